@@ -21,7 +21,7 @@ inline bool CompileAll(const std::vector<std::string>& statements) {
   for (const std::string& s : statements) {
     std::string text = s;
     CompileStatement(text, kMaxStatementLength, TStatementPosition{});
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       ReleaseRetainedEquations();
       return false;
     }

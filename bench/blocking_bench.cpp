@@ -51,7 +51,7 @@ void BM_BlockingChain(benchmark::State& state) {
 
   for (auto _ : state) {
     BlockAllUnits();
-    if (CalcErrorCode != 0 || unit.BlockCount != n) state.SkipWithError("blocking failed");
+    if (CoreState.CalcErrorCode != 0 || unit.BlockCount != n) state.SkipWithError("blocking failed");
   }
   state.SetComplexityN(n);
 
@@ -88,7 +88,7 @@ void BM_BlockingGridOneSided(benchmark::State& state) {
   }
   for (auto _ : state) {
     BlockAllUnits();
-    if (CalcErrorCode != 0 || unit.BlockCount != 1) state.SkipWithError("blocking failed");
+    if (CoreState.CalcErrorCode != 0 || unit.BlockCount != 1) state.SkipWithError("blocking failed");
   }
 
   ClearUnit(unit);

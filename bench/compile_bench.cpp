@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "model/store_state.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ std::string MakeEquationText(int n, std::string (*name)(int) = NumberedName) {
 }
 
 void CheckCompiled(benchmark::State& state) {
-  if (voq::CalcErrorCode != 0 || voq::LastCompileCounts.Statements != int32_t(state.range(0)))
+  if (voq::CoreState.CalcErrorCode != 0 || voq::SessionState.LastCompileCounts.Statements != int32_t(state.range(0)))
     state.SkipWithError("the text did not compile into its statements");
   state.SetComplexityN(state.range(0));
-  state.counters["statements"] = double(voq::LastCompileCounts.Statements);
-  state.counters["fresh"] = double(voq::LastCompileCounts.Fresh);
+  state.counters["statements"] = double(voq::SessionState.LastCompileCounts.Statements);
+  state.counters["fresh"] = double(voq::SessionState.LastCompileCounts.Fresh);
 }
 
 // The engine at its start state, reading text from editor, compiling
@@ -74,7 +75,7 @@ void StartCompile(voq::InMemoryEquationsEditor& editor, const std::string& text)
   voq::bench::ResetStore();
   editor.SetText(text);
   voq::SetEquationsEditor(&editor);
-  voq::CheckOnlyMode = true;
+  voq::ModelState.CheckOnlyMode = true;
 }
 
 // A first compile of the whole text, from an empty store each time.

@@ -10,10 +10,12 @@
 
 #include "../tests/plotcalc/nist_strd.h"
 #include "bench_store.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "plotcalc/curve_fit.h"
 #include "plots/plot_records.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void BM_PolynomialFitOrder6(benchmark::State& state) {
     fit.doCurveFit();
     benchmark::DoNotOptimize(fit.Coefficients);
   }
-  if (CalcErrorCode != 0) state.SkipWithError("fit failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("fit failed");
 }
 BENCHMARK(BM_PolynomialFitOrder6)->Unit(benchmark::kMicrosecond);
 
@@ -61,7 +63,7 @@ void BM_UserEquationFit(benchmark::State& state) {
     return;
   }
   for (int d = 0; d < 3; ++d) {
-    TVariableRecord* v = MainProgramUnit->Variable(fit.CoefficientVariable[size_t(d)]);
+    TVariableRecord* v = ModelState.MainProgramUnit->Variable(fit.CoefficientVariable[size_t(d)]);
     v->Guess = 1;
     v->LowerLimit = -100;
     v->UpperLimit = 100;
@@ -70,8 +72,8 @@ void BM_UserEquationFit(benchmark::State& state) {
     fit.doCurveFit();
     benchmark::DoNotOptimize(fit.Coefficients);
   }
-  if (CalcErrorCode != 0) state.SkipWithError("fit failed");
-  state.counters["iterations"] = CurveFitSettings.IterationCount;
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("fit failed");
+  state.counters["iterations"] = SessionState.CurveFitSettings.IterationCount;
 }
 BENCHMARK(BM_UserEquationFit)->Unit(benchmark::kMillisecond);
 

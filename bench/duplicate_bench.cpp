@@ -32,15 +32,15 @@ void BM_ReadDuplicateLoop(benchmark::State& state) {
     voq::bench::ResetStore();
     editor.SetText(text);
     voq::SetEquationsEditor(&editor);
-    voq::CheckOnlyMode = true;
+    voq::ModelState.CheckOnlyMode = true;
     state.ResumeTiming();
     voq::CompileEquations(false, false);
   }
   int64_t copies = 0;
-  for (const voq::TEquationRecord* e = voq::MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (const voq::TEquationRecord* e = voq::ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     copies += e->DuplicateRepeat;
   }
-  if (voq::CalcErrorCode != 0 || copies != state.range(0))
+  if (voq::CoreState.CalcErrorCode != 0 || copies != state.range(0))
     state.SkipWithError("the loop did not read into its copies");
   state.SetComplexityN(state.range(0));
   state.counters["copies"] = double(copies);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_store.h"
+#include "model/model_state.h"
 #include "solver/evaluator.h"
 #include "solver/newton_solver.h"
 
@@ -18,8 +19,8 @@ TEquationRecord* CompileHeatBalance() {
   if (!bench::CompileAll({"Q = m*c_p*(T_out-T_in) + h*A*(T_s-T_inf)^1.25/L"})) return nullptr;
   const char* names[] = {"Q", "m", "c_p", "T_out", "T_in", "h", "A", "T_s", "T_inf", "L"};
   const long double values[] = {5000, 0.1L, 4180, 320, 300, 25, 2, 350, 295, 0.5L};
-  for (int k = 0; k < 10; ++k) MainProgramUnit->Variable(FindVariable(names[k]))->Value = values[k];
-  return MainProgramUnit->FirstEquation;
+  for (int k = 0; k < 10; ++k) ModelState.MainProgramUnit->Variable(FindVariable(names[k]))->Value = values[k];
+  return ModelState.MainProgramUnit->FirstEquation;
 }
 
 // Seconds per word, shown with an SI prefix ("1.2n" is 1.2 ns).
@@ -39,7 +40,7 @@ void BM_EvaluateEquation(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(EvaluateEquation(e, 0));
   }
-  if (CalcErrorCode != 0) state.SkipWithError("evaluation failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("evaluation failed");
   Report(state, e);
   bench::ResetStore();
 }
@@ -54,7 +55,7 @@ void BM_EvalResidualChecked(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(EvalResidualChecked(e));
   }
-  if (CalcErrorCode != 0) state.SkipWithError("evaluation failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("evaluation failed");
   Report(state, e);
   bench::ResetStore();
 }

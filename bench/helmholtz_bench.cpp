@@ -24,7 +24,7 @@ void BM_NitrogenDensityTP(benchmark::State& state, Extended T, Extended P) {
   for (auto _ : state) {
     a.Value[1] = T;
     a.Value[2] = P;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(n2->Volume(a));
   }
   Rate(state);
@@ -67,7 +67,7 @@ void BM_NitrogenPairSolve(benchmark::State& state, int32_t k1, Extended v1, int3
     ClearEosStateCache();
     a.Value[1] = v1;
     a.Value[2] = v2;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(n2->Volume(a));
   }
   Rate(state);
@@ -79,7 +79,7 @@ void BM_NitrogenPairSolveFromTP(benchmark::State& state, int32_t k1, int32_t k2)
   TPropertyArgumentRecord a;
   a.Value[1] = 300;
   a.Value[2] = 1000;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended h = n2->Enthalpy(a);
   const Extended s = n2->Entropy(a);
   auto value = [&](int32_t k) -> Extended { return k == 1 ? 300 : k == 2 ? 1000 : k == 3 ? h : s; };
@@ -100,7 +100,7 @@ void BM_NitrogenDerived(benchmark::State& state, int32_t slot) {
     ClearEosStateCache();
     a.Value[1] = 300;
     a.Value[2] = 100;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     const Extended r = slot == 13 ? n2->SpecHeat(a) : slot == 22 ? n2->SoundSpeed(a) : n2->Viscosity(a);
     benchmark::DoNotOptimize(r);
   }

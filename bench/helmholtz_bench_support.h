@@ -9,6 +9,7 @@
 
 #include "bench_store.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/substance_factory.h"
@@ -18,11 +19,11 @@ namespace voq::bench {
 // Any substance of the catalogue, set up alike.
 inline std::unique_ptr<TSubstanceBase> MakeSubstance(const std::string& name) {
   ResetStore();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   TSubstanceBase* object = CreatePropertyObject(FindSubstanceRow(name));
   object->SuppressWarnings = 0;
   object->ArgCount = 2;

@@ -14,7 +14,7 @@ using namespace voq;
 
 void BM_HelmholtzTsDome(benchmark::State& state, const char* fluid) {
   auto object = bench::MakeHelmholtzFluid(fluid);
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   for (auto _ : state) {
     TPlotLinesRequest liquid, vapour;
     object->PlotLines(11, liquid);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_store.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -24,15 +25,15 @@ void SolveCooling(benchmark::State& state, const std::string& stepArgument) {
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
   editor.SetText("dTdt = -(T - 20)/200\nT = 100 + INTEGRAL(dTdt, time, 0, 600" + stepArgument + ")\n");
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  if (CalcErrorCode != 0) state.SkipWithError("compile failed");
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("compile failed");
   for (auto _ : state) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     SolveCompiledEquations();
-    if (CalcErrorCode > 0) {
+    if (CoreState.CalcErrorCode > 0) {
       state.SkipWithError("solve failed");
       break;
     }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_store.h"
+#include "model/model_state.h"
 #include "solver/evaluator.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -16,8 +17,8 @@ constexpr int32_t kRows = 1000;
 
 TEquationRecord* CompileOverTable(const char* equation) {
   bench::ResetStore();
-  TableRowCounts[kLookupTableKind] = kRows;
-  TableColumnCounts[kLookupTableKind] = 2;
+  TablesState.TableRowCounts[kLookupTableKind] = kRows;
+  TablesState.TableColumnCounts[kLookupTableKind] = 2;
   TTableForm* form = CreateTableForm(kLookupTableKind);
   if (form == nullptr) return nullptr;
   form->TableName = "Lookup 1";
@@ -29,8 +30,8 @@ TEquationRecord* CompileOverTable(const char* equation) {
     form->Columns->Next->SetCell(r, 0.0001L * r * r);
   }
   if (!bench::CompileAll({equation})) return nullptr;
-  MainProgramUnit->Variable(FindVariable("z"))->Value = 3.3L;
-  return MainProgramUnit->FirstEquation;
+  ModelState.MainProgramUnit->Variable(FindVariable("z"))->Value = 3.3L;
+  return ModelState.MainProgramUnit->FirstEquation;
 }
 
 void Run(benchmark::State& state, const char* equation) {
@@ -40,7 +41,7 @@ void Run(benchmark::State& state, const char* equation) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(EvaluateEquation(e, 0));
-  if (CalcErrorCode != 0) state.SkipWithError("evaluation failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("evaluation failed");
   bench::ResetStore();
 }
 

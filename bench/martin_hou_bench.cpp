@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
+#include "properties/properties_state.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void UseFluid(int32_t number) { SetMartinHouCurrentFluid(number, *LoadMartinHouC
 void BM_MartinHouVaporVolume(benchmark::State& state) {
   const int32_t fluid = static_cast<int32_t>(state.range(0));
   UseFluid(fluid);
-  const Extended tc = MartinHouCurrentFluid[kMhTc];
+  const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
   for (auto _ : state) {
     Extended sum = 0;
     for (int i = 0; i < 8; ++i) {
@@ -28,7 +29,7 @@ void BM_MartinHouVaporVolume(benchmark::State& state) {
       const Extended p = MartinHouSatPressure(tSat);
       for (int j = 0; j < 5; ++j) sum += MartinHouVaporVolume(p, tSat * (1.1L + 0.1L * j));
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * 40);
@@ -38,7 +39,7 @@ BENCHMARK(BM_MartinHouVaporVolume)->Arg(9)->Arg(5);
 void BM_MartinHouSatTemperature(benchmark::State& state) {
   const int32_t fluid = static_cast<int32_t>(state.range(0));
   UseFluid(fluid);
-  const Extended tc = MartinHouCurrentFluid[kMhTc];
+  const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
   Extended pressures[8];
   for (int i = 0; i < 8; ++i) pressures[i] = MartinHouSatPressure((0.55L + 0.055L * i) * tc);
   for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
+#include "properties/properties_state.h"
 
 namespace {
 
@@ -26,19 +27,19 @@ std::vector<TRequest> Requests(int32_t kind1, int32_t kind2) {
   // The requests are in the core's English units.
   ResetMartinHouSolverServices();
   SetMartinHouCurrentFluid(9, *LoadMartinHouCoefficients(9));
-  const Extended tc = MartinHouCurrentFluid[kMhTc];
+  const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
   std::vector<TRequest> requests;
   auto add = [&] {
-    requests.push_back({PropertyStateVector[static_cast<size_t>(kind1)], PropertyStateVector[static_cast<size_t>(kind2)]});
+    requests.push_back({PropertiesState.PropertyStateVector[static_cast<size_t>(kind1)], PropertiesState.PropertyStateVector[static_cast<size_t>(kind2)]});
   };
   for (int i = 0; i < 5; ++i) {
     const Extended t = (0.7L + 0.05L * i) * tc;
     for (Extended x : {0.2L, 0.8L}) {
-      MartinHouLastFluid = -99;
+      PropertiesState.MartinHouLastFluid = -99;
       SolveMartinHouState(0, false, false, 0, 0, 2, 8, 1, 7, t, x);
       add();
     }
-    MartinHouLastFluid = -99;
+    PropertiesState.MartinHouLastFluid = -99;
     SolveMartinHouState(0, false, false, 0, 0, 2, 8, 1, 2, 1.15L * t, 0.5L * MartinHouSatPressure(t));
     add();
   }
@@ -49,10 +50,10 @@ void SolveAll(benchmark::State& state, int32_t kind1, int32_t kind2) {
   const std::vector<TRequest> requests = Requests(kind1, kind2);
   for (auto _ : state) {
     for (const TRequest& r : requests) {
-      MartinHouLastFluid = -99;
+      PropertiesState.MartinHouLastFluid = -99;
       ClearCalcError();
       SolveMartinHouState(0, false, false, 0, 0, 2, 1, kind1, kind2, r.first, r.second);
-      benchmark::DoNotOptimize(PropertyStateVector[1]);
+      benchmark::DoNotOptimize(PropertiesState.PropertyStateVector[1]);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(requests.size()));

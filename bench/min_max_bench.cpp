@@ -12,17 +12,19 @@
 
 #include "bench_store.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 
 namespace {
 
 using namespace voq;
 
 TVariableRecord* Named(const std::string& name) {
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable(name);
-  return MainProgramUnit->Variable(i);
+  return ModelState.MainProgramUnit->Variable(i);
 }
 
 void BM_MinMaxCoupledBlock(benchmark::State& state) {
@@ -31,14 +33,14 @@ void BM_MinMaxCoupledBlock(benchmark::State& state) {
     state.SkipWithError("compile failed");
     return;
   }
-  HiddenMode = true;
-  MinMaxMode = true;
-  MinMaxSetup = TMinMaxSettingsRecord{};
-  MinMaxSetup.Method = static_cast<int16_t>(state.range(0));
-  MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(FindVariable("z"));
-  MinMaxSetup.IndependentCount = 2;
-  MinMaxSetup.IndependentVariables[1] = static_cast<int16_t>(FindVariable("x"));
-  MinMaxSetup.IndependentVariables[2] = static_cast<int16_t>(FindVariable("y"));
+  CoreState.HiddenMode = true;
+  ModelState.MinMaxMode = true;
+  SessionState.MinMaxSetup = TMinMaxSettingsRecord{};
+  SessionState.MinMaxSetup.Method = static_cast<int16_t>(state.range(0));
+  SessionState.MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(FindVariable("z"));
+  SessionState.MinMaxSetup.IndependentCount = 2;
+  SessionState.MinMaxSetup.IndependentVariables[1] = static_cast<int16_t>(FindVariable("x"));
+  SessionState.MinMaxSetup.IndependentVariables[2] = static_cast<int16_t>(FindVariable("y"));
   for (const char* name : {"x", "y"}) {
     Named(name)->LowerLimit = -5;
     Named(name)->UpperLimit = 5;
@@ -50,19 +52,19 @@ void BM_MinMaxCoupledBlock(benchmark::State& state) {
       Named(name)->Guess = 1;
       Named(name)->Value = 1;
     }
-    CalcErrorCode = 0;
-    AbortRequested = false;
+    CoreState.CalcErrorCode = 0;
+    CoreState.AbortRequested = false;
     state.ResumeTiming();
     RunMinMax();
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       state.SkipWithError("optimisation failed");
       break;
     }
-    calls = MinMaxCallCount;
+    calls = SessionState.MinMaxCallCount;
   }
   state.counters["solves"] = calls;
-  HiddenMode = false;
-  MinMaxMode = false;
+  CoreState.HiddenMode = false;
+  ModelState.MinMaxMode = false;
   bench::ResetStore();
 }
 BENCHMARK(BM_MinMaxCoupledBlock)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -31,11 +31,11 @@ void BM_CompileModules(benchmark::State& state) {
     voq::bench::ResetStore();
     editor.SetText(text);
     voq::SetEquationsEditor(&editor);
-    voq::CheckOnlyMode = true;
+    voq::ModelState.CheckOnlyMode = true;
     state.ResumeTiming();
     voq::CompileEquations(false, false);
   }
-  if (voq::CalcErrorCode != 0 || int(voq::ProgramUnitList.size()) != state.range(0) + 1)
+  if (voq::CoreState.CalcErrorCode != 0 || int(voq::ModelState.ProgramUnitList.size()) != state.range(0) + 1)
     state.SkipWithError("the modules did not compile");
   state.SetComplexityN(state.range(0));
   voq::bench::ResetStore();

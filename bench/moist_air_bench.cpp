@@ -11,6 +11,7 @@
 
 #include "bench_store.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
@@ -24,11 +25,11 @@ using Op = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
 
 std::unique_ptr<TSubstanceBase> MakeMoistAir() {
   bench::ResetStore();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   return std::unique_ptr<TSubstanceBase>(CreatePropertyObject(FindSubstanceRow("AIRH2O")));
 }
 
@@ -38,7 +39,7 @@ Extended Call(TSubstanceBase& air, Op op, int32_t k1, Extended v1, int32_t k2, E
   air.ArgKind = {0, k1, k2, k3};
   TPropertyArgumentRecord a;
   a.Value = {0, v1, v2, v3};
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   return (air.*op)(a);
 }
 

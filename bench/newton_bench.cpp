@@ -13,6 +13,7 @@
 
 #include "bench_store.h"
 #include "core/extended.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "solver/blocking.h"
 #include "solver/newton_solver.h"
@@ -48,19 +49,19 @@ int32_t TimeBlockSolve(benchmark::State& state, const std::vector<std::string>& 
     state.SkipWithError("compile failed");
     return -1;
   }
-  TProgramUnitRecord& u = *MainProgramUnit;
+  TProgramUnitRecord& u = *ModelState.MainProgramUnit;
   int32_t iterations = 0;
   int64_t jacobians = 0, factorisations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (int32_t k = 1; k <= u.UnknownCount; ++k) u.Variable(u.UnknownList[k])->Value = guess;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const int64_t jacobiansBefore = SolverState.BlockJacobians;
     const int64_t factorisationsBefore = SolverState.BlockFactorisations;
     state.ResumeTiming();
     BlockAllUnits();
     SolveEquationBlocks();
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       state.SkipWithError("solve failed");
       break;
     }

@@ -39,15 +39,15 @@ void OneUnknownChain(benchmark::State& state, bool shuffled) {
     voq::bench::ResetStore();
     voq::SetEquationsEditor(&editor);
     editor.SetText(text);
-    voq::EquationsCompiled = false;
-    voq::CheckOnlyMode = false;
+    voq::ModelState.EquationsCompiled = false;
+    voq::ModelState.CheckOnlyMode = false;
     state.ResumeTiming();
     voq::CompileEquations(false, true);
     state.PauseTiming();
     const std::string last = "x" + std::to_string(n);
-    voq::CurrentProgramUnit = voq::MainProgramUnit;
-    const voq::TVariableRecord* v = voq::MainProgramUnit->Variable(voq::FindVariable(last));
-    if (voq::CalcErrorCode > 0 || v == nullptr || v->Value != n) state.SkipWithError("the chain was not solved");
+    voq::ModelState.CurrentProgramUnit = voq::ModelState.MainProgramUnit;
+    const voq::TVariableRecord* v = voq::ModelState.MainProgramUnit->Variable(voq::FindVariable(last));
+    if (voq::CoreState.CalcErrorCode > 0 || v == nullptr || v->Value != n) state.SkipWithError("the chain was not solved");
     state.ResumeTiming();
   }
   voq::SetEquationsEditor(nullptr);

@@ -9,6 +9,7 @@
 
 #include "bench_store.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
 #include "properties/property_units.h"
@@ -20,11 +21,11 @@ using namespace voq;
 
 std::unique_ptr<TSubstanceBase> MakeGas(const char* name) {
   bench::ResetStore();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   std::unique_ptr<TSubstanceBase> gas(CreatePropertyObject(FindSubstanceRow(name)));
   gas->SuppressWarnings = 0;
   return gas;
@@ -47,7 +48,7 @@ void BM_EnthalpyFromT(benchmark::State& state, const char* name) {
   Extended T = 600;
   for (auto _ : state) {
     a.Value[1] = T;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(gas->Enthalpy(a));
     T = T < 1400 ? T + 0.5L : 600;
   }
@@ -59,12 +60,12 @@ void BM_TemperatureFromH(benchmark::State& state, const char* name) {
   TPropertyArgumentRecord a;
   SetKinds(*gas, 1, 0);
   a.Value[1] = 1000;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended h = gas->Enthalpy(a);
   SetKinds(*gas, 3, 0);
   for (auto _ : state) {
     a.Value[1] = h;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(gas->Temperature(a));
   }
   Rate(state);
@@ -76,13 +77,13 @@ void BM_TemperatureFromPS(benchmark::State& state, const char* name) {
   SetKinds(*gas, 1, 2);
   a.Value[1] = 1000;
   a.Value[2] = 500;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended s = gas->Entropy(a);
   SetKinds(*gas, 2, 5);
   for (auto _ : state) {
     a.Value[1] = 500;
     a.Value[2] = s;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(gas->Temperature(a));
   }
   Rate(state);

@@ -34,6 +34,8 @@
 #include "core/calc_state.h"
 #include "helmholtz_bench_support.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/property_caches.h"
 #include "model/store_state.h"
 #include "properties/helmholtz_state.h"
@@ -126,7 +128,7 @@ Extended EnthalpyTP(TSubstanceBase& o, Extended T, Extended P) {
   TPropertyArgumentRecord a;
   a.Value[1] = T;
   a.Value[2] = P;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   return o.Enthalpy(a);
 }
 
@@ -138,9 +140,9 @@ void BM_SweepTP(benchmark::State& state, TSweepCase c) {
     ForgetStates();
     a.Value[1] = SweepTemperature(c, i);
     a.Value[2] = c.pressure;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(o->Enthalpy(a));
-    if (CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
     i = (i + 1) % kSweepPoints;
   }
   bench::RatePerSecond(state);
@@ -191,9 +193,9 @@ void RunPhSweep(benchmark::State& state, const TSweepCase& c, Extended pressure)
     ForgetStates();
     a.Value[1] = pressure;
     a.Value[2] = hLow + (hHigh - hLow) * static_cast<Extended>(i) / (kSweepPoints - 1);
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(o->Temperature(a));
-    if (CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
     i = (i + 1) % kSweepPoints;
   }
   bench::RatePerSecond(state);
@@ -262,7 +264,7 @@ void BM_SweepHs(benchmark::State& state, TSweepCase c) {
     TPropertyArgumentRecord a;
     a.Value[1] = SweepTemperature(c, k);
     a.Value[2] = kSweepPressure;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     hs.emplace_back(h, o->Entropy(a));
   }
   o->ArgKind[1] = 3;
@@ -273,9 +275,9 @@ void BM_SweepHs(benchmark::State& state, TSweepCase c) {
     ForgetStates();
     a.Value[1] = hs[static_cast<size_t>(i)].first;
     a.Value[2] = hs[static_cast<size_t>(i)].second;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(o->Temperature(a));
-    if (CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
     i = (i + 1) % kSweepPoints;
   }
   bench::RatePerSecond(state);
@@ -361,7 +363,7 @@ double ObjectCallSeconds(const TLanguageCase& c) {
     const Extended x = low + (high - low) * static_cast<Extended>(i) / c.callsPerRead;
     a.Value[1] = c.pair == TCallPair::kTP ? x : c.sweep.pressure;
     a.Value[2] = c.pair == TCallPair::kTP ? c.sweep.pressure : x;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(c.pair == TCallPair::kTP ? o->Enthalpy(a) : o->Temperature(a));
   }
   return (ThreadSeconds() - start) / c.callsPerRead;
@@ -373,11 +375,11 @@ double ReadSeconds(const std::string& text, int32_t copies) {
   bench::ResetStore();
   editor.SetText(text);
   SetEquationsEditor(&editor);
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   const double start = ThreadSeconds();
   CompileEquations(false, false);
   const double seconds = ThreadSeconds() - start;
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   SetEquationsEditor(nullptr);
   bench::ResetStore();
   return seconds / copies;
@@ -409,17 +411,17 @@ void BM_LanguageCalls(benchmark::State& state, TLanguageCase c) {
       bench::ResetStore();
       editor.SetText(text);
       SetEquationsEditor(&editor);
-      CheckOnlyMode = true;
+      ModelState.CheckOnlyMode = true;
       state.ResumeTiming();
       const double start = ThreadSeconds();
       CompileEquations(false, false);
       const double seconds = ThreadSeconds() - start;
-      if (CalcErrorCode != 0) state.SkipWithError("the loop did not read and solve");
+      if (CoreState.CalcErrorCode != 0) state.SkipWithError("the loop did not read and solve");
       // Both counters restart with each read.
-      solves += EosSolveCount + MartinHouPairSolveCount;
+      solves += PropertiesState.EosSolveCount + PropertiesState.MartinHouPairSolveCount;
       if (compared) {
         state.PauseTiming();
-        CheckOnlyMode = false;
+        ModelState.CheckOnlyMode = false;
         SetEquationsEditor(nullptr);
         const double loop = ReadSeconds(arithmeticText, c.callsPerRead);
         const double object = ObjectCallSeconds(c);
@@ -432,7 +434,7 @@ void BM_LanguageCalls(benchmark::State& state, TLanguageCase c) {
   }
   const double calls = static_cast<double>(state.iterations()) * callsPerIteration;
   state.counters["solves_per_call"] = static_cast<double>(solves) / calls;
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   SetEquationsEditor(nullptr);
   bench::ResetStore();
   if (compared && !added.empty()) {
@@ -508,28 +510,28 @@ double TableRunSeconds(const TLanguageCase& c, InMemoryEquationsEditor& editor) 
   bench::ResetStore();
   SetEquationsEditor(&editor);
   editor.SetText(TableModelText(c));
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  if (CalcErrorCode != 0) return -1;
-  CurrentProgramUnit = MainProgramUnit;
-  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P"), FindVariable("h")};
-  TableRowCounts[1] = kTableRuns;
-  TableColumnCounts[1] = 3;
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode != 0) return -1;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P"), FindVariable("h")};
+  TablesState.TableRowCounts[1] = kTableRuns;
+  TablesState.TableColumnCounts[1] = 3;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   for (int32_t r = 1; r <= kTableRuns; ++r) {
     const Extended t = c.sweep.tLow + (c.sweep.tHigh - c.sweep.tLow) * static_cast<Extended>(r) / kTableRuns;
     form->SetmyCell(0, -1, t, r, 1, 1);
     form->SetmyCell(0, -1, c.sweep.pressure, r, 2, 1);
   }
-  FirstRun = 1;
-  LastRun = kTableRuns;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = kTableRuns;
   const double start = ThreadSeconds();
   SolveTableRuns();
   const double seconds = ThreadSeconds() - start;
-  const TTableColumnRecord* h = FindColumn(TableForms[1]->Columns, 3);
-  const bool filled = CalcErrorCode == 0 && h != nullptr && !IsBlank(h->Cell(kTableRuns));
+  const TTableColumnRecord* h = FindColumn(TablesState.TableForms[1]->Columns, 3);
+  const bool filled = CoreState.CalcErrorCode == 0 && h != nullptr && !IsBlank(h->Cell(kTableRuns));
   SetEquationsEditor(nullptr);
   bench::ResetStore();
   return filled ? seconds : -1;

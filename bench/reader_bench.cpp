@@ -47,7 +47,7 @@ void BM_ReadStatements(benchmark::State& state) {
     count = statements.size();
     benchmark::DoNotOptimize(statements.data());
   }
-  if (voq::CalcErrorCode != 0 || count != size_t(state.range(0)))
+  if (voq::CoreState.CalcErrorCode != 0 || count != size_t(state.range(0)))
     state.SkipWithError("the text did not read into its statements");
   state.SetComplexityN(state.range(0));
   state.counters["statements"] = double(count);

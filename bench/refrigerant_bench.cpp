@@ -21,7 +21,7 @@ void BM_R134aEnthalpyTP(benchmark::State& state, Extended T, Extended P) {
     ClearEosStateCache();
     a.Value[1] = T;
     a.Value[2] = P;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(r134a->Enthalpy(a));
   }
   bench::RatePerSecond(state);
@@ -36,7 +36,7 @@ void BM_R134aTemperaturePH(benchmark::State& state, Extended T, int32_t kind2, E
   r134a->ArgKind[2] = kind2;
   a.Value[1] = T;
   a.Value[2] = value2;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   ClearEosStateCache();
   const Extended h = r134a->Enthalpy(a);
   const Extended P = r134a->Pressure(a);
@@ -46,7 +46,7 @@ void BM_R134aTemperaturePH(benchmark::State& state, Extended T, int32_t kind2, E
     ClearEosStateCache();
     a.Value[1] = P;
     a.Value[2] = h;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(r134a->Temperature(a));
   }
   bench::RatePerSecond(state);

@@ -38,7 +38,7 @@ void BM_SparseLuTridiagonal(benchmark::State& state) {
       v[r] = 1.0L / r;
     }
     SolveSparseSystem(unit, v.data());
-    if (CalcErrorCode != 0) state.SkipWithError("solve failed");
+    if (CoreState.CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
   state.SetComplexityN(n);
@@ -117,7 +117,7 @@ void BM_SparseLuRing(benchmark::State& state) {
       v[r] = 1.0L / r;
     }
     SolveSparseSystem(p.unit, v.data());
-    if (CalcErrorCode != 0) state.SkipWithError("solve failed");
+    if (CoreState.CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
 }
@@ -155,7 +155,7 @@ void BM_SparseLuCoupledChain(benchmark::State& state) {
       v[r] = 1.0L / r;
     }
     SolveSparseSystem(p.unit, v.data());
-    if (CalcErrorCode != 0) state.SkipWithError("solve failed");
+    if (CoreState.CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
   int64_t entries = 0;
@@ -195,7 +195,7 @@ void BM_SparseLuReplayTridiagonal(benchmark::State& state) {
   for (auto _ : state) {
     for (int r = 1; r <= n; ++r) v[r] = 1.0L / r;
     SolveSparseSystem(p.unit, v.data(), &memory);
-    if (CalcErrorCode != 0) state.SkipWithError("solve failed");
+    if (CoreState.CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
 }
@@ -265,7 +265,7 @@ void SparseLuGrid5Point(benchmark::State& state, GridMemory use, bool oneSided =
     }
     if (use == GridMemory::Fresh) memory.Clear();
     SolveSparseSystem(p.unit, v.data(), use == GridMemory::None ? nullptr : &memory);
-    if (CalcErrorCode != 0) state.SkipWithError("solve failed");
+    if (CoreState.CalcErrorCode != 0) state.SkipWithError("solve failed");
     benchmark::DoNotOptimize(v.data());
   }
   if (use != GridMemory::None) state.counters["factor_entries"] = static_cast<double>(KeptFactorEntries(memory));

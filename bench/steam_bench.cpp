@@ -10,6 +10,7 @@
 
 #include "bench_store.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
@@ -21,11 +22,11 @@ using namespace voq;
 
 std::unique_ptr<TSubstanceBase> MakeSteam() {
   bench::ResetStore();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   std::unique_ptr<TSubstanceBase> steam(CreatePropertyObject(FindSubstanceRow("STEAM")));
   steam->SuppressWarnings = 0;
   steam->ArgCount = 2;
@@ -45,7 +46,7 @@ void BM_SteamEnthalpyFromTP(benchmark::State& state, double T, double P) {
   for (auto _ : state) {
     a.Value[1] = T + dT;
     a.Value[2] = P;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(steam->Enthalpy(a));
     dT = dT < 1 ? dT + 0.001L : 0;
   }
@@ -61,7 +62,7 @@ void BM_SteamTemperatureFromPH(benchmark::State& state, double P, double h) {
   for (auto _ : state) {
     a.Value[1] = P;
     a.Value[2] = h + dh;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(steam->Temperature(a));
     dh = dh < 1 ? dh + 0.001L : 0;
   }

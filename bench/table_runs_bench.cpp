@@ -11,6 +11,7 @@
 #include "bench_store.h"
 #include "core/calc_state.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -37,20 +38,20 @@ std::string ModelText() {
 }
 
 int32_t MainVariable(const std::string& name) {
-  voq::CurrentProgramUnit = voq::MainProgramUnit;
+  voq::ModelState.CurrentProgramUnit = voq::ModelState.MainProgramUnit;
   return voq::FindVariable(name);
 }
 
 // The table: T entered 1..runs, s, p, x_1 and y_24 to compute.
 void BuildTable(int32_t runs) {
-  voq::ParametricColumnOrder = {0, MainVariable("T"), MainVariable("s"), MainVariable("p"), MainVariable("x_1"),
+  voq::TablesState.ParametricColumnOrder = {0, MainVariable("T"), MainVariable("s"), MainVariable("p"), MainVariable("x_1"),
                                 MainVariable("y_" + std::to_string(kPairs))};
-  voq::TableRowCounts[1] = runs;
-  voq::TableColumnCounts[1] = 5;
+  voq::TablesState.TableRowCounts[1] = runs;
+  voq::TablesState.TableColumnCounts[1] = 5;
   voq::TTableForm* form = voq::CreateTableForm(voq::kParametricTableKind);
   for (int32_t r = 1; r <= runs; ++r) form->SetmyCell(0, -1, voq::Extended(r), r, 1, 1);
-  voq::FirstRun = 1;
-  voq::LastRun = runs;
+  voq::LanguageState.FirstRun = 1;
+  voq::TablesState.LastRun = runs;
 }
 
 void BM_SolveTableRuns(benchmark::State& state) {
@@ -63,17 +64,17 @@ void BM_SolveTableRuns(benchmark::State& state) {
     voq::bench::ResetStore();
     voq::SetEquationsEditor(&editor);
     editor.SetText(text);
-    voq::CheckOnlyMode = true;
-    voq::EquationsCompiled = false;
+    voq::ModelState.CheckOnlyMode = true;
+    voq::ModelState.EquationsCompiled = false;
     voq::CompileEquations(false, false);
-    voq::CheckOnlyMode = false;
+    voq::ModelState.CheckOnlyMode = false;
     BuildTable(runs);
     state.ResumeTiming();
     voq::SolveTableRuns();
     state.PauseTiming();
     // p = (x_1 + x_24)*T must be filled in the last run.
-    const voq::TTableColumnRecord* p = voq::FindColumn(voq::TableForms[1]->Columns, 3);
-    if (voq::CalcErrorCode != 0 || p == nullptr || voq::IsBlank(p->Cell(runs))) failed = true;
+    const voq::TTableColumnRecord* p = voq::FindColumn(voq::TablesState.TableForms[1]->Columns, 3);
+    if (voq::CoreState.CalcErrorCode != 0 || p == nullptr || voq::IsBlank(p->Cell(runs))) failed = true;
     state.ResumeTiming();
   }
   if (failed) state.SkipWithError("the table run did not fill every run");
@@ -111,22 +112,22 @@ void BM_SolveTableRunsCoupledBlocks(benchmark::State& state) {
     voq::bench::ResetStore();
     voq::SetEquationsEditor(&editor);
     editor.SetText(text);
-    voq::CheckOnlyMode = true;
-    voq::EquationsCompiled = false;
+    voq::ModelState.CheckOnlyMode = true;
+    voq::ModelState.EquationsCompiled = false;
     voq::CompileEquations(false, false);
-    voq::CheckOnlyMode = false;
-    voq::ParametricColumnOrder = {0, MainVariable("T"), MainVariable("x_1_1"), MainVariable("x_10_5")};
-    voq::TableRowCounts[1] = runs;
-    voq::TableColumnCounts[1] = 3;
+    voq::ModelState.CheckOnlyMode = false;
+    voq::TablesState.ParametricColumnOrder = {0, MainVariable("T"), MainVariable("x_1_1"), MainVariable("x_10_5")};
+    voq::TablesState.TableRowCounts[1] = runs;
+    voq::TablesState.TableColumnCounts[1] = 3;
     voq::TTableForm* form = voq::CreateTableForm(voq::kParametricTableKind);
     for (int32_t r = 1; r <= runs; ++r) form->SetmyCell(0, -1, voq::Extended(r), r, 1, 1);
-    voq::FirstRun = 1;
-    voq::LastRun = runs;
+    voq::LanguageState.FirstRun = 1;
+    voq::TablesState.LastRun = runs;
     state.ResumeTiming();
     voq::SolveTableRuns();
     state.PauseTiming();
-    const voq::TTableColumnRecord* last = voq::FindColumn(voq::TableForms[1]->Columns, 3);
-    if (voq::CalcErrorCode != 0 || last == nullptr || voq::IsBlank(last->Cell(runs))) failed = true;
+    const voq::TTableColumnRecord* last = voq::FindColumn(voq::TablesState.TableForms[1]->Columns, 3);
+    if (voq::CoreState.CalcErrorCode != 0 || last == nullptr || voq::IsBlank(last->Cell(runs))) failed = true;
     state.ResumeTiming();
   }
   if (failed) state.SkipWithError("the table run did not fill every run");

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_store.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -32,25 +33,25 @@ bool BuildUnitCall(UnitCallSetup& s) {
   s.editor.SetText(
       "SUBPROGRAM S(a : x, y)\nx^2 + y = 4*a\ny = x/2 + a\nEND\n"
       "b = 2\nCALL S(b : p, q)\n");
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   // The unit's solves run against the elapsed-time limit of a run.
-  RunStartTicks = Platform().TickCount();
-  if (CalcErrorCode != 0 || ProgramUnitList.size() < 2) return false;
-  s.unit = ProgramUnitList[1];
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  ModelState.RunStartTicks = Platform().TickCount();
+  if (CoreState.CalcErrorCode != 0 || ModelState.ProgramUnitList.size() < 2) return false;
+  s.unit = ModelState.ProgramUnitList[1];
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     if (e->CalledUnit == 1 && s.call == nullptr) s.call = e;
   }
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable("b");
-  s.b = MainProgramUnit->Variable(i);
+  s.b = ModelState.MainProgramUnit->Variable(i);
   return s.call != nullptr && s.b != nullptr;
 }
 
 void Finish(benchmark::State& state, UnitCallSetup& s) {
-  if (CalcErrorCode != 0) state.SkipWithError("evaluation failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("evaluation failed");
   if (s.unit != nullptr) state.counters["unit_solves"] = static_cast<double>(UnitSolveCount(*s.unit));
   SetEquationsEditor(nullptr);
   bench::ResetStore();

@@ -14,7 +14,7 @@ void BM_ConvertUnitFactor(benchmark::State& state) {
   voq::Extended factor = 0;
   std::string text;
   for (auto _ : state) {
-    voq::CalcErrorCode = 0;
+    voq::CoreState.CalcErrorCode = 0;
     voq::ConvertUnitFactor("Btu/hr-ft^2-R", "W/m^2-K", factor, text);
     benchmark::DoNotOptimize(factor);
   }
@@ -24,7 +24,7 @@ BENCHMARK(BM_ConvertUnitFactor);
 void BM_EvalUnitExpressionGroups(benchmark::State& state) {
   voq::TDimensionVector e{};
   for (auto _ : state) {
-    voq::CalcErrorCode = 0;
+    voq::CoreState.CalcErrorCode = 0;
     benchmark::DoNotOptimize(voq::EvalUnitExpression("(ft/s)/(ft3/lbm)", e));
   }
 }

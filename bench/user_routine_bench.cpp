@@ -8,6 +8,7 @@
 
 #include "bench_store.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/evaluator.h"
@@ -35,8 +36,8 @@ CallSetup BuildCall() {
   bench::ResetStore();
   CallSetup s;
   auto* r = new TRoutineRecord();
-  const int32_t slot = ++FunctionCount;
-  FunctionTable[slot] = r;
+  const int32_t slot = ++ModelState.FunctionCount;
+  ModelState.FunctionTable[slot] = r;
   r->Name = "F";
   r->UpperName = "F";
   r->Defined = 1;
@@ -61,11 +62,11 @@ CallSetup BuildCall() {
   AppendStatement(*r, {});  // 99999:
 
   AddVariable("x");
-  s.x = MainProgramUnit->Variable(MainProgramUnit->VariableCount);
+  s.x = ModelState.MainProgramUnit->Variable(ModelState.MainProgramUnit->VariableCount);
   s.x->Value = 3;
   s.call = new TEquationRecord();
   // F(x) alone: x, the routine number, 208.
-  s.call->Code = {CodeVariable, MainProgramUnit->VariableCount, CodeConstant, OpSeparator, OpUserFunction};
+  s.call->Code = {CodeVariable, ModelState.MainProgramUnit->VariableCount, CodeConstant, OpSeparator, OpUserFunction};
   s.call->Constants = {static_cast<Extended>(slot)};
   s.call->CallLists = new TArgumentListRecord();
   s.call->CallLists->Kind = slot;
@@ -79,7 +80,7 @@ CallSetup BuildCall() {
 }
 
 void Finish(benchmark::State& state, CallSetup& s) {
-  if (CalcErrorCode != 0) state.SkipWithError("evaluation failed");
+  if (CoreState.CalcErrorCode != 0) state.SkipWithError("evaluation failed");
   state.counters["body_runs"] = static_cast<double>(s.routine->CallCounter);
   DisposeEquationRecord(s.call);
   bench::ResetStore();

@@ -24,7 +24,7 @@ void BM_WaterStateTP(benchmark::State& state, Extended T, Extended P) {
   for (auto _ : state) {
     a.Value[1] = T;
     a.Value[2] = P;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(water->Enthalpy(a));
   }
   Rate(state);
@@ -38,7 +38,7 @@ void BM_WaterStatePh(benchmark::State& state, Extended T, Extended P) {
   TPropertyArgumentRecord a;
   a.Value[1] = T;
   a.Value[2] = P;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended h = water->Enthalpy(a);
   water->ArgKind[1] = 2;
   water->ArgKind[2] = 3;
@@ -46,7 +46,7 @@ void BM_WaterStatePh(benchmark::State& state, Extended T, Extended P) {
     ClearEosStateCache();
     a.Value[1] = P;
     a.Value[2] = h;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     benchmark::DoNotOptimize(water->Temperature(a));
   }
   Rate(state);

@@ -36,6 +36,7 @@
 #include "tables/tables_state.h"
 
 #include "fuzz_host.h"
+#include "model/model_state.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ std::vector<uint8_t> Rewrite(const TDocumentReadResult& read) {
 std::string StateSummary() {
   std::string s;
   for (int32_t kind = 1; kind <= 3; ++kind) {
-    TTableForm* form = TableForms[size_t(kind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kind)].get();
     s += "kind " + std::to_string(kind) + (form != nullptr ? " window" : " none");
     if (form == nullptr) continue;
-    const auto* list = TableLists[size_t(kind)].get();
+    const auto* list = TablesState.TableLists[size_t(kind)].get();
     if (list == nullptr || list->empty()) {
-      s += " single " + std::to_string(TableRowCounts[size_t(kind)]) + "x" +
-           std::to_string(TableColumnCounts[size_t(kind)]) + ";";
+      s += " single " + std::to_string(TablesState.TableRowCounts[size_t(kind)]) + "x" +
+           std::to_string(TablesState.TableColumnCounts[size_t(kind)]) + ";";
       continue;
     }
     form->MultipleTableRefresh();
@@ -78,15 +79,15 @@ std::string StateSummary() {
       s += " [" + h->Name + " " + std::to_string(h->RowCount) + "x" + std::to_string(h->ColumnCount) + "]";
     s += ";";
   }
-  s += " plots " + std::to_string(PlotList.size());
-  for (const auto& plot : PlotList) s += " [" + (plot ? plot->PlotName : std::string("-")) + "]";
-  s += " units " + std::to_string(ProgramUnitList.size());
-  s += " colours " + std::to_string(CustomColors.size());
+  s += " plots " + std::to_string(PlotsState.PlotList.size());
+  for (const auto& plot : PlotsState.PlotList) s += " [" + (plot ? plot->PlotName : std::string("-")) + "]";
+  s += " units " + std::to_string(ModelState.ProgramUnitList.size());
+  s += " colours " + std::to_string(DocumentsState.CustomColors.size());
   return s;
 }
 
 void CheckSolvedValues() {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   for (int32_t k = 1; k <= main->UsedVariableCount; ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::LimitNextSolve();
   Equations().SetText(NormalizeLineBreaks(read.Text));
   CompileEquations(false, false);
-  if (CalcErrorCode <= 0 && SolutionAvailable) CheckSolvedValues();
+  if (CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable) CheckSolvedValues();
   ResetEngineState();
   return 0;
 }

@@ -31,6 +31,7 @@
 #include "session/engine.h"
 
 #include "fuzz_host.h"
+#include "model/model_state.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ bool ChainHoldsConstant(const TEquationRecord* e, long double x) {
 bool TextWritesMarker(const std::string& text, long double x) {
   // StringVal and friends read numbers out of strings at run time.
   if (text.find("3998") != std::string::npos || text.find("3999") != std::string::npos) return true;
-  for (const TProgramUnitRecord* unit : ProgramUnitList)
+  for (const TProgramUnitRecord* unit : ModelState.ProgramUnitList)
     if (unit != nullptr && ChainHoldsConstant(unit->FirstEquation, x)) return true;
-  for (const TRoutineRecord* r : FunctionTable)
+  for (const TRoutineRecord* r : ModelState.FunctionTable)
     if (r != nullptr && ChainHoldsConstant(r->FirstStatement, x)) return true;
   return false;
 }
@@ -67,7 +68,7 @@ bool TextWritesMarker(const std::string& text, long double x) {
 // number is the user's own value. Checked only when the engine says it
 // solved.
 void CheckSolvedValues(const std::string& text) {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   for (int32_t k = 1; k <= main->UsedVariableCount; ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   Equations().SetText(NormalizeLineBreaks(text));
   CompileEquations(false, false);
-  if (CalcErrorCode <= 0 && SolutionAvailable) CheckSolvedValues(text);
+  if (CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable) CheckSolvedValues(text);
   // Module and subprogram units live only in the unit list: released here,
   // so the leak check sees only what the engine really lost.
   ResetEngineState();

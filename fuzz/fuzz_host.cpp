@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assembly/engine_assembly.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "platform/host.h"
 
@@ -37,8 +38,8 @@ void StartFuzzHost() {
 }
 
 void LimitNextSolve() {
-  StopCriteria.MaxIterations = kFuzzMaxIterations;
-  StopCriteria.MaxElapsedSeconds = 1;
+  ModelState.StopCriteria.MaxIterations = kFuzzMaxIterations;
+  ModelState.StopCriteria.MaxElapsedSeconds = 1;
   if (harnessPlatform != nullptr)
     harnessPlatform->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFuzzTimeLimitMs);
 }

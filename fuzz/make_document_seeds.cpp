@@ -36,6 +36,7 @@
 #include "tables/tables_state.h"
 
 #include "fuzz_host.h"
+#include "model/model_state.h"
 
 namespace {
 
@@ -86,11 +87,11 @@ void Save(const std::string& name, const std::vector<uint8_t>& image) {
 bool Compile(const std::string& text, bool solve) {
   ResetEngineState();
   Equations().SetText(NormalizeLineBreaks(text));
-  CheckOnlyMode = !solve;
+  ModelState.CheckOnlyMode = !solve;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  if (CalcErrorCode > 0 || (solve && !SolutionAvailable)) {
-    std::fprintf(stderr, "make_document_seeds: error %d in\n%s\n", int(CalcErrorCode), text.c_str());
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode > 0 || (solve && !ModelState.SolutionAvailable)) {
+    std::fprintf(stderr, "make_document_seeds: error %d in\n%s\n", int(CoreState.CalcErrorCode), text.c_str());
     failed = true;
     return false;
   }
@@ -98,10 +99,10 @@ bool Compile(const std::string& text, bool solve) {
 }
 
 int32_t MainVariable(const std::string& name) {
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable(name);
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   return i;
 }
 
@@ -133,10 +134,10 @@ void AddPlot(const std::string& name, int16_t curves, bool errorBars) {
 }
 
 TTableForm* AddParametric(const std::vector<std::string>& names, int32_t rows) {
-  ParametricColumnOrder.assign(1, 0);
-  for (const std::string& name : names) ParametricColumnOrder.push_back(MainVariable(name));
-  TableRowCounts[kParametricTableKind] = rows;
-  TableColumnCounts[kParametricTableKind] = int32_t(names.size());
+  TablesState.ParametricColumnOrder.assign(1, 0);
+  for (const std::string& name : names) TablesState.ParametricColumnOrder.push_back(MainVariable(name));
+  TablesState.TableRowCounts[kParametricTableKind] = rows;
+  TablesState.TableColumnCounts[kParametricTableKind] = int32_t(names.size());
   TTableForm* form = CreateTableForm(kParametricTableKind);
   if (form == nullptr) return nullptr;
   form->TableName = "Table 1";
@@ -146,8 +147,8 @@ TTableForm* AddParametric(const std::vector<std::string>& names, int32_t rows) {
 }
 
 TTableForm* AddLookup(int32_t columns, int32_t rows, const std::string& name) {
-  TableRowCounts[kLookupTableKind] = rows;
-  TableColumnCounts[kLookupTableKind] = columns;
+  TablesState.TableRowCounts[kLookupTableKind] = rows;
+  TablesState.TableColumnCounts[kLookupTableKind] = columns;
   TTableForm* form = CreateTableForm(kLookupTableKind);
   if (form == nullptr) return nullptr;
   form->TableName = name;
@@ -179,9 +180,9 @@ void WriteSeeds(const std::string& example) {
                            "T = 10\nP = 100\nx = T + P + f(1)\n";
   if (Compile(rich, false)) {
     if (TTableForm* table = AddParametric({"T", "P"}, 3)) {
-      ParametricColumnOrder = {0, MainVariable("x")};
-      TableRowCounts[kParametricTableKind] = 2;
-      TableColumnCounts[kParametricTableKind] = 1;
+      TablesState.ParametricColumnOrder = {0, MainVariable("x")};
+      TablesState.TableRowCounts[kParametricTableKind] = 2;
+      TablesState.TableColumnCounts[kParametricTableKind] = 1;
       table->MultipleTableSetup();
       table->TableName = "Second";
       table->Columns->SetCell(2, 7.5L);
@@ -189,8 +190,8 @@ void WriteSeeds(const std::string& example) {
     }
     AddLookup(2, 3, "Lookup 1");
     AddPlot("Plot 1", 2, true);
-    for (const char* name : {"T", "P", "x"}) MainProgramUnit->Variable(MainVariable(name))->Uncertainty = 0.5L;
-    CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
+    for (const char* name : {"T", "P", "x"}) ModelState.MainProgramUnit->Variable(MainVariable(name))->Uncertainty = 0.5L;
+    DocumentsState.CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
     Save("rich.voq", WriteDocumentImage(rich));
     SaveOlderLayouts("rich", rich);
   }
@@ -211,11 +212,11 @@ void WriteSeeds(const std::string& example) {
 
   const std::string uncertain = "T = 300\nP = 101.3\nrho = P/(0.287*T)\n";
   if (Compile(uncertain, true)) {
-    MainProgramUnit->Variable(MainVariable("T"))->Uncertainty = 0.5L;
-    TVariableRecord* p = MainProgramUnit->Variable(MainVariable("P"));
+    ModelState.MainProgramUnit->Variable(MainVariable("T"))->Uncertainty = 0.5L;
+    TVariableRecord* p = ModelState.MainProgramUnit->Variable(MainVariable("P"));
     p->Uncertainty = 0.01L;
     p->UncertaintyIsRelative = 1;
-    CustomColors = {"ColorA=FF8000", "ColorB=00FF00", "ColorC=123456"};
+    DocumentsState.CustomColors = {"ColorA=FF8000", "ColorB=00FF00", "ColorC=123456"};
     Save("uncertainty_colours.voq", WriteDocumentImage(uncertain));
     SaveOlderLayouts("uncertainty_colours", uncertain);
   }

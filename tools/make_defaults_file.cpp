@@ -13,6 +13,7 @@
 #include "core/extended.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -26,7 +27,7 @@ namespace {
 
 void SetShippedDefaults() {
   // Document settings: SI units, mass basis, Celsius, kPa, degrees, J.
-  TDocumentSettingsRecord& d = StoredDocumentSettings;
+  TDocumentSettingsRecord& d = ModelState.StoredDocumentSettings;
   d = TDocumentSettingsRecord{};
   d.UnitSystem = 0;
   d.MolarBasis = 0;
@@ -38,7 +39,7 @@ void SetShippedDefaults() {
 
   // Stop criteria: relative residual 1E-6, change in variables 1E-9, 250
   // iterations, 3600 seconds.
-  TStopCriteriaRecord& s = StoredStopCriteria;
+  TStopCriteriaRecord& s = ModelState.StoredStopCriteria;
   s.RelativeResidualTolerance = 1E-6L;
   s.ChangeTolerance = 1E-9L;
   s.MaxIterations = 250;
@@ -46,7 +47,7 @@ void SetShippedDefaults() {
 
   // Every letter: guess 1, no limits, automatic display with 4 digits, no
   // units.
-  for (TLetterDefaultRecord& l : StoredLetterDefaults) {
+  for (TLetterDefaultRecord& l : ModelState.StoredLetterDefaults) {
     l.Guess = 1;
     l.LowerLimit = -InfinityValue;
     l.UpperLimit = InfinityValue;
@@ -56,7 +57,7 @@ void SetShippedDefaults() {
   }
 
   // Preferences: every field 0 but these.
-  TPreferencesRecord& p = StoredPreferences;
+  TPreferencesRecord& p = ModelState.StoredPreferences;
   p = TPreferencesRecord{};
   p.WarningsB = 1;  // display warning messages
   // A new plot: 300 x 200 plot units at (90, 30), 10-point text on every
@@ -84,11 +85,11 @@ void SetShippedDefaults() {
   p.IntegrationStepFraction = -4E-3L;
 
   // Whether the file may be rewritten is found out when it is read.
-  DefaultsWritable = 0;
-  StartupNoticeBlock = {};
+  ModelState.DefaultsWritable = 0;
+  ModelState.StartupNoticeBlock = {};
   // The reserved data: zeros, and four empty texts (their closing zero).
-  StoredDefaultsReserved = TDefaultsReservedData{};
-  for (std::string& text : StoredDefaultsReserved.TextBlocks) text = std::string(1, '\0');
+  ModelState.StoredDefaultsReserved = TDefaultsReservedData{};
+  for (std::string& text : ModelState.StoredDefaultsReserved.TextBlocks) text = std::string(1, '\0');
 }
 
 }  // namespace

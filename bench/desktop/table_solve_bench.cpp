@@ -22,6 +22,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/program_units.h"
 #include "model/model_state.h"
 #include "model/solve_session.h"
@@ -57,7 +58,7 @@ std::string CoupledBlocksText() {
 }
 
 int32_t MainVariable(const std::string& name) {
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   return FindVariable(name);
 }
 
@@ -108,30 +109,30 @@ void DesktopSolveTable(benchmark::State& state, const TableModel& model) {
     // The last round's table and its window go first.
     desktop->tables->CloseTableWindows();
     Equations().SetText(model.text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ParametricColumnOrder = {0};
-    for (const std::string& name : model.columns) ParametricColumnOrder.push_back(MainVariable(name));
-    TableRowCounts[1] = runs;
-    TableColumnCounts[1] = int32_t(model.columns.size());
+    ModelState.CheckOnlyMode = false;
+    TablesState.ParametricColumnOrder = {0};
+    for (const std::string& name : model.columns) TablesState.ParametricColumnOrder.push_back(MainVariable(name));
+    TablesState.TableRowCounts[1] = runs;
+    TablesState.TableColumnCounts[1] = int32_t(model.columns.size());
     TTableForm* form = CreateTableForm(kParametricTableKind);
     form->TabCaptions = {"Table 1"};
     form->TabIndex = 0;
     form->MultipleTableRefresh();
     for (int32_t r = 1; r <= runs; ++r) form->SetmyCell(0, 1, Extended(r), r, 1, 1);
-    FirstRun = 1;
-    LastRun = runs;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = runs;
     desktop->tables->ShowTableWindow(kParametricTableKind);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     RunSolveTable();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    const TTableColumnRecord* last = FindColumn(TableForms[1]->Columns, int32_t(model.columns.size()));
-    if (CalcErrorCode != 0 || last == nullptr || IsBlank(last->Cell(runs))) {
-      std::fprintf(stderr, "error %d, last %p, %s\n", int(CalcErrorCode), static_cast<const void*>(last), MessageText.c_str());
+    const TTableColumnRecord* last = FindColumn(TablesState.TableForms[1]->Columns, int32_t(model.columns.size()));
+    if (CoreState.CalcErrorCode != 0 || last == nullptr || IsBlank(last->Cell(runs))) {
+      std::fprintf(stderr, "error %d, last %p, %s\n", int(CoreState.CalcErrorCode), static_cast<const void*>(last), CoreState.MessageText.c_str());
       failed = true;
     }
     state.ResumeTiming();

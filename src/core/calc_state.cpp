@@ -6,23 +6,23 @@ namespace voq {
 
 void SetMessageArg(int index, const std::string& text) {
   if (index < 1 || index > 4) return;
-  MessageArgs[index] = text.substr(0, kMessageArgLength);
+  CoreState.MessageArgs[index] = text.substr(0, kMessageArgLength);
 }
 
-void SetCalcError(int32_t code) { CalcErrorCode = code; }
+void SetCalcError(int32_t code) { CoreState.CalcErrorCode = code; }
 
 void SetCalcError(int32_t code, const std::string& arg1) {
   SetMessageArg(1, arg1);
-  CalcErrorCode = code;
+  CoreState.CalcErrorCode = code;
 }
 
 void SetCalcErrorWithHelp(int32_t code, int32_t helpContext) {
-  CalcErrorCode = code;
-  MessageHelpContext = helpContext;
+  CoreState.CalcErrorCode = code;
+  CoreState.MessageHelpContext = helpContext;
 }
 
-void ClearCalcError() { CalcErrorCode = 0; }
+void ClearCalcError() { CoreState.CalcErrorCode = 0; }
 
-void ReportOutOfMemory() { CalcErrorCode = kMsgOutOfMemory; }
+void ReportOutOfMemory() { CoreState.CalcErrorCode = kMsgOutOfMemory; }
 
 }  // namespace voq

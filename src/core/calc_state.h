@@ -14,27 +14,6 @@ namespace voq {
 // The length a message argument is cut to.
 inline constexpr size_t kMessageArgLength = 120;
 
-// The calculation error, its arguments and the abort poll's clock, each a
-// member of the core state (core/core_state.h), where their meaning is
-// given. The evaluator tests CalcErrorCode after every word it runs: a
-// reference bound here, to a member of an object whose address is known at
-// compile time, is read as directly as the member itself, where one defined
-// in another file would cost a load of its address on every use.
-inline int32_t& CalcErrorCode = CoreState.CalcErrorCode;
-inline std::array<std::string, 5>& MessageArgs = CoreState.MessageArgs;
-inline std::string& MessageText = CoreState.MessageText;
-inline int32_t& MessageHelpContext = CoreState.MessageHelpContext;
-inline int32_t& CalcErrorStart = CoreState.CalcErrorStart;
-inline int32_t& CalcErrorEnd = CoreState.CalcErrorEnd;
-inline bool& AbortRequested = CoreState.AbortRequested;
-inline TEquationRecord*& WarningEquation = CoreState.WarningEquation;
-inline bool& DiagramInputStatement = CoreState.DiagramInputStatement;
-inline int32_t& LastAbortPollTicks = CoreState.LastAbortPollTicks;
-inline int32_t& AbortPollCountdown = CoreState.AbortPollCountdown;
-inline int32_t& BusyCursorSwitchTicks = CoreState.BusyCursorSwitchTicks;
-inline bool& BusyCursorAlternate = CoreState.BusyCursorAlternate;
-inline int32_t& LastBeepTicks = CoreState.LastBeepTicks;
-
 // Sets MessageArgs[index] (1..4), cut to the argument length.
 void SetMessageArg(int index, const std::string& text);
 // Sets CalcErrorCode and, optionally, the first argument.

@@ -7,16 +7,10 @@
 
 namespace voq {
 
-// Names of core state members (core/core_state.h).
-char& DecimalSeparator = CoreState.DecimalSeparator;
-char& SavedDecimalSeparator = CoreState.SavedDecimalSeparator;
-char& ArgumentSeparator = CoreState.ArgumentSeparator;
-char& StatementSeparator = CoreState.StatementSeparator;
-
 void SetDecimalSeparator(char separator) {
-  DecimalSeparator = separator;
-  ArgumentSeparator = (separator == ',') ? ';' : ',';
-  StatementSeparator = (separator == ',') ? ':' : ';';
+  CoreState.DecimalSeparator = separator;
+  CoreState.ArgumentSeparator = (separator == ',') ? ';' : ',';
+  CoreState.StatementSeparator = (separator == ',') ? ':' : ';';
 }
 
 void ApplySystemDecimalSeparator(char system) {
@@ -28,7 +22,7 @@ void ApplySystemDecimalSeparator(char system) {
   SetDecimalSeparator(separator);
   // The separator in force, not the one the system named: text written now
   // is written with it, and nothing is converted between the two.
-  SavedDecimalSeparator = separator;
+  CoreState.SavedDecimalSeparator = separator;
 }
 
 }  // namespace voq

@@ -4,14 +4,6 @@
 // the argument separator of equations and macro commands.
 namespace voq {
 
-// The system decimal separator ('.' or ','), the one text was written with,
-// and the argument and statement separators that go with the first; members
-// of the core state (core/core_state.h), where their meaning is given.
-extern char& DecimalSeparator;
-extern char& SavedDecimalSeparator;
-extern char& ArgumentSeparator;
-extern char& StatementSeparator;
-
 // Sets DecimalSeparator and the ArgumentSeparator and StatementSeparator
 // that go with it. SavedDecimalSeparator is left alone: start-up sets it
 // explicitly.

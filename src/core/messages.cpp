@@ -14,11 +14,6 @@
 
 namespace voq {
 
-// Names of core state members (core/core_state.h).
-int64_t& ShownAlertCount = CoreState.ShownAlertCount;
-std::string& LastAlertText = CoreState.LastAlertText;
-int32_t& LastAlertKind = CoreState.LastAlertKind;
-
 namespace {
 
 int32_t TickDistance(int32_t now, int32_t then) {
@@ -58,7 +53,7 @@ std::string GetMessageText(int32_t id) {
       from = pos + 2;
       continue;
     }
-    const std::string& arg = MessageArgs[d - '0'];
+    const std::string& arg = CoreState.MessageArgs[d - '0'];
     text.replace(pos, 3, arg);
     from = pos + arg.size();
     if (text.size() > kMessageTextLength) text.resize(kMessageTextLength);
@@ -68,25 +63,25 @@ std::string GetMessageText(int32_t id) {
 
 int ShowAlert(const std::string& text, int kind, bool beep) {
   if (beep) ThrottledBeep();
-  ++ShownAlertCount;
-  LastAlertText = text;
-  LastAlertKind = kind;
+  ++CoreState.ShownAlertCount;
+  CoreState.LastAlertText = text;
+  CoreState.LastAlertKind = kind;
   PlatformServices& platform = Platform();
   platform.ProcessPendingMessages();
-  int rememberedActive = ActiveChildWindow;
-  ActiveChildWindow = kNoWindow;
+  int rememberedActive = CoreState.ActiveChildWindow;
+  CoreState.ActiveChildWindow = kNoWindow;
   // The box runs with the program directory current, as help lookups expect.
   std::error_code ec;
   std::filesystem::path rememberedDir = std::filesystem::current_path(ec);
   bool changedDir = false;
-  if (!ProgramDirectory.empty()) {
-    std::filesystem::current_path(ProgramDirectory, ec);
+  if (!CoreState.ProgramDirectory.empty()) {
+    std::filesystem::current_path(CoreState.ProgramDirectory, ec);
     changedDir = !ec;
   }
-  int result = platform.ShowAlertBox(text, kind, MessageHelpContext > 0 ? MessageHelpContext : 0);
+  int result = platform.ShowAlertBox(text, kind, CoreState.MessageHelpContext > 0 ? CoreState.MessageHelpContext : 0);
   if (changedDir) std::filesystem::current_path(rememberedDir, ec);
-  ActiveChildWindow = rememberedActive;
-  MessageHelpContext = 0;
+  CoreState.ActiveChildWindow = rememberedActive;
+  CoreState.MessageHelpContext = 0;
   return result;
 }
 
@@ -106,10 +101,10 @@ void ShowEquationError(int32_t number, int32_t start, int32_t end, int32_t line)
   number = number < 0 ? -number : number;
   int kind = kAlertErrorOk;
   if (number == kMsgPendingWarning) {
-    if (!ShowWarningMessages) return;
+    if (!CoreState.ShowWarningMessages) return;
     kind = kAlertInfoOk;
-    if (WarningEquation && CoreState.Seams.EquationRange) {
-      EquationTextRange r = CoreState.Seams.EquationRange(WarningEquation);
+    if (CoreState.WarningEquation && CoreState.Seams.EquationRange) {
+      EquationTextRange r = CoreState.Seams.EquationRange(CoreState.WarningEquation);
       start = r.start;
       end = r.end;
       line = r.line;
@@ -119,22 +114,22 @@ void ShowEquationError(int32_t number, int32_t start, int32_t end, int32_t line)
   }
   if (number == kMsgCancelled) return;
   std::string text = (number == kMsgPreparedText || number == kMsgPendingWarning)
-                         ? MessageText
+                         ? CoreState.MessageText
                          : GetMessageText(number);
-  if (DiagramInputStatement && number != kMsgPreparedText) text = MessageText + ".  " + text;
+  if (CoreState.DiagramInputStatement && number != kMsgPreparedText) text = CoreState.MessageText + ".  " + text;
   if (number == kMsgOutOfMemory) {
-    if (!PlayingMacroFile) ShowAlert(text, kAlertErrorOk, true);
+    if (!CoreState.PlayingMacroFile) ShowAlert(text, kAlertErrorOk, true);
     return;
   }
-  if (LoadingLibrary || DistributableMode) line = 0;
-  if (line > 0 && !LoadingLibrary && !DiagramInputStatement) {
-    if (ActiveChildWindow != kEquationsWindow) windows.ShowWindow(kEquationsWindow);
+  if (CoreState.LoadingLibrary || CoreState.DistributableMode) line = 0;
+  if (line > 0 && !CoreState.LoadingLibrary && !CoreState.DiagramInputStatement) {
+    if (CoreState.ActiveChildWindow != kEquationsWindow) windows.ShowWindow(kEquationsWindow);
     windows.SelectEquationsText(start, end, line);
   }
   bool beep = number != kMsgPendingWarning;
   if (number == kMsgConstrained) kind = kAlertInfoOk;
-  if (!PlayingMacroFile) ShowAlert(text, kind, beep);
-  if (line > 0 && !DiagramInputStatement) {
+  if (!CoreState.PlayingMacroFile) ShowAlert(text, kind, beep);
+  if (line > 0 && !CoreState.DiagramInputStatement) {
     windows.ShowAndFocus(kEquationsWindow);
   } else if (line == -4 && windows.WindowExists(kParametricTableWindow)) {
     windows.ShowAndFocus(kParametricTableWindow);
@@ -147,7 +142,7 @@ void ReportIOError(int32_t code) {
   if (code == 5) {
     text = GetMessageText(kMsgFileAccessDenied);
   } else if (code == 0 || code == 101) {
-    text = "The file could not be written (I/O result " + MessageArgs[1] + "):  Disk full";
+    text = "The file could not be written (I/O result " + CoreState.MessageArgs[1] + "):  Disk full";
   } else {
     text = GetMessageText(kMsgUnexpectedIOError);
   }
@@ -155,8 +150,8 @@ void ReportIOError(int32_t code) {
 }
 
 void NameFileOfReadError(const std::string& part, const std::string& file) {
-  if (CalcErrorCode != kMsgUnexpectedIOError) return;
-  const std::string number = MessageArgs[1];
+  if (CoreState.CalcErrorCode != kMsgUnexpectedIOError) return;
+  const std::string number = CoreState.MessageArgs[1];
   const std::string prefix = part.empty() ? std::string() : part + " of ";
   std::string what = prefix + file;
   if (what.size() > kMessageArgLength) {
@@ -165,40 +160,40 @@ void NameFileOfReadError(const std::string& part, const std::string& file) {
   }
   SetMessageArg(1, number);
   SetMessageArg(2, what);
-  CalcErrorCode = kMsgUnexpectedReadError;
+  CoreState.CalcErrorCode = kMsgUnexpectedReadError;
 }
 
 void CheckAbortRequested() {
-  if (!AbortRequested) return;
-  CalcErrorCode = kMsgCancelled;
+  if (!CoreState.AbortRequested) return;
+  CoreState.CalcErrorCode = kMsgCancelled;
   if (CoreState.Seams.ClearLastEquation) CoreState.Seams.ClearLastEquation();
 }
 
 void CheckUserAbort() {
   PlatformServices& platform = Platform();
   int32_t now = platform.TickCount();
-  if (TickDistance(now, LastAbortPollTicks) < 250) return;
-  if (platform.TakeEscKeyDown()) AbortRequested = true;
+  if (TickDistance(now, CoreState.LastAbortPollTicks) < 250) return;
+  if (platform.TakeEscKeyDown()) CoreState.AbortRequested = true;
   if (CoreState.DeadlineMilliseconds > 0 &&
       TickDistance(now, CoreState.DeadlineStartTicks) >= CoreState.DeadlineMilliseconds) {
-    AbortRequested = true;
+    CoreState.AbortRequested = true;
     CoreState.DeadlineReached = true;
   }
   // The standard hourglass shows for about five seconds, the program's own
   // for about one, in turn, so a long calculation visibly lives.
-  if (BusyCursorAlternate) {
-    if (TickDistance(now, BusyCursorSwitchTicks) > 1000) {
+  if (CoreState.BusyCursorAlternate) {
+    if (TickDistance(now, CoreState.BusyCursorSwitchTicks) > 1000) {
       platform.SetBusyCursor(1);
-      BusyCursorAlternate = false;
-      BusyCursorSwitchTicks = now;
+      CoreState.BusyCursorAlternate = false;
+      CoreState.BusyCursorSwitchTicks = now;
     }
-  } else if (TickDistance(now, BusyCursorSwitchTicks) > 5000) {
+  } else if (TickDistance(now, CoreState.BusyCursorSwitchTicks) > 5000) {
     platform.SetBusyCursor(5);
-    BusyCursorAlternate = true;
-    BusyCursorSwitchTicks = now;
+    CoreState.BusyCursorAlternate = true;
+    CoreState.BusyCursorSwitchTicks = now;
   }
   CheckAbortRequested();
-  LastAbortPollTicks = now;
+  CoreState.LastAbortPollTicks = now;
 }
 
 void SetCalculationDeadline(int32_t seconds) {
@@ -210,17 +205,17 @@ void SetCalculationDeadline(int32_t seconds) {
 bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }
 
 void PollUserAbort() {
-  if (--AbortPollCountdown > 0) return;
-  AbortPollCountdown = kAbortPollStride;
+  if (--CoreState.AbortPollCountdown > 0) return;
+  CoreState.AbortPollCountdown = kAbortPollStride;
   CheckUserAbort();
 }
 
 void ThrottledBeep() {
   PlatformServices& platform = Platform();
   int32_t now = platform.TickCount();
-  if (TickDistance(now, LastBeepTicks) > 1000) {
+  if (TickDistance(now, CoreState.LastBeepTicks) > 1000) {
     platform.Beep();
-    LastBeepTicks = now;
+    CoreState.LastBeepTicks = now;
   }
 }
 

@@ -21,13 +21,6 @@ std::string GetMessageText(int32_t id);
 // A modal alert of kind 0..8 (see AlertKind); beep asks for a ThrottledBeep
 // first. Returns the pressed button (1 OK, 2 Cancel, 6 Yes, 7 No, 8 All).
 int ShowAlert(const std::string& text, int kind, bool beep);
-// Every alert ShowAlert put up is counted and its text kept, so a caller
-// that ran a step which reports its own failures can pass on what the user
-// was told (a macro run stops with the writer's message, not a second one).
-// Members of the core state (core/core_state.h).
-extern int64_t& ShownAlertCount;
-extern std::string& LastAlertText;
-extern int32_t& LastAlertKind;
 // Before a command writes over an existing file it has named itself (a
 // printout, a report): true when there is no such file or the user agrees
 // to replace it with this `what`.

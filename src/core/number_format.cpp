@@ -11,9 +11,6 @@
 
 namespace voq {
 
-// Names of core state members (core/core_state.h).
-int32_t& SignificantDigits = CoreState.SignificantDigits;
-TDisplayFormat& DefaultDisplayFormat = CoreState.DefaultDisplayFormat;
 
 
 namespace {
@@ -109,7 +106,7 @@ void FormatValue(std::string& text, const TDisplayFormat& format, Extended x) {
     return;
   }
   TDisplayFormat chosen = format;
-  ChooseNumberDigitsSafe(chosen, SignificantDigits, x);
+  ChooseNumberDigitsSafe(chosen, CoreState.SignificantDigits, x);
   if (chosen.Style == kStyleFixed) {
     text = FixedConversion(x, chosen.Digits);
     if (chosen.Digits > 0 && text.find('.') != std::string::npos) {
@@ -126,9 +123,9 @@ void FormatValue(std::string& text, const TDisplayFormat& format, Extended x) {
   text = TrimLeftBlanks(text);
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (IsInfinityValue(x)) text = x < 0 ? "-infinity" : "infinity";
-  if (DecimalSeparator != '.') {
+  if (CoreState.DecimalSeparator != '.') {
     const size_t point = text.find('.');
-    if (point != std::string::npos) text[point] = DecimalSeparator;
+    if (point != std::string::npos) text[point] = CoreState.DecimalSeparator;
   }
 }
 
@@ -140,16 +137,16 @@ std::string FormatValue(const TDisplayFormat& format, Extended x) {
 
 std::string RoundTripText(Extended x) {
   constexpr int32_t kMostDigits = 18;  // what the exponential conversion writes at most
-  const int32_t saved = SignificantDigits;
+  const int32_t saved = CoreState.SignificantDigits;
   std::string text;
   for (int32_t k = 2; k <= kMostDigits; ++k) {
-    SignificantDigits = k;
+    CoreState.SignificantDigits = k;
     FormatValue(text, TDisplayFormat{kStyleAutomatic, 0}, x);
     bool ok = false;
     const Extended back = ParseReal(text, ok);
     if (ok && back == x) break;
   }
-  SignificantDigits = saved;
+  CoreState.SignificantDigits = saved;
   return text;
 }
 

@@ -11,12 +11,6 @@
 
 namespace voq {
 
-// The significant digits of the automatic style and the format of numbers
-// in the property routines' warnings, members of the core state
-// (core/core_state.h).
-extern int32_t& SignificantDigits;
-extern TDisplayFormat& DefaultDisplayFormat;
-
 // Style and digits for x under the automatic style (FormatValue's chooser):
 // fixed notation for 1E-6 <= |x| <= 1E6, exponential outside.
 void ChooseNumberDigitsSafe(TDisplayFormat& format, int32_t significantDigits, Extended x);

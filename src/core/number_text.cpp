@@ -54,8 +54,8 @@ Extended PositiveZero(Extended value) { return value == 0 ? 0.0L : value; }
 
 void StrToReal(const std::string& text, Extended& value, int32_t& errorPos) {
   std::string s = text;
-  if (DecimalSeparator != '.') {
-    const size_t at = s.find(DecimalSeparator);
+  if (CoreState.DecimalSeparator != '.') {
+    const size_t at = s.find(CoreState.DecimalSeparator);
     if (at != std::string::npos) s[at] = '.';
   }
   const size_t n = s.size();
@@ -145,7 +145,7 @@ Extended ParseReal(const std::string& text, bool& ok) {
   Extended result = BlankValue;
   std::string s = text;
   std::erase(s, ' ');
-  if (!s.empty() && s.back() == DecimalSeparator) s += '0';
+  if (!s.empty() && s.back() == CoreState.DecimalSeparator) s += '0';
   ok = true;
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -200,7 +200,7 @@ void RealToStr(std::string& text, const TDisplayFormat& format, Extended value) 
     int32_t n = 0;
     if (value >= 0 && std::isfinite(value)) {
       const Extended rounded = std::nearbyint(value);
-      if (rounded <= static_cast<Extended>(StringConstants.size())) n = static_cast<int32_t>(rounded);
+      if (rounded <= static_cast<Extended>(CoreState.StringConstants.size())) n = static_cast<int32_t>(rounded);
     }
     StringConstText(n, text);
     return;
@@ -221,9 +221,9 @@ void RealToStr(std::string& text, const TDisplayFormat& format, Extended value) 
     }
   }
   if (IsInfinityValue(value)) text = value < 0 ? "-infinity" : "infinity";
-  if (DecimalSeparator != '.') {
+  if (CoreState.DecimalSeparator != '.') {
     const size_t point = text.find('.');
-    if (point != std::string::npos) text[point] = DecimalSeparator;
+    if (point != std::string::npos) text[point] = CoreState.DecimalSeparator;
   }
 }
 
@@ -317,8 +317,8 @@ void ReplaceEvery(std::string& text, char from, char to) {
 }  // namespace
 
 void LocalizeDecimalSeparator(std::string& text) {
-  if (DecimalSeparator == SavedDecimalSeparator) return;
-  if (DecimalSeparator == '.') {
+  if (CoreState.DecimalSeparator == CoreState.SavedDecimalSeparator) return;
+  if (CoreState.DecimalSeparator == '.') {
     for (size_t p = 0; p < text.size(); ++p) {
       if (text[p] == ',' && CountsAsDecimalSeparator(text, p)) text[p] = '.';
     }

@@ -25,13 +25,13 @@ Extended PowerReal(Extended x, Extended y) {
 
 Extended SafeLn(Extended x) {
   if (x > 0) return std::log(x);
-  CalcErrorCode = kMsgLogOfNonPositive;
+  CoreState.CalcErrorCode = kMsgLogOfNonPositive;
   return 1;
 }
 
 Extended SafeSqrt(Extended x) {
   if (x >= 0) return std::sqrt(x);
-  CalcErrorCode = kMsgSqrtOfNegative;
+  CoreState.CalcErrorCode = kMsgSqrtOfNegative;
   return 1;
 }
 

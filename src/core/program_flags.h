@@ -23,18 +23,6 @@ enum WindowNumber : int {
   kDebugWindow = 11,
 };
 
-// The flags, each a member of the core state (core/core_state.h), where
-// their meaning is given.
-extern int& ActiveChildWindow;
-extern bool& LoadingLibrary;
-extern bool& DistributableMode;
-extern bool& PlayingMacroFile;
-extern bool& DdeCommandActive;
-extern bool& MacroPlayingFromWindow;
-extern bool& SolveFromDiagram;
-extern bool& HiddenMode;
-extern bool& ShowWarningMessages;
-extern std::string& ProgramDirectory;
 // Sets ProgramDirectory to folder without its trailing separators. A front
 // end calls it before the engine starts, which reads its files there.
 void SetProgramDirectory(const std::string& folder);

@@ -15,9 +15,6 @@
 
 namespace voq {
 
-// Names of core state members (core/core_state.h).
-std::vector<std::string>& SearchPathList = CoreState.SearchPathList;
-
 namespace {
 
 // Days from 1899-12-30 (date-time zero) to 1970-01-01.
@@ -38,10 +35,10 @@ void AddSearchDirectory(const std::string& dir) {
     ThrottledBeep();
     return;
   }
-  for (const std::string& entry : SearchPathList) {
+  for (const std::string& entry : CoreState.SearchPathList) {
     if (SameTextNoCase(entry, name)) return;
   }
-  SearchPathList.push_back(name);
+  CoreState.SearchPathList.push_back(name);
 }
 
 bool FileExistsOnPath(const std::string& name, std::string* resolved) {
@@ -49,7 +46,7 @@ bool FileExistsOnPath(const std::string& name, std::string* resolved) {
   if (SameTextNoCase(name, "CLIPBOARD")) return true;
   if (name.find('/') != std::string::npos) return IsRegularFile(name);
   if (IsRegularFile(name)) return true;
-  for (const std::string& dir : SearchPathList) {
+  for (const std::string& dir : CoreState.SearchPathList) {
     if (dir.empty()) continue;
     const std::string candidate = (std::filesystem::path(dir) / name).string();
     if (IsRegularFile(candidate)) {
@@ -74,7 +71,7 @@ std::string NonFileKind(const std::string& name, std::string* found) {
     if (found != nullptr) *found = name;
     return kind;
   }
-  for (const std::string& dir : SearchPathList) {
+  for (const std::string& dir : CoreState.SearchPathList) {
     if (dir.empty()) continue;
     const std::string candidate = (std::filesystem::path(dir) / name).string();
     kind = kindOf(candidate);

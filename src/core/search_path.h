@@ -11,10 +11,6 @@
 
 namespace voq {
 
-// Searched in order after the current directory. A member of the core state
-// (core/core_state.h).
-extern std::vector<std::string>& SearchPathList;
-
 // Appends an existing directory (leading blanks removed) unless the list
 // holds it already; an empty name is ignored; a directory that does not
 // exist gives a ThrottledBeep.

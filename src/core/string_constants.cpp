@@ -12,25 +12,22 @@
 
 namespace voq {
 
-// Names of core state members (core/core_state.h).
-std::vector<std::string>& StringConstants = CoreState.StringConstants;
-
 namespace {
 
 constexpr size_t kVariableNameLength = 30;
 
 }  // namespace
 
-void ResetStringConstants() { StringConstants.assign(1, "??"); }
+void ResetStringConstants() { CoreState.StringConstants.assign(1, "??"); }
 
 void StringConstText(int32_t n, std::string& text) {
-  if (n < 1 || static_cast<size_t>(n) > StringConstants.size()) {
+  if (n < 1 || static_cast<size_t>(n) > CoreState.StringConstants.size()) {
     text = "??";
-    CalcErrorCode = kMsgStringIndexRange;
-    MessageText = GetMessageText(kMsgStringIndexRange);
+    CoreState.CalcErrorCode = kMsgStringIndexRange;
+    CoreState.MessageText = GetMessageText(kMsgStringIndexRange);
     return;
   }
-  text = StringConstants[static_cast<size_t>(n) - 1];
+  text = CoreState.StringConstants[static_cast<size_t>(n) - 1];
 }
 
 std::string StringConstText(int32_t n) {
@@ -51,8 +48,8 @@ int32_t StringConstIndex(std::string_view text) {
   }
   if (count > kStringConstantLength) count = kStringConstantLength;
   const char* const entry = text.data() + from;
-  for (size_t i = 0; i < StringConstants.size(); ++i) {
-    std::string& known = StringConstants[i];
+  for (size_t i = 0; i < CoreState.StringConstants.size(); ++i) {
+    std::string& known = CoreState.StringConstants[i];
     if (known.size() != count) continue;
     // The same spelling, as a catalogue name asked for again and again
     // has, is one comparison of the bytes and keeps the entry as it is.
@@ -67,8 +64,8 @@ int32_t StringConstIndex(std::string_view text) {
       return static_cast<int32_t>(i + 1);
     }
   }
-  StringConstants.emplace_back(entry, count);
-  return static_cast<int32_t>(StringConstants.size());
+  CoreState.StringConstants.emplace_back(entry, count);
+  return static_cast<int32_t>(CoreState.StringConstants.size());
 }
 
 void SetStringVariableReader(StringVariableReader reader) { CoreState.Seams.StringVariable = std::move(reader); }
@@ -82,8 +79,8 @@ void StringVarText(const std::string& name, int32_t routineSlot, std::string& te
   if (!std::isfinite(value)) return;
   const Extended k = std::nearbyint(value);
   // Index 1 ("??", never set) shows the name.
-  if (k >= 2 && k - 1 < static_cast<Extended>(StringConstants.size())) {
-    text = StringConstants[static_cast<size_t>(k) - 1].substr(0, kVariableNameLength);
+  if (k >= 2 && k - 1 < static_cast<Extended>(CoreState.StringConstants.size())) {
+    text = CoreState.StringConstants[static_cast<size_t>(k) - 1].substr(0, kVariableNameLength);
   }
 }
 

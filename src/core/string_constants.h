@@ -14,10 +14,6 @@
 
 namespace voq {
 
-// Entry n is StringConstants[n - 1]. Holds {"??"} from start-up on. A member
-// of the core state (core/core_state.h).
-extern std::vector<std::string>& StringConstants;
-
 // Longest text an entry keeps.
 inline constexpr size_t kStringConstantLength = 255;
 

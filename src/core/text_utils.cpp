@@ -186,8 +186,8 @@ std::string StripQuotes(const std::string& text) {
 void RemoveQuoteChars(std::string& text) {
   const size_t quotes = static_cast<size_t>(std::erase(text, '\''));
   if (quotes != 0 && quotes != 2) {
-    MessageArgs[1] = "";
-    CalcErrorCode = kMsgUnmatchedQuotes;
+    CoreState.MessageArgs[1] = "";
+    CoreState.CalcErrorCode = kMsgUnmatchedQuotes;
   }
 }
 
@@ -224,7 +224,7 @@ void SplitFirstToken(std::string& line, std::string& token) {
     } else if (c == ']') {
       --depth;
     } else if (depth == 0 && !inQuote &&
-               (c == '\t' || c == '\n' || c == ' ' || c == '=' || c == ArgumentSeparator)) {
+               (c == '\t' || c == '\n' || c == ' ' || c == '=' || c == CoreState.ArgumentSeparator)) {
       token = line.substr(0, i);
       while (!token.empty() && token.back() == ' ') token.pop_back();
       CutTo(token, kShortTextLength);

@@ -1,6 +1,7 @@
 #include "diagram/calc_button_action.h"
 
 #include "core/calc_state.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "session/solve_after_compile.h"
 
@@ -8,52 +9,52 @@ namespace voq {
 
 void SolveTableFromDiagram(bool minMax, CalcButtonHost& host) {
   ClearCalcError();
-  MessageHelpContext = 0;
-  AbortRequested = false;
+  CoreState.MessageHelpContext = 0;
+  CoreState.AbortRequested = false;
   if (!host.CommitTableEdit()) return;
   host.CloseFormattedEquations();
-  MinMaxMode = minMax;
+  ModelState.MinMaxMode = minMax;
   host.RunSelectedRuns();
   host.RepaintTable();
 }
 
 void CalcButtonAction(int32_t action, int32_t tableIndex, bool skipConfirmations, CalcButtonHost& host) {
   ClearCalcError();
-  MessageHelpContext = 0;
+  CoreState.MessageHelpContext = 0;
   switch (action) {
     case kCalcSolve:
     case kCalcMinMax:
-      SolveFromDiagram = skipConfirmations;
+      CoreState.SolveFromDiagram = skipConfirmations;
       if (action == kCalcSolve) {
         host.Solve();
       } else {
         host.MinMax();
       }
-      SolveFromDiagram = false;
+      CoreState.SolveFromDiagram = false;
       break;
     case kCalcSolveTable:
     case kCalcMinMaxTable: {
       const bool minMax = action == kCalcMinMaxTable;
       if (skipConfirmations && host.TableWindowExists()) {
-        SolveFromDiagram = true;
+        CoreState.SolveFromDiagram = true;
         // Tab by tab, in order, until one leaves an error pending.
-        for (int32_t tab = 1; tab <= host.TableTabCount() && CalcErrorCode == 0; ++tab) {
+        for (int32_t tab = 1; tab <= host.TableTabCount() && CoreState.CalcErrorCode == 0; ++tab) {
           if (tableIndex != 0 && tableIndex != tab) continue;
           host.SelectTableTab(tab);
           if (minMax) {
             SolveTableFromDiagram(true, host);
           } else {
-            const bool saved = UseDiagramInput;
-            UseDiagramInput = true;
+            const bool saved = ModelState.UseDiagramInput;
+            ModelState.UseDiagramInput = true;
             SolveTableFromDiagram(false, host);
-            UseDiagramInput = saved;
+            ModelState.UseDiagramInput = saved;
           }
         }
         // Cleared again, or a later Solve from the menu would skip its
         // confirmations too.
-        SolveFromDiagram = false;
+        CoreState.SolveFromDiagram = false;
       } else {
-        SolveFromDiagram = false;
+        CoreState.SolveFromDiagram = false;
         if (minMax) {
           host.MinMaxTable();
         } else {

@@ -5,7 +5,10 @@
 
 #include "core/calc_state.h"
 #include "core/text_utils.h"
+#include "diagram/diagram_state.h"
+#include "model/model_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
@@ -30,11 +33,11 @@ void TextDlgRemeasure(TDiagramItemRecord& item) {
 
 // Removes item from ItemList; true when it was there.
 bool TextDlgRemoveItem(const TDiagramItemRecord* item) {
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   const auto at = std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
   if (at == items.end()) return false;
-  for (TDiagramItemRecord** p : {&MainDiagram.EditItem, &MainDiagram.LastEditItem, &MainDiagram.CurrentItem,
-                                 &MainDiagram.FirstSelectedItem})
+  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
+                                 &DiagramState.MainDiagram.FirstSelectedItem})
     if (*p == item) *p = nullptr;
   items.erase(at);
   return true;
@@ -76,14 +79,14 @@ TDiagTextDlgModel::~TDiagTextDlgModel() = default;
 
 int32_t TDiagTextDlgModel::InputCount() const {
   int32_t n = 0;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == window_.WindowNumber && item->Kind == kDiagramInputItem) ++n;
   return n;
 }
 
 int32_t TDiagTextDlgModel::TabPositionOf(const TDiagramItemRecord* item) const {
   int32_t place = 0;
-  for (const auto& p : MainDiagram.ItemList) {
+  for (const auto& p : DiagramState.MainDiagram.ItemList) {
     if (p->WindowNumber != window_.WindowNumber || p->Kind != kDiagramInputItem) continue;
     ++place;
     if (p.get() == item) return place;
@@ -93,14 +96,14 @@ int32_t TDiagTextDlgModel::TabPositionOf(const TDiagramItemRecord* item) const {
 
 void TDiagTextDlgModel::Activate() {
   SavedItems.clear();
-  for (const auto& item : MainDiagram.ItemList) SavedItems.push_back(CopyDiagramItem(*item));
+  for (const auto& item : DiagramState.MainDiagram.ItemList) SavedItems.push_back(CopyDiagramItem(*item));
   FormattedObject.reset();
   Controls.FormattedTextEnabled = false;
   Controls.HideArrayVars = false;
   Controls.HideArrayVarsEnabled = true;
   int32_t selected = 0;
   TDiagramItemRecord* firstSelected = nullptr;
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != window_.WindowNumber || item->Selected == 0) continue;
     ++selected;
     if (firstSelected == nullptr) firstSelected = item.get();
@@ -131,7 +134,7 @@ void TDiagTextDlgModel::Activate() {
       Controls.ApplyVisible = true;
       Controls.FormattedTextEnabled = FormattedTextAvailable;
     }
-    const TProgramUnitRecord* main = MainProgramUnit;
+    const TProgramUnitRecord* main = ModelState.MainProgramUnit;
     const bool variables = main != nullptr && main->UsedVariableCount > 0;
     Controls.InputEnabled = variables;
     Controls.OutputEnabled = variables;
@@ -146,9 +149,9 @@ void TDiagTextDlgModel::Activate() {
   Controls.ApplyVisible = false;
   Controls.TextLabelVisible = false;
   Controls.Caption = "Change Selected Diagram Text Items";
-  if (MainDiagram.FirstSelectedItem != nullptr && MainDiagram.FirstSelectedItem->Selected != 0 &&
-      MainDiagram.FirstSelectedItem->WindowNumber == window_.WindowNumber)
-    firstSelected = MainDiagram.FirstSelectedItem;
+  if (DiagramState.MainDiagram.FirstSelectedItem != nullptr && DiagramState.MainDiagram.FirstSelectedItem->Selected != 0 &&
+      DiagramState.MainDiagram.FirstSelectedItem->WindowNumber == window_.WindowNumber)
+    firstSelected = DiagramState.MainDiagram.FirstSelectedItem;
   EditedItem = firstSelected;
   MultiEdit = true;
   LoadItem();
@@ -214,7 +217,7 @@ void TDiagTextDlgModel::LoadItem() {
 void TDiagTextDlgModel::FillList() {
   auto& list = Controls.List;
   list.clear();
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   const auto listed = [&list](int16_t v) {
     return std::any_of(list.begin(), list.end(), [v](const TDiagTextVarEntry& e) { return e.VarIndex == v; });
   };
@@ -229,7 +232,7 @@ void TDiagTextDlgModel::FillList() {
     }
     // A drop-down's variable stays choosable even when the equations no
     // longer use it.
-    for (const auto& item : MainDiagram.ItemList) {
+    for (const auto& item : DiagramState.MainDiagram.ItemList) {
       if (item->Control == nullptr || item->VarIndex < 1 || item->VarIndex > main->VariableCount) continue;
       if (!listed(item->VarIndex)) list.push_back({item->VarIndex, main->Variable(item->VarIndex)->Name});
     }
@@ -347,7 +350,7 @@ void TDiagTextDlgModel::InputClick() {
 
 void TDiagTextDlgModel::OutputClick() {
   ShowVariableControls(TDiagTextType::Output, "Select output variable", kDiagramOutputItem);
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   const auto outOfRange = [&] {
     return main == nullptr || EditedItem->VarIndex < 1 || EditedItem->VarIndex > main->VariableCount;
   };
@@ -492,7 +495,7 @@ void TDiagTextDlgModel::InsertSymbol(int32_t table, int32_t cell, int32_t caretA
 }
 
 void TDiagTextDlgModel::MoveToTabPosition(int32_t position) {
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   const auto from = std::find_if(items.begin(), items.end(), [this](const auto& p) { return p.get() == EditedItem; });
   if (from == items.end()) return;
   int32_t place = 0;
@@ -536,14 +539,14 @@ TDiagTextResult TDiagTextDlgModel::StoreSingle() {
     item.Orientation = Controls.Vertical ? 1 : 0;
     if (accent) item.Bounds.Bottom = kTextDlgUnmeasured;
     TextDlgRemeasure(item);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     return TDiagTextResult::Close;
   }
   if (Controls.ListIndex < 0 || size_t(Controls.ListIndex) >= Controls.List.size()) {
     ShowAlert("Please select a variable from the list.", kAlertWarningOk, true);
     return TDiagTextResult::StayOpen;
   }
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   const int16_t varIndex = Controls.List[size_t(Controls.ListIndex)].VarIndex;
   if (main == nullptr || varIndex < 1 || varIndex > main->VariableCount) {
     Platform().Beep();
@@ -555,7 +558,7 @@ TDiagTextResult TDiagTextDlgModel::StoreSingle() {
   item.Orientation = 0;
   TVariableRecord& v = *main->Variable(varIndex);
   const bool isString = v.IsString != 0;
-  if (isString && (v.Value > Extended(StringConstants.size()) || IsBlank(v.Value))) {
+  if (isString && (v.Value > Extended(CoreState.StringConstants.size()) || IsBlank(v.Value))) {
     // A string variable's value is an index into the string constants; one
     // past their end would show nothing sensible.
     v.Value = 1;
@@ -587,7 +590,7 @@ TDiagTextResult TDiagTextDlgModel::StoreSingle() {
   TextDlgRemeasure(item);
   if (input && SavedTabPosition != Controls.TabPosition && Controls.TabPosition >= 1)
     MoveToTabPosition(Controls.TabPosition);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return TDiagTextResult::Close;
 }
 
@@ -595,7 +598,7 @@ void TDiagTextDlgModel::StoreMulti() {
   const int16_t style =
       int16_t((Controls.Bold ? 1 : 0) + (Controls.Italic ? 2 : 0) + (Controls.Underline ? 4 : 0));
   const int16_t size = EditedItem != nullptr ? EditedItem->FontSize : ItemAtOpen.FontSize;
-  for (const auto& p : MainDiagram.ItemList) {
+  for (const auto& p : DiagramState.MainDiagram.ItemList) {
     TDiagramItemRecord& item = *p;
     if (item.WindowNumber != window_.WindowNumber || item.Selected == 0) continue;
     bool changed = false;
@@ -632,19 +635,19 @@ void TDiagTextDlgModel::StoreMulti() {
     }
     if (changed) {
       TextDlgRemeasure(item);
-      DocumentUnchanged = false;
+      SessionState.DocumentUnchanged = false;
     }
   }
 }
 
 TDiagTextResult TDiagTextDlgModel::Ok() {
   if (Controls.Type == TDiagTextType::FormattedText && FormattedObject != nullptr && !MultiEdit) {
-    MainDiagram.ObjectList.push_back(*FormattedObject);
-    AddedObjectIndex = int32_t(MainDiagram.ObjectList.size()) - 1;
+    DiagramState.MainDiagram.ObjectList.push_back(*FormattedObject);
+    AddedObjectIndex = int32_t(DiagramState.MainDiagram.ObjectList.size()) - 1;
     FormattedObject.reset();
     TextDlgRemoveItem(EditedItem);
     EditedItem = nullptr;
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     return TDiagTextResult::Close;
   }
   if (MultiEdit) {
@@ -683,17 +686,17 @@ TDiagTextResult TDiagTextDlgModel::Apply() {
 }
 
 void TDiagTextDlgModel::Delete() {
-  if (EditedItem != nullptr && TextDlgRemoveItem(EditedItem)) DocumentUnchanged = false;
+  if (EditedItem != nullptr && TextDlgRemoveItem(EditedItem)) SessionState.DocumentUnchanged = false;
   EditedItem = nullptr;
 }
 
 void TDiagTextDlgModel::Cancel() {
   FormattedObject.reset();
-  MainDiagram.ItemList.swap(SavedItems);
-  MainDiagram.EditItem = nullptr;
-  MainDiagram.LastEditItem = nullptr;
-  MainDiagram.CurrentItem = nullptr;
-  MainDiagram.FirstSelectedItem = nullptr;
+  DiagramState.MainDiagram.ItemList.swap(SavedItems);
+  DiagramState.MainDiagram.EditItem = nullptr;
+  DiagramState.MainDiagram.LastEditItem = nullptr;
+  DiagramState.MainDiagram.CurrentItem = nullptr;
+  DiagramState.MainDiagram.FirstSelectedItem = nullptr;
   EditedItem = nullptr;
   AppliedFirst = nullptr;
   Cancelled = true;
@@ -701,7 +704,7 @@ void TDiagTextDlgModel::Cancel() {
 
 void TDiagTextDlgModel::Finish(TRect* extent) {
   SavedItems.clear();
-  for (const auto& p : MainDiagram.ItemList) {
+  for (const auto& p : DiagramState.MainDiagram.ItemList) {
     TDiagramItemRecord& item = *p;
     if (item.WindowNumber != window_.WindowNumber) continue;
     item.Pending = 0;
@@ -716,10 +719,10 @@ void TDiagTextDlgModel::Finish(TRect* extent) {
     }
     item.Selected = 0;
   }
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == window_.WindowNumber) o.Selected = 0;
-  MainDiagram.EditItem = nullptr;
-  MainDiagram.FirstSelectedItem = nullptr;
+  DiagramState.MainDiagram.EditItem = nullptr;
+  DiagramState.MainDiagram.FirstSelectedItem = nullptr;
   EditedItem = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/byte_layout.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "model/program_units.h"
 #include "core/text_utils.h"
 
@@ -148,15 +149,15 @@ std::vector<uint8_t> PackDiagramItemBlock(const std::vector<std::unique_ptr<TDia
 }
 
 bool DiagramSelectionExists(int32_t w) {
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w && o.Selected != 0) return true;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == w && item->Selected != 0) return true;
   return false;
 }
 
 TGraphicObjectRecord* SelectedFormattedText(int32_t w) {
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w && o.Selected != 0 && o.ObjectKind == kFormattedTextObjectKind) return &o;
   return nullptr;
 }
@@ -164,9 +165,9 @@ TGraphicObjectRecord* SelectedFormattedText(int32_t w) {
 TDiagramClipCopy CopyDiagramSelection(int32_t w, const TDiagramVarNameOf& varName) {
   const TDiagramVarNameOf name = varName ? varName : TDiagramVarNameOf(VariableName);
   TDiagramClipCopy copy;
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w && o.Selected != 0) copy.Objects.push_back(CopyObject(o, name));
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == w && item->Selected != 0)
       copy.Items.push_back(CopyItem(*item, item->Kind == kDiagramTextItem ? std::string() : name(item->VarIndex)));
   return copy;
@@ -190,17 +191,17 @@ TRect DiagramCopyBounds(const TDiagramClipCopy& copy) {
 }
 
 void DeleteDiagramSelection(int32_t w) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   objects.erase(std::remove_if(objects.begin(), objects.end(),
                                [w](const TGraphicObjectRecord& o) { return o.OwnerNumber == w && o.Selected != 0; }),
                 objects.end());
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   const auto gone = [w](const std::unique_ptr<TDiagramItemRecord>& item) {
     return item->WindowNumber == w && item->Selected != 0;
   };
   // The window's pointers may name a freed item.
-  for (TDiagramItemRecord** p : {&MainDiagram.EditItem, &MainDiagram.LastEditItem, &MainDiagram.CurrentItem,
-                                 &MainDiagram.FirstSelectedItem})
+  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
+                                 &DiagramState.MainDiagram.FirstSelectedItem})
     if (*p != nullptr && (*p)->WindowNumber == w && (*p)->Selected != 0) *p = nullptr;
   for (auto& item : items)
     if (gone(item)) DisposeMyFont(item->FontHandle);
@@ -208,15 +209,15 @@ void DeleteDiagramSelection(int32_t w) {
 }
 
 void UnselectDiagramWindow(int32_t w) {
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber == w) o.Selected = 0;
-  for (auto& item : MainDiagram.ItemList)
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber == w) item->Selected = 0;
 }
 
 bool PasteDiagramBlocks(const std::vector<uint8_t>* objects, const std::vector<uint8_t>* items, int32_t w) {
-  const size_t objectCount = MainDiagram.ObjectList.size();
-  const size_t itemCount = MainDiagram.ItemList.size();
+  const size_t objectCount = DiagramState.MainDiagram.ObjectList.size();
+  const size_t itemCount = DiagramState.MainDiagram.ItemList.size();
   UnselectDiagramWindow(w);
   if (objects != nullptr) {
     size_t pos = 0;
@@ -226,8 +227,8 @@ bool PasteDiagramBlocks(const std::vector<uint8_t>* objects, const std::vector<u
     size_t pos = 0;
     if (!ReadItemStream(items->data(), items->size(), pos, w)) {
       // Both blocks or neither: the objects already added go again.
-      MainDiagram.ObjectList.resize(objectCount);
-      MainDiagram.ItemList.resize(itemCount);
+      DiagramState.MainDiagram.ObjectList.resize(objectCount);
+      DiagramState.MainDiagram.ItemList.resize(itemCount);
       return false;
     }
   }
@@ -273,7 +274,7 @@ bool PasteDiagramData(PlotClipboard& clipboard, int32_t w) {
   if (hasItems) {
     // The pasted items keep the names their copies carried.
     std::vector<std::unique_ptr<TDiagramItemRecord>> kept;
-    for (const auto& item : MainDiagram.ItemList)
+    for (const auto& item : DiagramState.MainDiagram.ItemList)
       if (item->WindowNumber == w && item->Selected != 0) kept.push_back(CopyItem(*item, item->VarName));
     clipboard.SetBlock(kDiagramItemsFormat, PackDiagramItemBlock(kept));
   }
@@ -294,7 +295,7 @@ bool PasteDiagramPicture(PlotClipboard& clipboard, int32_t w, int32_t clientWidt
   object.OwnerNumber = int16_t(w);
   object.Selected = 1;
   object.Picture = std::move(png);
-  MainDiagram.ObjectList.push_back(std::move(object));
+  DiagramState.MainDiagram.ObjectList.push_back(std::move(object));
   return true;
 }
 

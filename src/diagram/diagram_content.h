@@ -56,11 +56,6 @@ struct TDiagramContent {
   bool operator==(const TDiagramContent&) const = default;
 };
 
-// The main diagram's lists, and whether the first paint is still to come;
-// members of the diagram state (diagram/diagram_state.h).
-extern TDiagramContent& MainDiagram;
-extern bool& DiagramRedrawPending;
-
 // The fixed buttons of a reset diagram: the main window's Calculate, Save,
 // Load and Help buttons, hidden, at their default places.
 void ResetDiagramFixedButtons(TDiagramContent& diagram);

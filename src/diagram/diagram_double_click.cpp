@@ -1,5 +1,7 @@
 #include "diagram/diagram_double_click.h"
 
+#include "diagram/diagram_state.h"
+
 #include <algorithm>
 
 namespace voq {
@@ -21,8 +23,8 @@ bool Holds(const TSmallRect& r, int32_t x, int32_t y) {
 
 TDiagramDblClick DiagramDoubleClick(TDiagramSelection& s, int32_t x, int32_t y, bool ctrlShift) {
   const int32_t w = s.WindowNumber;
-  auto& items = MainDiagram.ItemList;
-  auto& objects = MainDiagram.ObjectList;
+  auto& items = DiagramState.MainDiagram.ItemList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   if (!ctrlShift) {
     for (size_t k = 0; k < items.size(); ++k) {
       TDiagramItemRecord& item = *items[k];

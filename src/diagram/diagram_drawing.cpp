@@ -9,8 +9,10 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/formatted_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "output/display_names.h"
 #include "output/drawing.h"
@@ -27,7 +29,7 @@ constexpr int16_t kUnmeasured = 9998;  // above this Right and Bottom are measur
 
 int32_t Round(double x) { return int32_t(std::lround(x)); }
 
-bool ShowSubscripts() { return Preferences.ShowSubscripts != 0; }
+bool ShowSubscripts() { return ModelState.Preferences.ShowSubscripts != 0; }
 
 void Widen(TDiagramDrawContext& c, int32_t x, int32_t y) {
   if (c.printing || c.recording) return;
@@ -148,8 +150,8 @@ class TFormattedWalk {
 
   void Font(int32_t size, bool symbol) {
     MakeTextFont(c_.canvas, symbol ? 8 : item_.FontIndex, size, c_.scale, item_.Orientation, item_.Angle,
-                 item_.ColorIndex, item_.FontStyle, c_.printing, Preferences.PrintInColor != 0);
-    const bool black = c_.printing && Preferences.PrintInColor == 0;
+                 item_.ColorIndex, item_.FontStyle, c_.printing, ModelState.Preferences.PrintInColor != 0);
+    const bool black = c_.printing && ModelState.Preferences.PrintInColor == 0;
     c_.canvas.SetTextColor(grey_ ? kGreyText : black ? kRgbBlack : ColorRefToRgb(TColorRef(item_.TextColor)));
   }
 
@@ -395,7 +397,7 @@ int32_t DiagramTextHeightP(Canvas& canvas, const std::string& text) {
 void DrawTextItem(TDiagramDrawContext& c, TDiagramItemRecord& item) {
   Canvas& canvas = c.canvas;
   item.LabelWidth = 0;
-  const bool printInColor = Preferences.PrintInColor != 0;
+  const bool printInColor = ModelState.Preferences.PrintInColor != 0;
   MakeTextFont(canvas, item.FontIndex, item.FontSize, c.scale, item.Orientation, item.Angle, item.ColorIndex,
                item.FontStyle, c.printing, printInColor);
   canvas.SetTextColor(c.printing && !printInColor ? kRgbBlack : ColorRefToRgb(TColorRef(item.TextColor)));
@@ -561,11 +563,11 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
       break;
   }
   TRect r{o.ObjectRect.Left, o.ObjectRect.Top, o.ObjectRect.Right, o.ObjectRect.Bottom};
-  if (c.recording && MainDiagram.BackgroundPicture != nullptr) {
-    r.Left -= MainDiagram.PictureOriginX;
-    r.Right -= MainDiagram.PictureOriginX;
-    r.Top -= MainDiagram.PictureOriginY;
-    r.Bottom -= MainDiagram.PictureOriginY;
+  if (c.recording && DiagramState.MainDiagram.BackgroundPicture != nullptr) {
+    r.Left -= DiagramState.MainDiagram.PictureOriginX;
+    r.Right -= DiagramState.MainDiagram.PictureOriginX;
+    r.Top -= DiagramState.MainDiagram.PictureOriginY;
+    r.Bottom -= DiagramState.MainDiagram.PictureOriginY;
   }
   switch (o.ObjectKind) {
     case 0: {
@@ -583,7 +585,7 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
       switch (o.FillStyle) {
         case 1:
           brush.Style = TBrushStyle::Solid;
-          if (c.printing && Preferences.PrintInColor == 0) brush.Colour = kRgbWhite;
+          if (c.printing && ModelState.Preferences.PrintInColor == 0) brush.Colour = kRgbWhite;
           break;
         case 2:
           brush.Style = TBrushStyle::BackwardDiagonal;
@@ -625,8 +627,8 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
     case kFormattedTextObjectKind:
       // The rich-text renderer of the desktop program; without one (the
       // console program) the object shows its frame.
-      if (DrawRichTextObject) {
-        DrawRichTextObject(c, o, r);
+      if (DiagramState.Seams.DrawRichTextObject) {
+        DiagramState.Seams.DrawRichTextObject(c, o, r);
       } else {
         canvas.FrameRect(r, kGreyText);
       }
@@ -662,10 +664,10 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
 }
 
 void PaintDiagram(TDiagramDrawContext& c, int32_t w) {
-  if (w == 0 && DiagramRedrawPending) {
-    if (!MainDiagram.ItemList.empty() || !MainDiagram.ObjectList.empty()) DiagramRedrawPending = false;
-    if (DiagramRedrawPending) {
-      if (DistributableMode) return;
+  if (w == 0 && DiagramState.DiagramRedrawPending) {
+    if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty()) DiagramState.DiagramRedrawPending = false;
+    if (DiagramState.DiagramRedrawPending) {
+      if (CoreState.DistributableMode) return;
       TCanvasFont font;
       // The window's own font: 8 points, 13 pixels at 96 dots per inch.
       font.Face = "MS Sans Serif";
@@ -678,13 +680,13 @@ void PaintDiagram(TDiagramDrawContext& c, int32_t w) {
     }
   }
   c.extentSet = false;
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != w) continue;
     DrawObject(c, o, true);
     Widen(c, o.ObjectRect.Left, o.ObjectRect.Top);
     Widen(c, o.ObjectRect.Right, o.ObjectRect.Bottom);
   }
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != w || item->Pending != 0) continue;
     DrawTextItem(c, *item);
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "diagram/diagram_state.h"
 #include "plots/plot_align.h"
 #include "plots/plot_hit.h"
 
@@ -48,8 +49,8 @@ bool MoveStackRecord(List& list, int32_t from, TStackCommand command, int32_t& t
 }  // namespace
 
 int32_t GroupSelection(TDiagramSelection& s, const TGroupPictureMaker& makePicture) {
-  auto& objects = MainDiagram.ObjectList;
-  auto& items = MainDiagram.ItemList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   auto members = std::make_shared<TDiagramGroup>();
   TRect extent{32766, 32766, 0, 0};
   for (const TGraphicObjectRecord& o : objects)
@@ -79,10 +80,10 @@ int32_t GroupSelection(TDiagramSelection& s, const TGroupPictureMaker& makePictu
   std::erase_if(objects, [&](const TGraphicObjectRecord& o) { return IsInWindow(s, o) && o.Selected != 0; });
   // The removed items may be pointed at by the window's single-item state.
   for (const auto& item : members->Items) {
-    if (MainDiagram.CurrentItem == item.get()) MainDiagram.CurrentItem = nullptr;
-    if (MainDiagram.FirstSelectedItem == item.get()) MainDiagram.FirstSelectedItem = nullptr;
-    if (MainDiagram.EditItem == item.get()) MainDiagram.EditItem = nullptr;
-    if (MainDiagram.LastEditItem == item.get()) MainDiagram.LastEditItem = nullptr;
+    if (DiagramState.MainDiagram.CurrentItem == item.get()) DiagramState.MainDiagram.CurrentItem = nullptr;
+    if (DiagramState.MainDiagram.FirstSelectedItem == item.get()) DiagramState.MainDiagram.FirstSelectedItem = nullptr;
+    if (DiagramState.MainDiagram.EditItem == item.get()) DiagramState.MainDiagram.EditItem = nullptr;
+    if (DiagramState.MainDiagram.LastEditItem == item.get()) DiagramState.MainDiagram.LastEditItem = nullptr;
   }
   TGraphicObjectRecord group;
   group.ObjectKind = kPictureObjectKind;
@@ -99,7 +100,7 @@ int32_t GroupSelection(TDiagramSelection& s, const TGroupPictureMaker& makePictu
 }
 
 int32_t UngroupSelection(TDiagramSelection& s) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   std::vector<TGraphicObjectRecord> released;
   std::vector<std::unique_ptr<TDiagramItemRecord>> releasedItems;
   int32_t groups = 0;
@@ -123,7 +124,7 @@ int32_t UngroupSelection(TDiagramSelection& s) {
     ++groups;
   }
   for (TGraphicObjectRecord& o : released) objects.push_back(std::move(o));
-  for (auto& item : releasedItems) MainDiagram.ItemList.push_back(std::move(item));
+  for (auto& item : releasedItems) DiagramState.MainDiagram.ItemList.push_back(std::move(item));
   if (groups > 0) {
     // Indices into the object list no longer hold.
     s.SelectedObjectIndex = -1;
@@ -142,22 +143,22 @@ bool MoveInStack(TDiagramSelection& s, TStackCommand command) {
   int32_t to = -1;
   if (nObjects == 1) {
     from = s.SelectedObjectIndex;
-    if (!MoveStackRecord(MainDiagram.ObjectList, from, command, to)) return false;
+    if (!MoveStackRecord(DiagramState.MainDiagram.ObjectList, from, command, to)) return false;
     s.SelectedObjectIndex = to;
     if (s.AnchorKind == kAnchorObject) s.AnchorIndex = FollowStackMove(s.AnchorIndex, from, to);
     return true;
   }
-  if (nItems != 1 || MainDiagram.CurrentItem == nullptr) return false;
-  auto& items = MainDiagram.ItemList;
+  if (nItems != 1 || DiagramState.MainDiagram.CurrentItem == nullptr) return false;
+  auto& items = DiagramState.MainDiagram.ItemList;
   for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].get() == MainDiagram.CurrentItem) from = int32_t(i);
+    if (items[i].get() == DiagramState.MainDiagram.CurrentItem) from = int32_t(i);
   if (!MoveStackRecord(items, from, command, to)) return false;
   if (s.AnchorKind == kAnchorItem) s.AnchorIndex = FollowStackMove(s.AnchorIndex, from, to);
   return true;
 }
 
 int32_t AddDiagramObject(TDiagramSelection& s, uint8_t kind, const TSmallRect& rect) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   const TGraphicObjectRecord* pattern = nullptr;
   for (auto it = objects.rbegin(); it != objects.rend(); ++it)
     if (it->ObjectKind == kind && (kind == 0 || IsInWindow(s, *it))) {
@@ -193,8 +194,8 @@ int32_t AddDiagramObject(TDiagramSelection& s, uint8_t kind, const TSmallRect& r
 int32_t AlignItemCount(TDiagramSelection& s) { return NTextSelected(s) + NObjectItemsSelected(s); }
 
 bool AlignDiagramSelection(TDiagramSelection& s, int32_t h, int32_t v) {
-  auto& objects = MainDiagram.ObjectList;
-  auto& items = MainDiagram.ItemList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   // Selected objects are aligned by their normalised rectangles; a line's
   // swapped ends are noted and swapped back at the end, so that an arrow
   // keeps pointing the way it did.

@@ -10,6 +10,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -17,6 +18,7 @@
 #include "platform/platform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "solver/one_unknown.h"
 #include "tables/tables_state.h"
 
@@ -43,7 +45,7 @@ void NoteMessageTime(TDiagramEditState& edit) {
 // the edit open again over the item with its text selected.
 void ReopenAfterMessage(TDiagramEditState& edit, int32_t message) {
   if (message != 0) ShowAlert(GetMessageText(message), kAlertErrorOk, true);
-  if (MainDiagram.EditItem == nullptr) MainDiagram.EditItem = MainDiagram.LastEditItem;
+  if (DiagramState.MainDiagram.EditItem == nullptr) DiagramState.MainDiagram.EditItem = DiagramState.MainDiagram.LastEditItem;
   edit.EditVisible = true;
   edit.EditTextSelected = true;
   edit.EditFocused = true;
@@ -64,7 +66,7 @@ bool InWindow(const TDiagramItemRecord& item, const TDiagramWindowModel& window)
 }  // namespace
 
 TVariableRecord* DiagramItemVariable(const TDiagramItemRecord& item) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr || item.VarIndex < 1 || item.VarIndex > main->VariableCount) return nullptr;
   return main->Variable(item.VarIndex);
 }
@@ -75,8 +77,8 @@ std::string DiagramValueText(const TVariableRecord& v, Extended value) {
 }
 
 void LoadShow(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
-  TDiagramItemRecord* item = MainDiagram.CurrentItem;
-  MainDiagram.EditItem = item;
+  TDiagramItemRecord* item = DiagramState.MainDiagram.CurrentItem;
+  DiagramState.MainDiagram.EditItem = item;
   if (item == nullptr) return;
   if (item->Control != nullptr) {
     item->Text = SelectedEntry(*item);
@@ -86,14 +88,14 @@ void LoadShow(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
   edit.EditVisible = true;
   edit.EditEnabled = !edit.EditMode;
   edit.EditFocused = !edit.EditMode;
-  if (!edit.EditMode) MainDiagram.CurrentItem = item;
+  if (!edit.EditMode) DiagramState.MainDiagram.CurrentItem = item;
 }
 
 bool UnloadHide(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
-  TDiagramItemRecord* item = MainDiagram.EditItem;
+  TDiagramItemRecord* item = DiagramState.MainDiagram.EditItem;
   if (item == nullptr || (!edit.EditVisible && item->Control == nullptr) || item->Kind != kDiagramInputItem)
     return true;
-  MainDiagram.LastEditItem = item;
+  DiagramState.MainDiagram.LastEditItem = item;
   if (item->Control != nullptr) {
     item->Text = SelectedEntry(*item);
     item->Value = Extended(StringConstIndex(item->Text));
@@ -129,7 +131,7 @@ bool UnloadHide(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
           message = kMsgValueRange;
         }
         ReopenAfterMessage(edit, message);
-        SolutionAvailable = false;
+        ModelState.SolutionAvailable = false;
         return false;
       }
     }
@@ -143,29 +145,29 @@ bool UnloadHide(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
     item->Bounds.Bottom = 9999;
   }
   if (!edit.KeepEditing) {
-    MainDiagram.LastEditItem = item;
-    MainDiagram.EditItem = nullptr;
+    DiagramState.MainDiagram.LastEditItem = item;
+    DiagramState.MainDiagram.EditItem = nullptr;
     edit.EditVisible = false;
     edit.EditFocused = false;
   } else {
     ThrottledBeep();
   }
-  DocumentUnchanged = false;
-  SolutionAvailable = false;
+  SessionState.DocumentUnchanged = false;
+  ModelState.SolutionAvailable = false;
   return true;
 }
 
 void DiagramEditChanged() {
-  SolutionAvailable = false;
-  DocumentUnchanged = false;
+  ModelState.SolutionAvailable = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 void FormActivate(TDiagramWindowModel& window, TDiagramEditState& edit) {
-  MainDiagram.CurrentItem = nullptr;
-  MainDiagram.FirstSelectedItem = nullptr;
-  for (auto& item : MainDiagram.ItemList) item->Selected = 0;
+  DiagramState.MainDiagram.CurrentItem = nullptr;
+  DiagramState.MainDiagram.FirstSelectedItem = nullptr;
+  for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   edit.EditEnabled = !edit.EditMode;
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   for (size_t k = 0; k < items.size();) {
     TDiagramItemRecord& item = *items[k];
     if (item.Kind != kDiagramInputItem || !InWindow(item, window)) {
@@ -174,8 +176,8 @@ void FormActivate(TDiagramWindowModel& window, TDiagramEditState& edit) {
     }
     const TVariableRecord* v = DiagramItemVariable(item);
     if (v == nullptr) {
-      if (MainDiagram.EditItem == &item) MainDiagram.EditItem = nullptr;
-      if (MainDiagram.LastEditItem == &item) MainDiagram.LastEditItem = nullptr;
+      if (DiagramState.MainDiagram.EditItem == &item) DiagramState.MainDiagram.EditItem = nullptr;
+      if (DiagramState.MainDiagram.LastEditItem == &item) DiagramState.MainDiagram.LastEditItem = nullptr;
       items.erase(items.begin() + std::ptrdiff_t(k));
       continue;
     }
@@ -186,13 +188,13 @@ void FormActivate(TDiagramWindowModel& window, TDiagramEditState& edit) {
 
 void UpdateInputs(TDiagramWindowModel& window, TDiagramEditState& edit) {
   UnloadHide(window, edit);
-  DiagramChoiceReplay = false;
+  DiagramState.DiagramChoiceReplay = false;
   struct TQueued {
     TDiagramItemRecord* item;
     std::string text;
   };
   std::vector<TQueued> queued;
-  for (auto& owned : MainDiagram.ItemList) {
+  for (auto& owned : DiagramState.MainDiagram.ItemList) {
     TDiagramItemRecord& item = *owned;
     if (item.Kind != kDiagramInputItem && item.Kind != kDiagramOutputItem) continue;
     TVariableRecord* v = DiagramItemVariable(item);
@@ -219,27 +221,27 @@ void UpdateInputs(TDiagramWindowModel& window, TDiagramEditState& edit) {
     }
   }
   // A stored choice that is not the selected one is selected again.
-  DiagramChoiceReplay = true;
+  DiagramState.DiagramChoiceReplay = true;
   for (const TQueued& q : queued) {
     const auto& entries = q.item->Control->Entries;
     for (size_t k = 0; k < entries.size(); ++k)
       if (entries[k] == q.text) q.item->ChoiceIndex = int16_t(k);
     q.item->Text = SelectedEntry(*q.item);
   }
-  DiagramChoiceReplay = false;
-  SolutionAvailable = false;
+  DiagramState.DiagramChoiceReplay = false;
+  ModelState.SolutionAvailable = false;
 }
 
 bool HasInput(const TDiagramEditState& edit) {
   if (!edit.Shown) return false;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->Kind == kDiagramInputItem) return true;
   return false;
 }
 
 bool HasInputorOutput(const TDiagramEditState& edit) {
   if (!edit.Shown) return false;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->Kind == kDiagramInputItem || item->Kind == kDiagramOutputItem) return true;
   return false;
 }
@@ -258,23 +260,23 @@ TTabTarget RespondtoTabKey(TDiagramWindowModel& window, TDiagramEditState& edit,
   bool found = fromButton;
   const TDiagramItemRecord* foundItem = nullptr;
   auto open = [&](TDiagramItemRecord& item) {
-    MainDiagram.CurrentItem = &item;
+    DiagramState.MainDiagram.CurrentItem = &item;
     target.kind = TTabTarget::Item;
     target.item = &item;
     if (item.Control == nullptr) LoadShow(window, edit);
     return target;
   };
   const bool nothingFocused = !fromButton && focusedDropDown == nullptr && !edit.EditFocused;
-  for (auto& owned : MainDiagram.ItemList) {
+  for (auto& owned : DiagramState.MainDiagram.ItemList) {
     TDiagramItemRecord& item = *owned;
     if (item.Kind != kDiagramInputItem || !InWindow(item, window)) continue;
     if (found) return open(item);
     if (item.Control != nullptr) {
-      if (focusedDropDown == &item || (nothingFocused && MainDiagram.CurrentItem == nullptr)) {
+      if (focusedDropDown == &item || (nothingFocused && DiagramState.MainDiagram.CurrentItem == nullptr)) {
         found = true;
         foundItem = &item;
       }
-    } else if (MainDiagram.CurrentItem == &item) {
+    } else if (DiagramState.MainDiagram.CurrentItem == &item) {
       // The value is committed first; a refused one keeps the edit open.
       if (!UnloadHide(window, edit)) return target;
       found = true;
@@ -283,7 +285,7 @@ TTabTarget RespondtoTabKey(TDiagramWindowModel& window, TDiagramEditState& edit,
   }
   if (!found) {
     // No input had the focus: the first one takes it.
-    for (auto& owned : MainDiagram.ItemList)
+    for (auto& owned : DiagramState.MainDiagram.ItemList)
       if (owned->Kind == kDiagramInputItem && InWindow(*owned, window)) return open(*owned);
     return target;
   }
@@ -293,7 +295,7 @@ TTabTarget RespondtoTabKey(TDiagramWindowModel& window, TDiagramEditState& edit,
     target.button = 0;
     return target;
   }
-  for (auto& owned : MainDiagram.ItemList)
+  for (auto& owned : DiagramState.MainDiagram.ItemList)
     if (owned->Kind == kDiagramInputItem && InWindow(*owned, window) && owned.get() != foundItem) return open(*owned);
   return target;
 }
@@ -307,10 +309,10 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
   auto units = [&](const TVariableRecord& var) {
     std::string u = var.Units;
     // A units text naming a string variable ("x$") shows that variable's string.
-    if (!u.empty() && u.back() == '$' && MainProgramUnit != nullptr) {
-      const int32_t n = MainProgramUnit->VariableCount;
+    if (!u.empty() && u.back() == '$' && ModelState.MainProgramUnit != nullptr) {
+      const int32_t n = ModelState.MainProgramUnit->VariableCount;
       for (int32_t i = 1; i <= n; ++i) {
-        const TVariableRecord* s = MainProgramUnit->Variable(i);
+        const TVariableRecord* s = ModelState.MainProgramUnit->Variable(i);
         if (s != nullptr && s->IsString != 0 && s->UpperName == UpperCaseText(u)) {
           u = StringConstText(int32_t(std::lround(double(s->Value))));
           break;
@@ -341,12 +343,12 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
   std::string s;
   // A value never computed is as unknown as an undetermined one (its
   // blank pattern would read as a huge number).
-  if ((SolutionAvailable && v->UnknownPosition == 0) || IsBlank(v->Value)) {
+  if ((ModelState.SolutionAvailable && v->UnknownPosition == 0) || IsBlank(v->Value)) {
     s = "????";
   } else {
     s = TrimLeftBlanks(DiagramValueText(*v, v->Value));
   }
-  if (!SolutionAvailable) s = std::string(1, kInputsGreyMarker) + s + kInputsGreyMarker;
+  if (!ModelState.SolutionAvailable) s = std::string(1, kInputsGreyMarker) + s + kInputsGreyMarker;
   if (item.ShowUnits != 0 && !v->Units.empty()) s += " [" + units(*v) + "]";
   if (item.ShowName != 0) s = v->Name + "=" + s;
   return s;
@@ -354,7 +356,7 @@ std::string DiagramItemText(const TDiagramItemRecord& item, bool showGreek, std:
 
 std::vector<TDiagramInputItem>& TDiagramInputReader::InputItems() {
   items_.clear();
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->Kind != kDiagramInputItem) continue;
     const TVariableRecord* v = DiagramItemVariable(*item);
     if (v == nullptr) continue;
@@ -370,7 +372,7 @@ std::vector<TDiagramInputItem>& TDiagramInputReader::InputItems() {
 
 void TDiagramInputReader::RenameInDropDowns(const std::string& search, const std::string& replacement) {
   if (search.empty()) return;
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->Control == nullptr) continue;
     for (std::string& entry : item->Control->Entries) {
       const size_t slashes = entry.find("//");
@@ -382,19 +384,19 @@ void TDiagramInputReader::RenameInDropDowns(const std::string& search, const std
 }
 
 void DoDiagramUpdate() {
-  CalcErrorCode = 0;
-  DiagramRefreshCompile = true;
-  EquationsCompiled = false;
+  CoreState.CalcErrorCode = 0;
+  SessionState.DiagramRefreshCompile = true;
+  ModelState.EquationsCompiled = false;
   try {
-    UseDiagramInput = true;
+    ModelState.UseDiagramInput = true;
     EnsureCompiled(true);
-    if (CalcErrorCode <= 0) SolveOneUnknownEquations(false);
+    if (CoreState.CalcErrorCode <= 0) SolveOneUnknownEquations(false);
   } catch (...) {
     // Whatever the compile or the solve met, the flags below are restored.
   }
-  DiagramRefreshCompile = false;
-  EquationsCompiled = false;
-  CalcErrorCode = 0;
+  SessionState.DiagramRefreshCompile = false;
+  ModelState.EquationsCompiled = false;
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace voq

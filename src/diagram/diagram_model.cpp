@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -143,10 +144,10 @@ bool ReadObjectLevel(TStream& in, std::vector<TGraphicObjectRecord>& objects,
 }
 
 void ClearItemPointers() {
-  MainDiagram.EditItem = nullptr;
-  MainDiagram.LastEditItem = nullptr;
-  MainDiagram.CurrentItem = nullptr;
-  MainDiagram.FirstSelectedItem = nullptr;
+  DiagramState.MainDiagram.EditItem = nullptr;
+  DiagramState.MainDiagram.LastEditItem = nullptr;
+  DiagramState.MainDiagram.CurrentItem = nullptr;
+  DiagramState.MainDiagram.FirstSelectedItem = nullptr;
 }
 
 void CollectVariables(const std::vector<std::unique_ptr<TDiagramItemRecord>>& items, std::vector<int32_t>& out) {
@@ -172,17 +173,17 @@ TDiagramWindowModel DiagramFormCreate(bool child) {
     window.Caption = GetMessageText(kMsgInputParameters);
   } else {
     DisposeDiagramDocument();
-    DiagramRedrawPending = true;
+    DiagramState.DiagramRedrawPending = true;
   }
-  window.ToolBarVisible = !DistributableMode;
+  window.ToolBarVisible = !CoreState.DistributableMode;
   return window;
 }
 
 TDiagramItemRecord* NewDiagramText(const std::string& text, uint8_t kind, int32_t w) {
-  const TDiagramItemRecord* last = MainDiagram.ItemList.empty() ? nullptr : MainDiagram.ItemList.back().get();
+  const TDiagramItemRecord* last = DiagramState.MainDiagram.ItemList.empty() ? nullptr : DiagramState.MainDiagram.ItemList.back().get();
   const TDiagramItemRecord* sameKind = nullptr;
   if (w >= 0)
-    for (const auto& item : MainDiagram.ItemList)
+    for (const auto& item : DiagramState.MainDiagram.ItemList)
       if (item->Kind == kind && item->WindowNumber == w) sameKind = item.get();
   auto created = std::make_unique<TDiagramItemRecord>();
   TDiagramItemRecord& item = *created;
@@ -214,31 +215,31 @@ TDiagramItemRecord* NewDiagramText(const std::string& text, uint8_t kind, int32_
   item.FontHandle = 0;
   item.Selected = 0;
   item.Pending = 1;
-  DocumentUnchanged = false;
-  MainDiagram.ItemList.push_back(std::move(created));
+  SessionState.DocumentUnchanged = false;
+  DiagramState.MainDiagram.ItemList.push_back(std::move(created));
   return &item;
 }
 
 bool ClearDiagramWindow(int32_t w) {
   if (ShowAlert(GetMessageText(kMsgConfirmClear), kAlertWarningYesNo, true) != kResultYes) return false;
   if (w > 0) {
-    auto& items = MainDiagram.ItemList;
+    auto& items = DiagramState.MainDiagram.ItemList;
     const auto gone = [w](const std::unique_ptr<TDiagramItemRecord>& item) { return item->WindowNumber == w; };
     ClearItemPointers();
     items.erase(std::remove_if(items.begin(), items.end(), gone), items.end());
-    auto& objects = MainDiagram.ObjectList;
+    auto& objects = DiagramState.MainDiagram.ObjectList;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [w](const TGraphicObjectRecord& o) { return o.OwnerNumber == w; }),
                   objects.end());
   } else {
-    MainDiagram.BackgroundPicture.reset();
-    DisposeDiagramText(MainDiagram.ItemList);
-    DisposeObjects(MainDiagram.ObjectList);
+    DiagramState.MainDiagram.BackgroundPicture.reset();
+    DisposeDiagramText(DiagramState.MainDiagram.ItemList);
+    DisposeObjects(DiagramState.MainDiagram.ObjectList);
     DisposeHotAreas();
-    DiagramRedrawPending = true;
-    MainDiagram.BackupPicture.reset();
+    DiagramState.DiagramRedrawPending = true;
+    DiagramState.MainDiagram.BackupPicture.reset();
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
@@ -254,9 +255,9 @@ void DisposeObjects(std::vector<TGraphicObjectRecord>& list) {
   list.clear();
 }
 
-void DisposeHotAreas() { MainDiagram.HotAreaList.clear(); }
+void DisposeHotAreas() { DiagramState.MainDiagram.HotAreaList.clear(); }
 
-void DisposeButtons() { MainDiagram.ButtonList.clear(); }
+void DisposeButtons() { DiagramState.MainDiagram.ButtonList.clear(); }
 
 void DisposeMyFont(int32_t& fontHandle) { fontHandle = 0; }
 
@@ -269,8 +270,8 @@ bool ReadObjectStream(const uint8_t* data, size_t size, size_t& pos, int32_t w) 
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (auto& object : objects) MainDiagram.ObjectList.push_back(std::move(object));
-  for (auto& item : items) MainDiagram.ItemList.push_back(std::move(item));
+  for (auto& object : objects) DiagramState.MainDiagram.ObjectList.push_back(std::move(object));
+  for (auto& item : items) DiagramState.MainDiagram.ItemList.push_back(std::move(item));
   pos = in.pos;
   return true;
 }
@@ -291,32 +292,32 @@ bool ReadItemStream(const uint8_t* data, size_t size, size_t& pos, int32_t w) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (auto& item : items) MainDiagram.ItemList.push_back(std::move(item));
+  for (auto& item : items) DiagramState.MainDiagram.ItemList.push_back(std::move(item));
   pos = in.pos;
   return true;
 }
 
 std::vector<int32_t> DiagramItemVariables() {
   std::vector<int32_t> numbers;
-  CollectVariables(MainDiagram.ItemList, numbers);
-  CollectGroupVariables(MainDiagram.ObjectList, numbers);
+  CollectVariables(DiagramState.MainDiagram.ItemList, numbers);
+  CollectGroupVariables(DiagramState.MainDiagram.ObjectList, numbers);
   return numbers;
 }
 
 void DisposeDiagramDocument() {
-  MainDiagram.BackgroundPicture.reset();
-  MainDiagram.BackupPicture.reset();
-  DisposeDiagramText(MainDiagram.ItemList);
-  DisposeDiagramText(MainDiagram.BackupItemList);
-  DisposeObjects(MainDiagram.ObjectList);
-  DisposeObjects(MainDiagram.BackupObjectList);
+  DiagramState.MainDiagram.BackgroundPicture.reset();
+  DiagramState.MainDiagram.BackupPicture.reset();
+  DisposeDiagramText(DiagramState.MainDiagram.ItemList);
+  DisposeDiagramText(DiagramState.MainDiagram.BackupItemList);
+  DisposeObjects(DiagramState.MainDiagram.ObjectList);
+  DisposeObjects(DiagramState.MainDiagram.BackupObjectList);
   DisposeHotAreas();
   DisposeButtons();
-  ResetDiagramFixedButtons(MainDiagram);
-  MainDiagram.PictureOriginX = 0;
-  MainDiagram.PictureOriginY = 0;
-  MainDiagram.PictureExtentX = 0;
-  MainDiagram.PictureExtentY = 0;
+  ResetDiagramFixedButtons(DiagramState.MainDiagram);
+  DiagramState.MainDiagram.PictureOriginX = 0;
+  DiagramState.MainDiagram.PictureOriginY = 0;
+  DiagramState.MainDiagram.PictureExtentX = 0;
+  DiagramState.MainDiagram.PictureExtentY = 0;
 }
 
 void ResetDiagramState() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "diagram/diagram_drawing.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 
 namespace voq {
@@ -20,7 +21,7 @@ void Grow(TRect& r, int32_t x, int32_t y) {
 }
 
 TRect PictureRect() {
-  const TDiagramContent& d = MainDiagram;
+  const TDiagramContent& d = DiagramState.MainDiagram;
   if (d.BackgroundPicture == nullptr) return TRect{0, 0, 0, 0};
   return TRect{d.PictureOriginX, d.PictureOriginY, d.PictureOriginX + d.PictureExtentX,
                d.PictureOriginY + d.PictureExtentY};
@@ -30,7 +31,7 @@ TRect PictureRect() {
 // own positions come back afterwards (the items' measured sizes too).
 template <typename MapX, typename MapY>
 void DrawMapped(TDiagramDrawContext& c, int32_t w, const MapX& mapX, const MapY& mapY) {
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != w) continue;
     const TSmallRect saved = o.ObjectRect;
     o.ObjectRect = TSmallRect{int16_t(mapX(saved.Left)), int16_t(mapY(saved.Top)), int16_t(mapX(saved.Right)),
@@ -38,7 +39,7 @@ void DrawMapped(TDiagramDrawContext& c, int32_t w, const MapX& mapX, const MapY&
     DrawObject(c, o, false);
     o.ObjectRect = saved;
   }
-  for (auto& item : MainDiagram.ItemList) {
+  for (auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != w || item->Pending != 0) continue;
     const TSmallRect saved = item->Bounds;
     const int16_t labelWidth = item->LabelWidth;
@@ -96,13 +97,13 @@ TRect MeasureDiagramExtent(Canvas& canvas, int32_t w) {
   TRect r = PictureRect();
   TDiagramDrawContext c(canvas);
   c.measureOnly = true;
-  for (auto& item : MainDiagram.ItemList) {
+  for (auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->WindowNumber != w || item->Pending != 0) continue;
     if (item->Bounds.Right > 9998 || item->Bounds.Bottom > 9998) DrawTextItem(c, *item);
     Grow(r, item->Bounds.Left, item->Bounds.Top);
     Grow(r, item->Bounds.Right, item->Bounds.Bottom);
   }
-  for (const TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+  for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != w) continue;
     Grow(r, o.ObjectRect.Left, o.ObjectRect.Top);
     Grow(r, o.ObjectRect.Right, o.ObjectRect.Bottom);
@@ -140,7 +141,7 @@ TDiagramPrintPlacement PlaceDiagramOnPage(const TRect& extent, int32_t pictureLe
 
 void AdvancePastDiagram(int32_t scaledHeight, int32_t lineHeight) {
   const int32_t n = scaledHeight / std::max(1, lineHeight);
-  if (PrintState.LinesPerPage - 8 < n + 3) {
+  if (OutputState.PrintState.LinesPerPage - 8 < n + 3) {
     PrintNewPage();
   } else {
     PrintAdvanceLines(n + 3);
@@ -148,20 +149,20 @@ void AdvancePastDiagram(int32_t scaledHeight, int32_t lineHeight) {
 }
 
 void PrintDiagramWindow(Canvas& canvas, int32_t w, const std::vector<TDiagramPrintedButton>& buttons) {
-  Printing = false;
-  if (!MainDiagram.ItemList.empty() || !MainDiagram.ObjectList.empty()) DiagramRedrawPending = false;
+  OutputState.Printing = false;
+  if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty()) DiagramState.DiagramRedrawPending = false;
   const TRect extent = MeasureDiagramExtent(canvas, w);
-  Printing = true;
-  const int32_t lineHeight = std::max(1, PrintLineHeight);
-  const int32_t dpi = PrinterDpiCopy > 0 ? PrinterDpiCopy : 96;
+  OutputState.Printing = true;
+  const int32_t lineHeight = std::max(1, OutputState.PrintLineHeight);
+  const int32_t dpi = OutputState.PrinterDpiCopy > 0 ? OutputState.PrinterDpiCopy : 96;
   PrintAdvanceLines(1);
   const TRect picture = PictureRect();
   const TDiagramPrintPlacement p =
-      PlaceDiagramOnPage(extent, picture.Left, dpi, PrintState.PageWidth, PrintState.PageHeight, PrintLeftMargin,
-                         PrintRightMargin, PrintState.CurrentLine * lineHeight);
-  if (MainDiagram.BackgroundPicture != nullptr && !MainDiagram.BackgroundPicture->Bits.empty())
+      PlaceDiagramOnPage(extent, picture.Left, dpi, OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight, OutputState.PrintLeftMargin,
+                         OutputState.PrintRightMargin, OutputState.PrintState.CurrentLine * lineHeight);
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr && !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
     canvas.DrawPicture(TRect{p.MapX(picture.Left), p.MapY(picture.Top), p.MapX(picture.Right), p.MapY(picture.Bottom)},
-                       MainDiagram.BackgroundPicture->Bits);
+                       DiagramState.MainDiagram.BackgroundPicture->Bits);
   TDiagramDrawContext c(canvas);
   c.scale = p.Scale;
   c.printing = true;
@@ -185,9 +186,9 @@ void DrawDiagramJpeg(Canvas& canvas, int32_t w, const TRect& extent) {
   const auto mapX = [&extent](int32_t x) { return kDiagramJpegScale * (x - extent.Left + kDiagramJpegMarginX); };
   const auto mapY = [&extent](int32_t y) { return kDiagramJpegScale * (y - extent.Top + kDiagramJpegMarginY); };
   const TRect picture = PictureRect();
-  if (MainDiagram.BackgroundPicture != nullptr && !MainDiagram.BackgroundPicture->Bits.empty())
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr && !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
     canvas.DrawPicture(TRect{mapX(picture.Left), mapY(picture.Top), mapX(picture.Right), mapY(picture.Bottom)},
-                       MainDiagram.BackgroundPicture->Bits);
+                       DiagramState.MainDiagram.BackgroundPicture->Bits);
   DrawMapped(c, w, mapX, mapY);
 }
 

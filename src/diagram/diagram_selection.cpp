@@ -53,17 +53,17 @@ bool IsInWindow(const TDiagramSelection& s, const TGraphicObjectRecord& object) 
 int32_t NTextSelected(TDiagramSelection& s) {
   int32_t n = 0;
   TDiagramItemRecord* last = nullptr;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (IsInWindow(s, *item) && item->Selected != 0) {
       ++n;
       last = item.get();
     }
-  if (n == 1) MainDiagram.CurrentItem = last;
+  if (n == 1) DiagramState.MainDiagram.CurrentItem = last;
   return n;
 }
 
 int32_t NObjectItemsSelected(TDiagramSelection& s) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   int32_t n = 0;
   int32_t last = -1;
   for (size_t k = 0; k < objects.size(); ++k)
@@ -79,20 +79,20 @@ int32_t NObjectItemsSelected(TDiagramSelection& s) {
 }
 
 bool InputOutputSelected(const TDiagramSelection& s) {
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (IsInWindow(s, *item) && item->Selected != 0 && item->Kind != kDiagramTextItem) return true;
   return false;
 }
 
 void SetFirstSelectedText(TDiagramSelection& s) {
-  TDiagramItemRecord*& first = MainDiagram.FirstSelectedItem;
+  TDiagramItemRecord*& first = DiagramState.MainDiagram.FirstSelectedItem;
   const int32_t n = NTextSelected(s);
   if (n <= 1 || (first != nullptr && first->Selected == 0)) {
     first = nullptr;
     if (s.AnchorKind == kAnchorItem) s.AnchorIndex = -1;
   }
   if (first != nullptr) return;
-  const auto& items = MainDiagram.ItemList;
+  const auto& items = DiagramState.MainDiagram.ItemList;
   for (size_t i = items.size(); i-- > 0;)
     if (IsInWindow(s, *items[i]) && items[i]->Selected != 0) {
       first = items[i].get();
@@ -103,11 +103,11 @@ void SetFirstSelectedText(TDiagramSelection& s) {
 }
 
 void UnselectAll(TDiagramSelection& s) {
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) o.Selected = 0;
-  for (auto& item : MainDiagram.ItemList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) o.Selected = 0;
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (IsInWindow(s, *item)) item->Selected = 0;
-  MainDiagram.FirstSelectedItem = nullptr;
-  MainDiagram.EditItem = nullptr;
+  DiagramState.MainDiagram.FirstSelectedItem = nullptr;
+  DiagramState.MainDiagram.EditItem = nullptr;
   s.JustDoubleClicked = false;
   s.DraggingBackground = false;
   s.AnchorIndex = -1;
@@ -123,7 +123,7 @@ TDiagramToolbarState UpdateToolbarButtons(TDiagramSelection& s) {
     t.AlignButton = true;
     t.GroupBtn = !InputOutputSelected(s);
   } else if (objects == 1 && items == 0 && s.SelectedObjectIndex >= 0) {
-    t.UnGroupBtn = MainDiagram.ObjectList[size_t(s.SelectedObjectIndex)].GroupItems != nullptr;
+    t.UnGroupBtn = DiagramState.MainDiagram.ObjectList[size_t(s.SelectedObjectIndex)].GroupItems != nullptr;
   }
   return t;
 }
@@ -161,7 +161,7 @@ bool NearDiagramLine(const TSmallRect& line, int32_t x, int32_t y, bool* nearMis
 
 TDiagramObjectHit DiagramOnObject(const TDiagramSelection& s, int32_t x, int32_t y) {
   TDiagramObjectHit hit;
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   for (size_t k = objects.size(); k-- > 0;) {
     TGraphicObjectRecord& o = objects[k];
     if (!IsInWindow(s, o) || o.ObjectKind == kGroupSeparatorKind || o.ObjectKind > kFormattedTextObjectKind) continue;
@@ -223,7 +223,7 @@ TDiagramObjectHit DiagramOnObject(const TDiagramSelection& s, int32_t x, int32_t
 }
 
 bool ClickObject(TDiagramSelection& s, int32_t index, bool ctrl) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   if (index < 0 || size_t(index) >= objects.size()) return false;
   SetAnchorIfNone(s, index, kAnchorObject);
   TGraphicObjectRecord& o = objects[size_t(index)];
@@ -237,19 +237,19 @@ bool ClickObject(TDiagramSelection& s, int32_t index, bool ctrl) {
 }
 
 TDiagramItemRecord* HitItem(TDiagramSelection& s, int32_t x, int32_t y, bool ctrl, bool shift, bool editMode) {
-  MainDiagram.CurrentItem = nullptr;
+  DiagramState.MainDiagram.CurrentItem = nullptr;
   s.DraggingText = false;
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   for (size_t i = items.size(); i-- > 0;) {
     TDiagramItemRecord& item = *items[i];
     if (!IsInWindow(s, item)) continue;
     if (!RectContains(NormalizedRect(SmallRectToRect(item.Bounds)), x, y)) continue;
     SetAnchorIfNone(s, int32_t(i), kAnchorItem);
     s.DraggingText = true;
-    MainDiagram.CurrentItem = &item;
+    DiagramState.MainDiagram.CurrentItem = &item;
     if (!editMode) {
       UnselectAll(s);
-      MainDiagram.CurrentItem = &item;
+      DiagramState.MainDiagram.CurrentItem = &item;
       return &item;
     }
     if (ctrl) {
@@ -263,7 +263,7 @@ TDiagramItemRecord* HitItem(TDiagramSelection& s, int32_t x, int32_t y, bool ctr
       }
       item.Selected = 1;
     }
-    MainDiagram.CurrentItem = &item;
+    DiagramState.MainDiagram.CurrentItem = &item;
     SetFirstSelectedText(s);
     return &item;
   }
@@ -272,7 +272,7 @@ TDiagramItemRecord* HitItem(TDiagramSelection& s, int32_t x, int32_t y, bool ctr
 
 int32_t inHotArea(const TDiagramSelection& s, int32_t x, int32_t y, bool ctrlShift, bool printing) {
   if (printing) return -1;
-  const auto& areas = MainDiagram.HotAreaList;
+  const auto& areas = DiagramState.MainDiagram.HotAreaList;
   for (size_t i = areas.size(); i-- > 0;) {
     const THotAreaRecord& h = areas[i];
     if (h.ParentWindow != s.WindowNumber || (!h.Enabled && !ctrlShift)) continue;
@@ -283,13 +283,13 @@ int32_t inHotArea(const TDiagramSelection& s, int32_t x, int32_t y, bool ctrlShi
 
 void SelectInRect(TDiagramSelection& s, const TRect& rect) {
   const TRect r = NormalizedRect(rect);
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   for (size_t i = 0; i < items.size(); ++i)
     if (IsInWindow(s, *items[i]) && Inside(items[i]->Bounds, r)) {
       items[i]->Selected = 1;
       SetAnchorIfNone(s, int32_t(i), kAnchorItem);
     }
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   for (size_t k = 0; k < objects.size(); ++k)
     if (IsInWindow(s, objects[k]) && objects[k].ObjectKind != kGroupSeparatorKind && Inside(objects[k].ObjectRect, r)) {
       objects[k].Selected = 1;
@@ -298,7 +298,7 @@ void SelectInRect(TDiagramSelection& s, const TRect& rect) {
 }
 
 void DragDiagramItems(TDiagramSelection& s, int32_t dx, int32_t dy) {
-  for (auto& item : MainDiagram.ItemList) {
+  for (auto& item : DiagramState.MainDiagram.ItemList) {
     if (!IsInWindow(s, *item) || item->Selected == 0 || item->Movable == 0) continue;
     TSmallRect& b = item->Bounds;
     MoveSmallRect(b, dx, dy);
@@ -350,7 +350,7 @@ void KeepAspect(TSmallRect& rect, uint8_t mode, float r) {
 }
 
 void DragDiagramObjects(TDiagramSelection& s, int32_t dx, int32_t dy, uint8_t mode, bool shift) {
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   int32_t selected = 0;
   for (const TGraphicObjectRecord& o : objects)
     if (IsInWindow(s, o) && o.Selected != 0) ++selected;
@@ -420,10 +420,10 @@ void DragDiagramObjects(TDiagramSelection& s, int32_t dx, int32_t dy, uint8_t mo
 }
 
 void NudgeSelection(TDiagramSelection& s, int32_t dx, int32_t dy, bool richEditFocused) {
-  for (auto& item : MainDiagram.ItemList)
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (IsInWindow(s, *item) && item->Selected != 0) MoveSmallRect(item->Bounds, dx, dy);
   if (richEditFocused && NObjectItemsSelected(s) == 1) return;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (IsInWindow(s, o) && o.Selected != 0) {
       MoveSmallRect(o.ObjectRect, dx, dy);
       MoveGroupMembers(o, dx, dy);
@@ -433,7 +433,7 @@ void NudgeSelection(TDiagramSelection& s, int32_t dx, int32_t dy, bool richEditF
 void FrameSelectedText(Canvas& canvas, const TDiagramSelection& s) {
   const TRgb red = 0xFF0000;
   canvas.SetPen(red, 1, TPenStyle::Dot);
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (!IsInWindow(s, *item) || item->Selected == 0) continue;
     const TRect b = NormalizedRect(SmallRectToRect(item->Bounds));
     const TRect r{b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1};
@@ -448,19 +448,19 @@ void FrameSelectedText(Canvas& canvas, const TDiagramSelection& s) {
 
 void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictureOnly) {
   if (dx == 0 && dy == 0) return;
-  MainDiagram.PictureOriginX = ClampToInt16(MainDiagram.PictureOriginX + dx);
-  MainDiagram.PictureOriginY = ClampToInt16(MainDiagram.PictureOriginY + dy);
+  DiagramState.MainDiagram.PictureOriginX = ClampToInt16(DiagramState.MainDiagram.PictureOriginX + dx);
+  DiagramState.MainDiagram.PictureOriginY = ClampToInt16(DiagramState.MainDiagram.PictureOriginY + dy);
   s.ContentExtent = TRect{s.ContentExtent.Left + dx, s.ContentExtent.Top + dy, s.ContentExtent.Right + dx,
                           s.ContentExtent.Bottom + dy};
   if (pictureOnly) return;
-  for (auto& item : MainDiagram.ItemList)
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (IsInWindow(s, *item)) MoveSmallRect(item->Bounds, dx, dy);
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (IsInWindow(s, o)) {
       MoveSmallRect(o.ObjectRect, dx, dy);
       MoveGroupMembers(o, dx, dy);
     }
-  for (THotAreaRecord& h : MainDiagram.HotAreaList)
+  for (THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList)
     if (h.ParentWindow == s.WindowNumber) {
       h.Area.Left += dx;
       h.Area.Right += dx;
@@ -476,20 +476,20 @@ void MoveWindowContent(TDiagramSelection& s, int32_t dx, int32_t dy, bool pictur
   const int32_t w = s.WindowNumber;
   TCalcButtonRecord* calc = nullptr;
   if (w == 0)
-    calc = &MainDiagram.CalcButton;
-  else if (w > 0 && size_t(w) <= MainDiagram.HotAreaList.size())
-    calc = &MainDiagram.HotAreaList[size_t(w - 1)].CalcButton;
+    calc = &DiagramState.MainDiagram.CalcButton;
+  else if (w > 0 && size_t(w) <= DiagramState.MainDiagram.HotAreaList.size())
+    calc = &DiagramState.MainDiagram.HotAreaList[size_t(w - 1)].CalcButton;
   if (calc != nullptr && calc->Visible) move(calc->Bounds);
-  for (THelpButtonRecord& help : MainDiagram.HelpButtons)
+  for (THelpButtonRecord& help : DiagramState.MainDiagram.HelpButtons)
     if (help.WindowNumber == w && help.Visible) move(help.Bounds);
-  for (TPlotButtonRecord& b : MainDiagram.ButtonList)
+  for (TPlotButtonRecord& b : DiagramState.MainDiagram.ButtonList)
     if (b.WindowNumber == w) {
       b.Bounds.Left = std::max(0, b.Bounds.Left + dx);
       b.Bounds.Top = std::max(0, b.Bounds.Top + dy);
     }
   if (w == 0) {
-    if (MainDiagram.SaveButton.Visible) move(MainDiagram.SaveButton.Bounds);
-    if (MainDiagram.LoadButton.Visible) move(MainDiagram.LoadButton.Bounds);
+    if (DiagramState.MainDiagram.SaveButton.Visible) move(DiagramState.MainDiagram.SaveButton.Bounds);
+    if (DiagramState.MainDiagram.LoadButton.Visible) move(DiagramState.MainDiagram.LoadButton.Bounds);
   }
 }
 

@@ -22,9 +22,17 @@ struct TRect;
 // (print_from_button.h). The engine reset empties them, as it does every
 // hook, before the program makes its windows; unset, each does nothing.
 struct TDiagramSeams {
+  // Draws a formatted-text object into its rectangle r on the context's canvas (the screen, a
+  // printer page or a picture), at the context's scale; the desktop program installs its rich-
+  // text renderer here.
   std::function<void(TDiagramDrawContext& context, const TGraphicObjectRecord& object, const TRect& r)>
       DrawRichTextObject;
+  // Puts what the formatted-text controls of windows in edit mode hold into their objects'
+  // streams; the document writer calls it first, so a text being written is saved as it stands.
+  // Filled by the desktop program.
   std::function<void()> StoreFormattedTextEdits;
+  // The program's help window (given the path and the window's caption as its subject) and the
+  // open document's folder; the shell sets them. Unset, the file is only looked for.
   std::function<void(const std::string& path, const std::string& subject)> DiagramShowHelpFile;
   std::function<std::string()> DiagramDocumentFolder;
   std::function<void(int32_t windowNumber)> WindowPrinter;
@@ -58,8 +66,5 @@ struct TDiagramState {
   bool operator==(const TDiagramState&) const = default;
 };
 extern TDiagramState DiagramState;
-
-// Set while a document read replays a drop-down's stored choice.
-extern bool& DiagramChoiceReplay;
 
 }  // namespace voq

@@ -7,11 +7,6 @@
 
 namespace voq {
 
-// Set when a model whose options ask for the fit is read; cleared when it is
-// taken, and when a model without the option is read. A member of the
-// diagram state (diagram/diagram_state.h).
-extern bool& DistributableFitPending;
-
 // Asked by a Diagram window's paint: true (and the request cleared) when a
 // fit is pending, the program is distributable, the window is maximised and
 // active and its drawn content has a width and a height.

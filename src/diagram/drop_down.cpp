@@ -11,12 +11,15 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "language/equation_reader.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -77,7 +80,7 @@ void SwitchInputs(const std::string& text, bool toInputs) {
     const size_t mark = statement.find("=?");
     if (mark == std::string::npos) continue;
     const std::string name = UpperCaseText(statement.substr(0, mark));
-    for (auto& item : MainDiagram.ItemList) {
+    for (auto& item : DiagramState.MainDiagram.ItemList) {
       TVariableRecord* v = DiagramItemVariable(*item);
       if (v == nullptr || UpperCaseText(v->Name) != name) continue;
       if (toInputs && item->Kind == kDiagramOutputItem) {
@@ -97,9 +100,9 @@ void SwitchInputs(const std::string& text, bool toInputs) {
 TChoiceOutcome ChoiceChanged(TDiagramItemRecord& item, int32_t index) {
   TChoiceOutcome outcome;
   if (item.Control == nullptr || index < 0 || size_t(index) >= item.Control->Entries.size()) return outcome;
-  MainDiagram.EditItem = &item;
-  const bool hadSolution = SolutionAvailable;
-  SolutionAvailable = false;
+  DiagramState.MainDiagram.EditItem = &item;
+  const bool hadSolution = ModelState.SolutionAvailable;
+  ModelState.SolutionAvailable = false;
   const std::string previous = item.Text;
   const std::string chosen = item.Control->Entries[size_t(index)];
   const bool a = previous.find("//") != std::string::npos;
@@ -109,17 +112,17 @@ TChoiceOutcome ChoiceChanged(TDiagramItemRecord& item, int32_t index) {
   item.ChoiceIndex = int16_t(index);
   item.Text = chosen;
   item.Value = Extended(StringConstIndex(chosen));
-  MainDiagram.LastEditItem = &item;
-  DocumentUnchanged = false;
+  DiagramState.MainDiagram.LastEditItem = &item;
+  SessionState.DocumentUnchanged = false;
   if (!a && !b) {
     outcome.Repaint = hadSolution;
     return outcome;
   }
   // No user command asked for this calculation: a "$OPENLOOKUP ?" in the
   // entries must not open a file dialog in the middle of a choice.
-  DiagramUpdatingInputs = true;
+  ModelState.DiagramUpdatingInputs = true;
   DoDiagramUpdate();
-  DiagramUpdatingInputs = false;
+  ModelState.DiagramUpdatingInputs = false;
   outcome.Updated = true;
   outcome.Repaint = true;
   return outcome;
@@ -159,7 +162,7 @@ bool ReloadChoices(TDiagramItemRecord& item) {
 }
 
 bool UpdateDiagramLookupChoice(const std::string& /*directive*/, const std::string& fileName) {
-  for (auto& item : MainDiagram.ItemList) {
+  for (auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->Control == nullptr || item->Kind != kDiagramInputItem) continue;
     const std::string* selected = SelectedEntryOf(*item);
     if (selected == nullptr) continue;
@@ -174,21 +177,21 @@ bool UpdateDiagramLookupChoice(const std::string& /*directive*/, const std::stri
     changed.replace(mark + 1, 1, fileName);
     item->Control->Entries[size_t(item->ChoiceIndex)] = changed;
     KeepSelection(*item);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     return true;
   }
   return false;
 }
 
 bool HasDropDownStrings() {
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->Control != nullptr) return true;
   return false;
 }
 
 int32_t CountDropDownStrings() {
   int32_t n = 0;
-  for (const auto& item : MainDiagram.ItemList)
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
     if (item->Control != nullptr) n += int32_t(item->Control->Entries.size());
   return n;
 }
@@ -268,7 +271,7 @@ void ApplyEditStrings(TDiagramItemRecord& item, const TDiagramStringsFields& fie
     item.Control->FileTime = FileTimeOf(fields.FileName, exists);
   }
   KeepSelection(item);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 // The reader's part in a "$OPENLOOKUP ?" answer is the drop-downs', so it

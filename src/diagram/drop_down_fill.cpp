@@ -19,11 +19,11 @@ void FillDropDownChoices(TDiagramItemRecord& item) {
     int64_t n = 0;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
       n = n * 10 + (text[at] - '0');
-      if (n > int64_t(StringConstants.size())) break;
+      if (n > int64_t(CoreState.StringConstants.size())) break;
       ++at;
     }
-    if (n < 1 || n > int64_t(StringConstants.size())) break;
-    entries.push_back(StringConstants[size_t(n - 1)]);
+    if (n < 1 || n > int64_t(CoreState.StringConstants.size())) break;
+    entries.push_back(CoreState.StringConstants[size_t(n - 1)]);
   }
   item.Control->Entries = entries;
   if (entries.empty()) return;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -85,13 +87,13 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
   const TScale k{s, Nearest(extent.Left * s), Nearest(extent.Top * s)};
 
   THotAreaRecord* owner = nullptr;
-  if (w > 0 && size_t(w) <= MainDiagram.HotAreaList.size()) owner = &MainDiagram.HotAreaList[size_t(w - 1)];
+  if (w > 0 && size_t(w) <= DiagramState.MainDiagram.HotAreaList.size()) owner = &DiagramState.MainDiagram.HotAreaList[size_t(w - 1)];
   if (w == 0) {
-    if (TDiagramPicture* p = MainDiagram.BackgroundPicture.get()) {
+    if (TDiagramPicture* p = DiagramState.MainDiagram.BackgroundPicture.get()) {
       p->XExtent = Clamp16(k.Size(p->XExtent));
       p->YExtent = Clamp16(k.Size(p->YExtent));
-      MainDiagram.PictureOriginX = Clamp16(k.X(MainDiagram.PictureOriginX));
-      MainDiagram.PictureOriginY = Clamp16(k.Y(MainDiagram.PictureOriginY));
+      DiagramState.MainDiagram.PictureOriginX = Clamp16(k.X(DiagramState.MainDiagram.PictureOriginX));
+      DiagramState.MainDiagram.PictureOriginY = Clamp16(k.Y(DiagramState.MainDiagram.PictureOriginY));
     }
   } else if (owner != nullptr) {
     // The child window's picture entry: offset at +27, +29, extent at +31, +33.
@@ -105,7 +107,7 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
   }
 
   if (!ctrl) {
-    for (auto& item : MainDiagram.ItemList) {
+    for (auto& item : DiagramState.MainDiagram.ItemList) {
       if (item->WindowNumber != w) continue;
       item->Bounds.Left = Clamp16(k.X(item->Bounds.Left));
       item->Bounds.Top = Clamp16(k.Y(item->Bounds.Top));
@@ -113,7 +115,7 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
       item->Bounds.Right = 9999;
       item->Bounds.Bottom = 9999;
     }
-    for (TGraphicObjectRecord& o : MainDiagram.ObjectList) {
+    for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
       if (o.OwnerNumber != w) continue;
       o.ObjectRect.Left = Clamp16(k.X(o.ObjectRect.Left));
       o.ObjectRect.Top = Clamp16(k.Y(o.ObjectRect.Top));
@@ -122,16 +124,16 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
       if (o.ObjectKind == kLineObject)
         o.ShapeSize = int16_t(std::clamp(k.Size(o.ShapeSize), kSmallestArrow, kLargestArrow));
     }
-    for (THotAreaRecord& h : MainDiagram.HotAreaList) {
+    for (THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) {
       if (h.ParentWindow != w) continue;
       h.Area = {k.X(h.Area.Left), k.Y(h.Area.Top), k.X(h.Area.Right), k.Y(h.Area.Bottom)};
     }
     // The window's fixed buttons when visible: Calculate and, in the main
     // window, Save and Load; the Help button of the window.
     if (w == 0) {
-      if (MainDiagram.CalcButton.Visible) ScaleBounds(MainDiagram.CalcButton.Bounds, k);
-      if (MainDiagram.SaveButton.Visible) ScaleBounds(MainDiagram.SaveButton.Bounds, k);
-      if (MainDiagram.LoadButton.Visible) ScaleBounds(MainDiagram.LoadButton.Bounds, k);
+      if (DiagramState.MainDiagram.CalcButton.Visible) ScaleBounds(DiagramState.MainDiagram.CalcButton.Bounds, k);
+      if (DiagramState.MainDiagram.SaveButton.Visible) ScaleBounds(DiagramState.MainDiagram.SaveButton.Bounds, k);
+      if (DiagramState.MainDiagram.LoadButton.Visible) ScaleBounds(DiagramState.MainDiagram.LoadButton.Bounds, k);
     } else if (owner != nullptr) {
       for (TDiagramKeptEntry& e : owner->Stored) {
         const int32_t marker = FitGet16(e, kMarker);
@@ -145,12 +147,12 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
       }
       if (owner->CalcButton.Visible) ScaleBounds(owner->CalcButton.Bounds, k);
     }
-    for (THelpButtonRecord& b : MainDiagram.HelpButtons)
+    for (THelpButtonRecord& b : DiagramState.MainDiagram.HelpButtons)
       if (b.WindowNumber == w && b.Visible) ScaleBounds(b.Bounds, k);
-    for (TPlotButtonRecord& b : MainDiagram.ButtonList)
+    for (TPlotButtonRecord& b : DiagramState.MainDiagram.ButtonList)
       if (b.WindowNumber == w) ScaleBounds(b.Bounds, k);
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include "core/locale_settings.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_inputs.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -70,14 +71,14 @@ std::string ReferenceReplacement(char mode, const TReferenceVariable& v, std::ve
 }  // namespace
 
 std::optional<TReferenceVariable> MainProgramReference(const std::string& name) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return std::nullopt;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  const int32_t savedError = CalcErrorCode;
-  CurrentProgramUnit = main;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  const int32_t savedError = CoreState.CalcErrorCode;
+  ModelState.CurrentProgramUnit = main;
   const int32_t index = FindVariable(name);
-  CurrentProgramUnit = saved;
-  CalcErrorCode = savedError;
+  ModelState.CurrentProgramUnit = saved;
+  CoreState.CalcErrorCode = savedError;
   const TVariableRecord* v = index > 0 ? main->Variable(index) : nullptr;
   if (v == nullptr) return std::nullopt;
   return TReferenceVariable{v->Name, DiagramValueText(*v, v->Value), v->Units};
@@ -108,7 +109,7 @@ std::string SubscriptScan(const std::string& source, std::vector<TSubscriptSpan>
         start = i;
       } else {
         // X_1_2 shows the subscript "1,2".
-        text[i] = ArgumentSeparator;
+        text[i] = CoreState.ArgumentSeparator;
       }
       ++i;
       continue;
@@ -242,7 +243,7 @@ void FormatSubstitutedText(TRtfDocument& document, const std::vector<TSubscriptS
 
 std::vector<std::string> InsertVariableNames(bool hideArrays) {
   std::vector<std::string> names;
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return names;
   for (int32_t k = 1; k <= main->UsedVariableCount && size_t(k) < main->UsedVariableList.size(); ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);

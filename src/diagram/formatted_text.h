@@ -88,15 +88,4 @@ std::string InsertVariableReference(int32_t mode, const std::string& name);
 
 struct TDiagramDrawContext;
 
-// Draws a formatted-text object into its rectangle r on the context's
-// canvas (the screen, a printer page or a picture), at the context's scale;
-// the desktop program installs its rich-text renderer here.
-extern std::function<void(TDiagramDrawContext& context, const TGraphicObjectRecord& object, const TRect& r)>&
-    DrawRichTextObject;
-
-// Puts what the formatted-text controls of windows in edit mode hold into
-// their objects' streams; the document writer calls it first, so a text
-// being written is saved as it stands. Filled by the desktop program.
-extern std::function<void()>& StoreFormattedTextEdits;
-
 }  // namespace voq

@@ -12,12 +12,6 @@ namespace voq {
 // found nowhere shows message 374 as an error and nothing else happens;
 // otherwise show gets the path found. The current directory never moves.
 // False when nothing was shown.
-// The program's help window (given the path and the window's caption as
-// its subject) and the open document's folder; the shell sets them. Unset,
-// the file is only looked for.
-extern std::function<void(const std::string& path, const std::string& subject)>& DiagramShowHelpFile;
-extern std::function<std::string()>& DiagramDocumentFolder;
-
 bool HelpButtonAction(const std::string& helpFileName, const std::string& ownFolder,
                       const std::function<void(const std::string& path)>& show);
 

@@ -9,8 +9,10 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "diagram/diagram_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -97,7 +99,7 @@ std::optional<int32_t> WholeNumberText(const std::string& text) {
 
 // Whether window w lies in the subtree of window root (root included).
 bool InSubtree(int32_t w, int32_t root) {
-  const auto& areas = MainDiagram.HotAreaList;
+  const auto& areas = DiagramState.MainDiagram.HotAreaList;
   // A parent chain is at most as long as the list; a loop stops there.
   for (size_t steps = 0; steps <= areas.size() && w > 0; ++steps) {
     if (w == root) return true;
@@ -191,7 +193,7 @@ THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
   r = Normalised(r);
   const int64_t pixels = int64_t(r.Right - r.Left) * int64_t(r.Bottom - r.Top);
   if (pixels < kMinimumHotAreaPixels) return THotAreaCreation::TooSmall;
-  for (const THotAreaRecord& other : MainDiagram.HotAreaList) {
+  for (const THotAreaRecord& other : DiagramState.MainDiagram.HotAreaList) {
     if (other.ParentWindow != w || !Overlap(r, other.Area)) continue;
     SetMessageArg(1, other.Name);
     if (ShowAlert(GetMessageText(kMsgAreaOverlap), kAlertWarningYesNo, true) != kResultYes)
@@ -207,28 +209,28 @@ THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
   area.Area = r;
   area.ParentWindow = w;
   area.Enabled = true;
-  MainDiagram.HotAreaList.push_back(std::move(area));
+  DiagramState.MainDiagram.HotAreaList.push_back(std::move(area));
   // Every window has its Help button, hidden until the user adds it.
   THelpButtonRecord help;
-  help.WindowNumber = int32_t(MainDiagram.HotAreaList.size());
-  MainDiagram.HelpButtons.push_back(help);
-  DocumentUnchanged = false;
+  help.WindowNumber = int32_t(DiagramState.MainDiagram.HotAreaList.size());
+  DiagramState.MainDiagram.HelpButtons.push_back(help);
+  SessionState.DocumentUnchanged = false;
   return THotAreaCreation::Created;
 }
 
 void DisposeHotAreaContents(THotAreaRecord& area, int32_t n) {
-  auto& items = MainDiagram.ItemList;
+  auto& items = DiagramState.MainDiagram.ItemList;
   for (const auto& item : items) {
     if (item->WindowNumber != n) continue;
     TDiagramItemRecord* p = item.get();
-    for (TDiagramItemRecord** ref : {&MainDiagram.EditItem, &MainDiagram.LastEditItem, &MainDiagram.CurrentItem,
-                                     &MainDiagram.FirstSelectedItem})
+    for (TDiagramItemRecord** ref : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
+                                     &DiagramState.MainDiagram.FirstSelectedItem})
       if (*ref == p) *ref = nullptr;
     DisposeMyFont(item->FontHandle);
   }
   items.erase(std::remove_if(items.begin(), items.end(), [n](const auto& item) { return item->WindowNumber == n; }),
               items.end());
-  auto& objects = MainDiagram.ObjectList;
+  auto& objects = DiagramState.MainDiagram.ObjectList;
   objects.erase(std::remove_if(objects.begin(), objects.end(),
                                [n](const TGraphicObjectRecord& o) { return o.OwnerNumber == n; }),
                 objects.end());
@@ -236,14 +238,14 @@ void DisposeHotAreaContents(THotAreaRecord& area, int32_t n) {
   stored.erase(std::remove_if(stored.begin(), stored.end(),
                               [](const TDiagramKeptEntry& e) { return AreaGet16(e, areaAt::Marker) == -2; }),
                stored.end());
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
-  auto& areas = MainDiagram.HotAreaList;
+  auto& areas = DiagramState.MainDiagram.HotAreaList;
   if (index >= areas.size()) return;
   const int32_t a = int32_t(index + 1);
-  auto& buttons = MainDiagram.ButtonList;
+  auto& buttons = DiagramState.MainDiagram.ButtonList;
   buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
                                [a](const TPlotButtonRecord& b) { return b.WindowNumber == a; }),
                 buttons.end());
@@ -265,14 +267,14 @@ void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
   }
   DisposeHotAreaContents(areas[index], a2);
   areas[index].Area = {};
-  for (auto& item : MainDiagram.ItemList)
+  for (auto& item : DiagramState.MainDiagram.ItemList)
     if (item->WindowNumber > a2) --item->WindowNumber;
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList)
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList)
     if (o.OwnerNumber > a2) --o.OwnerNumber;
   for (TPlotButtonRecord& b : buttons)
     if (b.WindowNumber > a2) --b.WindowNumber;
   // Every window has one Help button entry, numbered like its window.
-  auto& help = MainDiagram.HelpButtons;
+  auto& help = DiagramState.MainDiagram.HelpButtons;
   help.erase(std::remove_if(help.begin(), help.end(),
                             [a2](const THelpButtonRecord& e) { return e.WindowNumber == a2; }),
              help.end());
@@ -285,9 +287,9 @@ void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
 }
 
 void DeleteHotAreaAndRetarget(size_t index, const HotAreaWindowFreed& freed) {
-  auto& areas = MainDiagram.HotAreaList;
+  auto& areas = DiagramState.MainDiagram.HotAreaList;
   if (index >= areas.size()) return;
-  auto& buttons = MainDiagram.ButtonList;
+  auto& buttons = DiagramState.MainDiagram.ButtonList;
   // The target number becomes the hot area's name. A number that names no
   // hot area cannot be looked up: such a link goes like a link to the
   // deleted area.
@@ -320,12 +322,12 @@ void DeleteHotAreaAndRetarget(size_t index, const HotAreaWindowFreed& freed) {
     it->LinkTarget = std::to_string(found - areas.begin() + 1);
     ++it;
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 TModifyHotAreaFields ModifyHotAreaFields(size_t index) {
   TModifyHotAreaFields f;
-  const auto& areas = MainDiagram.HotAreaList;
+  const auto& areas = DiagramState.MainDiagram.HotAreaList;
   if (index >= areas.size()) return f;
   const THotAreaRecord& h = areas[index];
   f.Name = h.Name;
@@ -352,7 +354,7 @@ TModifyHotAreaFields ModifyHotAreaFields(size_t index) {
 
 THotAreaField ApplyModifyHotArea(size_t index, const TModifyHotAreaFields& fields, bool* parentChanged) {
   if (parentChanged != nullptr) *parentChanged = false;
-  auto& areas = MainDiagram.HotAreaList;
+  auto& areas = DiagramState.MainDiagram.HotAreaList;
   if (index >= areas.size()) return THotAreaField::None;
   // The area is stored in 16-bit words: larger numbers are refused too.
   const auto WholeNumber = [](const std::string& text) -> std::optional<int32_t> {
@@ -382,7 +384,7 @@ THotAreaField ApplyModifyHotArea(size_t index, const TModifyHotAreaFields& field
       if (parentChanged != nullptr) *parentChanged = true;
     }
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return THotAreaField::None;
 }
 

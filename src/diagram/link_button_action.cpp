@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/hot_areas.h"
 #include "diagram/macro_link.h"
 #include "platform/platform.h"
@@ -34,7 +35,7 @@ void PlayLinkedMacro(const std::string& target, LinkButtonHost& host) {
   ClearCalcError();
   TLinkedMacro macro;
   if (!ParseLinkedMacro(target, macro)) {
-    ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+    ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
     ClearCalcError();
     return;
   }
@@ -53,8 +54,8 @@ void PlayLinkedMacro(const std::string& target, LinkButtonHost& host) {
   // Cleared also when the run throws: a stuck flag would make every later
   // macro look like one played from a file.
   struct PlayingFlag {
-    PlayingFlag() { PlayingMacroFile = true; }
-    ~PlayingFlag() { PlayingMacroFile = false; }
+    PlayingFlag() { CoreState.PlayingMacroFile = true; }
+    ~PlayingFlag() { CoreState.PlayingMacroFile = false; }
   } playing;
   host.RunMacro(file, parameters);
 }
@@ -75,7 +76,7 @@ void LinkButtonAction(const TPlotButtonRecord& button, LinkButtonHost& host) {
       }
       break;
     case kDistributableModelLink: {
-      if (!DistributableMode) {
+      if (!CoreState.DistributableMode) {
         SetMessageArg(1, button.LinkTarget);
         ShowAlert(GetMessageText(kMsgDistributableButton), kAlertWarningOk, true);
         break;
@@ -92,7 +93,7 @@ void LinkButtonAction(const TPlotButtonRecord& button, LinkButtonHost& host) {
     }
     case kChildWindowLink: {
       const int32_t n = NumberIn(button.LinkTarget);
-      if (n >= 1 && size_t(n) <= MainDiagram.HotAreaList.size()) host.ShowChildWindow(n);
+      if (n >= 1 && size_t(n) <= DiagramState.MainDiagram.HotAreaList.size()) host.ShowChildWindow(n);
       break;
     }
     case kMacroLink:

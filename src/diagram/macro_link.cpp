@@ -5,6 +5,7 @@
 #include "core/message_ids.h"
 #include "core/number_format.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -18,10 +19,10 @@ constexpr const char* kMacroExtension = ".VMF";
 // display format, anything else as written.
 std::string ParameterValue(const std::string& parameter) {
   if (parameter[0] < 'A' || parameter[0] > 'Z') return parameter;
-  CurrentProgramUnit = MainProgramUnit;
-  if (MainProgramUnit == nullptr) return parameter;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  if (ModelState.MainProgramUnit == nullptr) return parameter;
   const int32_t i = FindVariable(parameter);
-  const TVariableRecord* v = MainProgramUnit->Variable(i);
+  const TVariableRecord* v = ModelState.MainProgramUnit->Variable(i);
   if (v == nullptr) return parameter;
   return FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value);
 }
@@ -46,7 +47,7 @@ bool NextMacroParameter(std::string& rest, std::string& parameter) {
     if (c == '[') ++depth;
     if (c == ']') --depth;
     if (c == ' ') break;
-    if (depth == 0 && (c == ',' || c == ';') && c == ArgumentSeparator) break;
+    if (depth == 0 && (c == ',' || c == ';') && c == CoreState.ArgumentSeparator) break;
   }
   parameter = rest.substr(start, k - start);
   rest = k < rest.size() ? rest.substr(k + 1) : std::string();
@@ -66,13 +67,13 @@ bool ParseLinkedMacro(const std::string& target, TLinkedMacro& macro) {
   macro.FileName = target.substr(0, at + 4);
   std::string rest = TrimBlanks(upper.substr(at + 4));
   macro.HasParameters = !rest.empty();
-  while (!rest.empty() && CalcErrorCode == 0) {
+  while (!rest.empty() && CoreState.CalcErrorCode == 0) {
     std::string parameter;
     if (!NextMacroParameter(rest, parameter)) return false;
     if (parameter.empty()) continue;
     macro.Parameters.push_back(ParameterValue(parameter));
   }
-  return CalcErrorCode == 0;
+  return CoreState.CalcErrorCode == 0;
 }
 
 }  // namespace voq

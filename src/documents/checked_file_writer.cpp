@@ -22,8 +22,8 @@ void TCheckedFileWriter::Fail() {
   const int32_t code = file_.ShortWrite() ? kShortWriteCode : file_.Result();
   const std::string text = FileWriteErrorText(file_.FileName(), code);
   ShowAlert(text, kAlertErrorOk, true);
-  MessageText = text.substr(0, kMessageTextLength);
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
 bool TCheckedFileWriter::Open() {

@@ -7,6 +7,7 @@
 
 #include "core/file_replace.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -49,10 +50,10 @@ int32_t ReadDviFile(const std::string& path, std::array<TLetterDefaultRecord, 26
 
 void ReadDefaultVarInfoFile(const std::string& programDirectory) {
   std::filesystem::path path = std::filesystem::path(programDirectory) / kDefaultDviFileName;
-  DviFileName = path.string().substr(0, 128);
+  ModelState.DviFileName = path.string().substr(0, 128);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
-  int32_t code = ReadDviFile(path.string(), LetterDefaults);
+  int32_t code = ReadDviFile(path.string(), ModelState.LetterDefaults);
   if (code != 0) ReportIOError(code);
 }
 

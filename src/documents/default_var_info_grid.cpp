@@ -9,9 +9,11 @@
 #include "core/number_text.h"
 #include "core/search_path.h"
 #include "documents/default_var_info.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"  // MacroRecorder
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -34,13 +36,13 @@ bool FormatDiffers(const TLetterDefaultRecord& a, const TLetterDefaultRecord& b)
 }  // namespace
 
 void TDefaultVarInfoGrid::FormActivate() {
-  saved_ = LetterDefaults;
+  saved_ = ModelState.LetterDefaults;
   pendingColumn_ = -1;
 }
 
 std::string TDefaultVarInfoGrid::CellText(int row, int column) const {
   if (!ValidRow(row)) return {};
-  const TLetterDefaultRecord& d = LetterDefaults[static_cast<size_t>(row)];
+  const TLetterDefaultRecord& d = ModelState.LetterDefaults[static_cast<size_t>(row)];
   switch (column) {
     case kLetterColumn:
       return std::string(1, static_cast<char>('A' + row));
@@ -66,12 +68,12 @@ bool TDefaultVarInfoGrid::Selectable(int column) {
 }
 
 bool TDefaultVarInfoGrid::DigitsGrey(int row) const {
-  return ValidRow(row) && LetterDefaults[static_cast<size_t>(row)].Style == kStyleAutomatic;
+  return ValidRow(row) && ModelState.LetterDefaults[static_cast<size_t>(row)].Style == kStyleAutomatic;
 }
 
 bool TDefaultVarInfoGrid::SetEditText(int row, int column, const std::string& text) {
   if (!ValidRow(row) || !Selectable(column)) return true;
-  TLetterDefaultRecord& d = LetterDefaults[static_cast<size_t>(row)];
+  TLetterDefaultRecord& d = ModelState.LetterDefaults[static_cast<size_t>(row)];
   if (column == kUnitsColumn) {
     d.Units = text.substr(0, 30);
     return true;
@@ -89,15 +91,15 @@ bool TDefaultVarInfoGrid::SetEditText(int row, int column, const std::string& te
 }
 
 void TDefaultVarInfoGrid::SetStyle(int row, uint8_t style) {
-  if (ValidRow(row) && style <= 3) LetterDefaults[static_cast<size_t>(row)].Style = style;
+  if (ValidRow(row) && style <= 3) ModelState.LetterDefaults[static_cast<size_t>(row)].Style = style;
 }
 
 void TDefaultVarInfoGrid::SetDigits(int row, int16_t digits) {
-  if (ValidRow(row) && digits >= 0 && digits <= 9) LetterDefaults[static_cast<size_t>(row)].Digits = digits;
+  if (ValidRow(row) && digits >= 0 && digits <= 9) ModelState.LetterDefaults[static_cast<size_t>(row)].Digits = digits;
 }
 
 void TDefaultVarInfoGrid::PushIntoVariables() {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   for (int32_t i = 1; i <= unit->VariableCount; ++i) {
     TVariableRecord* v = unit->Variable(i);
@@ -106,7 +108,7 @@ void TDefaultVarInfoGrid::PushIntoVariables() {
     char c = v->Name[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c < 'A' || c > 'Z') continue;
-    const TLetterDefaultRecord& now = LetterDefaults[static_cast<size_t>(c - 'A')];
+    const TLetterDefaultRecord& now = ModelState.LetterDefaults[static_cast<size_t>(c - 'A')];
     const TLetterDefaultRecord& before = saved_[static_cast<size_t>(c - 'A')];
     // A string variable's guess is the index of its string constant and its
     // style is the string style: numeric defaults do not reach them.
@@ -132,14 +134,14 @@ void TDefaultVarInfoGrid::PushIntoVariables() {
 
 void TDefaultVarInfoGrid::RecordMacroLines(MacroRecorder& recorder) {
   if (!recorder.Recording()) return;
-  DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 3};
-  for (size_t r = 0; r < LetterDefaults.size(); ++r) {
-    const TLetterDefaultRecord& now = LetterDefaults[r];
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 3};
+  for (size_t r = 0; r < ModelState.LetterDefaults.size(); ++r) {
+    const TLetterDefaultRecord& now = ModelState.LetterDefaults[r];
     const TLetterDefaultRecord& before = saved_[r];
     std::string text;
-    if (Differs(now.Guess, before.Guess)) text += "  GUESS=" + FormatValue(DefaultDisplayFormat, now.Guess);
-    if (Differs(now.LowerLimit, before.LowerLimit)) text += "  LOWER=" + FormatValue(DefaultDisplayFormat, now.LowerLimit);
-    if (Differs(now.UpperLimit, before.UpperLimit)) text += "  UPPER=" + FormatValue(DefaultDisplayFormat, now.UpperLimit);
+    if (Differs(now.Guess, before.Guess)) text += "  GUESS=" + FormatValue(CoreState.DefaultDisplayFormat, now.Guess);
+    if (Differs(now.LowerLimit, before.LowerLimit)) text += "  LOWER=" + FormatValue(CoreState.DefaultDisplayFormat, now.LowerLimit);
+    if (Differs(now.UpperLimit, before.UpperLimit)) text += "  UPPER=" + FormatValue(CoreState.DefaultDisplayFormat, now.UpperLimit);
     if (FormatDiffers(now, before)) {
       if (now.Style == kHiddenStyle)
         text += "   DISPLAY=H0";
@@ -163,18 +165,18 @@ bool TDefaultVarInfoGrid::Apply(MacroRecorder& recorder) {
 
 bool TDefaultVarInfoGrid::Accept(MacroRecorder& recorder) {
   const bool accepted = Apply(recorder);
-  if (accepted) saved_ = LetterDefaults;
-  DocumentUnchanged = false;
+  if (accepted) saved_ = ModelState.LetterDefaults;
+  SessionState.DocumentUnchanged = false;
   return accepted;
 }
 
 void TDefaultVarInfoGrid::Cancel() {
-  LetterDefaults = saved_;
+  ModelState.LetterDefaults = saved_;
   pendingColumn_ = -1;
 }
 
 void TDefaultVarInfoGrid::KeepFileName(const std::string& path) {
-  DviFileName = path;
+  ModelState.DviFileName = path;
   AddSearchDirectory(std::filesystem::path(path).parent_path().string());
 }
 
@@ -186,15 +188,15 @@ TDefaultVarInfoGrid::StoreResult TDefaultVarInfoGrid::Store(MacroRecorder& recor
     return StoreResult::Refused;
   }
   // A cancelled file dialog leaves everything as it was.
-  std::string path = DviFileName;
+  std::string path = ModelState.DviFileName;
   if (!chooser.AskSaveName(path)) return StoreResult::Cancelled;
   KeepFileName(path);
   Apply(recorder);
   // The changes are pushed and recorded: from here they count as made, so a
   // later OK neither pushes nor records them twice.
-  saved_ = LetterDefaults;
-  DocumentUnchanged = false;
-  if (const int32_t code = WriteDviFile(path, LetterDefaults); code != 0) {
+  saved_ = ModelState.LetterDefaults;
+  SessionState.DocumentUnchanged = false;
+  if (const int32_t code = WriteDviFile(path, ModelState.LetterDefaults); code != 0) {
     ReportFileWriteError(path, code);
     return StoreResult::Failed;
   }
@@ -202,15 +204,15 @@ TDefaultVarInfoGrid::StoreResult TDefaultVarInfoGrid::Store(MacroRecorder& recor
 }
 
 bool TDefaultVarInfoGrid::Load(DviFileChooser& chooser) {
-  std::string path = DviFileName;
+  std::string path = ModelState.DviFileName;
   if (!chooser.AskOpenName(path)) return false;
   KeepFileName(path);
-  std::array<TLetterDefaultRecord, 26> read = LetterDefaults;
+  std::array<TLetterDefaultRecord, 26> read = ModelState.LetterDefaults;
   if (const int32_t code = ReadDviFile(path, read); code != 0) {
     ReportIOError(code);
     return false;
   }
-  LetterDefaults = read;
+  ModelState.LetterDefaults = read;
   pendingColumn_ = -1;
   return true;
 }

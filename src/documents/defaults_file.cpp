@@ -12,9 +12,12 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "documents/default_var_info.h"
+#include "documents/documents_state.h"
+#include "language/language_state.h"
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/stop_criteria_ranges.h"
@@ -22,6 +25,7 @@
 #include "platform/platform.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "units/unit_table.h"
 
 namespace voq {
@@ -112,7 +116,7 @@ void ApplyOldLayoutPreferenceRules(TPreferencesRecord& p, uint8_t version) {
 }  // namespace
 
 void SetPreferenceDefaults() {
-  TPreferencesRecord& p = StoredPreferences;
+  TPreferencesRecord& p = ModelState.StoredPreferences;
   p.PlotWidth = 300;
   p.PlotHeight = 200;
   p.PlotLeft = 90;
@@ -145,40 +149,40 @@ void SetPreferenceDefaults() {
 }
 
 void IntegrationSettingsFromStoredPreferences() {
-  const TPreferencesRecord& p = StoredPreferences;
-  IntegrationSettings.CheckInterval = p.IntegrationCheckInterval;
-  IntegrationSettings.MaxStepsReciprocal = p.IntegrationMaxStepsReciprocal;
-  IntegrationSettings.MinStepsReciprocal = p.IntegrationMinStepsReciprocal;
-  IntegrationSettings.ReduceThreshold = p.IntegrationReduceThreshold;
-  IntegrationSettings.IncreaseThreshold = p.IntegrationIncreaseThreshold;
-  IntegrationSettings.StepFraction = p.IntegrationStepFraction;
-  IntegrationSettings.UseRichardson = p.IntegrationRichardson;
+  const TPreferencesRecord& p = ModelState.StoredPreferences;
+  ModelState.IntegrationSettings.CheckInterval = p.IntegrationCheckInterval;
+  ModelState.IntegrationSettings.MaxStepsReciprocal = p.IntegrationMaxStepsReciprocal;
+  ModelState.IntegrationSettings.MinStepsReciprocal = p.IntegrationMinStepsReciprocal;
+  ModelState.IntegrationSettings.ReduceThreshold = p.IntegrationReduceThreshold;
+  ModelState.IntegrationSettings.IncreaseThreshold = p.IntegrationIncreaseThreshold;
+  ModelState.IntegrationSettings.StepFraction = p.IntegrationStepFraction;
+  ModelState.IntegrationSettings.UseRichardson = p.IntegrationRichardson;
 }
 
 void StoreIntegrationSettingsInPreferences(TPreferencesRecord& p) {
-  p.IntegrationCheckInterval = static_cast<int16_t>(IntegrationSettings.CheckInterval);
-  p.IntegrationMaxStepsReciprocal = IntegrationSettings.MaxStepsReciprocal;
-  p.IntegrationMinStepsReciprocal = IntegrationSettings.MinStepsReciprocal;
-  p.IntegrationReduceThreshold = IntegrationSettings.ReduceThreshold;
-  p.IntegrationIncreaseThreshold = IntegrationSettings.IncreaseThreshold;
-  p.IntegrationStepFraction = IntegrationSettings.StepFraction;
-  p.IntegrationRichardson = IntegrationSettings.UseRichardson;
+  p.IntegrationCheckInterval = static_cast<int16_t>(ModelState.IntegrationSettings.CheckInterval);
+  p.IntegrationMaxStepsReciprocal = ModelState.IntegrationSettings.MaxStepsReciprocal;
+  p.IntegrationMinStepsReciprocal = ModelState.IntegrationSettings.MinStepsReciprocal;
+  p.IntegrationReduceThreshold = ModelState.IntegrationSettings.ReduceThreshold;
+  p.IntegrationIncreaseThreshold = ModelState.IntegrationSettings.IncreaseThreshold;
+  p.IntegrationStepFraction = ModelState.IntegrationSettings.StepFraction;
+  p.IntegrationRichardson = ModelState.IntegrationSettings.UseRichardson;
 }
 
 std::vector<uint8_t> PackDefaultsBlock() {
   std::vector<uint8_t> out(kDefaultsFixedSize, 0);
   uint8_t settings[kStoredDocumentSettingsSize];
-  PackDocumentSettings(StoredDocumentSettings, settings);
+  PackDocumentSettings(ModelState.StoredDocumentSettings, settings);
   std::copy(settings, settings + kOldSettingsBytes, out.begin());
-  PackStopCriteria(StoredStopCriteria, out.data() + 15);
-  PackLetterDefaultBlock(StoredLetterDefaults, out.data() + 43);
+  PackStopCriteria(ModelState.StoredStopCriteria, out.data() + 15);
+  PackLetterDefaultBlock(ModelState.StoredLetterDefaults, out.data() + 43);
   out[1707] = kDefaultsLayoutVersion;
   std::copy(settings, settings + kStoredDocumentSettingsSize, out.begin() + 1708);
-  PackPreferences(StoredPreferences, out.data() + 1740);
-  const TDefaultsReservedData& r = StoredDefaultsReserved;
+  PackPreferences(ModelState.StoredPreferences, out.data() + 1740);
+  const TDefaultsReservedData& r = ModelState.StoredDefaultsReserved;
   out[1994] = r.Byte1994;
-  out[1995] = DefaultsWritable;
-  for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) PutInt16LE(out.data() + 1996 + 2 * k, StartupNoticeBlock[k]);
+  out[1995] = ModelState.DefaultsWritable;
+  for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k) PutInt16LE(out.data() + 1996 + 2 * k, ModelState.StartupNoticeBlock[k]);
   std::copy(r.Bytes2020.begin(), r.Bytes2020.end(), out.begin() + 2020);
   out[2022] = r.Byte2022;
   out[2023] = r.Byte2023;
@@ -198,13 +202,13 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
   const uint8_t* at = nullptr;
 
   uint8_t settings[kStoredDocumentSettingsSize];
-  PackDocumentSettings(StoredDocumentSettings, settings);
+  PackDocumentSettings(ModelState.StoredDocumentSettings, settings);
   if (!in.Take(kOldSettingsBytes, at)) return kShort;
   std::copy(at, at + kOldSettingsBytes, settings);
   if (!in.Take(kStoredStopCriteriaSize, at)) return kShort;
-  UnpackStopCriteria(at, StoredStopCriteria);
+  UnpackStopCriteria(at, ModelState.StoredStopCriteria);
   if (!in.Take(kStoredLetterDefaultBlockSize, at)) return kShort;
-  UnpackLetterDefaultBlock(at, StoredLetterDefaults);
+  UnpackLetterDefaultBlock(at, ModelState.StoredLetterDefaults);
   if (!in.Byte(layoutVersion)) return kShort;
   // Layouts newer than this program's are read as its own.
   uint8_t version = std::min(layoutVersion, kDefaultsLayoutVersion);
@@ -214,10 +218,10 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
   }
   // Reading also recomputes the angle factor from the angle byte, so a new
   // document and a reopened one use the same factor.
-  UnpackDocumentSettings(settings, StoredDocumentSettings);
+  UnpackDocumentSettings(settings, ModelState.StoredDocumentSettings);
 
   uint8_t prefs[kStoredPreferencesSize];
-  PackPreferences(StoredPreferences, prefs);
+  PackPreferences(ModelState.StoredPreferences, prefs);
   if (version <= 2) {
     if (!in.Take(17, at)) return kShort;
     prefs[0] = layoutVersion;
@@ -238,21 +242,21 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
     if (!in.Take(kStoredPreferencesSize, at)) return kShort;
     std::copy(at, at + kStoredPreferencesSize, prefs);
   }
-  UnpackPreferences(prefs, StoredPreferences);
+  UnpackPreferences(prefs, ModelState.StoredPreferences);
   if (version <= 4) SetPreferenceDefaults();
 
-  TDefaultsReservedData& r = StoredDefaultsReserved;
+  TDefaultsReservedData& r = ModelState.StoredDefaultsReserved;
   r = TDefaultsReservedData{};
   if (!in.Byte(r.Byte1994)) return kShort;
   if (version <= 2) {
     uint8_t f = 0;
     if (!in.Byte(f)) return kShort;
-    DefaultsWritable = (f == 1 || f == 3) ? 1 : 0;
-    StartupNoticeBlock = {};
+    ModelState.DefaultsWritable = (f == 1 || f == 3) ? 1 : 0;
+    ModelState.StartupNoticeBlock = {};
   } else {
-    if (!in.Byte(DefaultsWritable)) return kShort;
+    if (!in.Byte(ModelState.DefaultsWritable)) return kShort;
     if (!in.Take(24, at)) return kShort;
-    for (size_t k = 0; k < StartupNoticeBlock.size(); ++k) StartupNoticeBlock[k] = GetInt16LE(at + 2 * k);
+    for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k) ModelState.StartupNoticeBlock[k] = GetInt16LE(at + 2 * k);
     if (version <= 7) {
       if (!in.Take(2, at)) return kShort;  // not kept by these layouts
     } else if (!in.Take(r.Bytes2020)) {
@@ -267,13 +271,13 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
   if (!in.Take(r.Trailer)) return kShort;
 
   if (version < 9) {
-    StoredStopCriteria.ChangeTolerance = std::min(StoredStopCriteria.ChangeTolerance, 1E-9L);
+    ModelState.StoredStopCriteria.ChangeTolerance = std::min(ModelState.StoredStopCriteria.ChangeTolerance, 1E-9L);
   }
   if (version < 4) {
-    for (TLetterDefaultRecord& d : StoredLetterDefaults) d.Style = 3;
+    for (TLetterDefaultRecord& d : ModelState.StoredLetterDefaults) d.Style = 3;
   }
   if (version < 9) {
-    IntegrationSettings = TIntegrationSettings{};
+    ModelState.IntegrationSettings = TIntegrationSettings{};
   } else {
     IntegrationSettingsFromStoredPreferences();
   }
@@ -299,24 +303,24 @@ bool SaveDefaultsFile(bool append, std::ostream& f) {
 }
 
 bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
-  std::ifstream in(DistributableProgramFile, std::ios::binary | std::ios::ate);
+  std::ifstream in(DocumentsState.DistributableProgramFile, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
-  if (DistributableInfo.DefaultsPos < 0 || DistributableInfo.DefaultsPos > end) return false;
-  block.resize(static_cast<size_t>(end - DistributableInfo.DefaultsPos));
-  in.seekg(DistributableInfo.DefaultsPos);
+  if (DocumentsState.DistributableInfo.DefaultsPos < 0 || DocumentsState.DistributableInfo.DefaultsPos > end) return false;
+  block.resize(static_cast<size_t>(end - DocumentsState.DistributableInfo.DefaultsPos));
+  in.seekg(DocumentsState.DistributableInfo.DefaultsPos);
   return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
 }
 
 bool ReadDefaultsFile() {
   // A distributable program (recognised at start-up, before the engine
   // reset) carries this block in its own file at DefaultsPos.
-  DistributableMode = !DistributableProgramFile.empty();
+  CoreState.DistributableMode = !DocumentsState.DistributableProgramFile.empty();
   std::filesystem::path path = std::filesystem::path(DefaultsFileDirectory()) / kDefaultsFileName;
   std::vector<uint8_t> bytes;
   bool read = false;
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     read = ReadDistributableDefaultsBlock(bytes);
   } else {
     std::ifstream in(path, std::ios::binary);
@@ -327,8 +331,8 @@ bool ReadDefaultsFile() {
   if (!read || UnpackDefaultsBlock(bytes, version) != 0) {
     // A distributable program has no VOQ.DFT to copy: what is damaged is
     // the program file itself.
-    if (DistributableMode) {
-      ShowAlert(DistributableProgramFile +
+    if (CoreState.DistributableMode) {
+      ShowAlert(DocumentsState.DistributableProgramFile +
                     " is damaged: the settings stored in it are cut short or cannot be read.  "
                     "The distributable program has to be made again.",
                 kAlertErrorOk, true);
@@ -339,34 +343,34 @@ bool ReadDefaultsFile() {
   }
   // A NaN tolerance or a billion iterations in the defaults would never let
   // a solve end: the built-in values take their place, and the user is told.
-  std::vector<TResetSetting> resets = ResetUnusableStopCriteria(StoredStopCriteria, TStopCriteriaRecord{});
+  std::vector<TResetSetting> resets = ResetUnusableStopCriteria(ModelState.StoredStopCriteria, TStopCriteriaRecord{});
   const std::vector<TResetSetting> integration =
-      ResetUnusableIntegrationSettings(IntegrationSettings, TIntegrationSettings{});
+      ResetUnusableIntegrationSettings(ModelState.IntegrationSettings, TIntegrationSettings{});
   if (!integration.empty()) {
     resets.insert(resets.end(), integration.begin(), integration.end());
-    StoreIntegrationSettingsInPreferences(StoredPreferences);
+    StoreIntegrationSettingsInPreferences(ModelState.StoredPreferences);
   }
   if (!resets.empty()) {
-    const std::string file = DistributableMode ? DistributableProgramFile : path.string();
+    const std::string file = CoreState.DistributableMode ? DocumentsState.DistributableProgramFile : path.string();
     ShowAlert(ResetSettingsMessage(file, resets), kAlertWarningOk, false);
   }
-  if (ApplyStoredDefaults) {
-    DocumentSettings = StoredDocumentSettings;
-    StopCriteria = StoredStopCriteria;
-    LetterDefaults = StoredLetterDefaults;
-    Preferences = StoredPreferences;
+  if (SessionState.ApplyStoredDefaults) {
+    ModelState.DocumentSettings = ModelState.StoredDocumentSettings;
+    ModelState.StopCriteria = ModelState.StoredStopCriteria;
+    ModelState.LetterDefaults = ModelState.StoredLetterDefaults;
+    ModelState.Preferences = ModelState.StoredPreferences;
     CreateDisplayFonts();
   }
-  if (DefaultsWritable == 0 && !DistributableMode) {
+  if (ModelState.DefaultsWritable == 0 && !CoreState.DistributableMode) {
     std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (probe) DefaultsWritable = 1;
+    if (probe) ModelState.DefaultsWritable = 1;
   }
-  if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = Preferences.ComplexMode;
-  ComplexLetter = Preferences.ImaginaryJ != 0 ? 'j' : 'i';
-  PolarAngleChar = '<';
-  ShowWarningMessages = Preferences.WarningsB != 0;
-  ApplyOldLayoutPreferenceRules(Preferences, std::min(version, kDefaultsLayoutVersion));
-  MaxVariables = 10000;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
+  LanguageState.ComplexLetter = ModelState.Preferences.ImaginaryJ != 0 ? 'j' : 'i';
+  LanguageState.PolarAngleChar = '<';
+  CoreState.ShowWarningMessages = ModelState.Preferences.WarningsB != 0;
+  ApplyOldLayoutPreferenceRules(ModelState.Preferences, std::min(version, kDefaultsLayoutVersion));
+  ModelState.MaxVariables = 10000;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/file_replace.h"
 #include "core/search_path.h"
 #include "documents/var_info_file.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "session/problem_summary.h"
 
@@ -44,8 +45,8 @@ std::vector<std::string> DiagramInputsLines(const TProgramUnitRecord& unit, cons
 int32_t SaveDiagramInputs(const std::string& path, const std::string& documentPath) {
   UpdateGuessesFromSolution(-1);
   AddSearchDirectory(std::filesystem::path(path).parent_path().string());
-  if (MainProgramUnit == nullptr) return 0;
-  const std::vector<std::string> lines = DiagramInputsLines(*MainProgramUnit, documentPath);
+  if (ModelState.MainProgramUnit == nullptr) return 0;
+  const std::vector<std::string> lines = DiagramInputsLines(*ModelState.MainProgramUnit, documentPath);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return ReplaceFileBytes(path, text);
@@ -55,7 +56,7 @@ bool LoadDiagramInputs(const std::string& path, const std::string& documentPath)
   std::string resolved;
   if (!FileExistsOnPath(path, &resolved)) return false;
   AddSearchDirectory(std::filesystem::path(resolved).parent_path().string());
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   ReadVarInfoFile(resolved, true, true, documentPath);
   return true;
 }

@@ -16,12 +16,14 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/formatted_text.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_bytes.h"
 #include "documents/document_version.h"
 #include "documents/documents_state.h"
 #include "documents/older_navigation_buttons.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "output/palette.h"
 #include "model/store_state.h"
@@ -53,9 +55,6 @@ constexpr size_t Window = 61;
 constexpr size_t Hidden = 67;
 constexpr size_t TextLength = 73;
 }  // namespace entry
-
-// A member of the documents' state.
-DiagramPictureAllocationProbe& PictureProbe = DocumentsState.Seams.PictureProbe;
 
 bool Damaged() {
   SetCalcError(kMsgUnexpectedIOError, "100");
@@ -307,7 +306,7 @@ bool ReadPictureBlock(Cursor& in, std::unique_ptr<TDiagramPicture>& picture) {
   if (s < 0 || !in.Has(12 + size_t(s))) return Damaged();
   // The descriptor and the bits: without memory for either the section
   // ends with 777, so that no later section is read from the wrong place.
-  if (PictureProbe != nullptr && !PictureProbe(size_t(s))) return OutOfMemory();
+  if (DocumentsState.Seams.PictureProbe != nullptr && !DocumentsState.Seams.PictureProbe(size_t(s))) return OutOfMemory();
   try {
     picture = std::make_unique<TDiagramPicture>();
     picture->MappingMode = Get16(d);
@@ -437,11 +436,11 @@ std::vector<uint8_t> PlaceableMetafile(const TDiagramPicture& picture, int32_t w
 
 }  // namespace
 
-void SetDiagramPictureAllocationProbe(DiagramPictureAllocationProbe probe) { PictureProbe = probe; }
+void SetDiagramPictureAllocationProbe(DiagramPictureAllocationProbe probe) { DocumentsState.Seams.PictureProbe = probe; }
 
 void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
-  const TDiagramPicture* picture = MainDiagram.BackgroundPicture.get();
-  if (picture == nullptr || DiagramRedrawPending) {
+  const TDiagramPicture* picture = DiagramState.MainDiagram.BackgroundPicture.get();
+  if (picture == nullptr || DiagramState.DiagramRedrawPending) {
     Put32(out, 0);
   } else {
     Put32(out, kPictureFollows);
@@ -463,18 +462,18 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   };
   // The main window's fixed buttons first; Save and Load are made from
   // the Calculate entry.
-  const TDiagramKeptEntry calc = PackCalcButtonEntry(MainDiagram.CalcButton);
+  const TDiagramKeptEntry calc = PackCalcButtonEntry(DiagramState.MainDiagram.CalcButton);
   put(calc);
-  put(PackInputsButtonEntry(kSaveButtonEntry, MainDiagram.SaveButton, calc));
-  put(PackInputsButtonEntry(kLoadButtonEntry, MainDiagram.LoadButton, calc));
-  for (const auto& item : MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers, &lastEntryAt);
-  for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
-    for (const TDiagramKeptEntry& e : HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1))) put(e);
-  for (const TPlotButtonRecord& b : MainDiagram.ButtonList) put(PackPlotButtonEntry(b));
+  put(PackInputsButtonEntry(kSaveButtonEntry, DiagramState.MainDiagram.SaveButton, calc));
+  put(PackInputsButtonEntry(kLoadButtonEntry, DiagramState.MainDiagram.LoadButton, calc));
+  for (const auto& item : DiagramState.MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers, &lastEntryAt);
+  for (size_t i = 0; i < DiagramState.MainDiagram.HotAreaList.size(); ++i)
+    for (const TDiagramKeptEntry& e : HotAreaEntries(DiagramState.MainDiagram.HotAreaList[i], int32_t(i + 1))) put(e);
+  for (const TPlotButtonRecord& b : DiagramState.MainDiagram.ButtonList) put(PackPlotButtonEntry(b));
   // Every Help entry is made from the entry written before the first one.
   const TDiagramKeptEntry copied(out.begin() + std::ptrdiff_t(lastEntryAt),
                                  out.begin() + std::ptrdiff_t(std::min(out.size(), lastEntryAt + kDiagramEntryHeadSize)));
-  for (const THelpButtonRecord& b : MainDiagram.HelpButtons) put(PackHelpButtonEntry(b, copied));
+  for (const THelpButtonRecord& b : DiagramState.MainDiagram.HelpButtons) put(PackHelpButtonEntry(b, copied));
   Set16(out.data() + countAt, count);
 }
 
@@ -567,23 +566,23 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
       item->TextColor = int32_t(PaletteColor(item->ColorIndex));
     }
   }
-  DisposeDiagramText(MainDiagram.ItemList);
-  MainDiagram.ItemList = std::move(read.ItemList);
-  MainDiagram.CalcButton = std::move(read.CalcButton);
-  MainDiagram.SaveButton = std::move(read.SaveButton);
-  MainDiagram.LoadButton = std::move(read.LoadButton);
-  MainDiagram.HotAreaList = std::move(read.HotAreaList);
-  MainDiagram.ButtonList = std::move(read.ButtonList);
-  MainDiagram.HelpButtons = std::move(read.HelpButtons);
-  MainDiagram.BackgroundPicture = std::move(picture);
-  if (MainDiagram.BackgroundPicture != nullptr) DiagramRedrawPending = false;
+  DisposeDiagramText(DiagramState.MainDiagram.ItemList);
+  DiagramState.MainDiagram.ItemList = std::move(read.ItemList);
+  DiagramState.MainDiagram.CalcButton = std::move(read.CalcButton);
+  DiagramState.MainDiagram.SaveButton = std::move(read.SaveButton);
+  DiagramState.MainDiagram.LoadButton = std::move(read.LoadButton);
+  DiagramState.MainDiagram.HotAreaList = std::move(read.HotAreaList);
+  DiagramState.MainDiagram.ButtonList = std::move(read.ButtonList);
+  DiagramState.MainDiagram.HelpButtons = std::move(read.HelpButtons);
+  DiagramState.MainDiagram.BackgroundPicture = std::move(picture);
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr) DiagramState.DiagramRedrawPending = false;
   pos = in.pos;
   return true;
 }
 
 void WriteDiagramObjectSection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
-  if (StoreFormattedTextEdits) StoreFormattedTextEdits();
-  PutObjectList(out, MainDiagram.ObjectList, nullptr, newNumbers);
+  if (DiagramState.Seams.StoreFormattedTextEdits) DiagramState.Seams.StoreFormattedTextEdits();
+  PutObjectList(out, DiagramState.MainDiagram.ObjectList, nullptr, newNumbers);
 }
 
 bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos) {
@@ -594,29 +593,29 @@ bool ReadDiagramObjectSection(const uint8_t* data, size_t size, size_t& pos) {
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
-  MainDiagram.ObjectList = std::move(read.objects);
+  DiagramState.MainDiagram.ObjectList = std::move(read.objects);
   // Items after a separator at the top level belong to no group: they are
   // items of the main list.
-  for (auto& item : read.items) MainDiagram.ItemList.push_back(std::move(item));
+  for (auto& item : read.items) DiagramState.MainDiagram.ItemList.push_back(std::move(item));
   pos = in.pos;
   return true;
 }
 
 void FinishDiagramRead() {
-  if (std::unique_ptr<TDiagramPicture> picture = std::move(MainDiagram.BackgroundPicture)) {
+  if (std::unique_ptr<TDiagramPicture> picture = std::move(DiagramState.MainDiagram.BackgroundPicture)) {
     TGraphicObjectRecord object;
     object.ObjectKind = kPictureObjectKind;
     const int32_t width = int32_t(std::lround(std::abs(double(picture->XExtent)) / 25.4));
     const int32_t height = int32_t(std::lround(std::abs(double(picture->YExtent)) / 25.4));
-    object.ObjectRect = {MainDiagram.PictureOriginX, MainDiagram.PictureOriginY,
-                         int16_t(MainDiagram.PictureOriginX + width), int16_t(MainDiagram.PictureOriginY + height)};
+    object.ObjectRect = {DiagramState.MainDiagram.PictureOriginX, DiagramState.MainDiagram.PictureOriginY,
+                         int16_t(DiagramState.MainDiagram.PictureOriginX + width), int16_t(DiagramState.MainDiagram.PictureOriginY + height)};
     object.OwnerNumber = 0;
     object.Picture = PlaceableMetafile(*picture, width, height);
-    MainDiagram.ObjectList.push_back(std::move(object));
+    DiagramState.MainDiagram.ObjectList.push_back(std::move(object));
   }
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     if (item->Kind != kDiagramInputItem || item->VarIndex < 1 || item->VarIndex > main->VariableCount) continue;
     TVariableRecord* v = main->Variable(item->VarIndex);
     if (v == nullptr) continue;

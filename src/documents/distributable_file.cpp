@@ -15,6 +15,7 @@
 #include "documents/defaults_file.h"
 #include "documents/document_bytes.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -263,7 +264,7 @@ int32_t WriteDistributable(const TDistributableSetup& setup, const std::string& 
   if (!program || ec || programSize > static_cast<uintmax_t>(INT32_MAX)) {
     SetMessageArg(1, ec ? ec.message() : "cannot open");
     SetMessageArg(2, programFile);
-    CalcErrorCode = 355;
+    CoreState.CalcErrorCode = 355;
     return 355;
   }
   // The whole program file: an executable's size need not be a multiple of
@@ -299,7 +300,7 @@ int32_t WriteDistributable(const TDistributableSetup& setup, const std::string& 
     const int n = ++info.FileCount;
     info.HelpFiles[n] = RelativeHelpFileName(p.HelpFile);
     info.MenuTexts[n] = TrimLeftBlanks(p.MenuText);
-    if (!CopyModelFile(n, fileName, out, info)) return CalcErrorCode;
+    if (!CopyModelFile(n, fileName, out, info)) return CoreState.CalcErrorCode;
     for (int j = 1; j <= kDistributableOptions; ++j) info.FileOptions[j][n] = p.Options[j] ? 1 : 0;
   }
   if (!Position32(out, info.DefaultsPos) || !SaveDefaultsFile(true, out)) {
@@ -320,8 +321,8 @@ int32_t WriteDistributable(const TDistributableSetup& setup, const std::string& 
 // prepared in MessageText (error 100).
 int32_t WriteFailure(const TReplacingOutput& out) {
   const int32_t code = out.Result() != 0 ? out.Result() : kMsgUnexpectedIOError;
-  MessageText = FileWriteErrorText(out.FileName(), code);
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = FileWriteErrorText(out.FileName(), code);
+  CoreState.CalcErrorCode = kMsgPreparedText;
   return kMsgPreparedText;
 }
 
@@ -351,7 +352,7 @@ int32_t ReadDistributableInfo(const std::string& programFile, TDistributableInfo
   auto fail = [&](const std::string& why) {
     SetMessageArg(1, why);
     SetMessageArg(2, programFile);
-    CalcErrorCode = 355;
+    CoreState.CalcErrorCode = 355;
     return 355;
   };
   if (!in) return fail("cannot open");
@@ -409,7 +410,7 @@ int32_t ReadMdiFile(const std::string& path, std::string& programName, TDistribu
   auto damaged = [&] {
     SetMessageArg(1, "file too short");
     SetMessageArg(2, path);
-    CalcErrorCode = 355;
+    CoreState.CalcErrorCode = 355;
     return 355;
   };
   if (bytes.size() < kMdiNameSize + 2) return damaged();
@@ -432,19 +433,19 @@ int32_t RecognizeDistributableProgram(const std::string& programFile) {
   TDistributableInfo info;
   const int32_t result = ReadDistributableInfo(programFile, info);
   if (result != 0) return result;
-  DistributableInfo = info;
-  DistributableProgramFile = programFile;
-  DistributableUnitsBlock.File = programFile;
-  DistributableUnitsBlock.Offset = info.UnitTablePos;
-  DistributableMode = true;
+  DocumentsState.DistributableInfo = info;
+  DocumentsState.DistributableProgramFile = programFile;
+  UnitsState.DistributableUnitsBlock.File = programFile;
+  UnitsState.DistributableUnitsBlock.Offset = info.UnitTablePos;
+  CoreState.DistributableMode = true;
   return 0;
 }
 
 void ForgetDistributableProgram() {
-  DistributableInfo = TDistributableInfo{};
-  DistributableProgramFile.clear();
-  DistributableUnitsBlock = TDistributableUnitsBlock{};
-  DistributableMode = false;
+  DocumentsState.DistributableInfo = TDistributableInfo{};
+  DocumentsState.DistributableProgramFile.clear();
+  UnitsState.DistributableUnitsBlock = TDistributableUnitsBlock{};
+  CoreState.DistributableMode = false;
 }
 
 int DistributableModelFromParams(const std::vector<std::string>& params, const TDistributableInfo& info) {

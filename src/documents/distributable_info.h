@@ -66,10 +66,4 @@ struct TDistributableInfo {
   bool operator==(const TDistributableInfo&) const = default;
 };
 
-// The running program's record, fixed for the run once recognised; an
-// empty DistributableProgramFile means an ordinary program.
-// Members of the documents state (documents/documents_state.h).
-extern TDistributableInfo& DistributableInfo;
-extern std::string& DistributableProgramFile;
-
 }  // namespace voq

@@ -29,7 +29,7 @@ void ApplyModelOptionsToPlan(TWindowArrangement& plan, const TDistributableInfo&
 
 void ForceDecimalPointSettings() {
   SetDecimalSeparator('.');
-  SavedDecimalSeparator = '.';
+  CoreState.SavedDecimalSeparator = '.';
   BuildScannerCharacterSets();
 }
 

@@ -7,7 +7,9 @@
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "tables/table_section.h"
 #include "tables/tables_state.h"
 
@@ -35,17 +37,17 @@ TDistributableSetup ProposedDistributableSetup(const std::string& documentFullNa
 
 std::vector<std::string> DistributableNoticeFiles() {
   std::vector<std::string> files;
-  for (const std::string& entry : LibraryFileList) {
+  for (const std::string& entry : DocumentsState.LibraryFileList) {
     // An entry may carry its help file after the character 1.
     const std::string path = entry.substr(0, entry.find('\1'));
     if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
   }
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) files.push_back(f->FilePath);
-  for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next)
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) files.push_back(f->FilePath);
+  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next)
     files.push_back(p->FilePath);
-  for (const auto& lookup : LookupFileList)
+  for (const auto& lookup : TablesState.LookupFileList)
     if (lookup) files.push_back(lookup->FileName);
-  for (const TFluidCatalogRecord& fluid : SubstanceCatalog)
+  for (const TFluidCatalogRecord& fluid : PropertiesState.SubstanceCatalog)
     if (!fluid.FileName.empty()) files.push_back(fluid.FileName);
   return files;
 }

@@ -14,12 +14,14 @@
 #include "documents/older_plot_entry.h"
 #include "documents/uncertainty_integration.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "plots/plot_document.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -93,21 +95,21 @@ bool ReadDocumentStart(const uint8_t* data, size_t size, size_t& pos, std::strin
 
 void WriteSettingsSections(std::vector<uint8_t>& out) {
   uint8_t settings[kStoredDocumentSettingsSize] = {};
-  PackDocumentSettings(DocumentSettings, settings);
+  PackDocumentSettings(ModelState.DocumentSettings, settings);
   out.insert(out.end(), settings, settings + kStoredDocumentSettingsSize);
 
   uint8_t stop[kStopCriteriaSize] = {};
-  PackExtended(stop, StopCriteria.RelativeResidualTolerance);
-  PackExtended(stop + 10, StopCriteria.ChangeTolerance);
-  const auto iterations = static_cast<uint32_t>(StopCriteria.MaxIterations);
-  const auto seconds = static_cast<uint32_t>(StopCriteria.MaxElapsedSeconds);
+  PackExtended(stop, ModelState.StopCriteria.RelativeResidualTolerance);
+  PackExtended(stop + 10, ModelState.StopCriteria.ChangeTolerance);
+  const auto iterations = static_cast<uint32_t>(ModelState.StopCriteria.MaxIterations);
+  const auto seconds = static_cast<uint32_t>(ModelState.StopCriteria.MaxElapsedSeconds);
   for (int k = 0; k < 4; ++k) {
     stop[20 + k] = static_cast<uint8_t>((iterations >> (8 * k)) & 0xFF);
     stop[24 + k] = static_cast<uint8_t>((seconds >> (8 * k)) & 0xFF);
   }
   out.insert(out.end(), stop, stop + kStopCriteriaSize);
 
-  for (const TLetterDefaultRecord& d : LetterDefaults) {
+  for (const TLetterDefaultRecord& d : ModelState.LetterDefaults) {
     uint8_t letter[kStoredLetterDefaultSize] = {};
     PackLetterDefaultRecord(d, letter);
     out.insert(out.end(), letter, letter + kStoredLetterDefaultSize);
@@ -117,18 +119,18 @@ void WriteSettingsSections(std::vector<uint8_t>& out) {
 bool ReadSettingsSections(const uint8_t* data, size_t size, size_t& pos) {
   const bool oldSettings = ReadingBefore("6.418");
   const size_t settingsSize = oldSettings ? kOldDocumentSettingsSize : kStoredDocumentSettingsSize;
-  const size_t total = settingsSize + kStopCriteriaSize + LetterDefaults.size() * kStoredLetterDefaultSize;
+  const size_t total = settingsSize + kStopCriteriaSize + ModelState.LetterDefaults.size() * kStoredLetterDefaultSize;
   // All three are fixed blocks: check once so that a short file changes none.
   if (!Have(size, pos, total)) return ReadPastEnd();
   if (oldSettings) UnpackOldDocumentSettings(data + pos);
-  else UnpackDocumentSettings(data + pos, DocumentSettings);
+  else UnpackDocumentSettings(data + pos, ModelState.DocumentSettings);
   pos += settingsSize;
-  StopCriteria.RelativeResidualTolerance = UnpackExtended(data + pos);
-  StopCriteria.ChangeTolerance = UnpackExtended(data + pos + 10);
-  StopCriteria.MaxIterations = GetInt32LE(data + pos + 20);
-  StopCriteria.MaxElapsedSeconds = GetInt32LE(data + pos + 24);
+  ModelState.StopCriteria.RelativeResidualTolerance = UnpackExtended(data + pos);
+  ModelState.StopCriteria.ChangeTolerance = UnpackExtended(data + pos + 10);
+  ModelState.StopCriteria.MaxIterations = GetInt32LE(data + pos + 20);
+  ModelState.StopCriteria.MaxElapsedSeconds = GetInt32LE(data + pos + 24);
   pos += kStopCriteriaSize;
-  for (TLetterDefaultRecord& d : LetterDefaults) {
+  for (TLetterDefaultRecord& d : ModelState.LetterDefaults) {
     UnpackLetterDefaultRecord(data + pos, d);
     ConvertOldLetterDefault(d);
     pos += kStoredLetterDefaultSize;
@@ -169,7 +171,7 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
   if (!Have(size, pos, 2)) return ReadPastEnd();
   const int16_t n = GetInt16LE(data + pos);
   pos += 2;
-  if (n > MaxVariables) {
+  if (n > ModelState.MaxVariables) {
     SetCalcError(kMsgVariableLimitExceeded, std::to_string(n));
     return false;
   }
@@ -183,8 +185,8 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
   const bool reuse = unit->VariableCount == n;
   if (!reuse) ClearVariableStore(unit);
   else ClearNameHash(unit);
-  TProgramUnitRecord* const savedCurrent = CurrentProgramUnit;
-  CurrentProgramUnit = unit;  // the name hash is entered through the current unit
+  TProgramUnitRecord* const savedCurrent = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = unit;  // the name hash is entered through the current unit
   for (size_t i = 1; i <= count; ++i) {
     TVariableRecord* v = reuse ? unit->VariableHandles[i] : nullptr;
     int16_t keptPosition = 0;
@@ -192,7 +194,7 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
       try {
         v = new TVariableRecord();
       } catch (const std::bad_alloc&) {
-        CurrentProgramUnit = savedCurrent;
+        ModelState.CurrentProgramUnit = savedCurrent;
         SetCalcError(kMsgOutOfMemory);
         return false;
       }
@@ -238,20 +240,20 @@ bool ReadVariableSection(const uint8_t* data, size_t size, size_t& pos, TProgram
     v->UncertaintyKind = -32760;  // 8008h: no uncertainty given
     v->ComplexPart = 0;
     v->PartnerVariable = 0;
-    v->ScreenRect = DefaultScreenRect;
+    v->ScreenRect = ModelState.DefaultScreenRect;
     if (reuse) v->UnknownPosition = keptPosition;
   }
   unit->VariableCount = n;
-  CurrentProgramUnit = savedCurrent;
+  ModelState.CurrentProgramUnit = savedCurrent;
   return true;
 }
 
 void WritePlotSection(std::vector<uint8_t>& out) {
   // The shown plot's edits live in the Plot window's working copy until a
   // tab change: write them back first, or the document loses them.
-  MPRFreshen(CurrentPlotNumber);
-  AppendInt16LE(out, static_cast<int16_t>(PlotList.size()));
-  for (const auto& plot : PlotList) {
+  MPRFreshen(PlotsState.CurrentPlotNumber);
+  AppendInt16LE(out, static_cast<int16_t>(PlotsState.PlotList.size()));
+  for (const auto& plot : PlotsState.PlotList) {
     if (plot != nullptr) WritePlotEntry(*plot, out);
   }
 }
@@ -283,13 +285,13 @@ bool ReadPlotSection(const uint8_t* data, size_t size, size_t& pos) {
 
 void WriteMinMaxSection(std::vector<uint8_t>& out) {
   uint8_t block[kStoredMinMaxSettingsSize] = {};
-  PackMinMaxSettings(MinMaxSetup, block);
+  PackMinMaxSettings(SessionState.MinMaxSetup, block);
   out.insert(out.end(), block, block + kStoredMinMaxSettingsSize);
 }
 
 bool ReadMinMaxSection(const uint8_t* data, size_t size, size_t& pos) {
   if (!Have(size, pos, kStoredMinMaxSettingsSize)) return ReadPastEnd();
-  UnpackMinMaxSettings(data + pos, MinMaxSetup);
+  UnpackMinMaxSettings(data + pos, SessionState.MinMaxSetup);
   pos += kStoredMinMaxSettingsSize;
   return true;
 }
@@ -301,10 +303,10 @@ constexpr size_t kUncertaintyEntrySize = 20;
 void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
   AppendInt32LE(out, 30);
   uint8_t block[kStoredUncertaintySettingsSize] = {};
-  PackUncertaintySettings(UncertaintySettings, block);
+  PackUncertaintySettings(SessionState.UncertaintySettings, block);
   PutIntegrationSettingsInUncertaintyBlock(block);
   out.insert(out.end(), block, block + kStoredUncertaintySettingsSize);
-  const TProgramUnitRecord* unit = MainProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   std::vector<int32_t> numbers;
   if (!purge && unit != nullptr) {
     for (int32_t i = 1; i <= unit->VariableCount; ++i) {
@@ -331,13 +333,13 @@ void WriteUncertaintySection(std::vector<uint8_t>& out, bool purge) {
 bool ReadUncertaintySection(const uint8_t* data, size_t size, size_t& pos) {
   if (!Have(size, pos, 4 + kStoredUncertaintySettingsSize + 4)) return ReadPastEnd();
   pos += 4;  // the stored 30 carries nothing
-  UnpackUncertaintySettings(data + pos, UncertaintySettings);
-  TakeIntegrationSettingsFromUncertaintyBlock(data + pos, UncertaintySettings);
+  UnpackUncertaintySettings(data + pos, SessionState.UncertaintySettings);
+  TakeIntegrationSettingsFromUncertaintyBlock(data + pos, SessionState.UncertaintySettings);
   pos += kStoredUncertaintySettingsSize;
   const int32_t e = GetInt32LE(data + pos);
   pos += 4;
   if (e < 0 || static_cast<size_t>(e) > (size - pos) / kUncertaintyEntrySize) return ReadPastEnd();
-  TProgramUnitRecord* unit = MainProgramUnit;
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   for (int32_t k = 0; k < e; ++k) {
     const uint8_t* entry = data + pos;
     const int32_t number = GetInt32LE(entry);

@@ -19,10 +19,12 @@
 #include "documents/documents_state.h"
 #include "documents/equations_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -30,11 +32,8 @@ namespace voq {
 
 namespace {
 
-// Members of the documents' state; no windows installed: the quiet ones.
-TDocumentFormatHooks& formatHooks = DocumentsState.Seams.FormatHooks;
 DocumentFileWindows quietWindows;
 static_assert(sizeof(DocumentFileWindows) == sizeof(void*), "windows without data members: nothing in them can change");
-DocumentFileWindows*& documentWindows = DocumentsState.Seams.FileWindows;
 
 // Blocks of the binary forms: the stream takes them one at a time and each
 // is checked, so a full disk is found at the block it interrupts.
@@ -51,7 +50,7 @@ std::string NamePart(const std::string& fileName) {
 }
 
 void RecordMacroLine(const std::string& line) {
-  if (MacroRecording) MacroText += line + "\r\n";
+  if (TablesState.MacroRecording) TablesState.MacroText += line + "\r\n";
 }
 
 bool WriteBlocks(TCheckedFileWriter& writer, const std::vector<uint8_t>& bytes) {
@@ -65,9 +64,9 @@ bool WriteBlocks(TCheckedFileWriter& writer, const std::vector<uint8_t>& bytes) 
 // What a save of the document itself does after the file is in place.
 void AfterDocumentSaved(const std::string& fileName, bool copy) {
   if (copy) return;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   // The file now holds the system's convention.
-  SavedDecimalSeparator = DecimalSeparator;
+  CoreState.SavedDecimalSeparator = CoreState.DecimalSeparator;
   std::error_code ec;
   std::filesystem::remove(AutoSaveCopyName(fileName), ec);
 }
@@ -88,10 +87,10 @@ std::string DocumentExtension(const std::string& fileName) {
   return extension;
 }
 
-TDocumentFormatHooks& DocumentFormatHooks() { return formatHooks; }
+TDocumentFormatHooks& DocumentFormatHooks() { return DocumentsState.Seams.FormatHooks; }
 
-DocumentFileWindows& DocumentFiles() { return documentWindows != nullptr ? *documentWindows : quietWindows; }
-void SetDocumentFileWindows(DocumentFileWindows* windows) { documentWindows = windows; }
+DocumentFileWindows& DocumentFiles() { return DocumentsState.Seams.FileWindows != nullptr ? *DocumentsState.Seams.FileWindows : quietWindows; }
+void SetDocumentFileWindows(DocumentFileWindows* windows) { DocumentsState.Seams.FileWindows = windows; }
 
 // --- Window plan ------------------------------------------------------------------
 
@@ -104,8 +103,8 @@ TWindowArrangement PlanDocumentWindows(bool problemFile, bool recognisedHeader) 
   }
   plan.CloseAll = true;
   std::array<int32_t, 12> stacking{};
-  for (size_t k = 0; k < WindowLayoutEntries.size(); ++k) {
-    const std::vector<uint8_t>& e = WindowLayoutEntries[k];
+  for (size_t k = 0; k < DocumentsState.WindowLayoutEntries.size(); ++k) {
+    const std::vector<uint8_t>& e = DocumentsState.WindowLayoutEntries[k];
     if (e.size() < kWindowLayoutEntrySize) continue;
     const int32_t w = std::min<int32_t>(int32_t(k) + 1, 11);
     TWindowPlacement& place = plan.Placement[size_t(w)];
@@ -138,7 +137,7 @@ TWindowArrangement PlanDocumentWindows(bool problemFile, bool recognisedHeader) 
   // A layout that shows nothing (an older file, a read that stopped early)
   // still leaves the equations in view.
   if (plan.ShowOrder.empty()) plan.ShowOrder.push_back(kEquationsWindow);
-  int32_t active = WindowLayoutActive;
+  int32_t active = DocumentsState.WindowLayoutActive;
   if (active > 10 || active < -10 || active == 0) active = 1;
   plan.Maximized = active < 0;
   plan.ActiveWindow = active < 0 ? -active : active;
@@ -149,16 +148,16 @@ TWindowArrangement PlanDocumentWindows(bool problemFile, bool recognisedHeader) 
 
 bool WriteDocumentBinary(const std::string& fileName, bool oldLayout, bool purge, bool copy) {
   if (oldLayout) {
-    if (!formatHooks.WriteDocumentOldFormat) {
+    if (!DocumentsState.Seams.FormatHooks.WriteDocumentOldFormat) {
       ShowAlert("Saving in the older format is not available in this version.", kAlertErrorOk, true);
       return false;
     }
-    if (!formatHooks.WriteDocumentOldFormat(fileName, purge)) return false;
+    if (!DocumentsState.Seams.FormatHooks.WriteDocumentOldFormat(fileName, purge)) return false;
     AfterDocumentSaved(fileName, copy);
     return true;
   }
   const std::string text = Equations().GetText();
-  const bool library = DocumentExtension(fileName) == ".LIB" && ProgramUnitList.size() > 1;
+  const bool library = DocumentExtension(fileName) == ".LIB" && ModelState.ProgramUnitList.size() > 1;
   std::vector<uint8_t> image;
   try {
     image = library ? WriteLibraryImage(text) : WriteDocumentImage(text, purge);
@@ -176,20 +175,20 @@ bool WriteDocumentBinary(const std::string& fileName, bool oldLayout, bool purge
 bool SaveDocumentFile(const std::string& fileName, bool oldLayout, bool purge, bool copy) {
   // The shown table of each kind keeps its newest state in the window.
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    TTableForm* form = TableForms[size_t(kind)].get();
-    const auto* list = TableLists[size_t(kind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kind)].get();
+    const auto* list = TablesState.TableLists[size_t(kind)].get();
     if (form != nullptr && list != nullptr && !list->empty()) form->MultipleTableRefresh();
   }
   RecordMacroLine("SAVE " + fileName);
   const std::string extension = DocumentExtension(fileName);
   if (extension == ".XPT") {
-    if (!formatHooks.ExportDocumentText) {
+    if (!DocumentsState.Seams.FormatHooks.ExportDocumentText) {
       ShowAlert("Saving as an export file (.XPT) is not available in this version.", kAlertErrorOk, true);
       return false;
     }
-    return formatHooks.ExportDocumentText(fileName);
+    return DocumentsState.Seams.FormatHooks.ExportDocumentText(fileName);
   }
-  const bool library = extension == ".LIB" && ProgramUnitList.size() > 1;
+  const bool library = extension == ".LIB" && ModelState.ProgramUnitList.size() > 1;
   if (!library && extension != ".VOQ") {
     if (!WriteEquationsText(fileName)) return false;
     AfterDocumentSaved(fileName, copy);

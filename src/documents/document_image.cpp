@@ -26,6 +26,7 @@
 #include "documents/older_drop_downs.h"
 #include "documents/older_layouts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/stop_criteria_ranges.h"
@@ -66,10 +67,10 @@ std::string SectionPart(int32_t section) {
 void ShowSectionFailure(int32_t section = 0) {
   const std::string& file = ReadingFileName();
   NameFileOfReadError(SectionPart(section), file.empty() ? std::string("the document") : file);
-  if (CalcErrorCode == 0 || CalcErrorCode == kMsgUncertaintyReadError) return;
+  if (CoreState.CalcErrorCode == 0 || CoreState.CalcErrorCode == kMsgUncertaintyReadError) return;
   const bool tableSection = section >= 5 && section <= 7;
-  if (tableSection && (CalcErrorCode == kMsgOutOfMemory || CalcErrorCode == kMsgOperationOutOfMemory)) return;
-  ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, false);
+  if (tableSection && (CoreState.CalcErrorCode == kMsgOutOfMemory || CoreState.CalcErrorCode == kMsgOperationOutOfMemory)) return;
+  ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, false);
 }
 
 // Settings of the document that were out of range and reset, told with
@@ -116,7 +117,7 @@ bool ReadLibraryStart(const uint8_t* data, size_t size, size_t& pos, TDocumentRe
 }  // namespace
 
 std::vector<int16_t> PurgedVariableNumbers() {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return {};
   const size_t n = size_t(std::max<int16_t>(main->VariableCount, 0));
   std::vector<uint8_t> keep(n + 1, 0);
@@ -132,9 +133,9 @@ std::vector<int16_t> PurgedVariableNumbers() {
       if (c->VariableIndex >= 1 && size_t(c->VariableIndex) <= n) keep[size_t(c->VariableIndex)] = 1;
     }
   };
-  if (const TTableForm* form = TableForms[kParametricTableKind].get()) {
+  if (const TTableForm* form = TablesState.TableForms[kParametricTableKind].get()) {
     markColumns(form->Columns);
-    if (const auto* list = TableLists[kParametricTableKind].get()) {
+    if (const auto* list = TablesState.TableLists[kParametricTableKind].get()) {
       for (const auto& h : *list) markColumns(h->Columns);
     }
   }
@@ -149,14 +150,14 @@ std::vector<int16_t> PurgedVariableNumbers() {
 std::vector<uint8_t> WriteDocumentImage(const std::string& text, bool purge) {
   std::vector<uint8_t> out;
   const std::string header =
-      DocumentHeaderText(Preferences.ComplexMode != 0, kDocumentVersion, DecimalSeparator, PrinterLandscape);
+      DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kDocumentVersion, CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
   WriteDocumentStart(header, text, out);
   WriteSettingsSections(out);
   std::vector<int16_t> numbers;
   if (purge) numbers = PurgedVariableNumbers();
   const std::vector<int32_t> wideNumbers = Widened(numbers);
-  if (MainProgramUnit != nullptr) {
-    WriteVariableSection(*MainProgramUnit, out, purge ? &numbers : nullptr);
+  if (ModelState.MainProgramUnit != nullptr) {
+    WriteVariableSection(*ModelState.MainProgramUnit, out, purge ? &numbers : nullptr);
   } else {
     Put16(out, 0);
   }
@@ -179,8 +180,8 @@ std::vector<uint8_t> WriteDocumentImage(const std::string& text, bool purge) {
 
 std::vector<uint8_t> WriteLibraryImage(const std::string& text) {
   std::string mark = std::string(kLibraryMark) + "-";
-  if (DecimalSeparator != '.') mark += DecimalSeparator;
-  mark += Preferences.ComplexMode != 0 ? 'C' : 'X';
+  if (CoreState.DecimalSeparator != '.') mark += CoreState.DecimalSeparator;
+  mark += ModelState.Preferences.ComplexMode != 0 ? 'C' : 'X';
   mark += kDocumentVersion;
   mark += '\r';
   if (mark.size() > 30) mark.resize(30);
@@ -208,7 +209,7 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
     }
     result.Read = true;
     if (RoundedVersion(result.Version) > RoundedVersion("4.6") &&
-        !ReadProgramUnits(data, size, pos, result.DocumentSeparator, DecimalSeparator)) {
+        !ReadProgramUnits(data, size, pos, result.DocumentSeparator, CoreState.DecimalSeparator)) {
       result.FailedSection = 16;
       ShowSectionFailure(16);
     }
@@ -230,14 +231,14 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   std::string rest = header;
   if (result.Recognised) {
     const bool complex = letter == 'C';
-    Preferences.ComplexMode = complex ? 1 : 0;
-    if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = complex ? 1 : 0;
+    ModelState.Preferences.ComplexMode = complex ? 1 : 0;
+    if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = complex ? 1 : 0;
     rest.erase(0, 1);
     if (!rest.empty() && rest.back() == 'L') {
       result.Landscape = true;
       rest.pop_back();
     }
-    PrinterLandscape = result.Landscape;
+    DocumentsState.PrinterLandscape = result.Landscape;
     if (!rest.empty() && rest.back() == ',') {
       result.DocumentSeparator = ',';
       rest.pop_back();
@@ -259,9 +260,9 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   if (!ReadSettingsSections(data, size, pos)) return failed();
   // A NaN tolerance or a billion iterations would never let a solve end:
   // such criteria give way to the defaults, and the user is told.
-  ReportResetSettings(ResetUnusableStopCriteria(StopCriteria, StoredStopCriteria));
+  ReportResetSettings(ResetUnusableStopCriteria(ModelState.StopCriteria, ModelState.StoredStopCriteria));
   section = 4;
-  if (!ReadVariableSection(data, size, pos, MainProgramUnit, documentSeparator, DecimalSeparator)) return failed();
+  if (!ReadVariableSection(data, size, pos, ModelState.MainProgramUnit, documentSeparator, CoreState.DecimalSeparator)) return failed();
   if (ReadingBefore("5.5")) {
     // One table per window before table groups; no arrays table before 3.2.
     const int32_t lastKind = ReadingBefore("3.2") ? kLookupTableKind : kArraysTableKind;
@@ -316,13 +317,13 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   if (CtrlKeyDown()) return finished();
   section = 16;
   if (ReadingBefore("4.6")) return finished();
-  if (!ReadProgramUnits(data, size, pos, documentSeparator, DecimalSeparator)) return failed();
+  if (!ReadProgramUnits(data, size, pos, documentSeparator, CoreState.DecimalSeparator)) return failed();
   section = 17;
   if (ReadingBefore("4.617")) return finished();
-  const TIntegrationSettings integration = IntegrationSettings;
+  const TIntegrationSettings integration = ModelState.IntegrationSettings;
   if (!ReadUncertaintySection(data, size, pos)) return failed();
   // So do integration settings that would make an integral's steps NaN.
-  ReportResetSettings(ResetUnusableIntegrationSettings(IntegrationSettings, integration));
+  ReportResetSettings(ResetUnusableIntegrationSettings(ModelState.IntegrationSettings, integration));
   section = 18;
   if (ReadingBefore("5.042")) return finished();
   if (!ReadCustomColors(data, size, pos)) return failed();
@@ -340,7 +341,7 @@ bool WriteDocumentBinary(const std::string& fileName, const std::string& text, b
   const size_t dot = fileName.find_last_of('.');
   if (dot != std::string::npos) extension = fileName.substr(dot, 4);
   extension = UpperCaseByLocale(extension);
-  const std::vector<uint8_t> image = extension == ".LIB" && ProgramUnitList.size() > 1
+  const std::vector<uint8_t> image = extension == ".LIB" && ModelState.ProgramUnitList.size() > 1
                                          ? WriteLibraryImage(text)
                                          : WriteDocumentImage(text, purge);
   const int32_t code =

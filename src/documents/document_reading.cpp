@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -52,7 +53,7 @@ std::string RepairLineEnds(const std::string& text) {
 // The stored text is longer than the editor takes.
 TDocumentReadStop EditorLimitStop() {
   SetMessageArg(1, std::to_string(kEditorCharacterLimit));
-  CalcErrorCode = kMsgEditorCharacterLimit;
+  CoreState.CalcErrorCode = kMsgEditorCharacterLimit;
   return TDocumentReadStop::TextTooLong;
 }
 
@@ -117,18 +118,18 @@ void ParseLibraryStart(TDocumentContents& c) {
 // document reset unless merging or loading a library.
 void ReplaceOpenDocument(bool merge) {
   DocumentFiles().HideEquations();
-  if (!merge && !LoadingLibrary) ResetDocument();
+  if (!merge && !CoreState.LoadingLibrary) ResetDocument();
 }
 
 // The main window names the file read, unless it was merged, a library or
 // the running distributable program.
 void TakeDocumentName(const std::string& fileName, bool merge) {
-  if (!merge && !LoadingLibrary && !DistributableMode) DocumentFiles().SetDocumentCaption(fileName);
+  if (!merge && !CoreState.LoadingLibrary && !CoreState.DistributableMode) DocumentFiles().SetDocumentCaption(fileName);
 }
 
 // The end of every read: the windows arranged, the editor's own processing on.
 bool FinishRead(bool problemFile, bool recognised, bool result) {
-  if (!LoadingLibrary) DocumentFiles().ArrangeWindows(PlanDocumentWindows(problemFile, recognised));
+  if (!CoreState.LoadingLibrary) DocumentFiles().ArrangeWindows(PlanDocumentWindows(problemFile, recognised));
   Equations().SetLoading(false);
   Platform().SetBusyCursor(0);
   return result;
@@ -173,12 +174,12 @@ TDocumentContents ReadDocumentContents(const std::string& fileName) {
   }
 
   const TDocumentFormatHooks& hooks = DocumentFormatHooks();
-  if (DistributableMode && hooks.DistributableModelOffset) {
+  if (CoreState.DistributableMode && hooks.DistributableModelOffset) {
     const size_t offset = hooks.DistributableModelOffset(fileName);
     if (offset > 0 && offset < c.Data.size()) c.Data.erase(c.Data.begin(), c.Data.begin() + std::ptrdiff_t(offset));
   }
 
-  c.ProblemFile = DocumentExtension(fileName) == ".VOQ" || DistributableMode;
+  c.ProblemFile = DocumentExtension(fileName) == ".VOQ" || CoreState.DistributableMode;
   c.Library = !c.ProblemFile && c.Data.size() >= 5 && std::equal(c.Data.begin() + 1, c.Data.begin() + 5, "$SB1");
   if (c.ProblemFile) {
     c.Stop = ParseProblemFileStart(c, fileName);
@@ -216,16 +217,16 @@ bool AskDocumentQuestions(const TDocumentContents& c, const std::string& fileNam
       return false;
     case TDocumentReadStop::ReadFailed:
     case TDocumentReadStop::Damaged:
-      ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+      ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
       return false;
     case TDocumentReadStop::TextTooLong:
       ShowAlert(GetMessageText(kMsgEditorCharacterLimit), kAlertErrorOk, true);
       return false;
   }
-  if ((c.ProblemFile || c.Library) && !LoadingLibrary &&
-      RoundedVersion(c.VersionText) > RoundedVersion(ProgramVersion)) {
+  if ((c.ProblemFile || c.Library) && !CoreState.LoadingLibrary &&
+      RoundedVersion(c.VersionText) > RoundedVersion(SessionState.ProgramVersion)) {
     SetMessageArg(1, c.VersionText);
-    SetMessageArg(2, ProgramVersion);
+    SetMessageArg(2, SessionState.ProgramVersion);
     if (ShowAlert(GetMessageText(kMsgNewerFileVersion), kAlertWarningOkCancel, true) != kResultOk) return false;
   }
   // After the version question: a newer file the user declines says nothing
@@ -252,13 +253,13 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
   // section was read. Until then the open document is kept as its own file
   // image (what Save would write), so that a damaged file leaves it as it
   // was. (A header of no known layout gives its text alone, sections or not.)
-  const bool keepPrevious = c.ProblemFile && c.Recognised && !merge && !LoadingLibrary && !DistributableMode;
+  const bool keepPrevious = c.ProblemFile && c.Recognised && !merge && !CoreState.LoadingLibrary && !CoreState.DistributableMode;
   std::vector<uint8_t> previousDocument;
-  const bool previousUnchanged = DocumentUnchanged;
+  const bool previousUnchanged = SessionState.DocumentUnchanged;
   if (keepPrevious) previousDocument = WriteDocumentImage(Equations().GetText());
   ReplaceOpenDocument(merge);
-  SavedDecimalSeparator = c.DocumentSeparator;
-  const std::string text = EditorTextOf(c, DecimalSeparator, StatementSeparator);
+  CoreState.SavedDecimalSeparator = c.DocumentSeparator;
+  const std::string text = EditorTextOf(c, CoreState.DecimalSeparator, CoreState.StatementSeparator);
 
   if (merge) {
     if (int64_t(Equations().GetText().size() + text.size()) > kEditorCharacterLimit) {
@@ -269,7 +270,7 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
   } else {
     Equations().SetText(text);
   }
-  if (!LoadingLibrary) DocumentFiles().ShowEquations();
+  if (!CoreState.LoadingLibrary) DocumentFiles().ShowEquations();
 
   // The sections: a problem file's unless merging, a library's program units
   // always. Ctrl and Ctrl+Shift shorten the reading there.
@@ -279,26 +280,26 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
       const TReadingFileScope reading(fileName);
       read = ReadDocumentImage(c.Data.data(), c.Data.size());
     }
-    SavedDecimalSeparator = c.DocumentSeparator;
+    CoreState.SavedDecimalSeparator = c.DocumentSeparator;
     if (keepPrevious && read.FailedSection != 0) {
       // The failure was reported by the section reader; its error stays the
       // read's result while the previous document comes back.
-      const int32_t error = CalcErrorCode;
-      const std::array<std::string, 5> args = MessageArgs;
+      const int32_t error = CoreState.CalcErrorCode;
+      const std::array<std::string, 5> args = CoreState.MessageArgs;
       ResetDocument();
       const TDocumentReadResult restored = ReadDocumentImage(previousDocument.data(), previousDocument.size());
-      SavedDecimalSeparator = restored.DocumentSeparator;
+      CoreState.SavedDecimalSeparator = restored.DocumentSeparator;
       Equations().SetText(restored.Text);
-      DocumentUnchanged = previousUnchanged;
-      CalcErrorCode = error;
-      MessageArgs = args;
+      SessionState.DocumentUnchanged = previousUnchanged;
+      CoreState.CalcErrorCode = error;
+      CoreState.MessageArgs = args;
       DocumentFiles().ShowEquations();
       applied.ArrangeProblemFile = c.ProblemFile;
       applied.ArrangeRecognised = restored.Recognised;
       return applied;
     }
     TakeDocumentName(fileName, merge);
-    if (c.ProblemFile && CalcErrorCode != 0) {
+    if (c.ProblemFile && CoreState.CalcErrorCode != 0) {
       applied.Read = true;
       applied.ArrangeProblemFile = c.ProblemFile;
       applied.ArrangeRecognised = c.Recognised;
@@ -307,7 +308,7 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
   } else {
     TakeDocumentName(fileName, merge);
   }
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   if (merge) DocumentFiles().ShowEquations();
   applied.Read = true;
   applied.ArrangeProblemFile = c.ProblemFile && !merge;
@@ -320,13 +321,13 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
 bool ReadDocumentFile(const std::string& fileName, bool merge) {
   DocumentFiles().RestoreMaximizedChild();
   ClearCalcError();
-  SavedDecimalSeparator = '.';
+  CoreState.SavedDecimalSeparator = '.';
   Platform().SetBusyCursor(1);
   // The open document is replaced only once the file has been read and
   // found to be a document: a read that fails leaves it, its name and its
   // text as they were.
   const std::string extension = DocumentExtension(fileName);
-  if (!DistributableMode) {
+  if (!CoreState.DistributableMode) {
     if (ExternalLibraryExtension(extension)) return StopRead(false);
     if (extension == ".XPT") {
       ReplaceOpenDocument(merge);

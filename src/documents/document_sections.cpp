@@ -21,6 +21,8 @@
 #include "documents/documents_state.h"
 #include "documents/older_layouts.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
@@ -53,13 +55,13 @@ bool SectionsOutOfMemory() {
 // --- Table groups ------------------------------------------------------------
 
 void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<int32_t>* purgedNumbers) {
-  TTableForm* form = kind >= 1 && kind <= 3 ? TableForms[size_t(kind)].get() : nullptr;
+  TTableForm* form = kind >= 1 && kind <= 3 ? TablesState.TableForms[size_t(kind)].get() : nullptr;
   if (form == nullptr) {
     Put32(out, 0);
     return;
   }
   const int32_t tag = TableKindToWindowTag(kind);
-  auto* list = (kind == kParametricTableKind || kind == kLookupTableKind) ? TableLists[size_t(kind)].get() : nullptr;
+  auto* list = (kind == kParametricTableKind || kind == kLookupTableKind) ? TablesState.TableLists[size_t(kind)].get() : nullptr;
   const bool withList = list != nullptr && !list->empty();
   const int32_t count = withList ? int32_t(list->size()) : 1;
   int32_t shown = withList ? form->CurrentTable : 1;
@@ -87,7 +89,7 @@ void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<
   // table's section leaves it.
   if (kind == kParametricTableKind) {
     const TTableHeaderRecord* h = TableHeader(kind, form->CurrentTable);
-    if (h != nullptr && h->TableNumber == form->CurrentTable) ParametricColumnOrder = TabColumnOrder(*h);
+    if (h != nullptr && h->TableNumber == form->CurrentTable) TablesState.ParametricColumnOrder = TabColumnOrder(*h);
   }
 }
 
@@ -121,11 +123,11 @@ bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos)
     }
     size_t at = in.pos;
     if (!ReadTableSection(data, size, at, tag, nullptr, ReadingVersion())) {
-      if (CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
+      if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
       return false;
     }
     in.pos = at;
-    TTableForm* form = TableForms[size_t(kind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kind)].get();
     if (form == nullptr) continue;  // a section of no columns makes no table
     form->TableName = stored.Name;
     form->LeftCol = stored.LeftCol;
@@ -144,7 +146,7 @@ bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos)
         form->TabCaptions[size_t(form->CurrentTable - 1)] = stored.Name;
     }
   }
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form != nullptr && withList && shown >= 1 && shown <= count) form->SwitchToTab(shown - 1);
   pos = in.pos;
   return true;
@@ -153,11 +155,11 @@ bool ReadTableGroup(int32_t kind, const uint8_t* data, size_t size, size_t& pos)
 bool ReadSingleTableSection(int32_t kind, const uint8_t* data, size_t size, size_t& pos) {
   size_t at = pos;
   if (!ReadTableSection(data, size, at, TableKindToWindowTag(kind), nullptr, ReadingVersion())) {
-    if (CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
+    if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgUnexpectedIOError, "100");
     return false;
   }
   pos = at;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return true;
   const char* name = kind == kParametricTableKind ? "Table 1" : kind == kLookupTableKind ? "Lookup 1" : "";
   form->TableName = name;
@@ -194,7 +196,7 @@ std::vector<uint8_t> AbsentWindowEntry() {
 void WriteWindowLayout(std::vector<uint8_t>& out) {
   Put16(out, kLayoutWindows);
   for (int32_t w = 1; w <= kLayoutWindows; ++w) {
-    std::vector<uint8_t> e = size_t(w) <= WindowLayoutEntries.size() ? WindowLayoutEntries[size_t(w - 1)]
+    std::vector<uint8_t> e = size_t(w) <= DocumentsState.WindowLayoutEntries.size() ? DocumentsState.WindowLayoutEntries[size_t(w - 1)]
                                                                      : AbsentWindowEntry();
     e.resize(kWindowLayoutEntrySize, 0);
     TWindowLayoutInfo info;
@@ -215,25 +217,25 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
         // Equations window is made again from the equations.
         bool shown = info.Shown;
         if (w == kSolutionEntry || w == kFormattedEntry) shown = false;
-        if (w == kResidualsEntry && !SolutionAvailable) shown = false;
+        if (w == kResidualsEntry && !ModelState.SolutionAvailable) shown = false;
         e[8] = shown ? 1 : 0;
         int32_t stack = info.Shown && info.Visible ? info.StackPosition : 0;
-        if (w == kResidualsEntry || (w == kSolutionEntry && !SolutionAvailable)) stack = 0;
+        if (w == kResidualsEntry || (w == kSolutionEntry && !ModelState.SolutionAvailable)) stack = 0;
         Set16(e.data() + 13, stack);
       }
     }
-    if (w == kParametricWindow && TableForms[kParametricTableKind] != nullptr) {
-      Set16(e.data() + 9, FirstRun);
-      Set16(e.data() + 11, LastRun);
-      Set16(e.data() + 17, (UpdateGuesses ? 1 : 0) | (StopOnWarning ? 2 : 0) | (UseDiagramInput ? 4 : 0));
+    if (w == kParametricWindow && TablesState.TableForms[kParametricTableKind] != nullptr) {
+      Set16(e.data() + 9, LanguageState.FirstRun);
+      Set16(e.data() + 11, TablesState.LastRun);
+      Set16(e.data() + 17, (TablesState.UpdateGuesses ? 1 : 0) | (TablesState.StopOnWarning ? 2 : 0) | (ModelState.UseDiagramInput ? 4 : 0));
     }
-    if (w == kSectionsPlotWindow && !PlotList.empty()) Set16(e.data() + 17, CurrentPlotNumber);
+    if (w == kSectionsPlotWindow && !PlotsState.PlotList.empty()) Set16(e.data() + 17, PlotsState.CurrentPlotNumber);
     out.insert(out.end(), e.begin(), e.end());
   }
-  int32_t active = WindowLayoutActive;
+  int32_t active = DocumentsState.WindowLayoutActive;
   if (const int32_t now = DocumentFiles().ActiveLayoutWindow(); now != 0) active = now;
   const int32_t window = active < 0 ? -active : active;
-  if (window < 1 || window > kLayoutWindows || (window == kSectionsPlotWindow && PlotList.empty())) active = 1;
+  if (window < 1 || window > kLayoutWindows || (window == kSectionsPlotWindow && PlotsState.PlotList.empty())) active = 1;
   Put16(out, active);
 }
 
@@ -246,15 +248,15 @@ namespace {
 // frame's size with room around it.
 void TakeOldPlotWindowSizes(const std::vector<std::vector<uint8_t>>& entries) {
   for (size_t k = 9; k <= entries.size() && k <= 19; ++k) {
-    if (k - 8 > PlotList.size()) break;
-    TPlotRecord* plot = PlotList[k - 9].get();
+    if (k - 8 > PlotsState.PlotList.size()) break;
+    TPlotRecord* plot = PlotsState.PlotList[k - 9].get();
     if (plot == nullptr) continue;
     const uint8_t* e = entries[k - 1].data();
     const int32_t width = Get16(e + 4) - Get16(e);
     const int32_t height = Get16(e + 6) - Get16(e + 2);
     if (height > 49) {
       plot->Axes.WindowWidth = int16_t(width);
-      plot->Axes.WindowHeight = int16_t(height + PlotTabStripHeight + 10);
+      plot->Axes.WindowHeight = int16_t(height + PlotsState.PlotTabStripHeight + 10);
     } else {
       plot->Axes.WindowWidth = int16_t(plot->FrameRight - plot->FrameLeft + 200);
       plot->Axes.WindowHeight = int16_t(plot->FrameBottom - plot->FrameTop + 150);
@@ -283,7 +285,7 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
     entries.emplace_back(in.Here(), in.Here() + kWindowLayoutEntrySize);
     in.pos += kWindowLayoutEntrySize;
   }
-  WindowLayoutActive = Get16(in.Here());
+  DocumentsState.WindowLayoutActive = Get16(in.Here());
   in.pos += 2;
   const bool plotWindows = ReadingBefore("5.507");
   if (plotWindows) {
@@ -295,10 +297,10 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
       Set16(e + 4, Get16(e + 4) + 20);
       Set16(e + 6, Get16(e + 6) + 20);
     }
-    const int32_t magnitude = WindowLayoutActive < 0 ? -WindowLayoutActive : WindowLayoutActive;
+    const int32_t magnitude = DocumentsState.WindowLayoutActive < 0 ? -DocumentsState.WindowLayoutActive : DocumentsState.WindowLayoutActive;
     if (magnitude >= 9 && magnitude <= 19) {
-      if (magnitude - 8 <= int32_t(PlotList.size())) CurrentPlotNumber = magnitude - 8;
-      WindowLayoutActive = int16_t(WindowLayoutActive < 0 ? -9 : 9);
+      if (magnitude - 8 <= int32_t(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = magnitude - 8;
+      DocumentsState.WindowLayoutActive = int16_t(DocumentsState.WindowLayoutActive < 0 ? -9 : 9);
     }
     // The Plot window's entry is the first plot's place, shown when any
     // plot's window was, at the front-most of their stacking positions.
@@ -322,32 +324,32 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
     }
     if (!entries.empty()) Set16(entries[0].data() + 13, 1);
   }
-  if (w >= kParametricWindow && TableForms[kParametricTableKind] != nullptr) {
+  if (w >= kParametricWindow && TablesState.TableForms[kParametricTableKind] != nullptr) {
     uint8_t* e = entries[kParametricWindow - 1].data();
-    const int32_t rows = TableRowCounts[kParametricTableKind];
+    const int32_t rows = TablesState.TableRowCounts[kParametricTableKind];
     if (ReadingBefore("5.155")) {
       // Only the first run was kept, in the word the options hold now.
-      FirstRun = Get16(e + 17);
-      if (FirstRun < 1 || FirstRun > rows) FirstRun = 1;
-      LastRun = rows;
+      LanguageState.FirstRun = Get16(e + 17);
+      if (LanguageState.FirstRun < 1 || LanguageState.FirstRun > rows) LanguageState.FirstRun = 1;
+      TablesState.LastRun = rows;
       // The entry keeps today's meaning for a later save.
-      Set16(e + 9, FirstRun);
-      Set16(e + 11, LastRun);
+      Set16(e + 9, LanguageState.FirstRun);
+      Set16(e + 11, TablesState.LastRun);
       Set16(e + 17, 0);
     } else {
-      FirstRun = Get16(e + 9);
-      LastRun = Get16(e + 11);
+      LanguageState.FirstRun = Get16(e + 9);
+      TablesState.LastRun = Get16(e + 11);
       const int32_t options = Get16(e + 17);
-      UpdateGuesses = (options & 1) != 0;
-      StopOnWarning = (options & 2) != 0;
-      UseDiagramInput = (options & 4) != 0;
+      TablesState.UpdateGuesses = (options & 1) != 0;
+      TablesState.StopOnWarning = (options & 2) != 0;
+      ModelState.UseDiagramInput = (options & 4) != 0;
     }
   }
   if (w >= kSectionsPlotWindow && !plotWindows) {
     const int32_t plot = Get16(entries[kSectionsPlotWindow - 1].data() + 17);
-    if (plot >= 1 && plot <= int32_t(PlotList.size())) CurrentPlotNumber = plot;
+    if (plot >= 1 && plot <= int32_t(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = plot;
   }
-  WindowLayoutEntries = std::move(entries);
+  DocumentsState.WindowLayoutEntries = std::move(entries);
   pos = in.pos;
   return true;
 }
@@ -373,19 +375,19 @@ void RenumberStoredStrings(const std::vector<std::string>& stored) {
       c->SetCell(r, StringConstIndex(stored[size_t(v) - 1]));
     }
   };
-  if (TTableForm* form = TableForms[kParametricTableKind].get()) {
+  if (TTableForm* form = TablesState.TableForms[kParametricTableKind].get()) {
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
       if (v == nullptr) {
         ThrottledBeep();  // a column of no variable: the numbers cannot be trusted
         break;
       }
-      if (v->IsString) renumber(c, TableRowCounts[kParametricTableKind]);
+      if (v->IsString) renumber(c, TablesState.TableRowCounts[kParametricTableKind]);
     }
   }
-  if (TTableForm* form = TableForms[kLookupTableKind].get()) {
+  if (TTableForm* form = TablesState.TableForms[kLookupTableKind].get()) {
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
-      if (c->Format.Style == kStyleStringConstant) renumber(c, TableRowCounts[kLookupTableKind]);
+      if (c->Format.Style == kStyleStringConstant) renumber(c, TablesState.TableRowCounts[kLookupTableKind]);
     }
   }
 }
@@ -413,9 +415,9 @@ bool ReadStringBlock(const uint8_t* data, size_t size, size_t& pos) {
     line.resize(std::min(line.size(), kStringConstantLength));
     stored.push_back(line);
     const std::string upper = UpperCaseByLocale(line);
-    const bool held = std::any_of(StringConstants.begin(), StringConstants.end(),
+    const bool held = std::any_of(CoreState.StringConstants.begin(), CoreState.StringConstants.end(),
                                   [&](const std::string& s) { return UpperCaseByLocale(s) == upper; });
-    if (!held) StringConstants.push_back(line);
+    if (!held) CoreState.StringConstants.push_back(line);
   }
   if (!stored.empty()) RenumberStoredStrings(stored);
   pos = in.pos;
@@ -440,17 +442,17 @@ constexpr size_t Reals = 73;
 // seen since: it is not in use until the equations call it again, and
 // leaving it out would lose its variables on a save straight after opening.
 bool UnitWritten(const TProgramUnitRecord* unit) {
-  return unit != nullptr && unit->IsLibraryUnit == 0 && (unit->Defined != 0 || !EquationsCompiled);
+  return unit != nullptr && unit->IsLibraryUnit == 0 && (unit->Defined != 0 || !ModelState.EquationsCompiled);
 }
 
 }  // namespace
 
 void WriteProgramUnits(std::vector<uint8_t>& out) {
   int32_t count = 0;
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) count += UnitWritten(ProgramUnitList[k]) ? 1 : 0;
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) count += UnitWritten(ModelState.ProgramUnitList[k]) ? 1 : 0;
   Put16(out, count);
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    const TProgramUnitRecord* unit = ProgramUnitList[k];
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    const TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];
     if (!UnitWritten(unit)) continue;
     uint8_t h[kProgramUnitHeaderSize] = {};
     SetShortString(h + unit_header::Name, unit->Name, 30);
@@ -526,8 +528,8 @@ bool ReadProgramUnits(const uint8_t* data, size_t size, size_t& pos, char docume
 // --- Custom colours ----------------------------------------------------------
 
 void WriteCustomColors(std::vector<uint8_t>& out) {
-  Put32(out, int32_t(CustomColors.size()));
-  for (const std::string& colour : CustomColors) {
+  Put32(out, int32_t(DocumentsState.CustomColors.size()));
+  for (const std::string& colour : DocumentsState.CustomColors) {
     const std::string text = colour.substr(0, 255);
     Put32(out, int32_t(text.size()) + 1);
     out.push_back(uint8_t(text.size()));
@@ -552,7 +554,7 @@ bool ReadCustomColors(const uint8_t* data, size_t size, size_t& pos) {
     colours.emplace_back(reinterpret_cast<const char*>(in.Here() + 1), length);
     in.pos += size_t(n);
   }
-  if (count > 0) CustomColors = std::move(colours);
+  if (count > 0) DocumentsState.CustomColors = std::move(colours);
   pos = in.pos;
   return true;
 }
@@ -640,7 +642,7 @@ void WriteLocalFormats(std::vector<uint8_t>& out) {
   std::set<std::pair<std::string, std::string>> written;  // routine, local
   int32_t count = 0;
   uint8_t block[kStoredLocalVariableSize];
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r == nullptr || r->IsLibrary != 0) continue;
     for (const TLocalVariableRecord* l = r->Locals; l != nullptr; l = l->Next) {
@@ -653,7 +655,7 @@ void WriteLocalFormats(std::vector<uint8_t>& out) {
   }
   // Formats read with the document wait in the list until their routine is
   // compiled; a save before that keeps them.
-  for (const TLocalVariableRecord* l : LocalFormatList) {
+  for (const TLocalVariableRecord* l : ModelState.LocalFormatList) {
     if (l == nullptr || !written.insert({l->UpperName, UpperCaseByLocale(l->Name)}).second) continue;
     PackLocalVariableRecord(*l, l->UpperName, block);
     records.insert(records.end(), block, block + kStoredLocalVariableSize);
@@ -669,14 +671,14 @@ bool ReadLocalFormats(const uint8_t* data, size_t size, size_t& pos) {
   const int32_t count = Get32(in.Here());
   in.pos += 4;
   if (count < 0 || size_t(count) > in.Remaining() / kStoredLocalVariableSize) return SectionsDamaged();
-  for (TLocalVariableRecord* l : LocalFormatList) delete l;
-  LocalFormatList.clear();
+  for (TLocalVariableRecord* l : ModelState.LocalFormatList) delete l;
+  ModelState.LocalFormatList.clear();
   try {
     for (int32_t k = 0; k < count; ++k) {
       auto l = std::make_unique<TLocalVariableRecord>();
       UnpackLocalVariableRecord(in.Here(), *l);
       in.pos += kStoredLocalVariableSize;
-      LocalFormatList.push_back(l.get());
+      ModelState.LocalFormatList.push_back(l.get());
       l.release();
     }
   } catch (const std::bad_alloc&) {

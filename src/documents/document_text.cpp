@@ -17,7 +17,9 @@
 #include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -25,6 +27,7 @@
 #include "platform/platform.h"
 #include "session/compile_driver.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "tables/table_files.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -52,16 +55,16 @@ std::string Line(Extended x) { return ScientificField(x, 20) + "\r\n"; }
 
 bool ExportDocumentText(const std::string& fileName) {
   std::string out;
-  std::vector<int32_t> savedOrder = ParametricColumnOrder;
+  std::vector<int32_t> savedOrder = TablesState.ParametricColumnOrder;
   try {
     out += Line(int64_t(kDocumentTextFormat));
-    const TDocumentSettingsRecord& s = DocumentSettings;
+    const TDocumentSettingsRecord& s = ModelState.DocumentSettings;
     for (uint8_t b : {s.UnitSystem, s.MolarBasis, s.AbsoluteTemperature, s.PressureUnit, s.AngleUnit})
       out += Line(int64_t(b));
     out += Line(s.AngleFactor);
-    out += Line(StopCriteria.RelativeResidualTolerance) + Line(StopCriteria.ChangeTolerance) +
-           Line(int64_t(StopCriteria.MaxIterations)) + Line(int64_t(StopCriteria.MaxElapsedSeconds));
-    const TMinMaxSettingsRecord& m = MinMaxSetup;
+    out += Line(ModelState.StopCriteria.RelativeResidualTolerance) + Line(ModelState.StopCriteria.ChangeTolerance) +
+           Line(int64_t(ModelState.StopCriteria.MaxIterations)) + Line(int64_t(ModelState.StopCriteria.MaxElapsedSeconds));
+    const TMinMaxSettingsRecord& m = SessionState.MinMaxSetup;
     out += Line(int64_t(m.Maximise)) + Line(int64_t(m.ObjectiveVariable)) +
            Line(int64_t(std::min<int32_t>(m.MaxFunctionCalls, 32767))) + Line(m.Tolerance) +
            Line(int64_t(m.IndependentCount));
@@ -77,14 +80,14 @@ bool ExportDocumentText(const std::string& fileName) {
 
     // The variables: every one, or once compiled only those in use and the
     // parametric table's columns, renumbered in their order.
-    const TProgramUnitRecord* main = MainProgramUnit;
+    const TProgramUnitRecord* main = ModelState.MainProgramUnit;
     const int32_t n = main != nullptr ? std::max<int32_t>(main->VariableCount, 0) : 0;
     std::vector<int32_t> number(size_t(n) + 1, 0);
     int32_t written = 0;
     for (int32_t i = 1; i <= n; ++i) {
       const TVariableRecord* v = main->Variable(i);
       if (v == nullptr) continue;
-      if (EquationsCompiled && v->UnknownPosition == 0 && ParametricColumnOfVariable(i) == 0) continue;
+      if (ModelState.EquationsCompiled && v->UnknownPosition == 0 && ParametricColumnOfVariable(i) == 0) continue;
       number[size_t(i)] = ++written;
     }
     out += Line(int64_t(written));
@@ -95,25 +98,25 @@ bool ExportDocumentText(const std::string& fileName) {
              "\r\n" + Line(int64_t(v->Style)) + Line(int64_t(v->Digits));
     }
 
-    if (TTableForm* form = TableForms[size_t(kParametricTableKind)].get()) {
-      if (EquationsCompiled) {
-        for (size_t k = 1; k < ParametricColumnOrder.size(); ++k) {
-          const int32_t v = ParametricColumnOrder[k];
-          if (v >= 1 && v <= n) ParametricColumnOrder[k] = number[size_t(v)];
+    if (TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get()) {
+      if (ModelState.EquationsCompiled) {
+        for (size_t k = 1; k < TablesState.ParametricColumnOrder.size(); ++k) {
+          const int32_t v = TablesState.ParametricColumnOrder[k];
+          if (v >= 1 && v <= n) TablesState.ParametricColumnOrder[k] = number[size_t(v)];
         }
       }
       WriteTable(*form, out, true);
-      ParametricColumnOrder = savedOrder;
+      TablesState.ParametricColumnOrder = savedOrder;
     } else {
       out += "0 0\r\n";
     }
-    if (TTableForm* form = TableForms[size_t(kLookupTableKind)].get()) {
+    if (TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get()) {
       WriteTable(*form, out, true);
     } else {
       out += "0 0\r\n";
     }
   } catch (const std::bad_alloc&) {
-    ParametricColumnOrder = savedOrder;
+    TablesState.ParametricColumnOrder = savedOrder;
     ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
     return false;
   }
@@ -211,7 +214,7 @@ bool ReadSettings(TExportReader& r) {
     if (!r.Int(v)) return false;
   Extended angleFactor = 0;
   if (!r.Real(angleFactor)) return false;
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   uint8_t* fields[5] = {&s.UnitSystem, &s.MolarBasis, &s.AbsoluteTemperature, &s.PressureUnit, &s.AngleUnit};
   for (int i = 0; i < 5; ++i) *fields[i] = b[i] != 0 ? 1 : 0;
   s.EnergyUnit = 1;
@@ -221,16 +224,16 @@ bool ReadSettings(TExportReader& r) {
 }
 
 bool ReadStopCriteria(TExportReader& r) {
-  TStopCriteriaRecord c = StopCriteria;
+  TStopCriteriaRecord c = ModelState.StopCriteria;
   if (!r.Real(c.RelativeResidualTolerance) || !r.Real(c.ChangeTolerance) || !r.Int(c.MaxIterations) ||
       !r.Int(c.MaxElapsedSeconds))
     return false;
-  StopCriteria = c;
+  ModelState.StopCriteria = c;
   return true;
 }
 
 bool ReadMinMax(TExportReader& r) {
-  TMinMaxSettingsRecord m = MinMaxSetup;
+  TMinMaxSettingsRecord m = SessionState.MinMaxSetup;
   int32_t v = 0;
   if (!r.Int(v)) return false;
   m.Maximise = v != 0 ? 1 : 0;
@@ -246,7 +249,7 @@ bool ReadMinMax(TExportReader& r) {
   }
   if (!r.Int(v)) return false;
   m.Method = int16_t(v);
-  MinMaxSetup = m;
+  SessionState.MinMaxSetup = m;
   return true;
 }
 
@@ -284,13 +287,13 @@ bool ReadEquations(TExportReader& r, bool merge, const std::string& fileName) {
 bool ReadVariables(TExportReader& r) {
   int32_t n = 0;
   if (!r.Int(n)) return false;
-  TProgramUnitRecord* unit = MainProgramUnit;
-  if (unit == nullptr || n < 0 || n > MaxVariables || int64_t(n) * 8 > r.LinesLeft() ||
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
+  if (unit == nullptr || n < 0 || n > ModelState.MaxVariables || int64_t(n) * 8 > r.LinesLeft() ||
       size_t(n) + 1 > unit->VariableHandles.size())
     return Refuse(r);
   ClearVariableStore(unit);
-  TProgramUnitRecord* const saved = CurrentProgramUnit;
-  CurrentProgramUnit = unit;
+  TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = unit;
   bool ok = true;
   for (int32_t i = 1; i <= n && ok; ++i) {
     auto* v = new TVariableRecord();
@@ -308,9 +311,9 @@ bool ReadVariables(TExportReader& r) {
     v->Digits = int16_t(digits);
     v->UpperName = UpperCaseName(v->Name);
     SetNameHashSlot(unit, VarHashSlot(v->UpperName), int16_t(i));
-    v->ScreenRect = DefaultScreenRect;
+    v->ScreenRect = ModelState.DefaultScreenRect;
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   return ok;
 }
 
@@ -319,10 +322,10 @@ bool ReadTableBlock(TExportReader& r, int32_t kind, int32_t version, const std::
   int32_t rows = 0, columns = 0;
   if (!r.Pair(rows, columns)) return false;
   if (rows <= 0) return true;
-  const int32_t variables = MainProgramUnit != nullptr ? MainProgramUnit->VariableCount : 0;
+  const int32_t variables = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->VariableCount : 0;
   const bool namedColumns = kind == kLookupTableKind && std::abs(version) >= 303;
   const int64_t infoLines = int64_t(columns) * (namedColumns ? 3 : 1);
-  if (rows > kMaxTableTextRows || columns < 1 || columns > MaxVariables ||
+  if (rows > kMaxTableTextRows || columns < 1 || columns > ModelState.MaxVariables ||
       infoLines + int64_t(rows) * columns > r.LinesLeft())
     return Refuse(r);
   std::vector<int32_t> order(size_t(columns) + 1, 0);
@@ -331,13 +334,13 @@ bool ReadTableBlock(TExportReader& r, int32_t kind, int32_t version, const std::
       if (!r.Int(order[size_t(i)])) return false;
       if (order[size_t(i)] < 1 || order[size_t(i)] > variables) return Refuse(r);
     }
-    ParametricColumnOrder = order;
-    FirstRun = 1;
-    LastRun = rows;
+    TablesState.ParametricColumnOrder = order;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
   }
-  TableRowCounts[size_t(kind)] = rows;
-  TableColumnCounts[size_t(kind)] = columns;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TablesState.TableRowCounts[size_t(kind)] = rows;
+  TablesState.TableColumnCounts[size_t(kind)] = columns;
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) {
     form = CreateTableForm(kind);
   } else {
@@ -348,7 +351,7 @@ bool ReadTableBlock(TExportReader& r, int32_t kind, int32_t version, const std::
     form->TableName = "Table 1";
     int32_t i = 1;
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next, ++i) {
-      if (const TVariableRecord* v = MainProgramUnit->Variable(c->VariableIndex)) c->Name = v->Name;
+      if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(c->VariableIndex)) c->Name = v->Name;
     }
   } else {
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
@@ -368,11 +371,11 @@ bool ReadTableBlock(TExportReader& r, int32_t kind, int32_t version, const std::
     }
   }
   if (!ReadTable(*form, r.In(), true, fileName)) {
-    ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+    ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
     r.Result = -1;
     return false;
   }
-  if (kind == kParametricTableKind && Preferences.TableSumRow != 0) {
+  if (kind == kParametricTableKind && ModelState.Preferences.TableSumRow != 0) {
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) form->FillSumAvg(c->ColumnNumber);
   }
   form->MultipleTableRefresh();
@@ -428,7 +431,7 @@ bool ImportDocumentText(const std::string& fileName, bool merge) {
   TWindowArrangement plan;
   plan.CloseAll = true;
   for (int32_t kind = 1; kind <= 3; ++kind)
-    if (TableForms[size_t(kind)]) plan.ShowOrder.push_back(TableKindToWindowTag(kind));
+    if (TablesState.TableForms[size_t(kind)]) plan.ShowOrder.push_back(TableKindToWindowTag(kind));
   plan.ShowOrder.push_back(1);
   plan.ActiveWindow = 1;
   DocumentFiles().ArrangeWindows(plan);

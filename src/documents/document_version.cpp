@@ -10,14 +10,6 @@
 
 namespace voq {
 
-namespace {
-
-// Members of the documents' state (TDocumentReading).
-double& readingVersion = DocumentsState.Reading.Version;  // -1: no read under way, the current layout
-bool& readingRecognised = DocumentsState.Reading.Recognised;
-std::string& readingFile = DocumentsState.Reading.File;
-
-}  // namespace
 
 double RoundedVersion(const std::string& text) {
   double v = 0;
@@ -29,31 +21,31 @@ double RoundedVersion(const std::string& text) {
 }
 
 double ReadingVersion() {
-  if (readingVersion < 0) return RoundedVersion(kDocumentVersion);
-  return readingVersion;
+  if (DocumentsState.Reading.Version < 0) return RoundedVersion(kDocumentVersion);
+  return DocumentsState.Reading.Version;
 }
 
-bool ReadingRecognisedHeader() { return readingRecognised; }
+bool ReadingRecognisedHeader() { return DocumentsState.Reading.Recognised; }
 
 bool ReadingBefore(const char* threshold) { return ReadingVersion() < RoundedVersion(threshold); }
 
 bool ReadingUpTo(const char* threshold) { return ReadingVersion() <= RoundedVersion(threshold); }
 
 TReadingVersionScope::TReadingVersionScope(const std::string& versionText, bool recognisedHeader)
-    : savedVersion_(readingVersion), savedRecognised_(readingRecognised) {
-  readingVersion = RoundedVersion(versionText);
-  readingRecognised = recognisedHeader;
+    : savedVersion_(DocumentsState.Reading.Version), savedRecognised_(DocumentsState.Reading.Recognised) {
+  DocumentsState.Reading.Version = RoundedVersion(versionText);
+  DocumentsState.Reading.Recognised = recognisedHeader;
 }
 
 TReadingVersionScope::~TReadingVersionScope() {
-  readingVersion = savedVersion_;
-  readingRecognised = savedRecognised_;
+  DocumentsState.Reading.Version = savedVersion_;
+  DocumentsState.Reading.Recognised = savedRecognised_;
 }
 
-const std::string& ReadingFileName() { return readingFile; }
+const std::string& ReadingFileName() { return DocumentsState.Reading.File; }
 
-TReadingFileScope::TReadingFileScope(const std::string& fileName) : saved_(readingFile) { readingFile = fileName; }
+TReadingFileScope::TReadingFileScope(const std::string& fileName) : saved_(DocumentsState.Reading.File) { DocumentsState.Reading.File = fileName; }
 
-TReadingFileScope::~TReadingFileScope() { readingFile = saved_; }
+TReadingFileScope::~TReadingFileScope() { DocumentsState.Reading.File = saved_; }
 
 }  // namespace voq

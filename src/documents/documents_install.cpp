@@ -22,8 +22,8 @@ void ResetDocumentsState() {
   ClearDocumentCarriedState();
   // The running program's own file is recognised before the engine's first
   // reset (its units and defaults are read from it) and stays for the run.
-  TDistributableInfo distributableInfo = std::move(DistributableInfo);
-  std::string distributableProgramFile = std::move(DistributableProgramFile);
+  TDistributableInfo distributableInfo = std::move(DocumentsState.DistributableInfo);
+  std::string distributableProgramFile = std::move(DocumentsState.DistributableProgramFile);
   // A reading scope open across the reset puts its values back itself.
   TDocumentReading reading = std::move(DocumentsState.Reading);
   // Installed by the Diagram window while it lives, and by a test around
@@ -32,8 +32,8 @@ void ResetDocumentsState() {
   std::function<void()> olderDropDownsFilled = std::move(DocumentsState.Seams.OlderDropDownsFilled);
   bool (*const pictureProbe)(size_t) = DocumentsState.Seams.PictureProbe;
   DocumentsState = {};
-  DistributableInfo = std::move(distributableInfo);
-  DistributableProgramFile = std::move(distributableProgramFile);
+  DocumentsState.DistributableInfo = std::move(distributableInfo);
+  DocumentsState.DistributableProgramFile = std::move(distributableProgramFile);
   DocumentsState.Reading = std::move(reading);
   DocumentsState.Seams.DiagramPrintWindows = diagramPrintWindows;
   DocumentsState.Seams.OlderDropDownsFilled = std::move(olderDropDownsFilled);

@@ -130,22 +130,6 @@ struct TDocumentsState {
 };
 extern TDocumentsState DocumentsState;
 
-// The names the rest of the program uses, each a member of DocumentsState.
-extern std::vector<std::vector<uint8_t>>& WindowLayoutEntries;
-extern int16_t& WindowLayoutActive;
-extern std::vector<std::string>& CustomColors;
-extern bool& PrinterLandscape;
-extern std::string& PrintSetupPrinter;
-extern int32_t& PrintSetupCopies;
-extern TPrintSetupChoice& PrintSetupPage;
-extern std::vector<std::string>& LibraryHelpFiles;
-// Library files that defined two or more routines and units: the path, or
-// the path, the character 1 and the library's help file
-// (user_libraries.h).
-extern std::vector<std::string>& LibraryFileList;
-// The textbook file the last folder scan found; empty when none.
-extern std::string& TextbookFile;
-
 // Forgets the window layout and the diagram a document brought (every
 // document reset, File/New included, and the start of every document read),
 // so that nothing of one document is saved with the next.

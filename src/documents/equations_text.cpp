@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "documents/checked_file_writer.h"
 #include "platform/host.h"
@@ -11,7 +12,7 @@ namespace voq {
 
 std::string EquationsTextBytes(const std::string& text) {
   std::string bytes = "{$DS";
-  bytes += DecimalSeparator;
+  bytes += CoreState.DecimalSeparator;
   bytes += '}';
   bytes += text;
   bytes += '\0';

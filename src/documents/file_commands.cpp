@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/text_utils.h"
 #include "documents/document_files.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "tables/table_model.h"
@@ -140,7 +141,7 @@ TSaveAsSetup SaveAsDialogSetup(const std::string& fileName, int32_t unused, bool
 std::string PurgeBoxCaption(int32_t unused) { return "Purge " + std::to_string(unused) + " unused variables"; }
 
 int32_t CountUnusedVariables() {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return 0;
   const int32_t n = std::max<int32_t>(main->VariableCount, 0);
   std::vector<uint8_t> column(size_t(n) + 1, 0);
@@ -149,7 +150,7 @@ int32_t CountUnusedVariables() {
       if (c->VariableIndex >= 1 && c->VariableIndex <= n) column[size_t(c->VariableIndex)] = 1;
     }
   };
-  if (const TTableForm* form = TableForms[kParametricTableKind].get()) mark(form->Columns);
+  if (const TTableForm* form = TablesState.TableForms[kParametricTableKind].get()) mark(form->Columns);
   int32_t used = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const TVariableRecord* v = main->Variable(i);

@@ -11,6 +11,8 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "platform/platform.h"
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
@@ -24,6 +26,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/foreign_calls.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "tables/lookup_files.h"
 #include "tables/table_section.h"
 
@@ -95,9 +98,9 @@ std::string SolidLiquidHelpFile(const std::string& programDirectory) {
 }
 
 std::string PropFuncUnits(int32_t position) {
-  const bool english = DocumentSettings.UnitSystem != 0;
-  const bool molar = DocumentSettings.MolarBasis != 0;
-  const bool absolute = DocumentSettings.AbsoluteTemperature != 0;
+  const bool english = ModelState.DocumentSettings.UnitSystem != 0;
+  const bool molar = ModelState.DocumentSettings.MolarBasis != 0;
+  const bool absolute = ModelState.DocumentSettings.AbsoluteTemperature != 0;
   // Mass and molar forms of a specific property.
   auto specific = [english, molar](const char* si, const char* siMolar, const char* en, const char* enMolar) {
     return std::string(english ? (molar ? enMolar : en) : (molar ? siMolar : si));
@@ -114,9 +117,9 @@ std::string PropFuncUnits(int32_t position) {
     case 3:
     case 18:
     case 28: {
-      if (english) return DocumentSettings.PressureUnit == 0 ? "[psia]" : "[atm]";
+      if (english) return ModelState.DocumentSettings.PressureUnit == 0 ? "[psia]" : "[atm]";
       static const std::array<const char*, 4> si = {"[kPa]", "[bar]", "[Pa]", "[MPa]"};
-      return DocumentSettings.PressureUnit < si.size() ? si[DocumentSettings.PressureUnit] : si[0];
+      return ModelState.DocumentSettings.PressureUnit < si.size() ? si[ModelState.DocumentSettings.PressureUnit] : si[0];
     }
     case 4:
     case 19:
@@ -156,7 +159,7 @@ std::string PropFuncUnits(int32_t position) {
 std::vector<TFuncInfoEntry> BuiltinFunctionEntries() {
   std::vector<TFuncInfoEntry> entries;
   for (int32_t row = 1; row <= kBuiltinFunctionCount; ++row) {
-    const auto& record = BuiltinFunctionTable[static_cast<size_t>(row)];
+    const auto& record = LanguageState.Catalogues.BuiltinFunctionTable[static_cast<size_t>(row)];
     if (record) entries.push_back({record->Name, row});
   }
   std::stable_sort(entries.begin(), entries.end(),
@@ -174,8 +177,8 @@ std::vector<TFuncInfoEntry> PropertyFunctionEntries() {
 
 std::vector<TFuncInfoEntry> SubstanceEntries() {
   std::vector<TFuncInfoEntry> entries;
-  for (int32_t row = 1; row <= SubstanceCount && row < static_cast<int32_t>(SubstanceCatalog.size()); ++row) {
-    entries.push_back({SubstanceCatalog[static_cast<size_t>(row)].Name, row});
+  for (int32_t row = 1; row <= PropertiesState.SubstanceCount && row < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++row) {
+    entries.push_back({PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name, row});
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const TFuncInfoEntry& a, const TFuncInfoEntry& b) { return LessNoCase(a.Text, b.Text); });
@@ -185,7 +188,7 @@ std::vector<TFuncInfoEntry> SubstanceEntries() {
 std::vector<TOutlineItem> LibraryOutline(std::vector<std::string>& helpFiles) {
   helpFiles.clear();
   std::vector<TOutlineItem> items;
-  for (const std::string& entry : LibraryFileList) {
+  for (const std::string& entry : DocumentsState.LibraryFileList) {
     if (!entry.empty() && entry.back() == '~') continue;
     const size_t mark = entry.find('\x01');
     int32_t data = 0;
@@ -196,13 +199,13 @@ std::vector<TOutlineItem> LibraryOutline(std::vector<std::string>& helpFiles) {
     items.push_back({FileNameOf(entry.substr(0, mark)), data, -1});
   }
   const size_t groups = items.size();
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r == nullptr || r->IsLibrary == 0 || r->IsPrivate != 0) continue;
     AddUnderGroup(items, groups, FileNameOf(r->LibraryTexts[0]), r->Name, slot);
   }
-  for (size_t u = 1; u < ProgramUnitList.size(); ++u) {
-    const TProgramUnitRecord* unit = ProgramUnitList[u];
+  for (size_t u = 1; u < ModelState.ProgramUnitList.size(); ++u) {
+    const TProgramUnitRecord* unit = ModelState.ProgramUnitList[u];
     if (!IsListedUnit(unit)) continue;
     AddUnderGroup(items, groups, FileNameOf(unit->LibraryFile), unit->Name,
                   kFuncInfoUnitBase + static_cast<int32_t>(u));
@@ -212,13 +215,13 @@ std::vector<TOutlineItem> LibraryOutline(std::vector<std::string>& helpFiles) {
 
 int32_t ExternalFunctionTotal() {
   int32_t n = 0;
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) ++n;
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) ++n;
   return n;
 }
 
 std::vector<TOutlineItem> ExternalOutline() {
   std::vector<TOutlineItem> items;
-  for (const std::string& dll : RoutineLibraryDlls) items.push_back({FileNameOf(dll), 0, -1});
+  for (const std::string& dll : ModelState.RoutineLibraryDlls) items.push_back({FileNameOf(dll), 0, -1});
   const size_t groups = items.size();
   struct TRoutine {
     std::string Name;
@@ -227,10 +230,10 @@ std::vector<TOutlineItem> ExternalOutline() {
   };
   std::vector<TRoutine> routines;
   int32_t n = 0;
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     routines.push_back({f->Name, UpperCaseText(FileNameOf(f->FilePath)), ++n});
   }
-  for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
     routines.push_back({p->Name, UpperCaseText(FileNameOf(p->FilePath)), ++n});
   }
   std::stable_sort(routines.begin(), routines.end(),
@@ -240,19 +243,19 @@ std::vector<TOutlineItem> ExternalOutline() {
 }
 
 bool LibraryRoutinesExist() {
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r != nullptr && r->IsLibrary != 0) return true;
   }
-  for (size_t u = 1; u < ProgramUnitList.size(); ++u) {
-    const TProgramUnitRecord* unit = ProgramUnitList[u];
+  for (size_t u = 1; u < ModelState.ProgramUnitList.size(); ++u) {
+    const TProgramUnitRecord* unit = ModelState.ProgramUnitList[u];
     if (unit != nullptr && unit->IsLibraryUnit != 0 && (unit->EquationCount > 0 || unit->FirstEquation != nullptr))
       return true;
   }
   return false;
 }
 
-bool ExternalRoutinesExist() { return ExternalFunctionList != nullptr || ExternalProcedureList != nullptr; }
+bool ExternalRoutinesExist() { return ModelState.ExternalFunctionList != nullptr || ModelState.ExternalProcedureList != nullptr; }
 
 std::vector<std::string> SolidLiquidProperties(const std::string& fileText, bool english) {
   std::vector<std::string> lines;
@@ -293,11 +296,11 @@ std::vector<std::string> SolidLiquidMaterials(const std::string& folder, const s
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> materials;
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   for (const std::string& file : files) {
     TLookupFileRecord record;
     const bool read = LoadLookupFileRecord(record, file, 0);
-    CalcErrorCode = savedError;
+    CoreState.CalcErrorCode = savedError;
     if (!read || record.Columns.empty()) break;
     for (const TLookupColumnNode& column : record.Columns) {
       std::string name = column.Name.substr(0, column.Name.find('\r'));
@@ -315,25 +318,25 @@ std::vector<std::string> SolidLiquidMaterials(const std::string& folder, const s
 }
 
 std::string WithArgumentSeparator(const std::string& example) {
-  if (ArgumentSeparator == ',') return example;
+  if (CoreState.ArgumentSeparator == ',') return example;
   std::string text = example;
-  std::replace(text.begin(), text.end(), ',', ArgumentSeparator);
+  std::replace(text.begin(), text.end(), ',', CoreState.ArgumentSeparator);
   return text;
 }
 
 std::string BuiltinExample(int32_t row) {
   if (row < 1 || row > kBuiltinFunctionCount) return std::string();
-  const auto& record = BuiltinFunctionTable[static_cast<size_t>(row)];
+  const auto& record = LanguageState.Catalogues.BuiltinFunctionTable[static_cast<size_t>(row)];
   return record ? record->Example : std::string();
 }
 
 std::string PropertyExample(int32_t property, int32_t substance) {
-  if (property < 1 || property > kPropertyFunctionCount || !PropertyFunctionTable[static_cast<size_t>(property)])
+  if (property < 1 || property > kPropertyFunctionCount || !LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)])
     return std::string();
-  if (substance < 1 || substance > SubstanceCount || substance >= static_cast<int32_t>(SubstanceCatalog.size()))
+  if (substance < 1 || substance > PropertiesState.SubstanceCount || substance >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()))
     return std::string();
-  const TFluidCatalogRecord& fluid = SubstanceCatalog[static_cast<size_t>(substance)];
-  const int32_t group = std::atoi(PropertyFunctionTable[static_cast<size_t>(property)]->Example.c_str());
+  const TFluidCatalogRecord& fluid = PropertiesState.SubstanceCatalog[static_cast<size_t>(substance)];
+  const int32_t group = std::atoi(LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)]->Example.c_str());
   const int32_t message = PropertyExampleMessage(group, fluid.Kind);
   const std::string tail = message > 1000 ? GetMessageText(message) : std::string(")");
   if (tail == "-") return "not applicable";
@@ -344,8 +347,8 @@ std::string LibraryExample(int32_t data, std::string& codeFileName) {
   codeFileName.clear();
   if (data > kFuncInfoUnitBase) {
     const size_t u = static_cast<size_t>(data - kFuncInfoUnitBase);
-    if (u >= ProgramUnitList.size() || ProgramUnitList[u] == nullptr) return std::string();
-    const TProgramUnitRecord& unit = *ProgramUnitList[u];
+    if (u >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[u] == nullptr) return std::string();
+    const TProgramUnitRecord& unit = *ModelState.ProgramUnitList[u];
     codeFileName = unit.LibraryFile;
     // The declaration's keyword (MODULE or SUBPROGRAM) becomes CALL.
     const std::string upper = UpperCaseText(unit.HeaderText);
@@ -389,10 +392,10 @@ bool ExternalExample(int32_t data, std::string& example) {
     int32_t n = 0;
     const TExternalFunctionRecord* function = nullptr;
     const TExternalProcedureRecord* procedure = nullptr;
-    for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr && function == nullptr; f = f->Next) {
+    for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr && function == nullptr; f = f->Next) {
       if (++n == data) function = f;
     }
-    for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr && function == nullptr &&
+    for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr && function == nullptr &&
                                                                      procedure == nullptr;
          p = p->Next) {
       if (++n == data) procedure = p;
@@ -461,7 +464,7 @@ bool ExternalExample(int32_t data, std::string& example) {
 std::string SolidLiquidExample(const std::string& property, const std::string& material, bool anyMaterial) {
   if (!anyMaterial) return "no example available";
   const std::string name = property.substr(0, property.find(" ["));
-  return name + "('" + material + "'" + ArgumentSeparator + " Temperature)";
+  return name + "('" + material + "'" + CoreState.ArgumentSeparator + " Temperature)";
 }
 
 std::string NothingSelectedText(int32_t mode) {

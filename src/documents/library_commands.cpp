@@ -12,12 +12,15 @@
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "language/comments.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "properties/fluid_catalog.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -43,13 +46,13 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
   int32_t selStart = 0;
   int32_t selLength = 0;
   windows.GetEquationsSelection(selStart, selLength);
-  const bool unchanged = DocumentUnchanged;
+  const bool unchanged = SessionState.DocumentUnchanged;
   std::string saved;
   try {
     saved = Equations().GetText();
   } catch (const std::bad_alloc&) {
-    if (PlayingMacroFile) {
-      CalcErrorCode = kMsgOutOfMemory;
+    if (CoreState.PlayingMacroFile) {
+      CoreState.CalcErrorCode = kMsgOutOfMemory;
     } else {
       ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertInfoOk, true);
     }
@@ -58,10 +61,10 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
   }
   // The library's read replaces the comment records of the document's:
   // kept here to colour the text again once it is back.
-  const bool compiled = EquationsCompiled;
+  const bool compiled = ModelState.EquationsCompiled;
   std::vector<TCommentRecord> comments;
   try {
-    if (compiled) comments = CommentRecordList;
+    if (compiled) comments = LanguageState.CommentRecordList;
   } catch (const std::bad_alloc&) {
     comments.clear();
   }
@@ -69,10 +72,10 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
   LoadLibraryFile(name, false);
   Equations().SetText(saved);
   windows.SetEquationsSelection(selStart, selLength);
-  DocumentUnchanged = unchanged;
-  SortLibraryRoutines(1, FunctionCount);
+  SessionState.DocumentUnchanged = unchanged;
+  SortLibraryRoutines(1, ModelState.FunctionCount);
   windows.ShowEquations();
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
   // The records match the text only when it is the one compiled last.
   if (compiled) RepaintComments(comments);
 }
@@ -80,23 +83,23 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
 void LoadLibraryFiles(const std::vector<std::string>& names, LibraryCommandWindows& windows, bool showError) {
   if (!names.empty()) {
     AddSearchDirectory(FolderOf(names.front()));
-    SolutionAvailable = false;
+    ModelState.SolutionAvailable = false;
     windows.HideResultWindows();
-    LoadingLibrary = true;
+    CoreState.LoadingLibrary = true;
     windows.SetBusyCursor(true);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     for (const std::string& name : names) {
-      if (MacroRecording) MacroText += "LoadLib " + name + "\r\n";
+      if (TablesState.MacroRecording) TablesState.MacroText += "LoadLib " + name + "\r\n";
       const std::string ext = UpperExtension4(name);
       if (ext == ".MHE" || ext == ".IDG") {
         RegisterFluidFile(name);
       } else {
         LoadOneLibraryFile(name, windows);
       }
-      if (CalcErrorCode > 0) {
+      if (CoreState.CalcErrorCode > 0) {
         windows.SetBusyCursor(false);
         if (showError) {
-          const std::string text = CalcErrorCode == kMsgPreparedText ? MessageText : GetMessageText(CalcErrorCode);
+          const std::string text = CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
           ShowAlert(text, kAlertErrorOk, true);
         }
         break;
@@ -107,7 +110,7 @@ void LoadLibraryFiles(const std::vector<std::string>& names, LibraryCommandWindo
     CompactFunctionTable();
     windows.SetBusyCursor(false);
   }
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
   windows.ShowEquations();
   windows.RebuildLibraryHelpMenu();
 }

@@ -13,6 +13,7 @@
 #include "core/text_utils.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "platform/platform.h"
@@ -34,10 +35,10 @@ std::string HelpFileNameOf(const std::string& path) {
 
 void AddHelpFile(const std::string& file) {
   if (file.size() <= 3) return;
-  for (const std::string& known : LibraryHelpFiles) {
+  for (const std::string& known : DocumentsState.LibraryHelpFiles) {
     if (SameTextNoCase(known, file)) return;
   }
-  LibraryHelpFiles.push_back(file);
+  DocumentsState.LibraryHelpFiles.push_back(file);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ bool EditLibraryManager(const std::string& programDirectory) {
 
 void MarkLibraryFileUnloaded(const std::string& path) {
   const std::string upper = UpperCaseText(path);
-  for (std::string& entry : LibraryFileList) {
+  for (std::string& entry : DocumentsState.LibraryFileList) {
     if (!entry.empty() && entry.back() == '~') continue;
     if (UpperCaseText(entry.substr(0, entry.find('\x01'))) == upper) entry += '~';
   }
@@ -81,7 +82,7 @@ bool ApplyManagerLib(const std::string& path, char choice, LibraryManagerWindows
   const std::string upper = UpperCaseText(path);
   if (choice == 'N') {
     bool removed = false;
-    for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+    for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
       TRoutineRecord* r = RoutineAt(slot);
       if (r == nullptr || r->IsLibrary == 0 || UpperCaseText(r->LibraryTexts[0]) != upper) continue;
       r->IsLibrary = 0;
@@ -89,7 +90,7 @@ bool ApplyManagerLib(const std::string& path, char choice, LibraryManagerWindows
     }
     return removed;
   }
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r != nullptr && UpperCaseText(r->LibraryTexts[0]) == upper) return false;
   }
@@ -100,7 +101,7 @@ bool ApplyManagerLib(const std::string& path, char choice, LibraryManagerWindows
 bool ApplyManagerProcedure(const std::string& path, char choice, LibraryManagerWindows& windows) {
   const std::string upper = UpperCaseText(path);
   if (choice == 'N') return UnloadExternalProcedure(upper);
-  for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
     if (UpperCaseText(p->FilePath) == upper) return false;
   }
   LoadOneLibraryFile(path, windows);
@@ -110,7 +111,7 @@ bool ApplyManagerProcedure(const std::string& path, char choice, LibraryManagerW
 bool ApplyManagerFunction(const std::string& path, char choice, LibraryManagerWindows& windows) {
   const std::string upper = UpperCaseText(path);
   if (choice == 'N') return UnloadExternalFunction(upper);
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     if (UpperCaseText(f->FilePath) == upper) return false;
   }
   LoadOneLibraryFile(path, windows);
@@ -118,15 +119,15 @@ bool ApplyManagerFunction(const std::string& path, char choice, LibraryManagerWi
 }
 
 bool ApplyManagerTextbook(const std::string& path, char choice, LibraryManagerWindows& windows) {
-  const bool same = SameTextNoCase(TextbookFile, path);
+  const bool same = SameTextNoCase(DocumentsState.TextbookFile, path);
   if (choice == 'N') {
-    if (!same || TextbookFile.empty()) return false;
+    if (!same || DocumentsState.TextbookFile.empty()) return false;
     windows.RemoveTextbookMenu();
-    TextbookFile.clear();
+    DocumentsState.TextbookFile.clear();
     return true;
   }
   if (!same) {
-    TextbookFile = path;
+    DocumentsState.TextbookFile = path;
     windows.AddTextBookMenu();
   }
   return false;
@@ -148,7 +149,7 @@ void ApplyLibraryManager(const std::string& managerPath, LibraryManagerWindows& 
     return UpperCaseText(a) < UpperCaseText(b);
   });
   windows.SetBusyCursor(true);
-  LoadingLibrary = true;
+  CoreState.LoadingLibrary = true;
   // Equations compiled before may call a routine that is about to go.
   ClearCompiledEquations();
   for (const std::string& raw : lines) {
@@ -173,20 +174,20 @@ void ApplyLibraryManager(const std::string& managerPath, LibraryManagerWindows& 
   }
   CompactFunctionTable();
   windows.SetBusyCursor(false);
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
   windows.ShowEquations();
   windows.RebuildLibraryHelpMenu();
 }
 
 void BuildLibraryHelpFiles() {
-  LibraryHelpFiles.clear();
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  DocumentsState.LibraryHelpFiles.clear();
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r != nullptr && r->IsLibrary != 0) AddHelpFile(r->LibraryTexts[1]);
   }
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) AddHelpFile(f->HelpPath);
-  for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) AddHelpFile(p->HelpPath);
-  std::stable_sort(LibraryHelpFiles.begin(), LibraryHelpFiles.end(),
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) AddHelpFile(f->HelpPath);
+  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) AddHelpFile(p->HelpPath);
+  std::stable_sort(DocumentsState.LibraryHelpFiles.begin(), DocumentsState.LibraryHelpFiles.end(),
                    [](const std::string& a, const std::string& b) { return UpperCaseText(a) < UpperCaseText(b); });
 }
 

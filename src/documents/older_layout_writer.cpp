@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "diagram/diagram_items.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "documents/diagram_section.h"
 #include "documents/document_bytes.h"
 #include "documents/document_file.h"
@@ -22,6 +23,7 @@
 #include "documents/older_layouts.h"
 #include "documents/older_plot_entry.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -78,8 +80,8 @@ void PutOldCurve(std::vector<uint8_t>& out, const TPlotLineRecord& curve, const 
 
 // Moves a rectangle's top and bottom up by the tab strip.
 void Lift(TSmallRect& r) {
-  r.Top = int16_t(r.Top - PlotTabStripHeight);
-  r.Bottom = int16_t(r.Bottom - PlotTabStripHeight);
+  r.Top = int16_t(r.Top - PlotsState.PlotTabStripHeight);
+  r.Bottom = int16_t(r.Bottom - PlotsState.PlotTabStripHeight);
 }
 
 void PutOldPlotEntry(std::vector<uint8_t>& out, const TPlotRecord& plot) {
@@ -155,16 +157,16 @@ void PutOldWindowLayout(std::vector<uint8_t>& out, int32_t plots) {
     Set16(e + 4, Get16(e + 4) - 20);
     Set16(e + 6, Get16(e + 6) - 20);
   }
-  const int32_t current = std::clamp(CurrentPlotNumber, 1, std::max(plots, 1));
+  const int32_t current = std::clamp(PlotsState.CurrentPlotNumber, 1, std::max(plots, 1));
   for (int32_t p = 1; p <= plots; ++p) {
-    const TPlotRecord& plot = *PlotList[size_t(p - 1)];
+    const TPlotRecord& plot = *PlotsState.PlotList[size_t(p - 1)];
     std::vector<uint8_t> e(kWindowLayoutEntrySize, 0);
     const int32_t left = Get16(plotWindow.data());
     const int32_t top = Get16(plotWindow.data() + 2);
     Set16(e.data(), left);
     Set16(e.data() + 2, top);
     Set16(e.data() + 4, left + plot.Axes.WindowWidth);
-    Set16(e.data() + 6, top + plot.Axes.WindowHeight - PlotTabStripHeight - 10);
+    Set16(e.data() + 6, top + plot.Axes.WindowHeight - PlotsState.PlotTabStripHeight - 10);
     if (p == current) {
       e[8] = plotWindow[8];
       Set16(e.data() + 13, Get16(plotWindow.data() + 13));
@@ -231,9 +233,9 @@ bool PutOldDiagramEntries(std::vector<uint8_t>& out, const std::vector<int16_t>*
 // 67-byte object records; a group's members are not written (the group's
 // own record stays), a picture or formatted text is followed by its stream.
 void PutOldObjects(std::vector<uint8_t>& out) {
-  Put16(out, int32_t(MainDiagram.ObjectList.size()));
+  Put16(out, int32_t(DiagramState.MainDiagram.ObjectList.size()));
   uint8_t record[kGraphicObjectRecordSize];
-  for (const TGraphicObjectRecord& object : MainDiagram.ObjectList) {
+  for (const TGraphicObjectRecord& object : DiagramState.MainDiagram.ObjectList) {
     PackGraphicObjectRecord(object, record);
     PutRecordStart(out, record, kOldObjectRecordSize);
     if (object.ObjectKind == kPictureObjectKind) {
@@ -259,7 +261,7 @@ TOldLayoutImage WriteOldDocumentImage(const std::string& text, bool purge) {
   TOldLayoutImage image;
   std::vector<uint8_t>& out = image.Bytes;
   const std::string header =
-      DocumentHeaderText(Preferences.ComplexMode != 0, kOldLayoutVersion, DecimalSeparator, PrinterLandscape);
+      DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kOldLayoutVersion, CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
   WriteDocumentStart(header, text, out);
   std::vector<uint8_t> settings;
   WriteSettingsSections(settings);
@@ -270,18 +272,18 @@ TOldLayoutImage WriteOldDocumentImage(const std::string& text, bool purge) {
   std::vector<int16_t> numbers;
   if (purge) numbers = PurgedVariableNumbers();
   const std::vector<int32_t> wideNumbers(numbers.begin(), numbers.end());
-  if (MainProgramUnit != nullptr) {
-    WriteVariableSection(*MainProgramUnit, out, purge ? &numbers : nullptr);
+  if (ModelState.MainProgramUnit != nullptr) {
+    WriteVariableSection(*ModelState.MainProgramUnit, out, purge ? &numbers : nullptr);
   } else {
     Put16(out, 0);
   }
   WriteTableSection(out, TableKindToWindowTag(kParametricTableKind), purge, purge ? &wideNumbers : nullptr);
-  if (TTableForm* lookup = TableForms[kLookupTableKind].get()) lookup->SwitchToTab(0);
+  if (TTableForm* lookup = TablesState.TableForms[kLookupTableKind].get()) lookup->SwitchToTab(0);
   WriteTableSection(out, TableKindToWindowTag(kLookupTableKind), false);
   WriteTableSection(out, TableKindToWindowTag(kArraysTableKind), false);
-  const int32_t plots = std::min<int32_t>(int32_t(PlotList.size()), kOldLayoutMaxPlots);
+  const int32_t plots = std::min<int32_t>(int32_t(PlotsState.PlotList.size()), kOldLayoutMaxPlots);
   Put16(out, plots);
-  for (int32_t p = 0; p < plots; ++p) PutOldPlotEntry(out, *PlotList[size_t(p)]);
+  for (int32_t p = 0; p < plots; ++p) PutOldPlotEntry(out, *PlotsState.PlotList[size_t(p)]);
   WriteMinMaxSection(out);
   PutOldWindowLayout(out, plots);
   if (!PutOldDiagramEntries(out, purge ? &numbers : nullptr, image)) image.Complete = false;
@@ -295,8 +297,8 @@ TOldLayoutImage WriteOldDocumentImage(const std::string& text, bool purge) {
 
 std::vector<uint8_t> WriteOldLibraryImage(const std::string& text) {
   std::string mark = "$SB1-";
-  if (DecimalSeparator != '.') mark += DecimalSeparator;
-  mark += Preferences.ComplexMode != 0 ? 'C' : 'X';
+  if (CoreState.DecimalSeparator != '.') mark += CoreState.DecimalSeparator;
+  mark += ModelState.Preferences.ComplexMode != 0 ? 'C' : 'X';
   mark += kOldLayoutVersion;
   mark += '\r';
   std::vector<uint8_t> out(31, 0);
@@ -319,7 +321,7 @@ std::string OldLayoutPictureFileName(const std::string& documentFile, int32_t wi
 
 bool WriteDocumentOldFormat(const std::string& fileName, bool purge) {
   const std::string text = Equations().GetText();
-  const bool library = DocumentExtension(fileName) == ".LIB" && ProgramUnitList.size() > 1;
+  const bool library = DocumentExtension(fileName) == ".LIB" && ModelState.ProgramUnitList.size() > 1;
   TOldLayoutImage image;
   try {
     if (library) {

@@ -6,6 +6,7 @@
 #include "core/byte_layout.h"
 #include "documents/document_version.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 
 namespace voq {
 
@@ -50,11 +51,11 @@ void UnpackOldDocumentSettings(const uint8_t* src) {
   uint8_t record[kStoredDocumentSettingsSize] = {};
   std::memcpy(record, src, kOldDocumentSettingsSize);
   record[document_settings_offsets::EnergyUnit] = 1;
-  UnpackDocumentSettings(record, DocumentSettings);
+  UnpackDocumentSettings(record, ModelState.DocumentSettings);
 }
 
 void ConvertOldPreferences() {
-  if (ReadingBefore("6.151") && Preferences.PlotCopyFormat >= 1) Preferences.PlotCopyFormat = 2;
+  if (ReadingBefore("6.151") && ModelState.Preferences.PlotCopyFormat >= 1) ModelState.Preferences.PlotCopyFormat = 2;
 }
 
 }  // namespace voq

@@ -13,6 +13,7 @@
 #include "core/extended.h"
 #include "core/message_ids.h"
 #include "documents/document_version.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -22,6 +23,7 @@
 #include "plots/plots_state.h"
 #include "plots/real48.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -103,7 +105,7 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
     // the columns' variables.
     PutInt16LE(r + co::TableKind, 1);
     for (const auto& [column, name] : {std::pair{co::XColumn, co::XName}, std::pair{co::YColumn, co::YName}}) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(GetInt16LE(r + column)) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(GetInt16LE(r + column)) : nullptr;
       const std::string text = v != nullptr ? v->Name.substr(0, size_t(kPlotLineNameLength)) : std::string();
       Clear(r + name, size_t(kPlotLineNameLength) + 1);
       r[name] = uint8_t(text.size());
@@ -128,7 +130,7 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
   if (ReadingBefore("5.5")) {
     // The curve's table: the first of its kind, when that window exists.
     const int32_t kind = GetInt16LE(r + co::TableKind);
-    const bool linked = (kind == 1 || kind == 2) && TableForms[size_t(kind)] != nullptr;
+    const bool linked = (kind == 1 || kind == 2) && TablesState.TableForms[size_t(kind)] != nullptr;
     Clear(r + 188, 16);
     PutInt32LE(r + co::TableNumber, linked ? 1 : 0);
     Clear(r + 236, 32);
@@ -179,8 +181,8 @@ void ConvertText(TextBytes& t, size_t index) {
     PutInt16LE(r + to::TextRect + 6, 999);
   }
   if (ReadingBefore("5.507") && ReadingRecognisedHeader()) {
-    PutInt16LE(r + to::TextRect + 2, GetInt16LE(r + to::TextRect + 2) + PlotTabStripHeight);
-    PutInt16LE(r + to::TextRect + 6, GetInt16LE(r + to::TextRect + 6) + PlotTabStripHeight);
+    PutInt16LE(r + to::TextRect + 2, GetInt16LE(r + to::TextRect + 2) + PlotsState.PlotTabStripHeight);
+    PutInt16LE(r + to::TextRect + 6, GetInt16LE(r + to::TextRect + 6) + PlotsState.PlotTabStripHeight);
   }
 }
 
@@ -211,8 +213,8 @@ void ConvertObject(ObjectBytes& o) {
     r[75] = r[76] = r[77] = 0;
   }
   if (ReadingBefore("5.507")) {
-    PutInt16LE(r + oo::ObjectRect + 2, GetInt16LE(r + oo::ObjectRect + 2) + PlotTabStripHeight);
-    PutInt16LE(r + oo::ObjectRect + 6, GetInt16LE(r + oo::ObjectRect + 6) + PlotTabStripHeight);
+    PutInt16LE(r + oo::ObjectRect + 2, GetInt16LE(r + oo::ObjectRect + 2) + PlotsState.PlotTabStripHeight);
+    PutInt16LE(r + oo::ObjectRect + 6, GetInt16LE(r + oo::ObjectRect + 6) + PlotsState.PlotTabStripHeight);
   }
 }
 
@@ -235,8 +237,8 @@ void ConvertAxes(AxesBytes& a) {
     PutInt16LE(r + kAxesInPlot + plot_axes_offsets::WindowHeight, 300);
   }
   if (ReadingBefore("5.507")) {
-    PutInt16LE(r + 10, GetInt16LE(r + 10) + PlotTabStripHeight);
-    PutInt16LE(r + 14, GetInt16LE(r + 14) + PlotTabStripHeight);
+    PutInt16LE(r + 10, GetInt16LE(r + 10) + PlotsState.PlotTabStripHeight);
+    PutInt16LE(r + 14, GetInt16LE(r + 14) + PlotsState.PlotTabStripHeight);
   }
   if (ReadingBefore("6.04")) PutInt16LE(r + 26, GetInt16LE(r + 28));
 }
@@ -379,8 +381,8 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       // is named after its substance, any other after its first curve.
       const TPlotLineRecord& c = *plot->Axes.FirstCurve;
       const int32_t fluid = plot->Axes.PropertyPlotFluid;
-      if (c.TableKind == 0 && fluid > 0 && fluid <= SubstanceCount && size_t(fluid) < SubstanceCatalog.size()) {
-        plot->PlotName = SubstanceCatalog[size_t(fluid)].Name + " property plot";
+      if (c.TableKind == 0 && fluid > 0 && fluid <= PropertiesState.SubstanceCount && size_t(fluid) < PropertiesState.SubstanceCatalog.size()) {
+        plot->PlotName = PropertiesState.SubstanceCatalog[size_t(fluid)].Name + " property plot";
       } else {
         plot->PlotName = c.YName + " vs " + c.XName;
       }

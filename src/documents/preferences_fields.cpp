@@ -36,7 +36,7 @@ Extended LengthOfPlotUnits(int32_t units, bool siUnits, int32_t pixelsPerInch) {
 
 std::string LengthText(Extended length) {
   std::string text = TrimBlanksAndTabs(FixedConversion(length, 2));
-  if (DecimalSeparator != '.') std::replace(text.begin(), text.end(), '.', DecimalSeparator);
+  if (CoreState.DecimalSeparator != '.') std::replace(text.begin(), text.end(), '.', CoreState.DecimalSeparator);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/core_state.h"
 #include "core/file_replace.h"
 #include "core/program_flags.h"
 #include "documents/documents_state.h"
@@ -12,6 +13,7 @@
 #include "output/solution_listing.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -19,12 +21,9 @@ namespace voq {
 
 namespace {
 
-// A member of the documents' state.
-PrintDiagramWindows*& diagramWindows = DocumentsState.Seams.DiagramPrintWindows;
-
 std::vector<std::unique_ptr<TTableHeaderRecord>>* TablesOf(int32_t kind) {
-  if (kind < 1 || kind >= int32_t(TableLists.size())) return nullptr;
-  return TableLists[size_t(kind)].get();
+  if (kind < 1 || kind >= int32_t(TablesState.TableLists.size())) return nullptr;
+  return TablesState.TableLists[size_t(kind)].get();
 }
 
 int32_t CountChecked(const std::vector<bool>& checks) {
@@ -33,10 +32,10 @@ int32_t CountChecked(const std::vector<bool>& checks) {
 
 }  // namespace
 
-void SetPrintDiagramWindows(PrintDiagramWindows* windows) { diagramWindows = windows; }
-PrintDiagramWindows* CurrentPrintDiagramWindows() { return diagramWindows; }
+void SetPrintDiagramWindows(PrintDiagramWindows* windows) { DocumentsState.Seams.DiagramPrintWindows = windows; }
+PrintDiagramWindows* CurrentPrintDiagramWindows() { return DocumentsState.Seams.DiagramPrintWindows; }
 
-std::string UserlibPrefix() { return WithTrailingSeparator(ProgramDirectory) + "USERLIB" + kPathSeparator; }
+std::string UserlibPrefix() { return WithTrailingSeparator(CoreState.ProgramDirectory) + "USERLIB" + kPathSeparator; }
 std::string LibraryManagerPath() { return UserlibPrefix() + kLibraryManagerFile; }
 
 TPrintSelection::TPrintSelection(int32_t mode, int32_t tableKind) : mode_(mode), tableKind_(tableKind) {}
@@ -66,29 +65,29 @@ void TPrintSelection::Fill() {
       }
       break;
     case kSelectDiagramWindows:
-      if (diagramWindows != nullptr) {
+      if (DocumentsState.Seams.DiagramPrintWindows != nullptr) {
         names.push_back("Main Diagram Window");
-        checks.push_back(diagramWindows->MainDiagramFlag());
-        const std::vector<std::string> children = diagramWindows->ChildNames();
+        checks.push_back(DocumentsState.Seams.DiagramPrintWindows->MainDiagramFlag());
+        const std::vector<std::string> children = DocumentsState.Seams.DiagramPrintWindows->ChildNames();
         for (size_t i = 0; i < children.size(); ++i) {
           names.push_back(children[i]);
-          checks.push_back(diagramWindows->ChildFlag(i));
+          checks.push_back(DocumentsState.Seams.DiagramPrintWindows->ChildFlag(i));
         }
       }
       break;
     case kSelectPlots:
-      for (size_t i = 0; i < PlotList.size(); ++i) {
-        TPlotRecord& plot = *PlotList[i];
+      for (size_t i = 0; i < PlotsState.PlotList.size(); ++i) {
+        TPlotRecord& plot = *PlotsState.PlotList[i];
         plot.PrintSelectedSaved = plot.PrintSelected;
         names.push_back(PlotSelectItemName(plot.PlotName, int32_t(i) + 1));
         checks.push_back(plot.PrintSelected);
       }
       break;
     case kSelectIntegralTables:
-      if (const TTableForm* form = TableForms[size_t(kIntegralTableKind)].get()) {
+      if (const TTableForm* form = TablesState.TableForms[size_t(kIntegralTableKind)].get()) {
         for (size_t i = 0; i < form->TabCaptions.size(); ++i) {
           names.push_back(form->TabCaptions[i]);
-          checks.push_back(i + 1 < PrintSelection.size() && PrintSelection[i + 1]);
+          checks.push_back(i + 1 < SessionState.PrintSelection.size() && SessionState.PrintSelection[i + 1]);
         }
       }
       break;
@@ -125,16 +124,16 @@ void TPrintSelection::Store(const std::vector<bool>& checks) {
       }
       break;
     case kSelectDiagramWindows:
-      if (diagramWindows != nullptr && !checks.empty()) {
-        diagramWindows->SetMainDiagramFlag(checks[0]);
-        for (size_t i = 1; i < checks.size(); ++i) diagramWindows->SetChildFlag(i - 1, checks[i]);
+      if (DocumentsState.Seams.DiagramPrintWindows != nullptr && !checks.empty()) {
+        DocumentsState.Seams.DiagramPrintWindows->SetMainDiagramFlag(checks[0]);
+        for (size_t i = 1; i < checks.size(); ++i) DocumentsState.Seams.DiagramPrintWindows->SetChildFlag(i - 1, checks[i]);
       }
       break;
     case kSelectPlots:
-      for (size_t i = 0; i < checks.size() && i < PlotList.size(); ++i) PlotList[i]->PrintSelected = checks[i];
+      for (size_t i = 0; i < checks.size() && i < PlotsState.PlotList.size(); ++i) PlotsState.PlotList[i]->PrintSelected = checks[i];
       break;
     case kSelectIntegralTables:
-      for (size_t i = 0; i < checks.size() && i + 1 < PrintSelection.size(); ++i) PrintSelection[i + 1] = checks[i];
+      for (size_t i = 0; i < checks.size() && i + 1 < SessionState.PrintSelection.size(); ++i) SessionState.PrintSelection[i + 1] = checks[i];
       break;
     default: break;
   }
@@ -171,7 +170,7 @@ uint8_t TPrintSelection::Cancel() {
       }
       break;
     case kSelectPlots:
-      for (auto& plot : PlotList) plot->PrintSelected = plot->PrintSelectedSaved;
+      for (auto& plot : PlotsState.PlotList) plot->PrintSelected = plot->PrintSelectedSaved;
       break;
     case kSelectLibraryFiles: break;
     default: Store(list_.Checks()); break;

@@ -9,19 +9,19 @@
 namespace voq {
 
 void PrintSetup1Click(PrintSetupDialog& dialog) {
-  TPrintSetupChoice choice = PrintSetupPage;
-  choice.Printer = PrintSetupPrinter;
-  choice.Landscape = PrinterLandscape;
-  choice.Copies = PrintSetupCopies;
+  TPrintSetupChoice choice = DocumentsState.PrintSetupPage;
+  choice.Printer = DocumentsState.PrintSetupPrinter;
+  choice.Landscape = DocumentsState.PrinterLandscape;
+  choice.Copies = DocumentsState.PrintSetupCopies;
   if (!dialog.Execute(choice)) return;
   // A job prints at least one copy.
   const int32_t copies = std::max<int32_t>(choice.Copies, 1);
-  PrinterLandscape = choice.Landscape;
-  PrintSetupPrinter = choice.Printer;
-  PrintSetupCopies = copies;
-  PrintSetupPage = choice;
-  if (MacroRecording && dialog.PrinterExists())
-    MacroText += PrintSetupMacroLine(choice.Printer, choice.Landscape, copies) + "\r\n";
+  DocumentsState.PrinterLandscape = choice.Landscape;
+  DocumentsState.PrintSetupPrinter = choice.Printer;
+  DocumentsState.PrintSetupCopies = copies;
+  DocumentsState.PrintSetupPage = choice;
+  if (TablesState.MacroRecording && dialog.PrinterExists())
+    TablesState.MacroText += PrintSetupMacroLine(choice.Printer, choice.Landscape, copies) + "\r\n";
 }
 
 }  // namespace voq

@@ -11,6 +11,7 @@
 #include "core/text_utils.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 
 namespace voq {
 
@@ -119,8 +120,8 @@ std::string StopCritMacroLine(const TStopCriteriaRecord& criteria) {
 }
 
 bool StoreStopCriteriaDefaults() {
-  StoredStopCriteria = StopCriteria;
-  StoreIntegrationSettingsInPreferences(StoredPreferences);
+  ModelState.StoredStopCriteria = ModelState.StopCriteria;
+  StoreIntegrationSettingsInPreferences(ModelState.StoredPreferences);
   std::ostringstream unused;
   return SaveDefaultsFile(false, unused);
 }

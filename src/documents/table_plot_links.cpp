@@ -16,7 +16,7 @@ void MoveCurveColumns(int32_t kind, const std::vector<std::pair<int32_t, int32_t
     const auto it = renumber.find(column);
     if (it != renumber.end()) column = int16_t(it->second);
   };
-  for (const auto& plot : PlotList) {
+  for (const auto& plot : PlotsState.PlotList) {
     if (!plot) continue;
     for (TPlotLineRecord* curve = plot->Axes.FirstCurve; curve != nullptr; curve = curve->Next) {
       if (curve->TableKind != kind) continue;

@@ -4,6 +4,7 @@
 
 #include "core/extended.h"
 #include "documents/document_version.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 
 namespace voq {
@@ -34,7 +35,7 @@ void PutIntegrationSettingsInUncertaintyBlock(uint8_t* block) {
     std::fill_n(block + uo::Unused514 + 2 * k, 2, uint8_t{0});
     block[uo::Unused576 + k] = 0;
   }
-  const TIntegrationSettings& s = IntegrationSettings;
+  const TIntegrationSettings& s = ModelState.IntegrationSettings;
   PackExtended(block + kStepFractionAt, s.StepFraction);
   PackExtended(block + kMaxStepsAt, s.MaxStepsReciprocal);
   PackExtended(block + kMinStepsAt, s.MinStepsReciprocal);
@@ -48,7 +49,7 @@ void PutIntegrationSettingsInUncertaintyBlock(uint8_t* block) {
 
 void TakeIntegrationSettingsFromUncertaintyBlock(const uint8_t* block, TUncertaintySettingsRecord& settings) {
   if (ReadingBefore("5.146")) return;
-  TIntegrationSettings& s = IntegrationSettings;
+  TIntegrationSettings& s = ModelState.IntegrationSettings;
   s.StepFraction = UnpackExtended(block + kStepFractionAt);
   s.MaxStepsReciprocal = UnpackExtended(block + kMaxStepsAt);
   s.MinStepsReciprocal = UnpackExtended(block + kMinStepsAt);

@@ -4,11 +4,13 @@
 
 #include "core/program_flags.h"
 #include "documents/defaults_file.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
 
@@ -40,7 +42,7 @@ const char* TUnitSysModel::GroupCaption(TUnitSysGroup group) {
   return group >= 0 && group < kUnitSysGroupCount ? kCaptions[group] : "";
 }
 
-bool TUnitSysModel::StoreVisible() const { return DefaultsWritable == 1; }
+bool TUnitSysModel::StoreVisible() const { return ModelState.DefaultsWritable == 1; }
 
 void TUnitSysModel::Check(TUnitSysButton button) {
   TUnitSysRadio& radio = Buttons[button];
@@ -62,7 +64,7 @@ void TUnitSysModel::Click(TUnitSysButton button) {
 }
 
 void TUnitSysModel::RunHandler(TUnitSysButton button) {
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   switch (button) {
     case SIbutton:
       s.UnitSystem = 0;
@@ -89,7 +91,7 @@ void TUnitSysModel::RunHandler(TUnitSysButton button) {
 }
 
 void TUnitSysModel::FixSIEng() {
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   if (s.UnitSystem == 1) {
     EnergyBoxVisible = false;
     Buttons[PaButton].Visible = false;
@@ -126,7 +128,7 @@ void TUnitSysModel::FixSIEng() {
 }
 
 void TUnitSysModel::FormActivate() {
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   Saved = s;
   const uint8_t pressure = s.PressureUnit;
   if (s.UnitSystem == 1) {
@@ -173,30 +175,30 @@ std::string TUnitSysModel::UnitsMacroLine(const TDocumentSettingsRecord& s) {
 }
 
 void TUnitSysModel::OKBtnClick() {
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   // The J/kJ choice is an SI one: English units leave it at kJ, so a
   // later switch back to SI starts from kJ.
-  if (DocumentSettings.UnitSystem == 1) DocumentSettings.EnergyUnit = 1;
-  PropertyPlotChoice = -1;
-  SolutionAvailable = false;
+  if (ModelState.DocumentSettings.UnitSystem == 1) ModelState.DocumentSettings.EnergyUnit = 1;
+  SessionState.PropertyPlotChoice = -1;
+  ModelState.SolutionAvailable = false;
   if (windows_.IsShown(kFormattedEquationsWindow)) windows_.CloseWindow(kFormattedEquationsWindow);
   // Compiled code holds values converted to the old units (property
   // calls, constants, angles): every statement compiles again, and the
   // property caches forget their states (ClearCompiledEquations does both,
   // and returns every variable to status 0).
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   ClearCompiledEquations();
   windows_.InvalidateEquationResults();
-  if (recorder_.Recording()) recorder_.AppendLine(UnitsMacroLine(DocumentSettings));
+  if (recorder_.Recording()) recorder_.AppendLine(UnitsMacroLine(ModelState.DocumentSettings));
 }
 
 bool TUnitSysModel::StoreClick() {
   OKBtnClick();
-  StoredDocumentSettings = DocumentSettings;
+  ModelState.StoredDocumentSettings = ModelState.DocumentSettings;
   std::ostringstream unused;
   return SaveDefaultsFile(false, unused);
 }
 
-void TUnitSysModel::CancelBtnClick() { DocumentSettings = Saved; }
+void TUnitSysModel::CancelBtnClick() { ModelState.DocumentSettings = Saved; }
 
 }  // namespace voq

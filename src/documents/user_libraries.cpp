@@ -17,6 +17,7 @@
 #include "language/statement_readers.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
@@ -27,6 +28,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -35,7 +37,7 @@ namespace {
 
 
 TManagerLine* FindManagerLine(const std::string& line) {
-  for (TManagerLine& m : ManagerLines) {
+  for (TManagerLine& m : DocumentsState.ManagerLines) {
     if (SameTextNoCase(m.Text, line)) return &m;
   }
   return nullptr;
@@ -68,7 +70,7 @@ void LoadFolderFiles(const std::string& prefix, const std::string& ext, Load loa
     MarkManagerEntry(key);
     if (FindManagerLine(key + " N") != nullptr) continue;
     load(name);
-    if (FindManagerLine(key + " Y") == nullptr) ManagerLines.push_back({UpperCaseText(key + " Y"), true});
+    if (FindManagerLine(key + " Y") == nullptr) DocumentsState.ManagerLines.push_back({UpperCaseText(key + " Y"), true});
   }
 }
 
@@ -78,8 +80,8 @@ void LoadFolderTextbook(const std::string& prefix) {
   const std::string key = prefix + kPathSeparator + names.front();
   MarkManagerEntry(key);
   if (FindManagerLine(key + " N") != nullptr) return;
-  TextbookFile = key;
-  if (FindManagerLine(key + " Y") == nullptr) ManagerLines.push_back({UpperCaseText(key + " Y"), true});
+  DocumentsState.TextbookFile = key;
+  if (FindManagerLine(key + " Y") == nullptr) DocumentsState.ManagerLines.push_back({UpperCaseText(key + " Y"), true});
 }
 
 void LoadFolderDllFiles(const std::string& prefix) {
@@ -98,19 +100,19 @@ void LoadFolderDlfFiles(const std::string& prefix) {
                   [](const std::string& name) { RegisterExternalFunction("", name, "", true, nullptr, ""); });
 }
 void LoadFolderLibFiles(const std::string& prefix) {
-  const uint8_t savedAllow = Preferences.AllowEqualInFunctions;
-  Preferences.AllowEqualInFunctions = 1;
-  LoadingLibrary = true;
+  const uint8_t savedAllow = ModelState.Preferences.AllowEqualInFunctions;
+  ModelState.Preferences.AllowEqualInFunctions = 1;
+  CoreState.LoadingLibrary = true;
   LoadFolderFiles(prefix, ".LIB", [](const std::string& name) {
     LoadLibraryFile(name, false);
     // A library that failed leaves its error; the scan goes on.
     ClearCalcError();
     Equations().SetText("");
   });
-  SortLibraryRoutines(1, FunctionCount);
-  DocumentUnchanged = true;
-  LoadingLibrary = false;
-  Preferences.AllowEqualInFunctions = savedAllow;
+  SortLibraryRoutines(1, ModelState.FunctionCount);
+  SessionState.DocumentUnchanged = true;
+  CoreState.LoadingLibrary = false;
+  ModelState.Preferences.AllowEqualInFunctions = savedAllow;
 }
 
 void RunFolderLoaders(const std::string& prefix, bool textbookFirst) {
@@ -134,12 +136,12 @@ std::string HelpFileBeside(const std::string& libPath) {
 }
 
 bool LibraryAlreadyLoaded(const std::string& upperPath) {
-  for (int32_t k = 1; k <= FunctionCount; ++k) {
+  for (int32_t k = 1; k <= ModelState.FunctionCount; ++k) {
     const TRoutineRecord* r = RoutineAt(k);
     if (r != nullptr && UpperCaseText(r->LibraryTexts[0]) == upperPath) return true;
   }
-  for (size_t u = 1; u < ProgramUnitList.size(); ++u) {
-    const TProgramUnitRecord* unit = ProgramUnitList[u];
+  for (size_t u = 1; u < ModelState.ProgramUnitList.size(); ++u) {
+    const TProgramUnitRecord* unit = ModelState.ProgramUnitList[u];
     if (unit != nullptr && UpperCaseText(unit->LibraryFile) == upperPath) return true;
   }
   return false;
@@ -151,32 +153,32 @@ bool LibraryAlreadyLoaded(const std::string& upperPath) {
 // are set aside for the library's read and given back after it, so neither
 // read frees or loses the other's.
 void CompileLibraryText(const std::string& text) {
-  TProgramUnitRecord* main = MainProgramUnit;
-  TEquationRecord* savedReusable = ReusableEquations;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  TEquationRecord* savedReusable = ModelState.ReusableEquations;
   TEquationRecord* savedFirst = main != nullptr ? main->FirstEquation : nullptr;
   TEquationRecord* savedLast = main != nullptr ? main->LastEquation : nullptr;
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
-  TEquationRecord* savedEquation = CurrentEquation;
-  ReusableEquations = nullptr;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
+  TEquationRecord* savedEquation = ModelState.CurrentEquation;
+  ModelState.ReusableEquations = nullptr;
   if (main != nullptr) {
     main->FirstEquation = nullptr;
     main->LastEquation = nullptr;
   }
   Equations().SetText(text);
-  CheckOnlyMode = false;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
   // Main-program statements of a library file belong to no document.
-  DisposeEquationChain(ReusableEquations);
-  if (main != nullptr && MainProgramUnit == main) {
+  DisposeEquationChain(ModelState.ReusableEquations);
+  if (main != nullptr && ModelState.MainProgramUnit == main) {
     DisposeEquationChain(main->FirstEquation);
     main->FirstEquation = savedFirst;
     main->LastEquation = savedLast;
   }
-  ReusableEquations = savedReusable;
-  CurrentProgramUnit = savedUnit;
-  CurrentEquation = savedEquation;
-  EquationsCompiled = false;
+  ModelState.ReusableEquations = savedReusable;
+  ModelState.CurrentProgramUnit = savedUnit;
+  ModelState.CurrentEquation = savedEquation;
+  ModelState.EquationsCompiled = false;
 }
 
 class UserLibraryLoaders : public IncludeLoaders {
@@ -184,7 +186,7 @@ class UserLibraryLoaders : public IncludeLoaders {
   void LoadLibraryFile(const std::string& fileName, bool asInclude) override {
     voq::LoadLibraryFile(fileName, asInclude);
   }
-  void SortLibraryRoutines() override { voq::SortLibraryRoutines(1, FunctionCount); }
+  void SortLibraryRoutines() override { voq::SortLibraryRoutines(1, ModelState.FunctionCount); }
   // A ".VAR" file named by $INCLUDE sets every variable it names, used in
   // the equations so far, later or not at all, whatever document it was
   // saved with.
@@ -214,7 +216,7 @@ bool ScanLibraryFolder(const std::string& folder) {
   AddSearchDirectory(saved);
   if (!SetCurrentDirectoryPath(folder)) {
     SetCurrentDirectoryPath(saved);
-    LoadingLibrary = false;
+    CoreState.LoadingLibrary = false;
     return false;
   }
   RunFolderLoaders(folder, true);
@@ -239,22 +241,22 @@ bool ScanLibraryFolder(const std::string& folder) {
 
 void ReadExternals(const std::string& programDirectory, const std::string& additionalFolder,
                    const LibraryProgress& progress) {
-  ExternalFunctionCount = 0;
-  ExternalProcedureCount = 0;
+  ModelState.ExternalFunctionCount = 0;
+  ModelState.ExternalProcedureCount = 0;
   if (progress) progress("Loading user library... ");
   const std::string userlib = WithTrailingSeparator(programDirectory) + "USERLIB";
   const std::string managerPath = userlib + kPathSeparator + kLibraryManagerFile;
-  ManagerLines.clear();
+  DocumentsState.ManagerLines.clear();
   {
     std::ifstream in(managerPath);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) ManagerLines.push_back({line, false});
+      if (!line.empty()) DocumentsState.ManagerLines.push_back({line, false});
     }
   }
   if (!ScanLibraryFolder(userlib)) {
-    ManagerLines.clear();
+    DocumentsState.ManagerLines.clear();
     return;
   }
   std::error_code ec;
@@ -262,17 +264,17 @@ void ReadExternals(const std::string& programDirectory, const std::string& addit
     ScanLibraryFolder(additionalFolder);
   }
   std::string text;
-  for (const TManagerLine& m : ManagerLines) {
+  for (const TManagerLine& m : DocumentsState.ManagerLines) {
     if (m.Seen) text += m.Text + "\r\n";
   }
-  ManagerLines.clear();
+  DocumentsState.ManagerLines.clear();
   // The list is rewritten at every start: a failure keeps the old list
   // and is said, with the file's name.
   SaveFileBytes(managerPath, text);
 }
 
 void LoadLibraryFile(const std::string& path, bool skipIfLoaded) {
-  LoadingLibrary = true;
+  CoreState.LoadingLibrary = true;
   const size_t slash = path.rfind(kPathSeparator);
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -311,33 +313,33 @@ void LoadLibraryFile(const std::string& path, bool skipIfLoaded) {
       }
     }
     if (load) {
-      const int32_t firstRoutine = FunctionCount;
-      const size_t firstUnit = ProgramUnitList.size();
+      const int32_t firstRoutine = ModelState.FunctionCount;
+      const size_t firstUnit = ModelState.ProgramUnitList.size();
       TLibraryFileContents contents;
       std::string error;
       if (!ReadLibraryFile(libPath, contents, error)) {
-        MessageText = "Library file " + name + " cannot be read: " + error;
-        CalcErrorCode = kMsgPreparedText;
+        CoreState.MessageText = "Library file " + name + " cannot be read: " + error;
+        CoreState.CalcErrorCode = kMsgPreparedText;
       } else {
         CompileLibraryText(contents.Text);
       }
-      const int32_t added = (FunctionCount - firstRoutine) + static_cast<int32_t>(ProgramUnitList.size() - firstUnit);
+      const int32_t added = (ModelState.FunctionCount - firstRoutine) + static_cast<int32_t>(ModelState.ProgramUnitList.size() - firstUnit);
       if (added >= 2) {
         const std::string entry = help.size() > 1 ? libPath + '\x01' + help : libPath;
-        if (std::find(LibraryFileList.begin(), LibraryFileList.end(), entry) == LibraryFileList.end()) {
-          LibraryFileList.push_back(entry);
+        if (std::find(DocumentsState.LibraryFileList.begin(), DocumentsState.LibraryFileList.end(), entry) == DocumentsState.LibraryFileList.end()) {
+          DocumentsState.LibraryFileList.push_back(entry);
         }
       }
       const std::string helpMark = help.empty() ? std::string("$") : help;
-      for (int32_t k = firstRoutine + 1; k <= FunctionCount; ++k) {
+      for (int32_t k = firstRoutine + 1; k <= ModelState.FunctionCount; ++k) {
         TRoutineRecord* r = RoutineAt(k);
         if (r == nullptr || !r->LibraryTexts[1].empty()) continue;
         r->IsLibrary = 1;
         r->LibraryTexts[0] = libPath;
         r->LibraryTexts[1] = helpMark;
       }
-      for (size_t u = 1; u < ProgramUnitList.size(); ++u) {
-        TProgramUnitRecord* unit = ProgramUnitList[u];
+      for (size_t u = 1; u < ModelState.ProgramUnitList.size(); ++u) {
+        TProgramUnitRecord* unit = ModelState.ProgramUnitList[u];
         if (unit == nullptr || (u < firstUnit && !unit->LibraryFile.empty())) continue;
         if (u < firstUnit && !unit->IsLibraryUnit) continue;
         unit->IsLibraryUnit = 1;
@@ -350,8 +352,8 @@ void LoadLibraryFile(const std::string& path, bool skipIfLoaded) {
 }
 
 void SortLibraryRoutines(int32_t first, int32_t last) {
-  if (first + last < 2 || first < 1 || last > FunctionCount || first >= last) return;
-  std::stable_sort(FunctionTable.begin() + first, FunctionTable.begin() + last + 1,
+  if (first + last < 2 || first < 1 || last > ModelState.FunctionCount || first >= last) return;
+  std::stable_sort(ModelState.FunctionTable.begin() + first, ModelState.FunctionTable.begin() + last + 1,
                    [](const TRoutineRecord* a, const TRoutineRecord* b) {
                      const std::string x = a != nullptr ? UpperCaseText(a->Name) : std::string();
                      const std::string y = b != nullptr ? UpperCaseText(b->Name) : std::string();

@@ -21,9 +21,6 @@ namespace voq {
 
 inline constexpr const char* kLibraryManagerFile = "LibraryManager.txt";
 
-// The manager list of the folder scan under way.
-extern std::vector<TManagerLine>& ManagerLines;
-
 // What the start-up loading reports while it runs (the splash box's label).
 using LibraryProgress = std::function<void(const std::string& text)>;
 

@@ -17,6 +17,7 @@
 #include "core/search_path.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 
@@ -72,8 +73,8 @@ bool ReadNumber(std::string& rest, Extended& value) {
   for (char separator : {'.', ','}) {
     const size_t at = field.find(separator);
     if (at == std::string::npos) continue;
-    SavedDecimalSeparator = separator;
-    if (DecimalSeparator != separator) field[at] = DecimalSeparator;
+    CoreState.SavedDecimalSeparator = separator;
+    if (CoreState.DecimalSeparator != separator) field[at] = CoreState.DecimalSeparator;
     break;
   }
   return TryStrToReal(field, value);
@@ -84,7 +85,7 @@ bool ReadNumber(std::string& rest, Extended& value) {
 std::string VarInfoLine(const TProgramUnitRecord& unit, const TVariableRecord& v) {
   const TDisplayFormat own{v.Style, v.Digits};
   std::string line;
-  if (&unit != MainProgramUnit) line = UpperCaseText(unit.Name) + "/";
+  if (&unit != ModelState.MainProgramUnit) line = UpperCaseText(unit.Name) + "/";
   line += v.UpperName.empty() ? UpperCaseText(v.Name) : v.UpperName;
   line += '\t';
   line += v.IsString ? StringConstText(static_cast<int32_t>(v.Value)) : NumberField(own, v.Guess, true);
@@ -163,7 +164,7 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
   std::string path;
   if (!FileExistsOnPath(fileName, &path)) {
     SetMessageArg(1, fileName);
-    CalcErrorCode = kMsgFileNotFound;
+    CoreState.CalcErrorCode = kMsgFileNotFound;
     ShowAlert(GetMessageText(kMsgFileNotFound), kAlertErrorOk, true);
     return;
   }
@@ -173,9 +174,9 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
     return;
   }
   const bool ctrl = CtrlKeyDown();
-  const std::string unitName = CurrentProgramUnit == MainProgramUnit || CurrentProgramUnit == nullptr
+  const std::string unitName = ModelState.CurrentProgramUnit == ModelState.MainProgramUnit || ModelState.CurrentProgramUnit == nullptr
                                    ? std::string("MAIN")
-                                   : UpperCaseText(CurrentProgramUnit->Name);
+                                   : UpperCaseText(ModelState.CurrentProgramUnit->Name);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -194,7 +195,7 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
     // separated by ";" under a decimal comma and by "," under a point, and
     // neither character can stand in a name of the other convention, so
     // the conversion is safe whatever the file's numbers turn out to use.
-    if (DecimalSeparator == '.') {
+    if (CoreState.DecimalSeparator == '.') {
       std::replace(name.begin(), name.end(), ';', ',');
     } else {
       std::replace(name.begin(), name.end(), ',', ';');
@@ -205,15 +206,15 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
       name = name.substr(slash + 1);
     }
     if (unit != unitName) continue;
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     int32_t index = FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     if (index <= 0 && addMissing && !name.empty()) {
       AddVariable(name);
-      if (CalcErrorCode > 0) return;  // the variable table is full
-      index = CurrentProgramUnit->VariableCount;
+      if (CoreState.CalcErrorCode > 0) return;  // the variable table is full
+      index = ModelState.CurrentProgramUnit->VariableCount;
     }
-    TVariableRecord* v = CurrentProgramUnit->Variable(index);
+    TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(index);
     if (v == nullptr || (v->UnknownPosition == 0 && !allVariables)) continue;
 
     if (v->IsString) {

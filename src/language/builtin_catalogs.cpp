@@ -1,5 +1,7 @@
 #include "language/builtin_catalogs.h"
 
+#include "language/language_state.h"
+
 namespace voq {
 namespace {
 
@@ -22,15 +24,15 @@ const EmptyConstantsCatalog kEmptyConstants;
 }  // namespace
 
 const FunctionCatalog& BuiltinFunctions() {
-  const FunctionCatalog* catalog = BuiltinFunctionsSeam;
+  const FunctionCatalog* catalog = LanguageState.Seams.BuiltinFunctions;
   return catalog != nullptr ? *catalog : kEmptyFunctions;
 }
-void SetBuiltinFunctions(const FunctionCatalog* catalog) { BuiltinFunctionsSeam = catalog; }
+void SetBuiltinFunctions(const FunctionCatalog* catalog) { LanguageState.Seams.BuiltinFunctions = catalog; }
 
 const ConstantsCatalog& BuiltinConstants() {
-  const ConstantsCatalog* catalog = BuiltinConstantsSeam;
+  const ConstantsCatalog* catalog = LanguageState.Seams.BuiltinConstants;
   return catalog != nullptr ? *catalog : kEmptyConstants;
 }
-void SetBuiltinConstants(const ConstantsCatalog* catalog) { BuiltinConstantsSeam = catalog; }
+void SetBuiltinConstants(const ConstantsCatalog* catalog) { LanguageState.Seams.BuiltinConstants = catalog; }
 
 }  // namespace voq

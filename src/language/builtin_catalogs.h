@@ -45,8 +45,4 @@ class ConstantsCatalog {
 const ConstantsCatalog& BuiltinConstants();
 void SetBuiltinConstants(const ConstantsCatalog* catalog);
 
-// Installed seams, members of the language state (language_state.h).
-extern const FunctionCatalog*& BuiltinFunctionsSeam;
-extern const ConstantsCatalog*& BuiltinConstantsSeam;
-
 }  // namespace voq

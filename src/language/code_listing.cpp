@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/core_state.h"
 #include "core/string_constants.h"
 #include "model/compiled_code.h"
 #include "model/program_units.h"
@@ -60,7 +61,7 @@ std::string ListEquationCode(const TEquationRecord& e, const TProgramUnitRecord*
         break;
       case CodeStringConstant: {
         int32_t s = nextString < stringCount ? e.StringOperands[nextString] : 0;
-        add("'" + (s >= 1 && s <= static_cast<int32_t>(StringConstants.size()) ? StringConstants[s - 1] : "?") + "'");
+        add("'" + (s >= 1 && s <= static_cast<int32_t>(CoreState.StringConstants.size()) ? CoreState.StringConstants[s - 1] : "?") + "'");
         ++nextString;
         break;
       }

@@ -11,6 +11,7 @@
 #include "language/operands.h"
 #include "language/reader_state.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -33,25 +34,25 @@ std::string LabelText(int32_t label) { return std::to_string(label) + ":"; }
 
 // Where the reader stands: generated statements select the statement they
 // came from.
-TStatementPosition ReaderPosition() { return TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd}; }
+TStatementPosition ReaderPosition() { return TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd}; }
 
 void CompileGenerated(std::string text) {
-  if (GeneratedStatementRecorder != nullptr) GeneratedStatementRecorder->push_back(text);
-  if (!CompileGeneratedStatements) return;
+  if (LanguageState.Seams.GeneratedRecorder != nullptr) LanguageState.Seams.GeneratedRecorder->push_back(text);
+  if (!LanguageState.Seams.CompileGenerated) return;
   StatementCompiler().CompileStatement(text, kMaxStatementLength, ReaderPosition());
 }
 
-bool Failed() { return CalcErrorCode > 0; }
+bool Failed() { return CoreState.CalcErrorCode > 0; }
 
 void PopIfBlock() {
-  TIfBlockNode* top = IfBlockStack;
+  TIfBlockNode* top = LanguageState.IfBlockStack;
   if (top == nullptr) return;
-  IfBlockStack = top->Next;
+  LanguageState.IfBlockStack = top->Next;
   delete top;
 }
 
 void FreeIfBlockStack() {
-  while (IfBlockStack != nullptr) PopIfBlock();
+  while (LanguageState.IfBlockStack != nullptr) PopIfBlock();
 }
 
 bool BalancedParentheses(const std::string& text) {
@@ -107,9 +108,9 @@ int32_t EndLabel(const TIfBlockNode& node) { return kFirstIfBlockLabel + 1 + 2 *
 
 // Compiles text as one equation; true when it made a new equation record.
 bool CompileOne(std::string text, int32_t maxLength, const TStatementPosition& position, bool fromRewrite) {
-  TEquationRecord* before = CurrentEquation;
+  TEquationRecord* before = ModelState.CurrentEquation;
   StatementCompiler().CompileEquation(text, maxLength, position, fromRewrite);
-  return !Failed() && CurrentEquation != nullptr && CurrentEquation != before;
+  return !Failed() && ModelState.CurrentEquation != nullptr && ModelState.CurrentEquation != before;
 }
 
 void SyncKeyword(const std::string& statement, size_t at, const char* keyword, const TStatementPosition& position) {
@@ -125,31 +126,31 @@ void SyncKeyword(const std::string& statement, size_t at, const char* keyword, c
 void RewriteIfThenElse(std::string& statement, bool& handled) {
   handled = false;
   TrimShort(statement, INT32_MAX);
-  InternalLabels = true;
+  LanguageState.InternalLabels = true;
   std::string upper = UpperCaseText(statement);
   bool headWithStatement = false;
 
   // An IF head opens a block: the condition, negated, jumps past the THEN part.
   if (KeywordWithCondition(upper, "IF")) {
     if (!BalancedParentheses(statement)) {
-      CalcErrorCode = kMsgUnmatchedParentheses;
-      InternalLabels = false;
+      CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
+      LanguageState.InternalLabels = false;
       return;
     }
-    IfBlockCounter += 1;
+    LanguageState.IfBlockCounter += 1;
     auto* node = new (std::nothrow) TIfBlockNode;
     if (node == nullptr) {
       ReportOutOfMemory();
-      InternalLabels = false;
+      LanguageState.InternalLabels = false;
       return;
     }
-    node->Block = IfBlockCounter;
-    node->Next = IfBlockStack;
-    IfBlockStack = node;
+    node->Block = LanguageState.IfBlockCounter;
+    node->Next = LanguageState.IfBlockStack;
+    LanguageState.IfBlockStack = node;
     const size_t then = FindBlockThen(upper);
     if (then == std::string::npos) {
-      CalcErrorCode = kMsgMissingThen;
-      InternalLabels = false;
+      CoreState.CalcErrorCode = kMsgMissingThen;
+      LanguageState.InternalLabels = false;
       return;
     }
     std::string head = statement.substr(0, then + 5);
@@ -157,7 +158,7 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
     CompileGenerated(head + " GOTO " + std::to_string(ElseLabel(*node)));
     statement = then + 5 < statement.size() ? TrimBlanksAndControls(statement.substr(then + 5)) : std::string();
     if (Failed()) {
-      InternalLabels = false;
+      LanguageState.InternalLabels = false;
       return;
     }
     upper = UpperCaseText(statement);
@@ -165,10 +166,10 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
   }
 
   bool consumed = false;
-  const size_t elseAt = IfBlockStack != nullptr ? FindElse(upper) : std::string::npos;
+  const size_t elseAt = LanguageState.IfBlockStack != nullptr ? FindElse(upper) : std::string::npos;
   if (elseAt != std::string::npos) {
     // The THEN part jumps over the ELSE part, which begins with its label.
-    TIfBlockNode& top = *IfBlockStack;
+    TIfBlockNode& top = *LanguageState.IfBlockStack;
     top.ElseSeen = 1;
     const std::string before = TrimBlanksAndControls(statement.substr(0, elseAt));
     const std::string after = TrimBlanksAndControls(statement.substr(elseAt + 4));
@@ -185,23 +186,23 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
   } else if (headWithStatement) {
     // A one-line IF without ELSE needs no ENDIF.
     CompileGenerated(statement);
-    if (!Failed()) CompileGenerated(LabelText(ElseLabel(*IfBlockStack)));
+    if (!Failed()) CompileGenerated(LabelText(ElseLabel(*LanguageState.IfBlockStack)));
     if (!Failed()) PopIfBlock();
     consumed = true;
   } else if (StartsWith(upper, "ENDIF") && (upper.size() == 5 || upper[5] == ' ')) {
-    if (IfBlockStack == nullptr) {
-      CalcErrorCode = kMsgIfNesting;
-      InternalLabels = false;
+    if (LanguageState.IfBlockStack == nullptr) {
+      CoreState.CalcErrorCode = kMsgIfNesting;
+      LanguageState.InternalLabels = false;
       return;
     }
-    const TIfBlockNode& top = *IfBlockStack;
+    const TIfBlockNode& top = *LanguageState.IfBlockStack;
     CompileGenerated(LabelText(top.ElseSeen ? EndLabel(top) : ElseLabel(top)));
     if (!Failed()) PopIfBlock();
     // A statement written after ENDIF is read as a statement of its own.
     statement = TrimBlanksAndControls(statement.substr(5));
   }
   if (consumed) statement.clear();
-  InternalLabels = false;
+  LanguageState.InternalLabels = false;
   handled = statement.empty();
 }
 
@@ -210,23 +211,23 @@ void RewriteIfThenElse(std::string& statement, bool& handled) {
 void CompileRepeatUntil(std::string& statement) {
   const std::string upper = UpperCaseText(statement.substr(0, 6));
   if (upper == "REPEAT" && (statement.size() == 6 || statement[6] == ' ')) {
-    RepeatCounter += 1;
-    RepeatStack.push_back(RepeatCounter);
+    LanguageState.RepeatCounter += 1;
+    LanguageState.RepeatStack.push_back(LanguageState.RepeatCounter);
     // A statement written on the REPEAT line is the first of the loop.
     const std::string rest = TrimBlanksAndControls(statement.substr(6));
-    statement = LabelText(kFirstRepeatLabel + RepeatCounter) + (rest.empty() ? "" : " " + rest);
-    if (!RepeatLabelPending) InternalLabelsBeforeRepeat = InternalLabels;
-    InternalLabels = true;
-    RepeatLabelPending = true;
+    statement = LabelText(kFirstRepeatLabel + LanguageState.RepeatCounter) + (rest.empty() ? "" : " " + rest);
+    if (!LanguageState.RepeatLabelPending) LanguageState.InternalLabelsBeforeRepeat = LanguageState.InternalLabels;
+    LanguageState.InternalLabels = true;
+    LanguageState.RepeatLabelPending = true;
     return;
   }
   if (KeywordWithCondition(upper, "UNTIL")) {
-    if (RepeatStack.empty()) {
+    if (LanguageState.RepeatStack.empty()) {
       SetCalcErrorWithHelp(kMsgUnbalancedRepeat, 177);
       return;
     }
-    const int32_t n = RepeatStack.back();
-    RepeatStack.pop_back();
+    const int32_t n = LanguageState.RepeatStack.back();
+    LanguageState.RepeatStack.pop_back();
     // The loop runs again while the condition is false.
     statement = "IFNOT " + TrimBlanksAndControls(statement.substr(5)) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
   }
@@ -247,11 +248,11 @@ void CompileLabelPrefix(std::string& statement, int32_t maxLength, const TStatem
   if (labelOnly && digits) {
     const std::string label = statement.substr(0, colon + 1);
     statement = TrimBlanksAndControls(statement.substr(colon + 1));
-    if (CompileGeneratedStatements && CompileOne(label, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
+    if (LanguageState.Seams.CompileGenerated && CompileOne(label, maxLength, position, false)) LinkPendingStatement(LanguageState.PendingIfNode);
   }
-  if (RepeatLabelPending) {
-    InternalLabels = InternalLabelsBeforeRepeat;
-    RepeatLabelPending = false;
+  if (LanguageState.RepeatLabelPending) {
+    LanguageState.InternalLabels = LanguageState.InternalLabelsBeforeRepeat;
+    LanguageState.RepeatLabelPending = false;
   }
 }
 
@@ -268,13 +269,13 @@ void CompileIfStatement(std::string& statement, int32_t maxLength, const TStatem
     keyword = 2;
   }
   if (keyword == 0) {
-    if (CompileOne(statement, maxLength, position, false)) LinkPendingStatement(PendingIfNode);
+    if (CompileOne(statement, maxLength, position, false)) LinkPendingStatement(LanguageState.PendingIfNode);
     return;
   }
 
   const size_t then = FindIfThen(upper, keyword);
   if (then == std::string::npos) {
-    CalcErrorCode = kMsgMissingThen;
+    CoreState.CalcErrorCode = kMsgMissingThen;
     return;
   }
   std::string condition = RewriteCondition(statement.substr(keyword, then - keyword), negated);
@@ -289,13 +290,13 @@ void CompileIfStatement(std::string& statement, int32_t maxLength, const TStatem
   }
 
   if (!CompileOne(condition, maxLength, position, true)) {
-    if (!Failed()) CalcErrorCode = kMsgIfThenElseSyntax;
+    if (!Failed()) CoreState.CalcErrorCode = kMsgIfThenElseSyntax;
     return;
   }
-  TEquationRecord* conditionEquation = CurrentEquation;
-  LastIfCondition = conditionEquation;
+  TEquationRecord* conditionEquation = ModelState.CurrentEquation;
+  LanguageState.LastIfCondition = conditionEquation;
   // The IF before this one continues here.
-  LinkPendingStatement(PendingIfNode);
+  LinkPendingStatement(LanguageState.PendingIfNode);
   auto* node = new (std::nothrow) TBranchPair;
   if (node == nullptr) {
     ReportOutOfMemory();
@@ -303,8 +304,8 @@ void CompileIfStatement(std::string& statement, int32_t maxLength, const TStatem
   }
   delete conditionEquation->BranchPair;
   conditionEquation->BranchPair = node;
-  PendingIfNode = node;
-  PendingIfHasElse = hasElse;
+  LanguageState.PendingIfNode = node;
+  LanguageState.PendingIfHasElse = hasElse;
 
   SyncKeyword(statement, 0, "IF", position);
   SyncKeyword(statement, then, "THEN", position);
@@ -312,25 +313,25 @@ void CompileIfStatement(std::string& statement, int32_t maxLength, const TStatem
 
   // Without a statement to go to the IF could not continue.
   if (!CompileOne(thenPart, maxLength, position, false)) {
-    if (!Failed()) CalcErrorCode = kMsgIfThenElseSyntax;
+    if (!Failed()) CoreState.CalcErrorCode = kMsgIfThenElseSyntax;
     return;
   }
-  node->Then = CurrentEquation;
+  node->Then = ModelState.CurrentEquation;
   if (hasElse) {
     if (!CompileOne(elsePart, maxLength, position, false)) {
-      if (!Failed()) CalcErrorCode = kMsgIfThenElseSyntax;
+      if (!Failed()) CoreState.CalcErrorCode = kMsgIfThenElseSyntax;
       return;
     }
-    node->Else = CurrentEquation;
+    node->Else = ModelState.CurrentEquation;
   }
   // The THEN statement's successor is the statement after the IF.
   node->Then->Next = nullptr;
 }
 
 void LinkPendingStatement(TBranchPair*& node) {
-  if (node != nullptr && CalcErrorCode <= 0 && CurrentEquation != nullptr) {
-    if (!PendingIfHasElse) node->Else = CurrentEquation;
-    if (node->Then != nullptr && node->Then != CurrentEquation) node->Then->Next = CurrentEquation;
+  if (node != nullptr && CoreState.CalcErrorCode <= 0 && ModelState.CurrentEquation != nullptr) {
+    if (!LanguageState.PendingIfHasElse) node->Else = ModelState.CurrentEquation;
+    if (node->Then != nullptr && node->Then != ModelState.CurrentEquation) node->Then->Next = ModelState.CurrentEquation;
   }
   node = nullptr;
 }
@@ -378,7 +379,7 @@ bool WellFormedComparisons(const std::string& s) {
         ++brackets;
       } else if (c == ']') {
         --brackets;
-      } else if (c == ArgumentSeparator && depth == 1 && brackets == 0) {
+      } else if (c == CoreState.ArgumentSeparator && depth == 1 && brackets == 0) {
         ++arguments;
       }
     }
@@ -395,7 +396,7 @@ std::string RewriteCondition(const std::string& condition, bool negated) {
   s += ")";
   ReplaceEvery(s, "=<", "<=");
   ReplaceEvery(s, "=>", ">=");
-  const std::string separator(1, ArgumentSeparator);
+  const std::string separator(1, CoreState.ArgumentSeparator);
 
   // Every pass takes one operator out of the text, so the passes are bounded
   // by its length.
@@ -430,7 +431,7 @@ std::string RewriteCondition(const std::string& condition, bool negated) {
       s.insert(close, ")");
     } else {
       if (length == 2) s[p + 1] = ' ';
-      s[p] = ArgumentSeparator;
+      s[p] = CoreState.ArgumentSeparator;
     }
 
     // The left operand starts after the first unmatched "(" to the left.
@@ -471,21 +472,21 @@ std::string RewriteCondition(const std::string& condition, bool negated) {
 
 void ResetRoutineConditionals() {
   FreeIfBlockStack();
-  IfBlockCounter = 0;
-  RepeatStack.clear();
-  RepeatCounter = 0;
+  LanguageState.IfBlockCounter = 0;
+  LanguageState.RepeatStack.clear();
+  LanguageState.RepeatCounter = 0;
 }
 
 bool CloseRoutineConditionals() {
-  PendingIfNode = nullptr;
-  PendingIfHasElse = false;
-  const bool ifOpen = IfBlockStack != nullptr;
-  const bool repeatOpen = !RepeatStack.empty();
+  LanguageState.PendingIfNode = nullptr;
+  LanguageState.PendingIfHasElse = false;
+  const bool ifOpen = LanguageState.IfBlockStack != nullptr;
+  const bool repeatOpen = !LanguageState.RepeatStack.empty();
   FreeIfBlockStack();
-  RepeatStack.clear();
-  if (CalcErrorCode <= 0) {
+  LanguageState.RepeatStack.clear();
+  if (CoreState.CalcErrorCode <= 0) {
     if (ifOpen) {
-      CalcErrorCode = kMsgMissingEndIf;
+      CoreState.CalcErrorCode = kMsgMissingEndIf;
     } else if (repeatOpen) {
       SetCalcErrorWithHelp(kMsgUnbalancedRepeat, 177);
     }
@@ -495,17 +496,17 @@ bool CloseRoutineConditionals() {
 
 void ClearConditionalsRead() {
   ResetRoutineConditionals();
-  InternalLabels = false;
-  PendingIfNode = nullptr;
-  PendingIfHasElse = false;
-  LastIfCondition = nullptr;
-  RepeatLabelPending = false;
-  InternalLabelsBeforeRepeat = false;
+  LanguageState.InternalLabels = false;
+  LanguageState.PendingIfNode = nullptr;
+  LanguageState.PendingIfHasElse = false;
+  LanguageState.LastIfCondition = nullptr;
+  LanguageState.RepeatLabelPending = false;
+  LanguageState.InternalLabelsBeforeRepeat = false;
 }
 
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile) {
-  GeneratedStatementRecorder = recorder;
-  CompileGeneratedStatements = compile || recorder == nullptr;
+  LanguageState.Seams.GeneratedRecorder = recorder;
+  LanguageState.Seams.CompileGenerated = compile || recorder == nullptr;
 }
 
 }  // namespace voq

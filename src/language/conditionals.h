@@ -21,24 +21,6 @@ struct TIfBlockNode {
   uint8_t ElseSeen = 0;
   TIfBlockNode* Next = nullptr;
 };
-extern TIfBlockNode*& IfBlockStack;
-extern int32_t& IfBlockCounter;
-extern std::vector<int32_t>& RepeatStack;
-extern int32_t& RepeatCounter;
-// Set while the block IF and REPEAT rewriting compile their own labels,
-// which lie outside the range a user may write.
-extern bool& InternalLabels;
-// The branch pair of the last IF statement whose following statement is not
-// yet known (owned by the condition's equation record).
-extern TBranchPair*& PendingIfNode;
-extern bool& PendingIfHasElse;
-// The condition equation of the last IF statement compiled (the DUPLICATE
-// expansion marks it as a repeat).
-extern TEquationRecord*& LastIfCondition;
-// A REPEAT turned its statement into a label: InternalLabels stays set until
-// the label split has compiled that label, then returns to what it was.
-extern bool& RepeatLabelPending;
-extern bool& InternalLabelsBeforeRepeat;
 
 inline constexpr int32_t kFirstIfBlockLabel = 30001;
 inline constexpr int32_t kFirstRepeatLabel = 32000;
@@ -76,9 +58,5 @@ void ClearConditionalsRead();
 // in order while a recorder is set. With compile false those statements, and
 // the labels the label split takes off, are not compiled.
 void SetGeneratedStatementRecorder(std::vector<std::string>* recorder, bool compile = true);
-// What SetGeneratedStatementRecorder installed, in the language state's
-// seams.
-extern std::vector<std::string>*& GeneratedStatementRecorder;
-extern bool& CompileGeneratedStatements;
 
 }  // namespace voq

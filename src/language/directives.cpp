@@ -18,6 +18,7 @@
 #include "language/export_after_run.h"
 #include "language/reader_state.h"
 #include "language/reference_states.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"
@@ -32,8 +33,8 @@ namespace {
 constexpr int32_t kOpenAttempts = 11;  // the first try and 10 more
 
 void RefuseDirective(const std::string& name) {
-  MessageText = "The " + name + " directive is not available in this version.";
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = "The " + name + " directive is not available in this version.";
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
 // The services until a later layer installs its own: the base class,
@@ -90,7 +91,7 @@ std::string ExportDirectiveText(const std::string& text) {
 // $UNITSYSTEM: each word sets one field, left to right, so a word that
 // depends on the unit system sees the system set by the words before it.
 void ApplyUnitSystemWords(const std::string& upperDirective) {
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   std::string rest = TextAfterFirstBlank(upperDirective);
   size_t k = 0;
   while (k < rest.size()) {
@@ -134,39 +135,39 @@ void ApplyUnitSystemWords(const std::string& upperDirective) {
 }
 
 void MarkPrivate() {
-  if (CompilingFunctionIndex > 0) {
-    Directives().MarkRoutinePrivate(CompilingFunctionIndex);
-  } else if (ModuleNesting > 0 && CurrentProgramUnit != nullptr && CurrentProgramUnit != MainProgramUnit) {
-    CurrentProgramUnit->IsPrivate = 1;
+  if (ModelState.CompilingFunctionIndex > 0) {
+    Directives().MarkRoutinePrivate(ModelState.CompilingFunctionIndex);
+  } else if (ModelState.ModuleNesting > 0 && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) {
+    ModelState.CurrentProgramUnit->IsPrivate = 1;
   }
 }
 
 void SetComplexMode(int32_t value) {
   if (value < 0) return;
-  const bool changed = Preferences.ComplexMode != value;
-  Preferences.ComplexMode = static_cast<uint8_t>(value);
-  if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = static_cast<uint8_t>(value);
-  if (changed && MainStatementSeen) {
+  const bool changed = ModelState.Preferences.ComplexMode != value;
+  ModelState.Preferences.ComplexMode = static_cast<uint8_t>(value);
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = static_cast<uint8_t>(value);
+  if (changed && ModelState.MainStatementSeen) {
     // The equations read so far were compiled in the other mode.
     ShowAlert(GetMessageText(kMsgComplexModeChanged), kAlertWarningOk, true);
-    AbortRequested = 1;
-  } else if (changed && ReusableEquations != nullptr) {
+    CoreState.AbortRequested = 1;
+  } else if (changed && ModelState.ReusableEquations != nullptr) {
     // The records kept from the last read were compiled in the other mode
     // and would be taken over unchanged: the read starts again without them.
-    RecompileRequested = true;
+    LanguageState.RecompileRequested = true;
   }
 }
 
 void SetSumRow(int32_t value) {
   if (value < 0) return;
-  const bool changed = Preferences.TableSumRow != value;
-  Preferences.TableSumRow = static_cast<uint8_t>(value);
+  const bool changed = ModelState.Preferences.TableSumRow != value;
+  ModelState.Preferences.TableSumRow = static_cast<uint8_t>(value);
   if (changed) DirectiveWindowServices().ApplyTableSumRow(value == 1);
 }
 
 void SetArraysOption(int32_t value) {
   if (value < 0) return;
-  Preferences.UseArraysWindow = static_cast<uint8_t>(value);
+  ModelState.Preferences.UseArraysWindow = static_cast<uint8_t>(value);
   if (value == 0) DirectiveWindowServices().FreeArraysWindow();
 }
 
@@ -215,82 +216,82 @@ bool IsBlankText(const std::string& text) {
 
 // Makes the next data line current. False with an error set when there is none.
 bool NextDataLine() {
-  if (ImportSource.clipboard) {
-    while (ImportSource.nextLine < ImportSource.lines.size()) {
-      ImportSource.dataLine = ImportSource.lines[ImportSource.nextLine++];
-      if (!IsBlankText(ImportSource.dataLine)) return true;
+  if (LanguageState.ImportSource.clipboard) {
+    while (LanguageState.ImportSource.nextLine < LanguageState.ImportSource.lines.size()) {
+      LanguageState.ImportSource.dataLine = LanguageState.ImportSource.lines[LanguageState.ImportSource.nextLine++];
+      if (!IsBlankText(LanguageState.ImportSource.dataLine)) return true;
     }
-    if (CheckOnlyMode) {
-      CalcErrorCode = kMsgCancelled;
+    if (ModelState.CheckOnlyMode) {
+      CoreState.CalcErrorCode = kMsgCancelled;
     } else {
       SetMessageArg(1, "Clipboard");
-      CalcErrorCode = kMsgEndOfData;
+      CoreState.CalcErrorCode = kMsgEndOfData;
     }
     return false;
   }
   int32_t ioError = 0;
-  if (!ReadFileLine(ImportSource.file, ImportSource.dataLine, ioError)) {
+  if (!ReadFileLine(LanguageState.ImportSource.file, LanguageState.ImportSource.dataLine, ioError)) {
     if (ioError != 0) {
       SetMessageArg(1, std::to_string(ioError));
-      SetMessageArg(2, ImportSource.name);
-      CalcErrorCode = kMsgUnexpectedReadError;
+      SetMessageArg(2, LanguageState.ImportSource.name);
+      CoreState.CalcErrorCode = kMsgUnexpectedReadError;
     } else {
-      SetMessageArg(1, ImportSource.name);
-      CalcErrorCode = kMsgEndOfData;
+      SetMessageArg(1, LanguageState.ImportSource.name);
+      CoreState.CalcErrorCode = kMsgEndOfData;
     }
     return false;
   }
-  if (IsBlankText(ImportSource.dataLine)) {
-    SetMessageArg(1, ImportSource.name);
-    CalcErrorCode = kMsgEndOfData;
+  if (IsBlankText(LanguageState.ImportSource.dataLine)) {
+    SetMessageArg(1, LanguageState.ImportSource.name);
+    CoreState.CalcErrorCode = kMsgEndOfData;
     return false;
   }
   return true;
 }
 
 bool OpenImportSource(const std::string& source) {
-  ImportSource = TImportSource{};
+  LanguageState.ImportSource = TImportSource{};
   if (SameTextNoCase(source, "CLIPBOARD")) {
     std::string text;
     if (!Platform().GetClipboardText(text) || text.empty()) {
-      CalcErrorCode = kMsgClipboardEmpty;
+      CoreState.CalcErrorCode = kMsgClipboardEmpty;
       return false;
     }
-    ImportSource.clipboard = true;
-    ImportSource.name = "Clipboard";
-    ImportSource.lines = SplitLines(text);
-    ImportSource.nextLine = 1;
-    ImportSource.dataLine = ImportSource.lines.empty() ? "" : ImportSource.lines[0];
-    ImportSource.active = true;
+    LanguageState.ImportSource.clipboard = true;
+    LanguageState.ImportSource.name = "Clipboard";
+    LanguageState.ImportSource.lines = SplitLines(text);
+    LanguageState.ImportSource.nextLine = 1;
+    LanguageState.ImportSource.dataLine = LanguageState.ImportSource.lines.empty() ? "" : LanguageState.ImportSource.lines[0];
+    LanguageState.ImportSource.active = true;
     return true;
   }
   std::string path;
   if (!FileExistsOnPath(source, &path)) {
     SetMessageArg(1, source);
-    CalcErrorCode = kMsgFileNotFound;
+    CoreState.CalcErrorCode = kMsgFileNotFound;
     return false;
   }
-  ImportSource.name = source;
-  for (int32_t attempt = 0; attempt < kOpenAttempts && ImportSource.file == nullptr; ++attempt) {
-    ImportSource.file = std::fopen(path.c_str(), "rb");
+  LanguageState.ImportSource.name = source;
+  for (int32_t attempt = 0; attempt < kOpenAttempts && LanguageState.ImportSource.file == nullptr; ++attempt) {
+    LanguageState.ImportSource.file = std::fopen(path.c_str(), "rb");
   }
   int32_t ioError = 0;
-  if (ImportSource.file == nullptr) {
+  if (LanguageState.ImportSource.file == nullptr) {
     ioError = 2;  // file not found or not accessible
   } else {
     // An empty file is no read failure: its first line is empty, and the
     // first value wanted reports the end of the data (654).
-    ReadFileLine(ImportSource.file, ImportSource.dataLine, ioError);
+    ReadFileLine(LanguageState.ImportSource.file, LanguageState.ImportSource.dataLine, ioError);
   }
   if (ioError != 0) {
     SetMessageArg(1, std::to_string(ioError));
     SetMessageArg(2, source);
-    CalcErrorCode = kMsgUnexpectedReadError;
-    if (ImportSource.file != nullptr) std::fclose(ImportSource.file);
-    ImportSource.file = nullptr;
+    CoreState.CalcErrorCode = kMsgUnexpectedReadError;
+    if (LanguageState.ImportSource.file != nullptr) std::fclose(LanguageState.ImportSource.file);
+    LanguageState.ImportSource.file = nullptr;
     return false;
   }
-  ImportSource.active = true;
+  LanguageState.ImportSource.active = true;
   return true;
 }
 
@@ -303,8 +304,8 @@ bool ParsePlainNumber(const std::string& text, Extended& value) {
 }  // namespace
 
 void CloseImportSource() {
-  if (ImportSource.file != nullptr) std::fclose(ImportSource.file);
-  ImportSource = TImportSource{};
+  if (LanguageState.ImportSource.file != nullptr) std::fclose(LanguageState.ImportSource.file);
+  LanguageState.ImportSource = TImportSource{};
 }
 
 void DirectiveServices::MarkRoutinePrivate(int32_t routineSlot) {
@@ -315,17 +316,17 @@ void DirectiveServices::SaveLookupDirective(const std::string&) { RefuseDirectiv
 void DirectiveServices::OpenLookupDirective(const std::string&) { RefuseDirective("$OPENLOOKUP"); }
 
 DirectiveServices& Directives() {
-  DirectiveServices* services = DirectiveServicesSeam;
+  DirectiveServices* services = LanguageState.Seams.Directives;
   return services != nullptr ? *services : defaultServices;
 }
-void SetDirectiveServices(DirectiveServices* services) { DirectiveServicesSeam = services; }
+void SetDirectiveServices(DirectiveServices* services) { LanguageState.Seams.Directives = services; }
 
 int32_t NextListItem(const std::string& text) {
   int32_t depth = 0;
   for (size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '[') ++depth;
     if (text[k] == ']') --depth;
-    if (depth <= 0 && text[k] == ArgumentSeparator) return static_cast<int32_t>(k) + 1;
+    if (depth <= 0 && text[k] == CoreState.ArgumentSeparator) return static_cast<int32_t>(k) + 1;
   }
   return 0;
 }
@@ -349,7 +350,7 @@ void SetTabWidth(const std::string& directive) {
   if (ok) {
     std::string text = rest.substr(0, rest.size() - 2);
     TrimShort(text, INT32_MAX);
-    if (DecimalSeparator == ',') {
+    if (CoreState.DecimalSeparator == ',') {
       const size_t comma = text.find(',');
       if (comma != std::string::npos) text[comma] = '.';
     }
@@ -366,26 +367,26 @@ void SetTabWidth(const std::string& directive) {
     return;
   }
   const auto newWidth = static_cast<int16_t>(width);
-  if (newWidth != Preferences.TabWidth) {
-    Preferences.TabWidth = newWidth;
+  if (newWidth != ModelState.Preferences.TabWidth) {
+    ModelState.Preferences.TabWidth = newWidth;
     DirectiveWindowServices().ApplyEquationFontSettings();
   }
 }
 
 void ImportValue(const std::string& name) {
-  if (!ImportSource.active) return;
-  if (IsBlankText(ImportSource.dataLine) && !NextDataLine()) return;
+  if (!LanguageState.ImportSource.active) return;
+  if (IsBlankText(LanguageState.ImportSource.dataLine) && !NextDataLine()) return;
   std::string token;
-  SplitFirstToken(ImportSource.dataLine, token);
+  SplitFirstToken(LanguageState.ImportSource.dataLine, token);
   int32_t i = FindVariable(name);
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   if (i <= 0) {
     AddVariable(name);
-    if (CalcErrorCode > 0) return;
-    i = CurrentProgramUnit->VariableCount;
+    if (CoreState.CalcErrorCode > 0) return;
+    i = ModelState.CurrentProgramUnit->VariableCount;
   }
   RegisterVariableUse(i, name);
-  TVariableRecord* v = CurrentProgramUnit->Variable(i);
+  TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(i);
   if (v == nullptr) return;
   v->UnknownPosition = kDeterminedVariable;
   RemoveFromVarOrder(i);
@@ -399,8 +400,8 @@ void ImportValue(const std::string& name) {
   if (errorPos != 0) {
     SetMessageArg(1, std::to_string(errorPos));
     SetMessageArg(2, token);
-    SetMessageArg(3, ImportSource.name);
-    CalcErrorCode = kMsgIllegalCharacterInString;
+    SetMessageArg(3, LanguageState.ImportSource.name);
+    CoreState.CalcErrorCode = kMsgIllegalCharacterInString;
     return;
   }
   v->Value = value;
@@ -409,7 +410,7 @@ void ImportValue(const std::string& name) {
 void ImportRange(const std::string& name) {
   const std::vector<std::string> elements = ExpandArrayRange(name);
   for (const std::string& element : elements) {
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     ImportValue(element);
   }
 }
@@ -431,23 +432,23 @@ void ImportDirective(const std::string& text) {
   if (source.size() >= 2 && source.front() == '\'' && source.back() == '\'') {
     source = source.substr(1, source.size() - 2);
   } else if (source.back() == '$') {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    const int32_t savedError = CalcErrorCode;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const int32_t savedError = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(source);
-    CalcErrorCode = savedError;
-    const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
-    CurrentProgramUnit = saved;
+    CoreState.CalcErrorCode = savedError;
+    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
+    ModelState.CurrentProgramUnit = saved;
     if (v == nullptr) {
       SetMessageArg(1, source);
       SetMessageArg(2, "$Import");
-      CalcErrorCode = kMsgInvalidFileName;
+      CoreState.CalcErrorCode = kMsgInvalidFileName;
       return;
     }
     source = StringConstText(static_cast<int32_t>(v->Value));
   }
   if (!OpenImportSource(source)) return;
-  for (size_t k = 1; k < items.size() && CalcErrorCode <= 0; ++k) {
+  for (size_t k = 1; k < items.size() && CoreState.CalcErrorCode <= 0; ++k) {
     if (items[k].find("..") != std::string::npos) {
       ImportRange(items[k]);
     } else {
@@ -482,8 +483,8 @@ void ProcessDirective(std::string& statement, bool& handled) {
     case 0: {  // WARN
       const int32_t value = OnOffValue(upperDirective);
       if (value >= 0) {
-        ShowWarningMessages = value == 1;
-        Preferences.WarningsB = static_cast<uint8_t>(value == 1);
+        CoreState.ShowWarningMessages = value == 1;
+        ModelState.Preferences.WarningsB = static_cast<uint8_t>(value == 1);
       }
       break;
     }
@@ -491,10 +492,10 @@ void ProcessDirective(std::string& statement, bool& handled) {
       Directives().SetReferenceState(upperDirective);
       break;
     case 2:
-      SetOption(Preferences.ShowLocalVariables, OnOffValue(upperDirective));
+      SetOption(ModelState.Preferences.ShowLocalVariables, OnOffValue(upperDirective));
       break;
     case 3:
-      SetOption(Preferences.CheckUnitsAutomatically, OnOffValue(upperDirective));
+      SetOption(ModelState.Preferences.CheckUnitsAutomatically, OnOffValue(upperDirective));
       break;
     case 4:
       ApplyUnitSystemWords(upperDirective);
@@ -512,13 +513,13 @@ void ProcessDirective(std::string& statement, bool& handled) {
       std::string rest = TextAfterFirstBlank(upperDirective);
       rest = TrimLeftBlanksAndControls(rest);
       if (rest.size() > kShortTextLength) rest.resize(kShortTextLength);
-      IntegralTableDirective = rest;
+      LanguageState.IntegralTableDirective = rest;
       break;
     }
     case 9: {  // EXPORT: the text after the keyword itself
       std::string rest = text.substr(keywordEnd);
       rest = TrimLeftBlanksAndControls(rest);
-      ExportDirectives.push_back(ExportDirectiveText(rest));
+      LanguageState.ExportDirectives.push_back(ExportDirectiveText(rest));
       break;
     }
     case 10:

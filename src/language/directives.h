@@ -39,7 +39,6 @@ struct TImportSource {
   std::string dataLine;  // what is left of the current data line
   bool operator==(const TImportSource&) const = default;
 };
-extern TImportSource& ImportSource;
 // Reads the next value of the open import source into the variable.
 void ImportValue(const std::string& name);
 // ImportValue for every element of X[a..b] (up to three dimensions).
@@ -67,8 +66,5 @@ class DirectiveServices {
 DirectiveServices& Directives();
 // Installs services (not owned); nullptr restores the defaults.
 void SetDirectiveServices(DirectiveServices* services);
-
-// Installed seams, members of the language state (language_state.h).
-extern DirectiveServices*& DirectiveServicesSeam;
 
 }  // namespace voq

@@ -19,6 +19,7 @@
 #include "language/reader_state.h"
 #include "language/statement_preparation.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 
@@ -57,9 +58,9 @@ bool AppendBodyLine(TDuplicateLoopRecord* loop, const std::string& text) {
     return false;
   }
   line->Text = text;
-  line->Start = CalcErrorStart;
-  line->End = CalcErrorEnd;
-  line->Line = EquationLineNo;
+  line->Start = CoreState.CalcErrorStart;
+  line->End = CoreState.CalcErrorEnd;
+  line->Line = LanguageState.EquationLineNo;
   if (loop->BodyTail == nullptr) {
     loop->Body = line;
   } else {
@@ -75,7 +76,7 @@ bool IsEndStatement(const std::string& upper) {
 
 int32_t NestingDepth() {
   int32_t depth = 0;
-  for (const TDuplicateLoopRecord* loop = DuplicateCurrent; loop != nullptr; loop = loop->Outer) ++depth;
+  for (const TDuplicateLoopRecord* loop = LanguageState.DuplicateCurrent; loop != nullptr; loop = loop->Outer) ++depth;
   return depth;
 }
 
@@ -84,38 +85,38 @@ int32_t NestingDepth() {
 void ReadDuplicateStatement(const std::string& statement) {
   // A loop in a routine body is compiled into as many statements as it has
   // passes; a REPEAT loop runs instead.
-  if (CompilingFunctionIndex > 0 && !LoadingLibrary && Preferences.ShowAdvice != 0) {
+  if (ModelState.CompilingFunctionIndex > 0 && !CoreState.LoadingLibrary && ModelState.Preferences.ShowAdvice != 0) {
     ShowAlert(GetMessageText(kMsgDuplicateInRoutine), kAlertWarningOk, true);
   }
-  SyncVariableNameCase(statement.substr(0, 9), "DUPLICATE", CalcErrorStart, kKeywordNameCase);
+  SyncVariableNameCase(statement.substr(0, 9), "DUPLICATE", CoreState.CalcErrorStart, kKeywordNameCase);
   std::string rest = statement.substr(9);
   RemoveBlanks(rest);
   const size_t equal = rest.find('=');
-  const size_t separator = equal == std::string::npos ? equal : rest.find(ArgumentSeparator, equal + 1);
+  const size_t separator = equal == std::string::npos ? equal : rest.find(CoreState.ArgumentSeparator, equal + 1);
   const std::string indexName = equal == std::string::npos ? std::string() : rest.substr(0, equal);
   if (equal == std::string::npos || indexName.empty()) {
-    SetMessageArg(1, std::string(1, ArgumentSeparator));
-    CalcErrorCode = kMsgDuplicateSyntax;
+    SetMessageArg(1, std::string(1, CoreState.ArgumentSeparator));
+    CoreState.CalcErrorCode = kMsgDuplicateSyntax;
     return;
   }
   CheckVariableName(indexName);
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   const std::string upperIndex = UpperCaseText(indexName);
   if (IsDuplicateIndexName(upperIndex)) {
     SetMessageArg(1, indexName);
     SetMessageArg(2, indexName);
     SetMessageArg(3, "Duplicate statement");
-    CalcErrorCode = kMsgDuplicateIndexInUse;
+    CoreState.CalcErrorCode = kMsgDuplicateIndexInUse;
     return;
   }
   // One loop may hold one nested loop.
-  if (DuplicateOutermost != nullptr && (DuplicateInnerClosed != 0 || NestingDepth() >= kMaxDuplicateNesting)) {
+  if (LanguageState.DuplicateOutermost != nullptr && (LanguageState.DuplicateInnerClosed != 0 || NestingDepth() >= kMaxDuplicateNesting)) {
     SetCalcErrorWithHelp(kMsgNestedDuplicate, 102);
     return;
   }
   if (separator == std::string::npos) {
-    SetMessageArg(1, std::string(1, ArgumentSeparator));
-    CalcErrorCode = kMsgDuplicateSyntax;
+    SetMessageArg(1, std::string(1, CoreState.ArgumentSeparator));
+    CoreState.CalcErrorCode = kMsgDuplicateSyntax;
     return;
   }
 
@@ -127,21 +128,21 @@ void ReadDuplicateStatement(const std::string& statement) {
   loop->IndexName = indexName;
   loop->FirstText = rest.substr(equal + 1, separator - equal - 1).substr(0, kMaxBoundTextLength);
   loop->LastText = rest.substr(separator + 1).substr(0, kMaxBoundTextLength);
-  loop->Start = CalcErrorStart;
-  loop->End = CalcErrorEnd;
-  loop->Line = EquationLineNo;
-  if (DuplicateOutermost != nullptr) {
-    if (!AppendBodyLine(DuplicateCurrent, "DUPLICATE")) {
+  loop->Start = CoreState.CalcErrorStart;
+  loop->End = CoreState.CalcErrorEnd;
+  loop->Line = LanguageState.EquationLineNo;
+  if (LanguageState.DuplicateOutermost != nullptr) {
+    if (!AppendBodyLine(LanguageState.DuplicateCurrent, "DUPLICATE")) {
       delete loop;
       return;
     }
-    loop->Outer = DuplicateCurrent;
-    DuplicateCurrent->Inner = loop;
+    loop->Outer = LanguageState.DuplicateCurrent;
+    LanguageState.DuplicateCurrent->Inner = loop;
   } else {
-    DuplicateOutermost = loop;
-    DuplicateInnerClosed = 0;
+    LanguageState.DuplicateOutermost = loop;
+    LanguageState.DuplicateInnerClosed = 0;
   }
-  DuplicateCurrent = loop;
+  LanguageState.DuplicateCurrent = loop;
 }
 
 // --- Expansion ----------------------------------------------------------------------------
@@ -268,12 +269,12 @@ void EnclosingLoops(TDuplicateLoopRecord* loop, std::vector<TDuplicateLoopRecord
 }
 
 void SelectStatement(int32_t start, int32_t end, int32_t line) {
-  CalcErrorStart = start;
-  CalcErrorEnd = end;
-  EquationLineNo = line;
+  CoreState.CalcErrorStart = start;
+  CoreState.CalcErrorEnd = end;
+  LanguageState.EquationLineNo = line;
 }
 
-bool Stopped() { return CalcErrorCode > 0 || AbortRequested; }
+bool Stopped() { return CoreState.CalcErrorCode > 0 || CoreState.AbortRequested; }
 
 // The unsubstituted line compiled once more, only to describe the copies,
 // and the loops around it. Nothing of that compile reaches the read.
@@ -297,37 +298,37 @@ void AttachDescription(TEquationRecord* e, const TDuplicateBodyLine& line,
   }
   e->DuplicateDescription = description;
 
-  const int32_t savedStart = CalcErrorStart;
-  const int32_t savedEnd = CalcErrorEnd;
-  const int32_t savedHelp = MessageHelpContext;
-  const auto savedArgs = MessageArgs;
-  TBranchPair* const savedPending = PendingIfNode;
-  const bool savedHasElse = PendingIfHasElse;
-  TEquationRecord* const savedCondition = LastIfCondition;
-  TrialCompile = true;
+  const int32_t savedStart = CoreState.CalcErrorStart;
+  const int32_t savedEnd = CoreState.CalcErrorEnd;
+  const int32_t savedHelp = CoreState.MessageHelpContext;
+  const auto savedArgs = CoreState.MessageArgs;
+  TBranchPair* const savedPending = LanguageState.PendingIfNode;
+  const bool savedHasElse = LanguageState.PendingIfHasElse;
+  TEquationRecord* const savedCondition = LanguageState.LastIfCondition;
+  ModelState.TrialCompile = true;
   std::string text = line.Text;
   StatementCompiler().CompileEquation(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End},
                                       false);
-  TrialCompile = false;
-  if (CurrentEquation != e && CurrentEquation != nullptr) {
-    description->Equation = CurrentEquation;
+  ModelState.TrialCompile = false;
+  if (ModelState.CurrentEquation != e && ModelState.CurrentEquation != nullptr) {
+    description->Equation = ModelState.CurrentEquation;
     description->Equation->Next = nullptr;
   }
-  CurrentEquation = e;
-  CalcErrorCode = 0;
-  CalcErrorStart = savedStart;
-  CalcErrorEnd = savedEnd;
-  MessageHelpContext = savedHelp;
-  MessageArgs = savedArgs;
-  PendingIfNode = savedPending;
-  PendingIfHasElse = savedHasElse;
-  LastIfCondition = savedCondition;
+  ModelState.CurrentEquation = e;
+  CoreState.CalcErrorCode = 0;
+  CoreState.CalcErrorStart = savedStart;
+  CoreState.CalcErrorEnd = savedEnd;
+  CoreState.MessageHelpContext = savedHelp;
+  CoreState.MessageArgs = savedArgs;
+  LanguageState.PendingIfNode = savedPending;
+  LanguageState.PendingIfHasElse = savedHasElse;
+  LanguageState.LastIfCondition = savedCondition;
 }
 
 void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
-  Loan<std::vector<TDuplicateLoopRecord*>> loopsLoan(DuplicateCopyLoops);
-  Loan<std::string> textLoan(DuplicateCopyText);
-  Loan<std::string> buildLoan(DuplicateCopyBuild);
+  Loan<std::vector<TDuplicateLoopRecord*>> loopsLoan(LanguageState.DuplicateCopyLoops);
+  Loan<std::string> textLoan(LanguageState.DuplicateCopyText);
+  Loan<std::string> buildLoan(LanguageState.DuplicateCopyBuild);
   std::vector<TDuplicateLoopRecord*>& loops = *loopsLoan;
   EnclosingLoops(loop, loops);
   std::string& text = *textLoan;
@@ -339,20 +340,20 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
   }
   SelectStatement(line.Start, line.End, line.Line);
   if (text.size() > kMaxCopyLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return;
   }
   CompilingWindow& compiling = Compiling();
   if (compiling.Shown()) compiling.Update(line.Line);
 
-  if (CompilingFunctionIndex > 0) {
+  if (ModelState.CompilingFunctionIndex > 0) {
     bool handled = false;
     RewriteIfThenElse(text, handled);
     if (Stopped()) return;
     if (handled) {
       if (!firstPass) {
-        if (LastIfCondition != nullptr) LastIfCondition->DuplicateRepeat = 1;
-        if (CurrentEquation != nullptr) CurrentEquation->DuplicateRepeat = 1;
+        if (LanguageState.LastIfCondition != nullptr) LanguageState.LastIfCondition->DuplicateRepeat = 1;
+        if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->DuplicateRepeat = 1;
       }
       return;
     }
@@ -361,14 +362,14 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
   // The copy as substituted, for the follow-up: the compile rewrites text.
   std::string& copy = *buildLoan;
   copy.assign(text);
-  TEquationRecord* const before = CurrentEquation;
+  TEquationRecord* const before = ModelState.CurrentEquation;
   StatementCompiler().CompileStatement(text, kMaxStatementLength, TStatementPosition{line.Start, line.Line, line.End});
-  TEquationRecord* const compiled = CurrentEquation;
+  TEquationRecord* const compiled = ModelState.CurrentEquation;
   if (compiled == nullptr || compiled == before) return;  // nothing to mark
-  if (!Stopped() && StatementFollowUpSeam != nullptr) StatementFollowUpSeam(copy, compiled);
+  if (!Stopped() && LanguageState.Seams.FollowUp != nullptr) LanguageState.Seams.FollowUp(copy, compiled);
   if (Stopped()) return;
   // In complex mode the partner of the real part is the current equation.
-  TEquationRecord* const last = CurrentEquation != nullptr ? CurrentEquation : compiled;
+  TEquationRecord* const last = ModelState.CurrentEquation != nullptr ? ModelState.CurrentEquation : compiled;
   compiled->DuplicateRepeat = 1;
   last->DuplicateRepeat = 1;
   DisposeDuplicateDescription(last);
@@ -385,8 +386,8 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
     ReplaceIndexName(lastText, l->IndexName, l->CurrentValue, build);
   }
   const int32_t first = EvalIndexExpression(firstText, "DUPLICATE");
-  const int32_t last = CalcErrorCode > 0 ? 0 : EvalIndexExpression(lastText, "DUPLICATE");
-  if (CalcErrorCode > 0) {
+  const int32_t last = CoreState.CalcErrorCode > 0 ? 0 : EvalIndexExpression(lastText, "DUPLICATE");
+  if (CoreState.CalcErrorCode > 0) {
     SelectStatement(loop->Start, loop->End, loop->Line);
     return;
   }
@@ -398,13 +399,13 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
   if (loop->Body == nullptr) return;
   for (int64_t i = first; i <= last; ++i) {
     loop->CurrentValue = static_cast<int32_t>(i);
-    DuplicateCurrent = loop;
+    LanguageState.DuplicateCurrent = loop;
     for (const TDuplicateBodyLine* line = loop->Body; line != nullptr; line = line->Next) {
       if (line->Text == "DUPLICATE") {
         if (loop->Inner != nullptr) {
           ExpandLoop(loop->Inner);
           loop->Inner->CurrentValue = loop->Inner->FirstValue;
-          DuplicateCurrent = loop;
+          LanguageState.DuplicateCurrent = loop;
         }
       } else {
         ExpandLine(loop, *line);
@@ -423,10 +424,10 @@ void ExpandLoop(TDuplicateLoopRecord* loop) {
 
 // The outermost END: every loop expanded, then all of them freed.
 void ExpandAndFree() {
-  const int32_t savedStart = CalcErrorStart;
-  const int32_t savedEnd = CalcErrorEnd;
-  const int32_t savedLine = EquationLineNo;
-  ExpandLoop(DuplicateOutermost);
+  const int32_t savedStart = CoreState.CalcErrorStart;
+  const int32_t savedEnd = CoreState.CalcErrorEnd;
+  const int32_t savedLine = LanguageState.EquationLineNo;
+  ExpandLoop(LanguageState.DuplicateOutermost);
   if (!Stopped()) SelectStatement(savedStart, savedEnd, savedLine);
   ClearDuplicateRead();
 }
@@ -440,30 +441,30 @@ bool ProcessDuplicate(std::string& statement) {
     ReadDuplicateStatement(statement);
     return true;
   }
-  if (DuplicateOutermost == nullptr) return false;
+  if (LanguageState.DuplicateOutermost == nullptr) return false;
   if (IsEndStatement(upper)) {
-    SyncVariableNameCase(statement.substr(0, 3), "END", CalcErrorStart, kKeywordNameCase);
-    DuplicateInnerClosed = 1;
-    TDuplicateLoopRecord* ended = DuplicateCurrent;
-    DuplicateCurrent = ended != nullptr ? ended->Outer : nullptr;
-    if (DuplicateCurrent == nullptr) ExpandAndFree();
+    SyncVariableNameCase(statement.substr(0, 3), "END", CoreState.CalcErrorStart, kKeywordNameCase);
+    LanguageState.DuplicateInnerClosed = 1;
+    TDuplicateLoopRecord* ended = LanguageState.DuplicateCurrent;
+    LanguageState.DuplicateCurrent = ended != nullptr ? ended->Outer : nullptr;
+    if (LanguageState.DuplicateCurrent == nullptr) ExpandAndFree();
     return true;
   }
-  AppendBodyLine(DuplicateCurrent, statement);
+  AppendBodyLine(LanguageState.DuplicateCurrent, statement);
   return true;
 }
 
-bool DuplicateLoopOpen() { return DuplicateOutermost != nullptr; }
+bool DuplicateLoopOpen() { return LanguageState.DuplicateOutermost != nullptr; }
 
 bool IsDuplicateIndexName(const std::string& upperName) {
-  for (const TDuplicateLoopRecord* loop = DuplicateCurrent; loop != nullptr; loop = loop->Outer) {
+  for (const TDuplicateLoopRecord* loop = LanguageState.DuplicateCurrent; loop != nullptr; loop = loop->Outer) {
     if (UpperCaseName(loop->IndexName) == upperName) return true;
   }
   return false;
 }
 
 std::string DuplicateIndexOfSeries(const std::string& upperName) {
-  for (const TDuplicateLoopRecord* loop = DuplicateCurrent; loop != nullptr; loop = loop->Outer) {
+  for (const TDuplicateLoopRecord* loop = LanguageState.DuplicateCurrent; loop != nullptr; loop = loop->Outer) {
     if (UpperCaseName(loop->IndexName) == upperName) return loop->IndexName;
     // The copy's text already holds the value where the index stood, the
     // series index too: SUM(x[i], i=1,3) reads SUM(x[2], 2=1,3), which
@@ -474,12 +475,12 @@ std::string DuplicateIndexOfSeries(const std::string& upperName) {
 }
 
 void ClearDuplicateRead() {
-  FreeLoop(DuplicateOutermost);
-  DuplicateOutermost = nullptr;
-  DuplicateCurrent = nullptr;
-  DuplicateInnerClosed = 0;
+  FreeLoop(LanguageState.DuplicateOutermost);
+  LanguageState.DuplicateOutermost = nullptr;
+  LanguageState.DuplicateCurrent = nullptr;
+  LanguageState.DuplicateInnerClosed = 0;
 }
 
-void SetStatementFollowUp(StatementFollowUp followUp) { StatementFollowUpSeam = followUp; }
+void SetStatementFollowUp(StatementFollowUp followUp) { LanguageState.Seams.FollowUp = followUp; }
 
 }  // namespace voq

@@ -40,15 +40,6 @@ struct TDuplicateLoopRecord {
   int32_t Line = 0;
   uint8_t Substituted = 0;
 };
-extern TDuplicateLoopRecord*& DuplicateOutermost;
-extern TDuplicateLoopRecord*& DuplicateCurrent;
-extern uint8_t& DuplicateInnerClosed;
-// Buffers lent to each copy of a body line in turn (its text, the text a
-// substitution is built in, the loops around it), so that their storage
-// serves every copy.
-extern std::string& DuplicateCopyText;
-extern std::string& DuplicateCopyBuild;
-extern std::vector<TDuplicateLoopRecord*>& DuplicateCopyLoops;
 
 // Loops nested deeper than this are refused (error 219) rather than expanded
 // by an ever deeper recursion.
@@ -74,8 +65,5 @@ void ClearDuplicateRead();
 // solve, the complex partner); the expansion calls it for every copy.
 using StatementFollowUp = void (*)(const std::string& copy, TEquationRecord* compiled);
 void SetStatementFollowUp(StatementFollowUp followUp);  // nullptr: nothing
-
-// Installed seams, members of the language state (language_state.h).
-extern StatementFollowUp& StatementFollowUpSeam;
 
 }  // namespace voq

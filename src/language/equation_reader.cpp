@@ -10,6 +10,7 @@
 #include "core/text_utils.h"
 #include "language/comments.h"
 #include "language/statement_position.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -35,23 +36,23 @@ bool BeginsWithWord(std::string_view text, std::string_view word) {
 // Length of the text line that begins at position (up to its CR LF or the
 // end of the text).
 int32_t LineLengthAt(int32_t position) {
-  size_t lineEnd = EquationTextBuffer.find("\r\n", size_t(position));
-  if (lineEnd == std::string::npos) lineEnd = EquationTextBuffer.size();
+  size_t lineEnd = LanguageState.EquationTextBuffer.find("\r\n", size_t(position));
+  if (lineEnd == std::string::npos) lineEnd = LanguageState.EquationTextBuffer.size();
   return int32_t(lineEnd - size_t(position));
 }
 
 bool TextLeft() {
-  return TextReader.position < EquationTextLength &&
-         size_t(TextReader.position) <= EquationTextBuffer.size();
+  return LanguageState.TextReader.position < LanguageState.EquationTextLength &&
+         size_t(LanguageState.TextReader.position) <= LanguageState.EquationTextBuffer.size();
 }
 
 void NoteLineStart(int32_t line, int32_t start) {
   if (line < 0) return;
   try {
-    if (EquationLineStarts.size() <= size_t(line) + 1)
-      EquationLineStarts.resize(size_t(line) + 2, 0);
-    EquationLineStarts[size_t(line)] = start;
-    EquationLineStarts[size_t(line) + 1] = start + LineLengthAt(start) + kLineBreakLength;
+    if (LanguageState.EquationLineStarts.size() <= size_t(line) + 1)
+      LanguageState.EquationLineStarts.resize(size_t(line) + 2, 0);
+    LanguageState.EquationLineStarts[size_t(line)] = start;
+    LanguageState.EquationLineStarts[size_t(line) + 1] = start + LineLengthAt(start) + kLineBreakLength;
   } catch (const std::bad_alloc&) {
     // The table only serves the editor; a read goes on without it.
   }
@@ -66,12 +67,12 @@ void ReadTextLine(std::string& line, int32_t& effectiveLength) {
   line.clear();
   effectiveLength = 0;
   if (!TextLeft()) return;
-  const int32_t position = TextReader.position;
+  const int32_t position = LanguageState.TextReader.position;
   const int32_t n = LineLengthAt(position);
   NoteLineStart(LineOfChar(position), position);
   if (n == 0) return;
   try {
-    line.assign(EquationTextBuffer, size_t(position), size_t(n));
+    line.assign(LanguageState.EquationTextBuffer, size_t(position), size_t(n));
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return;
@@ -81,10 +82,10 @@ void ReadTextLine(std::string& line, int32_t& effectiveLength) {
   effectiveLength = StrippedLength(line);
   if (effectiveLength > kMaxLineLength) {
     // The error selects the line, which may continue a statement begun above.
-    CalcErrorCode = kMsgLineTooLong;
-    CalcErrorStart = position;
-    CalcErrorEnd = CalcErrorStart + kMaxLineLength;
-    EquationLineNo = LineOfChar(position) + 1;
+    CoreState.CalcErrorCode = kMsgLineTooLong;
+    CoreState.CalcErrorStart = position;
+    CoreState.CalcErrorEnd = CoreState.CalcErrorStart + kMaxLineLength;
+    LanguageState.EquationLineNo = LineOfChar(position) + 1;
     line.clear();
     effectiveLength = 0;
   }
@@ -100,9 +101,9 @@ void ReadContinuationLine(bool fromList, std::string& line, int32_t& effectiveLe
     ReadTextLine(line, effectiveLength);
     return;
   }
-  if (!PendingStatements.empty()) {
-    line = std::move(PendingStatements.front());
-    PendingStatements.pop_front();
+  if (!LanguageState.PendingStatements.empty()) {
+    line = std::move(LanguageState.PendingStatements.front());
+    LanguageState.PendingStatements.pop_front();
     effectiveLength = int32_t(line.size());
   }
 }
@@ -128,30 +129,30 @@ std::string NormalizeLineBreaks(std::string_view text) {
 
 bool BeginEquationText(std::string_view windowText) {
   try {
-    EquationTextBuffer = NormalizeLineBreaks(windowText);
-    EquationLineStarts.assign(1, 0);
+    LanguageState.EquationTextBuffer = NormalizeLineBreaks(windowText);
+    LanguageState.EquationLineStarts.assign(1, 0);
   } catch (const std::bad_alloc&) {
-    EquationTextBuffer.clear();
-    EquationTextLength = 0;
+    LanguageState.EquationTextBuffer.clear();
+    LanguageState.EquationTextLength = 0;
     ReportOutOfMemory();
     return false;
   }
-  EquationTextLength = int32_t(EquationTextBuffer.size()) + 1;
-  TextReader = TTextReaderState{};
+  LanguageState.EquationTextLength = int32_t(LanguageState.EquationTextBuffer.size()) + 1;
+  LanguageState.TextReader = TTextReaderState{};
   return true;
 }
 
 int32_t LineOfChar(int32_t position) {
   if (position < 0) return 0;
-  TTextReaderState& r = TextReader;
+  TTextReaderState& r = LanguageState.TextReader;
   if (position < r.lineCursorPosition) {
     r.lineCursorPosition = 0;
     r.lineCursorLine = 0;
   }
-  const size_t limit = std::min(size_t(position), EquationTextBuffer.size());
+  const size_t limit = std::min(size_t(position), LanguageState.EquationTextBuffer.size());
   size_t from = size_t(r.lineCursorPosition);
   while (from < limit) {
-    const size_t cr = EquationTextBuffer.find("\r\n", from);
+    const size_t cr = LanguageState.EquationTextBuffer.find("\r\n", from);
     if (cr == std::string::npos || cr >= limit) break;
     ++r.lineCursorLine;
     from = cr + kLineBreakLength;
@@ -166,9 +167,9 @@ void ReadEquationLine(bool& fromList, std::string& line, int32_t& effectiveLengt
   fromList = false;
   line.clear();
   effectiveLength = 0;
-  if (!PendingStatements.empty() && MainStatementSeen && ModuleNesting == 0) {
-    line = std::move(PendingStatements.front());
-    PendingStatements.pop_front();
+  if (!LanguageState.PendingStatements.empty() && ModelState.MainStatementSeen && ModelState.ModuleNesting == 0) {
+    line = std::move(LanguageState.PendingStatements.front());
+    LanguageState.PendingStatements.pop_front();
     fromList = true;
     effectiveLength = int32_t(line.size());
     return;
@@ -179,17 +180,17 @@ void ReadEquationLine(bool& fromList, std::string& line, int32_t& effectiveLengt
 bool NextEquationLine(std::string& line, bool& fromList) {
   line.clear();
   fromList = false;
-  TTextReaderState& r = TextReader;
+  TTextReaderState& r = LanguageState.TextReader;
   for (;;) {
-    if (CalcErrorCode != 0 || AbortRequested) return false;
+    if (CoreState.CalcErrorCode != 0 || CoreState.AbortRequested) return false;
     if (!r.restOfLine.empty()) {
       // The rest stays in restOfLine until SplitAndCleanStatement splits it again:
       // that is how a statement knows it does not begin a line.
       line = r.restOfLine;
-      CalcErrorStart = r.restStart;
-      CalcErrorEnd = r.restEnd;
+      CoreState.CalcErrorStart = r.restStart;
+      CoreState.CalcErrorEnd = r.restEnd;
       fromList = r.restFromList;
-      DiagramInputStatement = fromList;
+      CoreState.DiagramInputStatement = fromList;
       // An $INCLUDE is never prepared, so it must not stay here to be read
       // again and again.
       if (!fromList && IsIncludeLine(line)) r.restOfLine.clear();
@@ -200,14 +201,14 @@ bool NextEquationLine(std::string& line, bool& fromList) {
       // unless a MODULE body is left open (the end-of-text checks report it).
       if (!r.textUsedUp) {
         r.textUsedUp = true;
-        MainStatementSeen = true;
+        ModelState.MainStatementSeen = true;
       }
-      if (PendingStatements.empty() || ModuleNesting != 0) return false;
+      if (LanguageState.PendingStatements.empty() || ModelState.ModuleNesting != 0) return false;
     }
 
     int32_t effective = 0;
     ReadEquationLine(fromList, line, effective);
-    if (CalcErrorCode != 0) return false;
+    if (CoreState.CalcErrorCode != 0) return false;
     if (line.empty()) {
       if (!fromList) r.position += kLineBreakLength;
       continue;
@@ -215,8 +216,8 @@ bool NextEquationLine(std::string& line, bool& fromList) {
 
     int32_t statementEnd = -1;
     if (!fromList) {
-      CalcErrorStart = r.position;
-      EquationLineNo = LineOfChar(r.position);
+      CoreState.CalcErrorStart = r.position;
+      LanguageState.EquationLineNo = LineOfChar(r.position);
       r.position += int32_t(line.size()) + kLineBreakLength;
       statementEnd = r.position - kLineBreakLength;
     }
@@ -232,16 +233,16 @@ bool NextEquationLine(std::string& line, bool& fromList) {
       return true;
     };
     while (continues(line, effective)) {
-      ++EquationLineNo;
+      ++LanguageState.EquationLineNo;
       std::string next;
       int32_t nextEffective = 0;
       const int32_t nextStart = r.position;
       ReadContinuationLine(fromList, next, nextEffective);
-      if (CalcErrorCode != 0) return false;
+      if (CoreState.CalcErrorCode != 0) return false;
       if (effective + nextEffective > kMaxLineLength) {
-        CalcErrorCode = kMsgLineTooLong;
-        CalcErrorEnd = fromList ? -1 : nextStart + int32_t(next.size());
-        if (fromList) CalcErrorStart = -1;
+        CoreState.CalcErrorCode = kMsgLineTooLong;
+        CoreState.CalcErrorEnd = fromList ? -1 : nextStart + int32_t(next.size());
+        if (fromList) CoreState.CalcErrorStart = -1;
         line.clear();
         return false;
       }
@@ -255,23 +256,23 @@ bool NextEquationLine(std::string& line, bool& fromList) {
 
     if (fromList) {
       // A Diagram statement has no place in the window text.
-      CalcErrorStart = -1;
-      CalcErrorEnd = -1;
+      CoreState.CalcErrorStart = -1;
+      CoreState.CalcErrorEnd = -1;
     } else {
       // The end of the last joined line: for a joined statement the
       // statement's length leaves out the dropped "&" and line breaks.
-      CalcErrorEnd = statementEnd;
+      CoreState.CalcErrorEnd = statementEnd;
     }
-    DiagramInputStatement = fromList;
+    CoreState.DiagramInputStatement = fromList;
     return true;
   }
 }
 
 bool IsIncludeLine(const std::string& line) {
-  return CommentScan.commentDepth == 0 && BeginsWithWord(line, "$INCLUDE");
+  return LanguageState.CommentScan.commentDepth == 0 && BeginsWithWord(line, "$INCLUDE");
 }
 
-char StatementSeparatorChar() { return StatementSeparator; }
+char StatementSeparatorChar() { return CoreState.StatementSeparator; }
 
 int32_t FindStatementSeparator(std::string& line) {
   const char separator = StatementSeparatorChar();
@@ -303,7 +304,7 @@ int32_t FindStatementSeparator(std::string& line) {
       }
       if (nonDigitSeen && !integralTable && line[i + 1] != '=') return int32_t(i) + 1;
     }
-    if (!((c >= '0' && c <= '9') || c == DecimalSeparator)) nonDigitSeen = true;
+    if (!((c >= '0' && c <= '9') || c == CoreState.DecimalSeparator)) nonDigitSeen = true;
   }
   return 0;
 }
@@ -325,82 +326,82 @@ void BlankControlChars(std::string& text) {
 }
 
 void SplitAndCleanStatement(std::string& statement) {
-  TTextReaderState& r = TextReader;
+  TTextReaderState& r = LanguageState.TextReader;
   const int32_t p = FindStatementSeparator(statement);
-  if (r.restOfLine.empty() && !ReadingIncludedText) ++EquationLineNo;
+  if (r.restOfLine.empty() && !ModelState.ReadingIncludedText) ++LanguageState.EquationLineNo;
   // The lines of an included text file are not in the window text; every
   // statement of them selects the $INCLUDE statement, whose positions a
   // separator offset within the file's line must not move.
-  const bool includedLine = ReadingIncludedText && !LoadingLibrary;
+  const bool includedLine = ModelState.ReadingIncludedText && !CoreState.LoadingLibrary;
   if (p > 0) {
     r.restOfLine = statement.substr(size_t(p));
-    if (CalcErrorStart >= 0 && includedLine) {
-      r.restStart = CalcErrorStart;
-      r.restEnd = CalcErrorEnd;
-    } else if (CalcErrorStart >= 0) {
-      r.restStart = CalcErrorStart + p;
-      r.restEnd = CalcErrorEnd;
-      CalcErrorEnd = CalcErrorStart + p - 1;
+    if (CoreState.CalcErrorStart >= 0 && includedLine) {
+      r.restStart = CoreState.CalcErrorStart;
+      r.restEnd = CoreState.CalcErrorEnd;
+    } else if (CoreState.CalcErrorStart >= 0) {
+      r.restStart = CoreState.CalcErrorStart + p;
+      r.restEnd = CoreState.CalcErrorEnd;
+      CoreState.CalcErrorEnd = CoreState.CalcErrorStart + p - 1;
     } else {
       // The rest of a Diagram statement has no window position either.
       r.restStart = -1;
       r.restEnd = -1;
     }
-    r.restFromList = DiagramInputStatement;
+    r.restFromList = CoreState.DiagramInputStatement;
     statement.resize(size_t(p - 1));
   } else {
     r.restOfLine.clear();
   }
 
   BlankControlChars(statement);
-  CommentScan.scanOffset = 0;
+  LanguageState.CommentScan.scanOffset = 0;
   const std::string copy = statement;
   StripComments(statement);
   // A statement that follows a separator and begins with a quote comment is
   // selected from behind its comments.
-  if (p > 0 && statement.size() < copy.size() && CalcErrorStart >= 0 && !includedLine) {
+  if (p > 0 && statement.size() < copy.size() && CoreState.CalcErrorStart >= 0 && !includedLine) {
     const std::string_view head = TrimLeftView(copy);
     if (!head.empty() && head.front() == '"')
-      CalcErrorStart += int32_t(copy.size() - statement.size());
+      CoreState.CalcErrorStart += int32_t(copy.size() - statement.size());
   }
   statement = TrimBlanksAndControls(statement);
   // Comments stripped from a long line cannot, per statement, leave more
   // than the line limit; a joined text that does is still refused here
   // rather than handed on beyond the compiler's limit.
-  if (CalcErrorCode == 0 && statement.size() > size_t(kMaxStatementLength)) {
-    CalcErrorCode = kMsgLineTooLong;
+  if (CoreState.CalcErrorCode == 0 && statement.size() > size_t(kMaxStatementLength)) {
+    CoreState.CalcErrorCode = kMsgLineTooLong;
     statement.clear();
   }
 }
 
 bool CheckCommentsClosed() {
-  if (CommentScan.commentDepth <= 0) return false;
-  CalcErrorCode = kMsgUnmatchedComment;
-  CalcErrorStart = CommentScan.commentStart;
-  CalcErrorEnd = EquationTextLength - 1;
+  if (LanguageState.CommentScan.commentDepth <= 0) return false;
+  CoreState.CalcErrorCode = kMsgUnmatchedComment;
+  CoreState.CalcErrorStart = LanguageState.CommentScan.commentStart;
+  CoreState.CalcErrorEnd = LanguageState.EquationTextLength - 1;
   return true;
 }
 
 std::vector<TReadStatement> ReadStatementsOfText(std::string_view windowText) {
   std::vector<TReadStatement> statements;
   ResetCommentState();
-  CalcErrorCode = 0;
-  CalcErrorStart = 0;
-  CalcErrorEnd = 0;
-  EquationLineNo = 0;
+  CoreState.CalcErrorCode = 0;
+  CoreState.CalcErrorStart = 0;
+  CoreState.CalcErrorEnd = 0;
+  LanguageState.EquationLineNo = 0;
   if (!BeginEquationText(windowText)) return statements;
   std::string line;
   bool fromList = false;
   while (NextEquationLine(line, fromList)) {
     if (!fromList && IsIncludeLine(line)) {
-      statements.push_back({line, CalcErrorStart, CalcErrorEnd, EquationLineNo, true});
+      statements.push_back({line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, true});
       continue;
     }
     SplitAndCleanStatement(line);
-    if (CalcErrorCode == 0 && !line.empty())
-      statements.push_back({line, CalcErrorStart, CalcErrorEnd, EquationLineNo, false});
+    if (CoreState.CalcErrorCode == 0 && !line.empty())
+      statements.push_back({line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, false});
   }
-  if (CalcErrorCode == 0 && !AbortRequested) CheckCommentsClosed();
+  if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested) CheckCommentsClosed();
   return statements;
 }
 

@@ -16,6 +16,7 @@
 #include "core/search_path.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -24,9 +25,9 @@ namespace voq {
 
 
 void SaveLookupFilesAfterRun() {
-  if (LookupFileSaverSeam != nullptr && !SaveLookupDirectives.empty()) LookupFileSaverSeam();
+  if (LanguageState.Seams.LookupSaver != nullptr && !LanguageState.SaveLookupDirectives.empty()) LanguageState.Seams.LookupSaver();
 }
-void SetLookupFileSaver(LookupFileSaver saver) { LookupFileSaverSeam = saver; }
+void SetLookupFileSaver(LookupFileSaver saver) { LanguageState.Seams.LookupSaver = saver; }
 
 namespace {
 
@@ -49,10 +50,10 @@ void CutTo(std::string& text, size_t length) {
 // The variable of the current unit with this name, or null: the main
 // program during an export; the unit whose $IMPORT expands a range.
 TVariableRecord* MainVariable(const std::string& name) {
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   const int32_t i = FindVariable(name);
-  CalcErrorCode = savedError;
-  return CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(i) : nullptr;
+  CoreState.CalcErrorCode = savedError;
+  return ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
 }
 
 // Splits a variable list at separators and blanks outside brackets.
@@ -96,7 +97,7 @@ std::string HeaderText(const std::vector<std::string>& names) {
     const TVariableRecord* v = MainVariable(name);
     if (v == nullptr) {
       SetMessageArg(1, name);
-      CalcErrorCode = kMsgExportVariableNotFound;
+      CoreState.CalcErrorCode = kMsgExportVariableNotFound;
       continue;
     }
     const char letter = v->Style == 0 ? 'E' : v->Style == 1 ? 'F' : 'A';
@@ -117,10 +118,10 @@ std::string ValueLine(const std::vector<std::string>& names) {
     const TVariableRecord* v = MainVariable(name);
     if (v == nullptr) {
       SetMessageArg(1, name);
-      CalcErrorCode = kMsgExportVariableNotFound;
+      CoreState.CalcErrorCode = kMsgExportVariableNotFound;
       continue;
     }
-    if (!first) line.push_back(ArgumentSeparator);
+    if (!first) line.push_back(CoreState.ArgumentSeparator);
     line += ValueText(*v);
     first = false;
   }
@@ -167,7 +168,7 @@ bool ExportOne(const std::string& directive, int32_t run) {
     if (v == nullptr) {
       SetMessageArg(1, target);
       SetMessageArg(2, "$Export");
-      CalcErrorCode = kMsgInvalidFileName;
+      CoreState.CalcErrorCode = kMsgInvalidFileName;
       return false;
     }
     target = StringConstText(static_cast<int32_t>(v->Value));
@@ -177,23 +178,23 @@ bool ExportOne(const std::string& directive, int32_t run) {
   const bool clipboard = SameTextNoCase(target, "CLIPBOARD");
   const std::string extension = UpperExtension(target);
   if (!clipboard && extension != ".CSV" && extension != ".TXT") {
-    CalcErrorCode = kMsgExportExtension;
+    CoreState.CalcErrorCode = kMsgExportExtension;
     return false;
   }
 
   // An existing file on the search path is appended to where it was found;
   // a new one goes where the plain form writes (the working directory).
   std::string path;
-  const bool append = (FirstRun < run || appendAsked) && (clipboard || FileExistsOnPath(target, &path));
+  const bool append = (LanguageState.FirstRun < run || appendAsked) && (clipboard || FileExistsOnPath(target, &path));
   if (append && !clipboard) target = path;
   const std::vector<std::string> items = SplitVariableList(list);
   std::vector<std::string> names;
   for (const std::string& item : items) {
-    const int32_t savedError = CalcErrorCode;
-    CalcErrorCode = 0;
+    const int32_t savedError = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
     std::vector<std::string> expanded = ItemNames(item);
-    if (CalcErrorCode == 0) {
-      CalcErrorCode = savedError;
+    if (CoreState.CalcErrorCode == 0) {
+      CoreState.CalcErrorCode = savedError;
       names.insert(names.end(), expanded.begin(), expanded.end());
     }
   }
@@ -219,8 +220,8 @@ bool ExportOne(const std::string& directive, int32_t run) {
     // The write failed, not the name: what happened is said, with the file
     // (a missing folder, a full disk, a refused write, a pipe nobody
     // reads), and the export stops.
-    MessageText = FileWriteErrorText(target, code);
-    CalcErrorCode = kMsgPreparedText;
+    CoreState.MessageText = FileWriteErrorText(target, code);
+    CoreState.CalcErrorCode = kMsgPreparedText;
     return false;
   }
   return true;
@@ -234,7 +235,7 @@ int32_t SplitExportItem(const std::string& text) {
     const char c = text[k];
     if (c == '[') ++depth;
     if (c == ']') --depth;
-    if (depth <= 0 && (c == ArgumentSeparator || c == ' ')) return static_cast<int32_t>(k) + 1;
+    if (depth <= 0 && (c == CoreState.ArgumentSeparator || c == ' ')) return static_cast<int32_t>(k) + 1;
   }
   return static_cast<int32_t>(text.size()) + 1;
 }
@@ -243,7 +244,7 @@ int32_t ReadRangeBound(const std::string& text) {
   std::string t = text;
   TrimShort(t, INT32_MAX);
   if (t.empty()) {
-    CalcErrorCode = kMsgArrayRangeError;
+    CoreState.CalcErrorCode = kMsgArrayRangeError;
     return 0;
   }
   if (IsDigitChar(t[0])) {
@@ -251,18 +252,18 @@ int32_t ReadRangeBound(const std::string& text) {
     bool ok = t.size() <= 10;
     for (char c : t) ok = ok && IsDigitChar(c);
     if (ok) StrToLongSafe(t, n, ok);
-    if (!ok) CalcErrorCode = kMsgArrayRangeError;
+    if (!ok) CoreState.CalcErrorCode = kMsgArrayRangeError;
     return n;
   }
   const TVariableRecord* v = MainVariable(t);
   if (v == nullptr) return 0;
   if (v->UnknownPosition != kDeterminedVariable) {
-    CalcErrorCode = kMsgArrayRangeError;
+    CoreState.CalcErrorCode = kMsgArrayRangeError;
     return 0;
   }
   const Extended r = RoundReal(v->Value);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) {
-    CalcErrorCode = kMsgArrayRangeError;
+    CoreState.CalcErrorCode = kMsgArrayRangeError;
     return 0;
   }
   return static_cast<int32_t>(r);
@@ -272,19 +273,19 @@ void ReadRangeBoundsList(const std::string& text, int32_t& count, std::array<int
                          std::array<int32_t, 3>& highs) {
   count = 0;
   if (text.find("..") == std::string::npos) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return;
   }
   size_t k = 0;
   for (;;) {
-    const size_t end = text.find_first_of(std::string("]") + ArgumentSeparator, k);
+    const size_t end = text.find_first_of(std::string("]") + CoreState.ArgumentSeparator, k);
     if (end == std::string::npos) {
       // A group that never ends: the bound text is not closed.
-      CalcErrorCode = kMsgSyntaxError;
+      CoreState.CalcErrorCode = kMsgSyntaxError;
       return;
     }
     if (count == kMaxRangeGroups) {
-      CalcErrorCode = kMsgCommonArrayDimensions;
+      CoreState.CalcErrorCode = kMsgCommonArrayDimensions;
       return;
     }
     const std::string group = text.substr(k, end - k);
@@ -293,9 +294,9 @@ void ReadRangeBoundsList(const std::string& text, int32_t& count, std::array<int
       lows[count] = highs[count] = ReadRangeBound(group);
     } else {
       lows[count] = ReadRangeBound(group.substr(0, dots));
-      if (CalcErrorCode == 0) highs[count] = ReadRangeBound(group.substr(dots + 2));
+      if (CoreState.CalcErrorCode == 0) highs[count] = ReadRangeBound(group.substr(dots + 2));
     }
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     ++count;
     if (text[end] == ']') return;
     k = end + 1;
@@ -306,7 +307,7 @@ std::vector<std::string> ExpandArrayRange(const std::string& item) {
   std::vector<std::string> names;
   const size_t open = item.find('[');
   if (open == std::string::npos) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return names;
   }
   const std::string base = item.substr(0, open);
@@ -314,17 +315,17 @@ std::vector<std::string> ExpandArrayRange(const std::string& item) {
   std::array<int32_t, 3> lows{};
   std::array<int32_t, 3> highs{};
   ReadRangeBoundsList(item.substr(open + 1), count, lows, highs);
-  if (CalcErrorCode > 0) return names;
+  if (CoreState.CalcErrorCode > 0) return names;
   int64_t total = 1;
   for (int32_t g = 0; g < count; ++g) {
     if (highs[g] < lows[g]) return names;
     total *= static_cast<int64_t>(highs[g]) - lows[g] + 1;
     if (total > kMaxExportRangeElements) {
-      CalcErrorCode = kMsgArrayRangeError;
+      CoreState.CalcErrorCode = kMsgArrayRangeError;
       return names;
     }
   }
-  const std::string sep(1, ArgumentSeparator);
+  const std::string sep(1, CoreState.ArgumentSeparator);
   std::array<int32_t, 3> index = lows;
   for (;;) {
     std::string name = base + "[" + std::to_string(index[0]);
@@ -345,12 +346,12 @@ std::vector<std::string> ExpandArrayRange(const std::string& item) {
 }
 
 void ExportAfterRun(int32_t run) {
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
-  for (const std::string& directive : ExportDirectives) {
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  for (const std::string& directive : LanguageState.ExportDirectives) {
     if (!ExportOne(directive, run)) break;
   }
-  CurrentProgramUnit = savedUnit;
+  ModelState.CurrentProgramUnit = savedUnit;
 }
 
 }  // namespace voq

@@ -11,10 +11,6 @@
 
 namespace voq {
 
-// The text of each $EXPORT directive after its keyword, in reading order
-// (outside quotes upper-cased; a quoted file name keeps its case). Cleared
-// at the start of each read of the Equations window.
-extern std::vector<std::string>& ExportDirectives;
 // $SAVELOOKUP directives of the last read, in reading order: the file part
 // (a file name, a string variable's name, or "?" and the directive's line
 // number) and the table (a Lookup Table tab number, or minus the index of a
@@ -24,17 +20,12 @@ struct TSaveLookupDirective {
   int32_t Table = 0;
   bool operator==(const TSaveLookupDirective&) const = default;
 };
-extern std::vector<TSaveLookupDirective>& SaveLookupDirectives;
 
 // Writes the tables the $SAVELOOKUP directives name, after a solve or at
 // the end of a table run; nothing until the table model installs its writer.
 void SaveLookupFilesAfterRun();
 using LookupFileSaver = void (*)();
 void SetLookupFileSaver(LookupFileSaver saver);
-
-// The first run of the current Parametric table run; a later run appends to
-// what the first one wrote. Set by the table run.
-extern int32_t& FirstRun;
 
 // Every directive of ExportDirectives for run number run (0 after a single
 // solution). Errors 565 and 566 end the export; 3, 265, 266 and 564
@@ -58,8 +49,5 @@ int32_t ReadRangeBound(const std::string& text);
 // order (the first index varying slowest), each cut to 30 characters.
 // Error 3 without "[".
 std::vector<std::string> ExpandArrayRange(const std::string& item);
-
-// Installed seams, members of the language state (language_state.h).
-extern LookupFileSaver& LookupFileSaverSeam;
 
 }  // namespace voq

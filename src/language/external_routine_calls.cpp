@@ -14,6 +14,7 @@
 #include "model/compiled_code.h"
 #include "model/equation_parts.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -28,7 +29,7 @@ class LoadedExternalProcedures : public ExternalProcedureCatalog {
   TExternalProcedureEntry* Find(const std::string& upperName) override {
     TExternalProcedureRecord* r = FindExternalProcedureByName(upperName);
     if (r == nullptr) return nullptr;
-    TExternalProcedureEntry& entry = LastExternalProcedureEntry;
+    TExternalProcedureEntry& entry = LanguageState.ExternalProcedureEntry;
     entry.Name = r->Name;
     entry.Number = r->Sequence;
     entry.InputCount = r->InputCount;
@@ -60,22 +61,22 @@ bool CompileExternalFunction(std::string& text, int32_t maxLength, const std::st
   if (p >= Length(text) || text[static_cast<size_t>(p)] != '(') return false;
   TExternalFunctionRecord* r = FindExternalFunctionByName(name);
   if (r == nullptr) return false;
-  RangeInFunctionArguments = true;
+  LanguageState.RangeInFunctionArguments = true;
   const std::string typed = text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(p - start + 1));
   const int32_t windowPosition =
-      CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start - SourceShift;
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
   SyncVariableNameCase(typed, r->Name, windowPosition, kExternalNameCase);
 
-  TArgumentListRecord* list = NewArgumentList(-3, r->Name, PendingArgumentLists);
+  TArgumentListRecord* list = NewArgumentList(-3, r->Name, ModelState.PendingArgumentLists);
   if (list == nullptr) return true;
   TCallArguments arguments;
   ScanCallArguments(text, p + 1, true, list, arguments);
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
   // An empty group (nothing written, or only the literal that was taken
   // out) has no argument.
   int32_t count = arguments.Count;
   if (arguments.Close == arguments.Open + 1) count = 0;
-  const std::string sep(1, ArgumentSeparator);
+  const std::string sep(1, CoreState.ArgumentSeparator);
   const int32_t total = count + (arguments.FirstIsString ? 0 : 1);
   std::string inside = text.substr(static_cast<size_t>(arguments.Open), static_cast<size_t>(arguments.Close - arguments.Open - 1));
   std::string rewritten = text.substr(0, static_cast<size_t>(start) - 1);
@@ -86,11 +87,11 @@ bool CompileExternalFunction(std::string& text, int32_t maxLength, const std::st
   rewritten += std::to_string(total) + ")";
   rewritten += text.substr(static_cast<size_t>(arguments.Close));
   if (Length(rewritten) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return true;
   }
   text = rewritten;
-  SourceShift += Length(name) - 1;
+  ModelState.SourceShift += Length(name) - 1;
   p = start - 1;
   return true;
 }

@@ -24,6 +24,7 @@
 #include "language/table_value_forms.h"
 #include "model/compiled_code.h"
 #include "model/equation_parts.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -77,7 +78,7 @@ int32_t TopLevelSeparator(const std::string& text, int32_t from, int32_t to) {
       ++brackets;
     } else if (c == ']') {
       --brackets;
-    } else if (c == ArgumentSeparator && depth == 0 && brackets == 0) {
+    } else if (c == CoreState.ArgumentSeparator && depth == 0 && brackets == 0) {
       return k;
     }
   }
@@ -98,15 +99,15 @@ int64_t RangeElementCount(const std::string& argument) {
   int64_t count = 1;
   size_t from = open + 1;
   while (from <= close) {
-    size_t end = argument.find(ArgumentSeparator, from);
+    size_t end = argument.find(CoreState.ArgumentSeparator, from);
     if (end == std::string::npos || end > close) end = close;
     const std::string subscript = argument.substr(from, end - from);
     const size_t dots = subscript.find("..");
     if (dots != std::string::npos) {
-      const int32_t saved = CalcErrorCode;
+      const int32_t saved = CoreState.CalcErrorCode;
       const int64_t lo = EvalIndexExpression(subscript.substr(0, dots), "");
-      const int64_t hi = CalcErrorCode == saved ? EvalIndexExpression(subscript.substr(dots + 2), "") : 0;
-      if (CalcErrorCode != saved) {
+      const int64_t hi = CoreState.CalcErrorCode == saved ? EvalIndexExpression(subscript.substr(dots + 2), "") : 0;
+      if (CoreState.CalcErrorCode != saved) {
         SetCalcErrorWithHelp(kMsgIllegalSubscript, 4);
         return -1;
       }
@@ -134,14 +135,14 @@ int32_t RangeTextIndex(const std::string& argument) {
 // Records one argument text; returns the number of values it stands for.
 int64_t RecordArgument(TArgumentListRecord* list, const std::string& argument) {
   if (!argument.empty() && argument[0] == '[') {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return 0;
   }
   if (argument.find('[') != std::string::npos && argument.find("..") != std::string::npos) {
     const int64_t elements = RangeElementCount(argument);
     if (elements <= 0) return 0;
     AddCallArgument(list, RangeTextIndex(argument));
-    for (int64_t k = 1; k < elements && CalcErrorCode == 0; ++k) AddCallArgument(list, -1);
+    for (int64_t k = 1; k < elements && CoreState.CalcErrorCode == 0; ++k) AddCallArgument(list, -1);
     return elements;
   }
   AddCallArgument(list, 0);
@@ -163,16 +164,16 @@ bool TakeMessageLiteral(std::string& text, int32_t open, TCallArguments& result)
       int32_t close = k + 1;
       while (close <= Length(text) && At(text, close) != '\'') ++close;
       if (close > Length(text)) {
-        CalcErrorCode = kMsgMissingQuoteOrSyntax;
+        CoreState.CalcErrorCode = kMsgMissingQuoteOrSyntax;
         return false;
       }
       result.MessageIndex = StringConstIndex(Slice(text, k + 1, close - 1));
       result.HasLiteral = true;
       int32_t from = k;
       int32_t to = close;
-      if (to < Length(text) && At(text, to + 1) == ArgumentSeparator) {
+      if (to < Length(text) && At(text, to + 1) == CoreState.ArgumentSeparator) {
         ++to;
-      } else if (from - 1 > open && At(text, from - 1) == ArgumentSeparator) {
+      } else if (from - 1 > open && At(text, from - 1) == CoreState.ArgumentSeparator) {
         --from;
       }
       text.erase(static_cast<size_t>(from) - 1, static_cast<size_t>(to - from + 1));
@@ -186,7 +187,7 @@ bool TakeMessageLiteral(std::string& text, int32_t open, TCallArguments& result)
 
 bool FitsStatement(const std::string& text, int32_t maxLength) {
   if (Length(text) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return false;
   }
   return true;
@@ -196,7 +197,7 @@ bool FitsStatement(const std::string& text, int32_t maxLength) {
 // past maxLength (error 340).
 bool InsertText(std::string& text, int32_t maxLength, int32_t at, const std::string& s) {
   if (Length(text) + Length(s) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return false;
   }
   text.insert(static_cast<size_t>(at) - 1, s);
@@ -218,7 +219,7 @@ std::string ReplaceWholeWord(const std::string& text, const std::string& upperNa
   std::string out;
   int32_t k = 1;
   while (k <= Length(text)) {
-    if (IsDelimitedAt(upperName, text, k, TokenSeparators)) {
+    if (IsDelimitedAt(upperName, text, k, LanguageState.Catalogues.TokenSeparators)) {
       out += replacement;
       k += Length(upperName);
     } else {
@@ -233,7 +234,7 @@ std::string ReplaceWholeWord(const std::string& text, const std::string& upperNa
 void ShowLimitValueInStoredText(const std::string& limitText, int64_t value) {
   const std::string digits = std::to_string(value);
   if ((limitText.size() == 1 && limitText[0] >= '0' && limitText[0] <= '9') || limitText == digits) return;
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   if (e == nullptr || !e->Text.has_value()) return;
   std::string find = limitText;
   std::replace(find.begin(), find.end(), kMarkNegate, '-');
@@ -282,17 +283,17 @@ void CompileArgumentList(TBuiltinCallContext& context) {
   }
   list->Kind = -3;
   list->Name = context.Name.substr(0, kMaxNameLength);
-  if (CurrentEquation != nullptr) {
-    TArgumentListRecord** tail = &CurrentEquation->BuiltinCallLists;
+  if (ModelState.CurrentEquation != nullptr) {
+    TArgumentListRecord** tail = &ModelState.CurrentEquation->BuiltinCallLists;
     while (*tail != nullptr) tail = &(*tail)->Next;
     *tail = list;
   }
-  RangeInFunctionArguments = true;
+  LanguageState.RangeInFunctionArguments = true;
   ScanCallArguments(text, context.Arguments.Open, false, list, context.Arguments);
-  if (CurrentEquation == nullptr) delete list;
-  if (CalcErrorCode != 0) return;
+  if (ModelState.CurrentEquation == nullptr) delete list;
+  if (CoreState.CalcErrorCode != 0) return;
   // The evaluator pops exactly this many values: a range counts its elements.
-  const std::string count = std::string(1, ArgumentSeparator) + std::to_string(context.Arguments.Values);
+  const std::string count = std::string(1, CoreState.ArgumentSeparator) + std::to_string(context.Arguments.Values);
   if (InsertText(text, context.MaxLength, context.Arguments.Close, count)) context.Arguments.Close += Length(count);
 }
 
@@ -303,7 +304,7 @@ void CompileMessageArguments(TBuiltinCallContext& context) {
   std::string& text = *context.Text;
   TCallArguments& args = context.Arguments;
   ScanCallArguments(text, args.Open, true, nullptr, args);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   std::string index;
   if (args.HasLiteral) {
     index = std::to_string(args.MessageIndex);
@@ -313,7 +314,7 @@ void CompileMessageArguments(TBuiltinCallContext& context) {
     index = "0";
   }
   const bool emptyGroup = args.Close == args.Open + 1;
-  if (!emptyGroup) index.push_back(ArgumentSeparator);
+  if (!emptyGroup) index.push_back(CoreState.ArgumentSeparator);
   if (InsertText(text, context.MaxLength, args.Open + 1, index)) args.Close += Length(index);
 }
 
@@ -323,13 +324,13 @@ bool ScaleOperand(const std::string& argument, std::string& operand) {
   std::string scale = argument;
   if (!scale.empty() && scale.back() == '$') {
     operand = scale;
-    if (CompilingFunctionIndex > 0) return true;  // a local: resolved at evaluation
+    if (ModelState.CompilingFunctionIndex > 0) return true;  // a local: resolved at evaluation
     const int32_t i = FindOrAddVariable(scale, -1, -1);
-    if (CalcErrorCode != 0) return false;
-    const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(i) : nullptr;
+    if (CoreState.CalcErrorCode != 0) return false;
+    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v != nullptr && v->UnknownPosition == kDeterminedVariable && std::isfinite(v->Value)) {
       const Extended n = std::nearbyint(v->Value);
-      if (n >= 1 && n <= static_cast<Extended>(StringConstants.size())) {
+      if (n >= 1 && n <= static_cast<Extended>(CoreState.StringConstants.size())) {
         operand = std::to_string(20000 + static_cast<int64_t>(n));
       }
     }
@@ -337,7 +338,7 @@ bool ScaleOperand(const std::string& argument, std::string& operand) {
   }
   TrimShort(scale);
   RemoveQuoteChars(scale);
-  if (CalcErrorCode != 0) return false;
+  if (CoreState.CalcErrorCode != 0) return false;
   const int32_t index = StringConstIndex(UpperCaseText(scale));
   operand = std::to_string(20000 + std::abs(index));
   return true;
@@ -351,7 +352,7 @@ bool ConvertUnitOperand(const std::string& argument, std::string& operand) {
   if (units.size() > 1 && units.back() == '$') return ScaleOperand(units, operand);
   if (units == "$") units = "'$'";
   RemoveQuoteChars(units);
-  if (CalcErrorCode != 0) return false;
+  if (CoreState.CalcErrorCode != 0) return false;
   operand = std::to_string(20000 + std::abs(StringConstIndex(units)));
   return true;
 }
@@ -388,11 +389,11 @@ void CompileFormOfStep5(TBuiltinCallContext& context) {
   }
   // The form's compiler sees the call even after a count error: some forms
   // report their own count error or accept another count.
-  if (BuiltinFormSeam == nullptr) {
-    if (CalcErrorCode == 0) NotDefined(context);
+  if (LanguageState.Seams.BuiltinForm == nullptr) {
+    if (CoreState.CalcErrorCode == 0) NotDefined(context);
     return;
   }
-  BuiltinFormSeam(context);
+  LanguageState.Seams.BuiltinForm(context);
 }
 
 }  // namespace
@@ -406,7 +407,7 @@ void AddCallArgument(TArgumentListRecord* list, int32_t code) {
   if (code >= 0 && !firstCode && list->ArgumentCount >= kMaxArgumentGroups) {
     SetMessageArg(1, list->Name);
     SetMessageArg(2, std::to_string(kMaxArgumentGroups));
-    CalcErrorCode = kMsgTooManyArguments;
+    CoreState.CalcErrorCode = kMsgTooManyArguments;
     return;
   }
   try {
@@ -469,7 +470,7 @@ void ScanCallArguments(std::string& text, int32_t open, bool takeMessageLiteral,
       if (result.FirstBracket == 0) result.FirstBracket = k;
     } else if (c == ']') {
       --brackets;
-    } else if (c == ArgumentSeparator && depth == 1 && brackets == 0) {
+    } else if (c == CoreState.ArgumentSeparator && depth == 1 && brackets == 0) {
       arguments.push_back(Slice(text, argumentStart, k - 1));
       if (count == 1) result.FirstIsString = !arguments.back().empty() && arguments.back().back() == '$';
       ++count;
@@ -478,7 +479,7 @@ void ScanCallArguments(std::string& text, int32_t open, bool takeMessageLiteral,
     }
   }
   if (result.Close == 0) {
-    CalcErrorCode = kMsgUnmatchedParentheses;
+    CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
     return;
   }
   result.Count = count;
@@ -486,7 +487,7 @@ void ScanCallArguments(std::string& text, int32_t open, bool takeMessageLiteral,
   int64_t values = 0;
   for (const std::string& argument : arguments) {
     values += RecordArgument(list, argument);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
   }
   result.Values = static_cast<int32_t>(std::min<int64_t>(values, kMaxSeriesTerms));
 }
@@ -506,7 +507,7 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
 
   const int32_t close = MatchingParenthesis(text, open);
   if (close == 0) {
-    CalcErrorCode = kMsgUnmatchedParentheses;
+    CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
     return;
   }
   const int32_t termEnd = TopLevelSeparator(text, open + 1, close - 1);
@@ -544,26 +545,26 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
   const std::string command = isSum ? "SUM" : "PRODUCT";
   int64_t lo = 1;
   int64_t hi = 2;
-  if (!TrialCompile) {
+  if (!ModelState.TrialCompile) {
     lo = EvalIndexExpression(lowerText, command);
-    if (CalcErrorCode == 0) ShowLimitValueInStoredText(lowerText, lo);
-    if (CalcErrorCode == 0) hi = EvalIndexExpression(upperText, command);
-    if (CalcErrorCode == 0) ShowLimitValueInStoredText(upperText, hi);
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode == 0) ShowLimitValueInStoredText(lowerText, lo);
+    if (CoreState.CalcErrorCode == 0) hi = EvalIndexExpression(upperText, command);
+    if (CoreState.CalcErrorCode == 0) ShowLimitValueInStoredText(upperText, hi);
+    if (CoreState.CalcErrorCode != 0) {
       delete record;
       return;
     }
   }
   record->IndexName = LowerCaseText(indexName);
-  if (CurrentEquation != nullptr) {
-    TSumRecord** tail = &CurrentEquation->SeriesChain;
+  if (ModelState.CurrentEquation != nullptr) {
+    TSumRecord** tail = &ModelState.CurrentEquation->SeriesChain;
     while (*tail != nullptr) tail = &(*tail)->Next;
     *tail = record;
   } else {
     delete record;
   }
 
-  if (PendingTextPieces != nullptr) {
+  if (ModelState.PendingTextPieces != nullptr) {
     SetMessageArg(1, context.TypedName);
     SetCalcErrorWithHelp(kMsgNestedSum, help);
     return;
@@ -575,7 +576,7 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
   if (hi - lo + 1 > kMaxSeriesTerms) {
     // Each term is written out and compiled: the limit is the program's,
     // not the memory's, and is said as such.
-    MessageText = context.TypedName + " of " + std::to_string(hi - lo + 1) + " terms: a SUM or PRODUCT takes at most " +
+    CoreState.MessageText = context.TypedName + " of " + std::to_string(hi - lo + 1) + " terms: a SUM or PRODUCT takes at most " +
                   std::to_string(kMaxSeriesTerms) + " terms.";
     SetCalcErrorWithHelp(kMsgPreparedText, help);
     return;
@@ -585,7 +586,7 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
   // that continues with the next piece; the last term is followed by the
   // separator, the two series ends and the rest of the statement from the
   // call's closing parenthesis on (which closes the call's group).
-  const std::string tail = std::string(1, ArgumentSeparator) + static_cast<char>(SeriesEnd) +
+  const std::string tail = std::string(1, CoreState.ArgumentSeparator) + static_cast<char>(SeriesEnd) +
                            static_cast<char>(SeriesEnd) + text.substr(static_cast<size_t>(close) - 1);
   TTextPiece* head = nullptr;
   TTextPiece** link = &head;
@@ -612,12 +613,12 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
     link = &piece->Next;
     // A piece the statement buffer cannot hold would be read cut short.
     if (Length(piece->Text) > context.MaxLength) {
-      CalcErrorCode = kMsgStatementTooLong;
+      CoreState.CalcErrorCode = kMsgStatementTooLong;
       DisposePieces(head);
       return;
     }
   }
-  PendingTextPieces = head;
+  ModelState.PendingTextPieces = head;
   text = text.substr(0, static_cast<size_t>(open)) + kMarkNextPiece;
   context.Arguments.Close = 0;
 }
@@ -637,15 +638,15 @@ void CompileUnitSystem(TBuiltinCallContext& context) {
   int32_t closeQuote = first + 1;
   while (closeQuote < args.Close && At(text, closeQuote) != '\'') ++closeQuote;
   if (closeQuote >= args.Close) {
-    CalcErrorCode = kMsgMissingQuote;
+    CoreState.CalcErrorCode = kMsgMissingQuote;
     return;
   }
   const std::string keyword = UpperCaseText(Slice(text, first + 1, closeQuote - 1)).substr(0, 2);
   int32_t index = 0;
   for (int32_t k = 1; k <= kUnitSystemKeywordCount && index == 0; ++k) {
     const std::string listed =
-        UnitSystemKeywords[static_cast<size_t>(k)].empty() ? UnitSystemKeywordTexts[static_cast<size_t>(k) - 1]
-                                                           : UnitSystemKeywords[static_cast<size_t>(k)];
+        LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)].empty() ? UnitSystemKeywordTexts[static_cast<size_t>(k) - 1]
+                                                           : LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)];
     if (keyword == listed) index = k;
   }
   if (index == 0) {
@@ -668,14 +669,14 @@ void CompileConvertTemp(TBuiltinCallContext& context) {
   const int32_t secondSeparator =
       firstSeparator == 0 ? 0 : TopLevelSeparator(text, firstSeparator + 1, args.Close - 1);
   if (firstSeparator == 0 || secondSeparator == 0) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return;
   }
   std::string from;
   std::string to;
   if (!ScaleOperand(Slice(text, args.Open + 1, firstSeparator - 1), from)) return;
   if (!ScaleOperand(Slice(text, firstSeparator + 1, secondSeparator - 1), to)) return;
-  const std::string scales = from + ArgumentSeparator + to;
+  const std::string scales = from + CoreState.ArgumentSeparator + to;
   const int32_t oldLength = secondSeparator - args.Open - 1;
   if (ReplaceText(text, context.MaxLength, args.Open + 1, secondSeparator - 1, scales)) {
     args.Close += Length(scales) - oldLength;
@@ -705,10 +706,10 @@ void CompileConvert(TBuiltinCallContext& context) {
     std::string shown;
     ConvertUnitFactor(StringConstText(std::stoi(from) - 20000), StringConstText(std::stoi(to) - 20000),
                       factor, shown);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     factorText = RealToStr(TDisplayFormat{kStyleExponential, 17}, factor);
   }
-  const std::string replacement = factorText + ArgumentSeparator + from + ArgumentSeparator + to;
+  const std::string replacement = factorText + CoreState.ArgumentSeparator + from + CoreState.ArgumentSeparator + to;
   const int32_t oldLength = args.Close - args.Open - 1;
   if (ReplaceText(text, context.MaxLength, args.Open + 1, args.Close - 1, replacement)) {
     args.Close += Length(replacement) - oldLength;
@@ -727,7 +728,7 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
   // statement's start alone finds the first look-alike on its line, or
   // nothing when the call stands on a later line of the statement.
   const int32_t windowPosition =
-      CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
   if (entry->ArgumentCount == 0) {
     if (name != "PI") return false;  // DATE$, TIME$, TABLERUN#, ...: not calls
     SyncVariableNameCase(Slice(text, start, p), entry->Name, windowPosition, kFunctionNameCase);
@@ -754,7 +755,7 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
   if (entry->ArgumentCount > 0) {
     if (opcode != 233) {
       ScanCallArguments(text, args.Open, false, nullptr, args);
-      if (CalcErrorCode != 0) return true;
+      if (CoreState.CalcErrorCode != 0) return true;
     }
     switch (opcode) {
       case 198:
@@ -764,7 +765,7 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
         CompileArgumentList(context);
         break;
       case 234: {
-        const std::string count = std::string(1, ArgumentSeparator) + std::to_string(args.Count);
+        const std::string count = std::string(1, CoreState.ArgumentSeparator) + std::to_string(args.Count);
         if (InsertText(text, maxLength, args.Close, count)) args.Close += Length(count);
         break;
       }
@@ -785,7 +786,7 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
       }
       case 251:
         if (args.Count != 2 && args.Count != 4 && args.Count != 5) {
-          CalcErrorCode = kMsgIntegralArgumentCount;
+          CoreState.CalcErrorCode = kMsgIntegralArgumentCount;
         } else {
           CompileIntegral(context);
         }
@@ -802,10 +803,10 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
 
   if (opcode == SeriesSum) {
     ExpandSeries(context, '+');
-    if (CalcErrorCode == kMsgSumSyntax) {
+    if (CoreState.CalcErrorCode == kMsgSumSyntax) {
       // A plain list: SUM(a, b, c) adds its values like MIN and MAX take theirs.
-      CalcErrorCode = 0;
-      MessageHelpContext = 0;
+      CoreState.CalcErrorCode = 0;
+      CoreState.MessageHelpContext = 0;
       opcode = 233;
       subCode = 4;
       CompileArgumentList(context);
@@ -815,7 +816,7 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
   } else {
     CompileFormOfStep5(context);
   }
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
 
   // The name becomes its opcode byte; a sub-code becomes the first argument.
   std::string rewritten = text.substr(0, static_cast<size_t>(start) - 1);
@@ -823,46 +824,46 @@ bool CompileBuiltinCall(std::string& text, int32_t maxLength, const std::string&
   rewritten += "(";
   if (subCode > 0) {
     rewritten += std::to_string(subCode);
-    rewritten.push_back(ArgumentSeparator);
+    rewritten.push_back(CoreState.ArgumentSeparator);
   }
   rewritten += text.substr(static_cast<size_t>(p) + 1);  // after the "("
   if (!FitsStatement(rewritten, maxLength)) return true;
   text = rewritten;
-  SourceShift += Length(name) - 1;
+  ModelState.SourceShift += Length(name) - 1;
   p = start - 1;
   return true;
 }
 
 // --- Hand-off points ---------------------------------------------------------------------
 
-void SetExternalFunctionCallCompiler(CallFormCompiler compiler) { ExternalFunctionCallSeam = compiler; }
-void SetUserFunctionCallCompiler(CallFormCompiler compiler) { UserFunctionCallSeam = compiler; }
-void SetBuiltinFormCompiler(BuiltinFormCompiler compiler) { BuiltinFormSeam = compiler; }
+void SetExternalFunctionCallCompiler(CallFormCompiler compiler) { LanguageState.Seams.ExternalFunctionCall = compiler; }
+void SetUserFunctionCallCompiler(CallFormCompiler compiler) { LanguageState.Seams.UserFunctionCall = compiler; }
+void SetBuiltinFormCompiler(BuiltinFormCompiler compiler) { LanguageState.Seams.BuiltinForm = compiler; }
 
 bool CompileExternalFunctionCall(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                                  int32_t& p) {
-  const CallFormCompiler compiler = ExternalFunctionCallSeam;
+  const CallFormCompiler compiler = LanguageState.Seams.ExternalFunctionCall;
   return compiler != nullptr && compiler(text, maxLength, name, start, p);
 }
 
 bool DispatchUserFunctionCall(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                               int32_t& p) {
-  const CallFormCompiler compiler = UserFunctionCallSeam;
+  const CallFormCompiler compiler = LanguageState.Seams.UserFunctionCall;
   return compiler != nullptr && compiler(text, maxLength, name, start, p);
 }
 
 bool CompileUnitReference(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                           int32_t& p) {
-  for (size_t u = 1; u < ProgramUnitList.size(); ++u) {
-    const TProgramUnitRecord* unit = ProgramUnitList[u];
+  for (size_t u = 1; u < ModelState.ProgramUnitList.size(); ++u) {
+    const TProgramUnitRecord* unit = ModelState.ProgramUnitList[u];
     if (unit == nullptr || unit->Defined == 0 || unit->UpperName != name) continue;
     std::string rewritten = text.substr(0, static_cast<size_t>(start) - 1);
     rewritten.push_back(static_cast<char>(OpUnitCall));
     rewritten += text.substr(static_cast<size_t>(p));
     if (!FitsStatement(rewritten, maxLength)) return true;
     text = rewritten;
-    SourceShift += Length(name) - 1;
-    if (CurrentEquation != nullptr) CurrentEquation->CalledUnit = static_cast<int32_t>(u);
+    ModelState.SourceShift += Length(name) - 1;
+    if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->CalledUnit = static_cast<int32_t>(u);
     p = start - 1;
     return true;
   }
@@ -872,14 +873,14 @@ bool CompileUnitReference(std::string& text, int32_t maxLength, const std::strin
 bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::string& name, char after,
                               int32_t start, int32_t& p) {
   if (after == '(' || name == "PI") {
-    if (CompileBuiltinCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
+    if (CompileBuiltinCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
   }
-  if (CompileExternalFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
-  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
+  if (CompileExternalFunctionCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
+  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0)) return true;
   // A unit is named with its arguments; a plain variable that happens to
   // share a unit's name (s beside SUBPROGRAM S) stays a variable.
-  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CalcErrorCode != 0)) return true;
-  if (DispatchUserFunctionCall(text, maxLength, name, start, p) || CalcErrorCode != 0) return true;
+  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0)) return true;
+  if (DispatchUserFunctionCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
   return false;
 }
 

@@ -107,9 +107,4 @@ void CompileUnitSystem(TBuiltinCallContext& context);
 // (20000 + a string index, or a string variable's name).
 void CompileConvertTemp(TBuiltinCallContext& context);
 
-// Installed seams, members of the language state (language_state.h).
-extern CallFormCompiler& ExternalFunctionCallSeam;
-extern CallFormCompiler& UserFunctionCallSeam;
-extern BuiltinFormCompiler& BuiltinFormSeam;
-
 }  // namespace voq

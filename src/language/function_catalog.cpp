@@ -44,7 +44,7 @@ int32_t ScanLetterRun(const std::string& name, const std::array<uint8_t, 28>& in
 }  // namespace
 
 void BuildFunctionCatalog() {
-  BuiltinFunctionLetterIndex.fill(0);
+  LanguageState.Catalogues.BuiltinFunctionLetterIndex.fill(0);
   int lettersSet = 0;  // letter bytes 1..lettersSet are filled
   for (int32_t row = 1; row <= kBuiltinFunctionCount; ++row) {
     const TBuiltinFunctionRow& data = BuiltinFunctionRows[row - 1];
@@ -60,40 +60,40 @@ void BuildFunctionCatalog() {
     // The first name of a new initial letter opens the runs of that letter
     // and of every earlier letter that has no names.
     int letter = LetterNumber(record->Name.empty() ? '\0' : record->Name[0]);
-    while (lettersSet < letter) BuiltinFunctionLetterIndex[++lettersSet] = static_cast<uint8_t>(row);
-    BuiltinFunctionTable[row] = std::move(record);
+    while (lettersSet < letter) LanguageState.Catalogues.BuiltinFunctionLetterIndex[++lettersSet] = static_cast<uint8_t>(row);
+    LanguageState.Catalogues.BuiltinFunctionTable[row] = std::move(record);
   }
-  UnitSystemKeywords[0].clear();
+  LanguageState.Catalogues.UnitSystemKeywords[0].clear();
   for (int32_t k = 1; k <= kUnitSystemKeywordCount; ++k) {
-    UnitSystemKeywords[k] = UnitSystemKeywordTexts[k - 1];
+    LanguageState.Catalogues.UnitSystemKeywords[k] = UnitSystemKeywordTexts[k - 1];
   }
-  while (lettersSet < 26) BuiltinFunctionLetterIndex[++lettersSet] = kNoLetterRow;
-  BuiltinFunctionLetterIndex[27] = 0;
+  while (lettersSet < 26) LanguageState.Catalogues.BuiltinFunctionLetterIndex[++lettersSet] = kNoLetterRow;
+  LanguageState.Catalogues.BuiltinFunctionLetterIndex[27] = 0;
   for (int32_t row = 1; row <= kBuiltinFunctionCount; ++row) {
-    TFunctionCatalogRecord& record = *BuiltinFunctionTable[row];
+    TFunctionCatalogRecord& record = *LanguageState.Catalogues.BuiltinFunctionTable[row];
     record.UpperName = UpperCaseText(record.Name).substr(0, kCatalogNameLength);
   }
 }
 
 void ReleaseFunctionCatalog() {
-  for (auto& record : BuiltinFunctionTable) record.reset();
+  for (auto& record : LanguageState.Catalogues.BuiltinFunctionTable) record.reset();
 }
 
 int32_t FindBuiltinFunctionRow(const std::string& name) {
-  return ScanLetterRun(name, BuiltinFunctionLetterIndex, [](int32_t row) -> const std::string& {
+  return ScanLetterRun(name, LanguageState.Catalogues.BuiltinFunctionLetterIndex, [](int32_t row) -> const std::string& {
     static const std::string kNone;
-    return BuiltinFunctionTable[row] ? BuiltinFunctionTable[row]->UpperName : kNone;
+    return LanguageState.Catalogues.BuiltinFunctionTable[row] ? LanguageState.Catalogues.BuiltinFunctionTable[row]->UpperName : kNone;
   });
 }
 
 const TFunctionCatalogRecord* FindBuiltinFunctionRecord(const std::string& name) {
   int32_t row = FindBuiltinFunctionRow(name);
-  return row > 0 ? BuiltinFunctionTable[row].get() : nullptr;
+  return row > 0 ? LanguageState.Catalogues.BuiltinFunctionTable[row].get() : nullptr;
 }
 
 BuiltinFunctionCatalog::BuiltinFunctionCatalog() {
   for (int32_t row = 1; row <= kBuiltinFunctionCount; ++row) {
-    const TFunctionCatalogRecord* record = BuiltinFunctionTable[row].get();
+    const TFunctionCatalogRecord* record = LanguageState.Catalogues.BuiltinFunctionTable[row].get();
     if (record == nullptr) continue;
     TFunctionCatalogEntry& entry = entries_[row];
     entry.Name = record->Name;
@@ -104,7 +104,7 @@ BuiltinFunctionCatalog::BuiltinFunctionCatalog() {
     entry.SubCode = record->SubCode;
     entry.ConstantValue = record->ConstantValue;
   }
-  letterIndex_ = BuiltinFunctionLetterIndex;
+  letterIndex_ = LanguageState.Catalogues.BuiltinFunctionLetterIndex;
 }
 
 const TFunctionCatalogEntry* BuiltinFunctionCatalog::FindBuiltinFunction(
@@ -120,7 +120,7 @@ void InstallBuiltinFunctionCatalog() {
   // never points at a freed one.
   auto fresh = std::make_unique<BuiltinFunctionCatalog>();
   SetBuiltinFunctions(fresh.get());
-  InstalledFunctionCatalog = std::move(fresh);
+  LanguageState.Catalogues.BuiltinCatalog = std::move(fresh);
 }
 
 }  // namespace voq

@@ -49,16 +49,6 @@ struct TBuiltinFunctionRow {
 extern const std::array<TBuiltinFunctionRow, kBuiltinFunctionCount> BuiltinFunctionRows;
 extern const std::array<const char*, kUnitSystemKeywordCount> UnitSystemKeywordTexts;
 
-// Rows 1..85 (index 0 unused); null until BuildFunctionCatalog.
-extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kBuiltinFunctionCount + 1>&
-    BuiltinFunctionTable;
-// Bytes 1..27 (index 0 unused): byte k is the first row whose name begins
-// with letter k ("A" = 1) or a later letter, 86 when none; byte 27 is 0, so
-// the run of "Z" is empty.
-extern std::array<uint8_t, 28>& BuiltinFunctionLetterIndex;
-// Keywords 1..17 of the UNITSYSTEM form (index 0 unused).
-extern std::array<std::string, kUnitSystemKeywordCount + 1>& UnitSystemKeywords;
-
 // Allocates and fills the 85 records, the letter index and the unit-system
 // keywords. Building again replaces the previous records.
 void BuildFunctionCatalog();
@@ -87,8 +77,5 @@ class BuiltinFunctionCatalog : public FunctionCatalog {
 // (SetBuiltinFunctions) through one adapter, which the language state's
 // catalogues own until the next reset.
 void InstallBuiltinFunctionCatalog();
-
-// The catalogue installed, owned by the language state's catalogues.
-extern std::unique_ptr<BuiltinFunctionCatalog>& InstalledFunctionCatalog;
 
 }  // namespace voq

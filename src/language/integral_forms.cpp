@@ -9,6 +9,7 @@
 #include "language/operands.h"
 #include "language/statement_text.h"
 #include "model/integral_slots.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -38,7 +39,7 @@ int32_t NextTopSeparator(const std::string& text, int32_t from, int32_t close) {
       ++depth;
     } else if (c == ')' || c == ']') {
       --depth;
-    } else if (c == ArgumentSeparator && depth == 0) {
+    } else if (c == CoreState.ArgumentSeparator && depth == 0) {
       return p;
     }
   }
@@ -54,11 +55,11 @@ void SetStepMode(TIntegralRecord& slot, TIntegralTermRecord& term, int32_t argum
     return;
   }
   slot.AutoStep = 1;
-  if (IntegrationSettings.StepFraction > 0) {
-    slot.RelativeStep = IntegrationSettings.StepFraction;
+  if (ModelState.IntegrationSettings.StepFraction > 0) {
+    slot.RelativeStep = ModelState.IntegrationSettings.StepFraction;
     term.AutoStep = 0;
   } else {
-    slot.RelativeStep = IntegrationSettings.MinStepsReciprocal / 2;
+    slot.RelativeStep = ModelState.IntegrationSettings.MinStepsReciprocal / 2;
     term.AutoStep = 1;
   }
 }
@@ -66,16 +67,16 @@ void SetStepMode(TIntegralRecord& slot, TIntegralTermRecord& term, int32_t argum
 }  // namespace
 
 void CompileIntegral(TBuiltinCallContext& context) {
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   std::string& text = *context.Text;
   TCallArguments& args = context.Arguments;
-  TProgramUnitRecord* const unit = CurrentProgramUnit;
-  TEquationRecord* const equation = CurrentEquation;
+  TProgramUnitRecord* const unit = ModelState.CurrentProgramUnit;
+  TEquationRecord* const equation = ModelState.CurrentEquation;
   if (unit == nullptr || equation == nullptr) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return;
   }
-  if (CompilingFunctionIndex > 0) {
+  if (ModelState.CompilingFunctionIndex > 0) {
     SetCalcErrorWithHelp(kMsgIntegralInRoutine, kIntegralHelpContext);
     return;
   }
@@ -103,17 +104,17 @@ void CompileIntegral(TBuiltinCallContext& context) {
   std::string name = Slice(text, first + 1, nameEnd - 1);
   TrimShort(name);
   CheckVariableName(name);
-  if (CalcErrorCode != 0 || name.empty() || name.back() == '$' || name.find('[') != std::string::npos) {
-    CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode != 0 || name.empty() || name.back() == '$' || name.find('[') != std::string::npos) {
+    CoreState.CalcErrorCode = 0;
     SetCalcErrorWithHelp(kMsgIntegralVariableName, kIntegralHelpContext);
     return;
   }
   const int32_t index = FindOrAddVariable(name, -1, -1);
-  if (CalcErrorCode != 0 || index <= 0) return;
+  if (CoreState.CalcErrorCode != 0 || index <= 0) return;
   TVariableRecord* variable = unit->Variable(index);
   if (variable->UnknownPosition == -1) {
     SetMessageArg(1, variable->Name);
-    CalcErrorCode = kMsgIntegrationVariableAssigned;
+    CoreState.CalcErrorCode = kMsgIntegrationVariableAssigned;
     return;
   }
   term->IntegrationVariable = index;
@@ -122,13 +123,13 @@ void CompileIntegral(TBuiltinCallContext& context) {
     term->TableBased = 1;
     term->AutoStep = 0;
     term->Slot = 0;
-    if (unit != MainProgramUnit || ModuleNesting > 0) {
+    if (unit != ModelState.MainProgramUnit || ModelState.ModuleNesting > 0) {
       SetCalcErrorWithHelp(kMsgTableIntegralInModule, kIntegralHelpContext);
       return;
     }
     // The column of the Parametric table is found when a table run binds
     // its integrals; without the window there is none to find.
-    if (!ParametricTable().WindowExists() && !CheckOnlyMode) {
+    if (!ParametricTable().WindowExists() && !ModelState.CheckOnlyMode) {
       SetMessageArg(1, variable->Name);
       SetCalcErrorWithHelp(kMsgTableIntegralVariable, kIntegralHelpContext);
       return;
@@ -137,23 +138,23 @@ void CompileIntegral(TBuiltinCallContext& context) {
     term->TableBased = 0;
     int32_t slots = 0;
     AssignIntegrationVars(*unit, slots);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     // The slot of this term's own variable: an earlier slot when another
     // integral over the same variable came first.
     term->Slot = FindIntegrationSlot(*unit, index);
     if (term->Slot < 1) {
-      CalcErrorCode = kMsgIntegralNesting;
+      CoreState.CalcErrorCode = kMsgIntegralNesting;
       return;
     }
     TIntegralRecord& slot = unit->IntegralSlots[size_t(term->Slot)];
     slot.TableColumnCount = 0;
-    slot.InModule = unit != MainProgramUnit ? 1 : 0;
+    slot.InModule = unit != ModelState.MainProgramUnit ? 1 : 0;
     SetStepMode(slot, *term, args.Count);
     if (variable->UnknownPosition > 0) RemoveFromVarOrder(index);
     variable->UnknownPosition = kIntegrationVariable;
   }
 
-  const std::string sep(1, ArgumentSeparator);
+  const std::string sep(1, CoreState.ArgumentSeparator);
   std::string replaced = std::to_string(index) + sep + std::to_string(id);
   if (!ReplaceRange(text, context.MaxLength, first + 1, nameEnd - 1, replaced)) return;
   const int32_t shift = Length(replaced) - (nameEnd - 1 - first);
@@ -169,28 +170,28 @@ void CompileIntegral(TBuiltinCallContext& context) {
 }
 
 void CompileIntegralValue(TBuiltinCallContext& context) {
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   std::string& text = *context.Text;
   TCallArguments& args = context.Arguments;
   const int32_t separator = NextTopSeparator(text, args.Open + 1, args.Close);
   if (separator == 0 || args.Close <= separator || At(text, args.Close) != ')') {
     SetMessageArg(1, "IntegralValue");
-    CalcErrorCode = kMsgFunctionFormat;
+    CoreState.CalcErrorCode = kMsgFunctionFormat;
     return;
   }
   std::string name = Slice(text, separator + 1, args.Close - 1);
   RemoveQuoteChars(name);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   TrimShort(name);
   const int32_t index = FindOrAddVariable(name, -1, -1);
-  if (CalcErrorCode != 0 || index <= 0) return;
+  if (CoreState.CalcErrorCode != 0 || index <= 0) return;
   const std::string replaced = std::to_string(index);
   if (ReplaceRange(text, context.MaxLength, separator + 1, args.Close - 1, replaced))
     args.Close = separator + 1 + Length(replaced);
   // The Integral table fills while the integration runs: an equation that
   // reads it is solved with the blocks the stepping solves, never alone
   // before the integration has begun.
-  if (CurrentEquation != nullptr) CurrentEquation->TrySolveAlone = 0;
+  if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->TrySolveAlone = 0;
 }
 
 }  // namespace voq

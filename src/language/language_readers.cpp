@@ -6,6 +6,7 @@
 #include "language/duplicate_loops.h"
 #include "language/module_units.h"
 #include "language/routine_reader.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -26,8 +27,8 @@ class LanguageStatementReaders final : public StatementReaders {
     voq::ProcessFunctionStatement(statement, handled);
     // Unit headers are not looked for inside a routine body; one there is
     // a unit nested in the routine.
-    if (!handled && CalcErrorCode == 0 && CompilingFunctionIndex > 0 && IsUnitHeader(statement))
-      CalcErrorCode = kMsgNestedRoutines;
+    if (!handled && CoreState.CalcErrorCode == 0 && ModelState.CompilingFunctionIndex > 0 && IsUnitHeader(statement))
+      CoreState.CalcErrorCode = kMsgNestedRoutines;
   }
   void ProcessModuleStatement(std::string& statement, bool& handled) override {
     voq::ProcessModuleStatement(statement, handled);
@@ -42,7 +43,7 @@ class LanguageStatementReaders final : public StatementReaders {
     voq::RewriteIfThenElse(statement, handled);
   }
   bool ProcessDuplicate(std::string& statement) override { return voq::ProcessDuplicate(statement); }
-  bool RoutineBodyOpen() const override { return CompilingFunctionIndex > 0; }
+  bool RoutineBodyOpen() const override { return ModelState.CompilingFunctionIndex > 0; }
   bool ModuleBodyOpen() const override { return ModuleBodyIsOpen(); }
   void SetUpIntegralTable() override {
     if (IntegralTableSetUp setUp = InstalledIntegralTableSetUp()) setUp();

@@ -22,6 +22,7 @@
 #include "language/statement_preparation.h"
 #include "language/statement_readers.h"
 #include "units/constants.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {
@@ -33,8 +34,8 @@ class LoadedConstantsCatalog : public ConstantsCatalog {
     return FindConstantPosition(upperName);
   }
   std::string ConstantUnits(int32_t j) const override {
-    if (j < 0 || static_cast<size_t>(j) >= ConstantsList.size()) return "";
-    return CurrentConstantUnits(ConstantsList[static_cast<size_t>(j)]);
+    if (j < 0 || static_cast<size_t>(j) >= UnitsState.ConstantsList.size()) return "";
+    return CurrentConstantUnits(UnitsState.ConstantsList[static_cast<size_t>(j)]);
   }
 };
 

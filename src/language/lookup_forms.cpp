@@ -14,6 +14,7 @@
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "model/lookup_table_access.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> SplitArguments(const std::string& text, const TCallArgu
     if (!quoted) {
       if (ch == '(' || ch == '[') ++depth;
       if (ch == ')' || ch == ']') --depth;
-      if (ch == ArgumentSeparator && depth == 0) {
+      if (ch == CoreState.ArgumentSeparator && depth == 0) {
         parts.push_back(current);
         current.clear();
         continue;
@@ -56,14 +57,14 @@ void ReplaceArguments(TBuiltinCallContext& context, const std::vector<std::strin
   int32_t lastSeparator = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) {
-      joined.push_back(ArgumentSeparator);
+      joined.push_back(CoreState.ArgumentSeparator);
       lastSeparator = args.Open + Length(joined);
     }
     joined += parts[i];
   }
   std::string result = text.substr(0, size_t(args.Open)) + joined + text.substr(size_t(args.Close) - 1);
   if (Length(result) > context.MaxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return;
   }
   text = result;
@@ -97,13 +98,13 @@ bool IsPlainName(const std::string& text) {
 // The index of a string variable for a table or column argument: the
 // routine's local inside a body, otherwise the current unit's variable.
 int32_t StringVariableCode(const std::string& name) {
-  if (CompilingFunctionIndex > 0 && InstalledRoutineLocals() != nullptr) {
+  if (ModelState.CompilingFunctionIndex > 0 && InstalledRoutineLocals() != nullptr) {
     const int32_t local = InstalledRoutineLocals()->FindOrAddLocalVariable(name, -1);
-    if (CalcErrorCode != 0) return 0;
+    if (CoreState.CalcErrorCode != 0) return 0;
     return local < 0 ? -(kTableVariableOffset - local) : kTableVariableOffset + local;
   }
   const int32_t index = FindOrAddVariable(name, -1, -1);
-  if (CalcErrorCode != 0) return 0;
+  if (CoreState.CalcErrorCode != 0) return 0;
   return kTableVariableOffset + index;
 }
 
@@ -112,14 +113,14 @@ int32_t TableArgumentCode(const std::string& argument, int32_t formatError, int3
   const std::string t = TrimBlanksAndControls(argument);
   if (!t.empty() && t[0] == '\'') {
     if (t.size() < 2 || t.back() != '\'') {
-      CalcErrorCode = kMsgMissingQuoteOrSyntax;
+      CoreState.CalcErrorCode = kMsgMissingQuoteOrSyntax;
       return 0;
     }
     return LookupTables().FindTable(t.substr(1, t.size() - 2));
   }
   if (IsStringArgument(t)) {
     const int32_t code = StringVariableCode(t);
-    if (CurrentEquation != nullptr) CurrentEquation->TrySolveAlone = 0;
+    if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->TrySolveAlone = 0;
     return code;
   }
   if (IsPlainName(t)) return LookupTables().FindTable(t);
@@ -156,13 +157,13 @@ TColumnArgument ResolveColumnArgument(const std::string& argument, int32_t table
   TColumnArgument result;
   std::string t = TrimBlanksAndControls(argument);
   if (t.empty()) {
-    CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
+    CoreState.CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
     return result;
   }
   if (t[0] == '#') t = "'" + TrimBlanksAndControls(t.substr(1)) + "'";
   if (IsNumberText(t)) {
     if (nameExpected) {
-      CalcErrorCode = kMsgLookupColumnNameExpected;
+      CoreState.CalcErrorCode = kMsgLookupColumnNameExpected;
       return result;
     }
     result.Text = "'#" + t + "'";
@@ -183,10 +184,10 @@ TColumnArgument ResolveColumnArgument(const std::string& argument, int32_t table
   }
   std::string name = t;
   RemoveQuoteChars(name);
-  if (CalcErrorCode != 0) return result;
+  if (CoreState.CalcErrorCode != 0) return result;
   name = TrimBlanksAndControls(name);
   if (name.empty()) {
-    CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
+    CoreState.CalcErrorCode = nameExpected ? kMsgLookupColumnNameExpected : kMsgLookupColumnParameter;
     return result;
   }
   result.ByName = true;
@@ -196,13 +197,13 @@ TColumnArgument ResolveColumnArgument(const std::string& argument, int32_t table
     return result;
   }
   const Extended column = LookupTables().ColumnNumber(name, tableCode);
-  if (CalcErrorCode != 0) return result;
+  if (CoreState.CalcErrorCode != 0) return result;
   result.Text = "'#" + std::to_string(static_cast<int64_t>(column)) + "'";
   return result;
 }
 
 void CompileLookupCall(TBuiltinCallContext& context) {
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   const int32_t opcode = context.Entry->Opcode;
   static constexpr int32_t kErrors[] = {kMsgLookupFormat, kMsgLookupColFormat, kMsgLookupRowFormat};
   static constexpr int32_t kHelps[] = {110, 111, 112};
@@ -210,7 +211,7 @@ void CompileLookupCall(TBuiltinCallContext& context) {
   int32_t code = -1;  // the first lookup table
   if (parts.size() == 3) {
     code = TableArgumentCode(parts[0], kErrors[opcode - 244], kHelps[opcode - 244]);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     parts.erase(parts.begin());
   } else if (parts.size() != 2) {
     SetCalcErrorWithHelp(kErrors[opcode - 244], kHelps[opcode - 244]);
@@ -223,7 +224,7 @@ void CompileLookupCall(TBuiltinCallContext& context) {
   } else {
     const size_t columnAt = opcode == 244 ? 1 : 0;
     const TColumnArgument column = ResolveColumnArgument(parts[columnAt], code, false);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     if (opcode == 244) out.push_back(parts[0]);
     out.push_back(column.Text);
     out.push_back(column.ByName ? "1" : "0");
@@ -233,7 +234,7 @@ void CompileLookupCall(TBuiltinCallContext& context) {
 }
 
 void CompileInterpolate(TBuiltinCallContext& context) {
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   const bool differentiate = context.Entry->SubCode == 6;
   const char* function = differentiate ? "Differentiate" : "Interpolate";
   const int32_t help = differentiate ? 186 : 183;
@@ -241,8 +242,8 @@ void CompileInterpolate(TBuiltinCallContext& context) {
   int32_t code = -1;
   if (parts.size() == 4) {
     code = TableArgumentCode(parts[0], kMsgFunctionFormat, help);
-    if (CalcErrorCode == kMsgFunctionFormat) SetMessageArg(1, function);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode == kMsgFunctionFormat) SetMessageArg(1, function);
+    if (CoreState.CalcErrorCode != 0) return;
     parts.erase(parts.begin());
   } else if (parts.size() != 3) {
     FormatError(function, help);
@@ -255,9 +256,9 @@ void CompileInterpolate(TBuiltinCallContext& context) {
     return;
   }
   const TColumnArgument first = ResolveColumnArgument(parts[0], code, true);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   const TColumnArgument second = ResolveColumnArgument(parts[1], code, true);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   std::vector<std::string> out{CodeText(code)};
   if (key == ColumnKey(parts[1])) {
     out.insert(out.end(), {first.Text, second.Text, "1"});
@@ -284,20 +285,20 @@ void CompileInterpolate2D(TBuiltinCallContext& context) {
     SetCalcErrorWithHelp(kMsgBuiltinArgumentCount, kHelp);
     return;
   }
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   std::vector<std::string> parts = SplitArguments(*context.Text, context.Arguments);
   if (parts.size() != 6 && parts.size() != 7) {
     FormatError("Interpolate2D", kHelp);
     return;
   }
   const int32_t code = TableArgumentCode(parts[0], kMsgFunctionFormat, kHelp);
-  if (CalcErrorCode == kMsgFunctionFormat) SetMessageArg(1, "Interpolate2D");
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode == kMsgFunctionFormat) SetMessageArg(1, "Interpolate2D");
+  if (CoreState.CalcErrorCode != 0) return;
   std::vector<std::string> out{CodeText(code)};
   std::string keys[3];
   for (int32_t k = 0; k < 3; ++k) {
     const TColumnArgument column = ResolveColumnArgument(parts[size_t(k + 1)], code, true);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     out.push_back(column.Text);
     keys[k] = ColumnKey(parts[size_t(k + 1)]);
   }

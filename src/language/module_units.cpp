@@ -18,6 +18,7 @@
 #include "language/header_text.h"
 #include "language/duplicate_loops.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/routine_calls.h"
 #include "language/routine_reader.h"
@@ -25,6 +26,7 @@
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/integral_slots.h"
 #include "model/program_units.h"
@@ -46,18 +48,18 @@ std::string UnitKindWord(const TProgramUnitRecord& unit) { return unit.IsSubprog
 // with an error set when it cannot be added.
 int32_t FindOrAddUnitVariable(const std::string& name) {
   int32_t i = FindVariable(name);
-  if (CalcErrorCode != 0) return 0;
+  if (CoreState.CalcErrorCode != 0) return 0;
   if (i > 0) return i;
   AddVariable(name);
-  if (CalcErrorCode != 0) return 0;
-  return CurrentProgramUnit->VariableCount;
+  if (CoreState.CalcErrorCode != 0) return 0;
+  return ModelState.CurrentProgramUnit->VariableCount;
 }
 
 int32_t FindOrAddMainVariable(const std::string& name) {
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t m = FindOrAddUnitVariable(name);
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   return m;
 }
 
@@ -68,7 +70,7 @@ void AddFormalParameter(TProgramUnitRecord& unit, const std::string& parameter, 
   int32_t firstCode = 0;
   if (parameter.find('[') != std::string::npos && parameter.find("..") != std::string::npos) {
     elements = ExpandArrayRange(parameter);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     firstCode = RangeArgumentCode(parameter);
   } else {
     elements.push_back(parameter);
@@ -76,9 +78,9 @@ void AddFormalParameter(TProgramUnitRecord& unit, const std::string& parameter, 
   for (size_t k = 0; k < elements.size(); ++k) {
     const std::string& name = elements[k];
     CheckVariableName(name);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     const int32_t i = FindOrAddUnitVariable(name);
-    if (CalcErrorCode != 0 || i <= 0) return;
+    if (CoreState.CalcErrorCode != 0 || i <= 0) return;
     if (unit.ArgumentList != nullptr) {
       unit.ArgumentList->Codes.push_back(output ? 0 : (k == 0 ? firstCode : -1));
       unit.ArgumentList->ArgumentCount += k == 0 ? 1 : 0;
@@ -91,7 +93,7 @@ void AddFormalParameter(TProgramUnitRecord& unit, const std::string& parameter, 
     const int32_t position = unit.InputCount + unit.OutputCount;
     if (position > kMaxUnitParameters) {
       SetMessageArg(1, std::to_string(kMaxUnitParameters));
-      CalcErrorCode = kMsgModuleArgumentLimit;
+      CoreState.CalcErrorCode = kMsgModuleArgumentLimit;
       return;
     }
     if (output) unit.OutputList[static_cast<size_t>(unit.OutputCount)] = static_cast<int16_t>(i);
@@ -106,15 +108,15 @@ void ReadHeaderParameters(TProgramUnitRecord& unit, const std::string& list) {
   int32_t depth = 0;
   bool outputs = false;
   bool closed = false;
-  for (size_t k = 0; k < list.size() && CalcErrorCode == 0; ++k) {
+  for (size_t k = 0; k < list.size() && CoreState.CalcErrorCode == 0; ++k) {
     const char c = list[k];
     if (c == '[' || c == '(') {
       ++depth;
     } else if (c == ']' || (c == ')' && depth > 0)) {
       --depth;
-    } else if (depth == 0 && (c == ArgumentSeparator || c == ':' || c == ')')) {
+    } else if (depth == 0 && (c == CoreState.ArgumentSeparator || c == ':' || c == ')')) {
       if (c == ':' && outputs) {
-        CalcErrorCode = kMsgRoutineHeaderSyntax;
+        CoreState.CalcErrorCode = kMsgRoutineHeaderSyntax;
         return;
       }
       if (!parameter.empty()) AddFormalParameter(unit, parameter, outputs);
@@ -131,40 +133,40 @@ void ReadHeaderParameters(TProgramUnitRecord& unit, const std::string& list) {
     }
     parameter += c;
   }
-  if (CalcErrorCode != 0) return;
-  if (!closed) CalcErrorCode = outputs ? kMsgRoutineHeaderSyntax : kMsgProcedureColonMissing;
+  if (CoreState.CalcErrorCode != 0) return;
+  if (!closed) CoreState.CalcErrorCode = outputs ? kMsgRoutineHeaderSyntax : kMsgProcedureColonMissing;
 }
 
 void ReadHeader(const std::string& trimmed, bool subprogram) {
-  RepeatCounter = 0;
+  LanguageState.RepeatCounter = 0;
   const std::string header = trimmed.substr(0, kShortTextLength);
   const size_t keywordLength = subprogram ? 10 : 6;
   const std::string text = WithoutBlanks(trimmed.substr(keywordLength));
   const size_t open = text.find('(');
   if (open == std::string::npos || open == 0) {
-    CalcErrorCode = kMsgRoutineHeaderSyntax;
+    CoreState.CalcErrorCode = kMsgRoutineHeaderSyntax;
     return;
   }
   const std::string name = text.substr(0, open);
   CheckVariableName(name);
-  if (CalcErrorCode != 0) {
-    CalcErrorCode = kMsgRoutineHeaderSyntax;
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.CalcErrorCode = kMsgRoutineHeaderSyntax;
     return;
   }
-  if (!LoadingLibrary) {
+  if (!CoreState.LoadingLibrary) {
     CheckRoutineNameClash(name, true);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
   }
   TProgramUnitRecord* unit = FindOrCreateModule(name);
-  if (unit == nullptr || CalcErrorCode != 0) return;
-  unit->BlockStart = CalcErrorStart;
-  if (LoadingLibrary) unit->Title.clear();
+  if (unit == nullptr || CoreState.CalcErrorCode != 0) return;
+  unit->BlockStart = CoreState.CalcErrorStart;
+  if (CoreState.LoadingLibrary) unit->Title.clear();
   unit->UsedVariableCount = 0;
   unit->UnknownCount = 0;
   unit->EquationCount = 0;
   unit->CompiledThisPass = 1;
   unit->HeaderText = header;
-  unit->HeaderLine = EquationLineNo;
+  unit->HeaderLine = LanguageState.EquationLineNo;
   unit->IsSubprogram = subprogram ? 1 : 0;
   unit->HasModuleStatements = 0;
   unit->Name = CutName(name);
@@ -175,7 +177,7 @@ void ReadHeader(const std::string& trimmed, bool subprogram) {
   unit->UnitClosed = 0;
   unit->UnitUnbalanced = 0;
   unit->UnitComplexMode = 0;
-  unit->IsLibraryUnit = LoadingLibrary ? 1 : 0;
+  unit->IsLibraryUnit = CoreState.LoadingLibrary ? 1 : 0;
   // $COMMON links are made again by this reading's directives.
   unit->CommonVariables.clear();
   for (int32_t i = 1; i <= unit->VariableCount; ++i) {
@@ -188,17 +190,17 @@ void ReadHeader(const std::string& trimmed, bool subprogram) {
   unit->FirstEquation = nullptr;
   unit->LastEquation = nullptr;
   OpenUnitBodyReuse(previous);
-  CurrentEquation = nullptr;
-  CurrentProgramUnit = unit;
-  ModuleNesting = unit->UnitIndex;
+  ModelState.CurrentEquation = nullptr;
+  ModelState.CurrentProgramUnit = unit;
+  ModelState.ModuleNesting = unit->UnitIndex;
 
   ReadHeaderParameters(*unit, text.substr(open + 1));
 }
 
 // The last record of the main program's chain read so far, or none.
 TEquationRecord* LastMainEquation() {
-  if (MainProgramUnit == nullptr) return nullptr;
-  TEquationRecord* last = MainProgramUnit->FirstEquation;
+  if (ModelState.MainProgramUnit == nullptr) return nullptr;
+  TEquationRecord* last = ModelState.MainProgramUnit->FirstEquation;
   for (int32_t n = 0; last != nullptr && last->Next != nullptr && n < 10000000; ++n) last = last->Next;
   return last;
 }
@@ -211,17 +213,17 @@ int32_t CountEquations(const TProgramUnitRecord& unit) {
 
 void CloseUnit() {
   TProgramUnitRecord* unit =
-      ModuleNesting > 0 && ModuleNesting < static_cast<int32_t>(ProgramUnitList.size())
-          ? ProgramUnitList[static_cast<size_t>(ModuleNesting)]
+      ModelState.ModuleNesting > 0 && ModelState.ModuleNesting < static_cast<int32_t>(ModelState.ProgramUnitList.size())
+          ? ModelState.ProgramUnitList[static_cast<size_t>(ModelState.ModuleNesting)]
           : nullptr;
-  ModuleNesting = 0;
+  ModelState.ModuleNesting = 0;
   CloseUnitBodyReuse();
   if (unit == nullptr) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return;
   }
-  CurrentProgramUnit = unit;
-  unit->BlockEnd = CalcErrorStart;
+  ModelState.CurrentProgramUnit = unit;
+  unit->BlockEnd = CoreState.CalcErrorStart;
   unit->EquationCount = static_cast<int16_t>(std::min(CountEquations(*unit), 32767));
   // The unit's integrals take their slots; their variables left the
   // unknowns when each INTEGRAL was compiled.
@@ -243,10 +245,10 @@ void CloseUnit() {
   // unknown the equations do not determine; the solve of such a unit finds
   // a block without equations.
   const bool balanced = e + unit->InputCount + i == v && e + CountUsedInputs(*unit) + i == v;
-  if (unit->InputCount <= 0 || unit->OutputCount <= 0 || (!balanced && !CompileWithoutSolving)) {
-    CalcErrorCode = kMsgUnbalancedModule;
+  if (unit->InputCount <= 0 || unit->OutputCount <= 0 || (!balanced && !ModelState.CompileWithoutSolving)) {
+    CoreState.CalcErrorCode = kMsgUnbalancedModule;
     unit->UnitUnbalanced = 1;
-    UnbalancedUnit = unit;
+    LanguageState.UnbalancedUnit = unit;
   } else {
     for (int32_t k = 1; k <= unit->InputCount; ++k) {
       const int32_t input = unit->ParameterList[static_cast<size_t>(k)];
@@ -256,22 +258,22 @@ void CloseUnit() {
     SortVariableOrder(1, unit->UsedVariableCount);
   }
   unit->UnitClosed = 1;
-  CurrentProgramUnit = MainProgramUnit;
-  if (MainProgramUnit != nullptr) MainProgramUnit->BlockStart = CalcErrorEnd + 1;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->BlockStart = CoreState.CalcErrorEnd + 1;
   // The main program's next statement is linked behind CurrentEquation.
   // Main statements may come before a unit: left empty, the next one would
   // start the main chain anew and drop (and leak) those compiled before.
-  CurrentEquation = LastMainEquation();
+  ModelState.CurrentEquation = LastMainEquation();
 }
 
 // The unit of this read with the upper-case name, for a CALL: error 38 for
 // the unit being compiled; units whose header this read did not meet (and
 // that no library holds) do not exist.
 TProgramUnitRecord* FindCalledUnit(const std::string& upperName) {
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    TProgramUnitRecord* unit = ProgramUnitList[k];
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];
     if (unit == nullptr || unit->UpperName != upperName) continue;
-    if (unit == CurrentProgramUnit || (ModuleNesting > 0 && unit->UnitIndex == ModuleNesting)) {
+    if (unit == ModelState.CurrentProgramUnit || (ModelState.ModuleNesting > 0 && unit->UnitIndex == ModelState.ModuleNesting)) {
       SetCalcErrorWithHelp(kMsgRecursion, kUnitHelpContext);
       return nullptr;
     }
@@ -285,9 +287,9 @@ TProgramUnitRecord* FindCalledUnit(const std::string& upperName) {
 int32_t ArgumentElements(const std::string& argument) {
   if (argument.find("..") == std::string::npos) return 1;
   std::string probe = "X(" + argument + ")";
-  const int32_t saved = CalcErrorCode;
+  const int32_t saved = CoreState.CalcErrorCode;
   const TCallCounts counts = CountCallArguments(probe, 2, nullptr);
-  if (CalcErrorCode != saved) return 1;
+  if (CoreState.CalcErrorCode != saved) return 1;
   return std::max(counts.InputsExpanded, 1);
 }
 
@@ -312,7 +314,7 @@ size_t InputSplit(const std::string& call, size_t open, const TProgramUnitRecord
       ++depth;
     } else if ((c == ')' || c == ']') && depth > 0) {
       --depth;
-    } else if (depth == 0 && (c == ArgumentSeparator || c == ')')) {
+    } else if (depth == 0 && (c == CoreState.ArgumentSeparator || c == ')')) {
       elements += ArgumentElements(call.substr(start, k - start));
       if (elements >= unit.InputCount) return c == ')' ? std::string::npos : k;
       start = k + 1;
@@ -333,7 +335,7 @@ TSplitCounts CountUnitCallArguments(std::string& call, size_t open, const TProgr
   TSplitCounts split;
   split.HasColon = CallOutputColon(call) > 0;
   const TCallCounts counts = CountCallArguments(call, static_cast<int32_t>(open) + 1, list);
-  if (CalcErrorCode != 0) return split;
+  if (CoreState.CalcErrorCode != 0) return split;
   split.Inputs = counts.InputsExpanded;
   split.Outputs = counts.OutputsExpanded;
   if (!unit.HeaderHasColon) {
@@ -362,10 +364,10 @@ bool CallCountsFit(const TProgramUnitRecord& unit, const TSplitCounts& split) {
 
 void CompileGenerated(std::string statement, int32_t maxLength, const TStatementPosition& pos,
                       bool stringOutput) {
-  RangeInCallArguments = true;
-  StringOutputAssignment = stringOutput;
+  LanguageState.RangeInCallArguments = true;
+  LanguageState.StringOutputAssignment = stringOutput;
   CompileEquation(statement, maxLength, pos, true);
-  StringOutputAssignment = false;
+  LanguageState.StringOutputAssignment = false;
 }
 
 void AppendCallList(TEquationRecord* e, TArgumentListRecord* list) {
@@ -389,12 +391,12 @@ TArgumentListRecord* CopyArgumentChain(const TArgumentListRecord* source) {
 // A new equation record at the end of the current unit's list that takes
 // over no retained record.
 bool NewCopiedEquation(const std::string& text, int32_t line) {
-  TEquationRecord* retained = ReusableEquations;
-  ReusableEquations = nullptr;
+  TEquationRecord* retained = ModelState.ReusableEquations;
+  ModelState.ReusableEquations = nullptr;
   NewEquation(text, line);
-  ReusableEquations = retained;
-  if (CalcErrorCode != 0 || CurrentEquation == nullptr) return false;
-  CurrentEquation->Text = text;
+  ModelState.ReusableEquations = retained;
+  if (CoreState.CalcErrorCode != 0 || ModelState.CurrentEquation == nullptr) return false;
+  ModelState.CurrentEquation->Text = text;
   return true;
 }
 
@@ -404,7 +406,7 @@ void CopyUnitEquation(const TProgramUnitRecord& unit, const TEquationRecord& sou
                       int32_t line) {
   const std::string text = prefix + " " + source.Text.value_or("");
   if (!NewCopiedEquation(text, line)) return;
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   e->NotFromWindow = 1;
   e->TrySolveAlone = source.TrySolveAlone;
   e->EquationKind = source.EquationKind;
@@ -421,7 +423,7 @@ void CopyUnitEquation(const TProgramUnitRecord& unit, const TEquationRecord& sou
       int32_t& index = e->Code[static_cast<size_t>(k) + 1];
       const TVariableRecord* v = unit.Variable(index);
       if (v == nullptr || v->Block <= 0) {
-        CalcErrorCode = kMsgSyntaxError;
+        CoreState.CalcErrorCode = kMsgSyntaxError;
         return;
       }
       index = v->Block;
@@ -450,7 +452,7 @@ void CopyUnitEquation(const TProgramUnitRecord& unit, const TEquationRecord& sou
     TSubstanceBase* object = nullptr;
     CreateCallSiteObject(s->SubstanceCode, object);
     if (object == nullptr) {
-      if (CalcErrorCode == 0) ReportOutOfMemory();
+      if (CoreState.CalcErrorCode == 0) ReportOutOfMemory();
       return;
     }
     object->ServedOpcode = s->ServedOpcode;
@@ -462,48 +464,48 @@ void CopyUnitEquation(const TProgramUnitRecord& unit, const TEquationRecord& sou
     *objectTail = object;
     objectTail = &object->Next;
   }
-  if (!TrialCompile && MainProgramUnit != nullptr) MainProgramUnit->EquationCount += 1;
+  if (!ModelState.TrialCompile && ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->EquationCount += 1;
 }
 
 void MergeModuleCall(TProgramUnitRecord& unit, const std::string& call, size_t open, int32_t maxLength,
                      const TStatementPosition& pos) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   unit.Defined = 1;
   unit.Merged = 1;
-  if (unit.CallerIndex == 0 && CurrentProgramUnit != nullptr) unit.CallerIndex = CurrentProgramUnit->UnitIndex;
+  if (unit.CallerIndex == 0 && ModelState.CurrentProgramUnit != nullptr) unit.CallerIndex = ModelState.CurrentProgramUnit->UnitIndex;
   std::string counted = call;
   const TSplitCounts split = CountUnitCallArguments(counted, open, unit, nullptr);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   if (!CallCountsFit(unit, split)) return;
 
   unit.CallCount += 1;
   const int32_t n = unit.CallCount;
   unit.CallTexts.push_back("CALL " + call);
-  const std::string savedLetters = LetterSet;
-  if (LetterSet.find('@') == std::string::npos) LetterSet += "@";
+  const std::string savedLetters = LanguageState.Catalogues.LetterSet;
+  if (LanguageState.Catalogues.LetterSet.find('@') == std::string::npos) LanguageState.Catalogues.LetterSet += "@";
   struct RestoreLetters {
     const std::string& saved;
-    ~RestoreLetters() { LetterSet = saved; }
+    ~RestoreLetters() { LanguageState.Catalogues.LetterSet = saved; }
   } restore{savedLetters};
 
   // The variables met in this reading (and those $COMMON names) get copies.
   std::vector<int32_t> copied;
-  for (int32_t i = 1; i <= unit.VariableCount && CalcErrorCode == 0; ++i) {
+  for (int32_t i = 1; i <= unit.VariableCount && CoreState.CalcErrorCode == 0; ++i) {
     TVariableRecord* uv = unit.Variable(i);
     if (uv == nullptr || (uv->UnknownPosition == 0 && uv->CommonVariable <= 0)) continue;
     const std::string copyName = MergedVariableName(unit.UnitIndex, n, uv->Name);
-    CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
     if (uv->CommonVariable >= 1 && uv->CommonVariable <= main->VariableCount) {
       CompileGenerated(copyName + "=" + main->Variable(uv->CommonVariable)->Name, maxLength, pos, false);
-      if (CalcErrorCode != 0) return;
-      if (TEquationRecord* e = CurrentEquation) {
+      if (CoreState.CalcErrorCode != 0) return;
+      if (TEquationRecord* e = ModelState.CurrentEquation) {
         e->NotFromWindow = 1;
         e->TrySolveAlone = 0;
         e->EquationKind = 2;
       }
     }
     const int32_t c = FindOrAddUnitVariable(copyName);
-    if (CalcErrorCode != 0 || c <= 0) return;
+    if (CoreState.CalcErrorCode != 0 || c <= 0) return;
     TVariableRecord* cv = main->Variable(c);
     cv->Value = uv->Value;
     cv->Guess = uv->Guess;
@@ -554,24 +556,24 @@ void MergeModuleCall(TProgramUnitRecord& unit, const std::string& call, size_t o
     std::string argument;
     int32_t code = 0;
     ExpandArrayRangeList(pending, argument, arguments, code);
-    if (CalcErrorCode == 0 && argument.empty()) {
+    if (CoreState.CalcErrorCode == 0 && argument.empty()) {
       SetMessageArg(1, UnitKindWord(unit));
       SetCalcErrorWithHelp(kMsgCallArgumentCount, kUnitHelpContext);
     }
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     list->Codes.push_back(code);
     UnmarkRanges(argument);
     const TVariableRecord* formal = unit.Variable(unit.ParameterList[static_cast<size_t>(k)]);
     if (formal == nullptr) {
-      CalcErrorCode = kMsgSyntaxError;
+      CoreState.CalcErrorCode = kMsgSyntaxError;
       break;
     }
     const std::string copyName = MergedVariableName(unit.UnitIndex, n, formal->Name);
-    CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
     // A string parameter may be tied to any string expression.
     CompileGenerated(copyName + "=" + argument, maxLength, pos, true);
-    TEquationRecord* e = CurrentEquation;
-    if (CalcErrorCode != 0 || e == nullptr) break;
+    TEquationRecord* e = ModelState.CurrentEquation;
+    if (CoreState.CalcErrorCode != 0 || e == nullptr) break;
     e->NotFromWindow = 1;
     e->TrySolveAlone = 0;
     e->EquationKind = 2;
@@ -593,7 +595,7 @@ void MergeModuleCall(TProgramUnitRecord& unit, const std::string& call, size_t o
     keptStrings.insert(keptStrings.end(), e->StringOperands.begin(), e->StringOperands.end());
     last = e;
   }
-  if (CalcErrorCode != 0 || last == nullptr) {
+  if (CoreState.CalcErrorCode != 0 || last == nullptr) {
     delete list;
     return;
   }
@@ -612,8 +614,8 @@ void MergeModuleCall(TProgramUnitRecord& unit, const std::string& call, size_t o
 
   // The unit's equations on the copies.
   const std::string prefix = "@" + std::to_string(unit.UnitIndex) + "\\" + std::to_string(n) + ":";
-  CurrentProgramUnit = main;
-  for (const TEquationRecord* source = unit.FirstEquation; source != nullptr && CalcErrorCode == 0;
+  ModelState.CurrentProgramUnit = main;
+  for (const TEquationRecord* source = unit.FirstEquation; source != nullptr && CoreState.CalcErrorCode == 0;
        source = source->Next) {
     CopyUnitEquation(unit, *source, prefix, pos.Line);
   }
@@ -639,26 +641,26 @@ void ProcessModuleStatement(std::string& statement, bool& handled) {
   const std::string upper = UpperCaseText(trimmed);
   const bool subprogram = StartsWithKeyword(upper, "SUBPROGRAM");
   if (subprogram || StartsWithKeyword(upper, "MODULE")) {
-    if (CompilingFunctionIndex > 0 || ModuleNesting > 0) {
-      CalcErrorCode = kMsgNestedRoutines;
+    if (ModelState.CompilingFunctionIndex > 0 || ModelState.ModuleNesting > 0) {
+      CoreState.CalcErrorCode = kMsgNestedRoutines;
       return;
     }
     handled = true;
     const std::string keyword = subprogram ? "SUBPROGRAM" : "MODULE";
-    SyncVariableNameCase(trimmed.substr(0, keyword.size()), keyword, CalcErrorStart < 0 ? -1 : CalcErrorStart,
+    SyncVariableNameCase(trimmed.substr(0, keyword.size()), keyword, CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart,
                          kKeywordNameCase);
     ReadHeader(trimmed, subprogram);
-    if (CalcErrorCode != 0) CurrentProgramUnit = MainProgramUnit;
+    if (CoreState.CalcErrorCode != 0) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return;
   }
   const bool isEnd = upper.starts_with("END") && (upper.size() == 3 || upper[3] == ' ' || upper[3] == '{');
   if (!isEnd || DuplicateLoopOpen()) return;
-  if (ModuleNesting <= 0) {
-    CalcErrorCode = kMsgMisplacedEnd;
+  if (ModelState.ModuleNesting <= 0) {
+    CoreState.CalcErrorCode = kMsgMisplacedEnd;
     return;
   }
   handled = true;
-  SyncVariableNameCase(trimmed.substr(0, 3), "END", CalcErrorStart < 0 ? -1 : CalcErrorStart, kKeywordNameCase);
+  SyncVariableNameCase(trimmed.substr(0, 3), "END", CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart, kKeywordNameCase);
   CloseUnit();
 }
 
@@ -666,7 +668,7 @@ bool CompileUnitCall(std::string& call, int32_t maxLength, const TStatementPosit
   const size_t open = call.find('(');
   if (open == std::string::npos || open == 0) return false;
   TProgramUnitRecord* unit = FindCalledUnit(UpperCaseName(call.substr(0, open)));
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
   if (unit == nullptr) return false;
 
   // The unit is solved on its own: it needs the blocking's arrays. They
@@ -688,7 +690,7 @@ bool CompileUnitCall(std::string& call, int32_t maxLength, const TStatementPosit
   unit->BlockCount = 0;
   unit->Defined = 1;
   unit->Merged = 0;
-  if (CurrentProgramUnit != nullptr) unit->CallerIndex = CurrentProgramUnit->UnitIndex;
+  if (ModelState.CurrentProgramUnit != nullptr) unit->CallerIndex = ModelState.CurrentProgramUnit->UnitIndex;
 
   auto* list = new (std::nothrow) TArgumentListRecord;
   if (list == nullptr) {
@@ -699,7 +701,7 @@ bool CompileUnitCall(std::string& call, int32_t maxLength, const TStatementPosit
   list->Name = unit->Name;
   std::string counted = call;
   const TSplitCounts split = CountUnitCallArguments(counted, open, *unit, list);
-  if (CalcErrorCode != 0 || !CallCountsFit(*unit, split)) {
+  if (CoreState.CalcErrorCode != 0 || !CallCountsFit(*unit, split)) {
     delete list;
     return true;
   }
@@ -713,33 +715,33 @@ bool CompileUnitCall(std::string& call, int32_t maxLength, const TStatementPosit
   const std::string inputs = call.substr(0, cut);
   std::string outputs = call.substr(cut + 1);
   MarkRanges(outputs);
-  const std::string assign = CompilingFunctionIndex > 0 ? ":=" : "=";
+  const std::string assign = ModelState.CompilingFunctionIndex > 0 ? ":=" : "=";
   std::deque<std::string> pending;
   for (int32_t k = 1; k <= unit->OutputCount; ++k) {
     std::string output;
     int32_t code = 0;
     ExpandArrayRangeList(pending, output, outputs, code);
-    if (CalcErrorCode != 0 || output.empty()) {
+    if (CoreState.CalcErrorCode != 0 || output.empty()) {
       delete list;
       SetMessageArg(1, UnitKindWord(*unit));
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       SetCalcErrorWithHelp(kMsgCallArgumentCount, kUnitHelpContext);
       return true;
     }
     UnmarkRanges(output);
     const std::string statement =
-        output + assign + inputs + std::string(1, ArgumentSeparator) + std::to_string(k) + ")";
+        output + assign + inputs + std::string(1, CoreState.ArgumentSeparator) + std::to_string(k) + ")";
     CompileGenerated(statement, maxLength, pos, output.back() == '$');
-    TEquationRecord* e = CurrentEquation;
+    TEquationRecord* e = ModelState.CurrentEquation;
     if (e != nullptr) {
       e->TrySolveAlone = 0;
       e->EquationKind = 2;
     }
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       delete list;
       return true;
     }
-    if (k == 1) LinkPendingStatement(PendingIfNode);
+    if (k == 1) LinkPendingStatement(LanguageState.PendingIfNode);
     if (k == unit->OutputCount && e != nullptr) {
       list->InputCount = unit->InputCount;
       list->OutputCount = unit->OutputCount;
@@ -755,17 +757,17 @@ bool CompileModuleCall(std::string& call, int32_t maxLength, const TStatementPos
   const size_t open = call.find('(');
   if (open == std::string::npos || open == 0) return false;
   TProgramUnitRecord* unit = FindCalledUnit(UpperCaseName(call.substr(0, open)));
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
   if (unit == nullptr) return false;
   if (unit->IsSubprogram) return CompileUnitCall(call, maxLength, pos);
-  if (Preferences.ComplexMode != 0) {
+  if (ModelState.Preferences.ComplexMode != 0) {
     SetCalcErrorWithHelp(kMsgComplexModules, kUnitHelpContext);
     return true;
   }
   if (unit->IntegralCount > 0) return CompileUnitCall(call, maxLength, pos);
-  TProgramUnitRecord* caller = CurrentProgramUnit;
+  TProgramUnitRecord* caller = ModelState.CurrentProgramUnit;
   MergeModuleCall(*unit, call, open, maxLength, pos);
-  CurrentProgramUnit = caller;
+  ModelState.CurrentProgramUnit = caller;
   return true;
 }
 
@@ -785,7 +787,7 @@ int32_t NextListItem(const std::string& text) {
       ++brackets;
     } else if (text[k] == ']') {
       --brackets;
-    } else if (text[k] == ArgumentSeparator && brackets == 0) {
+    } else if (text[k] == CoreState.ArgumentSeparator && brackets == 0) {
       return static_cast<int32_t>(k) + 1;
     }
   }
@@ -796,18 +798,18 @@ int32_t NextListItem(const std::string& text) {
 std::vector<std::string> CommonNames(const std::string& list) {
   std::vector<std::string> names;
   std::string rest = list;
-  while (!rest.empty() && CalcErrorCode == 0) {
+  while (!rest.empty() && CoreState.CalcErrorCode == 0) {
     const int32_t cut = NextListItem(rest);
     const std::string item = cut > 0 ? rest.substr(0, static_cast<size_t>(cut) - 1) : rest;
     rest = cut > 0 ? rest.substr(static_cast<size_t>(cut)) : std::string();
     if (item.empty()) continue;
     if (item.find("..") != std::string::npos) {
       const std::vector<std::string> elements = ExpandArrayRange(item);
-      if (CalcErrorCode != 0) break;
+      if (CoreState.CalcErrorCode != 0) break;
       names.insert(names.end(), elements.begin(), elements.end());
     } else {
       CheckVariableName(item);
-      if (CalcErrorCode != 0) break;
+      if (CoreState.CalcErrorCode != 0) break;
       names.push_back(item);
     }
   }
@@ -824,33 +826,33 @@ void ProcessCommonDirective(std::string& statement, bool& handled) {
   const std::string upper = UpperCaseText(trimmed.substr(1));
   if (!upper.starts_with("COMMON")) return;
   handled = true;
-  if (LoadingLibrary) {
-    CalcErrorCode = kMsgCommonInLibrary;
+  if (CoreState.LoadingLibrary) {
+    CoreState.CalcErrorCode = kMsgCommonInLibrary;
     return;
   }
   const std::string list = WithoutBlanks(trimmed.substr(7));
-  if (CompilingFunctionIndex > 0) {
+  if (ModelState.CompilingFunctionIndex > 0) {
     CommonInRoutine(list);
-  } else if (ModuleNesting > 0) {
+  } else if (ModelState.ModuleNesting > 0) {
     CommonInModule(list);
   }
 }
 
 void CommonInModule(const std::string& list) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
-  if (unit == nullptr || unit == MainProgramUnit) return;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  if (unit == nullptr || unit == ModelState.MainProgramUnit) return;
   if (unit->HasModuleStatements) {
     SetMessageArg(1, UnitKindWord(*unit) + " " + unit->Name);
-    CalcErrorCode = kMsgCommonNotFirst;
+    CoreState.CalcErrorCode = kMsgCommonNotFirst;
     return;
   }
   const std::vector<std::string> names = CommonNames(list);
   for (const std::string& name : names) {
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     const int32_t m = FindOrAddMainVariable(name);
-    if (CalcErrorCode != 0 || m <= 0) return;
+    if (CoreState.CalcErrorCode != 0 || m <= 0) return;
     const int32_t u = FindOrAddUnitVariable(name);
-    if (CalcErrorCode != 0 || u <= 0) return;
+    if (CoreState.CalcErrorCode != 0 || u <= 0) return;
     TVariableRecord* v = unit->Variable(u);
     if (std::find(unit->CommonVariables.begin(), unit->CommonVariables.end(), u) == unit->CommonVariables.end())
       unit->CommonVariables.push_back(static_cast<int16_t>(u));
@@ -861,14 +863,14 @@ void CommonInModule(const std::string& list) {
 }
 
 void CommonInRoutine(const std::string& list) {
-  const int32_t slot = CompilingFunctionIndex;
+  const int32_t slot = ModelState.CompilingFunctionIndex;
   TRoutineRecord* r = RoutineAt(slot);
   if (r == nullptr) return;
   const std::vector<std::string> names = CommonNames(list);
   for (const std::string& name : names) {
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     const int32_t m = FindOrAddMainVariable(name);
-    if (CalcErrorCode != 0 || m <= 0) return;
+    if (CoreState.CalcErrorCode != 0 || m <= 0) return;
     bool linked = false;
     for (const TLocalVariableRecord* l = r->Locals; l != nullptr && !linked; l = l->Next) {
       linked = l->LocalNumber == -m;
@@ -876,7 +878,7 @@ void CommonInRoutine(const std::string& list) {
     if (linked) continue;
     TLocalVariableRecord* l = AppendLocal(*r, slot, -m, name);
     if (l == nullptr) return;
-    const TVariableRecord* v = MainProgramUnit->Variable(m);
+    const TVariableRecord* v = ModelState.MainProgramUnit->Variable(m);
     l->Units = v->Units;
     l->Style = v->Style;
     l->Digits = v->Digits;
@@ -898,7 +900,7 @@ Extended SubscriptKey(const std::string& upperName) {
   std::string part;
   for (size_t i = open + 1; i < upperName.size(); ++i) {
     const char c = upperName[i];
-    if (c == ArgumentSeparator || c == ']') {
+    if (c == CoreState.ArgumentSeparator || c == ']') {
       Extended value = 0;
       if (!TryStrToReal(part, value)) value = 0;
       key = key * 10000 + value;
@@ -946,7 +948,7 @@ bool ComesBefore(const TOrderKey& a, const TOrderKey& b) {
 }  // namespace
 
 void SortVariableOrder(int32_t low, int32_t high) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr || low < 1 || high > unit->UsedVariableCount || low >= high) return;
   static const std::string none;
   std::vector<std::pair<int16_t, TOrderKey>> order;
@@ -963,8 +965,8 @@ void SortVariableOrder(int32_t low, int32_t high) {
   }
 }
 
-bool ModuleBodyIsOpen() { return ModuleNesting > 0; }
+bool ModuleBodyIsOpen() { return ModelState.ModuleNesting > 0; }
 
-void BeginModuleRead() { UnbalancedUnit = nullptr; }
+void BeginModuleRead() { LanguageState.UnbalancedUnit = nullptr; }
 
 }  // namespace voq

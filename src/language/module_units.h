@@ -49,10 +49,6 @@ void SortVariableOrder(int32_t low, int32_t high);
 // call, cut to 30 characters.
 std::string MergedVariableName(int32_t unitIndex, int32_t callNumber, const std::string& name);
 
-// The unit whose END found its equations and variables unbalanced (error
-// 251) in the current read, for the Debug window; null otherwise.
-extern TProgramUnitRecord*& UnbalancedUnit;
-
 // A MODULE or SUBPROGRAM body is open.
 bool ModuleBodyIsOpen();
 // Start of a read.

@@ -2,6 +2,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "language/language_state.h"
 
 namespace voq {
 
@@ -11,8 +12,8 @@ namespace {
 StatementCompilerEntries refusingCompiler;
 
 void RefuseStatement() {
-  MessageText = "The statement compiler is not installed.";
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = "The statement compiler is not installed.";
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 }  // namespace
 
@@ -27,10 +28,10 @@ void StatementCompilerEntries::CompileEquation(std::string& /*text*/, int32_t /*
 }
 
 StatementCompilerEntries& StatementCompiler() {
-  StatementCompilerEntries* compiler = StatementCompilerSeam;
+  StatementCompilerEntries* compiler = LanguageState.Seams.StatementCompiler;
   return compiler != nullptr ? *compiler : refusingCompiler;
 }
 
-void SetStatementCompiler(StatementCompilerEntries* compiler) { StatementCompilerSeam = compiler; }
+void SetStatementCompiler(StatementCompilerEntries* compiler) { LanguageState.Seams.StatementCompiler = compiler; }
 
 }  // namespace voq

@@ -27,7 +27,4 @@ StatementCompilerEntries& StatementCompiler();
 // Installs the compiler (not owned); nullptr restores the refusing default.
 void SetStatementCompiler(StatementCompilerEntries* compiler);
 
-// Installed seams, members of the language state (language_state.h).
-extern StatementCompilerEntries*& StatementCompilerSeam;
-
 }  // namespace voq

@@ -16,11 +16,13 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/builtin_catalogs.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -43,7 +45,7 @@ void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   }
   std::string token = UpperCaseText(text.substr(static_cast<size_t>(s) - 1, static_cast<size_t>(p - s + 1)));
   int32_t suffix = 0;
-  const bool complexMode = CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode;
+  const bool complexMode = ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode;
   if (complexMode && token.size() > 3 && token.ends_with("DEG")) {
     token.resize(token.size() - 3);
     suffix = CodeDegreeSuffix;
@@ -51,15 +53,15 @@ void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
     token.resize(token.size() - 3);
     suffix = CodeRadianSuffix;
   }
-  if (std::count(token.begin(), token.end(), DecimalSeparator) > 1) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  if (std::count(token.begin(), token.end(), CoreState.DecimalSeparator) > 1) {
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return;
   }
   for (char c : token) {
-    if (NumberChars.find(c) == std::string::npos) {
+    if (LanguageState.Catalogues.NumberChars.find(c) == std::string::npos) {
       SetMessageArg(1, std::string(1, c));
       SetMessageArg(2, token);
-      CalcErrorCode = kMsgIllegalCharacter;
+      CoreState.CalcErrorCode = kMsgIllegalCharacter;
       return;
     }
   }
@@ -67,16 +69,16 @@ void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   Extended value = ParseReal(token, ok);
   if (!ok) {
     SetMessageArg(1, token);
-    CalcErrorCode = kMsgIllegalCharacters;
+    CoreState.CalcErrorCode = kMsgIllegalCharacters;
     return;
   }
   EmitRealConstant(value);
-  if (suffix != 0 && CalcErrorCode == 0) EmitCode(suffix);
+  if (suffix != 0 && CoreState.CalcErrorCode == 0) EmitCode(suffix);
 }
 
 void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   auto fits = [](char c, char closing) {
-    return c == ArgumentSeparator || c == closing || c == '=' || c == '<' || c == '>';
+    return c == CoreState.ArgumentSeparator || c == closing || c == '=' || c == '<' || c == '>';
   };
   if (p > 1 && !fits(At(text, p - 1), '(')) {
     SetCalcErrorWithHelp(kMsgIllegalStringOperation, 190);
@@ -101,33 +103,33 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
   // entry before it had the name in any case, and entries only change case
   // or are added after it. Compared byte for byte, so that a new spelling
   // still goes through the search, which keeps it.
-  const int32_t named = PropertyNameConstant;
-  PropertyNameConstant = 0;
-  const bool same = named > 0 && static_cast<size_t>(named) <= StringConstants.size() &&
-                    literal.size() <= kStringConstantLength && StringConstants[static_cast<size_t>(named) - 1] == literal;
+  const int32_t named = LanguageState.PropertyNameConstant;
+  LanguageState.PropertyNameConstant = 0;
+  const bool same = named > 0 && static_cast<size_t>(named) <= CoreState.StringConstants.size() &&
+                    literal.size() <= kStringConstantLength && CoreState.StringConstants[static_cast<size_t>(named) - 1] == literal;
   EmitStringConstant(same ? named : StringConstIndex(literal));
   p = close;
 }
 
 // --- The call compilers a name is offered to first ------------------------------------
 
-void SetNameCallCompiler(NameCallCompiler compiler) { NameCallSeam = compiler; }
+void SetNameCallCompiler(NameCallCompiler compiler) { LanguageState.Seams.NameCall = compiler; }
 
 // --- Range flags and routine locals ---------------------------------------------
 
-bool RangeFlagOn() { return RangeInFunctionArguments || RangeInCallArguments; }
+bool RangeFlagOn() { return LanguageState.RangeInFunctionArguments || LanguageState.RangeInCallArguments; }
 
-RoutineLocals* InstalledRoutineLocals() { return RoutineLocalsSeam; }
-void SetRoutineLocals(RoutineLocals* locals) { RoutineLocalsSeam = locals; }
+RoutineLocals* InstalledRoutineLocals() { return LanguageState.Seams.Locals; }
+void SetRoutineLocals(RoutineLocals* locals) { LanguageState.Seams.Locals = locals; }
 
 namespace {
 
 // Deepest nesting of subscripts inside subscripts (X[Y[Z[1]]]).
 constexpr int32_t kMaxSubscriptNesting = 16;
 
-bool InRoutineBody() { return CompilingFunctionIndex > 0; }
+bool InRoutineBody() { return ModelState.CompilingFunctionIndex > 0; }
 
-bool ComplexModeOn() { return CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0; }
+bool ComplexModeOn() { return ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -176,23 +178,23 @@ int32_t SubscriptNameValue(const std::string& typed, Extended& value) {
       if (locals->FindLocalVariable(upper, value)) return kMsgSubscriptUnset;
     }
   }
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   const int32_t i = FindVariable(typed);
-  CalcErrorCode = savedError;
-  const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(i) : nullptr;
+  CoreState.CalcErrorCode = savedError;
+  const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
   if (v == nullptr) {
     SetMessageArg(1, typed);
     return kMsgNotDefined;
   }
   if (v->UnknownPosition >= 0) {
-    if (UncertaintyMode) {
+    if (ModelState.UncertaintyMode) {
       SetMessageArg(1, v->Name);
       return kMsgUncertaintyIndexVariable;
     }
     return kMsgIllegalSubscript;
   }
   value = v->Value;
-  const int32_t position = CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start;
+  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start;
   SyncVariableNameCase(typed, v->Name, position, kVariableNameCase);
   return 0;
 }
@@ -292,7 +294,7 @@ int32_t EvaluateSubscript(const std::string& sub, int32_t& result) {
 // it cannot evaluate.
 int32_t EvaluateSubscriptChecked(const std::string& sub, int32_t& value) {
   int32_t error = EvaluateSubscript(sub, value);
-  if (error == kMsgIllegalSubscript && TrialCompile) {
+  if (error == kMsgIllegalSubscript && ModelState.TrialCompile) {
     value = 1;
     error = 0;
   }
@@ -328,7 +330,7 @@ int32_t ResolveSubscriptList(std::string& text, int32_t maxLength, int32_t open,
     for (;;) {
       if (k > Length(text)) return kMsgIllegalSubscript;
       const char c = At(text, k);
-      if (c == ']' || c == ArgumentSeparator) {
+      if (c == ']' || c == CoreState.ArgumentSeparator) {
         if (lastWasOperator) return c == ']' ? kMsgSyntaxError : kMsgIllegalSubscript;
         if (k == first) return kMsgIllegalSubscript;
         break;
@@ -355,7 +357,7 @@ int32_t ResolveSubscriptList(std::string& text, int32_t maxLength, int32_t open,
           return kMsgStatementTooLong;
         k += 2;
         int32_t depth = 0;
-        while (k <= Length(text) && (depth > 0 || (At(text, k) != ']' && At(text, k) != ArgumentSeparator))) {
+        while (k <= Length(text) && (depth > 0 || (At(text, k) != ']' && At(text, k) != CoreState.ArgumentSeparator))) {
           if (At(text, k) == '[') ++depth;
           if (At(text, k) == ']') --depth;
           if (IsAsciiLetter(At(text, k))) hasVariable = true;
@@ -403,7 +405,7 @@ int32_t ResolveSubscripts(std::string& text, int32_t maxLength, int32_t& positio
   hasVariable = false;
   const int32_t open = position;
   const int32_t close = MatchingBracket(text, open);
-  if (TrialCompile) {
+  if (ModelState.TrialCompile) {
     if (close == 0) {
       position = Length(text);
       return FailSubscript(kMsgIllegalSubscript);
@@ -504,10 +506,10 @@ int32_t EvalIndexPart(const std::string& t, int64_t& value, int32_t depth) {
     if (RoutineLocals* locals = InstalledRoutineLocals()) found = locals->FindLocalVariable(upper, x);
   }
   if (!found) {
-    const int32_t savedError = CalcErrorCode;
+    const int32_t savedError = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(t);
-    CalcErrorCode = savedError;
-    const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(i) : nullptr;
+    CoreState.CalcErrorCode = savedError;
+    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr || v->UnknownPosition >= 0 || v->IsString) return kMsgIndexLimit;
     x = v->Value;
   }
@@ -547,7 +549,7 @@ bool IsDelimitedAt(const std::string& name, const std::string& text, int32_t pos
 bool IsStringArgument(const std::string& text) {
   for (size_t k = 0; k < text.size(); ++k) {
     if (text[k] != '$') continue;
-    if (k + 1 == text.size() || text[k + 1] == '[' || text[k + 1] == ArgumentSeparator) return true;
+    if (k + 1 == text.size() || text[k + 1] == '[' || text[k + 1] == CoreState.ArgumentSeparator) return true;
   }
   return false;
 }
@@ -558,7 +560,7 @@ bool FindTopLevelSeparator(const std::string& text, int32_t& position) {
     const char c = At(text, position);
     if (c == '(' || c == '[') ++depth;
     if (c == ')' || c == ']') --depth;
-    if (c == ArgumentSeparator && depth == 0) return true;
+    if (c == CoreState.ArgumentSeparator && depth == 0) return true;
   }
   return false;
 }
@@ -567,7 +569,7 @@ void FindPrecedingSeparator(const std::string& text, int32_t& position) {
   int32_t k = std::min(position - 1, Length(text));
   while (k >= 2 && !IsTokenSeparator(At(text, k))) --k;
   if (k < 2) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return;
   }
   position = k;
@@ -582,24 +584,24 @@ int32_t FindOrAddVariable(const std::string& name, int32_t position, int32_t /*l
     RegisterVariableUse(i, cut);
     // A later use typed in another case is rewritten to the spelling of the
     // first use of this compile (when the preference asks for it).
-    if (const TVariableRecord* v = CurrentProgramUnit->Variable(i)) {
+    if (const TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(i)) {
       SyncVariableNameCase(cut, v->Name, position, kVariableNameCase);
     }
     return i;
   }
   AddVariable(cut);
-  if (CalcErrorCode != 0) return 0;
-  i = CurrentProgramUnit->VariableCount;
+  if (CoreState.CalcErrorCode != 0) return 0;
+  i = ModelState.CurrentProgramUnit->VariableCount;
   RegisterVariableUse(i, cut);
   return i;
 }
 
 bool NameCaseSyncApplies(int32_t position, int32_t kind) {
-  if (LoadingLibrary || position < 0) return false;
+  if (CoreState.LoadingLibrary || position < 0) return false;
   switch (kind) {
-    case kFunctionNameCase: return Preferences.FunctionNameCase != 0;
-    case kKeywordNameCase: return Preferences.KeywordCase != 0;
-    case kVariableNameCase: return Preferences.UniformVariableCase != 0;
+    case kFunctionNameCase: return ModelState.Preferences.FunctionNameCase != 0;
+    case kKeywordNameCase: return ModelState.Preferences.KeywordCase != 0;
+    case kVariableNameCase: return ModelState.Preferences.UniformVariableCase != 0;
     default: return true;
   }
 }
@@ -611,7 +613,7 @@ void SyncVariableNameCase(const std::string& typed, const std::string& spelling,
   switch (kind) {
     case kFunctionNameCase:
     case kKeywordNameCase: {
-      const uint8_t rule = kind == kFunctionNameCase ? Preferences.FunctionNameCase : Preferences.KeywordCase;
+      const uint8_t rule = kind == kFunctionNameCase ? ModelState.Preferences.FunctionNameCase : ModelState.Preferences.KeywordCase;
       chosen = rule == 1 ? LowerCaseText(typed) : rule == 2 ? UpperCaseText(typed) : spelling;
       break;
     }
@@ -672,10 +674,10 @@ void SyncVariableNameCase(const std::string& typed, const std::string& spelling,
 namespace {
 
 void AddTruncationWarning(const std::string& name) {
-  const std::string saved = MessageArgs[1];
+  const std::string saved = CoreState.MessageArgs[1];
   SetMessageArg(1, "Variable " + name + " has been truncated.");
   AddWarning(GetMessageText(kMsgVariableNameTooLong));
-  MessageArgs[1] = saved;
+  CoreState.MessageArgs[1] = saved;
 }
 
 bool EndsWithNoCase(const std::string& upper, const char* suffix) { return upper.ends_with(suffix); }
@@ -683,10 +685,10 @@ bool EndsWithNoCase(const std::string& upper, const char* suffix) { return upper
 // Links a complex part with its partner part when that exists already.
 void LinkComplexPartner(int32_t index, TVariableRecord* v, const std::string& partnerName) {
   if (v->PartnerVariable != 0) return;
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   const int32_t partner = FindVariable(partnerName);
-  CalcErrorCode = savedError;
-  TVariableRecord* other = CurrentProgramUnit->Variable(partner);
+  CoreState.CalcErrorCode = savedError;
+  TVariableRecord* other = ModelState.CurrentProgramUnit->Variable(partner);
   if (other == nullptr) return;
   v->PartnerVariable = static_cast<int16_t>(partner);
   other->PartnerVariable = static_cast<int16_t>(index);
@@ -699,12 +701,12 @@ void LinkComplexPartner(int32_t index, TVariableRecord* v, const std::string& pa
 // is a real number of its own, whichever part it is.
 int32_t EmitVariable(const std::string& typed, int32_t start, bool pairImaginaryHalf = false) {
   const std::string name = CutName(typed);
-  const int32_t position = CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
-  const int32_t index = FindOrAddVariable(name, position, CurrentStatementPosition.End);
-  if (CalcErrorCode > 0 || index <= 0) return 0;
+  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
+  const int32_t index = FindOrAddVariable(name, position, LanguageState.CurrentStatementPosition.End);
+  if (CoreState.CalcErrorCode > 0 || index <= 0) return 0;
   int32_t code = CodeVariable;
   if (ComplexModeOn()) {
-    TVariableRecord* v = CurrentProgramUnit->Variable(index);
+    TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(index);
     const std::string upper = UpperCaseText(name);
     const std::string base = name.substr(0, name.size() >= 2 ? name.size() - 2 : 0);
     if (v != nullptr && EndsWithNoCase(upper, "_R")) {
@@ -725,8 +727,8 @@ int32_t EmitVariable(const std::string& typed, int32_t start, bool pairImaginary
 // is refused before it is expanded: names cut to 30 characters repeat, so
 // the variable limit alone would not end X[1..2000000000].
 bool TooManyRangeElements(int64_t elements) {
-  if (elements <= MaxVariables) return false;
-  SetMessageArg(1, std::to_string(MaxVariables));
+  if (elements <= ModelState.MaxVariables) return false;
+  SetMessageArg(1, std::to_string(ModelState.MaxVariables));
   SetCalcErrorWithHelp(kMsgTooManyVariables, 17);
   return true;
 }
@@ -741,8 +743,8 @@ void EmitVariableRange(const std::string& typed, int32_t start, int32_t nesting,
     EmitVariable(typed, start);
     return;
   }
-  size_t open = typed.find_last_of(std::string("[") + ArgumentSeparator, dots);
-  size_t close = typed.find_first_of(std::string("]") + ArgumentSeparator, dots);
+  size_t open = typed.find_last_of(std::string("[") + CoreState.ArgumentSeparator, dots);
+  size_t close = typed.find_first_of(std::string("]") + CoreState.ArgumentSeparator, dots);
   if (open == std::string::npos || close == std::string::npos) {
     SetCalcErrorWithHelp(kMsgIllegalSubscript, 4);
     return;
@@ -758,7 +760,7 @@ void EmitVariableRange(const std::string& typed, int32_t start, int32_t nesting,
     return;
   }
   if (high >= low && TooManyRangeElements(elements + static_cast<int64_t>(high) - low + 1)) return;
-  for (int64_t k = low; k <= high && CalcErrorCode <= 0; ++k) {
+  for (int64_t k = low; k <= high && CoreState.CalcErrorCode <= 0; ++k) {
     const std::string element = prefix + std::to_string(k) + rest;
     if (element.find("..") != std::string::npos) {
       EmitVariableRange(element, start, nesting + 1, elements);
@@ -771,8 +773,8 @@ void EmitVariableRange(const std::string& typed, int32_t start, int32_t nesting,
 void CompileProgramVariable(const std::string& typed, int32_t start) {
   const std::string upper = UpperCaseText(typed);
   if (ComplexModeOn()) {
-    const char letter = static_cast<char>(ComplexLetter >= 'a' && ComplexLetter <= 'z' ? ComplexLetter - 'a' + 'A'
-                                                                                      : ComplexLetter);
+    const char letter = static_cast<char>(LanguageState.ComplexLetter >= 'a' && LanguageState.ComplexLetter <= 'z' ? LanguageState.ComplexLetter - 'a' + 'A'
+                                                                                      : LanguageState.ComplexLetter);
     if (upper.size() == 1 && upper[0] == letter) {
       EmitCode(CodeImaginaryUnit);
       return;
@@ -781,8 +783,8 @@ void CompileProgramVariable(const std::string& typed, int32_t start) {
     if (upper.ends_with("_R") || imaginaryPart || upper.ends_with("$")) {
       const int32_t index = EmitVariable(typed, start);
       if (index <= 0) return;
-      if (TVariableRecord* v = CurrentProgramUnit->Variable(index)) v->IsString = upper.ends_with("$");
-      TEquationRecord* e = CurrentEquation;
+      if (TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(index)) v->IsString = upper.ends_with("$");
+      TEquationRecord* e = ModelState.CurrentEquation;
       if (e != nullptr && e->Code.size() == 2) {
         if (imaginaryPart) {
           e->LeftIsImaginaryPart = 1;
@@ -801,7 +803,7 @@ void CompileProgramVariable(const std::string& typed, int32_t start) {
       base.resize(kMaxNameLength - 2);
     }
     if (EmitVariable(base + "_r", start) <= 0) return;
-    if (!RangeInCallArguments) EmitVariable(base + "_i", start, true);
+    if (!LanguageState.RangeInCallArguments) EmitVariable(base + "_i", start, true);
     return;
   }
   if (Length(typed) > kMaxNameLength) AddTruncationWarning(typed);
@@ -822,10 +824,10 @@ void RewriteArrayElement(std::string& text, int32_t maxLength, int32_t s, int32_
     SetCalcErrorWithHelp(kMsgIllegalSubscript, 4);
     return;
   }
-  const std::string call = "ARRAYELMT('" + name.substr(0, open) + "'" + std::string(1, ArgumentSeparator) +
+  const std::string call = "ARRAYELMT('" + name.substr(0, open) + "'" + std::string(1, CoreState.ArgumentSeparator) +
                            name.substr(open + 1, name.size() - open - 2) + ")";
   if (Length(text) - Length(name) + Length(call) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return;
   }
   text.replace(static_cast<size_t>(s) - 1, name.size(), call);
@@ -833,10 +835,10 @@ void RewriteArrayElement(std::string& text, int32_t maxLength, int32_t s, int32_
 }
 
 void EmitLocalVariable(RoutineLocals& locals, const std::string& name, int32_t start) {
-  const int32_t position = CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
+  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
   // 0 is the result, a negative number a main-program variable ($COMMON).
   const int32_t index = locals.FindOrAddLocalVariable(CutName(name), position);
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   EmitCode(CodeLocalVariable);
   EmitCode(index);
 }
@@ -854,7 +856,7 @@ void CompileLocalName(std::string& text, int32_t maxLength, const std::string& t
   }
   if (RangeFlagOn() && typed.find("..") != std::string::npos) {
     for (const std::string& element : locals->ExpandRange(typed)) {
-      if (CalcErrorCode > 0) return;
+      if (CoreState.CalcErrorCode > 0) return;
       EmitLocalVariable(*locals, element, s);
     }
     return;
@@ -884,7 +886,7 @@ bool CompileSpecialName(const std::string& name) {
   if (name == "TABLERUN#") {
     EmitCode(CodeTableRun);
     if (InRoutineBody()) {
-      if (RoutineLocals* locals = InstalledRoutineLocals()) locals->MarkUsesTableRun(CompilingFunctionIndex);
+      if (RoutineLocals* locals = InstalledRoutineLocals()) locals->MarkUsesTableRun(ModelState.CompilingFunctionIndex);
     }
     return true;
   }
@@ -895,7 +897,7 @@ bool CompileSpecialName(const std::string& name) {
   if (name == "DATE$" || name == "TIME$") {
     EmitStringConstant(StringConstIndex(CurrentDateOrTimeText(name == "DATE$")));
     // The text changes from one compile to the next.
-    if (CurrentEquation != nullptr) PrefixTildeToText(CurrentEquation);
+    if (ModelState.CurrentEquation != nullptr) PrefixTildeToText(ModelState.CurrentEquation);
     return true;
   }
   return false;
@@ -924,9 +926,9 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
         // A subscript known only when the routine runs is fetched then.
         const bool atRunTime =
             error == kMsgSubscriptUnset || (error == kMsgIllegalSubscript && InRoutineBody());
-        if (!atRunTime || TrialCompile) return;
-        CalcErrorCode = 0;
-        MessageHelpContext = 0;
+        if (!atRunTime || ModelState.TrialCompile) return;
+        CoreState.CalcErrorCode = 0;
+        CoreState.MessageHelpContext = 0;
         rewriteElement = true;
         subscriptNamedVariable = true;
       }
@@ -941,12 +943,12 @@ void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p) {
     ++q;
   }
   p = q;
-  if (subscriptNamedVariable && CurrentEquation != nullptr) PrefixTildeToText(CurrentEquation);
+  if (subscriptNamedVariable && ModelState.CurrentEquation != nullptr) PrefixTildeToText(ModelState.CurrentEquation);
   const std::string typed = text.substr(static_cast<size_t>(s) - 1, static_cast<size_t>(q - s + 1));
   const std::string name = UpperCaseText(typed);
   const char after = q < Length(text) ? At(text, q + 1) : ' ';
 
-  const NameCallCompiler nameCall = NameCallSeam;
+  const NameCallCompiler nameCall = LanguageState.Seams.NameCall;
   if (nameCall != nullptr && nameCall(text, maxLength, name, after, s, p)) return;
   if (CompileConstantName(name)) return;
   if (CompileSpecialName(name)) return;
@@ -986,7 +988,7 @@ void CheckVariableName(const std::string& name) {
   }
   if (Length(checked) > kMaxNameLength) {
     SetMessageArg(1, "");
-    CalcErrorCode = kMsgVariableNameTooLong;
+    CoreState.CalcErrorCode = kMsgVariableNameTooLong;
   }
 }
 

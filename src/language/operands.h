@@ -20,15 +20,8 @@ namespace voq {
 // case is rewritten to the spelling of the first use. 0 on error.
 int32_t FindOrAddVariable(const std::string& name, int32_t position, int32_t line);
 
-// Where the statement being compiled lies (statement_position.h).
-extern TStatementPosition& CurrentStatementPosition;
-
 void CompileNumber(std::string& text, int32_t maxLength, int32_t& p);
 void CompileStringLiteral(std::string& text, int32_t maxLength, int32_t& p);
-// The string constant a property call found for its substance, which the
-// quoted name in its rewrite is compiled to without a second search; 0
-// for none. Each expression compile starts without one.
-extern int32_t& PropertyNameConstant;
 void CompileIdentifier(std::string& text, int32_t maxLength, int32_t& p);
 
 // Error 16 or 18 for a name that cannot be a variable name.
@@ -46,13 +39,6 @@ using NameCallCompiler = bool (*)(std::string& text, int32_t maxLength, const st
                                   int32_t start, int32_t& p);
 void SetNameCallCompiler(NameCallCompiler compiler);
 
-// --- Ranges in names ---------------------------------------------------------
-// Set while the arguments of a user or external function call (first) or of
-// a CALL (second) are compiled: names may then hold ranges such as X[1..5],
-// which stand for their elements. While the CALL flag is on a complex-mode
-// name compiles to its real part only. Both are cleared for every statement.
-extern bool& RangeInFunctionArguments;
-extern bool& RangeInCallArguments;
 bool RangeFlagOn();
 
 // --- Subscripts and integer limits -------------------------------------------
@@ -124,9 +110,5 @@ class RoutineLocals {
 };
 RoutineLocals* InstalledRoutineLocals();
 void SetRoutineLocals(RoutineLocals* locals);
-
-// Installed seams, members of the language state (language_state.h).
-extern NameCallCompiler& NameCallSeam;
-extern RoutineLocals*& RoutineLocalsSeam;
 
 }  // namespace voq

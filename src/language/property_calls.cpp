@@ -10,12 +10,15 @@
 #include "core/messages.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/operands.h"
 #include "language/statement_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "properties/substance_factory.h"
 
 namespace voq {
@@ -113,7 +116,7 @@ void LinkInExecutionOrder(const std::string& text, int32_t start, TSubstanceBase
   } else {
     *link = object;
   }
-  LastSubstanceObject = object;
+  ModelState.LastSubstanceObject = object;
 }
 
 }  // namespace
@@ -127,7 +130,7 @@ void BuildPropertyFunctionTable() {
     record->SubCode = row.SubCode;
     record->HelpContext = row.HelpContext;
     record->Example = std::to_string(row.Group);
-    PropertyFunctionTable[static_cast<size_t>(i)] = std::move(record);
+    LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(i)] = std::move(record);
   }
 }
 
@@ -142,14 +145,14 @@ int32_t FindPropertyFunction(const std::string& name) {
   // two rows share a name, so the row found last, which the copies of a
   // loop ask for over and over, is tried first.
   auto named = [&name](int32_t i) {
-    const auto& r = PropertyFunctionTable[static_cast<size_t>(i)];
+    const auto& r = LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(i)];
     return r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
            SameTextNoCase(name, r->Name);
   };
-  if (LastPropertyFunction > 0 && named(LastPropertyFunction)) return LastPropertyFunction;
+  if (LanguageState.LastPropertyFunction > 0 && named(LanguageState.LastPropertyFunction)) return LanguageState.LastPropertyFunction;
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
     if (named(i)) {
-      LastPropertyFunction = i;
+      LanguageState.LastPropertyFunction = i;
       return i;
     }
   }
@@ -163,24 +166,24 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   if (p >= Length(text) || At(text, p + 1) != '(') return false;
   const int32_t index = FindPropertyFunction(name);
   if (index == 0) return false;
-  const TFunctionCatalogRecord& entry = *PropertyFunctionTable[static_cast<size_t>(index)];
+  const TFunctionCatalogRecord& entry = *LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(index)];
   // The group the table's example field was made from.
   const int32_t group = PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Group;
   const int32_t windowPosition =
-      CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start;
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
   // Only a call in the window can have its case matched: elsewhere the
   // typed name and the table's spelling are not built as texts at all.
   if (NameCaseSyncApplies(windowPosition, kFunctionNameCase)) {
     SyncVariableNameCase(Slice(text, start, p), PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Name, windowPosition, kFunctionNameCase);
   }
-  SourceShift += Length(name) - 1;
+  ModelState.SourceShift += Length(name) - 1;
 
   const int32_t open = p + 1;
   const int32_t close = PropertyMatchingParenthesis(text, open);
 
   // The substance: up to the first separator (state arguments follow) or
   // to the first ")" (a substance constant).
-  const char stop = group > 0 ? ArgumentSeparator : ')';
+  const char stop = group > 0 ? CoreState.ArgumentSeparator : ')';
   const size_t stopAt = text.find(stop, static_cast<size_t>(open));
   // A separator past the call's own ")" belongs to something else.
   const bool outside = group > 0 && close > 0 && stopAt != std::string::npos &&
@@ -223,7 +226,7 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
       SetCalcErrorWithHelp(kMsgUnknownSubstance, kUnknownSubstanceHelp);
       return true;
     }
-    const std::string& catalogName = SubstanceCatalog[static_cast<size_t>(code)].Name;
+    const std::string& catalogName = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Name;
     if (NameCaseSyncApplies(windowPosition, kKeywordNameCase)) {
       SyncVariableNameCase(substance, catalogName, windowPosition, kKeywordNameCase);
     }
@@ -232,29 +235,29 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
     // grow the catalogue.
     substance = catalogName;
   }
-  SourceShift += typedLength - 1 + (group < 0 ? 1 : 0);
+  ModelState.SourceShift += typedLength - 1 + (group < 0 ? 1 : 0);
 
   TSubstanceBase* object = nullptr;
   CreateCallSiteObject(code, object);
   if (object == nullptr) {
-    CalcErrorCode = kMsgPropertyAllocation;
+    CoreState.CalcErrorCode = kMsgPropertyAllocation;
     return true;
   }
-  if (CalcErrorCode < 0) {
-    if (Preferences.WarningsB != 0) ShowAlert(MessageText, 4, true);
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
-  } else if (CalcErrorCode > 0) {
+  if (CoreState.CalcErrorCode < 0) {
+    if (ModelState.Preferences.WarningsB != 0) ShowAlert(CoreState.MessageText, 4, true);
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
+  } else if (CoreState.CalcErrorCode > 0) {
     object->Done();
     delete object;
     return true;
   }
   object->NameStringIndex = stringIndex;
-  PropertyNameConstant = stringIndex;
+  LanguageState.PropertyNameConstant = stringIndex;
   object->ServedOpcode = entry.Opcode;
   object->CompiledAt = start;
-  if (CurrentEquation != nullptr) {
-    LinkInExecutionOrder(text, start, CurrentEquation->SubstanceChain, object);
+  if (ModelState.CurrentEquation != nullptr) {
+    LinkInExecutionOrder(text, start, ModelState.CurrentEquation->SubstanceChain, object);
   } else {
     // No equation to own the object: it serves only the checks below.
     std::unique_ptr<TSubstanceBase> orphan(object);
@@ -279,7 +282,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   // built in the language state's buffer and copied back into the
   // statement: the calls of a long loop then rewrite without an allocation
   // each.
-  std::string& result = PropertyCallRewrite;
+  std::string& result = LanguageState.PropertyCallRewrite;
   result.clear();
   result.reserve(text.size() + operand.size() + 16);
   result.append(text, 0, static_cast<size_t>(start) - 1);
@@ -287,7 +290,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   result.append(head, 2);
   if (subCode > 0) {
     result += std::to_string(subCode);
-    result.push_back(ArgumentSeparator);
+    result.push_back(CoreState.ArgumentSeparator);
   }
   if (group > 0) {
     if (close == 0) {
@@ -337,7 +340,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
         }
         const bool firstArgument = object->ArgCount == 0;
         const bool placed = firstArgument ? written == 1
-                                          : written >= 2 && result[result.size() - 2] == ArgumentSeparator;
+                                          : written >= 2 && result[result.size() - 2] == CoreState.ArgumentSeparator;
         const int32_t kind = kArgumentKinds[static_cast<unsigned char>(result.back())];
         if (!placed) {
           SetCalcError(kMsgPropertyIndicator);
@@ -354,7 +357,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
         ++object->ArgCount;
         object->ArgKind[static_cast<size_t>(object->ArgCount)] = kind;
         result.pop_back();
-        SourceShift += 1;
+        ModelState.SourceShift += 1;
       }
     }
     result.append(text, copiedTo, argsTo - copiedTo);
@@ -362,17 +365,17 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
       SetCalcErrorWithHelp(kMsgPropertyCallSyntax, kSyntaxHelp);
       return true;
     }
-    result.push_back(ArgumentSeparator);
+    result.push_back(CoreState.ArgumentSeparator);
   }
   if (quoted) result.push_back('\'');
   result += operand;
   // The closing quote goes with the call's ")" once the trial call passed.
 
   TrialCall(*object, opcode, subCode);
-  if (CalcErrorCode > 0) return true;
-  if (CalcErrorCode < 0) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+  if (CoreState.CalcErrorCode > 0) return true;
+  if (CoreState.CalcErrorCode < 0) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
   }
 
   const int32_t after = group > 0 ? close + 1 : substanceEnd + 1;
@@ -383,7 +386,7 @@ bool CompilePropertyCallBody(std::string& text, int32_t maxLength, int32_t start
   }
   if (after <= Length(text)) result.append(text, static_cast<size_t>(after) - 1, std::string::npos);
   if (Length(result) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return true;
   }
   // The rewrite is mostly no longer than the call as typed, so it fits the

@@ -16,16 +16,7 @@
 
 namespace voq {
 
-// Records 1..kPropertyFunctionCount (index 0 unused): upper-case name, opcode, sub-code, help
-// context and, in Example, the example group as a decimal number (-1: a
-// substance constant whose only argument is the substance).
-extern std::array<std::unique_ptr<TFunctionCatalogRecord>, kPropertyFunctionCount + 1>& PropertyFunctionTable;
 void BuildPropertyFunctionTable();
-// Where a call's rewrite of its statement is built; it then holds the
-// statement's previous text, whose buffer the next rewrite reuses.
-extern std::string& PropertyCallRewrite;
-// The row FindPropertyFunction found last, tried first; 0 before the first.
-extern int32_t& LastPropertyFunction;
 // The name as written in equations and lists ("Enthalpy"); "" outside 1..kPropertyFunctionCount.
 std::string PropertyFunctionName(int32_t index);
 // Record index (1..kPropertyFunctionCount) of a property name, compared upper-cased; 0 when none.

@@ -21,25 +21,6 @@ inline constexpr int32_t kLineBreakLength = 2;
 // characters once its comments are left out.
 inline constexpr int32_t kMaxLineLength = 253;
 
-// The copy of the Equations window text taken at the start of a read, and its
-// length plus one (the terminating zero of the text the editor hands over).
-extern std::string& EquationTextBuffer;
-extern int32_t& EquationTextLength;
-// Start position of every text line read so far: entry k is where line k
-// (0-based) begins; the entry after the last line read is its end + 2.
-extern std::vector<int32_t>& EquationLineStarts;
-// Line of the Equations window being compiled: 0-based line of the
-// statement's first character, plus 1 once its first statement is prepared;
-// -99 while Diagram input statements are made.
-extern int32_t& EquationLineNo;
-// Statements made from the Diagram window's drop-down inputs, waiting to be
-// compiled.
-extern std::deque<std::string>& PendingStatements;
-
-// Comment state: 0 outside comments, 1 inside a brace comment, 2 inside a
-// quote comment.
-extern uint8_t& CommentKind;
-
 // The part of the comment state kept by the reader across lines.
 struct TCommentScanState {
   int32_t commentDepth = 0;  // open comment levels
@@ -47,7 +28,6 @@ struct TCommentScanState {
   int32_t scanOffset = 0;    // characters of the statement before the text still being scanned
   bool operator==(const TCommentScanState&) const = default;
 };
-extern TCommentScanState& CommentScan;
 
 // One completed comment of the Equations window text.
 struct TCommentRecord {
@@ -61,11 +41,6 @@ struct TCommentRecord {
   int32_t styleClass = 0;  // 1 when the comment begins with "!"
   bool operator==(const TCommentRecord&) const = default;
 };
-// The comments of the current read, in text order.
-extern std::vector<TCommentRecord>& CommentRecordList;
-// The comments of the previous read that carry window data, waiting to hand it
-// to an identical quote comment of this read.
-extern std::vector<TCommentRecord>& KeptCommentRecordList;
 
 // Where the reader stands in EquationTextBuffer. A nested read (a library
 // file read through the Equations window) saves and restores the whole
@@ -83,12 +58,5 @@ struct TTextReaderState {
   int32_t lineCursorLine = 0;
   bool operator==(const TTextReaderState&) const = default;
 };
-extern TTextReaderState& TextReader;
-
-// A directive asks for the text to be read a second time (after a changed
-// reference state); the compile pass reads again when it is set.
-extern bool& RecompileRequested;
-// The text of this read's $IntegralTable directive (at most 255 characters).
-extern std::string& IntegralTableDirective;
 
 }  // namespace voq

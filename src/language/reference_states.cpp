@@ -6,8 +6,10 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -43,7 +45,7 @@ void SetReferenceStateDirective(const std::string& upperDirective) {
     SetCalcErrorWithHelp(kMsgUnknownSubstance, kReferenceUnknownSubstanceHelp);
     return;
   }
-  TFluidCatalogRecord& r = SubstanceCatalog[static_cast<size_t>(row)];
+  TFluidCatalogRecord& r = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)];
   if (r.Kind != -2) {
     SetCalcError(kMsgReferenceStateFixed, r.Name);
     return;
@@ -54,30 +56,30 @@ void SetReferenceStateDirective(const std::string& upperDirective) {
     return;
   }
   r.ReferenceState = static_cast<uint8_t>(state);
-  auto it = std::find_if(ReferenceStateList.begin(), ReferenceStateList.end(),
+  auto it = std::find_if(PropertiesState.ReferenceStateList.begin(), PropertiesState.ReferenceStateList.end(),
                          [&](const auto& entry) { return entry.first == fluid; });
-  if (it == ReferenceStateList.end()) {
-    ReferenceStateList.emplace_back(fluid, state);
+  if (it == PropertiesState.ReferenceStateList.end()) {
+    PropertiesState.ReferenceStateList.emplace_back(fluid, state);
   } else if (std::abs(it->second) == state) {
     it->second = state;
   } else {
     it->second = state;
-    RecompileRequested = true;
+    LanguageState.RecompileRequested = true;
   }
 }
 
 void MarkReferenceStatesUnused() {
-  for (auto& entry : ReferenceStateList) entry.second = -std::abs(entry.second);
+  for (auto& entry : PropertiesState.ReferenceStateList) entry.second = -std::abs(entry.second);
 }
 
 void ResetCatalogReferenceStates() {
-  for (int32_t r = 1; r <= SubstanceCount && r < static_cast<int32_t>(SubstanceCatalog.size()); ++r) {
-    SubstanceCatalog[static_cast<size_t>(r)].ReferenceState = 0;
+  for (int32_t r = 1; r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
+    PropertiesState.SubstanceCatalog[static_cast<size_t>(r)].ReferenceState = 0;
   }
 }
 
 void DeleteUnusedReferenceStates() {
-  std::erase_if(ReferenceStateList, [](const auto& entry) { return entry.second < 0; });
+  std::erase_if(PropertiesState.ReferenceStateList, [](const auto& entry) { return entry.second < 0; });
 }
 
 }  // namespace voq

@@ -10,11 +10,13 @@
 #include "core/text_utils.h"
 #include "language/conditionals.h"
 #include "language/header_text.h"
+#include "language/language_state.h"
 #include "language/nested_statements.h"
 #include "language/routine_reader.h"
 #include "language/statement_preparation.h"
 #include "language/statement_text.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -38,17 +40,17 @@ int64_t BracketElements(const std::string& inside) {
   bool anyRange = false;
   size_t from = 0;
   while (from <= inside.size()) {
-    size_t end = inside.find(ArgumentSeparator, from);
+    size_t end = inside.find(CoreState.ArgumentSeparator, from);
     if (end == std::string::npos) end = inside.size();
     const std::string subscript = inside.substr(from, end - from);
     const size_t dots = subscript.find(kRangeMark);
     if (dots != std::string::npos) {
       anyRange = true;
-      const int32_t saved = CalcErrorCode;
+      const int32_t saved = CoreState.CalcErrorCode;
       const int64_t lo = EvalIndexExpression(subscript.substr(0, dots), "");
-      const int64_t hi = CalcErrorCode == saved ? EvalIndexExpression(subscript.substr(dots + 1), "") : 0;
-      if (CalcErrorCode != saved) {
-        CalcErrorCode = kMsgSyntaxError;
+      const int64_t hi = CoreState.CalcErrorCode == saved ? EvalIndexExpression(subscript.substr(dots + 1), "") : 0;
+      if (CoreState.CalcErrorCode != saved) {
+        CoreState.CalcErrorCode = kMsgSyntaxError;
         return 0;
       }
       product = std::min<int64_t>(product * std::max<int64_t>(hi - lo + 1, 0), kMaxRangeElements);
@@ -71,26 +73,26 @@ TArgumentListRecord* CallListOfSlot(TEquationRecord* e, int32_t slot) {
 // for their elements, and an output ending in "$" is a string assignment.
 void CompileGeneratedEquation(std::string statement, int32_t maxLength, const TStatementPosition& pos,
                               bool stringOutput) {
-  RangeInCallArguments = true;
-  StringOutputAssignment = stringOutput;
+  LanguageState.RangeInCallArguments = true;
+  LanguageState.StringOutputAssignment = stringOutput;
   StatementCompiler().CompileEquation(statement, maxLength, pos, true);
-  StringOutputAssignment = false;
+  LanguageState.StringOutputAssignment = false;
 }
 
-std::string AssignOperator() { return CompilingFunctionIndex > 0 ? ":=" : "="; }
+std::string AssignOperator() { return ModelState.CompilingFunctionIndex > 0 ? ":=" : "="; }
 
 // The ERROR and WARNING calls of a body run as the built-in functions of the
 // same name, assigned to a local of that name.
 bool CompileMessageCall(const std::string& name, const std::string& call, int32_t maxLength,
                         const TStatementPosition& pos) {
-  if (CompilingFunctionIndex <= 0) {
+  if (ModelState.CompilingFunctionIndex <= 0) {
     SetCalcErrorWithHelp(kMsgCallErrorOutsideRoutine, 168);
     return true;
   }
   CompileGeneratedEquation(name + ":=" + call, maxLength, pos, false);
-  if (CalcErrorCode != 0) return true;
-  LinkPendingStatement(PendingIfNode);
-  if (CurrentEquation != nullptr) CurrentEquation->EquationKind = 2;
+  if (CoreState.CalcErrorCode != 0) return true;
+  LinkPendingStatement(LanguageState.PendingIfNode);
+  if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->EquationKind = 2;
   return true;
 }
 
@@ -100,58 +102,58 @@ bool CompileMessageCall(const std::string& name, const std::string& call, int32_
 
 bool CompileUserFunctionCall(std::string& text, int32_t maxLength, const std::string& name, int32_t start,
                              int32_t& p) {
-  TRoutineRecord* compiling = RoutineAt(CompilingFunctionIndex);
+  TRoutineRecord* compiling = RoutineAt(ModelState.CompilingFunctionIndex);
   // The routine's own name in its body: the result is assigned.
   if (compiling != nullptr && compiling->UpperName == name) compiling->ResultUsed = 1;
   if (p >= Length(text) || At(text, p + 1) != '(') return false;
   const int32_t slot = FindRoutineSlot(name);
   TRoutineRecord* r = RoutineAt(slot);
   if (r == nullptr || !RoutineCallable(*r)) return false;
-  if (slot == CompilingFunctionIndex) {
-    CalcErrorCode = kMsgRecursion;
+  if (slot == ModelState.CompilingFunctionIndex) {
+    CoreState.CalcErrorCode = kMsgRecursion;
     return true;
   }
   if (r->Called == 0) {
     r->Called = 1;
-    PrefixTildeToText(CurrentEquation);
+    PrefixTildeToText(ModelState.CurrentEquation);
   }
   const std::string typed = text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(p - start + 1));
   const int32_t windowPosition =
-      CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start + start - SourceShift;
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
   text.erase(static_cast<size_t>(start) - 1, typed.size());
-  SourceShift += Length(typed);
+  ModelState.SourceShift += Length(typed);
   const int32_t open = start;  // the "(" now stands where the name began
 
   // The evaluator finds the routine again by this name, compared with the
   // routines' upper-case names.
-  TArgumentListRecord* list = NewArgumentList(slot, r->UpperName, PendingArgumentLists);
+  TArgumentListRecord* list = NewArgumentList(slot, r->UpperName, ModelState.PendingArgumentLists);
   if (list == nullptr) return true;
   TCallArguments arguments;
   CollectCallArguments(text, open, list, arguments);
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
   const size_t declaredCodes = r->Parameters != nullptr ? r->Parameters->Codes.size() : 0;
   if (arguments.Count != r->InputGroups && r->OutputCount == 0 && list->Codes.size() != declaredCodes) {
-    CalcErrorCode = kMsgUserFunctionArgumentCount;
+    CoreState.CalcErrorCode = kMsgUserFunctionArgumentCount;
     return true;
   }
   // arguments, the routine number, then the opcode after the ")".
-  const std::string number = std::string(1, ArgumentSeparator) + std::to_string(slot);
+  const std::string number = std::string(1, CoreState.ArgumentSeparator) + std::to_string(slot);
   if (Length(text) + Length(number) + 1 > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return true;
   }
   text.insert(static_cast<size_t>(arguments.Close) - 1, number);
   text.insert(static_cast<size_t>(arguments.Close + Length(number)), 1, static_cast<char>(OpUserFunction));
   p = start - 1;
-  RangeInFunctionArguments = true;
+  LanguageState.RangeInFunctionArguments = true;
   SyncVariableNameCase(typed, r->Name, windowPosition, kVariableNameCase);
-  if (CurrentEquation != nullptr) CurrentEquation->TrySolveAlone = 0;
+  if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->TrySolveAlone = 0;
   return true;
 }
 
 void CollectCallArguments(std::string& text, int32_t open, TArgumentListRecord* list, TCallArguments& result) {
   ScanCallArguments(text, open, false, list, result);
-  if (list != nullptr && CalcErrorCode == 0) list->InputCount = static_cast<int32_t>(list->Codes.size());
+  if (list != nullptr && CoreState.CalcErrorCode == 0) list->InputCount = static_cast<int32_t>(list->Codes.size());
 }
 
 // --- CALL statements ----------------------------------------------------------------
@@ -172,13 +174,13 @@ void CompileCallStatement(std::string& statement, int32_t maxLength, const TStat
     SetCalcErrorWithHelp(kMsgBadCallStatement, 148);
     return;
   }
-  bool taken = CompileProcedureCall(call, maxLength, position) || CalcErrorCode != 0;
-  const ModuleCallCompiler moduleCall = ModuleCallSeam;
+  bool taken = CompileProcedureCall(call, maxLength, position) || CoreState.CalcErrorCode != 0;
+  const ModuleCallCompiler moduleCall = LanguageState.Seams.ModuleCall;
   if (!taken && moduleCall != nullptr) {
-    const bool fromUnit = CurrentProgramUnit != MainProgramUnit || CompilingFunctionIndex > 0;
-    taken = moduleCall(call, maxLength, position, fromUnit) || CalcErrorCode != 0;
+    const bool fromUnit = ModelState.CurrentProgramUnit != ModelState.MainProgramUnit || ModelState.CompilingFunctionIndex > 0;
+    taken = moduleCall(call, maxLength, position, fromUnit) || CoreState.CalcErrorCode != 0;
   }
-  if (!taken) taken = CompileExternalProcedureCall(call, maxLength, position) || CalcErrorCode != 0;
+  if (!taken) taken = CompileExternalProcedureCall(call, maxLength, position) || CoreState.CalcErrorCode != 0;
   if (!taken) {
     SetCalcErrorWithHelp(kMsgBadCallStatement, 148);
     return;
@@ -200,7 +202,7 @@ bool CompileProcedureCall(std::string& call, int32_t maxLength, const TStatement
 
   std::string counted = call;
   const TCallCounts counts = CountCallArguments(counted, static_cast<int32_t>(b) + 1, nullptr);
-  if (CalcErrorCode != 0) return true;
+  if (CoreState.CalcErrorCode != 0) return true;
   const int32_t colon = CallOutputColon(call);
   if (colon == 0) {
     SetCalcErrorWithHelp(kMsgProcedureColonMissing, 148);
@@ -215,7 +217,7 @@ bool CompileProcedureCall(std::string& call, int32_t maxLength, const TStatement
   // One equation per output: x = PROC(inputs, k) for the k-th output.
   const std::string inputs = call.substr(0, static_cast<size_t>(colon) - 1);
   std::string outputs = call.substr(static_cast<size_t>(colon));
-  if (!outputs.empty() && outputs.back() == ')') outputs.back() = ArgumentSeparator;
+  if (!outputs.empty() && outputs.back() == ')') outputs.back() = CoreState.ArgumentSeparator;
   MarkRanges(outputs);
   std::deque<std::string> pending;
   std::vector<int32_t> outputCodes;
@@ -224,26 +226,26 @@ bool CompileProcedureCall(std::string& call, int32_t maxLength, const TStatement
     std::string output;
     int32_t code = 0;
     ExpandArrayRangeList(pending, output, outputs, code);
-    if (CalcErrorCode != 0) return true;
+    if (CoreState.CalcErrorCode != 0) return true;
     outputCodes.push_back(code);
     if (output.empty()) {
       // A range whose upper bound lies below its lower one names nothing.
       SetCalcErrorWithHelp(kMsgCallProcedureArgumentCount, 148);
       return true;
     }
-    std::string statement = output + AssignOperator() + inputs + std::string(1, ArgumentSeparator) +
+    std::string statement = output + AssignOperator() + inputs + std::string(1, CoreState.ArgumentSeparator) +
                             std::to_string(i) + ")";
     UnmarkRanges(statement);
     CompileGeneratedEquation(statement, maxLength, pos, output.back() == '$');
-    TEquationRecord* e = CurrentEquation;
+    TEquationRecord* e = ModelState.CurrentEquation;
     if (e != nullptr) {
       PrefixTildeToText(e);
       e->TrySolveAlone = 0;
       e->EquationKind = 2;
       equations.push_back(e);
     }
-    if (CalcErrorCode != 0) return true;
-    if (i == 1) LinkPendingStatement(PendingIfNode);
+    if (CoreState.CalcErrorCode != 0) return true;
+    if (i == 1) LinkPendingStatement(LanguageState.PendingIfNode);
   }
 
   // The call lists learn the outputs: the evaluator finds the output local
@@ -274,7 +276,7 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
   TCallCounts counts;
   MarkRanges(callText);
   if (start < 1 || start > Length(callText) || At(callText, start) != '(') {
-    CalcErrorCode = kMsgUnmatchedParentheses;
+    CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
     return counts;
   }
   bool quoted = false;
@@ -297,7 +299,7 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
       return;
     }
     AddCallArgument(list, RangeArgumentCode(argument));
-    for (int64_t k = 1; k < argumentElements && CalcErrorCode == 0; ++k) AddCallArgument(list, -1);
+    for (int64_t k = 1; k < argumentElements && CoreState.CalcErrorCode == 0; ++k) AddCallArgument(list, -1);
   };
   auto finishPart = [&]() {
     const int32_t groups = separators + 1;
@@ -313,7 +315,7 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
     extra = 0;
   };
 
-  for (int32_t k = start + 1; k <= Length(callText) && CalcErrorCode == 0; ++k) {
+  for (int32_t k = start + 1; k <= Length(callText) && CoreState.CalcErrorCode == 0; ++k) {
     const char c = At(callText, k);
     if (c == '\'') {
       quoted = !quoted;
@@ -340,7 +342,7 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
           argumentElements *= std::max<int64_t>(elements, 0);
         }
       }
-    } else if (c == ArgumentSeparator && depth == 1 && brackets == 0) {
+    } else if (c == CoreState.ArgumentSeparator && depth == 1 && brackets == 0) {
       endArgument(k);
       ++separators;
       argumentStart = k + 1;
@@ -353,13 +355,13 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
       argumentElements = 1;
     }
   }
-  if (CalcErrorCode != 0) return counts;
+  if (CoreState.CalcErrorCode != 0) return counts;
   if (quoted) {
-    CalcErrorCode = kMsgMissingQuoteOrSyntax;
+    CoreState.CalcErrorCode = kMsgMissingQuoteOrSyntax;
     return counts;
   }
   if (!closed) {
-    CalcErrorCode = kMsgUnmatchedParentheses;
+    CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
     return counts;
   }
   if (list != nullptr) {
@@ -373,7 +375,7 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
   const size_t b = call.find('(');
   if (b == std::string::npos || b == 0) return false;
   const std::string typedName = call.substr(0, b);
-  ExternalProcedureCatalog* catalog = ExternalProceduresSeam;
+  ExternalProcedureCatalog* catalog = LanguageState.Seams.ExternalProcedures;
   if (catalog == nullptr) catalog = &kNoExternalProcedures;
   TExternalProcedureEntry* entry = catalog->Find(UpperCaseName(typedName));
   if (entry == nullptr) return false;
@@ -388,7 +390,7 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
   list->Name = CutName(entry->Name);
   std::string text = call;
   TCallCounts counts = CountCallArguments(text, static_cast<int32_t>(b) + 1, list);
-  if (CalcErrorCode != 0) {
+  if (CoreState.CalcErrorCode != 0) {
     delete list;
     return true;
   }
@@ -404,7 +406,7 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
   for (size_t k = 2; k < text.size() && !IsTokenSeparator(text[k]); ++k) first += text[k];
   const bool textFirst = (text.size() > 2 && text[2] == '\'') || (!first.empty() && first.back() == '$');
   if (!textFirst) {
-    text.insert(2, "' '" + std::string(1, ArgumentSeparator));
+    text.insert(2, "' '" + std::string(1, CoreState.ArgumentSeparator));
     counts.InputsExpanded += 1;
     list->Codes.insert(list->Codes.begin(), -2);
     list->InputCount += 1;
@@ -417,9 +419,9 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
     return true;
   }
   std::string outputs = text.substr(colon + 1);
-  if (!outputs.empty() && outputs.back() == ')') outputs.back() = ArgumentSeparator;
+  if (!outputs.empty() && outputs.back() == ')') outputs.back() = CoreState.ArgumentSeparator;
   MarkRanges(outputs);
-  const std::string sep(1, ArgumentSeparator);
+  const std::string sep(1, CoreState.ArgumentSeparator);
   const std::string body = text.substr(0, colon) + sep + std::to_string(counts.InputsExpanded) + sep +
                            std::to_string(counts.OutputsExpanded) + sep + std::to_string(entry->Number);
 
@@ -428,15 +430,15 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
     std::string output;
     int32_t code = 0;
     ExpandArrayRangeList(pending, output, outputs, code);
-    if (CalcErrorCode == 0 && output.empty()) SetCalcErrorWithHelp(kMsgCallProcedureArgumentCount, 148);
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode == 0 && output.empty()) SetCalcErrorWithHelp(kMsgCallProcedureArgumentCount, 148);
+    if (CoreState.CalcErrorCode != 0) break;
     std::string statement = output + body + sep + std::to_string(i) + ")";
     UnmarkRanges(statement);
     CompileGeneratedEquation(statement, maxLength, pos, false);
-    TEquationRecord* e = CurrentEquation;
+    TEquationRecord* e = ModelState.CurrentEquation;
     if (e != nullptr) e->EquationKind = 2;
-    if (CalcErrorCode != 0) break;
-    LinkPendingStatement(PendingIfNode);
+    if (CoreState.CalcErrorCode != 0) break;
+    LinkPendingStatement(LanguageState.PendingIfNode);
     if (i == counts.OutputsExpanded && e != nullptr) {
       TArgumentListRecord** tail = &e->CallLists;
       while (*tail != nullptr) tail = &(*tail)->Next;
@@ -449,9 +451,9 @@ bool CompileExternalProcedureCall(std::string& call, int32_t maxLength, const TS
 }
 
 void SetExternalProcedureCatalog(ExternalProcedureCatalog* catalog) {
-  ExternalProceduresSeam = catalog;
+  LanguageState.Seams.ExternalProcedures = catalog;
 }
 
-void SetModuleCallCompiler(ModuleCallCompiler compiler) { ModuleCallSeam = compiler; }
+void SetModuleCallCompiler(ModuleCallCompiler compiler) { LanguageState.Seams.ModuleCall = compiler; }
 
 }  // namespace voq

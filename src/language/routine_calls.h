@@ -62,12 +62,4 @@ using ModuleCallCompiler = bool (*)(std::string& call, int32_t maxLength,
                                     const TStatementPosition& pos, bool fromUnit);
 void SetModuleCallCompiler(ModuleCallCompiler compiler);
 
-// Installed seams, members of the language state (language_state.h).
-extern ModuleCallCompiler& ModuleCallSeam;
-extern ExternalProcedureCatalog*& ExternalProceduresSeam;
-
-// The entry the last CALL of an external procedure found, a member of the
-// language state.
-extern TExternalProcedureEntry& LastExternalProcedureEntry;
-
 }  // namespace voq

@@ -15,10 +15,12 @@
 #include "language/duplicate_loops.h"
 #include "language/function_calls.h"
 #include "language/builtin_catalogs.h"
+#include "language/language_state.h"
 #include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/reader_state.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -70,31 +72,31 @@ bool ExpandRangeName(const std::string& argument, const std::string& whole,
     if (static_cast<int32_t>(elements.size()) >= kMaxRangeElements) {
       SetMessageArg(1, ShownRange(whole));
       SetMessageArg(2, std::to_string(kMaxRangeElements));
-      CalcErrorCode = kMsgTooManyArguments;
+      CoreState.CalcErrorCode = kMsgTooManyArguments;
       return false;
     }
     elements.push_back(argument);
     return true;
   }
-  const std::string openers = std::string("[") + ArgumentSeparator;
-  const std::string closers = std::string("]") + ArgumentSeparator;
+  const std::string openers = std::string("[") + CoreState.ArgumentSeparator;
+  const std::string closers = std::string("]") + CoreState.ArgumentSeparator;
   const size_t open = dots == 0 ? std::string::npos : argument.find_last_of(openers, dots - 1);
   const size_t close = argument.find_first_of(closers, dots + 1);
   if (open == std::string::npos || close == std::string::npos) {
-    CalcErrorCode = kMsgIllegalSubscript;
+    CoreState.CalcErrorCode = kMsgIllegalSubscript;
     return false;
   }
-  const int32_t saved = CalcErrorCode;
+  const int32_t saved = CoreState.CalcErrorCode;
   const int64_t lo = EvalIndexExpression(argument.substr(open + 1, dots - open - 1), "");
-  const int64_t hi = CalcErrorCode == saved ? EvalIndexExpression(argument.substr(dots + 1, close - dots - 1), "") : 0;
-  if (CalcErrorCode != saved) {
-    CalcErrorCode = kMsgIllegalSubscript;
+  const int64_t hi = CoreState.CalcErrorCode == saved ? EvalIndexExpression(argument.substr(dots + 1, close - dots - 1), "") : 0;
+  if (CoreState.CalcErrorCode != saved) {
+    CoreState.CalcErrorCode = kMsgIllegalSubscript;
     return false;
   }
   if (hi - lo + 1 > kMaxRangeElements) {
     SetMessageArg(1, ShownRange(whole));
     SetMessageArg(2, std::to_string(kMaxRangeElements));
-    CalcErrorCode = kMsgTooManyArguments;
+    CoreState.CalcErrorCode = kMsgTooManyArguments;
     return false;
   }
   const std::string before = argument.substr(0, open + 1);
@@ -112,10 +114,10 @@ class RoutineLocalsImpl final : public RoutineLocals {
   bool FindLocalVariable(const std::string& upperName, Extended& value) override {
     int32_t flag = 0;
     TLocalVariableRecord* found = nullptr;
-    const int32_t savedError = CalcErrorCode;
-    voq::FindLocalVariable(upperName, CompilingFunctionIndex, flag, value, &found);
+    const int32_t savedError = CoreState.CalcErrorCode;
+    voq::FindLocalVariable(upperName, ModelState.CompilingFunctionIndex, flag, value, &found);
     // The caller judges subscripts itself (481 is its answer too).
-    CalcErrorCode = savedError;
+    CoreState.CalcErrorCode = savedError;
     return found != nullptr;
   }
   int32_t FindOrAddLocalVariable(const std::string& name, int32_t position) override;
@@ -134,7 +136,7 @@ class RoutineLocalsImpl final : public RoutineLocals {
     std::string element;
     int32_t code = 0;
     ExpandArrayRangeList(pending, element, text, code);
-    if (CalcErrorCode > 0) return {};
+    if (CoreState.CalcErrorCode > 0) return {};
     if (!element.empty()) elements.push_back(element);
     while (!pending.empty()) {
       elements.push_back(pending.front());
@@ -156,23 +158,23 @@ const RoutineNameSources kNoRoutineNames;
 namespace {
 
 
-int32_t WindowPosition() { return CalcErrorStart < 0 ? -1 : CalcErrorStart; }
+int32_t WindowPosition() { return CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart; }
 
 // Ends the body's offer of its previous statements: those not taken over go,
 // and the main program's retained statements are offered again.
 void CloseBodyReuse() {
-  if (!BodyReuseOpen) return;
-  DisposeEquationChain(ReusableEquations);
-  ReusableEquations = SavedReusableEquations;
-  SavedReusableEquations = nullptr;
-  BodyReuseOpen = false;
+  if (!LanguageState.BodyReuseOpen) return;
+  DisposeEquationChain(ModelState.ReusableEquations);
+  ModelState.ReusableEquations = LanguageState.SavedReusableEquations;
+  LanguageState.SavedReusableEquations = nullptr;
+  LanguageState.BodyReuseOpen = false;
 }
 
 void OpenBodyReuse(TEquationRecord* previousStatements) {
   CloseBodyReuse();
-  SavedReusableEquations = ReusableEquations;
-  ReusableEquations = previousStatements;
-  BodyReuseOpen = true;
+  LanguageState.SavedReusableEquations = ModelState.ReusableEquations;
+  ModelState.ReusableEquations = previousStatements;
+  LanguageState.BodyReuseOpen = true;
 }
 
 // The number of outputs a PROCEDURE header lists after its colon (ranges
@@ -209,7 +211,7 @@ bool CountHeaderOutputs(const std::string& text, int32_t& outputs, int32_t& grou
       int64_t elements = 1;
       size_t from = 0;
       while (from <= inside.size()) {
-        size_t end = inside.find(ArgumentSeparator, from);
+        size_t end = inside.find(CoreState.ArgumentSeparator, from);
         if (end == std::string::npos) end = inside.size();
         const std::string subscript = inside.substr(from, end - from);
         const size_t dots = subscript.find("..");
@@ -223,7 +225,7 @@ bool CountHeaderOutputs(const std::string& text, int32_t& outputs, int32_t& grou
         from = end + 1;
       }
       outputs += static_cast<int32_t>(elements) - 1;
-    } else if (c == ArgumentSeparator && brackets == 0) {
+    } else if (c == CoreState.ArgumentSeparator && brackets == 0) {
       ++outputs;
       ++groups;
     } else if (c == '.' && k + 1 < text.size() && text[k + 1] == '.' && brackets == 0) {
@@ -231,7 +233,7 @@ bool CountHeaderOutputs(const std::string& text, int32_t& outputs, int32_t& grou
     }
   }
   if (k >= text.size()) {
-    CalcErrorCode = kMsgMissingDelimiter;
+    CoreState.CalcErrorCode = kMsgMissingDelimiter;
     return false;
   }
   if (brackets != 0) return malformed();
@@ -249,22 +251,22 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
   const std::string upper = UpperCaseText(trimmed);
 
   if (StartsWithKeyword(upper, "FUNCTION")) {
-    if (CompilingFunctionIndex >= 1 || ModuleNesting > 0) {
-      CalcErrorCode = kMsgNestedRoutines;
+    if (ModelState.CompilingFunctionIndex >= 1 || ModelState.ModuleNesting > 0) {
+      CoreState.CalcErrorCode = kMsgNestedRoutines;
       return;
     }
-    if (MainStatementSeen) {
-      CalcErrorCode = kMsgRoutinesFirst;
+    if (ModelState.MainStatementSeen) {
+      CoreState.CalcErrorCode = kMsgRoutinesFirst;
       return;
     }
     ResetRoutineConditionals();
-    if (ProcedureHeaderText == nullptr) {
+    if (LanguageState.ProcedureHeaderText == nullptr) {
       SyncVariableNameCase(trimmed.substr(0, 8), "FUNCTION", WindowPosition(), kKeywordNameCase);
     }
     statement = trimmed;
     ParseRoutineHeader(statement);
-    if (CalcErrorCode != 0) return;
-    if (TRoutineRecord* r = RoutineAt(CompilingFunctionIndex)) r->Defined = 1;
+    if (CoreState.CalcErrorCode != 0) return;
+    if (TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex)) r->Defined = 1;
     ResetRoutineConditionals();
     handled = true;
     return;
@@ -295,8 +297,8 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
   const bool isEnd = upperRest.starts_with("END") &&
                      (upperRest.size() == 3 || upperRest[3] == ' ' || upperRest[3] == '{');
   if (!isEnd || DuplicateLoopOpen()) return;
-  if (CompilingFunctionIndex <= 0) {
-    if (ModuleNesting <= 0) CalcErrorCode = kMsgMisplacedEnd;
+  if (ModelState.CompilingFunctionIndex <= 0) {
+    if (ModelState.ModuleNesting <= 0) CoreState.CalcErrorCode = kMsgMisplacedEnd;
     return;
   }
 
@@ -304,24 +306,24 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
   // a target, and a body of only labels still has a last statement.
   std::string closing = (label.empty() ? std::string("99999") : label) + ":";
   StatementCompiler().CompileStatement(closing, kMaxStatementLength,
-                                       TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd});
-  if (CalcErrorCode != 0) return;
+                                       TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
+  if (CoreState.CalcErrorCode != 0) return;
   CloseBodyReuse();
   handled = true;
   SyncVariableNameCase(rest.substr(0, 3), "END", WindowPosition(), kKeywordNameCase);
 
-  const int32_t slot = CompilingFunctionIndex;
+  const int32_t slot = ModelState.CompilingFunctionIndex;
   TRoutineRecord* r = RoutineAt(slot);
   if (r != nullptr && r->ResultUsed == 0 && r->OutputCount == 0) {
     SetCalcErrorWithHelp(kMsgFunctionValueUnassigned, 147);
   }
-  const int32_t savedError = CalcErrorCode;
-  CalcErrorCode = 0;
+  const int32_t savedError = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
   BuildLocalTable(slot);
-  if (CalcErrorCode == 0) CalcErrorCode = savedError;
-  CompilingFunctionIndex = 0;
-  CurrentEquation = nullptr;
-  if (CloseRoutineConditionals() && CalcErrorCode == 0) CalcErrorCode = kMsgMissingEndIf;
+  if (CoreState.CalcErrorCode == 0) CoreState.CalcErrorCode = savedError;
+  ModelState.CompilingFunctionIndex = 0;
+  ModelState.CurrentEquation = nullptr;
+  if (CloseRoutineConditionals() && CoreState.CalcErrorCode == 0) CoreState.CalcErrorCode = kMsgMissingEndIf;
 }
 
 void ProcessProcedureStatement(std::string& statement, bool& handled) {
@@ -329,12 +331,12 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
   std::string trimmed = statement;
   TrimShort(trimmed, INT32_MAX);
   if (!StartsWithKeyword(UpperCaseText(trimmed), "PROCEDURE")) return;
-  if (CompilingFunctionIndex > 0 || ModuleNesting > 0) {
-    CalcErrorCode = kMsgNestedRoutines;
+  if (ModelState.CompilingFunctionIndex > 0 || ModelState.ModuleNesting > 0) {
+    CoreState.CalcErrorCode = kMsgNestedRoutines;
     return;
   }
-  if (MainStatementSeen) {
-    CalcErrorCode = kMsgRoutinesFirst;
+  if (ModelState.MainStatementSeen) {
+    CoreState.CalcErrorCode = kMsgRoutinesFirst;
     return;
   }
   SyncVariableNameCase(trimmed.substr(0, 9), "PROCEDURE", WindowPosition(), kKeywordNameCase);
@@ -344,18 +346,18 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
     SetCalcErrorWithHelp(kMsgProcedureColonMissing, 148);
     return;
   }
-  header[colon] = ArgumentSeparator;
+  header[colon] = CoreState.ArgumentSeparator;
   int32_t outputs = 0;
   int32_t groups = 0;
   if (!CountHeaderOutputs(WithoutBlanks(header.substr(colon + 1)), outputs, groups)) return;
 
-  ProcedureHeaderText = &trimmed;
+  LanguageState.ProcedureHeaderText = &trimmed;
   ProcessFunctionStatement(header, handled);
-  ProcedureHeaderText = nullptr;
-  if (CalcErrorCode != 0 || !handled) return;
-  TRoutineRecord* r = RoutineAt(CompilingFunctionIndex);
+  LanguageState.ProcedureHeaderText = nullptr;
+  if (CoreState.CalcErrorCode != 0 || !handled) return;
+  TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex);
   // A kept record already holds its outputs.
-  if (r == nullptr || !LastHeaderNew || r->OutputCount != 0) return;
+  if (r == nullptr || !LanguageState.LastHeaderNew || r->OutputCount != 0) return;
   r->OutputCount = outputs;
   r->OutputGroups = groups;
   r->InputGroups = (r->Parameters != nullptr ? r->Parameters->ArgumentCount : 0) - groups;
@@ -364,47 +366,47 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
 }
 
 void ParseRoutineHeader(std::string& statement) {
-  LastHeaderNew = false;
+  LanguageState.LastHeaderNew = false;
   const std::string header =
-      (ProcedureHeaderText != nullptr ? *ProcedureHeaderText : statement).substr(0, kShortTextLength);
+      (LanguageState.ProcedureHeaderText != nullptr ? *LanguageState.ProcedureHeaderText : statement).substr(0, kShortTextLength);
   std::string text = statement.size() > 8 ? WithoutBlanks(statement.substr(8)) : std::string();
   const size_t open = text.find('(');
   if (open == std::string::npos || open == 0 || text.back() != ')') {
-    CalcErrorCode = kMsgRoutineHeaderSyntax;
+    CoreState.CalcErrorCode = kMsgRoutineHeaderSyntax;
     return;
   }
   const std::string name = text.substr(0, open);
   CheckVariableName(name);
-  if (CalcErrorCode != 0) {
-    CalcErrorCode = kMsgRoutineHeaderSyntax;
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.CalcErrorCode = kMsgRoutineHeaderSyntax;
     return;
   }
   // Every parameter, the last one too, ends with a separator.
-  text.back() = ArgumentSeparator;
+  text.back() = CoreState.ArgumentSeparator;
 
   CheckRoutineNameClash(name, false);
-  if (CalcErrorCode != 0) {
+  if (CoreState.CalcErrorCode != 0) {
     SetMessageArg(1, name);
-    CalcErrorCode = kMsgNameIsBuiltinFunction;
+    CoreState.CalcErrorCode = kMsgNameIsBuiltinFunction;
     return;
   }
   const std::string upperName = UpperCaseName(name);
   bool isNew = false;
   const int32_t slot = FindOrAllocateRoutineSlot(upperName, header, isNew);
-  if (slot == 0 || CalcErrorCode != 0) return;
-  CompilingFunctionIndex = slot;
+  if (slot == 0 || CoreState.CalcErrorCode != 0) return;
+  ModelState.CompilingFunctionIndex = slot;
   // The body's first statement starts the routine's own chain.
-  CurrentEquation = nullptr;
+  ModelState.CurrentEquation = nullptr;
 
   if (!isNew) {
-    TRoutineRecord* r = FunctionTable[slot];
+    TRoutineRecord* r = ModelState.FunctionTable[slot];
     // The name's place in the window: after the keyword as typed.
-    size_t at = ProcedureHeaderText != nullptr ? 9 : 8;
+    size_t at = LanguageState.ProcedureHeaderText != nullptr ? 9 : 8;
     while (at < header.size() && IsBlankChar(header[at])) ++at;
     SyncVariableNameCase(name, r->Name, WindowPosition() < 0 ? -1 : WindowPosition() + static_cast<int32_t>(at),
                          kFunctionNameCase);
-    r->HeaderStart = CalcErrorStart;
-    r->HeaderEnd = CalcErrorEnd;
+    r->HeaderStart = CoreState.CalcErrorStart;
+    r->HeaderEnd = CoreState.CalcErrorEnd;
     TEquationRecord* previous = r->FirstStatement;
     r->FirstStatement = nullptr;
     OpenBodyReuse(previous);
@@ -419,14 +421,14 @@ void ParseRoutineHeader(std::string& statement) {
     ReportOutOfMemory();
     return;
   }
-  FunctionTable[slot] = r;
-  LastHeaderNew = true;
+  ModelState.FunctionTable[slot] = r;
+  LanguageState.LastHeaderNew = true;
   r->Name = CutName(name);
   r->UpperName = upperName;
   r->HeaderText = header;
-  r->HeaderStart = CalcErrorStart;
-  r->HeaderEnd = CalcErrorEnd;
-  r->IsLibrary = LoadingLibrary ? 1 : 0;
+  r->HeaderStart = CoreState.CalcErrorStart;
+  r->HeaderEnd = CoreState.CalcErrorEnd;
+  r->IsLibrary = CoreState.LoadingLibrary ? 1 : 0;
   TArgumentListRecord* chain = nullptr;
   r->Parameters = NewArgumentList(-1, name, chain);
   if (r->Parameters == nullptr) return;
@@ -439,39 +441,39 @@ void ParseRoutineHeader(std::string& statement) {
     if (list[k] == '.' && list[k + 1] == '.') list.replace(k, 2, 1, kRangeMark);
   }
   std::deque<std::string> pending;
-  while ((!list.empty() || !pending.empty()) && CalcErrorCode == 0) {
+  while ((!list.empty() || !pending.empty()) && CoreState.CalcErrorCode == 0) {
     std::string parameter;
     int32_t code = 0;
     ExpandArrayRangeList(pending, parameter, list, code);
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     AddCallArgument(r->Parameters, code);
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     if (parameter.empty()) {
       // An empty parameter would leave a group without a local.
-      if (code == 0) CalcErrorCode = kMsgRoutineArgumentListSyntax;
+      if (code == 0) CoreState.CalcErrorCode = kMsgRoutineArgumentListSyntax;
       continue;
     }
     CheckVariableName(parameter);
-    if (CalcErrorCode == kMsgSubscriptUnset) {
-      CalcErrorCode = parameter.find(ArgumentSeparator) != std::string::npos ? kMsgArrayRangeDimensions : 0;
-    } else if (CalcErrorCode != 0) {
-      CalcErrorCode = kMsgRoutineArgumentListSyntax;
+    if (CoreState.CalcErrorCode == kMsgSubscriptUnset) {
+      CoreState.CalcErrorCode = parameter.find(CoreState.ArgumentSeparator) != std::string::npos ? kMsgArrayRangeDimensions : 0;
+    } else if (CoreState.CalcErrorCode != 0) {
+      CoreState.CalcErrorCode = kMsgRoutineArgumentListSyntax;
     }
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     r->InputCount += 1;
     if (AppendLocal(*r, slot, r->InputCount, parameter) == nullptr) break;
   }
   r->InputGroups = r->Parameters->ArgumentCount;
   // A header that failed is read afresh next time, so that its error is
   // reported again instead of its half-built record being kept.
-  if (CalcErrorCode != 0) r->HeaderText.clear();
+  if (CoreState.CalcErrorCode != 0) r->HeaderText.clear();
 }
 
 int32_t FindOrAllocateRoutineSlot(const std::string& upperName, const std::string& header, bool& isNew) {
   isNew = true;
   const int32_t found = FindRoutineSlot(upperName);
   if (found > 0) {
-    const TRoutineRecord* r = FunctionTable[found];
+    const TRoutineRecord* r = ModelState.FunctionTable[found];
     if (r->HeaderText == header && r->IsLibrary == 0) {
       isNew = false;
       return found;
@@ -479,27 +481,27 @@ int32_t FindOrAllocateRoutineSlot(const std::string& upperName, const std::strin
     DisposeFunctionEntry(found);
     return found;
   }
-  if (FunctionCount >= kMaxRoutines) {
-    CalcErrorCode = kMsgRoutineTableFull;
+  if (ModelState.FunctionCount >= kMaxRoutines) {
+    CoreState.CalcErrorCode = kMsgRoutineTableFull;
     return 0;
   }
-  FunctionCount += 1;
-  FunctionTable[FunctionCount] = nullptr;
-  return FunctionCount;
+  ModelState.FunctionCount += 1;
+  ModelState.FunctionTable[ModelState.FunctionCount] = nullptr;
+  return ModelState.FunctionCount;
 }
 
 void CheckRoutineNameClash(const std::string& name, bool alsoRoutines) {
   const std::string upper = UpperCaseName(name);
   bool taken = BuiltinFunctions().FindBuiltinFunction(upper) != nullptr ||
                RoutineNames().IsPropertyFunction(upper) || RoutineNames().IsExternalRoutine(upper);
-  if (!taken && !LoadingLibrary) {
+  if (!taken && !CoreState.LoadingLibrary) {
     const TProgramUnitRecord* unit = FindModuleUnit(upper);
     taken = unit != nullptr && unit->IsLibraryUnit != 0;
   }
   if (!taken && alsoRoutines) taken = FindRoutineSlot(upper) > 0;
   if (!taken) return;
   SetMessageArg(1, name);
-  CalcErrorCode = kMsgNameIsRoutine;
+  CoreState.CalcErrorCode = kMsgNameIsRoutine;
 }
 
 void CloseAbandonedRoutineBody() { CloseBodyReuse(); }
@@ -509,10 +511,10 @@ void CloseUnitBodyReuse() { CloseBodyReuse(); }
 int32_t RangeArgumentCode(const std::string& argument) { return RangeTextCode(argument); }
 
 int32_t RoutineLocalsImpl::FindOrAddLocalVariable(const std::string& name, int32_t position) {
-  const int32_t slot = CompilingFunctionIndex;
+  const int32_t slot = ModelState.CompilingFunctionIndex;
   TRoutineRecord* r = RoutineAt(slot);
   if (r == nullptr) {
-    CalcErrorCode = kMsgStackError;
+    CoreState.CalcErrorCode = kMsgStackError;
     return 0;
   }
   const std::string upper = UpperCaseName(name);
@@ -543,7 +545,7 @@ TArgumentListRecord* NewArgumentList(int32_t kind, const std::string& name,
     list->Codes.reserve(50);
   } catch (const std::bad_alloc&) {
     delete list;
-    CalcErrorCode = kMsgStackError;
+    CoreState.CalcErrorCode = kMsgStackError;
     return nullptr;
   }
   list->Next = chainHead;
@@ -583,7 +585,7 @@ void ExpandArrayRangeList(std::deque<std::string>& pending, std::string& name,
     } else if (c == ':' && brackets == 0) {
       end = k;
       break;
-    } else if (c == ArgumentSeparator && depth == 0 && brackets == 0) {
+    } else if (c == CoreState.ArgumentSeparator && depth == 0 && brackets == 0) {
       end = k;
       break;
     }
@@ -605,7 +607,7 @@ void ExpandArrayRangeList(std::deque<std::string>& pending, std::string& name,
 void CheckRoutinesAfterReadingRoutines() {
   // Only routines of this read or of a library: a routine whose text is gone
   // waits in the table for the next compaction and is never called.
-  for (int32_t i = 1; i <= FunctionCount; ++i) {
+  for (int32_t i = 1; i <= ModelState.FunctionCount; ++i) {
     TRoutineRecord* r = RoutineAt(i);
     if (r == nullptr || !RoutineCallable(*r)) continue;
     const int32_t parameters = r->InputCount + r->OutputCount;
@@ -616,9 +618,9 @@ void CheckRoutinesAfterReadingRoutines() {
         const TRoutineRecord* earlier = RoutineAt(j);
         if (earlier == nullptr || !RoutineCallable(*earlier) || earlier->UpperName != l->UpperName) continue;
         SetMessageArg(1, earlier->Name);
-        CalcErrorCode = kMsgParameterIsFunction;
-        CalcErrorStart = r->HeaderStart;
-        CalcErrorEnd = r->HeaderEnd;
+        CoreState.CalcErrorCode = kMsgParameterIsFunction;
+        CoreState.CalcErrorStart = r->HeaderStart;
+        CoreState.CalcErrorEnd = r->HeaderEnd;
         // Read afresh next time: the header may stay while the clash is mended.
         r->HeaderText.clear();
         DisposeEntryEquationText(i);
@@ -626,7 +628,7 @@ void CheckRoutinesAfterReadingRoutines() {
       }
     }
   }
-  for (int32_t i = 1; i <= FunctionCount; ++i) {
+  for (int32_t i = 1; i <= ModelState.FunctionCount; ++i) {
     TRoutineRecord* r = RoutineAt(i);
     if (r == nullptr || !RoutineCallable(*r)) continue;
     const std::vector<TEquationRecord*> statements = RoutineStatements(*r);
@@ -648,13 +650,13 @@ void CheckRoutinesAfterReadingRoutines() {
       // Labels above 29999 are the block IF's own: a missing or doubled one
       // means its keywords do not pair up.
       if (count == 0) {
-        CalcErrorCode = n > 29999 ? kMsgMissingEndIf : kMsgLabelNotFound;
+        CoreState.CalcErrorCode = n > 29999 ? kMsgMissingEndIf : kMsgLabelNotFound;
       } else {
-        CalcErrorCode = n > 29999 ? kMsgIfNesting : kMsgDuplicateLabel;
+        CoreState.CalcErrorCode = n > 29999 ? kMsgIfNesting : kMsgDuplicateLabel;
       }
       SetMessageArg(1, std::to_string(n));
-      CalcErrorStart = e->TextStart;
-      CalcErrorEnd = e->TextEnd - 1;
+      CoreState.CalcErrorStart = e->TextStart;
+      CoreState.CalcErrorEnd = e->TextEnd - 1;
       return;
     }
   }
@@ -662,9 +664,9 @@ void CheckRoutinesAfterReadingRoutines() {
 
 void BeginRoutineRead() {
   // A body left open by the previous read was closed by its end of read.
-  SavedReusableEquations = nullptr;
-  BodyReuseOpen = false;
-  for (int32_t i = 1; i <= FunctionCount; ++i) {
+  LanguageState.SavedReusableEquations = nullptr;
+  LanguageState.BodyReuseOpen = false;
+  for (int32_t i = 1; i <= ModelState.FunctionCount; ++i) {
     TRoutineRecord* r = RoutineAt(i);
     if (r == nullptr) continue;
     r->Defined = 0;
@@ -676,7 +678,7 @@ void BeginRoutineRead() {
 }
 
 void EndRoutineRead() {
-  for (int32_t i = 1; i <= FunctionCount; ++i) {
+  for (int32_t i = 1; i <= ModelState.FunctionCount; ++i) {
     TRoutineRecord* r = RoutineAt(i);
     if (r == nullptr) continue;
     DisposeLocalVarList(r->SavedCallLocals);
@@ -684,10 +686,10 @@ void EndRoutineRead() {
   }
 }
 
-void SetRoutineNameSources(const RoutineNameSources* sources) { RoutineNamesSeam = sources; }
+void SetRoutineNameSources(const RoutineNameSources* sources) { LanguageState.Seams.RoutineNames = sources; }
 
 const RoutineNameSources& RoutineNames() {
-  const RoutineNameSources* sources = RoutineNamesSeam;
+  const RoutineNameSources* sources = LanguageState.Seams.RoutineNames;
   return sources != nullptr ? *sources : kNoRoutineNames;
 }
 

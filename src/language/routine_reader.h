@@ -50,19 +50,6 @@ void ExpandArrayRangeList(std::deque<std::string>& pending, std::string& name,
 // body's previous statements that nothing took over are freed and the main
 // program's retained statements offered again. Called before those go.
 void CloseAbandonedRoutineBody();
-// A MODULE or SUBPROGRAM body offers its own previous equations in place of
-// the main program's retained ones, as a routine body does; its END closes
-// the offer (CloseAbandonedRoutineBody closes a body left open).
-// The main program's retained statements while a routine body is read (the
-// body offers its own previous statements in their place).
-extern TEquationRecord*& SavedReusableEquations;
-extern bool& BodyReuseOpen;
-// The whole PROCEDURE statement as typed while it is read as a FUNCTION
-// header: its stored header text keeps the keyword, so that a FUNCTION and a
-// PROCEDURE with the same list never share a kept record.
-extern const std::string*& ProcedureHeaderText;
-// The last routine header made a new record (false: a kept one was reused).
-extern bool& LastHeaderNew;
 void OpenUnitBodyReuse(TEquationRecord* previousEquations);
 void CloseUnitBodyReuse();
 // The argument code of a range argument X[a..b] (".." or byte 255): the
@@ -89,8 +76,5 @@ const RoutineNameSources& RoutineNames();
 
 // The locals of the routine being compiled, for SetRoutineLocals.
 RoutineLocals& RoutineLocalsStore();
-
-// Installed seams, members of the language state (language_state.h).
-extern const RoutineNameSources*& RoutineNamesSeam;
 
 }  // namespace voq

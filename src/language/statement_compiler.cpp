@@ -10,10 +10,12 @@
 #include "core/text_utils.h"
 #include "language/conditionals.h"
 #include "language/builtin_catalogs.h"
+#include "language/language_state.h"
 #include "language/routine_calls.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -29,7 +31,7 @@ bool IsDigitStart(char c) {
 // with "@", which LetterSet holds only while their equations are compiled.
 bool IsLetterStart(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return (c >= 'A' && c <= 'Z') || (c == '@' && LetterSet.find('@') != std::string::npos);
+  return (c >= 'A' && c <= 'Z') || (c == '@' && LanguageState.Catalogues.LetterSet.find('@') != std::string::npos);
 }
 
 // The newest pending argument list of a user-function call moves to the end
@@ -37,14 +39,14 @@ bool IsLetterStart(char c) {
 // An external function's list moves the same way when its opcode 255 leaves
 // the operator stack: the chain then holds the calls in evaluation order.
 void EmitCallWithList(int32_t code) {
-  TArgumentListRecord* list = PendingArgumentLists;
-  if (list == nullptr || CurrentEquation == nullptr) {
-    CalcErrorCode = kMsgStackError;
+  TArgumentListRecord* list = ModelState.PendingArgumentLists;
+  if (list == nullptr || ModelState.CurrentEquation == nullptr) {
+    CoreState.CalcErrorCode = kMsgStackError;
     return;
   }
-  PendingArgumentLists = list->Next;
+  ModelState.PendingArgumentLists = list->Next;
   list->Next = nullptr;
-  TArgumentListRecord** tail = &CurrentEquation->CallLists;
+  TArgumentListRecord** tail = &ModelState.CurrentEquation->CallLists;
   while (*tail != nullptr) tail = &(*tail)->Next;
   *tail = list;
   EmitCode(code);
@@ -70,17 +72,17 @@ bool HasSecondEqualSign(const std::string& compiled) {
     return false;
   }
   std::string copy = compiled;
-  std::vector<std::string> savedStack = StringLiteralStack;
-  StringLiteralStack.assign(1, copy);
+  std::vector<std::string> savedStack = LanguageState.StringLiteralStack;
+  LanguageState.StringLiteralStack.assign(1, copy);
   ExtractStringLiterals(copy, kMaxStatementLength);
-  StringLiteralStack = savedStack;
+  LanguageState.StringLiteralStack = savedStack;
   size_t first = copy.find('=');
   return first != std::string::npos && copy.find('=', first + 1) != std::string::npos;
 }
 
 
 int32_t CompilerWindowPosition() {
-  return CurrentStatementPosition.Start < 0 ? -1 : CurrentStatementPosition.Start;
+  return LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start;
 }
 
 bool AllDigits(const std::string& s) {
@@ -115,7 +117,7 @@ void CheckAssignmentOperator(std::string& text, bool fromRewrite) {
     return;
   }
   if (fromRewrite || text.find('=') == std::string::npos) return;
-  if (Preferences.AllowEqualInFunctions != 0 || LoadingLibrary) return;
+  if (ModelState.Preferences.AllowEqualInFunctions != 0 || CoreState.LoadingLibrary) return;
   SetCalcErrorWithHelp(kMsgAssignmentOperator, 210);
 }
 
@@ -127,25 +129,25 @@ void ParseStatementLabel(std::string& text, bool fromRewrite) {
     const std::string digits = text.substr(0, colon);
     const int64_t n = digits.size() > 9 ? -1 : std::stoll(digits);
     const bool valid = digits.size() <= 9 &&
-                       (InternalLabels || n == 99999 || (n >= 1 && n <= 30000 + RepeatCounter));
+                       (LanguageState.InternalLabels || n == 99999 || (n >= 1 && n <= 30000 + LanguageState.RepeatCounter));
     if (!valid) {
       SetCalcErrorWithHelp(kMsgLabelRange, 324);
       return;
     }
-    if (CurrentEquation != nullptr) CurrentEquation->Label = static_cast<int32_t>(n);
+    if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->Label = static_cast<int32_t>(n);
     SyncVariableNameCase(digits, digits, CompilerWindowPosition(), kKeywordNameCase);
     text.erase(0, colon + 1);
   }
   if (fromRewrite || text.empty()) return;
   const std::string target = text.substr(0, text.find('='));
-  const int32_t saved = CalcErrorCode;
+  const int32_t saved = CoreState.CalcErrorCode;
   CheckVariableName(target);
-  if (CalcErrorCode == kMsgSubscriptUnset) {
-    CalcErrorCode = saved;
-  } else if (CalcErrorCode != 0 && CalcErrorCode != kMsgPreparedText) {
+  if (CoreState.CalcErrorCode == kMsgSubscriptUnset) {
+    CoreState.CalcErrorCode = saved;
+  } else if (CoreState.CalcErrorCode != 0 && CoreState.CalcErrorCode != kMsgPreparedText) {
     const std::string upper = UpperCaseText(target);
     if (upper.starts_with("LOOKUP(") || upper.starts_with("LOOKUP$")) {
-      CalcErrorCode = saved;
+      CoreState.CalcErrorCode = saved;
     } else {
       SetCalcErrorWithHelp(kMsgRoutineEquationSyntax, 147);
     }
@@ -154,7 +156,7 @@ void ParseStatementLabel(std::string& text, bool fromRewrite) {
 
 // Local number k of the routine being compiled, along its chain.
 TLocalVariableRecord* LocalNumbered(int32_t k) {
-  TRoutineRecord* r = RoutineAt(CompilingFunctionIndex);
+  TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex);
   if (r == nullptr || k < 0) return nullptr;
   for (TLocalVariableRecord* l = r->Locals; l != nullptr; l = l->Next) {
     if (l->LocalNumber == k) return l;
@@ -202,10 +204,10 @@ bool RefuseTypedCodeBytes(const std::string& text) {
       while (end < text.size() && !IsTokenSeparator(text[end])) ++end;
       SetMessageArg(1, std::string(1, c));
       SetMessageArg(2, UpperCaseText(text.substr(runStart, end - runStart)));
-      CalcErrorCode = kMsgIllegalCharacter;
+      CoreState.CalcErrorCode = kMsgIllegalCharacter;
       return false;
     }
-    CalcErrorCode = kMsgIllegalVariableName;
+    CoreState.CalcErrorCode = kMsgIllegalVariableName;
     return false;
   }
   return true;
@@ -227,14 +229,14 @@ void CompileExpression(std::string& text, int32_t maxLength) {
   // The operator stack lives in the language state between statements, so
   // a long loop's copies do not allocate one each; a compile started from
   // inside this one finds it taken and makes its own.
-  std::vector<unsigned char> stack = std::move(CompileOperatorStack);
+  std::vector<unsigned char> stack = std::move(LanguageState.CompileOperatorStack);
   stack.clear();
   stack.reserve(text.size() + 1);
   stack.push_back(' ');
-  CalcErrorCode = 0;
-  PropertyNameConstant = 0;
+  CoreState.CalcErrorCode = 0;
+  LanguageState.PropertyNameConstant = 0;
   while (p < static_cast<int32_t>(text.size()) && stack.back() != static_cast<unsigned char>(kMarkEnd) &&
-         CalcErrorCode == 0) {
+         CoreState.CalcErrorCode == 0) {
     ++p;
     const char c = text[static_cast<size_t>(p) - 1];
     const auto uc = static_cast<unsigned char>(c);
@@ -248,7 +250,7 @@ void CompileExpression(std::string& text, int32_t maxLength) {
       } else if (c == '\'') {
         CompileStringLiteral(text, maxLength, p);
       } else {
-        CalcErrorCode = kMsgIllegalVariableName;
+        CoreState.CalcErrorCode = kMsgIllegalVariableName;
       }
     } else if (k == 3) {
       stack.push_back(uc);
@@ -259,16 +261,16 @@ void CompileExpression(std::string& text, int32_t maxLength) {
       }
       if (stack.size() > 1) stack.pop_back();
     } else if (k == 12) {
-      CalcErrorCode = kMsgReservedColon;
+      CoreState.CalcErrorCode = kMsgReservedColon;
     } else if (k == 194) {
-      if (PendingTextPieces == nullptr) {
-        CalcErrorCode = kMsgStackError;
+      if (ModelState.PendingTextPieces == nullptr) {
+        CoreState.CalcErrorCode = kMsgStackError;
         break;
       }
-      TTextPiece* piece = PendingTextPieces;
+      TTextPiece* piece = ModelState.PendingTextPieces;
       text = piece->Text.substr(0, static_cast<size_t>(maxLength));
       p = 0;
-      PendingTextPieces = piece->Next;
+      ModelState.PendingTextPieces = piece->Next;
       delete piece;
     } else if (k >= 195 && k <= 197) {
       EmitCode(k);
@@ -277,10 +279,10 @@ void CompileExpression(std::string& text, int32_t maxLength) {
     } else {  // an operator, the end, or a function opcode
       const int32_t prev = p > 1 ? delimiter(static_cast<unsigned char>(text[static_cast<size_t>(p) - 2])) : 0;
       if (prev > 4 && (k <= 11 || prev > 11)) {
-        CalcErrorCode = kMsgSyntaxError;
+        CoreState.CalcErrorCode = kMsgSyntaxError;
         break;
       }
-      while (CalcErrorCode == 0 && (stackCode(stack.back()) >= k || stackCode(stack.back()) > 11)) {
+      while (CoreState.CalcErrorCode == 0 && (stackCode(stack.back()) >= k || stackCode(stack.back()) > 11)) {
         EmitStackCode(stackCode(stack.back()));
         stack.pop_back();
       }
@@ -288,67 +290,67 @@ void CompileExpression(std::string& text, int32_t maxLength) {
     }
   }
   stack.clear();
-  CompileOperatorStack = std::move(stack);
+  LanguageState.CompileOperatorStack = std::move(stack);
 }
 
 void CompileEquation(std::string& text, int32_t maxLength, const TStatementPosition& position,
                      bool fromRewrite) {
-  DisposeArgumentListChain(PendingArgumentLists);
+  DisposeArgumentListChain(ModelState.PendingArgumentLists);
   // Pieces of a series left by a statement that failed would make the next
   // SUM report a nesting it does not have.
   DisposePendingTextPieces();
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
-  unit->LastEquation = CurrentEquation;
-  CalcErrorCode = 0;
+  unit->LastEquation = ModelState.CurrentEquation;
+  CoreState.CalcErrorCode = 0;
 
   StripBlanks(text, maxLength);
-  if (CalcErrorCode != 0 || text.empty()) return;
-  if (!TrialCompile && CompilingFunctionIndex == 0) unit->EquationCount += 1;
+  if (CoreState.CalcErrorCode != 0 || text.empty()) return;
+  if (!ModelState.TrialCompile && ModelState.CompilingFunctionIndex == 0) unit->EquationCount += 1;
 
-  CurrentStatementPosition = position;
+  LanguageState.CurrentStatementPosition = position;
   const bool reused = NewEquation(text, position.Line);
-  if (CalcErrorCode != 0) return;  // no record could be made
+  if (CoreState.CalcErrorCode != 0) return;  // no record could be made
   if (!reused) {
-    ++FreshCompileCount;
+    ++LanguageState.FreshCompileCount;
     // Information commands compile without solving: a FUNCTION whose result
     // is assigned on a path they do not follow is not reported.
-    if (CompileWithoutSolving) {
-      if (TRoutineRecord* r = RoutineAt(CompilingFunctionIndex)) r->ResultUsed = 1;
+    if (ModelState.CompileWithoutSolving) {
+      if (TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex)) r->ResultUsed = 1;
     }
-    CurrentEquation->Text = text;
-    LastSubstanceObject = nullptr;
-    if (CompilingFunctionIndex > 0) {
+    ModelState.CurrentEquation->Text = text;
+    ModelState.LastSubstanceObject = nullptr;
+    if (ModelState.CompilingFunctionIndex > 0) {
       if (CompileGoto(text)) {
-        if (CalcErrorCode != 0) CurrentEquation->SolvedAlone = 0;
+        if (CoreState.CalcErrorCode != 0) ModelState.CurrentEquation->SolvedAlone = 0;
         return;
       }
       CheckAssignmentOperator(text, fromRewrite);
-      if (CalcErrorCode == 0) ParseStatementLabel(text, fromRewrite);
-      if (CalcErrorCode != 0) {
-        CurrentEquation->SolvedAlone = 0;
+      if (CoreState.CalcErrorCode == 0) ParseStatementLabel(text, fromRewrite);
+      if (CoreState.CalcErrorCode != 0) {
+        ModelState.CurrentEquation->SolvedAlone = 0;
         return;
       }
       if (text.empty()) return;  // a label alone
     }
     PrepareStatement(text, maxLength);
-    if (CalcErrorCode == 0) CompileExpression(text, maxLength);
-    if (CalcErrorCode == 0 && HasSecondEqualSign(text)) CalcErrorCode = kMsgSecondEqualSign;
+    if (CoreState.CalcErrorCode == 0) CompileExpression(text, maxLength);
+    if (CoreState.CalcErrorCode == 0 && HasSecondEqualSign(text)) CoreState.CalcErrorCode = kMsgSecondEqualSign;
   }
-  if (CalcErrorCode != 0) CurrentEquation->SolvedAlone = 0;
+  if (CoreState.CalcErrorCode != 0) ModelState.CurrentEquation->SolvedAlone = 0;
   DetectConstantEquation();
 }
 
 void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosition& position) {
   // A MIN list or a call's arguments allow ranges only within their own
   // statement.
-  RangeInFunctionArguments = false;
-  RangeInCallArguments = false;
+  LanguageState.RangeInFunctionArguments = false;
+  LanguageState.RangeInCallArguments = false;
   // The length is checked before anything cuts the text: a statement that
   // does not fit the buffer would otherwise compile cut short.
   TrimShort(text, INT32_MAX);
   if (static_cast<int64_t>(text.size()) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return;
   }
   if (!RefuseTypedCodeBytes(text)) return;
@@ -356,13 +358,13 @@ void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosi
                              UpperAscii(text[2]) == 'L' && UpperAscii(text[3]) == 'L' && text[4] == ' ';
   if (callStatement) {
     CompileCallStatement(text, maxLength, position);
-  } else if (CompilingFunctionIndex > 0) {
+  } else if (ModelState.CompilingFunctionIndex > 0) {
     // Body statements may be REPEAT/UNTIL, carry a label or be IFs; each of
     // these ends in CompileEquation.
     CompileRepeatUntil(text);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     CompileLabelPrefix(text, maxLength, position);
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
     CompileIfStatement(text, maxLength, position);
   } else {
     CompileEquation(text, maxLength, position, false);
@@ -370,30 +372,30 @@ void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosi
 }
 
 void SetVariableFromConstant(int32_t i, Extended value) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   TVariableRecord* v = unit->Variable(i);
   if (v == nullptr) return;
   for (int32_t s = 1; s <= unit->IntegralCount && s <= kIntegralSlotCount; ++s) {
     if (unit->IntegralSlots[s].IntegrationVariable == i) {
       SetMessageArg(1, v->Name);
-      CalcErrorCode = kMsgIntegrationVariableSet;
+      CoreState.CalcErrorCode = kMsgIntegrationVariableSet;
       return;
     }
   }
   if (v->UnknownPosition <= -1) {
     SetMessageArg(1, v->Name);
-    CalcErrorCode = kMsgPreviouslySet;
+    CoreState.CalcErrorCode = kMsgPreviouslySet;
     return;
   }
   v->Value = value;
-  if (!CompileWithoutSolving) {
+  if (!ModelState.CompileWithoutSolving) {
     if (const TVariableRecord* lower = unit->Variable(v->LowerVariable)) v->LowerLimit = lower->Value;
     if (const TVariableRecord* upper = unit->Variable(v->UpperVariable)) v->UpperLimit = upper->Value;
   }
   v->Value = value;
   v->UnknownPosition = kDeterminedVariable;
-  if (TEquationRecord* e = CurrentEquation) {
+  if (TEquationRecord* e = ModelState.CurrentEquation) {
     e->SolvedAlone = 1;
     e->Residual = 0;
     e->ResidualScale = 0;
@@ -405,18 +407,18 @@ void SetVariableFromConstant(int32_t i, Extended value) {
 }
 
 void DetectConstantEquation() {
-  TEquationRecord* e = CurrentEquation;
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TEquationRecord* e = ModelState.CurrentEquation;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   // A failed statement's partial code sets nothing.
-  if (e == nullptr || unit == nullptr || CalcErrorCode > 0) return;
+  if (e == nullptr || unit == nullptr || CoreState.CalcErrorCode > 0) return;
   const std::vector<int32_t>& code = e->Code;
   const int32_t n = static_cast<int32_t>(code.size());
 
   // Units written on the statement's line go to the variable it defines.
   bool unitsTaken = false;
-  const bool inBody = CompilingFunctionIndex > 0;
+  const bool inBody = ModelState.CompilingFunctionIndex > 0;
   const int32_t targetCode = inBody ? CodeLocalVariable : CodeVariable;
-  if (PendingUnits.Line >= 0 && e->LineNumber == PendingUnits.Line && n >= 2 && code[0] == targetCode &&
+  if (ModelState.PendingUnits.Line >= 0 && e->LineNumber == ModelState.PendingUnits.Line && n >= 2 && code[0] == targetCode &&
       e->Text.has_value()) {
     std::string left = e->Text->substr(0, e->Text->find('='));
     if (!left.empty() && left.back() == ':') left.pop_back();
@@ -425,14 +427,14 @@ void DetectConstantEquation() {
     if (plain) {
       if (inBody) {
         if (TLocalVariableRecord* l = LocalNumbered(code[1])) {
-          l->Units = PendingUnits.Units.substr(0, kMaxNameLength);
+          l->Units = ModelState.PendingUnits.Units.substr(0, kMaxNameLength);
           l->DefaultUnits = 0;
         }
       } else if (TVariableRecord* v = unit->Variable(code[1])) {
-        v->Units = PendingUnits.Units.substr(0, kMaxNameLength);
+        v->Units = ModelState.PendingUnits.Units.substr(0, kMaxNameLength);
         v->UnitsInferred = 0;
       }
-      PendingUnits.Line = -1;
+      ModelState.PendingUnits.Line = -1;
       unitsTaken = true;
     }
   }
@@ -446,7 +448,7 @@ void DetectConstantEquation() {
     }
   }
 
-  if (TrialCompile) return;
+  if (ModelState.TrialCompile) return;
   if (inBody) {
     // A local set to a number is known while the rest of the body is
     // compiled (subscripts, series limits).
@@ -463,7 +465,7 @@ void DetectConstantEquation() {
     }
     return;
   }
-  if (CompilingFunctionIndex != 0) return;
+  if (ModelState.CompilingFunctionIndex != 0) return;
   if (e->Constants.size() == 1) {
     const Extended c = e->Constants[0];
     if (n == 4 && code[0] == CodeVariable && code[2] == CodeConstant && code[3] == OpEqual) {

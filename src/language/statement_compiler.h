@@ -16,12 +16,6 @@ namespace voq {
 
 struct TEquationRecord;
 
-// Statements compiled afresh (not taken over from the previous compile)
-// since start-up; the compile driver reports the count of each read.
-extern int64_t& FreshCompileCount;
-// The expression compiler's operator stack, empty between statements.
-extern std::vector<unsigned char>& CompileOperatorStack;
-
 // text: the statement, rewritten in place; longer than maxLength is error 340.
 void CompileStatement(std::string& text, int32_t maxLength, const TStatementPosition& position);
 void CompileEquation(std::string& text, int32_t maxLength, const TStatementPosition& position,

@@ -8,6 +8,8 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -44,7 +46,7 @@ constexpr std::array<bool, 256> kBalanceChars = [] {
 // /) +) -) )( with the argument separator for the comma. Tested in one pass
 // over the text; every statement of a long loop passes here.
 bool RefusedPair(char a, char b) {
-  const char sep = ArgumentSeparator;
+  const char sep = CoreState.ArgumentSeparator;
   if (b == ')') return a == '(' || a == sep || a == '^' || a == '*' || a == '/' || a == '+' || a == '-';
   if (a == '=') return b == '*' || b == '/';
   if (a == '^') return b == '+';
@@ -55,41 +57,41 @@ bool RefusedPair(char a, char b) {
 }  // namespace
 
 void BuildScannerCharacterSets() {
-  const char sep = ArgumentSeparator;
-  DelimiterChars = {kMarkEnd, ')', '(', sep, '+', '-', '=', '*', '/', kMarkNegate, '^', ':'};
-  TokenSeparators = {' ', '=', '+', '-', '*', '/', '^', '(', ')', '{', '}', ',', ':', ';',
+  const char sep = CoreState.ArgumentSeparator;
+  LanguageState.Catalogues.DelimiterChars = {kMarkEnd, ')', '(', sep, '+', '-', '=', '*', '/', kMarkNegate, '^', ':'};
+  LanguageState.Catalogues.TokenSeparators = {' ', '=', '+', '-', '*', '/', '^', '(', ')', '{', '}', ',', ':', ';',
                      '[', ']', kMarkNegate, '\r', '"'};
-  if (DecimalSeparator != '.') {
+  if (CoreState.DecimalSeparator != '.') {
     // Under a decimal comma the comma belongs to numbers: ';' takes its
     // place between arguments and ':' between statements.
-    std::replace(TokenSeparators.begin(), TokenSeparators.end(), ';', ':');
-    std::replace(TokenSeparators.begin(), TokenSeparators.end(), ',', ';');
+    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ';', ':');
+    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ',', ';');
   }
-  WordSeparators.clear();
-  for (char c : TokenSeparators) {
-    if (c != '[' && c != ']') WordSeparators.push_back(c);
+  LanguageState.Catalogues.WordSeparators.clear();
+  for (char c : LanguageState.Catalogues.TokenSeparators) {
+    if (c != '[' && c != ']') LanguageState.Catalogues.WordSeparators.push_back(c);
   }
-  DigitChars = "0123456789";
-  DigitChars.push_back(DecimalSeparator);
-  NumberChars = DigitChars + "E+-";
-  LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  LanguageState.Catalogues.DigitChars = "0123456789";
+  LanguageState.Catalogues.DigitChars.push_back(CoreState.DecimalSeparator);
+  LanguageState.Catalogues.NumberChars = LanguageState.Catalogues.DigitChars + "E+-";
+  LanguageState.Catalogues.LetterSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   TScannerCharClasses classes;
   // The first occurrence gives the position, as a search of the set does.
-  for (size_t k = DelimiterChars.size(); k-- > 0;) {
-    classes.Delimiter[static_cast<unsigned char>(DelimiterChars[k])] = static_cast<uint8_t>(k + 1);
+  for (size_t k = LanguageState.Catalogues.DelimiterChars.size(); k-- > 0;) {
+    classes.Delimiter[static_cast<unsigned char>(LanguageState.Catalogues.DelimiterChars[k])] = static_cast<uint8_t>(k + 1);
   }
-  for (char c : TokenSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
-  for (char c : WordSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
-  for (char c : DigitChars) classes.Flags[static_cast<unsigned char>(c)] |= kDigitFlag;
-  classes.BuiltForDecimal = DecimalSeparator;
-  classes.BuiltForArgument = ArgumentSeparator;
-  ScannerCharClasses = classes;
+  for (char c : LanguageState.Catalogues.TokenSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
+  for (char c : LanguageState.Catalogues.WordSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
+  for (char c : LanguageState.Catalogues.DigitChars) classes.Flags[static_cast<unsigned char>(c)] |= kDigitFlag;
+  classes.BuiltForDecimal = CoreState.DecimalSeparator;
+  classes.BuiltForArgument = CoreState.ArgumentSeparator;
+  LanguageState.Catalogues.ScannerCharClasses = classes;
 }
 
 void EnsureScannerCharacterSets() {
   // The row classes record the separators the sets were built for.
-  if (DelimiterChars.empty() || ScannerCharClasses.BuiltForDecimal != DecimalSeparator ||
-      ScannerCharClasses.BuiltForArgument != ArgumentSeparator) {
+  if (LanguageState.Catalogues.DelimiterChars.empty() || LanguageState.Catalogues.ScannerCharClasses.BuiltForDecimal != CoreState.DecimalSeparator ||
+      LanguageState.Catalogues.ScannerCharClasses.BuiltForArgument != CoreState.ArgumentSeparator) {
     BuildScannerCharacterSets();
   }
 }
@@ -105,9 +107,9 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
   // A blank can be between quotes only in a text with a quote; taking
   // blanks out adds none.
   const bool quotes = text.find('\'') != std::string::npos;
-  const bool complexMode = CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode;
-  const bool gotoInBody = CompilingFunctionIndex > 0 && StartsWithNoCase(text, "GOTO");
-  auto separator = [&](char c) { return IsTokenSeparator(c) || (complexMode && c == PolarAngleChar); };
+  const bool complexMode = ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode;
+  const bool gotoInBody = ModelState.CompilingFunctionIndex > 0 && StartsWithNoCase(text, "GOTO");
+  auto separator = [&](char c) { return IsTokenSeparator(c) || (complexMode && c == LanguageState.PolarAngleChar); };
   if (!quotes && !gotoInBody) {
     // Without quotes or a GOTO every blank either goes or stops the
     // statement: one pass closes up the text behind it. The character
@@ -125,7 +127,7 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
       read = at;
       if (read == size) break;
       if (kept == 0) {
-        CalcErrorStart += 1;
+        CoreState.CalcErrorStart += 1;
         ++read;
         continue;
       }
@@ -145,7 +147,7 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
       if (StartsWithNoCase(text, "IF")) {
         SetCalcErrorWithHelp(kMsgIfOutsideRoutine, 150);
       } else {
-        CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       }
     }
     return;
@@ -157,7 +159,7 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
     if (at == std::string::npos) break;
     const int32_t n = static_cast<int32_t>(at) + 1;
     if (n == 1) {
-      CalcErrorStart += 1;
+      CoreState.CalcErrorStart += 1;
       text.erase(0, 1);
       continue;
     }
@@ -179,7 +181,7 @@ void StripBlanks(std::string& text, int32_t /*maxLength*/) {
     if (StartsWithNoCase(text, "IF")) {
       SetCalcErrorWithHelp(kMsgIfOutsideRoutine, 150);
     } else {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     }
     break;
   }
@@ -195,11 +197,11 @@ void ExtractStringLiterals(std::string& text, int32_t /*maxLength*/) {
     if (a == std::string::npos) return;
     size_t b = text.find('\'', a + 1);
     if (b == std::string::npos) {
-      SetMessageArg(1, "in " + (StringLiteralStack.empty() ? text : StringLiteralStack[0]));
-      CalcErrorCode = kMsgUnmatchedQuotes;
+      SetMessageArg(1, "in " + (LanguageState.StringLiteralStack.empty() ? text : LanguageState.StringLiteralStack[0]));
+      CoreState.CalcErrorCode = kMsgUnmatchedQuotes;
       return;
     }
-    StringLiteralStack.push_back(text.substr(a + 1, b - a - 1));
+    LanguageState.StringLiteralStack.push_back(text.substr(a + 1, b - a - 1));
     text[a] = '\x05';
     text[b] = '\x05';
     std::fill(text.begin() + static_cast<std::ptrdiff_t>(a) + 1,
@@ -214,24 +216,24 @@ void ExtractStringLiterals(std::string& text, int32_t /*maxLength*/) {
 void RestoreStringLiterals(std::string& text, int32_t /*maxLength*/) {
   size_t from = 0;
   size_t item = 1;
-  while (item < StringLiteralStack.size()) {
+  while (item < LanguageState.StringLiteralStack.size()) {
     size_t a = text.find('\'', from);
     if (a == std::string::npos) break;
     size_t b = text.find('\'', a + 1);
     if (b == std::string::npos) break;
-    const std::string& literal = StringLiteralStack[item];
+    const std::string& literal = LanguageState.StringLiteralStack[item];
     text.replace(a + 1, b - a - 1, literal);
     from = a + 1 + literal.size() + 1;
     ++item;
   }
-  if (StringLiteralStack.size() > 1) StringLiteralStack.resize(1);
+  if (LanguageState.StringLiteralStack.size() > 1) LanguageState.StringLiteralStack.resize(1);
 }
 
 // --- Complex-mode rewrites ------------------------------------------------------
 
 void RewritePolarNotation(std::string& text, int32_t maxLength) {
   for (size_t guard = 0; guard < 256; ++guard) {
-    size_t p = text.find(PolarAngleChar);
+    size_t p = text.find(LanguageState.PolarAngleChar);
     if (p == std::string::npos) return;
     size_t n = p;  // operand before: after the nearest delimiter to the left
     while (n > 0 && DelimiterPosition(text[n - 1]) == 0) --n;
@@ -249,9 +251,9 @@ void RewritePolarNotation(std::string& text, int32_t maxLength) {
       ++a;
     }
     std::string rewritten = text.substr(0, n) + "PolarToRect(" + text.substr(n, p - n) +
-                            ArgumentSeparator + text.substr(p + 1, a - p - 1) + ")" + text.substr(a);
+                            CoreState.ArgumentSeparator + text.substr(p + 1, a - p - 1) + ")" + text.substr(a);
     if (static_cast<int32_t>(rewritten.size()) > maxLength) {
-      CalcErrorCode = kMsgStatementTooLong;
+      CoreState.CalcErrorCode = kMsgStatementTooLong;
       return;
     }
     text = rewritten;
@@ -269,7 +271,7 @@ bool CheckStringOperations(const std::string& text) {
   const bool hasLookup = Contains(upper, "LOOKUP(");
   size_t stringLeft = text.find("$)=(");
   if (stringLeft != std::string::npos) {
-    if (!StringOutputAssignment) {
+    if (!LanguageState.StringOutputAssignment) {
       bool ok = false;
       for (size_t k = stringLeft + 4; k < text.size(); ++k) {
         const char c = text[k];
@@ -317,16 +319,16 @@ bool CheckStringOperations(const std::string& text) {
 
 void PrepareStatement(std::string& text, int32_t maxLength) {
   EnsureScannerCharacterSets();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // The first entry keeps its buffer from one statement to the next.
-  if (StringLiteralStack.empty()) {
-    StringLiteralStack.push_back(text);
+  if (LanguageState.StringLiteralStack.empty()) {
+    LanguageState.StringLiteralStack.push_back(text);
   } else {
-    StringLiteralStack.resize(1);
-    StringLiteralStack[0].assign(text);
+    LanguageState.StringLiteralStack.resize(1);
+    LanguageState.StringLiteralStack[0].assign(text);
   }
   ExtractStringLiterals(text, maxLength);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   // The string-operation checks below need a "$" or a quote; no step
   // before them adds or removes one.
   // Each test is a search of the whole text at once: every statement of a
@@ -356,7 +358,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
                ((b == '*' || b == '-' || b == '+') && (a == '*' || a == '-' || a == '+' || a == '=' || a == '('));
   }
   if (pairError) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
   } else {
     // 4. Sign sequences. Without one the replacements would change
     // nothing but cut a text longer than the buffer.
@@ -376,7 +378,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     size_t equalAt = std::string::npos;
     const char* const s = text.data();
     const size_t size = text.size();
-    int32_t error = CalcErrorCode;
+    int32_t error = CoreState.CalcErrorCode;
     for (size_t k = 0; error == 0 && k < size; ++k) {
       const char c = s[k];
       if (!kBalanceChars[static_cast<unsigned char>(c)]) continue;
@@ -406,21 +408,21 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
           break;
       }
     }
-    CalcErrorCode = error;
-    if (CalcErrorCode == 0) {
+    CoreState.CalcErrorCode = error;
+    if (CoreState.CalcErrorCode == 0) {
       if (depth != 0) {
-        CalcErrorCode = kMsgUnmatchedParentheses;
+        CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
       } else if (equalAt == std::string::npos) {
-        if (CompilingFunctionIndex == 0 && StartsWithNoCase(text, "IF")) {
+        if (ModelState.CompilingFunctionIndex == 0 && StartsWithNoCase(text, "IF")) {
           SetCalcErrorWithHelp(kMsgIfOutsideRoutine, 150);
         } else {
-          CalcErrorCode = kMsgNoEqualSign;
+          CoreState.CalcErrorCode = kMsgNoEqualSign;
         }
       } else if (brackets != 0) {
-        CalcErrorCode = kMsgUnmatchedBrackets;
+        CoreState.CalcErrorCode = kMsgUnmatchedBrackets;
       }
     }
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
 
     // 6. (left)=(right) and the end byte. A wrapped statement that no longer
     // fits the buffer is refused rather than cut (a cut one would lose its
@@ -429,7 +431,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
     // than moving its characters.
     // "(" + left + ")=(" + right + ")" + end: five characters more.
     if (static_cast<int64_t>(text.size()) + 5 > maxLength) {
-      CalcErrorCode = kMsgStatementTooLong;
+      CoreState.CalcErrorCode = kMsgStatementTooLong;
       return;
     }
     text.replace(equalAt, 1, ")=(");
@@ -451,7 +453,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
       if (at == 0 || classes.Delimiter[static_cast<unsigned char>(text[at - 1])] > 2) {
         if (plus) {
           text.erase(at, 1);
-          SourceShift -= 1;
+          ModelState.SourceShift -= 1;
           if (nextMinus != std::string::npos) nextMinus -= 1;
           nextPlus = text.find('+', at);
           continue;
@@ -470,7 +472,7 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   if (stringChars && !CheckStringOperations(text)) return;
 
   // 9. Complex-mode rewrites.
-  if (CalcErrorCode == 0 && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode) {
+  if (CoreState.CalcErrorCode == 0 && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode) {
     // A name with an explicit part suffix (x_r, x_i) stays the real
     // variable it names: made into REAL(x) or IMAG(x) it would bring in the
     // other part as an unknown and, for IMAG, stand for i times the number.

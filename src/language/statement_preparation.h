@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
+#include "language/language_state.h"
+#include "language/scanner_char_classes.h"
 
 namespace voq {
 
@@ -19,51 +22,18 @@ inline constexpr char kMarkNegate = static_cast<char>(192);    // unary minus
 inline constexpr char kMarkEnd = static_cast<char>(193);       // end of the prepared text
 inline constexpr char kMarkNextPiece = static_cast<char>(194); // continue with PendingTextPieces
 
-// The scanner's character sets. The "," of DelimiterChars and
-// TokenSeparators is the ArgumentSeparator, ";" when the decimal separator
-// is a comma.
-extern std::string& DelimiterChars;   // byte 193 ) ( , + - = * / byte 192 ^ :
-extern std::string& TokenSeparators;  // ends a name
-extern std::string& WordSeparators;   // TokenSeparators without [ and ]
-extern std::string& DigitChars;       // digits and the decimal separator
-extern std::string& NumberChars;      // digits, decimal separator, E + -
-extern std::string& LetterSet;        // A..Z
-// Magnitude/angle separator of complex polar notation, and the imaginary unit.
-extern char& PolarAngleChar;
-extern char& ComplexLetter;
-// [0] the statement as preparation found it, then the literals' contents.
-extern std::vector<std::string>& StringLiteralStack;
-// Set by the CALL compiler while it compiles a generated assignment to a
-// string output (the string-assignment check is then skipped).
-extern bool& StringOutputAssignment;
-
 // Builds the character sets from the current decimal and argument
 // separators. Called at start-up and when the decimal separator changes;
 // EnsureScannerCharacterSets rebuilds them only when the separator changed.
 void BuildScannerCharacterSets();
 void EnsureScannerCharacterSets();
 
-// The sets as one row per byte, built with them: the scanner asks for every
-// character of every statement, and a search of the set's string each time
-// was a measurable part of a long DUPLICATE loop's compile.
-struct TScannerCharClasses {
-  std::array<uint8_t, 256> Delimiter{};  // position in DelimiterChars, 0 when absent
-  std::array<uint8_t, 256> Flags{};      // kTokenSeparatorFlag, kWordSeparatorFlag, kDigitFlag
-  char BuiltForDecimal = 0;              // 0 until built
-  char BuiltForArgument = 0;
-  bool operator==(const TScannerCharClasses&) const = default;
-};
-inline constexpr uint8_t kTokenSeparatorFlag = 1;
-inline constexpr uint8_t kWordSeparatorFlag = 2;
-inline constexpr uint8_t kDigitFlag = 4;  // in DigitChars
-extern TScannerCharClasses& ScannerCharClasses;
-
 inline const TScannerCharClasses& CurrentScannerCharClasses() {
-  if (ScannerCharClasses.BuiltForDecimal != DecimalSeparator ||
-      ScannerCharClasses.BuiltForArgument != ArgumentSeparator) {
+  if (LanguageState.Catalogues.ScannerCharClasses.BuiltForDecimal != CoreState.DecimalSeparator ||
+      LanguageState.Catalogues.ScannerCharClasses.BuiltForArgument != CoreState.ArgumentSeparator) {
     EnsureScannerCharacterSets();
   }
-  return ScannerCharClasses;
+  return LanguageState.Catalogues.ScannerCharClasses;
 }
 
 // 1-based position of c in DelimiterChars, 0 when absent: the operator code.

@@ -3,6 +3,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 
 namespace voq {
@@ -16,32 +17,32 @@ IncludeLoaders defaultLoaders;
 }  // namespace
 
 StatementReaders& Readers() {
-  StatementReaders* readers = StatementReadersSeam;
+  StatementReaders* readers = LanguageState.Seams.Readers;
   return readers != nullptr ? *readers : defaultReaders;
 }
 
-void SetIntegralTableSetUp(IntegralTableSetUp setUp) { IntegralTableSetUpSeam = setUp; }
-IntegralTableSetUp InstalledIntegralTableSetUp() { return IntegralTableSetUpSeam; }
+void SetIntegralTableSetUp(IntegralTableSetUp setUp) { LanguageState.Seams.IntegralTable = setUp; }
+IntegralTableSetUp InstalledIntegralTableSetUp() { return LanguageState.Seams.IntegralTable; }
 
-void SetStatementReaders(StatementReaders* readers) { StatementReadersSeam = readers; }
+void SetStatementReaders(StatementReaders* readers) { LanguageState.Seams.Readers = readers; }
 IncludeLoaders& Loaders() {
-  IncludeLoaders* loaders = IncludeLoadersSeam;
+  IncludeLoaders* loaders = LanguageState.Seams.Loaders;
   return loaders != nullptr ? *loaders : defaultLoaders;
 }
-void SetIncludeLoaders(IncludeLoaders* loaders) { IncludeLoadersSeam = loaders; }
+void SetIncludeLoaders(IncludeLoaders* loaders) { LanguageState.Seams.Loaders = loaders; }
 
 // Until the variable-information and library loaders exist, such an include
 // is refused with a message naming the file rather than skipped.
 void IncludeLoaders::ReadVarInfoFile(const std::string& fileName) {
-  MessageText = "Variable information files cannot be included yet: " + fileName;
-  CalcErrorCode = kMsgPreparedText;
-  ShowEquationError(kMsgPreparedText, CalcErrorStart, CalcErrorEnd, EquationLineNo + 1);
+  CoreState.MessageText = "Variable information files cannot be included yet: " + fileName;
+  CoreState.CalcErrorCode = kMsgPreparedText;
+  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo + 1);
 }
 
 void IncludeLoaders::LoadLibraryFile(const std::string& fileName, bool /*asInclude*/) {
-  MessageText = "Library files cannot be included yet: " + fileName;
-  CalcErrorCode = kMsgPreparedText;
-  ShowEquationError(kMsgPreparedText, CalcErrorStart, CalcErrorEnd, EquationLineNo + 1);
+  CoreState.MessageText = "Library files cannot be included yet: " + fileName;
+  CoreState.CalcErrorCode = kMsgPreparedText;
+  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo + 1);
 }
 
 }  // namespace voq

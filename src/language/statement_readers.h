@@ -67,9 +67,4 @@ class IncludeLoaders {
 IncludeLoaders& Loaders();
 void SetIncludeLoaders(IncludeLoaders* loaders);
 
-// Installed seams, members of the language state (language_state.h).
-extern StatementReaders*& StatementReadersSeam;
-extern IncludeLoaders*& IncludeLoadersSeam;
-extern IntegralTableSetUp& IntegralTableSetUpSeam;
-
 }  // namespace voq

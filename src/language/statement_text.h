@@ -27,7 +27,7 @@ inline std::string Slice(const std::string& text, int32_t from, int32_t to) {
 inline bool ReplaceRange(std::string& text, int32_t maxLength, int32_t from, int32_t to, const std::string& s) {
   std::string result = text.substr(0, static_cast<size_t>(from) - 1) + s + text.substr(static_cast<size_t>(to));
   if (Length(result) > maxLength) {
-    CalcErrorCode = kMsgStatementTooLong;
+    CoreState.CalcErrorCode = kMsgStatementTooLong;
     return false;
   }
   text = std::move(result);

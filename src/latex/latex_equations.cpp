@@ -7,10 +7,12 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/statement_preparation.h"
 #include "latex/latex_expressions.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -41,7 +43,7 @@ void SetBranchFlag(LatexReportContext& context, int32_t level, bool value) {
 }
 
 int32_t CommentColour(bool emphasised) {
-  return emphasised ? Preferences.CommentColor2 : Preferences.CommentColor1;
+  return emphasised ? ModelState.Preferences.CommentColor2 : ModelState.Preferences.CommentColor1;
 }
 
 // A comment that follows an equation on its line, as it is written inside
@@ -65,7 +67,7 @@ std::string PendingCommentText(std::string comment, bool color) {
   LatexSuperscripts(comment, false, false);
   LatexSuperscripts(comment, false, true);
   LatexSubscripts(comment, false);
-  LatexReplaceChar(comment, kLatexSubscriptComma, std::string(1, ArgumentSeparator));
+  LatexReplaceChar(comment, kLatexSubscriptComma, std::string(1, CoreState.ArgumentSeparator));
   // A backslash the user typed would otherwise reach the file as a control
   // character.
   LatexReplaceChar(comment, kLatexBackslash, "$\\backslash$");
@@ -173,8 +175,8 @@ bool MarkKeyword(std::string& line, const std::string& keyword) {
   const size_t p = LatexFindNoCase(line, keyword);
   if (p == std::string::npos) return false;
   const size_t q = p + keyword.size();
-  const bool startOk = p == 0 || (TokenSeparators.find(line[p - 1]) != std::string::npos && line[p - 1] != '{');
-  const bool endOk = q == line.size() || TokenSeparators.find(line[q]) != std::string::npos;
+  const bool startOk = p == 0 || (LanguageState.Catalogues.TokenSeparators.find(line[p - 1]) != std::string::npos && line[p - 1] != '{');
+  const bool endOk = q == line.size() || LanguageState.Catalogues.TokenSeparators.find(line[q]) != std::string::npos;
   if (!startOk || !endOk) return false;
   std::string lower = keyword;
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -229,10 +231,10 @@ void WriteEquationsSection(LatexReportContext& context) {
     text = Equations().GetText();
   } catch (const std::bad_alloc&) {
     ShowAlert(GetMessageText(405), kAlertErrorOk, false);
-    CalcErrorCode = 75;
+    CoreState.CalcErrorCode = 75;
     return;
   }
-  const char separator = StatementSeparator;
+  const char separator = CoreState.StatementSeparator;
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -366,7 +368,7 @@ void TranslateEquationLine(std::string line, LatexReportContext& context) {
     LatexRingA(line, false);
   }
   LatexStringLiterals(line, false, context.Literals);
-  LatexReplaceChar(line, kLatexSubscriptComma, std::string(1, ArgumentSeparator));
+  LatexReplaceChar(line, kLatexSubscriptComma, std::string(1, CoreState.ArgumentSeparator));
   LatexReplaceChar(line, kLatexBackQuote, "'");
   LatexReplaceChar(line, kLatexInfinity, "\\infty");
   if (commentLine && context.Color) {

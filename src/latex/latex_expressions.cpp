@@ -7,10 +7,12 @@
 #include "core/locale_settings.h"
 #include "core/text_utils.h"
 #include "language/function_catalog.h"
+#include "language/language_state.h"
 #include "language/property_calls.h"
 #include "language/statement_preparation.h"
 #include "latex/latex_text.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "units/unit_expressions.h"
 
@@ -60,9 +62,9 @@ void StripOuterParentheses(std::string& operand) {
 // set upright-italic in \V.
 bool IsSimpleOperand(std::string& operand) {
   for (char c : operand) {
-    if (InSet(TokenSeparators, c)) return false;
+    if (InSet(LanguageState.Catalogues.TokenSeparators, c)) return false;
   }
-  if (operand.size() >= 2 && !InSet(DigitChars, operand[0]) && operand.find('_') == std::string::npos &&
+  if (operand.size() >= 2 && !InSet(LanguageState.Catalogues.DigitChars, operand[0]) && operand.find('_') == std::string::npos &&
       operand.find('\\') == std::string::npos) {
     operand = "\\V{" + operand + "}";
   }
@@ -172,7 +174,7 @@ size_t NextCall(std::string& text, const std::string& upperName, int& rounds) {
   while (rounds-- > 0) {
     const size_t p = LatexFindNoCase(text, upperName);
     if (p == std::string::npos) return p;
-    if (p > 0 && !InSet(TokenSeparators, text[p - 1]) && text[p - 1] != kLatexArgumentOpen &&
+    if (p > 0 && !InSet(LanguageState.Catalogues.TokenSeparators, text[p - 1]) && text[p - 1] != kLatexArgumentOpen &&
         text[p - 1] != kLatexArgumentClose) {
       text.insert(p + 1, 1, kLatexSkipMark);
       continue;
@@ -208,7 +210,7 @@ constexpr std::array<std::array<const char*, 2>, 18> kMathFunctions = {{
 
 bool IsCallAt(const std::string& text, size_t p, size_t q) {
   EnsureScannerCharacterSets();
-  return (p == 0 || InSet(TokenSeparators, text[p - 1])) && (q >= text.size() || text[q] == '(');
+  return (p == 0 || InSet(LanguageState.Catalogues.TokenSeparators, text[p - 1])) && (q >= text.size() || text[q] == '(');
 }
 
 void LatexUnitConversion(std::string& text) {
@@ -222,7 +224,7 @@ void LatexUnitConversion(std::string& text) {
     const size_t p = LatexFindNoCase(text, "CONVERT", from);
     if (p == std::string::npos) break;
     const size_t nameEnd = p + 7;
-    if (nameEnd >= text.size() || !InSet(TokenSeparators, text[nameEnd])) {
+    if (nameEnd >= text.size() || !InSet(LanguageState.Catalogues.TokenSeparators, text[nameEnd])) {
       from = nameEnd;
       continue;
     }
@@ -230,7 +232,7 @@ void LatexUnitConversion(std::string& text) {
     while (open < text.size() && text[open] == ' ') ++open;
     const size_t close = open < text.size() && text[open] == '(' ? ClosingParenthesis(text, open)
                                                                  : std::string::npos;
-    const size_t separator = close == std::string::npos ? close : text.find(ArgumentSeparator, open);
+    const size_t separator = close == std::string::npos ? close : text.find(CoreState.ArgumentSeparator, open);
     if (close == std::string::npos || separator == std::string::npos || separator > close) {
       // A variable that happens to be called Convert: nothing to convert.
       from = nameEnd;
@@ -251,10 +253,10 @@ void LatexUnitConversion(std::string& text) {
 
     Extended factor = 1;
     std::string factorText;
-    const int32_t savedError = CalcErrorCode;
-    CalcErrorCode = 0;
+    const int32_t savedError = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
     ConvertUnitFactor(fromUnits, toUnits, factor, factorText);
-    CalcErrorCode = savedError;
+    CoreState.CalcErrorCode = savedError;
 
     const size_t e = factorText.find_first_of("Ee");
     if (e != std::string::npos) {
@@ -321,7 +323,7 @@ void LatexFactorial(std::string& text) {
 
 void LatexFunctionCalls(std::string& text) {
   for (const auto& [name, command] : kMathFunctions) LatexFunctionCall(text, name, command);
-  for (const auto& record : BuiltinFunctionTable) {
+  for (const auto& record : LanguageState.Catalogues.BuiltinFunctionTable) {
     if (!record) continue;
     const std::string& name = record->UpperName;
     if (record->TypesetClass == 2) {
@@ -335,8 +337,8 @@ void LatexFunctionCalls(std::string& text) {
       }
     }
   }
-  for (int32_t k = 1; k <= FunctionCount; ++k) {
-    const TRoutineRecord* routine = FunctionTable[static_cast<size_t>(k)];
+  for (int32_t k = 1; k <= ModelState.FunctionCount; ++k) {
+    const TRoutineRecord* routine = ModelState.FunctionTable[static_cast<size_t>(k)];
     if (routine == nullptr) continue;
     const std::string& name = routine->Name;
     if (name.empty() || IsGreekName(name) || name.find_first_of("_|") != std::string::npos) continue;
@@ -346,7 +348,7 @@ void LatexFunctionCalls(std::string& text) {
       LatexFunctionCall(text, name, "\\F{" + name + "}");
     }
   }
-  for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     const std::string display = f->Name.substr(0, f->Name.find('_'));
     if (!display.empty()) LatexFunctionCall(text, display, "\\F{" + Capitalized(display) + "}");
   }
@@ -360,9 +362,9 @@ std::string LatexPropertyCommand(const std::string& name) {
 }
 
 void LatexPropertyCalls(std::string& text) {
-  for (size_t k = 1; k < PropertyFunctionTable.size(); ++k) {
-    if (!PropertyFunctionTable[k]) continue;
-    const std::string name = UpperCaseText(PropertyFunctionTable[k]->Name);
+  for (size_t k = 1; k < LanguageState.Catalogues.PropertyFunctionTable.size(); ++k) {
+    if (!LanguageState.Catalogues.PropertyFunctionTable[k]) continue;
+    const std::string name = UpperCaseText(LanguageState.Catalogues.PropertyFunctionTable[k]->Name);
     if (name.empty()) continue;
     const std::string pattern = name + " \\";
     size_t from = 0;
@@ -374,7 +376,7 @@ void LatexPropertyCalls(std::string& text) {
       if (open == std::string::npos) break;
       if (open + 1 < text.size() && text[open + 1] == ' ') text.erase(open + 1, 1);
       size_t stop = open + 2;
-      while (stop < text.size() && text[stop] != ArgumentSeparator && text[stop] != '_' && text[stop] != ')' &&
+      while (stop < text.size() && text[stop] != CoreState.ArgumentSeparator && text[stop] != '_' && text[stop] != ')' &&
              text[stop] != '\\' && text[stop] != kLatexDollar) {
         ++stop;
       }
@@ -389,7 +391,7 @@ void LatexPropertyCalls(std::string& text) {
 
 bool LatexIntegral(std::string& text) {
   EnsureScannerCharacterSets();
-  const std::string blankAfterSeparator = std::string(1, ArgumentSeparator) + " ";
+  const std::string blankAfterSeparator = std::string(1, CoreState.ArgumentSeparator) + " ";
   for (size_t at = text.find(blankAfterSeparator); at != std::string::npos; at = text.find(blankAfterSeparator, at)) {
     text.erase(at + 1, 1);
   }
@@ -408,7 +410,7 @@ bool LatexIntegral(std::string& text) {
   const size_t later = findCall(p + 1);
   if (later != std::string::npos) p = later;
 
-  const char sep = ArgumentSeparator;
+  const char sep = CoreState.ArgumentSeparator;
   size_t i = p + pattern.size() + 1;  // behind the "("
   const size_t integrandEnd = text.find(sep, i);
   if (integrandEnd == std::string::npos) return false;
@@ -462,7 +464,7 @@ bool LatexIntegral(std::string& text) {
 void LatexSumProduct(std::string& text, const std::string& upperName) {
   EnsureScannerCharacterSets();
   const std::string head = "\\F{" + upperName + "}" + kLatexArgumentOpen + " \\LEFT";
-  const char sep = ArgumentSeparator;
+  const char sep = CoreState.ArgumentSeparator;
   size_t from = 0;
   for (;;) {
     const size_t p = LatexFindNoCase(text, head, from);
@@ -505,12 +507,12 @@ void LatexSumProduct(std::string& text, const std::string& upperName) {
 
 void LatexSeparatorSpacing(std::string& text) {
   for (int round = 0; round < 51; ++round) {
-    const size_t at = text.find(ArgumentSeparator);
+    const size_t at = text.find(CoreState.ArgumentSeparator);
     if (at == std::string::npos) break;
     text[at] = kLatexItemMark;
     text.insert(at + 1, "\\ ");
   }
-  std::replace(text.begin(), text.end(), kLatexItemMark, ArgumentSeparator);
+  std::replace(text.begin(), text.end(), kLatexItemMark, CoreState.ArgumentSeparator);
 }
 
 }  // namespace voq

@@ -15,6 +15,7 @@
 #include "latex/latex_tables.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/platform.h"
 #include "plots/plots_state.h"
 #include "plots/plot_working_copy.h"
@@ -144,12 +145,12 @@ void WriteLatexPreamble(LatexReportContext& context) {
 // at it.
 bool WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures) {
   TLatexReportOptions& o = context.Options;
-  const uint8_t savedColour = Preferences.PlotCopyInColor;
-  Preferences.PlotCopyInColor = context.Color ? 1 : 0;
+  const uint8_t savedColour = ModelState.Preferences.PlotCopyInColor;
+  ModelState.Preferences.PlotCopyInColor = context.Color ? 1 : 0;
   const std::string name = LatexPictureName(o.ReportPath, 0);
   o.PictureFiles.push_back(name);
   const bool saved = pictures.SaveDiagramJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
-  Preferences.PlotCopyInColor = savedColour;
+  ModelState.Preferences.PlotCopyInColor = savedColour;
   if (!saved) return false;
   context.WriteLine("\\subsection*{Diagram}");
   latex_report::WritePicture(context, name, o.DiagramWidth, o.DiagramWidthUnit);
@@ -158,17 +159,17 @@ bool WriteDiagramPicture(LatexReportContext& context, LatexPictureHost& pictures
 
 // False, as WriteDiagramPicture, at the first plot whose picture failed.
 bool WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) {
-  if (PlotList.empty()) return true;
+  if (PlotsState.PlotList.empty()) return true;
   TLatexReportOptions& o = context.Options;
-  const int32_t shownPlot = CurrentPlotNumber;
-  const int16_t savedResolution = Preferences.ClipboardResolution;
-  const uint8_t savedColour = Preferences.PlotCopyInColor;
-  Preferences.ClipboardResolution = 3;
-  Preferences.PlotCopyInColor = context.Color ? 1 : 0;
+  const int32_t shownPlot = PlotsState.CurrentPlotNumber;
+  const int16_t savedResolution = ModelState.Preferences.ClipboardResolution;
+  const uint8_t savedColour = ModelState.Preferences.PlotCopyInColor;
+  ModelState.Preferences.ClipboardResolution = 3;
+  ModelState.Preferences.PlotCopyInColor = context.Color ? 1 : 0;
   bool switched = false;
   bool saved = true;
-  for (size_t k = 0; k < PlotList.size() && saved; ++k) {
-    TPlotRecord& plot = *PlotList[k];
+  for (size_t k = 0; k < PlotsState.PlotList.size() && saved; ++k) {
+    TPlotRecord& plot = *PlotsState.PlotList[k];
     plot.PrintSelectedSaved = plot.PrintSelected;
     if (!plot.PrintSelected) continue;
     const int32_t number = int32_t(k) + 1;
@@ -179,15 +180,15 @@ bool WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) 
     saved = pictures.SavePlotJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
     if (!saved) break;
     // The shown plot's name may be newer in the working copy than in its record.
-    std::string caption = PlotWorkingCopy.ShownPlotNumber == number ? PlotWorkingCopy.PlotName : plot.PlotName;
+    std::string caption = PlotsState.PlotWorkingCopy.ShownPlotNumber == number ? PlotsState.PlotWorkingCopy.PlotName : plot.PlotName;
     if (caption.empty()) caption = PlotCaption(caption, number);
     LatexEscapeCaption(caption);
     context.WriteLine("\\subsection*{" + caption + "}");
     latex_report::WritePicture(context, name, o.PlotWidth, o.PlotWidthUnit);
   }
-  Preferences.ClipboardResolution = savedResolution;
-  Preferences.PlotCopyInColor = savedColour;
-  if (switched && shownPlot >= 1 && size_t(shownPlot) <= PlotList.size()) pictures.ShowPlot(shownPlot);
+  ModelState.Preferences.ClipboardResolution = savedResolution;
+  ModelState.Preferences.PlotCopyInColor = savedColour;
+  if (switched && shownPlot >= 1 && size_t(shownPlot) <= PlotsState.PlotList.size()) pictures.ShowPlot(shownPlot);
   return saved;
 }
 
@@ -201,9 +202,9 @@ bool WriteLatexReport(TLatexReportOptions& options, LatexPictureHost& pictures) 
   pictures.SetPrintMainDiagram(options.DiagramIncluded);
   if (options.EquationsIncluded) WriteEquationsSection(context);
   if (options.SolutionCount > 0) WriteSolutionSection(context);
-  const auto exists = [](int32_t kind) { return bool(TableForms[size_t(kind)]); };
+  const auto exists = [](int32_t kind) { return bool(TablesState.TableForms[size_t(kind)]); };
   const auto hasTables = [&exists](int32_t kind) {
-    return exists(kind) && TableLists[size_t(kind)] && !TableLists[size_t(kind)]->empty();
+    return exists(kind) && TablesState.TableLists[size_t(kind)] && !TablesState.TableLists[size_t(kind)]->empty();
   };
   if (options.ArraysIncluded && exists(kArraysTableKind)) WriteTables(kArraysTableKind, context);
   if (hasTables(kParametricTableKind)) WriteTables(kParametricTableKind, context);

@@ -9,6 +9,7 @@
 #include "core/locale_settings.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
@@ -16,6 +17,7 @@
 #include "output/display_names.h"
 #include "output/format_codes.h"
 #include "output/solution_listing.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -28,7 +30,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   }
 }
 
-bool ShowLocals() { return Preferences.ShowLocalVariables != 0; }
+bool ShowLocals() { return ModelState.Preferences.ShowLocalVariables != 0; }
 
 // The long table of the cells, count entries laid out in the dialog's
 // number of columns.
@@ -81,15 +83,15 @@ Extended UncertaintyAmount(const TVariableRecord& v) {
 }
 
 std::string UncertaintySuffix(int32_t number) {
-  if (!UncertaintyMode || MainProgramUnit == nullptr || number > MainProgramUnit->VariableCount) return "";
-  const TVariableRecord* v = MainProgramUnit->Variable(number);
+  if (!ModelState.UncertaintyMode || ModelState.MainProgramUnit == nullptr || number > ModelState.MainProgramUnit->VariableCount) return "";
+  const TVariableRecord* v = ModelState.MainProgramUnit->Variable(number);
   if (v == nullptr || v->IsString != 0) return "";
   return "\\pm " + FormatValue(FormatOf(*v), UncertaintyAmount(*v));
 }
 
 bool ModuleCallExists(int32_t unitIndex, int32_t call) {
   const std::string prefix = "@" + std::to_string(unitIndex) + "\\" + std::to_string(call) + ".";
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   for (int32_t k = 1; k <= main->VariableCount; ++k) {
     const TVariableRecord* v = main->Variable(k);
     if (v != nullptr && v->Name.compare(0, prefix.size(), prefix) == 0 && v->Name.size() > prefix.size()) return true;
@@ -117,7 +119,7 @@ std::string LatexVariableName(std::string text) {
   LatexSuperscripts(out, true, true);
   LatexSubscripts(out, true);
   LatexReplaceChar(out, '`', "'");
-  LatexReplaceChar(out, kLatexSubscriptComma, std::string(1, ArgumentSeparator));
+  LatexReplaceChar(out, kLatexSubscriptComma, std::string(1, CoreState.ArgumentSeparator));
   LatexReplaceChar(out, kLatexInfinity, "\\infty");
   LatexItalicNames(out);
   latex_solution::ReplaceAll(out, "^{plus}", "^{+}");
@@ -188,7 +190,7 @@ void WriteVariableCell(const std::string& name, int32_t displayCode, bool isStri
 void WriteVariableTable(TProgramUnitRecord* unit, LatexReportContext& context) {
   if (unit == nullptr) return;
   std::string heading;
-  if (unit == MainProgramUnit) {
+  if (unit == ModelState.MainProgramUnit) {
     if (latex_solution::ShowLocals()) heading = "Variables in Main program";
   } else {
     heading = ("Variables in Subprogram " + unit->Name).substr(0, 54);
@@ -197,7 +199,7 @@ void WriteVariableTable(TProgramUnitRecord* unit, LatexReportContext& context) {
   for (int32_t k = 1; k <= unit->UsedVariableCount; ++k) {
     const TVariableRecord* v = unit->Variable(unit->UsedVariableList[size_t(k)]);
     if (v == nullptr || v->DisplayCode == 0 || (!v->Name.empty() && v->Name[0] == '@')) continue;
-    if (Preferences.UseArraysWindow != 0 && v->Name.find('[') != std::string::npos) continue;
+    if (ModelState.Preferences.UseArraysWindow != 0 && v->Name.find('[') != std::string::npos) continue;
     cells.push_back(v);
   }
   latex_solution::CellTable table(context, heading, context.Options.SolutionColumns, int32_t(cells.size()));
@@ -209,9 +211,9 @@ void WriteVariableTable(TProgramUnitRecord* unit, LatexReportContext& context) {
 }
 
 void WriteModuleTables(int32_t unitIndex, LatexReportContext& context) {
-  TProgramUnitRecord* main = MainProgramUnit;
-  if (main == nullptr || unitIndex < 1 || size_t(unitIndex) >= ProgramUnitList.size()) return;
-  const TProgramUnitRecord* unit = ProgramUnitList[size_t(unitIndex)];
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  if (main == nullptr || unitIndex < 1 || size_t(unitIndex) >= ModelState.ProgramUnitList.size()) return;
+  const TProgramUnitRecord* unit = ModelState.ProgramUnitList[size_t(unitIndex)];
   if (unit == nullptr) return;
   for (int32_t call = 1; latex_solution::ModuleCallExists(unitIndex, call); ++call) {
     std::string heading = ("Variables in Module " + unit->Name).substr(0, 50) + ":" + std::to_string(call);
@@ -236,8 +238,8 @@ void WriteModuleTables(int32_t unitIndex, LatexReportContext& context) {
 }
 
 void WriteRoutineTable(int32_t routineNumber, LatexReportContext& context) {
-  if (routineNumber < 1 || routineNumber > FunctionCount) return;
-  const TRoutineRecord* r = FunctionTable[size_t(routineNumber)];
+  if (routineNumber < 1 || routineNumber > ModelState.FunctionCount) return;
+  const TRoutineRecord* r = ModelState.FunctionTable[size_t(routineNumber)];
   if (r == nullptr) return;
   const bool procedure = r->OutputCount > 0;
   const TLocalVariableRecord* first = r->Locals;
@@ -255,9 +257,9 @@ void WriteRoutineTable(int32_t routineNumber, LatexReportContext& context) {
 }
 
 void WriteUncertaintyTable(LatexReportContext& context) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  const TUncertaintySettingsRecord& settings = UncertaintySettings;
+  const TUncertaintySettingsRecord& settings = SessionState.UncertaintySettings;
   const TVariableRecord* calculated = main->Variable(settings.CalculatedVariable);
   context.WriteLine("\\subsubsection*{Uncertainty Analysis}");
   context.WriteLine("\\vspace{-0.2in}");
@@ -270,7 +272,7 @@ void WriteUncertaintyTable(LatexReportContext& context) {
     latex_solution::WriteCell(*calculated, calculated->Name, settings.CalculatedVariable, context);
     context.WriteLine(" \\\\");
     const Extended total = latex_solution::UncertaintyAmount(*calculated);
-    for (int32_t k = 1; UncertaintyMode && k <= main->UsedVariableCount; ++k) {
+    for (int32_t k = 1; ModelState.UncertaintyMode && k <= main->UsedVariableCount; ++k) {
       const int32_t index = main->UsedVariableList[size_t(k)];
       int32_t position = 0;
       for (int32_t m = 1; m <= std::min(settings.MeasuredCount, kMaxMeasuredVariables); ++m)
@@ -291,7 +293,7 @@ void WriteUncertaintyTable(LatexReportContext& context) {
       char percent[64];
       std::snprintf(percent, sizeof percent, "%.2f", static_cast<double>(share));
       std::string shown = percent;
-      if (DecimalSeparator != '.') std::replace(shown.begin(), shown.end(), '.', DecimalSeparator);
+      if (CoreState.DecimalSeparator != '.') std::replace(shown.begin(), shown.end(), '.', CoreState.DecimalSeparator);
       context.WriteLine(shown + " \\% \\\\");
     }
   }
@@ -302,25 +304,25 @@ void WriteSolutionSection(LatexReportContext& context) {
   context.WriteLine("\\subsection*{Solution}");
   const TSolutionState& state = SolutionState();
   if (!(state.TabsShown && state.Tabs.size() > 1 && latex_solution::ShowLocals())) {
-    WriteVariableTable(MainProgramUnit, context);
+    WriteVariableTable(ModelState.MainProgramUnit, context);
     return;
   }
   for (size_t tab = 0; tab < state.Tabs.size(); ++tab) {
     if (!SolutionTabPrints(state, tab)) continue;
     const int32_t object = state.Tabs[tab].Object;
     if (object == 0) {
-      WriteVariableTable(MainProgramUnit, context);
+      WriteVariableTable(ModelState.MainProgramUnit, context);
     } else if (object == kUncertaintyTab) {
       WriteUncertaintyTable(context);
     } else if (object > 0) {
-      if (size_t(object) >= ProgramUnitList.size() || ProgramUnitList[size_t(object)] == nullptr) continue;
-      TProgramUnitRecord* unit = ProgramUnitList[size_t(object)];
+      if (size_t(object) >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[size_t(object)] == nullptr) continue;
+      TProgramUnitRecord* unit = ModelState.ProgramUnitList[size_t(object)];
       if (unit->IsSubprogram != 0) {
         WriteVariableTable(unit, context);
       } else {
         WriteModuleTables(object, context);
       }
-    } else if (-object <= FunctionCount && latex_solution::RoutineHasValues(FunctionTable[size_t(-object)])) {
+    } else if (-object <= ModelState.FunctionCount && latex_solution::RoutineHasValues(ModelState.FunctionTable[size_t(-object)])) {
       WriteRoutineTable(-object, context);
     }
   }

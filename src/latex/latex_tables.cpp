@@ -9,10 +9,12 @@
 #include "core/text_utils.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -27,15 +29,15 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 TTableForm* FormOf(int32_t kind) {
-  return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] ? TableForms[size_t(kind)].get() : nullptr;
+  return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] ? TablesState.TableForms[size_t(kind)].get() : nullptr;
 }
 
 const TVariableRecord* MainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 const TVariableRecord* CurrentVariable(int32_t index) {
-  const TProgramUnitRecord* unit = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   return unit != nullptr ? unit->Variable(index) : nullptr;
 }
 
@@ -52,7 +54,7 @@ std::string NameCell(const TTableColumnRecord& column) {
   LatexSuperscripts(title, true, true);
   LatexGreekLetters(title, true);
   LatexItalicNames(title);
-  LatexReplaceChar(title, kLatexSubscriptComma, std::string(1, ArgumentSeparator));
+  LatexReplaceChar(title, kLatexSubscriptComma, std::string(1, CoreState.ArgumentSeparator));
   LatexReplaceChar(title, kLatexInfinity, "\\infty");
   return "$" + title + "$";
 }
@@ -80,11 +82,11 @@ std::string UnitsCell(int32_t kind, const TTableColumnRecord& column) {
 }
 
 std::string StyledCell(std::string text, bool entered, bool color) {
-  const int16_t style = entered ? Preferences.EnteredTableStyle : Preferences.CalculatedTableStyle;
+  const int16_t style = entered ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
   if (style == 1) text = "\\bf " + text + " \\rm";
   if (style == 2) text = "\\it " + text + " \\rm";
   if (color) {
-    const int16_t colour = entered ? Preferences.EnteredTableColor : Preferences.CalculatedTableColor;
+    const int16_t colour = entered ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor;
     text = "{\\color{" + LatexColourName(colour) + "} " + text + "}";
   }
   return text;
@@ -116,7 +118,7 @@ std::string LatexTableCellText(int32_t kind, const TTableColumnRecord& column, i
   }
   entered = column.Flag(row) == 1 && kind == kParametricTableKind;
   const TTableForm* form = latex_tables::FormOf(kind);
-  if (kind == kParametricTableKind && form != nullptr && form->HasRunUncertainties && UncertaintyTableMode &&
+  if (kind == kParametricTableKind && form != nullptr && form->HasRunUncertainties && ModelState.UncertaintyTableMode &&
       text != " " && column.IsString == 0) {
     const TVariableRecord* v = latex_tables::MainVariable(column.VariableIndex);
     if (v != nullptr && v->UncertaintyKind >= 0 && !IsBlank(v->Uncertainty)) {
@@ -159,8 +161,8 @@ bool WriteTableChunk(int32_t kind, int32_t columnCount, int32_t& first, int32_t&
   }
   context.WriteLine("\\cline{1-" + std::to_string(c + 1) + "}");
 
-  const int32_t rows = TableRowCounts[size_t(kind)];
-  const bool sumRow = kind == kParametricTableKind && Preferences.TableSumRow != 0;
+  const int32_t rows = TablesState.TableRowCounts[size_t(kind)];
+  const bool sumRow = kind == kParametricTableKind && ModelState.Preferences.TableSumRow != 0;
   const int32_t rowCount = rows + (sumRow ? 1 : 0);
   for (int32_t row = 1; row <= rowCount; ++row) {
     const bool extra = row > rows;
@@ -189,7 +191,7 @@ bool WriteTableChunk(int32_t kind, int32_t columnCount, int32_t& first, int32_t&
   }
   context.WriteLine();
   context.WriteLine("\\end{longtable}");
-  const int32_t total = TableColumnCounts[size_t(kind)];
+  const int32_t total = TablesState.TableColumnCounts[size_t(kind)];
   first = last + 1;
   last = std::min(first + columnCount - 1, total);
   return true;
@@ -201,7 +203,7 @@ void WriteLatexTableSection(int32_t kind, int32_t columnCount, const std::string
   std::string shown = caption;
   LatexEscapeCaption(shown);
   context.WriteLine("\\subsection*{" + shown + "}");
-  const int32_t total = TableColumnCounts[size_t(kind)];
+  const int32_t total = TablesState.TableColumnCounts[size_t(kind)];
   int32_t first = 1;
   int32_t last = std::min(columnCount, total);
   while (first <= total) {
@@ -222,8 +224,8 @@ void WriteTables(int32_t kind, LatexReportContext& context) {
                               : kind == kArraysTableKind   ? options.ArrayColumns
                                                            : options.IntegralColumns;
   if (kind == kParametricTableKind || kind == kLookupTableKind) {
-    if (!TableLists[size_t(kind)]) return;
-    auto& list = *TableLists[size_t(kind)];
+    if (!TablesState.TableLists[size_t(kind)]) return;
+    auto& list = *TablesState.TableLists[size_t(kind)];
     const int32_t shown = form->TabIndex;
     bool switched = false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -249,7 +251,7 @@ void WriteTables(int32_t kind, LatexReportContext& context) {
       for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) shown.Values.push_back(c->Values);
       const size_t tabs = std::min<size_t>(form->TabCaptions.size(), 100);
       for (size_t t = 0; t < tabs; ++t) {
-        if (!PrintSelection[t + 1]) continue;
+        if (!SessionState.PrintSelection[t + 1]) continue;
         for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
           if (c->ValueSets.empty()) continue;
           if (t >= c->ValueSets.size()) break;

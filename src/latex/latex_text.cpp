@@ -5,6 +5,7 @@
 
 #include "core/locale_settings.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/statement_preparation.h"
 
 namespace voq {
@@ -363,12 +364,12 @@ void LatexArrayIndices(std::string& text) {
       if (quoted || text[i] != '[') continue;
       const size_t close = MatchingClose(text, i, '[', ']');
       if (close == std::string::npos) continue;
-      if (i >= 2 && text[i - 1] == '}' && TextInSet(DigitChars, text[i - 2])) {
+      if (i >= 2 && text[i - 1] == '}' && TextInSet(LanguageState.Catalogues.DigitChars, text[i - 2])) {
         // A second index of x[1][2], which the first rewrite turned into
         // x_{1}[2]: both indices go into one subscript, x_{1,2}.
         const std::string index = text.substr(i + 1, close - i - 1);
         text.erase(i, close - i + 1);
-        text.insert(i - 1, std::string(1, ArgumentSeparator) + index);
+        text.insert(i - 1, std::string(1, CoreState.ArgumentSeparator) + index);
       } else {
         text[close] = '}';
         text.replace(i, 1, "_{");
@@ -393,18 +394,18 @@ void LatexExponents(std::string& text, bool boxed) {
     }
     if (e == std::string::npos) break;
     size_t start = e;
-    while (start > 0 && !TextInSet(TokenSeparators, text[start - 1])) --start;
+    while (start > 0 && !TextInSet(LanguageState.Catalogues.TokenSeparators, text[start - 1])) --start;
     bool number = start < e;
-    for (size_t k = start; k < e && number; ++k) number = TextInSet(DigitChars, text[k]);
+    for (size_t k = start; k < e && number; ++k) number = TextInSet(LanguageState.Catalogues.DigitChars, text[k]);
     if (!number) {
       pending.push_back(text[e]);
       text[e] = kLatexItemMark;
       continue;
     }
     size_t end = e + 1;
-    if (end < text.size() && (TextInSet(DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
+    if (end < text.size() && (TextInSet(LanguageState.Catalogues.DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
       ++end;
-      while (end < text.size() && TextInSet(DigitChars, text[end])) ++end;
+      while (end < text.size() && TextInSet(LanguageState.Catalogues.DigitChars, text[end])) ++end;
     }
     std::string exponent = text.substr(e + 1, end - e - 1);
     if (boxed) {
@@ -432,7 +433,7 @@ void LatexRingA(std::string& text, bool math) {
 
 void LatexItalicNames(std::string& text) {
   EnsureScannerCharacterSets();
-  const std::string stopSet = TokenSeparators + "\\_";
+  const std::string stopSet = LanguageState.Catalogues.TokenSeparators + "\\_";
   text.push_back(' ');
   size_t i = 0;
   while (i < text.size()) {

@@ -11,12 +11,14 @@
 #include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/operands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "macros/macros_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/stop_criteria_ranges.h"
@@ -26,6 +28,7 @@
 #include "session/document_reset.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
 #include "tables/tables_state.h"
@@ -43,7 +46,7 @@ std::string AfterFirstToken(const std::string& line) {
 }
 
 void Fail(int32_t message, const std::string& argument) {
-  CalcErrorCode = message;
+  CoreState.CalcErrorCode = message;
   SetMessageArg(1, argument);
 }
 
@@ -55,9 +58,9 @@ void Fail(int32_t message, const std::string& argument) {
 // left that says something else (the I/O error behind "was not found")
 // gives way to them.
 void StopMacroAfterFailedRead(int64_t alertsBefore, const std::string& file) {
-  if (ShownAlertCount > alertsBefore && CalcErrorCode > 0 && CalcErrorCode != 100) {
-    const std::string text = GetMessageText(CalcErrorCode);
-    if (LastAlertText.compare(0, text.size(), text) != 0) CalcErrorCode = 0;
+  if (CoreState.ShownAlertCount > alertsBefore && CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != 100) {
+    const std::string text = GetMessageText(CoreState.CalcErrorCode);
+    if (CoreState.LastAlertText.compare(0, text.size(), text) != 0) CoreState.CalcErrorCode = 0;
   }
   StopMacroAfterFailedStep(alertsBefore, "The file " + file + " could not be read.");
 }
@@ -67,7 +70,7 @@ bool OpenCommand(const std::string& line) {
   WriteMacroLog("Opening " + file + "\n");
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
-    const int64_t alerts = ShownAlertCount;
+    const int64_t alerts = CoreState.ShownAlertCount;
     if (!Macros().ReadaFile(resolved)) StopMacroAfterFailedRead(alerts, resolved);
   } else {
     Fail(kMsgFileNotFound, file);
@@ -80,11 +83,11 @@ bool SaveCommand(const std::string& line) {
   WriteMacroLog("Saving " + file + "\n");
   if (file.empty()) {
     // Nothing to open: the system's "no such file" would be all it said.
-    CalcErrorCode = 100;
-    MessageText = "SAVE needs the name of the file to save the document in: SAVE file";
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageText = "SAVE needs the name of the file to save the document in: SAVE file";
     return true;
   }
-  const int64_t alerts = ShownAlertCount;
+  const int64_t alerts = CoreState.ShownAlertCount;
   if (!SaveDocumentFile(file, false, false, false))
     StopMacroAfterFailedStep(alerts, "The file " + file + " could not be written.");
   return true;
@@ -113,7 +116,7 @@ bool MergeCommand(const std::string& line) {
   Macros().SetEquationsCaret(position < 0 || position > length ? 0 : position);
   std::string resolved = file;
   FileExistsOnPath(file, &resolved);
-  const int64_t alerts = ShownAlertCount;
+  const int64_t alerts = CoreState.ShownAlertCount;
   if (!ReadDocumentFile(resolved, true)) StopMacroAfterFailedRead(alerts, resolved);
   return true;
 }
@@ -126,7 +129,7 @@ bool NewCommand(const std::string&) {
 
 bool QuitCommand(const std::string&) {
   // The Macro window's own text never ends the program.
-  if (MacroPlayingFromWindow) return true;
+  if (CoreState.MacroPlayingFromWindow) return true;
   WriteMacroLog("Quitting\n");
   Macros().ExitProgram();
   return true;
@@ -153,23 +156,23 @@ bool SolveCommand(const std::string&) {
 }
 
 bool SolveTableCommand(const std::string& line) {
-  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get();
   if (form == nullptr) {
-    CalcErrorCode = kMsgSolveTableWithoutTable;
+    CoreState.CalcErrorCode = kMsgSolveTableWithoutTable;
     return true;
   }
   std::string rest = AfterFirstToken(line);
   std::string name;
   SplitFirstToken(rest, name);
   RemoveQuoteChars(name);
-  if (CalcErrorCode == kMsgUnmatchedQuotes) {
+  if (CoreState.CalcErrorCode == kMsgUnmatchedQuotes) {
     // Unbalanced quotes around the table name.
     SetMessageArg(1, line);
     return true;
   }
   std::vector<std::string> names = form->TabCaptions;
-  if (names.empty() && TableLists[size_t(kParametricTableKind)])
-    for (const auto& h : *TableLists[size_t(kParametricTableKind)]) names.push_back(h->Name);
+  if (names.empty() && TablesState.TableLists[size_t(kParametricTableKind)])
+    for (const auto& h : *TablesState.TableLists[size_t(kParametricTableKind)]) names.push_back(h->Name);
   if (names.empty()) names.push_back(form->TableName);
   int32_t tab = -1;
   for (size_t i = 0; i < names.size(); ++i)
@@ -181,8 +184,8 @@ bool SolveTableCommand(const std::string& line) {
   // The tab is shown first: showing a table brings back its own run range,
   // which the range of the line then replaces.
   if (form->CurrentTable != tab + 1) form->SwitchToTab(tab);
-  FirstRun = 1;
-  LastRun = TableRowCounts[size_t(kParametricTableKind)];
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = TablesState.TableRowCounts[size_t(kParametricTableKind)];
   std::string token;
   SplitFirstToken(rest, token);
   if (token.compare(0, 3, "ROW") == 0 || token.compare(0, 3, "RUN") == 0) SplitFirstToken(rest, token);
@@ -196,10 +199,10 @@ bool SolveTableCommand(const std::string& line) {
     SplitFirstToken(rest, b);
   }
   int32_t value = 0;
-  if (MacroTryInteger(a, value)) FirstRun = value;
-  if (MacroTryInteger(b, value)) LastRun = value;
-  WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(FirstRun) + ".." +
-                std::to_string(LastRun) + "\n");
+  if (MacroTryInteger(a, value)) LanguageState.FirstRun = value;
+  if (MacroTryInteger(b, value)) TablesState.LastRun = value;
+  WriteMacroLog("Solving Table '" + names[size_t(tab)] + "'  Runs " + std::to_string(LanguageState.FirstRun) + ".." +
+                std::to_string(TablesState.LastRun) + "\n");
   RunSolveTable();
   // The table's window shows the values of the runs, as after Solve Table.
   Macros().TablesChanged(kParametricTableKind, false);
@@ -208,10 +211,10 @@ bool SolveTableCommand(const std::string& line) {
 
 // The variable of the main program named name; 0 with error 652 when none.
 int32_t MainVariable(const std::string& name) {
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = name.empty() ? 0 : FindVariable(name);
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   if (i <= 0) Fail(kMsgVariableMissing, name);
   return i;
 }
@@ -222,12 +225,12 @@ bool MinMaxCommand(const std::string& line) {
   SplitFirstToken(rest, token);
   const bool maximise = UpperCaseText(token) == "MAXIMIZE";
   // The variables are looked up in the compiled equations.
-  if (!EquationsCompiled) {
-    CalcErrorCode = 0;
-    CheckOnlyMode = true;
+  if (!ModelState.EquationsCompiled) {
+    CoreState.CalcErrorCode = 0;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    if (CalcErrorCode > 0) return true;
+    ModelState.CheckOnlyMode = false;
+    if (CoreState.CalcErrorCode > 0) return true;
   }
   std::string name;
   SplitFirstToken(rest, name);
@@ -247,27 +250,27 @@ bool MinMaxCommand(const std::string& line) {
   if (int32_t(independent.size()) > kMacroMaxIndependent) {
     SetMessageArg(1, std::to_string(independent.size()));
     SetMessageArg(2, std::to_string(kMacroMaxIndependent));
-    CalcErrorCode = kMsgFreedomLimit;
+    CoreState.CalcErrorCode = kMsgFreedomLimit;
     return true;
   }
-  MinMaxSetup.Maximise = maximise ? 1 : 0;
-  MinMaxSetup.ObjectiveVariable = int16_t(objective);
-  MinMaxSetup.IndependentVariables.fill(0);
-  MinMaxSetup.IndependentCount = int16_t(independent.size());
-  for (size_t k = 0; k < independent.size(); ++k) MinMaxSetup.IndependentVariables[k + 1] = independent[k];
+  SessionState.MinMaxSetup.Maximise = maximise ? 1 : 0;
+  SessionState.MinMaxSetup.ObjectiveVariable = int16_t(objective);
+  SessionState.MinMaxSetup.IndependentVariables.fill(0);
+  SessionState.MinMaxSetup.IndependentCount = int16_t(independent.size());
+  for (size_t k = 0; k < independent.size(); ++k) SessionState.MinMaxSetup.IndependentVariables[k + 1] = independent[k];
   WriteMacroLog(line + "\n");
-  MinMaxMode = true;
+  ModelState.MinMaxMode = true;
   RunMinMax();
-  MinMaxMode = false;
+  ModelState.MinMaxMode = false;
   Macros().SolutionChanged();
   return true;
 }
 
 bool CheckCommand(const std::string&) {
-  CalcErrorCode = 0;
-  CheckOnlyMode = true;
-  if (!EquationsCompiled) CompileEquations(true, false);
-  CheckOnlyMode = false;
+  CoreState.CalcErrorCode = 0;
+  ModelState.CheckOnlyMode = true;
+  if (!ModelState.EquationsCompiled) CompileEquations(true, false);
+  ModelState.CheckOnlyMode = false;
   return true;
 }
 
@@ -288,7 +291,7 @@ bool ResetGuessCommand(const std::string&) {
 bool UnitsCommand(const std::string& line) {
   std::string rest = TrimLeftBlanksAndTabs(line.substr(5));
   WriteMacroLog("Setting the Unit Sytem to " + rest + "\n");
-  TDocumentSettingsRecord& s = DocumentSettings;
+  TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   for (;;) {
     std::string word;
     SplitFirstToken(rest, word);
@@ -344,22 +347,22 @@ bool StopCritCommand(const std::string& line) {
       // refused when read.
       const bool iterations = key == "IT";
       if (iterations ? !UsableIterationLimit(n) : !UsableTimeLimit(n)) {
-        CalcErrorCode = 100;
-        MessageText = "STOPCRIT " + key + " " + TrimBlanksAndTabs(value) + ": the " +
+        CoreState.CalcErrorCode = 100;
+        CoreState.MessageText = "STOPCRIT " + key + " " + TrimBlanksAndTabs(value) + ": the " +
                       (iterations ? "number of iterations must be from 1 to " + std::to_string(kMaxStopIterations)
                                   : "elapsed time must be from 1 to " + std::to_string(kMaxStopSeconds) + " seconds");
         return true;
       }
-      (iterations ? StopCriteria.MaxIterations : StopCriteria.MaxElapsedSeconds) = n;
+      (iterations ? ModelState.StopCriteria.MaxIterations : ModelState.StopCriteria.MaxElapsedSeconds) = n;
     } else if (key == "RES" || key == "VAR") {
       std::string value;
       SplitFirstToken(rest, value);
       Extended v = 0;
       if (TryStrToReal(TrimBlanksAndTabs(value), v))
-        (key == "RES" ? StopCriteria.RelativeResidualTolerance : StopCriteria.ChangeTolerance) = v;
+        (key == "RES" ? ModelState.StopCriteria.RelativeResidualTolerance : ModelState.StopCriteria.ChangeTolerance) = v;
     }
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
@@ -469,19 +472,19 @@ bool VarCommand(const std::string& line) {
   std::string name;
   SplitFirstToken(rest, name);
   if (name.empty()) return true;
-  TProgramUnitRecord* unit = MainProgramUnit;
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   const size_t slash = name.find('/');
   if (slash != std::string::npos) {
     const std::string unitName = name.substr(0, slash);
     name = name.substr(slash + 1);
     unit = nullptr;
-    for (TProgramUnitRecord* u : ProgramUnitList)
+    for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
       if (u != nullptr && SameTextNoCase(u->Name, unitName)) unit = u;
     if (unit == nullptr) return true;
   }
   if (unit == nullptr) return true;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = unit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = unit;
   int32_t index = FindVariable(name);
   if (index <= 0) index = FindOrAddVariable(name, -1, -1);
   TVariableRecord* v = unit->Variable(index);
@@ -490,9 +493,9 @@ bool VarCommand(const std::string& line) {
     ApplyVarInfoItems(rest, line, {&v->Guess, &v->LowerLimit, &v->UpperLimit, &v->Style, &v->Digits, &v->Units},
                       {kMsgVarInfoNumber, kMsgVarInfoInstruction});
     WriteMacroLog("\n");
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   return true;
 }
 
@@ -505,23 +508,23 @@ bool DefVarInfoCommand(const std::string& line) {
     Fail(kMsgUnknownCommand, line);
     return true;
   }
-  TLetterDefaultRecord& d = LetterDefaults[size_t(letter[0] - 'A')];
+  TLetterDefaultRecord& d = ModelState.LetterDefaults[size_t(letter[0] - 'A')];
   WriteMacroLog("Setting Default VarInfo for " + letter.substr(0, 1) + "  ");
   ApplyVarInfoItems(rest, line, {&d.Guess, &d.LowerLimit, &d.UpperLimit, &d.Style, &d.Digits, &d.Units},
                     {kMsgDefVarInfoNumber, kMsgDefVarInfoInstruction});
   WriteMacroLog("\n");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
 }  // namespace
 
 void ApplyUnitSettingsChange() {
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   // The J/kJ choice is an SI one: English units keep kJ for a later switch.
-  if (DocumentSettings.UnitSystem == 1) DocumentSettings.EnergyUnit = 1;
-  SolutionAvailable = false;
-  EquationsCompiled = false;
+  if (ModelState.DocumentSettings.UnitSystem == 1) ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.SolutionAvailable = false;
+  ModelState.EquationsCompiled = false;
   // Every variable back to status 0 and the property caches emptied.
   ClearCompiledEquations();
   Macros().UnitSettingsChanged();

@@ -8,6 +8,7 @@
 #include "core/text_utils.h"
 #include "documents/document_files.h"
 #include "documents/user_libraries.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
@@ -17,7 +18,9 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -35,8 +38,8 @@ void EngineMacroHost::NewDocument() {
   ResetDocument();
   Equations().SetText(std::string());
   FileName.clear();
-  SolutionAvailable = false;
-  DocumentUnchanged = true;
+  ModelState.SolutionAvailable = false;
+  SessionState.DocumentUnchanged = true;
 }
 
 // As File > Load Library, without its windows: a fluid file joins the
@@ -45,23 +48,23 @@ void EngineMacroHost::NewDocument() {
 // changed state kept; routines compiled before may call ones it replaced;
 // and the loading ends, so later reads are not taken for a library's.
 void EngineMacroHost::LoadLibrary(const std::string& fileName) {
-  SolutionAvailable = false;
-  CalcErrorCode = 0;
-  LoadingLibrary = true;
+  ModelState.SolutionAvailable = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.LoadingLibrary = true;
   const std::string extension = UpperCaseText(std::filesystem::path(fileName).extension().string()).substr(0, 4);
   if (extension == ".MHE" || extension == ".IDG") {
     RegisterFluidFile(fileName);
   } else {
     const std::string text = Equations().GetText();
-    const bool unchanged = DocumentUnchanged;
+    const bool unchanged = SessionState.DocumentUnchanged;
     LoadLibraryFile(fileName, false);
     Equations().SetText(text);
-    DocumentUnchanged = unchanged;
-    SortLibraryRoutines(1, FunctionCount);
+    SessionState.DocumentUnchanged = unchanged;
+    SortLibraryRoutines(1, ModelState.FunctionCount);
   }
   ClearCompiledEquations();
   CompactFunctionTable();
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
 }
 
 void EngineMacroHost::SetEquationsCaret(int32_t position) {
@@ -69,10 +72,10 @@ void EngineMacroHost::SetEquationsCaret(int32_t position) {
 }
 
 void EngineMacroHost::Solve() {
-  CalcErrorCode = 0;
-  CurrentRun = 0;
-  MinMaxMode = false;
-  CheckOnlyMode = false;
+  CoreState.CalcErrorCode = 0;
+  SolverState.CurrentRun = 0;
+  ModelState.MinMaxMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, true);
 }
 

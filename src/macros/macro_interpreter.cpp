@@ -18,6 +18,7 @@
 #include "macros/macro_word_commands.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "platform/platform.h"
 #include "session/engine.h"
@@ -93,8 +94,8 @@ std::string PrepareMacroLine(const std::string& line) {
   std::string s = line.substr(0, size_t(kMacroLineLength));
   // "//" anywhere comments out the whole line.
   if (s.find("//") != std::string::npos) return " ";
-  if (!MacroParameters) return s;
-  const std::vector<std::string>& parameters = *MacroParameters;
+  if (!MacrosState.MacroParameters) return s;
+  const std::vector<std::string>& parameters = *MacrosState.MacroParameters;
   // One pass from left to right: the text a parameter puts in is never
   // searched again, so a parameter holding "%%1" cannot loop.
   size_t from = 0;
@@ -103,7 +104,7 @@ std::string PrepareMacroLine(const std::string& line) {
     if (at == std::string::npos) break;
     const size_t start = at + 2;
     size_t end = start;
-    while (end < s.size() && s[end] != ' ' && s[end] != ArgumentSeparator) ++end;
+    while (end < s.size() && s[end] != ' ' && s[end] != CoreState.ArgumentSeparator) ++end;
     const std::string numberText = s.substr(start, end - start);
     int64_t n = 0;
     if (!ParseMacroInteger(numberText, n)) {
@@ -152,7 +153,7 @@ void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) 
   std::string blankless = trimmed;
   TrimShort(blankless, int32_t(blankless.size()) + 1);
   if (blankless.empty()) return;
-  CalcErrorCode = kMsgUnknownCommand;
+  CoreState.CalcErrorCode = kMsgUnknownCommand;
   SetMessageArg(1, line);
   ReportMacroProblem(GetMessageText(kMsgUnknownCommand));
 }
@@ -173,9 +174,9 @@ std::string WithoutClosingQuestion(const std::string& text) {
 TMacroRunResult RunMacro(const std::string& source, bool terminate) {
   TMacroRunResult result;
   MacroSource input(source);
-  MacroPlayingFromWindow = input.Window();
+  CoreState.MacroPlayingFromWindow = input.Window();
   // The word processor a macro drives is opened by the run that uses it.
-  WordApplication = std::string(1, '\0');
+  MacrosState.WordApplication = std::string(1, '\0');
   OpenMacroLog();
   WriteMacroLog("Starting execution of " + source + " at: " + NowText() + "\n");
   if (!input.Opened()) {
@@ -183,53 +184,53 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
     WriteMacroLog(GetMessageText(kMsgFileNotFound) + "\n");
   }
   FlushMacroLog();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   while (!input.AtEnd()) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ClearMacroLineError();
-    const int64_t alertsBefore = ShownAlertCount;
+    const int64_t alertsBefore = CoreState.ShownAlertCount;
     const std::string line = PrepareMacroLine(input.Next());
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       if (!line.empty() && line[0] == ';') {
         WriteMacroLog(line + "\n");
       } else {
         // The stop criteria's time holds for the whole line, also where
         // the solver's clock does not look (a routine's endless loop).
-        SetCalculationDeadline(StopCriteria.MaxElapsedSeconds);
+        SetCalculationDeadline(ModelState.StopCriteria.MaxElapsedSeconds);
         bool handled = false;
         ExecuteMacroCommand(line, handled, true);
         if (CalculationDeadlineReached()) {
           // The abort was the limit's, not a key's.
-          AbortRequested = false;
-          if (CalcErrorCode == kMsgCancelled || CalcErrorCode <= 0) CalcErrorCode = kMsgTimeLimit;
+          CoreState.AbortRequested = false;
+          if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgTimeLimit;
         }
         SetCalculationDeadline(0);
       }
     }
     // An error nobody could read is not passed over: the run ends with it.
-    if (terminate && CalcErrorCode <= 0 && ShownAlertCount > alertsBefore && Macros().NobodyAnswers() &&
-        LastAlertKind == kAlertErrorOk) {
-      CalcErrorCode = 100;
-      MessageText = LastAlertText;
+    if (terminate && CoreState.CalcErrorCode <= 0 && CoreState.ShownAlertCount > alertsBefore && Macros().NobodyAnswers() &&
+        CoreState.LastAlertKind == kAlertErrorOk) {
+      CoreState.CalcErrorCode = 100;
+      CoreState.MessageText = CoreState.LastAlertText;
     }
     FlushMacroLog();
-    const bool failed = CalcErrorCode > 0;
+    const bool failed = CoreState.CalcErrorCode > 0;
     if (failed) {
-      if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
+      if (CoreState.CalcErrorCode != 100) CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
       // An error whose report was a question (an unbalanced module's or
       // subprogram's counts, then whether to show the Debug window) has no
       // text of its own: what the question stated is the reason.
-      if (MessageText.empty() && ShownAlertCount > alertsBefore) MessageText = WithoutClosingQuestion(LastAlertText);
-      WriteMacroLog("*** Error *** " + MessageText + "\n");
-      result = TMacroRunResult{true, CalcErrorCode, MessageText};
+      if (CoreState.MessageText.empty() && CoreState.ShownAlertCount > alertsBefore) CoreState.MessageText = WithoutClosingQuestion(CoreState.LastAlertText);
+      WriteMacroLog("*** Error *** " + CoreState.MessageText + "\n");
+      result = TMacroRunResult{true, CoreState.CalcErrorCode, CoreState.MessageText};
       FlushMacroLog();
       if (input.Window()) {
         Macros().SelectMacroLine(input.Index());
         // A command that showed its error as it arose (a lookup file's
         // reader, the library compiler) is not told a second time.
-        const bool shownByLine = ShownAlertCount > alertsBefore && !MessageText.empty() &&
-                                 LastAlertText.compare(0, MessageText.size(), MessageText) == 0;
-        if (!MacroLineErrorShown() && !shownByLine) ShowAlert(MessageText, kAlertErrorOk, false);
+        const bool shownByLine = CoreState.ShownAlertCount > alertsBefore && !CoreState.MessageText.empty() &&
+                                 CoreState.LastAlertText.compare(0, CoreState.MessageText.size(), CoreState.MessageText) == 0;
+        if (!MacroLineErrorShown() && !shownByLine) ShowAlert(CoreState.MessageText, kAlertErrorOk, false);
       }
     }
     Macros().ProcessEvents();

@@ -14,6 +14,7 @@
 #include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "macros/macros_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -22,6 +23,7 @@
 #include "plotcalc/property_plot_axes.h"
 #include "plotcalc/property_plot_dialog.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
 #include "plots/palette_names.h"
@@ -29,6 +31,7 @@
 #include "plots/plot_mapping.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -57,12 +60,12 @@ std::string NextToken(std::string& rest) {
   return token;
 }
 
-int32_t PlotCount() { return int32_t(PlotList.size()); }
+int32_t PlotCount() { return int32_t(PlotsState.PlotList.size()); }
 
 // Selects plot n as the Plot window's tab changes do: the shown plot's
 // working copy written back, then n loaded.
 void SelectPlot(int32_t n) {
-  if (PlotWorkingCopy.ShownPlotNumber != n) MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber != n) MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   ShowPlot(n);
 }
 
@@ -110,7 +113,7 @@ struct TPlotLogLine {
 // is not an integer (a conversion error).
 bool ReadTableItem(const std::string& word, const std::string& line, TCurveRequest& r) {
   const auto unknown = [&line] {
-    CalcErrorCode = kMsgUnknownPlotOption;
+    CoreState.CalcErrorCode = kMsgUnknownPlotOption;
     SetMessageArg(1, line);
     ReportMacroProblem(GetMessageText(kMsgUnknownPlotOption));
     return false;
@@ -127,7 +130,7 @@ bool ReadTableItem(const std::string& word, const std::string& line, TCurveReque
   } else {
     return unknown();
   }
-  TTableForm* form = TableForms[size_t(r.Kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(r.Kind)].get();
   if (form != nullptr && r.Kind != kArraysTableKind) {
     // A table that does not exist is refused like an unknown word: drawing
     // the shown table instead would plot data the line did not name.
@@ -136,7 +139,7 @@ bool ReadTableItem(const std::string& word, const std::string& line, TCurveReque
     if (n - 1 != form->TabIndex) form->SwitchToTab(n - 1);
   }
   r.FirstRow = 1;
-  r.LastRow = TableRowCounts[size_t(r.Kind)];
+  r.LastRow = TablesState.TableRowCounts[size_t(r.Kind)];
   WriteMacroLog("  TABLE=" + word);
   return true;
 }
@@ -145,11 +148,11 @@ bool ReadTableItem(const std::string& word, const std::string& line, TCurveReque
 // dialog's rules (MakePlotSetupCurves): the prepared record is what the
 // dialog prepares for the same choices.
 int32_t MakeRequestedCurve(int32_t plotNumber, bool overlay, const TCurveRequest& r) {
-  TPlotRecord& plot = *PlotList[size_t(plotNumber - 1)];
+  TPlotRecord& plot = *PlotsState.PlotList[size_t(plotNumber - 1)];
   const TPlotSetupScales scales = ReadPlotScales(plot);
   TPlotSetupCurves s;
   s.TableKind = r.Kind;
-  s.ShownTab = std::max(TableForms[size_t(r.Kind)]->TabIndex, 0);
+  s.ShownTab = std::max(TablesState.TableForms[size_t(r.Kind)]->TabIndex, 0);
   s.PlotNumber = plotNumber;
   s.Setup.Overlay = overlay;
   s.Setup.HasUpperXScale = scales.HasUpperX;
@@ -189,7 +192,7 @@ int32_t MakeRequestedCurve(int32_t plotNumber, bool overlay, const TCurveRequest
   int32_t tableNumber = 0;
   TTableHeaderRecord* header = nullptr;
   if (PlotSourceColumnFromTable(r.Kind, r.XColumn, x, tableNumber, header)) {
-    const bool smooth = OktoSmooth(x.Values, TableRowCounts[size_t(r.Kind)], false);
+    const bool smooth = OktoSmooth(x.Values, TablesState.TableRowCounts[size_t(r.Kind)], false);
     c.SmoothAllowed = smooth ? 1 : 0;
   }
   return MakePlotSetupCurves(plot, s, {{r.YColumn, r.YName}}, nullptr);
@@ -210,12 +213,12 @@ bool PlotCurveCommand(const std::string& line) {
   } else {
     const std::string token = NextToken(rest);
     if (!StrToIntOrFail(token, plotNumber)) return true;
-    if (plotNumber == 0) plotNumber = CurrentPlotNumber;
+    if (plotNumber == 0) plotNumber = PlotsState.CurrentPlotNumber;
     if (plotNumber < 1 || plotNumber > PlotCount()) {
-      CalcErrorCode = 100;
+      CoreState.CalcErrorCode = 100;
       SetMessageArg(1, token);
-      MessageText = GetMessageText(kMsgPlotWindowMissing);
-      ReportMacroProblem(MessageText);
+      CoreState.MessageText = GetMessageText(kMsgPlotWindowMissing);
+      ReportMacroProblem(CoreState.MessageText);
       return true;
     }
     SelectPlot(plotNumber);
@@ -224,12 +227,12 @@ bool PlotCurveCommand(const std::string& line) {
   Macros().PlotsChanged(false);
 
   TCurveRequest r;
-  const TPlotRecord& plot = *PlotList[size_t(plotNumber - 1)];
+  const TPlotRecord& plot = *PlotsState.PlotList[size_t(plotNumber - 1)];
   if (overlay && plot.Axes.FirstCurve != nullptr) {
     r.Log[0] = plot.Axes.FirstCurve->XLog != 0;
     r.Log[1] = plot.Axes.FirstCurve->YLog != 0;
   }
-  while (!rest.empty() && CalcErrorCode <= 0) {
+  while (!rest.empty() && CoreState.CalcErrorCode <= 0) {
     std::string token = NextToken(rest);
     if (token == "TABLE") {
       token = NextToken(rest);
@@ -240,7 +243,7 @@ bool PlotCurveCommand(const std::string& line) {
       if (token.empty()) {
         // "NEWXYPLOT X" names no column: the line itself is what the user
         // must mend, not a column with an empty name.
-        CalcErrorCode = kMsgUnknownPlotOption;
+        CoreState.CalcErrorCode = kMsgUnknownPlotOption;
         SetMessageArg(1, line);
         ReportMacroProblem(GetMessageText(kMsgUnknownPlotOption));
         return true;
@@ -248,7 +251,7 @@ bool PlotCurveCommand(const std::string& line) {
       std::string name;
       const int32_t column = FindPlotColumn(r.Kind, token, name);
       if (column == 0) {
-        CalcErrorCode = kMsgNotInTable;
+        CoreState.CalcErrorCode = kMsgNotInTable;
         SetMessageArg(1, token);
         SetMessageArg(2, kTableKindNames[r.Kind]);
         ReportMacroProblem(GetMessageText(kMsgNotInTable));
@@ -263,10 +266,10 @@ bool PlotCurveCommand(const std::string& line) {
       int32_t first = 0, last = 0;
       if (!MacroTryInteger(a, first) || !MacroTryInteger(b, last)) {
         // The curve is still made; the run stops with the message after it.
-        CalcErrorCode = kMsgUnknownPlotOption;
+        CoreState.CalcErrorCode = kMsgUnknownPlotOption;
         SetMessageArg(1, "");
       } else {
-        const int32_t rows = TableRowCounts[size_t(r.Kind)];
+        const int32_t rows = TablesState.TableRowCounts[size_t(r.Kind)];
         if (first >= 1 && first <= rows) r.FirstRow = first;
         if (last >= 1 && last <= rows) r.LastRow = last;
         WriteMacroLog(" " + token + "  " + a + ".." + b);
@@ -289,8 +292,8 @@ bool PlotCurveCommand(const std::string& line) {
     // Tested on the token just handled, so a value that reads RIGHT counts.
     if (token == "RIGHT") r.Right = true;
   }
-  if (TableForms[size_t(r.Kind)] == nullptr) {
-    CalcErrorCode = kMsgPlotTableMissing;
+  if (TablesState.TableForms[size_t(r.Kind)] == nullptr) {
+    CoreState.CalcErrorCode = kMsgPlotTableMissing;
     SetMessageArg(1, kTableKindNames[r.Kind]);
     ReportMacroProblem(GetMessageText(kMsgPlotTableMissing));
     return true;
@@ -300,18 +303,18 @@ bool PlotCurveCommand(const std::string& line) {
     // user's mistake and stops the run, told as the column the line lacks
     // (a table may well have a column called x). A bad row range read
     // first keeps its own error.
-    if (CalcErrorCode <= 0) {
-      CalcErrorCode = 100;
+    if (CoreState.CalcErrorCode <= 0) {
+      CoreState.CalcErrorCode = 100;
       const char* axis = r.XColumn == 0 ? "X" : "Y";
-      MessageText = command + " names no " + axis + " column (" + axis + "=name).";
-      ReportMacroProblem(MessageText);
+      CoreState.MessageText = command + " names no " + axis + " column (" + axis + "=name).";
+      ReportMacroProblem(CoreState.MessageText);
     }
     return true;
   }
   {
     if (r.FirstRow == 0 && r.LastRow == 0) {
       r.FirstRow = 1;
-      r.LastRow = TableRowCounts[size_t(r.Kind)];
+      r.LastRow = TablesState.TableRowCounts[size_t(r.Kind)];
     }
     for (int axis = 0; axis < 2; ++axis) {
       const TAxisScale a = ScaleTableColumns(r.Kind, {axis == 0 ? r.XColumn : r.YColumn}, r.Log[axis]);
@@ -335,13 +338,13 @@ bool PlotCurveCommand(const std::string& line) {
       }
     }
   }
-  const int32_t savedCode = CalcErrorCode;
-  if (savedCode > 0) CalcErrorCode = 0;
+  const int32_t savedCode = CoreState.CalcErrorCode;
+  if (savedCode > 0) CoreState.CalcErrorCode = 0;
   MPRFreshen(plotNumber);
   const int32_t made = MakeRequestedCurve(plotNumber, overlay, r);
-  if (savedCode > 0 && CalcErrorCode <= 0) CalcErrorCode = savedCode;
+  if (savedCode > 0 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = savedCode;
   ShowPlot(plotNumber);
-  if (made > 0) DocumentUnchanged = false;
+  if (made > 0) SessionState.DocumentUnchanged = false;
   // The curve comes up in front as Plot Setup's OK brings it, whichever
   // way the macro runs: a plot made unseen is a plot the user never finds.
   Macros().PlotsChanged(made > 0);
@@ -359,7 +362,7 @@ bool ModifyAxisCommand(const std::string& line) {
     ReportMacroProblem("Unrecognized AXIS=" + axisWord);
     return true;
   }
-  int32_t plotNumber = CurrentPlotNumber;
+  int32_t plotNumber = PlotsState.CurrentPlotNumber;
   bool hasMin = false, hasMax = false, hasInt = false, hasGrid = false, grid = false, hideScale = false;
   bool linear = false, log = false, ticks = false, hasFormat = false;
   Extended minV = 0, maxV = 0, intV = 0;
@@ -438,8 +441,8 @@ bool ModifyAxisCommand(const std::string& line) {
     }
   }
   if (plotNumber >= 1 && plotNumber <= PlotCount()) {
-    if (PlotWorkingCopy.ShownPlotNumber != plotNumber) SelectPlot(plotNumber);
-    TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+    if (PlotsState.PlotWorkingCopy.ShownPlotNumber != plotNumber) SelectPlot(plotNumber);
+    TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
     const size_t s = size_t(axis);
     if (autoScale) axes.AutoScale[s] = 1;
     if (hasSize) axes.LabelSize[s] = int16_t(size);
@@ -470,7 +473,7 @@ bool ModifyAxisCommand(const std::string& line) {
         (x ? c->XDigits : c->YDigits) = digits;
       }
     }
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   WriteMacroLog(line + "\n");
   MPRFreshen(plotNumber);
@@ -484,8 +487,8 @@ bool ModifyPlotCommand(const std::string& line) {
   std::string rest = line;
   NextToken(rest);
   rest = TrimLeftBlanksAndTabs(rest);
-  int32_t plotNumber = CurrentPlotNumber;
-  if (!rest.empty() && ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == DecimalSeparator)) {
+  int32_t plotNumber = PlotsState.CurrentPlotNumber;
+  if (!rest.empty() && ((rest[0] >= '0' && rest[0] <= '9') || rest[0] == CoreState.DecimalSeparator)) {
     const std::string token = NextToken(rest);
     if (!StrToIntOrFail(token, plotNumber)) return true;
     if (plotNumber < 1 || plotNumber > PlotCount()) {
@@ -512,9 +515,9 @@ bool ModifyPlotCommand(const std::string& line) {
     (isWidth ? widthInches : heightInches) = inches;
   }
   if (plotNumber >= 1 && plotNumber <= PlotCount()) {
-    if (PlotWorkingCopy.ShownPlotNumber != plotNumber) SelectPlot(plotNumber);
+    if (PlotsState.PlotWorkingCopy.ShownPlotNumber != plotNumber) SelectPlot(plotNumber);
     ResizePlotFrame(width, height, widthInches, heightInches);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   WriteMacroLog(line + "\n");
   MPRFreshen(plotNumber);
@@ -551,7 +554,7 @@ bool PropertyPlotCommand(const std::string& line) {
       {"TS", kPropertyPlotTs}, {"TV", kPropertyPlotTv}, {"PV", kPropertyPlotPv}, {"PH", kPropertyPlotPh},
       {"PSY", kPropertyPlotPsychrometric}, {"HS", kPropertyPlothS}, {"TH", kPropertyPlotTh}};
   for (const auto& [word, kind] : kTypes)
-    if (type == word) PropertyPlotKind = kind;
+    if (type == word) SessionState.PropertyPlotKind = kind;
   WriteMacroLog(type + " ");
   // Reads one family: its count, then that many values into the slots
   // from first. A count the slots cannot hold is refused, naming it.
@@ -572,22 +575,22 @@ bool PropertyPlotCommand(const std::string& line) {
       std::string value;
       if (!NextPart(text, value)) return false;
       const size_t slot = size_t(first + i);
-      if (slot < PropertyPlotLineTexts.size()) {
-        PropertyPlotLineTexts[slot] = value;
-        PropertyPlotLineChecks[slot] = true;
+      if (slot < SessionState.PropertyPlotLineTexts.size()) {
+        SessionState.PropertyPlotLineTexts[slot] = value;
+        SessionState.PropertyPlotLineChecks[slot] = true;
       }
       WriteMacroLog(value + " ");
     }
     return true;
   };
   // A refused count leaves the remembered plot as it was.
-  const auto savedTexts = PropertyPlotLineTexts;
-  const auto savedChecks = PropertyPlotLineChecks;
-  PropertyPlotLineChecks.fill(false);
+  const auto savedTexts = SessionState.PropertyPlotLineTexts;
+  const auto savedChecks = SessionState.PropertyPlotLineChecks;
+  SessionState.PropertyPlotLineChecks.fill(false);
   if (!family(0) || !family(kFamilySlots)) {
     if (refused) {
-      PropertyPlotLineTexts = savedTexts;
-      PropertyPlotLineChecks = savedChecks;
+      SessionState.PropertyPlotLineTexts = savedTexts;
+      SessionState.PropertyPlotLineChecks = savedChecks;
     }
     return true;
   }
@@ -595,28 +598,28 @@ bool PropertyPlotCommand(const std::string& line) {
   std::string token = NextToken(tail);
   std::string pressure;
   bool pressureGiven = false, mollier = false;
-  if (PropertyPlotKind == kPropertyPlotPsychrometric) {
+  if (SessionState.PropertyPlotKind == kPropertyPlotPsychrometric) {
     if (token == "P") {
       pressure = NextToken(tail);
       pressureGiven = true;
       mollier = UpperCaseText(NextToken(tail)).find("MOLLIER") != std::string::npos;
     }
   } else if (UpperCaseText(token) == "DOQLINES") {
-    PropertyPlotQualityLines = 1;
+    SessionState.PropertyPlotQualityLines = 1;
     WriteMacroLog("DOQLines");
   } else {
-    PropertyPlotQualityLines = 0;
+    SessionState.PropertyPlotQualityLines = 0;
   }
   WriteMacroLog("\n");
 
   // The Property Plot dialog's own steps, without showing it.
   TPropPlotDlgModel dialog;
-  if (PropPlotMacroObjectFactory) dialog.ObjectFactory = PropPlotMacroObjectFactory;
+  if (MacrosState.Seams.PropPlotObjectFactory) dialog.ObjectFactory = MacrosState.Seams.PropPlotObjectFactory;
   dialog.MollierChecked = mollier;
-  for (int32_t i = 1; i <= SubstanceCount; ++i) {
+  for (int32_t i = 1; i <= PropertiesState.SubstanceCount; ++i) {
     const int32_t row = SubAlpha(i);
-    if (row > 0 && UpperCaseText(SubstanceCatalog[size_t(row)].Name) == fluid) {
-      PropertyPlotChoice = i - 1;
+    if (row > 0 && UpperCaseText(PropertiesState.SubstanceCatalog[size_t(row)].Name) == fluid) {
+      SessionState.PropertyPlotChoice = i - 1;
       break;
     }
   }
@@ -627,13 +630,13 @@ bool PropertyPlotCommand(const std::string& line) {
   if (choices.CatalogRow <= 0) return true;
   choices.MacroPlaying = true;
   TPropertyPlotBuilder builder;
-  if (PropPlotMacroObjectFactory) builder.ObjectFactory = PropPlotMacroObjectFactory;
+  if (MacrosState.Seams.PropPlotObjectFactory) builder.ObjectFactory = MacrosState.Seams.PropPlotObjectFactory;
   const TPropertyPlotOutcome outcome = builder.OKBtnClick(choices, nullptr, [](int32_t n) { ShowPlot(n); });
   if (outcome.Made) {
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     if (outcome.PlotNumber >= 1 && outcome.PlotNumber <= PlotCount()) SelectPlot(outcome.PlotNumber);
   }
-  Macros().PlotsChanged(outcome.Made && MacroPlayingFromWindow);
+  Macros().PlotsChanged(outcome.Made && CoreState.MacroPlayingFromWindow);
   return true;
 }
 
@@ -647,10 +650,10 @@ bool DeletePlotCommand(const std::string& line) {
     ThrottledBeep();
     n = 0;
   }
-  if (n == 0) n = CurrentPlotNumber;
+  if (n == 0) n = PlotsState.CurrentPlotNumber;
   if (n >= 1 && n <= PlotCount()) {
     DisposePlot(n);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     Macros().PlotsChanged(false);
   }
   return true;
@@ -660,16 +663,16 @@ bool DeletePlotCommand(const std::string& line) {
 
 int32_t FindPlotColumn(int32_t kind, const std::string& name, std::string& storedName) {
   if (kind == kParametricTableKind || kind == kIntegralTableKind) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    if (MainProgramUnit != nullptr) CurrentProgramUnit = MainProgramUnit;
-    const int32_t v = CurrentProgramUnit != nullptr ? FindVariable(name) : 0;
-    const TVariableRecord* variable = v > 0 && CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(v) : nullptr;
-    CurrentProgramUnit = saved;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    if (ModelState.MainProgramUnit != nullptr) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const int32_t v = ModelState.CurrentProgramUnit != nullptr ? FindVariable(name) : 0;
+    const TVariableRecord* variable = v > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(v) : nullptr;
+    ModelState.CurrentProgramUnit = saved;
     // A variable of the equations that is no column of the table has no
     // values to plot: it is missing from the table as much as an unknown
     // name is.
     bool column = true;
-    if (const TTableForm* form = TableForms[size_t(kind)].get(); form != nullptr && variable != nullptr) {
+    if (const TTableForm* form = TablesState.TableForms[size_t(kind)].get(); form != nullptr && variable != nullptr) {
       column = false;
       for (const TTableColumnRecord* c = form->Columns; c != nullptr && !column; c = c->Next)
         column = c->VariableIndex == v;
@@ -683,7 +686,7 @@ int32_t FindPlotColumn(int32_t kind, const std::string& name, std::string& store
     return v;
   }
   if (kind != kLookupTableKind && kind != kArraysTableKind) return 0;
-  const TTableForm* form = TableForms[size_t(kind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return 0;
   for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
     if (UpperCaseText(c->Title()) == name) {
@@ -695,7 +698,7 @@ int32_t FindPlotColumn(int32_t kind, const std::string& name, std::string& store
 }
 
 void ResizePlotFrame(Extended width, Extended height, bool widthInInches, bool heightInInches) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   const TRect oldFrame = SmallRectToRect(w.Axes.FrameRect);
   const Extended ppi = Macros().LogicalDpi();
   const auto pixels = [ppi](Extended extent, bool inches) {

@@ -13,10 +13,6 @@
 
 namespace voq {
 
-// The fluid objects PROPPLOT's property plots are computed with; empty:
-// the program's own (tests give a fake fluid here).
-extern TPropertyObjectFactory& PropPlotMacroObjectFactory;
-
 // Puts these commands into the dispatcher's table (done once, when the
 // table is first used).
 void InstallPlotMacroCommands();

@@ -12,8 +12,10 @@
 #include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "macros/macro_window.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/residual_print.h"
 #include "output/solution_print.h"
@@ -56,18 +58,18 @@ bool ItemIntegerOrFail(const std::string& text, int32_t& value) {
 }
 
 int32_t PrintTableCount(int32_t kind) {
-  const auto* list = TableLists[size_t(kind)].get();
+  const auto* list = TablesState.TableLists[size_t(kind)].get();
   if (list != nullptr && !list->empty()) return int32_t(list->size());
-  const TTableForm* form = TableForms[size_t(kind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   return form != nullptr ? std::max<int32_t>(int32_t(form->TabCaptions.size()), 1) : 0;
 }
 
-bool MacroTableWindowExists(int32_t kind) { return TableForms[size_t(kind)] != nullptr; }
+bool MacroTableWindowExists(int32_t kind) { return TablesState.TableForms[size_t(kind)] != nullptr; }
 
 // Shows the table named name (quotes removed, any case) when the window has
 // a tab of that name.
 bool SelectNamedTable(int32_t kind, const std::string& name) {
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   int32_t index = 0;
   if (form == nullptr || form->ExistingName(name, index) == 0) return false;
   MacroWindowsHost().SelectTableTab(kind, index - 1);
@@ -97,7 +99,7 @@ PrintItem PrintItemOf(const std::string& token, std::string& numberText) {
 
 // The window a failed condition names in message 367.
 void PrintConditionFailed(const char* window) {
-  CalcErrorCode = kMsgPrintError;
+  CoreState.CalcErrorCode = kMsgPrintError;
   SetMessageArg(1, window);
 }
 
@@ -129,11 +131,11 @@ bool PrintOneItem(PrintItem item, const std::string& numberText) {
       WriteMacroLog(" FOR");
       // Without a solution the equations are compiled first, so the page
       // shows the equations as they now stand.
-      if (!SolutionAvailable) EnsureCompiled(false);
+      if (!ModelState.SolutionAvailable) EnsureCompiled(false);
       windows.PrintFormatted();
       break;
     case PrintItem::Solution:
-      if (!SolutionAvailable) {
+      if (!ModelState.SolutionAvailable) {
         PrintConditionFailed("Solution");
         return false;
       }
@@ -141,7 +143,7 @@ bool PrintOneItem(PrintItem item, const std::string& numberText) {
       windows.PrintSolution(0);
       break;
     case PrintItem::Residuals:
-      if (!SolutionAvailable) {
+      if (!ModelState.SolutionAvailable) {
         PrintConditionFailed("Residuals");
         return false;
       }
@@ -185,9 +187,9 @@ bool PrintOneItem(PrintItem item, const std::string& numberText) {
 }
 
 bool StartPrintJob(const std::string& title) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   try {
     return BeginPrintJob(title, 1);
   } catch (const std::exception&) {
@@ -200,16 +202,16 @@ bool PrintCommand(const std::string& line) {
   std::string rest = line;
   TakeItemToken(rest);  // PRINT
   WriteMacroLog("Printing ");
-  const std::string title = MacroPrintJobTitle(Macros().DocumentFileName(), MacroFileName);
+  const std::string title = MacroPrintJobTitle(Macros().DocumentFileName(), MacrosState.MacroFileName);
   if (!StartPrintJob(title)) {
     // The engine has told the user why; no job runs, so nothing is drawn
     // and nothing is closed.
     WriteMacroLog("\n");
-    Printing = false;
-    PrintState.JobRunning = false;
+    OutputState.Printing = false;
+    OutputState.PrintState.JobRunning = false;
     return true;
   }
-  while (CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
+  while (CoreState.CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
     std::string numberText;
     const PrintItem item = PrintItemOf(TakeItemToken(rest), numberText);
     if (!PrintOneItem(item, numberText)) break;
@@ -217,12 +219,12 @@ bool PrintCommand(const std::string& line) {
   WriteMacroLog("\n");
   // A print stopped by an item's error prints nothing: a page holding only
   // its header would replace the PDF (or waste the paper) of before.
-  if (CalcErrorCode > 0) {
+  if (CoreState.CalcErrorCode > 0) {
     AbortPrintJob();
   } else {
     EndPrintJob();
   }
-  Printing = false;
+  OutputState.Printing = false;
   return true;
 }
 
@@ -259,12 +261,12 @@ void PrinterItem(std::string& rest) {
 bool PrintSetupCommand(const std::string& line) {
   std::string rest = line;
   TakeItemToken(rest);  // PRINTSETUP
-  while (CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
+  while (CoreState.CalcErrorCode <= 0 && !TrimBlanksAndControls(rest).empty()) {
     const std::string token = TakeItemToken(rest);
     if (token == "PRINTER") {
       PrinterItem(rest);
     } else if (token == "ORIENTATION") {
-      PrinterLandscape = TakeItemToken(rest) != "PORTRAIT";
+      DocumentsState.PrinterLandscape = TakeItemToken(rest) != "PORTRAIT";
     } else if (token == "COPIES") {
       int32_t copies = 0;
       if (!ItemIntegerOrFail(TakeItemToken(rest), copies)) break;
@@ -278,10 +280,10 @@ bool PrintSetupCommand(const std::string& line) {
 // --- COPY -----------------------------------------------------------------------------
 
 void CopyTableRange(int32_t kind, const std::string& rangeItems) {
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return;
   TGridRect block;
-  if (!ParseCopyRange(rangeItems, TableRowCounts[size_t(kind)], TableColumnCounts[size_t(kind)], block)) return;
+  if (!ParseCopyRange(rangeItems, TablesState.TableRowCounts[size_t(kind)], TablesState.TableColumnCounts[size_t(kind)], block)) return;
   form->Selection = block;
   TTableGrid grid(kind);
   CopytoClip(grid);
@@ -379,14 +381,14 @@ bool PasteCommand(const std::string& line) {
     }
   }
   if (kind != 0) {
-    TTableForm* form = TableForms[size_t(kind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kind)].get();
     form->Selection = TGridRect{column, row, column, row};
     TTableGrid grid(kind);
     Paste(grid);
     MacroWindowsHost().TableShown(kind);
   }
   if (unmatched) {
-    CalcErrorCode = kMsgUnmatchedQuotes;
+    CoreState.CalcErrorCode = kMsgUnmatchedQuotes;
     SetMessageArg(1, std::string());
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"
 #include "output/print_engine.h"
@@ -25,7 +26,7 @@ void MacroPrintWindows::PrintSolution(int32_t tab) { voq::PrintSolution(tab); }
 void MacroPrintWindows::PrintResiduals() { voq::PrintResiduals(false); }
 
 void MacroPrintWindows::PrintTable(int32_t kind, int32_t tableNumber) {
-  if (TTableForm* form = TableForms[size_t(kind)].get()) voq::PrintTable(*form, tableNumber, false);
+  if (TTableForm* form = TablesState.TableForms[size_t(kind)].get()) voq::PrintTable(*form, tableNumber, false);
 }
 
 void MacroPrintWindows::SelectTableTab(int32_t kind, int32_t tabIndex) {
@@ -45,13 +46,13 @@ void MacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
 bool MacroPrintWindows::WindowItemEnabled(MacroShowTarget target) const {
   switch (target) {
     case MacroShowTarget::Solution:
-    case MacroShowTarget::Residuals: return SolutionAvailable;
+    case MacroShowTarget::Residuals: return ModelState.SolutionAvailable;
     default: return true;
   }
 }
 
-int32_t MacroPrintWindows::PlotCount() const { return int32_t(PlotList.size()); }
-int32_t MacroPrintWindows::CurrentPlot() const { return CurrentPlotNumber; }
+int32_t MacroPrintWindows::PlotCount() const { return int32_t(PlotsState.PlotList.size()); }
+int32_t MacroPrintWindows::CurrentPlot() const { return PlotsState.CurrentPlotNumber; }
 
 // MacroWindowsHost() and SetMacroPrintWindows() are in macros_state.cpp,
 // with the record that holds the installed windows and the engine's.

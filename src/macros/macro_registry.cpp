@@ -15,10 +15,6 @@ namespace voq {
 
 namespace {
 
-std::FILE*& logFile = MacrosState.MacroLogFile;
-bool& logReported = MacrosState.MacroLogReported;
-bool& lineErrorShown = MacrosState.MacroLineErrorShown;
-
 // The I/O result a failed log is reported with.
 int32_t LogErrorCode(int error) {
   if (error == EACCES || error == EPERM || error == EISDIR || error == EROFS) return 5;
@@ -29,11 +25,11 @@ int32_t LogErrorCode(int error) {
 // A log that fails is dropped, and said so once per run, with its name and
 // the cause: the run and the program go on without it.
 void LogFailed(int error, std::string path) {
-  if (logFile != nullptr) std::fclose(logFile);
-  logFile = nullptr;
-  MacroLogPath.clear();
-  if (logReported) return;
-  logReported = true;
+  if (MacrosState.MacroLogFile != nullptr) std::fclose(MacrosState.MacroLogFile);
+  MacrosState.MacroLogFile = nullptr;
+  MacrosState.MacroLogPath.clear();
+  if (MacrosState.MacroLogReported) return;
+  MacrosState.MacroLogReported = true;
   ReportFileWriteError(path, LogErrorCode(error));
 }
 
@@ -103,9 +99,9 @@ void SetMacroCommand(const std::string& keyword, MacroCommand command) {
 }
 
 void WriteMacroLog(const std::string& text) {
-  if (logFile == nullptr) return;
+  if (MacrosState.MacroLogFile == nullptr) return;
   if (!text.empty()) MacrosState.MacroLogLineOpen = text.back() != '\n';
-  if (std::fputs(text.c_str(), logFile) < 0) LogFailed(errno, MacroLogPath);
+  if (std::fputs(text.c_str(), MacrosState.MacroLogFile) < 0) LogFailed(errno, MacrosState.MacroLogPath);
 }
 
 void EndMacroLogLine() {
@@ -113,9 +109,9 @@ void EndMacroLogLine() {
 }
 
 void ReportMacroProblem(const std::string& message) {
-  if (MacroPlayingFromWindow) {
-    CalcErrorCode = 100;
-    MessageText = message;
+  if (CoreState.MacroPlayingFromWindow) {
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageText = message;
     return;
   }
   EndMacroLogLine();
@@ -123,27 +119,27 @@ void ReportMacroProblem(const std::string& message) {
 }
 
 void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback) {
-  const bool shown = ShownAlertCount > alertsBefore;
-  if (CalcErrorCode > 0) {
+  const bool shown = CoreState.ShownAlertCount > alertsBefore;
+  if (CoreState.CalcErrorCode > 0) {
     // The step stopped with an error of its own, which it may have shown.
-    const std::string text = CalcErrorCode == 100 ? MessageText : GetMessageText(CalcErrorCode);
+    const std::string text = CoreState.CalcErrorCode == 100 ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
     // A writer's alert adds the file's name on a line of its own after the
     // error's text: it is the same message, shown once.
-    lineErrorShown = shown && LastAlertText.compare(0, text.size(), text) == 0;
+    MacrosState.MacroLineErrorShown = shown && CoreState.LastAlertText.compare(0, text.size(), text) == 0;
     return;
   }
-  CalcErrorCode = 100;
-  lineErrorShown = shown;
-  MessageText = (shown ? LastAlertText : fallback).substr(0, kMessageTextLength);
+  CoreState.CalcErrorCode = 100;
+  MacrosState.MacroLineErrorShown = shown;
+  CoreState.MessageText = (shown ? CoreState.LastAlertText : fallback).substr(0, kMessageTextLength);
 }
 
 void OpenMacroLog() {
-  logReported = false;
+  MacrosState.MacroLogReported = false;
   MacrosState.MacroLogLineOpen = false;
-  MacroLogPath.clear();
+  MacrosState.MacroLogPath.clear();
   int error = 0;
   std::string path;
-  std::FILE* f = CreateLog(ProgramDirectory.empty() ? std::string(".") : ProgramDirectory, path, error);
+  std::FILE* f = CreateLog(CoreState.ProgramDirectory.empty() ? std::string(".") : CoreState.ProgramDirectory, path, error);
   if (f == nullptr) {
     const std::string folder = Macros().UserDataFolder();
     if (!folder.empty()) {
@@ -156,30 +152,30 @@ void OpenMacroLog() {
     LogFailed(error, path);
     return;
   }
-  logFile = f;
-  MacroLogPath = path;
+  MacrosState.MacroLogFile = f;
+  MacrosState.MacroLogPath = path;
 }
 
 void FlushMacroLog() {
-  if (logFile != nullptr && std::fflush(logFile) != 0) LogFailed(errno, MacroLogPath);
+  if (MacrosState.MacroLogFile != nullptr && std::fflush(MacrosState.MacroLogFile) != 0) LogFailed(errno, MacrosState.MacroLogPath);
 }
 
 void CloseMacroLog() {
-  if (logFile == nullptr) return;
-  if (std::fclose(logFile) != 0) {
-    logFile = nullptr;
-    LogFailed(errno, MacroLogPath);
+  if (MacrosState.MacroLogFile == nullptr) return;
+  if (std::fclose(MacrosState.MacroLogFile) != 0) {
+    MacrosState.MacroLogFile = nullptr;
+    LogFailed(errno, MacrosState.MacroLogPath);
   }
-  logFile = nullptr;
+  MacrosState.MacroLogFile = nullptr;
 }
 
-bool MacroLineErrorShown() { return lineErrorShown; }
+bool MacroLineErrorShown() { return MacrosState.MacroLineErrorShown; }
 
-void ClearMacroLineError() { lineErrorShown = false; }
+void ClearMacroLineError() { MacrosState.MacroLineErrorShown = false; }
 
 void ReleaseMacroLog() {
-  if (logFile != nullptr) std::fclose(logFile);
-  logFile = nullptr;
+  if (MacrosState.MacroLogFile != nullptr) std::fclose(MacrosState.MacroLogFile);
+  MacrosState.MacroLogFile = nullptr;
 }
 
 }  // namespace voq

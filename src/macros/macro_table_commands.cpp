@@ -15,10 +15,12 @@
 #include "macros/macro_host.h"
 #include "macros/macro_registry.h"
 #include "macros/macro_text.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/lookup_table_files.h"
 #include "tables/new_table.h"
 #include "tables/table_files.h"
@@ -45,7 +47,7 @@ std::string WithoutQuotes(const std::string& text) {
 
 // The line is not a command this program understands: error 359 naming it.
 void Unrecognized(const std::string& line) {
-  CalcErrorCode = kMsgUnknownCommand;
+  CoreState.CalcErrorCode = kMsgUnknownCommand;
   SetMessageArg(1, line);
 }
 
@@ -59,16 +61,16 @@ std::string Next(std::string& rest) {
 // table columns are main-program variables whatever unit is current); 0
 // when the name cannot be a variable, with no error left behind.
 int32_t MainProgramVariable(const std::string& name) {
-  if (MainProgramUnit == nullptr || name.empty()) return 0;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
-  const int32_t error = CalcErrorCode;
+  if (ModelState.MainProgramUnit == nullptr || name.empty()) return 0;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  const int32_t error = CoreState.CalcErrorCode;
   int32_t index = FindOrAddVariable(name, -1, -1);
-  if (CalcErrorCode != error) {
+  if (CoreState.CalcErrorCode != error) {
     index = 0;
-    CalcErrorCode = error;
+    CoreState.CalcErrorCode = error;
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   return index;
 }
 
@@ -87,7 +89,7 @@ TTableColumnRecord* TableColumns(TTableForm& form, int32_t tableNumber) {
 bool NewTableCommand(const std::string& line) {
   const size_t blank = line.find(' ');
   if (blank == std::string::npos) {
-    CalcErrorCode = kMsgNewTableFormat;
+    CoreState.CalcErrorCode = kMsgNewTableFormat;
     return true;
   }
   std::string rest = UpperCaseText(line.substr(blank + 1));
@@ -104,7 +106,7 @@ bool NewTableCommand(const std::string& line) {
   // A table of negative runs, or more than the new-table dialog allows,
   // cannot be made: the line has the wrong form.
   if (runs < 0 || runs > kMacroMaxTableRuns) {
-    CalcErrorCode = kMsgNewTableFormat;
+    CoreState.CalcErrorCode = kMsgNewTableFormat;
     return true;
   }
   WriteMacroLog("Creating Parametric Table '" + name + "' with " + std::to_string(runs) + " rows and variables " +
@@ -122,11 +124,11 @@ bool NewTableCommand(const std::string& line) {
   }
   if (order.size() < 2) return true;
   // The shown table keeps its state before the column order is rebuilt.
-  if (TTableForm* form = TableForms[size_t(kParametricTableKind)].get()) form->MultipleTableRefresh();
-  ParametricColumnOrder = order;
-  NewTableColumnCount = int32_t(order.size()) - 1;
+  if (TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get()) form->MultipleTableRefresh();
+  TablesState.ParametricColumnOrder = order;
+  TablesState.NewTableColumnCount = int32_t(order.size()) - 1;
   CreateParametricTable(runs, name);
-  if (TTableForm* form = TableForms[size_t(kParametricTableKind)].get()) form->Visible = true;
+  if (TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get()) form->Visible = true;
   Macros().TablesChanged(kParametricTableKind, true);
   return true;
 }
@@ -136,9 +138,9 @@ bool NewTableCommand(const std::string& line) {
 enum class AlterMode { None, Linear, Geometric, Clear };
 
 bool AlterValCommand(const std::string& line) {
-  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get();
   if (form == nullptr) {
-    CalcErrorCode = kMsgAlterValWithoutTable;
+    CoreState.CalcErrorCode = kMsgAlterValWithoutTable;
     return true;
   }
   std::string rest = line;
@@ -146,14 +148,14 @@ bool AlterValCommand(const std::string& line) {
   const std::string table = WithoutQuotes(Next(rest)).substr(0, 30);
   int32_t tab = 0;
   if (form->ExistingName(table, tab) == 0) {
-    CalcErrorCode = kMsgAlterValWithoutTable;
+    CoreState.CalcErrorCode = kMsgAlterValWithoutTable;
     return true;
   }
   if (form->CurrentTable != tab) {
     form->SwitchToTab(tab - 1);
     Macros().TablesChanged(kParametricTableKind, false);
   }
-  const int32_t rowCount = TableRowCounts[size_t(kParametricTableKind)];
+  const int32_t rowCount = TablesState.TableRowCounts[size_t(kParametricTableKind)];
   int32_t firstRow = 1;
   int32_t lastRow = rowCount;
   Extended first = 1;
@@ -283,21 +285,21 @@ bool CellCommand(const std::string& line) {
     name = inside.substr(at + 1, quote - at - 1);
     at = quote + 1;
     while (at < inside.size() && inside[at] == ' ') ++at;
-    if (at >= inside.size() || (inside[at] != ArgumentSeparator && inside[at] != ',')) return false;
+    if (at >= inside.size() || (inside[at] != CoreState.ArgumentSeparator && inside[at] != ',')) return false;
     ++at;
   } else {
-    const size_t separator = inside.find(ArgumentSeparator);
+    const size_t separator = inside.find(CoreState.ArgumentSeparator);
     if (separator == std::string::npos) return false;
     name = TrimBlanksAndTabs(inside.substr(0, separator));
     at = separator + 1;
   }
-  const size_t separator = inside.find(ArgumentSeparator, at);
+  const size_t separator = inside.find(CoreState.ArgumentSeparator, at);
   if (separator == std::string::npos) return false;
   int32_t row = 0;
   int32_t columnNumber = 0;
   if (!MacroTryInteger(inside.substr(at, separator - at), row) || !MacroTryInteger(inside.substr(separator + 1), columnNumber))
     return false;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return false;
   int32_t tableNumber = 0;
   if (form->ExistingName(name, tableNumber) == 0) return false;
@@ -373,21 +375,21 @@ bool NewLookCommand(const std::string& line) {
     Unrecognized(TrimBlanksAndTabs(line));
     return true;
   }
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   if (form != nullptr) form->MultipleTableRefresh();
-  NewTableKind = kLookupTableKind;
-  TableRowCounts[size_t(kLookupTableKind)] = rows;
-  TableColumnCounts[size_t(kLookupTableKind)] = columns;
+  TablesState.NewTableKind = kLookupTableKind;
+  TablesState.TableRowCounts[size_t(kLookupTableKind)] = rows;
+  TablesState.TableColumnCounts[size_t(kLookupTableKind)] = columns;
   if (form == nullptr) {
     form = CreateTableForm(kLookupTableKind);
   } else {
     form->MultipleTableSetup();
   }
-  if (form == nullptr || CalcErrorCode != 0) return true;
+  if (form == nullptr || CoreState.CalcErrorCode != 0) return true;
   form->Visible = true;
   form->TableName = name;
   form->MultipleTableRefresh();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   WriteMacroLog("New Lookup Table '" + name + "' with " + std::to_string(rows) + " rows and " + std::to_string(columns) +
                 " columns.\n");
   Macros().TablesChanged(kLookupTableKind, true);
@@ -401,7 +403,7 @@ bool OpenLookCommand(const std::string& line) {
   if (file.empty() || !FileExistsOnPath(file, &resolved)) {
     SetMessageArg(1, file);
     ReportMacroProblem(GetMessageText(kMsgLookupNotFound));
-    CalcErrorCode = kMsgLookupNotFound;
+    CoreState.CalcErrorCode = kMsgLookupNotFound;
     return true;
   }
   const int32_t read = OpenLookupFiles({resolved}, nullptr);
@@ -429,14 +431,14 @@ bool SaveSolCommand(const std::string& line) {
   bool append = false;
   if (!ResultFile(rest, file, append)) return true;
   WriteMacroLog("Saving Solution Window to file " + file + "\n");
-  const int64_t alerts = ShownAlertCount;
+  const int64_t alerts = CoreState.ShownAlertCount;
   if (!SaveSolution(file, append, true)) StopMacroAfterFailedStep(alerts, NotWrittenText(file));
   return true;
 }
 
 // SAVETABLE and SAVELOOK name the table; SAVEARR writes the Arrays table.
 bool SaveTableCommand(const std::string& line, int32_t kind, const char* what) {
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return false;
   std::string rest = line;
   Next(rest);
@@ -458,7 +460,7 @@ bool SaveTableCommand(const std::string& line, int32_t kind, const char* what) {
   bool append = false;
   if (!ResultFile(rest, file, append)) return true;
   WriteMacroLog(std::string("Saving ") + what + " Table to file " + file + "\n");
-  const int64_t alerts = ShownAlertCount;
+  const int64_t alerts = CoreState.ShownAlertCount;
   // A lookup table goes through the Lookup window's own writer, whose
   // extension chooses the form (".LKT" the table section, ".CSV" values,
   // text with its counts and formats): LOOKUP and OPENLOOK read back what
@@ -468,7 +470,7 @@ bool SaveTableCommand(const std::string& line, int32_t kind, const char* what) {
   if (!written) {
     // The lookup writer shows its cause with the file and leaves a bare I/O
     // number behind: the words it showed are the reason.
-    if (lookupFile && ShownAlertCount > alerts) CalcErrorCode = 0;
+    if (lookupFile && CoreState.ShownAlertCount > alerts) CoreState.CalcErrorCode = 0;
     StopMacroAfterFailedStep(alerts, NotWrittenText(file));
   }
   return true;

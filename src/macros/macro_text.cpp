@@ -22,8 +22,8 @@ bool MacroTryInteger(const std::string& text, int32_t& value) {
 }
 
 void MacroIntegerConversionError(const std::string& text) {
-  CalcErrorCode = 100;
-  MessageText = "'" + text + "' is not a valid integer value";
+  CoreState.CalcErrorCode = 100;
+  CoreState.MessageText = "'" + text + "' is not a valid integer value";
 }
 
 }  // namespace voq

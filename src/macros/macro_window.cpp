@@ -56,8 +56,8 @@ int32_t WriteMacroFileLines(const std::string& fileName, const std::vector<std::
 }
 
 std::vector<std::string> TakeRecordedMacroLines() {
-  std::vector<std::string> lines = SplitTextLines(MacroText);
-  MacroText.clear();
+  std::vector<std::string> lines = SplitTextLines(TablesState.MacroText);
+  TablesState.MacroText.clear();
   return lines;
 }
 

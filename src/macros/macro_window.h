@@ -9,10 +9,6 @@
 
 namespace voq {
 
-// The macro file the Macro window belongs to; a member of the macro layer's
-// state (macros/macros_state.h).
-extern std::string& MacroFileName;
-
 // The window's tag and help context.
 inline constexpr int32_t kMacroWindowTag = 99;
 inline constexpr int32_t kMacroWindowHelpContext = 337;

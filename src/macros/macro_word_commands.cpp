@@ -14,14 +14,11 @@ namespace voq {
 
 namespace {
 
-WordProcessorFactory*& installedFactory = MacrosState.Seams.WordFactory;
-std::unique_ptr<WordProcessor>& heldWord = MacrosState.HeldWord;
-
 constexpr const char* kWordOpenMarker = "Word.Application";
 
-bool WordMarkedOpen() { return WordApplication == kWordOpenMarker; }
+bool WordMarkedOpen() { return MacrosState.WordApplication == kWordOpenMarker; }
 
-void MarkWordClosed() { WordApplication = std::string(1, '\0'); }
+void MarkWordClosed() { MacrosState.WordApplication = std::string(1, '\0'); }
 
 // "(name)" or "( 'name' )": the blanks, one leading "(" and one trailing
 // ")" removed.
@@ -34,14 +31,14 @@ std::string WithoutParentheses(std::string text) {
 
 // A new object replaces the one held (released, not told to quit).
 bool CreateWord() {
-  heldWord.reset();
+  MacrosState.HeldWord.reset();
   MarkWordClosed();
-  if (installedFactory != nullptr) heldWord = installedFactory->Create();
-  if (heldWord == nullptr) {
+  if (MacrosState.Seams.WordFactory != nullptr) MacrosState.HeldWord = MacrosState.Seams.WordFactory->Create();
+  if (MacrosState.HeldWord == nullptr) {
     ReportMacroProblem(kWordNotCreatedText);
     return false;
   }
-  WordApplication = kWordOpenMarker;
+  MacrosState.WordApplication = kWordOpenMarker;
   return true;
 }
 
@@ -55,14 +52,14 @@ void FileOpenCommand(const std::string& typed) {
   std::string name = TrimRightBlanksAndTabs(typed.substr(open + 1));
   if (!name.empty() && name.back() == ')') name.pop_back();
   RemoveQuoteChars(name);
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   std::string resolved;
   if (!FileExistsOnPath(name, &resolved)) {
     SetMessageArg(1, name);
     ReportMacroProblem(GetMessageText(kMsgFileNotFound));
     return;
   }
-  if (!heldWord->FileOpen(resolved)) ReportMacroProblem("Unable to open WORD file " + name);
+  if (!MacrosState.HeldWord->FileOpen(resolved)) ReportMacroProblem("Unable to open WORD file " + name);
 }
 
 // The data type PASTESPECIAL's argument asks for, when the clipboard holds
@@ -72,7 +69,7 @@ int32_t PasteSpecialType(const std::string& upper) {
   if (open == std::string::npos) return kWordPasteText;
   const std::string argument = TrimLeftBlanksAndTabs(upper.substr(open + 1));
   const TWordClipboardFormats formats =
-      installedFactory != nullptr ? installedFactory->ClipboardFormats() : TWordClipboardFormats{};
+      MacrosState.Seams.WordFactory != nullptr ? MacrosState.Seams.WordFactory->ClipboardFormats() : TWordClipboardFormats{};
   auto starts = [&argument](const char* word) { return argument.rfind(word, 0) == 0; };
   if (starts("RTF")) return kWordPasteRichText;
   if (starts("TEXT")) return formats.Text ? kWordPasteText : 0;
@@ -94,7 +91,7 @@ bool WordCommand(const std::string& line) {
   auto has = [&command](const char* word) { return command.find(word) != std::string::npos; };
 
   if (has(".NEW") || has(".FILENEW")) {
-    if (CreateWord()) heldWord->FileNew();
+    if (CreateWord()) MacrosState.HeldWord->FileNew();
   } else if (has(".FILEOPEN") || has(".OPEN")) {
     FileOpenCommand(typed);
   } else if (has(".PASTESPECIAL")) {
@@ -102,35 +99,35 @@ bool WordCommand(const std::string& line) {
     if (type == 0) {
       WriteMacroLog(std::string(kWordPasteTypeText) + "\n");
     } else if (WordIsOpen()) {
-      heldWord->PasteSpecial(type);
-      heldWord->Insert("\r");
+      MacrosState.HeldWord->PasteSpecial(type);
+      MacrosState.HeldWord->Insert("\r");
     }
   } else if (has(".PASTE")) {
     if (WordIsOpen()) {
-      heldWord->EditPaste();
-      heldWord->Insert("\r");
+      MacrosState.HeldWord->EditPaste();
+      MacrosState.HeldWord->Insert("\r");
     }
   } else if (has(".FILESAVEAS")) {
     std::string name = WithoutParentheses(typed.substr(upper.find(".FILESAVEAS") + 11));
     RemoveQuoteChars(name);
-    if (CalcErrorCode <= 0 && WordIsOpen() && !heldWord->FileSaveAs(name))
+    if (CoreState.CalcErrorCode <= 0 && WordIsOpen() && !MacrosState.HeldWord->FileSaveAs(name))
       ReportMacroProblem("Unable to save WORD file " + name);
   } else if (has(".INSERT")) {
     std::string text = WithoutParentheses(typed.substr(std::min<size_t>(typed.size(), upper.find(".INSERT") + 7)));
     if (!text.empty() && text.front() == '\'') text.erase(0, 1);
     if (!text.empty() && text.back() == '\'') text.pop_back();
     if (WordIsOpen()) {
-      if (!text.empty()) heldWord->Insert(text);
-      heldWord->Insert("\r");
+      if (!text.empty()) MacrosState.HeldWord->Insert(text);
+      MacrosState.HeldWord->Insert("\r");
     }
   } else if (has(".SHOW")) {
-    if (WordIsOpen()) heldWord->SetVisible(true);
+    if (WordIsOpen()) MacrosState.HeldWord->SetVisible(true);
   } else if (has(".HIDE")) {
-    if (WordIsOpen()) heldWord->SetVisible(false);
+    if (WordIsOpen()) MacrosState.HeldWord->SetVisible(false);
   } else if (has(".QUIT")) {
     if (WordIsOpen()) {
-      if (heldWord->Quit()) {
-        heldWord.reset();
+      if (MacrosState.HeldWord->Quit()) {
+        MacrosState.HeldWord.reset();
         MarkWordClosed();
       } else {
         ReportMacroProblem(kWordQuitFailedText);
@@ -145,12 +142,12 @@ bool WordCommand(const std::string& line) {
 }  // namespace
 
 void SetWordProcessorFactory(WordProcessorFactory* factory) {
-  heldWord.reset();
+  MacrosState.HeldWord.reset();
   MarkWordClosed();
-  installedFactory = factory;
+  MacrosState.Seams.WordFactory = factory;
 }
 
-WordProcessor* OpenWordProcessor() { return WordMarkedOpen() ? heldWord.get() : nullptr; }
+WordProcessor* OpenWordProcessor() { return WordMarkedOpen() ? MacrosState.HeldWord.get() : nullptr; }
 
 bool WordIsOpen() {
   if (OpenWordProcessor() != nullptr) return true;

@@ -32,6 +32,8 @@ struct TMacrosSeams {
   MacroHost* Host = nullptr;
   MacroPrintWindows* PrintWindows = nullptr;
   WordProcessorFactory* WordFactory = nullptr;
+  // The fluid objects PROPPLOT's property plots are computed with; empty: the program's own
+  // (tests give a fake fluid here).
   std::function<TSubstanceBase*(int32_t catalogRow)> PropPlotObjectFactory;
 
   // A std::function cannot say what it calls: the factories are alike when
@@ -80,11 +82,5 @@ struct TMacrosState {
   bool operator==(const TMacrosState&) const = default;
 };
 extern TMacrosState MacrosState;
-
-// Members read by their own names (MacroFileName is declared with the
-// Macro window's model in macros/macro_window.h).
-extern std::optional<std::vector<std::string>>& MacroParameters;
-extern std::string& WordApplication;
-extern std::string& MacroLogPath;
 
 }  // namespace voq

@@ -5,6 +5,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -27,20 +28,20 @@ bool AppendToBlock(std::vector<T>& block, T value) {
 }  // namespace
 
 void EmitCode(int32_t word) {
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   if (e == nullptr) return;
   AppendToBlock<int32_t>(e->Code, word);
 }
 
 void EmitRealConstant(Extended value) {
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   if (e == nullptr) return;
   if (!AppendToBlock<Extended>(e->Constants, value)) return;
   EmitCode(CodeConstant);
 }
 
 void EmitStringConstant(int32_t index) {
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   if (e == nullptr) return;
   if (!AppendToBlock<int32_t>(e->StringOperands, index)) return;
   EmitCode(CodeStringConstant);

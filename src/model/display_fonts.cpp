@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 
 namespace voq {
@@ -29,7 +30,7 @@ int32_t DisplayFontPoints(int32_t index) {
 
 void DeleteDisplayFonts() {
   FontFactory& fonts = Fonts();
-  for (TDisplayFontPair& pair : DisplayFonts) {
+  for (TDisplayFontPair& pair : ModelState.DisplayFonts) {
     if (pair.Screen != 0) fonts.DeleteFont(pair.Screen);
     pair.Screen = 0;
   }
@@ -38,14 +39,14 @@ void DeleteDisplayFonts() {
 void CreateDisplayFonts() {
   DeleteDisplayFonts();
   FontFactory& fonts = Fonts();
-  EditorFontName = DisplayFontFace(Preferences.DisplayFont);
-  EditorFontPoints = DisplayFontPoints(Preferences.DisplayFontSize);
+  ModelState.EditorFontName = DisplayFontFace(ModelState.Preferences.DisplayFont);
+  ModelState.EditorFontPoints = DisplayFontPoints(ModelState.Preferences.DisplayFontSize);
 
   TFontRequest base;
-  base.Face = EditorFontName;
-  base.Points = EditorFontPoints;
+  base.Face = ModelState.EditorFontName;
+  base.Points = ModelState.EditorFontPoints;
   // A negative height asks for that character height in pixels.
-  base.Height = -(EditorFontPoints * fonts.ScreenPixelsPerInch() / 72);
+  base.Height = -(ModelState.EditorFontPoints * fonts.ScreenPixelsPerInch() / 72);
   base.Weight = kNormalWeight;
 
   TFontRequest bold = base;
@@ -62,7 +63,7 @@ void CreateDisplayFonts() {
   symbolSmaller.Height = base.Height + 2;
 
   const TFontRequest requests[kDisplayFontCount] = {base, bold, italic, smaller, symbolLarger, symbolSmaller};
-  for (int k = 0; k < kDisplayFontCount; ++k) DisplayFonts[k + 1].Screen = fonts.CreateScreenFont(requests[k]);
+  for (int k = 0; k < kDisplayFontCount; ++k) ModelState.DisplayFonts[k + 1].Screen = fonts.CreateScreenFont(requests[k]);
   MeasureEditorFont();
 }
 
@@ -71,9 +72,9 @@ void MeasureEditorFont() {
   // so its metrics are screen pixels already: scaling them by the screen's
   // pixels per inch over 96 again would double the cell at 192 pixels per
   // inch.
-  const TFontMetrics m = Fonts().Metrics(DisplayFonts[1].Screen);
-  ScreenCharWidth = m.AverageCharWidth;
-  ScreenLineHeight = m.Height + m.ExternalLeading + m.InternalLeading;
+  const TFontMetrics m = Fonts().Metrics(ModelState.DisplayFonts[1].Screen);
+  ModelState.ScreenCharWidth = m.AverageCharWidth;
+  ModelState.ScreenLineHeight = m.Height + m.ExternalLeading + m.InternalLeading;
 }
 
 }  // namespace voq

@@ -21,16 +21,6 @@ struct TDisplayFontPair {
 // 5 "Symbol" one pixel larger, 6 "Symbol" two pixels smaller. [0] is not
 // used, so the numbers read as the windows use them.
 inline constexpr int kDisplayFontCount = 6;
-// The fonts, the editor's face and point size and the character cell are
-// members of the data model's state (model/model_state.h).
-extern std::array<TDisplayFontPair, kDisplayFontCount + 1>& DisplayFonts;
-// The equation editor's face and point size, from the same preferences.
-extern std::string& EditorFontName;
-extern int32_t& EditorFontPoints;
-// Average character width and line height of DisplayFonts[1] on the screen,
-// in pixels.
-extern int32_t& ScreenCharWidth;
-extern int32_t& ScreenLineHeight;
 
 // The face of display font preference index 0 to 7 ("MS Sans Serif",
 // "Arial", "Times New Roman", "Courier New", "MS LineDraw", "Century

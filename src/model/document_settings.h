@@ -46,12 +46,6 @@ void UnpackDocumentSettings(const uint8_t* src, TDocumentSettingsRecord& s);
 // Sets the angle unit and the angle factor that goes with it.
 void SetAngleUnit(TDocumentSettingsRecord& s, uint8_t angleUnit);
 
-// The current document's settings and the defaults a new document gets;
-// members of the data model's state (model/model_state.h), as are the other
-// globals of this header.
-extern TDocumentSettingsRecord& DocumentSettings;
-extern TDocumentSettingsRecord& StoredDocumentSettings;
-
 // The program options: display, printing, plot defaults, the stored
 // integration step control and what the compiler and solver consult. 254
 // bytes stored, in the defaults file and in every document; the reserved
@@ -229,12 +223,6 @@ inline constexpr size_t Reserved184 = 184;
 void PackPreferences(const TPreferencesRecord& p, uint8_t* dst);
 void UnpackPreferences(const uint8_t* src, TPreferencesRecord& p);
 
-// The program-wide values the defaults file carries besides the records.
-// The settings dialogs offer Store only when DefaultsWritable is 1.
-extern uint8_t& DefaultsWritable;
-// A start-up notice (first value > 0: show the message texts of the second
-// and third values); read and written back as it was.
-extern std::array<int16_t, 12>& StartupNoticeBlock;
 // Bytes of the defaults file this program does not use, kept as read so a
 // file written again is the same file.
 struct TDefaultsReservedData {
@@ -248,9 +236,5 @@ struct TDefaultsReservedData {
   std::array<uint8_t, 10> Trailer{};
   bool operator==(const TDefaultsReservedData&) const = default;
 };
-extern TDefaultsReservedData& StoredDefaultsReserved;
-
-extern TPreferencesRecord& Preferences;
-extern TPreferencesRecord& StoredPreferences;
 
 }  // namespace voq

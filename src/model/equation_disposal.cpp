@@ -1,6 +1,7 @@
 #include "model/equation_disposal.h"
 
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -79,7 +80,7 @@ void DisposeEquationRecord(TEquationRecord*& h) {
     ThrottledBeep();
     return;
   }
-  if (CurrentEquation == e) CurrentEquation = nullptr;
+  if (ModelState.CurrentEquation == e) ModelState.CurrentEquation = nullptr;
   h = next;
   delete e;
 }

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "platform/foreign_calls.h"
 #include "platform/platform.h"
 
@@ -105,10 +106,10 @@ void RegisterListed(const std::string& folder, const std::string& fileName, cons
 }
 
 bool ModuleInUse(LibraryHandle module) {
-  for (TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     if (f->Module == module) return true;
   }
-  for (TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+  for (TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
     if (p->Module == module) return true;
   }
   return false;
@@ -145,8 +146,8 @@ std::string TakeLibraryRoutine(Record* r, const std::string& libraryName, Librar
                                const std::string& routineName) {
   r->HelpPath = libraryName;
   bool known = false;
-  for (const std::string& dll : RoutineLibraryDlls) known = known || dll == libraryName;
-  if (!known) RoutineLibraryDlls.push_back(libraryName);
+  for (const std::string& dll : ModelState.RoutineLibraryDlls) known = known || dll == libraryName;
+  if (!known) ModelState.RoutineLibraryDlls.push_back(libraryName);
   r->Name = routineName.substr(0, kNameLength);
   r->Module = module;
   return r->Name;
@@ -164,7 +165,7 @@ void RegisterExternalFunction(const std::string& folder, const std::string& file
                               const std::string& routineName) {
   const std::string check = CutBeforeDot(UpperCaseText(routineName.empty() ? fileName : routineName));
   if (FindExternalFunctionByName(check) != nullptr) return;
-  ++ExternalFunctionCount;
+  ++ModelState.ExternalFunctionCount;
   auto* r = NewRoutineRecord<TExternalFunctionRecord>(folder, fileName, ownsModule);
   const std::string dir = WithTrailingSeparator(folder.empty() ? r->Directory : folder);
   std::string entryName;
@@ -190,8 +191,8 @@ void RegisterExternalFunction(const std::string& folder, const std::string& file
   }
   r->FilePath = dir + fileName;
   r->HelpPath = FindHelpFile(dir, r->Name, libraryName);
-  r->Sequence = ExternalFunctionCount;
-  Append(ExternalFunctionList, r);
+  r->Sequence = ModelState.ExternalFunctionCount;
+  Append(ModelState.ExternalFunctionList, r);
 }
 
 void RegisterExternalProcedure(const std::string& folder, const std::string& fileName,
@@ -199,7 +200,7 @@ void RegisterExternalProcedure(const std::string& folder, const std::string& fil
                                LibraryHandle module, const std::string& routineName) {
   const std::string routine = routineName.empty() ? UpperCaseText(fileName) : routineName;
   if (FindExternalProcedureByName(CutBeforeDot(UpperCaseText(routine))) != nullptr) return;
-  ++ExternalProcedureCount;
+  ++ModelState.ExternalProcedureCount;
   auto* r = NewRoutineRecord<TExternalProcedureRecord>(folder, fileName, ownsModule);
   const std::string dir = WithTrailingSeparator(folder.empty() ? r->Directory : folder);
   std::string entryName;
@@ -243,8 +244,8 @@ void RegisterExternalProcedure(const std::string& folder, const std::string& fil
   }
   r->FilePath = dir + fileName;
   r->HelpPath = FindHelpFile(dir, r->Name, libraryName);
-  r->Sequence = ExternalProcedureCount;
-  Append(ExternalProcedureList, r);
+  r->Sequence = ModelState.ExternalProcedureCount;
+  Append(ModelState.ExternalProcedureList, r);
 }
 
 void LoadRoutineLibrary(const std::string& folder, const std::string& fileName) {
@@ -285,33 +286,33 @@ void RegisterPropertyDllProc() {
   r->IsFdl = true;
   r->FdlInputCache.assign(kFdlCacheSize, std::numeric_limits<double>::infinity());
   r->FdlOutputCache.assign(kFdlCacheSize, std::numeric_limits<double>::infinity());
-  r->Sequence = ++ExternalProcedureCount;
-  Append(ExternalProcedureList, r);
+  r->Sequence = ++ModelState.ExternalProcedureCount;
+  Append(ModelState.ExternalProcedureList, r);
 }
 
 TExternalFunctionRecord* FindExternalFunction(int32_t sequence) {
-  for (TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     if (f->Sequence == sequence) return f;
   }
   return nullptr;
 }
 
 TExternalProcedureRecord* FindExternalProcedure(int32_t sequence) {
-  for (TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+  for (TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
     if (p->Sequence == sequence) return p;
   }
   return nullptr;
 }
 
 TExternalFunctionRecord* FindExternalFunctionByName(const std::string& upperName) {
-  for (TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+  for (TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
     if (UpperCaseText(f->Name) == upperName) return f;
   }
   return nullptr;
 }
 
 TExternalProcedureRecord* FindExternalProcedureByName(const std::string& upperName) {
-  for (TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+  for (TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
     if (UpperCaseText(p->Name) == upperName) return p;
   }
   return nullptr;
@@ -328,7 +329,7 @@ void FreeProcedure(TExternalProcedureRecord* p) {
 }  // namespace
 
 bool UnloadExternalFunction(const std::string& upperPath) {
-  for (TExternalFunctionRecord** link = &ExternalFunctionList; *link != nullptr; link = &(*link)->Next) {
+  for (TExternalFunctionRecord** link = &ModelState.ExternalFunctionList; *link != nullptr; link = &(*link)->Next) {
     TExternalFunctionRecord* f = *link;
     if (UpperCaseText(f->FilePath) != upperPath) continue;
     *link = f->Next;
@@ -340,7 +341,7 @@ bool UnloadExternalFunction(const std::string& upperPath) {
 }
 
 bool UnloadExternalProcedure(const std::string& upperPath) {
-  for (TExternalProcedureRecord** link = &ExternalProcedureList; *link != nullptr; link = &(*link)->Next) {
+  for (TExternalProcedureRecord** link = &ModelState.ExternalProcedureList; *link != nullptr; link = &(*link)->Next) {
     TExternalProcedureRecord* p = *link;
     if (UpperCaseText(p->FilePath) != upperPath) continue;
     *link = p->Next;
@@ -356,22 +357,22 @@ void DisposeExternalRoutines() {
   // Each loaded library once, whichever record owns it: a listing library
   // whose first name failed to register has no owner among the records.
   std::set<LibraryHandle> modules;
-  while (ExternalFunctionList != nullptr) {
-    TExternalFunctionRecord* f = ExternalFunctionList;
-    ExternalFunctionList = f->Next;
+  while (ModelState.ExternalFunctionList != nullptr) {
+    TExternalFunctionRecord* f = ModelState.ExternalFunctionList;
+    ModelState.ExternalFunctionList = f->Next;
     if (f->Module != nullptr) modules.insert(f->Module);
     delete f;
   }
-  while (ExternalProcedureList != nullptr) {
-    TExternalProcedureRecord* p = ExternalProcedureList;
-    ExternalProcedureList = p->Next;
+  while (ModelState.ExternalProcedureList != nullptr) {
+    TExternalProcedureRecord* p = ModelState.ExternalProcedureList;
+    ModelState.ExternalProcedureList = p->Next;
     if (p->Module != nullptr) modules.insert(p->Module);
     FreeProcedure(p);
   }
   for (LibraryHandle m : modules) FreeDynamicLibrary(m);
-  ExternalFunctionCount = 0;
-  ExternalProcedureCount = 0;
-  RoutineLibraryDlls.clear();
+  ModelState.ExternalFunctionCount = 0;
+  ModelState.ExternalProcedureCount = 0;
+  ModelState.RoutineLibraryDlls.clear();
 }
 
 }  // namespace voq

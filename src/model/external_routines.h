@@ -56,14 +56,6 @@ struct TExternalProcedureRecord {
   TExternalProcedureRecord* Next = nullptr;
 };
 
-// The loaded routines, the registration counts and the libraries of several
-// routines: members of the data model's state (model/model_state.h).
-extern TExternalFunctionRecord*& ExternalFunctionList;
-extern TExternalProcedureRecord*& ExternalProcedureList;
-extern int32_t& ExternalFunctionCount;
-extern int32_t& ExternalProcedureCount;
-extern std::vector<std::string>& RoutineLibraryDlls;
-
 // Registers one function. A library of one routine: libraryName and
 // routineName empty, module nullptr, ownsModule true; the file is loaded
 // from folder and its export named like the file (upper case, without the

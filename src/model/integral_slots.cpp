@@ -41,7 +41,7 @@ int32_t AssignIntegrationVars(TProgramUnitRecord& unit, int32_t& slotCount) {
         t->OrdinalInSlot = ++record.TermCount;
       } else if (unit.IntegralCount >= kIntegralSlotCount) {
         SetMessageArg(1, std::to_string(kIntegralSlotCount));
-        CalcErrorCode = kMsgIntegrationVariableLimit;
+        CoreState.CalcErrorCode = kMsgIntegrationVariableLimit;
         return 0;
       } else {
         ++unit.IntegralCount;

@@ -13,9 +13,4 @@ class PropertyCaches;
 // warnings_window.h: the run number a warning names.
 using WarningRunReader = int32_t (*)();
 
-// The property library's caches (property_caches.h), null until it installs
-// them: a member of ModelState.Seams, named here because the program units'
-// module, which the record includes, includes the caches' module.
-extern PropertyCaches*& InstalledStateCaches;
-
 }  // namespace voq

@@ -23,16 +23,16 @@ void InstallModelServices() {
     return EquationTextRange{e->TextStart, e->TextEnd, e->LineNumber};
   });
   SetClearLastEquationHook([] {
-    if (CurrentProgramUnit != nullptr) CurrentProgramUnit->LastEquation = nullptr;
+    if (ModelState.CurrentProgramUnit != nullptr) ModelState.CurrentProgramUnit->LastEquation = nullptr;
   });
   // String variables of the program units (routine locals come with the
   // routine store).
   SetStringVariableReader([](const std::string& name, int32_t routineSlot, Extended& value) {
     if (routineSlot != 0) return false;
-    int32_t savedError = CalcErrorCode;
+    int32_t savedError = CoreState.CalcErrorCode;
     int32_t i = FindVariable(name);
-    CalcErrorCode = savedError;
-    const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(i) : nullptr;
+    CoreState.CalcErrorCode = savedError;
+    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr) return false;
     value = v->Value;
     return true;

@@ -53,7 +53,7 @@ const TLetterDefaultRecord& LetterDefaultFor(const std::string& name) {
   char c = name[0];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (c < 'A' || c > 'Z') return kPlain;
-  return LetterDefaults[c - 'A'];
+  return ModelState.LetterDefaults[c - 'A'];
 }
 
 std::string TextBeforeBracket(const std::string& upperName) {
@@ -143,7 +143,7 @@ TProgramUnitRecord* CreateProgramUnit() {
   TProgramUnitRecord* unit = nullptr;
   try {
     unit = new TProgramUnitRecord();
-    bool first = ProgramUnitList.empty();
+    bool first = ModelState.ProgramUnitList.empty();
     unit->VariableHandles.assign(kMaxVariablesPerUnit + 1, nullptr);
     unit->NameHash.assign(kNameHashSlots + 1, 0);
     if (first) {
@@ -158,20 +158,20 @@ TProgramUnitRecord* CreateProgramUnit() {
     unit->IntegralSlots.assign(kIntegralSlotCount + 1, TIntegralRecord{});
     unit->DocumentReals.fill(BlankValue);
     unit->Title = MainUnitName();
-    ProgramUnitList.push_back(unit);
+    ModelState.ProgramUnitList.push_back(unit);
   } catch (const std::bad_alloc&) {
     delete unit;
     ReportAllocationFailure();
     return nullptr;
   }
-  unit->UnitIndex = static_cast<int16_t>(ProgramUnitList.size() - 1);
+  unit->UnitIndex = static_cast<int16_t>(ModelState.ProgramUnitList.size() - 1);
   return unit;
 }
 
 TProgramUnitRecord* EnsureMainProgramUnit() {
-  if (MainProgramUnit != nullptr) return MainProgramUnit;
-  if (!ProgramUnitList.empty()) {
-    MainProgramUnit = ProgramUnitList[0];
+  if (ModelState.MainProgramUnit != nullptr) return ModelState.MainProgramUnit;
+  if (!ModelState.ProgramUnitList.empty()) {
+    ModelState.MainProgramUnit = ModelState.ProgramUnitList[0];
   } else {
     TProgramUnitRecord* unit = CreateProgramUnit();
     if (unit == nullptr) return nullptr;
@@ -179,10 +179,10 @@ TProgramUnitRecord* EnsureMainProgramUnit() {
     unit->UpperName = UpperCaseName(unit->Name);
     unit->BlockStart = 0;
     unit->BlockEnd = 999999;
-    MainProgramUnit = unit;
+    ModelState.MainProgramUnit = unit;
   }
-  CurrentProgramUnit = MainProgramUnit;
-  return MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  return ModelState.MainProgramUnit;
 }
 
 namespace {
@@ -190,7 +190,7 @@ namespace {
 // Files a module names are looked for beside the program too. (The folders
 // of the directory settings join them once the shell keeps those.)
 void OfferModuleSearchDirectories() {
-  if (!ProgramDirectory.empty()) AddSearchDirectory(ProgramDirectory);
+  if (!CoreState.ProgramDirectory.empty()) AddSearchDirectory(CoreState.ProgramDirectory);
 }
 
 }  // namespace
@@ -201,42 +201,42 @@ size_t NameSlot(const std::string& upper, size_t slots) { return std::hash<std::
 
 // Puts position k of the list into the table (which has room).
 void InsertModuleName(size_t k) {
-  std::vector<int32_t>& slots = ProgramUnitNameSlots;
-  size_t at = NameSlot(ProgramUnitList[k]->UpperName, slots.size());
+  std::vector<int32_t>& slots = ModelState.ProgramUnitNameSlots;
+  size_t at = NameSlot(ModelState.ProgramUnitList[k]->UpperName, slots.size());
   while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
   slots[at] = static_cast<int32_t>(k);
-  ProgramUnitNameCount += 1;
+  ModelState.ProgramUnitNameCount += 1;
 }
 
 // Every unit after the main program, in a table at most half full.
 void RebuildModuleNameIndex() {
   size_t size = 16;
-  while (size < 2 * ProgramUnitList.size() + 2) size *= 2;
-  ProgramUnitNameSlots.assign(size, 0);
-  ProgramUnitNameCount = 0;
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    if (ProgramUnitList[k] != nullptr) InsertModuleName(k);
+  while (size < 2 * ModelState.ProgramUnitList.size() + 2) size *= 2;
+  ModelState.ProgramUnitNameSlots.assign(size, 0);
+  ModelState.ProgramUnitNameCount = 0;
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    if (ModelState.ProgramUnitList[k] != nullptr) InsertModuleName(k);
   }
 }
 
 // The table holds one entry per unit after the main program when it
 // matches the list; units disposed or added elsewhere change the count.
 bool ModuleNameIndexComplete() {
-  return !ProgramUnitNameSlots.empty() &&
-         static_cast<size_t>(ProgramUnitNameCount) + 1 == ProgramUnitList.size();
+  return !ModelState.ProgramUnitNameSlots.empty() &&
+         static_cast<size_t>(ModelState.ProgramUnitNameCount) + 1 == ModelState.ProgramUnitList.size();
 }
 
 enum class TNameLookup { Found, Missing, Stale };
 
 TNameLookup LookUpModuleName(const std::string& upper, TProgramUnitRecord*& unit) {
-  const std::vector<int32_t>& slots = ProgramUnitNameSlots;
+  const std::vector<int32_t>& slots = ModelState.ProgramUnitNameSlots;
   for (size_t at = NameSlot(upper, slots.size());; at = (at + 1) & (slots.size() - 1)) {
     const int32_t k = slots[at];
     if (k == 0) return TNameLookup::Missing;
-    if (static_cast<size_t>(k) >= ProgramUnitList.size() || ProgramUnitList[static_cast<size_t>(k)] == nullptr)
+    if (static_cast<size_t>(k) >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[static_cast<size_t>(k)] == nullptr)
       return TNameLookup::Stale;
-    if (ProgramUnitList[static_cast<size_t>(k)]->UpperName == upper) {
-      unit = ProgramUnitList[static_cast<size_t>(k)];
+    if (ModelState.ProgramUnitList[static_cast<size_t>(k)]->UpperName == upper) {
+      unit = ModelState.ProgramUnitList[static_cast<size_t>(k)];
       return TNameLookup::Found;
     }
   }
@@ -245,7 +245,7 @@ TNameLookup LookUpModuleName(const std::string& upper, TProgramUnitRecord*& unit
 }  // namespace
 
 TProgramUnitRecord* FindModuleUnit(const std::string& upper) {
-  if (ProgramUnitList.size() <= 1) return nullptr;
+  if (ModelState.ProgramUnitList.size() <= 1) return nullptr;
   if (!ModuleNameIndexComplete()) RebuildModuleNameIndex();
   TProgramUnitRecord* unit = nullptr;
   TNameLookup result = LookUpModuleName(upper, unit);
@@ -256,8 +256,8 @@ TProgramUnitRecord* FindModuleUnit(const std::string& upper) {
   if (result == TNameLookup::Found) return unit;
   if (result == TNameLookup::Missing && ModuleNameIndexComplete()) return nullptr;
   // Units the table cannot tell apart: the list itself.
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    if (ProgramUnitList[k] != nullptr && ProgramUnitList[k]->UpperName == upper) return ProgramUnitList[k];
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    if (ModelState.ProgramUnitList[k] != nullptr && ModelState.ProgramUnitList[k]->UpperName == upper) return ModelState.ProgramUnitList[k];
   }
   return nullptr;
 }
@@ -266,7 +266,7 @@ TProgramUnitRecord* FindOrCreateModule(const std::string& name) {
   OfferModuleSearchDirectories();
   std::string upper = UpperCaseName(CutName(name));
   if (TProgramUnitRecord* unit = FindModuleUnit(upper)) {
-    if (!unit->IsLibraryUnit || LoadingLibrary) {
+    if (!unit->IsLibraryUnit || CoreState.LoadingLibrary) {
       for (int32_t i = 1; i <= unit->VariableCount; ++i) {
         if (unit->VariableHandles[i] != nullptr) unit->VariableHandles[i]->UnknownPosition = 0;
       }
@@ -286,18 +286,18 @@ TProgramUnitRecord* FindOrCreateModule(const std::string& name) {
   unit->UpperName = upper;
   // The new unit joins the table when the table matched the list before
   // it; a table past half full is made again, larger.
-  if (static_cast<size_t>(ProgramUnitNameCount) + 2 == ProgramUnitList.size() &&
-      !ProgramUnitNameSlots.empty()) {
-    if (2 * static_cast<size_t>(ProgramUnitNameCount + 1) >= ProgramUnitNameSlots.size())
+  if (static_cast<size_t>(ModelState.ProgramUnitNameCount) + 2 == ModelState.ProgramUnitList.size() &&
+      !ModelState.ProgramUnitNameSlots.empty()) {
+    if (2 * static_cast<size_t>(ModelState.ProgramUnitNameCount + 1) >= ModelState.ProgramUnitNameSlots.size())
       RebuildModuleNameIndex();
     else
-      InsertModuleName(ProgramUnitList.size() - 1);
+      InsertModuleName(ModelState.ProgramUnitList.size() - 1);
   }
   unit->BlockStart = 0;
   unit->BlockEnd = 32766;
   unit->CompiledThisPass = 0;
   unit->IntegralCount = 0;
-  unit->IsLibraryUnit = LoadingLibrary ? 1 : 0;
+  unit->IsLibraryUnit = CoreState.LoadingLibrary ? 1 : 0;
   unit->UnknownCount = 0;
   try {
     unit->ArgumentList = new TArgumentListRecord();
@@ -381,7 +381,7 @@ int32_t ProbeNameHash(TProgramUnitRecord* unit, int32_t slot, const std::string&
 
 int32_t VarHashSlot(const std::string& upperName) {
   int32_t home = VarHashHome(upperName);
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr || unit->NameHash.empty()) return home;
   std::string s = CutName(upperName);
   const int32_t at = unit->NameSlots.Find(s);
@@ -420,31 +420,31 @@ void ClearNameHash(TProgramUnitRecord* unit) {
 }
 
 int32_t FindVariable(const std::string& name) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr || unit->NameHash.empty()) return 0;
   std::string upper = UpperCaseName(CutName(name));
   int32_t v = unit->NameHash[VarHashSlot(upper)];
   if (v < 0) v = 0;
-  if (unit != MainProgramUnit && unit->UnitIndex > 0 && upper == unit->UpperName) {
+  if (unit != ModelState.MainProgramUnit && unit->UnitIndex > 0 && upper == unit->UpperName) {
     SetMessageArg(1, std::string(unit->IsSubprogram ? "Subprogram " : "Module ") + unit->Name);
     SetMessageArg(2, unit->Name);
-    CalcErrorCode = kMsgForbiddenVariableName;
+    CoreState.CalcErrorCode = kMsgForbiddenVariableName;
   }
   return v;
 }
 
 void AddVariable(const std::string& name) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   // The limit never passes the table, whatever MaxVariables says.
   const int32_t tableEnd = std::max<int32_t>(0, static_cast<int32_t>(unit->VariableHandles.size()) - 1);
-  const int32_t limit = std::min<int32_t>(MaxVariables, tableEnd);
+  const int32_t limit = std::min<int32_t>(ModelState.MaxVariables, tableEnd);
   unit->VariableCount += 1;
   if (unit->VariableCount > limit) {
     unit->VariableCount = static_cast<int16_t>(limit);
     SetMessageArg(1, "10000");
-    MessageHelpContext = 17;
-    CalcErrorCode = kMsgTooManyVariables;
+    CoreState.MessageHelpContext = 17;
+    CoreState.CalcErrorCode = kMsgTooManyVariables;
     return;
   }
   TVariableRecord* v = nullptr;
@@ -468,7 +468,7 @@ void AddVariable(const std::string& name) {
   v->Style = d.Style;
   v->Digits = d.Digits;
   v->DisplayCode = 1;
-  if (ReadingIncludedText || v->Style == 2) {
+  if (ModelState.ReadingIncludedText || v->Style == 2) {
     v->DisplayCode = 0;
     v->Style = 3;
   }
@@ -506,7 +506,7 @@ void AddVariable(const std::string& name) {
   SetNameHashSlot(unit, slot, unit->VariableCount);
   v->WindowWords = {0, 0};
   v->CommonVariable = 0;
-  v->ScreenRect = DefaultScreenRect;
+  v->ScreenRect = ModelState.DefaultScreenRect;
   v->Uncertainty = BlankValue;
   v->UncertaintyKind = -32760;
   v->UncertaintyIsRelative = 0;
@@ -515,15 +515,15 @@ void AddVariable(const std::string& name) {
   v->ComplexPart = 0;
   v->PartnerVariable = 0;
 
-  if (unit != MainProgramUnit && MainProgramUnit != nullptr) {
+  if (unit != ModelState.MainProgramUnit && ModelState.MainProgramUnit != nullptr) {
     // A module variable named like a main-program variable starts from it.
-    int32_t savedError = CalcErrorCode;
-    CurrentProgramUnit = MainProgramUnit;
+    int32_t savedError = CoreState.CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     int32_t m = FindVariable(v->Name);
-    CurrentProgramUnit = unit;
-    CalcErrorCode = savedError;
+    ModelState.CurrentProgramUnit = unit;
+    CoreState.CalcErrorCode = savedError;
     if (m > 0) {
-      const TVariableRecord* mv = MainProgramUnit->VariableHandles[m];
+      const TVariableRecord* mv = ModelState.MainProgramUnit->VariableHandles[m];
       v->Guess = mv->Guess;
       v->LowerLimit = mv->LowerLimit;
       v->UpperLimit = mv->UpperLimit;
@@ -534,11 +534,11 @@ void AddVariable(const std::string& name) {
 }
 
 void RegisterVariableUse(int32_t i, const std::string& name) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   TVariableRecord* v = unit->Variable(i);
   if (v == nullptr) return;
-  if (v->UnknownPosition == 0 && !TrialCompile) {
+  if (v->UnknownPosition == 0 && !ModelState.TrialCompile) {
     // A new unknown goes after the last one listed: the gaps of a pass of
     // removals are closed first.
     EndVarOrderRemovals(*unit);
@@ -554,11 +554,11 @@ void RegisterVariableUse(int32_t i, const std::string& name) {
       unit->UsedVariableList[unit->UsedVariableCount] = static_cast<int16_t>(i);
     }
   }
-  if (TrialCompile && !name.empty()) v->Name = CutName(name);
+  if (ModelState.TrialCompile && !name.empty()) v->Name = CutName(name);
 }
 
 void RemoveFromVarOrder(int32_t variableIndex) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   if (!unit->UnknownSlots.empty()) {
     // Inside a pass of many removals: the slot is emptied, the gap closed at
@@ -618,7 +618,7 @@ void EndVarOrderRemovals(TProgramUnitRecord& unit) {
 
 bool TakeReusableEquation(const std::string& text) {
   TEquationRecord* prev = nullptr;
-  TEquationRecord* r = ReusableEquations;
+  TEquationRecord* r = ModelState.ReusableEquations;
   // The chain is never longer than the records of one compile; the bound
   // guards against a cycle.
   for (int32_t guard = 0; r != nullptr && guard < 1000000; ++guard) {
@@ -631,21 +631,21 @@ bool TakeReusableEquation(const std::string& text) {
   if (prev != nullptr) {
     prev->Next = r->Next;
   } else {
-    ReusableEquations = r->Next;
+    ModelState.ReusableEquations = r->Next;
   }
-  *CurrentEquation = std::move(*r);
+  *ModelState.CurrentEquation = std::move(*r);
   delete r;  // only the record itself; its arrays and chains moved over
 
-  TEquationRecord* e = CurrentEquation;
-  if (CompilingFunctionIndex > 0) {
+  TEquationRecord* e = ModelState.CurrentEquation;
+  if (ModelState.CompilingFunctionIndex > 0) {
     // A statement taken over assigns the result as it did when compiled.
     if (e->Code.size() >= 2 && e->Code[0] == CodeLocalVariable && e->Code[1] == 0) {
-      if (TRoutineRecord* routine = RoutineAt(CompilingFunctionIndex)) routine->ResultUsed = 1;
+      if (TRoutineRecord* routine = RoutineAt(ModelState.CompilingFunctionIndex)) routine->ResultUsed = 1;
     }
     // Jumps are resolved again after the read; the old target may be gone.
     e->JumpTarget = nullptr;
   }
-  if (CompilingFunctionIndex == 0) {
+  if (ModelState.CompilingFunctionIndex == 0) {
     const int32_t n = static_cast<int32_t>(e->Code.size());
     for (int32_t k = 0; k < n; ++k) {
       int32_t w = e->Code[k];
@@ -664,7 +664,7 @@ bool TakeReusableEquation(const std::string& text) {
 }
 
 bool NewEquation(const std::string& text, int32_t line) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   TEquationRecord* e = nullptr;
   try {
     e = new TEquationRecord();
@@ -677,31 +677,31 @@ bool NewEquation(const std::string& text, int32_t line) {
     ReportAllocationFailure();
     return false;
   }
-  CurrentEquation = e;
+  ModelState.CurrentEquation = e;
   bool taken = false;
-  if (!TrialCompile) taken = TakeReusableEquation(text);
-  if (!taken) SolutionAvailable = false;
+  if (!ModelState.TrialCompile) taken = TakeReusableEquation(text);
+  if (!taken) ModelState.SolutionAvailable = false;
 
-  if (!TrialCompile && unit != nullptr) {
+  if (!ModelState.TrialCompile && unit != nullptr) {
     if (unit->LastEquation != nullptr) {
       unit->LastEquation->Next = e;
-    } else if (CompilingFunctionIndex > 0) {
+    } else if (ModelState.CompilingFunctionIndex > 0) {
       // A routine body's first statement starts the routine's own chain.
-      if (TRoutineRecord* r = RoutineAt(CompilingFunctionIndex)) r->FirstStatement = e;
+      if (TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex)) r->FirstStatement = e;
     } else {
       unit->FirstEquation = e;
     }
   }
-  if (CompilingFunctionIndex == 0 && ModuleNesting == 0) MainStatementSeen = true;
-  if (ModuleNesting > 0 && unit != nullptr) unit->HasModuleStatements = 1;
-  LastSubstanceObject = nullptr;
+  if (ModelState.CompilingFunctionIndex == 0 && ModelState.ModuleNesting == 0) ModelState.MainStatementSeen = true;
+  if (ModelState.ModuleNesting > 0 && unit != nullptr) unit->HasModuleStatements = 1;
+  ModelState.LastSubstanceObject = nullptr;
 
   e->LineNumber = line;
   e->Next = nullptr;
-  e->TextStart = CalcErrorStart;
-  e->TextEnd = CalcErrorEnd + 1;
-  e->NotFromWindow = ReadingIncludedText ? 1 : 0;
-  if (!TrialCompile && unit != nullptr) unit->LastEquation = e;
+  e->TextStart = CoreState.CalcErrorStart;
+  e->TextEnd = CoreState.CalcErrorEnd + 1;
+  e->NotFromWindow = ModelState.ReadingIncludedText ? 1 : 0;
+  if (!ModelState.TrialCompile && unit != nullptr) unit->LastEquation = e;
   return taken;
 }
 
@@ -713,7 +713,7 @@ void PrefixTildeToText(TEquationRecord* e) {
 
 void PurgeMarkedEquations() {
   TEquationRecord* prev = nullptr;
-  TEquationRecord* r = ReusableEquations;
+  TEquationRecord* r = ModelState.ReusableEquations;
   // A unit may hold more statements than variables (a set that is not
   // square); the bound only guards against a cycle.
   for (int32_t count = 0; r != nullptr && count < 1000000; ++count) {
@@ -721,7 +721,7 @@ void PurgeMarkedEquations() {
       TEquationRecord* next = r->Next;
       TEquationRecord* doomed = r;
       DisposeEquationRecord(doomed);
-      if (prev != nullptr) prev->Next = next; else ReusableEquations = next;
+      if (prev != nullptr) prev->Next = next; else ModelState.ReusableEquations = next;
       r = next;
     } else {
       prev = r;
@@ -731,24 +731,24 @@ void PurgeMarkedEquations() {
 }
 
 void RetainMainEquations() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  ReusableEquations = main->FirstEquation;
+  ModelState.ReusableEquations = main->FirstEquation;
   main->FirstEquation = nullptr;
   main->LastEquation = nullptr;
   PurgeMarkedEquations();
 }
 
-void DisposeUnusedEquations() { DisposeEquationChain(ReusableEquations); }
+void DisposeUnusedEquations() { DisposeEquationChain(ModelState.ReusableEquations); }
 
 void ReleaseRetainedEquations() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main != nullptr && main->FirstEquation == nullptr) {
-    main->FirstEquation = ReusableEquations;
-    ReusableEquations = nullptr;
+    main->FirstEquation = ModelState.ReusableEquations;
+    ModelState.ReusableEquations = nullptr;
     return;
   }
-  DisposeEquationChain(ReusableEquations);
+  DisposeEquationChain(ModelState.ReusableEquations);
 }
 
 // --- Disposal of units ---------------------------------------------------------
@@ -774,45 +774,45 @@ void DisposeProgramUnit(TProgramUnitRecord* unit) {
   if (unit->ArgumentList != nullptr) DisposeArgumentListChain(unit->ArgumentList);
   // The blocking's occurrence entries belong to the unit too.
   FreeUnitOccurrences(*unit);
-  if (CurrentProgramUnit == unit) CurrentProgramUnit = MainProgramUnit;
+  if (ModelState.CurrentProgramUnit == unit) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   delete unit;
 }
 
 void DisposeModuleUnits() {
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    TProgramUnitRecord* unit = ProgramUnitList[k];
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];
     if (unit == nullptr) continue;
-    if (!unit->IsLibraryUnit || ShuttingDown) {
+    if (!unit->IsLibraryUnit || ModelState.ShuttingDown) {
       DisposeProgramUnit(unit);
-      ProgramUnitList[k] = nullptr;
+      ModelState.ProgramUnitList[k] = nullptr;
     } else {
       unit->Defined = 0;
     }
   }
-  ProgramUnitList.erase(std::remove(ProgramUnitList.begin() + (ProgramUnitList.empty() ? 0 : 1),
-                                    ProgramUnitList.end(), nullptr),
-                        ProgramUnitList.end());
+  ModelState.ProgramUnitList.erase(std::remove(ModelState.ProgramUnitList.begin() + (ModelState.ProgramUnitList.empty() ? 0 : 1),
+                                    ModelState.ProgramUnitList.end(), nullptr),
+                        ModelState.ProgramUnitList.end());
   // Kept library units move up; their index is their list position.
-  for (size_t k = 0; k < ProgramUnitList.size(); ++k) {
-    ProgramUnitList[k]->UnitIndex = static_cast<int16_t>(k);
+  for (size_t k = 0; k < ModelState.ProgramUnitList.size(); ++k) {
+    ModelState.ProgramUnitList[k]->UnitIndex = static_cast<int16_t>(k);
   }
-  if (MainProgramUnit != nullptr) MainProgramUnit->BlockStart = 0;
-  if (CurrentProgramUnit == nullptr) CurrentProgramUnit = MainProgramUnit;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->BlockStart = 0;
+  if (ModelState.CurrentProgramUnit == nullptr) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
 }
 
 void ClearCompiledEquations() {
-  ++CompiledEquationsClears;
+  ++ModelState.CompiledEquationsClears;
   // The document's routines go with its equations (library ones survive
   // until shutting down).
   CompactFunctionTable();
   if (PropertyCaches* caches = InstalledPropertyCaches()) caches->ClearStateCaches();
 
   // Retained records of a read in progress go too.
-  DisposeEquationChain(ReusableEquations);
+  DisposeEquationChain(ModelState.ReusableEquations);
 
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr) continue;
-    if (unit->IsLibraryUnit && !ShuttingDown) continue;
+    if (unit->IsLibraryUnit && !ModelState.ShuttingDown) continue;
     DisposeEquationChain(unit->FirstEquation);
     unit->LastEquation = nullptr;
     for (int32_t i = 1; i <= unit->VariableCount; ++i) {
@@ -827,35 +827,35 @@ void ClearCompiledEquations() {
     unit->EquationCount = 0;
     unit->CallValues.assign(kMaxUnitParameters + 1, BlankValue);
   }
-  CurrentEquation = nullptr;
+  ModelState.CurrentEquation = nullptr;
 }
 
 void FreeProgramStore() {
-  ShuttingDown = true;
+  ModelState.ShuttingDown = true;
   ClearCompiledEquations();
   DisposeModuleUnits();
-  ShuttingDown = false;
-  for (TProgramUnitRecord* unit : ProgramUnitList) DisposeProgramUnit(unit);
-  ProgramUnitList.clear();
-  DisposeArgumentListChain(PendingArgumentLists);
+  ModelState.ShuttingDown = false;
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) DisposeProgramUnit(unit);
+  ModelState.ProgramUnitList.clear();
+  DisposeArgumentListChain(ModelState.PendingArgumentLists);
   DisposePendingTextPieces();
 }
 
 void ResetProgramStore() {
   FreeProgramStore();
-  MainProgramUnit = nullptr;
-  CurrentProgramUnit = nullptr;
-  CurrentEquation = nullptr;
-  ReusableEquations = nullptr;
-  LetterDefaults = {};
-  StoredLetterDefaults = {};
-  DviFileName.clear();
-  TrialCompile = false;
-  CompilingFunctionIndex = 0;
-  ModuleNesting = 0;
-  ReadingIncludedText = false;
-  CompileWithoutSolving = false;
-  PendingUnits = {};
+  ModelState.MainProgramUnit = nullptr;
+  ModelState.CurrentProgramUnit = nullptr;
+  ModelState.CurrentEquation = nullptr;
+  ModelState.ReusableEquations = nullptr;
+  ModelState.LetterDefaults = {};
+  ModelState.StoredLetterDefaults = {};
+  ModelState.DviFileName.clear();
+  ModelState.TrialCompile = false;
+  ModelState.CompilingFunctionIndex = 0;
+  ModelState.ModuleNesting = 0;
+  ModelState.ReadingIncludedText = false;
+  ModelState.CompileWithoutSolving = false;
+  ModelState.PendingUnits = {};
   EnsureMainProgramUnit();
 }
 

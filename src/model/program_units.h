@@ -112,8 +112,5 @@ void FreeProgramStore();
 // pending record freed, the compile-pass flags of the store cleared, the
 // letter defaults back to theirs, and one empty main program.
 void ResetProgramStore();
-// How often ClearCompiledEquations has run; a member of the data model's
-// state (model/model_state.h).
-extern int32_t& CompiledEquationsClears;
 
 }  // namespace voq

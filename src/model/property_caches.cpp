@@ -4,7 +4,7 @@
 
 namespace voq {
 
-PropertyCaches* InstalledPropertyCaches() { return InstalledStateCaches; }
-void SetPropertyCaches(PropertyCaches* caches) { InstalledStateCaches = caches; }
+PropertyCaches* InstalledPropertyCaches() { return ModelState.Seams.StateCaches; }
+void SetPropertyCaches(PropertyCaches* caches) { ModelState.Seams.StateCaches = caches; }
 
 }  // namespace voq

@@ -8,19 +8,20 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/equation_disposal.h"
+#include "model/model_state.h"
 #include "model/name_case.h"
 #include "model/store_state.h"
 
 namespace voq {
 
 TRoutineRecord* RoutineAt(int32_t slot) {
-  if (slot < 1 || slot > FunctionCount || slot > kMaxRoutines) return nullptr;
-  return FunctionTable[slot];
+  if (slot < 1 || slot > ModelState.FunctionCount || slot > kMaxRoutines) return nullptr;
+  return ModelState.FunctionTable[slot];
 }
 
 int32_t FindRoutineSlot(const std::string& upperName) {
-  for (int32_t i = 1; i <= FunctionCount && i <= kMaxRoutines; ++i) {
-    if (FunctionTable[i] != nullptr && FunctionTable[i]->UpperName == upperName) return i;
+  for (int32_t i = 1; i <= ModelState.FunctionCount && i <= kMaxRoutines; ++i) {
+    if (ModelState.FunctionTable[i] != nullptr && ModelState.FunctionTable[i]->UpperName == upperName) return i;
   }
   return 0;
 }
@@ -45,11 +46,11 @@ void InitLocalVariableRecord(TLocalVariableRecord& l, int32_t slot, int32_t numb
   l.DefaultUnits = 1;
   l.FormatGiven = 0;
   l.SpareBytes = {};
-  l.Box = DefaultScreenRect;
+  l.Box = ModelState.DefaultScreenRect;
 
   // A format the user gave this local before its routine was last rebuilt.
-  const TRoutineRecord* routine = (slot >= 1 && slot <= kMaxRoutines) ? FunctionTable[slot] : nullptr;
-  for (auto it = LocalFormatList.begin(); it != LocalFormatList.end(); ++it) {
+  const TRoutineRecord* routine = (slot >= 1 && slot <= kMaxRoutines) ? ModelState.FunctionTable[slot] : nullptr;
+  for (auto it = ModelState.LocalFormatList.begin(); it != ModelState.LocalFormatList.end(); ++it) {
     TLocalVariableRecord* stored = *it;
     if (UpperCaseName(stored->Name) != l.UpperName) continue;
     const bool sameRoutine = (routine != nullptr && stored->UpperName == routine->UpperName) ||
@@ -61,7 +62,7 @@ void InitLocalVariableRecord(TLocalVariableRecord& l, int32_t slot, int32_t numb
     l.DisplayCode = stored->DisplayCode;
     l.FormatGiven = stored->FormatGiven;
     delete stored;
-    LocalFormatList.erase(it);
+    ModelState.LocalFormatList.erase(it);
     break;
   }
 }
@@ -177,7 +178,7 @@ int32_t FindLocalVariable(const std::string& name, int32_t slot, int32_t& consta
     value = l->Value;
     if (found != nullptr) *found = l;
     // An element whose subscript is only known when the routine runs.
-    if (constantFlag >= 0 && upper.find('[') != std::string::npos) CalcErrorCode = kMsgSubscriptUnset;
+    if (constantFlag >= 0 && upper.find('[') != std::string::npos) CoreState.CalcErrorCode = kMsgSubscriptUnset;
     return l->LocalNumber;
   }
   return 0;
@@ -206,7 +207,7 @@ void SaveLocalFormats(const TLocalVariableRecord* first, const std::string& rout
       copy->Routine = slot;
       copy->Next = nullptr;
       try {
-        LocalFormatList.push_back(copy);
+        ModelState.LocalFormatList.push_back(copy);
       } catch (const std::bad_alloc&) {
         delete copy;
         throw;
@@ -240,7 +241,7 @@ std::vector<TEquationRecord*> RoutineStatements(const TRoutineRecord& r) {
 
 void DisposeFunctionEntry(int32_t n) {
   if (n < 1 || n > kMaxRoutines) return;
-  TRoutineRecord* r = FunctionTable[n];
+  TRoutineRecord* r = ModelState.FunctionTable[n];
   if (r == nullptr) return;
   for (TEquationRecord* e : RoutineStatements(*r)) {
     TEquationRecord* h = e;
@@ -252,20 +253,20 @@ void DisposeFunctionEntry(int32_t n) {
   DisposeLocalVarList(r->SavedCallLocals);
   DisposeArgumentListChain(r->Parameters);
   delete r;
-  FunctionTable[n] = nullptr;
+  ModelState.FunctionTable[n] = nullptr;
 }
 
 void CompactFunctionTable() {
-  const int32_t last = std::min(FunctionCount, kMaxRoutines);
+  const int32_t last = std::min(ModelState.FunctionCount, kMaxRoutines);
   for (int32_t n = 1; n <= last; ++n) {
-    if (FunctionTable[n] != nullptr && (!FunctionTable[n]->IsLibrary || ShuttingDown)) DisposeFunctionEntry(n);
+    if (ModelState.FunctionTable[n] != nullptr && (!ModelState.FunctionTable[n]->IsLibrary || ModelState.ShuttingDown)) DisposeFunctionEntry(n);
   }
-  FunctionCount = 0;
+  ModelState.FunctionCount = 0;
   for (int32_t n = 1; n <= kMaxRoutines; ++n) {
-    if (FunctionTable[n] == nullptr) continue;
-    TRoutineRecord* r = FunctionTable[n];
-    FunctionTable[n] = nullptr;
-    FunctionTable[++FunctionCount] = r;
+    if (ModelState.FunctionTable[n] == nullptr) continue;
+    TRoutineRecord* r = ModelState.FunctionTable[n];
+    ModelState.FunctionTable[n] = nullptr;
+    ModelState.FunctionTable[++ModelState.FunctionCount] = r;
   }
 }
 
@@ -277,9 +278,9 @@ void DisposeEntryEquationText(int32_t slot) {
 
 void ResetRoutineStore() {
   for (int32_t n = 1; n <= kMaxRoutines; ++n) DisposeFunctionEntry(n);
-  FunctionCount = 0;
-  for (TLocalVariableRecord* l : LocalFormatList) delete l;
-  LocalFormatList.clear();
+  ModelState.FunctionCount = 0;
+  for (TLocalVariableRecord* l : ModelState.LocalFormatList) delete l;
+  ModelState.LocalFormatList.clear();
 }
 
 }  // namespace voq

@@ -102,13 +102,6 @@ struct TRoutineRecord {
   int32_t CallCounter = 0;
 };
 
-// Members of the data model's state (model/model_state.h).
-extern std::array<TRoutineRecord*, kMaxRoutines + 1>& FunctionTable;  // [1..300]
-extern int32_t& FunctionCount;  // slots 1..FunctionCount are filled
-// Display formats of locals whose routine was disposed (or read from a
-// document): UpperName holds the routine's upper-case name, Routine its slot.
-extern std::vector<TLocalVariableRecord*>& LocalFormatList;
-
 // The routine in a slot; nullptr outside 1..FunctionCount.
 TRoutineRecord* RoutineAt(int32_t slot);
 // The first slot whose routine has this upper-case name; 0 when none.

@@ -33,12 +33,6 @@ inline constexpr size_t MaxElapsedSeconds = 24;
 void PackStopCriteria(const TStopCriteriaRecord& c, uint8_t* dst);
 void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c);
 
-// The current document's criteria and the defaults a new document gets;
-// members of the data model's state (model/model_state.h), as are the other
-// globals of this header.
-extern TStopCriteriaRecord& StopCriteria;
-extern TStopCriteriaRecord& StoredStopCriteria;
-
 // The step control of integrals. The defaults file keeps a stored copy
 // inside the stored preferences; these are the values a program starts with
 // when that copy is absent.
@@ -52,32 +46,5 @@ struct TIntegrationSettings {
   uint8_t UseRichardson = 0;                   // Richardson extrapolation of compared steps
   bool operator==(const TIntegrationSettings&) const = default;
 };
-extern TIntegrationSettings& IntegrationSettings;
-
-// Tick counts at the start of the solve sequence and of the block solve.
-extern int32_t& RunStartTicks;
-extern int32_t& SolveStartTicks;
-// A solve was started (results may be partial); cleared by the compile.
-extern bool& SolutionStarted;
-// The solve belongs to a minimisation/maximisation or an uncertainty
-// propagation, which keep their own progress display.
-extern bool& MinMaxMode;
-extern bool& UncertaintyMode;
-// The uncertainty-propagation table runs: the propagation takes over after
-// the one-unknown pass.
-extern bool& UncertaintyTableMode;
-
-// Tick counts taken by the compile driver around a compile.
-extern int32_t& CompileStartTicks;
-extern int32_t& CompileEndTicks;
-// The Check command compiles without solving.
-extern bool& CheckOnlyMode;
-// The solve takes the Diagram window's input items as given values.
-extern bool& UseDiagramInput;
-// Set while the Diagram window feeds its inputs into a calculation that no
-// user command asked for (a drop-down choice bringing the diagram up to
-// date): $OPENLOOKUP with the file "?" then opens no file dialog and does
-// nothing. A document reset clears it.
-extern bool& DiagramUpdatingInputs;
 
 }  // namespace voq

@@ -6,56 +6,49 @@
 
 namespace voq {
 
-// A member of the data model's state, bound beside the list it flags.
-bool& WarningsPending = ModelState.WarningsPending;
-
 namespace {
-// The list is a member of the data model's state, which the engine reset
-// puts back by value.
-std::vector<std::string>& warningLines = ModelState.WarningList;
-WarningRunReader& runReader = ModelState.Seams.WarningRun;
 
-bool NoteShown() { return !warningLines.empty() && warningLines.back() == kWarningsNotDisplayedNote; }
+bool NoteShown() { return !ModelState.WarningList.empty() && ModelState.WarningList.back() == kWarningsNotDisplayedNote; }
 
 // Lines the window holds now: two for each warning, one for the note.
 size_t MemoLineCount() {
-  return NoteShown() ? 2 * (warningLines.size() - 1) + 1 : 2 * warningLines.size();
+  return NoteShown() ? 2 * (ModelState.WarningList.size() - 1) + 1 : 2 * ModelState.WarningList.size();
 }
 }  // namespace
 
-void SetWarningRunReader(WarningRunReader reader) { runReader = reader; }
+void SetWarningRunReader(WarningRunReader reader) { ModelState.Seams.WarningRun = reader; }
 
 void AddWarning(const std::string& text) {
-  WarningsPending = true;
+  ModelState.WarningsPending = true;
   std::string line = text;
-  const int32_t run = runReader != nullptr ? runReader() : 0;
+  const int32_t run = ModelState.Seams.WarningRun != nullptr ? ModelState.Seams.WarningRun() : 0;
   if (run > 0) {
     line = "Run " + std::to_string(run) + ": " + text;
     if (line.size() > 255) line.resize(255);
   }
-  if (std::find(warningLines.begin(), warningLines.end(), line) != warningLines.end()) return;
+  if (std::find(ModelState.WarningList.begin(), ModelState.WarningList.end(), line) != ModelState.WarningList.end()) return;
   // The note goes in place of the first warning that no longer fits, and
   // only once: every later warning finds it there.
   if (NoteShown()) return;
   if (MemoLineCount() + 2 > kMaxWarningMemoLines) {
-    warningLines.push_back(kWarningsNotDisplayedNote);
+    ModelState.WarningList.push_back(kWarningsNotDisplayedNote);
     return;
   }
-  warningLines.push_back(line);
+  ModelState.WarningList.push_back(line);
 }
 
-size_t WarningLineCount() { return warningLines.size(); }
+size_t WarningLineCount() { return ModelState.WarningList.size(); }
 
 void ClearWarningsAfter(size_t n) {
-  if (n < warningLines.size()) warningLines.resize(n);
-  if (warningLines.empty()) WarningsPending = false;
+  if (n < ModelState.WarningList.size()) ModelState.WarningList.resize(n);
+  if (ModelState.WarningList.empty()) ModelState.WarningsPending = false;
 }
 
-const std::vector<std::string>& WarningLines() { return warningLines; }
+const std::vector<std::string>& WarningLines() { return ModelState.WarningList; }
 
 std::vector<std::string> WarningMemoLines() {
   std::vector<std::string> lines;
-  for (const std::string& w : warningLines) {
+  for (const std::string& w : ModelState.WarningList) {
     lines.push_back(w);
     if (w != kWarningsNotDisplayedNote) lines.emplace_back();
   }

@@ -20,10 +20,6 @@ namespace voq {
 inline constexpr size_t kMaxWarningMemoLines = 124;
 inline constexpr const char* kWarningsNotDisplayedNote = "Additional warnings are not displayed...";
 
-// Set when a warning is added; cleared when the list becomes empty. A member
-// of the data model's state (model/model_state.h), as is the list.
-extern bool& WarningsPending;
-
 // During a Parametric table run (run number above 0) the text is prefixed
 // with "Run n: " (cut to 255 characters); the line is added unless the same
 // line is already there. The run number comes from the reader the solver

@@ -12,6 +12,7 @@
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/display_names.h"
@@ -53,10 +54,10 @@ class Writer {
   TDebugListing& listing_;
 };
 
-bool IsModuleUnit(const TProgramUnitRecord& unit) { return &unit != MainProgramUnit && unit.UnitIndex != 0; }
+bool IsModuleUnit(const TProgramUnitRecord& unit) { return &unit != ModelState.MainProgramUnit && unit.UnitIndex != 0; }
 
 void ListMode0(TDebugState& state, TDebugListing& listing, bool computeMarks) {
-  TProgramUnitRecord* unit = state.Unit != nullptr ? state.Unit : MainProgramUnit;
+  TProgramUnitRecord* unit = state.Unit != nullptr ? state.Unit : ModelState.MainProgramUnit;
   if (unit == nullptr) return;
   const int32_t n = DebugSurplus(*unit);
   if (computeMarks) {
@@ -137,9 +138,9 @@ void ListMode0(TDebugState& state, TDebugListing& listing, bool computeMarks) {
 
 std::vector<TProgramUnitRecord*> ActiveUnits() {
   std::vector<TProgramUnitRecord*> units;
-  if (MainProgramUnit != nullptr) units.push_back(MainProgramUnit);
-  for (TProgramUnitRecord* u : ProgramUnitList)
-    if (u != nullptr && u != MainProgramUnit && u->IsSubprogram != 0 && (u->CallCount > 0 || u->DisplayedCallCount > 0))
+  if (ModelState.MainProgramUnit != nullptr) units.push_back(ModelState.MainProgramUnit);
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
+    if (u != nullptr && u != ModelState.MainProgramUnit && u->IsSubprogram != 0 && (u->CallCount > 0 || u->DisplayedCallCount > 0))
       units.push_back(u);
   return units;
 }
@@ -186,7 +187,7 @@ void ListMode1(TDebugState& state, TDebugListing& listing) {
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
       state.ListedRow[e] = 0;
       const Extended r = e->RelativeResidual;
-      if (IsBlank(r) || !(std::fabs(r) > StopCriteria.RelativeResidualTolerance)) continue;
+      if (IsBlank(r) || !(std::fabs(r) > ModelState.StopCriteria.RelativeResidualTolerance)) continue;
       if (!equationsHeaded) {
         equationsHeaded = true;
         w.Write(1, kDebugRedUnderlined, GetMessageText(554));
@@ -211,23 +212,23 @@ void ListMode1(TDebugState& state, TDebugListing& listing) {
 
 // The unit check of one statement: its problem's message, or "".
 std::string CheckStatement(TEquationRecord* e, int32_t help, int32_t routine) {
-  const int32_t saved = CalcErrorCode;
-  CalcErrorCode = 0;
-  MessageText.clear();
+  const int32_t saved = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageText.clear();
   CheckEquationUnits(e, help, routine);
   std::string message;
-  if (CalcErrorCode > 0) message = MessageText.empty() ? GetMessageText(CalcErrorCode) : MessageText;
-  CalcErrorCode = saved;
+  if (CoreState.CalcErrorCode > 0) message = CoreState.MessageText.empty() ? GetMessageText(CoreState.CalcErrorCode) : CoreState.MessageText;
+  CoreState.CalcErrorCode = saved;
   return message;
 }
 
 void ListMode2(TDebugState& state, TDebugListing& listing) {
   Writer w(listing);
-  const bool routines = Preferences.ShowLocalVariables != 0;
+  const bool routines = ModelState.Preferences.ShowLocalVariables != 0;
   bool anything = false;
   if (routines) {
-    for (size_t j = 1; j < FunctionTable.size(); ++j) {
-      TRoutineRecord* r = FunctionTable[j];
+    for (size_t j = 1; j < ModelState.FunctionTable.size(); ++j) {
+      TRoutineRecord* r = ModelState.FunctionTable[j];
       if (r == nullptr || r->IsLibrary != 0 || r->Locals == nullptr || (r->Called == 0 && r->CallCounter <= 0)) continue;
       bool headed = false;
       for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next) {
@@ -253,12 +254,12 @@ void ListMode2(TDebugState& state, TDebugListing& listing) {
   }
   std::vector<TProgramUnitRecord*> units;
   if (routines) {
-    for (TProgramUnitRecord* u : ProgramUnitList)
-      if (u != nullptr && u != MainProgramUnit && u->IsLibraryUnit == 0) units.push_back(u);
+    for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
+      if (u != nullptr && u != ModelState.MainProgramUnit && u->IsLibraryUnit == 0) units.push_back(u);
   }
-  if (MainProgramUnit != nullptr) units.push_back(MainProgramUnit);
+  if (ModelState.MainProgramUnit != nullptr) units.push_back(ModelState.MainProgramUnit);
   for (TProgramUnitRecord* unit : units) {
-    const bool main = unit == MainProgramUnit;
+    const bool main = unit == ModelState.MainProgramUnit;
     bool headed = false;
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
       state.ListedRow[e] = -1;

@@ -8,6 +8,7 @@
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "model/program_units.h"
 
@@ -78,7 +79,7 @@ int32_t GreekRow(const std::string& upper) {
 
 void DisplayVarName(std::string& name, int32_t maxLength, bool& symbolFirst) {
   symbolFirst = false;
-  if (Preferences.ShowSubscripts == 0) return;
+  if (ModelState.Preferences.ShowSubscripts == 0) return;
   std::string base;
   std::string suffix;
   const size_t firstUnderscore = name.find('_');
@@ -132,7 +133,7 @@ std::string DisplayVarName(const std::string& name, int32_t maxLength, bool* sym
 }
 
 int32_t DisplayNameWidth(const std::string& name) {
-  if (Preferences.ShowSubscripts == 0) return static_cast<int32_t>(name.size()) * ScreenCharWidth;
+  if (ModelState.Preferences.ShowSubscripts == 0) return static_cast<int32_t>(name.size()) * ModelState.ScreenCharWidth;
   if (name.empty()) return 0;
   int32_t count = 1;
   bool inQuotes = false;
@@ -157,7 +158,7 @@ int32_t DisplayNameWidth(const std::string& name) {
       ++i;
     }
   }
-  return count * ScreenCharWidth;
+  return count * ModelState.ScreenCharWidth;
 }
 
 void QualifyModuleVarName(const std::string& name, std::string& text) {
@@ -173,8 +174,8 @@ void QualifyModuleVarName(const std::string& name, std::string& text) {
   for (char c : number) digits = digits && std::isdigit(static_cast<unsigned char>(c));
   if (digits) {
     const long unit = std::strtol(number.c_str(), nullptr, 10);
-    if (unit < static_cast<long>(ProgramUnitList.size()) && ProgramUnitList[static_cast<size_t>(unit)] != nullptr) {
-      prefix = ProgramUnitList[static_cast<size_t>(unit)]->Name;
+    if (unit < static_cast<long>(ModelState.ProgramUnitList.size()) && ModelState.ProgramUnitList[static_cast<size_t>(unit)] != nullptr) {
+      prefix = ModelState.ProgramUnitList[static_cast<size_t>(unit)]->Name;
     }
   }
   std::string rest = after.substr(slash);

@@ -10,6 +10,7 @@
 #include "core/string_constants.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -17,6 +18,7 @@
 #include "output/drawing.h"
 #include "output/format_codes.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -30,11 +32,11 @@ Canvas& CanvasOf(TEntryPage& page) { return *page.Target; }
 TDisplayFormat FormatOf(const TVariableRecord& v) { return TDisplayFormat{v.Style, v.Digits}; }
 
 TVariableRecord* CurrentVariable(int32_t index) {
-  return CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
+  return ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
 }
 
 TVariableRecord* MainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 // Text drawn at (x, y) in the canvas's current font and colour; returns its
@@ -70,8 +72,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 std::array<TCanvasFont, 7> DisplayCanvasFonts(int32_t pixelsPerInch) {
   std::array<TCanvasFont, 7> fonts{};
   TCanvasFont base;
-  base.Face = DisplayFontFace(Preferences.DisplayFont);
-  base.Height = std::max(1, DisplayFontPoints(Preferences.DisplayFontSize) * pixelsPerInch / 72);
+  base.Face = DisplayFontFace(ModelState.Preferences.DisplayFont);
+  base.Height = std::max(1, DisplayFontPoints(ModelState.Preferences.DisplayFontSize) * pixelsPerInch / 72);
   fonts[0] = base;
   fonts[kFontNormal] = base;
   fonts[kFontBold] = base;
@@ -168,7 +170,7 @@ void DrawVariableName(TEntryPage& page, int32_t& column, int32_t line, const std
   Canvas& canvas = CanvasOf(page);
   // An array element's indices are drawn lowered: X[3] as X_3. Without
   // subscripts the name is drawn as it is written.
-  const bool subscripts = Preferences.ShowSubscripts != 0;
+  const bool subscripts = ModelState.Preferences.ShowSubscripts != 0;
   std::string source = name;
   const size_t open = source.find('[');
   if (subscripts && open != std::string::npos) {
@@ -379,7 +381,7 @@ bool HasComplexPartner(int32_t& partner) {
 
 bool ComplexPartListedWithPartner(int32_t v) {
   const TVariableRecord* var = CurrentVariable(v);
-  if (Preferences.ComplexMode == 0 || var == nullptr || var->IsString != 0 || var->ComplexPart != 1) return false;
+  if (ModelState.Preferences.ComplexMode == 0 || var == nullptr || var->IsString != 0 || var->ComplexPart != 1) return false;
   int32_t partner = var->PartnerVariable;
   return HasComplexPartner(partner);
 }
@@ -413,7 +415,7 @@ std::string ComplexValueText(int32_t realIndex, int32_t imagIndex, int32_t compl
         text += im < 0 ? "- " : "+ ";
         text += FormatValue(FormatOf(*mv), std::fabs(im));
         text += " ";
-        text += Preferences.ImaginaryJ != 0 ? "j" : "i";
+        text += ModelState.Preferences.ImaginaryJ != 0 ? "j" : "i";
       }
     }
     if (!text.empty() && text[0] == '+') text.erase(0, std::min<size_t>(2, text.size()));
@@ -433,10 +435,10 @@ Extended VariableUncertainty(int32_t v) {
   const TVariableRecord* var = MainVariable(v);
   if (var == nullptr) return 0;
   Extended u = var->Uncertainty;
-  const int32_t count = std::clamp<int32_t>(UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
+  const int32_t count = std::clamp<int32_t>(SessionState.UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
   for (int32_t k = 1; k <= count; ++k) {
-    if (UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] != v) continue;
-    const TVariableRecord* source = MainVariable(UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)]);
+    if (SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] != v) continue;
+    const TVariableRecord* source = MainVariable(SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)]);
     if (source != nullptr) u = source->Value;
     break;
   }
@@ -446,25 +448,25 @@ Extended VariableUncertainty(int32_t v) {
 }
 
 std::string UncertaintyText(int32_t v) {
-  if (!UncertaintyMode) return std::string();
+  if (!ModelState.UncertaintyMode) return std::string();
   const TVariableRecord* var = MainVariable(v);
   if (var == nullptr || var->IsString != 0) return std::string();
   return std::string(1, kPlusMinusSign) + FormatValue(FormatOf(*var), VariableUncertainty(v));
 }
 
 bool UncertaintyListPosition(int32_t v, int32_t& position) {
-  if (!UncertaintyMode) {
+  if (!ModelState.UncertaintyMode) {
     position = -1;
     return true;
   }
-  if (CurrentProgramUnit != MainProgramUnit) return false;
-  if (v == UncertaintySettings.CalculatedVariable) {
+  if (ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) return false;
+  if (v == SessionState.UncertaintySettings.CalculatedVariable) {
     position = 0;
     return true;
   }
-  const int32_t count = std::clamp<int32_t>(UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
+  const int32_t count = std::clamp<int32_t>(SessionState.UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
   for (int32_t k = 1; k <= count; ++k) {
-    if (UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] == v) {
+    if (SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] == v) {
       position = k;
       return true;
     }
@@ -475,20 +477,20 @@ bool UncertaintyListPosition(int32_t v, int32_t& position) {
 std::string UncertaintyShareText(int32_t k, int32_t v) {
   Extended share = 0;
   if (k >= 1 && k <= kMaxMeasuredVariables) {
-    const Extended total = VariableUncertainty(UncertaintySettings.CalculatedVariable);
+    const Extended total = VariableUncertainty(SessionState.UncertaintySettings.CalculatedVariable);
     if (total != 0) {
-      const Extended part = UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] * VariableUncertainty(v);
+      const Extended part = SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] * VariableUncertainty(v);
       share = part * part / (total * total) * 100;
     }
   }
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
-  return FormatValue(DefaultDisplayFormat, share) + " %";
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
+  return FormatValue(CoreState.DefaultDisplayFormat, share) + " %";
 }
 
 void DrawUncertaintyRow(TEntryPage& page, int32_t line, int32_t columnWidth, int32_t v, int32_t k,
                         int32_t kind, int32_t foreIndex) {
   const TVariableRecord* var = MainVariable(v);
-  const TVariableRecord* calculated = MainVariable(UncertaintySettings.CalculatedVariable);
+  const TVariableRecord* calculated = MainVariable(SessionState.UncertaintySettings.CalculatedVariable);
   if (var == nullptr || calculated == nullptr || k < 1 || k > kMaxMeasuredVariables) return;
   int32_t column = columnWidth + 5;
   const std::string partial(1, kSymbolPartial);
@@ -501,7 +503,7 @@ void DrawUncertaintyRow(TEntryPage& page, int32_t line, int32_t columnWidth, int
   column += (page.LastTextWidth + page.CharWidth - 1) / page.CharWidth;
   DrawVariableName(page, column, line, var->Name, 0, foreIndex, kind);
   const std::string derivative =
-      " = " + FormatValue(FormatOf(*var), UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)]) + " ";
+      " = " + FormatValue(FormatOf(*var), SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)]) + " ";
   WriteStr(page, column, line, derivative, kind, foreIndex);
   // The share, centred under the title "% of uncertainty".
   const std::string share = UncertaintyShareText(k, v);
@@ -521,7 +523,7 @@ void DrawSolutionEntry(TEntryPage& page, int32_t& column, int32_t line, int32_t 
   int32_t complexStyle = 0;
   UnpackFormatCode(std::abs(static_cast<int32_t>(var->DisplayCode)), fore, back, hilite, complexStyle);
   const int32_t kind = hilite == kHiliteBold ? kTextBold : kTextNormal;
-  const bool complexEntry = Preferences.ComplexMode != 0 && var->IsString == 0;
+  const bool complexEntry = ModelState.Preferences.ComplexMode != 0 && var->IsString == 0;
   int32_t partner = var->PartnerVariable;
   std::string name = var->Name;
   std::string valueText;
@@ -546,7 +548,7 @@ void DrawSolutionEntry(TEntryPage& page, int32_t& column, int32_t line, int32_t 
     write(valueText, kind);
   }
   if (var->IsString != 0) return;
-  if (Preferences.ShowSubscripts != 0) {
+  if (ModelState.Preferences.ShowSubscripts != 0) {
     WriteNiceUnits(page, var->Units, column, line);
   } else {
     const std::string units = BracketUnits(var->Units);
@@ -555,9 +557,9 @@ void DrawSolutionEntry(TEntryPage& page, int32_t& column, int32_t line, int32_t 
 }
 
 std::string UnitSettingsText() {
-  const TDocumentSettingsRecord& s = DocumentSettings;
+  const TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   const std::string angle = s.AngleUnit == 0 ? "[degrees]" : "[radians]";
-  if (Preferences.ComplexMode != 0) return "Complex Number Mode: Angular values in " + angle;
+  if (ModelState.Preferences.ComplexMode != 0) return "Complex Number Mode: Angular values in " + angle;
   const bool si = s.UnitSystem == 0;
   std::string text = "Unit Settings: ";
   if (si) text += s.EnergyUnit == 0 ? "[J]/" : "[kJ]/";
@@ -584,13 +586,13 @@ std::string UnitSettingsText() {
 }
 
 std::string MinMaxHeaderText() {
-  std::string text = MinMaxSetup.Maximise != 0 ? "Maximization of " : "Minimization of ";
-  const TVariableRecord* objective = MainVariable(MinMaxSetup.ObjectiveVariable);
+  std::string text = SessionState.MinMaxSetup.Maximise != 0 ? "Maximization of " : "Minimization of ";
+  const TVariableRecord* objective = MainVariable(SessionState.MinMaxSetup.ObjectiveVariable);
   if (objective != nullptr) text += objective->Name;
   text += "(";
-  const int32_t count = std::clamp<int32_t>(MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
+  const int32_t count = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   for (int32_t i = 1; i <= count; ++i) {
-    const TVariableRecord* independent = MainVariable(MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+    const TVariableRecord* independent = MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
     if (independent != nullptr) text += independent->Name + ",";
   }
   text.back() = ')';

@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 
 namespace voq {
@@ -23,18 +24,18 @@ namespace {
 class TEquationPrinter {
  public:
   explicit TEquationPrinter(int32_t screenPixelsPerInch) {
-    styleOfKind_ = {0, 1, Preferences.PrintCommentStyle1 + 1, Preferences.PrintCommentStyle2 + 1};
-    int32_t tabPixels = Preferences.TabWidth / 100;
+    styleOfKind_ = {0, 1, ModelState.Preferences.PrintCommentStyle1 + 1, ModelState.Preferences.PrintCommentStyle2 + 1};
+    int32_t tabPixels = ModelState.Preferences.TabWidth / 100;
     if (tabPixels <= 0) tabPixels = kDefaultPrintedTabWidth;
     const int32_t screenDpi = screenPixelsPerInch > 0 ? screenPixelsPerInch : 96;
-    tabWidth_ = std::max(tabPixels * PrinterDpi / screenDpi, 1);
-    printableWidth_ = PrintState.PageWidth - PrintLeftMargin - PrintRightMargin;
-    indent_ = Preferences.PrintIndentEquations != 0 ? kContinuationIndent : 0;
+    tabWidth_ = std::max(tabPixels * OutputState.PrinterDpi / screenDpi, 1);
+    printableWidth_ = OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin;
+    indent_ = ModelState.Preferences.PrintIndentEquations != 0 ? kContinuationIndent : 0;
   }
   ~TEquationPrinter() {
-    PrintSurface* canvas = PrintState.Canvas;
+    PrintSurface* canvas = OutputState.PrintState.Canvas;
     if (canvas == nullptr) return;
-    canvas->SelectFont(DisplayFonts[1].Printer);
+    canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
     canvas->SetTextColor(0x000000);
     for (FontHandle font : fonts_) {
       if (font != 0) canvas->DeletePrinterFont(font);
@@ -49,7 +50,7 @@ class TEquationPrinter {
  private:
   int32_t TabbedWidth(int32_t x, const std::string& text);
   int32_t PrintTabbedText(int32_t x, int32_t y, const std::string& text);
-  int32_t LineY() const { return PrintState.CurrentLine * PrintLineHeight; }
+  int32_t LineY() const { return OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight; }
 
   std::array<int32_t, 4> styleOfKind_{};
   std::array<FontHandle, 5> fonts_{};  // by style code
@@ -62,22 +63,22 @@ class TEquationPrinter {
 };
 
 FontHandle TEquationPrinter::SelectPrintFont(int kind) {
-  PrintSurface* canvas = PrintState.Canvas;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
   int32_t style = kind >= 1 && kind <= 3 ? styleOfKind_[static_cast<size_t>(kind)] : 1;
   if (style < 1 || style > 4) style = 1;
   FontHandle& font = fonts_[static_cast<size_t>(style)];
   if (font == 0 && canvas != nullptr) {
     TPrinterFontRequest request;
     request.Face = PrinterFontFace();
-    request.Height = TextSizePoints(Preferences.PrinterFontSize);
+    request.Height = TextSizePoints(ModelState.Preferences.PrinterFontSize);
     request.Weight = style == 2 ? 700 : 400;
     request.Italic = style == 3;
     request.Underline = style == 4;
     font = canvas->CreatePrinterFont(request);
   }
   uint32_t colour = 0x000000;
-  if (Preferences.PrintInColor != 0 && (kind == 2 || kind == 3)) {
-    colour = PaletteColorRGB(kind == 2 ? Preferences.CommentColor1 : Preferences.CommentColor2);
+  if (ModelState.Preferences.PrintInColor != 0 && (kind == 2 || kind == 3)) {
+    colour = PaletteColorRGB(kind == 2 ? ModelState.Preferences.CommentColor1 : ModelState.Preferences.CommentColor2);
   }
   if (canvas != nullptr) {
     canvas->SelectFont(font);
@@ -89,7 +90,7 @@ FontHandle TEquationPrinter::SelectPrintFont(int kind) {
 
 // One tab stop width, counted from the left margin.
 int32_t TEquationPrinter::TabbedWidth(int32_t x, const std::string& text) {
-  PrintSurface* canvas = PrintState.Canvas;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
   int32_t at = x;
   size_t from = 0;
   while (from <= text.size()) {
@@ -97,14 +98,14 @@ int32_t TEquationPrinter::TabbedWidth(int32_t x, const std::string& text) {
     const std::string piece = text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
     if (!piece.empty()) at += canvas->TextWidth(piece);
     if (tab == std::string::npos) break;
-    at = PrintLeftMargin + ((at - PrintLeftMargin) / tabWidth_ + 1) * tabWidth_;
+    at = OutputState.PrintLeftMargin + ((at - OutputState.PrintLeftMargin) / tabWidth_ + 1) * tabWidth_;
     from = tab + 1;
   }
   return at - x;
 }
 
 int32_t TEquationPrinter::PrintTabbedText(int32_t x, int32_t y, const std::string& text) {
-  PrintSurface* canvas = PrintState.Canvas;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
   int32_t at = x;
   size_t from = 0;
   while (from <= text.size()) {
@@ -115,7 +116,7 @@ int32_t TEquationPrinter::PrintTabbedText(int32_t x, int32_t y, const std::strin
       at += canvas->TextWidth(piece);
     }
     if (tab == std::string::npos) break;
-    at = PrintLeftMargin + ((at - PrintLeftMargin) / tabWidth_ + 1) * tabWidth_;
+    at = OutputState.PrintLeftMargin + ((at - OutputState.PrintLeftMargin) / tabWidth_ + 1) * tabWidth_;
     from = tab + 1;
   }
   return at - x;
@@ -143,10 +144,10 @@ void TEquationPrinter::PrintEquationLine(const std::string& s) {
   const auto drawPart = [&](int64_t from, int64_t to) {
     const std::string text = part(from, to);
     if (text.empty()) return;
-    PrintTabbedText(PrintLeftMargin + xi + x, LineY(), text);
+    PrintTabbedText(OutputState.PrintLeftMargin + xi + x, LineY(), text);
     lineEmpty = false;
   };
-  while (i < len && !AbortRequested) {
+  while (i < len && !CoreState.AbortRequested) {
     ++i;
     const char c = i < len ? s[static_cast<size_t>(i)] : '\0';
     const char next = i + 1 < len ? s[static_cast<size_t>(i + 1)] : '\0';
@@ -192,13 +193,13 @@ void TEquationPrinter::PrintEquationLine(const std::string& s) {
     }
     if (runKind != 0) {
       SelectPrintFont(runKind);
-      x += PrintTabbedText(PrintLeftMargin + xi + x, LineY(), part(start, runEnd));
+      x += PrintTabbedText(OutputState.PrintLeftMargin + xi + x, LineY(), part(start, runEnd));
       lineEmpty = false;
       SelectPrintFont(followingKind);
       start = runEnd;
     }
     // Does the text from start up to and including i still fit?
-    const int32_t width = TabbedWidth(PrintLeftMargin + xi + x, part(start, i + 1));
+    const int32_t width = TabbedWidth(OutputState.PrintLeftMargin + xi + x, part(start, i + 1));
     if (width + x > printableWidth_ - xi) {
       int64_t b = i - 1;
       while (b > start && !IsPrintBreakCharacter(s[static_cast<size_t>(b)])) --b;
@@ -232,7 +233,7 @@ void TEquationPrinter::PrintEquationLine(const std::string& s) {
 }  // namespace
 
 void PrintEquationsText(const std::string& text, int32_t screenPixelsPerInch) {
-  if (PrintState.Canvas == nullptr) return;
+  if (OutputState.PrintState.Canvas == nullptr) return;
   // The editor's lines: a final line break opens no further line.
   std::vector<std::string> lines;
   size_t from = 0;
@@ -248,10 +249,10 @@ void PrintEquationsText(const std::string& text, int32_t screenPixelsPerInch) {
   TEquationPrinter printer(screenPixelsPerInch);
   printer.SelectPrintFont(1);
   for (const std::string& line : lines) {
-    if (PrintPageState >= kPageStateCancel) break;
+    if (OutputState.PrintPageState >= kPageStateCancel) break;
     if (line.empty()) {
       PrintAdvanceLines(1);
-      PrintState.Canvas->DrawText(PrintLeftMargin, PrintState.CurrentLine * PrintLineHeight, " ");
+      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, " ");
     } else {
       printer.PrintEquationLine(line.size() > kPrintedLineLimit ? line.substr(0, kPrintedLineLimit) : line);
     }
@@ -259,32 +260,32 @@ void PrintEquationsText(const std::string& text, int32_t screenPixelsPerInch) {
 }
 
 bool PrintEquationSelection(const std::string& selection, const std::string& documentName) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   const std::string title = documentName.empty() ? "(Untitled)" : documentName;
   if (!BeginPrintJob(title, 1)) {
-    Printing = false;
+    OutputState.Printing = false;
     return false;
   }
-  PrintSurface* canvas = PrintState.Canvas;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
   PrintAdvanceLines(1);
-  canvas->SelectFont(DisplayFonts[1].Printer);
-  int32_t x = PrintLeftMargin;
-  int32_t y = PrintState.CurrentLine * PrintLineHeight;
+  canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
+  int32_t x = OutputState.PrintLeftMargin;
+  int32_t y = OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight;
   const auto newLine = [&] {
     PrintAdvanceLines(1);
-    x = PrintLeftMargin;
-    y = PrintState.CurrentLine * PrintLineHeight;
+    x = OutputState.PrintLeftMargin;
+    y = OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight;
   };
   for (const char c : selection) {
-    if (PrintPageState >= kPageStateCancel) break;
+    if (OutputState.PrintPageState >= kPageStateCancel) break;
     if (c == '\n') continue;
     if (c == '\r') {
       newLine();
       continue;
     }
-    if (x + 2 * PrintLeftMargin > PrintState.PageWidth && c != '\0' && std::strchr(" +-/*({", c) != nullptr) {
+    if (x + 2 * OutputState.PrintLeftMargin > OutputState.PrintState.PageWidth && c != '\0' && std::strchr(" +-/*({", c) != nullptr) {
       newLine();
       if (c == ' ') continue;
     }
@@ -293,7 +294,7 @@ bool PrintEquationSelection(const std::string& selection, const std::string& doc
     x += canvas->TextWidth(text);
   }
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   return true;
 }
 

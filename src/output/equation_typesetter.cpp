@@ -10,14 +10,18 @@
 #include "core/number_text.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "language/conditionals.h"
+#include "language/language_state.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "output/display_names.h"
 #include "units/constants.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -27,7 +31,6 @@ namespace {
 // is never shown.
 constexpr int32_t kLastUserLabel = 30000;
 constexpr int32_t kHiddenLabel = 99999;
-constexpr int32_t kFirstRepeatLabel = 32000;
 
 // The value a constant typed as 3.14159265359 has, which is shown as pi.
 constexpr Extended kTypedPi = 3.14159265359L;
@@ -54,7 +57,7 @@ TTypesetWalk::~TTypesetWalk() {
 bool TTypesetWalk::Push(TFormatBox* list) {
   if (Stack.size() >= kMaxBoxStackDepth) {
     DisposeFormatEqn(list);
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgStackLimit;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgStackLimit;
     return false;
   }
   Stack.push_back(list);
@@ -67,14 +70,14 @@ TFormatBox* TTypesetWalk::Pop() {
   return list;
 }
 
-void SetFunctionCodeLayout(FunctionCodeLayout layout) { InstalledFunctionCodeLayout = layout; }
+void SetFunctionCodeLayout(FunctionCodeLayout layout) { OutputState.Seams.FunctionLayout = layout; }
 
 // --- Constants -----------------------------------------------------------------------------
 
 std::string ConstantText(Extended x) {
   // As typed: the fewest digits that give the same number back.
   std::string text = RoundTripText(x);
-  SignificantDigits = 4;
+  CoreState.SignificantDigits = 4;
   if (x > 1000000 || x < -1000000) {
     for (size_t p = text.find("0E"); p != std::string::npos; p = text.find("0E")) text.erase(p, 1);
   }
@@ -98,7 +101,7 @@ std::string ConstantText(Extended x) {
 
 TFormatBox* FormatConstant(TFormattedForm& form, Extended x) {
   if (x == kTypedPi) {
-    SignificantDigits = 4;
+    CoreState.SignificantDigits = 4;
     TFormatBox* pi = form.NewBox(std::string(1, kCodeSymbolPi), form.BaseFontSize, 0);
     pi->Role = kRolePi;
     return pi;
@@ -124,7 +127,7 @@ TFormatBox* BinaryOperator(TTypesetWalk& walk, TFormatBox* left, TFormatBox* rig
   TFormatBox* op = nullptr;
   switch (kind) {
     case OpSeparator:
-      op = form.NewBox(std::string(1, ArgumentSeparator) + " ", form.BaseFontSize, 0);
+      op = form.NewBox(std::string(1, CoreState.ArgumentSeparator) + " ", form.BaseFontSize, 0);
       break;
     case OpAdd:
       op = form.NewBox(" + ", form.BaseFontSize, 0);
@@ -233,7 +236,7 @@ TFormatBox* TakeStringText(TTypesetWalk& walk) {
 
 // "X[3]" shows its index as a subscript while subscripts are displayed.
 void ArrayIndexAsSubscript(std::string& name) {
-  if (Preferences.ShowSubscripts == 0 || name.empty() || name.back() != ']') return;
+  if (ModelState.Preferences.ShowSubscripts == 0 || name.empty() || name.back() != ']') return;
   const size_t open = name.find('[');
   if (open == std::string::npos) return;
   name[open] = '_';
@@ -253,7 +256,7 @@ size_t SubscriptStart(const std::string& name) {
 TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairHalf) {
   TFormattedForm& form = walk.Form;
   std::string name = v.Name;
-  if (pairHalf && CurrentProgramUnit != nullptr && CurrentProgramUnit->UnitComplexMode != 0 && name.size() >= 2) {
+  if (pairHalf && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0 && name.size() >= 2) {
     name.resize(name.size() - 2);  // the part suffix of a complex variable
   }
   ArrayIndexAsSubscript(name);
@@ -262,7 +265,7 @@ TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairH
   bool greekSub = false;
   bool greekSub2 = false;
   const size_t p = SubscriptStart(name);
-  if (Preferences.ShowSubscripts != 0 && p != std::string::npos && p + 1 < name.size()) {
+  if (ModelState.Preferences.ShowSubscripts != 0 && p != std::string::npos && p + 1 < name.size()) {
     const std::string after = name.substr(p + 1);
     const size_t n = after.find('_');
     std::string first;
@@ -285,7 +288,7 @@ TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairH
 TFormatBox* LocalBox(TTypesetWalk& walk, int32_t index) {
   std::string name;
   if (index < 0) {
-    const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-index) : nullptr;
+    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
     if (v == nullptr) return nullptr;
     name = v->Name;
   } else {
@@ -301,10 +304,10 @@ TFormatBox* LocalBox(TTypesetWalk& walk, int32_t index) {
 }
 
 TFormatBox* BuiltinConstant(TTypesetWalk& walk, int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= ConstantsList.size()) return nullptr;
-  const TConstantRecord& c = ConstantsList[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= UnitsState.ConstantsList.size()) return nullptr;
+  const TConstantRecord& c = UnitsState.ConstantsList[static_cast<size_t>(index)];
   TFormattedForm& form = walk.Form;
-  const bool si = DocumentSettings.UnitSystem == 0;
+  const bool si = ModelState.DocumentSettings.UnitSystem == 0;
   std::string units = si ? c.SIUnits : c.EnglishUnits;
   MarkSuperscripts(units, kMaxBoxText);
   TFormatBox* value = form.NewBox(si ? c.SIValueText : c.EnglishValueText, form.BaseFontSize, 0);
@@ -331,7 +334,7 @@ TFormatBox* LayoutCall1(TFormattedForm& form, const std::string& name, TFormatBo
 }
 
 TFormatBox* LayoutCall2(TFormattedForm& form, const std::string& name, TFormatBox* a, TFormatBox* b, bool withSep) {
-  TFormatBox* sep = form.NewBox(withSep ? std::string(1, ArgumentSeparator) + " " : std::string(" "),
+  TFormatBox* sep = form.NewBox(withSep ? std::string(1, CoreState.ArgumentSeparator) + " " : std::string(" "),
                                 form.BaseFontSize, 0);
   SetLeft(sep, RightEdge(form, a));
   form.AlignMidLines(a, sep);
@@ -419,7 +422,7 @@ class Walker {
 
   // Runs the loop; false when the walk ended without a layout.
   bool Run() {
-    while (walk_.CodePosition < eq_.Code.size() && CalcErrorCode <= 0 && !walk_.Finished) {
+    while (walk_.CodePosition < eq_.Code.size() && CoreState.CalcErrorCode <= 0 && !walk_.Finished) {
       const int32_t c = eq_.Code[walk_.CodePosition++];
       if (c <= 0) {
         if (!Operand(c)) return false;
@@ -435,12 +438,12 @@ class Walker {
 
   bool Underflow(size_t n, int32_t error) {
     if (walk_.Has(n)) return false;
-    if (CalcErrorCode <= 0) CalcErrorCode = error;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = error;
     return true;
   }
 
   bool Malformed() {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
   }
 
@@ -453,7 +456,7 @@ class Walker {
         return walk_.Push(FormatConstant(form_, x));
       }
       case CodeVariable: {
-        const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(NextItem()) : nullptr;
+        const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(NextItem()) : nullptr;
         if (v == nullptr) return Malformed();
         const bool pairHalf = ItemAt(eq_, walk_.CodePosition) == CodeComplexVariable;
         return walk_.Push(VariableBox(walk_, *v, pairHalf));
@@ -464,7 +467,7 @@ class Walker {
         const bool pairHalf = walk_.CodePosition >= 3 && ItemAt(eq_, walk_.CodePosition - 3) == CodeVariable;
         const int32_t index = NextItem();
         if (pairHalf) return true;
-        const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
+        const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
         if (v == nullptr) return Malformed();
         return walk_.Push(VariableBox(walk_, *v, false));
       }
@@ -477,9 +480,9 @@ class Walker {
         const int32_t n = NextItem();
         if (n > kLastUserLabel) {
           if (n > kFirstRepeatLabel) {
-            PendingUntilLabel = n;
+            OutputState.PendingUntilLabel = n;
           } else {
-            PendingElseLabel = n;
+            OutputState.PendingElseLabel = n;
           }
           throw TWalkEnd{};
         }
@@ -502,7 +505,7 @@ class Walker {
       case CodeTableName:
         return walk_.Push(form_.NewBox("TableName$", form_.BaseFontSize, 0));
       case CodeImaginaryUnit:
-        return walk_.Push(form_.NewBox(std::string(1, ComplexLetter), form_.BaseFontSize, 0));
+        return walk_.Push(form_.NewBox(std::string(1, LanguageState.ComplexLetter), form_.BaseFontSize, 0));
       case CodeDegreeSuffix:
       case CodeRadianSuffix: {
         if (walk_.Stack.empty()) return true;
@@ -517,7 +520,7 @@ class Walker {
       }
       case CodeOutputListEnd:
         // A call of a subprogram or module, laid out by its builder.
-        if (InstalledFunctionCodeLayout != nullptr) InstalledFunctionCodeLayout(walk_, c);
+        if (OutputState.Seams.FunctionLayout != nullptr) OutputState.Seams.FunctionLayout(walk_, c);
         return true;
       default:
         return true;  // passed over
@@ -551,7 +554,7 @@ class Walker {
       default:
         break;
     }
-    if (InstalledFunctionCodeLayout != nullptr && InstalledFunctionCodeLayout(walk_, c)) return true;
+    if (OutputState.Seams.FunctionLayout != nullptr && OutputState.Seams.FunctionLayout(walk_, c)) return true;
     if (const char* name = PlainFunctionName(c)) {
       if (Underflow(1, kMsgSyntaxError)) return false;
       return walk_.Push(LayoutCall1(form_, name, walk_.Pop()));
@@ -666,7 +669,7 @@ class Walker {
     if (text == nullptr) {
       DisposeFormatEqn(left);
       DisposeFormatEqn(right);
-      if (CalcErrorCode <= 0) CalcErrorCode = kMsgIfOperator;
+      if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgIfOperator;
       return false;
     }
     TFormatBox* relation = form_.NewBox(text, form_.BaseFontSize, 0);
@@ -692,13 +695,13 @@ class Walker {
       target = then->Code.size() >= 2 && then->Code[0] == CodeGotoLabel ? then->Code[1] : then->Label;
     }
     const bool until = target > kFirstRepeatLabel;
-    if (until && IfDepth > 0) IfDepth -= 1;
+    if (until && OutputState.IfDepth > 0) OutputState.IfDepth -= 1;
     TFormatBox* keyword = form_.NewBox(until ? "Until " : "If  ", form_.BaseFontSize, 0);
     StartAt(condition, keyword->Rect.Right);
     form_.AlignMidLines(keyword, condition);
     keyword->Next = condition;
     if (!until) {
-      IfDepth += 1;
+      OutputState.IfDepth += 1;
       TFormatBox* then = form_.NewBox("  Then", form_.BaseFontSize, 0);
       SetLeft(then, LastBox(condition)->Rect.Right);
       form_.AlignMidLines(condition, then);
@@ -758,7 +761,7 @@ void AppendDuplicateTail(TFormattedForm& form, TFormatBox*& list, const TDuplica
   bool first = true;
   for (const TDuplicateDescriptionLoop* l = loops; l != nullptr; l = l->Next) {
     if (l->Substituted == 0) continue;
-    TFormatBox* lead = place(first ? "for " : std::string(1, ArgumentSeparator), true, false);
+    TFormatBox* lead = place(first ? "for " : std::string(1, CoreState.ArgumentSeparator), true, false);
     lead->Role = kRoleBreakOperator;
     first = false;
     place(" " + l->IndexName, false, false);
@@ -781,7 +784,7 @@ TFormatBox* doFormatEqn(TFormattedForm& form, const TEquationRecord* eq, int32_t
   }
   form.LineTop = y;
   form.IntegralSlashForm = false;
-  CurrentEquation = const_cast<TEquationRecord*>(eq);
+  ModelState.CurrentEquation = const_cast<TEquationRecord*>(eq);
 
   TTypesetWalk walk(form, *eq);
   walk.InFunction = inFunction;
@@ -803,16 +806,16 @@ TFormatBox* doFormatEqn(TFormattedForm& form, const TEquationRecord* eq, int32_t
       // even label after it where a block with ELSE ends. An ELSE part is
       // entered only past the THEN part's jump to that even label, the
       // GOTO just before; every other label of a block ends it.
-      if (n == PendingElseLabel) PendingElseLabel = 0;
-      const bool elseStart = n % 2 == 1 && PendingElseLabel == n + 1;
-      if (elseStart) return KeywordLine(form, "Else", form.IndentStep * IfDepth - form.IndentStep / 2);
-      if (IfDepth > 0) {
-        IfDepth -= 1;
-        return KeywordLine(form, "EndIf", form.IndentStep * IfDepth);
+      if (n == OutputState.PendingElseLabel) OutputState.PendingElseLabel = 0;
+      const bool elseStart = n % 2 == 1 && OutputState.PendingElseLabel == n + 1;
+      if (elseStart) return KeywordLine(form, "Else", form.IndentStep * OutputState.IfDepth - form.IndentStep / 2);
+      if (OutputState.IfDepth > 0) {
+        OutputState.IfDepth -= 1;
+        return KeywordLine(form, "EndIf", form.IndentStep * OutputState.IfDepth);
       }
     } else if (n >= kFirstRepeatLabel) {
-      TFormatBox* line = KeywordLine(form, "Repeat", form.IndentStep * IfDepth);
-      IfDepth += 1;
+      TFormatBox* line = KeywordLine(form, "Repeat", form.IndentStep * OutputState.IfDepth);
+      OutputState.IfDepth += 1;
       return line;
     }
 
@@ -820,23 +823,23 @@ TFormatBox* doFormatEqn(TFormattedForm& form, const TEquationRecord* eq, int32_t
   } catch (const TWalkEnd&) {
     return nullptr;
   } catch (const std::bad_alloc&) {
-    CalcErrorCode = kMsgOutOfMemory;
+    CoreState.CalcErrorCode = kMsgOutOfMemory;
     return nullptr;
   }
 
   if (walk.Stack.empty()) return nullptr;
-  if (walk.Stack.size() > 1 && CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-  if (CalcErrorCode > 0) return nullptr;
+  if (walk.Stack.size() > 1 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  if (CoreState.CalcErrorCode > 0) return nullptr;
   TFormatBox* result = walk.Pop();
   try {
     if (duplicate != nullptr) AppendDuplicateTail(form, result, duplicate->Loops);
   } catch (const std::bad_alloc&) {
     DisposeFormatEqn(result);
-    CalcErrorCode = kMsgOutOfMemory;
+    CoreState.CalcErrorCode = kMsgOutOfMemory;
     return nullptr;
   }
   if (inFunction > 0) {
-    result->Indent = form.IndentStep * (result->Indented != 0 ? IfDepth - 1 : IfDepth);
+    result->Indent = form.IndentStep * (result->Indented != 0 ? OutputState.IfDepth - 1 : OutputState.IfDepth);
   }
   return result;
 }

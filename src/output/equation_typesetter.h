@@ -20,14 +20,6 @@ struct TSubstanceBase;
 struct TSumRecord;
 struct TArgumentListRecord;
 
-// Block structure carried from one statement of a routine to the next: the
-// depth of open If and Repeat blocks and the labels the rewriting's GOTOs
-// named last (the window sets IfDepth to 0 before each routine). Members
-// of the output state (output/output_state.h).
-extern int32_t& IfDepth;
-extern int32_t& PendingElseLabel;
-extern int32_t& PendingUntilLabel;
-
 // The deepest operand stack a statement may build. The compiler's
 // statements (at most 255 characters) stay far below it; deeper code sets
 // CalcErrorCode kMsgStackLimit and shows nothing.

@@ -7,6 +7,7 @@
 
 #include "core/locale_settings.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/display_names.h"
 #include "output/drawing.h"
 #include "output/print_engine.h"
@@ -17,7 +18,7 @@ namespace {
 
 bool Visible(const TFormatBox& b) { return b.FontSize > 0; }
 
-bool SubscriptsShown() { return Preferences.ShowSubscripts != 0; }
+bool SubscriptsShown() { return ModelState.Preferences.ShowSubscripts != 0; }
 
 void Unite(TRect& u, const TRect& r) {
   u.Left = std::min(u.Left, r.Left);
@@ -197,14 +198,14 @@ TFormattedForm::~TFormattedForm() {
 void TFormattedForm::SetupFonts() {
   FontFamily = 1;
   int32_t points = 10;
-  if (Printing) {
+  if (OutputState.Printing) {
     static constexpr int32_t kPrinted[] = {9, 8, 9, 10, 11, 12, 14};
-    const int32_t index = Preferences.PrinterFontSize;
+    const int32_t index = ModelState.Preferences.PrinterFontSize;
     points = index >= 0 && index <= 6 ? kPrinted[index] : 9;
   } else {
     // An index the list does not have gets the default size.
     static constexpr int32_t kScreen[] = {10, 9, 10, 12, 14, 16, 18};
-    const int32_t index = Preferences.DisplayFontSize;
+    const int32_t index = ModelState.Preferences.DisplayFontSize;
     points = index >= 0 && index <= 6 ? kScreen[index] : 10;
   }
   BaseFontSize = std::min(points * 96 / 72, 28);
@@ -215,11 +216,11 @@ void TFormattedForm::SetupFonts() {
   for (int32_t style : {1, 2, 0}) TextSizeStyle(BaseFontSize, style);
   LineHeight = GetFontHeight("Hg");
   TextLineHeight = LineHeight;
-  LineStep = LineHeight * 3 / 4 + 1;
-  if (Printing) {
-    LineHeight = PrintLineHeight;
-    LineStep = PrintState.PageHeight / std::max(1, PrintState.LinesPerPage);
-    LineStep = (LineStep + 1) / 2 * 2;
+  OutputState.LineStep = LineHeight * 3 / 4 + 1;
+  if (OutputState.Printing) {
+    LineHeight = OutputState.PrintLineHeight;
+    OutputState.LineStep = OutputState.PrintState.PageHeight / std::max(1, OutputState.PrintState.LinesPerPage);
+    OutputState.LineStep = (OutputState.LineStep + 1) / 2 * 2;
   }
 }
 
@@ -227,7 +228,7 @@ void TFormattedForm::TextSizeStyle(int32_t size, int32_t style) {
   size = std::clamp(size, 6, 28);
   TCanvasFont font;
   font.Face = style == 5 ? "Symbol" : "Arial";
-  font.Height = std::max(1, size * PixelScaleY);
+  font.Height = std::max(1, size * OutputState.PixelScaleY);
   font.Bold = style == 1;
   font.Italic = style == 2;
   font.Underline = style == 4;
@@ -564,11 +565,11 @@ void TFormattedForm::DrawUnderScoreString(std::string text, int32_t a, bool brea
       const int32_t y = PenY * VerticalScale;
       const bool capital = !text.empty() && text[0] >= 'A' && text[0] <= 'Z';
       if (accent == '_') {
-        DrawBarAccent(*canvas_, capital ? "Gh" : "gh", x0, PixelScaleX, PenX - x0 + 1, y);
+        DrawBarAccent(*canvas_, capital ? "Gh" : "gh", x0, OutputState.PixelScaleX, PenX - x0 + 1, y);
       } else if (accent == '^') {
-        DrawHatAccent(*canvas_, "gh", x0, PixelScaleX, PenX - x0, y - 1);
+        DrawHatAccent(*canvas_, "gh", x0, OutputState.PixelScaleX, PenX - x0, y - 1);
       } else {
-        const int32_t r = std::max(1, PixelScaleY);
+        const int32_t r = std::max(1, OutputState.PixelScaleY);
         const int32_t cx = x0 + (PenX - x0) / 2;
         canvas_->FillEllipse(TRect{cx - r, y - r, cx + r, y + r}, kRgbBlack);
         canvas_->SetTransparentText(true);
@@ -583,7 +584,7 @@ void TFormattedForm::DrawUnderScoreString(std::string text, int32_t a, bool brea
       }
       if (inSub) {
         if (!last) {
-          run += ArgumentSeparator;
+          run += CoreState.ArgumentSeparator;
           select(a - 2, greekSubscript2 ? 5 : 0);
         }
       } else {
@@ -663,7 +664,7 @@ void DrawHalfEllipse(Canvas& canvas, const TRect& r, bool left) {
 
 void TFormattedForm::DrawFormattedEqn(const TFormatBox* list, int32_t x, int32_t y) {
   int32_t level = 0;
-  canvas_->SetPen(canvas_->TextColor(), std::max(1, PixelScaleX));
+  canvas_->SetPen(canvas_->TextColor(), std::max(1, OutputState.PixelScaleX));
   for (const TFormatBox* b = list; b != nullptr; b = b->Next) {
     if (b->FontSize <= 0) continue;
     const int32_t w = b->Width;
@@ -741,19 +742,19 @@ void TFormattedForm::DrawFormattedEqn(const TFormatBox* list, int32_t x, int32_t
 
 // --- Lines ----------------------------------------------------------------------------------------
 
-int32_t TFormattedForm::LinesFor(int32_t h) const { return (2 * h + LineStep - 1) / std::max(1, LineStep); }
+int32_t TFormattedForm::LinesFor(int32_t h) const { return (2 * h + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep); }
 
 void TFormattedForm::AdvanceLine(int32_t& y, int32_t h) {
-  if (!Printing) {
+  if (!OutputState.Printing) {
     y += h;
     return;
   }
   h = (h + 1) / 2 * 2;
-  y += LinesFor(h) * LineStep / 2;
-  if (y >= PageHeight - LineStep * 3 / 2) {
+  y += LinesFor(h) * OutputState.LineStep / 2;
+  if (y >= PageHeight - OutputState.LineStep * 3 / 2) {
     PrintNewPage();
-    y = PrintState.CurrentLine * LineStep;
-    y += LinesFor(h) * LineStep / 2;
+    y = OutputState.PrintState.CurrentLine * OutputState.LineStep;
+    y += LinesFor(h) * OutputState.LineStep / 2;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "output/canvas.h"
+#include "output/output_state.h"
 
 namespace voq {
 
@@ -76,14 +77,6 @@ inline constexpr char kCodeMiddleDot = static_cast<char>(183);
 inline constexpr char kCodeSymbolPi = static_cast<char>(227);  // drawn as p of the Symbol face
 
 inline constexpr size_t kMaxBoxText = 30;
-
-// Device units per screen pixel: 1 on the screen and in clipboard copies,
-// printer over screen resolution while printing. Members of the output
-// state (output/output_state.h).
-extern int32_t& PixelScaleX;
-extern int32_t& PixelScaleY;
-// Half-line step of printed formatted equations (SetupFonts).
-extern int32_t& LineStep;
 
 // --- List operations that need no measuring ---
 
@@ -217,8 +210,8 @@ class TFormattedForm {
   // The output boxes collected for a CALL of an external procedure.
   TFormatBox* ExternalCallBoxes = nullptr;
 
-  int32_t Px(int32_t n) const { return n * PixelScaleX; }
-  int32_t Py(int32_t n) const { return n * PixelScaleY; }
+  int32_t Px(int32_t n) const { return n * OutputState.PixelScaleX; }
+  int32_t Py(int32_t n) const { return n * OutputState.PixelScaleY; }
 
  private:
   Canvas* canvas_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 
 namespace voq {
@@ -24,7 +25,7 @@ class CommentWriter {
   CommentWriter(TFormattedForm& form, const std::string& text, const TCommentPlace& place, const TCommentLook& look)
       : form_(form), text_(text), place_(place), look_(look) {
     base_ = form.BaseFontSize;
-    lineAdvance_ = Printing ? LineStep : form.LineHeight * 4 / 3;
+    lineAdvance_ = OutputState.Printing ? OutputState.LineStep : form.LineHeight * 4 / 3;
     pen_ = place.X;
     y_ = place.Y;
     wordStart_ = pen_;
@@ -36,7 +37,7 @@ class CommentWriter {
     const size_t n = text_.size();
     for (size_t i = 0; i < n; ++i) {
       const char c = text_[i];
-      if (Printing && pen_ >= place_.PageRight - place_.RightMargin) NewLine(i);
+      if (OutputState.Printing && pen_ >= place_.PageRight - place_.RightMargin) NewLine(i);
       if (c == '\r' || c == '\n') {
         if (i + 1 < n && (text_[i + 1] == '\r' || text_[i + 1] == '\n') && text_[i + 1] != c) ++i;
         EndScript();
@@ -62,7 +63,7 @@ class CommentWriter {
         if (script_ == TScript::Normal) {
           script_ = wanted;
           depth_ = 0;
-          if (c == '[' && !Printing) pen_ += 1;
+          if (c == '[' && !OutputState.Printing) pen_ += 1;
           continue;
         }
         if (c != '^' || script_ == TScript::Raised) {
@@ -104,8 +105,8 @@ class CommentWriter {
 
  private:
   int32_t TabWidth() const {
-    int32_t width = Preferences.TabWidth / 100;
-    if (Printing) width = width * PixelScaleX;
+    int32_t width = ModelState.Preferences.TabWidth / 100;
+    if (OutputState.Printing) width = width * OutputState.PixelScaleX;
     if (width < 1) width = form_.Px(36);  // 3/8 inch
     return width;
   }
@@ -134,7 +135,7 @@ class CommentWriter {
   // On paper, a pen close to the right margin breaks the line at the next
   // blank or operator when the rest would not fit.
   bool WrapBefore(char c, size_t i) {
-    if (!Printing || !IsLineBreakChance(c)) return false;
+    if (!OutputState.Printing || !IsLineBreakChance(c)) return false;
     if (pen_ <= place_.PageRight - place_.RightMargin * 5 / 2) return false;
     form_.TextSizeStyle(base_, look_.FontStyle);
     if (form_.StringWidth(text_.substr(i)) <= place_.RightMargin) return false;
@@ -151,8 +152,8 @@ class CommentWriter {
     const int32_t to = pen_;
     const int32_t top = y_ + form_.Py(1);
     const int32_t middle = (from + to) / 2;
-    const int32_t r = std::max<int32_t>(1, PixelScaleX);
-    canvas.SetPen(look_.Colour, std::max<int32_t>(1, PixelScaleX));
+    const int32_t r = std::max<int32_t>(1, OutputState.PixelScaleX);
+    canvas.SetPen(look_.Colour, std::max<int32_t>(1, OutputState.PixelScaleX));
     if (name == "dot") {
       canvas.FillEllipse(TRect{middle - r, top - r, middle + r + 1, top + r + 1}, look_.Colour);
     } else if (name == "bar") {

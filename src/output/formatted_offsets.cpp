@@ -28,8 +28,8 @@ bool UnpackStatementOffsets(const uint8_t* data, size_t size, size_t& pos);
 
 void TakeFormattedOffset(TEquationRecord& e) {
   if (e.TextStart <= 0) return;
-  const auto it = FormattedOffsets.find(e.TextStart);
-  if (it == FormattedOffsets.end()) return;
+  const auto it = OutputState.FormattedOffsets.find(e.TextStart);
+  if (it == OutputState.FormattedOffsets.end()) return;
   e.OffsetX = it->second.first;
   e.OffsetY = it->second.second;
 }
@@ -37,15 +37,15 @@ void TakeFormattedOffset(TEquationRecord& e) {
 void KeepFormattedOffset(const TEquationRecord& e) {
   if (e.TextStart <= 0) return;
   if (e.OffsetX == 0 && e.OffsetY == 0) {
-    FormattedOffsets.erase(e.TextStart);
+    OutputState.FormattedOffsets.erase(e.TextStart);
   } else {
-    FormattedOffsets[e.TextStart] = {e.OffsetX, e.OffsetY};
+    OutputState.FormattedOffsets[e.TextStart] = {e.OffsetX, e.OffsetY};
   }
 }
 
 std::pair<int32_t, int32_t> HeaderOffset(uint8_t line, const std::string& upperName) {
-  const auto it = FormattedHeaderOffsets.find({line, upperName});
-  return it != FormattedHeaderOffsets.end() ? it->second : std::pair<int32_t, int32_t>{0, 0};
+  const auto it = OutputState.FormattedHeaderOffsets.find({line, upperName});
+  return it != OutputState.FormattedHeaderOffsets.end() ? it->second : std::pair<int32_t, int32_t>{0, 0};
 }
 
 void MoveHeaderLine(uint8_t line, const std::string& upperName, int32_t dx, int32_t dy) {
@@ -54,19 +54,19 @@ void MoveHeaderLine(uint8_t line, const std::string& upperName, int32_t dx, int3
   const int32_t nx = std::clamp(x + dx, -kMaxOffset, kMaxOffset);
   const int32_t ny = std::clamp(y + dy, -kMaxOffset, kMaxOffset);
   if (nx == 0 && ny == 0) {
-    FormattedHeaderOffsets.erase({line, upperName});
+    OutputState.FormattedHeaderOffsets.erase({line, upperName});
   } else {
-    FormattedHeaderOffsets[{line, upperName}] = {nx, ny};
+    OutputState.FormattedHeaderOffsets[{line, upperName}] = {nx, ny};
   }
 }
 
 namespace {
 
 void PackHeaderOffsets(std::vector<uint8_t>& out) {
-  if (FormattedHeaderOffsets.empty()) return;
+  if (OutputState.FormattedHeaderOffsets.empty()) return;
   out.insert(out.end(), kHeaderMark, kHeaderMark + 4);
-  AppendInt32LE(out, static_cast<int32_t>(FormattedHeaderOffsets.size()));
-  for (const auto& [key, offset] : FormattedHeaderOffsets) {
+  AppendInt32LE(out, static_cast<int32_t>(OutputState.FormattedHeaderOffsets.size()));
+  for (const auto& [key, offset] : OutputState.FormattedHeaderOffsets) {
     out.push_back(key.first);
     out.push_back(static_cast<uint8_t>(key.second.size()));
     out.insert(out.end(), key.second.begin(), key.second.end());
@@ -94,7 +94,7 @@ bool UnpackHeaderOffsets(const uint8_t* data, size_t size, size_t& pos) {
     read[{line, std::move(name)}] = {x, y};
     at += kHeaderRecordMin + length;
   }
-  FormattedHeaderOffsets = std::move(read);
+  OutputState.FormattedHeaderOffsets = std::move(read);
   pos = at;
   return true;
 }
@@ -113,10 +113,10 @@ bool UnpackFormattedOffsets(const uint8_t* data, size_t size, size_t& pos) {
 namespace {
 
 void PackStatementOffsets(std::vector<uint8_t>& out) {
-  if (FormattedOffsets.empty()) return;
+  if (OutputState.FormattedOffsets.empty()) return;
   out.insert(out.end(), kMark, kMark + 4);
-  AppendInt32LE(out, static_cast<int32_t>(FormattedOffsets.size()));
-  for (const auto& [position, offset] : FormattedOffsets) {
+  AppendInt32LE(out, static_cast<int32_t>(OutputState.FormattedOffsets.size()));
+  for (const auto& [position, offset] : OutputState.FormattedOffsets) {
     AppendInt32LE(out, position);
     AppendInt16LE(out, offset.first);
     AppendInt16LE(out, offset.second);
@@ -134,7 +134,7 @@ bool UnpackStatementOffsets(const uint8_t* data, size_t size, size_t& pos) {
     if (position <= 0) return false;
     read[position] = {GetInt16LE(p + 4), GetInt16LE(p + 6)};
   }
-  FormattedOffsets = std::move(read);
+  OutputState.FormattedOffsets = std::move(read);
   pos += 8 + static_cast<size_t>(n) * kRecordSize;
   return true;
 }
@@ -142,8 +142,8 @@ bool UnpackStatementOffsets(const uint8_t* data, size_t size, size_t& pos) {
 }  // namespace
 
 void ResetFormattedOffsets() {
-  FormattedOffsets.clear();
-  FormattedHeaderOffsets.clear();
+  OutputState.FormattedOffsets.clear();
+  OutputState.FormattedHeaderOffsets.clear();
 }
 
 }  // namespace voq

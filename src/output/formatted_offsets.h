@@ -18,11 +18,6 @@ namespace voq {
 
 struct TEquationRecord;
 
-// Text position -> (x, y) user offset, in screen units. This and the
-// header offsets below are members of the output state
-// (output/output_state.h).
-extern std::map<int32_t, std::pair<int16_t, int16_t>>& FormattedOffsets;
-
 // The statement's offset: the kept one for its text position (which the
 // statement then takes over), else its own.
 void TakeFormattedOffset(TEquationRecord& e);
@@ -37,7 +32,6 @@ inline constexpr uint8_t kRoutineHeaderLine = 1;
 inline constexpr uint8_t kRoutineEndLine = 2;
 inline constexpr uint8_t kUnitHeaderLine = 3;
 inline constexpr uint8_t kUnitEndLine = 4;
-extern std::map<std::pair<uint8_t, std::string>, std::pair<int32_t, int32_t>>& FormattedHeaderOffsets;
 // The line's offset, (0, 0) when it was never moved.
 std::pair<int32_t, int32_t> HeaderOffset(uint8_t line, const std::string& upperName);
 // Moves the line by (dx, dy) (each offset kept within +-32000); an offset

@@ -11,8 +11,10 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "language/equation_reader.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -52,9 +54,9 @@ bool HeaderKey(const TFormatRecord& r, uint8_t& line, std::string& name) {
   if (r.Statement != nullptr) return false;
   if (r.UnitIndex != 0) {
     const size_t u = static_cast<size_t>(std::abs(r.UnitIndex));
-    if (u >= ProgramUnitList.size() || ProgramUnitList[u] == nullptr) return false;
+    if (u >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[u] == nullptr) return false;
     line = r.UnitIndex > 0 ? kUnitHeaderLine : kUnitEndLine;
-    name = ProgramUnitList[u]->UpperName;
+    name = ModelState.ProgramUnitList[u]->UpperName;
     return true;
   }
   const TRoutineRecord* routine = RoutineAt(std::abs(r.RoutineIndex));
@@ -104,8 +106,8 @@ constexpr TRgb kIncludeColour = MakeRgb(0, 128, 0);
 // program, in text order.
 std::vector<TProgramUnitRecord*> UnitsToDraw() {
   std::vector<TProgramUnitRecord*> units;
-  for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-    TProgramUnitRecord* u = ProgramUnitList[k];
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+    TProgramUnitRecord* u = ModelState.ProgramUnitList[k];
     if (u == nullptr || u->IsLibraryUnit != 0 || u->FirstEquation == nullptr) continue;
     units.push_back(u);
   }
@@ -137,7 +139,7 @@ TFormatBox* BreakPrintedEquation(TFormattedForm& form, TFormatBox* list, int32_t
 int32_t TFormattedEquations::DrawFuncName(const std::string& name, int32_t style, int32_t x, int32_t y) {
   std::string shown = name.substr(0, 30);
   // An index is drawn as a subscript while subscripts are shown.
-  if (Preferences.ShowSubscripts != 0) std::replace(shown.begin(), shown.end(), '[', '_');
+  if (ModelState.Preferences.ShowSubscripts != 0) std::replace(shown.begin(), shown.end(), '[', '_');
   form_.MoveTOSK(x, y);
   form_.DrawUnderScoreString(shown, form_.BaseFontSize, false, false, false, false, 0, style);
   form_.MoveTOSK(form_.PenX, y);
@@ -152,8 +154,8 @@ int32_t TFormattedEquations::DrawFuncHeader(bool top, int32_t x, int32_t y, int3
   // The page place of the header is (x, y); the user's offset moves the
   // drawing only, so the hit record keeps the computed place.
   const auto [offsetX, offsetY] = HeaderOffset(top ? kRoutineHeaderLine : kRoutineEndLine, r->UpperName);
-  const int32_t ox = Printing ? offsetX * PixelScaleX : offsetX;
-  const int32_t oy = Printing ? offsetY * PixelScaleY : offsetY;
+  const int32_t ox = OutputState.Printing ? offsetX * OutputState.PixelScaleX : offsetX;
+  const int32_t oy = OutputState.Printing ? offsetY * OutputState.PixelScaleY : offsetY;
   const std::vector<std::string> common = top ? CommonNames(*r) : std::vector<std::string>{};
   const int32_t lines = common.empty() ? 1 : 2;
   int32_t pen = x + ox;
@@ -164,7 +166,7 @@ int32_t TFormattedEquations::DrawFuncHeader(bool top, int32_t x, int32_t y, int3
     pen += form_.StringWidth(s);
   };
   const std::string keyword = !top ? "End" : r->OutputCount > 0 ? "Procedure" : "Function";
-  if (selected && !CopyMode && !Printing) {
+  if (selected && !CopyMode && !OutputState.Printing) {
     form_.TextSizeStyle(form_.BaseFontSize, 1);
     const int32_t w = form_.StringWidth(keyword + " " + r->Name + " " + HeaderParameters(*r)) + form_.Px(20);
     canvas.FillRect(TRect{x + ox - 3, y + oy - 1, x + ox + w + 3, y + oy + lines * form_.LineHeight + 1},
@@ -182,7 +184,7 @@ int32_t TFormattedEquations::DrawFuncHeader(bool top, int32_t x, int32_t y, int3
     penY += form_.LineHeight;
     text("$Common ", 0);
     for (size_t k = 0; k < common.size(); ++k) {
-      if (k > 0) text(std::string(1, ArgumentSeparator) + " ", 0);
+      if (k > 0) text(std::string(1, CoreState.ArgumentSeparator) + " ", 0);
       pen = DrawFuncName(common[k], 0, pen, penY);
     }
     right = std::max(right, pen);
@@ -197,13 +199,13 @@ int32_t TFormattedEquations::DrawFuncHeader(bool top, int32_t x, int32_t y, int3
 }
 
 int32_t TFormattedEquations::DrawBlockHeader(bool top, int32_t x, int32_t y, int32_t unitIndex) {
-  const TProgramUnitRecord* u = ProgramUnitList[static_cast<size_t>(unitIndex)];
+  const TProgramUnitRecord* u = ModelState.ProgramUnitList[static_cast<size_t>(unitIndex)];
   Canvas& canvas = form_.TheCanvas();
   canvas.SetTextColor(MakeRgb(0, 0, 0));
   const bool selected = u->FormattedBytes[top ? 0 : 1] != 0;
   const auto [offsetX, offsetY] = HeaderOffset(top ? kUnitHeaderLine : kUnitEndLine, u->UpperName);
-  const int32_t ox = Printing ? offsetX * PixelScaleX : offsetX;
-  const int32_t oy = Printing ? offsetY * PixelScaleY : offsetY;
+  const int32_t ox = OutputState.Printing ? offsetX * OutputState.PixelScaleX : offsetX;
+  const int32_t oy = OutputState.Printing ? offsetY * OutputState.PixelScaleY : offsetY;
   int32_t pen = x + ox;
   auto text = [&](const std::string& s, int32_t style) {
     form_.TextSizeStyle(form_.BaseFontSize, style);
@@ -211,7 +213,7 @@ int32_t TFormattedEquations::DrawBlockHeader(bool top, int32_t x, int32_t y, int
     pen += form_.StringWidth(s);
   };
   const std::string keyword = !top ? "END" : u->IsSubprogram != 0 ? "SUBPROGRAM" : "MODULE";
-  if (selected && !CopyMode && !Printing) {
+  if (selected && !CopyMode && !OutputState.Printing) {
     form_.TextSizeStyle(form_.BaseFontSize, 1);
     const int32_t w = form_.StringWidth(keyword + " " + u->Name + " " + UnitParameters(*u)) + form_.Px(20);
     canvas.FillRect(TRect{x + ox - 3, y + oy - 1, x + ox + w + 3, y + oy + form_.LineHeight + 1}, kSelectionColour);
@@ -239,7 +241,7 @@ int32_t TFormattedEquations::StatementStart(const TEquationRecord& e) const {
     while (static_cast<size_t>(p) < text_.size() && (text_[static_cast<size_t>(p)] == ' ' || text_[static_cast<size_t>(p)] == '\t')) {
       ++p;
     }
-    for (const TCommentRecord& c : CommentRecordList) {
+    for (const TCommentRecord& c : LanguageState.CommentRecordList) {
       if (c.start - 1 == p && c.end >= p) {
         p = c.end + 1;
         moved = true;
@@ -256,7 +258,7 @@ std::string TFormattedEquations::TextWithoutComments(int32_t from, int32_t to) c
   to = std::min<int32_t>(to, static_cast<int32_t>(text_.size()));
   for (int32_t p = from; p < to; ++p) {
     bool inComment = false;
-    for (const TCommentRecord& c : CommentRecordList) {
+    for (const TCommentRecord& c : LanguageState.CommentRecordList) {
       if (p >= c.start - 1 && p <= c.end) {
         inComment = true;
         break;
@@ -297,8 +299,8 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
                                               int32_t nextLine, int32_t x0, int32_t& y) {
   int32_t shift = 0;
   statementLineTop_ = -1;
-  while (commentCursor_ < CommentRecordList.size()) {
-    const TCommentRecord& c = CommentRecordList[commentCursor_];
+  while (commentCursor_ < LanguageState.CommentRecordList.size()) {
+    const TCommentRecord& c = LanguageState.CommentRecordList[commentCursor_];
     // Positions count from 0: start is the first character inside the
     // comment, end its closing delimiter.
     if (c.start - 1 >= to) break;
@@ -308,15 +310,15 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
     std::string body = text_.substr(static_cast<size_t>(c.start), static_cast<size_t>(c.end - c.start));
     if (c.styleClass == 1 && !body.empty() && body[0] == '!') body.erase(0, 1);
     TCommentLook look;
-    if (useColours_) look.Colour = PaletteColorRGB(c.styleClass == 1 ? Preferences.CommentColor2 : Preferences.CommentColor1);
-    const int32_t preference = Printing ? (c.styleClass == 1 ? Preferences.PrintCommentStyle2 : Preferences.PrintCommentStyle1)
-                                        : (c.styleClass == 1 ? Preferences.CommentStyle2 : Preferences.CommentStyle1);
-    look.FontStyle = CommentFontStyle(preference, Printing);
+    if (useColours_) look.Colour = PaletteColorRGB(c.styleClass == 1 ? ModelState.Preferences.CommentColor2 : ModelState.Preferences.CommentColor1);
+    const int32_t preference = OutputState.Printing ? (c.styleClass == 1 ? ModelState.Preferences.PrintCommentStyle2 : ModelState.Preferences.PrintCommentStyle1)
+                                        : (c.styleClass == 1 ? ModelState.Preferences.CommentStyle2 : ModelState.Preferences.CommentStyle1);
+    look.FontStyle = CommentFontStyle(preference, OutputState.Printing);
 
     TCommentPlace place;
     place.LineLeft = x0;
-    place.PageRight = Printing ? PrintState.PageWidth : 999999;
-    place.RightMargin = Printing ? PrintRightMargin : 40;
+    place.PageRight = OutputState.Printing ? OutputState.PrintState.PageWidth : 999999;
+    place.RightMargin = OutputState.Printing ? OutputState.PrintRightMargin : 40;
     form_.TextSizeStyle(form_.BaseFontSize, look.FontStyle);
     const int32_t width = form_.StringWidth(body);
     const int32_t line = LineOf(c.start);
@@ -328,7 +330,7 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
       place.Y = std::max(prevRect->Top, middle - form_.LineHeight / 2);
       if (place.X + width + form_.Px(30) > place.PageRight - place.RightMargin) {
         where = kOwnLine;
-        place.X = x0 + (Printing ? PrintLeftMargin : 0);
+        place.X = x0 + (OutputState.Printing ? OutputState.PrintLeftMargin : 0);
         place.Y = y;
       }
     } else if (nextLine > 0 && line >= nextLine && line != prevLine) {
@@ -342,17 +344,17 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
     place.LineLeft = place.X;
     // A comment must not run into the one drawn just before it.
     if (place.Y == lastTextRect_.Top && place.X <= lastTextRect_.Right) {
-      place.X += lastTextRect_.Right - place.X + static_cast<int32_t>(std::lround(12.5 * PixelScaleX));
+      place.X += lastTextRect_.Right - place.X + static_cast<int32_t>(std::lround(12.5 * OutputState.PixelScaleX));
     }
-    const int32_t ox = Printing ? c.windowData1 * PixelScaleX : c.windowData1;
-    const int32_t oy = Printing ? c.windowData2 * PixelScaleY : c.windowData2;
+    const int32_t ox = OutputState.Printing ? c.windowData1 * OutputState.PixelScaleX : c.windowData1;
+    const int32_t oy = OutputState.Printing ? c.windowData2 * OutputState.PixelScaleY : c.windowData2;
     TCommentPlace shown = place;
     shown.X += ox;
     shown.Y += oy;
     shown.LineLeft += ox;
     const TRect drawn = DrawCommentText(form_, body, shown, look);
     const TRect rect = Moved(drawn, -ox, -oy);
-    if (CommentSelected[index] != 0 && !CopyMode && !Printing) {
+    if (CommentSelected[index] != 0 && !CopyMode && !OutputState.Printing) {
       form_.TheCanvas().FrameRect(Enlarged(drawn, 2, 1), MakeRgb(0x33, 0x66, 0xCC));
     }
     CommentHits.push_back(TCommentHit{index, rect});
@@ -369,7 +371,7 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
       case kOwnLine:
         shift = 0;
         form_.AdvanceLine(y, rect.Bottom - rect.Top);
-        y = std::max(y, rect.Bottom + (Printing ? 0 : form_.LineHeight / 2));
+        y = std::max(y, rect.Bottom + (OutputState.Printing ? 0 : form_.LineHeight / 2));
         break;
     }
   }
@@ -381,10 +383,10 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
   CommentHits.clear();
   ErrorStatement = nullptr;
   LaidOutCount = 0;
-  IfDepth = 0;
-  PendingElseLabel = 0;
-  PendingUntilLabel = 0;
-  CalcErrorCode = 0;
+  OutputState.IfDepth = 0;
+  OutputState.PendingElseLabel = 0;
+  OutputState.PendingUntilLabel = 0;
+  CoreState.CalcErrorCode = 0;
   try {
     text_ = Equations().GetText();
     lineStarts_.assign(1, 0);
@@ -394,25 +396,25 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
         lineStarts_.push_back(static_cast<int32_t>(k + 1));
       }
     }
-    CommentSelected.resize(CommentRecordList.size(), 0);
+    CommentSelected.resize(LanguageState.CommentRecordList.size(), 0);
   } catch (const std::bad_alloc&) {
     ShowAlert(GetMessageText(kMsgOperationOutOfMemory), 0, true);
-    CalcErrorCode = kMsgOutOfMemory;
+    CoreState.CalcErrorCode = kMsgOutOfMemory;
     return top;
   }
   commentCursor_ = 0;
   lastTextRect_ = TRect{9999, 9999, 0, 0};
   lastRect_ = TRect{};
   lastLine_ = 0;
-  useColours_ = !ShiftKeyDown() && !(Printing && Preferences.PrintInColor == 0);
-  const bool full = Printing || CopyMode || PaintedHeight == 0;
-  const int32_t x0 = Printing ? PrintLeftMargin : form_.Px(10);
+  useColours_ = !ShiftKeyDown() && !(OutputState.Printing && ModelState.Preferences.PrintInColor == 0);
+  const bool full = OutputState.Printing || CopyMode || PaintedHeight == 0;
+  const int32_t x0 = OutputState.Printing ? OutputState.PrintLeftMargin : form_.Px(10);
   int32_t y = top;
-  form_.AdvanceLine(y, Printing ? LineStep : form_.LineHeight / 2);
+  form_.AdvanceLine(y, OutputState.Printing ? OutputState.LineStep : form_.LineHeight / 2);
   DrawIncludeLines(x0, y);
 
   bool firstRoutine = true;
-  for (int32_t slot = 1; slot <= FunctionCount; ++slot) {
+  for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r == nullptr || r->IsLibrary != 0 || r->FirstStatement == nullptr) continue;
     if (!full && y > visibleBottom + 64) break;
@@ -424,7 +426,7 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
       const int32_t lines = DrawFuncHeader(true, x0, y, slot);
       form_.AdvanceLine(y, lines * form_.LineHeight + form_.LineHeight / 2);
     }
-    IfDepth = 0;
+    OutputState.IfDepth = 0;
     if (!DrawStatementList(r->FirstStatement, slot, 0, y, visibleTop, visibleBottom, full)) return y;
     if (!CopyMode || r->Selected[1] != 0) {
       DrawFuncHeader(false, x0, y, slot);
@@ -432,7 +434,7 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
     }
   }
 
-  TProgramUnitRecord* const saved = CurrentProgramUnit;
+  TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
   for (TProgramUnitRecord* u : UnitsToDraw()) {
     if (!full && y > visibleBottom + 64) break;
     const int32_t unitIndex = u->UnitIndex;
@@ -441,33 +443,33 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
       DrawBlockHeader(true, x0, y, unitIndex);
       form_.AdvanceLine(y, form_.LineHeight + form_.LineHeight / 2);
     }
-    CurrentProgramUnit = u;
+    ModelState.CurrentProgramUnit = u;
     const bool ok = DrawStatementList(u->FirstEquation, 0, unitIndex, y, visibleTop, visibleBottom, full);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     if (!ok) return y;
     if (!CopyMode || u->FormattedBytes[1] != 0) {
       DrawBlockHeader(false, x0, y, unitIndex);
       form_.AdvanceLine(y, 2 * form_.LineHeight);
     }
   }
-  if (MainProgramUnit != nullptr) {
-    CurrentProgramUnit = MainProgramUnit;
-    const bool ok = DrawStatementList(MainProgramUnit->FirstEquation, 0, 0, y, visibleTop, visibleBottom, full);
-    CurrentProgramUnit = saved;
+  if (ModelState.MainProgramUnit != nullptr) {
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const bool ok = DrawStatementList(ModelState.MainProgramUnit->FirstEquation, 0, 0, y, visibleTop, visibleBottom, full);
+    ModelState.CurrentProgramUnit = saved;
     if (!ok) return y;
   }
   DrawCommentsUpTo(999999, lastLine_ > 0 ? &lastRect_ : nullptr, lastLine_, 0, x0, y);
-  if (!Printing) PaintedHeight = y;
+  if (!OutputState.Printing) PaintedHeight = y;
   return y;
 }
 
 void TFormattedEquations::PlaceStatement(TFormatBox* list, TEquationRecord* e, int32_t x, int32_t& y, TRect& page) {
-  const int32_t ox = Printing ? e->OffsetX * PixelScaleX : e->OffsetX;
-  const int32_t oy = Printing ? e->OffsetY * PixelScaleY : e->OffsetY;
+  const int32_t ox = OutputState.Printing ? e->OffsetX * OutputState.PixelScaleX : e->OffsetX;
+  const int32_t oy = OutputState.Printing ? e->OffsetY * OutputState.PixelScaleY : e->OffsetY;
   ShiftH(list, x - list->Rect.Left);
   page = list->Rect;
   page.Right = std::max(page.Right, page.Left + form_.GetWidth(list));
-  if (!Printing) {
+  if (!OutputState.Printing) {
     if (e->Selected != 0 && !CopyMode) {
       form_.TheCanvas().FillRect(Moved(Enlarged(page, 3, 1), ox, oy), kSelectionColour);
     }
@@ -478,7 +480,7 @@ void TFormattedEquations::PlaceStatement(TFormatBox* list, TEquationRecord* e, i
   // On paper: a statement wider than the page is cut before a spaced
   // operator, the rest continuing at 4/3 of the left margin; a statement
   // that the page end cuts moves to the next page.
-  const int32_t limit = PrintState.PageWidth - PrintLeftMargin - PrintRightMargin / 2;
+  const int32_t limit = OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin / 2;
   TFormatBox* piece = list;
   for (;;) {
     TFormatBox* cut = form_.GetWidth(piece) > limit ? BreakPrintedEquation(form_, piece, limit) : nullptr;
@@ -492,15 +494,15 @@ void TFormattedEquations::PlaceStatement(TFormatBox* list, TEquationRecord* e, i
     int32_t bottom = piece->Rect.Top;
     for (const TFormatBox* b = piece; b != nullptr; b = b->Next) bottom = std::max(bottom, b->Rect.Bottom);
     const int32_t h = bottom - piece->Rect.Top;
-    const int32_t pageBefore = PrintState.PageNumber;
+    const int32_t pageBefore = OutputState.PrintState.PageNumber;
     form_.AdvanceLine(y, h);
-    if (PrintState.PageNumber != pageBefore) form_.ShiftV(piece, y - h - piece->Rect.Top);
+    if (OutputState.PrintState.PageNumber != pageBefore) form_.ShiftV(piece, y - h - piece->Rect.Top);
     form_.TheCanvas().SetTextColor(MakeRgb(0, 0, 0));
     form_.DrawFormattedEqn(piece, ox, oy);
     page.Bottom = std::max(page.Bottom, y);
     if (before != nullptr) before->Next = cut;
     if (cut == nullptr) break;
-    ShiftH(cut, PrintLeftMargin * 4 / 3 - cut->Rect.Left);
+    ShiftH(cut, OutputState.PrintLeftMargin * 4 / 3 - cut->Rect.Left);
     form_.ShiftV(cut, y - cut->Rect.Top);
     piece = cut;
   }
@@ -508,7 +510,7 @@ void TFormattedEquations::PlaceStatement(TFormatBox* list, TEquationRecord* e, i
 
 bool TFormattedEquations::DrawStatementList(TEquationRecord* first, int32_t routine, int32_t unit, int32_t& y,
                                             int32_t visibleTop, int32_t visibleBottom, bool full) {
-  const int32_t x0 = Printing ? PrintLeftMargin : form_.Px(10);
+  const int32_t x0 = OutputState.Printing ? OutputState.PrintLeftMargin : form_.Px(10);
   const int32_t gap = form_.LineHeight / 2;
   const bool indented = routine > 0 || unit > 0;
   TRect previous{};
@@ -542,7 +544,7 @@ bool TFormattedEquations::DrawStatementList(TEquationRecord* first, int32_t rout
     } else {
       const int32_t lineTop = commentBefore ? statementLineTop_ : sameLine ? previous.Top : y;
       TFormatBox* list = doFormatEqn(form_, e, lineTop, routine);
-      if (CalcErrorCode > 0) {
+      if (CoreState.CalcErrorCode > 0) {
         DisposeFormatEqn(list);
         ErrorStatement = e;
         return false;
@@ -553,15 +555,15 @@ bool TFormattedEquations::DrawStatementList(TEquationRecord* first, int32_t rout
       int32_t x = indented ? x0 + form_.Px(15) + list->Indent : x0;
       if (commentBefore) x += commentShift;
       if (sameLine) x = previous.Right + form_.Px(20) + commentShift;
-      if (Printing && sameLine &&
-          x + form_.GetWidth(list) > PrintState.PageWidth - PrintLeftMargin - PrintRightMargin) {
+      if (OutputState.Printing && sameLine &&
+          x + form_.GetWidth(list) > OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) {
         // No room beside the previous statement on paper.
         form_.ShiftV(list, y - list->Rect.Top);
         x = x0;
       }
-      if (Printing && sameLine && x == x0) {
+      if (OutputState.Printing && sameLine && x == x0) {
         PlaceStatement(list, e, x, y, page);
-      } else if (Printing && sameLine) {
+      } else if (OutputState.Printing && sameLine) {
         // Beside the previous statement its line starts where that one's
         // did: the running y has already passed it, and a statement
         // measured from there would reach a line too low, which drags
@@ -573,8 +575,8 @@ bool TFormattedEquations::DrawStatementList(TEquationRecord* first, int32_t rout
         PlaceStatement(list, e, x, y, page);
       }
       DisposeFormatEqn(list);
-      if (!Printing) y = std::max(y, page.Bottom + gap);
-      if (!CopyMode && !Printing) e->DisplayRect = ToScreen(page);
+      if (!OutputState.Printing) y = std::max(y, page.Bottom + gap);
+      if (!CopyMode && !OutputState.Printing) e->DisplayRect = ToScreen(page);
     }
     TFormatRecord record;
     record.HitRect = Enlarged(page, 3, 1);
@@ -600,8 +602,8 @@ const TFormatRecord* TFormattedEquations::RecordAt(int32_t x, int32_t y) const {
 int32_t TFormattedEquations::CommentAt(int32_t x, int32_t y) const {
   for (size_t k = 0; k < CommentHits.size(); ++k) {
     const TCommentHit& hit = CommentHits[k];
-    if (hit.Comment >= CommentRecordList.size()) continue;
-    const TCommentRecord& c = CommentRecordList[hit.Comment];
+    if (hit.Comment >= LanguageState.CommentRecordList.size()) continue;
+    const TCommentRecord& c = LanguageState.CommentRecordList[hit.Comment];
     if (Contains(Moved(hit.Rect, c.windowData1, c.windowData2), x, y)) return static_cast<int32_t>(k);
   }
   return -1;
@@ -622,9 +624,9 @@ bool TFormattedEquations::MouseUp(int32_t x, int32_t y) {
   if (draggedComment_ >= 0) {
     const size_t hit = static_cast<size_t>(draggedComment_);
     draggedComment_ = -1;
-    if (hit >= CommentHits.size() || CommentHits[hit].Comment >= CommentRecordList.size()) return true;
+    if (hit >= CommentHits.size() || CommentHits[hit].Comment >= LanguageState.CommentRecordList.size()) return true;
     const size_t index = CommentHits[hit].Comment;
-    TCommentRecord& c = CommentRecordList[index];
+    TCommentRecord& c = LanguageState.CommentRecordList[index];
     // A comment always moves by the drag; a short one also toggles it.
     c.windowData1 += dx;
     c.windowData2 += dy;
@@ -650,8 +652,8 @@ bool TFormattedEquations::MouseUp(int32_t x, int32_t y) {
     r.Statement->Selected = r.Statement->Selected != 0 ? 0 : 1;
   } else if (r.UnitIndex != 0) {
     const size_t u = static_cast<size_t>(std::abs(r.UnitIndex));
-    if (u < ProgramUnitList.size() && ProgramUnitList[u] != nullptr) {
-      uint8_t& flag = ProgramUnitList[u]->FormattedBytes[r.UnitIndex > 0 ? 0 : 1];
+    if (u < ModelState.ProgramUnitList.size() && ModelState.ProgramUnitList[u] != nullptr) {
+      uint8_t& flag = ModelState.ProgramUnitList[u]->FormattedBytes[r.UnitIndex > 0 ? 0 : 1];
       flag = flag != 0 ? 0 : 1;
     }
   } else if (TRoutineRecord* routine = RoutineAt(std::abs(r.RoutineIndex))) {
@@ -664,8 +666,8 @@ bool TFormattedEquations::MouseUp(int32_t x, int32_t y) {
 bool TFormattedEquations::DragOutline(int32_t x, int32_t y, TRect& outline) const {
   if (draggedComment_ >= 0 && static_cast<size_t>(draggedComment_) < CommentHits.size()) {
     const TCommentHit& hit = CommentHits[static_cast<size_t>(draggedComment_)];
-    if (hit.Comment >= CommentRecordList.size()) return false;
-    const TCommentRecord& c = CommentRecordList[hit.Comment];
+    if (hit.Comment >= LanguageState.CommentRecordList.size()) return false;
+    const TCommentRecord& c = LanguageState.CommentRecordList[hit.Comment];
     outline = Moved(hit.Rect, c.windowData1 + x - dragX_, c.windowData2 + y - dragY_);
     return true;
   }
@@ -686,8 +688,8 @@ uint8_t* HeaderFlag(const TFormatRecord& r) {
   if (r.Statement != nullptr) return &r.Statement->Selected;
   if (r.UnitIndex != 0) {
     const size_t u = static_cast<size_t>(std::abs(r.UnitIndex));
-    if (u >= ProgramUnitList.size() || ProgramUnitList[u] == nullptr) return nullptr;
-    return &ProgramUnitList[u]->FormattedBytes[r.UnitIndex > 0 ? 0 : 1];
+    if (u >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[u] == nullptr) return nullptr;
+    return &ModelState.ProgramUnitList[u]->FormattedBytes[r.UnitIndex > 0 ? 0 : 1];
   }
   TRoutineRecord* routine = RoutineAt(std::abs(r.RoutineIndex));
   return routine != nullptr ? &routine->Selected[r.RoutineIndex > 0 ? 0 : 1] : nullptr;
@@ -742,7 +744,7 @@ std::string TFormattedEquations::CopyText() const {
     if (r.Statement != nullptr) {
       t = TextWithoutComments(StatementStart(*r.Statement), r.Statement->TextEnd);
     } else if (r.UnitIndex != 0) {
-      const TProgramUnitRecord* u = ProgramUnitList[static_cast<size_t>(std::abs(r.UnitIndex))];
+      const TProgramUnitRecord* u = ModelState.ProgramUnitList[static_cast<size_t>(std::abs(r.UnitIndex))];
       t = r.UnitIndex > 0 ? u->HeaderText : "END";
     } else if (const TRoutineRecord* routine = RoutineAt(std::abs(r.RoutineIndex))) {
       t = r.RoutineIndex > 0 ? routine->HeaderText : "END";
@@ -750,9 +752,9 @@ std::string TFormattedEquations::CopyText() const {
     if (!t.empty()) items.push_back(TItem{r.HitRect, t});
   }
   for (const TCommentHit& hit : CommentHits) {
-    if (hit.Comment >= CommentRecordList.size()) continue;
+    if (hit.Comment >= LanguageState.CommentRecordList.size()) continue;
     if (!all && (hit.Comment >= CommentSelected.size() || CommentSelected[hit.Comment] == 0)) continue;
-    const TCommentRecord& c = CommentRecordList[hit.Comment];
+    const TCommentRecord& c = LanguageState.CommentRecordList[hit.Comment];
     const std::string t = textAt(c.start, c.end);
     if (!t.empty()) items.push_back(TItem{hit.Rect, t});
   }
@@ -780,28 +782,28 @@ std::string TFormattedEquations::CopyText() const {
 }
 
 void TFormattedEquations::Print() {
-  if (!PrintState.JobRunning || PrintState.Canvas == nullptr) return;
-  PrintSurfaceCanvas canvas(*PrintState.Canvas);
+  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr) return;
+  PrintSurfaceCanvas canvas(*OutputState.PrintState.Canvas);
   Canvas& screen = form_.TheCanvas();
-  const bool wasPrinting = Printing;
-  const int32_t savedX = PixelScaleX;
-  const int32_t savedY = PixelScaleY;
+  const bool wasPrinting = OutputState.Printing;
+  const int32_t savedX = OutputState.PixelScaleX;
+  const int32_t savedY = OutputState.PixelScaleY;
   const int32_t savedIndent = form_.IndentStep;
   const int32_t savedPage = form_.PageHeight;
-  Printing = true;
+  OutputState.Printing = true;
   // Printer dots per screen pixel.
-  PixelScaleX = std::max(1, PrinterDpi / 96);
-  PixelScaleY = PixelScaleX;
+  OutputState.PixelScaleX = std::max(1, OutputState.PrinterDpi / 96);
+  OutputState.PixelScaleY = OutputState.PixelScaleX;
   form_.SetCanvas(canvas);
   form_.SetupFonts();
-  form_.IndentStep = 30 * PixelScaleX;
-  form_.PageHeight = PrintState.PageHeight;
-  canvas.SetPen(MakeRgb(0, 0, 0), std::max(1, PixelScaleX - 1));
-  const int32_t y = DrawFormatEqns(PrintState.CurrentLine * LineStep, 0, 1 << 30);
-  PrintState.CurrentLine = std::max(PrintState.CurrentLine, (y + LineStep - 1) / std::max(1, LineStep));
-  Printing = wasPrinting;
-  PixelScaleX = savedX;
-  PixelScaleY = savedY;
+  form_.IndentStep = 30 * OutputState.PixelScaleX;
+  form_.PageHeight = OutputState.PrintState.PageHeight;
+  canvas.SetPen(MakeRgb(0, 0, 0), std::max(1, OutputState.PixelScaleX - 1));
+  const int32_t y = DrawFormatEqns(OutputState.PrintState.CurrentLine * OutputState.LineStep, 0, 1 << 30);
+  OutputState.PrintState.CurrentLine = std::max(OutputState.PrintState.CurrentLine, (y + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep));
+  OutputState.Printing = wasPrinting;
+  OutputState.PixelScaleX = savedX;
+  OutputState.PixelScaleY = savedY;
   form_.IndentStep = savedIndent;
   form_.PageHeight = savedPage;
   form_.SetCanvas(screen);

@@ -17,6 +17,7 @@
 #include "model/external_routines.h"
 #include "model/integral_records.h"
 #include "model/lookup_table_access.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/property_functions.h"
 #include "model/routines.h"
@@ -24,6 +25,7 @@
 #include "model/substance_base.h"
 #include "output/display_names.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
@@ -36,7 +38,7 @@ constexpr int32_t kUnitStringBase = 20000;
 // Help of the lookup functions shown with error 66.
 constexpr int32_t kLookupTableHelpContext = 8;
 
-std::string Sep() { return std::string(1, ArgumentSeparator) + " "; }
+std::string Sep() { return std::string(1, CoreState.ArgumentSeparator) + " "; }
 
 // --- The stack ---------------------------------------------------------------------------
 
@@ -61,7 +63,7 @@ void EndWithNothing(TTypesetWalk& walk) {
 
 bool Missing(TTypesetWalk& walk, size_t n) {
   if (walk.Has(n)) return false;
-  if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+  if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
   return true;
 }
 
@@ -83,7 +85,7 @@ bool ReadSubCode(TTypesetWalk& walk, size_t k, int32_t& sub) {
 }
 
 bool UnknownMember() {
-  if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
   return true;
 }
 
@@ -231,7 +233,7 @@ namespace {
 
 // A column name as shown: "X[3]" keeps its index as a subscript.
 std::string ColumnTitleShown(std::string name) {
-  if (Preferences.ShowSubscripts != 0 && !name.empty() && name.back() == ']') {
+  if (ModelState.Preferences.ShowSubscripts != 0 && !name.empty() && name.back() == ']') {
     const size_t open = name.find('[');
     if (open != std::string::npos) {
       name[open] = '_';
@@ -263,8 +265,8 @@ std::string LookupTableName(int32_t t, int32_t inFunction) {
       const TRoutineRecord* r = RoutineAt(inFunction);
       const TLocalVariableRecord* local = r != nullptr ? LocalByNumber(*r, t - 10000) : nullptr;
       if (local != nullptr) return local->Name;
-    } else if (CurrentProgramUnit != nullptr) {
-      if (const TVariableRecord* v = CurrentProgramUnit->Variable(t - 10000)) return v->Name;
+    } else if (ModelState.CurrentProgramUnit != nullptr) {
+      if (const TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(t - 10000)) return v->Name;
     }
   }
   return "??";
@@ -380,12 +382,12 @@ bool TwoArgumentFamily(TTypesetWalk& walk) {
   }
   TFormatBox* b = walk.Pop();
   TFormatBox* a = walk.Pop();
-  if (sub == 3 && CurrentProgramUnit != nullptr) {
+  if (sub == 3 && ModelState.CurrentProgramUnit != nullptr) {
     // INTEGRALVALUE names its variable by number.
     bool ok = false;
     int32_t index = 0;
     StrToLongSafe(b->Text, index, ok);
-    const TVariableRecord* v = ok ? CurrentProgramUnit->Variable(index) : nullptr;
+    const TVariableRecord* v = ok ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
     if (v != nullptr) {
       TFormatBox* named = NameBox(form, v->Name);
       named->Rect = b->Rect;
@@ -434,7 +436,7 @@ bool ListCall(TTypesetWalk& walk) {
   bool ok = false;
   const int32_t n = EntryNumber(walk, 0, ok);
   if (!ok || n < 1) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
     return true;
   }
   Free(walk, 0);
@@ -468,9 +470,9 @@ std::string SubstanceText(const TFormatBox* entry, const TSubstanceBase* object)
   const std::string& text = entry->Text;
   const bool literal = text == "0" || (text.size() >= 2 && text.front() == '\'');
   if (literal && object != nullptr && object->SubstanceCode > 0 &&
-      static_cast<size_t>(object->SubstanceCode) < SubstanceCatalog.size() &&
-      !SubstanceCatalog[static_cast<size_t>(object->SubstanceCode)].Name.empty()) {
-    return SubstanceCatalog[static_cast<size_t>(object->SubstanceCode)].Name;
+      static_cast<size_t>(object->SubstanceCode) < PropertiesState.SubstanceCatalog.size() &&
+      !PropertiesState.SubstanceCatalog[static_cast<size_t>(object->SubstanceCode)].Name.empty()) {
+    return PropertiesState.SubstanceCatalog[static_cast<size_t>(object->SubstanceCode)].Name;
   }
   return Unquoted(text);
 }
@@ -520,7 +522,7 @@ bool PropertyCall(TTypesetWalk& walk, int32_t code) {
   for (size_t i = 0; i < args.size(); ++i) {
     const int32_t kind = object->ArgKind[i + 1];
     const char letter = kind >= 1 && kind <= 14 ? kLetters[kind - 1] : '?';
-    TFormatBox* label = form.NewBox(std::string(1, ArgumentSeparator) + " " + letter + "=", form.BaseFontSize, 0);
+    TFormatBox* label = form.NewBox(std::string(1, CoreState.ArgumentSeparator) + " " + letter + "=", form.BaseFontSize, 0);
     SetLeft(label, running.Right);
     form.AlignMidLines(previous, label);
     StartAt(args[i], label->Rect.Right);
@@ -645,7 +647,7 @@ void NameColumnArgument(TFormattedForm& form, TFormatBox*& arg, int32_t t) {
 // constant's number a literal.
 bool TableIdentifier(TFormatBox* entry, int32_t& t) {
   if (!EntryInteger(entry, t)) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
     return false;
   }
   return true;
@@ -658,7 +660,7 @@ void PushTableCall(TTypesetWalk& walk, const std::string& name, int32_t t, std::
   TFormattedForm& form = walk.Form;
   if (t != 0) {
     const std::string table = LookupTableName(t, walk.InFunction);
-    if (CalcErrorCode > 0) {
+    if (CoreState.CalcErrorCode > 0) {
       for (TFormatBox*& a : args) DisposeFormatEqn(a);
       return;
     }
@@ -771,13 +773,13 @@ bool TableValueCall(TTypesetWalk& walk) {
   if (column->Next == nullptr) StrToLongSafe(column->Text, n, ok);
   std::string text;
   if (ok && n > 10000) {
-    const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(n - 10000) : nullptr;
+    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(n - 10000) : nullptr;
     if (v != nullptr) text = "'" + v->Name + "'";
-  } else if (ok && n > 9000 && n - 9000 <= static_cast<int32_t>(StringConstants.size())) {
+  } else if (ok && n > 9000 && n - 9000 <= static_cast<int32_t>(CoreState.StringConstants.size())) {
     text = "'" + StringConstText(n - 9000) + "'";
   }
   if (!text.empty()) {
-    if (Preferences.ShowSubscripts != 0) {
+    if (ModelState.Preferences.ShowSubscripts != 0) {
       for (char& c : text) {
         if (c == '[') c = '_';
         if (c == ']') c = kCodeSubscriptEnd;
@@ -976,7 +978,7 @@ bool IntegralCall(TTypesetWalk& walk) {
   const TIntegralTermRecord* term = walk.Equation.IntegralTerms;
   while (term != nullptr && term->TermId != id) term = term->Next;
   if (!ok || term == nullptr) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgIntegralNesting;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgIntegralNesting;
     return true;
   }
   TFormattedForm& form = walk.Form;
@@ -994,7 +996,7 @@ bool IntegralCall(TTypesetWalk& walk) {
   Free(walk, 0);
   TFormatBox* integrand = walk.Pop();
   Free(walk, 0);  // the family's sub-code
-  const TVariableRecord* v = ok && CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(variableNumber)
+  const TVariableRecord* v = ok && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(variableNumber)
                                                                  : nullptr;
 
   form.Parenthesize(integrand);
@@ -1011,7 +1013,7 @@ bool IntegralCall(TTypesetWalk& walk) {
   form.GroupBoxes(integrand);
 
   // The sign grows with the integrand: t = 2/3 of its height + 12.
-  int32_t t = form.GetHeight(integrand) * 2 / PixelScaleY / 3 + 12;
+  int32_t t = form.GetHeight(integrand) * 2 / OutputState.PixelScaleY / 3 + 12;
   t = std::max(t, form.BaseFontSize + 2);
   TFormatBox* sign = form.NewBox(std::string(1, static_cast<char>(186)), t, 0);
   sign->Role = kRoleIntegralSign;
@@ -1170,8 +1172,8 @@ bool UserRoutineCall(TTypesetWalk& walk) {
 
 // The program unit a CALL names by its index; null when there is none.
 const TProgramUnitRecord* CalledProgramUnit(int32_t index) {
-  if (index < 1 || static_cast<size_t>(index) >= ProgramUnitList.size()) return nullptr;
-  return ProgramUnitList[static_cast<size_t>(index)];
+  if (index < 1 || static_cast<size_t>(index) >= ModelState.ProgramUnitList.size()) return nullptr;
+  return ModelState.ProgramUnitList[static_cast<size_t>(index)];
 }
 
 // Keeps a copy of the first visible box of the statement's output (the
@@ -1260,7 +1262,7 @@ std::string ExternalTextArgument(const TFormatBox* entry) {
   int32_t n = 0;
   bool ok = false;
   StrToLongSafe(entry->Text, n, ok);
-  if (ok) return n >= 1 && n <= static_cast<int32_t>(StringConstants.size()) ? StringConstText(n) : "";
+  if (ok) return n >= 1 && n <= static_cast<int32_t>(CoreState.StringConstants.size()) ? StringConstText(n) : "";
   std::string text = entry->Text;
   if (text == "' '") return "";
   if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return text.substr(1, text.size() - 2);
@@ -1281,7 +1283,7 @@ bool ExternalProcedureCall(TTypesetWalk& walk) {
   int32_t k = 0;
   if (!OutputNumber(walk, k)) return true;
   if (!ok1 || !ok2 || !ok3 || inputs < 0 || outputs < 1 || !walk.Has(static_cast<size_t>(inputs) + 6)) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
     return true;
   }
   TFormattedForm& form = walk.Form;
@@ -1307,7 +1309,7 @@ bool ExternalFunctionCall(TTypesetWalk& walk) {
   bool ok = false;
   const int32_t total = EntryNumber(walk, 0, ok);
   if (!ok || total < 1 || !walk.Has(static_cast<size_t>(total) + 2)) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
     return true;
   }
   Free(walk, 0);
@@ -1323,7 +1325,7 @@ bool ExternalFunctionCall(TTypesetWalk& walk) {
   int32_t number = 0;
   bool isNumber = false;
   StrToLongSafe(textEntry->Text, number, isNumber);
-  if (isNumber && number >= 1 && number <= static_cast<int32_t>(StringConstants.size())) {
+  if (isNumber && number >= 1 && number <= static_cast<int32_t>(CoreState.StringConstants.size())) {
     prefix = "'" + StringConstText(number) + "'";
   } else if (!isNumber && !textEntry->Text.empty() && textEntry->Text.back() == '$') {
     prefix = textEntry->Text;
@@ -1352,7 +1354,7 @@ bool ArrayElement(TTypesetWalk& walk) {
   bool ok = false;
   const int32_t items = EntryNumber(walk, 0, ok);
   if (!ok || items - 1 < 1 || !walk.Has(static_cast<size_t>(items) + 2)) {
-    if (CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxError;
+    if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxError;
     return true;
   }
   Free(walk, 0);
@@ -1367,7 +1369,7 @@ bool ArrayElement(TTypesetWalk& walk) {
   TFormatBox* joined = indices[0];
   TFormatBox* last = indices[0];
   for (size_t k = 1; k < n; ++k) {
-    TFormatBox* sep = form.NewBox(std::string(1, ArgumentSeparator), form.BaseFontSize, 0);
+    TFormatBox* sep = form.NewBox(std::string(1, CoreState.ArgumentSeparator), form.BaseFontSize, 0);
     SetLeft(sep, RightEdge(form, last));
     form.AlignMidLines(last, sep);
     StartAt(indices[k], sep->Rect.Right);

@@ -19,9 +19,4 @@ using FunctionCodeLayout = bool (*)(TTypesetWalk& walk, int32_t code);
 // program's file).
 using PrintHeaderText = std::string (*)();
 
-extern FunctionCodeLayout& InstalledFunctionCodeLayout;
-extern PrintDevices*& InstalledPrintDevices;
-extern PrintHeaderText& InstalledPrintDateText;
-extern PrintHeaderText& InstalledDistributableFileText;
-
 }  // namespace voq

@@ -1,5 +1,16 @@
 #include "output/palette.h"
 
+#include "output/output_state.h"
+
+
+
+
+
+
+
+
+
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,7 +66,7 @@ int32_t TextSizePoints(int32_t index) {
     case 6: points = 14; break;
     default: break;
   }
-  return -static_cast<int32_t>(std::lround(static_cast<double>(PrinterDpi) * points / 72.0));
+  return -static_cast<int32_t>(std::lround(static_cast<double>(OutputState.PrinterDpi) * points / 72.0));
 }
 
 void FontNameByIndex(int32_t index, std::string& name) {

@@ -41,9 +41,6 @@ TRgb ColorToGray(TRgb colour);
 void PackTextStyle(int16_t& code, bool bold, bool italic, bool underline);
 void UnpackTextStyle(int16_t code, bool& bold, bool& italic, bool& underline);
 
-// The printer resolution in dots per inch that TextSizePoints measures in
-// (a member of the output state, output/output_state.h).
-extern int32_t& PrinterDpi;
 // Minus the font height in printer dots of text size index 1 to 6 (8, 9, 10,
 // 11, 12, 14 points; any other index 9 points).
 int32_t TextSizePoints(int32_t index);

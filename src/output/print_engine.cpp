@@ -11,9 +11,12 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -35,16 +38,16 @@ int32_t RoundToInt(double value) { return static_cast<int32_t>(std::lround(value
 // A page outside the range is erased so that the next page is drawn on the
 // same sheet.
 void ErasePage() {
-  if (PrintState.Canvas == nullptr) return;
-  PrintState.Canvas->FillWhite(0, 0, PrintState.PageWidth, PrintState.PageHeight);
+  if (OutputState.PrintState.Canvas == nullptr) return;
+  OutputState.PrintState.Canvas->FillWhite(0, 0, OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight);
 }
 
 // The job could not start: nothing of it stays open.
 void AbandonJob() {
-  PrintState.JobRunning = false;
-  Printing = false;
-  PrintState.Canvas = nullptr;
-  PrintState.DeviceContext = nullptr;
+  OutputState.PrintState.JobRunning = false;
+  OutputState.Printing = false;
+  OutputState.PrintState.Canvas = nullptr;
+  OutputState.PrintState.DeviceContext = nullptr;
 }
 
 bool IsRangeSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
@@ -60,10 +63,10 @@ std::string NextPageRangeToken(std::string& rest) {
 }
 
 void ReportPageRangeError(char offending) {
-  MessageArgs[1] = std::string(1, offending);
-  MessageArgs[2] = GetMessageText(kMsgPageRangeText);
-  MessageText = GetMessageText(kMsgIllegalCharacter);
-  CalcErrorCode = kMsgIllegalCharacter;
+  CoreState.MessageArgs[1] = std::string(1, offending);
+  CoreState.MessageArgs[2] = GetMessageText(kMsgPageRangeText);
+  CoreState.MessageText = GetMessageText(kMsgIllegalCharacter);
+  CoreState.CalcErrorCode = kMsgIllegalCharacter;
 }
 
 // Page numbers past any real job stay large instead of overflowing.
@@ -108,33 +111,33 @@ bool PageTokenContains(std::string token, int32_t page) {
 
 std::string PrinterFontFace() {
   std::string face = "Arial";
-  FontNameByIndex(Preferences.PrinterFont, face);
+  FontNameByIndex(ModelState.Preferences.PrinterFont, face);
   return face;
 }
 
-void SetPrintDevices(PrintDevices* printDevices) { InstalledPrintDevices = printDevices; }
-PrintDevices* CurrentPrintDevices() { return InstalledPrintDevices; }
+void SetPrintDevices(PrintDevices* printDevices) { OutputState.Seams.Devices = printDevices; }
+PrintDevices* CurrentPrintDevices() { return OutputState.Seams.Devices; }
 
-void SetPrintDistributableFileText(PrintHeaderText fileText) { InstalledDistributableFileText = fileText; }
+void SetPrintDistributableFileText(PrintHeaderText fileText) { OutputState.Seams.DistributableFileText = fileText; }
 
-void SetPrintDateText(PrintHeaderText text) { InstalledPrintDateText = text; }
+void SetPrintDateText(PrintHeaderText text) { OutputState.Seams.DateText = text; }
 
 void FreePrinterFonts() {
   for (int i = 1; i <= kDisplayFontCount; ++i) {
-    FontHandle& font = DisplayFonts[static_cast<size_t>(i)].Printer;
-    if (font != 0 && PrintState.DeviceContext != nullptr) {
-      PrintState.DeviceContext->DeletePrinterFont(font);
+    FontHandle& font = ModelState.DisplayFonts[static_cast<size_t>(i)].Printer;
+    if (font != 0 && OutputState.PrintState.DeviceContext != nullptr) {
+      OutputState.PrintState.DeviceContext->DeletePrinterFont(font);
     }
     font = 0;
   }
 }
 
 void CreatePrinterFonts() {
-  PrintSurface* surface = PrintState.DeviceContext;
+  PrintSurface* surface = OutputState.PrintState.DeviceContext;
   if (surface == nullptr) return;
   TPrinterFontRequest normal;
   normal.Face = PrinterFontFace();
-  normal.Height = TextSizePoints(Preferences.PrinterFontSize);
+  normal.Height = TextSizePoints(ModelState.Preferences.PrinterFontSize);
   TPrinterFontRequest bold = normal;
   bold.Weight = 700;
   TPrinterFontRequest italic = normal;
@@ -142,9 +145,9 @@ void CreatePrinterFonts() {
   // Sub- and superscripts: a cell height a step below the main size.
   static constexpr std::array<int32_t, 7> kSmallPoints{7, 6, 7, 8, 9, 10, 12};
   TPrinterFontRequest small = normal;
-  const int32_t sizeIndex = Preferences.PrinterFontSize;
+  const int32_t sizeIndex = ModelState.Preferences.PrinterFontSize;
   if (sizeIndex >= 0 && sizeIndex <= 6) {
-    small.Height = RoundToInt(static_cast<double>(PrinterDpi) * kSmallPoints[static_cast<size_t>(sizeIndex)] / 72.0);
+    small.Height = RoundToInt(static_cast<double>(OutputState.PrinterDpi) * kSmallPoints[static_cast<size_t>(sizeIndex)] / 72.0);
   }
   TPrinterFontRequest symbol = normal;
   symbol.Face = "Symbol";
@@ -152,54 +155,54 @@ void CreatePrinterFonts() {
   smallSymbol.Face = "Symbol";
   const std::array<TPrinterFontRequest, 6> requests{normal, bold, italic, small, symbol, smallSymbol};
   for (int i = 1; i <= kDisplayFontCount; ++i) {
-    FontHandle& font = DisplayFonts[static_cast<size_t>(i)].Printer;
+    FontHandle& font = ModelState.DisplayFonts[static_cast<size_t>(i)].Printer;
     if (font != 0) surface->DeletePrinterFont(font);
     font = surface->CreatePrinterFont(requests[static_cast<size_t>(i - 1)]);
   }
 }
 
 void SetUpPrinterMetrics() {
-  PrintSurface* surface = PrintState.DeviceContext;
+  PrintSurface* surface = OutputState.PrintState.DeviceContext;
   if (surface == nullptr) return;
   const int32_t longSideMm = std::max(surface->PhysicalWidthMm(), surface->PhysicalHeightMm());
   const double longSideInches = longSideMm / 25.4;
   if (longSideInches > 0) {
     const int32_t dots = surface->Landscape() ? surface->PageWidthDots() : surface->PageHeightDots();
-    PrinterDpi = RoundToInt(dots / longSideInches);
+    OutputState.PrinterDpi = RoundToInt(dots / longSideInches);
   }
-  if (PrinterDpi <= 0) PrinterDpi = 300;
-  PrinterDpiCopy = PrinterDpi;
+  if (OutputState.PrinterDpi <= 0) OutputState.PrinterDpi = 300;
+  OutputState.PrinterDpiCopy = OutputState.PrinterDpi;
   CreatePrinterFonts();
-  surface->SelectFont(DisplayFonts[1].Printer);
-  if (PrintState.LinesPerPage <= 0) {
-    PrintState.PageWidth = surface->PageWidthDots();
-    PrintState.PageHeight = surface->PageHeightDots();
-    PrintLeftMargin = RoundToInt(0.5 * PrinterDpi);
-    PrintRightMargin = PrintLeftMargin;
+  surface->SelectFont(ModelState.DisplayFonts[1].Printer);
+  if (OutputState.PrintState.LinesPerPage <= 0) {
+    OutputState.PrintState.PageWidth = surface->PageWidthDots();
+    OutputState.PrintState.PageHeight = surface->PageHeightDots();
+    OutputState.PrintLeftMargin = RoundToInt(0.5 * OutputState.PrinterDpi);
+    OutputState.PrintRightMargin = OutputState.PrintLeftMargin;
   }
   const TPrinterTextMetrics metrics = surface->TextMetrics();
-  switch (Preferences.PrintLineSpacing) {
-    case 0: PrintLineHeight = RoundToInt(1.2 * (metrics.Height + metrics.ExternalLeading)); break;
-    case 1: PrintLineHeight = metrics.Height + metrics.Height / 2; break;
-    case 2: PrintLineHeight = 2 * metrics.Height; break;
+  switch (ModelState.Preferences.PrintLineSpacing) {
+    case 0: OutputState.PrintLineHeight = RoundToInt(1.2 * (metrics.Height + metrics.ExternalLeading)); break;
+    case 1: OutputState.PrintLineHeight = metrics.Height + metrics.Height / 2; break;
+    case 2: OutputState.PrintLineHeight = 2 * metrics.Height; break;
     default: break;
   }
-  PrintTextHeight = metrics.Height + metrics.ExternalLeading;
-  PrintCharWidth = metrics.AverageCharWidth;
-  if (PrintLineHeight <= 0) PrintLineHeight = ScreenLineHeight;
-  if (PrintLineHeight <= 0) PrintLineHeight = 1;
-  PrintState.LinesPerPage = std::max(PrintState.PageHeight / PrintLineHeight, 5);
-  PrintState.CurrentLine = 1;
+  OutputState.PrintTextHeight = metrics.Height + metrics.ExternalLeading;
+  OutputState.PrintCharWidth = metrics.AverageCharWidth;
+  if (OutputState.PrintLineHeight <= 0) OutputState.PrintLineHeight = ModelState.ScreenLineHeight;
+  if (OutputState.PrintLineHeight <= 0) OutputState.PrintLineHeight = 1;
+  OutputState.PrintState.LinesPerPage = std::max(OutputState.PrintState.PageHeight / OutputState.PrintLineHeight, 5);
+  OutputState.PrintState.CurrentLine = 1;
 }
 
 bool BeginPrintJob(const std::string& title, int16_t copies) {
-  PrintState.JobTitle = title;
-  PrintState.LinesPerPage = 0;
-  PrintPageState = kPageStateRunning;
-  PrintState.Copies = copies;
+  OutputState.PrintState.JobTitle = title;
+  OutputState.PrintState.LinesPerPage = 0;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.Copies = copies;
   PrintSurface* surface = nullptr;
   bool deviceSaidWhy = false;
-  if (PrintState.PreviewMode) {
+  if (OutputState.PrintState.PreviewMode) {
     PrintDevices* devices = CurrentPrintDevices();
     surface = devices != nullptr ? devices->Preview() : nullptr;
     if (surface == nullptr) {
@@ -207,42 +210,42 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
       AbandonJob();
       return false;
     }
-    PrintState.DeviceContext = surface;
-    PrintState.Canvas = surface;
+    OutputState.PrintState.DeviceContext = surface;
+    OutputState.PrintState.Canvas = surface;
     SetUpPrinterMetrics();
-    const bool colour = Preferences.PrintInColor != 0;
-    if (!surface->CreatePageBitmap(PrintState.PageWidth, PrintState.PageHeight, colour)) {
+    const bool colour = ModelState.Preferences.PrintInColor != 0;
+    if (!surface->CreatePageBitmap(OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight, colour)) {
       ShowAlert(GetMessageText(kMsgPreviewBitmap), kAlertErrorOk, true);
       FreePrinterFonts();
       AbandonJob();
       return false;
     }
-    PrintState.JobRunning = true;
-    PrintState.ZoomOnRestart = false;
+    OutputState.PrintState.JobRunning = true;
+    OutputState.PrintState.ZoomOnRestart = false;
   } else {
     PrintDevices* devices = CurrentPrintDevices();
     surface = devices != nullptr ? devices->Printer() : nullptr;
-    const int32_t errorBefore = CalcErrorCode;
+    const int32_t errorBefore = CoreState.CalcErrorCode;
     if (surface != nullptr && surface->StartDocument(title, copies)) {
-      PrintState.DeviceContext = surface;
-      PrintState.Canvas = surface;
+      OutputState.PrintState.DeviceContext = surface;
+      OutputState.PrintState.Canvas = surface;
       surface->SetTextColor(0x000000);
-      PrintState.JobRunning = true;
+      OutputState.PrintState.JobRunning = true;
       SetUpPrinterMetrics();
     } else {
-      deviceSaidWhy = CalcErrorCode > 0 && CalcErrorCode != errorBefore;
+      deviceSaidWhy = CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != errorBefore;
     }
   }
   // A page too short for its header and a line of text would break again
   // inside its own header; such a page size or font is refused.
-  if (PrintState.JobRunning && PrintState.LinesPerPage < kMinimumLinesPerPage) {
-    if (!PrintState.PreviewMode) PrintState.DeviceContext->EndDocument();
+  if (OutputState.PrintState.JobRunning && OutputState.PrintState.LinesPerPage < kMinimumLinesPerPage) {
+    if (!OutputState.PrintState.PreviewMode) OutputState.PrintState.DeviceContext->EndDocument();
     FreePrinterFonts();
-    PrintState.JobRunning = false;
+    OutputState.PrintState.JobRunning = false;
   }
-  if (PrintState.JobRunning) {
+  if (OutputState.PrintState.JobRunning) {
     Platform().SetBusyCursor(1);
-    PrintState.PageNumber = 0;
+    OutputState.PrintState.PageNumber = 0;
     PrintPageHeader();
     return true;
   }
@@ -254,105 +257,105 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
 }
 
 void PrintAdvanceLines(int32_t n) {
-  PrintState.CurrentLine += n;
-  if (PrintState.JobRunning && PrintState.CurrentLine > PrintState.LinesPerPage - 3) {
+  OutputState.PrintState.CurrentLine += n;
+  if (OutputState.PrintState.JobRunning && OutputState.PrintState.CurrentLine > OutputState.PrintState.LinesPerPage - 3) {
     PrintNewPage();
-    PrintState.CurrentLine += n;
+    OutputState.PrintState.CurrentLine += n;
   }
 }
 
 void PrintNewPage() {
-  if (PrintPageState >= kPageStateCancel) {
-    PrintState.CurrentLine = 0;
+  if (OutputState.PrintPageState >= kPageStateCancel) {
+    OutputState.PrintState.CurrentLine = 0;
     return;
   }
-  PrintPageState = kPageStateRunning;
-  PrintSurface* canvas = PrintState.Canvas;
-  if (PrintState.PreviewMode && canvas != nullptr) {
-    if ((PrintState.PreviewTargetPage == 0 || PrintState.PreviewTargetPage == PrintState.PageNumber) &&
-        PrintPageSelected) {
+  OutputState.PrintPageState = kPageStateRunning;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
+  if (OutputState.PrintState.PreviewMode && canvas != nullptr) {
+    if ((OutputState.PrintState.PreviewTargetPage == 0 || OutputState.PrintState.PreviewTargetPage == OutputState.PrintState.PageNumber) &&
+        OutputState.PrintPageSelected) {
       canvas->ShowPage();
       canvas->WaitEvent();
-      PrintState.PreviewTargetPage = 0;
+      OutputState.PrintState.PreviewTargetPage = 0;
     } else {
       ErasePage();
     }
   }
-  if (!PrintState.JobRunning) return;
-  if (!PrintState.PreviewMode) {
-    if (PageInRange(PrintState.PageNumber)) {
+  if (!OutputState.PrintState.JobRunning) return;
+  if (!OutputState.PrintState.PreviewMode) {
+    if (PageInRange(OutputState.PrintState.PageNumber)) {
       canvas->NewSheet();
     } else {
       ErasePage();
     }
   }
-  PrintState.CurrentLine = 1;
+  OutputState.PrintState.CurrentLine = 1;
   PrintPageHeader();
   // The break's own line; counted directly, since the geometry guarantees
   // it fits and counting through PrintAdvanceLines could only break again.
-  PrintState.CurrentLine += 1;
+  OutputState.PrintState.CurrentLine += 1;
 }
 
 void PrintPageHeader() {
-  PrintSurface* canvas = PrintState.Canvas;
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
   if (canvas == nullptr) return;
   if (Platform().AltKeyDown()) {
-    PrintState.PageNumber += 1;
-    PrintPageSelected = PrintAllPages || PageInRange(PrintState.PageNumber);
-    PrintState.CurrentLine += 3;
+    OutputState.PrintState.PageNumber += 1;
+    OutputState.PrintPageSelected = OutputState.PrintAllPages || PageInRange(OutputState.PrintState.PageNumber);
+    OutputState.PrintState.CurrentLine += 3;
     return;
   }
-  const FontHandle previousFont = canvas->SelectFont(DisplayFonts[1].Printer);
+  const FontHandle previousFont = canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
   const uint32_t previousColor = canvas->SetTextColor(0x000000);
-  PrintState.CurrentLine += 1;
-  const int32_t y1 = PrintLineHeight * PrintState.CurrentLine;
+  OutputState.PrintState.CurrentLine += 1;
+  const int32_t y1 = OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine;
   // A distributable program names itself and its model rather than a
   // document the user never sees.
-  const PrintHeaderText fileText = InstalledDistributableFileText;
-  canvas->DrawText(PrintLeftMargin, y1,
-                   DistributableMode ? "File: " + (fileText != nullptr ? fileText() : DefaultDistributableFileText())
-                                     : "File:" + PrintState.JobTitle);
-  PrintState.PageNumber += 1;
-  PrintPageSelected = PrintAllPages || PageInRange(PrintState.PageNumber);
-  const PrintHeaderText dateText = InstalledPrintDateText;
+  const PrintHeaderText fileText = OutputState.Seams.DistributableFileText;
+  canvas->DrawText(OutputState.PrintLeftMargin, y1,
+                   CoreState.DistributableMode ? "File: " + (fileText != nullptr ? fileText() : DefaultDistributableFileText())
+                                     : "File:" + OutputState.PrintState.JobTitle);
+  OutputState.PrintState.PageNumber += 1;
+  OutputState.PrintPageSelected = OutputState.PrintAllPages || PageInRange(OutputState.PrintState.PageNumber);
+  const PrintHeaderText dateText = OutputState.Seams.DateText;
   const std::string right =
-      (dateText != nullptr ? dateText() : SystemDateText()) + "  Page " + std::to_string(PrintState.PageNumber);
-  canvas->DrawText(PrintState.PageWidth - PrintRightMargin - canvas->TextWidth(right), y1, right);
-  PrintState.CurrentLine += 1;
-  const std::string version = "VOQ Ver. " + ProgramVersion;
-  const int32_t middle = (PrintLeftMargin + PrintState.PageWidth - PrintRightMargin) / 2;
-  canvas->DrawText(middle - canvas->TextWidth(version) / 2, PrintLineHeight * PrintState.CurrentLine,
+      (dateText != nullptr ? dateText() : SystemDateText()) + "  Page " + std::to_string(OutputState.PrintState.PageNumber);
+  canvas->DrawText(OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - canvas->TextWidth(right), y1, right);
+  OutputState.PrintState.CurrentLine += 1;
+  const std::string version = "VOQ Ver. " + SessionState.ProgramVersion;
+  const int32_t middle = (OutputState.PrintLeftMargin + OutputState.PrintState.PageWidth - OutputState.PrintRightMargin) / 2;
+  canvas->DrawText(middle - canvas->TextWidth(version) / 2, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
                    version);
-  PrintState.CurrentLine += 1;
+  OutputState.PrintState.CurrentLine += 1;
   canvas->SelectFont(previousFont);
   canvas->SetTextColor(previousColor);
 }
 
 void EndPrintJob() {
-  if (PrintState.JobRunning) {
-    PrintSurface* surface = PrintState.DeviceContext;
-    if (PrintState.PreviewMode) {
+  if (OutputState.PrintState.JobRunning) {
+    PrintSurface* surface = OutputState.PrintState.DeviceContext;
+    if (OutputState.PrintState.PreviewMode) {
       PrintNewPage();
     } else {
-      if (!PrintPageSelected) ErasePage();
+      if (!OutputState.PrintPageSelected) ErasePage();
       surface->EndDocument();
     }
     Platform().SetBusyCursor(0);
-    PrintState.JobRunning = false;
-    if (!PrintState.PreviewMode) {
+    OutputState.PrintState.JobRunning = false;
+    if (!OutputState.PrintState.PreviewMode) {
       surface->SelectFont(0);
       FreePrinterFonts();
     }
   }
-  PrintState.PreviewMode = false;
+  OutputState.PrintState.PreviewMode = false;
 }
 
 void AbortPrintJob() {
-  if (PrintState.JobRunning && !PrintState.PreviewMode) {
-    PrintSurface* surface = PrintState.DeviceContext;
+  if (OutputState.PrintState.JobRunning && !OutputState.PrintState.PreviewMode) {
+    PrintSurface* surface = OutputState.PrintState.DeviceContext;
     surface->AbortDocument();
     Platform().SetBusyCursor(0);
-    PrintState.JobRunning = false;
+    OutputState.PrintState.JobRunning = false;
     surface->SelectFont(0);
     FreePrinterFonts();
   }
@@ -360,14 +363,14 @@ void AbortPrintJob() {
 }
 
 bool PageInRange(int32_t page) {
-  PrintPageSelected = true;
-  std::string rest = PrintPageRange;
+  OutputState.PrintPageSelected = true;
+  std::string rest = OutputState.PrintPageRange;
   const bool blank = std::all_of(rest.begin(), rest.end(), [](char c) { return c == ' '; });
-  if (PrintAllPages || blank) return true;
+  if (OutputState.PrintAllPages || blank) return true;
   while (!rest.empty()) {
     const std::string token = NextPageRangeToken(rest);
     if (PageTokenContains(token, page)) return true;
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   }
   return false;
 }

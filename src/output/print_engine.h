@@ -20,27 +20,6 @@ namespace voq {
 // The job and the globals below are members of the output state
 // (output/output_state.h).
 
-extern TPrintStateRecord& PrintState;
-// One of the kPageState values (print_engine_types.h).
-extern int32_t& PrintPageState;
-// Set around a whole print run by whoever runs it; drawing code of the
-// windows then draws on PrintState.Canvas with printer scaling.
-extern bool& Printing;
-
-// Page metrics, in printer dots (PrinterDpi, the resolution, is the
-// palette's, which TextSizePoints measures in).
-extern int32_t& PrinterDpiCopy;
-extern int32_t& PrintCharWidth;
-extern int32_t& PrintLineHeight;
-extern int32_t& PrintTextHeight;
-extern int32_t& PrintLeftMargin;
-extern int32_t& PrintRightMargin;
-
-// Page selection: the Print dialog's page list (empty: all pages).
-extern std::string& PrintPageRange;
-extern bool& PrintAllPages;
-extern bool& PrintPageSelected;
-
 // The fewest lines a page may have: the header and a page break use the
 // first five lines and a page breaks once it passes LinesPerPage - 3, so a
 // shorter page would break again inside its own header, for ever.

@@ -5,16 +5,17 @@
 
 #include "core/messages.h"
 #include "core/message_ids.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/platform.h"
 
 namespace voq {
 
 void ResetPrintChoices() {
-  PrintChoices = FreshPrintChoices();
-  PrintPageRange.clear();
-  PrintAllPages = true;
-  PrintPageSelected = true;
+  OutputState.PrintChoices = FreshPrintChoices();
+  OutputState.PrintPageRange.clear();
+  OutputState.PrintAllPages = true;
+  OutputState.PrintPageSelected = true;
 }
 
 namespace {
@@ -23,8 +24,8 @@ namespace {
 // lines of a page (counting past the end breaks the page).
 void SkipReservedLines(int32_t reserved) {
   PrintAdvanceLines(1);
-  while (PrintState.JobRunning && PrintPageState < kPageStateCancel &&
-         PrintState.CurrentLine >= PrintState.LinesPerPage - reserved) {
+  while (OutputState.PrintState.JobRunning && OutputState.PrintPageState < kPageStateCancel &&
+         OutputState.PrintState.CurrentLine >= OutputState.PrintState.LinesPerPage - reserved) {
     PrintAdvanceLines(1);
   }
 }
@@ -67,8 +68,8 @@ void PrintItem(const TPrintPlanBox& box, const TPrintItem& item, PrintRunWindows
 }
 
 bool StartJob(const TPrintRunRequest& request) {
-  PrintPageState = kPageStateRunning;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.Printing = true;
   try {
     return BeginPrintJob(request.Title, request.Copies);
   } catch (const std::exception&) {
@@ -82,15 +83,15 @@ bool StartJob(const TPrintRunRequest& request) {
 TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrintRunRequest& request,
                              PrintRunWindows& windows) {
   TPrintRunResult result;
-  PrintState.PreviewMode = request.Preview;
-  PrintState.PreviewTargetPage = 0;
+  OutputState.PrintState.PreviewMode = request.Preview;
+  OutputState.PrintState.PreviewTargetPage = 0;
   for (;;) {
     if (!StartJob(request)) {
       // The job is given up: nothing of it prints.
       result.Cancelled = true;
-      Printing = false;
-      PrintState.JobRunning = false;
-      PrintState.PreviewMode = false;
+      OutputState.Printing = false;
+      OutputState.PrintState.JobRunning = false;
+      OutputState.PrintState.PreviewMode = false;
       return result;
     }
     result.Begun = true;
@@ -99,15 +100,15 @@ TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrin
     for (const TPrintPlanBox& box : plan) {
       if (windows.Aborted()) result.Cancelled = true;
       if (result.Cancelled) break;
-      PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
+      OutputState.PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
       if (!box.Selected) continue;
       if (box.NewPageBefore) PrintNewPage();
-      if (PrintPageState > kPageStateNext) continue;
+      if (OutputState.PrintPageState > kPageStateNext) continue;
       for (const TPrintItem& item : box.Items) {
-        if (PrintPageState >= kPageStateCancel) break;
+        if (OutputState.PrintPageState >= kPageStateCancel) break;
         // A child diagram window starts a page of its own.
         if (item.NewPageBefore) PrintNewPage();
-        if (PrintState.PreviewMode && PrintPageState == kPageStateCancel) {
+        if (OutputState.PrintState.PreviewMode && OutputState.PrintPageState == kPageStateCancel) {
           result.Cancelled = true;
           break;
         }
@@ -115,27 +116,27 @@ TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrin
         line += item.Token;
       }
     }
-    if (PrintState.PreviewMode) {
+    if (OutputState.PrintState.PreviewMode) {
       const bool zoomed = windows.LastPreviewPage();
-      if (PrintPageState == kPageStateBack) PrintState.ZoomOnRestart = zoomed;
+      if (OutputState.PrintPageState == kPageStateBack) OutputState.PrintState.ZoomOnRestart = zoomed;
     }
     EndPrintJob();
-    if (PrintPageState == kPageStateBack) {
+    if (OutputState.PrintPageState == kPageStateBack) {
       // Back: the job runs again from the start and the pages before the
       // wanted one are drawn and discarded.
-      PrintState.PreviewTargetPage = std::max(PrintState.PageNumber - 2, 1);
-      PrintState.PreviewMode = true;
-      PrintPageState = kPageStateRunning;
+      OutputState.PrintState.PreviewTargetPage = std::max(OutputState.PrintState.PageNumber - 2, 1);
+      OutputState.PrintState.PreviewMode = true;
+      OutputState.PrintPageState = kPageStateRunning;
       ++result.Restarts;
       continue;
     }
-    if (PrintPageState == kPageStateCancel) result.Cancelled = true;
+    if (OutputState.PrintPageState == kPageStateCancel) result.Cancelled = true;
     result.MacroLine = line;
     break;
   }
-  Printing = false;
-  PrintState.JobRunning = false;
-  PrintState.PreviewTargetPage = 0;
+  OutputState.Printing = false;
+  OutputState.PrintState.JobRunning = false;
+  OutputState.PrintState.PreviewTargetPage = 0;
   return result;
 }
 

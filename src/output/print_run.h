@@ -15,9 +15,6 @@
 
 namespace voq {
 
-// `PrintChoices` of the open document (every entry -1 for a new one); a
-// member of the output state (output_state.h).
-extern TPrintChoices& PrintChoices;
 // A new document: the choices, the page range and all pages back to start.
 void ResetPrintChoices();
 

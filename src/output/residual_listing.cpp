@@ -14,6 +14,7 @@
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
 #include "model/integral_slots.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -116,12 +117,12 @@ std::vector<TResidualInputRow> InputRows(const TResidualState& state, TProgramUn
   std::vector<TResidualInputRow> rows;
   if (state.TableRunRow == 0 && Diagram().UseInputs()) {
     for (const TDiagramInputItem& item : Diagram().InputItems()) {
-      const int32_t saved = CalcErrorCode;
-      TProgramUnitRecord* savedUnit = CurrentProgramUnit;
-      CurrentProgramUnit = &main;
+      const int32_t saved = CoreState.CalcErrorCode;
+      TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
+      ModelState.CurrentProgramUnit = &main;
       const int32_t index = FindVariable(item.VariableName);
-      CurrentProgramUnit = savedUnit;
-      CalcErrorCode = saved;
+      ModelState.CurrentProgramUnit = savedUnit;
+      CoreState.CalcErrorCode = saved;
       if (TVariableRecord* v = main.Variable(index)) rows.push_back({"D", v});
     }
   } else if (state.TableRunRow > 0) {
@@ -161,8 +162,8 @@ void ActivateResiduals(TResidualState& state) {
   state.RowLine.clear();
   state.BlockLines.clear();
   state.Chosen = nullptr;
-  if (Preferences.CheckUnitsAutomatically != 0) {
-    for (TProgramUnitRecord* u : ProgramUnitList) {
+  if (ModelState.Preferences.CheckUnitsAutomatically != 0) {
+    for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
       if (u == nullptr) continue;
       for (TEquationRecord* e = u->FirstEquation; e != nullptr; e = e->Next) SetUnitsCheckState(e, -9);
     }
@@ -174,16 +175,16 @@ void ActivateResiduals(TResidualState& state) {
 
 std::vector<TProgramUnitRecord*> ResidualUnits() {
   std::vector<TProgramUnitRecord*> units;
-  for (size_t i = 1; i < ProgramUnitList.size(); ++i) {
-    TProgramUnitRecord* u = ProgramUnitList[i];
-    if (u == nullptr || u == MainProgramUnit) continue;
+  for (size_t i = 1; i < ModelState.ProgramUnitList.size(); ++i) {
+    TProgramUnitRecord* u = ModelState.ProgramUnitList[i];
+    if (u == nullptr || u == ModelState.MainProgramUnit) continue;
     // Library units, units never called, MODULEs inlined into the main
     // program and units whose END was never read have no section.
     const bool used = u->CallCount > 0 || u->DisplayedCallCount > 0;
     if (u->IsLibraryUnit != 0 || !used || u->Merged != 0 || u->UnitClosed == 0) continue;
     units.push_back(u);
   }
-  if (MainProgramUnit != nullptr) units.push_back(MainProgramUnit);
+  if (ModelState.MainProgramUnit != nullptr) units.push_back(ModelState.MainProgramUnit);
   return units;
 }
 
@@ -218,7 +219,7 @@ std::string ResidualTotalsLine(const TProgramUnitRecord& unit) {
   // count as one block together; a unit without blocks of its own (0 or 1
   // counted) says "block".
   text += std::to_string(m) + (unit.BlockCount == 0 ? " block" : " blocks");
-  if (&unit == MainProgramUnit) {
+  if (&unit == ModelState.MainProgramUnit) {
     text += ResidualUnits().size() == 1 ? "." : " in the Main program.";
   } else {
     text += std::string(" in ") + (unit.IsSubprogram != 0 ? "Subprogram " : "Module ") + unit.Name + ".";
@@ -236,8 +237,8 @@ std::string WriteUnitNames(const std::string& text) {
       while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
       if (j > k + 1 && j < text.size() && text[j] == '\\' && j - k <= 6) {
         const size_t unit = size_t(std::stoi(text.substr(k + 1, j - k - 1)));
-        if (unit < ProgramUnitList.size() && ProgramUnitList[unit] != nullptr) {
-          result += ProgramUnitList[unit]->Name;
+        if (unit < ModelState.ProgramUnitList.size() && ModelState.ProgramUnitList[unit] != nullptr) {
+          result += ModelState.ProgramUnitList[unit]->Name;
           result += '\\';
           ++replaced;
           k = j + 1;
@@ -266,7 +267,7 @@ std::vector<int32_t> EquationVariableIndexes(const TEquationRecord& e) {
 }
 
 TProgramUnitRecord* UnitOfEquation(const TEquationRecord* e) {
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (const TEquationRecord* x = u->FirstEquation; x != nullptr; x = x->Next)
       if (x == e) return u;
@@ -278,7 +279,7 @@ std::string ResidualEquationText(TResidualState& state, TProgramUnitRecord& unit
   std::string text = StripTildes(e.Text.value_or(std::string()));
   if (text.find('\xFE') != std::string::npos) text = CallText(e);
   text = WriteUnitNames(text);
-  const bool complexMode = Preferences.ComplexMode != 0;
+  const bool complexMode = ModelState.Preferences.ComplexMode != 0;
   const bool moduleText = !e.Text.value_or(std::string()).empty() && StripTildes(*e.Text).rfind('@', 0) == 0;
   const size_t colon = text.find(':');
   const size_t equal = text.find('=');
@@ -383,10 +384,10 @@ namespace {
 // line: the engine counts the lines, breaks the pages and heads each new
 // one, and a cancel there stops the listing.
 void AdvanceResidualLines(TResidualState& state, const TEntryPage& page, int32_t& line, int32_t n) {
-  if (page.Printing && PrintState.JobRunning) {
+  if (page.Printing && OutputState.PrintState.JobRunning) {
     PrintAdvanceLines(n);
-    line = PrintState.CurrentLine;
-    state.PrintCancel = PrintPageState;
+    line = OutputState.PrintState.CurrentLine;
+    state.PrintCancel = OutputState.PrintPageState;
   } else {
     line += n;
   }
@@ -405,15 +406,15 @@ class SectionWriter {
 
   // Gives false when the listing is to stop.
   bool Section(TProgramUnitRecord& unit) {
-    CurrentProgramUnit = &unit;
-    const bool autoCheck = Preferences.CheckUnitsAutomatically != 0;
+    ModelState.CurrentProgramUnit = &unit;
+    const bool autoCheck = ModelState.Preferences.CheckUnitsAutomatically != 0;
     c_.Block = base_;
     c_.Relative = base_ + 8;
     c_.Absolute = base_ + 21;
     c_.Units = base_ + 34;
     c_.Equation = autoCheck ? base_ + 40 : base_ + 34;
     state_.ContentWidth = std::max(state_.ContentWidth, c_.Equation + 16);
-    const bool main = &unit == MainProgramUnit;
+    const bool main = &unit == ModelState.MainProgramUnit;
     if (Visible(line_)) WriteStr(page_, c_.Block, line_, ResidualTotalsLine(unit), kTextBlue, 0);
     Advance(1);
     if (Visible(line_)) {
@@ -487,10 +488,10 @@ class SectionWriter {
     for (const TEquationRecord* e = unit.FirstEquation; e != nullptr && !terms; e = e->Next)
       terms = e->IntegralTerms != nullptr;
     if (!terms) return;
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     int32_t slots = 0;
     AssignIntegrationVars(unit, slots);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     for (int32_t s = 1; s <= std::min<int32_t>(unit.IntegralCount, kIntegralSlotCount); ++s)
       if (TVariableRecord* v = unit.Variable(unit.IntegralSlots[size_t(s)].IntegrationVariable))
         v->UnknownPosition = kIntegrationVariable;
@@ -506,7 +507,7 @@ class SectionWriter {
       WriteStr(page_, c_.Block + 1, line_, row.Tag, kTextNormal, 0);
       WriteStr(page_, c_.Relative, line_, zero, kTextNormal, 0);
       WriteStr(page_, c_.Absolute, line_, zero, kTextNormal, 0);
-      if (Preferences.CheckUnitsAutomatically != 0) WriteStr(page_, c_.Units, line_, " OK", kTextNormal, 0);
+      if (ModelState.Preferences.CheckUnitsAutomatically != 0) WriteStr(page_, c_.Units, line_, " OK", kTextNormal, 0);
       WriteSpecialStr(page_, state_, c_.Equation, line_, text);
       ++result_.RowsDrawn;
     }
@@ -524,7 +525,7 @@ class SectionWriter {
     }
     const Extended relative = IsBlank(e.RelativeResidual) ? e.RelativeResidual : std::fabs(e.RelativeResidual);
     const bool overTolerance = !IsBlank(e.RelativeResidual) && std::isfinite(double(relative)) &&
-                               relative > StopCriteria.RelativeResidualTolerance;
+                               relative > ModelState.StopCriteria.RelativeResidualTolerance;
     if (overTolerance) state_.ToleranceExceeded = true;
     WriteStr(page_, c_.Block + 1, line_, std::to_string(k < 0 ? 0 : k), overTolerance ? kTextBold : kTextNormal, 0);
     WriteStr(page_, c_.Relative, line_, ResidualText(relative, 3), kTextNormal, 0);
@@ -535,13 +536,13 @@ class SectionWriter {
       if (absolute < 0) WriteStr(page_, c_.Absolute - 1, line_, "-", kTextNormal, 0);
       WriteStr(page_, c_.Absolute, line_, ResidualText(std::fabs(absolute), 3), kTextNormal, 0);
     }
-    if (Preferences.CheckUnitsAutomatically != 0) {
+    if (ModelState.Preferences.CheckUnitsAutomatically != 0) {
       if (UnitsCheckState(&e) == -9) {
-        const int32_t saved = CalcErrorCode;
-        CalcErrorCode = 0;
+        const int32_t saved = CoreState.CalcErrorCode;
+        CoreState.CalcErrorCode = 0;
         CheckEquationUnits(&e, 0, 0);
-        SetUnitsCheckState(&e, CalcErrorCode > 0 ? CalcErrorCode : 0);
-        CalcErrorCode = saved;
+        SetUnitsCheckState(&e, CoreState.CalcErrorCode > 0 ? CoreState.CalcErrorCode : 0);
+        CoreState.CalcErrorCode = saved;
       }
       WriteStr(page_, c_.Units, line_, UnitsCheckState(&e) != 0 ? " ?" : " OK", kTextNormal, 0);
     }
@@ -570,12 +571,12 @@ TResidualDisplay DisplayResiduals(TResidualState& state, TEntryPage& page, int32
   int32_t line = -1;
   const int32_t base = page.Printing ? 0 : 1;
   AdvanceResidualLines(state, page, line, 1);
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
   for (TProgramUnitRecord* unit : ResidualUnits()) {
     SectionWriter writer(state, page, result, line, base);
     if (!writer.Section(*unit)) break;
   }
-  CurrentProgramUnit = savedUnit != nullptr ? savedUnit : MainProgramUnit;
+  ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : ModelState.MainProgramUnit;
   result.LastLine = line;
   if (!page.Printing && !state.LayoutKnown) {
     state.LayoutKnown = true;
@@ -615,7 +616,7 @@ bool FindResidual(TResidualState& state, const std::string& text, bool fromCurre
 }
 
 TEquationRecord* ResidualEquationAtLine(const TResidualState& state, int32_t line) {
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (TEquationRecord* e = u->FirstEquation; e != nullptr; e = e->Next) {
       auto it = state.RowLine.find(e);
@@ -626,8 +627,8 @@ TEquationRecord* ResidualEquationAtLine(const TResidualState& state, int32_t lin
 }
 
 std::string ResidualClipboardText(const TProgramUnitRecord& unit) {
-  const TDisplayFormat saved = DefaultDisplayFormat;
-  DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 4};
+  const TDisplayFormat saved = CoreState.DefaultDisplayFormat;
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 4};
   std::string text;
   for (const TEquationRecord* e : ResidualOrder(unit)) {
     text += std::to_string(e->Block < 0 ? 0 : e->Block) + " \t";
@@ -636,7 +637,7 @@ std::string ResidualClipboardText(const TProgramUnitRecord& unit) {
     text += (IsBlank(e->Residual) ? std::string("*****") : ResidualText(e->Residual, 4)) + " \t";
     text += e->Text.value_or(std::string()) + "\r\n";
   }
-  DefaultDisplayFormat = saved;
+  CoreState.DefaultDisplayFormat = saved;
   return text;
 }
 

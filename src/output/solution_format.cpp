@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/output_state.h"
 #include "output/solution_listing.h"
@@ -11,8 +12,6 @@
 namespace voq {
 
 namespace {
-
-std::vector<UndoFormatRecord>& undoList = OutputState.FormatUndo;
 
 int16_t Positive(int16_t code) { return int16_t(std::abs(int32_t(code))); }
 
@@ -22,14 +21,14 @@ void MarkUnitForUnitCheck(TProgramUnitRecord* u) {
 
 }  // namespace
 
-std::vector<UndoFormatRecord>& FormatUndoList() { return undoList; }
+std::vector<UndoFormatRecord>& FormatUndoList() { return OutputState.FormatUndo; }
 
 bool LocalSelected(const TLocalVariableRecord& l) { return l.SpareBytes[0] != 0; }
 void SetLocalSelected(TLocalVariableRecord& l, bool selected) { l.SpareBytes[0] = selected ? 1 : 0; }
 
 TFormatChoice OpenFormatOfVariable(int32_t index, TVariableRecord& openingCopy) {
   TFormatChoice choice;
-  TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
+  TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
   if (v == nullptr) return choice;
   v->DisplayCode = Positive(v->DisplayCode);
   openingCopy = *v;
@@ -37,7 +36,7 @@ TFormatChoice OpenFormatOfVariable(int32_t index, TVariableRecord& openingCopy) 
   choice.Digits = v->Digits;
   choice.Code = v->DisplayCode;
   choice.Units = v->Units;
-  if (Preferences.ComplexMode == 0) choice.Code = int16_t(choice.Code % 1000);
+  if (ModelState.Preferences.ComplexMode == 0) choice.Code = int16_t(choice.Code % 1000);
   return choice;
 }
 
@@ -51,29 +50,29 @@ TFormatChoice OpenFormatOfLocal(const TLocalVariableRecord& local) {
 }
 
 void SaveFormatUndo(int32_t index, int32_t routine) {
-  undoList.clear();
+  OutputState.FormatUndo.clear();
   if (routine > 0) {
-    if (routine > FunctionCount || FunctionTable[size_t(routine)] == nullptr) return;
+    if (routine > ModelState.FunctionCount || ModelState.FunctionTable[size_t(routine)] == nullptr) return;
     int32_t position = 0;
-    for (TLocalVariableRecord* l = FunctionTable[size_t(routine)]->Locals; l != nullptr; l = l->Next, ++position)
+    for (TLocalVariableRecord* l = ModelState.FunctionTable[size_t(routine)]->Locals; l != nullptr; l = l->Next, ++position)
       if (LocalSelected(*l))
-        undoList.push_back({nullptr, position, routine, Positive(l->DisplayCode), {l->Style, l->Digits}, l->Units});
+        OutputState.FormatUndo.push_back({nullptr, position, routine, Positive(l->DisplayCode), {l->Style, l->Digits}, l->Units});
     return;
   }
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (int32_t k = 1; k <= u->VariableCount; ++k) {
       TVariableRecord* v = u->Variable(k);
       if (v == nullptr) continue;
-      if (v->DisplayCode < 0 || (u == CurrentProgramUnit && k == index))
-        undoList.push_back({u, k, 0, Positive(v->DisplayCode), {v->Style, v->Digits}, v->Units});
+      if (v->DisplayCode < 0 || (u == ModelState.CurrentProgramUnit && k == index))
+        OutputState.FormatUndo.push_back({u, k, 0, Positive(v->DisplayCode), {v->Style, v->Digits}, v->Units});
     }
   }
 }
 
 void ApplyVariableFormat(int32_t index, const TVariableRecord& openingCopy, const TFormatChoice& choice) {
   SaveFormatUndo(index, 0);
-  TProgramUnitRecord* current = CurrentProgramUnit;
+  TProgramUnitRecord* current = ModelState.CurrentProgramUnit;
   TVariableRecord* own = current != nullptr ? current->Variable(index) : nullptr;
   if (own == nullptr) return;
   if (!own->IsString) own->Style = choice.Style;
@@ -84,13 +83,13 @@ void ApplyVariableFormat(int32_t index, const TVariableRecord& openingCopy, cons
   const bool unitsChanged = choice.Units.substr(0, 30) != openingCopy.Units;
   const bool formatChanged = choice.Style != openingCopy.Style || choice.Digits != openingCopy.Digits;
   const bool codeChanged = choice.Code != Positive(openingCopy.DisplayCode);
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (int32_t k = 1; k <= u->VariableCount; ++k) {
       TVariableRecord* v = u->Variable(k);
       if (v == nullptr) continue;
       if (v == own) {
-        TVariableRecord* partner = Preferences.ComplexMode != 0 ? u->Variable(v->PartnerVariable) : nullptr;
+        TVariableRecord* partner = ModelState.Preferences.ComplexMode != 0 ? u->Variable(v->PartnerVariable) : nullptr;
         if (partner != nullptr) {
           partner->Style = own->Style;
           partner->Digits = own->Digits;
@@ -115,8 +114,8 @@ void ApplyVariableFormat(int32_t index, const TVariableRecord& openingCopy, cons
 
 void ApplyLocalFormat(int32_t routine, const TFormatChoice& choice) {
   SaveFormatUndo(0, routine);
-  if (routine < 1 || routine > FunctionCount || FunctionTable[size_t(routine)] == nullptr) return;
-  TRoutineRecord* r = FunctionTable[size_t(routine)];
+  if (routine < 1 || routine > ModelState.FunctionCount || ModelState.FunctionTable[size_t(routine)] == nullptr) return;
+  TRoutineRecord* r = ModelState.FunctionTable[size_t(routine)];
   for (TLocalVariableRecord* l = r->Locals; l != nullptr; l = l->Next) {
     if (!LocalSelected(*l)) continue;
     l->Units = choice.Units.substr(0, 30);
@@ -129,10 +128,10 @@ void ApplyLocalFormat(int32_t routine, const TFormatChoice& choice) {
 }
 
 void doUndo() {
-  for (UndoFormatRecord& record : undoList) {
+  for (UndoFormatRecord& record : OutputState.FormatUndo) {
     if (record.Unit != nullptr) {
       bool known = false;
-      for (TProgramUnitRecord* u : ProgramUnitList) known = known || u == record.Unit;
+      for (TProgramUnitRecord* u : ModelState.ProgramUnitList) known = known || u == record.Unit;
       if (!known || record.Index > record.Unit->VariableCount) continue;
       TVariableRecord* v = record.Unit->Variable(record.Index);
       if (v == nullptr) continue;
@@ -142,8 +141,8 @@ void doUndo() {
       std::swap(record.Format.Style, v->Style);
       std::swap(record.Format.Digits, v->Digits);
       std::swap(record.Units, v->Units);
-    } else if (record.Routine >= 1 && record.Routine <= FunctionCount && FunctionTable[size_t(record.Routine)] != nullptr) {
-      TLocalVariableRecord* l = FunctionTable[size_t(record.Routine)]->Locals;
+    } else if (record.Routine >= 1 && record.Routine <= ModelState.FunctionCount && ModelState.FunctionTable[size_t(record.Routine)] != nullptr) {
+      TLocalVariableRecord* l = ModelState.FunctionTable[size_t(record.Routine)]->Locals;
       for (int32_t p = 0; l != nullptr && p < record.Index; ++p) l = l->Next;
       if (l == nullptr) continue;
       int16_t code = int16_t(record.Code);

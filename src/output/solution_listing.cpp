@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/display_names.h"
@@ -18,18 +19,17 @@
 #include "output/output_state.h"
 #include "output/palette.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "units/unit_check.h"
 
 namespace voq {
 
 namespace {
 
-TSolutionState& solutionState = OutputState.Solution;
-
 int32_t HiliteOf(int16_t code) { return std::abs(int32_t(code)) % 10; }
 
-bool ShowLocals() { return Preferences.ShowLocalVariables != 0; }
-bool AutoUnitCheck() { return Preferences.CheckUnitsAutomatically != 0 && Preferences.ComplexMode == 0; }
+bool ShowLocals() { return ModelState.Preferences.ShowLocalVariables != 0; }
+bool AutoUnitCheck() { return ModelState.Preferences.CheckUnitsAutomatically != 0 && ModelState.Preferences.ComplexMode == 0; }
 
 // A module-local name "@unit\call.name": its unit and call numbers and the
 // plain name; false for any other name.
@@ -42,7 +42,7 @@ bool SplitModuleLocalName(const std::string& name, int32_t& unit, int32_t& call,
 
 // A property function was evaluated: some equation holds a substance.
 bool PropertyCallsInModel() {
-  for (const TProgramUnitRecord* u : ProgramUnitList) {
+  for (const TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (const TEquationRecord* e = u->FirstEquation; e != nullptr; e = e->Next)
       if (e->SubstanceChain != nullptr) return true;
@@ -60,17 +60,17 @@ bool UnitListed(const TProgramUnitRecord* u) {
 }
 
 TProgramUnitRecord* UnitAt(int32_t i) {
-  return i >= 0 && size_t(i) < ProgramUnitList.size() ? ProgramUnitList[size_t(i)] : nullptr;
+  return i >= 0 && size_t(i) < ModelState.ProgramUnitList.size() ? ModelState.ProgramUnitList[size_t(i)] : nullptr;
 }
 
 // Checks one statement when it is not checked yet; gives its state.
 int32_t CheckStatement(TEquationRecord* e, int32_t routine) {
   if (UnitsCheckState(e) == -9) {
-    const int32_t savedError = CalcErrorCode;
-    CalcErrorCode = 0;
+    const int32_t savedError = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
     CheckEquationUnits(e, 0, routine);
-    SetUnitsCheckState(e, CalcErrorCode > 0 ? CalcErrorCode : 0);
-    CalcErrorCode = savedError;
+    SetUnitsCheckState(e, CoreState.CalcErrorCode > 0 ? CoreState.CalcErrorCode : 0);
+    CoreState.CalcErrorCode = savedError;
   }
   return UnitsCheckState(e);
 }
@@ -105,7 +105,7 @@ class Lister {
     if (state.Printing) {
       leftColumn_ = 0;
       // The gap between columns is ten screen pixels at the printer's scale.
-      gap_ = 10 * std::max(1, static_cast<int32_t>(std::lround(PrinterDpi / 96.0)));
+      gap_ = 10 * std::max(1, static_cast<int32_t>(std::lround(OutputState.PrinterDpi / 96.0)));
     }
   }
 
@@ -150,7 +150,7 @@ void Lister::Layout(int32_t widest, int32_t entries, int32_t limit) {
   int32_t n = width_ / c;
   n = std::min(n, entries);
   if (limit > 0) n = std::min(n, limit);
-  if (UncertaintyMode) n = std::min(n, 1);
+  if (ModelState.UncertaintyMode) n = std::min(n, 1);
   if (n < 1) {
     n = 1;
     step_ = 1;
@@ -198,7 +198,7 @@ void Lister::PlaceEntry(TSolutionItem item, int32_t& counter) {
 }
 
 bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   if (u == nullptr) return false;
   struct Candidate {
     TVariableRecord* v;
@@ -226,9 +226,9 @@ bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
     // part's entry, not again on its own.
     if (ComplexPartListedWithPartner(index)) continue;
     int32_t position = -1;
-    if (UncertaintyMode && !UncertaintyListPosition(index, position)) continue;
+    if (ModelState.UncertaintyMode && !UncertaintyListPosition(index, position)) continue;
     if (v->DisplayCode == 0) continue;
-    if (IsArrayElement(*v) && Preferences.UseArraysWindow != 0 && !UncertaintyMode && unit <= 0) {
+    if (IsArrayElement(*v) && ModelState.Preferences.UseArraysWindow != 0 && !ModelState.UncertaintyMode && unit <= 0) {
       out_.ArraysLeftOut = true;
       v->ScreenRect = {};
       continue;
@@ -273,8 +273,8 @@ bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
           header += "  (" + owner->CallTexts[size_t(call) - 1] + ")";
       }
     }
-  } else if (ShowLocals() && (ProgramUnitList.size() > 1 || UncertaintyMode)) {
-    if (UncertaintyMode) {
+  } else if (ShowLocals() && (ModelState.ProgramUnitList.size() > 1 || ModelState.UncertaintyMode)) {
+    if (ModelState.UncertaintyMode) {
       const std::string title = "Variable" + std::string(1, kPlusMinusSign) + "Uncertainty";
       int32_t c = out_.ColumnWidth;
       if (c < int32_t(title.size()) + 5) c = int32_t(title.size()) + 6;
@@ -283,15 +283,15 @@ bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
       Write(c + 5, "Partial derivative", kTextBold);
       Write(2 * c + 5, "% of uncertainty", kTextBold);
       Advance();
-    } else if (CurrentRun > 0) {
-      header = "(Parametric Table Run " + std::to_string(CurrentRun) + ")";
+    } else if (SolverState.CurrentRun > 0) {
+      header = "(Parametric Table Run " + std::to_string(SolverState.CurrentRun) + ")";
     }
   }
   // A measured variable's row carries its partial derivative and, under
   // the third title, its share of the uncertainty: the content is as wide
   // as that column, so the window scrolls to it.
   const bool shares = std::any_of(items.begin(), items.end(), [](const TSolutionItem& i) { return i.UncertaintyPosition > 0; });
-  if (UncertaintyMode && shares) {
+  if (ModelState.UncertaintyMode && shares) {
     out_.MinWidth = std::max(out_.MinWidth, (2 * out_.ColumnWidth + 7) * charWidth_ +
                                                 metrics_.TextWidth("% of uncertainty") + 25);
   }
@@ -313,19 +313,19 @@ bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
 
 void Lister::ListRoutineLocals() {
   if (!ShowLocals() || localsListed_) return;
-  for (int32_t j = 1; j <= FunctionCount; ++j) {
-    TRoutineRecord* r = FunctionTable[size_t(j)];
+  for (int32_t j = 1; j <= ModelState.FunctionCount; ++j) {
+    TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
     if (!RoutineListed(r) || r->Name != tabName_) continue;
     localsListed_ = true;
     TLocalVariableRecord* first = r->Locals;
     if (r->OutputCount > 0 && first != nullptr) first = first->Next;
     int32_t problems = 0;
     if (AutoUnitCheck()) {
-      TProgramUnitRecord* saved = CurrentProgramUnit;
-      CurrentProgramUnit = MainProgramUnit;
+      TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+      ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
       for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next)
         if (CheckStatement(e, j) > 0) ++problems;
-      CurrentProgramUnit = saved;
+      ModelState.CurrentProgramUnit = saved;
     }
     std::vector<TLocalVariableRecord*> sorted;
     for (TLocalVariableRecord* l = first; l != nullptr; l = l->Next)
@@ -379,22 +379,22 @@ void Lister::MainFooter() {
   out_.UnitsMessageLine = -1;
   if (AutoUnitCheck() && !state_.RecordingPicture) {
     int32_t problems = 0;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
     if (ShowLocals()) {
-      CurrentProgramUnit = MainProgramUnit;
-      for (int32_t j = 1; j <= FunctionCount; ++j) {
-        TRoutineRecord* r = FunctionTable[size_t(j)];
+      ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+      for (int32_t j = 1; j <= ModelState.FunctionCount; ++j) {
+        TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
         if (!RoutineListed(r) || r->FirstStatement == nullptr) continue;
         for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next)
           if (CheckStatement(e, j) > 0) ++problems;
       }
     }
-    for (size_t i = 0; i < ProgramUnitList.size(); ++i) {
-      TProgramUnitRecord* u = ProgramUnitList[i];
+    for (size_t i = 0; i < ModelState.ProgramUnitList.size(); ++i) {
+      TProgramUnitRecord* u = ModelState.ProgramUnitList[i];
       if (u == nullptr) continue;
-      const bool isMain = u == MainProgramUnit;
+      const bool isMain = u == ModelState.MainProgramUnit;
       if (!isMain && !(ShowLocals() && u->IsSubprogram && UnitListed(u))) continue;
-      CurrentProgramUnit = u;
+      ModelState.CurrentProgramUnit = u;
       for (TEquationRecord* e = u->FirstEquation; e != nullptr; e = e->Next) {
         if (CheckStatement(e, 0) <= 0) continue;
         if (!ShowLocals() && e->Text.value_or("").find('@') != std::string::npos) {
@@ -404,7 +404,7 @@ void Lister::MainFooter() {
         ++problems;
       }
     }
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     Advance();
     out_.UnitsMessageLine = out_.LastLine;
     Advance();
@@ -423,10 +423,10 @@ void Lister::MainFooter() {
     }
   }
   // Only a solve that succeeded has a calculation time worth showing.
-  if (!state_.RecordingPicture && !state_.Printing && SolutionAvailable) {
+  if (!state_.RecordingPicture && !state_.Printing && ModelState.SolutionAvailable) {
     Advance();
     if (!AutoUnitCheck()) Advance();
-    Write(leftColumn_, "Calculation time = " + CalculationTimeText(SolveStartTicks - RunStartTicks), kTextGreen);
+    Write(leftColumn_, "Calculation time = " + CalculationTimeText(ModelState.SolveStartTicks - ModelState.RunStartTicks), kTextGreen);
     if (out_.ArraysLeftOut) {
       Advance(2);
       Write(leftColumn_, "Array variables are in the Arrays window", kTextBlue);
@@ -444,10 +444,10 @@ TSolutionListing Lister::Run() {
     Advance();
     // A failed solve leaves the last iteration's values, which the page
     // must not call a solution.
-    Write(0, SolutionAvailable ? std::string("SOLUTION") : UpperCaseText(GetMessageText(kMsgLastIterationValues)),
+    Write(0, ModelState.SolutionAvailable ? std::string("SOLUTION") : UpperCaseText(GetMessageText(kMsgLastIterationValues)),
           kTextNormal);
   }
-  if ((!tabsShown || state_.SelectedTab <= 0) && (PropertyCallsInModel() || Preferences.ComplexMode != 0) &&
+  if ((!tabsShown || state_.SelectedTab <= 0) && (PropertyCallsInModel() || ModelState.Preferences.ComplexMode != 0) &&
       !state_.RecordingPicture) {
     Advance();
     const std::string text = UnitSettingsText();
@@ -456,7 +456,7 @@ TSolutionListing Lister::Run() {
     if (Visible()) Write(leftColumn_, text, kTextRed);
     minChars = leftColumn_ + int32_t(text.size());
   }
-  if (MinMaxMode) {
+  if (ModelState.MinMaxMode) {
     Advance();
     const std::string text = MinMaxHeaderText();
     if (Visible()) Write(leftColumn_, text, kTextGreen);
@@ -470,11 +470,11 @@ TSolutionListing Lister::Run() {
     tabName_ = SelectedTabName(state_);
     ListRoutineLocals();
     if (!localsListed_) {
-      for (size_t i = 1; i < ProgramUnitList.size(); ++i) {
-        TProgramUnitRecord* u = ProgramUnitList[i];
+      for (size_t i = 1; i < ModelState.ProgramUnitList.size(); ++i) {
+        TProgramUnitRecord* u = ModelState.ProgramUnitList[i];
         if (!UnitListed(u) || u->Name != tabName_) continue;
         if (u->Merged == 0) {
-          CurrentProgramUnit = u;
+          ModelState.CurrentProgramUnit = u;
           ListUnitVariables(int32_t(i), 0);
           int32_t problems = 0;
           for (TEquationRecord* e = u->FirstEquation; e != nullptr && AutoUnitCheck(); e = e->Next)
@@ -491,7 +491,7 @@ TSolutionListing Lister::Run() {
           }
           localsListed_ = true;
         } else {
-          CurrentProgramUnit = MainProgramUnit;
+          ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
           for (int32_t n = 1; n < 10000; ++n) {
             if (!ListUnitVariables(int32_t(i), n)) break;
             Advance();
@@ -500,13 +500,13 @@ TSolutionListing Lister::Run() {
       }
     }
   }
-  CurrentProgramUnit = MainProgramUnit;
-  if (!tabsShown || tabName_ == "Main" || UncertaintyMode) {
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  if (!tabsShown || tabName_ == "Main" || ModelState.UncertaintyMode) {
     // The "Solution" tab of uncertainty mode lists the plain solution.
-    const bool plain = UncertaintyMode && tabsShown && state_.SelectedTab > 0;
-    if (plain) UncertaintyMode = false;
+    const bool plain = ModelState.UncertaintyMode && tabsShown && state_.SelectedTab > 0;
+    if (plain) ModelState.UncertaintyMode = false;
     ListUnitVariables(0, 0);
-    if (plain) UncertaintyMode = true;
+    if (plain) ModelState.UncertaintyMode = true;
     MainFooter();
   }
   out_.VerticalRange = std::max(0, (out_.LastLine + 2) * lineHeight_ + lineHeight_ / 2);
@@ -531,7 +531,7 @@ std::vector<const TSolutionItem*> TSolutionListing::Entries() const {
   return entries;
 }
 
-TSolutionState& SolutionState() { return solutionState; }
+TSolutionState& SolutionState() { return OutputState.Solution; }
 
 bool SolutionTabPrints(const TSolutionState& state, size_t tab) {
   return tab < state.PrintTabs.size() && state.PrintTabs[tab];
@@ -562,12 +562,12 @@ bool IsArrayElement(const TVariableRecord& v) {
 
 void ClearUnitsCheck() {
   if (!AutoUnitCheck()) return;
-  for (int32_t j = 1; j <= FunctionCount; ++j) {
-    TRoutineRecord* r = FunctionTable[size_t(j)];
+  for (int32_t j = 1; j <= ModelState.FunctionCount; ++j) {
+    TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
     if (r == nullptr || r->IsLibrary != 0) continue;
     for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next) SetUnitsCheckState(e, -9);
   }
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (TEquationRecord* e = u->FirstEquation; e != nullptr; e = e->Next) SetUnitsCheckState(e, -9);
   }
@@ -578,12 +578,12 @@ void ActivateSolution(TSolutionState& state, int32_t nowTicks) {
   state.LastColumnCount = 0;
   state.ActivationTicks = nowTicks;
   state.RecordingPicture = false;
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (TVariableRecord* v = u->Variable(k)) v->ScreenRect = {};
   }
-  if (UncertaintyMode) {
+  if (ModelState.UncertaintyMode) {
     state.Tabs = {{"Uncertainty Results", kUncertaintyTab}, {"Solution", 0}};
     state.TabsShown = true;
     state.SelectedTab = -1;
@@ -592,8 +592,8 @@ void ActivateSolution(TSolutionState& state, int32_t nowTicks) {
     state.Tabs.clear();
     state.TabsShown = true;
     state.Tabs.push_back({"Main", 0});
-    for (int32_t j = 1; j <= FunctionCount && state.Tabs.size() < size_t(kMaxSolutionTabs); ++j) {
-      TRoutineRecord* r = FunctionTable[size_t(j)];
+    for (int32_t j = 1; j <= ModelState.FunctionCount && state.Tabs.size() < size_t(kMaxSolutionTabs); ++j) {
+      TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
       if (!RoutineListed(r)) continue;
       state.Tabs.push_back({r->Name, -j});
       for (TLocalVariableRecord* l = r->Locals; l != nullptr; l = l->Next) {
@@ -601,8 +601,8 @@ void ActivateSolution(TSolutionState& state, int32_t nowTicks) {
         l->Box = {};
       }
     }
-    for (size_t i = 1; i < ProgramUnitList.size() && state.Tabs.size() < size_t(kMaxSolutionTabs); ++i)
-      if (UnitListed(ProgramUnitList[i])) state.Tabs.push_back({ProgramUnitList[i]->Name, int32_t(i)});
+    for (size_t i = 1; i < ModelState.ProgramUnitList.size() && state.Tabs.size() < size_t(kMaxSolutionTabs); ++i)
+      if (UnitListed(ModelState.ProgramUnitList[i])) state.Tabs.push_back({ModelState.ProgramUnitList[i]->Name, int32_t(i)});
     state.SelectedTab = 0;
     for (size_t t = 0; t < state.Tabs.size(); ++t)
       if (state.Tabs[t].Name == remembered) state.SelectedTab = int32_t(t);
@@ -668,9 +668,9 @@ int32_t TPageEntryMetrics::EntryWidth(const TSolutionItem& item) const {
 int32_t DrawListingEntry(TEntryPage& page, const TSolutionItem& item, int32_t line, int32_t columnWidth,
                          int32_t kind, int32_t fore, int32_t back) {
   int32_t column = item.Column;
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
   if (item.Variable != nullptr && item.Unit != nullptr && item.Name == item.Variable->Name) {
-    CurrentProgramUnit = item.Unit;
+    ModelState.CurrentProgramUnit = item.Unit;
     DrawSolutionEntry(page, column, line, item.Index);
     if (item.UncertaintyPosition > 0)
       DrawUncertaintyRow(page, line, columnWidth, item.Index, item.UncertaintyPosition, kind, fore);
@@ -683,16 +683,16 @@ int32_t DrawListingEntry(TEntryPage& page, const TSolutionItem& item, int32_t li
       column += (page.LastTextWidth + page.CharWidth - 1) / page.CharWidth;
     }
   }
-  CurrentProgramUnit = savedUnit;
+  ModelState.CurrentProgramUnit = savedUnit;
   return column;
 }
 
 TSolutionListing DisplaySolution(TSolutionState& state, int32_t width, const TEntryMetrics& metrics,
                                  int32_t firstVisibleLine, int32_t lastVisibleLine) {
-  TProgramUnitRecord* saved = CurrentProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
   Lister lister(state, width, metrics, firstVisibleLine, lastVisibleLine);
   TSolutionListing listing = lister.Run();
-  CurrentProgramUnit = saved != nullptr ? saved : MainProgramUnit;
+  ModelState.CurrentProgramUnit = saved != nullptr ? saved : ModelState.MainProgramUnit;
   return listing;
 }
 
@@ -700,7 +700,7 @@ std::string CalculationTimeText(int32_t milliseconds) {
   const int32_t t = std::max(0, milliseconds) / 100;
   const std::string digits = std::to_string(t);
   std::string text = t < 10 ? "" : digits.substr(0, digits.size() - 1);
-  text += DecimalSeparator;
+  text += CoreState.DecimalSeparator;
   text += digits.back();
   return text + " sec";
 }
@@ -728,7 +728,7 @@ bool ToggleInUnit(TSolutionState& state, TProgramUnitRecord* u, int32_t unitInde
     const int32_t index = u->UsedVariableList[size_t(k)];
     TVariableRecord* v = u->Variable(index);
     if (v == nullptr || v->DisplayCode == 0) continue;
-    if (!UncertaintyMode && Preferences.UseArraysWindow != 0 && IsArrayElement(*v)) continue;
+    if (!ModelState.UncertaintyMode && ModelState.Preferences.UseArraysWindow != 0 && IsArrayElement(*v)) continue;
     if (!Contains(v->ScreenRect, x, y)) continue;
     v->DisplayCode = int16_t(-v->DisplayCode);
     if (v->DisplayCode < 0) {
@@ -747,15 +747,15 @@ bool ToggleInUnit(TSolutionState& state, TProgramUnitRecord* u, int32_t unitInde
 
 TLocalVariableRecord* LocalAt(const TSolutionState& state, int32_t x, int32_t y) {
   const int32_t j = SelectedRoutine(state);
-  if (j < 1 || j > FunctionCount || FunctionTable[size_t(j)] == nullptr) return nullptr;
-  for (TLocalVariableRecord* l = FunctionTable[size_t(j)]->Locals; l != nullptr; l = l->Next)
+  if (j < 1 || j > ModelState.FunctionCount || ModelState.FunctionTable[size_t(j)] == nullptr) return nullptr;
+  for (TLocalVariableRecord* l = ModelState.FunctionTable[size_t(j)]->Locals; l != nullptr; l = l->Next)
     if (Contains(l->Box, x, y)) return l;
   return nullptr;
 }
 
 TVariableRecord* VariableAt(int32_t x, int32_t y, int32_t* unitIndex) {
-  for (size_t i = 0; i < ProgramUnitList.size(); ++i) {
-    TProgramUnitRecord* u = ProgramUnitList[i];
+  for (size_t i = 0; i < ModelState.ProgramUnitList.size(); ++i) {
+    TProgramUnitRecord* u = ModelState.ProgramUnitList[i];
     if (u == nullptr) continue;
     for (int32_t k = 1; k <= u->UsedVariableCount; ++k) {
       TVariableRecord* v = u->Variable(u->UsedVariableList[size_t(k)]);
@@ -780,22 +780,22 @@ bool ClickSolution(TSolutionState& state, int32_t x, int32_t y, int32_t nowTicks
     return false;
   }
   bool hit = false;
-  if (ShowLocals() && !UncertaintyMode) {
-    for (size_t i = 1; i < ProgramUnitList.size() && !hit; ++i)
-      if (ProgramUnitList[i] != nullptr) hit = ToggleInUnit(state, ProgramUnitList[i], int32_t(i), x, y);
+  if (ShowLocals() && !ModelState.UncertaintyMode) {
+    for (size_t i = 1; i < ModelState.ProgramUnitList.size() && !hit; ++i)
+      if (ModelState.ProgramUnitList[i] != nullptr) hit = ToggleInUnit(state, ModelState.ProgramUnitList[i], int32_t(i), x, y);
   }
-  if (!hit && MainProgramUnit != nullptr) hit = ToggleInUnit(state, MainProgramUnit, 0, x, y);
+  if (!hit && ModelState.MainProgramUnit != nullptr) hit = ToggleInUnit(state, ModelState.MainProgramUnit, 0, x, y);
   if (!hit) UnselectSolution(state);
   return hit;
 }
 
 void UnselectSolution(TSolutionState& state) {
-  for (int32_t j = 1; j <= FunctionCount; ++j) {
-    TRoutineRecord* r = FunctionTable[size_t(j)];
+  for (int32_t j = 1; j <= ModelState.FunctionCount; ++j) {
+    TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
     if (r == nullptr || r->IsLibrary != 0) continue;
     for (TLocalVariableRecord* l = r->Locals; l != nullptr; l = l->Next) l->SpareBytes[0] = 0;
   }
-  for (TProgramUnitRecord* u : ProgramUnitList) {
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u == nullptr) continue;
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (TVariableRecord* v = u->Variable(k); v != nullptr && v->DisplayCode < 0)
@@ -807,17 +807,17 @@ void UnselectSolution(TSolutionState& state) {
 
 bool VarinSolution() {
   if (ShowLocals()) {
-    for (int32_t j = 1; j <= FunctionCount; ++j) {
-      const TRoutineRecord* r = FunctionTable[size_t(j)];
+    for (int32_t j = 1; j <= ModelState.FunctionCount; ++j) {
+      const TRoutineRecord* r = ModelState.FunctionTable[size_t(j)];
       if (r != nullptr && r->IsLibrary == 0 && r->Locals != nullptr) return true;
     }
   }
-  const TProgramUnitRecord* u = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  const TProgramUnitRecord* u = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   if (u == nullptr) return false;
   for (int32_t k = 1; k <= u->UsedVariableCount; ++k) {
     const TVariableRecord* v = u->Variable(u->UsedVariableList[size_t(k)]);
     if (v == nullptr || HiliteOf(v->DisplayCode) == 0) continue;
-    if (IsArrayElement(*v) && Preferences.UseArraysWindow != 0 && !UncertaintyMode) continue;
+    if (IsArrayElement(*v) && ModelState.Preferences.UseArraysWindow != 0 && !ModelState.UncertaintyMode) continue;
     return true;
   }
   return false;

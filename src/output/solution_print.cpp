@@ -5,6 +5,7 @@
 
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
 #include "output/palette.h"
@@ -238,18 +239,18 @@ TEntryPage MakePrintEntryPage(PrintSurfaceCanvas& canvas) {
   TEntryPage page;
   page.Target = &canvas;
   page.Printing = true;
-  page.PrintPreview = PrintState.PreviewMode;
-  page.Scale = PrinterDpi / 96.0;
-  page.CharWidth = std::max(PrintCharWidth, 1);
-  page.LineHeight = std::max(PrintLineHeight, 1);
+  page.PrintPreview = OutputState.PrintState.PreviewMode;
+  page.Scale = OutputState.PrinterDpi / 96.0;
+  page.CharWidth = std::max(OutputState.PrintCharWidth, 1);
+  page.LineHeight = std::max(OutputState.PrintLineHeight, 1);
   page.TopOffset = 0;
-  page.LeftMargin = PrintLeftMargin;
-  page.ClientHeight = PrintState.PageHeight;
+  page.LeftMargin = OutputState.PrintLeftMargin;
+  page.ClientHeight = OutputState.PrintState.PageHeight;
   // The page's fonts are the job's printer fonts; the canvas fonts only
   // name them (distinct faces, heights and styles per kind).
   std::array<TCanvasFont, 7> fonts{};
   const std::string face = PrinterFontFace();
-  const int32_t normalHeight = std::max(PrintTextHeight, 2);
+  const int32_t normalHeight = std::max(OutputState.PrintTextHeight, 2);
   for (int32_t k = 0; k <= 6; ++k) fonts[size_t(k)].Face = face;
   fonts[0].Height = normalHeight;
   fonts[kFontNormal].Height = normalHeight;
@@ -263,8 +264,8 @@ TEntryPage MakePrintEntryPage(PrintSurfaceCanvas& canvas) {
   fonts[kFontSmallSymbol].Face = "Symbol";
   fonts[kFontSmallSymbol].Height = normalHeight - 1;
   page.Fonts = fonts;
-  for (int32_t k = 1; k <= 6; ++k) canvas.MapFont(fonts[size_t(k)], DisplayFonts[size_t(k)].Printer);
-  canvas.MapFont(fonts[0], DisplayFonts[1].Printer);
+  for (int32_t k = 1; k <= 6; ++k) canvas.MapFont(fonts[size_t(k)], ModelState.DisplayFonts[size_t(k)].Printer);
+  canvas.MapFont(fonts[0], ModelState.DisplayFonts[1].Printer);
   canvas.SetFont(fonts[kFontNormal]);
   return page;
 }
@@ -298,8 +299,8 @@ void DrawSolutionItem(TEntryPage& page, TSolutionItem& item, int32_t line, int32
 }
 
 void PrintSolution(int32_t tab) {
-  if (!PrintState.JobRunning || PrintState.Canvas == nullptr || PrintCharWidth <= 0) return;
-  PrintSurface& surface = *PrintState.Canvas;
+  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr || OutputState.PrintCharWidth <= 0) return;
+  PrintSurface& surface = *OutputState.PrintState.Canvas;
   TSolutionState& state = SolutionState();
   const TSolutionState saved = state;
   if (state.TabsShown && tab >= 0 && size_t(tab) < state.Tabs.size()) state.SelectedTab = tab;
@@ -308,21 +309,21 @@ void PrintSolution(int32_t tab) {
   state.TopOffset = 0;
   PrintSurfaceCanvas canvas(surface);
   TEntryPage page = MakePrintEntryPage(canvas);
-  page.ColorOutput = Preferences.PrintInColor != 0 && !state.ShiftHeld;
+  page.ColorOutput = ModelState.Preferences.PrintInColor != 0 && !state.ShiftHeld;
   const TPageEntryMetrics metrics(page);
   const int32_t width =
-      std::max(1, (PrintState.PageWidth - PrintLeftMargin - PrintRightMargin) / page.CharWidth);
+      std::max(1, (OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) / page.CharWidth);
   TSolutionListing listing = DisplaySolution(state, width, metrics);
   // The listing's line counter starts at -1, on the job's current line.
   int32_t listed = -1;
   for (TSolutionItem& item : listing.Items) {
-    if (PrintPageState >= kPageStateCancel) break;
-    for (; listed < item.Line && PrintPageState < kPageStateCancel; ++listed) PrintAdvanceLines(1);
-    if (PrintPageState >= kPageStateCancel) break;
-    DrawSolutionItem(page, item, PrintState.CurrentLine, listing.ColumnWidth);
+    if (OutputState.PrintPageState >= kPageStateCancel) break;
+    for (; listed < item.Line && OutputState.PrintPageState < kPageStateCancel; ++listed) PrintAdvanceLines(1);
+    if (OutputState.PrintPageState >= kPageStateCancel) break;
+    DrawSolutionItem(page, item, OutputState.PrintState.CurrentLine, listing.ColumnWidth);
   }
-  for (; listed < listing.LastLine && PrintPageState < kPageStateCancel; ++listed) PrintAdvanceLines(1);
-  surface.SelectFont(DisplayFonts[1].Printer);
+  for (; listed < listing.LastLine && OutputState.PrintPageState < kPageStateCancel; ++listed) PrintAdvanceLines(1);
+  surface.SelectFont(ModelState.DisplayFonts[1].Printer);
   surface.SetTextColor(kRgbBlack);
   // The screen's own state is the window's: what printing changed of it
   // goes back (the selected tab too; the window shows what it showed).

@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "core/search_path.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -40,7 +41,7 @@ std::string SolutionValueText(const TVariableRecord& v) {
 
 bool SavedInSolution(const TVariableRecord& v, bool macroRunning) {
   if (v.DisplayCode == 0) return false;
-  if (IsArrayElement(v) && Preferences.UseArraysWindow != 0 && !UncertaintyMode) return false;
+  if (IsArrayElement(v) && ModelState.Preferences.UseArraysWindow != 0 && !ModelState.UncertaintyMode) return false;
   if (v.DisplayCode % 10 == 0 && !macroRunning) return false;
   return true;
 }
@@ -49,15 +50,15 @@ bool SaveSolution(const std::string& file, bool append, bool macroRunning) {
   const std::string folder = std::filesystem::path(file).parent_path().string();
   if (!folder.empty()) AddSearchDirectory(folder);
   std::string text;
-  const TProgramUnitRecord* main = MainProgramUnit;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   for (int32_t k = 1; main != nullptr && k <= main->UsedVariableCount; ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
     if (v == nullptr || !SavedInSolution(*v, macroRunning)) continue;
     text += SolutionTextLine(v->Name, SolutionValueText(*v), *v) + "\r\n";
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   text += "\r\n";
   // Written beside the file and renamed over it: a full disk or a second
   // program saving the same file leaves the old solution whole.
@@ -70,11 +71,11 @@ bool SaveSolution(const std::string& file, bool append, bool macroRunning) {
 std::string SolutionClipboardText(const TSolutionState& state) {
   const std::string tab = SelectedTabName(state);
   std::string text;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
   auto block = [&](TProgramUnitRecord* u, int32_t unitIndex, int32_t call, const std::string& title) {
     std::string lines;
     bool any = false;
-    CurrentProgramUnit = u;
+    ModelState.CurrentProgramUnit = u;
     for (int32_t k = 1; k <= u->UsedVariableCount; ++k) {
       const TVariableRecord* v = u->Variable(u->UsedVariableList[size_t(k)]);
       if (v == nullptr || v->DisplayCode % 10 == 0) continue;
@@ -98,7 +99,7 @@ std::string SolutionClipboardText(const TSolutionState& state) {
     return true;
   };
   if (const int32_t j = SelectedRoutine(state); j > 0) {
-    const TRoutineRecord* r = j <= FunctionCount ? FunctionTable[size_t(j)] : nullptr;
+    const TRoutineRecord* r = j <= ModelState.FunctionCount ? ModelState.FunctionTable[size_t(j)] : nullptr;
     if (r != nullptr) {
       text += "Local variables in " + std::string(r->OutputCount > 0 ? "PROCEDURE " : "FUNCTION ") + r->Name + "\r\n";
       const TLocalVariableRecord* l = r->Locals;
@@ -112,10 +113,10 @@ std::string SolutionClipboardText(const TSolutionState& state) {
       }
     }
   } else if (tab == "Main") {
-    if (MainProgramUnit != nullptr) block(MainProgramUnit, 0, 0, "Variables in Main");
+    if (ModelState.MainProgramUnit != nullptr) block(ModelState.MainProgramUnit, 0, 0, "Variables in Main");
   } else {
-    for (size_t i = 1; i < ProgramUnitList.size(); ++i) {
-      TProgramUnitRecord* u = ProgramUnitList[i];
+    for (size_t i = 1; i < ModelState.ProgramUnitList.size(); ++i) {
+      TProgramUnitRecord* u = ModelState.ProgramUnitList[i];
       if (u == nullptr || u->Name != tab) continue;
       if (u->Merged == 0) {
         block(u, int32_t(i), 0, "Local variables in " + u->Name);
@@ -124,14 +125,14 @@ std::string SolutionClipboardText(const TSolutionState& state) {
           std::string title = "Local variables in " + u->Name + "\\" + std::to_string(n);
           if (size_t(n) <= u->CallTexts.size() && !u->CallTexts[size_t(n) - 1].empty())
             title += "  (" + u->CallTexts[size_t(n) - 1] + ")";
-          if (!block(MainProgramUnit, int32_t(i), n, title)) break;
+          if (!block(ModelState.MainProgramUnit, int32_t(i), n, title)) break;
         }
       }
     }
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   // Values a failed solve left are pasted under what they are.
-  if (!SolutionAvailable) text = GetMessageText(kMsgLastIterationValues) + "\r\n" + text;
+  if (!ModelState.SolutionAvailable) text = GetMessageText(kMsgLastIterationValues) + "\r\n" + text;
   return text;
 }
 

@@ -13,10 +13,12 @@
 #include "core/number_text.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
 #include "output/palette.h"
@@ -73,10 +75,10 @@ bool ValidVariableName(const std::string& name) {
   bool bracket = false;
   for (char c : name) {
     if (bracket) {
-      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ']' || c == ArgumentSeparator)) return false;
+      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ']' || c == CoreState.ArgumentSeparator)) return false;
     }
-    if (c != ArgumentSeparator &&
-        (DelimiterChars.find(c) != std::string::npos || c == '{' || c == '}' || c == '"' || c == ' ')) {
+    if (c != CoreState.ArgumentSeparator &&
+        (LanguageState.Catalogues.DelimiterChars.find(c) != std::string::npos || c == '{' || c == '}' || c == '"' || c == ' ')) {
       return false;
     }
     if (c == '[') bracket = true;
@@ -159,10 +161,10 @@ TVarInfoModel::TVarInfoModel(VarInfoWindows& windows, MacroRecorder* recorder)
     : windows_(windows), recorder_(recorder) {}
 
 bool TVarInfoModel::Create(int32_t selectionStart, const std::string& selectedText) {
-  savedUnit_ = CurrentProgramUnit;
+  savedUnit_ = ModelState.CurrentProgramUnit;
   guessesUpdated_ = false;
   try {
-    for (TProgramUnitRecord* unit : ProgramUnitList) {
+    for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
       if (unit == nullptr || unit->Defined == 0 || unit->CompiledThisPass == 0) continue;
       TVarInfoUnit entry;
       entry.Unit = unit;
@@ -180,16 +182,16 @@ bool TVarInfoModel::Create(int32_t selectionStart, const std::string& selectedTe
     return false;
   }
   selected_ = 0;
-  if (!VarInfoRestricted) {
+  if (!OutputState.VarInfoRestricted) {
     for (size_t k = 0; k < units_.size(); ++k) {
       const TProgramUnitRecord* u = units_[k].Unit;
-      if (u != MainProgramUnit && selectionStart >= u->BlockStart && selectionStart <= u->BlockEnd) {
+      if (u != ModelState.MainProgramUnit && selectionStart >= u->BlockStart && selectionStart <= u->BlockEnd) {
         selected_ = int32_t(k);
       }
     }
   }
   BuildRows();
-  if (VarInfoFromEquations && !units_.empty() && units_[size_t(selected_)].Unit->UsedVariableCount > 12) {
+  if (OutputState.VarInfoFromEquations && !units_.empty() && units_[size_t(selected_)].Unit->UsedVariableCount > 12) {
     const std::string name = TrimBlanks(selectedText).substr(0, kMaxNameLength);
     MakeShownUnitCurrent();
     const int32_t index = name.empty() ? 0 : FindVariable(name);
@@ -200,14 +202,14 @@ bool TVarInfoModel::Create(int32_t selectionStart, const std::string& selectedTe
   return true;
 }
 
-bool TVarInfoModel::UnitSelectorVisible() const { return ProgramUnitList.size() > 1 && !VarInfoRestricted; }
+bool TVarInfoModel::UnitSelectorVisible() const { return ModelState.ProgramUnitList.size() > 1 && !OutputState.VarInfoRestricted; }
 
 TProgramUnitRecord* TVarInfoModel::MakeShownUnitCurrent() {
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   if (UnitSelectorVisible() && selected_ >= 0 && selected_ < int32_t(units_.size())) {
-    CurrentProgramUnit = units_[size_t(selected_)].Unit;
+    ModelState.CurrentProgramUnit = units_[size_t(selected_)].Unit;
   }
-  return CurrentProgramUnit;
+  return ModelState.CurrentProgramUnit;
 }
 
 void TVarInfoModel::SelectUnit(int32_t k) {
@@ -279,10 +281,10 @@ int32_t TVarInfoModel::RowVariable(int32_t row) const {
 
 TVariableRecord* TVarInfoModel::RowRecord(int32_t row) const {
   const int32_t index = RowVariable(row);
-  return index > 0 && CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
+  return index > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
 }
 
-bool TVarInfoModel::InMainProgram() const { return CurrentProgramUnit == MainProgramUnit; }
+bool TVarInfoModel::InMainProgram() const { return ModelState.CurrentProgramUnit == ModelState.MainProgramUnit; }
 
 bool TVarInfoModel::Negative(const TVariableRecord& v) const { return v.UnknownPosition < 0 && InMainProgram(); }
 
@@ -302,7 +304,7 @@ TVarInfoCell TVarInfoModel::Cell(int32_t row, int32_t column) const {
         cell.Text = StringConstText(static_cast<int32_t>(v->Value));
         cell.Colour = kSilver;
       } else if (v->GuessVariable != 0) {
-        cell.Text = LinkedName(CurrentProgramUnit, v->GuessVariable);
+        cell.Text = LinkedName(ModelState.CurrentProgramUnit, v->GuessVariable);
       } else {
         cell.Text = NumberText(own, Negative(*v) ? v->Value : v->Guess, true);
       }
@@ -313,7 +315,7 @@ TVarInfoCell TVarInfoModel::Cell(int32_t row, int32_t column) const {
       if (v->IsString) break;
       const int16_t link = column == 2 ? v->LowerVariable : v->UpperVariable;
       const Extended limit = column == 2 ? v->LowerLimit : v->UpperLimit;
-      cell.Text = link != 0 ? LinkedName(CurrentProgramUnit, link) : NumberText(kLimitFormat, limit, false);
+      cell.Text = link != 0 ? LinkedName(ModelState.CurrentProgramUnit, link) : NumberText(kLimitFormat, limit, false);
       cell.Italic = Negative(*v);
       break;
     }
@@ -390,7 +392,7 @@ void TVarInfoModel::Commit(int32_t row, int32_t column, const std::string& text)
       r.UpperVariable = link;
     }
   };
-  const bool number = !value.empty() && (DigitChars.find(value[0]) != std::string::npos || value[0] == '-' ||
+  const bool number = !value.empty() && (LanguageState.Catalogues.DigitChars.find(value[0]) != std::string::npos || value[0] == '-' ||
                                          UpperCaseText(value.substr(0, 3)) == "INF");
   if (number) {
     bool ok = false;
@@ -442,16 +444,16 @@ void TVarInfoModel::SetHighlight(int32_t row, int32_t highlight) {
 bool TVarInfoModel::UpdateEnabled() const {
   if (units_.empty()) return false;
   const TProgramUnitRecord* unit = units_[size_t(selected_)].Unit;
-  if (UnitSelectorVisible() == false) unit = MainProgramUnit;
-  return SolutionAvailable && unit != nullptr && unit->UsedVariableCount > 0 &&
-         (unit == MainProgramUnit || unit->CallCount == 1);
+  if (UnitSelectorVisible() == false) unit = ModelState.MainProgramUnit;
+  return ModelState.SolutionAvailable && unit != nullptr && unit->UsedVariableCount > 0 &&
+         (unit == ModelState.MainProgramUnit || unit->CallCount == 1);
 }
 
 void TVarInfoModel::Update() {
   TProgramUnitRecord* unit = MakeShownUnitCurrent();
-  const auto it = std::find(ProgramUnitList.begin(), ProgramUnitList.end(), unit);
-  if (it == ProgramUnitList.end()) return;
-  UpdateGuessesFromSolution(int32_t(it - ProgramUnitList.begin()) + 1);
+  const auto it = std::find(ModelState.ProgramUnitList.begin(), ModelState.ProgramUnitList.end(), unit);
+  if (it == ModelState.ProgramUnitList.end()) return;
+  UpdateGuessesFromSolution(int32_t(it - ModelState.ProgramUnitList.begin()) + 1);
   guessesUpdated_ = true;
 }
 
@@ -463,7 +465,7 @@ void TVarInfoModel::Cancel() {
       }
     }
   }
-  CurrentProgramUnit = savedUnit_;
+  ModelState.CurrentProgramUnit = savedUnit_;
 }
 
 // --- OK ------------------------------------------------------------------
@@ -515,7 +517,7 @@ bool TVarInfoModel::Ok() {
     return false;
   }
   std::vector<std::pair<int32_t, int32_t>> comments;
-  for (const TCommentRecord& c : CommentRecordList) comments.emplace_back(c.start, c.end);
+  for (const TCommentRecord& c : LanguageState.CommentRecordList) comments.emplace_back(c.start, c.end);
   TEquationTextRename text(Equations().GetText(), std::move(comments));
   std::vector<int32_t> unitIds;
   for (const TVarInfoUnit& unit : units_) unitIds.push_back(text.AddUnit(unit.Unit->BlockStart, unit.Unit->BlockEnd));
@@ -525,7 +527,7 @@ bool TVarInfoModel::Ok() {
   for (size_t k = 0; k < units_.size() && !stopped; ++k) {
     TVarInfoUnit& unit = units_[k];
     TProgramUnitRecord* u = unit.Unit;
-    CurrentProgramUnit = u;
+    ModelState.CurrentProgramUnit = u;
     unit.AnswerAll = false;
     for (int32_t i = 0; i < int32_t(unit.Copies.size()) && i < u->UsedVariableCount; ++i) {
       const int32_t index = u->UsedVariableList[size_t(i + 1)];
@@ -576,7 +578,7 @@ bool TVarInfoModel::Ok() {
             break;
           }
           std::string scope;
-          if (ProgramUnitList.size() > 1) scope = u == MainProgramUnit ? " in the main program" : " in Module " + u->Name;
+          if (ModelState.ProgramUnitList.size() > 1) scope = u == ModelState.MainProgramUnit ? " in the main program" : " in Module " + u->Name;
           const std::string question =
               renameArray ? "Change every occurrence of array " + oldBase + scope + " to " + newBase + "?"
                           : "Change every occurrence of variable " + copy.Name + scope + " to " + v->Name + "?";
@@ -621,14 +623,14 @@ bool TVarInfoModel::Ok() {
   }
   windows_.RepaintEquations();
   windows_.RepaintPlot();
-  if (!VarInfoRestricted) windows_.CloseResultWindows();
+  if (!OutputState.VarInfoRestricted) windows_.CloseResultWindows();
   windows_.RefreshParametricTable(nameChanged);
   if (recorder_ != nullptr && recorder_->Recording()) {
     for (const std::string& line : MacroLines()) recorder_->AppendLine(line);
   }
   windows_.RefreshArraysTable();
   windows_.MarkChanged();
-  CurrentProgramUnit = savedUnit_;
+  ModelState.CurrentProgramUnit = savedUnit_;
   return true;
 }
 
@@ -654,7 +656,7 @@ std::vector<std::string> TVarInfoModel::MacroLines() const {
       if (v == nullptr) continue;
       const std::string text = MacroAttributes(*v, unit.Copies[size_t(i)]);
       if (text.empty()) continue;
-      const std::string name = u == MainProgramUnit ? v->Name : u->Name + "/" + v->Name;
+      const std::string name = u == ModelState.MainProgramUnit ? v->Name : u->Name + "/" + v->Name;
       lines.push_back("VARINFO  " + name + "  " + text);
     }
   }
@@ -665,28 +667,28 @@ std::vector<std::string> TVarInfoModel::MacroLines() const {
 
 void TVarInfoModel::Print() {
   MakeShownUnitCurrent();
-  PrintPageState = kPageStateRunning;
-  Printing = true;
-  PrintState.PreviewMode = false;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.Printing = true;
+  OutputState.PrintState.PreviewMode = false;
   const std::string document = windows_.DocumentName();
   if (!BeginPrintJob(document.empty() ? "(Untitled)" : document, 1)) {
-    Printing = false;
+    OutputState.Printing = false;
     return;
   }
-  PrintSurface* canvas = PrintState.Canvas;
-  const int32_t c = std::max(PrintCharWidth, 1);
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
+  const int32_t c = std::max(OutputState.PrintCharWidth, 1);
   size_t longest = 9;
   for (int32_t r = 0; r < RowCount(); ++r) longest = std::max(longest, Cell(r, 0).Text.size());
-  const int32_t name = PrintLeftMargin;
+  const int32_t name = OutputState.PrintLeftMargin;
   const int32_t guess = name + int32_t(longest + 20) * c;
   const int32_t starts[] = {name, guess, guess + 18 * c, guess + 36 * c, guess + 54 * c, guess + 64 * c};
-  auto y = [] { return PrintState.CurrentLine * PrintLineHeight; };
+  auto y = [] { return OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight; };
   for (int k = 0; k < 6; ++k) canvas->DrawText(starts[k], y(), GetMessageText(kMsgColumnVariable + k));
-  const int32_t rule = y() + PrintTextHeight + 1;
-  canvas->DrawLine(PrintLeftMargin, rule, PrintState.PageWidth - PrintRightMargin, rule, 0x000000, 1);
+  const int32_t rule = y() + OutputState.PrintTextHeight + 1;
+  canvas->DrawLine(OutputState.PrintLeftMargin, rule, OutputState.PrintState.PageWidth - OutputState.PrintRightMargin, rule, 0x000000, 1);
   PrintAdvanceLines(1);
   FontHandle italic = 0;
-  for (int32_t r = 0; r < RowCount() && PrintPageState < kPageStateCancel; ++r) {
+  for (int32_t r = 0; r < RowCount() && OutputState.PrintPageState < kPageStateCancel; ++r) {
     const TVariableRecord* v = RowRecord(r);
     const TDisplayFormat own{v->Style, v->Digits};
     canvas->DrawText(starts[0], y(), Cell(r, 0).Text);
@@ -696,7 +698,7 @@ void TVarInfoModel::Print() {
     if (v->IsString) {
       guessText = RealToStr(TDisplayFormat{kStyleStringConstant, 0}, v->Value);
     } else {
-      guessText = v->GuessVariable != 0 ? LinkedName(CurrentProgramUnit, v->GuessVariable)
+      guessText = v->GuessVariable != 0 ? LinkedName(ModelState.CurrentProgramUnit, v->GuessVariable)
                                         : NumberText(own, Negative(*v) ? v->Value : v->Guess, false);
       lower = Cell(r, 2).Text;
       upper = Cell(r, 3).Text;
@@ -707,7 +709,7 @@ void TVarInfoModel::Print() {
       if (italic == 0) {
         TPrinterFontRequest request;
         request.Face = PrinterFontFace();
-        request.Height = TextSizePoints(Preferences.PrinterFontSize);
+        request.Height = TextSizePoints(ModelState.Preferences.PrinterFontSize);
         request.Italic = true;
         italic = canvas->CreatePrinterFont(request);
       }
@@ -726,11 +728,11 @@ void TVarInfoModel::Print() {
     PrintAdvanceLines(1);
   }
   if (italic != 0) {
-    canvas->SelectFont(DisplayFonts[1].Printer);
+    canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
     canvas->DeletePrinterFont(italic);
   }
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
 }
 
 }  // namespace voq

@@ -17,16 +17,6 @@ namespace voq {
 
 class MacroRecorder;
 
-// Set by the windows that open the dialog for the variables of one
-// equation (the main program's ordered list narrowed to them), cleared by
-// the other openers: the unit selector is hidden and OK leaves the result
-// windows open.
-extern bool& VarInfoRestricted;
-// Set when the dialog was opened from the Equations window: a unit of more
-// than 12 variables opens on the variable selected there. Both are members
-// of the output state (output/output_state.h).
-extern bool& VarInfoFromEquations;
-
 inline constexpr int32_t kVarInfoHelpContext = 35;
 inline constexpr int32_t kVarInfoMinWidth = 584;
 inline constexpr int32_t kVarInfoMinHeight = 200;

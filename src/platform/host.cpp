@@ -11,9 +11,6 @@ namespace voq {
 
 namespace {
 
-THost& installedHost = PlatformState.Seams.InstalledHost;
-THost& currentHost = PlatformState.Seams.CurrentHost;
-
 [[noreturn]] void HostServiceMissing(const char* name) {
   std::fprintf(stderr, "VOQ: the engine needs the host's %s, but none is installed (StartEngine not called?)\n",
                name);
@@ -29,7 +26,7 @@ T& Required(T* service, const char* name) {
 
 template <typename T>
 void Swap(T* THost::*member, T* service) {
-  currentHost.*member = service != nullptr ? service : installedHost.*member;
+  PlatformState.Seams.CurrentHost.*member = service != nullptr ? service : PlatformState.Seams.InstalledHost.*member;
 }
 
 }  // namespace
@@ -88,39 +85,39 @@ std::string MissingHostService(const THost& host) {
 }
 
 void InstallHost(const THost& host) {
-  installedHost = host;
-  currentHost = host;
+  PlatformState.Seams.InstalledHost = host;
+  PlatformState.Seams.CurrentHost = host;
 }
 
-void RestoreInstalledHost() { currentHost = installedHost; }
+void RestoreInstalledHost() { PlatformState.Seams.CurrentHost = PlatformState.Seams.InstalledHost; }
 
-const THost& CurrentHost() { return currentHost; }
+const THost& CurrentHost() { return PlatformState.Seams.CurrentHost; }
 
-PlatformServices& Platform() { return Required(currentHost.Platform, "platform services"); }
-WindowServices& Windows() { return Required(currentHost.Windows, "window services"); }
-EquationsEditor& Equations() { return Required(currentHost.Equations, "Equations editor"); }
-CompilingWindow& Compiling() { return Required(currentHost.Compiling, "Compiling window"); }
-DiagramInputs& Diagram() { return Required(currentHost.Diagram, "Diagram inputs"); }
-DocumentWindows& DocumentResetWindows() { return Required(currentHost.Documents, "document windows"); }
+PlatformServices& Platform() { return Required(PlatformState.Seams.CurrentHost.Platform, "platform services"); }
+WindowServices& Windows() { return Required(PlatformState.Seams.CurrentHost.Windows, "window services"); }
+EquationsEditor& Equations() { return Required(PlatformState.Seams.CurrentHost.Equations, "Equations editor"); }
+CompilingWindow& Compiling() { return Required(PlatformState.Seams.CurrentHost.Compiling, "Compiling window"); }
+DiagramInputs& Diagram() { return Required(PlatformState.Seams.CurrentHost.Diagram, "Diagram inputs"); }
+DocumentWindows& DocumentResetWindows() { return Required(PlatformState.Seams.CurrentHost.Documents, "document windows"); }
 SolveSequenceServices& SolveServices() {
-  return Required(currentHost.SolveWindows, "solve sequence windows");
+  return Required(PlatformState.Seams.CurrentHost.SolveWindows, "solve sequence windows");
 }
-CommentPainter& CommentPaint() { return Required(currentHost.Comments, "comment painter"); }
-ProgressView& Progress() { return Required(currentHost.Progress, "progress view"); }
+CommentPainter& CommentPaint() { return Required(PlatformState.Seams.CurrentHost.Comments, "comment painter"); }
+ProgressView& Progress() { return Required(PlatformState.Seams.CurrentHost.Progress, "progress view"); }
 DirectiveWindows& DirectiveWindowServices() {
-  return Required(currentHost.Directives, "directive windows");
+  return Required(PlatformState.Seams.CurrentHost.Directives, "directive windows");
 }
 const ProblemSummaryEnvironment& SummaryEnvironment() {
-  return Required(currentHost.Summary, "problem summary environment");
+  return Required(PlatformState.Seams.CurrentHost.Summary, "problem summary environment");
 }
 std::string LocaleLanguageName() {
-  if (currentHost.LocaleLanguage == nullptr) HostServiceMissing("locale language reader");
-  return currentHost.LocaleLanguage();
+  if (PlatformState.Seams.CurrentHost.LocaleLanguage == nullptr) HostServiceMissing("locale language reader");
+  return PlatformState.Seams.CurrentHost.LocaleLanguage();
 }
-FontFactory& Fonts() { return Required(currentHost.Fonts, "font factory"); }
+FontFactory& Fonts() { return Required(PlatformState.Seams.CurrentHost.Fonts, "font factory"); }
 char SystemDecimalSeparator() {
-  if (currentHost.SystemDecimalSeparator == nullptr) HostServiceMissing("decimal separator reader");
-  return currentHost.SystemDecimalSeparator();
+  if (PlatformState.Seams.CurrentHost.SystemDecimalSeparator == nullptr) HostServiceMissing("decimal separator reader");
+  return PlatformState.Seams.CurrentHost.SystemDecimalSeparator();
 }
 
 void SetPlatform(PlatformServices* services) { Swap(&THost::Platform, services); }
@@ -137,18 +134,18 @@ void SetProblemSummaryEnvironment(ProblemSummaryEnvironment* environment) {
   Swap(&THost::Summary, environment);
 }
 void SetLocaleLanguageReader(LocaleLanguageReader reader) {
-  currentHost.LocaleLanguage = reader != nullptr ? reader : installedHost.LocaleLanguage;
+  PlatformState.Seams.CurrentHost.LocaleLanguage = reader != nullptr ? reader : PlatformState.Seams.InstalledHost.LocaleLanguage;
 }
 void SetFontFactory(FontFactory* fonts) { Swap(&THost::Fonts, fonts); }
 void SetDecimalSeparatorReader(DecimalSeparatorReader reader) {
-  currentHost.SystemDecimalSeparator = reader != nullptr ? reader : installedHost.SystemDecimalSeparator;
+  PlatformState.Seams.CurrentHost.SystemDecimalSeparator = reader != nullptr ? reader : PlatformState.Seams.InstalledHost.SystemDecimalSeparator;
 }
 
-ScopedPlatform::ScopedPlatform(PlatformServices& services) : previous_(currentHost.Platform) {
-  currentHost.Platform = &services;
+ScopedPlatform::ScopedPlatform(PlatformServices& services) : previous_(PlatformState.Seams.CurrentHost.Platform) {
+  PlatformState.Seams.CurrentHost.Platform = &services;
 }
 
-ScopedPlatform::~ScopedPlatform() { currentHost.Platform = previous_; }
+ScopedPlatform::~ScopedPlatform() { PlatformState.Seams.CurrentHost.Platform = previous_; }
 
 THost QuietHostWindows::Record(PlatformServices& platform) {
   THost host;

@@ -9,12 +9,15 @@
 #include "core/messages.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/platform.h"
 #include "plotcalc/curve_fit_gradient.h"
 #include "plots/plot_list.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -40,7 +43,7 @@ bool GaussJordanSolve(TFitMatrix& a, int32_t n, TFitVector b, TFitVector& x, int
           }
         } else if (pivotCount[size_t(k)] > 0) {
           ThrottledBeep();
-          CalcErrorCode = kMsgSingularity;
+          CoreState.CalcErrorCode = kMsgSingularity;
           return false;
         }
       }
@@ -55,7 +58,7 @@ bool GaussJordanSolve(TFitMatrix& a, int32_t n, TFitVector b, TFitVector& x, int
     auto& pivotRow = a[size_t(column)];
     if (pivotRow[size_t(column)] == 0) {
       ThrottledBeep();
-      CalcErrorCode = kMsgSingularity;
+      CoreState.CalcErrorCode = kMsgSingularity;
       return false;
     }
     const Extended p = 1 / pivotRow[size_t(column)];
@@ -97,7 +100,7 @@ void TCurveFitModel::ShowNumberedAlert(int32_t number, int kind) {
 
 TPlotLineRecord* TCurveFitModel::GetSelectedPlotPtr(int32_t itemIndex) {
   SelectedCurve = nullptr;
-  TPlotLineRecord* c = PlotWorkingCopy.ShownPlotNumber > 0 ? PlotWorkingCopy.Axes.FirstCurve : nullptr;
+  TPlotLineRecord* c = PlotsState.PlotWorkingCopy.ShownPlotNumber > 0 ? PlotsState.PlotWorkingCopy.Axes.FirstCurve : nullptr;
   for (int32_t i = 0; c != nullptr && i < itemIndex; ++i) c = c->Next;
   if (itemIndex < 0 || c == nullptr) {
     ThrottledBeep();
@@ -125,7 +128,7 @@ void TCurveFitModel::BuildNormalEquations() {
   const bool needPositiveY = FitType == 2 || FitType == 3;
   for (int32_t p = 0; p < FitPointCount; ++p) {
     if ((needPositiveX && !(xs[size_t(p)] > 0)) || (needPositiveY && !(ys[size_t(p)] > 0))) {
-      CalcErrorCode = kMsgNegativeBasePower;
+      CoreState.CalcErrorCode = kMsgNegativeBasePower;
       ShowNumberedAlert(kMsgNegativeBasePower, kAlertErrorOk);
       return;
     }
@@ -214,7 +217,7 @@ void TCurveFitModel::doCurveFit() {
   FitPointCount = SelectedCurve->NPoints;
   if (FitPointCount > int32_t(SelectedCurve->XValues.size())) FitPointCount = int32_t(SelectedCurve->XValues.size());
   if (FitPointCount > int32_t(SelectedCurve->YValues.size())) FitPointCount = int32_t(SelectedCurve->YValues.size());
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EquationDisplay.clear();
   FitRSquared = -1;
   HaveStatistics = false;
@@ -225,7 +228,7 @@ void TCurveFitModel::doCurveFit() {
   if (FitPointCount < 1) return;
 
   BuildNormalEquations();
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   if (FitType >= 5) {
     // The iteration leaves the standard errors at its solution.
     CurveFitLevenbergMarquardt();
@@ -233,14 +236,14 @@ void TCurveFitModel::doCurveFit() {
     const int32_t n = FitType == 1 ? PolyOrder + 1 : 2;
     CoefficientCount = n;
     if (!GaussJordanSolve(NormalMatrix, n, RightSide, Coefficients, FitType)) {
-      ShowEquationError(CalcErrorCode, 0, 0, 0);
+      ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
     }
     FitConverged = true;
   }
   // A failed elimination leaves NormalMatrix part-reduced and the
   // coefficients of an earlier fit: no statistics, errors or equation are
   // made from them.
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
 
   ComputeFitStatistics();
   if (FitType < 5) {
@@ -262,7 +265,7 @@ void TCurveFitModel::doCurveFit() {
 }
 
 bool TCurveFitModel::MakePlot() {
-  if (SelectedCurve == nullptr || PlotWorkingCopy.ShownPlotNumber <= 0) return false;
+  if (SelectedCurve == nullptr || PlotsState.PlotWorkingCopy.ShownPlotNumber <= 0) return false;
   const TPlotLineRecord& source = *SelectedCurve;
   std::unique_ptr<TPlotLineRecord> work;
   try {
@@ -312,10 +315,10 @@ bool TCurveFitModel::MakePlot() {
 
   TPlotLineRecord* curve = work.release();
   int16_t number = 1;
-  if (PlotWorkingCopy.Axes.FirstCurve == nullptr) {
-    PlotWorkingCopy.Axes.FirstCurve = curve;
+  if (PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr) {
+    PlotsState.PlotWorkingCopy.Axes.FirstCurve = curve;
   } else {
-    TPlotLineRecord* last = PlotWorkingCopy.Axes.FirstCurve;
+    TPlotLineRecord* last = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
     ++number;
     while (last->Next != nullptr) {
       last = last->Next;
@@ -324,7 +327,7 @@ bool TCurveFitModel::MakePlot() {
     last->Next = curve;
   }
   // The working copy and the shown record share one chain.
-  if (TPlotRecord* record = PlotWorkingCopy.Record()) record->Axes.FirstCurve = PlotWorkingCopy.Axes.FirstCurve;
+  if (TPlotRecord* record = PlotsState.PlotWorkingCopy.Record()) record->Axes.FirstCurve = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   curve->CurveNumber = number;
   PlaceEquationOnPlot(number);
   return true;
@@ -332,14 +335,14 @@ bool TCurveFitModel::MakePlot() {
 
 void TCurveFitModel::PlaceEquationOnPlot(int16_t curveNumber) {
   if (!LegendChecked) {
-    CurveFitSettings.PlaceOnPlot = 0;
+    SessionState.CurveFitSettings.PlaceOnPlot = 0;
     return;
   }
-  CurveFitSettings.PlaceOnPlot = 1;
-  TPlotRecord* plot = PlotWorkingCopy.Record();
+  SessionState.CurveFitSettings.PlaceOnPlot = 1;
+  TPlotRecord* plot = PlotsState.PlotWorkingCopy.Record();
   if (plot == nullptr) return;
-  const int16_t x = int16_t(PlotWorkingCopy.FrameLeft + 30);
-  int16_t y = int16_t(PlotWorkingCopy.FrameTop + 12);
+  const int16_t x = int16_t(PlotsState.PlotWorkingCopy.FrameLeft + 30);
+  int16_t y = int16_t(PlotsState.PlotWorkingCopy.FrameTop + 12);
   // Equations placed earlier stack downwards, 12 pixels apart.
   for (bool moved = true; moved;) {
     moved = false;
@@ -351,8 +354,8 @@ void TCurveFitModel::PlaceEquationOnPlot(int16_t curveNumber) {
       }
     }
   }
-  TPlotTextRecord* text = NewText(0, EquationDisplay.substr(0, 80), 0, 0, Preferences.PlotTextFont[1],
-                                  int16_t(Preferences.PlotTextSize[1] - 1), 0, 0, 1);
+  TPlotTextRecord* text = NewText(0, EquationDisplay.substr(0, 80), 0, 0, ModelState.Preferences.PlotTextFont[1],
+                                  int16_t(ModelState.Preferences.PlotTextSize[1] - 1), 0, 0, 1);
   if (text == nullptr) return;
   text->TextRect = TSmallRect{x, y, 999, 999};
   text->LegendCurve = curveNumber;

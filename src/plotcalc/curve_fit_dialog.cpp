@@ -7,14 +7,17 @@
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "plots/plot_describe.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -36,8 +39,8 @@ std::string AxisNameFromText(const std::string& text) {
 
 TVariableRecord* SlotVariable(const TCurveFitModel& fit, int32_t k) {
   const int32_t digit = fit.SlotDigit[size_t(k)];
-  if (digit < 0 || digit >= kMaxFitCoefficients || MainProgramUnit == nullptr) return nullptr;
-  return MainProgramUnit->Variable(fit.CoefficientVariable[size_t(digit)]);
+  if (digit < 0 || digit >= kMaxFitCoefficients || ModelState.MainProgramUnit == nullptr) return nullptr;
+  return ModelState.MainProgramUnit->Variable(fit.CoefficientVariable[size_t(digit)]);
 }
 
 }  // namespace
@@ -119,19 +122,19 @@ std::string TCurveFitDialogModel::HintText() const {
 
 void TCurveFitDialogModel::FormActivate() {
   // The user equation is compiled and evaluated in the main program.
-  CurrentProgramUnit = EnsureMainProgramUnit();
+  ModelState.CurrentProgramUnit = EnsureMainProgramUnit();
   XNameEdit = Fit.XNameText;
   YNameEdit = Fit.YNameText;
   Fit.SelectedCurve = nullptr;
   Fit.ToClipboard = false;
-  Fit.FitType = CurveFitSettings.FitType;
-  Fit.PolyOrder = std::clamp<int32_t>(CurveFitSettings.PolyOrder, 0, 6);
+  Fit.FitType = SessionState.CurveFitSettings.FitType;
+  Fit.PolyOrder = std::clamp<int32_t>(SessionState.CurveFitSettings.PolyOrder, 0, 6);
   SpinnerOrder = Fit.PolyOrder;
   Fit.SpinnerOrder = SpinnerOrder;
 
   CurveLines.clear();
-  if (PlotWorkingCopy.ShownPlotNumber > 0) {
-    for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) {
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber > 0) {
+    for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) {
       CurveLines.push_back(DescribePlotLine(c));
     }
   }
@@ -139,8 +142,8 @@ void TCurveFitDialogModel::FormActivate() {
 
   CheckedTag = Fit.FitType + 200;
   Fit.CheckedFormTag = CheckedTag;
-  LegendChecked = CurveFitSettings.PlaceOnPlot != 0;
-  CopyChecked = CurveFitSettings.CopyEquation != 0;
+  LegendChecked = SessionState.CurveFitSettings.PlaceOnPlot != 0;
+  CopyChecked = SessionState.CurveFitSettings.CopyEquation != 0;
   UserEqnShown = false;
 
   SetFit();
@@ -149,7 +152,7 @@ void TCurveFitDialogModel::FormActivate() {
   RetryShown = false;
   if (Fit.FitType == 5) {
     ChooseUserEquation();
-    if (!CurveFitSettings.EquationText.empty()) UserEqnText = CurveFitSettings.EquationText;
+    if (!SessionState.CurveFitSettings.EquationText.empty()) UserEqnText = SessionState.CurveFitSettings.EquationText;
   }
 }
 
@@ -169,7 +172,7 @@ void TCurveFitDialogModel::SetOrder(int32_t order) {
   SpinnerOrder = order;
   Fit.SpinnerOrder = order;
   Fit.PolyOrder = order;
-  CurveFitSettings.PolyOrder = order;
+  SessionState.CurveFitSettings.PolyOrder = order;
   // The order belongs to the polynomial: the spinner chooses that form, and
   // its equation replaces the memo of a user equation.
   ShowForm(1);
@@ -181,7 +184,7 @@ void TCurveFitDialogModel::SpinDown() { SetOrder(SpinnerOrder <= 0 ? 6 : Spinner
 
 void TCurveFitDialogModel::ShowForm(int32_t fitType) {
   Fit.FitType = fitType;
-  CurveFitSettings.FitType = fitType;
+  SessionState.CurveFitSettings.FitType = fitType;
   SetFit();
   CheckedTag = fitType + 200;
   Fit.CheckedFormTag = CheckedTag;
@@ -209,8 +212,8 @@ void TCurveFitDialogModel::GetAxisNames() {
   std::string x, y;
   if (c->TableKind == 1 && c->CurveKind != 4) {
     // A Parametric-table curve plots two variables of the main program.
-    const TVariableRecord* xv = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->XColumn) : nullptr;
-    const TVariableRecord* yv = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->YColumn) : nullptr;
+    const TVariableRecord* xv = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->XColumn) : nullptr;
+    const TVariableRecord* yv = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->YColumn) : nullptr;
     x = xv != nullptr ? xv->Name : c->XName;
     y = yv != nullptr ? yv->Name : c->YName;
   } else if (c->TableKind >= 1 && c->TableKind <= 3) {
@@ -219,7 +222,7 @@ void TCurveFitDialogModel::GetAxisNames() {
   } else {
     // Integral-table curves, fitted curves and property plots: the axis
     // titles, the plot's first two text items.
-    const TPlotRecord* plot = PlotWorkingCopy.Record();
+    const TPlotRecord* plot = PlotsState.PlotWorkingCopy.Record();
     const size_t n = plot != nullptr ? plot->TextItems.size() : 0;
     x = n >= 1 ? AxisNameFromText(plot->TextItems[0]->Text) : "X";
     y = n >= 2 ? AxisNameFromText(plot->TextItems[1]->Text) : "Y";
@@ -252,7 +255,7 @@ bool TCurveFitDialogModel::EquationToDraw(std::string& text, bool& red) {
 bool TCurveFitDialogModel::OKBtnClick() {
   if (ShowResult) {
     Fit.LegendChecked = LegendChecked;
-    if (Fit.MakePlot()) DocumentUnchanged = false;
+    if (Fit.MakePlot()) SessionState.DocumentUnchanged = false;
     CopytoClip();
     return true;
   }
@@ -281,17 +284,17 @@ bool TCurveFitDialogModel::OKBtnClick() {
     // A fit without points or without a curve sets no error but has no
     // result either, and one that did not converge has said so: only a
     // converged fit with statistics offers Plot.
-    if (CalcErrorCode == 0 && Fit.HaveStatistics && Fit.FitConverged) SetPlot();
+    if (CoreState.CalcErrorCode == 0 && Fit.HaveStatistics && Fit.FitConverged) SetPlot();
   }
   return false;
 }
 
 void TCurveFitDialogModel::CopytoClip() {
   if (!CopyChecked) {
-    CurveFitSettings.CopyEquation = 0;
+    SessionState.CurveFitSettings.CopyEquation = 0;
     return;
   }
-  CurveFitSettings.CopyEquation = 1;
+  SessionState.CurveFitSettings.CopyEquation = 1;
   Fit.ToClipboard = true;
   if (Fit.MakeEqn(true)) CopyTextToClipboard(Fit.EquationDisplay);
   Fit.ToClipboard = false;
@@ -323,11 +326,11 @@ void TCurveFitGuessModel::FormActivate() {
     row[2] = "  " + RealToStr(exponential, v->LowerLimit);
     row[3] = "  " + RealToStr(exponential, v->UpperLimit);
   }
-  MaxItText = std::to_string(CurveFitSettings.MaxIterations);
-  TolText = RealToStr(TDisplayFormat{0, 3}, CurveFitSettings.Tolerance);
+  MaxItText = std::to_string(SessionState.CurveFitSettings.MaxIterations);
+  TolText = RealToStr(TDisplayFormat{0, 3}, SessionState.CurveFitSettings.Tolerance);
   shownCells_ = Cells;
   shownTol_ = TolText;
-  Caption = TrimBlanks(CurveFitSettings.EquationText);
+  Caption = TrimBlanks(SessionState.CurveFitSettings.EquationText);
 }
 
 void TCurveFitGuessModel::SelectGuessCell(int32_t row, int32_t column, bool& ok) {
@@ -378,7 +381,7 @@ bool TCurveFitGuessModel::OKBtnClick() {
     ThrottledBeep();
     return false;
   }
-  CurveFitSettings.MaxIterations = maxIt;
+  SessionState.CurveFitSettings.MaxIterations = maxIt;
   if (TolText == shownTol_) return true;
   const Extended tol = ParseReal(TolText, good);
   if (!good) {
@@ -386,7 +389,7 @@ bool TCurveFitGuessModel::OKBtnClick() {
     ThrottledBeep();
     return false;
   }
-  CurveFitSettings.Tolerance = tol;
+  SessionState.CurveFitSettings.Tolerance = tol;
   return true;
 }
 
@@ -406,7 +409,7 @@ void TCurveFitStatsModel::FormActivate() {
     if (fit_.RSquaredAvailable) r2 = TrimLeftBlanks(FixedConversion(fit_.FitRSquared, 2)) + "%";
     R2Text = "R^2 = " + r2;
   } else {
-    R2Text = "No. iterations = " + std::to_string(CurveFitSettings.IterationCount);
+    R2Text = "No. iterations = " + std::to_string(SessionState.CurveFitSettings.IterationCount);
   }
 
   Cells.assign(size_t(kFitGridRows), std::vector<std::string>(3));

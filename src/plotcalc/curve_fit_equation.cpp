@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "plotcalc/curve_fit.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -41,10 +42,10 @@ std::string SignedTerm(const std::string& t) {
 std::string TCurveFitModel::CoefficientText(int32_t k, bool showValues) const {
   std::string t;
   if (showValues) {
-    const int32_t saved = SignificantDigits;
-    SignificantDigits = ToClipboard ? 9 : 6;
+    const int32_t saved = CoreState.SignificantDigits;
+    CoreState.SignificantDigits = ToClipboard ? 9 : 6;
     t = FormatValue(TDisplayFormat{kStyleAutomatic, 0}, Coefficients[size_t(k)]);
-    SignificantDigits = saved;
+    CoreState.SignificantDigits = saved;
   } else {
     t = "a\\d" + std::to_string(SlotDigit[size_t(k)]) + "\\";
   }
@@ -81,7 +82,7 @@ bool TCurveFitModel::MakeEqn(bool showValues) {
                          XNameText + ")";
       break;
     case 5: {
-      std::string s = UpperCaseText(CurveFitSettings.EquationText);
+      std::string s = UpperCaseText(SessionState.CurveFitSettings.EquationText);
       ReplaceToken(s, 'Y', YNameText);
       ReplaceToken(s, 'X', XNameText);
       for (int32_t k = 0; k < CoefficientCount && k < kMaxFitCoefficients; ++k) {

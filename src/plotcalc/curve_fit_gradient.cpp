@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "solver/evaluator.h"
 
@@ -89,7 +90,7 @@ bool TFitEquationGradient::Prepare(const TEquationRecord* equation, int32_t xVar
   equation_ = nullptr;
   steps_.clear();
   if (equation == nullptr || n < 1 || n > kMaxFitCoefficients) return false;
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit != nullptr && unit->UnitComplexMode != 0) return false;
   const std::vector<int32_t>& code = equation->Code;
   size_t constant = 0;
@@ -123,7 +124,7 @@ bool TFitEquationGradient::Prepare(const TEquationRecord* equation, int32_t xVar
     if (w == CodeBuiltinConstant) {
       // A constant of the constants list, as the document's units give it.
       Extended c = 0;
-      if (++i >= code.size() || !Environment().BuiltinConstantValue(code[i], c) || CalcErrorCode > 0) return false;
+      if (++i >= code.size() || !Environment().BuiltinConstantValue(code[i], c) || CoreState.CalcErrorCode > 0) return false;
       steps_.push_back({TStepKind::Constant, 0, c});
       continue;
     }
@@ -163,7 +164,7 @@ bool TFitEquationGradient::FunctionValue(int32_t opcode, int32_t sub, Extended x
     s.Values[1] = x;
   }
   const OpcodeHandler handler = GetOpcodeHandler(opcode);
-  if (handler == nullptr || !handler(s, opcode) || CalcErrorCode > 0 || s.Height != 1) return false;
+  if (handler == nullptr || !handler(s, opcode) || CoreState.CalcErrorCode > 0 || s.Height != 1) return false;
   result = s.Values[1];
   return std::isfinite(result);
 }
@@ -242,7 +243,7 @@ bool TFitEquationGradient::Evaluate(Extended x, const TFitVector& a, Extended& v
           break;
         case OpDivide: {
           if (v == 0) {
-            CalcErrorCode = kMsgDivisionByZero;
+            CoreState.CalcErrorCode = kMsgDivisionByZero;
             return false;
           }
           const Extended q = u / v;
@@ -281,7 +282,7 @@ bool TFitEquationGradient::Evaluate(Extended x, const TFitVector& a, Extended& v
           }
           // A power of 0 has no derivative in u below v = 1; a negative base
           // takes integral exponents only, which cannot vary.
-          if (u < 0 && v != whole) CalcErrorCode = kMsgNegativeBasePower;
+          if (u < 0 && v != whole) CoreState.CalcErrorCode = kMsgNegativeBasePower;
           return false;
         }
         default: return false;

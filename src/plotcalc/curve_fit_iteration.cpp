@@ -42,12 +42,14 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "platform/platform.h"
 #include "plotcalc/curve_fit.h"
 #include "plotcalc/curve_fit_gradient.h"
 #include "plots/plot_records.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -212,9 +214,9 @@ bool SolveHeldStep(const TFitMatrix& a, const TFitVector& damping, const TFitVec
 // An evaluation error of a trial or a probe is part of the search, not of
 // the fit: it is dropped, unless it is the user's abort.
 void DropEvaluationError() {
-  if (CalcErrorCode > 0 && CalcErrorCode != kMsgCancelled) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+  if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCancelled) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
   }
 }
 
@@ -222,7 +224,7 @@ void DropEvaluationError() {
 
 bool TCurveFitModel::PredictPoint(Extended x, Extended& y) {
   y = UserYPredicted(x);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   return std::isfinite(y);
 }
 
@@ -284,7 +286,7 @@ void TCurveFitModel::CurveFitDifferenceDerivative(int32_t i, Extended predicted,
       const bool good = PredictPoint(x, y);
       v->Value = a;
       if (!good) {
-        if (CalcErrorCode == kMsgCancelled) return;
+        if (CoreState.CalcErrorCode == kMsgCancelled) return;
         DropEvaluationError();
         continue;
       }
@@ -307,7 +309,7 @@ void TCurveFitModel::AccumulateCurvature(const TFitVector& t, const std::vector<
   TFitVector d{};
   for (int32_t i = 1; i <= FitPointCount; ++i) {
     CurveFitUserDerivative(i, predicted[size_t(i - 1)], d);
-    if (CalcErrorCode == kMsgCancelled) return;
+    if (CoreState.CalcErrorCode == kMsgCancelled) return;
     jacobian_[size_t(i - 1)] = d;
     const Extended e = SelectedCurve->YValues[size_t(i - 1)] - predicted[size_t(i - 1)];
     for (int32_t j = 0; j < n; ++j) {
@@ -363,7 +365,7 @@ TCurveFitModel::TTrial TCurveFitModel::MarquardtStep(Extended& lambda, Extended&
     return TTrial::Rejected;
   };
   auto evaluationFailed = [&] {
-    if (CalcErrorCode == kMsgCancelled) return TTrial::Rejected;
+    if (CoreState.CalcErrorCode == kMsgCancelled) return TTrial::Rejected;
     DropEvaluationError();
     return reject();
   };
@@ -454,7 +456,7 @@ bool TCurveFitModel::GaussNewtonConverged(const TFitVector& a, Extended chi2, TF
   const Extended s2 = FitPointCount > fitted ? chi2 / (FitPointCount - fitted) : 0;
   TFitMatrix inverse{};
   factor.Inverse(inverse);
-  const Extended tolerance = CurveFitSettings.Tolerance;
+  const Extended tolerance = SessionState.CurveFitSettings.Tolerance;
   for (int32_t k = 0; k < n; ++k) {
     if (!factor.Kept(k)) continue;
     const Extended deviation = std::sqrt(s2 * std::fabs(inverse[size_t(k)][size_t(k)]));
@@ -492,7 +494,7 @@ bool TCurveFitModel::UserStdErrors(Extended chi2, int32_t& dependent) {
 void TCurveFitModel::ReportUndetermined(int32_t k) {
   const TVariableRecord* v = slotVariable_[size_t(k)];
   SetMessageArg(1, v != nullptr ? v->Name.substr(0, 2) : "a");
-  CalcErrorCode = kMsgCurveFitUndetermined;
+  CoreState.CalcErrorCode = kMsgCurveFitUndetermined;
   ShowNumberedAlert(kMsgCurveFitUndetermined, kAlertErrorOk);
 }
 
@@ -503,8 +505,8 @@ void TCurveFitModel::PrepareUserFit() {
   for (int32_t k = 0; k < kMaxFitCoefficients; ++k) {
     slotVariable_[size_t(k)] = nullptr;
     pinned_[size_t(k)] = false;
-    if (k >= n || MainProgramUnit == nullptr) continue;
-    TVariableRecord* v = MainProgramUnit->Variable(CoefficientVariable[size_t(SlotDigit[size_t(k)])]);
+    if (k >= n || ModelState.MainProgramUnit == nullptr) continue;
+    TVariableRecord* v = ModelState.MainProgramUnit->Variable(CoefficientVariable[size_t(SlotDigit[size_t(k)])]);
     slotVariable_[size_t(k)] = v;
     Coefficients[size_t(k)] = v != nullptr ? v->Guess : 0;
     pinned_[size_t(k)] = v != nullptr && !(v->LowerLimit < v->UpperLimit);
@@ -519,7 +521,7 @@ void TCurveFitModel::PrepareUserFit() {
   dampingScale_.fill(0);
   std::array<int32_t, kMaxFitCoefficients> variables{};
   for (int32_t k = 0; k < n; ++k) variables[size_t(k)] = CoefficientVariable[size_t(SlotDigit[size_t(k)])];
-  gradient_->Prepare(CurveFitSettings.FitEquation, XVariable, YVariable, variables, n);
+  gradient_->Prepare(SessionState.CurveFitSettings.FitEquation, XVariable, YVariable, variables, n);
 }
 
 void TCurveFitModel::CurveFitLevenbergMarquardt() {
@@ -527,7 +529,7 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
   FitConverged = false;
   StdErrorsAvailable = false;
   StdErrors.fill(0);
-  CurveFitSettings.IterationCount = 0;
+  SessionState.CurveFitSettings.IterationCount = 0;
   PrepareUserFit();
   trialPredicted_.assign(size_t(FitPointCount), 0);
   dampingGrowth_ = 2;
@@ -536,10 +538,10 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
   Extended chi2 = 0;
   if (!EvaluateChiSquare(Coefficients, predicted_, chi2)) {
     SetCoefficientVariables(Coefficients);
-    if (CalcErrorCode > 0) {
-      ShowEquationError(CalcErrorCode, 0, 0, 0);
+    if (CoreState.CalcErrorCode > 0) {
+      ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
     } else {
-      CalcErrorCode = kMsgCurveFitNoProgress;
+      CoreState.CalcErrorCode = kMsgCurveFitNoProgress;
       ShowNumberedAlert(kMsgCurveFitNoProgress, kAlertInfoOk);
     }
     return;
@@ -563,7 +565,7 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
   bool converged = false;
   bool stalled = false;
   bool fresh = true;  // the accepted point has not been judged yet
-  while (CalcErrorCode != kMsgCancelled) {
+  while (CoreState.CalcErrorCode != kMsgCancelled) {
     TFitVector step{};
     if (fresh && GaussNewtonConverged(Coefficients, chi2, step)) {
       // The last step: the Gauss-Newton step, taken when it does not raise
@@ -590,12 +592,12 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
       break;
     }
     fresh = false;
-    if (iterations > CurveFitSettings.MaxIterations) break;
+    if (iterations > SessionState.CurveFitSettings.MaxIterations) break;
     // Esc is polled a few times a second; a request already pending ends
     // the fit at once.
     CheckUserAbort();
     CheckAbortRequested();
-    if (CalcErrorCode == kMsgCancelled) break;
+    if (CoreState.CalcErrorCode == kMsgCancelled) break;
     ++iterations;
     const TTrial trial = MarquardtStep(lambda, chi2, Coefficients);
     if (trial == TTrial::Accepted) fresh = true;
@@ -604,12 +606,12 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
       break;
     }
   }
-  CurveFitSettings.IterationCount = iterations;
+  SessionState.CurveFitSettings.IterationCount = iterations;
   // The statistics and the fitted curve read the variables: they get the
   // accepted coefficients, not a rejected trial's.
   SetCoefficientVariables(Coefficients);
-  if (CalcErrorCode > 0) {
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+  if (CoreState.CalcErrorCode > 0) {
+    ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
     return;
   }
   if (converged) {

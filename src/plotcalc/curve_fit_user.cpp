@@ -8,15 +8,18 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
+#include "language/language_state.h"
 #include "language/statement_compiler.h"
 #include "language/statement_preparation.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "plotcalc/curve_fit.h"
 #include "plots/plot_records.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
 
 namespace voq {
@@ -42,7 +45,7 @@ std::string MarkCoefficients(const std::string& text) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != 'a' && s[i] != 'A') continue;
     const char next = i + 1 < s.size() ? s[i + 1] : 'X';
-    if (DigitChars.find(next) == std::string::npos) continue;
+    if (LanguageState.Catalogues.DigitChars.find(next) == std::string::npos) continue;
     if (!IsDelimitedToken(s, int32_t(i) + 1, 2)) continue;
     s.insert(i + 2, 1, '!');
     i += 2;  // on past the "!"
@@ -51,46 +54,46 @@ std::string MarkCoefficients(const std::string& text) {
 }
 
 bool TCurveFitModel::CheckUserEqn() {
-  CurveFitSettings.EquationText = UserEqnText.substr(0, 255);
-  CalcErrorCode = 0;
-  std::string marked = MarkCoefficients(CurveFitSettings.EquationText);
+  SessionState.CurveFitSettings.EquationText = UserEqnText.substr(0, 255);
+  CoreState.CalcErrorCode = 0;
+  std::string marked = MarkCoefficients(SessionState.CurveFitSettings.EquationText);
 
   // The fit equation is compiled like a statement checked on its own: a
   // record outside the main program's list of equations, no entry in its
   // list of variables in use. Missing variables are made in the main
   // program, where the evaluation finds them.
-  CurrentProgramUnit = EnsureMainProgramUnit();
-  TProgramUnitRecord* unit = CurrentProgramUnit;
-  TEquationRecord* savedCurrent = CurrentEquation;
+  ModelState.CurrentProgramUnit = EnsureMainProgramUnit();
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  TEquationRecord* savedCurrent = ModelState.CurrentEquation;
   TEquationRecord* savedLast = unit != nullptr ? unit->LastEquation : nullptr;
-  const bool savedTrial = TrialCompile;
+  const bool savedTrial = ModelState.TrialCompile;
   // A fresh record counts as a change of the program's equations; the fit
   // equation is none of them, and the last solution stays on show.
-  const bool savedSolution = SolutionAvailable;
-  TrialCompile = true;
-  CurrentEquation = nullptr;
+  const bool savedSolution = ModelState.SolutionAvailable;
+  ModelState.TrialCompile = true;
+  ModelState.CurrentEquation = nullptr;
   CompileStatement(marked, 255, TStatementPosition{-1, -1, -1});
-  TrialCompile = savedTrial;
-  SolutionAvailable = savedSolution;
-  TEquationRecord* compiled = CurrentEquation;
-  CurrentEquation = savedCurrent;
+  ModelState.TrialCompile = savedTrial;
+  ModelState.SolutionAvailable = savedSolution;
+  TEquationRecord* compiled = ModelState.CurrentEquation;
+  ModelState.CurrentEquation = savedCurrent;
   if (unit != nullptr) unit->LastEquation = savedLast;
 
   if (compiled != nullptr) compiled->Next = nullptr;
-  if (CalcErrorCode > 0) {
-    const int32_t error = CalcErrorCode;
+  if (CoreState.CalcErrorCode > 0) {
+    const int32_t error = CoreState.CalcErrorCode;
     DisposeEquationRecord(compiled);
     ShowEquationError(error, 0, 0, 0);
-    CalcErrorCode = error;
+    CoreState.CalcErrorCode = error;
     return false;
   }
   if (compiled == nullptr) {  // an empty text compiles to nothing
-    CalcErrorCode = kMsgNoFitParameters;
+    CoreState.CalcErrorCode = kMsgNoFitParameters;
     ShowNumberedAlert(kMsgNoFitParameters, kAlertErrorOk);
     return false;
   }
-  DisposeEquationRecord(CurveFitSettings.FitEquation);
-  CurveFitSettings.FitEquation = compiled;
+  DisposeEquationRecord(SessionState.CurveFitSettings.FitEquation);
+  SessionState.CurveFitSettings.FitEquation = compiled;
   return FindFitVariables();
 }
 
@@ -99,13 +102,13 @@ bool TCurveFitModel::FindFitVariables() {
   CoefficientVariable.fill(0);
   SlotDigit.fill(-1);
   CoefficientCount = 0;
-  const TEquationRecord* e = CurveFitSettings.FitEquation;
-  const TProgramUnitRecord* unit = MainProgramUnit;
+  const TEquationRecord* e = SessionState.CurveFitSettings.FitEquation;
+  const TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   if (e == nullptr || unit == nullptr) return false;
   const std::string xName = UpperCaseName(XNameText);
   const std::string yName = UpperCaseName(YNameText);
   auto fail = [&](int32_t number) {
-    if (CalcErrorCode == 0) CalcErrorCode = number;
+    if (CoreState.CalcErrorCode == 0) CoreState.CalcErrorCode = number;
     ShowNumberedAlert(number, kAlertErrorOk);
     return false;
   };
@@ -150,7 +153,7 @@ bool TCurveFitModel::FindFitVariables() {
 namespace {
 
 TVariableRecord* MainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 }  // namespace
@@ -158,11 +161,11 @@ TVariableRecord* MainVariable(int32_t index) {
 Extended TCurveFitModel::UserYPredicted(Extended x) {
   TVariableRecord* xv = MainVariable(XVariable);
   TVariableRecord* yv = MainVariable(YVariable);
-  if (xv == nullptr || yv == nullptr || CurveFitSettings.FitEquation == nullptr) return 0;
+  if (xv == nullptr || yv == nullptr || SessionState.CurveFitSettings.FitEquation == nullptr) return 0;
   xv->Value = x;
   yv->Value = 0;
   // The residual is left minus right side: f(X) for Y = f(X).
-  return -EvaluateEquation(CurveFitSettings.FitEquation, 0);
+  return -EvaluateEquation(SessionState.CurveFitSettings.FitEquation, 0);
 }
 
 bool TCurveFitModel::ClampCoefficient(int32_t k, Extended& value) const {

@@ -5,6 +5,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
@@ -15,10 +16,10 @@
 namespace voq {
 namespace {
 
-TTableForm* Form(int32_t kind) { return kind >= 1 && kind <= 4 ? TableForms[size_t(kind)].get() : nullptr; }
+TTableForm* Form(int32_t kind) { return kind >= 1 && kind <= 4 ? TablesState.TableForms[size_t(kind)].get() : nullptr; }
 
 int32_t RowCount(int32_t kind) {
-  return kind >= 1 && kind <= 4 ? std::max(TableRowCounts[size_t(kind)], 0) : 0;
+  return kind >= 1 && kind <= 4 ? std::max(TablesState.TableRowCounts[size_t(kind)], 0) : 0;
 }
 
 // The curve keys a column by its variable in the parametric and integral
@@ -26,7 +27,7 @@ int32_t RowCount(int32_t kind) {
 bool KeyedByVariable(int32_t kind) { return kind == kParametricTableKind || kind == kIntegralTableKind; }
 
 std::string VariableName(int32_t index) {
-  const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
   return v != nullptr ? v->Name : std::string();
 }
 
@@ -65,7 +66,7 @@ TLinkedColumnsRead ReadLinkedTableColumns(int32_t kind, int32_t xColumn, int32_t
 THotWireLink HotWireDialogLink(const TModPlotModel& model) {
   if (model.Current == nullptr) return {};
   const int32_t kind = model.Current->TableKind;
-  const int32_t rowBase = kind == kArraysTableKind ? TableRunOffset : 1;
+  const int32_t rowBase = kind == kArraysTableKind ? TablesState.TableRunOffset : 1;
   const TTableForm* form = Form(kind);
   const int32_t tabs = form != nullptr ? int32_t(form->TabCaptions.size()) : 0;
   const int32_t number = model.Current->TableNumber;
@@ -124,11 +125,11 @@ void THotWirePropModel::SetRowRanges() {
   const int32_t rows = RowCount(kind);
   if (kind == kArraysTableKind) {
     // The Arrays table numbers its rows from the smallest first index.
-    Link.RowBase = TableRunOffset;
-    FirstMin = TableRunOffset;
-    FirstMax = std::max(rows + TableRunOffset - 1, FirstMin);
-    LastMin = TableRunOffset + 1;
-    LastMax = std::max(rows + TableRunOffset - 1, LastMin);
+    Link.RowBase = TablesState.TableRunOffset;
+    FirstMin = TablesState.TableRunOffset;
+    FirstMax = std::max(rows + TablesState.TableRunOffset - 1, FirstMin);
+    LastMin = TablesState.TableRunOffset + 1;
+    LastMax = std::max(rows + TablesState.TableRunOffset - 1, LastMin);
   } else {
     Link.RowBase = 1;
     FirstMin = 1;
@@ -216,8 +217,8 @@ void THotWirePropModel::AllRowsCBClick(bool checked) {
   if (!checked) return;
   const int32_t kind = Kind();
   if (kind == kArraysTableKind) {
-    FirstRow = TableRunOffset;
-    LastRow = RowCount(kind) + TableRunOffset - 1;
+    FirstRow = TablesState.TableRunOffset;
+    LastRow = RowCount(kind) + TablesState.TableRunOffset - 1;
   } else {
     FirstRow = 1;
     LastRow = RowCount(kind);
@@ -249,7 +250,7 @@ THotWirePropModel::TOk THotWirePropModel::OKBtnClick() {
   Link.FirstRow = FirstRow;
   Link.LastRow = LastRow;
   Link.AllRows = AllRows;
-  Link.RowBase = kind == kArraysTableKind ? TableRunOffset : 1;
+  Link.RowBase = kind == kArraysTableKind ? TablesState.TableRunOffset : 1;
   if (TableIDShown) Link.TableNumber = TableIDIndex + 1;
   const auto item = [](const std::vector<std::string>& items, int32_t i) {
     return i >= 0 && i < int32_t(items.size()) ? items[size_t(i)] : std::string();
@@ -258,7 +259,7 @@ THotWirePropModel::TOk THotWirePropModel::OKBtnClick() {
     if (XIndex < 0 || YIndex < 0) return TOk::kStay;
     TTableForm* form = Form(kind);
     if (kind == kParametricTableKind || kind == kLookupTableKind) {
-      const auto& list = TableLists[size_t(kind)];
+      const auto& list = TablesState.TableLists[size_t(kind)];
       Link.TableHeader =
           list && TableIDIndex >= 0 && TableIDIndex < int32_t(list->size()) ? (*list)[size_t(TableIDIndex)].get() : nullptr;
     } else if (kind == kArraysTableKind) {

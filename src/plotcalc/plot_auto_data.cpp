@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "plots/plot_records.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -111,10 +113,10 @@ TCurveTable FindCurveTable(TPlotLineRecord& c) {
   TCurveTable t;
   const int32_t kind = c.TableKind;
   if (kind < kParametricTableKind || kind > kIntegralTableKind) return t;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (kind == kParametricTableKind || kind == kLookupTableKind) {
-    if (!TableLists[size_t(kind)] || c.TableHeader == nullptr) return t;
-    const auto& list = *TableLists[size_t(kind)];
+    if (!TablesState.TableLists[size_t(kind)] || c.TableHeader == nullptr) return t;
+    const auto& list = *TablesState.TableLists[size_t(kind)];
     int32_t position = -1;
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].get() == c.TableHeader) position = int32_t(i);
@@ -128,7 +130,7 @@ TCurveTable FindCurveTable(TPlotLineRecord& c) {
     // The shown table's window state is newer than its header.
     if (form->CurrentTable == c.TableHeader->TableNumber) {
       t.Columns = form->Columns;
-      t.Rows = TableRowCounts[size_t(kind)];
+      t.Rows = TablesState.TableRowCounts[size_t(kind)];
     } else {
       t.Columns = c.TableHeader->Columns;
       t.Rows = c.TableHeader->RowCount;
@@ -144,7 +146,7 @@ TCurveTable FindCurveTable(TPlotLineRecord& c) {
       }
     }
     t.Columns = form->Columns;
-    t.Rows = TableRowCounts[size_t(kind)];
+    t.Rows = TablesState.TableRowCounts[size_t(kind)];
   }
   t.Form = form;
   return t;
@@ -165,8 +167,8 @@ bool PointError(const TTableForm& form, const TTableColumnRecord& column, int32_
                 Extended& error) {
   error = 0;
   if (!form.HasRunUncertainties || form.RunUncertainties.empty()) return true;
-  if (MainProgramUnit == nullptr) return false;
-  const TVariableRecord* v = MainProgramUnit->Variable(column.VariableIndex);
+  if (ModelState.MainProgramUnit == nullptr) return false;
+  const TVariableRecord* v = ModelState.MainProgramUnit->Variable(column.VariableIndex);
   if (v == nullptr) return false;
   if (v->UncertaintyKind < 0 || IsBlank(v->Uncertainty)) return true;
   if (v->UncertaintyKind == 0) {
@@ -344,7 +346,7 @@ THotWireOutcome UpdateAutomaticPlotData(TPlotAxesRecord& axes) {
         o->YIntervals = ref.YIntervals;
       }
     }
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     out.Changed = true;
   }
   return out;

@@ -9,8 +9,10 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_drawing.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
@@ -31,11 +33,11 @@ void AppendWithin(std::string& text, const std::string& item, size_t n) {
 // ends.
 class TSettingsGuard {
  public:
-  TSettingsGuard() : settings_(DocumentSettings), conversion_(UnitConversionEnabled) {}
+  TSettingsGuard() : settings_(ModelState.DocumentSettings), conversion_(PropertiesState.UnitConversionEnabled) {}
   ~TSettingsGuard() {
-    DocumentSettings = settings_;
-    UnitConversionEnabled = conversion_;
-    CalcErrorCode = 0;
+    ModelState.DocumentSettings = settings_;
+    PropertiesState.UnitConversionEnabled = conversion_;
+    CoreState.CalcErrorCode = 0;
   }
   TSettingsGuard(const TSettingsGuard&) = delete;
   TSettingsGuard& operator=(const TSettingsGuard&) = delete;
@@ -59,10 +61,10 @@ struct TObjectRelease {
 // pressure unit 0, 2 or 3).
 void ApplyPlotUnits(uint8_t plotUnits) {
   if ((plotUnits & 1) == 0) return;
-  DocumentSettings.UnitSystem = (plotUnits & 2) != 0 ? 0 : 1;
-  DocumentSettings.AbsoluteTemperature = (plotUnits & 4) != 0 ? 0 : 1;
-  DocumentSettings.MolarBasis = (plotUnits & 8) != 0 ? 0 : 1;
-  DocumentSettings.PressureUnit = (plotUnits & 32) != 0 ? 2 : (plotUnits & 16) != 0 ? 0 : (plotUnits & 64) != 0 ? 3 : 1;
+  ModelState.DocumentSettings.UnitSystem = (plotUnits & 2) != 0 ? 0 : 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = (plotUnits & 4) != 0 ? 0 : 1;
+  ModelState.DocumentSettings.MolarBasis = (plotUnits & 8) != 0 ? 0 : 1;
+  ModelState.DocumentSettings.PressureUnit = (plotUnits & 32) != 0 ? 2 : (plotUnits & 16) != 0 ? 0 : (plotUnits & 64) != 0 ? 3 : 1;
 }
 
 }  // namespace
@@ -100,10 +102,10 @@ void PrepareReadoutAxis(TReadoutAxis& slot, int32_t axis, const TPlotLineRecord&
 std::string ReadoutValueText(const TDisplayFormat& format, Extended value) {
   std::string text;
   if (format.Style == kStyleAutomatic) {
-    const int32_t kept = SignificantDigits;
-    SignificantDigits = std::clamp<int32_t>(format.Digits, 1, 17);
+    const int32_t kept = CoreState.SignificantDigits;
+    CoreState.SignificantDigits = std::clamp<int32_t>(format.Digits, 1, 17);
     FormatValue(text, format, value);
-    SignificantDigits = kept;
+    CoreState.SignificantDigits = kept;
   } else {
     FormatValue(text, format, value);
   }
@@ -142,11 +144,11 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
   TSettingsGuard guard;
   try {
     std::unique_ptr<TSubstanceBase, TObjectRelease> object(factory ? factory(fluid) : CreatePropertyObject(fluid));
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     if (!object) return;
     object->ArgCount = 2;
     object->SuppressWarnings = 0;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     // The settings the plot was drawn in, so that its numbers mean what
     // they meant then.
     ApplyPlotUnits(plotUnits);
@@ -160,18 +162,18 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
     // One property: its text appended unless the call set an error.
     using TCall = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
     auto item = [&](const char* label, TCall call, int32_t unitKind, const TDisplayFormat& format = kAutomatic4) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       const Extended v = (s.*call)(args);
-      if (CalcErrorCode != 0) return false;
+      if (CoreState.CalcErrorCode != 0) return false;
       std::string t = std::string(label) + ReadoutValueText(format, v);
       if (unitKind != 0) t += " " + PropertyUnitsText(unitKind);
       AppendWithin(text, t, n);
       return true;
     };
     auto quality = [&] {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       const Extended q = s.Quality(args);
-      if (CalcErrorCode == 0 && q >= 0 && q <= 1) AppendWithin(text, "   x=" + ReadoutValueText(kAutomatic4, q), n);
+      if (CoreState.CalcErrorCode == 0 && q >= 0 && q <= 1) AppendWithin(text, "   x=" + ReadoutValueText(kAutomatic4, q), n);
     };
     const bool ideal = std::nearbyint(static_cast<double>(s.isIdealGas())) != 0;
     // The ideal gas's enthalpy and temperature need one argument only.
@@ -250,9 +252,9 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
         s.ArgCount = 3;
         s.ArgKind = {0, kKindT, kKindW, kKindP};
         args.Value = {0, x, y, pressure};
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         const Extended rh = s.RelHum(args);
-        if (CalcErrorCode != 0 || !(rh >= 0 && rh <= 1)) break;
+        if (CoreState.CalcErrorCode != 0 || !(rh >= 0 && rh <= 1)) break;
         text = "T=" + ReadoutValueText({kStyleFixed, 1}, x) + " " + PropertyUnitsText(kKindT) +
                "   w=" + ReadoutValueText(kAutomatic4, y) + " ";
         AppendWithin(text, "   rh=" + ReadoutValueText({kStyleFixed, 3}, rh), n);
@@ -311,10 +313,10 @@ Extended BandZValue(const TPlotLineRecord& bands, Extended y, Extended x) {
 }
 
 bool TPlotReadout::Prepare() {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (first == nullptr || first->CurveKind == kSurfaceCurveKind) return false;
-  Frame = {PlotWorkingCopy.FrameLeft, PlotWorkingCopy.FrameRight, PlotWorkingCopy.FrameBottom,
-           PlotWorkingCopy.FrameTop};
+  Frame = {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight, PlotsState.PlotWorkingCopy.FrameBottom,
+           PlotsState.PlotWorkingCopy.FrameTop};
   PrepareReadoutAxis(Slots[1], 1, *first, Frame);
   PrepareReadoutAxis(Slots[2], 2, *first, Frame);
   UpperXPresent = RightYPresent = false;
@@ -347,7 +349,7 @@ void TPlotReadout::ClampToFrame(int32_t& x, int32_t& y, int32_t scrollX, int32_t
 }
 
 std::string TPlotReadout::CursorText(int32_t px, int32_t py) const {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   auto value = [](const TReadoutAxis& a, int32_t distance) {
     const Extended v = distance * a.Scale + a.Offset;
     return a.Linear ? v : PowerOf(v, 10);
@@ -361,11 +363,11 @@ std::string TPlotReadout::CursorText(int32_t px, int32_t py) const {
   {
     // The units of the plot's own numbers, also after the document's unit
     // system changed since it was made.
-    const TDocumentSettingsRecord kept = DocumentSettings;
-    if (PlotWorkingCopy.Axes.PropertyPlotFluid > 0) ApplyPlotUnits(PlotWorkingCopy.Axes.PropertyPlotUnits);
+    const TDocumentSettingsRecord kept = ModelState.DocumentSettings;
+    if (PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid > 0) ApplyPlotUnits(PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits);
     PropertyAxisLabels(code, 2, yLabel, yUnits, 3);
     PropertyAxisLabels(code, 1, xLabel, xUnits, 255);
-    DocumentSettings = kept;
+    ModelState.DocumentSettings = kept;
   }
   std::string text = xLabel + ReadoutValueText(Slots[1].Format, x) + xUnits;
   if (UpperXPresent) {
@@ -381,9 +383,9 @@ std::string TPlotReadout::CursorText(int32_t px, int32_t py) const {
     z = BandZValue(*first, y, x);
     text += "   Z=" + ReadoutValueText(kAutomatic4, z);
   }
-  if (PlotWorkingCopy.Axes.PropertyPlotFluid > 0 && code < 0)
-    PropertyReadout(PlotWorkingCopy.Axes.PropertyPlotFluid, code, text, 255, y, x,
-                    PlotWorkingCopy.Axes.PropertyPlotUnits, first->IsolineValue, ObjectFactory);
+  if (PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid > 0 && code < 0)
+    PropertyReadout(PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid, code, text, 255, y, x,
+                    PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits, first->IsolineValue, ObjectFactory);
   if (text.size() > 255) text.resize(255);
   if (IsBlank(z)) text.clear();
   return text;

@@ -7,7 +7,9 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "output/display_names.h"
 #include "model/document_settings.h"
 #include "plotcalc/plot_table_source.h"
@@ -22,7 +24,7 @@ namespace voq {
 namespace {
 
 int32_t SetupRowCount(int32_t tableKind) {
-  return tableKind >= 1 && tableKind <= 4 ? std::max(TableRowCounts[size_t(tableKind)], 0) : 0;
+  return tableKind >= 1 && tableKind <= 4 ? std::max(TablesState.TableRowCounts[size_t(tableKind)], 0) : 0;
 }
 
 bool AnyBlankInRow(const TTableForm& form, int32_t row) {
@@ -45,19 +47,19 @@ TPlotSetupRows PlotSetupRows(int32_t tableKind) {
   TPlotSetupRows rows;
   const int32_t count = SetupRowCount(tableKind);
   if (tableKind == kParametricTableKind) {
-    rows.First = FirstRun;
-    rows.Last = LastRun;
+    rows.First = LanguageState.FirstRun;
+    rows.Last = TablesState.LastRun;
     rows.SpinMin = 1;
     rows.SpinMax = count;
   } else if (tableKind == kArraysTableKind) {
-    rows.First = TableRunOffset;
-    rows.Last = count + TableRunOffset - 1;
+    rows.First = TablesState.TableRunOffset;
+    rows.Last = count + TablesState.TableRunOffset - 1;
   } else {
     rows.First = 1;
     rows.Last = count;
   }
-  if (tableKind != kArraysTableKind && tableKind >= 1 && tableKind <= 4 && TableForms[size_t(tableKind)] != nullptr) {
-    const TTableForm& form = *TableForms[size_t(tableKind)];
+  if (tableKind != kArraysTableKind && tableKind >= 1 && tableKind <= 4 && TablesState.TableForms[size_t(tableKind)] != nullptr) {
+    const TTableForm& form = *TablesState.TableForms[size_t(tableKind)];
     while (rows.Last > 2 && AnyBlankInRow(form, rows.Last)) --rows.Last;
   }
   if (tableKind != kParametricTableKind) {
@@ -170,7 +172,7 @@ int32_t MakePlotSetupCurves(TPlotRecord& plot, TPlotSetupCurves& s, const std::v
                                            : NewPlotMacroLine(tableId, *result.Curve));
     }
     if (s.AddLegend) {
-      const TPreferencesRecord& p = Preferences;
+      const TPreferencesRecord& p = ModelState.Preferences;
       auto item = std::make_unique<TPlotTextRecord>();
       item->Text = FixedVarName(result.Curve->YName, s.Setup.FormatNames);
       item->TextFont = p.PlotTextFont[1];
@@ -280,12 +282,12 @@ int32_t StringLabelsNeededSkip(int32_t rows, int32_t labelWidth, int32_t frameWi
 
 int32_t StringLabelSlot(const std::vector<std::string>& texts, TLabelOrientation orientation,
                         const std::function<int32_t(const std::string&)>& textWidth) {
-  if (orientation != TLabelOrientation::Horizontal) return ScreenCharWidth * 3 / 2;
+  if (orientation != TLabelOrientation::Horizontal) return ModelState.ScreenCharWidth * 3 / 2;
   int32_t widest = 0;
   for (const std::string& t : texts) {
     if (!t.empty()) widest = std::max(widest, textWidth(t) * 9 / 10);
   }
-  return widest + ScreenCharWidth;
+  return widest + ModelState.ScreenCharWidth;
 }
 
 void PlaceStringLabels(TPlotRecord& plot, TPlotLineRecord& curve, const std::vector<std::string>& texts,
@@ -310,10 +312,10 @@ void PlaceStringLabels(TPlotRecord& plot, TPlotLineRecord& curve, const std::vec
     int32_t x = p - w / 2;
     int32_t y = 0;
     if (!above) {
-      y = plot.FrameBottom + ScreenLineHeight / 5;
+      y = plot.FrameBottom + ModelState.ScreenLineHeight / 5;
       if (look.Orientation == TLabelOrientation::Vertical) {
-        x = p - ScreenLineHeight / 2;
-        y += ScreenLineHeight / 4;
+        x = p - ModelState.ScreenLineHeight / 2;
+        y += ModelState.ScreenLineHeight / 4;
         lowest = std::max(lowest, y + w + 6);
       } else if (look.Orientation == TLabelOrientation::Diagonal) {
         x = p - int32_t(std::lround(cos45 * w));
@@ -321,12 +323,12 @@ void PlaceStringLabels(TPlotRecord& plot, TPlotLineRecord& curve, const std::vec
         lowest = std::max(lowest, y + 6);
       }
     } else {
-      y = plot.FrameTop - ScreenLineHeight * 3 / 4;
+      y = plot.FrameTop - ModelState.ScreenLineHeight * 3 / 4;
       if (look.Orientation == TLabelOrientation::Vertical) {
-        x = p - ScreenLineHeight / 2;
-        y -= ScreenLineHeight / 2;
+        x = p - ModelState.ScreenLineHeight / 2;
+        y -= ModelState.ScreenLineHeight / 2;
       } else if (look.Orientation == TLabelOrientation::Diagonal) {
-        x = p - ScreenLineHeight / 2;
+        x = p - ModelState.ScreenLineHeight / 2;
       }
     }
     auto item = std::make_unique<TPlotTextRecord>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/string_constants.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "tables/table_model.h"
@@ -15,7 +16,7 @@ namespace voq {
 namespace {
 
 const TVariableRecord* ColumnVariable(const TTableColumnRecord& column) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(column.VariableIndex) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(column.VariableIndex) : nullptr;
 }
 
 // The units of the title: a parametric column's variable units in brackets
@@ -35,9 +36,9 @@ std::string ColumnUnits(int32_t tableKind, const TTableColumnRecord& column) {
 }
 
 const TTableColumnRecord* FindColumn(int32_t tableKind, int32_t columnField) {
-  if (tableKind < 1 || tableKind > 4 || TableForms[size_t(tableKind)] == nullptr) return nullptr;
+  if (tableKind < 1 || tableKind > 4 || TablesState.TableForms[size_t(tableKind)] == nullptr) return nullptr;
   const bool byVariable = tableKind == kParametricTableKind || tableKind == kIntegralTableKind;
-  const TTableColumnRecord* column = TableForms[size_t(tableKind)]->Columns;
+  const TTableColumnRecord* column = TablesState.TableForms[size_t(tableKind)]->Columns;
   while (column != nullptr && (byVariable ? column->VariableIndex : column->ColumnNumber) != columnField) {
     column = column->Next;
   }
@@ -50,7 +51,7 @@ TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& colu
   std::vector<std::vector<Extended>> values;
   TDisplayFormat format;
   bool first = true;
-  const int32_t rows = tableKind >= 1 && tableKind <= 4 ? std::max(TableRowCounts[size_t(tableKind)], 0) : 0;
+  const int32_t rows = tableKind >= 1 && tableKind <= 4 ? std::max(TablesState.TableRowCounts[size_t(tableKind)], 0) : 0;
   for (const int32_t field : columnFields) {
     const TTableColumnRecord* column = FindColumn(tableKind, field);
     if (column == nullptr) continue;
@@ -71,8 +72,8 @@ TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& colu
 }
 
 bool PlotErrorBarsAvailable(int32_t tableKind, int32_t xField, int32_t firstYField) {
-  if (tableKind != kParametricTableKind || TableForms[size_t(tableKind)] == nullptr) return false;
-  if (!TableForms[size_t(tableKind)]->HasRunUncertainties) return false;
+  if (tableKind != kParametricTableKind || TablesState.TableForms[size_t(tableKind)] == nullptr) return false;
+  if (!TablesState.TableForms[size_t(tableKind)]->HasRunUncertainties) return false;
   for (const int32_t field : {xField, firstYField}) {
     const TTableColumnRecord* column = field != 0 ? FindColumn(tableKind, field) : nullptr;
     const TVariableRecord* v = column != nullptr ? ColumnVariable(*column) : nullptr;
@@ -90,23 +91,23 @@ std::vector<std::string> StringColumnTexts(int32_t tableKind, int32_t columnFiel
     const Extended v = column != nullptr ? column->Cell(r) : BlankValue;
     if (!IsBlank(v)) {
       const Extended n = std::roundl(v);
-      if (n >= 1 && n <= Extended(StringConstants.size())) text = StringConstants[size_t(n) - 1];
+      if (n >= 1 && n <= Extended(CoreState.StringConstants.size())) text = CoreState.StringConstants[size_t(n) - 1];
     }
     texts.push_back(text);
   }
   return texts;
 }
 
-int32_t PlotRowOffset(int32_t tableKind) { return tableKind == kArraysTableKind ? 1 - TableRunOffset : 0; }
+int32_t PlotRowOffset(int32_t tableKind) { return tableKind == kArraysTableKind ? 1 - TablesState.TableRunOffset : 0; }
 
 bool PlotSourceColumnFromTable(int32_t tableKind, int32_t columnField, TPlotSourceColumn& out,
                                int32_t& tableNumber, TTableHeaderRecord*& header) {
   const TTableColumnRecord* column = FindColumn(tableKind, columnField);
   if (column == nullptr) return false;
-  const TTableForm& form = *TableForms[size_t(tableKind)];
+  const TTableForm& form = *TablesState.TableForms[size_t(tableKind)];
 
   TPlotSourceColumn result;
-  const int32_t rows = std::max(TableRowCounts[size_t(tableKind)], 0);
+  const int32_t rows = std::max(TablesState.TableRowCounts[size_t(tableKind)], 0);
   result.Values.reserve(size_t(rows));
   for (int32_t r = 1; r <= rows; ++r) result.Values.push_back(column->Cell(r));
   result.IsString = column->IsString != 0;

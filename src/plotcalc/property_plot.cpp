@@ -10,6 +10,7 @@
 #include "core/text_utils.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -19,6 +20,7 @@
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -97,8 +99,8 @@ bool TPropertyPlotBuilder::ReadIsolineValues2(const TPropertyPlotChoices& choice
       rejectedTag = 10 + j;
       return false;
     }
-    if (choices.PlotKind == kPropertyPlotPsychrometric && DocumentSettings.MolarBasis == 0)
-      value = RoundIsolineValue(DocumentSettings.UnitSystem == 0 ? 3 : 2, value);
+    if (choices.PlotKind == kPropertyPlotPsychrometric && ModelState.DocumentSettings.MolarBasis == 0)
+      value = RoundIsolineValue(ModelState.DocumentSettings.UnitSystem == 0 ? 3 : 2, value);
     IsolineValues2[at] = value;
     IsolineBoxes2[static_cast<size_t>(IsolineCount2)] = j;
     ++IsolineCount2;
@@ -110,8 +112,8 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
                                                int16_t color, uint8_t splineFit, TPlotLineRecord*& curve) {
   curve = nullptr;
   // A curve can only join a plot that was begun and is the one shown.
-  if (addToPlot && (NewPlot == nullptr || PlotWorkingCopy.Record() != NewPlot ||
-                    PlotWorkingCopy.Axes.FirstCurve == nullptr))
+  if (addToPlot && (NewPlot == nullptr || PlotsState.PlotWorkingCopy.Record() != NewPlot ||
+                    PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr))
     return;
   TPlotLineRecord& t = template_;
   t.TableKind = static_cast<int16_t>(code);
@@ -163,7 +165,7 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
   }
 
   if (addToPlot) {
-    TPlotLineRecord* last = PlotWorkingCopy.Axes.FirstCurve;
+    TPlotLineRecord* last = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
     while (last->Next != nullptr) last = last->Next;
     made->CurveNumber = static_cast<int16_t>(last->CurveNumber + 1);
     last->Next = made.release();
@@ -171,7 +173,7 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
   } else {
     // A new plot, shown at once: the plot that was shown is written back
     // first, as a tab change does.
-    if (CurrentPlotNumber >= 1) MPRFreshen(CurrentPlotNumber);
+    if (PlotsState.CurrentPlotNumber >= 1) MPRFreshen(PlotsState.CurrentPlotNumber);
     TPlotRecord* plot = CreateMPRPtr();
     if (plot == nullptr) return;
     NewPlot = plot;
@@ -179,13 +181,13 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
     plot->Axes.FirstCurve = made.release();
     plot->Axes.AutoScale = {};
     plot->Axes.WhiteBackground = 0;
-    ShowPlot(static_cast<int32_t>(PlotList.size()));
+    ShowPlot(static_cast<int32_t>(PlotsState.PlotList.size()));
     curve = plot->Axes.FirstCurve;
   }
   // The plot is marked with its fluid and the unit system its numbers are in:
   // bit 0 always, 1 SI, 2 relative temperatures, 3 mass basis, 4 to 6 the
   // pressure unit 0, 2 or 3.
-  const TDocumentSettingsRecord& s = DocumentSettings;
+  const TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   uint8_t units = 1;
   if (s.UnitSystem == 0) units |= 2;
   if (s.AbsoluteTemperature == 0) units |= 4;
@@ -193,8 +195,8 @@ void TPropertyPlotBuilder::AddPropertyPlotLine(int32_t code, bool addToPlot, int
   if (s.PressureUnit == 0) units |= 16;
   if (s.PressureUnit == 2) units |= 32;
   if (s.PressureUnit == 3) units |= 64;
-  PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(catalogRow_);
-  PlotWorkingCopy.Axes.PropertyPlotUnits = units;
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(catalogRow_);
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits = units;
   NewPlot->Axes.PropertyPlotFluid = static_cast<int16_t>(catalogRow_);
   NewPlot->Axes.PropertyPlotUnits = units;
 }
@@ -264,14 +266,14 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   ListIndex = choices.ListIndex;
   catalogRow_ = choices.CatalogRow;
   PlotKind = choices.PlotKind;
-  if (catalogRow_ < 1 || catalogRow_ > SubstanceCount || static_cast<size_t>(catalogRow_) >= SubstanceCatalog.size())
+  if (catalogRow_ < 1 || catalogRow_ > PropertiesState.SubstanceCount || static_cast<size_t>(catalogRow_) >= PropertiesState.SubstanceCatalog.size())
     return out;
-  const TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(catalogRow_)];
+  const TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(catalogRow_)];
   FluidClass = row.Kind == 1 ? 1 : row.Kind == 3 ? 3 : 2;
   // The psychrometric chart is a command of its own.
   if (PlotKind == kPropertyPlotPsychrometric) return PsychrometricClick(choices, recorder, showPlot);
   if (PlotKind > kPropertyPlotTh) return out;
-  const bool playing = choices.MacroPlaying || PlayingMacroFile;
+  const bool playing = choices.MacroPlaying || CoreState.PlayingMacroFile;
   auto refuse = [&](int32_t tag) {
     // While a macro runs the command ends without a word.
     if (!playing) {
@@ -376,7 +378,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
           value = RoundIsolineValue(2, value);
         ask(B + 6, j, IsolineValues2);
         const int32_t n = TPoints{answer_}.Count();
-        if (PlotKind == kPropertyPlotPv && (CalcErrorCode != 0 || n <= 4)) {
+        if (PlotKind == kPropertyPlotPv && (CoreState.CalcErrorCode != 0 || n <= 4)) {
           Anchors2[static_cast<size_t>(j - 1)] = {};
           continue;
         }
@@ -428,24 +430,24 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   }
   SeparatePropertyLineLabels(labels);
   AddPropertyPlotTitle(PlotKind, row.Name);
-  DocumentUnchanged = false;
-  if (TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve; first != nullptr && first->Next != nullptr)
+  SessionState.DocumentUnchanged = false;
+  if (TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve; first != nullptr && first->Next != nullptr)
     first->Next->YStyle = 2;
 
   out.Made = true;
-  out.PlotNumber = PlotWorkingCopy.ShownPlotNumber;
-  MPRFreshen(CurrentPlotNumber);
+  out.PlotNumber = PlotsState.PlotWorkingCopy.ShownPlotNumber;
+  MPRFreshen(PlotsState.CurrentPlotNumber);
   if (showPlot) showPlot(out.PlotNumber);
 
   // The choices the dialog restores next time.
   for (size_t i = 0; i < 6; ++i) {
-    PropertyPlotLineTexts[i] = choices.Texts1[i].substr(0, 30);
-    PropertyPlotLineChecks[i] = choices.Checked1[i];
-    PropertyPlotLineTexts[10 + i] = choices.Texts2[i].substr(0, 30);
-    PropertyPlotLineChecks[10 + i] = choices.Checked2[i];
+    SessionState.PropertyPlotLineTexts[i] = choices.Texts1[i].substr(0, 30);
+    SessionState.PropertyPlotLineChecks[i] = choices.Checked1[i];
+    SessionState.PropertyPlotLineTexts[10 + i] = choices.Texts2[i].substr(0, 30);
+    SessionState.PropertyPlotLineChecks[10 + i] = choices.Checked2[i];
   }
-  PropertyPlotChoice = ListIndex;
-  PropertyPlotKind = PlotKind;
+  SessionState.PropertyPlotChoice = ListIndex;
+  SessionState.PropertyPlotKind = PlotKind;
 
   // The macro line: the lists hold what was read and drawn, so that the
   // command reads back the same plot (a group-2 box that gave no line, or
@@ -465,7 +467,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
     }
   }
   line += std::to_string(count2) + " " + list2;
-  if (PropertyPlotQualityLines != 0 && choices.QualityVisible) line += "DoQLines";
+  if (SessionState.PropertyPlotQualityLines != 0 && choices.QualityVisible) line += "DoQLines";
   macroLine_ = line.substr(0, 255);
   if (recorder != nullptr && recorder->Recording()) recorder->AppendLine(macroLine_);
   return out;

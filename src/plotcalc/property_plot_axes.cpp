@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -15,15 +16,15 @@ namespace voq {
 
 namespace {
 
-bool SiUnits() { return DocumentSettings.UnitSystem == 0; }
-bool MolarBasis() { return DocumentSettings.MolarBasis != 0; }
+bool SiUnits() { return ModelState.DocumentSettings.UnitSystem == 0; }
+bool MolarBasis() { return ModelState.DocumentSettings.MolarBasis != 0; }
 
 // rnd: the nearest integer, halves to even (the default rounding mode).
 Extended Rnd(Extended x) { return std::nearbyint(x); }
 
 int16_t ToInt16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
-const TSmallRect& Frame() { return PlotWorkingCopy.Axes.FrameRect; }
+const TSmallRect& Frame() { return PlotsState.PlotWorkingCopy.Axes.FrameRect; }
 
 // The curve's minimum and maximum fields of one axis.
 Extended& AxisMin(TPlotLineRecord& c, int32_t axis) { return axis == 1 ? c.XMin : c.YMin; }
@@ -38,24 +39,24 @@ constexpr uint8_t kNoNumbers = 2;
 }  // namespace
 
 void SUnits(int32_t kind, std::string& text) {
-  DefaultDisplayFormat.Style = kStyleFixed;
+  CoreState.DefaultDisplayFormat.Style = kStyleFixed;
   const bool si = SiUnits(), molar = MolarBasis();
-  const std::string energy = DocumentSettings.EnergyUnit != 0 ? "kJ" : "J";
-  int16_t digits = DefaultDisplayFormat.Digits;
+  const std::string energy = ModelState.DocumentSettings.EnergyUnit != 0 ? "kJ" : "J";
+  int16_t digits = CoreState.DefaultDisplayFormat.Digits;
   text.clear();
   switch (kind) {
     case 1:
-      if (si) text = DocumentSettings.AbsoluteTemperature != 0 ? " [K]" : " [\xB0" "C]";
-      else text = DocumentSettings.AbsoluteTemperature != 0 ? " [R]" : " [\xB0" "F]";
+      if (si) text = ModelState.DocumentSettings.AbsoluteTemperature != 0 ? " [K]" : " [\xB0" "C]";
+      else text = ModelState.DocumentSettings.AbsoluteTemperature != 0 ? " [R]" : " [\xB0" "F]";
       digits = 0;
       break;
     case 2:
       if (!si) {
-        const bool psia = DocumentSettings.PressureUnit == 0;
+        const bool psia = ModelState.DocumentSettings.PressureUnit == 0;
         text = psia ? " [psia]" : " [atm]";
         digits = psia ? 1 : 2;
       } else {
-        switch (DocumentSettings.PressureUnit) {
+        switch (ModelState.DocumentSettings.PressureUnit) {
           case 1: text = " [bar]"; digits = 2; break;
           case 2: text = " [Pa]"; digits = 0; break;
           case 3: text = " [MPa]"; digits = 3; break;
@@ -71,7 +72,7 @@ void SUnits(int32_t kind, std::string& text) {
     case 5:
       if (si) {
         text = " [" + energy + (molar ? "/kmol-K]" : "/kg-K]");
-        digits = DocumentSettings.EnergyUnit != 0 ? 3 : 0;
+        digits = ModelState.DocumentSettings.EnergyUnit != 0 ? 3 : 0;
       } else {
         text = molar ? " [Btu/lbmol-R]" : " [Btu/lbm-R]";
         digits = 3;
@@ -90,7 +91,7 @@ void SUnits(int32_t kind, std::string& text) {
     default:  // 7 and anything else: no unit, digits as they were
       break;
   }
-  DefaultDisplayFormat.Digits = digits;
+  CoreState.DefaultDisplayFormat.Digits = digits;
 }
 
 std::string SUnits(int32_t kind) {
@@ -100,7 +101,7 @@ std::string SUnits(int32_t kind) {
 }
 
 TPlotLineRecord* LastPropertyPlotCurve() {
-  TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (c == nullptr) return nullptr;
   while (c->Next != nullptr) c = c->Next;
   return c;
@@ -126,7 +127,7 @@ void SetPropertyAxisDigits(Extended lo, Extended hi, int32_t divisions, int32_t 
     digits = ToInt16(std::max(0, -t));
     style = kStyleFixed;
   } else {
-    digits = SiUnits() && DocumentSettings.EnergyUnit == 0 ? 1 : 0;
+    digits = SiUnits() && ModelState.DocumentSettings.EnergyUnit == 0 ? 1 : 0;
     style = kStyleExponential;
   }
 }
@@ -167,7 +168,7 @@ void TrimPropertyAxisRange(Extended& lo, Extended& hi, Extended lo0, Extended hi
 
 void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
   if (axis != 1 && axis != 2) return;
-  TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   TPlotLineRecord* c = LastPropertyPlotCurve();
   if (c == nullptr) return;
   const bool psychrometric = dryBulbAxis != 0;
@@ -258,7 +259,7 @@ void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
 
   // 5 and 6. One scale for every curve: the right-hand Y axis of the later
   // curves shows the same range as the left one.
-  PlotWorkingCopy.Axes.WhiteBackground = 0;
+  PlotsState.PlotWorkingCopy.Axes.WhiteBackground = 0;
   const int16_t divisions = AxisDivisions(*c, axis);
   const Extended interval = divisions != 0 ? (hi - lo) / divisions : 0;
   for (TPlotLineRecord* k = first; k != nullptr; k = k->Next) {
@@ -305,14 +306,14 @@ namespace {
 // A line label's length on the screen before it is drawn: its 9-point
 // characters at three quarters of the screen's 12-point ones.
 Extended LabelLength(const TPlotTextRecord& t) {
-  return Extended(ScreenCharWidth) * static_cast<Extended>(t.Text.size()) * 3 / 4;
+  return Extended(ModelState.ScreenCharWidth) * static_cast<Extended>(t.Text.size()) * 3 / 4;
 }
 
 // The box a label will take, estimated as above (a turned label's box
 // spans its run up along the line).
 TRect LabelBox(const TPlotTextRecord& t) {
   const Extended length = LabelLength(t);
-  const int32_t height = ScreenLineHeight * 3 / 4;
+  const int32_t height = ModelState.ScreenLineHeight * 3 / 4;
   const int32_t x = t.TextRect.Left, y = t.TextRect.Top;
   if (t.Orientation == 2 && t.Angle > 0 && t.Angle < 90) {
     const Extended a = t.Angle * 3.14159265359L / 180;
@@ -332,7 +333,7 @@ bool Overlap(const TRect& a, const TRect& b) {
 void SeparatePropertyLineLabels(const std::vector<TPlotTextRecord*>& labels) {
   const TSmallRect& f = Frame();
   const int32_t bottom = std::max(f.Top, f.Bottom);
-  const int32_t step = std::max(1, ScreenLineHeight * 3 / 4);
+  const int32_t step = std::max(1, ModelState.ScreenLineHeight * 3 / 4);
   for (size_t k = 1; k < labels.size(); ++k) {
     TPlotTextRecord* t = labels[k];
     if (t == nullptr || t->Orientation != 0) continue;
@@ -360,8 +361,8 @@ TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended 
   if (size_t at = u.find('['); at != std::string::npos) u.erase(at, 1);
   if (u.size() >= 2 && u[0] == ' ' && u[1] == '\xB0') u.erase(0, 1);
   if (size_t at = u.find(']'); at != std::string::npos) u.erase(at, 1);
-  DefaultDisplayFormat.Style = kStyleAutomatic;
-  const std::string text = " " + FormatValue(DefaultDisplayFormat, value) + u + " ";
+  CoreState.DefaultDisplayFormat.Style = kStyleAutomatic;
+  const std::string text = " " + FormatValue(CoreState.DefaultDisplayFormat, value) + u + " ";
 
   const TSmallRect& f = Frame();
   int32_t px = PropertyValueToPixel(1, x1);
@@ -408,8 +409,8 @@ TPlotTextRecord* AddPropertyLineLabel(int32_t unitKind, int16_t color, Extended 
     t->TextRect.Left = ToInt16(px);
     t->TextRect.Top = ToInt16(py);
   } else {
-    t->TextRect.Left = ToInt16(px - ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 4);
-    t->TextRect.Top = ToInt16(py - ScreenLineHeight / 4);
+    t->TextRect.Left = ToInt16(px - ModelState.ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 4);
+    t->TextRect.Top = ToInt16(py - ModelState.ScreenLineHeight / 4);
   }
   t->TextRect.Right = kTextNotMeasured;
   t->TextRect.Bottom = kTextNotMeasured;
@@ -433,13 +434,13 @@ std::string PropertyAxisTitle(uint8_t plotKind, int32_t axis, bool mollier) {
 
 void AddPropertyAxisTitles(uint8_t plotKind, bool mollier) {
   const TSmallRect& f = Frame();
-  const int32_t s1 = Preferences.PlotTextSize[1];  // the lower X axis
-  const int32_t s2 = Preferences.PlotTextSize[2];  // the left Y axis
+  const int32_t s1 = ModelState.Preferences.PlotTextSize[1];  // the lower X axis
+  const int32_t s2 = ModelState.Preferences.PlotTextSize[2];  // the left Y axis
   const std::string xTitle = PropertyAxisTitle(plotKind, 1, mollier);
   if (TPlotTextRecord* t = NewText(0, xTitle, 0, 0, 1, ToInt16(5 * s1 / 4), 1, 0, 0)) {
     t->TextRect.Top = ToInt16(f.Bottom + 15 + s1);
     t->TextRect.Left =
-        ToInt16((f.Left + f.Right + 1) / 2 - ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
+        ToInt16((f.Left + f.Right + 1) / 2 - ModelState.ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
     t->SavedRect = t->TextRect;
   }
   const std::string yTitle = PropertyAxisTitle(plotKind, 2, mollier);
@@ -448,17 +449,17 @@ void AddPropertyAxisTitles(uint8_t plotKind, bool mollier) {
   // The title stands left of the widest Y number, judged by the last value
   // of the first curve as the axis formats it.
   int32_t w = 0;
-  if (const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve) {
-    DefaultDisplayFormat.Digits = first->YDigits;
-    DefaultDisplayFormat.Style = first->YStyle == 1 ? kStyleFixed : kStyleExponential;
+  if (const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve) {
+    CoreState.DefaultDisplayFormat.Digits = first->YDigits;
+    CoreState.DefaultDisplayFormat.Style = first->YStyle == 1 ? kStyleFixed : kStyleExponential;
     if (first->NPoints > 0 && !first->YValues.empty()) {
       const size_t last = std::min(first->YValues.size(), static_cast<size_t>(first->NPoints)) - 1;
-      w = static_cast<int32_t>(RealToStr(DefaultDisplayFormat, first->YValues[last]).size());
+      w = static_cast<int32_t>(RealToStr(CoreState.DefaultDisplayFormat, first->YValues[last]).size());
     }
   }
-  t->TextRect.Left = ToInt16(std::max(5, f.Left - (ScreenCharWidth * w + 15 + s2)));
+  t->TextRect.Left = ToInt16(std::max(5, f.Left - (ModelState.ScreenCharWidth * w + 15 + s2)));
   t->TextRect.Top =
-      ToInt16((f.Bottom + f.Top) / 2 - ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
+      ToInt16((f.Bottom + f.Top) / 2 - ModelState.ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
   t->SavedRect = t->TextRect;
 }
 
@@ -467,7 +468,7 @@ void AddPropertyPlotTitle(uint8_t plotKind, const std::string& fluidName) {
   if (TPlotTextRecord* t = NewText(0, fluidName, 0, 0, 1, 14, 1, 0, 0)) {
     t->TextRect.Top = ToInt16(f.Top - 20);
     t->TextRect.Left =
-        ToInt16((f.Left + f.Right + 1) / 2 - ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
+        ToInt16((f.Left + f.Right + 1) / 2 - ModelState.ScreenCharWidth * static_cast<int32_t>(t->Text.size()) / 2);
     t->SavedRect = t->TextRect;
   }
   static const char* const kPrefix[] = {"T-s: ", "T-v: ", "P-v: ", "P-h: ", "", "h-s: ", "T-h: "};
@@ -475,8 +476,8 @@ void AddPropertyPlotTitle(uint8_t plotKind, const std::string& fluidName) {
                      : plotKind < 7                          ? kPrefix[plotKind] + fluidName
                                                              : fluidName;
   name = name.substr(0, kPlotTextLength);
-  PlotWorkingCopy.PlotName = name;
-  if (TPlotRecord* r = PlotWorkingCopy.Record()) r->PlotName = name;
+  PlotsState.PlotWorkingCopy.PlotName = name;
+  if (TPlotRecord* r = PlotsState.PlotWorkingCopy.Record()) r->PlotName = name;
 }
 
 }  // namespace voq

@@ -9,12 +9,14 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "plotcalc/property_plot_axes.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "properties/substance_factory.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -42,9 +44,9 @@ constexpr std::array<TKindLayout, 7> kLayouts = {{{"P =", 2, 15, "v=", -6},
 }  // namespace
 
 int32_t SubAlpha(int32_t position) {
-  const int32_t last = std::min<int32_t>(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
+  const int32_t last = std::min<int32_t>(PropertiesState.SubstanceCount, static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
   for (int32_t row = 1; row <= last; ++row)
-    if (SubstanceCatalog[static_cast<size_t>(row)].SortPosition == position) return row;
+    if (PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].SortPosition == position) return row;
   return 0;
 }
 
@@ -58,23 +60,23 @@ int32_t TPropPlotDlgModel::SelectedRow() const {
 
 void TPropPlotDlgModel::FormActivate() {
   FluidItems.clear();
-  for (int32_t n = 1; n <= SubstanceCount; ++n) {
+  for (int32_t n = 1; n <= PropertiesState.SubstanceCount; ++n) {
     const int32_t row = SubAlpha(n);
-    if (row > 0) FluidItems.emplace_back(SubstanceCatalog[static_cast<size_t>(row)].Name, row);
+    if (row > 0) FluidItems.emplace_back(PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name, row);
   }
   const int32_t count = static_cast<int32_t>(FluidItems.size());
-  ItemIndex = PropertyPlotChoice >= 0 && PropertyPlotChoice < count ? PropertyPlotChoice : 0;
+  ItemIndex = SessionState.PropertyPlotChoice >= 0 && SessionState.PropertyPlotChoice < count ? SessionState.PropertyPlotChoice : 0;
   if (count == 0) ItemIndex = -1;
   // The button of the last kind is checked (its click sets the kind); the
   // psychrometric kind has no button: the fluid sets it.
-  if (PropertyPlotKind != kPropertyPlotPsychrometric && PropertyPlotKind <= kPropertyPlotTh) PlotKind = PropertyPlotKind;
+  if (SessionState.PropertyPlotKind != kPropertyPlotPsychrometric && SessionState.PropertyPlotKind <= kPropertyPlotTh) PlotKind = SessionState.PropertyPlotKind;
   ListBox1Click();
-  if (PropertyPlotChoice >= 0) {
+  if (SessionState.PropertyPlotChoice >= 0) {
     for (size_t i = 0; i < 6; ++i) {
-      Checked1[i] = PropertyPlotLineChecks[i];
-      Texts1[i] = Checked1[i] ? PropertyPlotLineTexts[i] : std::string();
-      Checked2[i] = PropertyPlotLineChecks[10 + i];
-      Texts2[i] = Checked2[i] ? PropertyPlotLineTexts[10 + i] : std::string();
+      Checked1[i] = SessionState.PropertyPlotLineChecks[i];
+      Texts1[i] = Checked1[i] ? SessionState.PropertyPlotLineTexts[i] : std::string();
+      Checked2[i] = SessionState.PropertyPlotLineChecks[10 + i];
+      Texts2[i] = Checked2[i] ? SessionState.PropertyPlotLineTexts[10 + i] : std::string();
     }
     FixReference();
   }
@@ -82,9 +84,9 @@ void TPropPlotDlgModel::FormActivate() {
 
 void TPropPlotDlgModel::FixReference() {
   const int32_t row = SelectedRow();
-  if (row > 0 && SubstanceCatalog[static_cast<size_t>(row)].Kind == -2) {
+  if (row > 0 && PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Kind == -2) {
     ReferenceVisible = true;
-    ReferenceItem = SubstanceCatalog[static_cast<size_t>(row)].ReferenceState;
+    ReferenceItem = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ReferenceState;
   } else {
     ReferenceVisible = false;
   }
@@ -95,7 +97,7 @@ void TPropPlotDlgModel::ListBox1Click() {
   ListIndex = ItemIndex;
   const int32_t row = SelectedRow();
   if (row <= 0) return;
-  const int32_t k = SubstanceCatalog[static_cast<size_t>(row)].Kind;
+  const int32_t k = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Kind;
   if (k == 1) {
     FluidClass = 1;
     if (PlotKind == kPropertyPlotPsychrometric || PlotKind == kPropertyPlotTh) PlotKind = kPropertyPlotTs;
@@ -116,16 +118,16 @@ void TPropPlotDlgModel::ListBox1Click() {
     if (PlotKind == kPropertyPlotTh && !THBEnabled) PlotKind = kPropertyPlotTs;
     if (PlotKind == kPropertyPlotPsychrometric) PlotKind = kPropertyPlotTs;
     QualityVisible = true;
-    QualityChecked = PropertyPlotQualityLines != 0;
+    QualityChecked = SessionState.PropertyPlotQualityLines != 0;
     QualityCaption = "Show lines of constant quality";
     GroupBox2Visible = true;
   }
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   FixReference();
   CreateFailed = false;
   std::unique_ptr<TSubstanceBase> object(ObjectFactory ? ObjectFactory(row) : nullptr);
-  if (CalcErrorCode != 0 || object == nullptr) {
+  if (CoreState.CalcErrorCode != 0 || object == nullptr) {
     CreateFailed = true;
     ThrottledBeep();
     return;
@@ -152,7 +154,7 @@ void TPropPlotDlgModel::ListBox1Click() {
   }
   Caption1 = layout.Caption1;
   Caption2 = layout.Caption2;
-  const TDisplayFormat automatic{kStyleAutomatic, DefaultDisplayFormat.Digits};
+  const TDisplayFormat automatic{kStyleAutomatic, CoreState.DefaultDisplayFormat.Digits};
   auto fillGroup2 = [&] {
     for (int32_t j = 1; j <= 6; ++j) {
       const size_t at = static_cast<size_t>(j - 1);
@@ -187,9 +189,9 @@ void TPropPlotDlgModel::ListBox1Click() {
     PressureText = TrimBlanks(RealToStr(one, IsolineValues1[9]));
     // Specific volumes around those of room air: 0.8 m3/kg or 13 ft3/lbm
     // upward, times the molar mass of air (29) on a molar basis.
-    const bool english = DocumentSettings.UnitSystem != 0;
+    const bool english = ModelState.DocumentSettings.UnitSystem != 0;
     const Extended s = english ? 13 : 0.8L, d = english ? 0.5L : 0.025L;
-    const Extended molar = DocumentSettings.MolarBasis != 0 ? 29 : 1;
+    const Extended molar = ModelState.DocumentSettings.MolarBasis != 0 ? 29 : 1;
     IsolineCount2 = 6;
     for (int32_t j = 1; j <= 6; ++j) IsolineValues2[static_cast<size_t>(j - 1)] = (s + (j - 1) * d) * molar;
     fillGroup2();
@@ -248,18 +250,18 @@ void TPropPlotDlgModel::EditExit(int32_t tag) {
 
 void TPropPlotDlgModel::doQualityBClick(bool checked) {
   QualityChecked = checked;
-  PropertyPlotQualityLines = checked ? 1 : 0;
+  SessionState.PropertyPlotQualityLines = checked ? 1 : 0;
 }
 
 TFluidInfoRequest TPropPlotDlgModel::FluidInfoClick() const {
   TFluidInfoRequest out;
-  if (ListIndex < 0 || ListIndex > SubstanceCount) return out;
+  if (ListIndex < 0 || ListIndex > PropertiesState.SubstanceCount) return out;
   const int32_t row = SelectedRow();
   if (row <= 0) return out;
-  const int32_t c = SubstanceCatalog[static_cast<size_t>(row)].HelpContext;
+  const int32_t c = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].HelpContext;
   if (c > 0) out.HelpContext = c;
-  else if (c < 0 && static_cast<int64_t>(FluidDescriptions.size()) >= -static_cast<int64_t>(c))
-    out.Text = FluidDescriptions[static_cast<size_t>(-c - 1)];
+  else if (c < 0 && static_cast<int64_t>(PropertiesState.FluidDescriptions.size()) >= -static_cast<int64_t>(c))
+    out.Text = PropertiesState.FluidDescriptions[static_cast<size_t>(-c - 1)];
   return out;
 }
 
@@ -268,9 +270,9 @@ void TPropPlotDlgModel::ReferenceListChange(int32_t item) {
   if (row <= 0 || item < 0 || item > 3) return;
   // Compiled property calls carry the reference offsets of their fluid.
   ClearCompiledEquations();
-  SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = static_cast<uint8_t>(item);
+  PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = static_cast<uint8_t>(item);
   ReferenceItem = item;
-  for (size_t i = 1; i <= 11; ++i) EosStateCache[i] = 999;
+  for (size_t i = 1; i <= 11; ++i) PropertiesState.EosStateCache[i] = 999;
   ListBox1Click();
 }
 

@@ -16,6 +16,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plot_list.h"
@@ -25,6 +26,7 @@
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -53,8 +55,8 @@ struct TAnswerPoints {
 TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoices& choices, MacroRecorder* recorder,
                                                               const std::function<void(int32_t)>& showPlot) {
   TPropertyPlotOutcome out;
-  const TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(catalogRow_)];
-  const bool playing = choices.MacroPlaying || PlayingMacroFile;
+  const TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(catalogRow_)];
+  const bool playing = choices.MacroPlaying || CoreState.PlayingMacroFile;
   auto refuse = [&](int32_t tag, bool quietInMacro) {
     if (!(quietInMacro && playing)) {
       out.RejectedTag = tag;
@@ -88,7 +90,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
   if (int32_t tag = 0; !ReadIsolineValues2(choices, tag)) return refuse(tag, false);
 
   const bool mollier = choices.Mollier;
-  const bool si = DocumentSettings.UnitSystem == 0;
+  const bool si = ModelState.DocumentSettings.UnitSystem == 0;
   template_ = TPlotLineRecord{};
   NewPlot = nullptr;
   Anchors1.fill({});
@@ -112,7 +114,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
   // The saturation line starts the plot; its value is the pressure.
   ask(51, 0, IsolineValues1);
   AddPropertyPlotLine(-51, false, 3, -999, 0, 1, curve);
-  if (NewPlot == nullptr || PlotWorkingCopy.Axes.FirstCurve == nullptr) {
+  if (NewPlot == nullptr || PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr) {
     object->Done();
     answer_ = TPlotLinesRequest{};
     return out;
@@ -122,14 +124,14 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
   // The pressure, top left inside the frame (bottom right in the Mollier
   // format, where the saturation line climbs to the top left).
   {
-    const TSmallRect f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     const std::string units = SUnits(2);
     const std::string text =
         "Pressure = " + TrimBlanks(RealToStr(TDisplayFormat{kStyleFixed, 1}, IsolineValues1[9])) + units + "       ";
     if (TPlotTextRecord* t = NewText(0, text, 0, 0, 1, 12, 1, 0, 1)) {
       t->Opaque = 0;
       if (mollier) {
-        PlotWorkingCopy.Axes.FirstCurve->TableKind = -59;
+        PlotsState.PlotWorkingCopy.Axes.FirstCurve->TableKind = -59;
         t->TextRect.Top = static_cast<int16_t>(f.Bottom - 25);
         t->TextRect.Left = static_cast<int16_t>(f.Right + f.Top - 185);
       } else {
@@ -212,7 +214,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
   ScalePropertyAxis(1, dryBulbAxis);
   ScalePropertyAxis(2, dryBulbAxis);
 
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   for (int32_t i = 1; i <= 6; ++i) {
     if (!choices.Checked1[static_cast<size_t>(i - 1)]) continue;
     const TPropertyLabelAnchor& a = Anchors1[static_cast<size_t>(i - 1)];
@@ -233,22 +235,22 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
                          IsolineValues2[static_cast<size_t>(j - 1)], a.X1, a.Y1, a.X2, a.Y2, true);
   }
   AddPropertyPlotTitle(kPropertyPlotPsychrometric, row.Name);
-  DocumentUnchanged = false;
-  if (TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr && c->Next != nullptr) c->Next->YStyle = 2;
+  SessionState.DocumentUnchanged = false;
+  if (TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr && c->Next != nullptr) c->Next->YStyle = 2;
 
   out.Made = true;
-  out.PlotNumber = PlotWorkingCopy.ShownPlotNumber;
-  MPRFreshen(CurrentPlotNumber);
+  out.PlotNumber = PlotsState.PlotWorkingCopy.ShownPlotNumber;
+  MPRFreshen(PlotsState.CurrentPlotNumber);
   if (showPlot) showPlot(out.PlotNumber);
 
   for (size_t i = 0; i < 6; ++i) {
-    PropertyPlotLineTexts[i] = choices.Texts1[i].substr(0, 30);
-    PropertyPlotLineChecks[i] = choices.Checked1[i];
-    PropertyPlotLineTexts[10 + i] = choices.Texts2[i].substr(0, 30);
-    PropertyPlotLineChecks[10 + i] = choices.Checked2[i];
+    SessionState.PropertyPlotLineTexts[i] = choices.Texts1[i].substr(0, 30);
+    SessionState.PropertyPlotLineChecks[i] = choices.Checked1[i];
+    SessionState.PropertyPlotLineTexts[10 + i] = choices.Texts2[i].substr(0, 30);
+    SessionState.PropertyPlotLineChecks[10 + i] = choices.Checked2[i];
   }
-  PropertyPlotChoice = ListIndex;
-  PropertyPlotKind = kPropertyPlotPsychrometric;
+  SessionState.PropertyPlotChoice = ListIndex;
+  SessionState.PropertyPlotKind = kPropertyPlotPsychrometric;
 
   // The macro line lists what was read; the temperature range is the
   // substance's default again when it is played.

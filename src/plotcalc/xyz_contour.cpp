@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/display_names.h"
 #include "platform/platform.h"
 #include "plots/plot_list.h"
@@ -31,10 +32,10 @@ int16_t ClampToInt16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MI
 
 // x in the automatic style with the given significant digits.
 std::string AutomaticText(Extended x, int32_t digits) {
-  const int32_t saved = SignificantDigits;
-  SignificantDigits = digits;
+  const int32_t saved = CoreState.SignificantDigits;
+  CoreState.SignificantDigits = digits;
   const std::string text = FormatValue(TDisplayFormat{kStyleAutomatic, int16_t(digits)}, x);
-  SignificantDigits = saved;
+  CoreState.SignificantDigits = saved;
   return text;
 }
 
@@ -64,7 +65,7 @@ TLevelCheck CheckContourLevels(const TContourLevels& levels, bool bands, bool su
   const int32_t limit = bands ? kMaxBandLevels : kMaxLineLevels;
   if (n <= limit) return TLevelCheck::Accepted;
   suggested = (levels.Max - levels.Min) / (limit - 1);
-  DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
   SetMessageArg(1, AutomaticText(suggested, 4));
   ShowAlert(GetMessageText(kMsgIntervalTooSmall), kAlertWarningOk, true);
   return TLevelCheck::TooMany;
@@ -88,7 +89,7 @@ int32_t ContourLevel(TPlotLineRecord& curve, const TXyzGrid& grid, int32_t gridS
     points.reserve(scratch);
   } catch (const std::bad_alloc&) {
     SetCalcError(100);
-    MessageText = GetMessageText(kMsgOutOfMemory);
+    CoreState.MessageText = GetMessageText(kMsgOutOfMemory);
     curve.XValues.clear();
     curve.YValues.clear();
     curve.NPoints = 0;
@@ -129,8 +130,8 @@ void AddContourLabel(int32_t plotNumber, const TPlotLineRecord& curve, int32_t p
                      const TXyzFrame& frame) {
   const int32_t m = points / 2;  // 1-based
   if (m < 1 || size_t(m) > curve.XValues.size()) return;
-  const int16_t fontSize = Preferences.PlotTextSize[1];
-  TPlotTextRecord* t = NewText(plotNumber, AutomaticText(level, 3), 0, 0, Preferences.PlotTextFont[1],
+  const int16_t fontSize = ModelState.Preferences.PlotTextSize[1];
+  TPlotTextRecord* t = NewText(plotNumber, AutomaticText(level, 3), 0, 0, ModelState.Preferences.PlotTextFont[1],
                                int16_t(fontSize - 1), 0, 0, 1);
   const Extended xm = curve.XValues[size_t(m - 1)];
   const Extended ym = curve.YValues[size_t(m - 1)];
@@ -257,7 +258,7 @@ void SetNewSurfaceView(TPlotAxesRecord& axes) {
 void PlaceNewSurfaceFrame(TPlotRecord& plot) {
   constexpr int32_t kViewerWidth = 634;
   constexpr int32_t kViewerHeight = 384;
-  const int16_t top = PlotTabStripHeight;
+  const int16_t top = PlotsState.PlotTabStripHeight;
   plot.FrameLeft = 0;
   plot.FrameTop = top;
   plot.FrameRight = int16_t(kViewerWidth);
@@ -272,12 +273,12 @@ int32_t TickLabelWidth(const TPlotLineRecord& curve, Extended v) {
   const std::string text = style == kStyleAutomatic
                                ? AutomaticText(v, std::max<int32_t>(curve.YDigits, 1))
                                : FormatValue(TDisplayFormat{style, curve.YDigits}, v);
-  return int32_t(text.size()) * ScreenCharWidth + 20;
+  return int32_t(text.size()) * ModelState.ScreenCharWidth + 20;
 }
 
 void MakeXyzAxisTitles(int32_t plotNumber, TPlotLineRecord& curve, const TXyzTitles& titles,
                        const TXyzFrame& frame) {
-  const TPreferencesRecord& p = Preferences;
+  const TPreferencesRecord& p = ModelState.Preferences;
   const bool names = p.ShowSubscripts != 0;
   if (titles.Surface) {
     if (titles.TwoD) {
@@ -313,7 +314,7 @@ void MakeXyzAxisTitles(int32_t plotNumber, TPlotLineRecord& curve, const TXyzTit
   const std::string yText = titles.TwoD ? "Row" : WithUnits(FixedVarName(titles.YName, names), titles.YUnits);
   TPlotTextRecord* x = NewText(plotNumber, xText, 0, 0, p.PlotTextFont[1], p.PlotTextSize[1], 1, 0, 0);
   PlaceText(x, (frame.Left + frame.Right + 1) / 2 - DisplayNameWidth(xText) / 2,
-            frame.Bottom + ScreenLineHeight * 6 / 5);
+            frame.Bottom + ModelState.ScreenLineHeight * 6 / 5);
   TPlotTextRecord* y = NewText(plotNumber, yText, 1, 0, p.PlotTextFont[2], p.PlotTextSize[2], 1, 0, 0);
   const int32_t w = std::max(TickLabelWidth(curve, curve.YMax), TickLabelWidth(curve, curve.YMin));
   const int32_t left = std::max(curve.YAxis == 2 ? frame.Right + w - 5 : frame.Left - w - 5, 5);

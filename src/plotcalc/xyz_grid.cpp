@@ -348,7 +348,7 @@ void SolveRbfSystem(TRbfMatrix& a, std::vector<double>& rhsZ, std::vector<double
   }
   auto aborted = [progress] { return progress != nullptr && progress->Aborted(); };
   if (!aborted()) LuDecompose(a, pivots, progress);
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   if (!aborted()) LuBackSubstitute(a, pivots, rhsZ, progress);
   if (rhsColour != nullptr && !aborted()) LuBackSubstitute(a, pivots, *rhsColour, progress);
 }
@@ -381,14 +381,14 @@ bool ComputeGrid(TXyzPoints& points, const TPlotLineRecord& curve, Extended c, i
   } catch (const std::bad_alloc&) {
     SetCalcError(kMsgOutOfMemory);
   }
-  if (CalcErrorCode == 0) {
+  if (CoreState.CalcErrorCode == 0) {
     BuildRbfSystem(points, curve, c, a, rhsZ, colourGrid != nullptr ? &rhsColour : nullptr, colourMin,
                    colourMax, zMin, zMax);
     SolveRbfSystem(a, rhsZ, colourGrid != nullptr ? &rhsColour : nullptr, progress);
   }
-  if (CalcErrorCode != 0) {
-    if (CalcErrorCode != 100) MessageText = GetMessageText(CalcErrorCode);
-    ShowAlert(MessageText, kAlertErrorOk, true);
+  if (CoreState.CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 100) CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
+    ShowAlert(CoreState.MessageText, kAlertErrorOk, true);
     return false;
   }
   if (progress != nullptr && progress->Aborted()) return false;

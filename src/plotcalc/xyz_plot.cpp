@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
@@ -16,6 +17,7 @@
 #include "plots/plots_state.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -26,7 +28,7 @@ namespace {
 int16_t ClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 TPlotRecord* PlotAt(int32_t n) {
-  return n >= 1 && n <= int32_t(PlotList.size()) ? PlotList[size_t(n - 1)].get() : nullptr;
+  return n >= 1 && n <= int32_t(PlotsState.PlotList.size()) ? PlotsState.PlotList[size_t(n - 1)].get() : nullptr;
 }
 
 void SetPlotFrame(TPlotRecord& plot, const TSmallRect& f) {
@@ -56,10 +58,10 @@ bool NewXyzPlotLine(TXyzPlotJob& job, TPlotRecord& plot, const TXyzTable& table,
   LogarithmicSurfaceAxes(c, points);
   if (!ThinPoints(points, c, job.ResolutionPosition)) return false;
   if (!job.TwoD) {
-    const TPreferencesRecord& p = Preferences;
-    SetPlotFrame(plot, TSmallRect{p.PlotLeft, ClampToInt16(p.PlotTop + PlotTabStripHeight),
+    const TPreferencesRecord& p = ModelState.Preferences;
+    SetPlotFrame(plot, TSmallRect{p.PlotLeft, ClampToInt16(p.PlotTop + PlotsState.PlotTabStripHeight),
                                   ClampToInt16(p.PlotLeft + p.PlotWidth),
-                                  ClampToInt16(p.PlotTop + PlotTabStripHeight + p.PlotHeight)});
+                                  ClampToInt16(p.PlotTop + PlotsState.PlotTabStripHeight + p.PlotHeight)});
   }
   const TXyzFrame frame{plot.FrameLeft, plot.FrameTop, plot.FrameRight, plot.FrameBottom};
   MakeXyzAxisTitles(job.NewPlot, c, job.Titles, frame);
@@ -70,18 +72,18 @@ bool NewXyzPlotLine(TXyzPlotJob& job, TPlotRecord& plot, const TXyzTable& table,
 
 TXyzTable XyzTableFromWindow(int32_t kind) {
   TXyzTable table;
-  if (kind < 1 || kind > 4 || TableForms[size_t(kind)] == nullptr) return table;
+  if (kind < 1 || kind > 4 || TablesState.TableForms[size_t(kind)] == nullptr) return table;
   table.Kind = kind;
-  table.Rows = std::max(TableRowCounts[size_t(kind)], 0);
+  table.Rows = std::max(TablesState.TableRowCounts[size_t(kind)], 0);
   const bool byVariable = kind == kParametricTableKind || kind == kIntegralTableKind;
-  for (const TTableColumnRecord* c = TableForms[size_t(kind)]->Columns; c != nullptr; c = c->Next) {
+  for (const TTableColumnRecord* c = TablesState.TableForms[size_t(kind)]->Columns; c != nullptr; c = c->Next) {
     TXyzColumn column;
     column.ColumnNumber = c->ColumnNumber;
     column.VariableIndex = c->VariableIndex;
     column.IsString = c->IsString != 0;
     column.Format = c->Format;
     const TVariableRecord* v =
-        byVariable && MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+        byVariable && ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
     if (v != nullptr) {
       column.Name = v->Name;
       if (kind == kParametricTableKind) {
@@ -102,8 +104,8 @@ void SetXyzCurveTable(int32_t kind, TPlotLineRecord& curve) {
   curve.TableKind = int16_t(kind);
   curve.TableNumber = 0;
   curve.TableHeader = nullptr;
-  if (kind < 1 || kind > 4 || TableForms[size_t(kind)] == nullptr) return;
-  const TTableForm& form = *TableForms[size_t(kind)];
+  if (kind < 1 || kind > 4 || TablesState.TableForms[size_t(kind)] == nullptr) return;
+  const TTableForm& form = *TablesState.TableForms[size_t(kind)];
   if (kind == kParametricTableKind || kind == kLookupTableKind) {
     curve.TableNumber = form.TabIndex + 1;
     curve.TableHeader = TableHeader(kind, curve.TableNumber);
@@ -133,16 +135,16 @@ std::string XyzMacroLine(int32_t kind, int32_t shownTab, const std::string& x, c
 }
 
 bool BeginXyzPlot(TXyzPlotJob& job) {
-  job.WindowShowing = PlotWorkingCopy.ShownPlotNumber != 0;
-  if (job.WindowShowing) MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
-  job.PreviousPlot = CurrentPlotNumber;
+  job.WindowShowing = PlotsState.PlotWorkingCopy.ShownPlotNumber != 0;
+  if (job.WindowShowing) MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
+  job.PreviousPlot = PlotsState.CurrentPlotNumber;
   TPlotRecord* plot = CreateMPRPtr();
   if (plot == nullptr) return false;
   job.NewPlot = plot->PlotNumber;
   // The new plot is current but not yet loaded into the window: its record
   // stays the only copy while it is filled, and a removal cannot write a
   // stale working copy over it.
-  CurrentPlotNumber = job.NewPlot;
+  PlotsState.CurrentPlotNumber = job.NewPlot;
   return true;
 }
 
@@ -154,7 +156,7 @@ void AbandonXyzPlot(TXyzPlotJob& job) {
   if (job.WindowShowing && previous != 0) {
     ShowPlot(previous);
   } else {
-    CurrentPlotNumber = previous;
+    PlotsState.CurrentPlotNumber = previous;
   }
 }
 
@@ -170,9 +172,9 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
     AbandonXyzPlot(job);
     return TXyzOutcome::Failed;
   }
-  ContourPlotChoices.Position = int16_t(job.SmoothingPosition);
-  ContourPlotChoices.Resolution = int16_t(job.ResolutionPosition);
-  ContourPlotChoices.TwoDTableData = job.TwoD ? 1 : 0;
+  SessionState.ContourPlotChoices.Position = int16_t(job.SmoothingPosition);
+  SessionState.ContourPlotChoices.Resolution = int16_t(job.ResolutionPosition);
+  SessionState.ContourPlotChoices.TwoDTableData = job.TwoD ? 1 : 0;
   const Extended c = Extended(job.SmoothingPosition) / 50;
 
   TPlotLineRecord& curve = *plot->Axes.FirstCurve;
@@ -182,7 +184,7 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
   const bool ok = ComputeGrid(points, curve, c, job.GridSize, zGrid, surface ? &colourGrid : nullptr, job.DataMin[4],
                               job.DataMax[4], job.DataMin[3], job.DataMax[3], progress);
   curve.CurveKind = kind;
-  if (!ok || CalcErrorCode > 0 || (progress != nullptr && progress->Aborted())) {
+  if (!ok || CoreState.CalcErrorCode > 0 || (progress != nullptr && progress->Aborted())) {
     AbandonXyzPlot(job);
     return TXyzOutcome::Failed;
   }
@@ -206,8 +208,8 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
   } else {
     const TXyzFrame frame{plot->FrameLeft, plot->FrameTop, plot->FrameRight, plot->FrameBottom};
     const int32_t count = TraceContourLines(job.NewPlot, curve, zGrid, job.GridSize, job.Levels, job.Labels, frame);
-    if (CalcErrorCode > 0) {  // a level's scratch memory failed
-      ShowAlert(MessageText, kAlertErrorOk, true);
+    if (CoreState.CalcErrorCode > 0) {  // a level's scratch memory failed
+      ShowAlert(CoreState.MessageText, kAlertErrorOk, true);
       AbandonXyzPlot(job);
       return TXyzOutcome::Failed;
     }
@@ -217,11 +219,11 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
     }
   }
   plot->PlotName = job.PlotTitle.substr(0, kPlotTextLength);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (job.WindowShowing) {
     ShowPlot(job.NewPlot);
   } else {
-    CurrentPlotNumber = job.NewPlot;
+    PlotsState.CurrentPlotNumber = job.NewPlot;
   }
   job.MadePlot = job.NewPlot;
   job.NewPlot = 0;  // the plot is made: nothing to abandon

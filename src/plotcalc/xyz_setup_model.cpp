@@ -6,14 +6,15 @@
 
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 int32_t XyzTableRows(int32_t tableKind) {
-  if (tableKind < 1 || tableKind > 4 || TableForms[size_t(tableKind)] == nullptr) return 0;
-  return std::max(TableRowCounts[size_t(tableKind)], 0);
+  if (tableKind < 1 || tableKind > 4 || TablesState.TableForms[size_t(tableKind)] == nullptr) return 0;
+  return std::max(TablesState.TableRowCounts[size_t(tableKind)], 0);
 }
 
 TXyzRows XyzSetupRows(int32_t tableKind) {
@@ -21,13 +22,13 @@ TXyzRows XyzSetupRows(int32_t tableKind) {
   const int32_t rows = XyzTableRows(tableKind);
   switch (tableKind) {
     case kParametricTableKind:
-      r.First = FirstRun;
-      r.Last = LastRun;
+      r.First = LanguageState.FirstRun;
+      r.Last = TablesState.LastRun;
       break;
     case kArraysTableKind:
-      r.First = TableRunOffset;
-      r.Last = rows + TableRunOffset - 1;
-      r.RowOffset = 1 - TableRunOffset;
+      r.First = TablesState.TableRunOffset;
+      r.Last = rows + TablesState.TableRunOffset - 1;
+      r.RowOffset = 1 - TablesState.TableRunOffset;
       break;
     default:
       r.First = 1;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/text_utils.h"
 
@@ -20,7 +21,7 @@ constexpr std::array<const char*, 17> kColorNames = {
 int32_t ColorIndexByName(const std::string& word) {
   if (word.empty()) return 0;
   const char first = word[0];
-  if ((first >= '0' && first <= '9') || first == DecimalSeparator) {
+  if ((first >= '0' && first <= '9') || first == CoreState.DecimalSeparator) {
     // A leading integer only: "12" is 12, "1.5" or "12A" is not an integer.
     int64_t v = 0;
     for (const char ch : word) {

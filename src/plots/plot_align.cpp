@@ -81,7 +81,7 @@ void AlignAxis(std::vector<TAlignItem>& items, const TSmallRect& reference, int3
 }
 
 void DoAlign(int32_t h, int32_t v) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* record = w.Record();
   if (record == nullptr || w.UndoAnchorIndex < 0) return;
   const bool objectReference = w.UndoAnchorKind == 2;
@@ -127,15 +127,15 @@ void DoAlign(int32_t h, int32_t v) {
   }
 }
 
-void TAllignDlgModel::FormActivate() { AlignTags = {kAlignNoChange, kAlignNoChange}; }
+void TAllignDlgModel::FormActivate() { PlotsState.AlignTags = {kAlignNoChange, kAlignNoChange}; }
 
 void TAllignDlgModel::OKBtnClick(int32_t horizontal, int32_t vertical) {
   const auto valid = [](int32_t o) { return o >= kAlignNoChange && o <= kAlignSpaceEqually ? o : kAlignNoChange; };
-  AlignTags = {valid(horizontal), valid(vertical)};
+  PlotsState.AlignTags = {valid(horizontal), valid(vertical)};
   // Equal spacing is not offered for two items or fewer.
   if (!SpaceEquallyEnabled()) {
-    if (AlignTags[0] == kAlignSpaceEqually) AlignTags[0] = kAlignNoChange;
-    if (AlignTags[1] == kAlignSpaceEqually) AlignTags[1] = kAlignNoChange;
+    if (PlotsState.AlignTags[0] == kAlignSpaceEqually) PlotsState.AlignTags[0] = kAlignNoChange;
+    if (PlotsState.AlignTags[1] == kAlignSpaceEqually) PlotsState.AlignTags[1] = kAlignNoChange;
   }
 }
 

@@ -21,7 +21,7 @@ void ShiftRect(TSmallRect& r, int16_t by) {
   r.Bottom = static_cast<int16_t>(r.Bottom + by);
 }
 
-void ClearSelection() { PlotWorkingCopy.UnselectAll(); }
+void ClearSelection() { PlotsState.PlotWorkingCopy.UnselectAll(); }
 
 }  // namespace
 
@@ -142,30 +142,30 @@ bool UnpackObjectBlock(const std::vector<uint8_t>& bytes, std::vector<TGraphicOb
 
 void ExportPlotClipboards(PlotClipboard& clipboard, bool freePictures) {
   clipboard.Clear();
-  if (PlotObjectClipboard && !PlotObjectClipboard->empty()) {
-    clipboard.SetBlock(kPlotObjectsFormat, PackObjectBlock(*PlotObjectClipboard));
+  if (PlotsState.PlotObjectClipboard && !PlotsState.PlotObjectClipboard->empty()) {
+    clipboard.SetBlock(kPlotObjectsFormat, PackObjectBlock(*PlotsState.PlotObjectClipboard));
     // The records and (for a cut) their pictures are the clipboard's now;
     // an undo copy holds pictures of its own, so nothing it shows is freed.
     if (freePictures)
-      for (TGraphicObjectRecord& g : *PlotObjectClipboard) g.Picture.clear();
-    PlotObjectClipboard->clear();
+      for (TGraphicObjectRecord& g : *PlotsState.PlotObjectClipboard) g.Picture.clear();
+    PlotsState.PlotObjectClipboard->clear();
   }
-  if (PlotTextClipboard && !PlotTextClipboard->empty()) {
-    clipboard.SetBlock(kPlotTextFormat, PackTextBlock(*PlotTextClipboard));
-    PlotTextClipboard->clear();
+  if (PlotsState.PlotTextClipboard && !PlotsState.PlotTextClipboard->empty()) {
+    clipboard.SetBlock(kPlotTextFormat, PackTextBlock(*PlotsState.PlotTextClipboard));
+    PlotsState.PlotTextClipboard->clear();
   }
 }
 
 void CutText(PlotClipboard& clipboard) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  if (record != nullptr && PlotWorkingCopy.NTextItemsSelected() > 0 && LastSelectedKind == 1) {
-    if (!PlotTextClipboard) PlotTextClipboard.emplace();
-    PlotTextClipboard->clear();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record != nullptr && PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0 && PlotsState.LastSelectedKind == 1) {
+    if (!PlotsState.PlotTextClipboard) PlotsState.PlotTextClipboard.emplace();
+    PlotsState.PlotTextClipboard->clear();
     auto& items = record->TextItems;
     for (auto it = items.begin(); it != items.end();) {
       if ((*it)->Selected != 0) {
         if (record->FirstSelectedText == it->get()) record->FirstSelectedText = nullptr;
-        PlotTextClipboard->push_back(**it);
+        PlotsState.PlotTextClipboard->push_back(**it);
         it = items.erase(it);
       } else {
         ++it;
@@ -177,14 +177,14 @@ void CutText(PlotClipboard& clipboard) {
 }
 
 void CutObject(PlotClipboard& clipboard) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  if (record != nullptr && PlotWorkingCopy.NObjectItemsSelected() > 0) {
-    if (!PlotObjectClipboard) PlotObjectClipboard.emplace();
-    PlotObjectClipboard->clear();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record != nullptr && PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    if (!PlotsState.PlotObjectClipboard) PlotsState.PlotObjectClipboard.emplace();
+    PlotsState.PlotObjectClipboard->clear();
     auto& objects = record->Objects;
     for (auto it = objects.begin(); it != objects.end();) {
       if ((*it)->Selected != 0) {
-        PlotObjectClipboard->push_back(std::move(**it));
+        PlotsState.PlotObjectClipboard->push_back(std::move(**it));
         it = objects.erase(it);
       } else {
         ++it;
@@ -196,18 +196,18 @@ void CutObject(PlotClipboard& clipboard) {
 }
 
 void CuttoClip(PlotClipboard& clipboard) {
-  if (PlotWorkingCopy.NTextItemsSelected() > 0) CutText(clipboard);
-  if (PlotWorkingCopy.NObjectItemsSelected() > 0) CutObject(clipboard);
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) CutText(clipboard);
+  if (PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) CutObject(clipboard);
 }
 
 void CutWithUndo(PlotClipboard& clipboard, int32_t what) {
-  if (what == 1 && PlotWorkingCopy.NTextItemsSelected() > 0) {
-    PlotWorkingCopy.ClearUndo();
-    PlotWorkingCopy.MakeUndo(1);
+  if (what == 1 && PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
+    PlotsState.PlotWorkingCopy.ClearUndo();
+    PlotsState.PlotWorkingCopy.MakeUndo(1);
     CutText(clipboard);
-  } else if (what == 2 && PlotWorkingCopy.NObjectItemsSelected() > 0) {
-    PlotWorkingCopy.ClearUndo();
-    PlotWorkingCopy.MakeUndo(2);
+  } else if (what == 2 && PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
+    PlotsState.PlotWorkingCopy.ClearUndo();
+    PlotsState.PlotWorkingCopy.MakeUndo(2);
     CutObject(clipboard);
   }
 }
@@ -216,7 +216,7 @@ void CutWithUndo(PlotClipboard& clipboard, int32_t what) {
 
 void PasteText(PlotClipboard& clipboard) {
   std::vector<uint8_t> block;
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record != nullptr && clipboard.GetBlock(kPlotTextFormat, block)) {
     std::vector<TPlotTextRecord> items;
     if (!UnpackTextBlock(block, items)) return;
@@ -229,7 +229,7 @@ void PasteText(PlotClipboard& clipboard) {
 }
 
 void PasteObject(PlotClipboard& clipboard, int32_t clientWidth, int32_t clientHeight, bool ctrl) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record == nullptr) return;
   std::vector<uint8_t> png;
   int32_t width = 0;
@@ -237,7 +237,7 @@ void PasteObject(PlotClipboard& clipboard, int32_t clientWidth, int32_t clientHe
   if (clipboard.GetPicture(png, width, height)) {
     TGraphicObjectRecord* made = NewPlotObject(record->Objects, kPictureObjectKind);
     made->ObjectKind = kPictureObjectKind;
-    made->OwnerNumber = static_cast<int16_t>(PlotWorkingCopy.ShownPlotNumber);
+    made->OwnerNumber = static_cast<int16_t>(PlotsState.PlotWorkingCopy.ShownPlotNumber);
     made->Locked = 0;
     made->Selected = 0;
     made->Picture = std::move(png);
@@ -271,30 +271,30 @@ void PasteObject(PlotClipboard& clipboard, int32_t clientWidth, int32_t clientHe
 // ---------------------------------------------------------------- copy
 
 bool CopySelectionToClip(PlotClipboard& clipboard) {
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   if (record == nullptr) return false;
-  if (PlotWorkingCopy.NTextItemsSelected() > 0) {
-    if (!PlotTextClipboard) PlotTextClipboard.emplace();
-    PlotTextClipboard->clear();
+  if (PlotsState.PlotWorkingCopy.NTextItemsSelected() > 0) {
+    if (!PlotsState.PlotTextClipboard) PlotsState.PlotTextClipboard.emplace();
+    PlotsState.PlotTextClipboard->clear();
     for (const auto& t : record->TextItems)
-      if (t->Selected != 0) PlotTextClipboard->push_back(*t);
-    if (!PlotTextClipboard->empty()) {
-      PlotObjectClipboard.reset();
+      if (t->Selected != 0) PlotsState.PlotTextClipboard->push_back(*t);
+    if (!PlotsState.PlotTextClipboard->empty()) {
+      PlotsState.PlotObjectClipboard.reset();
     } else {
-      PlotTextClipboard.reset();
+      PlotsState.PlotTextClipboard.reset();
     }
     ExportPlotClipboards(clipboard, false);
     return true;
   }
-  if (PlotWorkingCopy.NObjectItemsSelected() > 0) {
+  if (PlotsState.PlotWorkingCopy.NObjectItemsSelected() > 0) {
     clipboard.Clear();
-    PlotTextClipboard.reset();
-    if (!PlotObjectClipboard) PlotObjectClipboard.emplace();
-    PlotObjectClipboard->clear();
+    PlotsState.PlotTextClipboard.reset();
+    if (!PlotsState.PlotObjectClipboard) PlotsState.PlotObjectClipboard.emplace();
+    PlotsState.PlotObjectClipboard->clear();
     for (const auto& g : record->Objects)
       if (g->Selected != 0) {
-        PlotObjectClipboard->push_back(*g);
-        PlotObjectClipboard->back().Locked = 0;
+        PlotsState.PlotObjectClipboard->push_back(*g);
+        PlotsState.PlotObjectClipboard->back().Locked = 0;
       }
     ExportPlotClipboards(clipboard, false);
     return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "output/drawing.h"
 #include "output/palette.h"
@@ -265,7 +266,7 @@ void DrawBandLegend(TPlotPainter& painter, int32_t levels, Extended zmax, Extend
     const int32_t top = f.Top + i * step, bottom = f.Top + (i + 1) * step;
     FillBandPolygon(painter, {{x1, top}, {x2, top}, {x2, bottom}, {x1, bottom}}, i, levels);
   }
-  DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
   const TPlotAxesRecord& axes = painter.Axes();
   const TCanvasFont previousFont = canvas.Font();
   const TRgb previousColour = canvas.TextColor();
@@ -278,7 +279,7 @@ void DrawBandLegend(TPlotPainter& painter, int32_t levels, Extended zmax, Extend
     if (allLabels || i == 1 || i == levels + 1 || i == (levels + 2) / 2) {
       lastX = x2 + Nearest(10 * s);
       lastY = f.Top + i * step;
-      painter.OutTextxyP(lastX, false, FormatValue(DefaultDisplayFormat, v), lastY);
+      painter.OutTextxyP(lastX, false, FormatValue(CoreState.DefaultDisplayFormat, v), lastY);
     }
     v -= interval;
   }

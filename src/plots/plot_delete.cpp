@@ -11,15 +11,15 @@ namespace voq {
 
 std::vector<std::string> DeletePlotListItems() {
   std::vector<std::string> items;
-  for (size_t i = 0; i < PlotList.size(); ++i) {
-    items.push_back(" " + PlotCaption(PlotList[i]->PlotName, int32_t(i + 1)));
+  for (size_t i = 0; i < PlotsState.PlotList.size(); ++i) {
+    items.push_back(" " + PlotCaption(PlotsState.PlotList[i]->PlotName, int32_t(i + 1)));
   }
   return items;
 }
 
 TPlotTabOutcome DeleteSelectedPlots(const std::vector<bool>& selected, MacroRecorder* recorder) {
   TPlotTabOutcome outcome;
-  const int32_t count = int32_t(std::min(selected.size(), PlotList.size()));
+  const int32_t count = int32_t(std::min(selected.size(), PlotsState.PlotList.size()));
   for (int32_t n = count; n >= 1; --n) {
     if (!selected[size_t(n - 1)]) continue;
     DisposePlot(n);
@@ -28,7 +28,7 @@ TPlotTabOutcome DeleteSelectedPlots(const std::vector<bool>& selected, MacroReco
     outcome.DocumentChanged = true;
   }
   if (!outcome.DocumentChanged) return outcome;
-  if (PlotList.empty()) {
+  if (PlotsState.PlotList.empty()) {
     outcome.CloseWindow = true;
   } else {
     ShowPlot(1);

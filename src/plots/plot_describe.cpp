@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "plots/plot_records.h"
@@ -26,7 +28,7 @@ std::string Cut(std::string text, size_t n) {
 
 // The value with 2 digits in the default format's style.
 std::string TwoDigits(Extended value) {
-  TDisplayFormat format = DefaultDisplayFormat;
+  TDisplayFormat format = CoreState.DefaultDisplayFormat;
   format.Digits = 2;
   return Cut(TrimBlanks(RealToStr(format, value)), kValueTextLength);
 }
@@ -34,7 +36,7 @@ std::string TwoDigits(Extended value) {
 // The value in the format IsolineUnitsLabel just set, then the label.
 std::string ValueWithUnits(Extended value, int32_t kind) {
   const std::string label = Cut(IsolineUnitsLabel(kind), kValueTextLength);
-  return Cut(TrimBlanks(RealToStr(DefaultDisplayFormat, value)), kValueTextLength) + label;
+  return Cut(TrimBlanks(RealToStr(CoreState.DefaultDisplayFormat, value)), kValueTextLength) + label;
 }
 
 std::string PropertyLineText(int32_t code, Extended value) {
@@ -99,8 +101,8 @@ std::string DescribePlotLine(const TPlotLineRecord* curve) {
   if (code >= 1 && code <= 4) {
     if (curve->CurveKind == 5) {
       std::string name;
-      if (curve->ZVariable > 0 && MainProgramUnit != nullptr) {
-        if (const TVariableRecord* v = MainProgramUnit->Variable(curve->ZVariable)) name = v->Name;
+      if (curve->ZVariable > 0 && ModelState.MainProgramUnit != nullptr) {
+        if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(curve->ZVariable)) name = v->Name;
       }
       if (curve->ZVariable > 0) return Cut("Contour plot of " + name, kContourTextLength);
       return std::string("Contour plot of ") + TableWord(code) + "table";
@@ -119,7 +121,7 @@ std::string DescribePlotLine(const TPlotLineRecord* curve) {
 }
 
 std::string IsolineUnitsLabel(int32_t kind) {
-  const TDocumentSettingsRecord& s = DocumentSettings;
+  const TDocumentSettingsRecord& s = ModelState.DocumentSettings;
   const bool english = s.UnitSystem == 1;
   int16_t digits = 0;
   std::string label;
@@ -153,7 +155,7 @@ std::string IsolineUnitsLabel(int32_t kind) {
     default:
       break;
   }
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, digits};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, digits};
   return label;
 }
 

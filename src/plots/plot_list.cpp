@@ -7,6 +7,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 
@@ -46,8 +47,8 @@ bool AppendOrReport(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T>& i
 }
 
 TPlotRecord* ShownPlot() {
-  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) return nullptr;
-  return PlotList[static_cast<size_t>(CurrentPlotNumber - 1)].get();
+  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) return nullptr;
+  return PlotsState.PlotList[static_cast<size_t>(PlotsState.CurrentPlotNumber - 1)].get();
 }
 
 }  // namespace
@@ -55,11 +56,11 @@ TPlotRecord* ShownPlot() {
 TPlotRecord* CreateMPRPtr() {
   std::unique_ptr<TPlotRecord> plot = AllocateOrReport<TPlotRecord>();
   if (plot == nullptr) return nullptr;
-  const TPreferencesRecord& p = Preferences;
+  const TPreferencesRecord& p = ModelState.Preferences;
   plot->FrameLeft = p.PlotLeft;
   plot->FrameRight = ClampToInt16(int32_t{p.PlotLeft} + p.PlotWidth);
-  plot->FrameBottom = ClampToInt16(int32_t{p.PlotTop} + p.PlotHeight + PlotTabStripHeight);
-  plot->FrameTop = ClampToInt16(int32_t{p.PlotTop} + PlotTabStripHeight);
+  plot->FrameBottom = ClampToInt16(int32_t{p.PlotTop} + p.PlotHeight + PlotsState.PlotTabStripHeight);
+  plot->FrameTop = ClampToInt16(int32_t{p.PlotTop} + PlotsState.PlotTabStripHeight);
 
   TPlotAxesRecord& a = plot->Axes;
   a.FrameRect = TSmallRect{plot->FrameLeft, plot->FrameTop, plot->FrameRight, plot->FrameBottom};
@@ -101,9 +102,9 @@ TPlotRecord* CreateMPRPtr() {
   plot->UndoAnchorKind = 0;
   plot->UndoAnchorIndex = -1;
 
-  if (!AppendOrReport(PlotList, plot)) return nullptr;
-  TPlotRecord* made = PlotList.back().get();
-  made->PlotNumber = static_cast<int32_t>(PlotList.size());
+  if (!AppendOrReport(PlotsState.PlotList, plot)) return nullptr;
+  TPlotRecord* made = PlotsState.PlotList.back().get();
+  made->PlotNumber = static_cast<int32_t>(PlotsState.PlotList.size());
   made->PlotName = "Plot " + std::to_string(made->PlotNumber);
   made->OrbitLastX = 0;
   made->OrbitLastY = 0;
@@ -115,8 +116,8 @@ TPlotTextRecord* NewText(int32_t plotNumber, const std::string& text, uint8_t or
   TPlotRecord* shown = ShownPlot();
   TPlotRecord* target = shown;
   if (plotNumber > 0) {
-    target = plotNumber <= static_cast<int32_t>(PlotList.size())
-                 ? PlotList[static_cast<size_t>(plotNumber - 1)].get()
+    target = plotNumber <= static_cast<int32_t>(PlotsState.PlotList.size())
+                 ? PlotsState.PlotList[static_cast<size_t>(plotNumber - 1)].get()
                  : nullptr;
   }
   if (target == nullptr) return nullptr;
@@ -127,7 +128,7 @@ TPlotTextRecord* NewText(int32_t plotNumber, const std::string& text, uint8_t or
   if (shown != nullptr) {
     // C++ integer division truncates toward zero, as the placement wants.
     // The shown plot's frame is the working copy's while the window holds it.
-    const TSmallRect& frame = PlotWorkingCopy.Record() == shown ? PlotWorkingCopy.Axes.FrameRect
+    const TSmallRect& frame = PlotsState.PlotWorkingCopy.Record() == shown ? PlotsState.PlotWorkingCopy.Axes.FrameRect
                                                                : shown->Axes.FrameRect;
     t.TextRect.Left = ClampToInt16((int32_t{frame.Left} + frame.Right) / 2 - 25);
     t.TextRect.Top = ClampToInt16(int32_t{frame.Top} + 15);
@@ -163,27 +164,27 @@ TPlotTextRecord* NewText(int32_t plotNumber, const std::string& text, uint8_t or
 }
 
 void DisposePlot(int32_t n) {
-  if (n < 1 || n > static_cast<int32_t>(PlotList.size())) return;
+  if (n < 1 || n > static_cast<int32_t>(PlotsState.PlotList.size())) return;
   // The window's working copy points into the records (its curve chain):
   // write it back and let go before the list changes, and show the plot
   // that is shown afterwards again.
-  const bool windowShowing = PlotWorkingCopy.ShownPlotNumber != 0;
-  if (windowShowing) MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  const bool windowShowing = PlotsState.PlotWorkingCopy.ShownPlotNumber != 0;
+  if (windowShowing) MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   DropWorkingCopy();
   // The record's destructor frees its text items, objects (pictures
   // included), undo copies and curve chains with their arrays.
-  PlotList.erase(PlotList.begin() + (n - 1));
+  PlotsState.PlotList.erase(PlotsState.PlotList.begin() + (n - 1));
   // A plot's number is its place in the list: the later plots move up, and
   // a stale number would name a plot that is gone or another one.
-  for (size_t k = 0; k < PlotList.size(); ++k) PlotList[k]->PlotNumber = static_cast<int32_t>(k + 1);
-  CurrentPlotNumber = PlotList.empty() ? 0 : 1;
-  if (windowShowing && CurrentPlotNumber != 0) ShowPlot(CurrentPlotNumber);
+  for (size_t k = 0; k < PlotsState.PlotList.size(); ++k) PlotsState.PlotList[k]->PlotNumber = static_cast<int32_t>(k + 1);
+  PlotsState.CurrentPlotNumber = PlotsState.PlotList.empty() ? 0 : 1;
+  if (windowShowing && PlotsState.CurrentPlotNumber != 0) ShowPlot(PlotsState.CurrentPlotNumber);
 }
 
 void DisposeAll() {
-  while (!PlotList.empty()) DisposePlot(static_cast<int32_t>(PlotList.size()));
-  PlotList.clear();
-  CurrentPlotNumber = 0;
+  while (!PlotsState.PlotList.empty()) DisposePlot(static_cast<int32_t>(PlotsState.PlotList.size()));
+  PlotsState.PlotList.clear();
+  PlotsState.CurrentPlotNumber = 0;
   DropWorkingCopy();
 }
 

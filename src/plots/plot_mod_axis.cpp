@@ -69,9 +69,9 @@ TModAxisModel::~TModAxisModel() { DeleteBackup(); }
 void TModAxisModel::DeleteBackup() { curveBackup_.clear(); }
 
 bool TModAxisModel::Open(int32_t scale) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotLineRecord* first = w.Axes.FirstCurve;
-  if (first == nullptr || CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size()))
+  if (first == nullptr || PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
     return false;
   MPRFreshen(w.ShownPlotNumber);
   w.ClearUndo();
@@ -106,12 +106,12 @@ bool TModAxisModel::Open(int32_t scale) {
 }
 
 std::string TModAxisModel::Caption() const {
-  const std::string caption = "Modify Axis for " + PlotWorkingCopy.PlotName;
+  const std::string caption = "Modify Axis for " + PlotsState.PlotWorkingCopy.PlotName;
   return caption.substr(0, 96);
 }
 
 TPlotLineRecord* TModAxisModel::ScaleCurve(int32_t scale) const {
-  TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (first == nullptr) return nullptr;
   if (scale == 1 || scale == 2) return first;
   for (TPlotLineRecord* c = first->Next; c != nullptr; c = c->Next)
@@ -120,18 +120,18 @@ TPlotLineRecord* TModAxisModel::ScaleCurve(int32_t scale) const {
 }
 
 bool TModAxisModel::ColourBandPlot() const {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   return first != nullptr && first->CurveKind == 5;
 }
 
 bool TModAxisModel::SetDefaults() {
   TPlotLineRecord* curve = ScaleCurve(scale_);
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (curve == nullptr || first == nullptr) {
     ThrottledBeep();
     return false;
   }
-  const TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  const TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   const size_t s = static_cast<size_t>(scale_);
   const bool x = IsX(scale_);
   TModAxisFields& f = fields;
@@ -192,7 +192,7 @@ TModAxisField TModAxisModel::Refuse(TModAxisField field) {
 TModAxisField TModAxisModel::Apply(MacroRecorder* recorder) {
   macroLine_.clear();
   TPlotLineRecord* curve = ScaleCurve(scale_);
-  TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (curve == nullptr || first == nullptr) return TModAxisField::None;
   const bool x = IsX(scale_);
   TModAxisFields& f = fields;
@@ -232,7 +232,7 @@ TModAxisField TModAxisModel::Apply(MacroRecorder* recorder) {
   (x ? curve->XMinorTicks : curve->YMinorTicks) = static_cast<int16_t>(f.MinorGrids ? -minor : minor);
   (x ? curve->XStyle : curve->YStyle) = f.ShowScale ? StyleOfLetter(f.StyleLetter) : 2;
   (x ? curve->XDigits : curve->YDigits) = static_cast<int16_t>(f.Digits);
-  TPlotAxesRecord& axes = PlotWorkingCopy.Axes;
+  TPlotAxesRecord& axes = PlotsState.PlotWorkingCopy.Axes;
   const size_t s = static_cast<size_t>(scale_);
   axes.LabelFont[s] = static_cast<int16_t>(f.Font);
   int32_t size = 0;
@@ -246,7 +246,7 @@ TModAxisField TModAxisModel::Apply(MacroRecorder* recorder) {
   axes.AutoScale[s] = f.AutoScale ? 1 : 0;
   if (recorder != nullptr && recorder->Recording()) {
     static const char* const kNames[] = {"", "X", "Y", "Y2"};
-    std::string line = std::string("ModifyAxis ") + kNames[s] + " Plot=" + std::to_string(PlotWorkingCopy.ShownPlotNumber);
+    std::string line = std::string("ModifyAxis ") + kNames[s] + " Plot=" + std::to_string(PlotsState.PlotWorkingCopy.ShownPlotNumber);
     if (f.AutoScale)
       line += " AutoScale";
     else
@@ -268,7 +268,7 @@ TModAxisField TModAxisModel::Apply(MacroRecorder* recorder) {
 }
 
 void TModAxisModel::CopyToOtherCurves() {
-  TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (IsX(scale_)) {
     // The lower scale's curves follow the first curve; the upper scale's
     // follow the first curve met on it.
@@ -326,7 +326,7 @@ TModAxisField TModAxisModel::Ok(MacroRecorder* recorder) {
 
 void TModAxisModel::Cancel() {
   if (!open_) return;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   size_t k = 0;
   for (TPlotLineRecord* c = w.Axes.FirstCurve; c != nullptr && k < curveBackup_.size(); c = c->Next, ++k) {
     const TPlotLineRecord& b = curveBackup_[k];
@@ -372,13 +372,13 @@ void TModAxisModel::ShowScaleClicked(bool on) {
 }
 
 bool TModAxisModel::MappedLog(int32_t axis) const {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   return first != nullptr && (axis == 1 ? first->XLog : first->YLog) != 0;
 }
 
 int32_t TModAxisModel::MapCoordinate(int32_t axis, int32_t pixel) const {
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
-  const TPlotFrame frame = FrameOf(PlotWorkingCopy.Axes);
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotFrame frame = FrameOf(PlotsState.PlotWorkingCopy.Axes);
   const bool log = MappedLog(axis);
   const Extended oldMin = axis == 1 ? openXMin_ : openYMin_;
   const Extended oldMax = axis == 1 ? openXMax_ : openYMax_;
@@ -388,9 +388,9 @@ int32_t TModAxisModel::MapCoordinate(int32_t axis, int32_t pixel) const {
 }
 
 void TModAxisModel::MapPlotText() {
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  if (record == nullptr || PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
-  const TSmallRect& area = PlotWorkingCopy.Axes.FrameRect;
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record == nullptr || PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
+  const TSmallRect& area = PlotsState.PlotWorkingCopy.Axes.FrameRect;
   for (auto& item : record->TextItems) {
     TSmallRect& r = item->TextRect;
     if (r.Left < area.Left || r.Left > area.Right || r.Top < area.Top || r.Top > area.Bottom) continue;
@@ -405,8 +405,8 @@ void TModAxisModel::MapPlotText() {
 }
 
 void TModAxisModel::MapPlotObjects() {
-  TPlotRecord* record = PlotWorkingCopy.Record();
-  if (record == nullptr || PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
+  if (record == nullptr || PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
   for (auto& object : record->Objects) {
     TSmallRect& r = object->ObjectRect;
     const int32_t dx = std::max(0, MapCoordinate(1, r.Left)) - r.Left;

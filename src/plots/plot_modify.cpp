@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "plots/plot_describe.h"
 #include "plots/plot_list.h"
 #include "plots/plot_mapping.h"
@@ -32,7 +33,7 @@ std::string Fixed(Extended v, int16_t digits) {
 }
 
 int16_t Ppi() {
-  const int16_t p = PlotWorkingCopy.Axes.PixelsPerInchX;
+  const int16_t p = PlotsState.PlotWorkingCopy.Axes.PixelsPerInchX;
   return p > 0 ? p : 96;
 }
 
@@ -56,13 +57,13 @@ void TModPlotModel::FreeRemoved() { DisposeCurveChain(removed_); }
 
 std::vector<TPlotLineRecord*> TModPlotModel::Curves() const {
   std::vector<TPlotLineRecord*> out;
-  for (TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) out.push_back(c);
+  for (TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) out.push_back(c);
   return out;
 }
 
 bool TModPlotModel::Open(bool english) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
-  if (CurrentPlotNumber < 1 || CurrentPlotNumber > int32_t(PlotList.size()) || w.Record() == nullptr) return false;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > int32_t(PlotsState.PlotList.size()) || w.Record() == nullptr) return false;
   english_ = english;
   UnitLabel = english ? "in" : "cm";
   MPRFreshen(w.ShownPlotNumber);
@@ -79,7 +80,7 @@ bool TModPlotModel::Open(bool english) {
   w.MakeUndo(1 | 2 | 4);
   FreeRemoved();
   Controls.Title = w.PlotName;
-  SetMessageArg(1, std::to_string(CurrentPlotNumber));
+  SetMessageArg(1, std::to_string(PlotsState.CurrentPlotNumber));
   Caption = GetMessageText(kMsgModifyPlot) + ": " + w.PlotName;
   open_ = true;
   return true;
@@ -87,7 +88,7 @@ bool TModPlotModel::Open(bool english) {
 
 void TModPlotModel::LoadX2Scale() {
   HasX2 = false;
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (first == nullptr) return;
   Scales[0] = {first->XMin, first->XMax, first->XInterval, first->XDigits, first->XStyle};
   for (const TPlotLineRecord* c = first; c != nullptr; c = c->Next)
@@ -99,7 +100,7 @@ void TModPlotModel::LoadX2Scale() {
 
 void TModPlotModel::LoadY2Scale() {
   HasY2 = false;
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (first == nullptr) return;
   Scales[2] = {first->YMin, first->YMax, first->YInterval, first->YDigits, first->YStyle};
   for (const TPlotLineRecord* c = first; c != nullptr; c = c->Next)
@@ -131,7 +132,7 @@ void TModPlotModel::FillPlotLineList() {
 }
 
 void TModPlotModel::SetPlotLineInfo() {
-  const TPlotWorkingCopy& w = PlotWorkingCopy;
+  const TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TModPlotControls& k = Controls;
   // The plot-wide settings.
   const Extended inchesWide = Extended(w.Axes.FrameRect.Right - w.Axes.FrameRect.Left) / Ppi() / kFrameFactor;
@@ -150,8 +151,8 @@ void TModPlotModel::SetPlotLineInfo() {
   k.IncludeLegendShown = bands;
   k.IncludeLegend = w.Axes.BandLegend != 0;
   if (bands) k.ExchangeShown = false;
-  const bool linked = c.TableKind >= 1 && c.TableKind <= 4 && !bands && TableWindowExists != nullptr &&
-                      TableWindowExists(c.TableKind);
+  const bool linked = c.TableKind >= 1 && c.TableKind <= 4 && !bands && PlotsState.Seams.TableWindowExists != nullptr &&
+                      PlotsState.Seams.TableWindowExists(c.TableKind);
   k.XAxis = c.XAxis;
   k.YAxis = c.YAxis;
   if (!linked) {
@@ -199,7 +200,7 @@ int32_t TModPlotModel::SelectedCount() const {
 }
 
 void TModPlotModel::DeleteClick() {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* r = w.Record();
   if (Items.empty() || r == nullptr) return;
   for (int32_t i = int32_t(Items.size()) - 1; i >= 0; --i) {
@@ -230,7 +231,7 @@ void TModPlotModel::DeleteClick() {
 }
 
 void TModPlotModel::CheckX2Y2Scales() {
-  TPlotAxesRecord& a = PlotWorkingCopy.Axes;
+  TPlotAxesRecord& a = PlotsState.PlotWorkingCopy.Axes;
   const std::vector<TPlotLineRecord*> curves = Curves();
   if (curves.empty()) return;
   bool x1 = false, y1 = false;
@@ -257,7 +258,7 @@ void TModPlotModel::CheckX2Y2Scales() {
 }
 
 TModPlotApply TModPlotModel::ApplyChanges() {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   if (Current == nullptr) return TModPlotApply::kNothing;
   TPlotLineRecord& c = *Current;
   const TModPlotControls& k = Controls;
@@ -385,14 +386,14 @@ void TModPlotModel::ExchangeXY() {
     std::swap(c->XMinorTicks, c->YMinorTicks);
     std::swap(c->XZeroLine, c->YZeroLine);
   }
-  TPlotRecord* r = PlotWorkingCopy.Record();
+  TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
   // The first two text items are the axis titles; with fewer there is no
   // pair to swap.
   if (r == nullptr) return;
   if (r->TextItems.size() >= 2) std::swap(r->TextItems[0]->Text, r->TextItems[1]->Text);
   // Every other item inside the plotting area is mirrored about its
   // diagonal, so that it stays beside the data it labelled, and turned.
-  const TSmallRect area = PlotWorkingCopy.Axes.FrameRect;
+  const TSmallRect area = PlotsState.PlotWorkingCopy.Axes.FrameRect;
   const Extended w = area.Right - area.Left, h = area.Bottom - area.Top;
   if (w <= 0 || h <= 0) return;
   for (size_t i = 2; i < r->TextItems.size(); ++i) {
@@ -402,8 +403,8 @@ void TModPlotModel::ExchangeXY() {
     if (!(fx > 0 && fx < 1 && fy > 0 && fy < 1)) continue;
     int32_t left = area.Left + int32_t(std::lround(double((1 - fy) * w)));
     int32_t top = area.Top + int32_t(std::lround(double((1 - fx) * h)));
-    const int32_t along = ScreenCharWidth * int32_t(t.Text.size()) * t.TextSize / 16;
-    const int32_t across = ScreenLineHeight * t.TextSize / 16;
+    const int32_t along = ModelState.ScreenCharWidth * int32_t(t.Text.size()) * t.TextSize / 16;
+    const int32_t across = ModelState.ScreenLineHeight * t.TextSize / 16;
     if (t.Orientation == 0) {
       t.Orientation = 1;
       top -= along;
@@ -444,7 +445,7 @@ void TModPlotModel::DataDialogOk(const THotWireLink& link) {
 
 TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {
   TModPlotOk out;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   out.Apply = ApplyChanges();
   if (out.Apply == TModPlotApply::kWidthRefused || out.Apply == TModPlotApply::kHeightRefused ||
       out.Apply == TModPlotApply::kDataMissing)
@@ -458,7 +459,7 @@ TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {
     MPRFreshen(n);
     DisposePlot(n);
     out.PlotDisposed = true;
-    out.NoPlotLeft = PlotList.empty();
+    out.NoPlotLeft = PlotsState.PlotList.empty();
     if (out.NoPlotLeft) return out;
     ShowPlot(1);
     Controls.Title = w.PlotName;
@@ -476,7 +477,7 @@ TModPlotOk TModPlotModel::OkBtnClick(MacroRecorder* recorder) {
 }
 
 void TModPlotModel::CancelBtnClick() {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   // The relinks first, while their curves are still the working ones.
   DataEdits.RestoreAll();
   if (open_ && w.UndoFlags != 0) {

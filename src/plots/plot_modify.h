@@ -19,11 +19,6 @@ namespace voq {
 
 class MacroRecorder;
 
-// Whether the table window of a kind (1..4) exists: a curve of a kind whose
-// window is closed cannot be linked to its table. Set by the host of the
-// table windows; nullptr: none exists.
-extern bool (*&TableWindowExists)(int32_t kind);
-
 // Whether a spline may be drawn through the curve: at least 3 points and X
 // strictly monotonic in the direction of its first two values.
 bool CanSmoothIt(const TPlotLineRecord& curve);

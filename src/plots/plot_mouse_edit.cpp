@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "plots/plot_mapping.h"
 
@@ -77,8 +78,8 @@ void RenewUndo(TPlotWorkingCopy& w, uint8_t what) {
 }
 
 bool TPlotMouseEditor::MouseDown(TCanvasPoint doc, TCanvasPoint client, bool shift) {
-  if (Printing) return false;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  if (OutputState.Printing) return false;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* plot = w.Record();
   if (JustDoubleClicked || plot == nullptr) {
     JustDoubleClicked = false;
@@ -108,7 +109,7 @@ bool TPlotMouseEditor::MouseDown(TCanvasPoint doc, TCanvasPoint client, bool shi
     }
     // A Shift click that took the last item out of the selection ends here.
     if (w.NTextItemsSelected() == 0) return true;
-    LastSelectedKind = 1;
+    PlotsState.LastSelectedKind = 1;
     w.SetFirstSelectedText();
     DraggingText = true;
     TextOutline = TextHitRect(*plot->TextItems[size_t(w.HitTextIndex)]);
@@ -122,7 +123,7 @@ bool TPlotMouseEditor::MouseDown(TCanvasPoint doc, TCanvasPoint client, bool shi
       RenewUndo(w, 1 | 2);
     }
     const TGraphicObjectRecord& o = *plot->Objects[size_t(hit.Index)];
-    LastSelectedKind = static_cast<uint8_t>(2 + o.ObjectKind);
+    PlotsState.LastSelectedKind = static_cast<uint8_t>(2 + o.ObjectKind);
     DraggingObjects = true;
     Cursor = CursorOfEditMode(hit.Mode);
     ObjectRectAtDown = SmallRectToRect(o.ObjectRect);
@@ -144,7 +145,7 @@ bool TPlotMouseEditor::MouseDown(TCanvasPoint doc, TCanvasPoint client, bool shi
 }
 
 void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool shift) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* plot = w.Record();
   if (plot == nullptr) return;
   if (w.NObjectItemsSelected() > 1 || w.UndoAnchorKind == 1) {
@@ -238,7 +239,7 @@ void TPlotMouseEditor::DragObjects(TCanvasPoint p, int32_t dx, int32_t dy, bool 
 }
 
 bool TPlotMouseEditor::MouseMove(TCanvasPoint doc, TCanvasPoint client, bool shift) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   const int32_t dx = client.X - LastMousePos.X, dy = client.Y - LastMousePos.Y;
   if (DraggingToolBar) {
     w.Axes.ToolBarLeft = MouseInt16(std::max<int64_t>(0, int64_t(w.Axes.ToolBarLeft) + dx));
@@ -284,7 +285,7 @@ bool TPlotMouseEditor::MouseMove(TCanvasPoint doc, TCanvasPoint client, bool shi
 
 bool TPlotMouseEditor::MouseUp(TCanvasPoint doc, bool shift, bool ctrl) {
   RightClickOpen = false;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   if (DraggingToolBar) {
     DraggingToolBar = false;
     Cursor = TPlotCursor::Arrow;
@@ -320,7 +321,7 @@ bool TPlotMouseEditor::MouseUp(TCanvasPoint doc, bool shift, bool ctrl) {
 }
 
 void TPlotMouseEditor::RightDown(TCanvasPoint doc, TPlotEditDialogs& dialogs) {
-  if (Printing) return;
+  if (OutputState.Printing) return;
   DownPoint = doc;
   RightClickOpen = true;
   DoubleClick(dialogs);
@@ -334,13 +335,13 @@ void TPlotMouseEditor::EndDoubleClick() {
 
 void TPlotMouseEditor::DoubleClick(TPlotEditDialogs& dialogs) {
   JustDoubleClicked = true;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* plot = w.Record();
-  if (plot == nullptr || Printing) return EndDoubleClick();
+  if (plot == nullptr || OutputState.Printing) return EndDoubleClick();
   const TCanvasPoint p = DownPoint;
   if (w.NTextItemsSelected() > 0 && w.NObjectItemsSelected() > 0) return EndDoubleClick();
   if (const int32_t t = TextAtPoint(*plot, p.X, p.Y); t >= 0) {
-    if (LastSelectedKind != 1) w.UnselectAll();
+    if (PlotsState.LastSelectedKind != 1) w.UnselectAll();
     plot->TextItems[size_t(t)]->Selected = 1;
     w.HitTextIndex = t;
     Repaint = true;
@@ -359,7 +360,7 @@ void TPlotMouseEditor::DoubleClick(TPlotEditDialogs& dialogs) {
   if (const int32_t k = ObjectAtPoint(*plot, p.X, p.Y); k >= 0) {
     TGraphicObjectRecord& o = *plot->Objects[size_t(k)];
     const uint8_t kind = o.ObjectKind == 0 ? 2 : o.ObjectKind == 1 ? 3 : o.ObjectKind == 2 ? 4 : 0;
-    if (kind != LastSelectedKind) w.UnselectAll();
+    if (kind != PlotsState.LastSelectedKind) w.UnselectAll();
     if (w.NObjectItemsSelected() == 0) SelectedObjectIndex = k;
     o.Selected = 1;
     Repaint = true;
@@ -409,9 +410,9 @@ void TPlotMouseEditor::DoubleClick(TPlotEditDialogs& dialogs) {
 
 TPlotKeyOutcome TPlotMouseEditor::KeyDown(TPlotKey key, bool ctrl, bool shift, bool surface) {
   TPlotKeyOutcome out;
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotRecord* plot = w.Record();
-  if (Printing || plot == nullptr) return out;
+  if (OutputState.Printing || plot == nullptr) return out;
   const bool arrow = key == TPlotKey::Left || key == TPlotKey::Up || key == TPlotKey::Right || key == TPlotKey::Down;
   if (arrow) {
     // Up and down zoom the 3-D view, which has keys of its own.

@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/display_names.h"
 #include "platform/platform.h"
 #include "plots/plots_state.h"
@@ -112,7 +113,7 @@ int32_t YNumberWidth(const TPlotLineRecord& curve) {
                                                    : kStyleExponential;
   format.Digits = curve.YDigits;
   const size_t chars = std::max(FormatValue(format, curve.YMax).size(), FormatValue(format, curve.YMin).size());
-  return int32_t(chars) * ScreenCharWidth + 20;
+  return int32_t(chars) * ModelState.ScreenCharWidth + 20;
 }
 
 // The two titles of a curve that opens a scale (steps of a first curve or
@@ -120,21 +121,21 @@ int32_t YNumberWidth(const TPlotLineRecord& curve) {
 void MakeAxisTitles(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotSourceColumn& xColumn,
                     const TPlotSourceColumn& yColumn, TPlotLineRecord& curve, TNewCurveResult& result) {
   const TSmallRect frame = FrameOf(plot);
-  const TPreferencesRecord& prefs = Preferences;
+  const TPreferencesRecord& prefs = ModelState.Preferences;
   if (curve.CurveNumber == 1 || (curve.XAxis == 2 && !setup.HasUpperXScale)) {
     const std::string text = ApplyInfinityRule(FixedVarName(curve.XName, setup.FormatNames)) + "  \\" +
                              FormatTitleUnits(xColumn.Units);
     TPlotTextRecord* title = AddTitle(plot, text, 0, prefs.PlotTextFont[1], prefs.PlotTextSize[1]);
     int32_t top = 0;
     if (curve.XAxis == 2) {
-      top = frame.Top - ScreenLineHeight * 9 / 5;
+      top = frame.Top - ModelState.ScreenLineHeight * 9 / 5;
       // The upper scale's numbers look like the lower scale's.
       plot.Axes.LabelColor[0] = plot.Axes.LabelColor[1];
       plot.Axes.LabelStyle[0] = plot.Axes.LabelStyle[1];
       plot.Axes.LabelFont[0] = plot.Axes.LabelFont[1];
       plot.Axes.LabelSize[0] = plot.Axes.LabelSize[1];
     } else {
-      top = frame.Bottom + ScreenLineHeight * 6 / 5;
+      top = frame.Bottom + ModelState.ScreenLineHeight * 6 / 5;
     }
     title->TextRect.Top = SetupClampToInt16(top);
     title->TextRect.Left = SetupClampToInt16((frame.Left + frame.Right + 1) / 2 - DisplayNameWidth(text) / 2);
@@ -153,7 +154,7 @@ void MakeAxisTitles(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotS
     }
     TPlotTextRecord* title = AddTitle(plot, text, 1, prefs.PlotTextFont[2], prefs.PlotTextSize[2]);
     const int32_t w = YNumberWidth(curve);
-    int32_t left = curve.YAxis == 2 ? shifted.Right + w - 5 : shifted.Left - w - ScreenLineHeight;
+    int32_t left = curve.YAxis == 2 ? shifted.Right + w - 5 : shifted.Left - w - ModelState.ScreenLineHeight;
     if (left < 5) left = 5;
     title->TextRect.Left = SetupClampToInt16(left);
     title->TextRect.Top = SetupClampToInt16((shifted.Top + shifted.Bottom) / 2 - DisplayNameWidth(text) / 2);
@@ -247,10 +248,10 @@ bool NewPlotLine(TPlotRecord& plot, const TNewCurveSetup& setup, const TPlotSour
   // An overlay is drawn in the plot's own frame; a new plot starts from the
   // default frame below the tab strip.
   if (!setup.Overlay) {
-    const TPreferencesRecord& p = Preferences;
-    SetFrame(plot, TSmallRect{p.PlotLeft, SetupClampToInt16(p.PlotTop + PlotTabStripHeight),
+    const TPreferencesRecord& p = ModelState.Preferences;
+    SetFrame(plot, TSmallRect{p.PlotLeft, SetupClampToInt16(p.PlotTop + PlotsState.PlotTabStripHeight),
                               SetupClampToInt16(p.PlotLeft + p.PlotWidth),
-                              SetupClampToInt16(p.PlotTop + PlotTabStripHeight + p.PlotHeight)});
+                              SetupClampToInt16(p.PlotTop + PlotsState.PlotTabStripHeight + p.PlotHeight)});
   } else {
     SetFrame(plot, FrameOf(plot));
   }

@@ -16,11 +16,11 @@ namespace voq {
 
 namespace {
 
-int32_t PlotCount() { return static_cast<int32_t>(PlotList.size()); }
+int32_t PlotCount() { return static_cast<int32_t>(PlotsState.PlotList.size()); }
 
 // The shown plot into its record, so that what follows reads it fresh.
 void WriteBackShownPlot() {
-  if (PlotWorkingCopy.ShownPlotNumber != 0) MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber != 0) MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void RenumberPlots() {
   const int32_t buttons = std::max(0, links.ShowPlotButtonCount());
   std::vector<bool> renumbered(static_cast<size_t>(buttons), false);
   for (int32_t k = 0; k < PlotCount(); ++k) {
-    TPlotRecord& plot = *PlotList[static_cast<size_t>(k)];
+    TPlotRecord& plot = *PlotsState.PlotList[static_cast<size_t>(k)];
     const int32_t oldNumber = plot.PlotNumber;
     const int32_t newNumber = k + 1;
     for (int32_t i = 0; i < buttons; ++i) {
@@ -54,11 +54,11 @@ bool MovePlot(int32_t from, int32_t to) {
   if (from < 1 || from > count || to < 1 || to > count) return false;
   WriteBackShownPlot();
   if (from != to) {
-    std::unique_ptr<TPlotRecord> moved = std::move(PlotList[static_cast<size_t>(from - 1)]);
-    PlotList.erase(PlotList.begin() + (from - 1));
-    PlotList.insert(PlotList.begin() + (to - 1), std::move(moved));
+    std::unique_ptr<TPlotRecord> moved = std::move(PlotsState.PlotList[static_cast<size_t>(from - 1)]);
+    PlotsState.PlotList.erase(PlotsState.PlotList.begin() + (from - 1));
+    PlotsState.PlotList.insert(PlotsState.PlotList.begin() + (to - 1), std::move(moved));
   }
-  CurrentPlotNumber = to;
+  PlotsState.CurrentPlotNumber = to;
   RenumberPlots();
   ShowPlot(to);
   return true;
@@ -67,7 +67,7 @@ bool MovePlot(int32_t from, int32_t to) {
 int32_t DuplicatePlot(int32_t n) {
   if (n < 1 || n > PlotCount()) return 0;
   WriteBackShownPlot();
-  const TPlotRecord& source = *PlotList[static_cast<size_t>(n - 1)];
+  const TPlotRecord& source = *PlotsState.PlotList[static_cast<size_t>(n - 1)];
   try {
     auto copy = std::make_unique<TPlotRecord>();
     for (const auto& t : source.TextItems) {
@@ -93,14 +93,14 @@ int32_t DuplicatePlot(int32_t n) {
     copy->HitTextIndex = source.HitTextIndex;
     copy->PlotName = (source.PlotName + "(copy)").substr(0, kPlotTextLength);
     copy->Axes.FirstCurve = CopyCurveChain(source.Axes.FirstCurve);
-    PlotList.push_back(std::move(copy));
+    PlotsState.PlotList.push_back(std::move(copy));
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return 0;
   }
   const int32_t number = PlotCount();
-  PlotList.back()->PlotNumber = number;
-  CurrentPlotNumber = number;
+  PlotsState.PlotList.back()->PlotNumber = number;
+  PlotsState.CurrentPlotNumber = number;
   ShowPlot(number);
   return number;
 }
@@ -111,14 +111,14 @@ TPlotTabOutcome PlotTabRightPress(int32_t index, PlotTabDialog& dialog) {
   if (index < 0 || index >= count) return outcome;
   WriteBackShownPlot();
   ShowPlot(index + 1);
-  std::string title = PlotList[static_cast<size_t>(index)]->PlotName;
+  std::string title = PlotsState.PlotList[static_cast<size_t>(index)]->PlotName;
   int32_t position = index + 1;
   const int32_t result =
       dialog.TabInfo("Information for Plot " + std::to_string(index + 1), title, position, count);
   switch (result) {
     case 1: {
       outcome.DocumentChanged = true;
-      PlotWorkingCopy.PlotName = title.substr(0, kPlotTextLength);
+      PlotsState.PlotWorkingCopy.PlotName = title.substr(0, kPlotTextLength);
       MPRFreshen(index + 1);
       // A position outside the list leaves the plot where it is.
       if (position - 1 != index && position >= 1 && position <= count) {
@@ -136,7 +136,7 @@ TPlotTabOutcome PlotTabRightPress(int32_t index, PlotTabDialog& dialog) {
       DisposePlot(index + 1);
       DiagramLinks().DropDiagramPlotLinks(index + 1);
       outcome.DocumentChanged = true;
-      if (PlotList.empty()) {
+      if (PlotsState.PlotList.empty()) {
         outcome.CloseWindow = true;
       } else {
         ShowPlot(1);
@@ -148,6 +148,6 @@ TPlotTabOutcome PlotTabRightPress(int32_t index, PlotTabDialog& dialog) {
   return outcome;
 }
 
-std::string PlotWindowCaption() { return PlotCaption(PlotWorkingCopy.PlotName, CurrentPlotNumber); }
+std::string PlotWindowCaption() { return PlotCaption(PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber); }
 
 }  // namespace voq

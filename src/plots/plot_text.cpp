@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/drawing.h"
@@ -230,16 +231,16 @@ class FormattedText {
 
 TPlotTextContext CurrentPlotTextContext() {
   TPlotTextContext c;
-  c.ShowSubscripts = Preferences.ShowSubscripts != 0;
-  c.ArgumentSeparator = ArgumentSeparator;
-  c.TabHeight = PlotTabStripHeight;
-  c.LineHeight = ScreenLineHeight;
-  c.CharWidth = ScreenCharWidth;
+  c.ShowSubscripts = ModelState.Preferences.ShowSubscripts != 0;
+  c.ArgumentSeparator = CoreState.ArgumentSeparator;
+  c.TabHeight = PlotsState.PlotTabStripHeight;
+  c.LineHeight = ModelState.ScreenLineHeight;
+  c.CharWidth = ModelState.ScreenCharWidth;
   return c;
 }
 
 bool VariableItemText(const TPlotTextRecord& item, std::string& text) {
-  const TProgramUnitRecord* unit = MainProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   if (unit == nullptr || item.VariableIndex < 1 || item.VariableIndex > unit->VariableCount ||
       static_cast<size_t>(item.VariableIndex) >= unit->VariableHandles.size())
     return false;

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/drawing.h"
@@ -29,7 +30,7 @@ constexpr uint8_t kDegreeSign = 176;
 
 std::vector<TTextVariable> MainUnitTextVariables() {
   std::vector<TTextVariable> list;
-  const TProgramUnitRecord* unit = MainProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   if (unit == nullptr) return list;
   for (int16_t i = 1; i <= unit->VariableCount && static_cast<size_t>(i) < unit->VariableHandles.size(); ++i) {
     const TVariableRecord* v = unit->VariableHandles[static_cast<size_t>(i)];
@@ -72,14 +73,14 @@ int32_t SymbolGridCell(int32_t x, int32_t y, int32_t cellSize) {
 
 void DrawLegendItem(Canvas& canvas, const TRect& rect, int32_t curve) {
   canvas.FillRect(rect, kRgbWhite);
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   for (int32_t k = 1; k < curve && c != nullptr; ++k) c = c->Next;
   if (curve < 1 || c == nullptr) {
     canvas.SetTextColor(kRgbBlack);
     canvas.TextOut(rect.Left + 10, rect.Top, "None");
     return;
   }
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes, 1.0);
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes, 1.0);
   const int32_t y = (rect.Top + rect.Bottom) / 2;
   painter.SetPlotPen(c->LineType, c->Color);
   canvas.MoveTo(rect.Left + 5, y);
@@ -90,7 +91,7 @@ void DrawLegendItem(Canvas& canvas, const TRect& rect, int32_t curve) {
 }
 
 std::vector<std::unique_ptr<TPlotTextRecord>>* TPlotTextModel::Items() const {
-  TPlotRecord* r = PlotWorkingCopy.Record();
+  TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
   return r == nullptr ? nullptr : &r->TextItems;
 }
 
@@ -99,7 +100,7 @@ TPlotTextRecord* TPlotTextModel::NewItem() {
   if (items == nullptr) return nullptr;
   // The new item looks like the last one once the plot has a few;
   // otherwise the preferences' plot font at 10 points in black.
-  int16_t font = Preferences.PlotTextFont[1], size = 10, style = 0, color = 0;
+  int16_t font = ModelState.Preferences.PlotTextFont[1], size = 10, style = 0, color = 0;
   if (items->size() > 2) {
     const TPlotTextRecord& last = *items->back();
     font = last.TextFont, size = last.TextSize, style = last.TextStyle, color = last.TextColor;
@@ -131,7 +132,7 @@ void TPlotTextModel::LoadFromItem(const TPlotTextRecord& item) {
 bool TPlotTextModel::Open(bool newItem, int32_t index) {
   auto* items = Items();
   if (items == nullptr) return false;
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   newItem_ = newItem;
   if (newItem) {
     edited_ = NewItem();
@@ -139,12 +140,12 @@ bool TPlotTextModel::Open(bool newItem, int32_t index) {
     selectedCount_ = 0;
     firstNew_ = static_cast<int32_t>(items->size()) - 1;
   } else {
-    selectedCount_ = PlotWorkingCopy.NTextItemsSelected();
+    selectedCount_ = PlotsState.PlotWorkingCopy.NTextItemsSelected();
     edited_ = nullptr;
     if (index >= 0 && index < static_cast<int32_t>(items->size())) edited_ = (*items)[static_cast<size_t>(index)].get();
     if (selectedCount_ >= 1) {
-      PlotWorkingCopy.SetFirstSelectedText();
-      TPlotRecord* r = PlotWorkingCopy.Record();
+      PlotsState.PlotWorkingCopy.SetFirstSelectedText();
+      TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
       if (r->FirstSelectedText != nullptr) edited_ = r->FirstSelectedText;
     }
     if (edited_ == nullptr) return false;
@@ -297,7 +298,7 @@ void TPlotTextModel::DrawPreview(Canvas& canvas, int32_t width, int32_t height, 
   const int32_t top = std::max(5, (height - h) / 2 - 5);
   canvas.FillRect(TRect{0, 0, width, height}, face);
   item = PreviewItem(left, top);
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes, 1.0);
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes, 1.0);
   TPlotTextContext context = CurrentPlotTextContext();
   context.TabHeight = 0;
   DrawTextItem(painter, context, item);
@@ -377,7 +378,7 @@ bool TPlotTextModel::Ok() {
     return true;
   }
   if (!StoreInto(*edited_)) return false;
-  MPRFreshen(PlotWorkingCopy.ShownPlotNumber);
+  MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   DocumentChanged = true;
   return true;
 }
@@ -426,7 +427,7 @@ void TPlotTextModel::Delete() {
   auto* items = Items();
   if (items == nullptr || edited_ == nullptr) return;
   std::erase_if(*items, [this](const std::unique_ptr<TPlotTextRecord>& t) { return t.get() == edited_; });
-  TPlotRecord* r = PlotWorkingCopy.Record();
+  TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
   if (r->FirstSelectedText == edited_) r->FirstSelectedText = nullptr;
   edited_ = nullptr;
   DocumentChanged = true;

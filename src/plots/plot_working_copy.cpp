@@ -7,8 +7,6 @@
 
 namespace voq {
 
-TPlotWorkingCopy& PlotWorkingCopy = PlotsState.PlotWorkingCopy;
-
 TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first) {
   TPlotLineRecord* head = nullptr;
   TPlotLineRecord** tail = &head;
@@ -22,8 +20,8 @@ TPlotLineRecord* CopyCurveChain(const TPlotLineRecord* first) {
 }
 
 TPlotRecord* TPlotWorkingCopy::Record() const {
-  if (ShownPlotNumber < 1 || ShownPlotNumber > static_cast<int32_t>(PlotList.size())) return nullptr;
-  return PlotList[static_cast<size_t>(ShownPlotNumber - 1)].get();
+  if (ShownPlotNumber < 1 || ShownPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) return nullptr;
+  return PlotsState.PlotList[static_cast<size_t>(ShownPlotNumber - 1)].get();
 }
 
 int32_t TPlotWorkingCopy::NTextItemsSelected() const {
@@ -54,7 +52,7 @@ void TPlotWorkingCopy::SetFirstSelectedText() {
 
 void TPlotWorkingCopy::UnselectAll() {
   UndoAnchorIndex = -1;
-  LastSelectedKind = 0;
+  PlotsState.LastSelectedKind = 0;
   TPlotRecord* r = Record();
   if (r == nullptr) return;
   for (const auto& t : r->TextItems) t->Selected = 0;
@@ -125,15 +123,15 @@ void TPlotWorkingCopy::doUndo() {
 }
 
 void MPRFreshen(int32_t n) {
-  TPlotWorkingCopy& w = PlotWorkingCopy;
-  if (n < 1 || n > static_cast<int32_t>(PlotList.size()) || n != w.ShownPlotNumber) return;
-  TPlotRecord& r = *PlotList[static_cast<size_t>(n - 1)];
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  if (n < 1 || n > static_cast<int32_t>(PlotsState.PlotList.size()) || n != w.ShownPlotNumber) return;
+  TPlotRecord& r = *PlotsState.PlotList[static_cast<size_t>(n - 1)];
   r.PlotName = w.PlotName.substr(0, kPlotTextLength);
   r.FrameLeft = w.FrameLeft;
   r.FrameRight = w.FrameRight;
   r.FrameBottom = w.FrameBottom;
   r.FrameTop = w.FrameTop;
-  if (PlotWindowGeometry != nullptr) PlotWindowGeometry(w.Axes);
+  if (PlotsState.Seams.PlotWindowGeometry != nullptr) PlotsState.Seams.PlotWindowGeometry(w.Axes);
   r.Axes = w.Axes;
   r.PlotNumber = n;
   r.FrameRightAtDown = w.FrameRightAtDown;
@@ -149,10 +147,10 @@ void MPRFreshen(int32_t n) {
 }
 
 void ShowPlot(int32_t n) {
-  if (n < 1 || n > static_cast<int32_t>(PlotList.size())) return;
-  const TPlotRecord& r = *PlotList[static_cast<size_t>(n - 1)];
-  TPlotWorkingCopy& w = PlotWorkingCopy;
-  CurrentPlotNumber = n;
+  if (n < 1 || n > static_cast<int32_t>(PlotsState.PlotList.size())) return;
+  const TPlotRecord& r = *PlotsState.PlotList[static_cast<size_t>(n - 1)];
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
+  PlotsState.CurrentPlotNumber = n;
   w.ShownPlotNumber = n;
   w.FrameLeft = r.FrameLeft;
   w.FrameRight = r.FrameRight;
@@ -172,7 +170,7 @@ void ShowPlot(int32_t n) {
   w.OrbitLastY = r.OrbitLastY;
 }
 
-void DropWorkingCopy() { PlotWorkingCopy = TPlotWorkingCopy{}; }
+void DropWorkingCopy() { PlotsState.PlotWorkingCopy = TPlotWorkingCopy{}; }
 
 std::string PlotCaption(const std::string& name, int32_t plotNumber) {
   return name.empty() ? "Plot Window " + std::to_string(plotNumber) : name;

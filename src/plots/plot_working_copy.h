@@ -21,18 +21,11 @@
 
 namespace voq {
 
-// A member of the plots state (plots/plots_state.h).
-extern TPlotWorkingCopy& PlotWorkingCopy;
-
 // Copies the working copy into plot record n: frame, axes block, name,
 // number and editing state. Nothing unless 1 <= n <= the number of plots
 // and n is the plot the working copy holds (writing one plot's frame into
 // another's record would corrupt it).
 void MPRFreshen(int32_t n);
-// What the Plot window adds to every write-back: its current size (and the
-// tool bar's visibility and place) into the record's axes block. Set by the
-// window while it exists; nullptr without one.
-extern void (*&PlotWindowGeometry)(TPlotAxesRecord& axes);
 // The record of plot n into the working copy (the tab change); n becomes
 // CurrentPlotNumber. Nothing for a number outside the list.
 void ShowPlot(int32_t n);

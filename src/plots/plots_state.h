@@ -23,7 +23,12 @@ class DiagramPlotLinks;
 // made, after the engine's start has emptied them.
 struct TPlotsSeams {
   DiagramPlotLinks* DiagramLinks = nullptr;
+  // Whether the table window of a kind (1..4) exists: a curve of a kind whose window is closed
+  // cannot be linked to its table. Set by the host of the table windows; nullptr: none exists.
   bool (*TableWindowExists)(int32_t kind) = nullptr;
+  // What the Plot window adds to every write-back: its current size (and the tool bar's
+  // visibility and place) into the record's axes block. Set by the window while it exists;
+  // nullptr without one.
   void (*PlotWindowGeometry)(TPlotAxesRecord& axes) = nullptr;
   bool operator==(const TPlotsSeams&) const = default;
 };
@@ -61,16 +66,6 @@ struct TPlotsState {
   bool operator==(const TPlotsState&) const = default;
 };
 extern TPlotsState PlotsState;
-
-// The names the rest of the program uses, each a member of PlotsState.
-extern std::vector<std::unique_ptr<TPlotRecord>>& PlotList;
-extern int32_t& CurrentPlotNumber;
-extern std::optional<std::vector<TPlotTextRecord>>& PlotTextClipboard;
-extern std::optional<std::vector<TGraphicObjectRecord>>& PlotObjectClipboard;
-extern Extended& PlotDrawScale;
-extern int16_t& PlotTabStripHeight;
-extern uint8_t& LastSelectedKind;
-extern std::array<int32_t, 2>& AlignTags;
 
 // The reset is in plots_reset.h: it frees the plots through the plot list,
 // which reads this record.

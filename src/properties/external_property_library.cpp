@@ -12,6 +12,7 @@
 #include "core/text_utils.h"
 #include "platform/dynamic_library.h"
 #include "platform/foreign_calls.h"
+#include "properties/properties_state.h"
 #include "voq/external.h"
 
 namespace voq {
@@ -107,13 +108,13 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
     return;
   }
   std::string fluid(text, strnlen(text, kLibraryTextLimit));
-  std::string directory = PropertyLibraryDirectory;
+  std::string directory = PropertiesState.PropertyLibraryDirectory;
   const size_t slash = fluid.find_last_of("/\\");
   if (slash != std::string::npos) {
     directory = fluid.substr(0, slash + 1);
     fluid.erase(0, slash + 1);
   }
-  const std::string libraryPath = directory + PropertyLibraryFileName;
+  const std::string libraryPath = directory + PropertiesState.PropertyLibraryFileName;
   LibraryHandle library = LoadDynamicLibrary(libraryPath);
   if (library == nullptr) {
     mode = 99;

@@ -11,10 +11,4 @@ namespace voq {
 void CallVoqRefp6(char* text, int32_t textLength, int32_t& mode, int32_t& inputCount, double* inputs,
                   int32_t& outputCount, double* outputs);
 
-// The library's folder when the fluid text names none, and the library's
-// file name in it; configurable for installations and tests. Members of the
-// property library's state (properties/properties_state.h).
-extern std::string& PropertyLibraryDirectory;
-extern std::string& PropertyLibraryFileName;
-
 }  // namespace voq

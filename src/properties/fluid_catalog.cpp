@@ -70,20 +70,6 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
-// Upper-case name -> the first row (1..SubstanceCount) that has it: every
-// property call site looks its fluid up by name, and a search of the rows
-// in order cost more than the rest of a simple call's compile. Open
-// addressing over the row numbers, each slot with its name's hash; the
-// typed name is hashed and compared without regard to (ASCII) case, so it
-// needs no upper-cased copy. Forgotten whenever rows are added or the
-// catalogue is built or reset, and built again by the next look-up, never
-// edited in place: the engine reset leaves it empty, as a fresh record has
-// it. A power of two long, at most half full.
-std::vector<TFluidNameSlot>& NameIndex = PropertiesState.FluidNameIndex;
-// The last name looked up, as typed, and its row: the call sites of a loop
-// ask for one name over and over. Forgotten with the index.
-std::string& LastLookedUpName = PropertiesState.LastLookedUpFluidName;
-int32_t& LastLookedUpRow = PropertiesState.LastLookedUpFluidRow;  // -1: none
 
 uint32_t NameHash(const std::string& name) {
   // FNV-1a over the upper-cased bytes.
@@ -105,56 +91,56 @@ bool KeyIs(const std::string& upper, const std::string& name) {
 }
 
 void BuildNameIndex() {
-  const int32_t last = std::min(SubstanceCount, static_cast<int32_t>(SubstanceCatalog.size()) - 1);
+  const int32_t last = std::min(PropertiesState.SubstanceCount, static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
   size_t size = 16;
   while (size < 2 * static_cast<size_t>(std::max(last, 0))) size *= 2;
-  NameIndex.assign(size, TFluidNameSlot{});
-  LastLookedUpRow = -1;
+  PropertiesState.FluidNameIndex.assign(size, TFluidNameSlot{});
+  PropertiesState.LastLookedUpFluidRow = -1;
   const size_t mask = size - 1;
   for (int32_t r = 1; r <= last; ++r) {
-    const std::string& key = SubstanceCatalog[static_cast<size_t>(r)].UpperName;
+    const std::string& key = PropertiesState.SubstanceCatalog[static_cast<size_t>(r)].UpperName;
     const uint32_t h = NameHash(key);
     size_t i = h & mask;
     // A name given twice stays with its first row, as the search of the
     // rows in order found it.
-    while (NameIndex[i].Row != 0 &&
-           !(NameIndex[i].Hash == h && SubstanceCatalog[static_cast<size_t>(NameIndex[i].Row)].UpperName == key)) {
+    while (PropertiesState.FluidNameIndex[i].Row != 0 &&
+           !(PropertiesState.FluidNameIndex[i].Hash == h && PropertiesState.SubstanceCatalog[static_cast<size_t>(PropertiesState.FluidNameIndex[i].Row)].UpperName == key)) {
       i = (i + 1) & mask;
     }
-    if (NameIndex[i].Row == 0) NameIndex[i] = TFluidNameSlot{h, r};
+    if (PropertiesState.FluidNameIndex[i].Row == 0) PropertiesState.FluidNameIndex[i] = TFluidNameSlot{h, r};
   }
 }
 
 // The rows changed: the next look-up builds the index again.
 void ForgetNameIndex() {
-  NameIndex.clear();
-  LastLookedUpRow = -1;
+  PropertiesState.FluidNameIndex.clear();
+  PropertiesState.LastLookedUpFluidRow = -1;
 }
 
 // Rows the array must hold for the next registration: grown rather than
 // written past (files loaded after start-up may outnumber the spare rows).
 void EnsureRow(int32_t row) {
-  if (row >= static_cast<int32_t>(SubstanceCatalog.size())) SubstanceCatalog.resize(static_cast<size_t>(row) + 1);
+  if (row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) PropertiesState.SubstanceCatalog.resize(static_cast<size_t>(row) + 1);
 }
 
 }  // namespace
 
 int32_t FindSubstanceRow(const std::string& name) {
-  if (NameIndex.empty()) BuildNameIndex();
-  if (LastLookedUpRow >= 0 && name == LastLookedUpName) return LastLookedUpRow;
+  if (PropertiesState.FluidNameIndex.empty()) BuildNameIndex();
+  if (PropertiesState.LastLookedUpFluidRow >= 0 && name == PropertiesState.LastLookedUpFluidName) return PropertiesState.LastLookedUpFluidRow;
   const uint32_t h = NameHash(name);
-  const size_t mask = NameIndex.size() - 1;
+  const size_t mask = PropertiesState.FluidNameIndex.size() - 1;
   int32_t row = 0;
-  for (size_t i = h & mask; NameIndex[i].Row != 0; i = (i + 1) & mask) {
-    const TFluidNameSlot& slot = NameIndex[i];
+  for (size_t i = h & mask; PropertiesState.FluidNameIndex[i].Row != 0; i = (i + 1) & mask) {
+    const TFluidNameSlot& slot = PropertiesState.FluidNameIndex[i];
     // The record's member itself: the look-up runs for every call site.
     if (slot.Hash == h && KeyIs(PropertiesState.SubstanceCatalog[static_cast<size_t>(slot.Row)].UpperName, name)) {
       row = slot.Row;
       break;
     }
   }
-  LastLookedUpName = name;
-  LastLookedUpRow = row;
+  PropertiesState.LastLookedUpFluidName = name;
+  PropertiesState.LastLookedUpFluidRow = row;
   return row;
 }
 
@@ -162,7 +148,7 @@ void SortCatalogIndex(std::vector<int32_t>& index, int32_t first, int32_t last) 
   // Quicksort with the middle element as pivot; std::string's comparison is
   // byte order with a prefix first.
   auto key = [&](int32_t pos) -> const std::string& {
-    return SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].UpperName;
+    return PropertiesState.SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].UpperName;
   };
   while (first < last) {
     int32_t i = first;
@@ -189,20 +175,20 @@ void SortCatalogIndex(std::vector<int32_t>& index, int32_t first, int32_t last) 
 }
 
 void RegisterFluidFile(const std::string& fileName) {
-  if (SubstanceCount >= kMaxSubstanceRows) {
+  if (PropertiesState.SubstanceCount >= kMaxSubstanceRows) {
     SetCalcError(kMsgSubstanceLimit, std::to_string(kMaxSubstanceRows));
     return;
   }
-  const int32_t row = SubstanceCount + 1;
+  const int32_t row = PropertiesState.SubstanceCount + 1;
   EnsureRow(row);
-  SubstanceCount = row;
-  TFluidCatalogRecord& r = SubstanceCatalog[static_cast<size_t>(row)];
+  PropertiesState.SubstanceCount = row;
+  TFluidCatalogRecord& r = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)];
   r = TFluidCatalogRecord{};
   r.FileName = fileName;
 
   auto undo = [&] {
-    SubstanceCatalog[static_cast<size_t>(row)] = TFluidCatalogRecord{};
-    --SubstanceCount;
+    PropertiesState.SubstanceCatalog[static_cast<size_t>(row)] = TFluidCatalogRecord{};
+    --PropertiesState.SubstanceCount;
   };
 
   std::ifstream in(fileName, std::ios::binary);
@@ -210,8 +196,8 @@ void RegisterFluidFile(const std::string& fileName) {
     // 2: file not found, the run-time library's number for a failed open.
     SetMessageArg(1, "2");
     SetMessageArg(2, fileName);
-    CalcErrorCode = kMsgFileReadIOError;
-    MessageText = GetMessageText(kMsgFileReadIOError);
+    CoreState.CalcErrorCode = kMsgFileReadIOError;
+    CoreState.MessageText = GetMessageText(kMsgFileReadIOError);
     undo();
     return;
   }
@@ -228,14 +214,14 @@ void RegisterFluidFile(const std::string& fileName) {
   const size_t bar = header.find('|');
   if (bar != std::string::npos) {
     r.Name = Cut(header.substr(0, bar), kNameLength);
-    FluidDescriptions.push_back(header.substr(bar + 1));
-    r.HelpContext = -static_cast<int32_t>(FluidDescriptions.size());
+    PropertiesState.FluidDescriptions.push_back(header.substr(bar + 1));
+    r.HelpContext = -static_cast<int32_t>(PropertiesState.FluidDescriptions.size());
   } else {
     r.Name = Cut(header, kNameLength);
   }
   const std::string upper = UpperCaseText(r.Name);
   for (int32_t k = 1; k < row; ++k) {
-    if (UpperCaseText(SubstanceCatalog[static_cast<size_t>(k)].Name) == upper) {
+    if (UpperCaseText(PropertiesState.SubstanceCatalog[static_cast<size_t>(k)].Name) == upper) {
       SetCalcError(kMsgDuplicateFluidData, r.Name);
       undo();
       return;
@@ -244,7 +230,7 @@ void RegisterFluidFile(const std::string& fileName) {
   r.UpperName = upper;
   std::string ext = UpperCaseText(std::filesystem::path(fileName).extension().string());
   r.Kind = ext == ".MHE" ? 2 : 1;
-  r.SortPosition = SubstanceCount;
+  r.SortPosition = PropertiesState.SubstanceCount;
   r.ModelData.reset();
   ForgetNameIndex();
 }
@@ -259,43 +245,43 @@ void ScanFluidFiles(const std::string& pattern, bool countOnly, int16_t& count, 
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     if (countOnly) {
       ++count;
     } else {
       RegisterFluidFile((std::filesystem::path(folder) / name).string());
     }
   }
-  if (CalcErrorCode > 0) ShowAlert(GetMessageText(CalcErrorCode), 0, true);
+  if (CoreState.CalcErrorCode > 0) ShowAlert(GetMessageText(CoreState.CalcErrorCode), 0, true);
 }
 
 void ScanUserLibrary(bool countOnly, int16_t& count) {
   count = 0;
   if (!countOnly && CtrlKeyDown()) return;
-  if (!AdditionalLibraryFolder.empty()) {
-    if (!IsFolder(AdditionalLibraryFolder)) return;
-    ScanFluidFiles("*.MHE", countOnly, count, AdditionalLibraryFolder);
-    ScanFluidFiles("*.IDG", countOnly, count, AdditionalLibraryFolder);
+  if (!PropertiesState.AdditionalLibraryFolder.empty()) {
+    if (!IsFolder(PropertiesState.AdditionalLibraryFolder)) return;
+    ScanFluidFiles("*.MHE", countOnly, count, PropertiesState.AdditionalLibraryFolder);
+    ScanFluidFiles("*.IDG", countOnly, count, PropertiesState.AdditionalLibraryFolder);
   }
-  const std::string userLib = (std::filesystem::path(ProgramDirectory) / "USERLIB").string();
-  if (ProgramDirectory.empty() || !IsFolder(userLib)) return;
+  const std::string userLib = (std::filesystem::path(CoreState.ProgramDirectory) / "USERLIB").string();
+  if (CoreState.ProgramDirectory.empty() || !IsFolder(userLib)) return;
   ScanFluidFiles("*.MHE", countOnly, count, userLib);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ScanFluidFiles("*.IDG", countOnly, count, userLib);
 }
 
 void BuildFluidCatalog() {
-  FluidDescriptions.clear();
-  ReferenceStateList.clear();
-  SubstanceCatalog.clear();
-  SubstanceCount = kBuiltinSubstanceCount;
+  PropertiesState.FluidDescriptions.clear();
+  PropertiesState.ReferenceStateList.clear();
+  PropertiesState.SubstanceCatalog.clear();
+  PropertiesState.SubstanceCount = kBuiltinSubstanceCount;
   int16_t found = 0;
   ScanUserLibrary(true, found);
   int32_t spare = found;
   spare = (88 + spare < kMaxSubstanceRows) ? spare + 10 : 62;
-  SubstanceCatalog.resize(static_cast<size_t>(kBuiltinSubstanceCount + spare) + 1);
+  PropertiesState.SubstanceCatalog.resize(static_cast<size_t>(kBuiltinSubstanceCount + spare) + 1);
   for (int32_t r = 0; r <= kBuiltinSubstanceCount; ++r) {
-    TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(r)];
+    TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(r)];
     row.Name = kBuiltinRows[static_cast<size_t>(r)].Name;
     row.Kind = kBuiltinRows[static_cast<size_t>(r)].Kind;
     row.HelpContext = kBuiltinRows[static_cast<size_t>(r)].HelpContext;
@@ -303,30 +289,30 @@ void BuildFluidCatalog() {
   }
   int16_t registered = 0;
   ScanUserLibrary(false, registered);
-  for (int32_t r = 0; r <= SubstanceCount; ++r) {
-    TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(r)];
+  for (int32_t r = 0; r <= PropertiesState.SubstanceCount; ++r) {
+    TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(r)];
     row.UpperName = UpperCaseText(row.Name);
     row.ReferenceState = 0;
   }
-  std::vector<int32_t> index(static_cast<size_t>(SubstanceCount) + 1);
-  for (int32_t r = 0; r <= SubstanceCount; ++r) index[static_cast<size_t>(r)] = r;
-  SortCatalogIndex(index, 1, SubstanceCount);
-  SubstanceCatalog[0].SortPosition = 0;
-  for (int32_t pos = 1; pos <= SubstanceCount; ++pos) {
-    SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].SortPosition = pos;
+  std::vector<int32_t> index(static_cast<size_t>(PropertiesState.SubstanceCount) + 1);
+  for (int32_t r = 0; r <= PropertiesState.SubstanceCount; ++r) index[static_cast<size_t>(r)] = r;
+  SortCatalogIndex(index, 1, PropertiesState.SubstanceCount);
+  PropertiesState.SubstanceCatalog[0].SortPosition = 0;
+  for (int32_t pos = 1; pos <= PropertiesState.SubstanceCount; ++pos) {
+    PropertiesState.SubstanceCatalog[static_cast<size_t>(index[static_cast<size_t>(pos)])].SortPosition = pos;
   }
   ForgetNameIndex();
 }
 
 void ResetFluidCatalog() {
-  SubstanceCatalog.clear();
-  SubstanceCount = 0;
-  FluidDescriptions.clear();
-  ReferenceStateList.clear();
-  AdditionalLibraryFolder.clear();
-  std::vector<TFluidNameSlot>().swap(NameIndex);
-  std::string().swap(LastLookedUpName);
-  LastLookedUpRow = -1;
+  PropertiesState.SubstanceCatalog.clear();
+  PropertiesState.SubstanceCount = 0;
+  PropertiesState.FluidDescriptions.clear();
+  PropertiesState.ReferenceStateList.clear();
+  PropertiesState.AdditionalLibraryFolder.clear();
+  std::vector<TFluidNameSlot>().swap(PropertiesState.FluidNameIndex);
+  std::string().swap(PropertiesState.LastLookedUpFluidName);
+  PropertiesState.LastLookedUpFluidRow = -1;
 }
 
 }  // namespace voq

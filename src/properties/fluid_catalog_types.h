@@ -49,16 +49,4 @@ struct TFluidNameSlot {
   bool operator==(const TFluidNameSlot&) const = default;
 };
 
-// Members of the property library's state (properties/properties_state.h).
-// Rows 0 to the array's capacity; SubstanceCount is the highest row in use.
-extern std::vector<TFluidCatalogRecord>& SubstanceCatalog;
-extern int32_t& SubstanceCount;
-// The description lines of user fluid files, in registration order.
-extern std::vector<std::string>& FluidDescriptions;
-// The reference states chosen by $REFERENCE: the upper-case fluid name with
-// the state as its number (negative while marked unused during a read).
-extern std::vector<std::pair<std::string, int32_t>>& ReferenceStateList;
-// The additional user-library folder, scanned before USERLIB; empty for none.
-extern std::string& AdditionalLibraryFolder;
-
 }  // namespace voq

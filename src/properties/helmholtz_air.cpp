@@ -5,6 +5,7 @@
 
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -100,7 +101,7 @@ Extended TAirEos::SatVaporDensity(Extended T) {
 }
 
 Extended TAirEos::T_crit() {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended value = kCriticalT;
   PropertyFromInternalUnits(kKindT, value);
   return value;
@@ -115,7 +116,7 @@ Extended TAirEos::P_crit() {
 Extended TAirEos::v_crit() {
   Extended value = kCriticalMolarVolume / MolarMassValue;
   PropertyFromInternalUnits(kKindV, value);
-  if (DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
   return value;
 }
 

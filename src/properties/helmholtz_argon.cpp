@@ -80,7 +80,7 @@ Extended TArgonEos::TransportSlot(TPropertyArgumentRecord& a, const char* proper
   const Extended rhoMolar = point.rho / MolarMassValue;
   Extended value = viscosity ? ArgonTransportSum(ArgonViscositySet, point.T, rhoMolar) / 1000000
                              : ArgonTransportSum(ArgonConductivitySet, point.T, rhoMolar) / 1000;
-  if (CalcErrorCode == 0) PropertyFromInternalUnits(viscosity ? 9 : 10, value);
+  if (CoreState.CalcErrorCode == 0) PropertyFromInternalUnits(viscosity ? 9 : 10, value);
   return value;
 }
 

@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
 
@@ -45,25 +46,25 @@ bool CarbonDioxideTwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 void CarbonDioxideTwoPhaseError(const char* name, Extended x) {
   SetMessageArg(1, name);
   SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
-  CalcErrorCode = kMsgTwoPhaseUndetermined;
+  CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
 }
 
 bool TemperatureInRange(const TGeneralEosSubstance& o, Extended T, Extended hi) {
   if (T >= 200 && T <= hi) return true;
   const TDisplayFormat f{kStyleAutomatic, 4};
-  if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
+  if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
   SetMessageArg(1, "200 K <= T <= " + FormatValue(f, hi) + " K");
   SetMessageArg(2, FormatValue(f, T) + " K");
   SetMessageArg(3, "");
-  CalcErrorCode = kMsgTemperatureRange;
+  CoreState.CalcErrorCode = kMsgTemperatureRange;
   return false;
 }
 
 bool PressureInRange(const TGeneralEosSubstance& o, Extended P) {
   if (P <= 100000) return true;
-  if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
+  if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
   SetMessageArg(1, "P <= 100 MPa");
-  CalcErrorCode = kMsgPressureRange;
+  CoreState.CalcErrorCode = kMsgPressureRange;
   return false;
 }
 
@@ -71,12 +72,12 @@ bool PressureInRange(const TGeneralEosSubstance& o, Extended P) {
 // its internal-unit value, and back.
 Extended ToDocument(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   PropertyFromInternalUnits(kind, value);
-  if (DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value *= o.MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value *= o.MolarMassValue;
   return value;
 }
 Extended ToInternal(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   PropertyToInternalUnits(kind, value);
-  if (DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value /= o.MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0 && kind >= kKindH && kind <= kKindV) value /= o.MolarMassValue;
   return value;
 }
 
@@ -211,7 +212,7 @@ Extended TCarbonDioxideEos::Viscosity(TPropertyArgumentRecord& a) {
   if (!PressureInRange(*this, point.P)) return -999;
   if (!TemperatureInRange(*this, point.T, 1500)) return -999;
   Extended mu = CarbonDioxideViscosityMicro(point.T, point.rho) * 1e-6L;
-  if (CalcErrorCode == 0) PropertyFromInternalUnits(9, mu);
+  if (CoreState.CalcErrorCode == 0) PropertyFromInternalUnits(9, mu);
   return mu;
 }
 
@@ -220,13 +221,13 @@ TCarbonDioxideEos::TNeighbour TCarbonDioxideEos::Neighbour(int32_t kind1, Extend
   TNeighbour n;
   const int32_t wanted = (kind1 == kKindU || kind2 == kKindU) ? kKindH : kKindU;
   SolveEosState(*this, 2, wanted, kind1, kind2, ToDocument(*this, kind1, value1), ToDocument(*this, kind2, value2));
-  if (CalcErrorCode > 0) return n;
-  n.T = ToInternal(*this, kKindT, EosStateCache[1]);
-  n.P = ToInternal(*this, kKindP, EosStateCache[2]);
-  n.h = ToInternal(*this, kKindH, EosStateCache[3]);
-  n.u = ToInternal(*this, kKindU, EosStateCache[4]);
-  n.rho = 1 / ToInternal(*this, kKindV, EosStateCache[6]);
-  n.x = EosStateCache[7];
+  if (CoreState.CalcErrorCode > 0) return n;
+  n.T = ToInternal(*this, kKindT, PropertiesState.EosStateCache[1]);
+  n.P = ToInternal(*this, kKindP, PropertiesState.EosStateCache[2]);
+  n.h = ToInternal(*this, kKindH, PropertiesState.EosStateCache[3]);
+  n.u = ToInternal(*this, kKindU, PropertiesState.EosStateCache[4]);
+  n.rho = 1 / ToInternal(*this, kKindV, PropertiesState.EosStateCache[6]);
+  n.x = PropertiesState.EosStateCache[7];
   n.ok = true;
   return n;
 }
@@ -285,19 +286,19 @@ Extended TCarbonDioxideEos::Conductivity(TPropertyArgumentRecord& a) {
   const int32_t wanted =
       (ArgKind[1] == kKindU || ArgKind[2] == kKindU) ? kKindH : kKindU;
   SolveEosState(*this, ArgCount, wanted, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return -999;
-  const Extended x = EosStateCache[7];
+  if (CoreState.CalcErrorCode > 0) return -999;
+  const Extended x = PropertiesState.EosStateCache[7];
   if (CarbonDioxideTwoPhase(x)) {
     CarbonDioxideTwoPhaseError("Conductivity", x);
     return -999;
   }
   // A saturated state's neighbours stay on its own side of the line.
-  Extended pDocument = EosStateCache[2];
+  Extended pDocument = PropertiesState.EosStateCache[2];
   if (x >= 0 && x <= 0.001L) pDocument += 0.001L;
   if (x >= 0.999L && x <= 1) pDocument -= 0.001L;
-  const Extended T = ToInternal(*this, kKindT, EosStateCache[1]);
+  const Extended T = ToInternal(*this, kKindT, PropertiesState.EosStateCache[1]);
   const Extended P = ToInternal(*this, kKindP, pDocument);
-  const Extended rho = 1 / ToInternal(*this, kKindV, EosStateCache[6]);
+  const Extended rho = 1 / ToInternal(*this, kKindV, PropertiesState.EosStateCache[6]);
   if (!TemperatureInRange(*this, T, 1000)) return -999;
   if (!PressureInRange(*this, P)) return -999;
 
@@ -308,16 +309,16 @@ Extended TCarbonDioxideEos::Conductivity(TPropertyArgumentRecord& a) {
   } else {
     dchi = kPcMPa * rho / (kRhoC * kRhoC) * (Chi(pMPa, kTFrozen) - Chi(pMPa, kTRef) * kTRef / kTFrozen);
   }
-  if (CalcErrorCode > 0) return -999;
+  if (CoreState.CalcErrorCode > 0) return -999;
   Extended critical = 0;
   if (dchi > 0) {
     const Extended cp = SpecHeatP(T, P, rho);
     const Extended cv = SpecHeatV(T, rho);
-    if (CalcErrorCode > 0) return -999;
+    if (CoreState.CalcErrorCode > 0) return -999;
     critical = CarbonDioxideCriticalConductivity(dchi, T, rho, cp, cv);
   }
   Extended k = (CarbonDioxideDiluteConductivity(T) + CarbonDioxideExcessConductivity(rho) + critical) / 1000;
-  if (CalcErrorCode == 0) PropertyFromInternalUnits(10, k);
+  if (CoreState.CalcErrorCode == 0) PropertyFromInternalUnits(10, k);
   return k;
 }
 

@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -23,7 +24,7 @@ constexpr int32_t kDerivedSpecHeatHelp = 139;
 constexpr int32_t kDerivedVolExpCoefHelp = 347;
 constexpr int32_t kSoundSpeedHelp = 367;
 
-bool ErrorStands() { return CalcErrorCode > 0; }
+bool ErrorStands() { return CoreState.CalcErrorCode > 0; }
 
 bool TwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 
@@ -53,8 +54,8 @@ class DerivedSavedArguments {
 // so that the caller sees the state it asked for.
 class SavedCache {
  public:
-  SavedCache() : saved_(EosStateCache) {}
-  ~SavedCache() { EosStateCache = saved_; }
+  SavedCache() : saved_(PropertiesState.EosStateCache) {}
+  ~SavedCache() { PropertiesState.EosStateCache = saved_; }
   SavedCache(const SavedCache&) = delete;
   SavedCache& operator=(const SavedCache&) = delete;
 
@@ -74,8 +75,8 @@ void DerivedSetArguments(TGeneralEosSubstance& o, TPropertyArgumentRecord& a, in
 void TwoPhaseError(const char* name, Extended x, int32_t help) {
   SetMessageArg(1, name);
   SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
-  MessageHelpContext = help;
-  CalcErrorCode = kMsgTwoPhaseUndetermined;
+  CoreState.MessageHelpContext = help;
+  CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
 }
 
 // A saturated end moves 1 % into its own phase, so that the differences
@@ -104,21 +105,21 @@ Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   if (ErrorStands()) return -1;
   SavedCache cache;
-  const Extended x = EosStateCache[7];
+  const Extended x = PropertiesState.EosStateCache[7];
   if (TwoPhase(x)) {
     TwoPhaseError("SpecHeat", x, kDerivedSpecHeatHelp);
     return -1;
   }
-  const Extended T = EosStateCache[1];
-  const Extended P = OnePhasePressure(EosStateCache[2], x);
+  const Extended T = PropertiesState.EosStateCache[1];
+  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
   DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
   DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
   const Extended h1 = Enthalpy(a);
-  const Extended x1 = EosStateCache[7];
+  const Extended x1 = PropertiesState.EosStateCache[7];
   a.Value[1] = T - 0.001L;
   const Extended h2 = Enthalpy(a);
-  const Extended x2 = EosStateCache[7];
+  const Extended x2 = PropertiesState.EosStateCache[7];
   if (x1 == x2) return (h1 - h2) / 0.001L;
   a.Value[1] = T + 0.001L;
   const Extended h3 = Enthalpy(a);
@@ -145,10 +146,10 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   SavedCache cache;
   Extended result = -999;
-  const Extended u0 = EosStateCache[4];
-  Extended x0 = EosStateCache[7];
-  const Extended v = EosStateCache[6];
-  const Extended T = EosStateCache[1];
+  const Extended u0 = PropertiesState.EosStateCache[4];
+  Extended x0 = PropertiesState.EosStateCache[7];
+  const Extended v = PropertiesState.EosStateCache[6];
+  const Extended T = PropertiesState.EosStateCache[1];
   SkipRangeCheck = 0;
   if (SuppressWarnings != 0 || ErrorStands()) return result;
   Extended TK = T;
@@ -156,14 +157,14 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   if (x0 < 1e-6L) {
     Extended vK = v;
     PropertyToInternalUnits(kKindV, vK);
-    if (DocumentSettings.MolarBasis != 0) vK /= MolarMassValue;
+    if (ModelState.DocumentSettings.MolarBasis != 0) vK /= MolarMassValue;
     const Extended tau = TCrit / TK;
     const Extended delta = VCrit / vK;
     const Extended step = 1e-4L * tau;
     const Extended up = Alpha0Tau(tau + step, delta) + AlphaRTau(tau + step, delta);
     const Extended down = Alpha0Tau(tau - step, delta) + AlphaRTau(tau - step, delta);
     Extended cv = -R() * tau * tau * (up - down) / (2 * step);
-    if (DocumentSettings.MolarBasis != 0) cv *= MolarMassValue;
+    if (ModelState.DocumentSettings.MolarBasis != 0) cv *= MolarMassValue;
     SpecHeatFromInternalUnits(cv);
     return cv;
   }
@@ -171,7 +172,7 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   DerivedSavedArguments saved(*this, a);
   DerivedSetArguments(*this, a, kKindT, T - dT, kKindV, v);
   const Extended u1 = IntEnergy(a);
-  Extended x1 = EosStateCache[7];
+  Extended x1 = PropertiesState.EosStateCache[7];
   if (x1 < 1e-6L) x1 = -100;
   if (x1 == x0) {
     result = (u0 - u1) / dT;
@@ -189,21 +190,21 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   if (ErrorStands()) return -1;
   if (SuppressWarnings != 0) return 1;
   SavedCache cache;
-  const Extended x = EosStateCache[7];
+  const Extended x = PropertiesState.EosStateCache[7];
   if (TwoPhase(x)) {
     TwoPhaseError("VolExpCoef", x, kDerivedVolExpCoefHelp);
     return -1;
   }
-  const Extended T = EosStateCache[1];
-  const Extended P = OnePhasePressure(EosStateCache[2], x);
+  const Extended T = PropertiesState.EosStateCache[1];
+  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
   DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
   DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
   const Extended rho1 = 1 / Volume(a);
-  const Extended x1 = EosStateCache[7];
+  const Extended x1 = PropertiesState.EosStateCache[7];
   a.Value[1] = T - 0.001L;
   const Extended rho2 = 1 / Volume(a);
-  const Extended x2 = EosStateCache[7];
+  const Extended x2 = PropertiesState.EosStateCache[7];
   if (x1 == x2) return -(rho1 - rho2) / (rho1 * 0.001L);
   a.Value[1] = T + 0.001L;
   const Extended rho3 = 1 / Volume(a);
@@ -222,18 +223,18 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   if (ErrorStands()) return -99;
   SavedCache cache;
-  const Extended x = EosStateCache[7];
+  const Extended x = PropertiesState.EosStateCache[7];
   if (TwoPhase(x)) {
     TwoPhaseError("SoundSpeed", x, kSoundSpeedHelp);
     return -1;
   }
-  const Extended T = EosStateCache[1];
-  const Extended v = EosStateCache[6];
-  const Extended P = OnePhasePressure(EosStateCache[2], x);
+  const Extended T = PropertiesState.EosStateCache[1];
+  const Extended v = PropertiesState.EosStateCache[6];
+  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
   DerivedSavedArguments saved(*this, a);
   SkipRangeCheck = 0;
-  const uint8_t pressureUnit = DocumentSettings.PressureUnit;
-  const bool english = DocumentSettings.UnitSystem != 0;
+  const uint8_t pressureUnit = ModelState.DocumentSettings.PressureUnit;
+  const bool english = ModelState.DocumentSettings.UnitSystem != 0;
   Extended dP = 0.1L;
   if (!english) {
     switch (pressureUnit) {
@@ -246,10 +247,10 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   if (dP / P > 0.1L) dP = P / 100;
   DerivedSetArguments(*this, a, kKindT, T, kKindP, P + dP);
   const Extended va = Volume(a);
-  const Extended x1 = EosStateCache[7];
+  const Extended x1 = PropertiesState.EosStateCache[7];
   a.Value[2] = P - dP;
   const Extended vb = Volume(a);
-  const Extended x2 = EosStateCache[7];
+  const Extended x2 = PropertiesState.EosStateCache[7];
   Extended dPdv = 0;
   bool flat = false;
   if (x1 == x2) {
@@ -264,7 +265,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   if (flat) {
     dPdv = -P / v;
     SetMessageArg(1, "SoundSpeed");
-    CalcErrorCode = kMsgDataNotAvailableAtState;
+    CoreState.CalcErrorCode = kMsgDataNotAvailableAtState;
   }
   Extended square = -v * v * dPdv * cp / cv;
   Extended c = 0;
@@ -279,7 +280,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     c = std::sqrt(square);
     PropertyToInternalUnits(18, c);
   }
-  if (DocumentSettings.MolarBasis != 0) c /= std::sqrt(MolarMassValue);
+  if (ModelState.DocumentSettings.MolarBasis != 0) c /= std::sqrt(MolarMassValue);
   PropertyFromInternalUnits(18, c);
   return c;
 }
@@ -294,8 +295,8 @@ Extended TGeneralEosSubstance::Prandtl(TPropertyArgumentRecord& a) {
   if (ErrorStands()) return -999;
   Extended k = Conductivity(a);
   if (ErrorStands()) return -999;
-  if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit == 1) k /= 1000;
-  if (DocumentSettings.MolarBasis != 0) cp /= MolarMassValue;
+  if (ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit == 1) k /= 1000;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cp /= MolarMassValue;
   return mu * cp / k;
 }
 
@@ -307,22 +308,22 @@ Extended TGeneralEosSubstance::Fugacity(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) return 1;
   SavedCache cache;
   DerivedSavedArguments saved(*this, a);
-  const Extended T = EosStateCache[1];
-  const Extended h = EosStateCache[3];
-  const Extended s = EosStateCache[5];
+  const Extended T = PropertiesState.EosStateCache[1];
+  const Extended h = PropertiesState.EosStateCache[3];
+  const Extended s = PropertiesState.EosStateCache[5];
   Extended P0 = 0.001L;
   PropertyFromInternalUnits(kKindP, P0);
   DerivedSetArguments(*this, a, kKindT, T, kKindP, P0);
   SolveEosState(*this, 2, kKindU, kKindT, kKindP, T, P0);
   if (ErrorStands()) return -999;
-  const Extended h0 = EosStateCache[3];
-  const Extended s0 = EosStateCache[5];
+  const Extended h0 = PropertiesState.EosStateCache[3];
+  const Extended s0 = PropertiesState.EosStateCache[5];
   Extended R = GasConstant;
   PropertyFromInternalUnits(5, R);
-  if (DocumentSettings.MolarBasis == 0) R /= MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis == 0) R /= MolarMassValue;
   Extended Tabs = T;
   PropertyToInternalUnits(kKindT, Tabs);
-  if (DocumentSettings.UnitSystem != 0) Tabs *= 1.8L;
+  if (ModelState.DocumentSettings.UnitSystem != 0) Tabs *= 1.8L;
   return P0 * std::exp(((h - h0) / Tabs - (s - s0)) / R);
 }
 
@@ -346,8 +347,8 @@ Extended TGeneralEosSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
     SetMessageArg(1, FormatValue(f, SigmaTMin) + " K < T < " + FormatValue(f, SigmaTMax) + " K");
     SetMessageArg(2, FormatValue(f, T) + " K");
     SetMessageArg(3, "");
-    if (HelpContext >= 1) MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgTemperatureRange;
+    if (HelpContext >= 1) CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return result;
   }
   Extended sigma = 0;

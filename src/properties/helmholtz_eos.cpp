@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 
@@ -27,7 +28,7 @@ Extended CentralDifference(Extended x, Extended up, Extended down, F f) {
 Extended TGeneralEosSubstance::NotAvailable(const char* property) {
   if (SuppressWarnings) return 1;
   SetCalcError(kMsgSubstanceDataUnavailable, property);
-  MessageHelpContext = HelpContext;
+  CoreState.MessageHelpContext = HelpContext;
   return ErrorResultValue;
 }
 
@@ -62,7 +63,7 @@ TEosDerivatives TGeneralEosSubstance::Derivatives(Extended tau, Extended delta) 
 // ---- Constant slots ----------------------------------------------------------
 
 Extended TGeneralEosSubstance::T_crit() {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended value = TCrit;
   PropertyFromInternalUnits(kKindT, value);
   return value;
@@ -77,7 +78,7 @@ Extended TGeneralEosSubstance::P_crit() {
 Extended TGeneralEosSubstance::v_crit() {
   Extended value = VCrit;
   PropertyFromInternalUnits(6, value);
-  if (DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0) value *= MolarMassValue;
   return value;
 }
 

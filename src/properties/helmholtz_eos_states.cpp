@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
@@ -18,8 +19,8 @@ namespace {
 
 
 TFluidCatalogRecord* EosStatesRowOf(const TGeneralEosSubstance& o) {
-  if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
-  return &SubstanceCatalog[static_cast<size_t>(o.CatalogRow)];
+  if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) return nullptr;
+  return &PropertiesState.SubstanceCatalog[static_cast<size_t>(o.CatalogRow)];
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ Extended TGeneralEosSubstance::SatTemperature(Extended P, Extended X) { return S
 Extended TGeneralEosSubstance::StateSlot(int32_t kind, TPropertyArgumentRecord& a) {
   SkipRangeCheck = 0;
   SolveEosState(*this, ArgCount, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  return EosStateCache[static_cast<size_t>(kind)];
+  return PropertiesState.EosStateCache[static_cast<size_t>(kind)];
 }
 
 Extended TGeneralEosSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(1, a); }
@@ -46,9 +47,9 @@ Extended TGeneralEosSubstance::Quality(TPropertyArgumentRecord& a) { return Stat
 
 void InitGeneralEos(TGeneralEosSubstance& o) {
   TFluidCatalogRecord* row = EosStatesRowOf(o);
-  const TDocumentSettingsRecord savedSettings = DocumentSettings;
-  const bool savedConversion = UnitConversionEnabled;
-  EosStateCache[10] = 999;
+  const TDocumentSettingsRecord savedSettings = ModelState.DocumentSettings;
+  const bool savedConversion = PropertiesState.UnitConversionEnabled;
+  PropertiesState.EosStateCache[10] = 999;
   // The offsets are recomputed: no state kept with the old ones may serve.
   ClearKeptEosStates();
   if (row == nullptr) return;
@@ -75,23 +76,23 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
     // The slots are asked in SI units per unit mass with energies in kJ, so
     // that what they return is the offset in the units the state solver
     // applies it in, whatever the document's unit system or basis.
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    UnitConversionEnabled = true;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    PropertiesState.UnitConversionEnabled = true;
     o.ArgCount = 2;
     o.ArgKind[1] = option.kind;
     o.ArgKind[2] = kKindX;
     TPropertyArgumentRecord a;
     a.Value[1] = option.value;
     a.Value[2] = 0;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended h = o.Enthalpy(a);
-    const bool hSolved = CalcErrorCode <= 0;
+    const bool hSolved = CoreState.CalcErrorCode <= 0;
     const Extended s = hSolved ? o.Entropy(a) : 0;
-    if (hSolved && CalcErrorCode <= 0) {
+    if (hSolved && CoreState.CalcErrorCode <= 0) {
       row->RefEnthalpyOffset = h - option.h;
       row->RefEntropyOffset = s - option.s;
     } else {
@@ -102,16 +103,16 @@ void InitGeneralEos(TGeneralEosSubstance& o) {
   if (!option.applies && !isDefault) {
     SetMessageArg(1, row->Name.substr(0, 120));
     SetMessageArg(2, option.word);
-    CalcErrorCode = kMsgReferenceNotValid;
+    CoreState.CalcErrorCode = kMsgReferenceNotValid;
   } else if (!option.applies && isDefault && row->Name == "R134a") {
     SetMessageArg(1, row->Name.substr(0, 120));
     SetMessageArg(2, "DFT");
-    CalcErrorCode = kMsgReferenceNotValid;
+    CoreState.CalcErrorCode = kMsgReferenceNotValid;
   }
-  EosStateCache[10] = 999;
+  PropertiesState.EosStateCache[10] = 999;
   ClearKeptEosStates();
-  DocumentSettings = savedSettings;
-  UnitConversionEnabled = savedConversion;
+  ModelState.DocumentSettings = savedSettings;
+  PropertiesState.UnitConversionEnabled = savedConversion;
 }
 
 }  // namespace voq

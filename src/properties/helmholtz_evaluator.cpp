@@ -68,16 +68,12 @@ TEvaluationPlan MakePlan(const TIdealGasPart& ideal, const TResidualPart& residu
   return plan;
 }
 
-// The plans of the fluids evaluated since the engine reset, by their
-// tables: a member of the property library's state.
-std::vector<THelmholtzPlanEntry>& plans = PropertiesState.HelmholtzPlans;
-
 const TEvaluationPlan& PlanOf(const TIdealGasPart& ideal, const TResidualPart& residual) {
-  for (const THelmholtzPlanEntry& entry : plans) {
+  for (const THelmholtzPlanEntry& entry : PropertiesState.HelmholtzPlans) {
     if (entry.ideal == &ideal && entry.residual == &residual) return *entry.plan;
   }
-  plans.push_back({&ideal, &residual, std::make_unique<TEvaluationPlan>(MakePlan(ideal, residual))});
-  return *plans.back().plan;
+  PropertiesState.HelmholtzPlans.push_back({&ideal, &residual, std::make_unique<TEvaluationPlan>(MakePlan(ideal, residual))});
+  return *PropertiesState.HelmholtzPlans.back().plan;
 }
 
 template <class R>

@@ -171,7 +171,7 @@ Extended MethanolViscosity(TGeneralEosSubstance& o, TPropertyArgumentRecord& a) 
   // Quality above 0: two-phase, vapour or supercritical, and 999 after a
   // failed solve; a compressed liquid is -100, a saturated one 0. A solver
   // error that left the entry alone is refused the same way.
-  if (EosStateCache[7] > 0 || !solved) {
+  if (PropertiesState.EosStateCache[7] > 0 || !solved) {
     SetCalcError(kMsgDataNotAvailableAtState, "Viscosity");
     return -999;
   }

@@ -21,7 +21,7 @@ inline constexpr Extended kTolerance = 1e-7L;
 // pressure they imply is good to a few parts in 1e9.
 inline constexpr Extended kFineTolerance = 1e-11L;
 
-inline bool ErrorPending() { return CalcErrorCode > 0; }
+inline bool ErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 inline void TakePoint(const TEosPoint& p, TEosWorkState& w) {
   w.T = p.T;

@@ -239,7 +239,7 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
     r1 = satResidual(t1);
   }
   if (ErrorPending()) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     return false;
   }
   if (found) {
@@ -275,7 +275,7 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
   if (!NewtonTauDelta(evaluate, settled, tau, delta)) return false;
   const TEosPoint p = StateFromTauDelta(o, tau, delta);
   if (ErrorPending()) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     return false;
   }
   // Outside the equation's range the volume search has no start that
@@ -388,7 +388,7 @@ void SolveStateTY(TGeneralEosSubstance& o, int32_t kind, Extended T, Extended y,
   };
   const TSearchEnd end = SecantSearch(rho0, 1.01L * rho0, residual, guard, kind != kS, kFineTolerance);
   if (end.n > kIterationLimit || ErrorPending() || !end.Met()) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   TakePoint(last, w);
@@ -411,7 +411,7 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     const Extended yl = ValueOfKind(l, kind);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
-      if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending()) CalcErrorCode = kMsgPropertyNoConvergence;
+      if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
     if (yl <= y && y <= yv) {
@@ -439,18 +439,18 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     } else {
       T0 = 1.1L * Tl;
     }
-    if (EosPairNewton) {
+    if (PropertiesState.EosPairNewton) {
       const bool liquid = label < 0;
       const TEosPoint& start = liquid ? l : g;
       if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
     }
-  } else if (EosPairNewton) {
+  } else if (PropertiesState.EosPairNewton) {
     // One phase at any temperature: Newton from the (T, P) state at TCrit.
     TEosWorkState start;
     SolveStateTP(o, o.TCrit, P, start);
     if (!ErrorPending() && NewtonStatePY(o, kind, P, y, 1, o.VCrit / start.v, false, true, w)) return;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   TEosWorkState trial;
   auto residual = [&](Extended T) {
@@ -467,7 +467,7 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
   const TSearchEnd end = SecantSearch(T0, 1.01L * T0, residual, guard, true, kFineTolerance);
   if (ErrorPending()) return;  // 204 and the (T, P) solver's own errors stand
   if (end.n >= kIterationLimit || !end.Met()) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   w = trial;
@@ -491,7 +491,7 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
   const TSearchEnd end = SecantSearch(tau0, 1.01L * tau0, residual, guard, true);
   if (ErrorPending()) return;
   if (end.n >= kIterationLimit || !end.Met()) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   TakePoint(last, w);
@@ -512,7 +512,7 @@ void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v,
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
   TakePoint(last, w);
   w.x = QualityByVolume(o, w.T, w.v);
-  if (end.n > kIterationLimit || ErrorPending() || !end.Met()) CalcErrorCode = kMsgHsNoConvergence;
+  if (end.n > kIterationLimit || ErrorPending() || !end.Met()) CoreState.CalcErrorCode = kMsgHsNoConvergence;
 }
 
 void SolveStateEnergyV(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended v, TEosWorkState& w) {
@@ -524,9 +524,9 @@ void SolveStateSV(TGeneralEosSubstance& o, Extended s, Extended v, TEosWorkState
 }
 
 void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended s, TEosWorkState& w) {
-  if (EosPairNewton) {
+  if (PropertiesState.EosPairNewton) {
     if (NewtonStateEnergyS(o, energyKind, e, s, w)) return;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   TEosWorkState trial;
   auto residual = [&](Extended v) {
@@ -549,7 +549,7 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   // on the liquid side and far on the vapour side are tried in turn.
   const Extended starts[] = {o.VCrit / 2, o.VCrit / 2.6L, o.VCrit / 2.4L, 3 * o.VCrit, 30 * o.VCrit};
   for (const Extended va : starts) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, 1.05L * va, residual, guard, true, kFineTolerance);
     w = trial;
     if (end.n <= kIterationLimit && !ErrorPending() && end.Met()) return;
@@ -561,12 +561,12 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   const std::pair<Extended, Extended> liquidStarts[] = {{o.VCrit / 3.2L, o.VCrit / 3.15L},
                                                         {o.VCrit / 3.15L, o.VCrit / 3.1L}};
   for (const auto& [va, vb] : liquidStarts) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, vb, residual, guard, true, kFineTolerance);
     w = trial;
     if (end.n <= kIterationLimit && !ErrorPending() && end.Met()) return;
   }
-  CalcErrorCode = kMsgHsNoConvergence;
+  CoreState.CalcErrorCode = kMsgHsNoConvergence;
 }
 
 }  // namespace voq

@@ -32,13 +32,13 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
   const Extended tc = o.TCrit;
   const Extended lo = o.TMin > 0 && o.TMin < tc ? o.TMin : 0.3L * tc;
   const Extended preferred = 0.7L * tc;
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   // r at T, or false when the saturated states of T raised an error.
   auto sample = [&](Extended T, Extended& r) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     r = residual(T);
     const bool ok = !ErrorPending() && std::isfinite(r);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     return ok;
   };
   bool found = false;
@@ -84,7 +84,7 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     rPrev = r;
     havePrev = true;
   }
-  CalcErrorCode = savedError;
+  CoreState.CalcErrorCode = savedError;
   return found;
 }
 
@@ -159,7 +159,7 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
   while (true) {
     ++n;
     if (r2 == r1) {
-      CalcErrorCode = kMsgSaturationPhaseUnknown;
+      CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       break;
     }
     Extended step = r2 * (d2 - d1) / (r2 - r1);
@@ -266,11 +266,11 @@ bool StableDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, bool upwar
 
 void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState& w) {
   if (T <= 0) {
-    CalcErrorCode = kMsgNegativeTemperature;
+    CoreState.CalcErrorCode = kMsgNegativeTemperature;
     return;
   }
   if (P <= 0) {
-    CalcErrorCode = kMsgNegativePressure;
+    CoreState.CalcErrorCode = kMsgNegativePressure;
     return;
   }
   const Extended R = o.R();
@@ -282,7 +282,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   if (T < o.TCrit) {
     pSat = o.SatPressure(T, 1);
     if (std::fabs(P - pSat) < 1e-7L) {
-      CalcErrorCode = kMsgSaturationPhaseUnknown;
+      CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;
     }
     if (P > pSat) {
@@ -299,7 +299,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     firstTry = false;
     bool solved = false;
     for (const Extended z : {0.9L, 0.8L, 0.7L, 0.6L, 0.5L, 0.4L}) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       n = SolveDensityTP(o, T, P, z * R * T / P, delta, false, &rising);
       if (!ErrorPending() && n < kDensityIterations) {
         solved = true;
@@ -307,7 +307,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
       }
     }
     if (!solved) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
   }
@@ -324,7 +324,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
       delta = lighter;
       rising = false;
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
@@ -335,7 +335,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   if (!rising && !MechanicallyStable(o, tau, delta)) {
     const bool upwards = T < o.TCrit && P > pSat && delta < o.SatLiquidDensity(T) * o.VCrit;
     if (!StableDensityTP(o, T, P, upwards, delta)) {
-      if (!ErrorPending()) CalcErrorCode = kMsgPropertyNoConvergence;
+      if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
   }
@@ -386,15 +386,15 @@ void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState
 
 void SolveStateTX(TGeneralEosSubstance& o, Extended T, Extended x, TEosWorkState& w) {
   if (T <= 0) {
-    CalcErrorCode = kMsgDivisionByZero;
+    CoreState.CalcErrorCode = kMsgDivisionByZero;
     return;
   }
   if (T > o.TCrit) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;
   }
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
   const Extended tau = o.TCrit / T;
@@ -417,11 +417,11 @@ void SolveStateTX(TGeneralEosSubstance& o, Extended T, Extended x, TEosWorkState
 
 void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState& w) {
   if (P > o.PCrit) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;
   }
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
   const Extended T = o.SatTemperature(P, x);
@@ -444,7 +444,7 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
 
 void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended x, TEosWorkState& w) {
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
   const Extended tc = o.TCrit;
@@ -454,7 +454,7 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
   // r(T) = y - (y_l + x (y_v - y_l)) at the saturated states of T.
   auto residual = [&](Extended T) -> Extended {
     if (kind == kH && 1 / o.SatLiquidDensity(T) < 0) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return ErrorResultValue;
     }
     sat = SaturatedStates(o, T);
@@ -483,12 +483,12 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
   // solution, whatever the last trial left behind.
   const bool met = std::fabs(r) < tolerance;
   if (!(T < tc) || !met || (kind == kH && errorDuringSearch)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   if (mixture) {
     TwoPhaseAtTX(o, sat, T, x, w);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     return;
   }
   w.T = T;
@@ -503,7 +503,7 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
   } else {
     w.h = w.P * w.v + w.u;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace voq

@@ -30,7 +30,7 @@ namespace {
 
 using namespace plot_lines;
 
-Extended Cache(int32_t kind) { return EosStateCache[static_cast<size_t>(kind)]; }
+Extended Cache(int32_t kind) { return PropertiesState.EosStateCache[static_cast<size_t>(kind)]; }
 
 // Range checks off while the object plots; back on however the call ends.
 class TSkipRangeChecks {
@@ -63,7 +63,7 @@ struct TEosPlotLines {
       : eos(o), request(r), plotKind(code), diagram(PlotDiagram(code)), part(PlotPart(code)), Tlow(o.PlotTLow),
         Thigh(o.PlotTHigh), Tc(o.TCrit), Pc(o.PCrit), Plow(o.SatPressure(Tlow, 0)), lnPlow(std::log(Plow)),
         lnPc(std::log(Pc)), axes(DiagramAxes(diagram)), checkAbort(code != 16) {
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     TcUser = Converted(kT, Tc);
     PcUser = Converted(kP, Pc);
   }
@@ -78,11 +78,11 @@ struct TEosPlotLines {
   // One state in the document's units; false after Esc. The wanted kind is
   // the given one, or the first of T, h, s, v, P that is not an argument.
   bool Solve(int32_t wanted, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     if (checkAbort) {
       CheckUserAbort();
-      if (AbortRequested) return false;
-      CalcErrorCode = 0;
+      if (CoreState.AbortRequested) return false;
+      CoreState.CalcErrorCode = 0;
     }
     if (wanted == kind1 || wanted == kind2)
       for (int32_t k : {kT, kH, kS, kV, kP})
@@ -105,7 +105,7 @@ struct TEosPlotLines {
   // Counted: kept when the solve succeeded; warnings pass when allowed.
   bool KeptPoint(bool warningsPass, int32_t wanted, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
     if (!Solve(wanted, kind1, value1, kind2, value2)) return false;
-    if (warningsPass ? CalcErrorCode > 0 : CalcErrorCode != 0) return false;
+    if (warningsPass ? CoreState.CalcErrorCode > 0 : CoreState.CalcErrorCode != 0) return false;
     AppendPoint(request, Cache(axes.x), Cache(axes.y));
     return true;
   }
@@ -439,7 +439,7 @@ void TEosPlotLines::Isochore() {
   StartCountedCurve(request, 36);
   const Extended v = line;
   Solve(kS, kX, 1, kV, v);
-  if (CalcErrorCode == 0) {
+  if (CoreState.CalcErrorCode == 0) {
     const Extended Tv = Internal(kT, Cache(kT));
     for (int32_t i = 1; i <= 17; ++i) KeptPoint(false, kS, kT, T(Thigh + (i - 1) / 17.0L * (Tv - Thigh)), kV, v);
     KeptPoint(false, kS, kX, 1, kV, v);

@@ -62,12 +62,12 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   rho = RefineSatDensityOnce(o, T, start, X);
   // A refinement that raised an error is not kept: asked again, it raises
   // it again.
-  if (CalcErrorCode <= 0) o.SatDensityMemo.Keep(key, rho);
+  if (CoreState.CalcErrorCode <= 0) o.SatDensityMemo.Keep(key, rho);
   return rho;
 }
 
 Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended tc = o.TCrit;
   auto f = [&](Extended T) { return T <= tc ? P - o.SatPressure(T, X) : 9.99e9L; };
   Extended T1 = 0.7L * tc;
@@ -90,12 +90,12 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
     f2 = f3;
     if (std::fabs(f3) < 1e-6L || std::fabs(T1 - T2) < 0.001L) break;
     if (n > 100) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     // Equal residuals leave the secant without a slope: stop where it is.
     if (f2 == f1) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
   }

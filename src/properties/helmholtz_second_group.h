@@ -137,11 +137,11 @@ class TSecondGroupEos final : public Variant {
     if (kept.valid && kept.P == P && kept.X == X && kept.tCrit == this->TCrit && kept.pCrit == this->PCrit &&
         kept.vCrit == this->VCrit && kept.gasConstant == this->GasConstant &&
         kept.molarMass == this->MolarMassValue) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       return kept.value;
     }
     const Extended T = Variant::SatTemperature(P, X);
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       kept = {true, P, X, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, T};
     } else {
       kept.valid = false;

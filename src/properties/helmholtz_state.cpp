@@ -8,6 +8,7 @@
 #include "core/message_ids.h"
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 
@@ -15,14 +16,11 @@ namespace voq {
 
 namespace {
 
-std::array<TKeptEosState, kKeptFluidStates>& keptStates = PropertiesState.EosKeptStates;
-size_t& nextKept = PropertiesState.EosNextKept;
-
 // How many entries from the first may be in use. States are filed in turn
 // from entry 0 after a clear, so until the filing has come round to a used
 // entry only those before the next one are. In a loop of equations, whose
 // call sites each start from none, that is mostly one or two.
-size_t KeptInUse() { return keptStates[nextKept].used ? keptStates.size() : nextKept; }
+size_t KeptInUse() { return PropertiesState.EosKeptStates[PropertiesState.EosNextKept].used ? PropertiesState.EosKeptStates.size() : PropertiesState.EosNextKept; }
 
 const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1,
                               Extended value2) {
@@ -30,10 +28,10 @@ const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32
   // little else.
   const size_t inUse = KeptInUse();
   for (size_t i = 0; i < inUse; ++i) {
-    const TKeptEosState& k = keptStates[i];
+    const TKeptEosState& k = PropertiesState.EosKeptStates[i];
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.row == row && k.option == option &&
-        k.kind1 == kind1 && k.kind2 == kind2 && k.conversion == UnitConversionEnabled &&
-        SamePropertyUnits(k.settings, DocumentSettings)) {
+        k.kind1 == kind1 && k.kind2 == kind2 && k.conversion == PropertiesState.UnitConversionEnabled &&
+        SamePropertyUnits(k.settings, ModelState.DocumentSettings)) {
       return &k;
     }
   }
@@ -42,9 +40,9 @@ const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32
 
 void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1, Extended value2,
           bool checked) {
-  TKeptEosState& k = keptStates[nextKept];
-  nextKept = (nextKept + 1) % kKeptFluidStates;
-  ++EosKeptStatesVersion;
+  TKeptEosState& k = PropertiesState.EosKeptStates[PropertiesState.EosNextKept];
+  PropertiesState.EosNextKept = (PropertiesState.EosNextKept + 1) % kKeptFluidStates;
+  ++PropertiesState.EosKeptStatesVersion;
   k.used = true;
   k.row = row;
   k.option = option;
@@ -52,19 +50,19 @@ void Keep(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended v
   k.kind2 = kind2;
   k.value1 = value1;
   k.value2 = value2;
-  k.settings = DocumentSettings;
-  k.conversion = UnitConversionEnabled;
-  k.errorCode = CalcErrorCode > 0 ? 0 : CalcErrorCode;
+  k.settings = ModelState.DocumentSettings;
+  k.conversion = PropertiesState.UnitConversionEnabled;
+  k.errorCode = CoreState.CalcErrorCode > 0 ? 0 : CoreState.CalcErrorCode;
   k.checked = checked;
-  k.state = EosStateCache;
+  k.state = PropertiesState.EosStateCache;
 }
 
 constexpr int32_t kEosArgumentHelp = 129;
 constexpr Extended kFailedEntry = 999;
 
 const TFluidCatalogRecord* RowOf(const TGeneralEosSubstance& o) {
-  if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
-  return &SubstanceCatalog[static_cast<size_t>(o.CatalogRow)];
+  if (o.CatalogRow < 0 || o.CatalogRow >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) return nullptr;
+  return &PropertiesState.SubstanceCatalog[static_cast<size_t>(o.CatalogRow)];
 }
 
 Extended ReferenceOptionOf(const TGeneralEosSubstance& o) {
@@ -72,13 +70,13 @@ Extended ReferenceOptionOf(const TGeneralEosSubstance& o) {
   return row != nullptr ? static_cast<Extended>(row->ReferenceState) : 0;
 }
 
-bool IsMolar() { return DocumentSettings.MolarBasis != 0; }
+bool IsMolar() { return ModelState.DocumentSettings.MolarBasis != 0; }
 bool IsPerMassKind(int32_t kind) { return kind >= kKindH && kind <= kKindV; }
 
 std::string FormatForMessage(Extended value) { return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, value); }
 
 void EosDispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended v1, Extended v2, TEosWorkState& w) {
-  ++EosSolveCount;
+  ++PropertiesState.EosSolveCount;
   // kind1 < kind2: T, P, h, u, s, v, x.
   if (kind1 == kKindT) {
     switch (kind2) {
@@ -100,7 +98,7 @@ void EosDispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended
     return;
   }
   if (kind1 == kKindH && kind2 == kKindU) {
-    CalcErrorCode = kMsgEnthalpyIndependent;  // they fix no state of a pure fluid
+    CoreState.CalcErrorCode = kMsgEnthalpyIndependent;  // they fix no state of a pure fluid
     return;
   }
   if (kind2 == kKindV) {
@@ -126,22 +124,22 @@ bool AnyNotFinite(const TEosWorkState& w) {
 void ClearKeptEosStates() {
   // Every call site of a loop of equations clears, mostly after one state.
   const size_t inUse = KeptInUse();
-  for (size_t k = 0; k < inUse; ++k) keptStates[k].used = false;
-  nextKept = 0;
-  ++EosKeptStatesVersion;
+  for (size_t k = 0; k < inUse; ++k) PropertiesState.EosKeptStates[k].used = false;
+  PropertiesState.EosNextKept = 0;
+  ++PropertiesState.EosKeptStatesVersion;
 }
 
 void ClearEosStateCache() {
-  for (size_t k = 1; k <= 10; ++k) EosStateCache[k] = 0;
+  for (size_t k = 1; k <= 10; ++k) PropertiesState.EosStateCache[k] = 0;
   ClearKeptEosStates();
 }
 
 void ResetHelmholtzState() {
-  EosStateCache.fill(0);
-  EosSolveCount = 0;
-  EosStateReuseCount = 0;
-  EosStateReuse = false;
-  EosCallRepeatsAsIs = false;
+  PropertiesState.EosStateCache.fill(0);
+  PropertiesState.EosSolveCount = 0;
+  PropertiesState.EosStateReuseCount = 0;
+  PropertiesState.EosStateReuse = false;
+  PropertiesState.EosCallRepeatsAsIs = false;
   ClearKeptEosStates();
 }
 
@@ -167,24 +165,24 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
   switch (kind) {
     case kKindT:
       if (value < o.TMin || value > o.TMax) {
-        if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
+        if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
         SetMessageArg(1, FormatForMessage(o.TMin) + " < T [K] < " + FormatForMessage(o.TMax));
         SetMessageArg(2, FormatForMessage(value) + " K");
         SetMessageArg(3, "");
-        CalcErrorCode = kMsgTemperatureRange;
+        CoreState.CalcErrorCode = kMsgTemperatureRange;
       }
       break;
     case kKindP:
       if (value < 1e-6L || value > o.PMax) {
-        if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
+        if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
         SetMessageArg(1, "0 < P [kPa] < " + FormatForMessage(o.PMax));
-        CalcErrorCode = kMsgPressureRange;
+        CoreState.CalcErrorCode = kMsgPressureRange;
       }
       break;
     case kKindX:
       if (value < 0 || value > 1) {
-        if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
-        CalcErrorCode = kMsgQualityRange;
+        if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
+        CoreState.CalcErrorCode = kMsgQualityRange;
       }
       break;
     default: break;
@@ -193,21 +191,21 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
 
 void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, int32_t kind1, int32_t kind2,
                    Extended value1, Extended value2) {
-  EosCallRepeatsAsIs = false;
-  const int32_t savedError = CalcErrorCode;
-  CalcErrorCode = 0;
+  PropertiesState.EosCallRepeatsAsIs = false;
+  const int32_t savedError = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
   if (argCount != 2) {
-    CalcErrorCode = kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables;
-    MessageHelpContext = kEosArgumentHelp;
+    CoreState.CalcErrorCode = kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables;
+    CoreState.MessageHelpContext = kEosArgumentHelp;
     return;
   }
   if (kind1 == kind2) {
-    CalcErrorCode = kMsgIdenticalIndependentVariables;
+    CoreState.CalcErrorCode = kMsgIdenticalIndependentVariables;
     return;
   }
   if (wanted == kind1 || wanted == kind2) {
-    CalcErrorCode = kMsgIndependentIsDependent;
-    MessageHelpContext = kEosArgumentHelp;
+    CoreState.CalcErrorCode = kMsgIndependentIsDependent;
+    CoreState.MessageHelpContext = kEosArgumentHelp;
     return;
   }
   // The compiler's trial call: the kinds are checked, nothing is solved.
@@ -219,34 +217,34 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   // The moist-air indicators (and anything else outside T..x) name no
   // state of a pure fluid.
   if (kind1 < kKindT || kind2 > kKindX) {
-    CalcErrorCode = kMsgCorrelationUnavailable;
+    CoreState.CalcErrorCode = kMsgCorrelationUnavailable;
     return;
   }
   const auto k1 = static_cast<size_t>(kind1);
   const auto k2 = static_cast<size_t>(kind2);
-  if (!(kind1 == kKindT && kind2 == kKindP) && EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
-      NearlyEqual(value1, EosStateCache[k1]) && NearlyEqual(value2, EosStateCache[k2]) &&
-      EosStateCache[11] == ReferenceOptionOf(o)) {
-    CalcErrorCode = savedError;
+  if (!(kind1 == kKindT && kind2 == kKindP) && PropertiesState.EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
+      NearlyEqual(value1, PropertiesState.EosStateCache[k1]) && NearlyEqual(value2, PropertiesState.EosStateCache[k2]) &&
+      PropertiesState.EosStateCache[11] == ReferenceOptionOf(o)) {
+    CoreState.CalcErrorCode = savedError;
     // Kept under the values given: the state this call was served.
-    if (EosStateReuse && o.SkipRangeCheck != 1 &&
-        FindKept(o.CatalogRow, EosStateCache[11], kind1, kind2, value1, value2) == nullptr) {
-      Keep(o.CatalogRow, EosStateCache[11], kind1, kind2, value1, value2, false);
+    if (PropertiesState.EosStateReuse && o.SkipRangeCheck != 1 &&
+        FindKept(o.CatalogRow, PropertiesState.EosStateCache[11], kind1, kind2, value1, value2) == nullptr) {
+      Keep(o.CatalogRow, PropertiesState.EosStateCache[11], kind1, kind2, value1, value2, false);
     }
-    EosCallRepeatsAsIs = EosStateReuse && o.SkipRangeCheck != 1;
+    PropertiesState.EosCallRepeatsAsIs = PropertiesState.EosStateReuse && o.SkipRangeCheck != 1;
     return;
   }
 
   // A state kept under these exact arguments and units: one whose checks
   // passed is the answer at once, as the checks below would pass again.
-  const bool reuse = EosStateReuse && o.SkipRangeCheck != 1;
+  const bool reuse = PropertiesState.EosStateReuse && o.SkipRangeCheck != 1;
   const TKeptEosState* kept =
       reuse ? FindKept(o.CatalogRow, ReferenceOptionOf(o), kind1, kind2, value1, value2) : nullptr;
   if (kept != nullptr && kept->checked) {
-    EosStateCache = kept->state;
-    CalcErrorCode = kept->errorCode;
-    ++EosStateReuseCount;
-    EosCallRepeatsAsIs = true;
+    PropertiesState.EosStateCache = kept->state;
+    CoreState.CalcErrorCode = kept->errorCode;
+    ++PropertiesState.EosStateReuseCount;
+    PropertiesState.EosCallRepeatsAsIs = true;
     return;
   }
 
@@ -263,23 +261,23 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
 
   if (o.SkipRangeCheck != 1) {
     CheckEosRange(o, kind1, value1);
-    if (CalcErrorCode <= 0) CheckEosRange(o, kind2, value2);
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode <= 0) CheckEosRange(o, kind2, value2);
+    if (CoreState.CalcErrorCode > 0) return;
   }
 
   if (kept != nullptr) {
-    EosStateCache = kept->state;
-    CalcErrorCode = kept->errorCode;
-    ++EosStateReuseCount;
+    PropertiesState.EosStateCache = kept->state;
+    CoreState.CalcErrorCode = kept->errorCode;
+    ++PropertiesState.EosStateReuseCount;
     return;
   }
 
   TEosWorkState w;
   EosDispatch(o, kind1, kind2, value1, value2, w);
   // A NaN or an infinity from an ancillary outside its range is never a result.
-  if (CalcErrorCode <= 0 && AnyNotFinite(w)) CalcErrorCode = kMsgPropertyNoConvergence;
-  if (CalcErrorCode > 0) {
-    EosStateCache.fill(kFailedEntry);
+  if (CoreState.CalcErrorCode <= 0 && AnyNotFinite(w)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  if (CoreState.CalcErrorCode > 0) {
+    PropertiesState.EosStateCache.fill(kFailedEntry);
     return;
   }
 
@@ -299,18 +297,18 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     s *= M;
     v *= M;
   }
-  EosStateCache[1] = w.T;
-  EosStateCache[2] = w.P;
-  EosStateCache[3] = h;
-  EosStateCache[4] = u;
-  EosStateCache[5] = s;
-  EosStateCache[6] = v;
-  EosStateCache[7] = w.x;
-  EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
-  EosStateCache[11] = ReferenceOptionOf(o);
+  PropertiesState.EosStateCache[1] = w.T;
+  PropertiesState.EosStateCache[2] = w.P;
+  PropertiesState.EosStateCache[3] = h;
+  PropertiesState.EosStateCache[4] = u;
+  PropertiesState.EosStateCache[5] = s;
+  PropertiesState.EosStateCache[6] = v;
+  PropertiesState.EosStateCache[7] = w.x;
+  PropertiesState.EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
+  PropertiesState.EosStateCache[11] = ReferenceOptionOf(o);
   if (reuse) {
-    Keep(o.CatalogRow, EosStateCache[11], kind1, kind2, givenValue1, givenValue2, true);
-    EosCallRepeatsAsIs = true;
+    Keep(o.CatalogRow, PropertiesState.EosStateCache[11], kind1, kind2, givenValue1, givenValue2, true);
+    PropertiesState.EosCallRepeatsAsIs = true;
   }
 }
 

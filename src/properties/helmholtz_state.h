@@ -15,50 +15,17 @@
 
 namespace voq {
 
-// The last state solved by any high-accuracy fluid, entries 1..11 (0
-// unused): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v (document units, reference offsets
-// removed), 7 x (0..1 two-phase, 100 vapour or supercritical, -100
-// compressed liquid), 10 the catalogue row, 11 its reference option. A
-// failed solve sets all eleven entries to 999. This and the names below are
-// members of the property library's state (properties/properties_state.h),
-// named here by constant references that the compiler turns into the
-// members themselves: every property call reads them.
-inline std::array<Extended, 12>& EosStateCache = PropertiesState.EosStateCache;
-// Pair solves run since the engine reset: a cache hit does not count.
-inline int64_t& EosSolveCount = PropertiesState.EosSolveCount;
-
-// While set (by the evaluator around a property call of an equation), a
-// solved state is also filed among the last few kept states, keyed by the
-// fluid's catalogue row and reference option, the two kinds and argument
-// values exactly as given, and the document's units; a later call with the
-// same key takes the state from there instead of solving again, (T, P)
-// included. The kept state is the solve's own result, so a reuse returns
-// the numbers the solve would. The kinds and ranges are still checked on
-// every call, and a failed solve is never kept.
-inline bool& EosStateReuse = PropertiesState.EosStateReuse;
 // Reuse states for the lifetime of one property call.
 class TEosStateReuseScope {
  public:
-  TEosStateReuseScope() : saved_(EosStateReuse) { EosStateReuse = true; }
-  ~TEosStateReuseScope() { EosStateReuse = saved_; }
+  TEosStateReuseScope() : saved_(PropertiesState.EosStateReuse) { PropertiesState.EosStateReuse = true; }
+  ~TEosStateReuseScope() { PropertiesState.EosStateReuse = saved_; }
   TEosStateReuseScope(const TEosStateReuseScope&) = delete;
   TEosStateReuseScope& operator=(const TEosStateReuseScope&) = delete;
 
  private:
   bool saved_;
 };
-// Reuses since the engine reset.
-inline int64_t& EosStateReuseCount = PropertiesState.EosStateReuseCount;
-// Counts the changes to the kept states (a state filed, all forgotten): the
-// same count means the same kept states.
-inline uint64_t& EosKeptStatesVersion = PropertiesState.EosKeptStatesVersion;
-// After a call: true when the same call again, with EosStateCache, the kept
-// states and the document's units as this one left them, would take the
-// same path to the same state without solving or checking anything (its
-// state was solved and kept, taken from a kept state whose checks passed,
-// or served by the last state). The evaluator then answers a repeated call
-// of a call site itself.
-inline bool& EosCallRepeatsAsIs = PropertiesState.EosCallRepeatsAsIs;
 
 // The first ten entries 0: forget the last state (compiled equations
 // cleared, unit system changed); the kept states go too.
@@ -127,9 +94,6 @@ void SolveStateTY(TGeneralEosSubstance& object, int32_t kind, Extended T, Extend
 // directly; and when the steps do not settle, a temperature search over
 // (T, P) states. Errors 210 and those of SolveStateTP (204).
 void SolveStatePY(TGeneralEosSubstance& object, int32_t kind, Extended P, Extended y, TEosWorkState& w);
-// Clear: SolveStatePY searches the temperature only and SolveStateEnergyS
-// the volume only (the comparison of the two ways in the tests).
-inline bool& EosPairNewton = PropertiesState.EosPairNewton;
 // P with v: a tau search at the fixed density. Error 210.
 void SolveStatePV(TGeneralEosSubstance& object, Extended P, Extended v, TEosWorkState& w);
 // h or u (energyKind 3 or 4) with v, s with v: a tau search at the fixed

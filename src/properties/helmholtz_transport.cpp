@@ -11,6 +11,7 @@
 #include "core/message_ids.h"
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
@@ -35,17 +36,17 @@ bool EosTransportTwoPhase(Extended x) { return x > 0.001L && x < 0.999L; }
 void EosTransportTwoPhaseError(const std::string& name, Extended x) {
   SetMessageArg(1, name);
   SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
-  CalcErrorCode = kMsgTwoPhaseUndetermined;
+  CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
 }
 
 // Error 137 with the correlation's range lo..hi and the temperature T.
 void RangeError(const TGeneralEosSubstance& o, Extended T, Extended lo, Extended hi) {
   const TDisplayFormat f{kStyleAutomatic, 3};
-  if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
+  if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
   SetMessageArg(1, FormatValue(f, lo) + " < T [K] < " + FormatValue(f, hi));
   SetMessageArg(2, FormatValue(f, T) + " K");
   SetMessageArg(3, "");
-  CalcErrorCode = kMsgTemperatureRange;
+  CoreState.CalcErrorCode = kMsgTemperatureRange;
 }
 
 // Error 137 with the correlation's range; false when T is outside it.
@@ -148,11 +149,11 @@ Extended LiquidValueWeight(Extended T, Extended tMin, Extended tEnd, Extended tC
 template <class Liquid, class Dense>
 Extended HandOver(Extended w, Liquid&& liquid, Dense&& dense) {
   if (w >= 1) return liquid();
-  const int32_t help = MessageHelpContext;
+  const int32_t help = CoreState.MessageHelpContext;
   const Extended gas = dense();
-  if (CalcErrorCode != 0) {
-    CalcErrorCode = 0;
-    MessageHelpContext = help;
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = help;
     return liquid();
   }
   if (w <= 0) return gas;
@@ -166,19 +167,19 @@ bool TransportState(TGeneralEosSubstance& o, const std::string& property, TPrope
   if (o.SuppressWarnings != 0) return false;
   const int32_t wanted = (o.ArgKind[1] == kKindU || o.ArgKind[2] == kKindU) ? 3 : kKindU;
   SolveEosState(o, o.ArgCount, wanted, o.ArgKind[1], o.ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return false;
-  const Extended x = EosStateCache[7];
+  if (CoreState.CalcErrorCode > 0) return false;
+  const Extended x = PropertiesState.EosStateCache[7];
   if (EosTransportTwoPhase(x)) {
     EosTransportTwoPhaseError(property, x);
     return false;
   }
-  point.T = EosStateCache[1];
+  point.T = PropertiesState.EosStateCache[1];
   PropertyToInternalUnits(kKindT, point.T);
-  Extended v = EosStateCache[6];
+  Extended v = PropertiesState.EosStateCache[6];
   PropertyToInternalUnits(kKindV, v);
-  if (DocumentSettings.MolarBasis != 0) v /= o.MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0) v /= o.MolarMassValue;
   point.rho = 1 / v;
-  point.P = EosStateCache[2];
+  point.P = PropertiesState.EosStateCache[2];
   PropertyToInternalUnits(kKindP, point.P);
   point.x = x;
   return true;
@@ -190,7 +191,7 @@ bool FamilySlotState(TGeneralEosSubstance& o, const char* property, TPropertyArg
                      TTransportStatePoint& point) {
   if (o.SuppressWarnings != 0) return false;
   if (!TransportState(o, property, a, point)) {
-    if (CalcErrorCode == kMsgTwoPhaseUndetermined) MessageHelpContext = kTransportHelp;
+    if (CoreState.CalcErrorCode == kMsgTwoPhaseUndetermined) CoreState.MessageHelpContext = kTransportHelp;
     return false;
   }
   return true;
@@ -261,8 +262,8 @@ Extended DenseGasViscosity(const TGeneralEosSubstance& o, Extended dilute, Exten
     mu += StielThodosDenseDPrime(rhor) / xi;
   } else if (rhor > 2.6L) {
     SetMessageArg(1, "reduced density < 2.6");
-    if (o.HelpContext >= 1) MessageHelpContext = o.HelpContext;
-    CalcErrorCode = kMsgPressureRange;
+    if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
+    CoreState.CalcErrorCode = kMsgPressureRange;
   }
   return mu / 1e7L;
 }
@@ -277,7 +278,7 @@ Extended DenseGasConductivity(TGeneralEosSubstance& o, Extended dilute, Extended
   if (rhor <= 0.5L) return dilute + 5.8576e-5L * (std::exp(0.535L * rhor) - 1) / J;
   if (rhor <= 2.0L) return dilute + 5.48104e-5L * (std::exp(0.67L * rhor) - 1.069L) / J;
   if (rhor <= 2.8L) return dilute + 1.2451584e-5L * (std::exp(1.155L * rhor) + 2.016L) / J;
-  CalcErrorCode = kMsgConductivityPressureRange;
+  CoreState.CalcErrorCode = kMsgConductivityPressureRange;
   return -1;
 }
 
@@ -311,7 +312,7 @@ Extended TGeneralEosFamilyA::ConductivityCorrelationA(Extended T, Extended v, Ex
         [&] { return DenseGasConductivity(*this, DiluteConductivityA(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityA(T), v);
-    if (k == -1 && CalcErrorCode == kMsgConductivityPressureRange) return -1;
+    if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   }
   PropertyFromInternalUnits(10, k);
   return k;
@@ -407,7 +408,7 @@ Extended TGeneralEosFamilyB::ConductivityCorrelationB(Extended T, Extended v, Ex
         [&] { return DenseGasConductivity(*this, DiluteConductivityB(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityB(T), v);
-    if (k == -1 && CalcErrorCode == kMsgConductivityPressureRange) return -1;
+    if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   }
   PropertyFromInternalUnits(10, k);
   return k;

@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "properties/properties_state.h"
 #include "properties/property_units.h"
@@ -19,16 +20,11 @@ namespace {
 constexpr int32_t kArgumentHelp = 129;
 constexpr Extended kUniversalR = 8.31434L;
 
-// The bracket of the secant iterations, shared by every ideal-gas
-// iteration and reset by the first pass of each: a member of the property
-// library's state.
-TIdealGasSecantBracket& bracket = PropertiesState.IdealGasBracket;
-
 // Conversions off around the inner calls, the previous state restored.
 class ConversionsOff {
  public:
-  ConversionsOff() : saved_(UnitConversionEnabled) { UnitConversionEnabled = false; }
-  ~ConversionsOff() { UnitConversionEnabled = saved_; }
+  ConversionsOff() : saved_(PropertiesState.UnitConversionEnabled) { PropertiesState.UnitConversionEnabled = false; }
+  ~ConversionsOff() { PropertiesState.UnitConversionEnabled = saved_; }
   ConversionsOff(const ConversionsOff&) = delete;
   ConversionsOff& operator=(const ConversionsOff&) = delete;
 
@@ -36,9 +32,9 @@ class ConversionsOff {
   bool saved_;
 };
 
-bool ErrorPending() { return CalcErrorCode > 0; }
-bool IdealGasEnglish() { return DocumentSettings.UnitSystem != 0; }
-bool SiJoules() { return DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit == 0; }
+bool ErrorPending() { return CoreState.CalcErrorCode > 0; }
+bool IdealGasEnglish() { return ModelState.DocumentSettings.UnitSystem != 0; }
+bool SiJoules() { return ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit == 0; }
 
 // Secant iteration on residual(T) from T0: at most 26 passes, the last
 // estimate is the result whether or not the tolerance was met.
@@ -57,7 +53,7 @@ Extended SecantIterate(Extended t0, bool hTolerance, Residual residual, bool cla
     if (ErrorPending()) return x;
     const Extended previous = xOld;
     Extended next = evaluated;
-    SecantStep(pass, next, f, bracket.bisecting, bracket.fNeg, bracket.xNeg, bracket.fPos, bracket.xPos,
+    SecantStep(pass, next, f, PropertiesState.IdealGasBracket.bisecting, PropertiesState.IdealGasBracket.fNeg, PropertiesState.IdealGasBracket.xNeg, PropertiesState.IdealGasBracket.fPos, PropertiesState.IdealGasBracket.xPos,
                fOld, xOld);
     if (clampPS) {
       if (next < 10) next = 100;
@@ -83,8 +79,8 @@ Extended SecantIterate(Extended t0, bool hTolerance, Residual residual, bool cla
 std::string TIdealGasSubstance::GasName() const { return Data ? Data->Name : std::string(); }
 
 void TIdealGasSubstance::AddRangeWarning(const std::string& range) const {
-  MessageText = GasName() + GetMessageText(kMsgCorrelationRange) + range;
-  AddWarning(MessageText);
+  CoreState.MessageText = GasName() + GetMessageText(kMsgCorrelationRange) + range;
+  AddWarning(CoreState.MessageText);
 }
 
 // ---- Iterations (internal units) ------------------------------------------
@@ -93,7 +89,7 @@ Extended TIdealGasSubstance::TemperatureFromH(Extended h) {
   const Extended t0 = (h - RefH) / GuessCp + RefT;
   return SecantIterate(t0, true, [&](Extended T) {
     if (T < 0) {
-      CalcErrorCode = kMsgNegativeTemperature;
+      CoreState.CalcErrorCode = kMsgNegativeTemperature;
       return Extended(0);
     }
     return h - EnthalpyT(T);
@@ -104,7 +100,7 @@ Extended TIdealGasSubstance::TemperatureFromU(Extended u) {
   const Extended t0 = (u - (RefH - R * RefT)) / (GuessCp - R) + RefT;
   return SecantIterate(t0, false, [&](Extended T) {
     if (T < 0) {
-      CalcErrorCode = kMsgNegativeTemperature;
+      CoreState.CalcErrorCode = kMsgNegativeTemperature;
       return Extended(0);
     }
     return u - (EnthalpyT(T) - R * T);
@@ -113,7 +109,7 @@ Extended TIdealGasSubstance::TemperatureFromU(Extended u) {
 
 Extended TIdealGasSubstance::TemperatureFromPS(Extended P, Extended s) {
   if (P < 0) {
-    CalcErrorCode = kMsgLogOfNonPositive;
+    CoreState.CalcErrorCode = kMsgLogOfNonPositive;
     return RefT;
   }
   const Extended t0 = RefT * std::exp((s - RefS + R * SafeLn(P / RefP)) / GuessCp);
@@ -145,11 +141,11 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (ArgCount == 1) {
     Extended value = a.Value[1];
     switch (ArgKind[1]) {
-      case kKindT: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kKindP: CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
-      case kKindS: CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
-      case kKindV: CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
-      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
+      case kKindT: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindP: CoreState.CalcErrorCode = kMsgIdealGasTemperatureFromPressure; break;
+      case kKindS: CoreState.CalcErrorCode = kMsgIdealGasTemperatureFromEntropy; break;
+      case kKindV: CoreState.CalcErrorCode = kMsgIdealGasTemperatureFromVolume; break;
+      case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
       case kKindH:
       case kKindU:
         PropertyToInternalUnits(ArgKind[1], value);
@@ -158,7 +154,7 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
           result = ArgKind[1] == kKindH ? TemperatureFromH(value) : TemperatureFromU(value);
         }
         break;
-      default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      default: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   } else if (ArgCount == 2) {
     TSlots slots;
@@ -172,11 +168,11 @@ Extended TIdealGasSubstance::Temperature(TPropertyArgumentRecord& a) {
         case kKindV: slots.hasV = true; slots.v = value; break;
         case kKindH:
         case kKindU: SetCalcErrorWithHelp(kMsgIdealGasTooManyVariables, kArgumentHelp); break;
-        case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
+        case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
         default: SetCalcErrorWithHelp(kMsgPropertyIndependentVariable, kArgumentHelp); break;
       }
     }
-    if (!ErrorPending() && slots.Count() != 2) CalcErrorCode = kMsgPropertyUnderdetermined;
+    if (!ErrorPending() && slots.Count() != 2) CoreState.CalcErrorCode = kMsgPropertyUnderdetermined;
     if (!SuppressWarnings && !ErrorPending()) {
       ConversionsOff off;
       if (slots.hasP && slots.hasV) {
@@ -211,7 +207,7 @@ TIdealGasSubstance::TSlots TIdealGasSubstance::StateSlots(TPropertyArgumentRecor
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
     if (kind == own) {
-      CalcErrorCode = kMsgPropertyIndependentVariable;
+      CoreState.CalcErrorCode = kMsgPropertyIndependentVariable;
       break;
     }
     switch (kind) {
@@ -226,11 +222,11 @@ TIdealGasSubstance::TSlots TIdealGasSubstance::StateSlots(TPropertyArgumentRecor
       }
       case kKindS: slots.hasS = true; slots.s = value; break;
       case kKindV: slots.hasV = true; slots.v = value; break;
-      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
-      default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
+      default: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
-  if (!ErrorPending() && slots.Count() != 2) CalcErrorCode = kMsgPropertyUnderdetermined;
+  if (!ErrorPending() && slots.Count() != 2) CoreState.CalcErrorCode = kMsgPropertyUnderdetermined;
   return slots;
 }
 
@@ -297,7 +293,7 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     PropertyToInternalUnits(kind, value);
     if (kind == kKindT) {
       if (value < 0) {
-        CalcErrorCode = kMsgNegativeTemperature;
+        CoreState.CalcErrorCode = kMsgNegativeTemperature;
         return false;
       }
       T = value;
@@ -310,16 +306,16 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
       return true;
     }
     switch (kind) {
-      case kKindP: CalcErrorCode = fromP; break;
-      case kKindS: CalcErrorCode = fromS; break;
-      case kKindV: CalcErrorCode = fromV; break;
-      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
-      default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindP: CoreState.CalcErrorCode = fromP; break;
+      case kKindS: CoreState.CalcErrorCode = fromS; break;
+      case kKindV: CoreState.CalcErrorCode = fromV; break;
+      case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
+      default: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
     return false;
   }
   if (ArgCount != 2) {
-    CalcErrorCode = kMsgIdealGasTooManyVariables;
+    CoreState.CalcErrorCode = kMsgIdealGasTooManyVariables;
     return false;
   }
   TSlots slots;
@@ -328,18 +324,18 @@ bool TIdealGasSubstance::CaloricTemperature(TPropertyArgumentRecord& a, int32_t 
     const int32_t kind = ArgKind[static_cast<size_t>(i)];
     PropertyToInternalUnits(kind, value);
     if (kind == kKindT || kind == other) {
-      CalcErrorCode = kMsgIdealGasTooManyVariables;
+      CoreState.CalcErrorCode = kMsgIdealGasTooManyVariables;
       break;
     }
     switch (kind) {
       case kKindP: slots.hasP = true; slots.P = value; break;
       case kKindS: slots.hasS = true; slots.s = value; break;
       case kKindV: slots.hasV = true; slots.v = value; break;
-      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
-      default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
+      default: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
-  if (!ErrorPending() && slots.Count() != 2) CalcErrorCode = kMsgPropertyUnderdetermined;
+  if (!ErrorPending() && slots.Count() != 2) CoreState.CalcErrorCode = kMsgPropertyUnderdetermined;
   if (SuppressWarnings || ErrorPending()) return false;
   ConversionsOff off;
   if (slots.hasP && slots.hasV) T = slots.P * slots.v / R;
@@ -382,11 +378,11 @@ Extended TIdealGasSubstance::IntEnergy(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::Entropy(TPropertyArgumentRecord& a) {
   if (ArgCount < 2) {
-    CalcErrorCode = kMsgPropertyUnderdetermined;
+    CoreState.CalcErrorCode = kMsgPropertyUnderdetermined;
     return ErrorResultValue;
   }
   if (ArgCount > 2) {
-    CalcErrorCode = kMsgIdealGasTooManyVariables;
+    CoreState.CalcErrorCode = kMsgIdealGasTooManyVariables;
     return ErrorResultValue;
   }
   TSlots slots;
@@ -405,12 +401,12 @@ Extended TIdealGasSubstance::Entropy(TPropertyArgumentRecord& a) {
         slots.T = TemperatureOfEnergy(kind, value);
         break;
       }
-      case kKindS: CalcErrorCode = kMsgPropertyIndependentVariable; break;
-      case kKindX: CalcErrorCode = kMsgIdealGasQuality; break;
-      default: CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindS: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
+      case kKindX: CoreState.CalcErrorCode = kMsgIdealGasQuality; break;
+      default: CoreState.CalcErrorCode = kMsgPropertyIndependentVariable; break;
     }
   }
-  if (!ErrorPending() && slots.Count() != 2) CalcErrorCode = kMsgPropertyUnderdetermined;
+  if (!ErrorPending() && slots.Count() != 2) CoreState.CalcErrorCode = kMsgPropertyUnderdetermined;
   if (SuppressWarnings || ErrorPending()) return RefS;
   Extended s;
   {
@@ -430,7 +426,7 @@ Extended TIdealGasSubstance::Entropy(TPropertyArgumentRecord& a) {
 }
 
 Extended TIdealGasSubstance::Quality(TPropertyArgumentRecord&) {
-  CalcErrorCode = kMsgIdealGasQuality;
+  CoreState.CalcErrorCode = kMsgIdealGasQuality;
   return 1.0L;
 }
 
@@ -439,13 +435,13 @@ Extended TIdealGasSubstance::Quality(TPropertyArgumentRecord&) {
 Extended TIdealGasSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SpecHeat");
-    MessageHelpContext = 139;
+    CoreState.MessageHelpContext = 139;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
   PropertyToInternalUnits(kKindT, T);
   if (T < 0) {
-    CalcErrorCode = kMsgNegativeTemperature;
+    CoreState.CalcErrorCode = kMsgNegativeTemperature;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return 1;
@@ -455,15 +451,15 @@ Extended TIdealGasSubstance::SpecHeat(TPropertyArgumentRecord& a) {
     cp = (EnthalpyT(T + 0.1L) - EnthalpyT(T - 0.1L)) / 0.2L;
   }
   PropertyFromInternalUnits(8, cp);
-  if (UnitConversionEnabled && SiJoules()) cp *= 1000;
+  if (PropertiesState.UnitConversionEnabled && SiJoules()) cp *= 1000;
   return cp;
 }
 
 namespace {
 // The gas constant in the document's specific-heat unit.
 Extended DocumentGasConstant(Extended molarMass) {
-  Extended r = DocumentSettings.MolarBasis != 0 ? kUniversalR : kUniversalR / molarMass;
-  if (UnitConversionEnabled) {
+  Extended r = ModelState.DocumentSettings.MolarBasis != 0 ? kUniversalR : kUniversalR / molarMass;
+  if (PropertiesState.UnitConversionEnabled) {
     if (IdealGasEnglish()) r /= 4.18689L;
     else if (SiJoules()) r *= 1000;
   }
@@ -474,7 +470,7 @@ Extended DocumentGasConstant(Extended molarMass) {
 Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "Cv (ideal gas)");
-    MessageHelpContext = 365;
+    CoreState.MessageHelpContext = 365;
     return ErrorResultValue;
   }
   const Extended cp = SpecHeat(a);
@@ -485,7 +481,7 @@ Extended TIdealGasSubstance::Cv(TPropertyArgumentRecord& a) {
 Extended TIdealGasSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SoundSpeed");
-    MessageHelpContext = 367;
+    CoreState.MessageHelpContext = 367;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
@@ -507,7 +503,7 @@ Extended TIdealGasSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
     if (ErrorPending()) return ErrorResultValue;
   }
   if (SuppressWarnings) return 1;
-  if (DocumentSettings.AbsoluteTemperature != 0) return 1 / T;
+  if (ModelState.DocumentSettings.AbsoluteTemperature != 0) return 1 / T;
   return IdealGasEnglish() ? 1 / (T + 459.67L) : 1 / (T + 273.15L);
 }
 
@@ -519,7 +515,7 @@ Extended TIdealGasSubstance::Fugacity(TPropertyArgumentRecord& a) {
 
 Extended TIdealGasSubstance::SurfaceTension(TPropertyArgumentRecord&) {
   SetCalcError(kMsgIdealGasDataInapplicable, "Surface tension");
-  MessageHelpContext = HelpContext;
+  CoreState.MessageHelpContext = HelpContext;
   return ErrorResultValue;
 }
 
@@ -527,40 +523,40 @@ Extended TIdealGasSubstance::SurfaceTension(TPropertyArgumentRecord&) {
 
 Extended TIdealGasSubstance::T_crit() {
   if (Data == nullptr || Data->TCrit < 0.001L) {
-    CalcErrorCode = kMsgNoCriticalProperties;
+    CoreState.CalcErrorCode = kMsgNoCriticalProperties;
     return ErrorResultValue;
   }
   Extended T = Data->TCrit;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   PropertyFromInternalUnits(1, T);
   return T;
 }
 
 Extended TIdealGasSubstance::P_crit() {
   if (Data == nullptr || Data->PCrit < 0.001L) {
-    CalcErrorCode = kMsgNoCriticalProperties;
+    CoreState.CalcErrorCode = kMsgNoCriticalProperties;
     return ErrorResultValue;
   }
   Extended P = Data->PCrit;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   PropertyFromInternalUnits(2, P);
   return P;
 }
 
 Extended TIdealGasSubstance::v_crit() {
   if (Data == nullptr || Data->VCrit < 1E-9L) {
-    CalcErrorCode = kMsgNoCriticalProperties;
+    CoreState.CalcErrorCode = kMsgNoCriticalProperties;
     return ErrorResultValue;
   }
   Extended v = Data->VCrit;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   PropertyFromInternalUnits(6, v);
   return v;
 }
 
 Extended TIdealGasSubstance::AcentricFactor() {
   if (Data == nullptr || Data->AcentricFactor < 0) {
-    CalcErrorCode = kMsgNoCriticalProperties;
+    CoreState.CalcErrorCode = kMsgNoCriticalProperties;
     return ErrorResultValue;
   }
   return Data->AcentricFactor;
@@ -616,7 +612,7 @@ Extended ConductivityOf(const TIdealGasDataRecord& d, Extended T, bool& known) {
 
 void TransportRangeWarning(Extended lo, Extended hi, Extended T, const std::string& what, int32_t help) {
   const TDisplayFormat f{3, 3};
-  MessageHelpContext = help;
+  CoreState.MessageHelpContext = help;
   SetMessageArg(1, FormatValue(f, lo) + " < T [K] < " + FormatValue(f, hi));
   SetMessageArg(2, FormatValue(f, T) + " K");
   SetMessageArg(3, what);
@@ -628,7 +624,7 @@ void TransportRangeWarning(Extended lo, Extended hi, Extended T, const std::stri
 Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas viscosity");
-    MessageHelpContext = 144;
+    CoreState.MessageHelpContext = 144;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
@@ -646,7 +642,7 @@ Extended TIdealGasSubstance::Viscosity(TPropertyArgumentRecord& a) {
 Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Conductivity");
-    MessageHelpContext = 130;
+    CoreState.MessageHelpContext = 130;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
@@ -670,7 +666,7 @@ Extended TIdealGasSubstance::Conductivity(TPropertyArgumentRecord& a) {
 Extended TIdealGasSubstance::Prandtl(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas Prandtl");
-    MessageHelpContext = 326;
+    CoreState.MessageHelpContext = 326;
     return ErrorResultValue;
   }
   const Extended mu = Viscosity(a);
@@ -680,21 +676,21 @@ Extended TIdealGasSubstance::Prandtl(TPropertyArgumentRecord& a) {
   Extended cp = SpecHeat(a);
   if (ErrorPending()) return ErrorResultValue;
   if (SuppressWarnings) return 1;
-  if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit != 0) k /= 1000;
-  if (DocumentSettings.MolarBasis != 0) cp /= M;
+  if (ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit != 0) k /= 1000;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cp /= M;
   return cp * mu / k;
 }
 
 // ---- Reference state ------------------------------------------------------------
 
 void TIdealGasSubstance::SetReferenceState() {
-  if (DocumentSettings.MolarBasis == 0) {
+  if (ModelState.DocumentSettings.MolarBasis == 0) {
     R /= M;
     GuessCp /= M;
     RefH /= M;
     RefS /= M;
   }
-  UnitConversionEnabled = false;
+  PropertiesState.UnitConversionEnabled = false;
   TPropertyArgumentRecord a;
   SuppressWarnings = 0;
   ArgCount = 1;

@@ -24,6 +24,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/substance_base.h"
 #include "properties/ideal_gas.h"
 #include "properties/properties_state.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int32_t kAirId = 201;
 
-bool ShowRangeWarnings() { return Preferences.WarningsB != 0; }
+bool ShowRangeWarnings() { return ModelState.Preferences.WarningsB != 0; }
 
 // a x^n: integer exponents by repeated multiplication, others by PowerReal.
 Extended Power(Extended x, Extended n) {
@@ -78,11 +79,11 @@ class TAirGas final : public TIdealGasSubstance {
     } else {
       raw = AirRawEnthalpy(T);
     }
-    if (DocumentSettings.MolarBasis != 0) raw *= M;
+    if (ModelState.DocumentSettings.MolarBasis != 0) raw *= M;
     return raw + HOffset;
   }
   Extended EntropyT(Extended T) override {
-    if ((T < 100 || T > 3500) && !SuppressWarnings && CalcErrorCode == 0) AddRangeWarning("100<T<3500");
+    if ((T < 100 || T > 3500) && !SuppressWarnings && CoreState.CalcErrorCode == 0) AddRangeWarning("100<T<3500");
     Extended raw;
     if (T < 10) {
       raw = 0.001L * std::fabs(T);
@@ -91,7 +92,7 @@ class TAirGas final : public TIdealGasSubstance {
       raw = -18101000.0L / (3 * T * T * T) + 853030.0L / (2 * T * T) - 118180.0L / (1.5L * T * r) +
             6447.8L / T - 300.72L / r - 0.13861L * std::log(T) + 6.9614E-5L * T;
     }
-    if (DocumentSettings.MolarBasis != 0) raw *= M;
+    if (ModelState.DocumentSettings.MolarBasis != 0) raw *= M;
     return raw + SOffset;
   }
 };
@@ -115,7 +116,7 @@ class TPowerSeriesGas final : public TIdealGasSubstance {
     }
     h *= Scale;
     if (PerKg) h *= M;
-    if (DocumentSettings.MolarBasis == 0) h /= M;
+    if (ModelState.DocumentSettings.MolarBasis == 0) h /= M;
     return h + HOffset;
   }
   Extended EntropyT(Extended T) override {
@@ -126,13 +127,13 @@ class TPowerSeriesGas final : public TIdealGasSubstance {
       s += t.n == 0 ? t.a * SafeLn(x) : t.a * Power(x, t.n) / t.n;
     }
     if (PerKg) s *= M;
-    if (DocumentSettings.MolarBasis == 0) s /= M;
+    if (ModelState.DocumentSettings.MolarBasis == 0) s /= M;
     return s + SOffset;
   }
 
  private:
   void Warn(Extended T, const char* text) const {
-    if ((T < Range.lo || T > Range.hi) && CalcErrorCode == 0 && !SuppressWarnings) AddRangeWarning(text);
+    if ((T < Range.lo || T > Range.hi) && CoreState.CalcErrorCode == 0 && !SuppressWarnings) AddRangeWarning(text);
   }
 };
 
@@ -154,14 +155,14 @@ class THyperbolicGas final : public TIdealGasSubstance {
     Extended result = 1;
     if (ArgCount != 1 || ArgKind[1] != 1) {
       SetCalcError(kMsgTemperatureOnlyArgument, "ideal gas SpecHeat");
-      MessageHelpContext = 139;
+      CoreState.MessageHelpContext = 139;
       return ErrorResultValue;
     }
     Extended T = a.Value[1];
-    if (!SuppressWarnings && CalcErrorCode == 0) {
+    if (!SuppressWarnings && CoreState.CalcErrorCode == 0) {
       PropertyToInternalUnits(1, T);
       if (T < 0) {
-        CalcErrorCode = kMsgNegativeTemperature;
+        CoreState.CalcErrorCode = kMsgNegativeTemperature;
         return result;
       }
       if (T < 200 || T > 1000) AddRangeWarning("200<T<1000 K");
@@ -170,7 +171,7 @@ class THyperbolicGas final : public TIdealGasSubstance {
     const Extended a3 = x3 / std::sinh(x3), a5 = x5 / std::cosh(x5), a7 = x7 / std::sinh(x7);
     Extended cp = R * (C[1] + C[2] * a3 * a3 + C[4] * a5 * a5 + C[6] * a7 * a7);
     PropertyFromInternalUnits(8, cp);
-    if (UnitConversionEnabled && DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit == 0) cp *= 1000;
+    if (PropertiesState.UnitConversionEnabled && ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit == 0) cp *= 1000;
     return cp;
   }
 
@@ -186,7 +187,7 @@ class THyperbolicGas final : public TIdealGasSubstance {
            C[4] * (x5 * std::tanh(x5) - std::log(std::cosh(x5))) + C[6] * (x7 * Coth(x7) - std::log(std::sinh(x7)));
   }
   void Warn(Extended T) const {
-    if ((T < 200 || T > 1000) && CalcErrorCode == 0 && !SuppressWarnings) AddRangeWarning("200<T<1000 K");
+    if ((T < 200 || T > 1000) && CoreState.CalcErrorCode == 0 && !SuppressWarnings) AddRangeWarning("200<T<1000 K");
   }
 };
 
@@ -357,7 +358,7 @@ TIdealGasSubstance* MakeGasObject(int32_t gasId) {
 
 std::shared_ptr<TIdealGasDataRecord> FillIdealGasData(int32_t gasId) {
   if (gasId < 1 || gasId > 225) return nullptr;
-  std::shared_ptr<TIdealGasDataRecord>& slot = IdealGasDataTable[static_cast<size_t>(gasId)];
+  std::shared_ptr<TIdealGasDataRecord>& slot = PropertiesState.IdealGasDataTable[static_cast<size_t>(gasId)];
   if (slot) return slot;
   slot = std::make_shared<TIdealGasDataRecord>();
   if (gasId >= kAirId && gasId <= 219) {

@@ -15,6 +15,7 @@
 #include "core/number_text.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
@@ -90,20 +91,20 @@ class TUserGas final : public TIdealGasSubstance {
   int32_t Row = 0;
 
   std::string GasName() const override {
-    if (Row > 0 && Row < static_cast<int32_t>(SubstanceCatalog.size())) {
-      return SubstanceCatalog[static_cast<size_t>(Row)].Name;
+    if (Row > 0 && Row < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) {
+      return PropertiesState.SubstanceCatalog[static_cast<size_t>(Row)].Name;
     }
     return std::string();
   }
 
   Extended EnthalpyT(Extended T) override {
     const TIdealGasDataRecord& d = *Data;
-    if ((T < d.CpTMin || T > d.CpTMax) && CalcErrorCode == 0 && !SuppressWarnings && Preferences.WarningsB != 0) {
+    if ((T < d.CpTMin || T > d.CpTMax) && CoreState.CalcErrorCode == 0 && !SuppressWarnings && ModelState.Preferences.WarningsB != 0) {
       TDisplayFormat f;
       ChooseNumberDigits(f, 4, d.CpTMax);
-      MessageText = GasName() + GetMessageText(kMsgCorrelationRange) + RealToStr(f, d.CpTMin) + "<T<" +
+      CoreState.MessageText = GasName() + GetMessageText(kMsgCorrelationRange) + RealToStr(f, d.CpTMin) + "<T<" +
                     RealToStr(f, d.CpTMax) + " K. " + " " + GetMessageText(kMsgSuppressWarningsHint);
-      AddWarning(MessageText);
+      AddWarning(CoreState.MessageText);
     }
     Extended h = 0;
     if (d.CpDivisor >= 0) {
@@ -118,7 +119,7 @@ class TUserGas final : public TIdealGasSubstance {
     } else {
       h = (HyperH(T) - HyperH(d.RefT)) / 1000;
     }
-    if (DocumentSettings.MolarBasis == 0) h /= d.MolarMass;
+    if (ModelState.DocumentSettings.MolarBasis == 0) h /= d.MolarMass;
     return h + HOffset;
   }
 
@@ -136,7 +137,7 @@ class TUserGas final : public TIdealGasSubstance {
     } else {
       s = (HyperS(T) - HyperS(d.RefT)) / 1000;
     }
-    if (DocumentSettings.MolarBasis == 0) s /= d.MolarMass;
+    if (ModelState.DocumentSettings.MolarBasis == 0) s /= d.MolarMass;
     return s + SOffset;
   }
 
@@ -156,12 +157,12 @@ class TUserGas final : public TIdealGasSubstance {
 void ReadError(const std::string& firstLine, int32_t line) {
   SetMessageArg(1, firstLine);
   SetMessageArg(2, std::to_string(line));
-  CalcErrorCode = kMsgReadErrorOnLine;
+  CoreState.CalcErrorCode = kMsgReadErrorOnLine;
 }
 
 // Fills the object's record and constants from the file (or the row's cache).
 void ReadIdealGasFile(TUserGas& g, const std::string& fileName) {
-  TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(g.Row)];
+  TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(g.Row)];
   if (row.ModelData) {
     const auto cached = std::static_pointer_cast<TIdealGasDataRecord>(row.ModelData);
     g.Data = std::make_shared<TIdealGasDataRecord>(*cached);
@@ -171,7 +172,7 @@ void ReadIdealGasFile(TUserGas& g, const std::string& fileName) {
     if (!in) {
       SetMessageArg(1, "2");
       SetMessageArg(2, fileName);
-      CalcErrorCode = kMsgFileReadIOError;
+      CoreState.CalcErrorCode = kMsgFileReadIOError;
       return;
     }
     std::stringstream buffer;
@@ -247,23 +248,23 @@ TIdealGasSubstance* CreateGasFromFile(int32_t row) {
   g->Row = row;
   g->GasId = row;
   g->HelpContext = 0;
-  if (row <= 0 || row >= static_cast<int32_t>(SubstanceCatalog.size())) {
+  if (row <= 0 || row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) {
     g->Data = std::make_shared<TIdealGasDataRecord>();
     SetCalcError(kMsgSubstanceDataUnavailable, "Ideal gas");
     return g;
   }
-  ReadIdealGasFile(*g, SubstanceCatalog[static_cast<size_t>(row)].FileName);
+  ReadIdealGasFile(*g, PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].FileName);
   // A divisor of zero would divide by zero in every call: refused as an
   // unreadable line 3.
-  if (CalcErrorCode <= 0 && g->Data->CpDivisor == 0) {
-    SetMessageArg(1, SubstanceCatalog[static_cast<size_t>(row)].Name);
+  if (CoreState.CalcErrorCode <= 0 && g->Data->CpDivisor == 0) {
+    SetMessageArg(1, PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name);
     SetMessageArg(2, "3");
-    CalcErrorCode = kMsgReadErrorOnLine;
-    SubstanceCatalog[static_cast<size_t>(row)].ModelData.reset();
+    CoreState.CalcErrorCode = kMsgReadErrorOnLine;
+    PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ModelData.reset();
   }
   g->R = 8.31434L;
   g->GuessCp = 30;
-  if (g->M <= 0 && CalcErrorCode > 0) g->M = 1;  // keeps a failed object finite
+  if (g->M <= 0 && CoreState.CalcErrorCode > 0) g->M = 1;  // keeps a failed object finite
   g->SetReferenceState();
   return g;
 }

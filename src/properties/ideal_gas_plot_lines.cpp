@@ -6,6 +6,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/ideal_gas.h"
 #include "properties/plot_lines_support.h"
 #include "properties/property_units.h"
@@ -36,9 +37,9 @@ Extended CallWith(TIdealGasSubstance& gas, StateOp op, int32_t kind1, Extended v
 // The pressure span of isotherms and of isentropes on P-v and P-h, in the
 // document's pressure unit: two decades about atmospheric pressure.
 void PressureRange(Extended& pMin, Extended& pMax) {
-  if (DocumentSettings.UnitSystem != 0) {
+  if (ModelState.DocumentSettings.UnitSystem != 0) {
     // psia, or atm for any other English pressure unit.
-    if (DocumentSettings.PressureUnit == 0) {
+    if (ModelState.DocumentSettings.PressureUnit == 0) {
       pMin = 1;
       pMax = 100;
     } else {
@@ -47,7 +48,7 @@ void PressureRange(Extended& pMin, Extended& pMax) {
     }
     return;
   }
-  switch (DocumentSettings.PressureUnit) {
+  switch (ModelState.DocumentSettings.PressureUnit) {
     case 1: pMin = 0.1L; pMax = 10; break;       // bar
     case 2: pMin = 10; pMax = 1000000; break;    // Pa
     case 3: pMin = 0.01L; pMax = 1; break;       // MPa
@@ -56,8 +57,8 @@ void PressureRange(Extended& pMin, Extended& pMax) {
 }
 
 void ClearPointError() {
-  CalcErrorCode = 0;
-  MessageHelpContext = 0;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
 }
 
 // One plot request of a gas: its plot range (K) and each line of the
@@ -191,7 +192,7 @@ void TIdealGasPlotLines::DefaultPressureIsentropes() {
 // placeholder, so the line starts clear; within the line errors stay.
 void TIdealGasPlotLines::Isobar() {
   if (!ReadLine()) return;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   StartCurve(request, kLinePoints);
   for (int32_t i = 1; i <= kLinePoints; ++i) {
     const Extended T = Converted(kT, tMin + Fraction(i) * (tMax - tMin));
@@ -271,7 +272,7 @@ void TIdealGasPlotLines::PressureIsentrope() {
         CallWith(gas, plotKind == 36 ? &TIdealGasSubstance::Volume : &TIdealGasSubstance::Enthalpy, kS, line, kP, P);
     Extended T = CallWith(gas, &TIdealGasSubstance::Temperature, kS, line, kP, P);
     T = Internal(kT, T);
-    if (CalcErrorCode == 0 && T >= tMin && T <= tMax) AppendPoint(request, property, P);
+    if (CoreState.CalcErrorCode == 0 && T >= tMin && T <= tMax) AppendPoint(request, property, P);
   }
 }
 
@@ -279,7 +280,7 @@ void TIdealGasPlotLines::PressureIsentrope() {
 
 void TIdealGasSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
   SuppressWarnings = 0;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   TIdealGasPlotLines lines(*this, plotKind, request);
   lines.Draw();
 }

@@ -32,9 +32,6 @@ namespace voq {
 
 namespace {
 
-// A member of the property library's state.
-int32_t& recordsAllocated = PropertiesState.MartinHouRecordsAllocated;
-
 // Fields 0 to 45 of a record.
 using BaseFields = double[46];
 
@@ -215,12 +212,12 @@ void FillBuiltinRecord(int32_t fluidNumber, MartinHouCoefRecord& record) {
 
 MartinHouCoefRecord* LoadMartinHouCoefficients(int32_t fluidNumber) {
   if (fluidNumber < 1 || fluidNumber > kMartinHouTableSize) return nullptr;
-  std::unique_ptr<MartinHouCoefRecord>& slot = MartinHouCoefTable[static_cast<size_t>(fluidNumber)];
+  std::unique_ptr<MartinHouCoefRecord>& slot = PropertiesState.MartinHouCoefTable[static_cast<size_t>(fluidNumber)];
   if (slot) return slot.get();
   // The slot holds the record before it is filled, so a caller that looks
   // at the table meanwhile never sees the number without a record.
   slot = std::make_unique<MartinHouCoefRecord>();
-  ++recordsAllocated;
+  ++PropertiesState.MartinHouRecordsAllocated;
   if (fluidNumber <= kMartinHouBuiltinCount) {
     FillBuiltinRecord(fluidNumber, *slot);
     FillMartinHouTransportBlocks(fluidNumber, *slot);
@@ -228,7 +225,7 @@ MartinHouCoefRecord* LoadMartinHouCoefficients(int32_t fluidNumber) {
   return slot.get();
 }
 
-int32_t MartinHouRecordsAllocated() { return recordsAllocated; }
+int32_t MartinHouRecordsAllocated() { return PropertiesState.MartinHouRecordsAllocated; }
 
 std::string MartinHouFluidName(int32_t fluidNumber) {
   // Fluid 25 is R508B: its record (gas constant 0.1125) and its catalogue

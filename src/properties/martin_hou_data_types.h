@@ -48,11 +48,4 @@ struct MartinHouCoefRecord {
   double operator[](int i) const { return field[static_cast<size_t>(i)]; }
 };
 
-// Slots 1..140 (slot 0 unused): built-in fluids under 1..25, user fluid
-// files under their catalogue row. A record, once entered, stays for the
-// whole run: substance objects keep references to it. A member of the
-// property library's state (properties/properties_state.h), which its reset
-// keeps.
-extern std::array<std::unique_ptr<MartinHouCoefRecord>, kMartinHouTableSize + 1>& MartinHouCoefTable;
-
 }  // namespace voq

@@ -113,10 +113,10 @@ Extended PressureOf(Extended v, Extended T, Extended e) {
 template <class R>
 Extended SatPressureOf(Extended T) {
   if (!(T > 0)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return ErrorResultValue;
   }
-  if (MartinHouFluidNumber < 9) {
+  if (PropertiesState.MartinHouFluidNumber < 9) {
     // log10 P = A + B/T + C log10 T + D T + E ((F - T)/T) log10(F - T)
     const Extended f = F(kMhVP6);
     Extended y = F(kMhVP1) + F(kMhVP2) / T + F(kMhVP3) * std::log10(static_cast<R>(T)) + F(kMhVP4) * T;
@@ -138,7 +138,7 @@ Extended SatLiquidDensityOf(Extended T) {
 template <class R>
 Extended EnthalpyOf(Extended T, Extended v, Extended P) {
   if (!(T > 0)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return ErrorResultValue;
   }
   const Extended w = CoVolumeDistance(v);
@@ -169,8 +169,8 @@ Extended SignOfValue(Extended x) { return x < 0 ? -1 : 1; }
 }  // namespace
 
 void SetMartinHouCurrentFluid(int32_t fluidNumber, const MartinHouCoefRecord& record) {
-  for (int i = 0; i < kMartinHouCurrentFieldCount; ++i) MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
-  MartinHouFluidNumber = fluidNumber;
+  for (int i = 0; i < kMartinHouCurrentFieldCount; ++i) PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
+  PropertiesState.MartinHouFluidNumber = fluidNumber;
 }
 
 Extended MartinHouPressure(Extended v, Extended T) { return PressureOf<double>(v, T, TemperatureFunction(T)); }
@@ -225,7 +225,7 @@ Extended MartinHouSatPressureExtended(Extended T) { return SatPressureOf<Extende
 
 Extended MartinHouDewPressure(Extended T) {
   if (!(T > 0)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return ErrorResultValue;
   }
   return LnFormPressure<double>(kMhDP1, T);
@@ -235,7 +235,7 @@ Extended MartinHouSatTemperature(Extended P) {
   ClearCalcError();
   const Extended tc = F(kMhTc);
   if (!(tc > 0)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return ErrorResultValue;
   }
   // Bracket the root by stepping 2 % of Tc from 0.75 Tc, upwards while the
@@ -261,11 +261,11 @@ Extended MartinHouSatTemperature(Extended P) {
   Extended t = t2;
   for (int iteration = 1;; ++iteration) {
     if (iteration > 50) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     if (e2 == e1) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     t = t1 - e1 * (t2 - t1) / (e2 - e1);
@@ -318,7 +318,7 @@ Extended MartinHouVolumeIteration(Extended P, Extended T, Extended z, int32_t& i
       v = 0.9L * vStart;
       residual = 1;
     }
-    if (std::fabs(residual) < tolerance || iterations > 50 || AbortRequested) break;
+    if (std::fabs(residual) < tolerance || iterations > 50 || CoreState.AbortRequested) break;
   }
   return vNew;
 }
@@ -343,12 +343,12 @@ Extended MartinHouVaporVolume(Extended P, Extended T) {
   if (P - MartinHouSatPressure(T) > 1e-5L && T < tc) return vf;
   int32_t iterations = 0;
   Extended v = MartinHouVolumeIteration(P, T, 1.0L, iterations);
-  if (CalcErrorCode > 0 || iterations <= 50) return v;
+  if (CoreState.CalcErrorCode > 0 || iterations <= 50) return v;
   v = MartinHouVolumeIteration(P, T, 0.4L, iterations);
   if (iterations <= 50) return v;
   if (!(P > 0)) P = 1;
   v = (F(kMhPc) / P) * F(kMhVc) * (T / tc);
-  if (std::fabs(T / tc - 1) > 0.05L) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (std::fabs(T / tc - 1) > 0.05L) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   return v;
 }
 
@@ -382,7 +382,7 @@ Extended MartinHouEnthalpyExtended(Extended T, Extended v, Extended P) { return 
 
 Extended MartinHouEntropy(Extended v, Extended T) {
   if (!(T > 0)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return ErrorResultValue;
   }
   const Extended w = CoVolumeDistance(v);
@@ -418,7 +418,7 @@ Extended MartinHouLatentHeat(Extended P, Extended vf, Extended vg, Extended T) {
   }
   // Clapeyron: hfg = T (vg - vf) dP/dT, with d ln P/dT of the bubble-point correlation.
   Extended dLnPdT = 0;
-  if (MartinHouFluidNumber < 9) {
+  if (PropertiesState.MartinHouFluidNumber < 9) {
     const Extended f = F(kMhVP6);
     const Extended g = f - T > 0 ? f * std::log10(f - T) : 0;
     dLnPdT = -kLn10 * (F(kMhVP5) * g + F(kMhVP2)) / (T * T) + (F(kMhVP3) - F(kMhVP5)) / T + kLn10 * F(kMhVP4);
@@ -431,7 +431,7 @@ Extended MartinHouLatentHeat(Extended P, Extended vf, Extended vg, Extended T) {
 }
 
 Extended MartinHouInternalEnergy() {
-  return MartinHouState.h - MartinHouState.P * MartinHouState.v * kMartinHouPvToBtu;
+  return PropertiesState.MartinHouState.h - PropertiesState.MartinHouState.P * PropertiesState.MartinHouState.v * kMartinHouPvToBtu;
 }
 
 }  // namespace voq

@@ -9,13 +9,6 @@
 
 namespace voq {
 
-// Number of the current fluid: 1..25 built in, else the catalogue row of a
-// user fluid. Below 9 the vapour pressure takes the log10 form. A member of
-// the property library's state (properties/properties_state.h).
-extern int32_t& MartinHouFluidNumber;
-// Fields 0..65 of the current fluid's record; a member of the same state.
-extern std::array<double, kMartinHouCurrentFieldCount>& MartinHouCurrentFluid;
-
 // The state last solved; x is 0..1 in the two-phase region, -100 for a
 // compressed liquid and +100 for a superheated or supercritical state.
 struct TMartinHouState {
@@ -28,7 +21,5 @@ struct TMartinHouState {
   Extended x = 0;
   bool operator==(const TMartinHouState&) const = default;
 };
-// A member of the property library's state.
-extern TMartinHouState& MartinHouState;
 
 }  // namespace voq

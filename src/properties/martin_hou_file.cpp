@@ -67,7 +67,7 @@ bool ParseNumbers(const std::string& line, int count, long double* values) {
 void MartinHouFileReadError(const std::string& nameLine, int32_t line) {
   SetMessageArg(1, nameLine);
   SetMessageArg(2, std::to_string(line));
-  CalcErrorCode = kMsgReadErrorOnLine;
+  CoreState.CalcErrorCode = kMsgReadErrorOnLine;
 }
 
 // A record read to the end; false with error 336 set otherwise.
@@ -149,12 +149,12 @@ bool ReadRecord(TMheLines& in, MartinHouCoefRecord& record, Extended& molarMass,
 }  // namespace
 
 void ReadMartinHouFile(const std::string& fileName, int32_t row, Extended& molarMass, uint8_t& isBlend) {
-  if (row < 1 || row > kMartinHouTableSize || row >= static_cast<int32_t>(SubstanceCatalog.size())) {
+  if (row < 1 || row > kMartinHouTableSize || row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) {
     SetCalcError(kMsgSubstanceDataUnavailable, "Martin-Hou");
     return;
   }
-  TFluidCatalogRecord& entry = SubstanceCatalog[static_cast<size_t>(row)];
-  std::unique_ptr<MartinHouCoefRecord>& slot = MartinHouCoefTable[static_cast<size_t>(row)];
+  TFluidCatalogRecord& entry = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)];
+  std::unique_ptr<MartinHouCoefRecord>& slot = PropertiesState.MartinHouCoefTable[static_cast<size_t>(row)];
   // The catalogue row marks the file read in this run (registering the
   // file clears the mark); the table keeps the record objects refer to.
   if (slot && entry.ModelData) {
@@ -167,8 +167,8 @@ void ReadMartinHouFile(const std::string& fileName, int32_t row, Extended& molar
     const int error = errno != 0 ? errno : 2;
     SetMessageArg(1, std::to_string(error));
     SetMessageArg(2, fileName);
-    CalcErrorCode = kMsgFileReadIOError;
-    MessageText = GetMessageText(kMsgFileReadIOError);
+    CoreState.CalcErrorCode = kMsgFileReadIOError;
+    CoreState.MessageText = GetMessageText(kMsgFileReadIOError);
     return;
   }
   std::stringstream buffer;
@@ -200,14 +200,14 @@ TMartinHouSubstance* CreateMartinHouFromFile(int32_t row) {
   object->PlotTHigh = -999;
   object->PlotPLow = -999;
   object->PlotPHigh = 0;
-  const std::string fileName = row > 0 && row < static_cast<int32_t>(SubstanceCatalog.size())
-                                   ? SubstanceCatalog[static_cast<size_t>(row)].FileName
+  const std::string fileName = row > 0 && row < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())
+                                   ? PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].FileName
                                    : std::string();
   Extended molarMass = 0;
   uint8_t isBlend = 0;
   ReadMartinHouFile(fileName, row, molarMass, isBlend);
-  if (CalcErrorCode <= 0) {
-    object->Coefficients = MartinHouCoefTable[static_cast<size_t>(row)].get();
+  if (CoreState.CalcErrorCode <= 0) {
+    object->Coefficients = PropertiesState.MartinHouCoefTable[static_cast<size_t>(row)].get();
     object->MolarMassValue = molarMass;
     object->IsBlend = isBlend;
   }

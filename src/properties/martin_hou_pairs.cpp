@@ -9,22 +9,23 @@
 #include "properties/martin_hou_pairs_internal.h"
 #include "properties/martin_hou_solver_types.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
 using namespace martin_hou_detail;
 
 void MartinHouSetSubstanceHelp(const TMartinHouSolveInputs& in) {
-  if (in.SubstanceIndex > 0 && MartinHouSolverServices.SubstanceHelpContext != nullptr) {
-    const int32_t help = MartinHouSolverServices.SubstanceHelpContext(in.SubstanceIndex);
-    if (help > 0) MessageHelpContext = help;
+  if (in.SubstanceIndex > 0 && PropertiesState.MartinHouSolverServices.SubstanceHelpContext != nullptr) {
+    const int32_t help = PropertiesState.MartinHouSolverServices.SubstanceHelpContext(in.SubstanceIndex);
+    if (help > 0) CoreState.MessageHelpContext = help;
   }
 }
 
 namespace martin_hou_detail {
 
 void SubcooledEstimate(Extended givenP) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.x = -100;
   st.P = givenP;
   st.h = st.u + givenP * st.v * kMartinHouPvToBtu;
@@ -44,7 +45,7 @@ namespace {
 
 // Single-phase state at P and T.
 void SinglePhase(Extended T, Extended P) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.T = T;
   st.P = P;
   st.v = MartinHouVaporVolume(P, T);
@@ -59,7 +60,7 @@ void SinglePhase(Extended T, Extended P) {
 // run off within a few thousandths of Tc, R407C's to 17 Vc at Tc; the
 // states it gives there would take the gas's values from the gas.)
 bool FoundLiquid() {
-  return !Failed() && MartinHouState.T <= Tc() && MartinHouState.v <= Vc();
+  return !Failed() && PropertiesState.MartinHouState.T <= Tc() && PropertiesState.MartinHouState.v <= Vc();
 }
 
 // Above the critical pressure P names no saturation: a state below Tc is
@@ -74,14 +75,14 @@ bool FoundLiquid() {
 // when none has it and the state is the gas.
 bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended value,
                                    void (*saturatedLiquid)(TMartinHouSolveInputs&)) {
-  const int32_t help = MessageHelpContext;
+  const int32_t help = CoreState.MessageHelpContext;
   SolveSaturatedLiquid(in, value, saturatedLiquid);
   if (FoundLiquid()) {
     SubcooledEstimate(P);
     return true;
   }
   ClearCalcError();
-  MessageHelpContext = help;
+  CoreState.MessageHelpContext = help;
   return false;
 }
 
@@ -89,24 +90,24 @@ bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 // the fluid: (T, P) there gives the compressed liquid. Its iteration has
 // met the liquid's values on the gas's equation, and did not converge.
 void RefuseGasBelowCritical(Extended P) {
-  if (!Failed() && P > Pc() && MartinHouState.T <= Tc()) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
 }  // namespace
 
 void MartinHouSolveTX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended x = in.Second;
   st.T = T;
   st.x = x;
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
   if (T > Tc()) {
     MartinHouSetSubstanceHelp(in);
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;
   }
   const Extended vf = LiquidVolume(T);
@@ -123,7 +124,7 @@ void MartinHouSolveTX(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveTP(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended P = in.Second;
   st.T = T;
@@ -131,7 +132,7 @@ void MartinHouSolveTP(TMartinHouSolveInputs& in) {
   Extended ps = ErrorResultValue;
   if (T < Tc()) {
     ps = MartinHouSatPressure(T);
-    if (std::fabs(P - ps) < 1e-7L) CalcErrorCode = kMsgSaturationPhaseUnknown;
+    if (std::fabs(P - ps) < 1e-7L) CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
   }
   if (Failed()) return;
   if (P > ps && T <= Tc()) {
@@ -145,7 +146,7 @@ void MartinHouSolveTP(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveTPBlend(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended P = in.Second;
   st.T = T;
@@ -172,7 +173,7 @@ namespace {
 
 // Gas from (T, v).
 void GasFromTV(Extended T, Extended v) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.x = 100;
   st.P = MartinHouPressure(v, T);
   st.h = MartinHouEnthalpy(T, v, st.P);
@@ -185,7 +186,7 @@ void GasFromTV(Extended T, Extended v) {
 // settle on a dense root of the isotherm; above Tc from the critical volume
 // stepped up by doubling while the residual falls.
 void GasFromTH(Extended T, Extended h, Extended vgStart) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.x = 100;
   Extended v = vgStart > 0 ? vgStart : MartinHouScanDoubling(MartinHouVolumeEnthalpyResidual, h, T, Vc(), 16);
   MartinHouSecantSolve(v, MartinHouVolumeEnthalpyResidual, 1e-5L, h, T);
@@ -204,7 +205,7 @@ void GasFromTH(Extended T, Extended h, Extended vgStart) {
 // False when the refinement failed (CalcErrorCode set).
 bool RefineBlendQuality(Extended T, Extended value, TwoPhaseProperty property, Extended pb,
                         Extended pv, Extended vf, Extended& x, Extended& vg, Extended& lh) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   if (x >= 0) {
     x = SolveQualityAtTemperature(T, x, value, property);
     if (Failed()) return false;
@@ -219,7 +220,7 @@ bool RefineBlendQuality(Extended T, Extended value, TwoPhaseProperty property, E
 // Volume and entropy of the two-phase state of quality x at T; below the
 // saturated liquid (x < 0) the state is saturated liquid, marked -100.
 void TwoPhaseVolumeEntropy(Extended T, Extended x, Extended vf, Extended vg, Extended lh) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.v = vg - (1 - x) * (vg - vf);
   st.s = MartinHouEntropy(vg, T) - (1 - x) * lh / T;
   if (x < 0) {
@@ -231,7 +232,7 @@ void TwoPhaseVolumeEntropy(Extended T, Extended x, Extended vf, Extended vg, Ext
 }  // namespace
 
 void MartinHouSolveTV(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended v = in.Second;
   st.T = T;
@@ -278,7 +279,7 @@ void MartinHouSolveTV(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveTH(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended h = in.Second;
   st.T = T;
@@ -307,7 +308,7 @@ void MartinHouSolveTH(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveTS(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended s = in.Second;
   st.T = T;
@@ -347,7 +348,7 @@ void MartinHouSolveTS(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveTU(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended T = in.First;
   const Extended u = in.Second;
   st.T = T;
@@ -385,18 +386,18 @@ void MartinHouSolveTU(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolvePX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended P = in.First;
   const Extended x = in.Second;
   st.P = P;
   st.x = x;
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
   if (P > Pc()) {
     MartinHouSetSubstanceHelp(in);
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;
   }
   Extended tb = 0;
@@ -418,7 +419,7 @@ namespace {
 
 // Gas from (P, v): Newton on T with the analytic dP/dT, from Tc + 10 R.
 void GasFromPV(Extended P, Extended v, bool isBlend) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.x = 100;
   Extended T = Tc() + 10;
   Extended previous = 9999;
@@ -440,11 +441,11 @@ void GasFromPV(Extended P, Extended v, bool isBlend) {
     step = tNew - T;
     T = tNew;
     previous = r;
-    if (std::fabs(step) < tolerance || n > 50 || AbortRequested || Failed()) break;
+    if (std::fabs(step) < tolerance || n > 50 || CoreState.AbortRequested || Failed()) break;
   }
   if (Failed()) return;
   if (n > 50 || !std::isfinite(T)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   st.h = MartinHouEnthalpy(T, v, P);
@@ -455,7 +456,7 @@ void GasFromPV(Extended P, Extended v, bool isBlend) {
 }  // namespace
 
 void MartinHouSolvePV(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended P = in.First;
   const Extended v = in.Second;
   st.P = P;
@@ -507,7 +508,7 @@ namespace {
 
 // Gas from (P, h): secant on the state's T from where it stands.
 void GasFromPH(Extended P, Extended h) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.x = 100;
   MartinHouSecantSolve(st.T, MartinHouPressureEnthalpyResidual, 1e-5L, h, P);
   if (Failed()) return;
@@ -519,7 +520,7 @@ void GasFromPH(Extended P, Extended h) {
 // The compressed liquid of enthalpy h0 at P0: the saturated liquid whose
 // enthalpy, lifted by (P0 - Psat) vf to the given pressure, is h0.
 void CompressedLiquidFromPH(TMartinHouSolveInputs& in, Extended p0, Extended h0) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   in.First = h0;
   in.Second = 0;
   MartinHouSolveHX(in);
@@ -547,14 +548,14 @@ void CompressedLiquidFromPH(TMartinHouSolveInputs& in, Extended p0, Extended h0)
 // lifted to P, is h when one at or below Tc has it, else the gas, from
 // Tc + 10 R as the other gas iterations above Pc start.
 void PressureEnthalpyAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended h) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const TMartinHouSolveInputs request = in;
-  const int32_t help = MessageHelpContext;
+  const int32_t help = CoreState.MessageHelpContext;
   CompressedLiquidFromPH(in, P, h);
   in = request;
   if (FoundLiquid()) return;
   ClearCalcError();
-  MessageHelpContext = help;
+  CoreState.MessageHelpContext = help;
   st.P = P;
   st.h = h;
   st.T = Tc() + 10;
@@ -567,10 +568,10 @@ void PressureEnthalpyAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 // also when the state is settled above the critical pressure, where P has
 // no saturation temperatures.
 bool BeginPressureEnthalpy(TMartinHouSolveInputs& in, Extended& tb, Extended& td) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.P = in.First;
   if (in.First < 0) {
-    CalcErrorCode = kMsgPressureBelowZero;
+    CoreState.CalcErrorCode = kMsgPressureBelowZero;
     return false;
   }
   st.h = in.Second;
@@ -585,7 +586,7 @@ bool BeginPressureEnthalpy(TMartinHouSolveInputs& in, Extended& tb, Extended& td
 }  // namespace
 
 void MartinHouSolvePH(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended P = in.First;
   const Extended h = in.Second;
   Extended tb = 0;
@@ -616,7 +617,7 @@ void MartinHouSolvePH(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolvePHBlend(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended P = in.First;
   const Extended h = in.Second;
   Extended tb = 0;
@@ -658,7 +659,7 @@ namespace {
 
 // Gas from (P, s): secant on the state's T from Tc + 10 R.
 void GasFromPS(Extended P, Extended s) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.P = P;
   st.s = s;
   st.x = 100;
@@ -673,12 +674,12 @@ void GasFromPS(Extended P, Extended s) {
 }  // namespace
 
 void MartinHouSolvePS(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended P = in.First;
   const Extended s = in.Second;
   st.P = P;
   if (P < 0) {
-    CalcErrorCode = kMsgPressureBelowZero;
+    CoreState.CalcErrorCode = kMsgPressureBelowZero;
     return;
   }
   st.s = s;
@@ -726,7 +727,7 @@ void MartinHouSolvePS(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolvePU(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended p0 = in.First;
   const Extended u = in.Second;
   st.P = p0;

@@ -34,7 +34,7 @@ TTwoPhaseValues TwoPhaseValues(Extended T, Extended x, Extended P) {
 
 void TwoPhaseAt(Extended T, Extended x, Extended P) {
   const TTwoPhaseValues values = TwoPhaseValues(T, x, P);
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.T = T;
   st.x = x;
   st.P = P;
@@ -46,11 +46,8 @@ void TwoPhaseAt(Extended T, Extended x, Extended P) {
 
 namespace {
 
-// The searches' contexts, a member of the property library's state.
-TwoPhaseProperty& searchedProperty = PropertiesState.MartinHouSearch.SearchedProperty;
-
 Extended Pick(const TTwoPhaseValues& values) {
-  switch (searchedProperty) {
+  switch (PropertiesState.MartinHouSearch.SearchedProperty) {
     case TwoPhaseProperty::kVolume:
       return values.v;
     case TwoPhaseProperty::kEnthalpy:
@@ -87,14 +84,14 @@ Extended TemperatureAtPressureResidual(Extended T, Extended value, Extended P) {
 }  // namespace
 
 Extended SolveQualityAtTemperature(Extended T, Extended xStart, Extended value, TwoPhaseProperty property) {
-  searchedProperty = property;
+  PropertiesState.MartinHouSearch.SearchedProperty = property;
   Extended x = std::clamp(xStart, Extended{0}, Extended{1});
   MartinHouSecantSolve(x, QualityAtTemperatureResidual, 1e-9L, value, T);
   return x;
 }
 
 void SolveTwoPhaseAtPressure(Extended P, Extended tb, Extended td, Extended value, TwoPhaseProperty property) {
-  searchedProperty = property;
+  PropertiesState.MartinHouSearch.SearchedProperty = property;
   if (std::fabs(td - tb) < 1e-6L * tb) {
     // No glide at this pressure (where a record's dew and bubble fits meet):
     // the property is linear in x at the one saturation temperature.
@@ -103,13 +100,13 @@ void SolveTwoPhaseAtPressure(Extended P, Extended tb, Extended td, Extended valu
     if (Failed()) return;
     const Extended x = f1 != f0 ? (value - f0) / (f1 - f0) : 0;
     if (!(x >= -1e-9L && x <= 1 + 1e-9L)) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
     TwoPhaseAt(tb, std::clamp(x, Extended{0}, Extended{1}), P);
     return;
   }
-  Extended T = std::clamp(MartinHouState.T, std::min(tb, td), std::max(tb, td));
+  Extended T = std::clamp(PropertiesState.MartinHouState.T, std::min(tb, td), std::max(tb, td));
   MartinHouSecantSolve(T, TemperatureAtPressureResidual, 1e-9L, value, P);
   if (Failed()) return;
   const Extended x = QualityAtPressure(T, P);
@@ -117,7 +114,7 @@ void SolveTwoPhaseAtPressure(Extended P, Extended tb, Extended td, Extended valu
   // Outside the band between bubble and dew point the search found no
   // two-phase state.
   if (!(x >= -1e-9L && x <= 1 + 1e-9L) || T < std::min(tb, td) - 1e-3L || T > std::max(tb, td) + 1e-3L) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   TwoPhaseAt(T, std::clamp(x, Extended{0}, Extended{1}), P);
@@ -135,7 +132,7 @@ Extended QualityPressureOf(const TMartinHouSolveInputs& in, Extended T, Extended
 
 bool QualityOutOfRange(Extended x) {
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return true;
   }
   return false;
@@ -147,7 +144,7 @@ bool QualityOutOfRange(Extended x) {
 // upward, and a result still above Tc is refused.
 bool QualitySearchAboveCritical(const TMartinHouSolveInputs& in, MartinHouResidual residual, Extended p1,
                                 Extended x) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   if (st.T <= Tc()) return false;
   ClearCalcError();
   st.T = MartinHouScanStart(residual, p1, x, 0.15L * Tc(), 0.1L * Tc(), 8);
@@ -155,14 +152,14 @@ bool QualitySearchAboveCritical(const TMartinHouSolveInputs& in, MartinHouResidu
   if (Failed()) return true;
   if (st.T <= Tc()) return false;
   MartinHouSetSubstanceHelp(in);
-  CalcErrorCode = kMsgAboveCriticalPoint;
+  CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
   return true;
 }
 
 }  // namespace
 
 void MartinHouSolveVX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended v = in.First;
   const Extended x = in.Second;
   st.v = v;
@@ -185,7 +182,7 @@ void MartinHouSolveVX(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveSX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended s = in.First;
   const Extended x = in.Second;
   st.s = s;
@@ -207,7 +204,7 @@ void MartinHouSolveSX(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveHX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended h = in.First;
   const Extended x = in.Second;
   st.h = h;
@@ -230,7 +227,7 @@ void MartinHouSolveHX(TMartinHouSolveInputs& in) {
 }
 
 void MartinHouSolveUX(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended u = in.First;
   const Extended x = in.Second;
   st.u = u;
@@ -253,40 +250,38 @@ void MartinHouSolveUX(TMartinHouSolveInputs& in) {
 
 namespace {
 
-TMartinHouSearchContext::TMismatch& mismatch = PropertiesState.MartinHouSearch.Mismatch;
-
 Extended EntropyVolumeMismatch(Extended T, Extended, Extended) {
-  TMartinHouState& st = MartinHouState;
-  const Extended s = mismatch.given;
-  const Extended v = mismatch.second;
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const Extended s = PropertiesState.MartinHouSearch.Mismatch.given;
+  const Extended v = PropertiesState.MartinHouSearch.Mismatch.second;
   st.P = MartinHouSatPressure(T);
   if (Failed()) return 1;
-  mismatch.vg = MartinHouVaporVolume(st.P, T);
-  mismatch.vf = LiquidVolume(T);
-  const Extended sg = MartinHouEntropy(mismatch.vg, T);
-  mismatch.lh = MartinHouLatentHeat(st.P, mismatch.vf, mismatch.vg, T);
-  const Extended xs = (s - sg + mismatch.lh / T) / (mismatch.lh / T);
-  const Extended xv = (v - mismatch.vf) / (mismatch.vg - mismatch.vf);
+  PropertiesState.MartinHouSearch.Mismatch.vg = MartinHouVaporVolume(st.P, T);
+  PropertiesState.MartinHouSearch.Mismatch.vf = LiquidVolume(T);
+  const Extended sg = MartinHouEntropy(PropertiesState.MartinHouSearch.Mismatch.vg, T);
+  PropertiesState.MartinHouSearch.Mismatch.lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf, PropertiesState.MartinHouSearch.Mismatch.vg, T);
+  const Extended xs = (s - sg + PropertiesState.MartinHouSearch.Mismatch.lh / T) / (PropertiesState.MartinHouSearch.Mismatch.lh / T);
+  const Extended xv = (v - PropertiesState.MartinHouSearch.Mismatch.vf) / (PropertiesState.MartinHouSearch.Mismatch.vg - PropertiesState.MartinHouSearch.Mismatch.vf);
   st.x = (xs + xv) / 2;
   return xs - xv;
 }
 
 Extended EnthalpyEntropyMismatch(Extended T, Extended, Extended) {
-  TMartinHouState& st = MartinHouState;
-  const Extended s = mismatch.second;
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const Extended s = PropertiesState.MartinHouSearch.Mismatch.second;
   st.P = MartinHouSatPressure(T);
   if (Failed()) return 1;
   const Extended vg = MartinHouVaporVolume(st.P, T);
   const Extended vf = LiquidVolume(T);
   const Extended sg = MartinHouEntropy(vg, T);
   const Extended lh = MartinHouLatentHeat(st.P, vf, vg, T);
-  mismatch.vg = vg;
-  mismatch.vf = vf;
-  mismatch.lh = lh;
+  PropertiesState.MartinHouSearch.Mismatch.vg = vg;
+  PropertiesState.MartinHouSearch.Mismatch.vf = vf;
+  PropertiesState.MartinHouSearch.Mismatch.lh = lh;
   const Extended xs = (s - sg + lh / T) / (lh / T);
-  if (mismatch.energyMode) {
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) {
     st.v = xs > 1 ? vg : vf + xs * (vg - vf);
-    st.h = st.P * st.v * kMartinHouPvToBtu + mismatch.given;
+    st.h = st.P * st.v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   }
   const Extended hg = MartinHouEnthalpy(T, vg, st.P);
   const Extended xh = (st.h - hg + lh) / lh;
@@ -296,18 +291,18 @@ Extended EnthalpyEntropyMismatch(Extended T, Extended, Extended) {
 }
 
 Extended EnthalpyVolumeMismatch(Extended T, Extended, Extended) {
-  TMartinHouState& st = MartinHouState;
-  const Extended v = mismatch.second;
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const Extended v = PropertiesState.MartinHouSearch.Mismatch.second;
   st.P = MartinHouSatPressure(T);
   if (Failed()) return ErrorResultValue;
   const Extended vg = MartinHouVaporVolume(st.P, T);
   const Extended vf = LiquidVolume(T);
   const Extended lh = MartinHouLatentHeat(st.P, vf, vg, T);
-  mismatch.vg = vg;
-  mismatch.vf = vf;
-  mismatch.lh = lh;
+  PropertiesState.MartinHouSearch.Mismatch.vg = vg;
+  PropertiesState.MartinHouSearch.Mismatch.vf = vf;
+  PropertiesState.MartinHouSearch.Mismatch.lh = lh;
   const Extended xv = (v - vf) / (vg - vf);
-  if (mismatch.energyMode) st.h = st.P * v * kMartinHouPvToBtu + mismatch.given;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = st.P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   const Extended hg = MartinHouEnthalpy(T, vg, st.P);
   const Extended xh = (st.h - hg + lh) / lh;
   st.x = (xh + xv) / 2;
@@ -317,7 +312,7 @@ Extended EnthalpyVolumeMismatch(Extended T, Extended, Extended) {
 // The secant on a quality mismatch from T1 and 1.05 T1 (damped by `damping`);
 // returns the number of steps taken.
 int MismatchSecant(MartinHouResidual m, Extended t1, Extended t2, Extended damping) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   Extended m1 = m(t1, 0, 0);
   st.T = t1;
   Extended m2 = m(t2, 0, 0);
@@ -332,31 +327,26 @@ int MismatchSecant(MartinHouResidual m, Extended t1, Extended t2, Extended dampi
     m1 = m2;
     t2 = t;
     m2 = m(t, 0, 0);
-    if (!std::isfinite(t)) CalcErrorCode = kMsgPropertyNoConvergence;
-    if (n > 50 || std::fabs(m2) < 1e-5L || CalcErrorCode >= 1) break;
+    if (!std::isfinite(t)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    if (n > 50 || std::fabs(m2) < 1e-5L || CoreState.CalcErrorCode >= 1) break;
   }
   return n;
 }
 
-// A blend's two-phase search: the mismatch searches above read the bubble
-// pressure only, so a blend's state is found on its own two-phase states:
-// for each T the quality that matches the second property, then the first.
-TMartinHouSearchContext::TBlendPair& blendPair = PropertiesState.MartinHouSearch.BlendPair;
-
 Extended BlendPairResidual(Extended T, Extended, Extended) {
-  const Extended x = SolveQualityAtTemperature(T, blendPair.x, blendPair.second, blendPair.secondProperty);
+  const Extended x = SolveQualityAtTemperature(T, PropertiesState.MartinHouSearch.BlendPair.x, PropertiesState.MartinHouSearch.BlendPair.second, PropertiesState.MartinHouSearch.BlendPair.secondProperty);
   if (Failed()) return ErrorResultValue;
-  blendPair.x = x;
+  PropertiesState.MartinHouSearch.BlendPair.x = x;
   const TTwoPhaseValues values = TwoPhaseValues(T, x, MartinHouQualityPressure(T, x));
-  switch (blendPair.firstProperty) {
+  switch (PropertiesState.MartinHouSearch.BlendPair.firstProperty) {
     case TwoPhaseProperty::kVolume:
-      return values.v - blendPair.first;
+      return values.v - PropertiesState.MartinHouSearch.BlendPair.first;
     case TwoPhaseProperty::kEnthalpy:
-      return values.h - blendPair.first;
+      return values.h - PropertiesState.MartinHouSearch.BlendPair.first;
     case TwoPhaseProperty::kEntropy:
-      return values.s - blendPair.first;
+      return values.s - PropertiesState.MartinHouSearch.BlendPair.first;
     case TwoPhaseProperty::kEnergy:
-      return values.u - blendPair.first;
+      return values.u - PropertiesState.MartinHouSearch.BlendPair.first;
   }
   return 0;
 }
@@ -365,16 +355,16 @@ Extended BlendPairResidual(Extended T, Extended, Extended) {
 // given properties hold; false when the search leaves the two-phase band.
 bool RefineBlendTwoPhase(TwoPhaseProperty firstProperty, Extended first, TwoPhaseProperty secondProperty,
                          Extended second) {
-  TMartinHouState& st = MartinHouState;
-  blendPair.firstProperty = firstProperty;
-  blendPair.secondProperty = secondProperty;
-  blendPair.first = first;
-  blendPair.second = second;
-  blendPair.x = std::clamp(st.x, Extended{0}, Extended{1});
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  PropertiesState.MartinHouSearch.BlendPair.firstProperty = firstProperty;
+  PropertiesState.MartinHouSearch.BlendPair.secondProperty = secondProperty;
+  PropertiesState.MartinHouSearch.BlendPair.first = first;
+  PropertiesState.MartinHouSearch.BlendPair.second = second;
+  PropertiesState.MartinHouSearch.BlendPair.x = std::clamp(st.x, Extended{0}, Extended{1});
   Extended T = st.T;
   MartinHouSecantSolve(T, BlendPairResidual, 1e-9L, 0, 0);
   if (Failed()) return false;
-  const Extended x = SolveQualityAtTemperature(T, blendPair.x, second, secondProperty);
+  const Extended x = SolveQualityAtTemperature(T, PropertiesState.MartinHouSearch.BlendPair.x, second, secondProperty);
   if (Failed() || x < 0 || x > 1 || T > Tc()) return false;
   TwoPhaseAt(T, x, MartinHouQualityPressure(T, x));
   return true;
@@ -383,20 +373,20 @@ bool RefineBlendTwoPhase(TwoPhaseProperty firstProperty, Extended first, TwoPhas
 }  // namespace
 
 void MartinHouSolveSV(TMartinHouSolveInputs& in) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended s = in.First;
   const Extended v = in.Second;
   st.s = s;
   st.v = v;
-  mismatch = TMartinHouSearchContext::TMismatch{};
-  mismatch.given = s;
-  mismatch.second = v;
+  PropertiesState.MartinHouSearch.Mismatch = TMartinHouSearchContext::TMismatch{};
+  PropertiesState.MartinHouSearch.Mismatch.given = s;
+  PropertiesState.MartinHouSearch.Mismatch.second = v;
   const Extended t1 = MartinHouScanStart(EntropyVolumeMismatch, 0, 0, 0.95L * Tc(), -0.05L * Tc(), 16);
   const int n = MismatchSecant(EntropyVolumeMismatch, t1, 1.05L * t1, 1);
   if (n <= 50 && st.x <= 1 && !Failed()) {
     const Extended x = st.x;
     const Extended T = st.T;
-    st.h = MartinHouEnthalpy(T, mismatch.vg, st.P) - (1 - x) * mismatch.lh;
+    st.h = MartinHouEnthalpy(T, PropertiesState.MartinHouSearch.Mismatch.vg, st.P) - (1 - x) * PropertiesState.MartinHouSearch.Mismatch.lh;
     st.u = MartinHouInternalEnergy();
     if (in.IsBlend && x >= 0) {
       if (RefineBlendTwoPhase(TwoPhaseProperty::kEntropy, s, TwoPhaseProperty::kVolume, v)) return;
@@ -422,23 +412,23 @@ namespace {
 
 // Single-phase residuals of the (h, s) Newton at (P, T).
 void EnthalpyEntropyResiduals(Extended P, Extended T, Extended& rs, Extended& rh) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   st.v = MartinHouVaporVolume(P, T);
-  rs = MartinHouEntropy(st.v, T) - mismatch.second;
-  if (mismatch.energyMode) st.h = P * st.v * kMartinHouPvToBtu + mismatch.given;
+  rs = MartinHouEntropy(st.v, T) - PropertiesState.MartinHouSearch.Mismatch.second;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = P * st.v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   rh = MartinHouEnthalpy(T, st.v, P) - st.h;
 }
 
 // Single-phase residuals of the (h, v) Newton at (P, T).
 void EnthalpyVolumeResiduals(Extended P, Extended T, Extended& rv, Extended& rh) {
-  TMartinHouState& st = MartinHouState;
-  const Extended v = mismatch.second;
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const Extended v = PropertiesState.MartinHouSearch.Mismatch.second;
   std::feclearexcept(FE_ALL_EXCEPT);
   rv = MartinHouVaporVolume(P, T) - v;
-  if (mismatch.energyMode) st.h = P * v * kMartinHouPvToBtu + mismatch.given;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   rh = MartinHouEnthalpy(T, v, P) - st.h;
   if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID) || !std::isfinite(rv) || !std::isfinite(rh)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     rv = ErrorResultValue;
     rh = ErrorResultValue;
   }
@@ -457,7 +447,7 @@ struct TNewtonSettings {
 // to two halvings per iteration. Returns the iterations taken (51: none
 // converged).
 int NewtonTP(TResidualPair f, const TNewtonSettings& settings) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   Extended r1 = 0;
   Extended r2 = 0;
   f(st.P, st.T, r1, r2);
@@ -486,7 +476,7 @@ int NewtonTP(TResidualPair f, const TNewtonSettings& settings) {
     Extended dP = 2 * (r10 * d2dT - r20 * d1dT) / det;
     Extended dT = 2 * (r20 * d1dP - r10 * d2dP) / det;
     if (!std::isfinite(dP) || !std::isfinite(dT)) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     if (settings.limitSteps) {
@@ -501,9 +491,9 @@ int NewtonTP(TResidualPair f, const TNewtonSettings& settings) {
       st.T = t0 + dT;
       f(st.P, st.T, r1, r2);
       if (r1 * r1 + r2 * r2 < norm) break;
-      if (settings.triesStopOnError && (AbortRequested || Failed())) break;
+      if (settings.triesStopOnError && (CoreState.AbortRequested || Failed())) break;
     }
-    if ((std::fabs(st.P - p0) < 1e-5L && std::fabs(st.T - t0) < 1e-5L) || n > 50 || AbortRequested || Failed())
+    if ((std::fabs(st.P - p0) < 1e-5L && std::fabs(st.T - t0) < 1e-5L) || n > 50 || CoreState.AbortRequested || Failed())
       break;
   }
   return n;
@@ -512,7 +502,7 @@ int NewtonTP(TResidualPair f, const TNewtonSettings& settings) {
 }  // namespace
 
 void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended given = in.First;
   const Extended s = in.Second;
   if (energyMode) {
@@ -537,10 +527,10 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
   ClearCalcError();
   in.First = given;
   in.Second = s;
-  mismatch = TMartinHouSearchContext::TMismatch{};
-  mismatch.energyMode = energyMode;
-  mismatch.given = given;
-  mismatch.second = s;
+  PropertiesState.MartinHouSearch.Mismatch = TMartinHouSearchContext::TMismatch{};
+  PropertiesState.MartinHouSearch.Mismatch.energyMode = energyMode;
+  PropertiesState.MartinHouSearch.Mismatch.given = given;
+  PropertiesState.MartinHouSearch.Mismatch.second = s;
   if (energyMode) {
     st.u = given;
   } else {
@@ -579,7 +569,7 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
     m1 = m2;
     t2 = t;
     m2 = EnthalpyEntropyMismatch(t, 0, 0);
-    if (!std::isfinite(t)) CalcErrorCode = kMsgPropertyNoConvergence;
+    if (!std::isfinite(t)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     // The mismatch changes slowly with T where the lines of constant h and s
     // run nearly together: a quality mismatch of 1e-5 can leave T off by
     // 0.02 R, so the search goes on to 1e-9.
@@ -618,7 +608,7 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode) {
   n = NewtonTP(EnthalpyEntropyResiduals, settings);
   if (Failed()) return;
   if (n > 50) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   st.v = MartinHouVaporVolume(st.P, st.T);
@@ -643,9 +633,9 @@ namespace {
 // its saturation pressure; false with the request, the state and the error
 // as they were.
 bool CompressedLiquidFromEnthalpyVolume(TMartinHouSolveInputs& in, Extended h, Extended v) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const TMartinHouState before = st;
-  const int32_t help = MessageHelpContext;
+  const int32_t help = CoreState.MessageHelpContext;
   SolveSaturatedLiquid(in, v, MartinHouSolveVX);
   if (!Failed() && st.T <= Tc()) {
     const Extended p = (h - st.u) / (v * kMartinHouPvToBtu);
@@ -656,7 +646,7 @@ bool CompressedLiquidFromEnthalpyVolume(TMartinHouSolveInputs& in, Extended h, E
     }
   }
   ClearCalcError();
-  MessageHelpContext = help;
+  CoreState.MessageHelpContext = help;
   st = before;
   return false;
 }
@@ -664,7 +654,7 @@ bool CompressedLiquidFromEnthalpyVolume(TMartinHouSolveInputs& in, Extended h, E
 }  // namespace
 
 void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
-  TMartinHouState& st = MartinHouState;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   const Extended given = in.First;
   const Extended v = in.Second;
   if (energyMode) {
@@ -673,31 +663,31 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
     st.h = given;
   }
   st.v = v;
-  mismatch = TMartinHouSearchContext::TMismatch{};
-  mismatch.energyMode = energyMode;
-  mismatch.given = given;
-  mismatch.second = v;
+  PropertiesState.MartinHouSearch.Mismatch = TMartinHouSearchContext::TMismatch{};
+  PropertiesState.MartinHouSearch.Mismatch.energyMode = energyMode;
+  PropertiesState.MartinHouSearch.Mismatch.given = given;
+  PropertiesState.MartinHouSearch.Mismatch.second = v;
   std::feclearexcept(FE_ALL_EXCEPT);
   Extended t1 = MartinHouScanStart(EnthalpyVolumeMismatch, 0, 0, 0.95L * Tc(), -0.05L * Tc(), 16);
   if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID)) {
     st.T = ErrorResultValue;
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   } else {
     const int n = MismatchSecant(EnthalpyVolumeMismatch, t1, 1.05L * t1, 1);
-    if (n <= 50 && st.T <= Tc() && (st.x < 0 || v < mismatch.vf) && !Failed() && !energyMode) {
+    if (n <= 50 && st.T <= Tc() && (st.x < 0 || v < PropertiesState.MartinHouSearch.Mismatch.vf) && !Failed() && !energyMode) {
       // A volume below the saturated liquid's at the temperature found is
       // no two-phase state (the search stops when the qualities of h and v
       // agree to 1e-5, which leaves a quality of 1E-6 where the liquid's
       // volume is a thousandth of the vapour's): the compressed liquid, or
       // nothing.
-      if (!CompressedLiquidFromEnthalpyVolume(in, given, v)) CalcErrorCode = kMsgPropertyNoConvergence;
+      if (!CompressedLiquidFromEnthalpyVolume(in, given, v)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
     if (n <= 50 && st.T <= Tc() && st.x <= 1 && !Failed()) {
       const Extended T = st.T;
       const Extended x = st.x;
-      const Extended sg = MartinHouEntropy(mismatch.vg, T);
-      const Extended lh = MartinHouLatentHeat(st.P, mismatch.vf, mismatch.vg, T);
+      const Extended sg = MartinHouEntropy(PropertiesState.MartinHouSearch.Mismatch.vg, T);
+      const Extended lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf, PropertiesState.MartinHouSearch.Mismatch.vg, T);
       st.s = (1 - x) * (sg - lh / T) + x * sg;
       if (in.IsBlend && x >= 0) {
         const TwoPhaseProperty first = energyMode ? TwoPhaseProperty::kEnergy : TwoPhaseProperty::kEnthalpy;
@@ -729,7 +719,7 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
   const int n = NewtonTP(EnthalpyVolumeResiduals, settings);
   if (Failed()) return;
   if (n > 50) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
   st.v = v;

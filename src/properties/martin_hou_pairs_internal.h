@@ -5,6 +5,7 @@
 #include "core/extended.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver_types.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 struct TMartinHouSolveInputs;
@@ -12,11 +13,11 @@ struct TMartinHouSolveInputs;
 
 namespace voq::martin_hou_detail {
 
-inline Extended Field(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+inline Extended Field(int field) { return PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 inline Extended Tc() { return Field(kMhTc); }
 inline Extended Pc() { return Field(kMhPc); }
 inline Extended Vc() { return Field(kMhVc); }
-inline bool Failed() { return CalcErrorCode > 0; }
+inline bool Failed() { return CoreState.CalcErrorCode > 0; }
 inline Extended LiquidVolume(Extended T) { return 1 / MartinHouSatLiquidDensity(T); }
 
 // The properties of the two-phase state of quality x at T whose vapour is

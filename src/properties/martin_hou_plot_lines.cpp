@@ -34,7 +34,7 @@ using namespace plot_lines;
 
 constexpr Extended kFailedPoint = 999;
 
-Extended Vector(int32_t kind) { return PropertyStateVector[static_cast<size_t>(kind)]; }
+Extended Vector(int32_t kind) { return PropertiesState.PropertyStateVector[static_cast<size_t>(kind)]; }
 
 // Rounds s1 to one decimal and steps up by span/count rounded to one
 // decimal (two when one gives no step): line values a reader can name.
@@ -73,7 +73,7 @@ struct TMartinHouPlotLines {
         Plow(o.PlotPLow > 0 ? o.PlotPLow : std::min<Extended>(MartinHouSatPressure(Tlow), 14.7L)),
         Phigh(o.PlotPHigh > 0 ? o.PlotPHigh : 2.5L * Pc), lnPlow(std::log(Plow)), lnPc(std::log(Pc)),
         axes(DiagramAxes(diagram)) {
-    if (code != 1) UnitConversionEnabled = true;
+    if (code != 1) PropertiesState.UnitConversionEnabled = true;
     PcUser = User(kP, Pc);
     vcUser = User(kV, vc);
     TcUser = User(kT, Tc);
@@ -91,9 +91,9 @@ struct TMartinHouPlotLines {
 
   // One state in the document's units; the error code is the solver's own.
   bool Solve(int32_t outputKind, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    CalcErrorCode = 0;
-    MartinHouPlotState(fluid, outputKind, kind1, kind2, value1, value2);
-    return CalcErrorCode <= 0;
+    CoreState.CalcErrorCode = 0;
+    PropertiesState.MartinHouPlotState(fluid, outputKind, kind1, kind2, value1, value2);
+    return CoreState.CalcErrorCode <= 0;
   }
   // Fixed place i: whatever the last state left.
   void Store(int32_t i) { PutPoint(request, i, Vector(axes.x), Vector(axes.y)); }
@@ -109,8 +109,8 @@ struct TMartinHouPlotLines {
     const Extended zero = User(kT, 0);
     for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && t > zero; ++attempt) {
       CheckUserAbort();
-      if (AbortRequested) break;
-      MessageHelpContext = 0;
+      if (CoreState.AbortRequested) break;
+      CoreState.MessageHelpContext = 0;
       if (Solve(kH, kT, t, kX, quality)) {
         x = Vector(xk);
         y = Vector(yk);
@@ -126,8 +126,8 @@ struct TMartinHouPlotLines {
     Extended p = User(kP, P);
     for (int32_t attempt = 0; attempt < kMartinHouSaturationAttempts && p > 0; ++attempt) {
       CheckUserAbort();
-      if (AbortRequested) break;
-      MessageHelpContext = 0;
+      if (CoreState.AbortRequested) break;
+      CoreState.MessageHelpContext = 0;
       if (Solve(xk, kP, p, kX, quality)) {
         x = Vector(xk);
         y = Vector(kP);
@@ -153,9 +153,9 @@ struct TMartinHouPlotLines {
   }
   // A state that was only warned about leaves no error behind.
   static void Finish() {
-    if (CalcErrorCode < 0) {
-      CalcErrorCode = 0;
-      MessageHelpContext = 0;
+    if (CoreState.CalcErrorCode < 0) {
+      CoreState.CalcErrorCode = 0;
+      CoreState.MessageHelpContext = 0;
     }
   }
 
@@ -580,7 +580,7 @@ void DefaultMartinHouPlotState(TMartinHouSubstance& object, int32_t outputKind, 
                       outputKind, kind1, kind2, value1, value2);
 }
 
-void ResetMartinHouPlotState() { MartinHouPlotState = DefaultMartinHouPlotState; }
+void ResetMartinHouPlotState() { PropertiesState.MartinHouPlotState = DefaultMartinHouPlotState; }
 
 void TMartinHouSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
   if (!PropertyDiagramCode(plotKind, 6) || Coefficients == nullptr) return;

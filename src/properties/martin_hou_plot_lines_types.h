@@ -11,11 +11,6 @@ class TMartinHouSubstance;
 
 using MartinHouPlotStateFunction = void (*)(TMartinHouSubstance& object, int32_t outputKind, int32_t kind1,
                                             int32_t kind2, Extended value1, Extended value2);
-// Solves (kind1, value1), (kind2, value2) of the object's fluid with the
-// trial flag clear; by default SolveMartinHouState
-// (DefaultMartinHouPlotState). A member of the property library's state
-// (properties/properties_state.h).
-extern MartinHouPlotStateFunction& MartinHouPlotState;
 void DefaultMartinHouPlotState(TMartinHouSubstance& object, int32_t outputKind, int32_t kind1, int32_t kind2,
                                Extended value1, Extended value2);
 

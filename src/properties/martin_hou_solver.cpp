@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "properties/martin_hou_data.h"
 #include "properties/helmholtz_state.h"
@@ -32,7 +33,7 @@ enum Kind : int32_t {
 constexpr int32_t kHelpPropertyArguments = 129;
 
 void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
-  ++MartinHouPairSolveCount;
+  ++PropertiesState.MartinHouPairSolveCount;
   const bool known = kind1 >= kMartinHouT && kind2 <= kMartinHouX;
   switch (known ? kind1 * 10 + kind2 : 0) {
     case kMartinHouT * 10 + kMartinHouP:
@@ -58,7 +59,7 @@ void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
     case kMartinHouP * 10 + kMartinHouS: MartinHouSolvePS(in); break;
     case kMartinHouP * 10 + kMartinHouV: MartinHouSolvePV(in); break;
     case kMartinHouP * 10 + kMartinHouX: MartinHouSolvePX(in); break;
-    case kMartinHouH * 10 + kMartinHouU: CalcErrorCode = kMsgCorrelationUnavailable; break;
+    case kMartinHouH * 10 + kMartinHouU: CoreState.CalcErrorCode = kMsgCorrelationUnavailable; break;
     case kMartinHouH * 10 + kMartinHouS: MartinHouSolveHS(in, false); break;
     case kMartinHouH * 10 + kMartinHouV: MartinHouSolveHV(in, false); break;
     case kMartinHouH * 10 + kMartinHouX: MartinHouSolveHX(in); break;
@@ -71,34 +72,31 @@ void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
     // Kinds the Martin-Hou fluids do not have (the humid-air indicators):
     // nothing is computed, and saying so keeps an old state from being
     // published as the answer.
-    default: CalcErrorCode = kMsgCorrelationUnavailable; break;
+    default: CoreState.CalcErrorCode = kMsgCorrelationUnavailable; break;
   }
 }
 
 // Transport calls pass T and P in English units: the vapour volume and the
 // saturation pressure are all they need.
 void TransportState(Extended T, Extended P) {
-  MartinHouState.P = P;
+  PropertiesState.MartinHouState.P = P;
   const Extended v = MartinHouVaporVolume(P, T);
   // The same rule as for a solved state: a vapour or supercritical volume
   // that is no root of the equation of state gives no transport property.
-  const bool compressedLiquid = T < MartinHouCurrentFluid[kMhTc] && P - MartinHouSatPressure(T) > 1e-5L;
-  if (CalcErrorCode == 0 && !compressedLiquid && !MartinHouVolumeIsRoot(P, T, v))
-    CalcErrorCode = kMsgPropertyNoConvergence;
-  PropertyStateVector.fill(BlankValue);
-  PropertyStateVector[6] = v;
-  PropertyStateVector[8] = T < MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
+  const bool compressedLiquid = T < PropertiesState.MartinHouCurrentFluid[kMhTc] && P - MartinHouSatPressure(T) > 1e-5L;
+  if (CoreState.CalcErrorCode == 0 && !compressedLiquid && !MartinHouVolumeIsRoot(P, T, v))
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  PropertiesState.PropertyStateVector.fill(BlankValue);
+  PropertiesState.PropertyStateVector[6] = v;
+  PropertiesState.PropertyStateVector[8] = T < PropertiesState.MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
 }
-
-std::array<TKeptMartinHouState, kKeptFluidStates>& martinHouKeptStates = PropertiesState.MartinHouKeptStates;
-size_t& martinHouNextKept = PropertiesState.MartinHouNextKept;
 
 TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2,
                                        Extended value1, Extended value2) {
-  for (TKeptMartinHouState& k : martinHouKeptStates) {
+  for (TKeptMartinHouState& k : PropertiesState.MartinHouKeptStates) {
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
         k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
-        k.conversion == UnitConversionEnabled && SamePropertyUnits(k.settings, DocumentSettings)) {
+        k.conversion == PropertiesState.UnitConversionEnabled && SamePropertyUnits(k.settings, ModelState.DocumentSettings)) {
       return &k;
     }
   }
@@ -106,67 +104,67 @@ TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, in
 }
 
 void WarnPressureRange(Extended pressureLimit) {
-  DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
-  SetMessageArg(1, "0 to " + FormatValue(DefaultDisplayFormat, pressureLimit) + " [psia]");
-  MessageText = GetMessageText(kMsgPressureRange);
-  AddWarning(MessageText);
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+  SetMessageArg(1, "0 to " + FormatValue(CoreState.DefaultDisplayFormat, pressureLimit) + " [psia]");
+  CoreState.MessageText = GetMessageText(kMsgPressureRange);
+  AddWarning(CoreState.MessageText);
 }
 
 // The end of every successful solve: the pressure-range warning, the state
 // published in PropertyStateVector, and a compressed liquid's warning that
 // its state is an estimate.
 void Publish(Extended englishP, Extended pressureLimit) {
-  const TMartinHouState& st = MartinHouState;
-  if (pressureLimit > 0 && englishP > pressureLimit && ShowWarningMessages) WarnPressureRange(pressureLimit);
-  PropertyStateVector[1] = st.T;
-  PropertyStateVector[2] = st.P;
-  PropertyStateVector[3] = st.h;
-  PropertyStateVector[4] = st.u;
-  PropertyStateVector[5] = st.s;
-  PropertyStateVector[6] = st.v;
-  PropertyStateVector[7] = st.x;
-  MartinHouLastFluid = MartinHouFluidNumber;
+  const TMartinHouState& st = PropertiesState.MartinHouState;
+  if (pressureLimit > 0 && englishP > pressureLimit && CoreState.ShowWarningMessages) WarnPressureRange(pressureLimit);
+  PropertiesState.PropertyStateVector[1] = st.T;
+  PropertiesState.PropertyStateVector[2] = st.P;
+  PropertiesState.PropertyStateVector[3] = st.h;
+  PropertiesState.PropertyStateVector[4] = st.u;
+  PropertiesState.PropertyStateVector[5] = st.s;
+  PropertiesState.PropertyStateVector[6] = st.v;
+  PropertiesState.PropertyStateVector[7] = st.x;
+  PropertiesState.MartinHouLastFluid = PropertiesState.MartinHouFluidNumber;
   if (st.x == -100) {
-    SetMessageArg(1, MartinHouFluidName(MartinHouFluidNumber));
-    MessageText = GetMessageText(kMsgSubcooledEstimate);
-    AddWarning(MessageText);
-    CalcErrorCode = 0;
+    SetMessageArg(1, MartinHouFluidName(PropertiesState.MartinHouFluidNumber));
+    CoreState.MessageText = GetMessageText(kMsgSubcooledEstimate);
+    AddWarning(CoreState.MessageText);
+    CoreState.CalcErrorCode = 0;
   }
 }
 
 }  // namespace
 
 void ClearKeptMartinHouStates() {
-  for (TKeptMartinHouState& k : martinHouKeptStates) k.used = false;
-  martinHouNextKept = 0;
+  for (TKeptMartinHouState& k : PropertiesState.MartinHouKeptStates) k.used = false;
+  PropertiesState.MartinHouNextKept = 0;
 }
 
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
-  MartinHouSolverServices = services;
-  if (MartinHouSolverServices.ConvertArgument == nullptr)
-    MartinHouSolverServices.ConvertArgument = KeepMartinHouEnglishUnits;
-  if (MartinHouSolverServices.ConvertResult == nullptr) MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
-  if (MartinHouSolverServices.SubstanceHelpContext == nullptr)
-    MartinHouSolverServices.SubstanceHelpContext = NoMartinHouHelpContext;
+  PropertiesState.MartinHouSolverServices = services;
+  if (PropertiesState.MartinHouSolverServices.ConvertArgument == nullptr)
+    PropertiesState.MartinHouSolverServices.ConvertArgument = KeepMartinHouEnglishUnits;
+  if (PropertiesState.MartinHouSolverServices.ConvertResult == nullptr) PropertiesState.MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
+  if (PropertiesState.MartinHouSolverServices.SubstanceHelpContext == nullptr)
+    PropertiesState.MartinHouSolverServices.SubstanceHelpContext = NoMartinHouHelpContext;
 }
 
-void ResetMartinHouSolverServices() { MartinHouSolverServices = kDefaultMartinHouSolverServices; }
+void ResetMartinHouSolverServices() { PropertiesState.MartinHouSolverServices = kDefaultMartinHouSolverServices; }
 
 void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, Extended MolarMass,
                          Extended PressureLimit, int32_t ArgCount, int32_t OutputKind, int32_t Kind1, int32_t Kind2,
                          Extended Value1, Extended Value2) {
   if (ArgCount != 2) {
-    CalcErrorCode = Kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables;
-    MessageHelpContext = kHelpPropertyArguments;
+    CoreState.CalcErrorCode = Kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables;
+    CoreState.MessageHelpContext = kHelpPropertyArguments;
     return;
   }
   if (Kind1 == Kind2) {
-    CalcErrorCode = kMsgIdenticalIndependentVariables;
+    CoreState.CalcErrorCode = kMsgIdenticalIndependentVariables;
     return;
   }
   if (OutputKind == Kind1 || OutputKind == Kind2) {
-    CalcErrorCode = kMsgIndependentIsDependent;
-    MessageHelpContext = kHelpPropertyArguments;
+    CoreState.CalcErrorCode = kMsgIndependentIsDependent;
+    CoreState.MessageHelpContext = kHelpPropertyArguments;
     return;
   }
   if (TrialCall) return;
@@ -176,19 +174,19 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   }
   if (OutputKind >= 9) {
     TransportState(Value1, Value2);
-    MartinHouLastFluid = -99;
+    PropertiesState.MartinHouLastFluid = -99;
     return;
   }
-  if (MartinHouLastFluid == MartinHouFluidNumber && Kind1 >= 1 && Kind2 <= 7 &&
-      std::fabs(Value1 - PropertyStateVector[static_cast<size_t>(Kind1)]) < 1e-9L &&
-      std::fabs(Value2 - PropertyStateVector[static_cast<size_t>(Kind2)]) < 1e-9L &&
-      !(Kind1 == kMartinHouT && Kind2 == kMartinHouP) && !(PropertyStateVector[7] < 0)) {
+  if (PropertiesState.MartinHouLastFluid == PropertiesState.MartinHouFluidNumber && Kind1 >= 1 && Kind2 <= 7 &&
+      std::fabs(Value1 - PropertiesState.PropertyStateVector[static_cast<size_t>(Kind1)]) < 1e-9L &&
+      std::fabs(Value2 - PropertiesState.PropertyStateVector[static_cast<size_t>(Kind2)]) < 1e-9L &&
+      !(Kind1 == kMartinHouT && Kind2 == kMartinHouP) && !(PropertiesState.PropertyStateVector[7] < 0)) {
     return;
   }
-  const bool reuse = EosStateReuse;
+  const bool reuse = PropertiesState.EosStateReuse;
   if (reuse) {
     if (const TKeptMartinHouState* kept = MartinHouFindKept(SubstanceIndex, MolarMass, Kind1, Kind2, Value1, Value2)) {
-      MartinHouState = kept->state;
+      PropertiesState.MartinHouState = kept->state;
       Publish(kept->englishP, PressureLimit);
       return;
     }
@@ -202,17 +200,17 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   (void)IsBlend;
   in.First = Value1;
   in.Second = Value2;
-  MartinHouSolverServices.ConvertArgument(Kind1, in.First, MolarMass);
-  if (CalcErrorCode > 0) return;
-  MartinHouSolverServices.ConvertArgument(Kind2, in.Second, MolarMass);
-  if (CalcErrorCode > 0) return;
+  PropertiesState.MartinHouSolverServices.ConvertArgument(Kind1, in.First, MolarMass);
+  if (CoreState.CalcErrorCode > 0) return;
+  PropertiesState.MartinHouSolverServices.ConvertArgument(Kind2, in.Second, MolarMass);
+  if (CoreState.CalcErrorCode > 0) return;
   Dispatch(Kind1, Kind2, in);
-  if (CalcErrorCode > 0) return;
-  TMartinHouState& st = MartinHouState;
+  if (CoreState.CalcErrorCode > 0) return;
+  TMartinHouState& st = PropertiesState.MartinHouState;
   // An iteration that ran off into overflow is no answer.
   for (Extended value : {st.T, st.P, st.h, st.u, st.s, st.v, st.x}) {
     if (!std::isfinite(value)) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
   }
@@ -223,22 +221,22 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   // of the fluid, and its energies and specific heats are far off (Ammonia_mh
   // at 417 K and 22.7 MPa had cp 123 kJ/kg-K for 6.9), so it is an error.
   if (st.x == 100 && !MartinHouVolumeIsRoot(st.P, st.T, st.v)) {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
-  MartinHouSolverServices.ConvertResult(kMartinHouT, st.T, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouT, st.T, MolarMass);
   const Extended englishP = st.P;
-  MartinHouSolverServices.ConvertResult(kMartinHouP, st.P, MolarMass);
-  MartinHouSolverServices.ConvertResult(kMartinHouH, st.h, MolarMass);
-  MartinHouSolverServices.ConvertResult(kMartinHouU, st.u, MolarMass);
-  MartinHouSolverServices.ConvertResult(kMartinHouS, st.s, MolarMass);
-  MartinHouSolverServices.ConvertResult(kMartinHouV, st.v, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouP, st.P, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouH, st.h, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouU, st.u, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouS, st.s, MolarMass);
+  PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouV, st.v, MolarMass);
   Publish(englishP, PressureLimit);
   if (reuse) {
-    TKeptMartinHouState& k = martinHouKeptStates[martinHouNextKept];
-    martinHouNextKept = (martinHouNextKept + 1) % kKeptFluidStates;
-    k = TKeptMartinHouState{true,   MartinHouFluidNumber, SubstanceIndex,   Kind1, Kind2, MolarMass, Value1,
-                            Value2, DocumentSettings,     UnitConversionEnabled, st,    englishP};
+    TKeptMartinHouState& k = PropertiesState.MartinHouKeptStates[PropertiesState.MartinHouNextKept];
+    PropertiesState.MartinHouNextKept = (PropertiesState.MartinHouNextKept + 1) % kKeptFluidStates;
+    k = TKeptMartinHouState{true,   PropertiesState.MartinHouFluidNumber, SubstanceIndex,   Kind1, Kind2, MolarMass, Value1,
+                            Value2, ModelState.DocumentSettings,     PropertiesState.UnitConversionEnabled, st,    englishP};
   }
 }
 

@@ -13,9 +13,9 @@ namespace voq {
 
 namespace {
 
-inline Extended IterationField(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+inline Extended IterationField(int field) { return PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 
-bool Failed() { return CalcErrorCode > 0; }
+bool Failed() { return CoreState.CalcErrorCode > 0; }
 
 Extended LiquidVolume(Extended T) { return 1 / MartinHouSatLiquidDensity(T); }
 
@@ -51,7 +51,7 @@ void MartinHouSecantSolve(Extended& x, MartinHouResidual residual, Extended tole
     if (Failed()) return;
     const Extended slope = (r - r0) / (x - x0);
     if (!(std::fabs(slope) >= 1e-10L)) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
     // The doubled step is halved before the first try, so the first try is
@@ -65,11 +65,11 @@ void MartinHouSecantSolve(Extended& x, MartinHouResidual residual, Extended tole
       r = residual(x, p1, p2);
       if (std::fabs(r) < std::fabs(r0) && !Failed()) break;
     }
-    if (AbortRequested) CheckAbortRequested();
+    if (CoreState.AbortRequested) CheckAbortRequested();
     converged = std::fabs(step / x) < tolerance || std::fabs(step) < 1e-6L;
     if (converged || n > 50 || Failed()) break;
   }
-  if (!converged && n > 50 && !Failed()) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!converged && n > 50 && !Failed()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
 void MartinHouSatTemperatures(Extended P, bool isBlend, Extended& Tb, Extended& Td) {
@@ -153,9 +153,9 @@ Extended MartinHouPressureEnthalpyResidual(Extended T, Extended h, Extended P) {
 }
 
 Extended MartinHouStatePressureEnergyResidual(Extended P, Extended u, Extended T) {
-  MartinHouState.v = MartinHouVaporVolume(P, T);
+  PropertiesState.MartinHouState.v = MartinHouVaporVolume(P, T);
   if (Failed()) return ErrorResultValue;
-  MartinHouState.h = MartinHouEnthalpy(T, MartinHouState.v, P);
+  PropertiesState.MartinHouState.h = MartinHouEnthalpy(T, PropertiesState.MartinHouState.v, P);
   return u - MartinHouInternalEnergy();
 }
 
@@ -166,17 +166,17 @@ Extended MartinHouStateEnergyResidual(Extended T, Extended u, Extended P) {
   const Extended vf = LiquidVolume(T);
   if (P > pb && T <= IterationField(kMhTc)) {
     const Extended vg = MartinHouVaporVolume(pb, T);
-    MartinHouState.h = MartinHouEnthalpy(T, vg, pb) - MartinHouLatentHeat(pb, vf, vg, T);
+    PropertiesState.MartinHouState.h = MartinHouEnthalpy(T, vg, pb) - MartinHouLatentHeat(pb, vf, vg, T);
   } else if (P < pd || T > IterationField(kMhTc)) {
-    MartinHouState.v = MartinHouVaporVolume(P, T);
-    MartinHouState.h = MartinHouEnthalpy(T, MartinHouState.v, P);
+    PropertiesState.MartinHouState.v = MartinHouVaporVolume(P, T);
+    PropertiesState.MartinHouState.h = MartinHouEnthalpy(T, PropertiesState.MartinHouState.v, P);
   } else {
     // The band between dew and bubble pressure. A pure fluid has none: it
     // gets here only with P exactly on its saturation line, which counts as
     // saturated liquid rather than a division by zero.
-    MartinHouState.x = pd != pb ? (P - pb) / (pd - pb) : 0;
+    PropertiesState.MartinHouState.x = pd != pb ? (P - pb) / (pd - pb) : 0;
     const Extended vg = MartinHouVaporVolume(P, T);
-    MartinHouState.h = MartinHouEnthalpy(T, vg, P) - MartinHouLatentHeat(P, vf, vg, T);
+    PropertiesState.MartinHouState.h = MartinHouEnthalpy(T, vg, P) - MartinHouLatentHeat(P, vf, vg, T);
   }
   return u - MartinHouInternalEnergy();
 }

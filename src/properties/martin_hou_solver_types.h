@@ -8,18 +8,6 @@
 
 namespace voq {
 
-// Members of the property library's state (properties/properties_state.h).
-// Entries 1..10 (0 unused): 1 T, 2 P, 3 h, 4 u, 5 s, 6 v, 7 x in the user's
-// units after a solve; after a transport call all blank except 6 (v,
-// ft3/lbm) and 8 (saturation pressure, psia, or 9.99E+99 from Tc up).
-extern std::array<Extended, 11>& PropertyStateVector;
-// The fluid whose state PropertyStateVector holds; -99 after a transport
-// call so that the next request is solved again.
-extern int32_t& MartinHouLastFluid;
-// Counts the pair solves SolveMartinHouState dispatched (a reused answer
-// dispatches none). For tests and benchmarks.
-extern int64_t& MartinHouPairSolveCount;
-
 // What the state solver needs of the substance layer. The defaults keep the
 // core's English units (R, psia, Btu/lbm, Btu/(lbm R), ft3/lbm) and know no
 // help contexts; the substance layer installs its own functions.
@@ -38,8 +26,6 @@ void KeepMartinHouEnglishUnits(int32_t kind, Extended& value, Extended molarMass
 int32_t NoMartinHouHelpContext(int32_t substanceIndex);
 inline constexpr TMartinHouSolverServices kDefaultMartinHouSolverServices{
     KeepMartinHouEnglishUnits, KeepMartinHouEnglishUnits, NoMartinHouHelpContext};
-// A member of the property library's state.
-extern TMartinHouSolverServices& MartinHouSolverServices;
 
 namespace martin_hou_detail {
 
@@ -75,6 +61,9 @@ struct TMartinHouSearchContext {
     Extended second = 0;
     Extended x = 0;
     bool operator==(const TBlendPair&) const = default;
+  // A blend's two-phase search: the mismatch searches above read the bubble pressure only, so a
+  // blend's state is found on its own two-phase states: for each T the quality that matches the
+  // second property, then the first.
   } BlendPair;
   bool operator==(const TMartinHouSearchContext&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_transport_data.h"
@@ -43,8 +44,8 @@ class SavedArguments {
 // PropertyStateVector as the caller's own state left it.
 class SavedStateVector {
  public:
-  SavedStateVector() : vector_(PropertyStateVector) {}
-  ~SavedStateVector() { PropertyStateVector = vector_; }
+  SavedStateVector() : vector_(PropertiesState.PropertyStateVector) {}
+  ~SavedStateVector() { PropertiesState.PropertyStateVector = vector_; }
   SavedStateVector(const SavedStateVector&) = delete;
   SavedStateVector& operator=(const SavedStateVector&) = delete;
 
@@ -75,7 +76,7 @@ void TMartinHouSubstance::Solve(bool trial, int32_t outputKind, int32_t kind1, i
 
 Extended TMartinHouSubstance::StateSlot(int32_t kind, TPropertyArgumentRecord& a) {
   Solve(SuppressWarnings != 0, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  return PropertyStateVector[static_cast<size_t>(kind)];
+  return PropertiesState.PropertyStateVector[static_cast<size_t>(kind)];
 }
 
 int32_t TMartinHouSubstance::DerivedKind() const { return (ArgKind[1] == 4 || ArgKind[2] == 4) ? 3 : 4; }
@@ -101,13 +102,13 @@ Extended TMartinHouSubstance::v_crit() {
 // Error 214 for a quality strictly between 0.001 and 0.999, the quality in
 // the automatic style with 4 digits.
 Extended TMartinHouSubstance::Reject(const char* name, int32_t help) {
-  const Extended x = PropertyStateVector[7];
+  const Extended x = PropertiesState.PropertyStateVector[7];
   if (x > 0.001L && x < 0.999L) {
-    DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
     SetMessageArg(1, name);
-    SetMessageArg(2, FormatValue(DefaultDisplayFormat, x));
-    MessageHelpContext = help;
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
+    SetMessageArg(2, FormatValue(CoreState.DefaultDisplayFormat, x));
+    CoreState.MessageHelpContext = help;
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
     return 1;
   }
   return 0;
@@ -122,12 +123,12 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
     return ErrorResultValue;
   }
   Solve(false, DerivedKind(), ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   if (Reject("SpecHeat", kMartinHouSpecHeatHelp) != 0) return ErrorResultValue;
   SavedStateVector savedVector;
-  const Extended T = PropertyStateVector[1];
-  Extended P = PropertyStateVector[2];
-  const Extended x = PropertyStateVector[7];
+  const Extended T = PropertiesState.PropertyStateVector[1];
+  Extended P = PropertiesState.PropertyStateVector[2];
+  const Extended x = PropertiesState.PropertyStateVector[7];
   // A saturated liquid is pushed into the liquid, a saturated vapour into
   // the vapour, so that the difference stays in one phase.
   if (x >= 0 && x <= 0.01L) P *= 1.0001L;
@@ -135,10 +136,10 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   SavedArguments saved(*this, a);
   SetArguments(*this, a, 1, T, 2, P);
   const Extended h1 = Enthalpy(a);
-  const Extended x1 = PropertyStateVector[7];
+  const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;
   const Extended h2 = Enthalpy(a);
-  const Extended x2 = PropertyStateVector[7];
+  const Extended x2 = PropertiesState.PropertyStateVector[7];
   if (x1 == x2) return (h1 - h2) / 0.001L;
   // The backward step crossed the phase boundary: step forward instead.
   a.Value[1] = T + 0.001L;
@@ -148,11 +149,11 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
 
 Extended TMartinHouSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SavedStateVector savedVector;
-  if (SuppressWarnings != 0 || CalcErrorCode > 0) return ErrorResultValue;
-  const Extended Ts = PropertyStateVector[1];
-  const Extended us = PropertyStateVector[4];
-  const Extended vs = PropertyStateVector[6];
-  Extended xs = PropertyStateVector[7];
+  if (SuppressWarnings != 0 || CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended Ts = PropertiesState.PropertyStateVector[1];
+  const Extended us = PropertiesState.PropertyStateVector[4];
+  const Extended vs = PropertiesState.PropertyStateVector[6];
+  Extended xs = PropertiesState.PropertyStateVector[7];
   if (xs < 1e-6L) xs = -100;
   constexpr Extended kStep = 0.01L;
   SavedArguments saved(*this, a);
@@ -162,7 +163,7 @@ Extended TMartinHouSubstance::CvByDifference(TPropertyArgumentRecord& a) {
     SetArguments(*this, a, 1, Ts - kStep, 6, vs);
   }
   const Extended u1 = IntEnergy(a);
-  Extended x1 = PropertyStateVector[7];
+  Extended x1 = PropertiesState.PropertyStateVector[7];
   if (x1 < 1e-6L) x1 = -100;
   if (xs == x1) return (us - u1) / kStep;
   a.Value[1] = Ts + kStep;
@@ -173,7 +174,7 @@ Extended TMartinHouSubstance::CvByDifference(TPropertyArgumentRecord& a) {
 Extended TMartinHouSubstance::Cv(TPropertyArgumentRecord& a) {
   SpecHeat(a);
   SetMessageArg(1, "Cv");
-  if (CalcErrorCode >= 1) return ErrorResultValue;
+  if (CoreState.CalcErrorCode >= 1) return ErrorResultValue;
   SavedArguments saved(*this, a);
   return CvByDifference(a);
 }
@@ -182,13 +183,13 @@ Extended TMartinHouSubstance::Cv(TPropertyArgumentRecord& a) {
 Extended TMartinHouSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   const Extended cp = SpecHeat(a);
   SetMessageArg(1, "SoundSpeed");
-  if (CalcErrorCode > 0 || SuppressWarnings != 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode > 0 || SuppressWarnings != 0) return ErrorResultValue;
   SavedArguments saved(*this, a);
   const Extended cv = CvByDifference(a);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  Extended T = PropertyStateVector[1];
-  Extended v = PropertyStateVector[6];
-  const Extended x = PropertyStateVector[7];
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  Extended T = PropertiesState.PropertyStateVector[1];
+  Extended v = PropertiesState.PropertyStateVector[6];
+  const Extended x = PropertiesState.PropertyStateVector[7];
   ConvertPropertyArgument(1, T, MolarMassValue);
   ConvertPropertyArgument(6, v, MolarMassValue);
   MakeCurrent();
@@ -200,7 +201,7 @@ Extended TMartinHouSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   const bool liquid = x < 0 || (x >= 0 && x <= 0.001L);
   if (liquid || !(square > 0) || !std::isfinite(square)) {
     SetMessageArg(1, "SoundSpeed");
-    CalcErrorCode = kMsgDataNotAvailableAtState;
+    CoreState.CalcErrorCode = kMsgDataNotAvailableAtState;
     return ErrorResultValue;
   }
   Extended c = std::sqrt(square);
@@ -216,20 +217,20 @@ Extended TMartinHouSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   }
   Solve(false, DerivedKind(), ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
   SavedStateVector savedVector;
-  if (CalcErrorCode > 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   if (Reject("VolExpCoef", kVolExpCoefHelp) != 0) return ErrorResultValue;
-  const Extended T = PropertyStateVector[1];
-  Extended P = PropertyStateVector[2];
-  const Extended x = PropertyStateVector[7];
+  const Extended T = PropertiesState.PropertyStateVector[1];
+  Extended P = PropertiesState.PropertyStateVector[2];
+  const Extended x = PropertiesState.PropertyStateVector[7];
   if (x >= 0 && x <= 0.001L) P *= 1.01L;
   if (x >= 0.99L && x <= 1) P *= 0.99L;
   SavedArguments saved(*this, a);
   SetArguments(*this, a, 1, T, 2, P);
   const Extended rho1 = 1 / Volume(a);
-  const Extended x1 = PropertyStateVector[7];
+  const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;
   const Extended rho2 = 1 / Volume(a);
-  const Extended x2 = PropertyStateVector[7];
+  const Extended x2 = PropertiesState.PropertyStateVector[7];
   if (x1 == x2) return -(1 / rho1) * (rho1 - rho2) / 0.001L;
   a.Value[1] = T + 0.001L;
   const Extended rho3 = 1 / Volume(a);
@@ -243,22 +244,22 @@ Extended TMartinHouSubstance::Fugacity(TPropertyArgumentRecord& a) {
   const int32_t kind = DerivedKind();
   if (SuppressWarnings != 0) return 1.0L;
   Solve(false, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  const Extended T = PropertyStateVector[1];
-  const Extended h = PropertyStateVector[3];
-  const Extended s = PropertyStateVector[5];
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended T = PropertiesState.PropertyStateVector[1];
+  const Extended h = PropertiesState.PropertyStateVector[3];
+  const Extended s = PropertiesState.PropertyStateVector[5];
   Extended P0 = 1;
   ConvertPropertyResult(2, P0, MolarMassValue);
   SetArguments(*this, a, 1, T, 2, P0);
   Solve(false, kind, 1, 2, T, P0);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  const Extended h0 = PropertyStateVector[3];
-  const Extended s0 = PropertyStateVector[5];
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended h0 = PropertiesState.PropertyStateVector[3];
+  const Extended s0 = PropertiesState.PropertyStateVector[5];
   Extended R = 1.9858L / MolarMassValue;
   ConvertPropertyResult(5, R, MolarMassValue);
   Extended Ta = T;
   ConvertPropertyArgument(1, Ta, MolarMassValue);
-  if (DocumentSettings.UnitSystem == 0) Ta /= 1.8L;
+  if (ModelState.DocumentSettings.UnitSystem == 0) Ta /= 1.8L;
   return P0 * std::exp(((h - h0) / Ta - (s - s0)) / R);
 }
 

@@ -14,6 +14,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_substance.h"
@@ -45,8 +46,8 @@ Extended Correlate(const Correlation& c, Extended T, bool viscosity) {
   const Extended tMax = r[first + 1];
   auto unavailable = [&]() {
     SetMessageArg(1, c.Name);
-    MessageHelpContext = c.Help;
-    CalcErrorCode = kMsgSubstanceDataUnavailable;
+    CoreState.MessageHelpContext = c.Help;
+    CoreState.CalcErrorCode = kMsgSubstanceDataUnavailable;
     return 1.0L;
   };
   if (c.Gas && tMin < 0) return unavailable();
@@ -55,8 +56,8 @@ Extended Correlate(const Correlation& c, Extended T, bool viscosity) {
     SetMessageArg(1, Format3(tMin) + " < T [K] < " + Format3(tMax));
     SetMessageArg(2, Format3(T) + " K");
     SetMessageArg(3, "");
-    MessageHelpContext = c.Help;
-    CalcErrorCode = kMsgTemperatureRange;
+    CoreState.MessageHelpContext = c.Help;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return 1.0L;
   }
   const Extended a1 = r[first + 2], a2 = r[first + 3], a3 = r[first + 4], a4 = r[first + 5];
@@ -110,8 +111,8 @@ Extended MartinHouDenseViscosity(const TMartinHouSubstance& object, Extended T, 
     } else {
       if (rhor > 2.6L) {
         SetMessageArg(1, "reduced density < 2.6");
-        MessageHelpContext = object.HelpContext;
-        CalcErrorCode = kMsgPressureRange;
+        CoreState.MessageHelpContext = object.HelpContext;
+        CoreState.CalcErrorCode = kMsgPressureRange;
       }
       mu = mu0;
     }
@@ -144,8 +145,8 @@ Extended MartinHouDenseConductivity(const TMartinHouSubstance& object, Extended 
     } else if (rhor <= 2.8L) {
       k = k0 + 1.2451584e-05L * (std::exp(1.155L * rhor) + 2.016L) / G;
     } else {
-      MessageHelpContext = object.HelpContext;
-      CalcErrorCode = kMsgConductivityPressureRange;
+      CoreState.MessageHelpContext = object.HelpContext;
+      CoreState.CalcErrorCode = kMsgConductivityPressureRange;
       return ErrorResultValue;
     }
   }
@@ -162,19 +163,19 @@ Extended TMartinHouSubstance::TransportValue(bool viscosity, TPropertyArgumentRe
   if (SuppressWarnings != 0 || Coefficients == nullptr) return ErrorResultValue;
   const int32_t kind = (ArgKind[1] == 4 || ArgKind[2] == 4) ? 3 : 4;
   Solve(false, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  const Extended x = PropertyStateVector[7];
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended x = PropertiesState.PropertyStateVector[7];
   if (x > 0.001L && x < 0.999L) {
-    DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
     SetMessageArg(1, viscosity ? "Viscosity" : "Conductivity");
-    SetMessageArg(2, FormatValue(DefaultDisplayFormat, x));
-    if (viscosity) MessageHelpContext = kViscosityHelp;
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
+    SetMessageArg(2, FormatValue(CoreState.DefaultDisplayFormat, x));
+    if (viscosity) CoreState.MessageHelpContext = kViscosityHelp;
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
     return ErrorResultValue;
   }
-  Extended T = PropertyStateVector[1];
-  Extended P = PropertyStateVector[2];
-  Extended v = PropertyStateVector[6];
+  Extended T = PropertiesState.PropertyStateVector[1];
+  Extended P = PropertiesState.PropertyStateVector[2];
+  Extended v = PropertiesState.PropertyStateVector[6];
   // A saturated state lands on its own side of the saturation line.
   if (x <= 0.001L) P += 0.001L;
   if (x >= 0.999L) P -= 0.001L;
@@ -193,8 +194,8 @@ Extended TMartinHouSubstance::TransportValue(bool viscosity, TPropertyArgumentRe
   }
   const Extended Psat = T < (*Coefficients)[kMhTc] ? MartinHouSatPressure(T) : -1;
   if (IsBlend != 0 && T < (*Coefficients)[kMhTc] && MartinHouDewPressure(T) < P && P < Psat) {
-    MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgTransportTwoPhase;
+    CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgTransportTwoPhase;
     return ErrorResultValue;
   }
   return viscosity ? MartinHouDenseViscosity(*this, T, P, Psat, v) : MartinHouDenseConductivity(*this, T, P, Psat, v);
@@ -205,21 +206,21 @@ Extended TMartinHouBlendSubstance::TransportValue(bool viscosity, TPropertyArgum
   if (SuppressWarnings != 0 || Coefficients == nullptr) return ErrorResultValue;
   const int32_t kind = (ArgKind[1] == 4 || ArgKind[2] == 4) ? 3 : 4;
   Solve(false, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  const Extended x = PropertyStateVector[7];
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended x = PropertiesState.PropertyStateVector[7];
   if (x > 0.001L && x < 0.999L) {
-    DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
     SetMessageArg(1, viscosity ? "Viscosity" : "Conductivity");
-    SetMessageArg(2, FormatValue(DefaultDisplayFormat, x));
-    MessageHelpContext = kViscosityHelp;
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
+    SetMessageArg(2, FormatValue(CoreState.DefaultDisplayFormat, x));
+    CoreState.MessageHelpContext = kViscosityHelp;
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
     return ErrorResultValue;
   }
-  Extended T = PropertyStateVector[1];
+  Extended T = PropertiesState.PropertyStateVector[1];
   PropertyToInternalUnits(1, T);
-  Extended rho = 1 / PropertyStateVector[6];
+  Extended rho = 1 / PropertiesState.PropertyStateVector[6];
   PropertyToInternalUnits(15, rho);
-  if (DocumentSettings.MolarBasis != 0) rho *= MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0) rho *= MolarMassValue;
   const auto& c = Transport;
   if (viscosity) {
     Extended mu = c[1] + c[2] * T + c[3] * T * T;
@@ -240,31 +241,31 @@ Extended TMartinHouSubstance::Prandtl(TPropertyArgumentRecord& a) {
   SetMessageArg(1, "Prandtl");
   if (SuppressWarnings != 0) return ErrorResultValue;
   if (ArgCount != 2) {
-    CalcErrorCode = kMsgFunctionNeedsTP;
+    CoreState.CalcErrorCode = kMsgFunctionNeedsTP;
     return ErrorResultValue;
   }
   const Extended mu = Viscosity(a);
-  if (CalcErrorCode > 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   Extended cp = SpecHeat(a);
-  if (CalcErrorCode > 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   Extended k = Conductivity(a);
-  if (CalcErrorCode > 0) return ErrorResultValue;
-  if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit != 0) k /= 1000;
-  if (DocumentSettings.MolarBasis != 0) cp /= MolarMassValue;
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  if (ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit != 0) k /= 1000;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cp /= MolarMassValue;
   return mu * cp / k;
 }
 
 Extended TMartinHouSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
   if (SigmaTLow < 0) {
     SetMessageArg(1, "Surface tension");
-    MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgSubstanceDataUnavailable;
+    CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgSubstanceDataUnavailable;
     return ErrorResultValue;
   }
   if (ArgCount != 1 || ArgKind[1] != 1) {
     SetMessageArg(1, "SurfaceTension");
-    MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgTemperatureOnlyArgument;
+    CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgTemperatureOnlyArgument;
     return ErrorResultValue;
   }
   Extended T = a.Value[1];
@@ -273,8 +274,8 @@ Extended TMartinHouSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
     SetMessageArg(1, Format3(SigmaTLow) + " K < T < " + Format3(SigmaTHigh) + " K");
     SetMessageArg(2, Format3(T) + " K");
     SetMessageArg(3, "");
-    MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgTemperatureRange;
+    CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return ErrorResultValue;
   }
   const Extended Tc = Coefficients != nullptr ? (*Coefficients)[kMhTc] / 1.8L : 0;

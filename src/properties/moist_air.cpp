@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/properties_state.h"
 #include "properties/property_units.h"
 #include "properties/psychrometrics.h"
@@ -21,13 +22,11 @@ namespace {
 constexpr int32_t kGasH2O = 211;
 constexpr Extended kMolarMassAirH2O = 28.9669L;
 
-TPsychResolved& Resolved = PropertiesState.MoistAirResolved;
-
 void Fail(int32_t code) {
-  if (CalcErrorCode == 0) SetCalcError(code);
+  if (CoreState.CalcErrorCode == 0) SetCalcError(code);
 }
 void Fail(int32_t code, const std::string& arg) {
-  if (CalcErrorCode == 0) SetCalcError(code, arg);
+  if (CoreState.CalcErrorCode == 0) SetCalcError(code, arg);
 }
 
 // The arguments of one call by kind: which were given, their values and
@@ -74,7 +73,7 @@ bool ReadArgs(const TSubstanceBase& o, const TPropertyArgumentRecord& a, const s
       args.Know(kind, v);
     }
   }
-  return CalcErrorCode == 0;
+  return CoreState.CalcErrorCode == 0;
 }
 
 // Acceptance by kind 0..14 ('A' accepted, '-' ignored, 'E' refused).
@@ -105,7 +104,7 @@ Extended SatPressureDoc(Extended T) {
 // cannot be found.
 void PsychResolveInputs(const std::string& name, int32_t count, const std::array<int32_t, 4>& kinds,
                         const TPropertyArgumentRecord& a) {
-  Resolved.knownT = Resolved.knownP = Resolved.knownW = Resolved.knownR = Resolved.knownB = Resolved.knownD = false;
+  PropertiesState.MoistAirResolved.knownT = PropertiesState.MoistAirResolved.knownP = PropertiesState.MoistAirResolved.knownW = PropertiesState.MoistAirResolved.knownR = PropertiesState.MoistAirResolved.knownB = PropertiesState.MoistAirResolved.knownD = false;
   if (count != 3) {
     Fail(kMsgPreparedText);
     return;
@@ -119,38 +118,38 @@ void PsychResolveInputs(const std::string& name, int32_t count, const std::array
       continue;
     }
     switch (kind) {
-      case kKindT: Resolved.T = v; Resolved.knownT = true; break;
-      case kKindP: Resolved.P = v; Resolved.knownP = true; break;
+      case kKindT: PropertiesState.MoistAirResolved.T = v; PropertiesState.MoistAirResolved.knownT = true; break;
+      case kKindP: PropertiesState.MoistAirResolved.P = v; PropertiesState.MoistAirResolved.knownP = true; break;
       case kKindW:
         if (v < 0) Fail(kMsgNegativeHumidityRatio);
-        Resolved.W = v;
-        Resolved.knownW = true;
+        PropertiesState.MoistAirResolved.W = v;
+        PropertiesState.MoistAirResolved.knownW = true;
         break;
       case kKindR:
         if (v < 0 || v > 1) Fail(kMsgRelHumRange);
-        Resolved.R = v;
-        Resolved.knownR = true;
+        PropertiesState.MoistAirResolved.R = v;
+        PropertiesState.MoistAirResolved.knownR = true;
         break;
-      case kKindB: Resolved.B = v; Resolved.knownB = true; break;
-      case kKindD: Resolved.D = v; Resolved.knownD = true; break;
+      case kKindB: PropertiesState.MoistAirResolved.B = v; PropertiesState.MoistAirResolved.knownB = true; break;
+      case kKindD: PropertiesState.MoistAirResolved.D = v; PropertiesState.MoistAirResolved.knownD = true; break;
       default: break;
     }
   }
-  if (CalcErrorCode != 0) return;
-  if (Resolved.knownD && Resolved.knownP) {
-    Resolved.W = PsychSatHumRat(Resolved.P, Resolved.D);
-    Resolved.knownW = true;
+  if (CoreState.CalcErrorCode != 0) return;
+  if (PropertiesState.MoistAirResolved.knownD && PropertiesState.MoistAirResolved.knownP) {
+    PropertiesState.MoistAirResolved.W = PsychSatHumRat(PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.D);
+    PropertiesState.MoistAirResolved.knownW = true;
   }
-  if (Resolved.knownR && Resolved.knownW && Resolved.knownP && !Resolved.knownT) {
-    Resolved.T = PsychTemperatureFromHumidity(Resolved.W, Resolved.R, Resolved.P);
-    if (CalcErrorCode != 0) return;
-    Resolved.knownT = true;
+  if (PropertiesState.MoistAirResolved.knownR && PropertiesState.MoistAirResolved.knownW && PropertiesState.MoistAirResolved.knownP && !PropertiesState.MoistAirResolved.knownT) {
+    PropertiesState.MoistAirResolved.T = PsychTemperatureFromHumidity(PropertiesState.MoistAirResolved.W, PropertiesState.MoistAirResolved.R, PropertiesState.MoistAirResolved.P);
+    if (CoreState.CalcErrorCode != 0) return;
+    PropertiesState.MoistAirResolved.knownT = true;
   }
-  if (Resolved.knownT && Resolved.knownP && Resolved.knownB && !Resolved.knownW) {
-    Resolved.W = PsychWetBulbHumRat(Resolved.P, Resolved.B, Resolved.T);
-    Resolved.knownW = true;
+  if (PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP && PropertiesState.MoistAirResolved.knownB && !PropertiesState.MoistAirResolved.knownW) {
+    PropertiesState.MoistAirResolved.W = PsychWetBulbHumRat(PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.B, PropertiesState.MoistAirResolved.T);
+    PropertiesState.MoistAirResolved.knownW = true;
   }
-  if (!(Resolved.knownT && Resolved.knownP && (Resolved.knownW || Resolved.knownR))) {
+  if (!(PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP && (PropertiesState.MoistAirResolved.knownW || PropertiesState.MoistAirResolved.knownR))) {
     Fail(kMsgPsychFunctionArguments, name);
   }
 }
@@ -175,20 +174,20 @@ TSolveResult SecantSolve(const std::function<Extended(Extended&)>& e, Extended x
   Extended x1 = x0 + x1Offset;
   int32_t pass = 0;
   for (pass = 1; pass <= 26; ++pass) {
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     Extended e1 = e(x1);
-    if (retry && CalcErrorCode != 0) {
+    if (retry && CoreState.CalcErrorCode != 0) {
       ClearCalcError();
       x1 = (xOld + x1) / 2;
       e1 = e(x1);
     }
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     SecantStep(pass, x1, e1, bisecting, fNeg, xNeg, fPos, xPos, fOld, xOld);
     x1 = bound(x1);
     if (std::fabs(e1) < tol) break;
   }
   r.x = x1;
-  r.failed = CalcErrorCode != 0 || pass >= 25;
+  r.failed = CoreState.CalcErrorCode != 0 || pass >= 25;
   r.xNeg = xNeg;
   r.xPos = xPos;
   r.fNeg = fNeg;
@@ -209,7 +208,7 @@ Extended CallTemporary(TIdealGasSubstance* gas, int32_t which, Extended T, Exten
   gas->SuppressWarnings = 0;
   TPropertyArgumentRecord r;
   r.Value[1] = T;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended result = 0;
   if (which == 0) {
     gas->ArgCount = 2;
@@ -232,8 +231,8 @@ TAirH2OSubstance* CreateAirH2OSubstance() {
   o->HelpContext = 262;
   o->GasId = 0;
   o->M = kMolarMassAirH2O;
-  o->R = DocumentSettings.UnitSystem == 0 ? 8.31441L : 1.9858L;
-  if (DocumentSettings.MolarBasis == 0) o->R /= o->M;
+  o->R = ModelState.DocumentSettings.UnitSystem == 0 ? 8.31441L : 1.9858L;
+  if (ModelState.DocumentSettings.MolarBasis == 0) o->R /= o->M;
   return o;
 }
 
@@ -276,8 +275,8 @@ Extended TAirH2OSubstance::VolExpCoef(TPropertyArgumentRecord&) {
 // ---- Operations with their own argument checks -------------------------------
 
 Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
-  UnitConversionEnabled = true;
-  if (CalcErrorCode != 0) return -99;
+  PropertiesState.UnitConversionEnabled = true;
+  if (CoreState.CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptTemperature, kMsgPsychTemperatureArguments, g) || SuppressWarnings) return -99;
   const bool humidity = g.K(kKindW) || g.K(kKindR);
@@ -294,19 +293,19 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
 }
 
 Extended TAirH2OSubstance::Enthalpy(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return 1;
+  if (CoreState.CalcErrorCode != 0) return 1;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptEnthalpy, kMsgPsychEnthalpyArguments, g) || SuppressWarnings) return 1;
   if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
   if (g.K(kKindV) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR)) && !g.K(kKindT)) {
     const Extended T = Temperature(a);
-    if (CalcErrorCode != 0) return 99;
+    if (CoreState.CalcErrorCode != 0) return 99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
   if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP) && !g.K(kKindT)) {
     const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
-    if (CalcErrorCode != 0) return 1;
+    if (CoreState.CalcErrorCode != 0) return 1;
     g.Know(kKindT, T);
   }
   if (g.K(kKindT) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
@@ -324,11 +323,11 @@ Extended TAirH2OSubstance::Enthalpy(TPropertyArgumentRecord& a) {
     }
     Extended ha = PsychDryAirEnthalpy(T);
     Extended f = 1;
-    if (DocumentSettings.MolarBasis != 0) {
+    if (ModelState.DocumentSettings.MolarBasis != 0) {
       ha *= M;
       f = 1.6077687385446477379L;  // 1/0.62198: kmol of water per kmol of dry air
     }
-    if (CalcErrorCode != 0) return 1;
+    if (CoreState.CalcErrorCode != 0) return 1;
     return W * f * hg + ha;
   }
   Fail(kMsgPsychEnthalpyArguments);
@@ -336,7 +335,7 @@ Extended TAirH2OSubstance::Enthalpy(TPropertyArgumentRecord& a) {
 }
 
 Extended TAirH2OSubstance::IntEnergy(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return -99;
+  if (CoreState.CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptIntEnergy, kMsgPsychIntEnergyArguments, g) || SuppressWarnings) return -99;
   if (!(g.K(kKindP) && (g.K(kKindW) || g.K(kKindR)) && (g.K(kKindT) || g.K(kKindH)))) {
@@ -349,10 +348,10 @@ Extended TAirH2OSubstance::IntEnergy(TPropertyArgumentRecord& a) {
   } else {
     T = Temperature(a);
   }
-  if (CalcErrorCode != 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   if (g.G(kKindR)) {
     W = HumRat(a);
-    if (CalcErrorCode != 0) return ErrorResultValue;
+    if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   }
   const Extended P = g.V(kKindP);
   const Extended pv = W * P / (W + kPsychMassRatio);
@@ -363,14 +362,14 @@ Extended TAirH2OSubstance::IntEnergy(TPropertyArgumentRecord& a) {
   }
   Extended Tk = T;
   PropertyToInternalUnits(1, Tk);
-  if (DocumentSettings.UnitSystem != 0) Tk *= 1.8L;
+  if (ModelState.DocumentSettings.UnitSystem != 0) Tk *= 1.8L;
   Extended rt = (P / pa) * R * Tk;
-  if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit == 0) rt *= 1000;
+  if (ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit == 0) rt *= 1000;
   return h - rt;
 }
 
 Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return -1;
+  if (CoreState.CalcErrorCode != 0) return -1;
   if (ArgCount != 3) {
     Fail(kMsgHumRatArguments);
     return -99;
@@ -379,14 +378,14 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
   if (!ReadArgs(*this, a, kAcceptHumRat, kMsgHumRatArguments, g) || SuppressWarnings) return -1;
   if (g.G(kKindP) && g.G(kKindV) && g.G(kKindR) && !g.G(kKindT)) {
     const Extended T = SolveTForVolume(g.pos[kKindV], true, a, Kelvin298(), g.V(kKindV));
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindD) && g.K(kKindP)) return PsychSatHumRat(g.V(kKindP), g.V(kKindD));
   if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV)) return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
   if ((g.G(kKindB) && g.G(kKindP) && g.G(kKindR)) || (g.G(kKindH) && g.G(kKindP) && g.G(kKindR))) {
     const Extended T = Temperature(a);
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
@@ -409,7 +408,7 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
 }
 
 Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return -99;
+  if (CoreState.CalcErrorCode != 0) return -99;
   if (ArgCount != 3) {
     Fail(kMsgRelHumArguments);
     return -99;
@@ -425,7 +424,7 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
   if (!ReadArgs(*this, a, kAcceptRelHum, kMsgRelHumArguments, g) || SuppressWarnings) return -99;
   auto fromW = [&](Extended T, Extended P, Extended W) -> Extended {
     const Extended ps = SatPressureDoc(T);
-    if (CalcErrorCode != 0) return ErrorResultValue;
+    if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
     const Extended pv = W * P / (W + kPsychMassRatio);
     const Extended rh = pv / ps;
     if (pv >= P) Fail(kMsgVaporPressureAboveTotal);
@@ -434,12 +433,12 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
   if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
   if (g.G(kKindP) && g.G(kKindT) && g.G(kKindV)) {
     const Extended W = HumRat(a);
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindW, W);
   }
   if (g.G(kKindP) && g.G(kKindV) && (g.K(kKindW) || g.G(kKindH)) && !g.K(kKindT)) {
     const Extended T = SolveTForVolume(g.pos[kKindV], false, a, Kelvin298(), g.V(kKindV));
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
@@ -452,11 +451,11 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     if (g.K(kKindB)) {
       // T from the wet bulb and W.
       const Extended T = Temperature(a);
-      if (CalcErrorCode != 0) return -99;
+      if (CoreState.CalcErrorCode != 0) return -99;
       g.Know(kKindT, T);
     } else {
       const Extended T = Temperature(a);
-      if (CalcErrorCode != 0) return -99;
+      if (CoreState.CalcErrorCode != 0) return -99;
       g.Know(kKindT, T);
     }
   }
@@ -467,18 +466,18 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
 }
 
 Extended TAirH2OSubstance::DewPoint(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return -99;
+  if (CoreState.CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptDewPoint, kMsgDewPointArguments, g) || SuppressWarnings) return -99;
   if (g.G(kKindP) && g.G(kKindV) && (g.G(kKindW) || g.G(kKindR))) {
     const Extended T = SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
   if (!g.K(kKindT) && g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
     const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindT) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
@@ -500,7 +499,7 @@ Extended TAirH2OSubstance::DewPoint(TPropertyArgumentRecord& a) {
       return -99;
     }
     Extended D = std::min(PsychSatTemperature(Tk - 5, pvk), Tk);
-    if (CalcErrorCode != 0) return -99;
+    if (CoreState.CalcErrorCode != 0) return -99;
     PropertyFromInternalUnits(1, D);
     return D;
   }
@@ -509,8 +508,8 @@ Extended TAirH2OSubstance::DewPoint(TPropertyArgumentRecord& a) {
 }
 
 Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
-  UnitConversionEnabled = true;
-  if (CalcErrorCode != 0) return -99;
+  PropertiesState.UnitConversionEnabled = true;
+  if (CoreState.CalcErrorCode != 0) return -99;
   TArgs g;
   if (!ReadArgs(*this, a, kAcceptWetBulb, kMsgWetBulbArguments, g) || SuppressWarnings) return -99;
   const auto savedKinds = ArgKind;
@@ -522,7 +521,7 @@ Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
   if (g.G(kKindD) && g.G(kKindP)) g.Know(kKindW, PsychSatHumRat(g.V(kKindP), g.V(kKindD)));
   if (g.G(kKindT) && g.G(kKindP) && g.G(kKindH)) {
     const Extended W = HumRat(args);
-    if (CalcErrorCode != 0) return finish(-99);
+    if (CoreState.CalcErrorCode != 0) return finish(-99);
     const int32_t pos = g.pos[kKindT];
     args.Value[static_cast<size_t>(pos)] = W;
     ArgKind[static_cast<size_t>(pos)] = kKindW;
@@ -531,7 +530,7 @@ Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
   }
   if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP) && !g.K(kKindT)) {
     const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
-    if (CalcErrorCode != 0) return finish(-99);
+    if (CoreState.CalcErrorCode != 0) return finish(-99);
     g.Know(kKindT, T);
   }
   if ((g.K(kKindT) || g.K(kKindH)) && g.K(kKindP) && (g.K(kKindW) || g.K(kKindR))) {
@@ -546,9 +545,9 @@ Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
       // h with R: find W through T.
       W = HumRat(args);
     }
-    if (CalcErrorCode != 0) return finish(-99);
+    if (CoreState.CalcErrorCode != 0) return finish(-99);
     Extended B = WetBulbSolve(start, h, g.V(kKindP), W);
-    if (CalcErrorCode != 0) return finish(ErrorResultValue);
+    if (CoreState.CalcErrorCode != 0) return finish(ErrorResultValue);
     if (g.K(kKindT)) B = std::min(B, g.V(kKindT));
     return finish(B);
   }
@@ -559,43 +558,43 @@ Extended TAirH2OSubstance::WetBulb(TPropertyArgumentRecord& a) {
 // ---- Operations through the resolver -------------------------------------------
 
 Extended TAirH2OSubstance::Volume(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return 1;
+  if (CoreState.CalcErrorCode != 0) return 1;
   PsychResolveInputs("Volume or density", ArgCount, ArgKind, a);
-  if (CalcErrorCode != 0 || SuppressWarnings) return 1;
-  const Extended T = Resolved.T, P = Resolved.P;
+  if (CoreState.CalcErrorCode != 0 || SuppressWarnings) return 1;
+  const Extended T = PropertiesState.MoistAirResolved.T, P = PropertiesState.MoistAirResolved.P;
   Extended pv;
-  if (Resolved.knownW) {
-    pv = Resolved.W * P / (Resolved.W + kPsychMassRatio);
+  if (PropertiesState.MoistAirResolved.knownW) {
+    pv = PropertiesState.MoistAirResolved.W * P / (PropertiesState.MoistAirResolved.W + kPsychMassRatio);
   } else {
-    pv = Resolved.R * SatPressureDoc(T);
-    Resolved.W = kPsychMassRatio * pv / (P - pv);
-    Resolved.knownW = true;
+    pv = PropertiesState.MoistAirResolved.R * SatPressureDoc(T);
+    PropertiesState.MoistAirResolved.W = kPsychMassRatio * pv / (P - pv);
+    PropertiesState.MoistAirResolved.knownW = true;
   }
   if (!(pv < P)) {
     Fail(kMsgVaporPressureAboveTotal);
     return -99;
   }
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended Tk = T;
   PropertyToInternalUnits(1, Tk);
   Extended pa = P - pv;
   PropertyToInternalUnits(2, pa);
   // Ideal gas per kmol of dry air at the dry air's partial pressure.
   Extended v = 8.31441L * Tk / pa;
-  if (DocumentSettings.MolarBasis == 0) v /= M;
+  if (ModelState.DocumentSettings.MolarBasis == 0) v /= M;
   PropertyFromInternalUnits(6, v);
   return v;
 }
 
 Extended TAirH2OSubstance::Entropy(TPropertyArgumentRecord& a) {
-  if (CalcErrorCode != 0) return -99;
+  if (CoreState.CalcErrorCode != 0) return -99;
   PsychResolveInputs("Entropy", ArgCount, ArgKind, a);
-  if (CalcErrorCode != 0 || SuppressWarnings) return -99;
-  const TPsychResolved s = Resolved;
+  if (CoreState.CalcErrorCode != 0 || SuppressWarnings) return -99;
+  const TPsychResolved s = PropertiesState.MoistAirResolved;
   Extended W = s.W;
   if (s.knownR && !s.knownW) {
     W = HumRat(a);
-    if (CalcErrorCode != 0) return ErrorResultValue;
+    if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   }
   const Extended pv = W * s.P / (W + kPsychMassRatio);
   const Extended pa = s.P - pv;
@@ -611,19 +610,19 @@ Extended TAirH2OSubstance::Entropy(TPropertyArgumentRecord& a) {
 // Holds W (and P) fixed and steps T by one degree either side: the rebuilt
 // arguments T, P, W put T at a defined place whichever inputs the call named.
 Extended TAirH2OSubstance::EnthalpyDifference(TPropertyArgumentRecord& a, bool internalEnergy) {
-  if (CalcErrorCode != 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   PsychResolveInputs(internalEnergy ? "Cv" : "SpecHeat", ArgCount, ArgKind, a);
-  if (CalcErrorCode != 0 || SuppressWarnings) return ErrorResultValue;
-  const TPsychResolved s = Resolved;
+  if (CoreState.CalcErrorCode != 0 || SuppressWarnings) return ErrorResultValue;
+  const TPsychResolved s = PropertiesState.MoistAirResolved;
   Extended W = s.W;
   if (!s.knownW) {
     W = HumRat(a);
-    if (CalcErrorCode != 0) return ErrorResultValue;
+    if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   }
   const auto op = internalEnergy ? &TAirH2OSubstance::IntEnergy : &TAirH2OSubstance::Enthalpy;
   const Extended up = CallWith(op, kKindT, s.T + 1, kKindP, s.P, kKindW, W);
   const Extended down = CallWith(op, kKindT, s.T - 1, kKindP, s.P, kKindW, W);
-  if (CalcErrorCode != 0) return ErrorResultValue;
+  if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   return (up - down) / 2;
 }
 
@@ -632,14 +631,14 @@ Extended TAirH2OSubstance::Cv(TPropertyArgumentRecord& a) { return EnthalpyDiffe
 
 Extended TAirH2OSubstance::MixtureTransport(TPropertyArgumentRecord& a, bool viscosity) {
   const Extended placeholder = viscosity ? -99 : -1;
-  if (CalcErrorCode != 0) return placeholder;
+  if (CoreState.CalcErrorCode != 0) return placeholder;
   PsychResolveInputs(viscosity ? "Viscosity" : "Conductivity", ArgCount, ArgKind, a);
-  if (CalcErrorCode != 0 || SuppressWarnings) return placeholder;
-  const TPsychResolved s = Resolved;
+  if (CoreState.CalcErrorCode != 0 || SuppressWarnings) return placeholder;
+  const TPsychResolved s = PropertiesState.MoistAirResolved;
   Extended W = s.W;
   if (s.knownR && !s.knownW) {
     W = HumRat(a);
-    if (CalcErrorCode != 0) return ErrorResultValue;
+    if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   }
   const Extended xv = W > 1e-6L ? W / (1 + W) : 0;
   const Extended xa = 1 - xv;
@@ -667,7 +666,7 @@ Extended TAirH2OSubstance::EnthalpySolve(Extended h, Extended P, Extended humidi
     return CallWith(&TAirH2OSubstance::Enthalpy, kKindT, T, kKindP, P, humidityKind, humidity) - h;
   };
   Extended x0 = Kelvin298();
-  for (int32_t i = 0; i < 10 && CalcErrorCode == 0; ++i) {
+  for (int32_t i = 0; i < 10 && CoreState.CalcErrorCode == 0; ++i) {
     Extended probe = x0;
     if (e(probe) >= 0) break;
     x0 += 5;
@@ -722,8 +721,8 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
     ArgKind[static_cast<size_t>(position)] = kKindT;
     args.Value[static_cast<size_t>(position)] = r.x;
     const Extended rh = RelHum(args);
-    Resolved.R = rh;
-    if (CalcErrorCode == 0 && (rh > 1 || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
+    PropertiesState.MoistAirResolved.R = rh;
+    if (CoreState.CalcErrorCode == 0 && (rh > 1 || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
   }
   ArgKind = savedKinds;
   return r.x;
@@ -746,7 +745,7 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
   Extended Pk = P;
   PropertyToInternalUnits(2, Pk);
   if (PsychSatPressure(Bk) >= Pk) {
-    while (PsychSatPressure(Bk) > Pk && CalcErrorCode == 0) Bk -= 10;
+    while (PsychSatPressure(Bk) > Pk && CoreState.CalcErrorCode == 0) Bk -= 10;
     PropertyFromInternalUnits(1, Bk);
     B = Bk;
   }
@@ -754,12 +753,12 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
   PsychVaporEnthalpy(B, ps);
   Extended ws = kPsychMassRatio * ps / (P - ps);
   Extended hs = CallWith(&TAirH2OSubstance::Enthalpy, kKindT, B, kKindP, P, kKindR, 1);
-  if (CalcErrorCode != 0) {
+  if (CoreState.CalcErrorCode != 0) {
     ws = 0;
     hs = -99;
   }
   const Extended hw = PsychWaterEnthalpy(B);
-  if (CalcErrorCode != 0) return 0;
+  if (CoreState.CalcErrorCode != 0) return 0;
   // Adiabatic saturation: the air leaves saturated at B, topped up with
   // liquid water at B.
   return h - (hs + (W - ws) * hw);

@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/moist_air.h"
 #include "properties/plot_lines_support.h"
 #include "properties/property_units.h"
@@ -33,11 +34,11 @@ Extended CallState(TAirH2OSubstance& air, StateOp op, int32_t k1, Extended v1, i
   return (air.*op)(a);
 }
 
-bool ErrorPending() { return CalcErrorCode > 0; }
+bool ErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 // Temperature i of n across the chart's range, in the document's units.
 Extended ChartTemperature(const TAirH2OSubstance& air, int32_t i, int32_t n) {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   return Converted(kT, air.PlotTMin + static_cast<Extended>(i) / n * (air.PlotTMax - air.PlotTMin));
 }
 
@@ -45,7 +46,7 @@ Extended ChartTemperature(const TAirH2OSubstance& air, int32_t i, int32_t n) {
 // boiling point at its pressure.
 void ChartCheck(TPlotLinesRequest& request) {
   request.IsolineCount = 2;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended P = Internal(kP, Value(request, 10));
   const Extended T = Internal(kT, Value(request, 9));
   if (PsychSatPressure(T) > P) request.IsolineCount = -1;
@@ -54,7 +55,7 @@ void ChartCheck(TPlotLinesRequest& request) {
 // The chart's range and pressure and six wet-bulb lines: values[1..6] the
 // wet-bulb temperatures, [7] 100 C, [8] and [9] the range, [10] the pressure.
 void ChartDefaults(TAirH2OSubstance& air, TPlotLinesRequest& request, bool english) {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   if (english) {
     air.PlotTMin = 272;  // about 30 F to 100 F
     air.PlotTMax = 310.92777L;
@@ -78,9 +79,9 @@ void ChartDefaults(TAirH2OSubstance& air, TPlotLinesRequest& request, bool engli
 // Saturation (R = 1) or the relative humidity values[1], across the chart's
 // range; the line ends at the first state that fails.
 void HumidityLine(TAirH2OSubstance& air, TPlotLinesRequest& request, bool saturation) {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   StartCountedCurve(request, kHumidityLinePoints);
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended P = Value(request, 10);
   air.PlotTMin = Internal(kT, Value(request, 8));
   air.PlotTMax = Internal(kT, Value(request, 9));
@@ -96,10 +97,10 @@ void HumidityLine(TAirH2OSubstance& air, TPlotLinesRequest& request, bool satura
 // R = 0 or the line leaves the chart by 10 degrees.
 void WetBulbLine(TAirH2OSubstance& air, TPlotLinesRequest& request) {
   Extended B = 0;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   StartCountedCurve(request, kCrossLinePoints);
   if (!LineValue(request, B)) return;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended P = Value(request, 10);
   const Extended tEnd = Value(request, 9) + 10;
   AppendPoint(request, B, CallState(air, &TAirH2OSubstance::HumRat, kR, 1, kT, B, kP, P));
@@ -117,13 +118,13 @@ void WetBulbLine(TAirH2OSubstance& air, TPlotLinesRequest& request) {
 // Constant specific volume v from saturation towards dry air.
 void VolumeLine(TAirH2OSubstance& air, TPlotLinesRequest& request) {
   Extended v = 0;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   StartCountedCurve(request, kCrossLinePoints);
   if (!LineValue(request, v)) return;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   const Extended P = Value(request, 10);
   for (int32_t i = 0; i <= 10; ++i) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended R = 1 - i / 10.0L;
     const Extended T = CallState(air, &TAirH2OSubstance::Temperature, kR, R, kV, v, kP, P);
     if (ErrorPending()) break;
@@ -137,7 +138,7 @@ void VolumeLine(TAirH2OSubstance& air, TPlotLinesRequest& request) {
 
 void TAirH2OSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request) {
   SuppressWarnings = 0;
-  const bool english = DocumentSettings.UnitSystem != 0;
+  const bool english = ModelState.DocumentSettings.UnitSystem != 0;
   switch (plotKind) {
     case 1: return ChartCheck(request);
     case 50: return ChartDefaults(*this, request, english);

@@ -19,8 +19,8 @@ namespace voq {
 namespace {
 
 int32_t CatalogHelpContext(int32_t row) {
-  if (row < 0 || row >= static_cast<int32_t>(SubstanceCatalog.size())) return 0;
-  return SubstanceCatalog[row].HelpContext > 0 ? SubstanceCatalog[row].HelpContext : 0;
+  if (row < 0 || row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) return 0;
+  return PropertiesState.SubstanceCatalog[row].HelpContext > 0 ? PropertiesState.SubstanceCatalog[row].HelpContext : 0;
 }
 
 }  // namespace

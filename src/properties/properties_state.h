@@ -126,6 +126,8 @@ struct TPropertiesState {
   // from a change of the rows until the next look-up builds it again. The
   // last name looked up, as typed, and its row (-1: none).
   std::vector<TFluidNameSlot> FluidNameIndex;
+  // The last name looked up, as typed, and its row: the call sites of a loop ask for one name over
+  // and over. Forgotten with the index.
   std::string LastLookedUpFluidName;
   int32_t LastLookedUpFluidRow = -1;
 
@@ -241,12 +243,6 @@ struct TPropertiesState {
   bool operator==(const TPropertiesState&) const = default;
 };
 extern TPropertiesState PropertiesState;
-
-// The names the substance factory and the ideal gases use, members of the
-// record above.
-extern TSubstanceBase*& LastIdealGasObject;
-extern TSubstanceBase*& LastPlaceholderObject;
-extern std::array<std::shared_ptr<TIdealGasDataRecord>, 226>& IdealGasDataTable;
 
 // The whole record fresh, which lets the shared fluid models and the
 // evaluation plans go, but for the Martin-Hou coefficient table and the kept

@@ -5,23 +5,24 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 
 namespace voq {
 
 namespace {
 
-bool English() { return DocumentSettings.UnitSystem != 0; }
-bool Molar() { return DocumentSettings.MolarBasis != 0; }
-bool Absolute() { return DocumentSettings.AbsoluteTemperature != 0; }
-bool InJoules() { return DocumentSettings.EnergyUnit == 0; }
+bool English() { return ModelState.DocumentSettings.UnitSystem != 0; }
+bool Molar() { return ModelState.DocumentSettings.MolarBasis != 0; }
+bool Absolute() { return ModelState.DocumentSettings.AbsoluteTemperature != 0; }
+bool InJoules() { return ModelState.DocumentSettings.EnergyUnit == 0; }
 
 bool IsTemperatureKind(int32_t kind) { return kind == 1 || kind == 11 || kind == 12; }
 
 // Factor from the document's pressure unit to psia for the Martin-Hou
 // models. These are the models' own factors (0.145084, not 1/6.894758).
 Extended PsiaFactor() {
-  if (English()) return DocumentSettings.PressureUnit == 1 ? 14.697L : 1.0L;
-  switch (DocumentSettings.PressureUnit) {
+  if (English()) return ModelState.DocumentSettings.PressureUnit == 1 ? 14.697L : 1.0L;
+  switch (ModelState.DocumentSettings.PressureUnit) {
     case 1: return 14.5084L;
     case 2: return 1.45084E-4L;
     case 3: return 145.084L;
@@ -32,7 +33,7 @@ Extended PsiaFactor() {
 }  // namespace
 
 void PropertyToInternalUnits(int32_t kind, Extended& v) {
-  if (!UnitConversionEnabled) return;
+  if (!PropertiesState.UnitConversionEnabled) return;
   if (IsTemperatureKind(kind)) {
     if (English()) {
       v = Absolute() ? v / 1.8L : (v + 459.67L) / 1.8L;
@@ -44,9 +45,9 @@ void PropertyToInternalUnits(int32_t kind, Extended& v) {
   switch (kind) {
     case 2:
       if (English()) {
-        v = DocumentSettings.PressureUnit == 1 ? v * 101.325L : v * 6.894758L;
+        v = ModelState.DocumentSettings.PressureUnit == 1 ? v * 101.325L : v * 6.894758L;
       } else {
-        switch (DocumentSettings.PressureUnit) {
+        switch (ModelState.DocumentSettings.PressureUnit) {
           case 1: v *= 100; break;
           case 2: v /= 1000; break;
           case 3: v *= 1000; break;
@@ -70,7 +71,7 @@ void PropertyToInternalUnits(int32_t kind, Extended& v) {
 }
 
 void PropertyFromInternalUnits(int32_t kind, Extended& v) {
-  if (!UnitConversionEnabled) return;
+  if (!PropertiesState.UnitConversionEnabled) return;
   if (IsTemperatureKind(kind)) {
     if (English()) {
       v = Absolute() ? v * 1.8L : v * 1.8L - 459.67L;
@@ -82,9 +83,9 @@ void PropertyFromInternalUnits(int32_t kind, Extended& v) {
   switch (kind) {
     case 2:
       if (English()) {
-        v = DocumentSettings.PressureUnit == 1 ? v / 101.325L : v / 6.894758L;
+        v = ModelState.DocumentSettings.PressureUnit == 1 ? v / 101.325L : v / 6.894758L;
       } else {
-        switch (DocumentSettings.PressureUnit) {
+        switch (ModelState.DocumentSettings.PressureUnit) {
           case 1: v /= 100; break;
           case 2: v *= 1000; break;
           case 3: v /= 1000; break;
@@ -113,7 +114,7 @@ void PropertyFromInternalUnits(int32_t kind, Extended& v) {
 
 void SpecHeatFromInternalUnits(Extended& v) {
   PropertyFromInternalUnits(8, v);
-  if (UnitConversionEnabled && !English() && InJoules()) v *= 1000;
+  if (PropertiesState.UnitConversionEnabled && !English() && InJoules()) v *= 1000;
 }
 
 void ConvertPropertyArgument(int32_t kind, Extended& v, Extended molarMass) {
@@ -126,19 +127,19 @@ void ConvertPropertyArgument(int32_t kind, Extended& v, Extended molarMass) {
         } else {
           v = Absolute() ? v * 1.8L : v * 1.8L + 32 + 459.67L;
         }
-        if (v < 0) CalcErrorCode = kMsgNegativeTemperature;
+        if (v < 0) CoreState.CalcErrorCode = kMsgNegativeTemperature;
       } else {
         // To Fahrenheit.
         const Extended factor = English() ? 1.0L : 1.8L;
         Extended offset = English() ? 0.0L : 32.0L;
         if (Absolute()) offset = -459.67L;
         v = v * factor + offset;
-        if (v < -459.67L) CalcErrorCode = kMsgNegativeTemperature;
+        if (v < -459.67L) CoreState.CalcErrorCode = kMsgNegativeTemperature;
       }
       break;
     case 2:
       v *= PsiaFactor();
-      if (v < 0) CalcErrorCode = kMsgNegativePressure;
+      if (v < 0) CoreState.CalcErrorCode = kMsgNegativePressure;
       break;
     case 3:
     case 4:
@@ -233,10 +234,10 @@ void PropertyUnitsText(int32_t kind, std::string& text) {
       break;
     case 2:
       if (english) {
-        text = DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
+        text = ModelState.DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
       } else {
         static const char* const kUnits[] = {"kPa", "bar", "Pa", "MPa"};
-        text = DocumentSettings.PressureUnit <= 3 ? kUnits[DocumentSettings.PressureUnit] : "kPa";
+        text = ModelState.DocumentSettings.PressureUnit <= 3 ? kUnits[ModelState.DocumentSettings.PressureUnit] : "kPa";
       }
       break;
     case 3:

@@ -20,12 +20,6 @@
 
 namespace voq {
 
-// While clear, PropertyToInternalUnits and PropertyFromInternalUnits change
-// nothing. The evaluator sets it before every property call; the models
-// clear it around their inner calls. A member of the property library's
-// state (properties/properties_state.h), read by every conversion.
-inline bool& UnitConversionEnabled = PropertiesState.UnitConversionEnabled;
-
 void PropertyToInternalUnits(int32_t kind, Extended& value);
 void PropertyFromInternalUnits(int32_t kind, Extended& value);
 // A specific heat (or any energy per mass and degree) from kJ/kg-K to the

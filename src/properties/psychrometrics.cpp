@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/ideal_gas.h"
 #include "properties/property_units.h"
 
@@ -18,7 +19,7 @@ Extended ToKelvin(Extended T) {
   return T;
 }
 
-Extended MolarFactor() { return DocumentSettings.MolarBasis != 0 ? kPsychWaterMolarMass : 1.0L; }
+Extended MolarFactor() { return ModelState.DocumentSettings.MolarBasis != 0 ? kPsychWaterMolarMass : 1.0L; }
 
 // Second virial coefficient's temperature derivative and third virial
 // coefficient of water vapour (Pa^-1 based), T in K.
@@ -28,10 +29,10 @@ Extended VirialC(Extended Tk) { return 1.04e-15L - 3.35297e-18L * std::exp(3645.
 }  // namespace
 
 Extended PsychDryAirEnthalpy(Extended T) {
-  const bool absolute = DocumentSettings.AbsoluteTemperature != 0;
+  const bool absolute = ModelState.DocumentSettings.AbsoluteTemperature != 0;
   Extended Tk;
   Extended ha;
-  if (DocumentSettings.UnitSystem == 0) {
+  if (ModelState.DocumentSettings.UnitSystem == 0) {
     Tk = absolute ? T : T + 273.15L;
   } else {
     Tk = absolute ? T / 1.8L : (T + 459.67L) / 1.8L;
@@ -41,9 +42,9 @@ Extended PsychDryAirEnthalpy(Extended T) {
     SetCalcError(kMsgPropertyNoConvergence);
     return ErrorResultValue;
   }
-  if (DocumentSettings.UnitSystem == 0) {
+  if (ModelState.DocumentSettings.UnitSystem == 0) {
     ha = AirRawEnthalpy(Tk) - AirRawEnthalpy(273.15L);
-    if (DocumentSettings.EnergyUnit == 0) ha *= 1000;
+    if (ModelState.DocumentSettings.EnergyUnit == 0) ha *= 1000;
   } else {
     ha = (AirRawEnthalpy(Tk) - AirRawEnthalpy(255.37222222222222222L)) * 0.42992L;
   }
@@ -82,7 +83,7 @@ Extended PsychSatTemperature(Extended x0, Extended pv) {
   Extended f0 = PsychSatPressure(x0) - pv;
   Extended x1 = x0 - 2;
   Extended x = x1;
-  for (int pass = 1; pass <= 26 && CalcErrorCode == 0; ++pass) {
+  for (int pass = 1; pass <= 26 && CoreState.CalcErrorCode == 0; ++pass) {
     const Extended f1 = PsychSatPressure(x1) - pv;
     const Extended d = f1 - f0;
     if (d == 0) break;
@@ -95,26 +96,26 @@ Extended PsychSatTemperature(Extended x0, Extended pv) {
   // The liquid and ice equations meet at the triple point with slightly
   // different values, so the secant may hop between them there.
   if (std::fabs(x0 - x1) < 1e-4L && std::fabs(x0 - 273.15L) < 1) return (x0 + x1) / 2;
-  if (CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
+  if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
   return x;
 }
 
 Extended PsychTemperatureFromHumidity(Extended W, Extended R, Extended P) {
   // R = 0 leaves the temperature undetermined.
   if (R <= 0) {
-    if (CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
+    if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
     return 0;
   }
   Extended ps = W * P / R / (kPsychMassRatio + W);
   PropertyToInternalUnits(2, ps);
   Extended T = PsychSatTemperature(300, ps);
-  if (CalcErrorCode != 0) return 0;
+  if (CoreState.CalcErrorCode != 0) return 0;
   PropertyFromInternalUnits(1, T);
   return T;
 }
 
 Extended PsychVaporEnthalpy(Extended T, Extended& ps) {
-  if (CalcErrorCode != 0) return 1;
+  if (CoreState.CalcErrorCode != 0) return 1;
   const Extended Tk = ToKelvin(T);
   Extended psk = PsychSatPressure(Tk);
   const Extended p = 1000 * psk;

@@ -14,7 +14,7 @@ namespace {
 // when its inputs match the stored ones; values no input can equal make it
 // solve afresh.
 void FillMartinHouStateVector(size_t count, Extended value) {
-  for (size_t k = 1; k <= count; ++k) PropertyStateVector[k] = value;
+  for (size_t k = 1; k <= count; ++k) PropertiesState.PropertyStateVector[k] = value;
 }
 
 class TPropertyStateCaches final : public PropertyCaches {

@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs_core.h"
 #include "properties/steam_nbs_pairs.h"
@@ -19,11 +20,11 @@ constexpr int32_t kValidEntry = 10;
 constexpr int32_t kIceEntry = 11;
 constexpr int32_t kSteamRows[] = {26, 30, 36, 42, kIceRow};
 
-bool NbsMolar() { return DocumentSettings.MolarBasis != 0; }
+bool NbsMolar() { return ModelState.DocumentSettings.MolarBasis != 0; }
 bool EnergyOrVolumeKind(int32_t kind) { return kind >= kKindH && kind <= kKindV; }
 
 void FillBlock(Extended value) {
-  for (size_t i = 1; i <= 11; ++i) SteamStateBlock[i] = value;
+  for (size_t i = 1; i <= 11; ++i) PropertiesState.SteamStateBlock[i] = value;
 }
 
 // The formulation was fitted to data from the melting line to 1273.15 K
@@ -46,12 +47,12 @@ bool SteamStateInRange(const TSteamState& st) {
     SetMessageArg(1, "T [K] <= " + text(kSteamTMax));
     SetMessageArg(2, text(st.T) + " K");
     SetMessageArg(3, "");
-    CalcErrorCode = kMsgTemperatureRange;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return false;
   }
   if (st.P > kSteamPMax * kRangeRounding) {
     SetMessageArg(1, "0 < P [kPa] <= " + text(kSteamPMax));
-    CalcErrorCode = kMsgPressureRange;
+    CoreState.CalcErrorCode = kMsgPressureRange;
     return false;
   }
   return true;
@@ -60,12 +61,12 @@ bool SteamStateInRange(const TSteamState& st) {
 }  // namespace
 
 void EmptySteamStateBlock() {
-  for (size_t i = 1; i <= 10; ++i) SteamStateBlock[i] = BlankValue;
+  for (size_t i = 1; i <= 10; ++i) PropertiesState.SteamStateBlock[i] = BlankValue;
 }
 
 void ResetSteamStateBlockForNewDocument() {
-  for (size_t i = 1; i <= 6; ++i) SteamStateBlock[i] = -999;
-  SteamStateBlock[kValidEntry] = 0;
+  for (size_t i = 1; i <= 6; ++i) PropertiesState.SteamStateBlock[i] = -999;
+  PropertiesState.SteamStateBlock[kValidEntry] = 0;
 }
 
 bool IsSteamNBSRow(int32_t row) {
@@ -83,20 +84,20 @@ TSteamNBSSubstance* CreateSteamNBSSubstance() {
   // A new object may take the place of a released one (with another ice
   // flag): nothing the evaluator noted for that one may answer its calls.
   ++PropertiesState.EosKeptStatesVersion;
-  if (!SteamNBSCoefficients) InitSteamNBSCoefficients();
+  if (!PropertiesState.SteamNBSCoefficients) InitSteamNBSCoefficients();
   return object;
 }
 
 void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended value1, Extended value2, int32_t kind1,
                      int32_t kind2, int32_t wanted) {
-  const int32_t remembered = CalcErrorCode;
-  CalcErrorCode = 0;
+  const int32_t remembered = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
   if (argCount != 2) {
     SetCalcErrorWithHelp(kind1 == 0 ? kMsgPropertyIndicator : kMsgPropertyNeedsTwoVariables, kNbsArgumentHelp);
     return;
   }
   if (kind1 == kind2) {
-    CalcErrorCode = kMsgIdenticalIndependentVariables;
+    CoreState.CalcErrorCode = kMsgIdenticalIndependentVariables;
     return;
   }
   if (wanted == kind1 || wanted == kind2) {
@@ -115,11 +116,11 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   }
   // The same state again (in the document's units): the block answers. A
   // (T, P) state is direct and always recomputed.
-  const auto& block = SteamStateBlock;
+  const auto& block = PropertiesState.SteamStateBlock;
   if (block[kValidEntry] < 0 && std::lround(block[kIceEntry]) == iceFlag &&
       std::fabs(value1 - block[static_cast<size_t>(kind1)]) < 1e-9L &&
       std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kKindT && kind2 == kKindP)) {
-    CalcErrorCode = remembered;
+    CoreState.CalcErrorCode = remembered;
     return;
   }
   PropertyToInternalUnits(kind1, value1);
@@ -129,7 +130,7 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     if (EnergyOrVolumeKind(kind2)) value2 /= kSteamMolarMass;
   }
   TSteamState st = SolveSteamPair(kind1, kind2, value1, value2, iceFlag != 0);
-  if (CalcErrorCode > 0 || !SteamStateInRange(st)) {
+  if (CoreState.CalcErrorCode > 0 || !SteamStateInRange(st)) {
     FillBlock(999);
     return;
   }
@@ -137,21 +138,21 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   if (NbsMolar()) {
     for (int32_t kind = kKindH; kind <= kKindV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
   }
-  for (int32_t kind = kKindT; kind <= kKindX; ++kind) SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
-  SteamStateBlock[kValidEntry] = -1;
-  SteamStateBlock[kIceEntry] = iceFlag;
+  for (int32_t kind = kKindT; kind <= kKindX; ++kind) PropertiesState.SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
+  PropertiesState.SteamStateBlock[kValidEntry] = -1;
+  PropertiesState.SteamStateBlock[kIceEntry] = iceFlag;
 }
 
 Extended TSteamNBSSubstance::StateSlot(TPropertyArgumentRecord& a, int32_t wanted) {
   SolveSteamState(SuppressWarnings != 0, IceFlag, ArgCount, a.Value[1], a.Value[2], ArgKind[1], ArgKind[2], wanted);
-  return SteamStateBlock[static_cast<size_t>(wanted)];
+  return PropertiesState.SteamStateBlock[static_cast<size_t>(wanted)];
 }
 
 Extended TSteamNBSSubstance::Temperature(TPropertyArgumentRecord& a) { return StateSlot(a, kKindT); }
 Extended TSteamNBSSubstance::Pressure(TPropertyArgumentRecord& a) { return StateSlot(a, kKindP); }
 Extended TSteamNBSSubstance::Enthalpy(TPropertyArgumentRecord& a) {
   const Extended h = StateSlot(a, kKindH);
-  return CalcErrorCode > 0 ? 999 : h;
+  return CoreState.CalcErrorCode > 0 ? 999 : h;
 }
 Extended TSteamNBSSubstance::IntEnergy(TPropertyArgumentRecord& a) { return StateSlot(a, kKindU); }
 Extended TSteamNBSSubstance::Entropy(TPropertyArgumentRecord& a) { return StateSlot(a, kKindS); }
@@ -159,14 +160,14 @@ Extended TSteamNBSSubstance::Volume(TPropertyArgumentRecord& a) { return StateSl
 Extended TSteamNBSSubstance::Quality(TPropertyArgumentRecord& a) { return StateSlot(a, kKindX); }
 
 Extended TSteamNBSSubstance::T_crit() {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended T = 647.134L;
   PropertyFromInternalUnits(kKindT, T);
   return T;
 }
 
 Extended TSteamNBSSubstance::P_crit() {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   Extended P = 22064;
   PropertyFromInternalUnits(kKindP, P);
   return P;

@@ -14,13 +14,6 @@ namespace voq {
 
 inline constexpr Extended kSteamMolarMass = 18.015268L;
 
-// The last state in the document's units, entries 1..11: 1 T, 2 P, 3 h,
-// 4 u, 5 s, 6 v, 7 x (a fraction, or -100/100 for one phase), 8 and 9
-// unused, 10 validity (-1 after a successful solution; >= 0 empty), 11 the
-// ice flag of the object that computed it. 999 everywhere after a failure.
-// A member of the property library's state (properties/properties_state.h),
-// read by every steam property call.
-inline std::array<Extended, 12>& SteamStateBlock = PropertiesState.SteamStateBlock;
 // After the compiled equations are cleared: entries 1..10 blank.
 void EmptySteamStateBlock();
 // A new document: entries 1..6 -999 and entry 10 zero.

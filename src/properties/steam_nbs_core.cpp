@@ -20,33 +20,27 @@ constexpr Extended kNoKey = kSteamNoCacheKey;
 constexpr Extended kNearCritical = 646.3L;
 constexpr Extended kSatTMax = 647.1421L;
 
-// The caches of the formulation's three parts, members of the property
-// library's state.
-TSteamBaseCache& baseCache = PropertiesState.SteamBaseCache;
-TSteamResidualCache& residualCache = PropertiesState.SteamResidualCache;
-TSteamIdealCache& idealCache = PropertiesState.SteamIdealCache;
-
 const TSteamNBSCoefficientRecord& Coefficients() {
-  if (!SteamNBSCoefficients) InitSteamNBSCoefficients();
-  return *SteamNBSCoefficients;
+  if (!PropertiesState.SteamNBSCoefficients) InitSteamNBSCoefficients();
+  return *PropertiesState.SteamNBSCoefficients;
 }
 
-bool NbsCoreErrorPending() { return CalcErrorCode > 0; }
+bool NbsCoreErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 }  // namespace
 
 void InitSteamNBSCoefficients() {
-  if (!SteamNBSCoefficients) SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
-  FillSteamNBSCoefficients(*SteamNBSCoefficients);
-  baseCache.T = 0;
+  if (!PropertiesState.SteamNBSCoefficients) PropertiesState.SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
+  FillSteamNBSCoefficients(*PropertiesState.SteamNBSCoefficients);
+  PropertiesState.SteamBaseCache.T = 0;
   PropertiesState.SteamKeptSatStates = {};
 }
 
 void ResetSteamFormulationCaches() {
-  baseCache.T = kNoKey;
-  residualCache.T = kNoKey;
-  residualCache.rho = kNoKey;
-  idealCache.T = kNoKey;
+  PropertiesState.SteamBaseCache.T = kNoKey;
+  PropertiesState.SteamResidualCache.T = kNoKey;
+  PropertiesState.SteamResidualCache.rho = kNoKey;
+  PropertiesState.SteamIdealCache.T = kNoKey;
 }
 
 // ---- Auxiliary equations ------------------------------------------------------
@@ -85,12 +79,12 @@ Extended WaterSatPressureSlope(Extended T) {
 Extended WaterSatTemperature(Extended P) {
   const Extended p = P / 1000;
   if (p < 0) {
-    CalcErrorCode = kMsgPressureBecameNegative;
+    CoreState.CalcErrorCode = kMsgPressureBecameNegative;
     return 999;
   }
   if (p < 6.109e-4L) return IceSublimationTemperature(p);
   if (p > 22.064L) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return 999;
   }
   const Extended L = SafeLn(p) + 2.302585L;
@@ -117,7 +111,7 @@ Extended IceSublimationTemperature(Extended p) {
   int32_t steps = 0;
   while (!NbsCoreErrorPending()) {
     if (steps >= 20) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     ++steps;
@@ -134,7 +128,7 @@ Extended IceSublimationTemperature(Extended p) {
 // ---- Helmholtz function ---------------------------------------------------------
 
 TSteamBaseCoefficients SteamBaseCoefficients(Extended T) {
-  if (T == baseCache.T) return baseCache.values;
+  if (T == PropertiesState.SteamBaseCache.T) return PropertiesState.SteamBaseCache.values;
   const auto& c = Coefficients();
   TSteamBaseCoefficients r;
   r.b = c.P[1] + c.P[2] * std::log(T / kTz);
@@ -152,8 +146,8 @@ TSteamBaseCoefficients SteamBaseCoefficients(Extended T) {
     r.dBdT -= (i - 2) * c.Q[n] * V / T;
     V *= ratio;
   }
-  baseCache.T = T;
-  baseCache.values = r;
+  PropertiesState.SteamBaseCache.T = T;
+  PropertiesState.SteamBaseCache.values = r;
   return r;
 }
 
@@ -175,7 +169,7 @@ TSteamBaseValues SteamBaseFunction(Extended rho, Extended T) {
 }
 
 TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
-  if (T == residualCache.T && rho == residualCache.rho) return residualCache.values;
+  if (T == PropertiesState.SteamResidualCache.T && rho == PropertiesState.SteamResidualCache.rho) return PropertiesState.SteamResidualCache.values;
   const auto& c = Coefficients();
   const Extended RT = kNbsCoreR * T;
   const Extended e = std::exp(-rho);
@@ -228,14 +222,14 @@ TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
   r.dPrdRho = Dr;
   r.sr = -GT / kNbsCoreR;
   r.ur = ar + r.sr;
-  residualCache.T = T;
-  residualCache.rho = rho;
-  residualCache.values = r;
+  PropertiesState.SteamResidualCache.T = T;
+  PropertiesState.SteamResidualCache.rho = rho;
+  PropertiesState.SteamResidualCache.values = r;
   return r;
 }
 
 TSteamIdealValues SteamIdealGasPart(Extended T) {
-  if (T == idealCache.T) return idealCache.values;
+  if (T == PropertiesState.SteamIdealCache.T) return PropertiesState.SteamIdealCache.values;
   const auto& c = Coefficients();
   const Extended t = T / 100;
   const Extended lambda = SafeLn(t);
@@ -252,8 +246,8 @@ TSteamIdealValues SteamIdealGasPart(Extended T) {
   TSteamIdealValues r;
   r.ui = H - 1;
   r.si = H - G;
-  idealCache.T = T;
-  idealCache.values = r;
+  PropertiesState.SteamIdealCache.T = T;
+  PropertiesState.SteamIdealCache.values = r;
   return r;
 }
 
@@ -461,7 +455,7 @@ void SteamSaturationPressure(Extended T, Extended& P, Extended& rhoL, Extended& 
     P += dP;
     if (std::fabs(dG) < 1e-6L) break;
     if (count > 25) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
   }
@@ -503,7 +497,7 @@ namespace {
 TSteamSatState SolveSteamSatStateAtT(Extended T) {
   TSteamSatState r;
   if (T > kSatTMax) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return r;
   }
   ResetSteamFormulationCaches();
@@ -542,7 +536,7 @@ TSteamSatState SolveSteamSatStateAtT(Extended T) {
   if (NbsCoreErrorPending() || !finite) {
     // An overflow or invalid operation on the way is a state the
     // formulation cannot give.
-    if (!NbsCoreErrorPending()) CalcErrorCode = kMsgAboveCriticalPoint;
+    if (!NbsCoreErrorPending()) CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     FailSatState(r);
   }
   return r;

@@ -23,10 +23,6 @@ struct TSteamNBSCoefficientRecord {
   std::array<Extended, 9> A{};   // [1..8] saturation pressure
 };
 
-// Null until the first steam object is created; then filled once. A member
-// of the property library's state (properties/properties_state.h).
-extern std::unique_ptr<TSteamNBSCoefficientRecord>& SteamNBSCoefficients;
-
 struct TSteamSatState {
   Extended P = 999;  // kPa
   Extended vf = 999, vg = 999, uf = 999, ug = 999, hf = 999, hg = 999, sf = 999, sg = 999;

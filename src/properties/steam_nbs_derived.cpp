@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
 
@@ -20,18 +21,18 @@ namespace {
 constexpr Extended kSpecHeatFailure = -99;
 constexpr int32_t kSpecHeatHelp = 139;
 
-bool NbsDerivedErrorPending() { return CalcErrorCode > 0; }
+bool NbsDerivedErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 // The object's kinds, the argument record and the block, restored on leaving.
 class SavedCall {
  public:
   SavedCall(TSubstanceBase& object, TPropertyArgumentRecord& a)
-      : object_(object), a_(a), count_(object.ArgCount), kinds_(object.ArgKind), args_(a), block_(SteamStateBlock) {}
+      : object_(object), a_(a), count_(object.ArgCount), kinds_(object.ArgKind), args_(a), block_(PropertiesState.SteamStateBlock) {}
   ~SavedCall() {
     object_.ArgCount = count_;
     object_.ArgKind = kinds_;
     a_ = args_;
-    if (restoreBlock_) SteamStateBlock = block_;
+    if (restoreBlock_) PropertiesState.SteamStateBlock = block_;
   }
   SavedCall(const SavedCall&) = delete;
   SavedCall& operator=(const SavedCall&) = delete;
@@ -53,13 +54,13 @@ bool HasArgumentKind(const TSubstanceBase& object, int32_t kind) {
 
 // Error 214 for a quality strictly between 0.001 and 0.999.
 bool RejectTwoPhase(const char* name, int32_t help) {
-  const Extended x = SteamStateBlock[kKindX];
+  const Extended x = PropertiesState.SteamStateBlock[kKindX];
   if (x > 0.001L && x < 0.999L) {
-    DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleAutomatic, 4};
     SetMessageArg(1, name);
-    SetMessageArg(2, FormatValue(DefaultDisplayFormat, x));
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
-    if (help != 0) MessageHelpContext = help;
+    SetMessageArg(2, FormatValue(CoreState.DefaultDisplayFormat, x));
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
+    if (help != 0) CoreState.MessageHelpContext = help;
     return true;
   }
   return false;
@@ -87,14 +88,14 @@ Extended TSteamNBSSubstance::StateAt(Extended (TSteamNBSSubstance::*slot)(TPrope
 }
 
 Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
-  for (size_t i = 1; i <= 10; ++i) SteamStateBlock[i] = -999;
+  for (size_t i = 1; i <= 10; ++i) PropertiesState.SteamStateBlock[i] = -999;
   if (HasArgumentKind(*this, kKindH)) IntEnergy(a); else Enthalpy(a);
   if (NbsDerivedErrorPending()) return kSpecHeatFailure;
   if (RejectTwoPhase("SpecHeat", kSpecHeatHelp)) return kSpecHeatFailure;
   SavedCall saved(*this, a);
-  const Extended T0 = SteamStateBlock[kKindT];
-  const Extended P0 = SteamStateBlock[kKindP];
-  const Extended x = SteamStateBlock[kKindX];
+  const Extended T0 = PropertiesState.SteamStateBlock[kKindT];
+  const Extended P0 = PropertiesState.SteamStateBlock[kKindP];
+  const Extended x = PropertiesState.SteamStateBlock[kKindX];
   // A saturated state is differenced just inside its own phase.
   Extended P = P0;
   if (x <= 0.01L) P = 1.0001L * P0;
@@ -103,10 +104,10 @@ Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   Extended T = T0;
   if (std::fabs(KelvinOf(T0) - 273.15L) < 0.001L) T = IceFlag ? T0 - 0.001L : T0 + 0.0015L;
   const Extended h1 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
-  const Extended x1 = AsPhase(SteamStateBlock[kKindX], 0.001L);
+  const Extended x1 = AsPhase(PropertiesState.SteamStateBlock[kKindX], 0.001L);
   T -= 0.001L;
   const Extended h2 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
-  Extended x2 = AsPhase(SteamStateBlock[kKindX], 0.001L);
+  Extended x2 = AsPhase(PropertiesState.SteamStateBlock[kKindX], 0.001L);
   // A jump in h at equal phase indicators is a phase change (ice to liquid).
   if (std::fabs(h2 - h1) > 100 && x1 == x2) x2 = 999;
   if (x1 == x2) return (h1 - h2) / 0.001L;
@@ -117,12 +118,12 @@ Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
 
 Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   SavedCall saved(*this, a);
-  const Extended T0 = SteamStateBlock[kKindT];
+  const Extended T0 = PropertiesState.SteamStateBlock[kKindT];
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
-  const Extended u0 = SteamStateBlock[kKindU];
-  const Extended xs = SteamStateBlock[kKindX];
+  const Extended u0 = PropertiesState.SteamStateBlock[kKindU];
+  const Extended xs = PropertiesState.SteamStateBlock[kKindX];
   const Extended x0 = AsPhase(xs, 1e-6L);
-  const Extended vs = SteamStateBlock[kKindV];
+  const Extended vs = PropertiesState.SteamStateBlock[kKindV];
   // A saturated liquid is followed along the saturation line, any other
   // state at its own volume.
   const bool saturatedLiquid = std::fabs(x0) < 0.001L;
@@ -134,7 +135,7 @@ Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   // neighbour is of the other phase however small its quality, so a
   // single-phase state is differenced only against a single-phase one.
   const bool singlePhase = xs < 0 || xs > 1;
-  const Extended x1 = singlePhase ? SteamStateBlock[kKindX] : AsPhase(SteamStateBlock[kKindX], 0.001L);
+  const Extended x1 = singlePhase ? PropertiesState.SteamStateBlock[kKindX] : AsPhase(PropertiesState.SteamStateBlock[kKindX], 0.001L);
   if ((singlePhase ? xs : x0) == x1) return (u0 - u1) / 0.1L;
   u1 = StateAt(&TSteamNBSSubstance::IntEnergy, T0 + 0.1L, kind2, value2);
   return (u1 - u0) / 0.1L;
@@ -151,9 +152,9 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   const int32_t savedCount = ArgCount;
   const auto savedKinds = ArgKind;
   const Extended cp = SpecHeat(a);
-  const Extended T0 = SteamStateBlock[kKindT];
-  const Extended P0 = SteamStateBlock[kKindP];
-  const Extended vs = SteamStateBlock[kKindV];
+  const Extended T0 = PropertiesState.SteamStateBlock[kKindT];
+  const Extended P0 = PropertiesState.SteamStateBlock[kKindP];
+  const Extended vs = PropertiesState.SteamStateBlock[kKindV];
   SetMessageArg(1, "SoundSpeed");
   if (NbsDerivedErrorPending()) {
     ArgCount = savedCount;
@@ -164,23 +165,23 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   Extended dPdv = 0;
   if (!SuppressWarnings && !NbsDerivedErrorPending()) {
     SavedCall saved(*this, a);
-    const bool english = DocumentSettings.UnitSystem != 0;
+    const bool english = ModelState.DocumentSettings.UnitSystem != 0;
     Extended dP = 0.1L;
     if (!english) {
-      switch (DocumentSettings.PressureUnit) {
+      switch (ModelState.DocumentSettings.PressureUnit) {
         case 1: dP = 0.001L; break;
         case 2: dP = 100; break;
         case 3: dP = 0.0001L; break;
         default: break;
       }
-    } else if (DocumentSettings.PressureUnit != 0) {
+    } else if (ModelState.DocumentSettings.PressureUnit != 0) {
       dP = 0.001L;
     }
     if (dP / P0 > 0.1L) dP = 0.01L * P0;
     const Extended va = StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P0 + dP / 2);
-    const Extended x1 = AsPhase(SteamStateBlock[kKindX], 1e-6L);
+    const Extended x1 = AsPhase(PropertiesState.SteamStateBlock[kKindX], 1e-6L);
     const Extended vb = StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P0 - dP / 2);
-    const Extended x2 = AsPhase(SteamStateBlock[kKindX], 1e-6L);
+    const Extended x2 = AsPhase(PropertiesState.SteamStateBlock[kKindX], 1e-6L);
     Extended other = vb;
     if (x1 == x2) {
       dPdv = -dP / (vb - va);
@@ -193,22 +194,22 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   ArgCount = savedCount;
   ArgKind = savedKinds;
   if (dPdv == 0) return 0;
-  const bool english = DocumentSettings.UnitSystem != 0;
+  const bool english = ModelState.DocumentSettings.UnitSystem != 0;
   Extended c = 0;
   if (!english) {
     c = SafeSqrt(-vs * vs * dPdv * cp / cv * 1000);
-    switch (DocumentSettings.PressureUnit) {
+    switch (ModelState.DocumentSettings.PressureUnit) {
       case 1: c *= 10; break;
       case 2: c /= std::sqrt(1000.0L); break;
       case 3: c *= std::sqrt(1000.0L); break;
       default: break;
     }
   } else {
-    const Extended factor = DocumentSettings.PressureUnit != 0 ? 14.697L * 144 * 32.17L : 144 * 32.17L;
+    const Extended factor = ModelState.DocumentSettings.PressureUnit != 0 ? 14.697L * 144 * 32.17L : 144 * 32.17L;
     c = SafeSqrt(-vs * vs * dPdv * cp / cv * factor);
     PropertyToInternalUnits(18, c);
   }
-  if (DocumentSettings.MolarBasis != 0) c /= std::sqrt(kSteamMolarMass);
+  if (ModelState.DocumentSettings.MolarBasis != 0) c /= std::sqrt(kSteamMolarMass);
   PropertyFromInternalUnits(18, c);
   return c;
 }
@@ -220,17 +221,17 @@ Extended TSteamNBSSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   // The compiler's probe solves nothing: the block's quality is not this state's.
   if (SuppressWarnings) return ErrorResultValue;
   if (RejectTwoPhase("VolExpCoef", 0)) return ErrorResultValue;
-  const Extended T0 = SteamStateBlock[kKindT];
-  const Extended P0 = SteamStateBlock[kKindP];
-  const Extended x = SteamStateBlock[kKindX];
+  const Extended T0 = PropertiesState.SteamStateBlock[kKindT];
+  const Extended P0 = PropertiesState.SteamStateBlock[kKindP];
+  const Extended x = PropertiesState.SteamStateBlock[kKindX];
   Extended P = P0;
   if (x >= 0 && x <= 0.001L) P = 1.01L * P0;
   else if (x >= 0.99L && x <= 1) P = 0.99L * P0;
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
   const Extended rho1 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P);
-  const Extended x1 = SteamStateBlock[kKindX];
+  const Extended x1 = PropertiesState.SteamStateBlock[kKindX];
   const Extended rho2 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 - 0.001L, kKindP, P);
-  const Extended x2 = SteamStateBlock[kKindX];
+  const Extended x2 = PropertiesState.SteamStateBlock[kKindX];
   if (x1 == x2) return -(rho1 - rho2) / (0.001L * rho1);
   const Extended rho3 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 + 0.001L, kKindP, P);
   return (rho1 - rho3) / (0.001L * rho1);
@@ -247,20 +248,20 @@ Extended TSteamNBSSubstance::Fugacity(TPropertyArgumentRecord& a) {
   if (SuppressWarnings) return 1;
   SavedCall saved(*this, a);
   saved.KeepBlock();
-  const Extended T = SteamStateBlock[kKindT];
-  const Extended h = SteamStateBlock[kKindH];
-  const Extended s = SteamStateBlock[5];
+  const Extended T = PropertiesState.SteamStateBlock[kKindT];
+  const Extended h = PropertiesState.SteamStateBlock[kKindH];
+  const Extended s = PropertiesState.SteamStateBlock[5];
   Extended P0 = 0.001L;
   PropertyFromInternalUnits(kKindP, P0);
   StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P0);
   if (NbsDerivedErrorPending()) return ErrorResultValue;
-  const Extended h0 = SteamStateBlock[kKindH];
-  const Extended s0 = SteamStateBlock[5];
+  const Extended h0 = PropertiesState.SteamStateBlock[kKindH];
+  const Extended s0 = PropertiesState.SteamStateBlock[5];
   Extended R = 8.3144L;
   PropertyFromInternalUnits(5, R);
-  if (DocumentSettings.MolarBasis == 0) R /= kSteamMolarMass;
+  if (ModelState.DocumentSettings.MolarBasis == 0) R /= kSteamMolarMass;
   Extended absoluteT = KelvinOf(T);
-  if (UnitConversionEnabled && DocumentSettings.UnitSystem != 0) absoluteT *= 1.8L;
+  if (PropertiesState.UnitConversionEnabled && ModelState.DocumentSettings.UnitSystem != 0) absoluteT *= 1.8L;
   return P0 * std::exp(((h - h0) / absoluteT - (s - s0)) / R);
 }
 

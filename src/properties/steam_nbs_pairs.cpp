@@ -16,7 +16,7 @@ constexpr Extended kTolerance = 1e-7L;
 // A scheme that takes this many steps has not converged.
 constexpr int32_t kStepLimit = 20;
 
-bool NbsPairsErrorPending() { return CalcErrorCode > 0; }
+bool NbsPairsErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 // Leaves z unchanged: the default bound of a secant scheme.
 struct NoLimit {
@@ -56,7 +56,7 @@ Extended SecantScheme(Extended z0, Extended z1, Residual residual, Limit limit, 
 }
 
 void NotConvergedUnlessError(int32_t steps) {
-  if (!NbsPairsErrorPending() && steps >= kStepLimit) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!NbsPairsErrorPending() && steps >= kStepLimit) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
 // The two-phase state at T and quality x from the saturated states.
@@ -185,7 +185,7 @@ TSteamState SolveTAndProperty(Extended T, int32_t kind, Extended value) {
   if (kind == kKindV && T >= 273.15L) return FluidAtTV(T, value, value > vapour);
   if (value > vapour) return PressureSecant(T, kind, value, 0.9L * sat.P);
   if (kind == kKindH) {
-    CalcErrorCode = kMsgNoStateForTH;
+    CoreState.CalcErrorCode = kMsgNoStateForTH;
     return st;
   }
   return PressureSecant(T, kind, value, 5 * sat.P);
@@ -194,11 +194,11 @@ TSteamState SolveTAndProperty(Extended T, int32_t kind, Extended value) {
 TSteamState SolveTAndQuality(Extended T, Extended x, bool ice) {
   TSteamState st;
   if (T > 647.134001L) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return st;
   }
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return st;
   }
   // At the triple point the flag chooses the ice or the liquid side.
@@ -230,17 +230,17 @@ TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
 TSteamState SolvePAndQuality(Extended P, Extended x) {
   TSteamState st;
   if (P > 22064) {
-    CalcErrorCode = kMsgAboveCriticalPoint;
+    CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return st;
   }
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return st;
   }
   Extended T = WaterSatTemperature(P);
-  if (CalcErrorCode == kMsgAboveCriticalPoint) {
+  if (CoreState.CalcErrorCode == kMsgAboveCriticalPoint) {
     T = kTc;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   if (NbsPairsErrorPending()) return st;
   if (!MixtureAtT(T, x, st)) {
@@ -263,7 +263,7 @@ TSteamState SolveWithoutTPX(int32_t innerKind, Extended innerValue, int32_t oute
   auto limit = [](Extended P, Extended, int32_t) { return P < 0.001L ? 0.001L : P; };
   int32_t steps = 0;
   SecantScheme(100, 105, residual, limit, 19, 0, steps);
-  if (NbsPairsErrorPending() || steps > kStepLimit) CalcErrorCode = kMsgHsNoConvergence;
+  if (NbsPairsErrorPending() || steps > kStepLimit) CoreState.CalcErrorCode = kMsgHsNoConvergence;
   return st;
 }
 
@@ -293,11 +293,11 @@ Extended VolumeQualityStart(Extended v, Extended x, bool ice) {
 TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bool ice) {
   TSteamState st;
   if (x < 0 || x > 1) {
-    CalcErrorCode = kMsgQualityRange;
+    CoreState.CalcErrorCode = kMsgQualityRange;
     return st;
   }
   auto residual = [&](Extended T) {
-    if (kind == kKindS) CalcErrorCode = 0;
+    if (kind == kKindS) CoreState.CalcErrorCode = 0;
     if (!MixtureAtT(T, x, st)) return Extended(0);
     return value - st.ByKind(kind);
   };
@@ -346,7 +346,7 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     return st;
   }
   const bool atOrAbove = (kind == kKindH || kind == kKindS) ? T >= kTc : T > kTc;
-  if (steps >= kStepLimit || atOrAbove) CalcErrorCode = kMsgPropertyNoConvergence;
+  if (steps >= kStepLimit || atOrAbove) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   st.T = T;
   return st;
 }
@@ -370,7 +370,7 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
     if (kind2 == kKindP) {
       if (value2 < 0) {
         // A solver's trial point: the formulation has no state there.
-        CalcErrorCode = kMsgPressureBecameNegative;
+        CoreState.CalcErrorCode = kMsgPressureBecameNegative;
         return TSteamState{};
       }
       return StateAtTP(value1, value2);
@@ -385,13 +385,13 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
   if (kind2 == kKindX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
   TSteamState st;
   switch (kind1 * 10 + kind2) {
-    case 34: CalcErrorCode = kMsgEnthalpyIndependent; break;
+    case 34: CoreState.CalcErrorCode = kMsgEnthalpyIndependent; break;
     case 35: return SolveWithoutTPX(kKindH, value1, kKindS, value2);
     case 45: return SolveWithoutTPX(kKindU, value1, kKindS, value2);
     case 36: return SolveWithoutTPX(kKindV, value2, kKindH, value1);
     case 46: return SolveWithoutTPX(kKindV, value2, kKindU, value1);
     case 56: return SolveWithoutTPX(kKindV, value2, kKindS, value1);
-    default: CalcErrorCode = kMsgPropertyIndicator; break;
+    default: CoreState.CalcErrorCode = kMsgPropertyIndicator; break;
   }
   return st;
 }

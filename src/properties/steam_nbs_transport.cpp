@@ -26,6 +26,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
 
@@ -52,7 +53,7 @@ constexpr Extended kConductivityC[5][6] = {
     {-1.8525999L, 0.9340469L, 0, 0, 0, 0},
 };
 
-bool NbsTransportErrorPending() { return CalcErrorCode > 0; }
+bool NbsTransportErrorPending() { return CoreState.CalcErrorCode > 0; }
 
 // Sum over i, j of c[i][j] (1/Tr - 1)^i (rhor - 1)^j.
 template <size_t Rows, size_t Cols>
@@ -79,16 +80,16 @@ bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* 
   SolveSteamState(SuppressWarnings != 0, IceFlag, ArgCount, a.Value[1], a.Value[2], ArgKind[1], ArgKind[2],
                   uGiven ? kKindH : kKindU);
   if (NbsTransportErrorPending() || SuppressWarnings) return false;
-  const Extended x = SteamStateBlock[kKindX];
+  const Extended x = PropertiesState.SteamStateBlock[kKindX];
   if (x > 0.001L && x < 0.999L) {
     SetMessageArg(1, name);
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 4}, x));
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
     return false;
   }
   // Reduced variables from T in F and v in ft3/lbm.
-  Extended T = SteamStateBlock[kKindT];
-  Extended v = SteamStateBlock[kKindV];
+  Extended T = PropertiesState.SteamStateBlock[kKindT];
+  Extended v = PropertiesState.SteamStateBlock[kKindV];
   ConvertPropertyArgument(-kKindT, T, kSteamMolarMass);
   ConvertPropertyArgument(kKindV, v, kSteamMolarMass);
   rhor = (1 / v) / 19.83687916697879991L;
@@ -99,7 +100,7 @@ bool TSteamNBSSubstance::TransportState(TPropertyArgumentRecord& a, const char* 
 Extended TSteamNBSSubstance::Viscosity(TPropertyArgumentRecord& a) {
   Extended Tr = 0, rhor = 0;
   if (!TransportState(a, "Viscosity", Tr, rhor)) {
-    if (CalcErrorCode == kMsgTwoPhaseUndetermined) MessageHelpContext = kNbsTransportViscosityHelp;
+    if (CoreState.CalcErrorCode == kMsgTwoPhaseUndetermined) CoreState.MessageHelpContext = kNbsTransportViscosityHelp;
     return ErrorResultValue;
   }
   const Extended mu0 = std::sqrt(Tr) / (1 + 0.978197L / Tr + 0.579829L / (Tr * Tr) - 0.202354L / (Tr * Tr * Tr));
@@ -124,7 +125,7 @@ Extended TSteamNBSSubstance::Prandtl(TPropertyArgumentRecord& a) {
   const bool tp = ArgCount == 2 && ((ArgKind[1] == kKindT && ArgKind[2] == kKindP) ||
                                     (ArgKind[1] == kKindP && ArgKind[2] == kKindT));
   if (!tp) {
-    CalcErrorCode = kMsgFunctionNeedsTP;
+    CoreState.CalcErrorCode = kMsgFunctionNeedsTP;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return ErrorResultValue;
@@ -134,15 +135,15 @@ Extended TSteamNBSSubstance::Prandtl(TPropertyArgumentRecord& a) {
   if (NbsTransportErrorPending()) return ErrorResultValue;
   Extended k = Conductivity(a);
   if (NbsTransportErrorPending()) return ErrorResultValue;
-  if (DocumentSettings.UnitSystem == 0 && DocumentSettings.EnergyUnit != 0) k /= 1000;
-  if (DocumentSettings.MolarBasis != 0) cp /= kSteamMolarMass;
+  if (ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit != 0) k /= 1000;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cp /= kSteamMolarMass;
   return mu * cp / k;
 }
 
 Extended TSteamNBSSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
   if (ArgCount != 1 || ArgKind[1] != kKindT) {
     SetMessageArg(1, "SurfaceTension");
-    CalcErrorCode = kMsgTemperatureOnlyArgument;
+    CoreState.CalcErrorCode = kMsgTemperatureOnlyArgument;
     return ErrorResultValue;
   }
   if (SuppressWarnings) return ErrorResultValue;
@@ -152,7 +153,7 @@ Extended TSteamNBSSubstance::SurfaceTension(TPropertyArgumentRecord& a) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
     SetMessageArg(2, FormatValue(TDisplayFormat{kStyleAutomatic, 3}, T) + " K");
     SetMessageArg(3, "");
-    CalcErrorCode = kMsgTemperatureRange;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return ErrorResultValue;
   }
   const Extended tau = (0.999686L - T / 647.27L) / 0.999686L;

@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/plot_lines_support.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
@@ -37,7 +38,7 @@ constexpr Extended kCriticalH = 2100;
 // The top pressure of the lines, kPa.
 constexpr Extended kTopP = 81500;
 
-bool Molar() { return DocumentSettings.MolarBasis != 0; }
+bool Molar() { return ModelState.DocumentSettings.MolarBasis != 0; }
 
 // An extensive constant (h, s, v) in the document's units, on the molar
 // basis per kmol.
@@ -46,7 +47,7 @@ Extended ConvertedExtensive(int32_t kind, Extended value) {
   return Molar() ? value * kSteamMolarMass : value;
 }
 
-Extended Block(int32_t kind) { return SteamStateBlock[static_cast<size_t>(kind)]; }
+Extended Block(int32_t kind) { return PropertiesState.SteamStateBlock[static_cast<size_t>(kind)]; }
 
 // p0 * (p1/p0)^f: equal ratios between two positive values.
 Extended Geometric(Extended p0, Extended p1, Extended f) { return p0 * std::pow(p1 / p0, f); }
@@ -77,9 +78,9 @@ struct TSteamPlotLines {
   void Store(int32_t i) { PutPoint(request, i, Block(axes.x), Block(axes.y)); }
   // Kept points: a point joins the line only when its state was found.
   void KeptPoint(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Solve(kind1, value1, kind2, value2);
-    if (CalcErrorCode == 0) AppendPoint(request, Block(axes.x), Block(axes.y));
+    if (CoreState.CalcErrorCode == 0) AppendPoint(request, Block(axes.x), Block(axes.y));
   }
   // The dome's critical point in the diagram's coordinates.
   void Critical(int32_t i) {
@@ -372,10 +373,10 @@ void TSteamPlotLines::Isotherm() {
 // has no saturated vapour and runs straight down.
 void TSteamPlotLines::Isochore() {
   const Extended v = line;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Solve(kV, v, kX, 1);
   Extended temperatures[24];
-  if (CalcErrorCode == 0) {
+  if (CoreState.CalcErrorCode == 0) {
     const Extended tSat = Internal(kT, Block(kT));
     for (int32_t i = 1; i <= 12; ++i) temperatures[i - 1] = kTtop + (i - 1) / 11.0L * (tSat - kTtop);
     for (int32_t i = 1; i <= 12; ++i) temperatures[i + 11] = tSat + i / 12.0L * (kTmin - tSat);
@@ -427,7 +428,7 @@ void TSteamNBSSubstance::PlotLines(int32_t plotKind, TPlotLinesRequest& request)
   if (!PropertyDiagramCode(plotKind, 6)) return;
   if ((PlotPart(plotKind) == 1 && PlotDiagram(plotKind) > 0) || plotKind == 16) SuppressWarnings = 0;
   // Codes 1, 15, 25 and 35 convert as the flag stands; every other sets it.
-  if (plotKind != 1 && plotKind != 15 && plotKind != 25 && plotKind != 35) UnitConversionEnabled = true;
+  if (plotKind != 1 && plotKind != 15 && plotKind != 25 && plotKind != 35) PropertiesState.UnitConversionEnabled = true;
   TSteamPlotLines lines(*this, plotKind, request);
   lines.Draw();
 }

@@ -65,7 +65,7 @@ class TUnavailableSubstance final : public TSubstanceBase {
   Extended Refuse(const char* function) {
     if (SuppressWarnings) return 1;
     SetCalcError(kMsgSubstanceDataUnavailable, function);
-    MessageHelpContext = HelpContext;
+    CoreState.MessageHelpContext = HelpContext;
     return ErrorResultValue;
   }
 };
@@ -120,17 +120,13 @@ class TSharedModelCall final : public TSubstanceBase {
   std::shared_ptr<TSubstanceBase> model_;
 };
 
-// The shared models of the fluids, a member of the property library's
-// state.
-std::vector<TSharedFluidObject>& sharedFluidObjects = PropertiesState.SharedFluidObjects;
-
 const TFluidCatalogRecord* CatalogRow(int32_t code) {
-  if (code < 0 || code >= static_cast<int32_t>(SubstanceCatalog.size())) return nullptr;
-  return &SubstanceCatalog[static_cast<size_t>(code)];
+  if (code < 0 || code >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) return nullptr;
+  return &PropertiesState.SubstanceCatalog[static_cast<size_t>(code)];
 }
 
 TSharedFluidObject* SharedObjectOf(int32_t code) {
-  for (TSharedFluidObject& shared : sharedFluidObjects) {
+  for (TSharedFluidObject& shared : PropertiesState.SharedFluidObjects) {
     if (shared.code == code) return &shared;
   }
   return nullptr;
@@ -143,7 +139,7 @@ TSubstanceBase* CallSiteOf(const std::shared_ptr<TSubstanceBase>& model) {
   call->EosCallSite = true;
   // A new call site may take the place of a released one: nothing the
   // evaluator noted for that one may answer a call of this one.
-  ++EosKeptStatesVersion;
+  ++PropertiesState.EosKeptStatesVersion;
   return call;
 }
 
@@ -156,16 +152,16 @@ void CreateCallSiteObject(int32_t code, TSubstanceBase*& object) {
   if (shared != nullptr && row != nullptr && shared->referenceState == row->ReferenceState &&
       shared->enthalpyOffset == row->RefEnthalpyOffset && shared->entropyOffset == row->RefEntropyOffset) {
     // A new call site starts, as a model's build does, from no kept state.
-    EosStateCache[10] = 999;
+    PropertiesState.EosStateCache[10] = 999;
     ClearKeptEosStates();
     object = CallSiteOf(shared->model);
     return;
   }
-  const int32_t savedError = CalcErrorCode;
-  CalcErrorCode = 0;
+  const int32_t savedError = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
   CreatePropertyObject(code, object);
-  const bool clean = CalcErrorCode == 0;
-  if (CalcErrorCode == 0) CalcErrorCode = savedError;
+  const bool clean = CoreState.CalcErrorCode == 0;
+  if (CoreState.CalcErrorCode == 0) CoreState.CalcErrorCode = savedError;
   if (object == nullptr || !clean || row == nullptr || dynamic_cast<TGeneralEosSubstance*>(object) == nullptr) {
     return;
   }
@@ -177,7 +173,7 @@ void CreateCallSiteObject(int32_t code, TSubstanceBase*& object) {
   if (shared != nullptr) {
     *shared = entry;
   } else {
-    sharedFluidObjects.push_back(entry);
+    PropertiesState.SharedFluidObjects.push_back(entry);
   }
   object = CallSiteOf(model);
 }
@@ -195,15 +191,15 @@ void CreatePropertyObject(int32_t code, TSubstanceBase*& object) {
     object = new TSubstanceBase();
   } else if (const int32_t gasId = GasIdOfRow(code); gasId != 0) {
     object = CreateBuiltinGas(gasId);
-    LastIdealGasObject = object;
+    PropertiesState.LastIdealGasObject = object;
   } else if (code > kBuiltinSubstanceCount) {
     const bool martinHou =
-        code < static_cast<int32_t>(SubstanceCatalog.size()) && std::abs(SubstanceCatalog[static_cast<size_t>(code)].Kind) == 2;
+        code < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) && std::abs(PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind) == 2;
     if (martinHou) {
       object = CreateMartinHouFromFile(code);
     } else {
       object = CreateGasFromFile(code);
-      LastIdealGasObject = object;
+      PropertiesState.LastIdealGasObject = object;
     }
   } else if (code == kAirH2ORow) {
     object = CreateAirH2OSubstance();
@@ -218,12 +214,12 @@ void CreatePropertyObject(int32_t code, TSubstanceBase*& object) {
   } else {
     // High-accuracy fluids not built yet.
     object = new TUnavailableSubstance();
-    LastPlaceholderObject = object;
+    PropertiesState.LastPlaceholderObject = object;
   }
   object->SubstanceCode = code;
   object->HelpContext = 0;
-  if (code < kFirstCodeWithoutHelp && code < static_cast<int32_t>(SubstanceCatalog.size())) {
-    object->HelpContext = SubstanceCatalog[static_cast<size_t>(code)].HelpContext;
+  if (code < kFirstCodeWithoutHelp && code < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) {
+    object->HelpContext = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].HelpContext;
   }
   object->Next = nullptr;
 }
@@ -256,7 +252,7 @@ void ReplacePropertyObject(int32_t nameIndex, TEquationRecord* equation, TSubsta
   if (link == nullptr || *link != object) {
     replacement->Next = nullptr;
     delete replacement;
-    CalcErrorCode = kMsgPropertyAllocation;
+    CoreState.CalcErrorCode = kMsgPropertyAllocation;
     return;
   }
   *link = replacement;

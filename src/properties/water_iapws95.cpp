@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/helmholtz_non_analytic.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -335,7 +336,7 @@ Extended TWaterIapws95Eos::SatTemperature(Extended P, Extended) {
     const Extended p = std::exp(S / Tr);
     if (std::fabs((p - x) / x) < 8e-6L) break;
     if (count > 200) {
-      CalcErrorCode = kMsgPropertyNoConvergence;
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       break;
     }
     // d(ln p)/d(1/Tr) = -Tr^2 (dp/dTr)/p with dp/dTr = -p (S/Tr + S')/Tr.
@@ -368,20 +369,20 @@ Extended TWaterIapws95Eos::SatVaporDensity(Extended T) {
 Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   const Extended failed = -999;
   SolveCallState(*this, a);
-  if (CalcErrorCode > 0) return failed;
+  if (CoreState.CalcErrorCode > 0) return failed;
   if (SuppressWarnings != 0) return 1;
-  const Extended x = EosStateCache[7];
+  const Extended x = PropertiesState.EosStateCache[7];
   if (WaterTwoPhase(x)) {
     SetMessageArg(1, "SpecHeat");
     SetMessageArg(2, WaterFormatForMessage(x));
-    CalcErrorCode = kMsgTwoPhaseUndetermined;
+    CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
     return failed;
   }
-  Extended T = EosStateCache[1];
+  Extended T = PropertiesState.EosStateCache[1];
   PropertyToInternalUnits(kKindT, T);
-  Extended v = EosStateCache[6];
+  Extended v = PropertiesState.EosStateCache[6];
   PropertyToInternalUnits(kKindV, v);
-  if (DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
+  if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
   const Extended delta = VCrit / v;
   const Extended tau = TCrit / T;
   const TWaterHelmholtzParts ideal = WaterIdealParts(delta, tau, kWaterPhiTT);
@@ -391,7 +392,7 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   const Extended cpR = cvR + num * num / (1 + 2 * delta * res.d + delta * delta * res.dd);
   Extended cv = cvR * kWaterR;
   Extended cp = cpR * kWaterR;
-  if (DocumentSettings.MolarBasis != 0) {
+  if (ModelState.DocumentSettings.MolarBasis != 0) {
     cv *= MolarMassValue;
     cp *= MolarMassValue;
   }
@@ -404,13 +405,13 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
 Extended TWaterIapws95Eos::Cv(TPropertyArgumentRecord& a) {
   SpecHeat(a);
   SetMessageArg(1, "Cv");
-  if (CalcErrorCode > 0) return -999;
+  if (CoreState.CalcErrorCode > 0) return -999;
   return WaterCvCache;
 }
 
 Extended TWaterIapws95Eos::CvByDifference(TPropertyArgumentRecord& a) {
   SpecHeat(a);
-  if (CalcErrorCode > 0) return -999;
+  if (CoreState.CalcErrorCode > 0) return -999;
   return WaterCvCache;
 }
 
@@ -428,8 +429,8 @@ Extended TWaterIapws95Eos::SurfaceTension(TPropertyArgumentRecord& a) {
     SetMessageArg(1, "273.15 K < T < 647.09 K");
     SetMessageArg(2, WaterFormatForMessage(T) + " K");
     SetMessageArg(3, "");
-    if (HelpContext >= 1) MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgTemperatureRange;
+    if (HelpContext >= 1) CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgTemperatureRange;
     return failed;
   }
   const Extended y = (0.999686L - T / 647.27L) / 0.999686L;
@@ -503,8 +504,8 @@ Extended TWaterIapws95Eos::Transport(TPropertyArgumentRecord& a, bool viscosity)
   if (!TransportState(*this, viscosity ? "Viscosity" : "Conductivity", a, point)) return failed;
   if (point.P > 1e7L) {
     SetMessageArg(1, "P <= 10000 MPa");
-    if (HelpContext >= 1) MessageHelpContext = HelpContext;
-    CalcErrorCode = kMsgPressureRange;
+    if (HelpContext >= 1) CoreState.MessageHelpContext = HelpContext;
+    CoreState.CalcErrorCode = kMsgPressureRange;
     return failed;
   }
   const TWaterTransport t = WaterTransportProperties(point.T, point.rho);

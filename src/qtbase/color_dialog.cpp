@@ -11,8 +11,6 @@ namespace voq {
 
 namespace {
 
-QPointer<QColorDialog>& theDialog = QtBaseState.ColorDialog;
-
 QColor ToQColor(TColorRef c) {
   const TRgb rgb = ColorRefToRgb(c & 0xFFFFFF);
   return QColor(static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb)));
@@ -43,17 +41,17 @@ void StoreCustomColors() {
 void CreateColorDialog(QWidget* parent) {
   DocumentsState.CustomColors = DefaultCustomColors();
   LoadCustomColors();
-  theDialog = new QColorDialog(parent);
-  theDialog->setWindowTitle(QStringLiteral("Color"));
+  QtBaseState.ColorDialog = new QColorDialog(parent);
+  QtBaseState.ColorDialog->setWindowTitle(QStringLiteral("Color"));
   // The same dialog on every desktop, answerable by the tests.
-  theDialog->setOption(QColorDialog::DontUseNativeDialog, true);
+  QtBaseState.ColorDialog->setOption(QColorDialog::DontUseNativeDialog, true);
 }
 
-QColorDialog* ColorDialog() { return theDialog.data(); }
+QColorDialog* ColorDialog() { return QtBaseState.ColorDialog.data(); }
 
 bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
   std::unique_ptr<QColorDialog> own;
-  QColorDialog* dialog = theDialog.data();
+  QColorDialog* dialog = QtBaseState.ColorDialog.data();
   if (dialog == nullptr) {
     own = std::make_unique<QColorDialog>(parent);
     dialog = own.get();

@@ -35,6 +35,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
+#include "shell/shell_state.h"
 #include "shell/var_info_dlg.h"
 #include "tables/tables_state.h"
 
@@ -212,7 +213,7 @@ TDebugForm::TDebugForm(QWidget* parent) : TGForm(parent) {
 }
 
 TDebugForm::~TDebugForm() {
-  if (WindowList[kDebugWindow] == this) WindowList[kDebugWindow] = nullptr;
+  if (ShellState.WindowList[kDebugWindow] == this) ShellState.WindowList[kDebugWindow] = nullptr;
 }
 
 QFont TDebugForm::DebugFont() const {
@@ -297,7 +298,7 @@ void TDebugForm::closeEvent(QCloseEvent* event) {
   // does not go through here: its deferred deletion must not discard the
   // equations that compile makes.)
   if (DebugState().Mode == 0 || DebugState().Mode == 1) ClearCompiledEquations();
-  if (WindowList[kDebugWindow] == this) WindowList[kDebugWindow] = nullptr;
+  if (ShellState.WindowList[kDebugWindow] == this) ShellState.WindowList[kDebugWindow] = nullptr;
   TGForm::closeEvent(event);
 }
 
@@ -314,7 +315,7 @@ void OpenDebugWindow(TProgramUnitRecord* unit, int mode) {
     if (main != nullptr) main->MdiArea()->addSubWindow(form);
     form->setGeometry(SessionState.DebugWindowRect.Left, SessionState.DebugWindowRect.Top,
                       SessionState.DebugWindowRect.Width, SessionState.DebugWindowRect.Height);
-    WindowList[kDebugWindow] = form;
+    ShellState.WindowList[kDebugWindow] = form;
   }
   if (main != nullptr) {
     main->ShowAndFocus(kDebugWindow);
@@ -333,8 +334,8 @@ void RaiseDebugWindow() {
 }
 
 void FreeDebugWindow() {
-  TGForm* form = WindowList[kDebugWindow];
-  WindowList[kDebugWindow] = nullptr;
+  TGForm* form = ShellState.WindowList[kDebugWindow];
+  ShellState.WindowList[kDebugWindow] = nullptr;
   if (form != nullptr) form->deleteLater();
 }
 

@@ -22,6 +22,7 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 
 namespace voq {
 
@@ -176,7 +177,7 @@ TFormattedEquationsForm* EnsureFormattedEquationsForm() {
   if (main != nullptr) main->MdiArea()->addSubWindow(form);
   form->hide();
   form->IsShown = false;
-  WindowList[kFormattedEquationsWindow] = form;
+  ShellState.WindowList[kFormattedEquationsWindow] = form;
   return form;
 }
 

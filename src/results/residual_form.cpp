@@ -38,6 +38,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
+#include "shell/shell_state.h"
 #include "shell/var_info_dlg.h"
 #include "tables/tables_state.h"
 #include "units/unit_check.h"
@@ -397,9 +398,9 @@ TResidualForm* EnsureResidualForm() {
   if (main != nullptr) main->MdiArea()->addSubWindow(form);
   form->hide();
   form->IsShown = false;
-  WindowList[kResidualsWindow] = form;
+  ShellState.WindowList[kResidualsWindow] = form;
   QObject::connect(form, &QObject::destroyed, [form] {
-    if (WindowList[kResidualsWindow] == form) WindowList[kResidualsWindow] = nullptr;
+    if (ShellState.WindowList[kResidualsWindow] == form) ShellState.WindowList[kResidualsWindow] = nullptr;
   });
   return form;
 }

@@ -40,6 +40,7 @@
 #include "results/resize_repaint_view.h"
 #include "shell/main_window.h"
 #include "shell/result_windows.h"
+#include "shell/shell_state.h"
 #include "shell/solution_window.h"
 #include "tables/tables_state.h"
 
@@ -471,7 +472,7 @@ TSolutionForm* EnsureSolutionForm() {
   if (main != nullptr) main->MdiArea()->addSubWindow(form);
   form->hide();
   form->IsShown = false;
-  WindowList[kSolutionWindow] = form;
+  ShellState.WindowList[kSolutionWindow] = form;
   return form;
 }
 

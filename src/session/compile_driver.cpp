@@ -20,22 +20,26 @@
 #include "language/duplicate_loops.h"
 #include "language/equation_reader.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/reference_states.h"
 #include "language/routine_reader.h"
 #include "language/statement_compiler.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "session/solve_after_compile.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/numeric_opcodes.h"
 #include "solver/one_unknown.h"
 #include "solver/progress.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -127,15 +131,15 @@ bool BodyOpen() {
 // A missing include file: the user may browse for it. False ends the read.
 bool LocateMissingInclude(std::string& name) {
   SetMessageArg(1, name);
-  MessageText = GetMessageText(kMsgFileNotFoundBrowse);
-  if (ShowAlert(MessageText, kAlertWarningYesNo, true) != kResultYes) {
+  CoreState.MessageText = GetMessageText(kMsgFileNotFoundBrowse);
+  if (ShowAlert(CoreState.MessageText, kAlertWarningYesNo, true) != kResultYes) {
     // Declined by a person, the read ends quietly; answered by a script's
     // host, nobody chose to go on without the file: the equations read so
     // far are not the problem, and solving them must fail.
     if (Platform().NobodyAnswers()) {
       SetMessageArg(1, name + GetMessageText(kMsgIncludeReferenceTail));
-      CalcErrorCode = kMsgFileNotFound;
-      ShowEquationError(kMsgFileNotFound, CalcErrorStart, CalcErrorEnd + 1, EquationLineNo + 1);
+      CoreState.CalcErrorCode = kMsgFileNotFound;
+      ShowEquationError(kMsgFileNotFound, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo + 1);
     }
     return false;
   }
@@ -156,15 +160,15 @@ bool LocateMissingInclude(std::string& name) {
   EquationsEditor& editor = Equations();
   if (editor.ReplaceText(name, chosen)) {
     try {
-      EquationTextBuffer = NormalizeLineBreaks(editor.GetText());
-      EquationTextLength = int32_t(EquationTextBuffer.size()) + 1;
+      LanguageState.EquationTextBuffer = NormalizeLineBreaks(editor.GetText());
+      LanguageState.EquationTextLength = int32_t(LanguageState.EquationTextBuffer.size()) + 1;
     } catch (const std::bad_alloc&) {
       ReportOutOfMemory();
       return false;
     }
-    TextReader.position += int32_t(chosen.size()) - int32_t(name.size());
-    TextReader.lineCursorPosition = 0;
-    TextReader.lineCursorLine = 0;
+    LanguageState.TextReader.position += int32_t(chosen.size()) - int32_t(name.size());
+    LanguageState.TextReader.lineCursorPosition = 0;
+    LanguageState.TextReader.lineCursorLine = 0;
   }
   name = chosen;
   return true;
@@ -172,16 +176,16 @@ bool LocateMissingInclude(std::string& name) {
 
 // The lines of an included equation text file, as statements of the window.
 void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t includeEnd) {
-  EquationLineNo += 1;
+  LanguageState.EquationLineNo += 1;
   std::ifstream in(name, std::ios::binary);
   if (!in) {
     ReportIOError(2);
-    ReadPass.stopReading = true;
+    SessionState.ReadPass.stopReading = true;
     return;
   }
   // A file may say which decimal separator it was written with; its lines
   // are converted to the one in use. The setting holds for this file only.
-  const char savedSeparator = SavedDecimalSeparator;
+  const char savedSeparator = CoreState.SavedDecimalSeparator;
   // A line too long, or a read the system failed, ends the file with its
   // error at the $INCLUDE statement.
   auto refuseLine = [&](LineStatus status) {
@@ -190,10 +194,10 @@ void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t incl
       SetMessageArg(1, "100");
       SetMessageArg(2, name);
     }
-    CalcErrorCode = number;
-    CalcErrorStart = includeStart;
-    CalcErrorEnd = includeEnd;
-    ShowEquationError(number, includeStart, includeEnd + 1, EquationLineNo);
+    CoreState.CalcErrorCode = number;
+    CoreState.CalcErrorStart = includeStart;
+    CoreState.CalcErrorEnd = includeEnd;
+    ShowEquationError(number, includeStart, includeEnd + 1, LanguageState.EquationLineNo);
   };
   std::string first;
   const LineStatus firstStatus = ReadFileLine(in, first);
@@ -205,24 +209,24 @@ void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t incl
   // A byte-order mark that an editor wrote is no part of the first statement.
   if (first.compare(0, 3, "\xEF\xBB\xBF") == 0) first.erase(0, 3);
   if (first.size() >= 5 && first.compare(0, 4, "{$DS") == 0) {
-    SavedDecimalSeparator = first[4];
+    CoreState.SavedDecimalSeparator = first[4];
     first.erase(0, std::min<size_t>(6, first.size()));
   }
   LocalizeDecimalSeparator(first);
-  TTextReaderState& r = TextReader;
+  TTextReaderState& r = LanguageState.TextReader;
   r.restOfLine = first;
   r.restStart = includeStart;
   r.restEnd = includeEnd;
   r.restFromList = false;
   bool atEnd = FileAtEnd(in);
-  while ((!atEnd || !r.restOfLine.empty()) && CalcErrorCode == 0 && !AbortRequested) {
-    ReadingIncludedText = true;
-    DiagramInputStatement = false;
+  while ((!atEnd || !r.restOfLine.empty()) && CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested) {
+    ModelState.ReadingIncludedText = true;
+    CoreState.DiagramInputStatement = false;
     std::string line;
     if (!r.restOfLine.empty()) {
       line = r.restOfLine;
-      CalcErrorStart = r.restStart;
-      CalcErrorEnd = r.restEnd;
+      CoreState.CalcErrorStart = r.restStart;
+      CoreState.CalcErrorEnd = r.restEnd;
     } else {
       const LineStatus status = ReadFileLine(in, line);
       if (status == LineStatus::End) {
@@ -235,8 +239,8 @@ void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t incl
       }
       LocalizeDecimalSeparator(line);
       // Every statement of the file reports the $INCLUDE statement.
-      CalcErrorStart = includeStart;
-      CalcErrorEnd = includeEnd;
+      CoreState.CalcErrorStart = includeStart;
+      CoreState.CalcErrorEnd = includeEnd;
     }
     CutAtNul(line);
     if (line.empty()) continue;
@@ -245,56 +249,56 @@ void IncludeTextFile(const std::string& name, int32_t includeStart, int32_t incl
       // directive gave only a syntax error that named neither file.
       SetMessageArg(1, name);
       SetMessageArg(2, IncludeFileName(line, 9));
-      CalcErrorCode = kMsgNestedInclude;
-      ShowEquationError(kMsgNestedInclude, includeStart, includeEnd + 1, EquationLineNo);
+      CoreState.CalcErrorCode = kMsgNestedInclude;
+      ShowEquationError(kMsgNestedInclude, includeStart, includeEnd + 1, LanguageState.EquationLineNo);
       break;
     }
     ProcessLine(line, false);
   }
   // A rest of a line left by an error belongs to the file, not the window.
-  if (CalcErrorCode != 0) r.restOfLine.clear();
-  ReadingIncludedText = false;
-  SavedDecimalSeparator = savedSeparator;
+  if (CoreState.CalcErrorCode != 0) r.restOfLine.clear();
+  ModelState.ReadingIncludedText = false;
+  CoreState.SavedDecimalSeparator = savedSeparator;
 }
 
 // A library file is read through the Equations window: its text replaces the
 // window's for the time of the load, which the clipboard carries meanwhile.
 void IncludeLibraryFile(const std::string& name) {
-  const int32_t savedLength = EquationTextLength;
-  const int32_t savedLine = EquationLineNo;
+  const int32_t savedLength = LanguageState.EquationTextLength;
+  const int32_t savedLine = LanguageState.EquationLineNo;
   std::string savedBuffer;
   TTextReaderState savedReader;
   std::string savedWindowText;
   try {
-    savedBuffer = EquationTextBuffer;
-    savedReader = TextReader;
+    savedBuffer = LanguageState.EquationTextBuffer;
+    savedReader = LanguageState.TextReader;
     savedWindowText = Equations().GetText();
   } catch (const std::bad_alloc&) {
     ShowAlert(GetMessageText(kMsgOperationOutOfMemory), kAlertInfoOk, false);
-    ReadPass.stopReading = true;
+    SessionState.ReadPass.stopReading = true;
     return;
   }
-  LoadingLibrary = true;
-  ReadingIncludedText = true;
-  const bool savedCheckOnly = CheckOnlyMode;
-  const bool savedDistributable = DistributableMode;
-  DistributableMode = false;
+  CoreState.LoadingLibrary = true;
+  ModelState.ReadingIncludedText = true;
+  const bool savedCheckOnly = ModelState.CheckOnlyMode;
+  const bool savedDistributable = CoreState.DistributableMode;
+  CoreState.DistributableMode = false;
   PlatformServices& platform = Platform();
   platform.SetClipboardText(savedWindowText);
   Loaders().LoadLibraryFile(name, true);
-  DistributableMode = savedDistributable;
-  CheckOnlyMode = savedCheckOnly;
-  ReadingIncludedText = false;
+  CoreState.DistributableMode = savedDistributable;
+  ModelState.CheckOnlyMode = savedCheckOnly;
+  ModelState.ReadingIncludedText = false;
   std::string restored;
-  if (DistributableMode || !platform.GetClipboardText(restored)) restored = savedWindowText;
+  if (CoreState.DistributableMode || !platform.GetClipboardText(restored)) restored = savedWindowText;
   Equations().SetText(restored);
   platform.SetClipboardText("");
-  EquationTextBuffer = std::move(savedBuffer);
-  EquationTextLength = savedLength;
-  TextReader = std::move(savedReader);
+  LanguageState.EquationTextBuffer = std::move(savedBuffer);
+  LanguageState.EquationTextLength = savedLength;
+  LanguageState.TextReader = std::move(savedReader);
   Loaders().SortLibraryRoutines();
-  LoadingLibrary = false;
-  EquationLineNo = savedLine + 1;
+  CoreState.LoadingLibrary = false;
+  LanguageState.EquationLineNo = savedLine + 1;
 }
 
 // A variable information file read into the current unit. The reader has
@@ -311,8 +315,8 @@ void IncludeVarInfoFile(const std::string& name) {
     Extended Upper;
   };
   std::vector<TSetting> before;
-  TProgramUnitRecord* unit = CurrentProgramUnit;
-  const bool solvedOnRead = SolveOrderCounter < 0 && unit != nullptr;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  const bool solvedOnRead = SessionState.SolveOrderCounter < 0 && unit != nullptr;
   if (solvedOnRead) {
     for (int32_t i = 1; i <= unit->VariableCount; ++i) {
       if (const TVariableRecord* v = unit->Variable(i); v != nullptr && v->IsString == 0)
@@ -323,7 +327,7 @@ void IncludeVarInfoFile(const std::string& name) {
   for (const TSetting& s : before) {
     const TVariableRecord& v = *s.Variable;
     if (v.Guess != s.Guess || v.LowerLimit != s.Lower || v.UpperLimit != s.Upper) {
-      RecompileRequested = true;
+      LanguageState.RecompileRequested = true;
       break;
     }
   }
@@ -331,8 +335,8 @@ void IncludeVarInfoFile(const std::string& name) {
 
 // $INCLUDE in the Equations window text.
 void IncludeFile(const std::string& line) {
-  const int32_t includeStart = CalcErrorStart;
-  const int32_t includeEnd = CalcErrorEnd;
+  const int32_t includeStart = CoreState.CalcErrorStart;
+  const int32_t includeEnd = CoreState.CalcErrorEnd;
   std::string name = IncludeFileName(line, 9);
   if (!name.empty() && !FileExistsOnPath(name, &name)) {
     // Something of that name that no file can be read from (a folder, a
@@ -341,34 +345,34 @@ void IncludeFile(const std::string& line) {
     std::string found;
     const std::string kind = NonFileKind(name, &found);
     if (!kind.empty()) {
-      MessageText = "$INCLUDE " + found + ": this is " + kind + ", not a file of equations.";
-      CalcErrorCode = kMsgPreparedText;
-      CalcErrorStart = includeStart;
-      CalcErrorEnd = includeEnd;
-      ShowEquationError(kMsgPreparedText, includeStart, includeEnd + 1, EquationLineNo + 1);
+      CoreState.MessageText = "$INCLUDE " + found + ": this is " + kind + ", not a file of equations.";
+      CoreState.CalcErrorCode = kMsgPreparedText;
+      CoreState.CalcErrorStart = includeStart;
+      CoreState.CalcErrorEnd = includeEnd;
+      ShowEquationError(kMsgPreparedText, includeStart, includeEnd + 1, LanguageState.EquationLineNo + 1);
       return;
     }
   }
   if (name.empty() || !FileExistsOnPath(name, &name)) {
     if (!LocateMissingInclude(name)) {
-      ReadPass.stopReading = CalcErrorCode == 0;
+      SessionState.ReadPass.stopReading = CoreState.CalcErrorCode == 0;
       return;
     }
   }
   const std::string ext = UpperExtension(name);
   AddFolderOf(name);
-  IncludedFiles.push_back({"$Include " + name, EquationLineNo});
+  SessionState.IncludedFiles.push_back({"$Include " + name, LanguageState.EquationLineNo});
   if (ext == ".VOQ") {
-    CalcErrorCode = kMsgIncludeNotText;
-    ShowEquationError(kMsgIncludeNotText, includeStart, includeEnd, EquationLineNo + 1);
+    CoreState.CalcErrorCode = kMsgIncludeNotText;
+    ShowEquationError(kMsgIncludeNotText, includeStart, includeEnd, LanguageState.EquationLineNo + 1);
   } else if (ext == ".VAR") {
     IncludeVarInfoFile(name);
   } else if (ext == ".DLF" || ext == ".DLP" || ext == ".FDL") {
-    const bool savedCheckOnly = CheckOnlyMode;
+    const bool savedCheckOnly = ModelState.CheckOnlyMode;
     Loaders().LoadLibraryFile(name, false);
-    CheckOnlyMode = savedCheckOnly;
-    EquationLineNo += 1;
-    LoadingLibrary = false;
+    ModelState.CheckOnlyMode = savedCheckOnly;
+    LanguageState.EquationLineNo += 1;
+    CoreState.LoadingLibrary = false;
   } else if (ext == ".LIB") {
     IncludeLibraryFile(name);
   } else {
@@ -384,24 +388,24 @@ void IncludeDiagramFile(const std::string& name) {
     return;
   }
   std::string line;
-  for (LineStatus status = ReadFileLine(in, line); CalcErrorCode == 0 && status != LineStatus::End;
+  for (LineStatus status = ReadFileLine(in, line); CoreState.CalcErrorCode == 0 && status != LineStatus::End;
        status = ReadFileLine(in, line)) {
     if (status != LineStatus::Read) {
-      MessageText = GetMessageText(kMsgDiagramInputError);
+      CoreState.MessageText = GetMessageText(kMsgDiagramInputError);
       if (status == LineStatus::Failed) {
         SetMessageArg(1, "100");
         SetMessageArg(2, name);
       }
-      CalcErrorCode = status == LineStatus::TooLong ? kMsgLineTooLong : kMsgFileReadIOError;
-      CalcErrorStart = -1;
-      CalcErrorEnd = -1;
+      CoreState.CalcErrorCode = status == LineStatus::TooLong ? kMsgLineTooLong : kMsgFileReadIOError;
+      CoreState.CalcErrorStart = -1;
+      CoreState.CalcErrorEnd = -1;
       ReportStatementError();
       return;
     }
     CutAtNul(line);
     if (line.empty()) continue;
-    CalcErrorStart = -1;
-    CalcErrorEnd = -1;
+    CoreState.CalcErrorStart = -1;
+    CoreState.CalcErrorEnd = -1;
     ProcessStatement(line);
   }
 }
@@ -411,22 +415,22 @@ void IncludeDiagramFile(const std::string& name) {
 void AfterStatementCompiled(std::string copy, TEquationRecord* e, bool testCtrl) {
   // Solving while reading: what this statement determines is known to the
   // statements that follow (the solve pass reports any error again).
-  if (CalcErrorCode == 0 && !BodyOpen()) {
-    SolveEquationOnRead(SolveOrderCounter, testCtrl);
-    CurrentEquation = e;
+  if (CoreState.CalcErrorCode == 0 && !BodyOpen()) {
+    SolveEquationOnRead(SessionState.SolveOrderCounter, testCtrl);
+    ModelState.CurrentEquation = e;
   }
   // Complex mode: an equation that is not already one part gets its
   // imaginary-part partner, compiled from the same text.
-  TProgramUnitRecord* unit = CurrentProgramUnit;
-  if (unit != nullptr && unit->UnitComplexMode && !Readers().RoutineBodyOpen() && CalcErrorCode == 0 &&
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  if (unit != nullptr && unit->UnitComplexMode && !Readers().RoutineBodyOpen() && CoreState.CalcErrorCode == 0 &&
       e != nullptr && e->EquationKind == 0) {
     if (e->LeftIsRealPart) {
       // nothing more
     } else if (e->LeftIsImaginaryPart) {
       e->EquationKind = 1;
     } else {
-      CompileStatement(copy, kMaxStatementLength, TStatementPosition{CalcErrorStart, e->LineNumber, CalcErrorEnd});
-      if (CurrentEquation != nullptr && CurrentEquation != e) CurrentEquation->EquationKind = 1;
+      CompileStatement(copy, kMaxStatementLength, TStatementPosition{CoreState.CalcErrorStart, e->LineNumber, CoreState.CalcErrorEnd});
+      if (ModelState.CurrentEquation != nullptr && ModelState.CurrentEquation != e) ModelState.CurrentEquation->EquationKind = 1;
     }
   }
 }
@@ -438,39 +442,39 @@ void AfterDuplicateCopyCompiled(const std::string& copy, TEquationRecord* compil
 // The end of the read: checks, the hand-over to the solve sequence, and
 // what EquationsCompiled says about it.
 void EndOfRead() {
-  CompileEndTicks = Platform().TickCount();
+  ModelState.CompileEndTicks = Platform().TickCount();
   Compiling().Hide();
   StatementReaders& readers = Readers();
-  Equations().EndRead(CalcErrorCode == 0 && !LoadingLibrary);
-  if (!LoadingLibrary && CurrentRun == 0) Platform().SetBusyCursor(1);
+  Equations().EndRead(CoreState.CalcErrorCode == 0 && !CoreState.LoadingLibrary);
+  if (!CoreState.LoadingLibrary && SolverState.CurrentRun == 0) Platform().SetBusyCursor(1);
 
-  if (CalcErrorCode == 0 && !AbortRequested && readers.DuplicateLoopOpen()) {
-    MessageHelpContext = 102;
-    CalcErrorCode = kMsgUnterminatedDuplicate;
-    CalcErrorStart = ReadPass.lastStatementStart;
+  if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested && readers.DuplicateLoopOpen()) {
+    CoreState.MessageHelpContext = 102;
+    CoreState.CalcErrorCode = kMsgUnterminatedDuplicate;
+    CoreState.CalcErrorStart = SessionState.ReadPass.lastStatementStart;
     ReportStatementError();
   }
   // Records of the previous compile that nothing took over go now; after a
   // failed read too, since the next read starts from this read's list. A
   // body still open first hands back the main program's list.
   CloseAbandonedRoutineBody();
-  if (CalcErrorCode <= 0)
+  if (CoreState.CalcErrorCode <= 0)
     DisposeUnusedEquations();
   else
     ReleaseRetainedEquations();
   readers.EndRead();
-  if (!CheckOnlyMode && CurrentProgramUnit != nullptr) {
+  if (!ModelState.CheckOnlyMode && ModelState.CurrentProgramUnit != nullptr) {
     int32_t guard = 0;
-    for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr && guard < 10000000;
+    for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr && guard < 10000000;
          e = e->Next, ++guard) {
       if (!e->SolvedAlone) e->Residual = BlankValue;
     }
   }
 
   bool integralTableFailed = false;
-  if (CalcErrorCode == 0 && !AbortRequested && !ReadPass.stopReading) {
+  if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested && !SessionState.ReadPass.stopReading) {
     CheckRoutinesAfterReading();
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       ReportStatementError();
     } else if (CheckCommentsClosed()) {
       ReportStatementError();
@@ -478,31 +482,31 @@ void EndOfRead() {
       // A read alone solves only what one equation gives at a time: the
       // variables hold guesses, which are no solution until the solve that
       // follows a full compile has run.
-      SolutionAvailable = LoadingLibrary || !CheckOnlyMode;
-      TProgramUnitRecord* unit = CurrentProgramUnit;
+      ModelState.SolutionAvailable = CoreState.LoadingLibrary || !ModelState.CheckOnlyMode;
+      TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
       if (unit != nullptr && unit->UsedVariableCount > 0) SortVariableOrder(1, unit->UsedVariableCount);
-      if (ReadPass.makeIntegralTable) {
+      if (SessionState.ReadPass.makeIntegralTable) {
         readers.SetUpIntegralTable();
-        if (CalcErrorCode != 0) {
-          CalcErrorStart = 0;
-          CalcErrorEnd = 0;
+        if (CoreState.CalcErrorCode != 0) {
+          CoreState.CalcErrorStart = 0;
+          CoreState.CalcErrorEnd = 0;
           ReportStatementError();
-          SolutionAvailable = false;
+          ModelState.SolutionAvailable = false;
           integralTableFailed = true;
         }
       }
       // A read that asked for a second one hands nothing on: the second
       // read solves or shows the summary.
-      if (!integralTableFailed && !RecompileRequested) {
-        if (!CheckOnlyMode && !LoadingLibrary && CalcErrorCode == 0) {
+      if (!integralTableFailed && !LanguageState.RecompileRequested) {
+        if (!ModelState.CheckOnlyMode && !CoreState.LoadingLibrary && CoreState.CalcErrorCode == 0) {
           SolveCompiledEquations();
-        } else if (CheckOnlyMode && ReadPass.showCheckResult) {
-          SolveServices().AssignIntegrationVars(CurrentProgramUnit);
+        } else if (ModelState.CheckOnlyMode && SessionState.ReadPass.showCheckResult) {
+          SolveServices().AssignIntegrationVars(ModelState.CurrentProgramUnit);
           std::string text;
-          ProblemSizeMessage(CurrentProgramUnit, 0, text);
-          if (PlayingMacroFile) {
-            CalcErrorCode = kMsgPreparedText;
-            MessageText = text;
+          ProblemSizeMessage(ModelState.CurrentProgramUnit, 0, text);
+          if (CoreState.PlayingMacroFile) {
+            CoreState.CalcErrorCode = kMsgPreparedText;
+            CoreState.MessageText = text;
           } else {
             ShowAlert(text, kAlertInfoOk, false);
           }
@@ -512,13 +516,13 @@ void EndOfRead() {
   }
   // A read that an alert ended (a changed complex mode) read only part of
   // the text, without an error number: it is not compiled either.
-  if (CalcErrorCode <= 0 && !AbortRequested && !ReadPass.stopReading && !integralTableFailed &&
-      CompiledEquationsClears == ReadPass.clearsAtStart) {
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !SessionState.ReadPass.stopReading && !integralTableFailed &&
+      ModelState.CompiledEquationsClears == SessionState.ReadPass.clearsAtStart) {
     SolveServices().SetSolutionCaption("Solution");
-    EquationsCompiled = true;
+    ModelState.EquationsCompiled = true;
   } else {
-    SolutionAvailable = false;
-    EquationsCompiled = false;
+    ModelState.SolutionAvailable = false;
+    ModelState.EquationsCompiled = false;
   }
   Platform().SetBusyCursor(0);
 }
@@ -530,26 +534,26 @@ void EndOfRead() {
 // --- Entry points -------------------------------------------------------------------
 
 void EnsureCompiled(bool solve) {
-  CalcErrorCode = 0;
-  CheckOnlyMode = true;
-  if (!solve) CompileWithoutSolving = true;
-  if (!EquationsCompiled)
+  CoreState.CalcErrorCode = 0;
+  ModelState.CheckOnlyMode = true;
+  if (!solve) ModelState.CompileWithoutSolving = true;
+  if (!ModelState.EquationsCompiled)
     CompileEquations(false, false);
   else
     solve = false;
-  SolutionAvailable = false;
-  CurrentProgramUnit = MainProgramUnit;
-  if (CalcErrorCode <= 0 && solve) {
+  ModelState.SolutionAvailable = false;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  if (CoreState.CalcErrorCode <= 0 && solve) {
     Platform().SetBusyCursor(1);
     // solve is still set only when this call has just compiled, and a
     // complete read without error sets EquationsCompiled: the pass follows
     // such a read (a read the user ended early at an $INCLUDE stays
     // uncompiled).
-    if (EquationsCompiled) {
+    if (ModelState.EquationsCompiled) {
       SolveOneUnknownEquations(true);
-      EquationsCompiled = CalcErrorCode <= 0;
+      ModelState.EquationsCompiled = CoreState.CalcErrorCode <= 0;
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   Platform().SetBusyCursor(0);
 }
@@ -558,50 +562,50 @@ void CompileEquations(bool showCheckResult, bool makeIntegralTable) {
   StatementReaders& readers = Readers();
   readers.MarkReferenceStatesUnused();
   MarkReferenceStatesUnused();
-  RecompileRequested = false;
+  LanguageState.RecompileRequested = false;
   ReadEquations(showCheckResult, makeIntegralTable);
-  if (CalcErrorCode <= 0 && RecompileRequested) {
+  if (CoreState.CalcErrorCode <= 0 && LanguageState.RecompileRequested) {
     // A reference state changed by a directive changes the values that
     // statements read before it computed: everything is compiled afresh.
-    RecompileRequested = false;
+    LanguageState.RecompileRequested = false;
     ClearCompiledEquations();
     ReadEquations(showCheckResult, makeIntegralTable);
   }
-  RecompileRequested = false;
+  LanguageState.RecompileRequested = false;
   readers.DeleteUnusedReferenceStates();
   DeleteUnusedReferenceStates();
 }
 
 void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
-  ReadPass = TReadPass{};
-  ReadPass.showCheckResult = showCheckResult;
-  ReadPass.makeIntegralTable = makeIntegralTable;
-  ReadPass.clearsAtStart = CompiledEquationsClears;
-  LastCompileCounts = TCompileCounts{};
+  SessionState.ReadPass = TReadPass{};
+  SessionState.ReadPass.showCheckResult = showCheckResult;
+  SessionState.ReadPass.makeIntegralTable = makeIntegralTable;
+  SessionState.ReadPass.clearsAtStart = ModelState.CompiledEquationsClears;
+  SessionState.LastCompileCounts = TCompileCounts{};
   PlatformServices& platform = Platform();
 
   // The warnings window starts every read empty: lines kept from an earlier
   // solve would hide a warning repeated now, and fill the window for good.
-  if (!LoadingLibrary) ClearWarningsAfter(0);
-  WarningsPending = false;
-  CompileStartTicks = platform.TickCount();
-  IntegralTableDirective.clear();
-  if (MainProgramUnit == nullptr) EnsureMainProgramUnit();
-  if (MainProgramUnit == nullptr) return;
-  TProgramUnitRecord* main = MainProgramUnit;
-  CurrentProgramUnit = main;
-  CheckOnlyStarted = false;
+  if (!CoreState.LoadingLibrary) ClearWarningsAfter(0);
+  ModelState.WarningsPending = false;
+  ModelState.CompileStartTicks = platform.TickCount();
+  LanguageState.IntegralTableDirective.clear();
+  if (ModelState.MainProgramUnit == nullptr) EnsureMainProgramUnit();
+  if (ModelState.MainProgramUnit == nullptr) return;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  ModelState.CurrentProgramUnit = main;
+  SessionState.CheckOnlyStarted = false;
   main->IntegralCount = 0;
   main->LastEquation = nullptr;
-  if (!LoadingLibrary) {
-    ReadingIncludedText = false;
-    IncludedFiles.clear();
-    ExportDirectives.clear();
-    SaveLookupDirectives.clear();
+  if (!CoreState.LoadingLibrary) {
+    ModelState.ReadingIncludedText = false;
+    SessionState.IncludedFiles.clear();
+    LanguageState.ExportDirectives.clear();
+    LanguageState.SaveLookupDirectives.clear();
   }
   platform.SetBusyCursor(1);
   PruneLineInfoList();
-  TrialCompile = false;
+  ModelState.TrialCompile = false;
   StatementReaders& readers = Readers();
   readers.BeginRead();
   SetStatementFollowUp(&AfterDuplicateCopyCompiled);
@@ -610,7 +614,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   ResetCatalogReferenceStates();
 
   const bool showCompiling =
-      !LoadingLibrary && ProgressDlg == nullptr && !PlayingMacroFile && !DiagramRefreshCompile;
+      !CoreState.LoadingLibrary && SolverState.ProgressDlg == nullptr && !CoreState.PlayingMacroFile && !SessionState.DiagramRefreshCompile;
   if (showCompiling) {
     Compiling().Show();
     Compiling().Update(0);
@@ -618,26 +622,26 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
     Compiling().Hide();
   }
 
-  AbortRequested = false;
+  CoreState.AbortRequested = false;
   ResetCommentState();
   RetainMainEquations();
-  SolutionStarted = false;
+  ModelState.SolutionStarted = false;
 
-  CompilingFunctionIndex = 0;
-  ModuleNesting = 0;
-  MainStatementSeen = false;
+  ModelState.CompilingFunctionIndex = 0;
+  ModelState.ModuleNesting = 0;
+  ModelState.MainStatementSeen = false;
   // The Solution window shows the unit settings only when this read's
   // equations use them (trigonometric and property functions).
-  UnitSettingsUsed = 0;
+  SolverState.UnitSettingsUsed = 0;
   FreePendingTextPieces();
 
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr) continue;
     unit->CallCount = 0;
     unit->DisplayedCallCount = 0;
     unit->CallTexts.clear();
     unit->CommonVariables.clear();
-    if (!unit->IsLibraryUnit && !LoadingLibrary) {
+    if (!unit->IsLibraryUnit && !CoreState.LoadingLibrary) {
       unit->CompiledThisPass = 0;
       unit->Defined = 0;
       unit->UnknownCount = 0;
@@ -648,27 +652,27 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
       }
     }
   }
-  SolveOrderCounter = 0;
-  CurrentProgramUnit = main;
+  SessionState.SolveOrderCounter = 0;
+  ModelState.CurrentProgramUnit = main;
   main->Defined = 1;
   main->CompiledThisPass = 1;
-  CurrentEquation = nullptr;
+  ModelState.CurrentEquation = nullptr;
   Equations().BeginRead();
 
-  CalcErrorCode = 0;
-  CalcErrorStart = 0;
-  CalcErrorEnd = 0;
-  EquationLineNo = 0;
+  CoreState.CalcErrorCode = 0;
+  CoreState.CalcErrorStart = 0;
+  CoreState.CalcErrorEnd = 0;
+  LanguageState.EquationLineNo = 0;
 
-  if (!LoadingLibrary) {
+  if (!CoreState.LoadingLibrary) {
     CollectDiagramInputs();
-    if (CalcErrorCode != 0) {
-      if (CheckOnlyMode && !showCheckResult)
-        CalcErrorCode = 0;
+    if (CoreState.CalcErrorCode != 0) {
+      if (ModelState.CheckOnlyMode && !showCheckResult)
+        CoreState.CalcErrorCode = 0;
       else
-        ShowAlert(MessageText, kAlertInfoOk, true);
-      SolutionAvailable = false;
-      AbortRequested = true;
+        ShowAlert(CoreState.MessageText, kAlertInfoOk, true);
+      ModelState.SolutionAvailable = false;
+      CoreState.AbortRequested = true;
     }
   }
 
@@ -679,13 +683,13 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
     windowText.clear();
     ReportOutOfMemory();
   }
-  if (CalcErrorCode == kMsgOutOfMemory || !BeginEquationText(windowText)) {
+  if (CoreState.CalcErrorCode == kMsgOutOfMemory || !BeginEquationText(windowText)) {
     ShowAlert(GetMessageText(kMsgOperationOutOfMemory), kAlertErrorOk, false);
     ReportOutOfMemory();
     Compiling().Hide();
     ReleaseRetainedEquations();
-    SolutionAvailable = false;
-    EquationsCompiled = false;
+    ModelState.SolutionAvailable = false;
+    ModelState.EquationsCompiled = false;
     return;
   }
   windowText.clear();
@@ -696,25 +700,25 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   std::string line;
   bool fromList = false;
   for (;;) {
-    if (ReadPass.stopReading) break;
-    const int32_t errorBefore = CalcErrorCode;
+    if (SessionState.ReadPass.stopReading) break;
+    const int32_t errorBefore = CoreState.CalcErrorCode;
     if (!NextEquationLine(line, fromList)) {
       // A line or joined statement over the limit (not an error a statement
       // already reported).
-      if (errorBefore == 0 && CalcErrorCode == kMsgLineTooLong)
-        ShowEquationError(kMsgLineTooLong, CalcErrorStart, CalcErrorEnd, EquationLineNo);
+      if (errorBefore == 0 && CoreState.CalcErrorCode == kMsgLineTooLong)
+        ShowEquationError(kMsgLineTooLong, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo);
       break;
     }
-    if (!fromList && DiagramRefreshCompile && PendingStatements.empty()) DiagramRefreshCompile = false;
+    if (!fromList && SessionState.DiagramRefreshCompile && LanguageState.PendingStatements.empty()) SessionState.DiagramRefreshCompile = false;
     if (!fromList && IsIncludeLine(line)) {
       IncludeFile(line);
       continue;
     }
     ProcessLine(line, fromList);
   }
-  DiagramInputStatement = false;
+  CoreState.DiagramInputStatement = false;
   EndOfRead();
-  EquationTextBuffer.clear();
+  LanguageState.EquationTextBuffer.clear();
 }
 
 void ProcessLine(std::string& line, bool fromList) {
@@ -722,8 +726,8 @@ void ProcessLine(std::string& line, bool fromList) {
     ProcessStatement(line);
     return;
   }
-  CalcErrorStart = -1;
-  CalcErrorEnd = -1;
+  CoreState.CalcErrorStart = -1;
+  CoreState.CalcErrorEnd = -1;
   const size_t at = UpperCaseText(line).find("$INCLUDE ");
   if (at == std::string::npos) {
     ProcessStatement(line);
@@ -731,16 +735,16 @@ void ProcessLine(std::string& line, bool fromList) {
   }
   std::string name = IncludeFileName(line, 9);
   if (!FileExistsOnPath(name, &name)) {
-    MessageText = GetMessageText(kMsgDiagramInputError);
+    CoreState.MessageText = GetMessageText(kMsgDiagramInputError);
     SetMessageArg(1, name + GetMessageText(kMsgIncludeReferenceTail));
-    CalcErrorCode = kMsgFileNotFound;
+    CoreState.CalcErrorCode = kMsgFileNotFound;
     ReportStatementError();
     return;
   }
   if (UpperExtension(name) != ".TXT") {
-    MessageText = GetMessageText(kMsgDiagramInputError);
+    CoreState.MessageText = GetMessageText(kMsgDiagramInputError);
     SetMessageArg(1, line);
-    CalcErrorCode = kMsgDiagramIncludeNotText;
+    CoreState.CalcErrorCode = kMsgDiagramIncludeNotText;
     ReportStatementError();
     return;
   }
@@ -748,81 +752,81 @@ void ProcessLine(std::string& line, bool fromList) {
 }
 
 void ProcessStatement(std::string& line) {
-  const bool diagram = DiagramInputStatement;
+  const bool diagram = CoreState.DiagramInputStatement;
   SplitAndCleanStatement(line);
   const std::string statement = line;
-  if (CalcErrorCode == 0 && !line.empty()) {
+  if (CoreState.CalcErrorCode == 0 && !line.empty()) {
     try {
       CompilingWindow& compiling = Compiling();
-      if (compiling.Shown()) compiling.Update(EquationLineNo);
+      if (compiling.Shown()) compiling.Update(LanguageState.EquationLineNo);
       StatementReaders& readers = Readers();
       bool handled = false;
       ProcessDirective(line, handled);
-      if (!handled && CalcErrorCode == 0) {
+      if (!handled && CoreState.CalcErrorCode == 0) {
         readers.ProcessProcedureStatement(line, handled);
-        if (!handled && CalcErrorCode == 0) readers.ProcessFunctionStatement(line, handled);
-        if (!handled && CalcErrorCode == 0 && !readers.RoutineBodyOpen())
+        if (!handled && CoreState.CalcErrorCode == 0) readers.ProcessFunctionStatement(line, handled);
+        if (!handled && CoreState.CalcErrorCode == 0 && !readers.RoutineBodyOpen())
           readers.ProcessModuleStatement(line, handled);
       }
-      if (!handled && CalcErrorCode == 0 && BodyOpen()) {
+      if (!handled && CoreState.CalcErrorCode == 0 && BodyOpen()) {
         readers.ProcessCommonDirective(line, handled);
-        if (!handled && CalcErrorCode == 0) readers.RewriteIfThenElse(line, handled);
+        if (!handled && CoreState.CalcErrorCode == 0) readers.RewriteIfThenElse(line, handled);
       }
       bool compiled = false;
       std::string copy;
-      if (!handled && CalcErrorCode == 0 && !readers.ProcessDuplicate(line)) {
+      if (!handled && CoreState.CalcErrorCode == 0 && !readers.ProcessDuplicate(line)) {
         copy = line;
-        const int64_t freshBefore = FreshCompileCount;
+        const int64_t freshBefore = LanguageState.FreshCompileCount;
         CompileStatement(line, kMaxStatementLength,
-                         TStatementPosition{CalcErrorStart, EquationLineNo, CalcErrorEnd});
-        LastCompileCounts.Statements += 1;
-        LastCompileCounts.Fresh += int32_t(FreshCompileCount - freshBefore);
+                         TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
+        SessionState.LastCompileCounts.Statements += 1;
+        SessionState.LastCompileCounts.Fresh += int32_t(LanguageState.FreshCompileCount - freshBefore);
         compiled = true;
       }
-      TEquationRecord* e = CurrentEquation;
-      if (compiled && diagram && CalcErrorCode == 0 && e != nullptr) e->NotFromWindow = 1;
+      TEquationRecord* e = ModelState.CurrentEquation;
+      if (compiled && diagram && CoreState.CalcErrorCode == 0 && e != nullptr) e->NotFromWindow = 1;
       if (compiled) AfterStatementCompiled(copy, e, true);
     } catch (...) {
       ThrottledBeep();
     }
   }
   // A warning state of the compiler does not stop the read.
-  if (CalcErrorCode < 0) CalcErrorCode = 0;
-  if (CalcErrorCode == 0) {
-    ReadPass.lastStatementStart = CalcErrorStart;
-  } else if (CalcErrorCode == kMsgBadCallStatement && LoadingLibrary) {
-    CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode < 0) CoreState.CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode == 0) {
+    SessionState.ReadPass.lastStatementStart = CoreState.CalcErrorStart;
+  } else if (CoreState.CalcErrorCode == kMsgBadCallStatement && CoreState.LoadingLibrary) {
+    CoreState.CalcErrorCode = 0;
   } else {
     if (diagram) {
-      MessageText = "Diagram input error: " + statement;
-      CalcErrorStart = 0;
-      CalcErrorEnd = 0;
+      CoreState.MessageText = "Diagram input error: " + statement;
+      CoreState.CalcErrorStart = 0;
+      CoreState.CalcErrorEnd = 0;
     }
     ReportStatementError();
-    ReadPass.lastStatementStart = CalcErrorStart;
+    SessionState.ReadPass.lastStatementStart = CoreState.CalcErrorStart;
   }
 }
 
 void CollectDiagramInputs() {
-  PendingStatements.clear();
+  LanguageState.PendingStatements.clear();
   DiagramInputs& diagram = Diagram();
-  if (!diagram.UseInputs() || !UseDiagramInput) return;
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  if (!diagram.UseInputs() || !ModelState.UseDiagramInput) return;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return;
   for (TDiagramInputItem& item : diagram.InputItems()) {
     int32_t i = FindVariable(item.VariableName);
     if (i <= 0) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       AddVariable(item.VariableName);
-      if (CalcErrorCode != 0) return;
+      if (CoreState.CalcErrorCode != 0) return;
       i = unit->VariableCount;
     }
     TVariableRecord* v = unit->Variable(i);
     if (v == nullptr) return;
     if (v->UnknownPosition < 0) {
       SetMessageArg(1, v->Name);
-      CalcErrorCode = kMsgDiagramResetsVariable;
-      MessageText = GetMessageText(kMsgDiagramResetsVariable);
+      CoreState.CalcErrorCode = kMsgDiagramResetsVariable;
+      CoreState.MessageText = GetMessageText(kMsgDiagramResetsVariable);
       unit->LastEquation = nullptr;
       return;
     }
@@ -835,7 +839,7 @@ void CollectDiagramInputs() {
         for (size_t at = list.find(" =?"); at != std::string::npos; at = list.find(" =?"))
           list.erase(at, 1);
         const char separator = StatementSeparatorChar();
-        EquationLineNo = -99;
+        LanguageState.EquationLineNo = -99;
         while (!list.empty()) {
           list = TrimLeftBlanks(list);
           if (list.empty()) break;
@@ -843,11 +847,11 @@ void CollectDiagramInputs() {
           if (separator == ':' && UpperCaseText(list.substr(0, 4)) == "CALL") cut = std::string::npos;
           std::string part = list.substr(0, cut);
           list = cut == std::string::npos ? std::string() : list.substr(cut + 1);
-          if (part.find("=?") == std::string::npos) PendingStatements.push_back(part);
+          if (part.find("=?") == std::string::npos) LanguageState.PendingStatements.push_back(part);
         }
       }
     }
-    EquationLineNo = 0;
+    LanguageState.EquationLineNo = 0;
     v->Value = item.Value;
     v->Mark = 1;
     RegisterVariableUse(i, v->Name);
@@ -858,9 +862,9 @@ void CollectDiagramInputs() {
 
 void CheckRoutinesAfterReading() {
   StatementReaders& readers = Readers();
-  if (readers.RoutineBodyOpen() || readers.ModuleBodyOpen() || ModuleNesting > 0 ||
-      CompilingFunctionIndex > 0) {
-    CalcErrorCode = kMsgMissingEnd;
+  if (readers.RoutineBodyOpen() || readers.ModuleBodyOpen() || ModelState.ModuleNesting > 0 ||
+      ModelState.CompilingFunctionIndex > 0) {
+    CoreState.CalcErrorCode = kMsgMissingEnd;
     return;
   }
   readers.CheckRoutines();
@@ -868,24 +872,24 @@ void CheckRoutinesAfterReading() {
 
 void ReportStatementError() {
   Compiling().Hide();
-  if (CalcErrorCode == kMsgUnbalancedModule) {
-    if (UnbalancedUnit != nullptr) DebugProgramUnit = UnbalancedUnit;
-    Windows().SelectEquationsText(CalcErrorStart, CalcErrorEnd + 1, EquationLineNo);
+  if (CoreState.CalcErrorCode == kMsgUnbalancedModule) {
+    if (LanguageState.UnbalancedUnit != nullptr) SessionState.DebugProgramUnit = LanguageState.UnbalancedUnit;
+    Windows().SelectEquationsText(CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo);
     std::string text;
-    ProblemSizeMessage(DebugProgramUnit != nullptr ? DebugProgramUnit : CurrentProgramUnit, 0, text);
+    ProblemSizeMessage(SessionState.DebugProgramUnit != nullptr ? SessionState.DebugProgramUnit : ModelState.CurrentProgramUnit, 0, text);
     text += GetMessageText(kMsgShowDebugQuestion);
     if (ShowAlert(text, kAlertErrorYesNo, true) == kResultYes) {
       BlockAllUnits();
-      CheckOnlyStarted = true;
-      SolveServices().ShowDebugWindow(DebugProgramUnit, 0);
+      SessionState.CheckOnlyStarted = true;
+      SolveServices().ShowDebugWindow(SessionState.DebugProgramUnit, 0);
     } else {
       ClearCompiledEquations();
     }
   } else {
-    ShowEquationError(CalcErrorCode, CalcErrorStart, CalcErrorEnd + 1, EquationLineNo);
+    ShowEquationError(CoreState.CalcErrorCode, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo);
   }
   // The failed statement is compiled afresh next time.
-  if (CurrentEquation != nullptr) CurrentEquation->Text.reset();
+  if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->Text.reset();
 }
 
 void FreePendingTextPieces() { DisposePendingTextPieces(); }

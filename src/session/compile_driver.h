@@ -30,16 +30,6 @@ struct TProgramUnitRecord;
 
 // --- Globals of the compile pass ----------------------------------------------
 
-// CheckOnlyMode (problem_summary.h) is set by callers that only want the
-// equations compiled (Check, table runs, optimiser set-up); when clear a
-// successful read goes on to the solve. SolutionStarted is in
-// solver/solve_session.h.
-// Members of the session state (session/session_state.h), described there.
-// CheckOnlyStarted and DebugProgramUnit, which the solve sequence and the
-// optimiser read too, are in problem_summary.h.
-extern bool& DiagramRefreshCompile;
-extern int32_t& SolveOrderCounter;
-
 // One included file of this read: "$Include " + the file name, and the line
 // of the $INCLUDE statement.
 struct TIncludedFile {
@@ -47,8 +37,6 @@ struct TIncludedFile {
   int32_t Line = 0;
   bool operator==(const TIncludedFile&) const = default;
 };
-// A member of the session state.
-extern std::vector<TIncludedFile>& IncludedFiles;
 
 // Statements handed to the statement compiler by the last read, and how
 // many of them were compiled afresh rather than taking over a record of the
@@ -58,12 +46,6 @@ struct TCompileCounts {
   int32_t Fresh = 0;
   bool operator==(const TCompileCounts&) const = default;
 };
-// A member of the session state.
-extern TCompileCounts& LastCompileCounts;
-// The next compile accepts what a strict one refuses: set around the
-// compiles a window command makes only to read the equations, cleared by
-// Solve. A member of the session state.
-extern bool& LenientCompile;
 
 // What one read carries from statement to statement; each read starts it
 // afresh. A member of the session state.
@@ -81,7 +63,6 @@ struct TReadPass {
   int32_t clearsAtStart = 0;
   bool operator==(const TReadPass&) const = default;
 };
-extern TReadPass& ReadPass;
 
 // --- The pass ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "language/comments.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/property_caches.h"
@@ -17,6 +18,7 @@
 #include "session/compile_driver.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "session/solve_after_compile.h"
 #include "session/uncertainty.h"
 #include "solver/blocking.h"
@@ -25,16 +27,16 @@
 namespace voq {
 
 void RegisterDocumentDisposal(DocumentDisposalHook dispose) {
-  std::vector<DocumentDisposalHook>& hooks = DocumentDisposals;
+  std::vector<DocumentDisposalHook>& hooks = SessionState.Seams.DocumentDisposals;
   if (dispose == nullptr || std::find(hooks.begin(), hooks.end(), dispose) != hooks.end()) return;
   hooks.push_back(dispose);
 }
 
-void SetLookupFileDisposal(DocumentDisposalHook dispose) { InstalledLookupFileDisposal = dispose; }
+void SetLookupFileDisposal(DocumentDisposalHook dispose) { SessionState.Seams.LookupFileDisposal = dispose; }
 
 void DisposeLookupFiles(bool dropEquations) {
   DocumentResetWindows().DisposeLookupFiles();
-  if (InstalledLookupFileDisposal != nullptr) InstalledLookupFileDisposal();
+  if (SessionState.Seams.LookupFileDisposal != nullptr) SessionState.Seams.LookupFileDisposal();
   if (!dropEquations) return;
   // Until equations can read lookup files no compiled equation depends on
   // one, so there is nothing to compile afresh.
@@ -42,28 +44,28 @@ void DisposeLookupFiles(bool dropEquations) {
 
 void ResetDocument() {
   DocumentWindows& windows = DocumentResetWindows();
-  VarInfoDialogSize = TVarInfoDialogSize{};
+  SessionState.VarInfoDialogSize = TVarInfoDialogSize{};
   PruneLineInfoList();
   windows.ResetDiagramWindow();
   Equations().SetText("");
   windows.ResetMainWindowCaptions();
-  if (!LoadingLibrary) windows.CloseTableWindows();
+  if (!CoreState.LoadingLibrary) windows.CloseTableWindows();
 
-  if (MainProgramUnit == nullptr) EnsureMainProgramUnit();
+  if (ModelState.MainProgramUnit == nullptr) EnsureMainProgramUnit();
   // Records kept for reuse belong to the document that goes.
-  DisposeEquationChain(ReusableEquations);
-  ClearVariableStore(MainProgramUnit);
-  if (!LoadingLibrary) {
+  DisposeEquationChain(ModelState.ReusableEquations);
+  ClearVariableStore(ModelState.MainProgramUnit);
+  if (!CoreState.LoadingLibrary) {
     windows.DisposePlots();
-    for (DocumentDisposalHook dispose : DocumentDisposals) dispose();
+    for (DocumentDisposalHook dispose : SessionState.Seams.DocumentDisposals) dispose();
   }
   DisposeLookupFiles(false);
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
-    if (unit == nullptr || (unit->IsLibraryUnit && !ShuttingDown)) continue;
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+    if (unit == nullptr || (unit->IsLibraryUnit && !ModelState.ShuttingDown)) continue;
     unit->LastEquation = nullptr;
     DisposeEquationChain(unit->FirstEquation);
   }
-  CurrentEquation = nullptr;
+  ModelState.CurrentEquation = nullptr;
   CompactFunctionTable();
   DisposeModuleUnits();
   windows.ResetResultWindows();
@@ -71,39 +73,39 @@ void ResetDocument() {
   // A new document's table runs start from the last run's values again,
   // whatever the last document chose.
   ParametricTable().SetUpdateGuessesOption(true);
-  Converged = 0;
-  CalcErrorCode = 0;
-  SolutionAvailable = false;
-  SolutionStarted = false;
-  EquationsCompiled = false;
-  MinMaxMode = false;
-  MinMaxListOptions = {1, 1};
-  MinMaxSetup = TMinMaxSettingsRecord{};
-  if (MainProgramUnit != nullptr) {
-    MainProgramUnit->IntegralCount = 0;
-    MainProgramUnit->LastEquation = nullptr;
+  SolverState.Converged = 0;
+  CoreState.CalcErrorCode = 0;
+  ModelState.SolutionAvailable = false;
+  ModelState.SolutionStarted = false;
+  ModelState.EquationsCompiled = false;
+  ModelState.MinMaxMode = false;
+  SessionState.MinMaxListOptions = {1, 1};
+  SessionState.MinMaxSetup = TMinMaxSettingsRecord{};
+  if (ModelState.MainProgramUnit != nullptr) {
+    ModelState.MainProgramUnit->IntegralCount = 0;
+    ModelState.MainProgramUnit->LastEquation = nullptr;
   }
   if (PropertyCaches* caches = InstalledPropertyCaches()) caches->ResetStateCachesForNewDocument();
-  UseDiagramInput = true;
-  DiagramUpdatingInputs = false;
-  DocumentSettings = StoredDocumentSettings;
-  const bool fontChanged = Preferences.DisplayFont != StoredPreferences.DisplayFont ||
-                           Preferences.DisplayFontSize != StoredPreferences.DisplayFontSize;
-  Preferences = StoredPreferences;
+  ModelState.UseDiagramInput = true;
+  ModelState.DiagramUpdatingInputs = false;
+  ModelState.DocumentSettings = ModelState.StoredDocumentSettings;
+  const bool fontChanged = ModelState.Preferences.DisplayFont != ModelState.StoredPreferences.DisplayFont ||
+                           ModelState.Preferences.DisplayFontSize != ModelState.StoredPreferences.DisplayFontSize;
+  ModelState.Preferences = ModelState.StoredPreferences;
   // The display fonts follow the restored preferences, and the Equations
   // window takes them (the last document may have chosen others).
   if (fontChanged) CreateDisplayFonts();
   windows.ApplyEquationsFont();
-  ShowWarningMessages = Preferences.WarningsB != 0;
+  CoreState.ShowWarningMessages = ModelState.Preferences.WarningsB != 0;
   // The next document starts in the mode of the restored preferences, not
   // in the mode the last one chose.
-  if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = Preferences.ComplexMode;
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
-  UncertaintySettings = TUncertaintySettingsRecord{};
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
+  SessionState.UncertaintySettings = TUncertaintySettingsRecord{};
   windows.ResetOtherSettings();
-  CurrentProgramUnit = MainProgramUnit;
-  ActiveChildWindow = kEquationsWindow;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  CoreState.ActiveChildWindow = kEquationsWindow;
   FreeOccurrenceLists();
 }
 

@@ -17,11 +17,6 @@ struct TVarInfoDialogSize {
   int32_t Width = -1;
   bool operator==(const TVarInfoDialogSize&) const = default;
 };
-// A member of the session state (session/session_state.h).
-extern TVarInfoDialogSize& VarInfoDialogSize;
-// The document has no unsaved changes: every folder that changes a part of
-// the document clears it. A member of the session state.
-extern bool& DocumentUnchanged;
 
 // The document becomes new and empty.
 void ResetDocument();

@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "language/language_services.h"
 #include "model/model_services.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "properties/properties_state.h"
@@ -21,7 +22,7 @@
 namespace voq {
 
 void RegisterEngineStartup(EngineStartupHook reader) {
-  std::vector<EngineStartupHook>& readers = StartupReaders;
+  std::vector<EngineStartupHook>& readers = SessionState.Seams.StartupReaders;
   if (reader == nullptr || std::find(readers.begin(), readers.end(), reader) != readers.end()) return;
   readers.push_back(reader);
 }
@@ -29,16 +30,16 @@ void RegisterEngineStartup(EngineStartupHook reader) {
 bool InitializeProgram() {
   ResetEngineState();
   ApplySystemDecimalSeparator(SystemDecimalSeparator());
-  ApplyStoredDefaults = true;
+  SessionState.ApplyStoredDefaults = true;
   InitMainProgramUnit();
-  for (EngineStartupHook reader : StartupReaders) {
+  for (EngineStartupHook reader : SessionState.Seams.StartupReaders) {
     if (!reader()) return false;
   }
   return true;
 }
 
 void RegisterEngineReset(EngineResetHook reset) {
-  std::vector<EngineResetHook>& resets = UpperLayerResets;
+  std::vector<EngineResetHook>& resets = SessionState.Seams.UpperLayerResets;
   if (reset == nullptr || std::find(resets.begin(), resets.end(), reset) != resets.end()) return;
   resets.push_back(reset);
 }
@@ -50,32 +51,32 @@ bool StartEngine(const THost& host, std::string* missing) {
     return false;
   }
   InstallHost(host);
-  EngineStartedFlag = true;
-  StartProgramDirectory = ProgramDirectory;
+  SessionState.Seams.EngineStarted = true;
+  SessionState.Seams.StartProgramDirectory = CoreState.ProgramDirectory;
   if (missing != nullptr) missing->clear();
   return InitializeProgram();
 }
 
-bool EngineStarted() { return EngineStartedFlag; }
+bool EngineStarted() { return SessionState.Seams.EngineStarted; }
 
 void ResetEngineState() {
   // Services first: a test's fake may be gone by now, and the document
   // reset below talks to the windows.
   RestoreInstalledHost();
   ResetCoreState();
-  ProgramDirectory = StartProgramDirectory;
+  CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
   // What a new document clears, the windows' part included (the editor's
   // text, the Diagram window); with ShuttingDown the library units go too.
-  ShuttingDown = true;
+  ModelState.ShuttingDown = true;
   ResetDocument();
-  ShuttingDown = false;
+  ModelState.ShuttingDown = false;
   ResetModelState();
   ResetUnitsState();
   ResetPropertiesState();
   ResetLanguageState();
   ResetSolverState();
   ResetSessionState();
-  for (EngineResetHook reset : UpperLayerResets) reset();
+  for (EngineResetHook reset : SessionState.Seams.UpperLayerResets) reset();
   // What each subsystem offers the others, installed afresh over whatever a
   // run or a test swapped in.
   InstallModelServices();

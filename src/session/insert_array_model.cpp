@@ -189,7 +189,7 @@ TArrayBlockEdit PlanArrayBlock(const std::vector<std::string>& lines, const std:
   }
   if (!grid.HasData()) return edit;
   edit.NewLines.push_back(startLine);
-  const std::string separator = std::string(1, StatementSeparator) + "  ";
+  const std::string separator = std::string(1, CoreState.StatementSeparator) + "  ";
   std::string line;
   for (int32_t r = 1; r <= grid.Rows(); ++r) {
     for (int32_t c = 1; c <= grid.Cols(); ++c) {
@@ -247,7 +247,7 @@ void TInsertArrayModel::FormActivate(const TProgramUnitRecord* unit) {
   } else {
     int32_t chosen = 1;
     for (size_t k = 1; k < Items.size(); ++k) {
-      if (!LastArrayName.empty() && SameTextNoCase(Items[k], LastArrayName)) chosen = int32_t(k);
+      if (!SessionState.LastArrayName.empty() && SameTextNoCase(Items[k], SessionState.LastArrayName)) chosen = int32_t(k);
     }
     ChooseItem(chosen, unit);
   }
@@ -373,26 +373,26 @@ bool TInsertArrayModel::HasData() const {
 }
 
 void ResetInsertArrayState() {
-  InsertArrayDialogState = TInsertArrayDialogState{};
-  LastArrayName.clear();
+  SessionState.InsertArrayDialogState = TInsertArrayDialogState{};
+  SessionState.LastArrayName.clear();
 }
 
 bool TInsertArrayModel::OKBtnClick(const std::vector<std::string>& lines, int32_t clientWidth, int32_t charWidth,
                                    const TProgramUnitRecord* unit, TArrayBlockEdit& edit) {
   // Blanks around the typed name are no part of it.
   const std::string name = TrimBlanksAndControls(NameText);
-  LastArrayName = name.substr(0, kMaxArrayNameLength);
+  SessionState.LastArrayName = name.substr(0, kMaxArrayNameLength);
   if (!name.empty() && name[0] == '-') {
     ShowAlert(GetMessageText(kMsgEnterArrayName), kAlertInfoOk, true);
     return false;
   }
   ClearCalcError();
   CheckVariableName(name);
-  if (CalcErrorCode == 0 && name.find('[') != std::string::npos) CalcErrorCode = kMsgIllegalName;
+  if (CoreState.CalcErrorCode == 0 && name.find('[') != std::string::npos) CoreState.CalcErrorCode = kMsgIllegalName;
   // Names the check lets pass that no statement could hold: none, or one
   // with a blank inside (the compiler would read the name without it).
-  if (CalcErrorCode == 0 && (name.empty() || name.find(' ') != std::string::npos)) CalcErrorCode = kMsgIllegalName;
-  if (CalcErrorCode != 0) {
+  if (CoreState.CalcErrorCode == 0 && (name.empty() || name.find(' ') != std::string::npos)) CoreState.CalcErrorCode = kMsgIllegalName;
+  if (CoreState.CalcErrorCode != 0) {
     ClearCalcError();
     ShowAlert(GetMessageText(kMsgArrayNameInvalid), kAlertInfoOk, true);
     return false;

@@ -36,11 +36,6 @@ struct TInsertArrayDialogState {
   int32_t Height = 0;
   bool operator==(const TInsertArrayDialogState&) const = default;
 };
-// The dialog's place and the array name last entered (at most 30
-// characters), both kept until the document is reset; members of the
-// session's state (session/session_state.h).
-extern TInsertArrayDialogState& InsertArrayDialogState;
-extern std::string& LastArrayName;
 // A document reset forgets them.
 void ResetInsertArrayState();
 

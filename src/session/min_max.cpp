@@ -13,6 +13,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
@@ -34,20 +35,20 @@ namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
 
-TProgramUnitRecord& Main() { return *MainProgramUnit; }
+TProgramUnitRecord& Main() { return *ModelState.MainProgramUnit; }
 
 TVariableRecord* MainVariable(int32_t i) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
 }
 
 // Errors 385 and 386: the text with the Debug window offered.
 void OfferDebugWindow() {
-  MessageText = GetMessageText(CalcErrorCode) + GetMessageText(kMsgShowDebugQuestion);
-  if (ShowAlert(MessageText, kAlertErrorYesNo, true) == kResultYes) {
-    DebugProgramUnit = MainProgramUnit;
-    SolveServices().ShowDebugWindow(MainProgramUnit, 0);
+  CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode) + GetMessageText(kMsgShowDebugQuestion);
+  if (ShowAlert(CoreState.MessageText, kAlertErrorYesNo, true) == kResultYes) {
+    SessionState.DebugProgramUnit = ModelState.MainProgramUnit;
+    SolveServices().ShowDebugWindow(ModelState.MainProgramUnit, 0);
   }
-  MinMaxMode = false;
+  ModelState.MinMaxMode = false;
 }
 
 // The objective evaluation over the model: the independent variables of
@@ -57,8 +58,8 @@ class ModelProblem : public TMinMaxProblem {
   // Every point is solved to the options of the optimisation's solve.
   ModelProblem(TMinMaxSearch& search, const TSolveOptions& options) : s_(search), options_(options) {}
 
-  TVariableRecord* Independent(int32_t i) { return MainVariable(MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]); }
-  TVariableRecord* Objective() { return MainVariable(MinMaxSetup.ObjectiveVariable); }
+  TVariableRecord* Independent(int32_t i) { return MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]); }
+  TVariableRecord* Objective() { return MainVariable(SessionState.MinMaxSetup.ObjectiveVariable); }
 
   Extended LowerLimit(int32_t i) override {
     const TVariableRecord* v = Independent(i);
@@ -75,15 +76,15 @@ class ModelProblem : public TMinMaxProblem {
     const TVariableRecord* v = Independent(i);
     return v != nullptr ? v->Value : 0;
   }
-  Extended BestValue() override { return MinMaxBestValue; }
-  const TMinMaxVector& BestPoint() override { return MinMaxBestPoint; }
+  Extended BestValue() override { return SessionState.MinMaxBestValue; }
+  const TMinMaxVector& BestPoint() override { return SessionState.MinMaxBestPoint; }
 
   // The objective at the current values, the equations solved first.
   Extended SolvedObjective() override {
     Main().IterationCount = 1;
     SolveIfNeeded();
     const TVariableRecord* obj = Objective();
-    return obj != nullptr ? obj->Value * MinMaxSign : 0;
+    return obj != nullptr ? obj->Value * SessionState.MinMaxSign : 0;
   }
 
   Extended ObjectiveAtPoint(const TMinMaxVector& p) override {
@@ -93,9 +94,9 @@ class ModelProblem : public TMinMaxProblem {
       v->Value = std::clamp(p[i], v->LowerLimit, v->UpperLimit);
     }
     const Extended f = Penalised(SolvedObjective());
-    if (f < MinMaxBestValue) {
-      MinMaxBestValue = f;
-      MinMaxBestPoint = p;
+    if (f < SessionState.MinMaxBestValue) {
+      SessionState.MinMaxBestValue = f;
+      SessionState.MinMaxBestPoint = p;
     }
     return f;
   }
@@ -103,9 +104,9 @@ class ModelProblem : public TMinMaxProblem {
   Extended ObjectiveAtValue(Extended x) {
     SetIndependentValue(1, x);
     const Extended f = Penalised(SolvedObjective());
-    if (f < MinMaxBestValue) {
-      MinMaxBestValue = f;
-      MinMaxBestPoint[1] = x;
+    if (f < SessionState.MinMaxBestValue) {
+      SessionState.MinMaxBestValue = f;
+      SessionState.MinMaxBestPoint[1] = x;
     }
     return f;
   }
@@ -120,7 +121,7 @@ class ModelProblem : public TMinMaxProblem {
       for (int32_t i = 1; i <= s_.n; ++i) point[i] = s_.p[i] + t * s_.xi[i];
       f = ObjectiveAtPoint(point);
     }
-    if (MinMaxCallCount > MinMaxSetup.MaxFunctionCalls && CalcErrorCode <= 0) CalcErrorCode = kMsgCallLimit;
+    if (SessionState.MinMaxCallCount > SessionState.MinMaxSetup.MaxFunctionCalls && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgCallLimit;
     return f;
   }
 
@@ -128,11 +129,11 @@ class ModelProblem : public TMinMaxProblem {
   // Every point counts as a call, also one without equations left to solve,
   // so that the call limit ends every search.
   void SolveIfNeeded() {
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     if (Main().UnknownCount > 0) {
       SolveAtPoint(options_);
     } else {
-      ++MinMaxCallCount;
+      ++SessionState.MinMaxCallCount;
     }
   }
   // A point whose equations are not satisfied is never the optimum.
@@ -150,15 +151,15 @@ bool ContinueAfterCallLimit(bool& stop) {
   Platform().SetBusyCursor(0);
   if (ShowAlert(GetMessageText(kMsgIterationLimitQuestion), kAlertInfoYesNo, true) == kResultYes) {
     stop = false;
-    const int64_t doubled = static_cast<int64_t>(MinMaxSetup.MaxFunctionCalls) * 2;
-    MinMaxSetup.MaxFunctionCalls =
+    const int64_t doubled = static_cast<int64_t>(SessionState.MinMaxSetup.MaxFunctionCalls) * 2;
+    SessionState.MinMaxSetup.MaxFunctionCalls =
         static_cast<int32_t>(std::min<int64_t>(doubled, std::numeric_limits<int32_t>::max()));
     Platform().SetBusyCursor(1);
     return true;
   }
   stop = true;
-  CalcErrorCode = 0;
-  MinMaxCallCount -= 1;
+  CoreState.CalcErrorCode = 0;
+  SessionState.MinMaxCallCount -= 1;
   return false;
 }
 
@@ -196,22 +197,22 @@ void FillIndependentGrid(TProgressFigures& f) {
   f.GridLabel1 = "Independent Variable";
   f.GridLabel2 = "Value";
   f.Grid.clear();
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  if (const TVariableRecord* objective = main->Variable(MinMaxSetup.ObjectiveVariable)) {
-    const std::string title = (MinMaxSign < 0 ? "Maximization of " : "Minimization of ") + objective->Name;
-    f.Caption = CurrentRun > 0 ? title + " in Run " + std::to_string(CurrentRun) : title;
+  if (const TVariableRecord* objective = main->Variable(SessionState.MinMaxSetup.ObjectiveVariable)) {
+    const std::string title = (SessionState.MinMaxSign < 0 ? "Maximization of " : "Minimization of ") + objective->Name;
+    f.Caption = SolverState.CurrentRun > 0 ? title + " in Run " + std::to_string(SolverState.CurrentRun) : title;
     f.MinMaxVar = objective->Name + " = ";
-    f.MinMaxVal = IsBlank(MinMaxBestValue)
+    f.MinMaxVal = IsBlank(SessionState.MinMaxBestValue)
                       ? std::string()
-                      : FormatValue(TDisplayFormat{objective->Style, objective->Digits}, MinMaxBestValue * MinMaxSign) +
+                      : FormatValue(TDisplayFormat{objective->Style, objective->Digits}, SessionState.MinMaxBestValue * SessionState.MinMaxSign) +
                             " ";
   }
-  f.FuncCalls = std::to_string(MinMaxCallCount) + " ";
-  const int32_t n = std::clamp<int32_t>(MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
+  f.FuncCalls = std::to_string(SessionState.MinMaxCallCount) + " ";
+  const int32_t n = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   for (int32_t k = 1; k <= n; ++k) {
     TProgressFigures::TGridRow row;
-    if (const TVariableRecord* v = main->Variable(MinMaxSetup.IndependentVariables[static_cast<size_t>(k)])) {
+    if (const TVariableRecord* v = main->Variable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(k)])) {
       row.Name = v->Name;
       row.Value = FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value);
     }
@@ -223,9 +224,9 @@ void FillIndependentGrid(TProgressFigures& f) {
 
 bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
   bool ok = true;
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return false;
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   SolveServices().AssignIntegrationVars(main);
   int32_t inputs = 0;
   if (tableMode) {
@@ -239,23 +240,23 @@ bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
   }
   std::string text;
   ProblemSizeMessage(main, inputs, text);
-  if (DegreesOfFreedom < 1) {
-    SetMessageArg(1, std::to_string(DegreesOfFreedom));
-    CalcErrorCode = kMsgOptimizationImpossible;
+  if (SessionState.DegreesOfFreedom < 1) {
+    SetMessageArg(1, std::to_string(SessionState.DegreesOfFreedom));
+    CoreState.CalcErrorCode = kMsgOptimizationImpossible;
     ok = false;
     OfferDebugWindow();
-  } else if (DegreesOfFreedom > kMaxIndependentVariables) {
-    SetMessageArg(1, std::to_string(DegreesOfFreedom));
+  } else if (SessionState.DegreesOfFreedom > kMaxIndependentVariables) {
+    SetMessageArg(1, std::to_string(SessionState.DegreesOfFreedom));
     SetMessageArg(2, std::to_string(kMaxIndependentVariables));
-    CalcErrorCode = kMsgFreedomLimit;
+    CoreState.CalcErrorCode = kMsgFreedomLimit;
     ok = false;
     OfferDebugWindow();
   }
-  const int32_t keptError = CalcErrorCode;
+  const int32_t keptError = CoreState.CalcErrorCode;
   BlockAllUnits();
   if (keptError > 0) {
-    CalcErrorCode = keptError;
-  } else if (CalcErrorCode > 0) {
+    CoreState.CalcErrorCode = keptError;
+  } else if (CoreState.CalcErrorCode > 0) {
     // A problem that cannot be blocked cannot be optimised either.
     ok = false;
   }
@@ -265,59 +266,59 @@ bool CheckMinMaxDegreesOfFreedom(bool tableMode) {
 // --- The driver --------------------------------------------------------------------------
 
 void SolveAtPoint(const TSolveOptions& options) {
-  ++MinMaxCallCount;
+  ++SessionState.MinMaxCallCount;
   // The optimiser's figures (its calls, the best value) at the progress
   // window's own pace: a point's solve of small blocks may never offer a
   // draw of its own.
-  if (ProgressDlg != nullptr) ProgressDlg->Draw();
-  CurrentProgramUnit = MainProgramUnit;
+  if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   for (;;) {
     const TSolveSummary solve = SolveEquationBlocks(options);
     if (solve.ErrorCode != kMsgNoConvergence) return;
     std::string text = GetMessageText(kMsgNoConvergence);
-    if (CurrentRun > 0) text = "Run " + std::to_string(CurrentRun).substr(0, 5) + text.substr(11);
-    CalcErrorCode = 0;
+    if (SolverState.CurrentRun > 0) text = "Run " + std::to_string(SolverState.CurrentRun).substr(0, 5) + text.substr(11);
+    CoreState.CalcErrorCode = 0;
     if (ShowAlert(text, kAlertWarningOkCancel, true) != kResultOk) {
-      CalcErrorCode = kMsgCancelled;
+      CoreState.CalcErrorCode = kMsgCancelled;
       return;
     }
     UpdateGuessesFromSolution(-1);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
 }
 
 void PrepareMinMaxForTableRun() {
-  MinMaxCallCount = 0;
-  MinMaxSign = MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
-  MinMaxBestValue = BlankValue;
+  SessionState.MinMaxCallCount = 0;
+  SessionState.MinMaxSign = SessionState.MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
+  SessionState.MinMaxBestValue = BlankValue;
 }
 
-void RunMinMax() { RunMinMax(SolveOptionsFrom(StopCriteria)); }
+void RunMinMax() { RunMinMax(SolveOptionsFrom(ModelState.StopCriteria)); }
 
 void RunMinMax(const TSolveOptions& options) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  const int32_t n = std::clamp<int32_t>(MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
-  MinMaxCallCount = 0;
-  MinMaxSign = MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
-  const bool ownProgress = CurrentRun <= 0;
+  const int32_t n = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
+  SessionState.MinMaxCallCount = 0;
+  SessionState.MinMaxSign = SessionState.MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
+  const bool ownProgress = SolverState.CurrentRun <= 0;
   std::unique_ptr<TProgressDlg> progress;
-  TProgressDlg* const outerProgress = ProgressDlg;
+  TProgressDlg* const outerProgress = SolverState.ProgressDlg;
   if (ownProgress) {
-    RunStartTicks = Platform().TickCount();
+    ModelState.RunStartTicks = Platform().TickCount();
     progress = CreateProgressDialog();
     progress->FillGrid = FillIndependentGrid;
-    ProgressDlg = progress.get();
-    if (!HiddenMode) ProgressDlg->FormActivate();
+    SolverState.ProgressDlg = progress.get();
+    if (!CoreState.HiddenMode) SolverState.ProgressDlg->FormActivate();
   }
 
   bool stop = false;
-  MinMaxBestValue = BlankValue;
+  SessionState.MinMaxBestValue = BlankValue;
   std::array<int16_t, kMaxIndependentVariables + 1> savedPositions{};
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   TMinMaxSearch search;
   search.n = n;
-  search.Tolerance = MinMaxSetup.Tolerance;
+  search.Tolerance = SessionState.MinMaxSetup.Tolerance;
   ModelProblem problem(search, options);
   search.Problem = &problem;
   for (int32_t i = 1; i <= n; ++i) {
@@ -325,102 +326,102 @@ void RunMinMax(const TSolveOptions& options) {
   }
 
   SolveOneUnknownEquations(true, options);
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   // The independent variables are given now, not solved.
   for (int32_t i = 1; i <= n; ++i) {
     TVariableRecord* v = problem.Independent(i);
     if (v == nullptr) continue;
-    if (v->UnknownPosition > 0) RemoveFromVarOrder(MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+    if (v->UnknownPosition > 0) RemoveFromVarOrder(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
     v->UnknownPosition = kDeterminedVariable;
   }
-  if (CalcErrorCode <= 0) BlockAllUnits();
-  CurrentProgramUnit = main;
+  if (CoreState.CalcErrorCode <= 0) BlockAllUnits();
+  ModelState.CurrentProgramUnit = main;
 
   // Settings from a document or a macro may name variables the equations
   // no longer have.
-  int32_t missing = problem.Objective() == nullptr ? MinMaxSetup.ObjectiveVariable : 0;
+  int32_t missing = problem.Objective() == nullptr ? SessionState.MinMaxSetup.ObjectiveVariable : 0;
   for (int32_t i = 1; i <= n && missing == 0; ++i) {
-    if (problem.Independent(i) == nullptr) missing = MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
+    if (problem.Independent(i) == nullptr) missing = SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
   }
   if (n < 1) {
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       SetMessageArg(1, std::to_string(n));
-      CalcErrorCode = kMsgOptimizationImpossible;
+      CoreState.CalcErrorCode = kMsgOptimizationImpossible;
     }
   } else if (missing != 0 || problem.Objective() == nullptr) {
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       SetMessageArg(1, "#" + std::to_string(missing));
-      CalcErrorCode = kMsgUnknownVariable;
+      CoreState.CalcErrorCode = kMsgUnknownVariable;
     }
-  } else if (CalcErrorCode <= 0 && n == 1) {
+  } else if (CoreState.CalcErrorCode <= 0 && n == 1) {
     TVariableRecord* x = problem.Independent(1);
     Extended a = x->LowerLimit;
     Extended b = x->UpperLimit;
     search.x0 = x->Guess;
     do {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       stop = false;
       search.Bracket = TBracketRecord{};
       Extended value = 0;
       Extended abscissa = 0;
-      if (MinMaxSetup.Method == 2) {
+      if (SessionState.MinMaxSetup.Method == 2) {
         // An end where the model cannot be solved is moved 0.1 % inside;
         // failing there too ends the optimisation (the wrap-up still runs).
         problem.LineFunction(a);
-        if (CalcErrorCode > 0 && CalcErrorCode != kMsgCallLimit) {
-          CalcErrorCode = 0;
+        if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) {
+          CoreState.CalcErrorCode = 0;
           a = a + 0.001L * (b - a);
           problem.LineFunction(a);
         }
-        if (CalcErrorCode <= 0) {
+        if (CoreState.CalcErrorCode <= 0) {
           problem.LineFunction(b);
-          if (CalcErrorCode > 0 && CalcErrorCode != kMsgCallLimit) {
-            CalcErrorCode = 0;
+          if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) {
+            CoreState.CalcErrorCode = 0;
             b = b - 0.001L * (b - a);
             problem.LineFunction(b);
           }
         }
-        if (CalcErrorCode > 0 && CalcErrorCode != kMsgCallLimit) break;
-        if (CalcErrorCode <= 0) {
+        if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) break;
+        if (CoreState.CalcErrorCode <= 0) {
           search.Bracket.A.x = a;
           search.Bracket.B.x = b;
           search.Bracket.X.x = search.x0;
           search.Bracket.X.f = problem.LineFunction(search.x0);
           search.Bracket.X.HasValue = true;
-          if (CalcErrorCode <= 0) BrentQuadraticSearch(search, value, abscissa);
+          if (CoreState.CalcErrorCode <= 0) BrentQuadraticSearch(search, value, abscissa);
         }
       } else {
         search.Bracket.A.x = a;
         search.Bracket.B.x = b;
         GoldenSectionSearch(search, value, abscissa);
       }
-      if (CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
-    } while (CalcErrorCode == kMsgCallLimit && !stop);
-  } else if (CalcErrorCode <= 0) {
+      if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
+    } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+  } else if (CoreState.CalcErrorCode <= 0) {
     do {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       stop = false;
-      if (MinMaxSetup.Method == 2) {
+      if (SessionState.MinMaxSetup.Method == 2) {
         VariableMetricMinimize(search);
       } else {
         DirectionSetMinimize(search);
       }
-      if (TVariableRecord* obj = problem.Objective()) obj->Value = MinMaxBestValue * MinMaxSign;
-      if (CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
-    } while (CalcErrorCode == kMsgCallLimit && !stop);
+      if (TVariableRecord* obj = problem.Objective()) obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
+      if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
+    } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
   }
-  if (stop) AbortRequested = true;
+  if (stop) CoreState.AbortRequested = true;
 
   if (ownProgress) {
-    if (!AbortRequested && CalcErrorCode <= 0 && ProgressDlg != nullptr) {
+    if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0 && SolverState.ProgressDlg != nullptr) {
       if (std::fabs(main->MaxResidual) > options.RelativeResidualTolerance) ThrottledBeep();
-      ProgressDlg->ForceRedraw = 1;
-      ProgressDlg->FinalDisplay = 1;
-      ProgressDlg->Draw();
-      ProgressDlg->MinMaxCalls = MinMaxCallCount;
-      ProgressDlg->WaitEvent();
+      SolverState.ProgressDlg->ForceRedraw = 1;
+      SolverState.ProgressDlg->FinalDisplay = 1;
+      SolverState.ProgressDlg->Draw();
+      SolverState.ProgressDlg->MinMaxCalls = SessionState.MinMaxCallCount;
+      SolverState.ProgressDlg->WaitEvent();
     }
-    ProgressDlg = outerProgress;
+    SolverState.ProgressDlg = outerProgress;
     progress.reset();
   }
 
@@ -428,11 +429,11 @@ void RunMinMax(const TSolveOptions& options) {
   for (int32_t i = 1; i <= n; ++i) {
     if (TVariableRecord* v = problem.Independent(i)) v->UnknownPosition = savedPositions[static_cast<size_t>(i)];
   }
-  if (CalcErrorCode <= 0 && MinMaxCallCount <= MinMaxSetup.MaxFunctionCalls) {
-    SolutionAvailable = true;
+  if (CoreState.CalcErrorCode <= 0 && SessionState.MinMaxCallCount <= SessionState.MinMaxSetup.MaxFunctionCalls) {
+    ModelState.SolutionAvailable = true;
   } else {
-    SolutionAvailable = false;
-    SolutionStarted = true;
+    ModelState.SolutionAvailable = false;
+    ModelState.SolutionStarted = true;
   }
 }
 
@@ -440,7 +441,7 @@ void RunMinMax(const TSolveOptions& options) {
 
 std::vector<int16_t> MinMaxCandidates(bool tableMode) {
   std::vector<int16_t> result;
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return result;
   // A variable that a block of two or more equations determines by itself
   // (as many distinct variables as rows) cannot be moved.
@@ -488,7 +489,7 @@ std::vector<int16_t> MinMaxCandidates(bool tableMode) {
 }
 
 void TMinMaxDlg::FormActivate() {
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   if (TableMode) {
     const ParametricTableAccess& table = ParametricTable();
     HelpContext = 47;
@@ -499,7 +500,7 @@ void TMinMaxDlg::FormActivate() {
   } else {
     HelpContext = 46;
   }
-  if (DegreesOfFreedom == 1) {
+  if (SessionState.DegreesOfFreedom == 1) {
     Method1Text = "Golden Section search";
     Method2Text = "Quadratic approximations";
     IndependentLabel = "independent variable";
@@ -508,25 +509,25 @@ void TMinMaxDlg::FormActivate() {
     Method2Text = "Variable metric method";
     IndependentLabel = "independent variables";
   }
-  SelectLabel = "Select " + std::to_string(DegreesOfFreedom);
+  SelectLabel = "Select " + std::to_string(SessionState.DegreesOfFreedom);
   Candidates = MinMaxCandidates(TableMode);
   CandidateNames.clear();
   for (int16_t c : Candidates) CandidateNames.push_back(MainVariable(c)->Name);
-  Initial.ShowArrays = {MinMaxListOptions[0], MinMaxListOptions[0]};
-  Initial.Maximise = MinMaxSetup.Maximise != 0;
-  Initial.FirstAlgorithm = MinMaxSetup.Method == 1;
-  Initial.MaxCallsText = std::to_string(std::min<int32_t>(MinMaxSetup.MaxFunctionCalls, kMaxStoredCalls));
-  Initial.ToleranceText = RealToStr(TDisplayFormat{0, 3}, MinMaxSetup.Tolerance);
+  Initial.ShowArrays = {SessionState.MinMaxListOptions[0], SessionState.MinMaxListOptions[0]};
+  Initial.Maximise = SessionState.MinMaxSetup.Maximise != 0;
+  Initial.FirstAlgorithm = SessionState.MinMaxSetup.Method == 1;
+  Initial.MaxCallsText = std::to_string(std::min<int32_t>(SessionState.MinMaxSetup.MaxFunctionCalls, kMaxStoredCalls));
+  Initial.ToleranceText = RealToStr(TDisplayFormat{0, 3}, SessionState.MinMaxSetup.Tolerance);
   const bool objectiveListed =
-      std::find(Candidates.begin(), Candidates.end(), MinMaxSetup.ObjectiveVariable) != Candidates.end();
-  Initial.ObjectiveVariable = objectiveListed ? MinMaxSetup.ObjectiveVariable
+      std::find(Candidates.begin(), Candidates.end(), SessionState.MinMaxSetup.ObjectiveVariable) != Candidates.end();
+  Initial.ObjectiveVariable = objectiveListed ? SessionState.MinMaxSetup.ObjectiveVariable
                                               : (Candidates.empty() ? int16_t{0} : Candidates.front());
-  MinMaxSetup.IndependentCount =
-      static_cast<int16_t>(std::clamp<int32_t>(std::min<int32_t>(MinMaxSetup.IndependentCount, DegreesOfFreedom), 0,
+  SessionState.MinMaxSetup.IndependentCount =
+      static_cast<int16_t>(std::clamp<int32_t>(std::min<int32_t>(SessionState.MinMaxSetup.IndependentCount, SessionState.DegreesOfFreedom), 0,
                                                kMaxIndependentVariables));
   Initial.Independent.clear();
-  for (int32_t i = 1; i <= MinMaxSetup.IndependentCount; ++i) {
-    const int16_t var = MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= SessionState.MinMaxSetup.IndependentCount; ++i) {
+    const int16_t var = SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
     if (std::find(Candidates.begin(), Candidates.end(), var) != Candidates.end()) Initial.Independent.push_back(var);
   }
 }
@@ -549,7 +550,7 @@ void TMinMaxDlg::ListBox1Click(int16_t objective, std::vector<int16_t>& independ
 }
 
 void TMinMaxDlg::ListBox2Click(int16_t objective, int16_t focused, std::vector<int16_t>& independent) const {
-  if (static_cast<int32_t>(independent.size()) > DegreesOfFreedom) {
+  if (static_cast<int32_t>(independent.size()) > SessionState.DegreesOfFreedom) {
     auto other = std::find_if(independent.begin(), independent.end(), [focused](int16_t v) { return v != focused; });
     if (other != independent.end()) independent.erase(other);
   }
@@ -566,8 +567,8 @@ namespace {
 // outside them moves to the middle.
 bool BoundsValid() {
   bool valid = true;
-  for (int32_t i = 1; i <= MinMaxSetup.IndependentCount; ++i) {
-    TVariableRecord* v = MainVariable(MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+  for (int32_t i = 1; i <= SessionState.MinMaxSetup.IndependentCount; ++i) {
+    TVariableRecord* v = MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
     if (v == nullptr) return false;
     const bool ok = v->LowerLimit > -BlankValue && v->UpperLimit < BlankValue && v->LowerLimit <= v->UpperLimit &&
                     !IsInfinityValue(v->LowerLimit) && !IsInfinityValue(v->UpperLimit);
@@ -582,7 +583,7 @@ bool BoundsValid() {
 
 bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
   RefusedField.clear();
-  MinMaxMode = false;
+  ModelState.MinMaxMode = false;
   ParametricTableAccess& table = ParametricTable();
   if (TableMode) {
     table.SetUpdateGuessesOption(choices.UpdateGuesses);
@@ -591,8 +592,8 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
     const int32_t last = choices.LastRun < first ? first : std::min(choices.LastRun, rows);
     table.SetRunRange(first, last);
   }
-  MinMaxSetup.Maximise = choices.Maximise ? 1 : 0;
-  MinMaxSetup.Method = choices.FirstAlgorithm ? 1 : 2;
+  SessionState.MinMaxSetup.Maximise = choices.Maximise ? 1 : 0;
+  SessionState.MinMaxSetup.Method = choices.FirstAlgorithm ? 1 : 2;
   int32_t calls = 0;
   bool ok = false;
   StrToLongSafe(choices.MaxCallsText, calls, ok);
@@ -608,25 +609,25 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
     return false;
   }
   // The stored field holds 16 bits.
-  MinMaxSetup.MaxFunctionCalls = std::clamp<int32_t>(calls, 0, kMaxStoredCalls);
-  MinMaxSetup.Tolerance = tolerance;
-  MinMaxSetup.ObjectiveVariable = choices.ObjectiveVariable;
+  SessionState.MinMaxSetup.MaxFunctionCalls = std::clamp<int32_t>(calls, 0, kMaxStoredCalls);
+  SessionState.MinMaxSetup.Tolerance = tolerance;
+  SessionState.MinMaxSetup.ObjectiveVariable = choices.ObjectiveVariable;
   std::vector<int16_t> independent;
   for (int16_t v : choices.Independent) {
     if (v != choices.ObjectiveVariable && std::find(independent.begin(), independent.end(), v) == independent.end())
       independent.push_back(v);
   }
   bool accepted = false;
-  if (static_cast<int32_t>(independent.size()) < DegreesOfFreedom) {
-    std::string text = "Select " + std::to_string(DegreesOfFreedom) + " independent variable";
-    if (DegreesOfFreedom > 1) text += "s";
+  if (static_cast<int32_t>(independent.size()) < SessionState.DegreesOfFreedom) {
+    std::string text = "Select " + std::to_string(SessionState.DegreesOfFreedom) + " independent variable";
+    if (SessionState.DegreesOfFreedom > 1) text += "s";
     ShowAlert(text, kAlertErrorOk, true);
     RefusedField = "ListBox2";
   } else {
     const int32_t count = std::min<int32_t>(static_cast<int32_t>(independent.size()), kMaxIndependentVariables);
-    MinMaxSetup.IndependentCount = static_cast<int16_t>(count);
+    SessionState.MinMaxSetup.IndependentCount = static_cast<int16_t>(count);
     for (int32_t i = 1; i <= kMaxIndependentVariables; ++i)
-      MinMaxSetup.IndependentVariables[static_cast<size_t>(i)] = i <= count ? independent[static_cast<size_t>(i - 1)] : 0;
+      SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)] = i <= count ? independent[static_cast<size_t>(i - 1)] : 0;
     // Each answer Yes opens the bounds once more; the user ends it with No.
     for (;;) {
       if (BoundsValid()) {
@@ -634,31 +635,31 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
         break;
       }
       if (ShowAlert(GetMessageText(kMsgSetBoundsQuestion), kAlertInfoYesNo, true) != kResultYes) break;
-      if (InstalledMinMaxDialogView == nullptr) break;
-      std::vector<int16_t> vars(MinMaxSetup.IndependentVariables.begin() + 1,
-                                MinMaxSetup.IndependentVariables.begin() + 1 + count);
-      InstalledMinMaxDialogView->EditBounds(vars);
+      if (SessionState.Seams.MinMaxDialog == nullptr) break;
+      std::vector<int16_t> vars(SessionState.MinMaxSetup.IndependentVariables.begin() + 1,
+                                SessionState.MinMaxSetup.IndependentVariables.begin() + 1 + count);
+      SessionState.Seams.MinMaxDialog->EditBounds(vars);
     }
     if (!accepted) RefusedField = "Bounds";
   }
-  if (accepted) MinMaxMode = true;
-  MinMaxListOptions = choices.ShowArrays;
+  if (accepted) ModelState.MinMaxMode = true;
+  SessionState.MinMaxListOptions = choices.ShowArrays;
   return accepted;
 }
 
-void SetMinMaxDialogView(MinMaxDialogView* view) { InstalledMinMaxDialogView = view; }
+void SetMinMaxDialogView(MinMaxDialogView* view) { SessionState.Seams.MinMaxDialog = view; }
 
 bool ShowMinMaxDialog(bool tableMode) {
   TMinMaxDlg dialog(tableMode);
   dialog.FormActivate();
-  if (InstalledMinMaxDialogView == nullptr) {
+  if (SessionState.Seams.MinMaxDialog == nullptr) {
     // No window: the stored settings as the dialog would accept them.
     return dialog.OKBtnClick(dialog.Initial);
   }
   for (;;) {
     TMinMaxChoices choices = dialog.Initial;
-    if (!InstalledMinMaxDialogView->Choose(dialog, choices)) {
-      MinMaxMode = false;
+    if (!SessionState.Seams.MinMaxDialog->Choose(dialog, choices)) {
+      ModelState.MinMaxMode = false;
       return false;
     }
     if (dialog.OKBtnClick(choices)) return true;
@@ -670,14 +671,14 @@ bool MinMaxAfterRead(const TSolveOptions& options) {
   if (!CheckMinMaxDegreesOfFreedom(false)) {
     // 385 and 386 were shown with the Debug window offered; a blocking
     // error is shown here.
-    if (CalcErrorCode > 0 && CalcErrorCode != kMsgOptimizationImpossible && CalcErrorCode != kMsgFreedomLimit)
+    if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgOptimizationImpossible && CoreState.CalcErrorCode != kMsgFreedomLimit)
       ShowLastEquationError();
     return false;
   }
-  if (!(DistributableMode || SolveFromDiagram)) {
+  if (!(CoreState.DistributableMode || CoreState.SolveFromDiagram)) {
     if (!ShowMinMaxDialog(false)) return false;
     CheckAllGuessLimits();
-    if (CalcErrorCode > 0) return true;
+    if (CoreState.CalcErrorCode > 0) return true;
   }
   RunMinMax(options);
   return true;

@@ -57,16 +57,6 @@ inline constexpr size_t Unused = 39;
 void PackMinMaxSettings(const TMinMaxSettingsRecord& s, uint8_t* dst);
 void UnpackMinMaxSettings(const uint8_t* src, TMinMaxSettingsRecord& s);
 
-// The settings, the lists' options and the optimiser's best value, sign,
-// call count and best point: members of the session state
-// (session/session_state.h), described there. The engine reset puts them
-// back with the rest of the record; the dialog view stays.
-extern TMinMaxSettingsRecord& MinMaxSetup;
-extern std::array<uint8_t, 2>& MinMaxListOptions;
-extern Extended& MinMaxBestValue;
-extern Extended& MinMaxSign;
-extern int32_t& MinMaxCallCount;
-extern TMinMaxVector& MinMaxBestPoint;
 struct TProgressFigures;
 // The progress window's grid while optimising: each independent variable's
 // name and current value.

@@ -22,7 +22,7 @@ constexpr Extended kFunctionTolerance = 1E-7L;
 // Relative step of the central differences.
 constexpr Extended kGradientStep = 1E-4L;
 
-bool Stopped() { return CalcErrorCode > 0 || AbortRequested; }
+bool Stopped() { return CoreState.CalcErrorCode > 0 || CoreState.AbortRequested; }
 
 Extended F(TMinMaxSearch& s, Extended t) { return s.Problem->LineFunction(t); }
 
@@ -273,7 +273,7 @@ void LineMinimize(TMinMaxSearch& s) {
   Extended sum = 0;
   for (int32_t i = 1; i <= s.n; ++i) sum += s.xi[i] * s.xi[i];
   if (sum <= 0) {
-    CalcErrorCode = kMsgDiverged;
+    CoreState.CalcErrorCode = kMsgDiverged;
     return;
   }
   s.Bracket = TBracketRecord{};

@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -59,9 +60,9 @@ constexpr TSummaryPhrases kFrench{
 // The compile time in tenths of a second with the decimal separator before
 // the last digit: 1234 ms gives "1.2", 500 ms ".5".
 std::string CompileTimeText() {
-  const int32_t tenths = (CompileEndTicks - CompileStartTicks) / 100;
+  const int32_t tenths = (ModelState.CompileEndTicks - ModelState.CompileStartTicks) / 100;
   std::string digits = std::to_string(tenths);
-  digits.insert(digits.size() - 1, 1, DecimalSeparator);
+  digits.insert(digits.size() - 1, 1, CoreState.DecimalSeparator);
   return digits;
 }
 
@@ -117,12 +118,12 @@ int32_t CountModuleEquations(const TProgramUnitRecord* unit) {
   int32_t count = 0;
   if (unit != nullptr) {
     // The count of an int32 bounds the walk should the list ever be cyclic.
-    for (CurrentEquation = unit->FirstEquation; CurrentEquation != nullptr && count < INT32_MAX;
-         CurrentEquation = CurrentEquation->Next) {
+    for (ModelState.CurrentEquation = unit->FirstEquation; ModelState.CurrentEquation != nullptr && count < INT32_MAX;
+         ModelState.CurrentEquation = ModelState.CurrentEquation->Next) {
       ++count;
     }
   }
-  CurrentEquation = nullptr;
+  ModelState.CurrentEquation = nullptr;
   return count;
 }
 
@@ -137,7 +138,7 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
   int32_t inputs = isModule ? unit->InputCount : 0;
   int32_t diagramInputs = 0;
   // The French text counts the Diagram's inputs whenever the window is shown.
-  if (!isModule && environment.DiagramShown() && (french || UseDiagramInput)) {
+  if (!isModule && environment.DiagramShown() && (french || ModelState.UseDiagramInput)) {
     diagramInputs = environment.DiagramInputCount();
   }
   const int32_t equations = CountModuleEquations(unit);
@@ -150,7 +151,7 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
     if (equations + inputs == v && equations + used != v) inputs = used;
   }
   const int32_t free = unit->UsedVariableCount - tableCount - equations - diagramInputs - inputs;
-  DegreesOfFreedom = free - unit->IntegralCount;
+  SessionState.DegreesOfFreedom = free - unit->IntegralCount;
   const int32_t shownVariables = unit->UsedVariableCount - inputs;
 
   auto add = [&text](const std::string& phrase) {
@@ -183,8 +184,8 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
 
   const std::string unitSubject = (p.modulePrefix + unit->Name).substr(0, p.moduleSubjectLength);
   const std::string subject = isModule ? unitSubject : p.theProblem;
-  if (DegreesOfFreedom > 0 && !CheckOnlyMode) {
-    if (MinMaxMode) {
+  if (SessionState.DegreesOfFreedom > 0 && !ModelState.CheckOnlyMode) {
+    if (ModelState.MinMaxMode) {
       if (free > kMinMaxFreedomLimit) {
         text.clear();
         add(GetMessageText(kMsgMinMaxFreedomLimit));
@@ -192,7 +193,7 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
     } else {
       add(subject + GetMessageText(kMsgUnderspecified));
     }
-  } else if (DegreesOfFreedom < 0) {
+  } else if (SessionState.DegreesOfFreedom < 0) {
     add(subject + GetMessageText(kMsgOverspecified));
     if (!french) {
       const std::string pair = CaseVariantPair(*unit);
@@ -208,15 +209,15 @@ void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std:
 }
 
 void UpdateGuessesFromSolution(int32_t unitIndex) {
-  const int32_t unitCount = static_cast<int32_t>(ProgramUnitList.size());
+  const int32_t unitCount = static_cast<int32_t>(ModelState.ProgramUnitList.size());
   int32_t first = 1, last = unitCount;
   if (unitIndex != -1) {
     if (unitIndex < 1 || unitIndex > unitCount) return;
     first = last = unitIndex;
   }
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   for (int32_t u = first; u <= last; ++u) {
-    TProgramUnitRecord* unit = ProgramUnitList[u - 1];
+    TProgramUnitRecord* unit = ModelState.ProgramUnitList[u - 1];
     if (unit == nullptr || unit->Defined == 0 || unit->VariableCount <= 0) continue;
     const bool isModule = unit->UnitIndex != 0 && unit->IsSubprogram == 0;
     // A MODULE merged by exactly one CALL from the main program has its
@@ -239,7 +240,7 @@ void UpdateGuessesFromSolution(int32_t unitIndex) {
 }
 
 void ResetAllGuesses(int32_t variableIndex) {
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr || unit->IsLibraryUnit != 0 || unit->CompiledThisPass == 0) continue;
     int32_t first = 1, last = unit->VariableCount;
     if (variableIndex >= 1 && variableIndex <= unit->VariableCount) first = last = variableIndex;
@@ -256,7 +257,7 @@ void ResetAllGuesses(int32_t variableIndex) {
       }
       const char c = name.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
       const TLetterDefaultRecord defaults =
-          (c >= 'A' && c <= 'Z') ? LetterDefaults[static_cast<size_t>(c - 'A')] : TLetterDefaultRecord{};
+          (c >= 'A' && c <= 'Z') ? ModelState.LetterDefaults[static_cast<size_t>(c - 'A')] : TLetterDefaultRecord{};
       var->Guess = defaults.Guess;
       var->LowerLimit = defaults.LowerLimit;
       var->UpperLimit = defaults.UpperLimit;
@@ -268,12 +269,12 @@ void ResetAllGuesses(int32_t variableIndex) {
 }
 
 void ShowLastEquationError() {
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   const TEquationRecord* e = unit != nullptr ? unit->LastEquation : nullptr;
   if (e != nullptr)
-    ShowEquationError(CalcErrorCode, e->TextStart, e->TextEnd, e->LineNumber);
+    ShowEquationError(CoreState.CalcErrorCode, e->TextStart, e->TextEnd, e->LineNumber);
   else
-    ShowEquationError(CalcErrorCode, 0, 0, 0);
+    ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
 }
 
 }  // namespace voq

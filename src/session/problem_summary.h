@@ -21,17 +21,6 @@ namespace voq {
 
 struct TProgramUnitRecord;
 
-// Variables minus equations, inputs and values fixed by the Parametric
-// table, minus the integration variables; written by ProblemSizeMessage and
-// by the solve sequence. A member of the session state
-// (session/session_state.h).
-extern int32_t& DegreesOfFreedom;
-
-// What the compile pass, the solve sequence and the optimiser all read of
-// an unbalanced or failed problem; members of the session state
-// (session/session_state.h), described there.
-extern bool& CheckOnlyStarted;
-extern TProgramUnitRecord*& DebugProgramUnit;
 // Shows the current error at the current unit's LastEquation (its text
 // range and line), or without a statement when there is none.
 void ShowLastEquationError();

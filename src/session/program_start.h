@@ -13,12 +13,6 @@
 
 namespace voq {
 
-// The version the program reports and writes (core/version.h).
-extern std::string& ProgramVersion;
-// Start-up copies the stored settings the defaults file gives into the
-// current ones (set by InitializeProgram; the defaults reader tests it).
-extern bool& ApplyStoredDefaults;
-
 // The settings of the curve-fit dialog, kept while the program runs and
 // carried from one use of the dialog to the next (not stored in documents).
 struct TEquationRecord;
@@ -37,7 +31,6 @@ struct TCurveFitSettings {
   // The compiled equation compares by identity.
   bool operator==(const TCurveFitSettings&) const = default;
 };
-extern TCurveFitSettings& CurveFitSettings;
 // Polynomial of order 1, the equation placed on the plot and not copied, no
 // equation, 100 iterations, tolerance 1E-4.
 void SetCurveFitDefaults();
@@ -50,7 +43,6 @@ struct TDebugWindowRect {
   int32_t Height = 300;
   bool operator==(const TDebugWindowRect&) const = default;
 };
-extern TDebugWindowRect& DebugWindowRect;
 
 // The last choices of the X-Y-Z plot dialog.
 struct TContourPlotChoices {
@@ -62,16 +54,6 @@ struct TContourPlotChoices {
   uint8_t TwoDTableData = 0;
   bool operator==(const TContourPlotChoices&) const = default;
 };
-extern TContourPlotChoices& ContourPlotChoices;
-// The Property Plot dialog's last choices (the quality-lines option, the
-// fluid, the kind, the line edits' texts and check boxes) and the print
-// selection flags, described in session_state.h.
-extern uint8_t& PropertyPlotQualityLines;
-extern int32_t& PropertyPlotChoice;
-extern uint8_t& PropertyPlotKind;
-extern std::array<std::string, 16>& PropertyPlotLineTexts;
-extern std::array<bool, 16>& PropertyPlotLineChecks;
-extern std::array<bool, 101>& PrintSelection;
 
 // The main program unit as a program starts it: created when missing, and
 // in complex mode when the preference "Do complex algebra" is set.

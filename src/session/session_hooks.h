@@ -19,17 +19,4 @@ using EngineStartupHook = bool (*)();
 // document_reset.h: what a layer above frees of a document.
 using DocumentDisposalHook = void (*)();
 
-// The table subsystem's freeing of the loaded lookup files; null: none.
-extern DocumentDisposalHook& InstalledLookupFileDisposal;
-// The front end's dialogs of the optimiser and the uncertainty
-// propagation; null: none (min_max.h, uncertainty.h).
-extern MinMaxDialogView*& InstalledMinMaxDialogView;
-extern UncertaintyDialogView*& InstalledUncertaintyDialogView;
-// The registered hooks and the start's record (engine.cpp, document_reset.cpp).
-extern std::vector<EngineResetHook>& UpperLayerResets;
-extern std::vector<EngineStartupHook>& StartupReaders;
-extern std::vector<DocumentDisposalHook>& DocumentDisposals;
-extern bool& EngineStartedFlag;
-extern std::string& StartProgramDirectory;
-
 }  // namespace voq

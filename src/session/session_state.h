@@ -25,6 +25,7 @@ namespace voq {
 // which the program installs with its main window. Nothing installs these
 // again after a reset: the reset keeps them.
 struct TSessionSeams {
+  // The table subsystem's freeing of the loaded lookup files; null: none.
   DocumentDisposalHook LookupFileDisposal = nullptr;
   // The layers above the session join the engine reset, the start and a
   // document's disposal once, when the program assembles its engine
@@ -37,6 +38,8 @@ struct TSessionSeams {
   // found there).
   bool EngineStarted = false;
   std::string StartProgramDirectory;
+  // The front end's dialogs of the optimiser and the uncertainty propagation; null: none
+  // (min_max.h, uncertainty.h).
   MinMaxDialogView* MinMaxDialog = nullptr;
   UncertaintyDialogView* UncertaintyDialog = nullptr;
   bool operator==(const TSessionSeams&) const = default;
@@ -85,6 +88,7 @@ struct TSessionState {
   bool DocumentUnchanged = true;
 
   // --- Minimisation and maximisation (min_max.h) ---
+  // The engine reset puts them back with the rest of the record; the dialog view stays.
   TMinMaxSettingsRecord MinMaxSetup;
   // "Show array variables" of the objective list and of the independent
   // list.
@@ -96,6 +100,7 @@ struct TSessionState {
   TMinMaxVector MinMaxBestPoint{};
 
   // --- Uncertainty propagation (uncertainty.h) ---
+  // The dialog view stays.
   TUncertaintySettingsRecord UncertaintySettings;
 
   // --- The program-wide start values (program_start.h) ---

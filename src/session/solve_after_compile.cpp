@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -26,27 +28,27 @@ namespace {
 // wants it. False when the sequence must end at once.
 bool ReportUnbalancedProblem(TProgramUnitRecord* main, const TSolveOptions& options) {
   SolveSequenceServices& services = SolveServices();
-  CurrentProgramUnit = main;
-  CurrentRun = 0;
+  ModelState.CurrentProgramUnit = main;
+  SolverState.CurrentRun = 0;
   SolveOneUnknownEquations(true, options);
-  if (CalcErrorCode > 0) {
+  if (CoreState.CalcErrorCode > 0) {
     ShowLastEquationError();
     return true;
   }
   std::string text;
   ProblemSizeMessage(main, 0, text);
-  if (PlayingMacroFile) {
-    CalcErrorCode = kMsgPreparedText;
-    MessageText = text;
+  if (CoreState.PlayingMacroFile) {
+    CoreState.CalcErrorCode = kMsgPreparedText;
+    CoreState.MessageText = text;
     return true;
   }
   if (ShowAlert(text + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) ==
       kResultYes) {
     services.CloseFormattedEquations();
     BlockAllUnits();
-    if (CalcErrorCode > 0) return false;
-    CheckOnlyStarted = true;
-    DebugProgramUnit = main;
+    if (CoreState.CalcErrorCode > 0) return false;
+    SessionState.CheckOnlyStarted = true;
+    SessionState.DebugProgramUnit = main;
     services.ShowDebugWindow(main, 0);
   } else {
     services.CloseFormattedEquations();
@@ -59,36 +61,36 @@ bool ReportUnbalancedProblem(TProgramUnitRecord* main, const TSolveOptions& opti
 // the question after a failure to converge. False when the sequence must
 // end at once (an error of the blocking).
 bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds, const TSolveOptions& options) {
-  SolveStartTicks = Platform().TickCount();
+  ModelState.SolveStartTicks = Platform().TickCount();
   if (main->UnknownCount == 0) {
-    SolutionAvailable = true;
+    ModelState.SolutionAvailable = true;
   } else {
     CheckAllGuessLimits();
-    if (CalcErrorCode == 0) {
+    if (CoreState.CalcErrorCode == 0) {
       for (;;) {
         // Right after a one-unknown pass that solved nothing, its blocking
         // is what blocking again would give: on a large set that is a
         // noticeable part of the solve.
         if (!blockingHolds) BlockAllUnits();
         blockingHolds = false;
-        if (CalcErrorCode > 0) return false;
-        CurrentRun = 0;
+        if (CoreState.CalcErrorCode > 0) return false;
+        SolverState.CurrentRun = 0;
         const TSolveSummary solve = SolveEquationBlocks(options);
         if (solve.ErrorCode != kMsgNoConvergence) break;
         const std::string question = GetMessageText(kMsgNoConvergence);
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         if (ShowAlert(question, kAlertWarningYesNo, true) != kResultYes) {
-          CalcErrorCode = kMsgCancelled;
+          CoreState.CalcErrorCode = kMsgCancelled;
           break;
         }
         // Continue from where the iteration stopped.
         UpdateGuessesFromSolution(-1);
-        CurrentProgramUnit = main;
+        ModelState.CurrentProgramUnit = main;
       }
     }
   }
-  if (CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
-  if (CalcErrorCode > 0) ShowLastEquationError();
+  if (CoreState.CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
+  if (CoreState.CalcErrorCode > 0) ShowLastEquationError();
   return true;
 }
 
@@ -97,108 +99,108 @@ bool SolveBalancedProblem(TProgramUnitRecord* main, bool blockingHolds, const TS
 void SolveCompiledEquations() {
   SolveSequenceServices& services = SolveServices();
   PlatformServices& platform = Platform();
-  MessageHelpContext = 0;
+  CoreState.MessageHelpContext = 0;
   platform.SetBusyCursor(1);
-  RunStartTicks = platform.TickCount();
-  LastAbortPollTicks = RunStartTicks;
-  BusyCursorSwitchTicks = RunStartTicks;
-  BusyCursorAlternate = false;
+  ModelState.RunStartTicks = platform.TickCount();
+  CoreState.LastAbortPollTicks = ModelState.RunStartTicks;
+  CoreState.BusyCursorSwitchTicks = ModelState.RunStartTicks;
+  CoreState.BusyCursorAlternate = false;
 
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   services.AssignIntegrationVars(main);
-  DegreesOfFreedom = main->UnknownCount - main->EquationCount;
-  SolutionAvailable = false;
+  SessionState.DegreesOfFreedom = main->UnknownCount - main->EquationCount;
+  ModelState.SolutionAvailable = false;
   // Every step of this solve meets the same limits: the stop criteria as
   // the solve starts.
-  const TSolveOptions options = SolveOptionsFrom(StopCriteria);
+  const TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
 
-  if (DegreesOfFreedom != 0 && !(MinMaxMode && !UncertaintyMode)) {
+  if (SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode)) {
     if (!ReportUnbalancedProblem(main, options)) return;
   } else {
-    AbortRequested = false;
+    CoreState.AbortRequested = false;
     main->BlockCount = 0;
     bool blockingHolds = false;
-    if (CalcErrorCode == 0) {
-      CurrentRun = 0;
+    if (CoreState.CalcErrorCode == 0) {
+      SolverState.CurrentRun = 0;
       // The uncertainty propagation takes over after the one-unknown pass.
-      if (UncertaintyMode || UncertaintyTableMode) return;
+      if (ModelState.UncertaintyMode || ModelState.UncertaintyTableMode) return;
       blockingHolds = SolveOneUnknownEquations(true, options);
-      SolutionStarted = true;
+      ModelState.SolutionStarted = true;
     }
-    if (CalcErrorCode == 0 && !AbortRequested) {
-      if (MinMaxMode) {
-        SolutionAvailable = true;
-        SolutionStarted = true;
-        CurrentRun = 0;
+    if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested) {
+      if (ModelState.MinMaxMode) {
+        ModelState.SolutionAvailable = true;
+        ModelState.SolutionStarted = true;
+        SolverState.CurrentRun = 0;
         if (!MinMaxAfterRead(options)) {
-          SolutionAvailable = false;
-          SolutionStarted = false;
+          ModelState.SolutionAvailable = false;
+          ModelState.SolutionStarted = false;
           return;
         }
-        if (CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
-        if (CalcErrorCode > 0) ShowLastEquationError();
+        if (CoreState.CalcErrorCode == 0) CheckResidualsAfterSolve(false, options);
+        if (CoreState.CalcErrorCode > 0) ShowLastEquationError();
       } else if (!SolveBalancedProblem(main, blockingHolds, options)) {
         return;
       }
-    } else if (CalcErrorCode > 0) {
+    } else if (CoreState.CalcErrorCode > 0) {
       ShowLastEquationError();
     }
   }
 
   // After the run; the error number survives these steps.
-  const int32_t keptError = CalcErrorCode;
+  const int32_t keptError = CoreState.CalcErrorCode;
   services.SaveLookupFilesAfterRun();
-  if (CalcErrorCode == 0) SaveLookupFilesAfterRun();
-  if (CalcErrorCode == 0 && WarningsPending && ShowWarningMessages) {
+  if (CoreState.CalcErrorCode == 0) SaveLookupFilesAfterRun();
+  if (CoreState.CalcErrorCode == 0 && ModelState.WarningsPending && CoreState.ShowWarningMessages) {
     if (ShowAlert(GetMessageText(kMsgSeeWarningsQuestion), kAlertWarningYesNo, true) == kResultYes)
       services.ShowWarningsList();
   }
-  if (!ExportDirectives.empty() && CalcErrorCode == 0) {
+  if (!LanguageState.ExportDirectives.empty() && CoreState.CalcErrorCode == 0) {
     ExportAfterRun(0);
     // The kept error number is restored below and would hide a failed
     // export: the user is told here.
     // A file that could not be written is named in a text made for it.
-    if (CalcErrorCode > 0)
-      ShowAlert(CalcErrorCode == kMsgPreparedText ? MessageText : GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+    if (CoreState.CalcErrorCode > 0)
+      ShowAlert(CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
   }
-  if ((DegreesOfFreedom == 0 && !MinMaxMode) || (DegreesOfFreedom > 0 && MinMaxMode))
-    services.ShowArraysTable(ActiveChildWindow != kDiagramWindow && CalcErrorCode == 0);
+  if ((SessionState.DegreesOfFreedom == 0 && !ModelState.MinMaxMode) || (SessionState.DegreesOfFreedom > 0 && ModelState.MinMaxMode))
+    services.ShowArraysTable(CoreState.ActiveChildWindow != kDiagramWindow && CoreState.CalcErrorCode == 0);
   services.BringDebugWindowToFront();
-  CalcErrorCode = keptError;
+  CoreState.CalcErrorCode = keptError;
 }
 
-void CheckResidualsAfterSolve(bool quiet) { CheckResidualsAfterSolve(quiet, SolveOptionsFrom(StopCriteria)); }
+void CheckResidualsAfterSolve(bool quiet) { CheckResidualsAfterSolve(quiet, SolveOptionsFrom(ModelState.StopCriteria)); }
 
 void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
-  TProgramUnitRecord* const savedUnit = CurrentProgramUnit;
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
-    if (unit == nullptr || AbortRequested) break;
-    const bool inUse = unit == MainProgramUnit ||
+  TProgramUnitRecord* const savedUnit = ModelState.CurrentProgramUnit;
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+    if (unit == nullptr || CoreState.AbortRequested) break;
+    const bool inUse = unit == ModelState.MainProgramUnit ||
                        (unit->IsSubprogram && unit->Defined && unit->CompiledThisPass && !unit->IsPrivate);
     if (!inUse) continue;
     int32_t guard = 0;
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr && guard < 10000000; e = e->Next, ++guard) {
-      if (AbortRequested) break;
+      if (CoreState.AbortRequested) break;
       unit->LastEquation = e;
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
       if (relative <= options.RelativeResidualTolerance) continue;
-      CalcErrorCode = kMsgConstrained;
+      CoreState.CalcErrorCode = kMsgConstrained;
       if (quiet) return;
       if (ShowAlert(GetMessageText(kMsgConstrained), kAlertErrorYesNo, true) == kResultYes) {
-        DebugProgramUnit = unit;
+        SessionState.DebugProgramUnit = unit;
         SolveServices().ShowDebugWindow(unit, 1);
-        SolutionAvailable = false;
+        ModelState.SolutionAvailable = false;
       }
-      CalcErrorCode = 0;
-      MessageHelpContext = 0;
-      CurrentProgramUnit = savedUnit;
+      CoreState.CalcErrorCode = 0;
+      CoreState.MessageHelpContext = 0;
+      ModelState.CurrentProgramUnit = savedUnit;
       return;
     }
   }
-  CurrentProgramUnit = savedUnit;
+  ModelState.CurrentProgramUnit = savedUnit;
 }
 
 }  // namespace voq

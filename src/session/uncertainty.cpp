@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -37,11 +38,11 @@ namespace {
 constexpr Extended kPerturbation = 1E-5L;
 
 TVariableRecord* UncertaintyMainVariable(int32_t i) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
 }
 
 int32_t MeasuredCount() {
-  return std::clamp<int32_t>(UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
+  return std::clamp<int32_t>(SessionState.UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
 }
 
 // The measured uncertainty as a number; an unspecified one (the user chose
@@ -56,39 +57,39 @@ Extended NumericUncertainty(const TVariableRecord& v) { return IsBlank(v.Uncerta
 // measured values shown.
 std::vector<Extended> SaveMainValues() {
   std::vector<Extended> values;
-  if (MainProgramUnit == nullptr) return values;
-  values.resize(static_cast<size_t>(MainProgramUnit->VariableCount) + 1, BlankValue);
-  for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
-    if (const TVariableRecord* v = MainProgramUnit->Variable(i)) values[static_cast<size_t>(i)] = v->Value;
+  if (ModelState.MainProgramUnit == nullptr) return values;
+  values.resize(static_cast<size_t>(ModelState.MainProgramUnit->VariableCount) + 1, BlankValue);
+  for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) {
+    if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(i)) values[static_cast<size_t>(i)] = v->Value;
   }
   return values;
 }
 
 void RestoreMainValues(const std::vector<Extended>& values) {
-  if (MainProgramUnit == nullptr) return;
-  const int32_t n = std::min<int32_t>(MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
+  if (ModelState.MainProgramUnit == nullptr) return;
+  const int32_t n = std::min<int32_t>(ModelState.MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
   for (int32_t i = 1; i <= n; ++i) {
-    if (TVariableRecord* v = MainProgramUnit->Variable(i)) v->Value = values[static_cast<size_t>(i)];
+    if (TVariableRecord* v = ModelState.MainProgramUnit->Variable(i)) v->Value = values[static_cast<size_t>(i)];
   }
 }
 
 // MeasuredMark of every measured variable of the stored choice.
 void SetMeasuredMarks(int16_t mark) {
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-    if (TVariableRecord* m = UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+    if (TVariableRecord* m = UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
       m->MeasuredMark = mark;
   }
 }
 
 // One solve of the analysis; its error is shown.
 bool SolveForUncertainty() {
-  CurrentRun = 0;
-  CurrentProgramUnit = MainProgramUnit;
-  if (SolveEquationBlocks(SolveOptionsFrom(StopCriteria)).ErrorCode > 0) {
+  SolverState.CurrentRun = 0;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  if (SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)).ErrorCode > 0) {
     ShowLastEquationError();
     return false;
   }
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   return true;
 }
 
@@ -138,9 +139,9 @@ Extended PerturbedValue(Extended x0, bool up) {
 }
 
 void CalculateUncertainty(bool repeatPass) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   if (repeatPass) {
     // A variable moved to the measured list is fixed by the equation the
     // pass solves it from, which the pass does only for a marked variable.
@@ -152,41 +153,41 @@ void CalculateUncertainty(bool repeatPass) {
     // such a variable ignored the perturbations of the measured ones and
     // took its share of the result with it.
     CompileEquations(false, false);
-    main = MainProgramUnit;
-    if (main == nullptr || CalcErrorCode > 0) return;
-    CurrentProgramUnit = main;
+    main = ModelState.MainProgramUnit;
+    if (main == nullptr || CoreState.CalcErrorCode > 0) return;
+    ModelState.CurrentProgramUnit = main;
     SetMeasuredMarks(1);
     SolveOneUnknownEquations(true);
     SetMeasuredMarks(0);
-    CurrentProgramUnit = main;
-    if (CalcErrorCode <= 0) CheckAllGuessLimits();
-    if (CalcErrorCode <= 0) BlockAllUnits();
-    if (CalcErrorCode > 0) {
-      CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
+    if (CoreState.CalcErrorCode <= 0) CheckAllGuessLimits();
+    if (CoreState.CalcErrorCode <= 0) BlockAllUnits();
+    if (CoreState.CalcErrorCode > 0) {
+      ModelState.CurrentProgramUnit = main;
       ShowLastEquationError();
       return;
     }
   }
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
-  TProgressDlg* const outerProgress = ProgressDlg;
-  ProgressDlg = progress.get();
-  if (!HiddenMode) {
-    ProgressDlg->ForceRedraw = 1;
-    ProgressDlg->FormActivate();
+  TProgressDlg* const outerProgress = SolverState.ProgressDlg;
+  SolverState.ProgressDlg = progress.get();
+  if (!CoreState.HiddenMode) {
+    SolverState.ProgressDlg->ForceRedraw = 1;
+    SolverState.ProgressDlg->FormActivate();
   }
 
-  TVariableRecord* calculated = UncertaintyMainVariable(UncertaintySettings.CalculatedVariable);
-  bool solved = calculated != nullptr && CalcErrorCode <= 0 && SolveForUncertainty();
+  TVariableRecord* calculated = UncertaintyMainVariable(SessionState.UncertaintySettings.CalculatedVariable);
+  bool solved = calculated != nullptr && CoreState.CalcErrorCode <= 0 && SolveForUncertainty();
   if (solved) {
     const std::vector<Extended> base = SaveMainValues();
     calculated->Guess = calculated->Value;
     for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-      if (TVariableRecord* m = UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+      if (TVariableRecord* m = UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
         m->Guess = m->Value;
     }
     Extended sum = 0;
-    for (int32_t k = 1; k <= MeasuredCount() && solved && CalcErrorCode <= 0; ++k) {
-      const int32_t index = UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
+    for (int32_t k = 1; k <= MeasuredCount() && solved && CoreState.CalcErrorCode <= 0; ++k) {
+      const int32_t index = SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
       TVariableRecord* m = UncertaintyMainVariable(index);
       if (m == nullptr) continue;
       const Extended x0 = m->Value;
@@ -206,16 +207,16 @@ void CalculateUncertainty(bool repeatPass) {
       RestoreMainValues(base);
       if (!solved) break;
       const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
-      UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
+      SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
       Extended u = 0;
-      const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
+      const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
       if (named != 0) {
         const TVariableRecord* uv = UncertaintyMainVariable(named);
         if (uv != nullptr && uv->UnknownPosition == kDeterminedVariable) {
           u = uv->Value;
         } else {
           SetMessageArg(1, uv != nullptr ? uv->Name : std::string());
-          CalcErrorCode = kMsgUncertaintyValueUnset;
+          CoreState.CalcErrorCode = kMsgUncertaintyValueUnset;
           ShowAlert(GetMessageText(kMsgUncertaintyValueUnset), kAlertWarningOk, true);
           break;
         }
@@ -228,31 +229,31 @@ void CalculateUncertainty(bool repeatPass) {
     // Every variable goes back to the base solution, also after an error
     // (then the sum misses terms and no uncertainty is reported).
     RestoreMainValues(base);
-    if (solved && CalcErrorCode <= 0) {
+    if (solved && CoreState.CalcErrorCode <= 0) {
       calculated->Uncertainty = std::sqrt(sum);
       calculated->UncertaintyIsRelative = 0;
     }
   }
-  SolveStartTicks = Platform().TickCount();
-  ProgressDlg = outerProgress;
+  ModelState.SolveStartTicks = Platform().TickCount();
+  SolverState.ProgressDlg = outerProgress;
   progress.reset();
   FreeOccurrenceLists();
 }
 
 void PropagateUncertaintyForRun() {
-  TProgramUnitRecord* main = MainProgramUnit;
-  TVariableRecord* calculated = UncertaintyMainVariable(UncertaintySettings.CalculatedVariable);
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  TVariableRecord* calculated = UncertaintyMainVariable(SessionState.UncertaintySettings.CalculatedVariable);
   if (main == nullptr || calculated == nullptr) return;
-  const int32_t run = CurrentRun;
+  const int32_t run = SolverState.CurrentRun;
   ParametricTableAccess& table = ParametricTable();
   const std::vector<Extended> base = SaveMainValues();
   Extended sum = 0;
   auto solve = [&]() {
-    CurrentProgramUnit = main;
-    return SolveEquationBlocks(SolveOptionsFrom(StopCriteria)).ErrorCode == 0;
+    ModelState.CurrentProgramUnit = main;
+    return SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)).ErrorCode == 0;
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-    const int32_t index = UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
+    const int32_t index = SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
     TVariableRecord* m = UncertaintyMainVariable(index);
     if (m == nullptr) continue;
     const Extended x0 = m->Value;
@@ -261,11 +262,11 @@ void PropagateUncertaintyForRun() {
     auto perturb = [&](bool up, Extended& x) {
       x = PerturbedValue(x0, up);
       bool clamped = false;
-      CurrentProgramUnit = main;
+      ModelState.CurrentProgramUnit = main;
       ClampToLimits(index, x, clamped);
       if (clamped) {
         SetMessageArg(1, m->Name);
-        CalcErrorCode = kMsgUncertaintyCrossesBounds;
+        CoreState.CalcErrorCode = kMsgUncertaintyCrossesBounds;
         return false;
       }
       m->Value = x;
@@ -284,15 +285,15 @@ void PropagateUncertaintyForRun() {
     const Extended y2 = calculated->Value;
     RestoreMainValues(base);
     const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
-    UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
+    SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
     Extended u = NumericUncertainty(*m);
-    const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
+    const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
     if (const TVariableRecord* uv = UncertaintyMainVariable(named)) {
       const int32_t column = ParametricTable().ColumnOfVariable(named);
       if (column == 0 || !table.CellEntered(run, column)) {
         SetMessageArg(1, uv->Name);
         SetMessageArg(2, std::to_string(run));
-        CalcErrorCode = kMsgUncertaintyRunValue;
+        CoreState.CalcErrorCode = kMsgUncertaintyRunValue;
         RestoreMainValues(base);
         return;
       }
@@ -310,8 +311,8 @@ void PropagateUncertaintyForRun() {
 
 int32_t UncertaintyColumnVariable(int32_t v) {
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-    if (UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] == v)
-      return UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
+    if (SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] == v)
+      return SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
   }
   return 0;
 }
@@ -319,12 +320,12 @@ int32_t UncertaintyColumnVariable(int32_t v) {
 // --- "Determine Propagation of Uncertainty" --------------------------------------------
 
 void TUncert::FormActivate() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   CalculatedList.clear();
   MeasuredList.clear();
   MeasuredSelection.clear();
   if (main == nullptr) return;
-  CurrentProgramUnit = main;
+  ModelState.CurrentProgramUnit = main;
   if (TableMode) {
     HelpContext = 204;
     const ParametricTableAccess& table = ParametricTable();
@@ -336,7 +337,7 @@ void TUncert::FormActivate() {
   } else {
     HelpContext = 203;
     SolveOneUnknownEquations(true);
-    CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
     for (int32_t k = 1; k <= main->UsedVariableCount; ++k) {
       const int16_t var = main->UsedVariableList[static_cast<size_t>(k)];
       const TVariableRecord* v = main->Variable(var);
@@ -375,20 +376,20 @@ bool TUncert::Include(int16_t variable) {
 }
 
 void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repeatPass, bool& staysOpen) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   staysOpen = false;
   LimitExceeded = false;
   for (int16_t var : choices.Included) Include(var);
   for (int32_t i = 1; i <= main->VariableCount; ++i) main->Variable(i)->UncertaintyKind = kNoUncertaintyKind;
-  UncertaintySettings.MeasuredCount = 0;
-  UncertaintySettings.CalculatedVariable = choices.CalculatedVariable;
+  SessionState.UncertaintySettings.MeasuredCount = 0;
+  SessionState.UncertaintySettings.CalculatedVariable = choices.CalculatedVariable;
   if (TVariableRecord* c = main->Variable(choices.CalculatedVariable)) c->UncertaintyKind = 0;
   for (size_t i = 0; i < MeasuredList.size(); ++i) {
     const int16_t var = MeasuredList[i];
     if (std::find(choices.Measured.begin(), choices.Measured.end(), var) == choices.Measured.end()) continue;
     TVariableRecord* v = main->Variable(var);
     if (v == nullptr) continue;
-    if (UncertaintySettings.MeasuredCount >= kMaxMeasuredVariables) {
+    if (SessionState.UncertaintySettings.MeasuredCount >= kMaxMeasuredVariables) {
       // The record holds 30. Cutting the choice silently before the grid
       // would leave the user entering uncertainties for a set that is not
       // the one chosen: both buttons say so and the dialog stays.
@@ -399,8 +400,8 @@ void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repea
       LimitExceeded = true;
       return;
     }
-    const int32_t k = ++UncertaintySettings.MeasuredCount;
-    UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] = var;
+    const int32_t k = ++SessionState.UncertaintySettings.MeasuredCount;
+    SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] = var;
     if (check && IsBlank(v->Uncertainty)) {
       if (ShowAlert("The uncertainty for each measured variable must be specified.  Do you wish to do that now?",
                     kAlertInfoYesNo, true) == kResultYes) {
@@ -437,19 +438,19 @@ bool TUncert::SetUncertBClick(const TUncertChoices& choices) {
   // now: the grid shows that value, and switching its uncertainty between
   // absolute and relative divides or multiplies by it. An error of the pass
   // is left to OK, which repeats it.
-  if (repeatPass && !TableMode && MainProgramUnit != nullptr) {
-    const int32_t savedError = CalcErrorCode;
-    CurrentProgramUnit = MainProgramUnit;
+  if (repeatPass && !TableMode && ModelState.MainProgramUnit != nullptr) {
+    const int32_t savedError = CoreState.CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(true);
-    CurrentProgramUnit = MainProgramUnit;
-    CalcErrorCode = savedError;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    CoreState.CalcErrorCode = savedError;
     passRun_ = true;
   }
   return true;
 }
 
 void TUncert::FormDestroy() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   for (int32_t i = 1; i <= main->VariableCount; ++i) main->Variable(i)->MeasuredMark = 0;
 }
@@ -460,18 +461,18 @@ namespace {
 
 TVariableRecord* RowVariable(int32_t row) {
   if (row < 1 || row > MeasuredCount()) return nullptr;
-  return UncertaintyMainVariable(UncertaintySettings.MeasuredVariables[static_cast<size_t>(row)]);
+  return UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(row)]);
 }
 
 TDisplayFormat FormatOf(const TVariableRecord& v) { return TDisplayFormat{v.Style, v.Digits}; }
 
 int32_t FindMainVariable(const std::string& name) {
-  const int32_t saved = CalcErrorCode;
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  const int32_t saved = CoreState.CalcErrorCode;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable(name);
-  CurrentProgramUnit = savedUnit;
-  CalcErrorCode = saved;
+  ModelState.CurrentProgramUnit = savedUnit;
+  CoreState.CalcErrorCode = saved;
   return i;
 }
 
@@ -512,7 +513,7 @@ std::string TMeasuredUncertainties::CellText(int32_t row, int32_t column) const 
         if (p.row == row && p.column == column) return p.text;
       }
       if (IsBlank(v->Uncertainty)) return "unspecified";
-      const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
+      const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
       if (const TVariableRecord* uv = UncertaintyMainVariable(named)) return uv->Name;
       return column == 3 ? FormatValue(FormatOf(*v), v->Uncertainty) : FormatValue(TDisplayFormat{3, 3}, v->Uncertainty);
     }
@@ -524,7 +525,7 @@ std::string TMeasuredUncertainties::EditText(int32_t row, int32_t column) const 
   const TVariableRecord* v = RowVariable(row);
   if (v == nullptr) return "";
   if (column == 2) return v->Units;
-  const int16_t named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
+  const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
   if (const TVariableRecord* uv = UncertaintyMainVariable(named)) return uv->Name;
   if (IsBlank(v->Uncertainty)) return "unspecified";
   return FormatValue(FormatOf(*v), v->Uncertainty);
@@ -548,7 +549,7 @@ void TMeasuredUncertainties::StoreEdit(int32_t row, int32_t column, const std::s
       continue;
     }
     if (column != 3 && column != 4) continue;
-    int16_t& named = UncertaintySettings.UncertaintyVariables[static_cast<size_t>(r)];
+    int16_t& named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(r)];
     Extended value = 0;
     if (IsNumberEntry(entry) && TryStrToReal(entry, value)) {
       v->Uncertainty = value;
@@ -641,7 +642,7 @@ void TMeasuredUncertainties::Cancel() {
 
 // --- The command -----------------------------------------------------------------------
 
-void SetUncertaintyDialogView(UncertaintyDialogView* view) { InstalledUncertaintyDialogView = view; }
+void SetUncertaintyDialogView(UncertaintyDialogView* view) { SessionState.Seams.UncertaintyDialog = view; }
 
 bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   repeatPass = false;
@@ -653,14 +654,14 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
   choices.FirstRun = ParametricTable().FirstRunOfRange();
   choices.LastRun = ParametricTable().LastRunOfRange();
   bool accepted = false;
-  if (InstalledUncertaintyDialogView == nullptr) {
+  if (SessionState.Seams.UncertaintyDialog == nullptr) {
     accepted = !choices.Measured.empty() && dialog.OKClick(choices, repeatPass);
   } else {
     // The user may go back and forth between the two dialogs; a view that
     // keeps asking for the grid ends after many rounds.
     for (int round = 0; round < 1000 && !accepted; ++round) {
       bool setUncertainties = false;
-      if (!InstalledUncertaintyDialogView->Choose(dialog, choices, setUncertainties)) break;
+      if (!SessionState.Seams.UncertaintyDialog->Choose(dialog, choices, setUncertainties)) break;
       if (!setUncertainties && dialog.OKClick(choices, repeatPass)) {
         accepted = true;
         break;
@@ -676,7 +677,7 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
       }
       TMeasuredUncertainties grid(tableMode);
       grid.FormActivate();
-      if (!InstalledUncertaintyDialogView->EditUncertainties(grid)) grid.Cancel();
+      if (!SessionState.Seams.UncertaintyDialog->EditUncertainties(grid)) grid.Cancel();
       choices.Included.clear();
     }
   }
@@ -685,25 +686,25 @@ bool ShowUncertaintyDialog(bool tableMode, bool& repeatPass) {
 }
 
 bool RunUncertaintyPropagation() {
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   CompileEquations(false, false);
   // The analysis needs as many equations as variables; the compile has
   // said what is wrong.
-  if (CalcErrorCode > 0 || !EquationsCompiled || DegreesOfFreedom != 0) {
-    UncertaintyMode = false;
+  if (CoreState.CalcErrorCode > 0 || !ModelState.EquationsCompiled || SessionState.DegreesOfFreedom != 0) {
+    ModelState.UncertaintyMode = false;
     return false;
   }
   bool repeatPass = false;
   if (!ShowUncertaintyDialog(false, repeatPass)) {
-    UncertaintyMode = false;
+    ModelState.UncertaintyMode = false;
     return false;
   }
   CalculateUncertainty(repeatPass);
   // While the mode stays set the Solution window lists the analysis and
   // UNCERTAINTYOF gives the uncertainties; the next calculate command
   // clears it.
-  if (CalcErrorCode > 0 || !SolutionAvailable) {
-    UncertaintyMode = false;
+  if (CoreState.CalcErrorCode > 0 || !ModelState.SolutionAvailable) {
+    ModelState.UncertaintyMode = false;
     return false;
   }
   return true;

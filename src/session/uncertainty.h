@@ -57,10 +57,6 @@ inline constexpr size_t Unused576 = 576;
 void PackUncertaintySettings(const TUncertaintySettingsRecord& s, uint8_t* dst);
 void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s);
 
-// A member of the session state (session/session_state.h); the engine
-// reset puts it back with the rest of the record. The dialog view stays.
-extern TUncertaintySettingsRecord& UncertaintySettings;
-
 // The value a measured variable at x0 is moved to: x0 * (1 +- 1E-5), or
 // x0 +- 1E-5 when |x0| <= 1E-5.
 Extended PerturbedValue(Extended x0, bool up);

@@ -9,9 +9,11 @@
 
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
+#include "documents/documents_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -24,10 +26,10 @@ TAboutBox::TAboutBox(QWidget* parent)
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     // A distributable program shows the three lines its author entered.
     for (size_t k = 1; k <= 3; ++k) {
-      auto* line = new QLabel(ToQt(DistributableInfo.SplashLines[k]), this);
+      auto* line = new QLabel(ToQt(DocumentsState.DistributableInfo.SplashLines[k]), this);
       line->setObjectName(QStringLiteral("SplashLine%1").arg(k));
       line->setGeometry(30, 24 + 36 * int(k - 1), 410, 30);
       QFont font = line->font();
@@ -45,7 +47,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     title->setGeometry(30, 24, 410, 48);
     auto* subtitle = new QLabel(QStringLiteral("Equation solver, Professional Version"), this);
     subtitle->setGeometry(30, 78, 410, 20);
-    auto* version = new QLabel(QStringLiteral("Version ") + ToQt(ProgramVersion), this);
+    auto* version = new QLabel(QStringLiteral("Version ") + ToQt(SessionState.ProgramVersion), this);
     version->setObjectName(QStringLiteral("VersionLabel"));
     version->setGeometry(30, 102, 410, 20);
   }

@@ -3,6 +3,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 #include "shell/table_windows.h"
 #include "tables/qt/save_append_dlg.h"
 #include "tables/qt/table_window.h"
@@ -41,7 +42,7 @@ bool TArraysWindow::Place(int32_t& left, int32_t& top) {
 void TArraysWindow::Release() {
   TTableWindow* table = ArraysSlot();
   if (table == nullptr) return;
-  WindowList[size_t(TableKindToWindowTag(kArraysTableKind))] = nullptr;
+  ShellState.WindowList[size_t(TableKindToWindowTag(kArraysTableKind))] = nullptr;
   delete table;
 }
 

@@ -35,7 +35,7 @@ namespace voq {
 
 namespace {
 TGForm* WindowInSlot(int window) {
-  return window >= 1 && window <= 11 ? WindowList[static_cast<size_t>(window)] : nullptr;
+  return window >= 1 && window <= 11 ? ShellState.WindowList[static_cast<size_t>(window)] : nullptr;
 }
 }  // namespace
 
@@ -48,7 +48,7 @@ TCalculateMenu::TCalculateMenu(TVOQ_D& window)
   commands_.SetSaveAppendDialog(&saveDialog_);
   SetSaveTableResultsDialog(&saveDialog_);
   solveTableDialog_.parent = &window;
-  solveTableDialog_.OpenChanged = [](bool open) { DialogOpen = open; };
+  solveTableDialog_.OpenChanged = [](bool open) { ShellState.DialogOpen = open; };
   commands_.SetSolveTableDialog(&solveTableDialog_);
   SetMinMaxDialogView(&minMaxDialog_);
   SetUncertaintyDialogView(&uncertaintyDialog_);
@@ -94,24 +94,24 @@ void TCalculateMenu::SetMacroRecorder(MacroRecorder* recorder) {
 }
 
 TGForm* TCalculateMenu::SolutionWindow() {
-  if (WindowList[kSolutionWindow] == nullptr) {
+  if (ShellState.WindowList[kSolutionWindow] == nullptr) {
     TGForm* form = CreateSolutionWindow();
     window_.MdiArea()->addSubWindow(form);
     form->Hide();
-    WindowList[kSolutionWindow] = form;
+    ShellState.WindowList[kSolutionWindow] = form;
     // The slot empties when the window goes.
     connect(form, &QObject::destroyed, this, [form] {
-      if (WindowList[kSolutionWindow] == form) WindowList[kSolutionWindow] = nullptr;
+      if (ShellState.WindowList[kSolutionWindow] == form) ShellState.WindowList[kSolutionWindow] = nullptr;
     });
   }
-  return WindowList[kSolutionWindow];
+  return ShellState.WindowList[kSolutionWindow];
 }
 
 bool TCalculateMenu::WindowExists(int window) {
   // A table window exists once its table is made ($IntegralTable makes the
   // Integral table while compiling); its view comes when it is first shown.
   const int32_t kind = WindowTagToTableKind(window);
-  return WindowInSlot(window) != nullptr || (kind != 0 && TableForms[size_t(kind)] != nullptr);
+  return WindowInSlot(window) != nullptr || (kind != 0 && TablesState.TableForms[size_t(kind)] != nullptr);
 }
 
 bool TCalculateMenu::IsShown(int window) {
@@ -145,13 +145,13 @@ void TCalculateMenu::BringToFront(int window) {
   if (form == nullptr) return;
   form->raise();
   window_.MdiArea()->setActiveSubWindow(form);
-  ActiveChildWindow = window;
+  CoreState.ActiveChildWindow = window;
 }
 
 void TCalculateMenu::ReleaseDebugWindow() {
-  TGForm* debug = WindowList[kDebugWindow];
+  TGForm* debug = ShellState.WindowList[kDebugWindow];
   if (debug == nullptr) return;
-  WindowList[kDebugWindow] = nullptr;
+  ShellState.WindowList[kDebugWindow] = nullptr;
   debug->deleteLater();
 }
 
@@ -175,7 +175,7 @@ bool TCalculateMenu::SaveDialog::Execute(const std::string& caption, std::string
 void TCalculateMenu::ShowArraysTable(bool bringToFront) { voq::ShowArraysTable(bringToFront, ArraysWindow()); }
 
 void TCalculateMenu::DisposeTableUndo() {
-  if (TTableForm* parametric = TableForms[size_t(kParametricTableKind)].get()) parametric->DisposeUndo();
+  if (TTableForm* parametric = TablesState.TableForms[size_t(kParametricTableKind)].get()) parametric->DisposeUndo();
 }
 
 void TCalculateMenu::RepaintParametricTable() {

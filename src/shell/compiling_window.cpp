@@ -45,7 +45,7 @@ void TCompiling::Show() {
   abortInput_ = false;
   Active = true;
   qApp->installEventFilter(this);
-  if (!HiddenMode) show();
+  if (!CoreState.HiddenMode) show();
 }
 
 void TCompiling::Hide() {
@@ -72,19 +72,19 @@ bool TCompiling::eventFilter(QObject* target, QEvent* event) {
 }
 
 void TCompiling::Update(int32_t lineNumber) {
-  if (HiddenMode) return;
-  LastAbortPollTicks = Platform().TickCount();
+  if (CoreState.HiddenMode) return;
+  CoreState.LastAbortPollTicks = Platform().TickCount();
   LineL->setText(QString::number(lineNumber));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const bool taken = inputTaken_;
   const bool abort = abortInput_;
   inputTaken_ = false;
   abortInput_ = false;
-  if (!taken || CalcErrorCode != 0) return;
-  if (abort) AbortRequested = true;
-  if (AbortRequested) {
-    CalcErrorCode = kMsgCancelled;
-    if (CurrentProgramUnit != nullptr) CurrentProgramUnit->LastEquation = nullptr;
+  if (!taken || CoreState.CalcErrorCode != 0) return;
+  if (abort) CoreState.AbortRequested = true;
+  if (CoreState.AbortRequested) {
+    CoreState.CalcErrorCode = kMsgCancelled;
+    if (ModelState.CurrentProgramUnit != nullptr) ModelState.CurrentProgramUnit->LastEquation = nullptr;
   }
 }
 

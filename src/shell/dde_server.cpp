@@ -36,7 +36,7 @@ namespace voq {
 
 namespace {
 
-std::string Status() { return CalcErrorCode > 0 ? "ACK Error" : "ACK CalcsDone"; }
+std::string Status() { return CoreState.CalcErrorCode > 0 ? "ACK Error" : "ACK CalcsDone"; }
 
 void FileNotFoundAlert(const std::string& text) { ShowAlert(text, kAlertErrorOk, true); }
 
@@ -243,7 +243,7 @@ void TDdeServer::ListenAgain() {
 bool TDdeServer::MustWait() const {
   // A macro file plays (named on the command line, or a link button's):
   // a client's command runs after its last line, never between two.
-  if (commandRunning_ || window_.Calculating || window_.Exiting || MacroPlayingFromWindow || PlayingMacroFile) {
+  if (commandRunning_ || window_.Calculating || window_.Exiting || CoreState.MacroPlayingFromWindow || CoreState.PlayingMacroFile) {
     return true;
   }
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;
@@ -401,18 +401,18 @@ std::optional<std::string> TDdeServer::Initiate(const std::string& application, 
 std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   std::string command = line.substr(1);
   if (!command.empty()) command.pop_back();
-  PlayingMacroFile = false;
-  DdeCommandActive = true;
-  CalcErrorCode = 0;
+  CoreState.PlayingMacroFile = false;
+  CoreState.DdeCommandActive = true;
+  CoreState.CalcErrorCode = 0;
   bool handled = false;
   ExecuteMacroCommand(command, handled, false);
   const std::string reply = Status();
-  DdeCommandActive = false;
+  CoreState.DdeCommandActive = false;
   return reply;
 }
 
 std::optional<std::string> TDdeServer::Play(const std::string& file, const std::string& executeAnswer) {
-  PlayingMacroFile = true;
+  CoreState.PlayingMacroFile = true;
   std::optional<std::string> reply;
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -426,7 +426,7 @@ std::optional<std::string> TDdeServer::Play(const std::string& file, const std::
   } else {
     FileNotFoundAlert(file + " was not found");
   }
-  PlayingMacroFile = false;
+  CoreState.PlayingMacroFile = false;
   return reply;
 }
 
@@ -434,33 +434,33 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
   std::string resolved;
   if (!FileExistsOnPath(file, &resolved)) {
     SetMessageArg(1, file.substr(0, 120));
-    MessageText = GetMessageText(kMsgFileNotFound);
-    FileNotFoundAlert(MessageText);
+    CoreState.MessageText = GetMessageText(kMsgFileNotFound);
+    FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
   }
   // A document that could not be read (the reading said why) is no reason
   // to solve the one still open and write its solution under this name.
   if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
-  PlayingMacroFile = true;
+  CoreState.PlayingMacroFile = true;
   if (auto solve = window_.Handler("Solve1")) solve();
   // Values of a solve that failed are no solution: nothing is written, and
   // a solution file that could not be written is a failure of the command.
-  bool done = CalcErrorCode <= 0 && SolutionAvailable;
+  bool done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
   if (done) {
-    CalcErrorCode = 0;
-    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CalcErrorCode <= 0;
+    CoreState.CalcErrorCode = 0;
+    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
   }
-  PlayingMacroFile = false;
+  CoreState.PlayingMacroFile = false;
   return std::string(done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {
-  PlayingMacroFile = true;
-  DdeCommandActive = true;
+  CoreState.PlayingMacroFile = true;
+  CoreState.DdeCommandActive = true;
   if (auto solve = window_.Handler("Solve1")) solve();
   const std::string reply = Status();
-  PlayingMacroFile = false;
-  DdeCommandActive = false;
+  CoreState.PlayingMacroFile = false;
+  CoreState.DdeCommandActive = false;
   return reply;
 }
 

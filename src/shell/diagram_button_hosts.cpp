@@ -17,6 +17,7 @@
 #include "core/search_path.h"
 #include "core/text_utils.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/help_button_action.h"
 #include "diagram/print_from_button.h"
 #include "diagram/qt/diagram_button_clicks.h"
@@ -24,6 +25,7 @@
 #include "documents/diagram_inputs_file.h"
 #include "documents/distributable_file.h"
 #include "documents/document_files.h"
+#include "documents/documents_state.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "model/store_state.h"
@@ -35,6 +37,7 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"
 #include "shell/diagram_show_plot.h"
@@ -57,7 +60,7 @@ namespace voq {
 
 namespace {
 
-TTableForm* ParametricTableForm() { return TableForms[size_t(kParametricTableKind)].get(); }
+TTableForm* ParametricTableForm() { return TablesState.TableForms[size_t(kParametricTableKind)].get(); }
 
 }  // namespace
 
@@ -75,7 +78,7 @@ void TDiagramCalcHost::MinMaxTable() {
 }
 
 bool TDiagramCalcHost::TableWindowExists() {
-  return ParametricTableForm() != nullptr && WindowList[kParametricTableWindow] != nullptr;
+  return ParametricTableForm() != nullptr && ShellState.WindowList[kParametricTableWindow] != nullptr;
 }
 
 int32_t TDiagramCalcHost::TableTabCount() {
@@ -139,21 +142,21 @@ bool TDiagramLinkHost::CanClear() { return files_.CanClear(); }
 void TDiagramLinkHost::OpenFileName(const std::string& path) {
   std::string resolved = path;
   FileExistsOnPath(path, &resolved);
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   files_.OpenFileName(resolved);
 }
 
 bool TDiagramLinkHost::ReadDistributableModel(int32_t model, TDistributableModelOptions& options) {
-  if (model < 1 || model > DistributableInfo.FileCount) return false;
-  const int16_t previous = DistributableFileIndex;
-  DistributableFileIndex = static_cast<int16_t>(model);
-  SolutionAvailable = false;
-  if (!ReadDocument(DistributableProgramFile)) {
-    DistributableFileIndex = previous;
+  if (model < 1 || model > DocumentsState.DistributableInfo.FileCount) return false;
+  const int16_t previous = ShellState.DistributableFileIndex;
+  ShellState.DistributableFileIndex = static_cast<int16_t>(model);
+  ModelState.SolutionAvailable = false;
+  if (!ReadDocument(DocumentsState.DistributableProgramFile)) {
+    ShellState.DistributableFileIndex = previous;
     return false;
   }
   DiagramUpdateAfterRead();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   // The same menus, caption and windows as the File menu's model items.
   ApplyDistributableModel(window_);
   if (TEquationForm* form = window_.EquationForm()) form->Editor()->document()->clearUndoRedoStacks();
@@ -169,8 +172,8 @@ void TDiagramLinkHost::EnableTablesAndPlotsMenus(bool tables, bool plots) {
 }
 
 void TDiagramLinkHost::CloseWindow(int32_t windowListSlot) {
-  if (windowListSlot < 1 || windowListSlot >= int32_t(WindowList.size())) return;
-  if (TGForm* form = WindowList[size_t(windowListSlot)]) form->close();
+  if (windowListSlot < 1 || windowListSlot >= int32_t(ShellState.WindowList.size())) return;
+  if (TGForm* form = ShellState.WindowList[size_t(windowListSlot)]) form->close();
 }
 
 void TDiagramLinkHost::EnsureCompiled() {
@@ -191,10 +194,10 @@ void TDiagramLinkHost::RunMacro(const std::string& fileName,
   if (!ShellCommands().RunMacro) return;
   // The parameters hold while this macro runs only.
   struct Parameters {
-    explicit Parameters(const std::optional<std::vector<std::string>>& p) : saved(MacroParameters) {
-      MacroParameters = p;
+    explicit Parameters(const std::optional<std::vector<std::string>>& p) : saved(MacrosState.MacroParameters) {
+      MacrosState.MacroParameters = p;
     }
-    ~Parameters() { MacroParameters = saved; }
+    ~Parameters() { MacrosState.MacroParameters = saved; }
     std::optional<std::vector<std::string>> saved;
   } scope(parameters);
   ShellCommands().RunMacro(fileName, false);
@@ -226,10 +229,10 @@ void DiagramInputsButtonClick(bool save, const std::string& documentPath) {
 
 std::vector<std::string> PlotNamesForButtons() {
   std::vector<std::string> names;
-  for (size_t k = 0; k < PlotList.size(); ++k) {
+  for (size_t k = 0; k < PlotsState.PlotList.size(); ++k) {
     // The shown plot's name lives in the working copy while it is shown.
-    const bool shown = PlotWorkingCopy.ShownPlotNumber == int32_t(k + 1);
-    names.push_back(shown ? PlotWorkingCopy.PlotName : PlotList[k]->PlotName);
+    const bool shown = PlotsState.PlotWorkingCopy.ShownPlotNumber == int32_t(k + 1);
+    names.push_back(shown ? PlotsState.PlotWorkingCopy.PlotName : PlotsState.PlotList[k]->PlotName);
   }
   return names;
 }
@@ -243,7 +246,7 @@ void ShowHelpFileFromButton(const std::string& path) {
     return;
   }
   DesktopHelpLauncher desktop;
-  HelpLauncher* launcher = DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop;
+  HelpLauncher* launcher = ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop;
   launcher->OpenInBrowser(path);
 }
 
@@ -251,15 +254,15 @@ void ShowHelpFileFromButton(const std::string& path) {
 
 TDiagramButtonHosts::TDiagramButtonHosts(TVOQ_D& window, TFileMenu& files)
     : Calc(window), Link(window, files), window_(window) {
-  DiagramButtonClicks.Calculate = [this](const TCalcButtonRecord& calc) {
+  DiagramViewState.Seams.DiagramButtonClicks.Calculate = [this](const TCalcButtonRecord& calc) {
     if (window_.Calculating) return;
     CalcButtonAction(calc.Action, calc.CalcTableIndex, calc.CalcSkipConfirmations, Calc);
   };
-  DiagramButtonClicks.Inputs = [this](bool save) {
+  DiagramViewState.Seams.DiagramButtonClicks.Inputs = [this](bool save) {
     if (window_.Calculating) return;
     DiagramInputsButtonClick(save, window_.FileName);
   };
-  DiagramButtonClicks.Placed = [this](TDiagramForm& form, const TPlotButtonRecord& clicked) {
+  DiagramViewState.Seams.DiagramButtonClicks.Placed = [this](TDiagramForm& form, const TPlotButtonRecord& clicked) {
     if (window_.Calculating) return;
     // A copy: the action may rebuild the window's buttons.
     const TPlotButtonRecord button = clicked;
@@ -280,18 +283,18 @@ TDiagramButtonHosts::TDiagramButtonHosts(TVOQ_D& window, TFileMenu& files)
         break;
     }
   };
-  DiagramButtonClicks.PlotNames = [] { return PlotNamesForButtons(); };
-  DiagramShowHelpFile = [](const std::string& path, const std::string& /*subject*/) { ShowHelpFileFromButton(path); };
-  DiagramDocumentFolder = [this] {
+  DiagramViewState.Seams.DiagramButtonClicks.PlotNames = [] { return PlotNamesForButtons(); };
+  DiagramState.Seams.DiagramShowHelpFile = [](const std::string& path, const std::string& /*subject*/) { ShowHelpFileFromButton(path); };
+  DiagramState.Seams.DiagramDocumentFolder = [this] {
     if (window_.FileName.empty()) return std::string();
     return std::filesystem::path(window_.FileName).parent_path().string();
   };
 }
 
 TDiagramButtonHosts::~TDiagramButtonHosts() {
-  DiagramButtonClicks = TDiagramButtonClicks();
-  DiagramShowHelpFile = nullptr;
-  DiagramDocumentFolder = nullptr;
+  DiagramViewState.Seams.DiagramButtonClicks = TDiagramButtonClicks();
+  DiagramState.Seams.DiagramShowHelpFile = nullptr;
+  DiagramState.Seams.DiagramDocumentFolder = nullptr;
 }
 
 }  // namespace voq

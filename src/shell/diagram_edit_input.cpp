@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diagram/diagram_selection.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "session/menu_states.h"
@@ -17,11 +18,11 @@ void FillDiagramEditInput(TEditMenuInput& in, TDiagramForm& form) {
   in.DiagramSelectedObjects = NObjectItemsSelected(s);
   in.DiagramEditableObjectSelected =
       in.DiagramSelectedObjects == 1 && s.SelectedObjectIndex >= 0 &&
-      MainDiagram.ObjectList[size_t(s.SelectedObjectIndex)].ObjectKind == kFormattedTextObjectKind;
+      DiagramState.MainDiagram.ObjectList[size_t(s.SelectedObjectIndex)].ObjectKind == kFormattedTextObjectKind;
   in.DiagramHasItems =
-      std::any_of(MainDiagram.ItemList.begin(), MainDiagram.ItemList.end(),
+      std::any_of(DiagramState.MainDiagram.ItemList.begin(), DiagramState.MainDiagram.ItemList.end(),
                   [&](const auto& item) { return IsInWindow(s, *item); }) ||
-      std::any_of(MainDiagram.ObjectList.begin(), MainDiagram.ObjectList.end(),
+      std::any_of(DiagramState.MainDiagram.ObjectList.begin(), DiagramState.MainDiagram.ObjectList.end(),
                   [&](const TGraphicObjectRecord& o) { return IsInWindow(s, o); });
   in.DiagramToolBarVisible = form.Edit.EditMode;
   FillDiagramClipboardInput(in);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "documents/print_select_flags.h"
@@ -20,7 +21,7 @@ TDiagramPrintWindows& DiagramPrintWindowsOfRun() { return ShellState.Seams.Diagr
 
 void InstallDiagramPrint() { SetPrintDiagramWindows(&DiagramPrintWindowsOfRun()); }
 
-bool DiagramPrintable() { return !MainDiagram.ItemList.empty() || !MainDiagram.ObjectList.empty(); }
+bool DiagramPrintable() { return !DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty(); }
 
 void ReadDiagramPrintFlags(TPrintFlags& flags) {
   flags.MainDiagram = DiagramPrintWindowsOfRun().MainDiagramFlag();

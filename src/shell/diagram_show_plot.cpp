@@ -10,9 +10,9 @@ namespace voq {
 
 bool ShowPlotFromButton(TPlotForm& plot, const TPlotButtonRecord& button, QWidget* diagramWindow,
                         const std::function<void()>& showWindow) {
-  const int32_t tab = ShowPlotTab(button, int32_t(PlotList.size()));
+  const int32_t tab = ShowPlotTab(button, int32_t(PlotsState.PlotList.size()));
   if (tab < 0) return false;
-  CurrentPlotNumber = tab + 1;
+  PlotsState.CurrentPlotNumber = tab + 1;
   plot.SyncTabs();
   if (plot.PlotTabControl()->currentIndex() != tab) plot.PlotTabControl()->setCurrentIndex(tab);
   plot.PlotTabControlChange();

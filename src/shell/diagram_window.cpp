@@ -5,12 +5,14 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/older_drop_downs_view.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "shell/diagram_edit_commands.h"
 #include "shell/diagram_print.h"
 #include "shell/diagram_text_command.h"
@@ -21,11 +23,11 @@ namespace voq {
 
 TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   form_ = EnsureDiagramForm(window_.MdiArea());
-  DiagramButtonDialogOpen = [](bool open) { DialogOpen = open; };
-  WindowList[kDiagramWindow] = form_;
+  DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { ShellState.DialogOpen = open; };
+  ShellState.WindowList[kDiagramWindow] = form_;
   TDiagramForm* form = form_;
   QObject::connect(form, &QObject::destroyed, [form] {
-    if (WindowList[kDiagramWindow] == form) WindowList[kDiagramWindow] = nullptr;
+    if (ShellState.WindowList[kDiagramWindow] == form) ShellState.WindowList[kDiagramWindow] = nullptr;
   });
   window_.SetHandler("DiagramWindow1", [this] { ShowDiagramWindow(); });
   window_.SetHandler("DiagramWindowButton1", [this] { ShowDiagramWindow(); });
@@ -49,15 +51,15 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
 TDiagramWindows::~TDiagramWindows() {
   SetDiagramMenuWindow(nullptr);
   UninstallOlderDropDownsView();
-  DiagramButtonDialogOpen = nullptr;
+  DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr;
   TDiagramEditing::AddDiagramText = nullptr;
   TDiagramEditing::Properties = nullptr;
-  DiagTextFormattedEditor = {};
+  DiagramViewState.Seams.DiagTextFormattedEditor = {};
 }
 
 std::vector<TDiagramHotArea> TDiagramWindows::HotAreas() {
   std::vector<TDiagramHotArea> areas;
-  for (const THotAreaRecord& h : MainDiagram.HotAreaList) areas.push_back({h.Name, h.ParentWindow});
+  for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) areas.push_back({h.Name, h.ParentWindow});
   return areas;
 }
 
@@ -78,9 +80,9 @@ void TDiagramWindows::ShowDiagramWindow() {
 }
 
 void DiagramUpdateAfterRead() {
-  LenientCompile = true;
+  SessionState.LenientCompile = true;
   DoDiagramUpdate();
-  LenientCompile = false;
+  SessionState.LenientCompile = false;
   if (TDiagramForm* form = DiagramFormWindow()) {
     if (form->IsShown) form->FormActivate();
     form->Repaint();

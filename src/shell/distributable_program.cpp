@@ -20,10 +20,12 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "diagram/diagram_state.h"
 #include "diagram/distributable_fit.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
 #include "documents/document_files.h"
+#include "documents/documents_state.h"
 #include "model/document_settings.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/gform.h"
@@ -38,7 +40,7 @@ namespace voq {
 
 namespace {
 
-std::string ProgramBaseName() { return std::filesystem::path(DistributableProgramFile).filename().string(); }
+std::string ProgramBaseName() { return std::filesystem::path(DocumentsState.DistributableProgramFile).filename().string(); }
 
 // Items this module put into the Help menu, removed before new ones go in.
 constexpr int kHelpMenuKeptItems = 6;
@@ -54,17 +56,17 @@ bool RecognizeRunningProgram(const std::string& programFile) {
 }
 
 void ApplyDistributableModel(TVOQ_D& window) {
-  if (!DistributableMode) return;
-  window.FileName = DistributableInfo.FileNames[DistributableFileIndex];
+  if (!CoreState.DistributableMode) return;
+  window.FileName = DocumentsState.DistributableInfo.FileNames[ShellState.DistributableFileIndex];
   window.setCaption(window.FileName);
-  ApplyDistributableModelOptions(DistributableInfo, DistributableFileIndex);
+  ApplyDistributableModelOptions(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
 }
 
 void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
-  if (!DistributableMode) return;
+  if (!CoreState.DistributableMode) return;
   auto option = [&info, model](int j) { return ModelOption(info, model, j); };
   // The first paint of the maximised Diagram window fits its content.
-  DistributableFitPending = option(kOptFitDiagramToScreen);
+  DiagramState.DistributableFitPending = option(kOptFitDiagramToScreen);
   TVOQ_D* window = MainWindow();
   if (window == nullptr) return;
   if (QMenu* tables = window->Menu("Tables1")) tables->menuAction()->setEnabled(option(kOptTableMenu));
@@ -78,8 +80,8 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
     if (QAction* fe = window->Action(name)) fe->setEnabled(option(kOptFormattedVisible));
   // The plot option closes the Plot window, the lookup option the Lookup
   // table window (the model's link buttons close the same ones).
-  if (!plots && WindowList[kPlotWindow] != nullptr) WindowList[kPlotWindow]->close();
-  if (!option(kOptLookupTable) && WindowList[kLookupTableWindow] != nullptr) WindowList[kLookupTableWindow]->close();
+  if (!plots && ShellState.WindowList[kPlotWindow] != nullptr) ShellState.WindowList[kPlotWindow]->close();
+  if (!option(kOptLookupTable) && ShellState.WindowList[kLookupTableWindow] != nullptr) ShellState.WindowList[kLookupTableWindow]->close();
   if (TEquationForm* equations = window->EquationForm()) {
     equations->Editor()->setReadOnly(option(kOptEquationsReadOnly));
     if (!option(kOptEquationsVisible)) equations->Hide();
@@ -88,9 +90,9 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
 }
 
 void ShowStartupMessage(QWidget* parent) {
-  if (!DistributableMode || DistributableInfo.ShowMessageFlag == 0) return;
+  if (!CoreState.DistributableMode || DocumentsState.DistributableInfo.ShowMessageFlag == 0) return;
   QMessageBox box(QMessageBox::NoIcon, ToQt(ProgramBaseName()),
-                  ToQt(DistributableInfo.StartupText), QMessageBox::Ok, parent);
+                  ToQt(DocumentsState.DistributableInfo.StartupText), QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -104,15 +106,15 @@ void AddDistributableMenuItems(TVOQ_D& window) {
     last->deleteLater();
   }
   QAction* before = nullptr;
-  if (DistributableInfo.ShowMessageFlag != 0) {
+  if (DocumentsState.DistributableInfo.ShowMessageFlag != 0) {
     QAction* message = new QAction(QStringLiteral("View startup message"), help);
     QObject::connect(message, &QAction::triggered, &window, [&window] { ShowStartupMessage(&window); });
     help->addAction(message);
     before = message;
   }
-  const int n = DistributableFileIndex;
-  if (n >= 1 && n <= kDistributableSlots && !DistributableInfo.HelpFiles[n].empty()) {
-    std::string text = DistributableInfo.MenuTexts[n];
+  const int n = ShellState.DistributableFileIndex;
+  if (n >= 1 && n <= kDistributableSlots && !DocumentsState.DistributableInfo.HelpFiles[n].empty()) {
+    std::string text = DocumentsState.DistributableInfo.MenuTexts[n];
     const size_t cut = text.find_last_of("\\/");
     if (cut != std::string::npos) text.erase(0, cut + 1);
     QAction* item = new QAction(ToQt("Help for " + text), help);
@@ -122,8 +124,8 @@ void AddDistributableMenuItems(TVOQ_D& window) {
 }
 
 void ShowDistributableHelp(TVOQ_D& /*window*/) {
-  const std::string programDir = std::filesystem::path(DistributableProgramFile).parent_path().string();
-  const std::string path = DistributableHelpPath(DistributableInfo, DistributableFileIndex, programDir);
+  const std::string programDir = std::filesystem::path(DocumentsState.DistributableProgramFile).parent_path().string();
+  const std::string path = DistributableHelpPath(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, programDir);
   if (path.empty() || !std::filesystem::exists(path)) {
     SetMessageArg(1, path);
     ShowAlert(GetMessageText(374), kAlertWarningOk, true);
@@ -135,7 +137,7 @@ void ShowDistributableHelp(TVOQ_D& /*window*/) {
     return;
   }
   DesktopHelpLauncher desktop;
-  (DistributableHelpLauncher != nullptr ? DistributableHelpLauncher : &desktop)->OpenInBrowser(path);
+  (ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop)->OpenInBrowser(path);
 }
 
 void NoteStartupDone() { ShellState.StartupDone = true; }

@@ -17,6 +17,7 @@
 
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/gform.h"
@@ -133,7 +134,7 @@ class QtDviChooser : public DviFileChooser {
 // New defaults can change what the Solution window lists (units, formats,
 // hidden entries).
 void RepaintShownSolutionWindow() {
-  if (TGForm* form = WindowList[kSolutionWindow]; form != nullptr && form->IsShown) form->update();
+  if (TGForm* form = ShellState.WindowList[kSolutionWindow]; form != nullptr && form->IsShown) form->update();
 }
 
 }  // namespace
@@ -278,7 +279,7 @@ QMenu* TDVarInfoDlg::MakeMenu(const std::vector<std::pair<const char*, int>>& it
   }
   // The menu checks the row's style or digits when it opens.
   connect(menu, &QMenu::aboutToShow, this, [this, menu, style] {
-    const TLetterDefaultRecord& d = LetterDefaults[static_cast<size_t>(menuRow_)];
+    const TLetterDefaultRecord& d = ModelState.LetterDefaults[static_cast<size_t>(menuRow_)];
     for (QAction* a : menu->actions()) a->setChecked(a->data().toInt() == (style ? int(d.Style) : int(d.Digits)));
   });
   return menu;

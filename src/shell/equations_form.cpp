@@ -24,12 +24,14 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/palette.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/compiling_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -70,8 +72,8 @@ QTextCharFormat CommentFormat(int32_t kind) {
   int32_t style = 0;
   uint32_t rgb = 0;
   if (kind >= 0) {
-    rgb = PaletteColorRGB(kind == 0 ? Preferences.CommentColor1 : Preferences.CommentColor2);
-    style = kind == 0 ? Preferences.CommentStyle1 : Preferences.CommentStyle2;
+    rgb = PaletteColorRGB(kind == 0 ? ModelState.Preferences.CommentColor1 : ModelState.Preferences.CommentColor2);
+    style = kind == 0 ? ModelState.Preferences.CommentStyle1 : ModelState.Preferences.CommentStyle2;
   }
   format.setForeground(RgbColor(rgb));
   format.setFontItalic(style == 1);
@@ -84,9 +86,9 @@ QTextCharFormat CommentFormat(int32_t kind) {
 
 // --- The macro recorder --------------------------------------------------------------
 
-bool TablesMacroRecorder::Recording() const { return MacroRecording; }
+bool TablesMacroRecorder::Recording() const { return TablesState.MacroRecording; }
 
-void TablesMacroRecorder::AppendLine(const std::string& line) { MacroText += line + "\r\n"; }
+void TablesMacroRecorder::AppendLine(const std::string& line) { TablesState.MacroText += line + "\r\n"; }
 
 // --- The continuation margin ---------------------------------------------------------
 
@@ -96,7 +98,7 @@ TContinuationMargin::TContinuationMargin(TEquationForm* form) : QWidget(form), f
 
 std::vector<int> TContinuationMargin::MarkedLines() const {
   std::vector<int> marks;
-  if (Preferences.WrapLongLines == 0 || Preferences.ShowLineBreak == 0) return marks;
+  if (ModelState.Preferences.WrapLongLines == 0 || ModelState.Preferences.ShowLineBreak == 0) return marks;
   const TOwnerDrawMemo* memo = form_->Memo;
   if (memo->document()->lineCount() <= 1 && memo->document()->blockCount() <= 1) {
     const QTextBlock only = memo->document()->firstBlock();
@@ -194,7 +196,7 @@ void TOwnerDrawMemo::StyleEditorRange(int32_t first, int32_t last, int32_t kind)
 }
 
 void TOwnerDrawMemo::StyleMemoRange(int32_t first, int32_t last, int32_t kind) {
-  if (LoadingLibrary) return;
+  if (CoreState.LoadingLibrary) return;
   if (last < 0) {
     StyleEditorRange(0, EditorLength(this) - 1, kind);
     return;
@@ -204,7 +206,7 @@ void TOwnerDrawMemo::StyleMemoRange(int32_t first, int32_t last, int32_t kind) {
 }
 
 void TOwnerDrawMemo::ClearMemoRangeStyle(int32_t first, int32_t last) {
-  if (LoadingLibrary) return;
+  if (CoreState.LoadingLibrary) return;
   if (last < 0) {
     StyleEditorRange(0, EditorLength(this) - 1, -1);
     return;
@@ -242,7 +244,7 @@ void TOwnerDrawMemo::ScrollToRange(int32_t first, int32_t last, int32_t key) {
   setTextCursor(cursor);
   verticalScrollBar()->setValue(0);
   const int32_t line = LineOfChar(first);
-  const int32_t lineHeight = ScreenLineHeight > 0 ? ScreenLineHeight : fontMetrics().lineSpacing();
+  const int32_t lineHeight = ModelState.ScreenLineHeight > 0 ? ModelState.ScreenLineHeight : fontMetrics().lineSpacing();
   const int32_t visible = viewport()->height() / std::max(1, lineHeight);
   const int32_t down = line - (visible + 1) / 2;
   if (down > 0) verticalScrollBar()->setValue(down);
@@ -364,21 +366,21 @@ void TOwnerDrawMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TOwnerDrawMemo::paintEvent(QPaintEvent* event) {
-  if (Loading || LoadingLibrary) return;
+  if (Loading || CoreState.LoadingLibrary) return;
   QPlainTextEdit::paintEvent(event);
 }
 
 void TOwnerDrawMemo::MemoChange() {
-  if (styling_ > 0 || form_->readDepth_ > 0 || LoadingLibrary || Loading) return;
+  if (styling_ > 0 || form_->readDepth_ > 0 || CoreState.LoadingLibrary || Loading) return;
   form_->ResultsInvalidated = false;
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   const int32_t length = EditorLength(this);
   if (length != LastTextLength) form_->InvalidateResults();
   const int32_t horizontalMax = horizontalScrollBar()->maximum();
   // A horizontal scroll bar has just appeared: lay the window out again.
   if (LastHorzScrollMax == 0 && horizontalMax != 0) form_->FormResize();
   LastHorzScrollMax = horizontalMax;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   LastTextLength = length;
 }
 
@@ -441,18 +443,18 @@ TEquationForm::TEquationForm(QWidget* parent) : TGForm(parent), Memo(nullptr), P
 QFont TEquationForm::EditorFont() const {
   QFont font;
   QStringList families;
-  if (!EditorFontName.empty()) families << ToQt(EditorFontName);
+  if (!ModelState.EditorFontName.empty()) families << ToQt(ModelState.EditorFontName);
   // A face the machine lacks falls back to one the program installs.
   families << QStringLiteral("DejaVu Sans");
   font.setFamilies(families);
-  font.setPointSize(EditorFontPoints > 0 ? EditorFontPoints : 10);
+  font.setPointSize(ModelState.EditorFontPoints > 0 ? ModelState.EditorFontPoints : 10);
   return font;
 }
 
 void TEquationForm::ApplyTypingFormat() {
   QTextCharFormat typing;
   typing.setFont(EditorFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
-  typing.setForeground(Preferences.EquationsInBlue != 0 ? QColor(0, 0, 255) : QColor(0, 0, 0));
+  typing.setForeground(ModelState.Preferences.EquationsInBlue != 0 ? QColor(0, 0, 255) : QColor(0, 0, 0));
   Memo->setCurrentCharFormat(typing);
 }
 
@@ -510,7 +512,7 @@ void TEquationForm::BeginRead() {
   savedScrollH_ = Memo->horizontalScrollBar()->value();
   const std::string text = GetText();
   readMap_ = Memo->PositionMap();
-  if (!LoadingLibrary) Memo->LineStartTable = BuildLineStartTable(text);
+  if (!CoreState.LoadingLibrary) Memo->LineStartTable = BuildLineStartTable(text);
 }
 
 void TEquationForm::EndRead(bool restoreView) {
@@ -530,7 +532,7 @@ void TEquationForm::EndRead(bool restoreView) {
 }
 
 void TEquationForm::OpenStyleBlock() {
-  if (styleBlockOpen_ || readDepth_ == 0 || LoadingLibrary) return;
+  if (styleBlockOpen_ || readDepth_ == 0 || CoreState.LoadingLibrary) return;
   styleBlock_ = QTextCursor(Memo->document());
   styleBlock_.beginEditBlock();
   styleBlockOpen_ = true;
@@ -558,7 +560,7 @@ void TEquationForm::ClearCommentStyles() {
 }
 
 void TEquationForm::FormActivate() {
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     // The model decides whether its equations are shown, and whether they
     // may be changed.
     if (!CurrentModelOption(kOptEquationsVisible)) {
@@ -567,18 +569,18 @@ void TEquationForm::FormActivate() {
     }
     Memo->setReadOnly(CurrentModelOption(kOptEquationsReadOnly));
   }
-  ActiveChildWindow = kEquationsWindow;
+  CoreState.ActiveChildWindow = kEquationsWindow;
   ResultsInvalidated = false;
 }
 
 void TEquationForm::FormResize() {
-  const bool wrap = Preferences.WrapLongLines != 0;
+  const bool wrap = ModelState.Preferences.WrapLongLines != 0;
   margin_->setFixedWidth(wrap ? QFontMetrics(Memo->font()).horizontalAdvance(QLatin1Char('>')) + 4 : 5);
   // A right indent of 20 points keeps wrapped text off the window's edge;
   // 2 points without wrapping.
   Memo->SetRightIndent(static_cast<int>((wrap ? 20 : 2) * Memo->logicalDpiX() / 72.0 + 0.5));
-  if (Preferences.TabWidth != AppliedTabWidth) {
-    tabStops_ = EditorTabStopsPoints(Preferences.TabWidth, Memo->logicalDpiX());
+  if (ModelState.Preferences.TabWidth != AppliedTabWidth) {
+    tabStops_ = EditorTabStopsPoints(ModelState.Preferences.TabWidth, Memo->logicalDpiX());
     QTextOption option = Memo->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
     const double pixelsPerPoint = Memo->logicalDpiX() / 72.0;
@@ -588,12 +590,12 @@ void TEquationForm::FormResize() {
   }
   Memo->viewport()->update();
   margin_->update();
-  AppliedTabWidth = Preferences.TabWidth;
+  AppliedTabWidth = ModelState.Preferences.TabWidth;
 }
 
 void TEquationForm::SetFontInfo() {
-  if (LoadingLibrary) return;
-  const bool wrap = Preferences.WrapLongLines != 0;
+  if (CoreState.LoadingLibrary) return;
+  const bool wrap = ModelState.Preferences.WrapLongLines != 0;
   Memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   Memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   const QFont font = EditorFont();
@@ -615,19 +617,19 @@ void TEquationForm::SetFontInfo() {
 }
 
 void TEquationForm::InvalidateResults() {
-  if (ResultsInvalidated || LoadingLibrary) return;
+  if (ResultsInvalidated || CoreState.LoadingLibrary) return;
   ResultsInvalidated = true;
-  if (TGForm* debug = WindowList[kDebugWindow]) {
-    WindowList[kDebugWindow] = nullptr;
+  if (TGForm* debug = ShellState.WindowList[kDebugWindow]) {
+    ShellState.WindowList[kDebugWindow] = nullptr;
     delete debug;
   }
-  if (Preferences.HideSolutionAfterChange == 0) return;
-  SolutionAvailable = false;
-  CheckOnlyStarted = false;
-  SolutionStarted = false;
+  if (ModelState.Preferences.HideSolutionAfterChange == 0) return;
+  ModelState.SolutionAvailable = false;
+  SessionState.CheckOnlyStarted = false;
+  ModelState.SolutionStarted = false;
   for (int slot : {kSolutionWindow, kResidualsWindow, kArraysTableWindow, kIntegralTableWindow,
                    kFormattedEquationsWindow}) {
-    TGForm* form = WindowList[size_t(slot)];
+    TGForm* form = ShellState.WindowList[size_t(slot)];
     if (form == nullptr || !form->IsShown) continue;
     // A result window's own close hides it; the program then no longer
     // counts it as open.
@@ -641,7 +643,7 @@ void TEquationForm::Undo() { Memo->UndoText(); }
 void TEquationForm::PreparePopupMenu() {
   const QList<QAction*> items = PopupMenu1->actions();
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-  items[4]->setEnabled(clip != nullptr && clip->hasText() && !DistributableMode);
+  items[4]->setEnabled(clip != nullptr && clip->hasText() && !CoreState.DistributableMode);
   QTextCursor c = Memo->textCursor();
   int32_t length = 0;
   if (c.hasSelection()) {
@@ -709,7 +711,7 @@ void TEquationForm::SelectEngineRange(int32_t start, int32_t end) { Memo->Scroll
 void TEquationForm::closeEvent(QCloseEvent* event) {
   // The window lives as long as the program: closing only hides it.
   event->ignore();
-  const bool wasActive = ActiveChildWindow == kEquationsWindow;
+  const bool wasActive = CoreState.ActiveChildWindow == kEquationsWindow;
   Hide();
   if (wasActive && !isMaximized() && mdiArea() != nullptr) mdiArea()->activateNextSubWindow();
 }

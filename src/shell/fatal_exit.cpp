@@ -8,6 +8,7 @@
 
 #include "core/program_flags.h"
 #include "documents/shell_commands.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/foreign_calls.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const char* kRescueFile = "VOQERROR.VOQ";
 
-TFatalExitHooks& hooks = ShellState.Seams.FatalExit;
 std::terminate_handler previousTerminate = nullptr;
 bool inHandler = false;
 
@@ -29,7 +29,7 @@ bool inHandler = false;
 // went.
 std::string RescueText() {
   std::string text;
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (unit != nullptr && unit->LastEquation != nullptr) {
     text = "Error while processing the following equation:\r" + unit->LastEquation->Text.value_or("") + "\r\r";
   } else {
@@ -39,7 +39,7 @@ std::string RescueText() {
 }
 
 bool SaveAfterForeignFault(const TForeignFault&) {
-  if (DistributableMode) return false;
+  if (CoreState.DistributableMode) return false;
   try {
     if (ShellCommands().SaveDocumentFile) ShellCommands().SaveDocumentFile(kRescueFile, 0, 0, 0);
     return true;
@@ -53,11 +53,11 @@ void ReportForeignFault(const TForeignFault& fault, bool saved) {
   text[0] = 'T';
   if (saved) {
     text += "\r" + RescueText();
-  } else if (!DistributableMode) {
+  } else if (!CoreState.DistributableMode) {
     text += "\rThe document could not be saved.";
   }
-  if (hooks.ShowMessage) hooks.ShowMessage("Unexpected fatal error #" + std::to_string(kFatalForeignCallCode), text);
-  if (hooks.EndProcess) hooks.EndProcess(kFatalForeignCallCode);
+  if (ShellState.Seams.FatalExit.ShowMessage) ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(kFatalForeignCallCode), text);
+  if (ShellState.Seams.FatalExit.EndProcess) ShellState.Seams.FatalExit.EndProcess(kFatalForeignCallCode);
 }
 
 void OnTerminate() {
@@ -68,11 +68,11 @@ void OnTerminate() {
 
 }  // namespace
 
-TFatalExitHooks& FatalExitHooks() { return hooks; }
-void ResetFatalExitHooks() { hooks = {}; }
+TFatalExitHooks& FatalExitHooks() { return ShellState.Seams.FatalExit; }
+void ResetFatalExitHooks() { ShellState.Seams.FatalExit = {}; }
 
 void FatalExitHandler(int exitCode) {
-  if (exitCode == 0 || DistributableMode || inHandler) return;
+  if (exitCode == 0 || CoreState.DistributableMode || inHandler) return;
   // A second fault while rescuing must not loop.
   inHandler = true;
   try {
@@ -80,7 +80,7 @@ void FatalExitHandler(int exitCode) {
   } catch (...) {
   }
   const std::string text = RescueText();
-  if (hooks.ShowMessage) hooks.ShowMessage("Unexpected fatal error #" + std::to_string(exitCode), text);
+  if (ShellState.Seams.FatalExit.ShowMessage) ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(exitCode), text);
   inHandler = false;
 }
 
@@ -97,7 +97,7 @@ void GuardEventHandler(const std::function<void()>& handler) {
     handler();
   } catch (...) {
     FatalExitHandler(kFatalExceptionCode);
-    if (hooks.EndProcess) hooks.EndProcess(kFatalExceptionCode);
+    if (ShellState.Seams.FatalExit.EndProcess) ShellState.Seams.FatalExit.EndProcess(kFatalExceptionCode);
   }
 }
 

@@ -25,9 +25,11 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "documents/documents_state.h"
 #include "documents/file_commands.h"
 #include "documents/shell_commands.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -35,6 +37,7 @@
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -58,7 +61,7 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 void RecordMacro(const std::string& line) {
-  if (MacroRecording) MacroText += line + "\r\n";
+  if (TablesState.MacroRecording) TablesState.MacroText += line + "\r\n";
 }
 
 // What the open document shows of its last compile and solve. A file found
@@ -75,16 +78,16 @@ struct TShownResults {
 
 TShownResults KeepShownResults() {
   TShownResults kept;
-  kept.Compiled = EquationsCompiled;
-  kept.Solution = SolutionAvailable;
-  kept.Started = SolutionStarted;
-  const TProgramUnitRecord* main = MainProgramUnit;
+  kept.Compiled = ModelState.EquationsCompiled;
+  kept.Solution = ModelState.SolutionAvailable;
+  kept.Started = ModelState.SolutionStarted;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if ((kept.Solution || kept.Started) && main != nullptr) {
     for (int32_t i = 1; i <= main->VariableCount; ++i)
       if (const TVariableRecord* v = main->Variable(i)) kept.Values.emplace_back(v->Name, v->Value);
   }
   for (int slot : {kSolutionWindow, kResidualsWindow, kFormattedEquationsWindow})
-    if (TGForm* form = WindowList[size_t(slot)]; form != nullptr && form->isVisible()) kept.ShownWindows.push_back(slot);
+    if (TGForm* form = ShellState.WindowList[size_t(slot)]; form != nullptr && form->isVisible()) kept.ShownWindows.push_back(slot);
   return kept;
 }
 
@@ -92,25 +95,25 @@ TShownResults KeepShownResults() {
 // again and gets its values and result windows back. One the read left
 // alone still has them, and nothing happens.
 void RestoreShownResults(const TShownResults& kept, TVOQ_D& window) {
-  const bool reset = (kept.Solution && !SolutionAvailable) || (kept.Started && !SolutionStarted) ||
-                     (kept.Compiled && !EquationsCompiled);
+  const bool reset = (kept.Solution && !ModelState.SolutionAvailable) || (kept.Started && !ModelState.SolutionStarted) ||
+                     (kept.Compiled && !ModelState.EquationsCompiled);
   if (!kept.Compiled || !reset) return;
   // The read's error stays the command's result.
-  const int32_t error = CalcErrorCode;
-  const std::array<std::string, 5> args = MessageArgs;
+  const int32_t error = CoreState.CalcErrorCode;
+  const std::array<std::string, 5> args = CoreState.MessageArgs;
   EnsureCompiled(false);
-  if (CalcErrorCode <= 0 && (kept.Solution || kept.Started) && MainProgramUnit != nullptr) {
-    CurrentProgramUnit = MainProgramUnit;
+  if (CoreState.CalcErrorCode <= 0 && (kept.Solution || kept.Started) && ModelState.MainProgramUnit != nullptr) {
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     for (const auto& [name, value] : kept.Values) {
       const int32_t i = FindVariable(name);
-      if (TVariableRecord* v = i > 0 ? MainProgramUnit->Variable(i) : nullptr) v->Value = value;
+      if (TVariableRecord* v = i > 0 ? ModelState.MainProgramUnit->Variable(i) : nullptr) v->Value = value;
     }
-    SolutionAvailable = kept.Solution;
-    SolutionStarted = kept.Started;
+    ModelState.SolutionAvailable = kept.Solution;
+    ModelState.SolutionStarted = kept.Started;
     for (int slot : kept.ShownWindows) window.ShowWindow(slot);
   }
-  CalcErrorCode = error;
-  MessageArgs = args;
+  CoreState.CalcErrorCode = error;
+  CoreState.MessageArgs = args;
 }
 
 // While a document is read, the boxes that only report (OK alone) wait
@@ -216,8 +219,8 @@ void TFileMenu::ClearUndo() {
 }
 
 bool TFileMenu::CanClear() {
-  if (LoadingLibrary) return true;
-  const TSaveChangesQuestion q = SaveChangesQuestion(window_.FileName, DocumentUnchanged);
+  if (CoreState.LoadingLibrary) return true;
+  const TSaveChangesQuestion q = SaveChangesQuestion(window_.FileName, SessionState.DocumentUnchanged);
   if (!q.Ask) return true;
   const int answer = Platform().ShowQuestionBox(GetMessageText(kMsgFileChangedCaption), q.Text, kAlertInfoYesNoCancel);
   if (answer == kResultYes) {
@@ -233,14 +236,14 @@ bool TFileMenu::CanClear() {
 }
 
 void TFileMenu::New1Click() {
-  if (!CanClear() && !PlayingMacroFile) return;
+  if (!CanClear() && !CoreState.PlayingMacroFile) return;
   ResetDocument();
   DeleteAutoSaveCopy();
   window_.FileName.clear();
   // The new document has no solution yet: the previous one's window goes.
-  SolutionAvailable = false;
-  if (kSolutionWindow < int(WindowList.size()) && WindowList[kSolutionWindow] != nullptr)
-    WindowList[kSolutionWindow]->Hide();
+  ModelState.SolutionAvailable = false;
+  if (kSolutionWindow < int(ShellState.WindowList.size()) && ShellState.WindowList[kSolutionWindow] != nullptr)
+    ShellState.WindowList[kSolutionWindow]->Hide();
   window_.ShowAndFocus(kEquationsWindow);
   if (TEquationForm* form = window_.EquationForm()) {
     form->Memo->ResetContent();
@@ -248,7 +251,7 @@ void TFileMenu::New1Click() {
     Equations().SetText(std::string());
   }
   ClearUndo();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   // The caption and the File menu's Save item no longer name the old file.
   SetDocumentCaption(window_.FileName);
   RecordMacro("NEW");
@@ -258,7 +261,7 @@ void TFileMenu::Open1Click() {
   if (!CanClear()) return;
   // The solution stays until another document is read: a cancelled dialog
   // or a file that cannot be read leaves the open document as it was.
-  std::string name = DirectorySettings.empty() ? std::string() : DirectorySettings[0];
+  std::string name = ShellState.DirectorySettings.empty() ? std::string() : ShellState.DirectorySettings[0];
   if (!RunOpenDialog("Open VOQ file", kOpenFilter, name) || name.empty()) return;
   AddSearchDirectory(FolderOf(name));
   // The name and the autosave copy change only when the file is read.
@@ -268,11 +271,11 @@ void TFileMenu::Open1Click() {
 void TFileMenu::CompileAfterOpen(bool keepSolution) {
   if (Platform().CtrlKeyDown()) return;
   ClearCalcError();
-  const int active = ActiveChildWindow;
-  const bool solution = SolutionAvailable;
+  const int active = CoreState.ActiveChildWindow;
+  const bool solution = ModelState.SolutionAvailable;
   EnsureCompiled(true);
-  if (keepSolution) SolutionAvailable = solution;
-  ActiveChildWindow = active;
+  if (keepSolution) ModelState.SolutionAvailable = solution;
+  CoreState.ActiveChildWindow = active;
   if (active != kNoWindow) window_.ShowWindow(active);
 }
 
@@ -292,10 +295,10 @@ bool TFileMenu::ReadaFile(const std::string& given) {
       !ec && std::filesystem::path(given).is_relative() && std::filesystem::exists(full, ec) ? full.lexically_normal().string()
                                                                                             : given;
   RecordMacro(GetMessageText(kMsgOpenCaption) + name);
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     // Only this program's models can be opened. Any other name (a macro's
     // OPEN, the data-exchange server) is refused and the open model stays.
-    const int model = DistributableModelNumber(DistributableInfo, name);
+    const int model = DistributableModelNumber(DocumentsState.DistributableInfo, name);
     if (model == 0) {
       SetCalcError(kMsgFileNotFound, name);
       ShowAlert(GetMessageText(kMsgFileNotFound), kAlertWarningOk, true);
@@ -318,39 +321,39 @@ bool TFileMenu::ReadaFile(const std::string& given) {
   DiagramUpdateAfterRead();
   DeleteAutoSaveCopy();
   window_.FileName = name;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_.setCaption(window_.FileName);
-  NoteRecentFileRead(window_.RecentFiles, window_.FileName, Preferences.RecentFileCount);
+  NoteRecentFileRead(window_.RecentFiles, window_.FileName, ModelState.Preferences.RecentFileCount);
   FixFileNameList();
   ClearUndo();
   return true;
 }
 
 bool TFileMenu::ReadDistributableModel(int model) {
-  const int16_t previous = DistributableFileIndex;
-  DistributableFileIndex = static_cast<int16_t>(model);
-  if (!ReadDocumentFile(DistributableProgramFile, false)) {
-    DistributableFileIndex = previous;
+  const int16_t previous = ShellState.DistributableFileIndex;
+  ShellState.DistributableFileIndex = static_cast<int16_t>(model);
+  if (!ReadDocumentFile(DocumentsState.DistributableProgramFile, false)) {
+    ShellState.DistributableFileIndex = previous;
     return false;
   }
   DiagramUpdateAfterRead();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   ApplyDistributableModel(window_);
   ClearUndo();
   return true;
 }
 
 void TFileMenu::OpenFileItem(int32_t tag) {
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     // The menu's items are the models in order: tag + 1 is the model.
-    if (tag < 0 || tag >= DistributableInfo.FileCount) return;
-    SolutionAvailable = false;
+    if (tag < 0 || tag >= DocumentsState.DistributableInfo.FileCount) return;
+    ModelState.SolutionAvailable = false;
     if (!ReadDistributableModel(tag + 1)) return;
     CompileAfterOpen(true);
     return;
   }
   if (tag < 0 || tag >= int32_t(window_.RecentFiles.size()) || !CanClear()) return;
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   const std::string name = window_.RecentFiles[size_t(tag)];
   std::string resolved;
   if (!FileExistsOnPath(name, &resolved)) {
@@ -361,8 +364,8 @@ void TFileMenu::OpenFileItem(int32_t tag) {
     return;
   }
   if (DocumentExtension(name) == ".LIB") {
-    for (TProgramUnitRecord* unit : ProgramUnitList) {
-      if (unit != nullptr && unit != MainProgramUnit) unit->IsLibraryUnit = 0;
+    for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+      if (unit != nullptr && unit != ModelState.MainProgramUnit) unit->IsLibraryUnit = 0;
     }
   }
   if (!ReadaFile(name)) return;
@@ -378,8 +381,8 @@ void TFileMenu::FixFileNameList() {
     a->deleteLater();
   }
   recentActions_.clear();
-  const std::vector<TRecentFileItem> items = RecentFileItems(window_.RecentFiles, DistributableMode);
-  if (Preferences.RecentFileCount == 0 || items.empty()) {
+  const std::vector<TRecentFileItem> items = RecentFileItems(window_.RecentFiles, CoreState.DistributableMode);
+  if (ModelState.Preferences.RecentFileCount == 0 || items.empty()) {
     if (recentSeparator_ != nullptr) {
       file->removeAction(recentSeparator_);
       recentSeparator_->deleteLater();
@@ -398,15 +401,15 @@ void TFileMenu::FixFileNameList() {
 }
 
 void TFileMenu::Merge1Click() {
-  SolutionAvailable = false;
-  std::string name = DirectorySettings.empty() ? std::string() : DirectorySettings[0];
+  ModelState.SolutionAvailable = false;
+  std::string name = ShellState.DirectorySettings.empty() ? std::string() : ShellState.DirectorySettings[0];
   if (RunOpenDialog("Merge VOQ file at cursor position", kMergeFilter, name) && !name.empty()) {
     RecordMacro(GetMessageText(kMsgMergeCaption) + name + "  /" + std::to_string(Equations().CaretPosition()));
     AddSearchDirectory(FolderOf(name));
     ReadDocumentFile(name, true);
   }
   // Chosen or not, the document counts as changed.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 bool TFileMenu::Save1Click() {
@@ -416,12 +419,12 @@ bool TFileMenu::Save1Click() {
 
 bool TFileMenu::SaveAs1Click() {
   const int32_t unused = CountUnusedVariables();
-  const TSaveAsSetup setup = SaveAsDialogSetup(window_.FileName, unused, EquationsCompiled, CalcErrorCode);
+  const TSaveAsSetup setup = SaveAsDialogSetup(window_.FileName, unused, ModelState.EquationsCompiled, CoreState.CalcErrorCode);
   TMySaveDialog dialog(&window_, setup.UnusedCount, setup.Template);
   dialog.PurgeVars = false;
   dialog.SaveOldFormat = false;
-  if (!DirectorySettings.empty() && !DirectorySettings[0].empty()) {
-    dialog.setDirectory(ToQt(DirectorySettings[0]));
+  if (!ShellState.DirectorySettings.empty() && !ShellState.DirectorySettings[0].empty()) {
+    dialog.setDirectory(ToQt(ShellState.DirectorySettings[0]));
   }
   dialog.SelectFilterIndex(setup.FilterIndex);
   if (!setup.ProposedName.empty()) dialog.selectFile(ToQt(setup.ProposedName));
@@ -448,31 +451,31 @@ bool TFileMenu::SaveAs1Click() {
 }
 
 void TFileMenu::Exit1Click(bool fromClose) {
-  if (!DistributableMode && !PlayingMacroFile && !CanClear()) return;
+  if (!CoreState.DistributableMode && !CoreState.PlayingMacroFile && !CanClear()) return;
   window_.Exiting = true;
-  ShuttingDown = true;
+  ModelState.ShuttingDown = true;
   ResetDocument();
-  ShuttingDown = false;
-  if (!DistributableMode && !PlayingMacroFile) {
+  ModelState.ShuttingDown = false;
+  if (!CoreState.DistributableMode && !CoreState.PlayingMacroFile) {
     // The lists are a convenience: failing to write them never stops the exit.
     try {
       const std::string folder = DefaultsFileDirectory();
-      if (Preferences.RecentFileCount > 0) WriteRecentFileList(folder + "/VOQ.FNL", window_.RecentFiles);
-      WriteDirectoryList(folder + "/VOQ.DIR", DirectorySettings);
+      if (ModelState.Preferences.RecentFileCount > 0) WriteRecentFileList(folder + "/VOQ.FNL", window_.RecentFiles);
+      WriteDirectoryList(folder + "/VOQ.DIR", ShellState.DirectorySettings);
     } catch (...) {
     }
   }
-  for (TGForm* form : WindowList) {
+  for (TGForm* form : ShellState.WindowList) {
     if (form != nullptr && form->IsShown) form->Hide();
   }
   DeleteAutoSaveCopy();
   if (!fromClose) window_.close();
 }
 
-void TFileMenu::MarkChanged() { DocumentUnchanged = false; }
+void TFileMenu::MarkChanged() { SessionState.DocumentUnchanged = false; }
 
 void TFileMenu::ApplyAutoSavePreference() {
-  const int32_t interval = DistributableMode ? 0 : AutoSaveInterval(Preferences.AutosaveMinutes);
+  const int32_t interval = CoreState.DistributableMode ? 0 : AutoSaveInterval(ModelState.Preferences.AutosaveMinutes);
   window_.AutoSaveTimer.setInterval(interval);
   if (interval > 0) {
     window_.AutoSaveTimer.start();
@@ -483,11 +486,11 @@ void TFileMenu::ApplyAutoSavePreference() {
 
 void TFileMenu::AutoSaveTimerTimer() {
   TAutoSaveConditions now;
-  now.PlayingMacro = PlayingMacroFile;
-  now.MacroRecording = MacroRecording;
-  now.PlayingFromMacroWindow = MacroPlayingFromWindow;
-  now.DdeCommand = DdeCommandActive;
-  now.Distributable = DistributableMode;
+  now.PlayingMacro = CoreState.PlayingMacroFile;
+  now.MacroRecording = TablesState.MacroRecording;
+  now.PlayingFromMacroWindow = CoreState.MacroPlayingFromWindow;
+  now.DdeCommand = CoreState.DdeCommandActive;
+  now.Distributable = CoreState.DistributableMode;
   switch (AutoSaveTickAction(window_.FileName, now)) {
     case TAutoSaveAction::Nothing:
       return;
@@ -532,7 +535,7 @@ void TFileMenu::SetDocumentCaption(const std::string& fileName) {
 
 bool TFileMenu::WindowLayout(int32_t window, TWindowLayoutInfo& info) {
   info = TWindowLayoutInfo{};
-  TGForm* form = window >= 1 && window < int32_t(WindowList.size()) ? WindowList[size_t(window)] : nullptr;
+  TGForm* form = window >= 1 && window < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(window)] : nullptr;
   if (form == nullptr) return true;  // written as absent
   info.Exists = true;
   // A maximised window keeps the place it goes back to.
@@ -560,17 +563,17 @@ int32_t TFileMenu::ActiveLayoutWindow() {
 void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   // A distributable model's options decide which windows it opens on.
   TWindowArrangement plan = read;
-  if (DistributableMode) ApplyModelOptionsToPlan(plan, DistributableInfo, DistributableFileIndex);
+  if (CoreState.DistributableMode) ApplyModelOptionsToPlan(plan, DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
   if (plan.CloseAll) {
-    for (size_t w = 1; w < WindowList.size(); ++w) {
-      if (WindowList[w] != nullptr) WindowList[w]->Hide();
+    for (size_t w = 1; w < ShellState.WindowList.size(); ++w) {
+      if (ShellState.WindowList[w] != nullptr) ShellState.WindowList[w]->Hide();
     }
   }
   bool maximized = plan.Maximized;
   bool cascade = false;
   const QSize area = window_.MdiArea()->viewport()->size();
   for (int32_t w : plan.ShowOrder) {
-    TGForm* form = w >= 1 && w < int32_t(WindowList.size()) ? WindowList[size_t(w)] : nullptr;
+    TGForm* form = w >= 1 && w < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(w)] : nullptr;
     if (form == nullptr) continue;
     const TWindowPlacement& place = plan.Placement[size_t(w)];
     if (place.Placed) form->setGeometry(place.Left, place.Top, place.Width, place.Height);
@@ -590,22 +593,22 @@ void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   }
   if (cascade) window_.MdiArea()->cascadeSubWindows();
   const int32_t front = plan.ShowOrder.empty() ? kEquationsWindow : plan.ShowOrder.back();
-  TGForm* form = WindowList[size_t(std::clamp<int32_t>(front, 1, 11))];
+  TGForm* form = ShellState.WindowList[size_t(std::clamp<int32_t>(front, 1, 11))];
   if (maximized && form != nullptr && form->isVisible()) form->showMaximized();
 }
 
 void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::vector<std::string>& params) {
-  if (!DistributableMode) return;
+  if (!CoreState.DistributableMode) return;
   // The reader finds the chosen model inside the program file.
   DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
-    return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
+    return DistributableModelPosition(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
   };
-  if (DistributableInfo.ForceUSSettings != 0) ForceDecimalPointSettings();
+  if (DocumentsState.DistributableInfo.ForceUSSettings != 0) ForceDecimalPointSettings();
   // The File menu lists the models where the recent files would be: the
   // list is kept newest last, so model 1 goes last to be listed first.
   window.RecentFiles.clear();
-  for (int n = DistributableInfo.FileCount; n >= 1; --n) window.RecentFiles.push_back(DistributableInfo.MenuTexts[n]);
-  Preferences.RecentFileCount = DistributableInfo.FileCount;
+  for (int n = DocumentsState.DistributableInfo.FileCount; n >= 1; --n) window.RecentFiles.push_back(DocumentsState.DistributableInfo.MenuTexts[n]);
+  ModelState.Preferences.RecentFileCount = DocumentsState.DistributableInfo.FileCount;
   for (const char* name : {"NewTableButton1", "UnitSystemButton1"})
     if (QAction* a = window.Action(name)) a->setEnabled(false);
   // Until a model is open the Help menu offers the start-up message after a
@@ -618,8 +621,8 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   }
   fileMenu.FixFileNameList();
   if (QMenu* options = window.Menu("Options1")) options->menuAction()->setEnabled(false);
-  const int n = DistributableModelFromParams(params, DistributableInfo);
-  if (DistributableInfo.FileCount >= 1) fileMenu.ReadaFile(DistributableInfo.FileNames[n]);
+  const int n = DistributableModelFromParams(params, DocumentsState.DistributableInfo);
+  if (DocumentsState.DistributableInfo.FileCount >= 1) fileMenu.ReadaFile(DocumentsState.DistributableInfo.FileNames[n]);
   ShowStartupMessage(&window);
 }
 

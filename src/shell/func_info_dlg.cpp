@@ -24,9 +24,11 @@
 #include "core/program_flags.h"
 #include "documents/library_manager.h"
 #include "language/function_catalog.h"
+#include "language/language_state.h"
 #include "language/property_calls.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -34,6 +36,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 
@@ -45,7 +48,7 @@ namespace {
 class ProgramDirectoryScope {
  public:
   ProgramDirectoryScope() : saved_(CurrentDirectoryPath()) {
-    if (!ProgramDirectory.empty()) SetCurrentDirectoryPath(ProgramDirectory);
+    if (!CoreState.ProgramDirectory.empty()) SetCurrentDirectoryPath(CoreState.ProgramDirectory);
   }
   ~ProgramDirectoryScope() {
     if (!saved_.empty()) SetCurrentDirectoryPath(saved_);
@@ -168,7 +171,7 @@ void TFuncInfoDlg::FormCreate() {
   SelectedSubstance = 0;
   SelectedMaterial = 0;
   std::error_code ec;
-  radios_[4]->setEnabled(std::filesystem::is_directory(SolidLiquidFolder(ProgramDirectory), ec));
+  radios_[4]->setEnabled(std::filesystem::is_directory(SolidLiquidFolder(CoreState.ProgramDirectory), ec));
 }
 
 void TFuncInfoDlg::showEvent(QShowEvent* event) {
@@ -295,13 +298,13 @@ void TFuncInfoDlg::ExternalfunctionsClick() {
 }
 
 bool TFuncInfoDlg::FillSolidLiquid() {
-  const std::string path = SolidLiquidListFile(ProgramDirectory);
+  const std::string path = SolidLiquidListFile(CoreState.ProgramDirectory);
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
   text << in.rdbuf();
   std::vector<TFuncInfoEntry> entries;
-  for (const std::string& line : SolidLiquidProperties(text.str(), DocumentSettings.UnitSystem != 0))
+  for (const std::string& line : SolidLiquidProperties(text.str(), ModelState.DocumentSettings.UnitSystem != 0))
     entries.push_back({line, 0});
   std::stable_sort(entries.begin(), entries.end(), [](const TFuncInfoEntry& a, const TFuncInfoEntry& b) {
     return QString::compare(ToQt(a.Text), ToQt(b.Text), Qt::CaseInsensitive) < 0;
@@ -315,7 +318,7 @@ void TFuncInfoDlg::SolidLiquidRBClick() {
   filling_ = true;
   if (!FillSolidLiquid()) {
     filling_ = false;
-    SetMessageArg(1, SolidLiquidListFile(ProgramDirectory));
+    SetMessageArg(1, SolidLiquidListFile(CoreState.ProgramDirectory));
     ShowAlert(GetMessageText(kMsgFileNotFound), kAlertWarningOk, true);
     radios_[4]->setChecked(false);
     radios_[4]->setEnabled(false);
@@ -336,7 +339,7 @@ void TFuncInfoDlg::FillMaterials() {
   if (item == nullptr) return;
   const std::string key = MaterialKey(FromQt(item->text()));
   std::vector<TFuncInfoEntry> entries;
-  for (const std::string& m : SolidLiquidMaterials(SolidLiquidFolder(ProgramDirectory), key)) entries.push_back({m, 0});
+  for (const std::string& m : SolidLiquidMaterials(SolidLiquidFolder(CoreState.ProgramDirectory), key)) entries.push_back({m, 0});
   FillList(listBox2_, entries);
   SelectRow(listBox2_, SelectedMaterial);
 }
@@ -450,8 +453,8 @@ void TFuncInfoDlg::HelpBtnClick() {
       int32_t context = 36;
       if (const QListWidgetItem* one = listBox1_->currentItem()) {
         const int32_t data = one->data(Qt::UserRole).toInt();
-        const auto& record = ListMode == kFuncInfoMath ? BuiltinFunctionTable[static_cast<size_t>(data)]
-                                                       : PropertyFunctionTable[static_cast<size_t>(data)];
+        const auto& record = ListMode == kFuncInfoMath ? LanguageState.Catalogues.BuiltinFunctionTable[static_cast<size_t>(data)]
+                                                       : LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(data)];
         if (record) context = record->HelpContext;
       }
       ProgramDirectoryScope scope;
@@ -462,8 +465,8 @@ void TFuncInfoDlg::HelpBtnClick() {
       const int32_t data = OutlineData();
       if (data > kFuncInfoUnitBase) {
         const size_t u = static_cast<size_t>(data - kFuncInfoUnitBase);
-        if (u >= ProgramUnitList.size() || ProgramUnitList[u] == nullptr) break;
-        const TProgramUnitRecord& unit = *ProgramUnitList[u];
+        if (u >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[u] == nullptr) break;
+        const TProgramUnitRecord& unit = *ModelState.ProgramUnitList[u];
         if (unit.HelpFile.size() > 2) {
           ShowAddHelp(unit.HelpFile, unit.UpperName, false);
         } else {
@@ -485,16 +488,16 @@ void TFuncInfoDlg::HelpBtnClick() {
     case kFuncInfoExternal: {
       const int32_t data = OutlineData();
       int32_t n = 0;
-      for (const TExternalFunctionRecord* f = ExternalFunctionList; f != nullptr; f = f->Next) {
+      for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) {
         if (++n == data) ShowAddHelp(f->HelpPath, f->Name, false);
       }
-      for (const TExternalProcedureRecord* p = ExternalProcedureList; p != nullptr; p = p->Next) {
+      for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) {
         if (++n == data) ShowAddHelp(p->HelpPath, p->Name, false);
       }
       break;
     }
     case kFuncInfoSolidLiquid:
-      ShowAddHelp(SolidLiquidHelpFile(ProgramDirectory), std::string(), false);
+      ShowAddHelp(SolidLiquidHelpFile(CoreState.ProgramDirectory), std::string(), false);
       break;
     default:
       break;
@@ -510,13 +513,13 @@ void TFuncInfoDlg::FluidInfoClick() {
   const QListWidgetItem* two = listBox2_->currentItem();
   if (two == nullptr) return;
   const int32_t row = two->data(Qt::UserRole).toInt();
-  if (row < 1 || row >= static_cast<int32_t>(SubstanceCatalog.size())) return;
-  const int32_t context = SubstanceCatalog[static_cast<size_t>(row)].HelpContext;
+  if (row < 1 || row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) return;
+  const int32_t context = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].HelpContext;
   if (context > 0) {
     ProgramDirectoryScope scope;
     if (ShowHelpContext) ShowHelpContext(context);
-  } else if (context < 0 && static_cast<size_t>(-context) <= FluidDescriptions.size()) {
-    ShowAlert(FluidDescriptions[static_cast<size_t>(-context - 1)], kAlertInfoOk, false);
+  } else if (context < 0 && static_cast<size_t>(-context) <= PropertiesState.FluidDescriptions.size()) {
+    ShowAlert(PropertiesState.FluidDescriptions[static_cast<size_t>(-context - 1)], kAlertInfoOk, false);
   }
 }
 
@@ -535,9 +538,9 @@ void TFuncInfoDlg::ViewClick() {
 }
 
 void TFuncInfoDlg::AutoLoadBtnClick() {
-  if (!EditLibraryManager(ProgramDirectory)) return;
+  if (!EditLibraryManager(CoreState.ProgramDirectory)) return;
   std::error_code ec;
-  if (!std::filesystem::exists(LibraryManagerPath(ProgramDirectory), ec)) return;
+  if (!std::filesystem::exists(LibraryManagerPath(CoreState.ProgramDirectory), ec)) return;
   if (ApplyManager) ApplyManager();
   radios_[2]->setEnabled(LibraryRoutinesExist());
   ListMode = kFuncInfoNone;

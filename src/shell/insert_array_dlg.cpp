@@ -24,12 +24,14 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/equation_editor.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -181,7 +183,7 @@ void TInsertArrayDlg::FormActivate() {
   SetCount(rowEdit_, model_.Rows());
   SetCount(colEdit_, model_.Cols());
   ShowGrid();
-  const TInsertArrayDialogState& state = InsertArrayDialogState;
+  const TInsertArrayDialogState& state = SessionState.InsertArrayDialogState;
   if (state.Width > 0 || state.Height > 0 || state.Left > 0 || state.Top > 0) {
     resize(state.Width > 0 ? state.Width : width(), state.Height > 0 ? state.Height : height());
     move(state.Left > 0 ? state.Left : x(), state.Top > 0 ? state.Top : y());
@@ -331,12 +333,12 @@ void TInsertArrayDlg::PasteButtonClick() {
 
 void TInsertArrayDlg::OKBtnClick() {
   model_.NameText = FromQt(arrayNameList_->currentText());
-  InsertArrayDialogState = TInsertArrayDialogState{x(), y(), width(), height()};
+  SessionState.InsertArrayDialogState = TInsertArrayDialogState{x(), y(), width(), height()};
   const std::vector<std::string> lines =
       SplitEquationLines(equations_ != nullptr ? equations_->GetText() : std::string());
   const int32_t clientWidth = equations_ != nullptr ? equations_->Memo->viewport()->width() : 0;
   TArrayBlockEdit edit;
-  if (!model_.OKBtnClick(lines, clientWidth, ScreenCharWidth, unit_, edit)) return;
+  if (!model_.OKBtnClick(lines, clientWidth, ModelState.ScreenCharWidth, unit_, edit)) return;
   if (equations_ != nullptr) ReplaceEquationsText(*equations_, JoinEquationLines(ApplyArrayBlockEdit(lines, edit)));
   accept();
 }
@@ -366,7 +368,7 @@ bool TInsertArrayDlg::eventFilter(QObject* target, QEvent* event) {
 void TInsertArrayDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // The place and size of the last OK win over the grid's size.
-  const TInsertArrayDialogState& state = InsertArrayDialogState;
+  const TInsertArrayDialogState& state = SessionState.InsertArrayDialogState;
   if (state.Width <= 0 && state.Height <= 0) ShrinkToGrid();
 }
 
@@ -405,25 +407,25 @@ void ReplaceEquationsText(TEquationForm& form, const std::string& newText) {
 void InsertModifyArray1Click(TVOQ_D& window) {
   TEquationForm* form = window.EquationForm();
   ClearCalcError();
-  LenientCompile = true;
+  SessionState.LenientCompile = true;
   EnsureCompiled(true);
   if (form != nullptr) form->Editor()->document()->clearUndoRedoStacks();
-  LenientCompile = false;
-  if (CalcErrorCode != 0) return;
-  const TProgramUnitRecord* unit = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  SessionState.LenientCompile = false;
+  if (CoreState.CalcErrorCode != 0) return;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   {
     TInsertArrayDlg dialog(&window, unit, form);
     dialog.exec();
   }
   // The text may have changed.
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
 }
 
 void InstallInsertArrayCommand(TVOQ_D& window) {
   window.SetHandler("InsertModifyArray1", [&window] { InsertModifyArray1Click(window); });
   if (QMenu* edit = window.Menu("Edit1")) {
     QObject::connect(edit, &QMenu::aboutToShow, &window, [&window] {
-      if (QAction* item = window.Action("InsertModifyArray1")) item->setEnabled(!DistributableMode);
+      if (QAction* item = window.Action("InsertModifyArray1")) item->setEnabled(!CoreState.DistributableMode);
     });
   }
 }

@@ -8,6 +8,8 @@
 
 #include "core/program_flags.h"
 #include "core/messages.h"
+#include "diagram/diagram_state.h"
+#include "model/model_state.h"
 #include "platform/platform.h"
 #include "diagram/diagram_model.h"
 #include "diagram/qt/diagram_form.h"
@@ -18,6 +20,7 @@
 #include "output/solution_listing.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/latex_report_pictures.h"
 #include "shell/main_window.h"
@@ -33,8 +36,8 @@ namespace latex_report_command {
 namespace {
 
 std::vector<std::unique_ptr<TTableHeaderRecord>>* TablesOfKind(int32_t kind) {
-  if (kind < 1 || kind >= int32_t(TableLists.size())) return nullptr;
-  return TableLists[size_t(kind)].get();
+  if (kind < 1 || kind >= int32_t(TablesState.TableLists.size())) return nullptr;
+  return TablesState.TableLists[size_t(kind)].get();
 }
 
 TTableHeaderRecord* TableOf(int32_t kind, int32_t table) {
@@ -44,7 +47,7 @@ TTableHeaderRecord* TableOf(int32_t kind, int32_t table) {
 }
 
 TPlotRecord* PlotOf(int32_t plot) {
-  return plot >= 0 && plot < int32_t(PlotList.size()) ? PlotList[size_t(plot)].get() : nullptr;
+  return plot >= 0 && plot < int32_t(PlotsState.PlotList.size()) ? PlotsState.PlotList[size_t(plot)].get() : nullptr;
 }
 
 }  // namespace
@@ -56,20 +59,20 @@ std::string TProgramLatexDocument::DocumentFileName() const { return window_.Fil
 std::string TProgramLatexDocument::ShortDate() const {
   return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
 }
-bool TProgramLatexDocument::SolutionAvailable() const { return voq::SolutionAvailable; }
-bool TProgramLatexDocument::DiagramEmpty() const { return MainDiagram.ObjectList.empty() && MainDiagram.ItemList.empty(); }
+bool TProgramLatexDocument::SolutionAvailable() const { return voq::ModelState.SolutionAvailable; }
+bool TProgramLatexDocument::DiagramEmpty() const { return DiagramState.MainDiagram.ObjectList.empty() && DiagramState.MainDiagram.ItemList.empty(); }
 bool TProgramLatexDocument::PrintMainDiagram() const {
   const PrintDiagramWindows* windows = CurrentPrintDiagramWindows();
   return windows ? windows->MainDiagramFlag() : true;
 }
-bool TProgramLatexDocument::ShowFunctionValues() const { return Preferences.ShowLocalVariables != 0; }
+bool TProgramLatexDocument::ShowFunctionValues() const { return ModelState.Preferences.ShowLocalVariables != 0; }
 int32_t TProgramLatexDocument::SolutionTabCount() const { return int32_t(SolutionState().Tabs.size()); }
 bool TProgramLatexDocument::SolutionTabPrints(int32_t tab) const {
   return voq::SolutionTabPrints(SolutionState(), size_t(tab));
 }
-bool TProgramLatexDocument::ArraysWindowExists() const { return TableForms[size_t(kArraysTableKind)] != nullptr; }
+bool TProgramLatexDocument::ArraysWindowExists() const { return TablesState.TableForms[size_t(kArraysTableKind)] != nullptr; }
 bool TProgramLatexDocument::TableWindowExists(int32_t kind) const {
-  return kind >= 1 && kind < int32_t(TableForms.size()) && TableForms[size_t(kind)] != nullptr;
+  return kind >= 1 && kind < int32_t(TablesState.TableForms.size()) && TablesState.TableForms[size_t(kind)] != nullptr;
 }
 int32_t TProgramLatexDocument::TableCount(int32_t kind) const {
   auto* tables = TablesOfKind(kind);
@@ -86,22 +89,22 @@ bool TProgramLatexDocument::TablePrintSaved(int32_t kind, int32_t table) const {
   const TTableHeaderRecord* t = TableOf(kind, table);
   return t && t->PrintSelectedSaved != 0;
 }
-bool TProgramLatexDocument::IntegralWindowExists() const { return TableForms[size_t(kIntegralTableKind)] != nullptr; }
+bool TProgramLatexDocument::IntegralWindowExists() const { return TablesState.TableForms[size_t(kIntegralTableKind)] != nullptr; }
 bool TProgramLatexDocument::IntegralPerTabValues() const {
-  const TTableForm* form = TableForms[size_t(kIntegralTableKind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kIntegralTableKind)].get();
   return form && form->Columns && !form->Columns->ValueSets.empty();
 }
 int32_t TProgramLatexDocument::IntegralTabCount() const {
-  const TTableForm* form = TableForms[size_t(kIntegralTableKind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kIntegralTableKind)].get();
   return form ? int32_t(form->TabCaptions.size()) : 0;
 }
 bool TProgramLatexDocument::PrintSelectionEntry(int32_t entry) const {
-  return entry >= 0 && entry < int32_t(PrintSelection.size()) && PrintSelection[size_t(entry)];
+  return entry >= 0 && entry < int32_t(SessionState.PrintSelection.size()) && SessionState.PrintSelection[size_t(entry)];
 }
 void TProgramLatexDocument::SetPrintSelectionEntry(int32_t entry, bool on) {
-  if (entry >= 0 && entry < int32_t(PrintSelection.size())) PrintSelection[size_t(entry)] = on;
+  if (entry >= 0 && entry < int32_t(SessionState.PrintSelection.size())) SessionState.PrintSelection[size_t(entry)] = on;
 }
-int32_t TProgramLatexDocument::PlotCount() const { return int32_t(PlotList.size()); }
+int32_t TProgramLatexDocument::PlotCount() const { return int32_t(PlotsState.PlotList.size()); }
 bool TProgramLatexDocument::PlotPrint(int32_t plot) const {
   const TPlotRecord* p = PlotOf(plot);
   return p && p->PrintSelected;
@@ -120,7 +123,7 @@ int32_t TProgramLatexDocument::RunSelection(int32_t mode, int32_t tableKind) {
 HelpLauncher*& LatexReportLauncher() { return ShellState.Seams.LatexReportLauncher; }
 
 std::string ProgramLatexSettingsPath() {
-  return LatexSettingsPath(ProgramDirectory,
+  return LatexSettingsPath(CoreState.ProgramDirectory,
                            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString());
 }
 

@@ -14,9 +14,9 @@
 namespace voq {
 
 void TLatexReportPictures::ShowPlot(int32_t plotNumber) {
-  if (plots_ == nullptr || plotNumber < 1 || size_t(plotNumber) > PlotList.size()) return;
+  if (plots_ == nullptr || plotNumber < 1 || size_t(plotNumber) > PlotsState.PlotList.size()) return;
   QTabBar* tabs = plots_->PlotTabControl();
-  if (tabs->count() != int(PlotList.size())) plots_->SyncTabs();
+  if (tabs->count() != int(PlotsState.PlotList.size())) plots_->SyncTabs();
   // Selecting another tab runs the window's own tab change (the shown plot
   // written back, the new one shown and its curves refreshed); the tab
   // already selected is shown again the same way.

@@ -20,6 +20,7 @@
 #include "documents/shell_commands.h"
 #include "documents/textbook_file.h"
 #include "documents/user_libraries.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/dynamic_library.h"
@@ -28,6 +29,7 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
 #include "shell/func_info_dlg.h"
@@ -39,8 +41,6 @@
 namespace voq {
 
 namespace {
-
-TLibraryMenus*& libraryMenus = ShellState.Seams.LibraryMenus;
 
 // A caption shown as it is written: "&" is no accelerator mark there.
 QString MenuText(const std::string& bytes) { return ToQt(bytes).replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -81,10 +81,10 @@ bool ShowHelpWindow(QWidget* parent, HelpLauncher* launcher, const std::string& 
 
 }  // namespace
 
-TLibraryMenus* LibraryMenus() { return libraryMenus; }
+TLibraryMenus* LibraryMenus() { return ShellState.Seams.LibraryMenus; }
 
 TLibraryMenus::TLibraryMenus(TVOQ_D& window) : QObject(&window), window_(window) {
-  libraryMenus = this;
+  ShellState.Seams.LibraryMenus = this;
   libraryHelpMenu_ = new QMenu(QStringLiteral("Help for External Libraries"), &window);
   libraryHelpMenu_->setObjectName(QStringLiteral("HelpforLibraryRoutinesMenu"));
   if (QAction* item = window.Action("HelpforLibraryRoutines1")) item->setMenu(libraryHelpMenu_);
@@ -116,7 +116,7 @@ TLibraryMenus::TLibraryMenus(TVOQ_D& window) : QObject(&window), window_(window)
 }
 
 TLibraryMenus::~TLibraryMenus() {
-  if (libraryMenus == this) libraryMenus = nullptr;
+  if (ShellState.Seams.LibraryMenus == this) ShellState.Seams.LibraryMenus = nullptr;
 }
 
 void TLibraryMenus::SetLauncher(HelpLauncher* launcher) {
@@ -125,14 +125,14 @@ void TLibraryMenus::SetLauncher(HelpLauncher* launcher) {
 }
 
 void TLibraryMenus::Help1Click() {
-  if (QAction* item = window_.Action("HelpforLibraryRoutines1")) item->setEnabled(!LibraryHelpFiles.empty());
+  if (QAction* item = window_.Action("HelpforLibraryRoutines1")) item->setEnabled(!DocumentsState.LibraryHelpFiles.empty());
 }
 
 void TLibraryMenus::BuildLibraryHelpMenu() {
   BuildLibraryHelpFiles();
   libraryHelpMenu_->clear();
-  for (size_t i = 0; i < LibraryHelpFiles.size(); ++i) {
-    QAction* item = libraryHelpMenu_->addAction(MenuText(LibraryHelpCaption(LibraryHelpFiles[i])));
+  for (size_t i = 0; i < DocumentsState.LibraryHelpFiles.size(); ++i) {
+    QAction* item = libraryHelpMenu_->addAction(MenuText(LibraryHelpCaption(DocumentsState.LibraryHelpFiles[i])));
     item->setData(static_cast<int>(i));
     const int tag = static_cast<int>(i);
     connect(item, &QAction::triggered, this, [this, tag] { doHelpforLibraryRoutines(tag); });
@@ -141,21 +141,21 @@ void TLibraryMenus::BuildLibraryHelpMenu() {
 }
 
 void TLibraryMenus::doHelpforLibraryRoutines(int index) {
-  if (index < 0 || index >= static_cast<int>(LibraryHelpFiles.size())) return;
-  ShowHelpWindow(&window_, launcher_, LibraryHelpFiles[static_cast<size_t>(index)], std::string());
+  if (index < 0 || index >= static_cast<int>(DocumentsState.LibraryHelpFiles.size())) return;
+  ShowHelpWindow(&window_, launcher_, DocumentsState.LibraryHelpFiles[static_cast<size_t>(index)], std::string());
 }
 
 void TLibraryMenus::FunctionInfo1Click() { funcInfo_->exec(); }
 
 void TLibraryMenus::ApplyManager() {
   TManagerWindows windows(window_, *this);
-  ApplyLibraryManager(LibraryManagerPath(ProgramDirectory), windows);
+  ApplyLibraryManager(LibraryManagerPath(CoreState.ProgramDirectory), windows);
 }
 
 void TLibraryMenus::LoadTextbook1Click() {
   const std::string name = ChooseTextbookFile ? ChooseTextbookFile() : std::string();
   if (name.empty()) return;
-  TextbookFile = name;
+  DocumentsState.TextbookFile = name;
   AddSearchDirectory(TextbookFolderOf(name));
   AddTextBookMenu();
 }
@@ -180,9 +180,9 @@ void TLibraryMenus::RemoveTextbookMenu() {
 void TLibraryMenus::AddTextBookMenu() {
   RemoveTextbookMenu();
   RemoveProblemHelpItems();
-  std::ifstream in(TextbookFile, std::ios::binary);
+  std::ifstream in(DocumentsState.TextbookFile, std::ios::binary);
   if (!in) {
-    SetMessageArg(1, TextbookFile);
+    SetMessageArg(1, DocumentsState.TextbookFile);
     ShowAlert(GetMessageText(kMsgFileNotFound), kAlertWarningOk, true);
     return;
   }
@@ -216,7 +216,7 @@ void TLibraryMenus::TextBookItemClick(int tag) {
   {
     TIndexDlg dialog(&window_);
     dialog.ChapterNumber = tag;
-    dialog.TextbookFileName = TextbookFile;
+    dialog.TextbookFileName = DocumentsState.TextbookFile;
     dialog.Launcher = launcher_;
     if (dialog.exec() != QDialog::Accepted) return;
     if (ShellCommands().CanClear && !ShellCommands().CanClear()) return;
@@ -224,8 +224,8 @@ void TLibraryMenus::TextBookItemClick(int tag) {
     problemHelp = dialog.ProblemHelpFile;
     problemName = dialog.ProblemName;
   }
-  SolutionAvailable = false;
-  const std::string folder = TextbookFolderOf(TextbookFile);
+  ModelState.SolutionAvailable = false;
+  const std::string folder = TextbookFolderOf(DocumentsState.TextbookFile);
   path = ResolveTextbookPath(folder, path);
   TextbookHelpFile = problemHelp.empty() ? std::string() : ResolveTextbookPath(folder, problemHelp);
   std::error_code ec;
@@ -238,10 +238,10 @@ void TLibraryMenus::TextBookItemClick(int tag) {
   if (slash != std::string::npos && slash > 0) SetCurrentDirectoryPath(path.substr(0, slash));
   if (ShellCommands().ReadaFile) ShellCommands().ReadaFile(path);
   if (!CtrlKeyDown()) {
-    CalcErrorCode = 0;
-    LenientCompile = true;
+    CoreState.CalcErrorCode = 0;
+    SessionState.LenientCompile = true;
     EnsureCompiled(true);
-    LenientCompile = false;
+    SessionState.LenientCompile = false;
     if (window_.EquationForm() != nullptr) window_.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   }
   RemoveProblemHelpItems();
@@ -272,21 +272,21 @@ void InstallLibraryMenus(TVOQ_D& window) {
   // The "Help for" item belongs to the textbook problem: a new or another
   // document takes it away.
   RegisterDocumentDisposal([] {
-    if (libraryMenus != nullptr) libraryMenus->RemoveProblemHelpItems();
+    if (ShellState.Seams.LibraryMenus != nullptr) ShellState.Seams.LibraryMenus->RemoveProblemHelpItems();
   });
 }
 
 void ConnectLibraryMenuCommands() {
-  if (libraryMenus != nullptr) libraryMenus->FuncInfo()->FormCreate();
+  if (ShellState.Seams.LibraryMenus != nullptr) ShellState.Seams.LibraryMenus->FuncInfo()->FormCreate();
   ShellCommands().BuildLibraryHelpMenu = [] {
-    if (libraryMenus != nullptr) libraryMenus->BuildLibraryHelpMenu();
+    if (ShellState.Seams.LibraryMenus != nullptr) ShellState.Seams.LibraryMenus->BuildLibraryHelpMenu();
   };
 }
 
 void AfterUserLibrariesLoaded() {
-  if (libraryMenus == nullptr) return;
-  if (!TextbookFile.empty()) libraryMenus->AddTextBookMenu();
-  libraryMenus->BuildLibraryHelpMenu();
+  if (ShellState.Seams.LibraryMenus == nullptr) return;
+  if (!DocumentsState.TextbookFile.empty()) ShellState.Seams.LibraryMenus->AddTextBookMenu();
+  ShellState.Seams.LibraryMenus->BuildLibraryHelpMenu();
 }
 
 }  // namespace voq

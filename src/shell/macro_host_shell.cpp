@@ -26,6 +26,7 @@
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "macros/qt/macro_form.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
@@ -54,8 +55,8 @@ TShellMacroHost::~TShellMacroHost() {
 }
 
 bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close && MacroWindow != nullptr && !window_.Calculating &&
-      !MacroWindow->close()) {
+  if (watched == &window_ && event->type() == QEvent::Close && MacrosState.MacroWindow != nullptr && !window_.Calculating &&
+      !MacrosState.MacroWindow->close()) {
     event->ignore();
     return true;
   }
@@ -67,10 +68,10 @@ void TShellMacroHost::Run(const std::string& name) {
 }
 
 void TShellMacroHost::PlotsChanged(bool bringToFront) {
-  auto* form = static_cast<TPlotForm*>(WindowList[kPlotWindow]);
+  auto* form = static_cast<TPlotForm*>(ShellState.WindowList[kPlotWindow]);
   if (form == nullptr) return;
   form->SyncTabs();
-  if (PlotList.empty()) return;
+  if (PlotsState.PlotList.empty()) return;
   if (bringToFront) window_.ShowAndFocus(kPlotWindow);
   form->SInvalidate();
 }
@@ -82,8 +83,8 @@ void TShellMacroHost::SolutionChanged() {
   TCalculateMenu* windows = window_.CalculateMenu();
   if (windows == nullptr) return;
   windows->CloseWindow(kSolutionWindow);
-  windows->SetSolutionCaption(SolutionAvailable ? std::string("Solution") : GetMessageText(kMsgLastIterationValues));
-  if (!SolutionAvailable || !windows->SolutionHasVariables()) return;
+  windows->SetSolutionCaption(ModelState.SolutionAvailable ? std::string("Solution") : GetMessageText(kMsgLastIterationValues));
+  if (!ModelState.SolutionAvailable || !windows->SolutionHasVariables()) return;
   windows->ShowWindow(kSolutionWindow);
   windows->BringToFront(kSolutionWindow);
 }
@@ -117,12 +118,12 @@ void TShellMacroHost::Solve() { Run("Solve1"); }
 void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }
 void TShellMacroHost::ProcessEvents() { QCoreApplication::processEvents(); }
 
-int32_t TShellMacroHost::MacroWindowLineCount() const { return MacroWindow != nullptr ? MacroWindow->LineCount() : 0; }
+int32_t TShellMacroHost::MacroWindowLineCount() const { return MacrosState.MacroWindow != nullptr ? MacrosState.MacroWindow->LineCount() : 0; }
 std::string TShellMacroHost::MacroWindowLine(int32_t index) const {
-  return MacroWindow != nullptr ? MacroWindow->Line(index) : std::string();
+  return MacrosState.MacroWindow != nullptr ? MacrosState.MacroWindow->Line(index) : std::string();
 }
 void TShellMacroHost::SelectMacroLine(int32_t index) {
-  if (MacroWindow != nullptr) MacroWindow->SelectLine(index);
+  if (MacrosState.MacroWindow != nullptr) MacrosState.MacroWindow->SelectLine(index);
 }
 
 void TShellMacroHost::TerminateApplication() {
@@ -140,7 +141,7 @@ std::string TShellMacroHost::UserDataFolder() const {
 }
 
 void CreateMacroWindow(TVOQ_D& window) {
-  delete MacroWindow;
+  delete MacrosState.MacroWindow;
   auto* form = new TMacroWindow;
   // Its page of the program's help, as the other windows' Help buttons.
   form->OnHelp = [&window] {
@@ -148,7 +149,7 @@ void CreateMacroWindow(TVOQ_D& window) {
     CurrentHelpViewer().ShowHelp(kMacroWindowHelpContext);
   };
   window.MdiArea()->addSubWindow(form);
-  form->setWindowTitle(QString::fromLatin1(MacroWindowCaption(MacroFileName).c_str()));
+  form->setWindowTitle(QString::fromLatin1(MacroWindowCaption(MacrosState.MacroFileName).c_str()));
   const QSize client = window.MdiArea()->viewport()->size();
   // The frame around the client area (title bar and borders) is known once
   // the window is laid out.
@@ -168,33 +169,33 @@ void CreateMacroWindow(TVOQ_D& window) {
 }
 
 void MakeMacro1Click(TVOQ_D& window) {
-  if (MacroRecording || MacroWindow != nullptr) {
+  if (TablesState.MacroRecording || MacrosState.MacroWindow != nullptr) {
     // Closing asks whether to save a changed macro; a save that fails keeps
     // the window, and recording, as they were.
-    if (MacroWindow != nullptr && !MacroWindow->close()) return;
-    MacroRecording = false;
+    if (MacrosState.MacroWindow != nullptr && !MacrosState.MacroWindow->close()) return;
+    TablesState.MacroRecording = false;
     return;
   }
-  std::string name = DirectorySettings.size() > 2 && !DirectorySettings[2].empty() ? DirectorySettings[2] + "/" : "";
+  std::string name = ShellState.DirectorySettings.size() > 2 && !ShellState.DirectorySettings[2].empty() ? ShellState.DirectorySettings[2] + "/" : "";
   if (!Platform().AskSaveFileName("Enter filename of new or existing macro file",
                                   "VOQ Macro Files (*.vmf)|*.vmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", 1,
                                   name) ||
       name.empty())
     return;
-  MacroFileName = MacroFileNameFor(name);
-  const std::string folder = std::filesystem::path(MacroFileName).parent_path().string();
+  MacrosState.MacroFileName = MacroFileNameFor(name);
+  const std::string folder = std::filesystem::path(MacrosState.MacroFileName).parent_path().string();
   if (!folder.empty()) AddSearchDirectory(folder);
   CreateMacroWindow(window);
   std::string resolved;
-  if (FileExistsOnPath(MacroFileName, &resolved)) MacroWindow->SetLines(ReadMacroFileLines(resolved));
-  MacroText.clear();
-  MacroRecording = true;
+  if (FileExistsOnPath(MacrosState.MacroFileName, &resolved)) MacrosState.MacroWindow->SetLines(ReadMacroFileLines(resolved));
+  TablesState.MacroText.clear();
+  TablesState.MacroRecording = true;
 }
 
 void UpdateMacroMenuItems(TVOQ_D& window) {
   QAction* item = window.Action("MakeMacro1");
   if (item == nullptr) return;
-  const bool recording = MacroRecording;
+  const bool recording = TablesState.MacroRecording;
   item->setText(QString::fromLatin1(GetMessageText(recording ? kMsgCloseMacroCaption : kMsgOpenMacroCaption).c_str()));
   if (QAction* a = window.Action("StandAlone1"); a != nullptr && recording) a->setEnabled(false);
   if (QAction* a = window.Action("LoadTextbook1")) a->setEnabled(!recording);

@@ -89,10 +89,10 @@ void TShellMacroPrintWindows::PrintFormatted() {
 
 bool TShellMacroPrintWindows::SelectPlot(int32_t plot) {
   TPlotForm* form = PlotWindow();
-  if (form == nullptr || plot < 1 || plot > int32_t(PlotList.size())) return false;
+  if (form == nullptr || plot < 1 || plot > int32_t(PlotsState.PlotList.size())) return false;
   form->SyncTabs();
   if (form->PlotTabControl()->currentIndex() != plot - 1) form->PlotTabControl()->setCurrentIndex(plot - 1);
-  if (PlotWorkingCopy.ShownPlotNumber != plot) form->PlotTabControlChange();
+  if (PlotsState.PlotWorkingCopy.ShownPlotNumber != plot) form->PlotTabControlChange();
   return true;
 }
 
@@ -108,7 +108,7 @@ void TShellMacroPrintWindows::SelectTableTab(int32_t kind, int32_t tabIndex) {
   if (table != nullptr && table->TabControl() != nullptr && tabIndex < table->TabControl()->count())
     table->TabControl()->setCurrentIndex(tabIndex);
   // Without a window (or its tab strip) the model changes tab by itself.
-  const TTableForm* form = TableForms[size_t(kind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form != nullptr && form->TabIndex != tabIndex) MacroPrintWindows::SelectTableTab(kind, tabIndex);
 }
 
@@ -135,7 +135,7 @@ void TShellMacroPrintWindows::CopyEquations(int32_t start, int32_t end) {
 
 void TShellMacroPrintWindows::CopySolution() {
   // The Edit menu's Copy on the Solution window: its text and its picture.
-  if (WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, TEditCommand::Copy, false);
+  if (ShellState.WindowList[kSolutionWindow] != nullptr) ResultWindowEdit(kSolutionWindow, TEditCommand::Copy, false);
 }
 
 void TShellMacroPrintWindows::CopyPlot(int32_t plot) {
@@ -164,9 +164,9 @@ std::vector<std::string> TShellMacroPrintWindows::PrinterNames() const {
   return out;
 }
 
-void TShellMacroPrintWindows::SelectPrinter(const std::string& name) { PrintSetupPrinter = name; }
+void TShellMacroPrintWindows::SelectPrinter(const std::string& name) { DocumentsState.PrintSetupPrinter = name; }
 
-void TShellMacroPrintWindows::SetCopies(int32_t copies) { PrintSetupCopies = copies; }
+void TShellMacroPrintWindows::SetCopies(int32_t copies) { DocumentsState.PrintSetupCopies = copies; }
 
 void InstallMacroPrintWindows(TVOQ_D& window) { new TShellMacroPrintWindows(window); }
 

@@ -38,6 +38,7 @@
 #include "documents/defaults_file.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/help_map.h"
@@ -48,6 +49,7 @@
 #include "qtbase/gform.h"
 #include "session/document_reset.h"
 #include "session/menu_states.h"
+#include "session/session_state.h"
 #include "shell/about_box.h"
 #include "shell/fatal_exit.h"
 #include "shell/formatted_equations_window.h"
@@ -57,12 +59,11 @@
 #include "tables/tables_state.h"
 #include "units/constants.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 
 namespace {
-
-TVOQ_D*& mainWindow = ShellState.Seams.MainWindow;
 
 // Set on a child window once it has been placed on its first appearance.
 constexpr const char* kPlacedProperty = "voqPlaced";
@@ -292,11 +293,11 @@ bool EscAborts(const QWidget* window, const QWidget* main) {
 
 }  // namespace
 
-TVOQ_D* MainWindow() { return mainWindow; }
+TVOQ_D* MainWindow() { return ShellState.Seams.MainWindow; }
 
 TVOQ_D::TVOQ_D(QWidget* parent)
     : QMainWindow(parent), mdi_(new QMdiArea), speedbar_(nullptr), equations_(nullptr), compiling_(nullptr), progress_(nullptr) {
-  mainWindow = this;
+  ShellState.Seams.MainWindow = this;
   setObjectName(QStringLiteral("VOQ_D"));
   setWindowTitle(QStringLiteral("VOQ"));
   // The program's own icon for the main window, its child windows and its
@@ -323,8 +324,8 @@ TVOQ_D::TVOQ_D(QWidget* parent)
 
 TVOQ_D::~TVOQ_D() {
   qApp->removeEventFilter(this);
-  WindowList.fill(nullptr);
-  if (mainWindow == this) mainWindow = nullptr;
+  ShellState.WindowList.fill(nullptr);
+  if (ShellState.Seams.MainWindow == this) ShellState.Seams.MainWindow = nullptr;
 }
 
 void TVOQ_D::BuildMenus() {
@@ -451,9 +452,9 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
   auto it = handlers_.find(name);
   if (it != handlers_.end() && it->second) {
     // The Windows menu's commands leave their line in a macro being recorded.
-    if (MacroRecording) {
+    if (TablesState.MacroRecording) {
       const std::string line = WindowCommandMacroLine(name);
-      if (!line.empty()) MacroText += line + "\r\n";
+      if (!line.empty()) TablesState.MacroText += line + "\r\n";
     }
     GuardEventHandler([&] { it->second(); });
     return;
@@ -463,17 +464,17 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
 }
 
 void TVOQ_D::FormCreate(const std::string& programDir) {
-  QApplication::setApplicationName(QString::fromStdString(InstanceTitle));
+  QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
   // The shared colour dialog with its sixteen start colours.
   CreateColorDialog(this);
-  SignificantDigits = 4;
+  CoreState.SignificantDigits = 4;
   Exiting = false;
   SetProgramDirectory(programDir);
   // The folder and recent-file lists sit with the defaults, which are
   // stored and read in one folder.
   ReadDirectorySettings(DefaultsFileDirectory());
   RecentFiles.clear();
-  if (!DistributableMode && Preferences.RecentFileCount > 0) {
+  if (!CoreState.DistributableMode && ModelState.Preferences.RecentFileCount > 0) {
     std::ifstream in(DefaultsFileDirectory() + "/VOQ.FNL", std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -488,8 +489,8 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
   Calculating = false;
   DdeBusy = false;
   AutoSaveFileName.clear();
-  if (Preferences.AutosaveMinutes > 0 && !DistributableMode) {
-    AutoSaveTimer.setInterval(Preferences.AutosaveMinutes * 60000);
+  if (ModelState.Preferences.AutosaveMinutes > 0 && !CoreState.DistributableMode) {
+    AutoSaveTimer.setInterval(ModelState.Preferences.AutosaveMinutes * 60000);
     AutoSaveTimer.start();
   } else {
     AutoSaveTimer.stop();
@@ -508,10 +509,10 @@ void TVOQ_D::SetHelpFile() {
 }
 
 void TVOQ_D::setCaption(const std::string& /*name*/) {
-  std::string caption = DistributableMode
-                            ? DistributableCaption(DistributableProgramFile, DistributableInfo, DistributableFileIndex)
+  std::string caption = CoreState.DistributableMode
+                            ? DistributableCaption(DocumentsState.DistributableProgramFile, DocumentsState.DistributableInfo, ShellState.DistributableFileIndex)
                             : "VOQ Professional Version:  " + FileName;
-  if (Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
+  if (ModelState.Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
   if (caption == CaptionText) return;
   CaptionText = caption;
   setWindowTitle(ToQt(caption));
@@ -556,23 +557,23 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
     }
     if (window == this) return true;
   }
-  if (type != QEvent::KeyPress || KeyDialogOpen) return false;
+  if (type != QEvent::KeyPress || ShellState.KeyDialogOpen) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // Enter in the Plot window commits the focused control's edit (the focus
   // goes to the window's off-screen input and back) and goes no further.
   // Tab, Enter and the arrows of the Diagram window wait for that window;
   // Esc outside a calculation does nothing.
-  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !DialogOpen && PlotWindowTakesEnter(target)) {
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ShellState.DialogOpen && PlotWindowTakesEnter(target)) {
     return true;
   }
   // Enter and the arrows on the Diagram window's focused button.
-  if (!DialogOpen) {
+  if (!ShellState.DialogOpen) {
     auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
     if (diagram != nullptr && diagram->isVisible() && DiagramButtonKey(*diagram, *key)) return true;
   }
   // Tab in the Diagram window moves among its inputs and goes no further;
   // in a formatted-text control it is the text's.
-  if (key->key() == Qt::Key_Tab && !DialogOpen && FocusedRichEdit() == nullptr) {
+  if (key->key() == Qt::Key_Tab && !ShellState.DialogOpen && FocusedRichEdit() == nullptr) {
     auto* diagram = dynamic_cast<TDiagramForm*>(mdi_->activeSubWindow());
     if (diagram != nullptr && diagram->isVisible()) {
       diagram->RespondtoTabKey();
@@ -583,9 +584,9 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
       (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma || key->key() == Qt::Key_Delete) &&
       (key->text() == QStringLiteral(".") || key->text() == QStringLiteral(","))) {
     // The keypad's decimal key types the decimal separator of the locale.
-    const QString wanted = QString(QLatin1Char(DecimalSeparator == ',' ? ',' : '.'));
+    const QString wanted = QString(QLatin1Char(CoreState.DecimalSeparator == ',' ? ',' : '.'));
     if (key->text() == wanted) return false;
-    QKeyEvent replaced(QEvent::KeyPress, DecimalSeparator == ',' ? Qt::Key_Comma : Qt::Key_Period,
+    QKeyEvent replaced(QEvent::KeyPress, CoreState.DecimalSeparator == ',' ? Qt::Key_Comma : Qt::Key_Period,
                        key->modifiers(), wanted, key->isAutoRepeat(), static_cast<ushort>(key->count()));
     QCoreApplication::sendEvent(target, &replaced);
     return true;
@@ -597,22 +598,22 @@ void TVOQ_D::RequestCalculationAbort() {
   // The error and the request are all the solvers read; a key noted for
   // the next poll would outlive a calculation that ends first and cancel
   // the next one.
-  CalcErrorCode = kMsgCancelled;
-  AbortRequested = true;
+  CoreState.CalcErrorCode = kMsgCancelled;
+  CoreState.AbortRequested = true;
 }
 
 void TVOQ_D::ScheduleIdle() {
   if (!idleTimer_.isActive()) idleTimer_.start();
 }
 
-bool TVOQ_D::ToolBarHidden() const { return Preferences.SpeedBarHidden != 0; }
+bool TVOQ_D::ToolBarHidden() const { return ModelState.Preferences.SpeedBarHidden != 0; }
 
 void TVOQ_D::Idle() {
   // Inside a calculation the event loop runs only for the abort poll: the
   // tool bar waits, and Calculating belongs to the command that set it.
   if (Calculating) return;
   if (QMdiSubWindow* active = mdi_->activeSubWindow()) {
-    if (auto* form = dynamic_cast<TGForm*>(active)) ActiveChildWindow = form->Tag;
+    if (auto* form = dynamic_cast<TGForm*>(active)) CoreState.ActiveChildWindow = form->Tag;
   }
   if (ToolBarHidden()) return;
   UpdateEditButtons();
@@ -641,7 +642,7 @@ void TVOQ_D::UpdateEditButtons() {
   const bool clipboardText = platform_ != nullptr && platform_->GetClipboardText(clip);
   switch (form->Tag) {
     case kEquationsWindow:
-      if (DistributableMode) {
+      if (CoreState.DistributableMode) {
         SetEnabled("CopyButton1", false);
         SetEnabled("PasteButton1", false);
       } else {
@@ -660,39 +661,39 @@ void TVOQ_D::UpdateEditButtons() {
       break;
   }
   QAction* save = Action("SaveButton1");
-  if (DocumentUnchanged && save->isEnabled()) save->setEnabled(false);
-  if (!DocumentUnchanged && !save->isEnabled() && !DistributableMode) save->setEnabled(true);
-  if (DistributableMode) {
+  if (SessionState.DocumentUnchanged && save->isEnabled()) save->setEnabled(false);
+  if (!SessionState.DocumentUnchanged && !save->isEnabled() && !CoreState.DistributableMode) save->setEnabled(true);
+  if (CoreState.DistributableMode) {
     SetEnabled("PasteButton1", false);
     SetEnabled("SaveButton1", false);
   }
-  if (Preferences.ComplexMode != 0) {
+  if (ModelState.Preferences.ComplexMode != 0) {
     SetEnabled("Constants1", false);
-  } else if (ConstantsList.size() > 1) {
+  } else if (UnitsState.ConstantsList.size() > 1) {
     SetEnabled("Constants1", true);
   }
   setCaption(FileName);
 }
 
 void TVOQ_D::UpdateUnitSystemButton() {
-  const int wanted = DocumentSettings.UnitSystem == 0 ? 9 : 10;
+  const int wanted = ModelState.DocumentSettings.UnitSystem == 0 ? 9 : 10;
   if (wanted == unitSystemImage_) return;
   unitSystemImage_ = wanted;
   Action("UnitSystemButton1")->setIcon(UnitSystemIcon(wanted));
 }
 
 void TVOQ_D::UpdateCalculateButtons() {
-  SetEnabled("SolveTableButton1", WindowList[kParametricTableWindow] != nullptr);
-  const bool hasVariables = MainProgramUnit != nullptr && CurrentProgramUnit != nullptr &&
-                            CurrentProgramUnit->UsedVariableCount > 0;
-  SetEnabled("UpdateGuessesButton1", hasVariables && SolutionAvailable);
+  SetEnabled("SolveTableButton1", ShellState.WindowList[kParametricTableWindow] != nullptr);
+  const bool hasVariables = ModelState.MainProgramUnit != nullptr && ModelState.CurrentProgramUnit != nullptr &&
+                            ModelState.CurrentProgramUnit->UsedVariableCount > 0;
+  SetEnabled("UpdateGuessesButton1", hasVariables && ModelState.SolutionAvailable);
 }
 
 void TVOQ_D::UpdatePlotButtons() {
-  const bool tableWindow = WindowList[4] != nullptr || WindowList[6] != nullptr || WindowList[8] != nullptr ||
-                           WindowList[10] != nullptr;
+  const bool tableWindow = ShellState.WindowList[4] != nullptr || ShellState.WindowList[6] != nullptr || ShellState.WindowList[8] != nullptr ||
+                           ShellState.WindowList[10] != nullptr;
   // The Plot window's tabs are its plots.
-  const bool plotTabs = WindowList[kPlotWindow] != nullptr && !PlotList.empty();
+  const bool plotTabs = ShellState.WindowList[kPlotWindow] != nullptr && !PlotsState.PlotList.empty();
   SetEnabled("NewPlotButton1", tableWindow);
   SetEnabled("OverlayPlotButton1", tableWindow && plotTabs);
   SetEnabled("AddPlotTextButton1", plotTabs);
@@ -700,23 +701,23 @@ void TVOQ_D::UpdatePlotButtons() {
 }
 
 void TVOQ_D::UpdateWindowButtons() {
-  const bool solution = SolutionAvailable || SolutionStarted;
+  const bool solution = ModelState.SolutionAvailable || ModelState.SolutionStarted;
   SetEnabled("SolnWindowButton1", solution);
   SetEnabled("ResButton", solution);
   // The Integral table a solve made has its view only once it is shown.
-  SetEnabled("IntegralButton", WindowList[kIntegralTableWindow] != nullptr || TableForms[kIntegralTableKind] != nullptr);
-  if (!PlotList.empty()) SetEnabled("PlotWindowButton", true);
-  SetEnabled("ArraysButton", WindowList[kArraysTableWindow] != nullptr);
-  SetEnabled("LookupButton", WindowList[kLookupTableWindow] != nullptr);
+  SetEnabled("IntegralButton", ShellState.WindowList[kIntegralTableWindow] != nullptr || TablesState.TableForms[kIntegralTableKind] != nullptr);
+  if (!PlotsState.PlotList.empty()) SetEnabled("PlotWindowButton", true);
+  SetEnabled("ArraysButton", ShellState.WindowList[kArraysTableWindow] != nullptr);
+  SetEnabled("LookupButton", ShellState.WindowList[kLookupTableWindow] != nullptr);
 }
 
 bool TVOQ_D::WindowExists(int window) {
-  return window >= 1 && window <= 11 && WindowList[static_cast<size_t>(window)] != nullptr;
+  return window >= 1 && window <= 11 && ShellState.WindowList[static_cast<size_t>(window)] != nullptr;
 }
 
 void TVOQ_D::ShowWindow(int window) {
   if (!WindowExists(window)) return;
-  TGForm* form = WindowList[static_cast<size_t>(window)];
+  TGForm* form = ShellState.WindowList[static_cast<size_t>(window)];
   const bool firstShow = !form->property(kPlacedProperty).toBool();
   form->Show();
   // The toolkit places a new child window at a free spot of the client
@@ -760,10 +761,10 @@ void TVOQ_D::CascadeChildWindows() {
 void TVOQ_D::ShowAndFocus(int window) {
   if (!WindowExists(window)) return;
   ShowWindow(window);
-  TGForm* form = WindowList[static_cast<size_t>(window)];
+  TGForm* form = ShellState.WindowList[static_cast<size_t>(window)];
   if (form->widget() != nullptr) form->widget()->setFocus();
   form->update();
-  ActiveChildWindow = window;
+  CoreState.ActiveChildWindow = window;
 }
 
 void TVOQ_D::SetEquationsHideSelection(bool /*hide*/) {

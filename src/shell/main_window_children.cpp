@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -71,8 +72,8 @@ void TVOQ_D::MakeChildWindows() {
   compiling_ = new TCompiling(this);
   progress_ = new TProgressView(this);
   calculateMenu_ = new TCalculateMenu(*this);
-  WindowList.fill(nullptr);
-  WindowList[kEquationsWindow] = equations_;
+  ShellState.WindowList.fill(nullptr);
+  ShellState.WindowList[kEquationsWindow] = equations_;
 }
 
 void TVOQ_D::InstallChildWindowCommands() {
@@ -97,7 +98,7 @@ void TVOQ_D::BuildEditCommands() {
   // window when it is the active window; Cut, Copy and Clear need a
   // selection there.
   auto editor = [this]() -> QPlainTextEdit* {
-    return ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_ ? equations_->Editor()
+    return CoreState.ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_ ? equations_->Editor()
                                                                                           : nullptr;
   };
   for (const TEditCommand command : kEditCommands) {
@@ -117,7 +118,7 @@ void TVOQ_D::BuildEditCommands() {
   // Windows > Solution shows the window while a solution (or the last
   // iteration's values) exists, also after it was closed.
   SetHandler("Solution1", [this] {
-    if (WindowExists(kSolutionWindow) && (SolutionAvailable || SolutionStarted)) {
+    if (WindowExists(kSolutionWindow) && (ModelState.SolutionAvailable || ModelState.SolutionStarted)) {
       ShowAndFocus(kSolutionWindow);
     } else {
       ShowAlert("\"Solution\" is not yet available.", kAlertInfoOk, false);

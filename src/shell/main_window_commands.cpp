@@ -40,6 +40,8 @@
 #include "tables/tables_state.h"
 
 #include "core/message_ids.h"
+#include "model/model_state.h"
+#include "session/session_state.h"
 
 namespace voq {
 
@@ -59,9 +61,9 @@ void Forward(TVOQ_D& window, const std::string& target, const std::string& capti
     NotAvailable(caption);
     return;
   }
-  if (MacroRecording) {
+  if (TablesState.MacroRecording) {
     const std::string line = WindowCommandMacroLine(target);
-    if (!line.empty()) MacroText += line + "\r\n";
+    if (!line.empty()) TablesState.MacroText += line + "\r\n";
   }
   handler();
 }
@@ -70,7 +72,7 @@ void Forward(TVOQ_D& window, const std::string& target, const std::string& capti
 // later, when it is first shown).
 bool TableWindowMade(int32_t kind) {
   const auto slot = static_cast<size_t>(TableKindToWindowTag(kind));
-  return TableForms[static_cast<size_t>(kind)] != nullptr || (slot > 0 && WindowList[slot] != nullptr);
+  return TablesState.TableForms[static_cast<size_t>(kind)] != nullptr || (slot > 0 && ShellState.WindowList[slot] != nullptr);
 }
 
 void ClearEditorUndo(TVOQ_D& window) {
@@ -104,44 +106,44 @@ std::string ReadWebPageAddress(const std::string& programDir) {
 }
 
 void CheckUnitsClick(TVOQ_D& window) {
-  if (window.Calculating || Preferences.ComplexMode != 0) return;
-  CalcErrorCode = 0;
-  if (SolutionAvailable && EquationsCompiled) {
+  if (window.Calculating || ModelState.Preferences.ComplexMode != 0) return;
+  CoreState.CalcErrorCode = 0;
+  if (ModelState.SolutionAvailable && ModelState.EquationsCompiled) {
     // The solution's equations are compiled as they stand: the check reads
     // them with the solved values, and the solution stays as it is shown.
     ClearEditorUndo(window);
   } else {
-    LenientCompile = true;
-    EquationsCompiled = false;
+    SessionState.LenientCompile = true;
+    ModelState.EquationsCompiled = false;
     EnsureCompiled(true);
     ClearEditorUndo(window);
-    LenientCompile = false;
+    SessionState.LenientCompile = false;
     window.Calculating = false;
     // The compile put the guesses back in the variables: what the result
     // windows showed is no solution of these equations any more.
-    SolutionAvailable = false;
-    SolutionStarted = false;
+    ModelState.SolutionAvailable = false;
+    ModelState.SolutionStarted = false;
     for (int slot : {kSolutionWindow, kResidualsWindow, kArraysTableWindow})
-      if (TGForm* form = WindowList[size_t(slot)]) form->Hide();
+      if (TGForm* form = ShellState.WindowList[size_t(slot)]) form->Hide();
     // The compiler has shown its error.
-    if (CalcErrorCode != 0) return;
+    if (CoreState.CalcErrorCode != 0) return;
   }
-  OpenDebugWindow(MainProgramUnit, 2);
-  if (TGForm* form = WindowList[kDebugWindow]) form->repaint();
+  OpenDebugWindow(ModelState.MainProgramUnit, 2);
+  if (TGForm* form = ShellState.WindowList[kDebugWindow]) form->repaint();
 }
 
 void DiagramWindowButton1Click(TVOQ_D& window) {
   if (TDiagramForm* diagram = ActiveDiagram(window)) {
-    if (!DistributableMode) diagram->Editing().HideorShowToolBar();
+    if (!CoreState.DistributableMode) diagram->Editing().HideorShowToolBar();
     return;
   }
   // The window shows values of the compiled equations, so it compiles
   // first; a solution of the equations as compiled stays (a compile that
   // happens puts the guesses back).
-  const bool solution = SolutionAvailable && EquationsCompiled;
+  const bool solution = ModelState.SolutionAvailable && ModelState.EquationsCompiled;
   EnsureCompiled(false);
   ClearEditorUndo(window);
-  SolutionAvailable = solution;
+  ModelState.SolutionAvailable = solution;
   // The Windows menu's command without its macro line.
   if (std::function<void()> show = window.Handler("DiagramWindow1")) show();
 }
@@ -149,17 +151,17 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
 void CreateLaTEXreport1Click(TVOQ_D& window) {
   // A compile that happens puts the guesses back: the report lists a
   // solution only when the equations were compiled as it was solved.
-  const bool solution = SolutionAvailable && EquationsCompiled;
-  AbortRequested = false;
+  const bool solution = ModelState.SolutionAvailable && ModelState.EquationsCompiled;
+  CoreState.AbortRequested = false;
   EnsureCompiled(false);
-  if (CalcErrorCode == 0) {
+  if (CoreState.CalcErrorCode == 0) {
     // The report may take a while and run the typesetter: the document is
     // saved aside first, exactly as the autosave timer does.
     if (!window.FileName.empty()) {
       window.AutoSaveFileName = AutoSaveCopyName(window.FileName);
       SaveDocumentFile(window.AutoSaveFileName, false, false, true);
     }
-    SolutionAvailable = solution;
+    ModelState.SolutionAvailable = solution;
     if (LatexReportDialog()) LatexReportDialog()(window);
   }
   ClearEditorUndo(window);
@@ -173,10 +175,10 @@ void File1Click(TVOQ_D& window) {
   if (QAction* save = window.Action("Save1")) {
     // The mark says "nothing to save"; a changed document's Save is a plain
     // command, not a check box that a click would toggle.
-    save->setCheckable(DocumentUnchanged);
-    save->setChecked(DocumentUnchanged);
+    save->setCheckable(SessionState.DocumentUnchanged);
+    save->setChecked(SessionState.DocumentUnchanged);
   }
-  if (DistributableMode) {
+  if (CoreState.DistributableMode) {
     for (const char* name : {"CreateLaTEXreport1", "Open1", "New1", "Merge1", "StandAlone1", "Save1", "SaveAs1",
                              "LoadLibrary1", "MakeMacro1"})
       enable(name, false);
@@ -202,8 +204,8 @@ void FormDestroy(TVOQ_D& window) {
   // Only memory goes: the recent-file list was written by Exit, and
   // nothing else of the run is kept.
   window.RecentFiles.clear();
-  DirectorySettings.clear();
-  LibraryHelpFiles.clear();
+  ShellState.DirectorySettings.clear();
+  DocumentsState.LibraryHelpFiles.clear();
 }
 
 void InstallMainWindowCommands(TVOQ_D& window) {
@@ -258,21 +260,21 @@ void InstallMainWindowCommands(TVOQ_D& window) {
     } else {
       w->ShowAndFocus(kIntegralTableWindow);
     }
-    if (MacroRecording) MacroText += "Show IntegralTable\r\n";
+    if (TablesState.MacroRecording) TablesState.MacroText += "Show IntegralTable\r\n";
   };
   window.SetHandler("IntegralTable1", integral);
   window.SetHandler("IntegralButton", integral);
   // Windows > Plot Windows and its button: only with a plot to show.
   std::function<void()> showPlots = window.Handler("PlotWindowButton");
   auto plots = [showPlots] {
-    if (!PlotList.empty() && showPlots) showPlots();
+    if (!PlotsState.PlotList.empty() && showPlots) showPlots();
   };
   window.SetHandler("PlotWindows1", plots);
   window.SetHandler("PlotWindowButton", plots);
   // Windows > Warnings shows the waiting warnings, modally.
   std::function<void()> warnings = window.Handler("Warnings1");
   window.SetHandler("Warnings1", [warnings] {
-    if (WarningsPending && warnings) warnings();
+    if (ModelState.WarningsPending && warnings) warnings();
   });
   window.SetHandler("DiagramWindowButton1", [w] { DiagramWindowButton1Click(*w); });
   window.SetHandler("CheckUnits1", [w] { CheckUnitsClick(*w); });
@@ -310,7 +312,7 @@ void InstallMainWindowCommands(TVOQ_D& window) {
     window.addAction(hidden);
   }
 
-  WebPageAddress() = ReadWebPageAddress(ProgramDirectory);
+  WebPageAddress() = ReadWebPageAddress(CoreState.ProgramDirectory);
   if (QMenu* file = window.Menu("File1")) QObject::connect(file, &QMenu::aboutToShow, w, [w] { File1Click(*w); });
   if (QMenu* help = window.Menu("Help1")) {
     QObject::connect(help, &QMenu::aboutToShow, w, [w] {

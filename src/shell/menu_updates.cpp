@@ -28,6 +28,7 @@
 #include "documents/print_setup.h"
 #include "documents/shell_commands.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -44,6 +45,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/menu_states.h"
+#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"
 #include "shell/diagram_edit_input.h"
@@ -62,8 +64,6 @@ namespace voq {
 
 namespace {
 
-DiagramMenuWindow*& diagramMenuWindow = ShellState.Seams.DiagramMenu;
-
 // The Diagram Window item: a plain item with Ctrl+D while the diagram has
 // no child windows, else a submenu of the main diagram and its hot areas,
 // built again only when their number changed.
@@ -71,7 +71,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
   QAction* item = window.Action("DiagramWindow1");
   if (item == nullptr) return;
   const std::vector<TDiagramMenuItem> items =
-      DiagramSubmenu(diagramMenuWindow != nullptr ? diagramMenuWindow->HotAreas() : std::vector<TDiagramHotArea>{});
+      DiagramSubmenu(ShellState.Seams.DiagramMenu != nullptr ? ShellState.Seams.DiagramMenu->HotAreas() : std::vector<TDiagramHotArea>{});
   QMenu* submenu = item->menu();
   if (items.empty()) {
     if (submenu != nullptr) {
@@ -97,7 +97,7 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
     }
     const int32_t tag = entry.Tag;
     QObject::connect(action, &QAction::triggered, &window, [tag] {
-      if (diagramMenuWindow != nullptr) diagramMenuWindow->ShowDiagramWindow(tag);
+      if (ShellState.Seams.DiagramMenu != nullptr) ShellState.Seams.DiagramMenu->ShowDiagramWindow(tag);
     });
   }
 }
@@ -117,22 +117,22 @@ void Enable(TVOQ_D& window, const std::string& name, bool enabled) {
 // window, else the one the idle hook noted; 0 when none exists.
 int32_t ActiveTag(TVOQ_D& window) {
   if (auto* form = dynamic_cast<TGForm*>(window.MdiArea()->activeSubWindow())) return form->Tag;
-  const int32_t tag = ActiveChildWindow;
-  return tag >= 1 && tag <= 11 && WindowList[size_t(tag)] != nullptr ? tag : 0;
+  const int32_t tag = CoreState.ActiveChildWindow;
+  return tag >= 1 && tag <= 11 && ShellState.WindowList[size_t(tag)] != nullptr ? tag : 0;
 }
 
 // A table window exists once its table is made: the Integral table of a
 // solve has no view until it is first shown.
 bool TableExists(int32_t tag) {
   const int32_t kind = WindowTagToTableKind(tag);
-  return WindowList[size_t(tag)] != nullptr || (kind != 0 && TableForms[size_t(kind)] != nullptr);
+  return ShellState.WindowList[size_t(tag)] != nullptr || (kind != 0 && TablesState.TableForms[size_t(kind)] != nullptr);
 }
 
 TEditMenuInput EditInput(TVOQ_D& window) {
   TEditMenuInput in;
   in.Tag = ActiveTag(window);
   in.HasActiveChild = in.Tag != 0;
-  in.Distributable = DistributableMode;
+  in.Distributable = CoreState.DistributableMode;
   in.ClipboardText = !QApplication::clipboard()->text().isEmpty();
   if (in.Tag == kEquationsWindow) {
     QPlainTextEdit* editor = window.EquationForm()->Editor();
@@ -189,7 +189,7 @@ bool AnyTableWindow() {
          TableExists(kIntegralTableWindow);
 }
 
-int32_t PlotCount() { return WindowList[kPlotWindow] != nullptr ? int32_t(PlotList.size()) : 0; }
+int32_t PlotCount() { return ShellState.WindowList[kPlotWindow] != nullptr ? int32_t(PlotsState.PlotList.size()) : 0; }
 
 // The system's page set-up dialog over the printer Print Setup chose last.
 class TQtPrintSetupDialog : public PrintSetupDialog {
@@ -223,7 +223,7 @@ class TQtLibraryWindows : public LibraryCommandWindows {
   }
   void HideResultWindows() override {
     for (int32_t tag : {kSolutionWindow, kResidualsWindow})
-      if (WindowList[size_t(tag)] != nullptr) WindowList[size_t(tag)]->Hide();
+      if (ShellState.WindowList[size_t(tag)] != nullptr) ShellState.WindowList[size_t(tag)]->Hide();
   }
   void SetBusyCursor(bool busy) override {
     if (busy) {
@@ -296,18 +296,18 @@ void InstallMenuUpdates(TVOQ_D& window) {
   // (TSearchCommands::Search1Click, over SearchMenuState).
   QObject::connect(window.Menu("Window1"), &QMenu::aboutToShow, w, [w] {
     TWindowMenuInput in;
-    in.SolutionAvailable = SolutionAvailable;
-    in.SolutionStarted = SolutionStarted;
-    in.CheckOnlyStarted = CheckOnlyStarted;
+    in.SolutionAvailable = ModelState.SolutionAvailable;
+    in.SolutionStarted = ModelState.SolutionStarted;
+    in.CheckOnlyStarted = SessionState.CheckOnlyStarted;
     in.ParametricExists = TableExists(kParametricTableWindow);
     in.LookupExists = TableExists(kLookupTableWindow);
     in.ArraysExists = TableExists(kArraysTableWindow);
     in.IntegralExists = TableExists(kIntegralTableWindow);
     in.PlotCount = PlotCount();
-    in.Distributable = DistributableMode;
-    in.DebugExists = WindowList[kDebugWindow] != nullptr;
-    if (in.DebugExists) in.DebugCaption = FromQt(WindowList[kDebugWindow]->windowTitle());
-    in.WarningsPending = WarningsPending;
+    in.Distributable = CoreState.DistributableMode;
+    in.DebugExists = ShellState.WindowList[kDebugWindow] != nullptr;
+    if (in.DebugExists) in.DebugCaption = FromQt(ShellState.WindowList[kDebugWindow]->windowTitle());
+    in.WarningsPending = ModelState.WarningsPending;
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
       Apply(*w, "Equations1", s.Equations);
@@ -330,24 +330,24 @@ void InstallMenuUpdates(TVOQ_D& window) {
   QObject::connect(window.Menu("Options1"), &QMenu::aboutToShow, w, [w] {
     // Opening the Options menu counts as a change: its dialogs change the
     // document's settings without passing through the editor.
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     const bool diagram = ActiveTag(*w) == kDiagramWindow;
     TDiagramForm* shown = dynamic_cast<TDiagramForm*>(w->MdiArea()->activeSubWindow());
     if (shown == nullptr) shown = DiagramFormWindow();
     const bool toolBar = shown != nullptr && shown->Edit.EditMode;
-    const TOptionsMenuState s = OptionsMenuState(diagram, toolBar, DistributableMode);
+    const TOptionsMenuState s = OptionsMenuState(diagram, toolBar, CoreState.DistributableMode);
     Apply(*w, "ShowDiagramToolBar", s.ShowDiagramToolBar);
     for (const char* name : {"UnitSystem1", "UnitConversionInfo1", "StopCriteria1", "Preferences1", "DefaultInfo1"})
       Enable(*w, name, s.OthersEnabled);
   });
   QObject::connect(window.Menu("Calculate1"), &QMenu::aboutToShow, w, [w] {
     TCalculateMenuInput in;
-    in.ComplexMode = Preferences.ComplexMode != 0;
-    in.Distributable = DistributableMode;
+    in.ComplexMode = ModelState.Preferences.ComplexMode != 0;
+    in.Distributable = CoreState.DistributableMode;
     in.ParametricExists = TableExists(kParametricTableWindow);
-    in.HasVariables = MainProgramUnit != nullptr && CurrentProgramUnit != nullptr &&
-                      CurrentProgramUnit->UsedVariableCount > 0;
-    in.SolutionAvailable = SolutionAvailable;
+    in.HasVariables = ModelState.MainProgramUnit != nullptr && ModelState.CurrentProgramUnit != nullptr &&
+                      ModelState.CurrentProgramUnit->UsedVariableCount > 0;
+    in.SolutionAvailable = ModelState.SolutionAvailable;
     for (const auto& [name, enabled] : CalculateMenuState(in)) Enable(*w, name, enabled);
   });
   QObject::connect(window.Menu("Tables1"), &QMenu::aboutToShow, w, [w] {
@@ -355,7 +355,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.ParametricExists = TableExists(kParametricTableWindow);
     in.LookupExists = TableExists(kLookupTableWindow);
     in.AnyTableExists = AnyTableWindow();
-    in.Distributable = DistributableMode;
+    in.Distributable = CoreState.DistributableMode;
     for (const auto& [name, enabled] : TablesMenuState(in)) Enable(*w, name, enabled);
   });
   QObject::connect(window.Menu("Plot1"), &QMenu::aboutToShow, w, [w] {
@@ -365,7 +365,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.PlotActive = ActiveTag(*w) == kPlotWindow;
     // The shown plot is an X-Y-Z plot when its curve is contour lines,
     // colour bands or a surface (or one being computed).
-    const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+    const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
     in.ShownPlotIsXYZ = first != nullptr && first->CurveKind >= kContourLinesKind && first->CurveKind <= kHiddenCurveKind;
     in.PlotToolBarVisible = PlotWindow() != nullptr && PlotWindow()->ToolBarPanel()->isVisible();
     const TPlotsMenuState s = PlotsMenuState(in);
@@ -395,7 +395,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
     window.SetHandler(name, [w] {
       // A distributable program shows its own model's help, which it does
       // not have yet.
-      if (DistributableMode) return;
+      if (CoreState.DistributableMode) return;
       w->SetHelpFile();
       HelpIndex1Click(CurrentHelpViewer());
     });
@@ -419,14 +419,14 @@ void InstallMenuUpdates(TVOQ_D& window) {
     if (std::function<void()> show = w->Handler("IntegralButton")) show();
   });
   window.SetHandler("DebugWindow1", [w] {
-    if (WindowList[kDebugWindow] != nullptr) w->ShowAndFocus(kDebugWindow);
+    if (ShellState.WindowList[kDebugWindow] != nullptr) w->ShowAndFocus(kDebugWindow);
   });
   window.SetHandler("Warnings1", [w] {
     if (w->CalculateMenu() != nullptr) w->CalculateMenu()->ShowWarningsList();
   });
 }
 
-void SetDiagramMenuWindow(DiagramMenuWindow* diagram) { diagramMenuWindow = diagram; }
+void SetDiagramMenuWindow(DiagramMenuWindow* diagram) { ShellState.Seams.DiagramMenu = diagram; }
 
 std::unique_ptr<LibraryCommandWindows> MakeLibraryWindows(TVOQ_D& window) {
   return std::make_unique<TQtLibraryWindows>(window);

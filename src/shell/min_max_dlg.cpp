@@ -15,13 +15,16 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
 #include "solver/guesses_limits.h"
@@ -32,7 +35,7 @@ namespace voq {
 namespace {
 
 std::string VariableName(int16_t v) {
-  const TVariableRecord* r = MainProgramUnit != nullptr ? MainProgramUnit->Variable(v) : nullptr;
+  const TVariableRecord* r = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(v) : nullptr;
   return r != nullptr ? r->Name : std::string();
 }
 
@@ -202,53 +205,53 @@ bool TQtMinMaxDialog::Choose(const TMinMaxDlg& dialog, TMinMaxChoices& choices) 
   if (form.exec() != QDialog::Accepted) return false;
   choices = form.Choices();
   // The settings are the document's: it has changed.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
 void TQtMinMaxDialog::EditBounds(const std::vector<int16_t>& variables) {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr || variables.empty()) return;
   // The main program's display list stands for the independent variables
   // while the dialog is open, so it lists them alone.
   const TDenseUnitTable<int16_t> savedList = main->UsedVariableList;
   const int16_t savedCount = main->UsedVariableCount;
-  TProgramUnitRecord* savedUnit = CurrentProgramUnit;
+  TProgramUnitRecord* savedUnit = ModelState.CurrentProgramUnit;
   int16_t count = 0;
   for (int16_t v : variables) {
     if (main->Variable(v) == nullptr || size_t(count) + 1 >= main->UsedVariableList.size()) continue;
     main->UsedVariableList[size_t(++count)] = v;
   }
   main->UsedVariableCount = count;
-  const bool restricted = VarInfoRestricted;
-  VarInfoRestricted = true;
-  MinMaxMode = true;
+  const bool restricted = OutputState.VarInfoRestricted;
+  OutputState.VarInfoRestricted = true;
+  ModelState.MinMaxMode = true;
   ProgramVarInfoWindows windows(MainWindow(), false, false);
   // Until every guess lies inside its limits: a guess outside them is
   // named (without the hint to use this very dialog) and the dialog opens
   // again.
   for (;;) {
-    CalcErrorCode = 0;
-    CurrentProgramUnit = main;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CurrentProgramUnit = main;
     {
       TVarInfoDlg dialog(parent_, windows, nullptr, 0, std::string());
       dialog.setObjectName(QStringLiteral("TVarInfoDlg"));
       dialog.exec();
     }
-    CurrentProgramUnit = main;
-    for (int32_t k = 1; k <= main->UsedVariableCount && CalcErrorCode <= 0; ++k)
+    ModelState.CurrentProgramUnit = main;
+    for (int32_t k = 1; k <= main->UsedVariableCount && CoreState.CalcErrorCode <= 0; ++k)
       CheckGuessLimits(main->UsedVariableList[size_t(k)]);
-    if (CalcErrorCode != kMsgGuessOutsideLimits) break;
-    MessageText = GetMessageText(kMsgGuessOutsideLimits);
-    const size_t cut = MessageText.find(".  ");
-    if (cut != std::string::npos) MessageText.erase(cut + 1);
+    if (CoreState.CalcErrorCode != kMsgGuessOutsideLimits) break;
+    CoreState.MessageText = GetMessageText(kMsgGuessOutsideLimits);
+    const size_t cut = CoreState.MessageText.find(".  ");
+    if (cut != std::string::npos) CoreState.MessageText.erase(cut + 1);
     ShowEquationError(kMsgPreparedText, 0, 0, 0);
   }
-  CalcErrorCode = 0;
-  VarInfoRestricted = restricted;
+  CoreState.CalcErrorCode = 0;
+  OutputState.VarInfoRestricted = restricted;
   main->UsedVariableList = savedList;
   main->UsedVariableCount = savedCount;
-  CurrentProgramUnit = savedUnit != nullptr ? savedUnit : main;
+  ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : main;
 }
 
 }  // namespace voq

@@ -6,9 +6,11 @@
 #include "core/program_flags.h"
 #include "documents/stop_criteria_fields.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/dvar_info_dlg.h"
 #include "shell/equations_form.h"  // TablesMacroRecorder
@@ -22,7 +24,7 @@ namespace voq {
 bool StopCriteria1Click(QWidget* owner, MacroRecorder& recorder) {
   TStopCritDlg dialog(owner);
   if (dialog.exec() != QDialog::Accepted) return false;
-  if (recorder.Recording()) recorder.AppendLine(StopCritMacroLine(StopCriteria));
+  if (recorder.Recording()) recorder.AppendLine(StopCritMacroLine(ModelState.StopCriteria));
   return true;
 }
 
@@ -43,15 +45,15 @@ bool Preferences1Click(TVOQ_D& window) {
     ClearCompiledEquations();
     if (TCalculateMenu* calculate = window.CalculateMenu()) calculate->CloseFormattedEquations();
     if (TEquationForm* equations = window.EquationForm()) equations->InvalidateResults();
-    ActiveChildWindow = kNoWindow;
-    CheckOnlyMode = true;
-    LenientCompile = true;
+    CoreState.ActiveChildWindow = kNoWindow;
+    ModelState.CheckOnlyMode = true;
+    SessionState.LenientCompile = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    LenientCompile = false;
+    ModelState.CheckOnlyMode = false;
+    SessionState.LenientCompile = false;
   }
-  if (QToolBar* speedbar = window.Speedbar()) speedbar->setVisible(Preferences.SpeedBarHidden == 0 && !DistributableMode);
-  if (Preferences.RecentFileCount == 0 && window.FixFileNameListCommand) window.FixFileNameListCommand();
+  if (QToolBar* speedbar = window.Speedbar()) speedbar->setVisible(ModelState.Preferences.SpeedBarHidden == 0 && !CoreState.DistributableMode);
+  if (ModelState.Preferences.RecentFileCount == 0 && window.FixFileNameListCommand) window.FixFileNameListCommand();
   return confirmed;
 }
 

@@ -35,8 +35,8 @@ bool PlotEditCommand(TPlotForm& form, TEditCommand command, bool ctrl) {
     case TEditCommand::Undo:
       // The plot and its one-step undo copy change places (a second Undo
       // redoes).
-      if (PlotWorkingCopy.UndoEnabled()) {
-        PlotWorkingCopy.doUndo();
+      if (PlotsState.PlotWorkingCopy.UndoEnabled()) {
+        PlotsState.PlotWorkingCopy.doUndo();
         form.SInvalidate();
       }
       return true;
@@ -73,9 +73,9 @@ void InstallPlotEditCommands(TVOQ_D& window, std::function<TPlotForm*()> activeP
 }
 
 void FillPlotEditInput(TEditMenuInput& in) {
-  in.PlotHasUndo = PlotWorkingCopy.UndoEnabled();
-  in.PlotSelectedTexts = PlotWorkingCopy.NTextItemsSelected();
-  in.PlotSelectedObjects = PlotWorkingCopy.NObjectItemsSelected();
+  in.PlotHasUndo = PlotsState.PlotWorkingCopy.UndoEnabled();
+  in.PlotSelectedTexts = PlotsState.PlotWorkingCopy.NTextItemsSelected();
+  in.PlotSelectedObjects = PlotsState.PlotWorkingCopy.NObjectItemsSelected();
   in.PlotTextClipboardCount = BlockCount(kPlotTextFormat);
   in.PlotObjectClipboardCount = BlockCount(kPlotObjectsFormat);
   const QMimeData* data = QApplication::clipboard()->mimeData();

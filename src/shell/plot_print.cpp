@@ -9,27 +9,27 @@ namespace voq {
 
 std::vector<bool> PlotPrintFlags() {
   std::vector<bool> flags;
-  for (const auto& p : PlotList) flags.push_back(p->PrintSelected);
+  for (const auto& p : PlotsState.PlotList) flags.push_back(p->PrintSelected);
   return flags;
 }
 
 void SetPlotPrintFlags(const std::vector<bool>& flags) {
-  for (size_t i = 0; i < flags.size() && i < PlotList.size(); ++i) PlotList[i]->PrintSelected = flags[i];
+  for (size_t i = 0; i < flags.size() && i < PlotsState.PlotList.size(); ++i) PlotsState.PlotList[i]->PrintSelected = flags[i];
 }
 
-int32_t ShownPlotIndex() { return CurrentPlotNumber >= 1 ? CurrentPlotNumber - 1 : -1; }
+int32_t ShownPlotIndex() { return PlotsState.CurrentPlotNumber >= 1 ? PlotsState.CurrentPlotNumber - 1 : -1; }
 
 void PrintPlotOfWindow(int32_t plot) {
   TPlotForm* form = PlotWindow();
-  if (form == nullptr || plot < 0 || plot >= static_cast<int32_t>(PlotList.size())) return;
-  const int32_t shown = PlotWorkingCopy.ShownPlotNumber;
+  if (form == nullptr || plot < 0 || plot >= static_cast<int32_t>(PlotsState.PlotList.size())) return;
+  const int32_t shown = PlotsState.PlotWorkingCopy.ShownPlotNumber;
   // Each plot prints from its own working copy; the shown one is written
   // back first and shown again after.
   MPRFreshen(shown);
   ShowPlot(plot + 1);
   form->Print();
   MPRFreshen(plot + 1);
-  if (shown >= 1 && shown <= static_cast<int32_t>(PlotList.size())) ShowPlot(shown);
+  if (shown >= 1 && shown <= static_cast<int32_t>(PlotsState.PlotList.size())) ShowPlot(shown);
 }
 
 }  // namespace voq

@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "macros/macros_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/hot_wire_prop.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/curve_fit_dlg.h"
@@ -27,6 +28,7 @@
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"
@@ -37,15 +39,9 @@
 
 namespace voq {
 
-namespace {
-
-TPlotForm*& programForm = ShellState.Seams.ProgramPlotForm;
-
-}  // namespace
-
 int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title, int32_t& position,
                                   int32_t tabCount) {
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   TTabInfoDlg dialog(PlotWindow());
   dialog.setObjectName(QStringLiteral("TTabInfoDlg"));
   dialog.SetPlotMode();
@@ -55,22 +51,22 @@ int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title
     title = dialog.Title();
     position = dialog.Position();
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   return result;
 }
 
 TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
-  TPlotBoxDlg::DialogOpenChanged = [](bool open) { DialogOpen = open; };
+  TPlotBoxDlg::DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
   auto* form = new TPlotForm(dialog_);
   form_ = form;
   window_.MdiArea()->addSubWindow(form);
   form->Hide();
-  WindowList[kPlotWindow] = form;
-  programForm = form;
+  ShellState.WindowList[kPlotWindow] = form;
+  ShellState.Seams.ProgramPlotForm = form;
   // Freed with the main window: its slot and the program's reference go.
   QObject::connect(form, &QObject::destroyed, [form] {
-    if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
-    if (programForm == form) programForm = nullptr;
+    if (ShellState.WindowList[kPlotWindow] == form) ShellState.WindowList[kPlotWindow] = nullptr;
+    if (ShellState.Seams.ProgramPlotForm == form) ShellState.Seams.ProgramPlotForm = nullptr;
   });
   window_.SetHandler("PlotWindowButton", [this] { ShowPlotWindow(); });
   window_.SetHandler("NewPlotWindow1", [this] { NewPlotWindow1Click(); });
@@ -95,14 +91,14 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
     CurrentHelpViewer().ShowHelp(context);
   };
   window_.SetHandler("CurveFit1", [this] { CurveFit1Click(); });
-  AxisMacroRecorder = &recorder_;
+  PlotViewState.Seams.AxisMacroRecorder = &recorder_;
   window_.SetHandler("ModifyAxes1", [this] {
     if (form_ != nullptr) RunModifyAxisDialog(*form_, 1);
   });
   window_.SetHandler("PropertyPlot1", [this] { PropertyPlot1Click(); });
   window_.SetHandler("ShowToolBar1", [this] { ShowToolBar1Click(); });
   window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
-  TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
+  PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
   ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
@@ -117,7 +113,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   form->Recorder = &recorder_;
   if (QMenu* edit = window_.Menu("Edit1")) {
     QObject::connect(edit, &QMenu::aboutToShow, form_, [this] {
-      if (PlotWindowActive()) window_.Action(TEditCommand::Undo)->setEnabled(PlotWorkingCopy.UndoEnabled());
+      if (PlotWindowActive()) window_.Action(TEditCommand::Undo)->setEnabled(PlotsState.PlotWorkingCopy.UndoEnabled());
     });
   }
 }
@@ -132,41 +128,41 @@ TPlotWindows::~TPlotWindows() {
   TTableWindow::AfterTableChange = nullptr;
   THotWirePropDlg::TableTabShown = nullptr;
   TPlotBoxDlg::DialogOpenChanged = nullptr;
-  if (AxisMacroRecorder == &recorder_) AxisMacroRecorder = nullptr;
+  if (PlotViewState.Seams.AxisMacroRecorder == &recorder_) PlotViewState.Seams.AxisMacroRecorder = nullptr;
   TPlotForm* form = form_.data();
-  if (programForm == form || form == nullptr) programForm = nullptr;
+  if (ShellState.Seams.ProgramPlotForm == form || form == nullptr) ShellState.Seams.ProgramPlotForm = nullptr;
   if (form == nullptr) return;
-  if (WindowList[kPlotWindow] == form) WindowList[kPlotWindow] = nullptr;
+  if (ShellState.WindowList[kPlotWindow] == form) ShellState.WindowList[kPlotWindow] = nullptr;
   delete form;
 }
 
 void TPlotWindows::ShowPlotWindow() {
-  if (form_ == nullptr || PlotList.empty()) return;
-  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
+  if (form_ == nullptr || PlotsState.PlotList.empty()) return;
+  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = 1;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
 }
 
 void TPlotWindows::ShowToolBar1Click() {
-  if (form_ == nullptr || PlotList.empty()) {
-    CurrentPlotNumber = 0;
+  if (form_ == nullptr || PlotsState.PlotList.empty()) {
+    PlotsState.CurrentPlotNumber = 0;
     return;
   }
   ShowPlotWindow();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   form_->ShowHideToolBar();
 }
 
 void TPlotWindows::NewPlotWindow1Click() { RunPlotSetup(int(TPlotSetup::Mode::NewPlot)); }
 
 void TPlotWindows::OverlayPlot1Click() {
-  if (PlotList.empty()) return;
+  if (PlotsState.PlotList.empty()) return;
   RunPlotSetup(int(TPlotSetup::Mode::Overlay));
 }
 
 void TPlotWindows::RunPlotSetup(int mode) {
   if (form_ == nullptr) return;
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   int32_t made = 0;
   {
     TPlotSetup dialog(&recorder_, &window_, TPlotSetup::Mode(mode));
@@ -179,15 +175,15 @@ void TPlotWindows::RunPlotSetup(int mode) {
     };
     if (dialog.HasTable() && dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   if (made == 0) {
     // The tabs follow the plot list again after a disposed new plot; the
     // plot shown before stays shown, none hides the window.
     form_->SyncTabs();
-    if (PlotList.empty()) form_->Hide();
+    if (PlotsState.PlotList.empty()) form_->Hide();
     return;
   }
-  CurrentPlotNumber = made;
+  PlotsState.CurrentPlotNumber = made;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
   if (TPlotSetup::Mode(mode) == TPlotSetup::Mode::Overlay) form_->CheckHotWire();
@@ -195,16 +191,16 @@ void TPlotWindows::RunPlotSetup(int mode) {
 }
 
 void TPlotWindows::DeletePlotWindow1Click() {
-  if (form_ == nullptr || PlotList.empty()) return;
-  DialogOpen = true;
+  if (form_ == nullptr || PlotsState.PlotList.empty()) return;
+  ShellState.DialogOpen = true;
   TPlotTabOutcome outcome;
   {
     TDeletePlotDlg dialog(&recorder_, &window_);
     if (dialog.exec() == QDialog::Accepted) outcome = dialog.Outcome();
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   if (!outcome.DocumentChanged) return;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   form_->SyncTabs();
   if (outcome.CloseWindow) {
     form_->Hide();
@@ -216,59 +212,59 @@ void TPlotWindows::DeletePlotWindow1Click() {
 
 void TPlotWindows::ContourPlot1Click() {
   if (form_ == nullptr) return;
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   int32_t made = 0;
   {
     TContourSetup dialog(&recorder_, &window_);
-    dialog.MacroPlaying = MacroPlayingFromWindow;
+    dialog.MacroPlaying = CoreState.MacroPlayingFromWindow;
     if (dialog.exec() == QDialog::Accepted) made = dialog.MadePlot();
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   form_->SyncTabs();
   if (made == 0) return;
-  CurrentPlotNumber = made;
+  PlotsState.CurrentPlotNumber = made;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
   form_->SInvalidate();
 }
 
 void TPlotWindows::ModifyPlot1Click() {
-  if (form_ == nullptr || PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
+  if (form_ == nullptr || PlotsState.PlotWorkingCopy.Axes.FirstCurve == nullptr) return;
   TModPlotModel model;
-  if (!model.Open(DocumentSettings.UnitSystem == 1)) return;
-  DialogOpen = true;
+  if (!model.Open(ModelState.DocumentSettings.UnitSystem == 1)) return;
+  ShellState.DialogOpen = true;
   TModPlotOk outcome;
   {
     TModPlot dialog(model, &recorder_, &window_);
     dialog.Repaint = [this] { form_->SInvalidate(); };
     if (dialog.exec() == QDialog::Accepted) outcome = dialog.Outcome();
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   if (!outcome.Closed) return;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (outcome.NoPlotLeft) {
     form_->SyncTabs();
     form_->close();
     return;
   }
   form_->SyncTabs();
-  form_->SetCaption(PlotWorkingCopy.PlotName);
+  form_->SetCaption(PlotsState.PlotWorkingCopy.PlotName);
   form_->SInvalidate();
 }
 
 void TPlotWindows::CurveFit1Click() {
-  if (form_ == nullptr || PlotList.empty()) return;
+  if (form_ == nullptr || PlotsState.PlotList.empty()) return;
   // The dialog fits a curve of the plot in the Plot window: a hidden window
   // is shown on the current plot first.
-  if (PlotWorkingCopy.Record() == nullptr || !form_->isVisible()) ShowPlotWindow();
-  if (PlotWorkingCopy.Record() == nullptr) return;
-  DialogOpen = true;
+  if (PlotsState.PlotWorkingCopy.Record() == nullptr || !form_->isVisible()) ShowPlotWindow();
+  if (PlotsState.PlotWorkingCopy.Record() == nullptr) return;
+  ShellState.DialogOpen = true;
   bool fitted = false;
   {
     TCurveFitDlg dialog(&window_);
     fitted = dialog.exec() == QDialog::Accepted;
   }
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   if (!fitted) return;
   // The fitted curve (and its equation) is on the shown plot.
   window_.ShowAndFocus(kPlotWindow);
@@ -277,7 +273,7 @@ void TPlotWindows::CurveFit1Click() {
 
 void TPlotWindows::PropertyPlot1Click() {
   if (form_ == nullptr) return;
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   voq::PropertyPlot1Click(
       &window_, &recorder_,
       [this](int32_t) {
@@ -289,21 +285,21 @@ void TPlotWindows::PropertyPlot1Click() {
         window_.SetHelpFile();
         CurrentHelpViewer().ShowHelp(context);
       });
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
 }
 
-TPlotForm* PlotWindow() { return programForm; }
+TPlotForm* PlotWindow() { return ShellState.Seams.ProgramPlotForm; }
 
 void ClosePlotWindow() {
-  if (programForm == nullptr) return;
-  programForm->SyncTabs();
-  programForm->Hide();
+  if (ShellState.Seams.ProgramPlotForm == nullptr) return;
+  ShellState.Seams.ProgramPlotForm->SyncTabs();
+  ShellState.Seams.ProgramPlotForm->Hide();
 }
 
 void OpenDocumentPlotWindow() {
-  if (programForm == nullptr || PlotList.empty()) return;
-  if (CurrentPlotNumber < 1 || CurrentPlotNumber > static_cast<int32_t>(PlotList.size())) CurrentPlotNumber = 1;
-  programForm->SyncTabs();
+  if (ShellState.Seams.ProgramPlotForm == nullptr || PlotsState.PlotList.empty()) return;
+  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = 1;
+  ShellState.Seams.ProgramPlotForm->SyncTabs();
 }
 
 }  // namespace voq

@@ -27,8 +27,10 @@
 #include "documents/defaults_file.h"
 #include "documents/file_commands.h"
 #include "documents/preferences_fields.h"
+#include "language/language_state.h"
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -37,6 +39,7 @@
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -165,7 +168,7 @@ void TTextSpin::SelectForCorrection() {
 }
 
 TPreferencesDlg::TPreferencesDlg(QWidget* parent) : QDialog(parent) {
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   setObjectName(QStringLiteral("PreferencesDlg"));
   setWindowTitle(QStringLiteral("Preferences"));
   setModal(true);
@@ -404,7 +407,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : QDialog(parent) {
   cancelBtn_ = new QPushButton(QStringLiteral("Cancel"), this);
   okBtn_->setDefault(true);
   // Store rewrites the defaults file, which only a writable one allows.
-  store_->setVisible(DefaultsWritable == 1);
+  store_->setVisible(ModelState.DefaultsWritable == 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(okBtn_);
@@ -425,7 +428,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : QDialog(parent) {
     ShowPlotSizes();
   };
   plotFontSize_->Step = [this](int steps) {
-    int32_t size = Preferences.PlotTextSize[1];
+    int32_t size = ModelState.Preferences.PlotTextSize[1];
     ReadAxisFontSize(FromQt(plotFontSize_->Text()), size);
     size = ClampToRange(size + steps, kAxisFontSizeRange);
     plotFontSize_->SetText(QString::number(size));
@@ -450,12 +453,12 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : QDialog(parent) {
   FormActivate();
 }
 
-TPreferencesDlg::~TPreferencesDlg() { DialogOpen = false; }
+TPreferencesDlg::~TPreferencesDlg() { ShellState.DialogOpen = false; }
 
 void TPreferencesDlg::FormActivate() {
-  const TPreferencesRecord& p = Preferences;
+  const TPreferencesRecord& p = ModelState.Preferences;
   saved_ = p;
-  siUnits_ = DocumentSettings.UnitSystem == 0;
+  siUnits_ = ModelState.DocumentSettings.UnitSystem == 0;
   pixelsPerInch_ = DirectiveWindowServices().ScreenPixelsPerInch();
   TabSetClick(tabSet_->currentIndex() < 0 ? 0 : tabSet_->currentIndex());
 
@@ -537,8 +540,8 @@ void TPreferencesDlg::FormActivate() {
   jbutton_->setChecked(p.ImaginaryJ != 0);
 
   // "Directories": the list is padded to its three entries first.
-  while (DirectorySettings.size() < 3) DirectorySettings.emplace_back();
-  for (int i = 0; i < 3; ++i) folders_[i]->setText(ToQt(DirectorySettings[size_t(i)]));
+  while (ShellState.DirectorySettings.size() < 3) ShellState.DirectorySettings.emplace_back();
+  for (int i = 0; i < 3; ++i) folders_[i]->setText(ToQt(ShellState.DirectorySettings[size_t(i)]));
 }
 
 void TPreferencesDlg::ShowPlotSizes() {
@@ -621,7 +624,7 @@ void TPreferencesDlg::BoxExit(TTextSpin* box) {
 }
 
 void TPreferencesDlg::ApplyPlotSettings() {
-  TPreferencesRecord& p = Preferences;
+  TPreferencesRecord& p = ModelState.Preferences;
   p.PlotMajorTickSize = static_cast<int16_t>(spinMajor_->value());
   p.PlotMinorTickSize = static_cast<int16_t>(spinMinor_->value());
   p.PlotWidth = static_cast<int16_t>(widthUnits_);
@@ -644,7 +647,7 @@ void TPreferencesDlg::ApplyPlotSettings() {
 }
 
 void TPreferencesDlg::ApplyDisplaySettings() {
-  TPreferencesRecord& p = Preferences;
+  TPreferencesRecord& p = ModelState.Preferences;
   p.CommentColor1 = IndexOf(commentColorBox1_);
   p.CommentColor2 = IndexOf(commentColorBox2_);
   p.CommentStyle1 = IndexOf(commentStyleBox1_);
@@ -668,7 +671,7 @@ void TPreferencesDlg::ApplyDisplaySettings() {
 }
 
 void TPreferencesDlg::ApplyPrinterSettings() {
-  TPreferencesRecord& p = Preferences;
+  TPreferencesRecord& p = ModelState.Preferences;
   p.PrinterFont = IndexOf(pFontBox_);
   p.PrinterFontSize = IndexOf(sizePBox_);
   p.PrintLineSpacing = IndexOf(pSpacingBox_);
@@ -683,10 +686,10 @@ void TPreferencesDlg::ApplyAutosave() {
   TAutosaveField field;
   field.Ticked = autosaveCB_->isChecked();
   field.Minutes = minuteEd_->value();
-  Preferences.AutosaveMinutes = AutosaveMinutesOf(field);
+  ModelState.Preferences.AutosaveMinutes = AutosaveMinutesOf(field);
   TVOQ_D* window = MainWindow();
   if (window == nullptr) return;
-  const int32_t interval = DistributableMode ? 0 : AutoSaveInterval(Preferences.AutosaveMinutes);
+  const int32_t interval = CoreState.DistributableMode ? 0 : AutoSaveInterval(ModelState.Preferences.AutosaveMinutes);
   if (interval > 0) {
     window->AutoSaveTimer.setInterval(interval);
     window->AutoSaveTimer.start();
@@ -696,18 +699,18 @@ void TPreferencesDlg::ApplyAutosave() {
 }
 
 void TPreferencesDlg::ApplyProgramOptions() {
-  TPreferencesRecord& p = Preferences;
+  TPreferencesRecord& p = ModelState.Preferences;
   p.SpeedBarHidden = SpeedBarHiddenOf(speedbarCB_->isChecked());
   p.AllowEqualInFunctions = Flag(allowEqualB_);
   p.ShowLocalVariables = Flag(localVarsB_);
   p.HideSolutionAfterChange = Flag(hideSolutionB_);
   p.TableSumRow = Flag(tableSumRowB_);
   // An open Parametric table gains or loses its sum row at once.
-  if (p.TableSumRow != saved_.TableSumRow && TableForms[size_t(kParametricTableKind)] != nullptr)
+  if (p.TableSumRow != saved_.TableSumRow && TablesState.TableForms[size_t(kParametricTableKind)] != nullptr)
     DirectiveWindowServices().ApplyTableSumRow(p.TableSumRow != 0);
   p.UseArraysWindow = Flag(useArrayWindowB_);
   p.WarningsB = Flag(warningsB_);
-  ShowWarningMessages = p.WarningsB != 0;
+  CoreState.ShowWarningMessages = p.WarningsB != 0;
   p.CheckUnitsAutomatically = Flag(resUnitsCB_);
   p.RecentFileCount = RecentFileCountOf(fileListBox_->isChecked());
   p.FunctionNameCase = static_cast<uint8_t>(IndexOf(funcNamesBox_));
@@ -717,20 +720,20 @@ void TPreferencesDlg::ApplyProgramOptions() {
 }
 
 void TPreferencesDlg::ApplyComplexAlgebra() {
-  TPreferencesRecord& p = Preferences;
+  TPreferencesRecord& p = ModelState.Preferences;
   p.ComplexMode = Flag(doComplexBox_);
-  if (p.ComplexMode != 0 && DocumentSettings.AngleUnit == 0 &&
+  if (p.ComplexMode != 0 && ModelState.DocumentSettings.AngleUnit == 0 &&
       ShowAlert(GetMessageText(kMsgComplexRadiansQuestion), kAlertWarningYesNo, true) == kResultYes) {
-    SetAngleUnit(DocumentSettings, 1);
+    SetAngleUnit(ModelState.DocumentSettings, 1);
   }
-  if (MainProgramUnit != nullptr) MainProgramUnit->UnitComplexMode = p.ComplexMode;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = p.ComplexMode;
   p.ImaginaryJ = jbutton_->isChecked() ? 1 : 0;
-  ComplexLetter = p.ImaginaryJ != 0 ? 'j' : 'i';
+  LanguageState.ComplexLetter = p.ImaginaryJ != 0 ? 'j' : 'i';
 }
 
 void TPreferencesDlg::ApplyDirectories() {
-  DirectorySettings.clear();
-  for (QLineEdit* folder : folders_) DirectorySettings.push_back(FromQt(folder->text()));
+  ShellState.DirectorySettings.clear();
+  for (QLineEdit* folder : folders_) ShellState.DirectorySettings.push_back(FromQt(folder->text()));
 }
 
 void TPreferencesDlg::RefreshWindows() {
@@ -741,11 +744,11 @@ void TPreferencesDlg::RefreshWindows() {
   };
   // The result listings are laid out again at their next paint, in the new fonts.
   for (int slot : {kSolutionWindow, kResidualsWindow, kFormattedEquationsWindow, kDiagramWindow, kPlotWindow})
-    repaint(WindowList[size_t(slot)]);
+    repaint(ShellState.WindowList[size_t(slot)]);
   // The Arrays window goes when array variables no longer belong there.
-  if (Preferences.UseArraysWindow == 0) {
+  if (ModelState.Preferences.UseArraysWindow == 0) {
     if (auto* arrays = WindowAs<TTableWindow>(kArraysTableWindow)) {
-      WindowList[kArraysTableWindow] = nullptr;
+      ShellState.WindowList[kArraysTableWindow] = nullptr;
       delete arrays;
     }
   }
@@ -775,14 +778,14 @@ bool TPreferencesDlg::OKBtnClick() {
   ApplyComplexAlgebra();
   ApplyDirectories();
   RefreshWindows();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   accept();
   return true;
 }
 
 void TPreferencesDlg::StoreClick() {
   if (!OKBtnClick()) return;
-  StoredPreferences = Preferences;
+  ModelState.StoredPreferences = ModelState.Preferences;
   std::ostringstream unused;
   SaveDefaultsFile(false, unused);
 }

@@ -15,6 +15,7 @@
 #include "core/program_flags.h"
 #include "output/equation_print.h"
 #include "output/formatted_page.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/residual_print.h"
 #include "output/solution_listing.h"
@@ -59,49 +60,49 @@ class ShellPrintDevices : public PrintDevices {
 }  // namespace
 
 bool PrintEquationsWindow(TVOQ_D& window) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   bool begun = BeginPrintJob(PrintJobTitle(window.FileName), 1);
   if (begun) {
     const std::string text = window.EquationForm() != nullptr ? window.EquationForm()->GetText() : "";
     PrintEquationsText(text, Fonts().ScreenPixelsPerInch());
     EndPrintJob();
   }
-  Printing = false;
+  OutputState.Printing = false;
   return begun;
 }
 
 bool PrintSolutionWindow(TVOQ_D& window) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   const bool begun = BeginPrintJob(PrintJobTitle(window.FileName), 1);
   if (begun) {
     PrintSolution(std::max(SolutionState().SelectedTab, 0));
     EndPrintJob();
   }
-  Printing = false;
+  OutputState.Printing = false;
   // The print laid the entries out for paper: the window lays them out
   // again, with the rectangles its clicks hit.
-  if (TGForm* form = WindowList[kSolutionWindow]) {
+  if (TGForm* form = ShellState.WindowList[kSolutionWindow]) {
     for (QWidget* child : form->findChildren<QWidget*>()) child->update();
   }
   return begun;
 }
 
 bool PrintResidualsWindow(TVOQ_D& window) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   const bool begun = BeginPrintJob(PrintJobTitle(window.FileName), 1);
   if (begun) {
     // Holding Ctrl prints in black, as it paints the window in black.
     PrintResiduals((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
     EndPrintJob();
   }
-  Printing = false;
-  if (TGForm* form = WindowList[kResidualsWindow]) {
+  OutputState.Printing = false;
+  if (TGForm* form = ShellState.WindowList[kResidualsWindow]) {
     for (QWidget* child : form->findChildren<QWidget*>()) child->update();
   }
   return begun;
@@ -110,32 +111,32 @@ bool PrintResidualsWindow(TVOQ_D& window) {
 bool PrintFormattedEquationsWindow(TVOQ_D& window) {
   TFormattedEquations* page = FormattedEquationsPage();
   if (page == nullptr) return PrintEquationsWindow(window);
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   const bool begun = BeginPrintJob(PrintJobTitle(window.FileName), 1);
   if (begun) {
     page->Print();
     EndPrintJob();
   }
-  Printing = false;
+  OutputState.Printing = false;
   // The print laid the statements out for paper: the window lays them out
   // again for the screen.
   page->PaintedHeight = 0;
-  if (TGForm* form = WindowList[kFormattedEquationsWindow]) {
+  if (TGForm* form = ShellState.WindowList[kFormattedEquationsWindow]) {
     for (QWidget* child : form->findChildren<QWidget*>()) child->update();
   }
   return begun;
 }
 
 bool PrintActiveWindow(TVOQ_D& window) {
-  if (ActiveChildWindow == kSolutionWindow && WindowList[kSolutionWindow] != nullptr) return PrintSolutionWindow(window);
-  if (ActiveChildWindow == kResidualsWindow && WindowList[kResidualsWindow] != nullptr) return PrintResidualsWindow(window);
-  if (ActiveChildWindow == kFormattedEquationsWindow && WindowList[kFormattedEquationsWindow] != nullptr) {
+  if (CoreState.ActiveChildWindow == kSolutionWindow && ShellState.WindowList[kSolutionWindow] != nullptr) return PrintSolutionWindow(window);
+  if (CoreState.ActiveChildWindow == kResidualsWindow && ShellState.WindowList[kResidualsWindow] != nullptr) return PrintResidualsWindow(window);
+  if (CoreState.ActiveChildWindow == kFormattedEquationsWindow && ShellState.WindowList[kFormattedEquationsWindow] != nullptr) {
     return PrintFormattedEquationsWindow(window);
   }
-  if (ActiveChildWindow >= 1 && ActiveChildWindow < int(WindowList.size())) {
-    if (auto* table = dynamic_cast<TTableWindow*>(WindowList[size_t(ActiveChildWindow)])) {
+  if (CoreState.ActiveChildWindow >= 1 && CoreState.ActiveChildWindow < int(ShellState.WindowList.size())) {
+    if (auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(CoreState.ActiveChildWindow)])) {
       return table->Print(PrintJobTitle(window.FileName));
     }
   }
@@ -172,7 +173,7 @@ void InstallPrintCommand(TVOQ_D& window) {
   SetPrintDevices(devices.get());
   SetPrintDistributableFileText([] {
     return QCoreApplication::applicationFilePath().toStdString() + " (" +
-           std::to_string(DistributableFileIndex) + ")";
+           std::to_string(ShellState.DistributableFileIndex) + ")";
   });
   // The devices name the window's document: they go with the window.
   QObject::connect(&window, &QObject::destroyed, [target = &window, devices]() mutable {

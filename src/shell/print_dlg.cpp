@@ -22,14 +22,17 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
 #include "documents/print_setup.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"
 #include "output/formatted_page.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/residual_print.h"
 #include "output/solution_listing.h"
@@ -97,12 +100,12 @@ int32_t TableKindOf(int32_t window) {
 // The program's windows as the Print dialog sees them.
 class ShellPrintWindows : public PrintDialogWindows {
  public:
-  explicit ShellPrintWindows(TVOQ_D& window) : window_(window), active_(ActiveChildWindow) {}
+  explicit ShellPrintWindows(TVOQ_D& window) : window_(window), active_(CoreState.ActiveChildWindow) {}
 
   TPrintSetupInput SetupInput() override {
     TPrintSetupInput in;
-    for (size_t n = 1; n < WindowList.size() && n < in.Windows.size(); ++n) {
-      TGForm* form = WindowList[n];
+    for (size_t n = 1; n < ShellState.WindowList.size() && n < in.Windows.size(); ++n) {
+      TGForm* form = ShellState.WindowList[n];
       in.Windows[n].Exists = form != nullptr;
       in.Windows[n].Shown = form != nullptr && form->isVisible();
     }
@@ -110,23 +113,23 @@ class ShellPrintWindows : public PrintDialogWindows {
     in.Windows[kPrintEquations].Exists = window_.EquationForm() != nullptr;
     in.Windows[kPrintEquations].Shown = window_.EquationForm() != nullptr && window_.EquationForm()->isVisible();
     for (int32_t w : {kPrintParametric, kPrintLookup, kPrintArrays, kPrintIntegral}) {
-      const TTableForm* form = TableForms[size_t(TableKindOf(w))].get();
+      const TTableForm* form = TablesState.TableForms[size_t(TableKindOf(w))].get();
       in.Windows[size_t(w)].Exists = in.Windows[size_t(w)].Exists && form != nullptr;
       if (form != nullptr) in.Windows[size_t(w)].ShownItem = std::max(form->TabIndex, 0);
     }
-    if (const TTableForm* integral = TableForms[size_t(kIntegralTableKind)].get()) {
+    if (const TTableForm* integral = TablesState.TableForms[size_t(kIntegralTableKind)].get()) {
       if (integral->TabCaptions.size() > 1) in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
     }
     in.DiagramHasItems = DiagramPrintable();
-    in.DiagramRedrawPending = DiagramRedrawPending;
+    in.DiagramRedrawPending = DiagramState.DiagramRedrawPending;
     in.Windows[kPrintPlots].ShownItem = ShownPlotIndex();
-    in.SolutionAvailable = SolutionAvailable || SolutionStarted;
+    in.SolutionAvailable = ModelState.SolutionAvailable || ModelState.SolutionStarted;
     in.SolutionTabsVisible = SolutionState().TabsShown && !SolutionState().Tabs.empty();
-    in.Distributable = DistributableMode;
+    in.Distributable = CoreState.DistributableMode;
     // The open model's options say whether its equations may be printed.
-    if (DistributableMode) {
-      in.DistributableShowsEquations = ModelOption(DistributableInfo, DistributableFileIndex, kOptEquationsVisible);
-      in.DistributableShowsFormatted = ModelOption(DistributableInfo, DistributableFileIndex, kOptFormattedVisible);
+    if (CoreState.DistributableMode) {
+      in.DistributableShowsEquations = ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptEquationsVisible);
+      in.DistributableShowsFormatted = ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptFormattedVisible);
     }
     return in;
   }
@@ -138,11 +141,11 @@ class ShellPrintWindows : public PrintDialogWindows {
     for (size_t i = 0; i < tabs; ++i) flags.SolutionTabs.push_back(SolutionTabPrints(solution, i));
     for (int32_t kind : {kParametricTableKind, kLookupTableKind}) {
       std::vector<bool>& out = kind == kParametricTableKind ? flags.ParametricTables : flags.LookupTables;
-      if (const auto* tables = TableLists[size_t(kind)].get()) {
+      if (const auto* tables = TablesState.TableLists[size_t(kind)].get()) {
         for (const auto& header : *tables) out.push_back(header->PrintSelected != 0);
       }
     }
-    if (WindowList[kPlotWindow] != nullptr) flags.Plots = PlotPrintFlags();
+    if (ShellState.WindowList[kPlotWindow] != nullptr) flags.Plots = PlotPrintFlags();
     ReadDiagramPrintFlags(flags);
     return flags;
   }
@@ -151,7 +154,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     for (size_t i = 0; i < flags.SolutionTabs.size(); ++i) SetSolutionTabPrints(SolutionState(), i, flags.SolutionTabs[i]);
     for (int32_t kind : {kParametricTableKind, kLookupTableKind}) {
       const std::vector<bool>& in = kind == kParametricTableKind ? flags.ParametricTables : flags.LookupTables;
-      if (auto* tables = TableLists[size_t(kind)].get()) {
+      if (auto* tables = TablesState.TableLists[size_t(kind)].get()) {
         for (size_t i = 0; i < in.size() && i < tables->size(); ++i) (*tables)[i]->PrintSelected = in[i] ? 1 : 0;
       }
     }
@@ -176,7 +179,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     PrintResiduals((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
   }
   void PrintTable(int32_t window, int32_t table) override {
-    TTableForm* form = TableForms[size_t(TableKindOf(window))].get();
+    TTableForm* form = TablesState.TableForms[size_t(TableKindOf(window))].get();
     if (form != nullptr) voq::PrintTable(*form, table, false);
   }
   void PrintPlot(int32_t plot) override { PrintPlotOfWindow(plot); }
@@ -185,12 +188,12 @@ class ShellPrintWindows : public PrintDialogWindows {
 
   void RunEnded() override {
     // The windows laid their content out for paper: they lay it out again.
-    for (TGForm* form : WindowList) {
+    for (TGForm* form : ShellState.WindowList) {
       if (form == nullptr) continue;
       for (QWidget* child : form->findChildren<QWidget*>()) child->update();
     }
-    if (active_ >= 1 && active_ < int(WindowList.size()) && WindowList[size_t(active_)] != nullptr) {
-      TGForm* form = WindowList[size_t(active_)];
+    if (active_ >= 1 && active_ < int(ShellState.WindowList.size()) && ShellState.WindowList[size_t(active_)] != nullptr) {
+      TGForm* form = ShellState.WindowList[size_t(active_)];
       if (form->isVisible()) {
         form->raise();
         form->setFocus();
@@ -333,20 +336,20 @@ TPrintDlg::TPrintDlg(PrintDialogWindows& windows, QWidget* parent) : QDialog(par
   connect(pageRangeEdit_, &QLineEdit::textEdited, this, [this] { PageRangeEditEnter(); });
 
   // Creation: page 1 selected, one copy, colour as the preference says.
-  PrintState.PageNumber = 0;
-  PrintPageSelected = true;
+  OutputState.PrintState.PageNumber = 0;
+  OutputState.PrintPageSelected = true;
   spinCopy_->setValue(1);
-  printColor_->setChecked(Preferences.PrintInColor != 0);
-  PrintState.ZoomOnRestart = false;
+  printColor_->setChecked(ModelState.Preferences.PrintInColor != 0);
+  OutputState.PrintState.ZoomOnRestart = false;
 }
 
 TPrintDlg::~TPrintDlg() {
   // The preview's fonts outlive its jobs; they go with the dialog, and so
   // does the surface they were made on.
-  if (!PrintState.JobRunning) {
+  if (!OutputState.PrintState.JobRunning) {
     if (previewRan_) FreePrinterFonts();
-    PrintState.DeviceContext = nullptr;
-    PrintState.Canvas = nullptr;
+    OutputState.PrintState.DeviceContext = nullptr;
+    OutputState.PrintState.Canvas = nullptr;
   }
 }
 
@@ -360,9 +363,9 @@ void TPrintDlg::showEvent(QShowEvent* event) {
 }
 
 void TPrintDlg::FormActivate() {
-  PrintState.PreviewTargetPage = 0;
-  pageRangeEdit_->setText(PrintPageRange.empty() ? QStringLiteral("1-99") : ToQt(PrintPageRange));
-  (PrintAllPages ? allRB_ : pagesRB_)->setChecked(true);
+  OutputState.PrintState.PreviewTargetPage = 0;
+  pageRangeEdit_->setText(OutputState.PrintPageRange.empty() ? QStringLiteral("1-99") : ToQt(OutputState.PrintPageRange));
+  (OutputState.PrintAllPages ? allRB_ : pagesRB_)->setChecked(true);
 
   pdfPath_ = PrintPdfPath(windows_.DocumentName());
   const QStringList names = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
@@ -370,20 +373,20 @@ void TPrintDlg::FormActivate() {
   printerList_->addItems(names);
   // A PDF file is always offered; it is where the job goes without a printer.
   printerList_->addItem(PdfEntry(pdfPath_));
-  int current = names.indexOf(ToQt(PrintSetupPrinter));
+  int current = names.indexOf(ToQt(DocumentsState.PrintSetupPrinter));
   if (current < 0 && !PrinterNames) current = names.indexOf(QPrinterInfo::defaultPrinterName());
   if (current < 0) current = names.isEmpty() ? int(names.size()) : 0;
   printerList_->setCurrentIndex(current);
 
   Initialising = true;
-  PrintState.PreviewMode = false;
+  OutputState.PrintState.PreviewMode = false;
   if (NeedsSetUp) SetUpBoxes();
   Initialising = false;
 }
 
 void TPrintDlg::SetUpBoxes() {
   TPrintFlags flags = windows_.ReadFlags();
-  setup_ = SetUpPrintBoxes(windows_.SetupInput(), PrintChoices, flags);
+  setup_ = SetUpPrintBoxes(windows_.SetupInput(), OutputState.PrintChoices, flags);
   windows_.WriteFlags(flags);
   for (const TPrintBoxSetup& box : setup_) {
     QCheckBox* check = Box(box.Window);
@@ -448,22 +451,22 @@ void TPrintDlg::PageRangeEditEnter() { pagesRB_->setChecked(true); }
 bool TPrintDlg::PrintOrPreview(bool preview) {
   keepOpen_ = true;
   const bool toPdf = printerList_->currentIndex() == printerList_->count() - 1;
-  if (!toPdf) PrintSetupPrinter = FromQt(printerList_->currentText());
+  if (!toPdf) DocumentsState.PrintSetupPrinter = FromQt(printerList_->currentText());
   // A run is already going on (this dialog's, or the PRINT command's).
-  if (Printing) return false;
-  PrintAllPages = allRB_->isChecked();
-  PrintPageRange = pagesRB_->isChecked() ? FromQt(pageRangeEdit_->text()) : std::string();
+  if (OutputState.Printing) return false;
+  OutputState.PrintAllPages = allRB_->isChecked();
+  OutputState.PrintPageRange = pagesRB_->isChecked() ? FromQt(pageRangeEdit_->text()) : std::string();
   if (pagesRB_->isChecked()) {
     // Page 1 checks the range up to the token that holds it; a page no
     // token holds checks the rest, so a fault anywhere in the text is
     // told now rather than half way through the job.
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     PageInRange(1);
-    if (CalcErrorCode == 0) PageInRange(std::numeric_limits<int32_t>::max());
-    PrintPageSelected = true;
-    if (CalcErrorCode != 0) {
-      PrintState.PreviewMode = false;
-      ShowAlert(MessageText, kAlertErrorOk, true);
+    if (CoreState.CalcErrorCode == 0) PageInRange(std::numeric_limits<int32_t>::max());
+    OutputState.PrintPageSelected = true;
+    if (CoreState.CalcErrorCode != 0) {
+      OutputState.PrintState.PreviewMode = false;
+      ShowAlert(CoreState.MessageText, kAlertErrorOk, true);
       return false;
     }
   }
@@ -474,7 +477,7 @@ bool TPrintDlg::PrintOrPreview(bool preview) {
   keepOpen_ = preview;
   progress_->show();
   const int16_t copies = preview ? 1 : int16_t(spinCopy_->value());
-  Preferences.PrintInColor = printColor_->isChecked() ? 1 : 0;
+  ModelState.Preferences.PrintInColor = printColor_->isChecked() ? 1 : 0;
 
   for (size_t i = 0; i < setup_.size(); ++i) {
     setup_[i].Window = PrintBoxes()[i].Window;
@@ -501,7 +504,7 @@ bool TPrintDlg::PrintOrPreview(bool preview) {
   RunWindows run(*this);
   lastRun_ = RunPrintPlan(plan, request, run);
   SetPrintDevices(previous);
-  if (lastRun_.Begun && MacroRecording) MacroText += lastRun_.MacroLine + "\r\n";
+  if (lastRun_.Begun && TablesState.MacroRecording) TablesState.MacroText += lastRun_.MacroLine + "\r\n";
   progress_->hide();
   if (QtPreviewSurface* surface = devices_->LastPreview()) surface->View = nullptr;
   preview_.reset();
@@ -513,7 +516,7 @@ bool TPrintDlg::PrintOrPreview(bool preview) {
 }
 
 void TPrintDlg::OKBtnClick() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   PrintOrPreview(false);
   // A bad page range, a PDF file the user keeps and a run already going on
   // leave the dialog open.
@@ -521,11 +524,11 @@ void TPrintDlg::OKBtnClick() {
 }
 
 void TPrintDlg::PreviewButtonClick() {
-  if (Printing) return;
-  CalcErrorCode = 0;
+  if (OutputState.Printing) return;
+  CoreState.CalcErrorCode = 0;
   PrintOrPreview(true);
   // The dialog stays open with the user's choices.
-  if (CalcErrorCode == 0) NeedsSetUp = false;
+  if (CoreState.CalcErrorCode == 0) NeedsSetUp = false;
 }
 
 void TPrintDlg::CancelBtnClick() {
@@ -534,7 +537,7 @@ void TPrintDlg::CancelBtnClick() {
 }
 
 void PrintDialogCommand(TVOQ_D& window) {
-  if (Printing) return;
+  if (OutputState.Printing) return;
   std::unique_ptr<PrintDialogWindows> windows = MakeShellPrintWindows(window);
   TPrintDlg dialog(*windows, &window);
   dialog.exec();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/output_state.h"
 #include "output/print_engine.h"
 
 namespace voq {
@@ -37,7 +38,7 @@ TPreviewDlg::TPreviewDlg(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
   scrollBox_->setWidget(pageImage_);
   scrollBox_->setWidgetResizable(false);
   setFocusPolicy(Qt::StrongFocus);
-  PreviewZoomFactor = 1;
+  ShellState.PreviewZoomFactor = 1;
 
   connect(nextBtn_, &QPushButton::clicked, this, [this] { NextBtnClick(); });
   connect(backBtn_, &QPushButton::clicked, this, [this] { BackBtnClick(); });
@@ -57,7 +58,7 @@ void TPreviewDlg::SetPageSize(int32_t width, int32_t height) {
   cancelBtn_->setText(QStringLiteral("Cancel"));
   SetSize();
   // A job run again after Back comes back zoomed when the last one was.
-  if (PrintState.ZoomOnRestart && !zoomed_ && pageHeight_ > pageWidth_) ZoomBtnClick();
+  if (OutputState.PrintState.ZoomOnRestart && !zoomed_ && pageHeight_ > pageWidth_) ZoomBtnClick();
 }
 
 void TPreviewDlg::SetSize() {
@@ -119,7 +120,7 @@ void TPreviewDlg::SetSize() {
 void TPreviewDlg::ZoomBtnClick() {
   zoomed_ = !zoomed_;
   if (!zoomed_) {
-    PreviewZoomFactor = 1;
+    ShellState.PreviewZoomFactor = 1;
     scrollBox_->horizontalScrollBar()->setValue(0);
     scrollBox_->verticalScrollBar()->setValue(0);
     SetSize();
@@ -131,7 +132,7 @@ void TPreviewDlg::ZoomBtnClick() {
     scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const int width = scrollBox_->width() - 2 * scrollBox_->frameWidth() - scrollBox_->verticalScrollBar()->sizeHint().width();
     const int height = int(std::lround(double(width) * pageHeight_ / pageWidth_));
-    PreviewZoomFactor = double(height) / pageHeight_;
+    ShellState.PreviewZoomFactor = double(height) / pageHeight_;
     pageImage_->resize(width, height);
     zoomBtn_->setText(QStringLiteral("Zoom Out"));
   }
@@ -160,26 +161,26 @@ void TPreviewDlg::LastPage() {
 }
 
 void TPreviewDlg::WaitEvent() {
-  backBtn_->setEnabled(PrintState.PageNumber > 1);
-  if (PrintPageState > kPageStateNext) return;
+  backBtn_->setEnabled(OutputState.PrintState.PageNumber > 1);
+  if (OutputState.PrintPageState > kPageStateNext) return;
   show();
   raise();
   activateWindow();
   setFocus();
   update();
-  PrintPageState = kPageStateRunning;
+  OutputState.PrintPageState = kPageStateRunning;
   // While the preview waits, every key goes to it, whichever window has
   // the focus.
   qApp->installEventFilter(this);
   QEventLoop loop;
   loop_ = &loop;
-  while (PrintPageState == kPageStateRunning) loop.exec();
+  while (OutputState.PrintPageState == kPageStateRunning) loop.exec();
   loop_ = nullptr;
   qApp->removeEventFilter(this);
 }
 
 void TPreviewDlg::NextBtnClick() {
-  PrintPageState = kPageStateNext;
+  OutputState.PrintPageState = kPageStateNext;
   if (zoomed_) {
     scrollBox_->horizontalScrollBar()->setValue(0);
     scrollBox_->verticalScrollBar()->setValue(0);
@@ -189,7 +190,7 @@ void TPreviewDlg::NextBtnClick() {
 
 void TPreviewDlg::BackBtnClick() {
   if (!backBtn_->isEnabled()) return;
-  PrintPageState = kPageStateBack;
+  OutputState.PrintPageState = kPageStateBack;
   // The page stays empty until the job has run again.
   page_ = QImage();
   ShowImage();
@@ -197,7 +198,7 @@ void TPreviewDlg::BackBtnClick() {
 }
 
 void TPreviewDlg::CancelBtnClick() {
-  PrintPageState = kPageStateCancel;
+  OutputState.PrintPageState = kPageStateCancel;
   if (OnCancel) OnCancel();
   if (loop_ != nullptr) loop_->quit();
 }

@@ -17,10 +17,6 @@ class QScrollArea;
 
 namespace voq {
 
-// 1 when not zoomed; the shown page's height over the page's height in
-// dots when zoomed. A member of the shell's state (shell/shell_state.h).
-extern double& PreviewZoomFactor;
-
 class TPreviewDlg : public QWidget, public PreviewPageView {
  public:
   explicit TPreviewDlg(QWidget* parent = nullptr);

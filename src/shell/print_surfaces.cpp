@@ -231,8 +231,8 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, 
   // The printer Print Setup chose while it is still there, else the
   // system's default.
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (!PrintSetupPrinter.empty()) {
-    const QPrinterInfo chosen = QPrinterInfo::printerInfo(ToQt(PrintSetupPrinter));
+  if (!DocumentsState.PrintSetupPrinter.empty()) {
+    const QPrinterInfo chosen = QPrinterInfo::printerInfo(ToQt(DocumentsState.PrintSetupPrinter));
     if (!chosen.isNull()) info = chosen;
   }
   pdf_ = toPdf || QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
@@ -248,14 +248,14 @@ QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, 
   // Print Setup's paper and margins; the document's orientation (Print
   // Setup, or the "L" of its header). A printer keeps its own paper until
   // one is chosen.
-  TPrintSetupChoice page = PrintSetupPage;
-  page.Landscape = PrinterLandscape;
+  TPrintSetupChoice page = DocumentsState.PrintSetupPage;
+  page.Landscape = DocumentsState.PrinterLandscape;
   if (pdf_ || (page.PaperWidthMm > 0 && page.PaperHeightMm > 0)) {
     ApplyPrintSetupPage(*printer_, page);
   } else {
     printer_->setPageMargins(QMarginsF(page.MarginLeftMm, page.MarginTopMm, page.MarginRightMm, page.MarginBottomMm),
                              QPageLayout::Millimeter);
-    printer_->setPageOrientation(PrinterLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer_->setPageOrientation(DocumentsState.PrinterLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   }
 }
 
@@ -267,15 +267,15 @@ QtPrinterSurface::~QtPrinterSurface() {
 void QtPrinterSurface::PdfFailed(int32_t code) {
   const std::string text = FileWriteErrorText(pdfPath_, code);
   ShowAlert(text, kAlertErrorOk, true);
-  MessageText = text.substr(0, kMessageTextLength);
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
 bool QtPrinterSurface::StartDocument(const std::string& title, int32_t copies) {
   printer_->setDocName(ToQt(title));
   // A job that asks for no particular number prints the copies Print
   // Setup chose.
-  printer_->setCopyCount(copies > 1 ? copies : std::max(PrintSetupCopies, 1));
+  printer_->setCopyCount(copies > 1 ? copies : std::max(DocumentsState.PrintSetupCopies, 1));
   errno = 0;
   if (!painter_.begin(printer_.get())) {
     // The PDF's folder cannot take a file: said with the PDF's name.
@@ -341,11 +341,11 @@ QtPreviewSurface::QtPreviewSurface(int dotsPerInch)
       width_(static_cast<int32_t>(std::lround(8.5 * dotsPerInch))),
       height_(11 * dotsPerInch) {
   // The paper Print Setup chose, Letter until then.
-  if (PrintSetupPage.PaperWidthMm > 0 && PrintSetupPage.PaperHeightMm > 0) {
-    width_ = static_cast<int32_t>(std::lround(PrintSetupPage.PaperWidthMm / 25.4 * dotsPerInch));
-    height_ = static_cast<int32_t>(std::lround(PrintSetupPage.PaperHeightMm / 25.4 * dotsPerInch));
-    widthMm_ = static_cast<int32_t>(std::lround(PrintSetupPage.PaperWidthMm));
-    heightMm_ = static_cast<int32_t>(std::lround(PrintSetupPage.PaperHeightMm));
+  if (DocumentsState.PrintSetupPage.PaperWidthMm > 0 && DocumentsState.PrintSetupPage.PaperHeightMm > 0) {
+    width_ = static_cast<int32_t>(std::lround(DocumentsState.PrintSetupPage.PaperWidthMm / 25.4 * dotsPerInch));
+    height_ = static_cast<int32_t>(std::lround(DocumentsState.PrintSetupPage.PaperHeightMm / 25.4 * dotsPerInch));
+    widthMm_ = static_cast<int32_t>(std::lround(DocumentsState.PrintSetupPage.PaperWidthMm));
+    heightMm_ = static_cast<int32_t>(std::lround(DocumentsState.PrintSetupPage.PaperHeightMm));
   }
   const int dotsPerMetre = static_cast<int>(std::lround(dotsPerInch / 0.0254));
   page_.setDotsPerMeterX(dotsPerMetre);

@@ -23,6 +23,7 @@
 #include "macros/macro_interpreter.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 #include "output/solution_listing.h"
 #include "platform/qt/help_window.h"
@@ -30,6 +31,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
+#include "session/session_state.h"
 #include "shell/about_box.h"
 #include "shell/arrays_window.h"
 #include "shell/dde_server.h"
@@ -115,9 +117,9 @@ int RunProgram(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
 
   // 1. Nothing exists yet.
-  DistributableMode = false;
-  DistributableFileIndex = 1;
-  WindowList.fill(nullptr);
+  CoreState.DistributableMode = false;
+  ShellState.DistributableFileIndex = 1;
+  ShellState.WindowList.fill(nullptr);
 
   // 2. The program initialisation, before the windows: the program's folder
   // first, since the engine's start reads the units, constants and
@@ -216,32 +218,32 @@ int RunProgram(int argc, char** argv) {
     return yes;
   };
   check.EndProcess = [] { std::_Exit(0); };
-  InstanceTitle = InstanceTitleOf(CheckRunningCopies(check));
-  QApplication::setApplicationName(QString::fromStdString(InstanceTitle));
+  ShellState.InstanceTitle = InstanceTitleOf(CheckRunningCopies(check));
+  QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
 
   // 7 to 9. The command line.
-  PlayingMacroFile = false;
-  MacroPlayingFromWindow = false;
-  DdeCommandActive = false;
-  HiddenMode = false;
-  PlayingMacroFile = mode.PlayingMacroFile;
-  HiddenMode = mode.HiddenMode;
-  StartupMacroFile = mode.MacroFile;
-  if (PlayingMacroFile || HiddenMode) {
+  CoreState.PlayingMacroFile = false;
+  CoreState.MacroPlayingFromWindow = false;
+  CoreState.DdeCommandActive = false;
+  CoreState.HiddenMode = false;
+  CoreState.PlayingMacroFile = mode.PlayingMacroFile;
+  CoreState.HiddenMode = mode.HiddenMode;
+  ShellState.StartupMacroFile = mode.MacroFile;
+  if (CoreState.PlayingMacroFile || CoreState.HiddenMode) {
     window.showMinimized();
   } else {
     window.showMaximized();
   }
-  if (Preferences.SpeedBarHidden != 0 || DistributableMode) window.Speedbar()->hide();
+  if (ModelState.Preferences.SpeedBarHidden != 0 || CoreState.DistributableMode) window.Speedbar()->hide();
 
   InstallStartupGrab(window);
   // 11 to 13. The splash box while the user libraries load.
   {
     TAboutBox splash(&window);
-    const bool interactive = !PlayingMacroFile && !HiddenMode;
+    const bool interactive = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
     if (interactive) splash.show();
-    const bool distributable = DistributableMode;
-    DistributableMode = false;
+    const bool distributable = CoreState.DistributableMode;
+    CoreState.DistributableMode = false;
     ShellCommands().ReadExternals();
     // Auto Load of the Function Information dialog ticks the start-up
     // library files in the selection dialog (the engine reset forgets it,
@@ -250,33 +252,33 @@ int RunProgram(int argc, char** argv) {
         [&window](std::vector<TLibraryListItem>& items) { return RunLibrarySelectDialog(items, &window); });
     if (interactive) splash.WaitEvent();
     splash.close();
-    DistributableMode = distributable;
+    CoreState.DistributableMode = distributable;
   }
 
   // 15 to 17. An empty document in the Equations window.
   ResetDocument();
   window.SetHelpFile();
   Equations().SetText(std::string());
-  if (!PlayingMacroFile) window.ShowAndFocus(kEquationsWindow);
-  DocumentUnchanged = true;
+  if (!CoreState.PlayingMacroFile) window.ShowAndFocus(kEquationsWindow);
+  SessionState.DocumentUnchanged = true;
   window.setCaption(window.FileName);
 
   // 18 and 19. The start document or the welcome document.
-  if (!PlayingMacroFile && !mode.FirstParameter.empty() && !HiddenMode && !DistributableMode) {
+  if (!CoreState.PlayingMacroFile && !mode.FirstParameter.empty() && !CoreState.HiddenMode && !CoreState.DistributableMode) {
     ShellCommands().ReadaFile(mode.FirstParameter);
   }
-  if (mode.FirstParameter.empty() && !DistributableMode && !Platform().ShiftKeyDown() &&
-      !Platform().EscKeyDown() && std::filesystem::exists(ProgramDirectory + "/HELLO.VOQ")) {
-    ShellCommands().ReadaFile(ProgramDirectory + "/HELLO.VOQ");
+  if (mode.FirstParameter.empty() && !CoreState.DistributableMode && !Platform().ShiftKeyDown() &&
+      !Platform().EscKeyDown() && std::filesystem::exists(CoreState.ProgramDirectory + "/HELLO.VOQ")) {
+    ShellCommands().ReadaFile(CoreState.ProgramDirectory + "/HELLO.VOQ");
   }
   // The distributable program's model, chosen by the command line.
-  if (DistributableMode) StartDistributableProgram(window, fileMenu, params);
+  if (CoreState.DistributableMode) StartDistributableProgram(window, fileMenu, params);
   // 20. The start-up compile; its result is left for the first command.
   if (!Platform().CtrlKeyDown()) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EnsureCompiled(true);
   }
-  if (ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
+  if (CoreState.ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
   // The data-exchange server: the first copy of the user's session serves
   // the session's name; a later copy of the session says why it serves none.
   TDdeServer dde(window);
@@ -287,11 +289,11 @@ int RunProgram(int argc, char** argv) {
   // A macro that stopped on an error ends the program with a failure, and
   // says why on stderr (the log has it too).
   bool macroStopped = false;
-  if (PlayingMacroFile) {
-    const TMacroRunResult run = RunMacro(StartupMacroFile, true);
+  if (CoreState.PlayingMacroFile) {
+    const TMacroRunResult run = RunMacro(ShellState.StartupMacroFile, true);
     if (run.Stopped) {
       macroStopped = true;
-      std::fprintf(stderr, "voq: the macro %s stopped: %s\n", StartupMacroFile.c_str(), run.Message.c_str());
+      std::fprintf(stderr, "voq: the macro %s stopped: %s\n", ShellState.StartupMacroFile.c_str(), run.Message.c_str());
       std::fflush(stderr);
     }
   }

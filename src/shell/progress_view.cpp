@@ -17,6 +17,7 @@
 #include "qtbase/qt_text.h"
 #include "shell/main_window.h"
 #include "solver/progress.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -110,8 +111,8 @@ TProgressView::TProgressView(QWidget* parent)
     if (TVOQ_D* main = MainWindow()) {
       main->RequestCalculationAbort();
     } else {
-      CalcErrorCode = kMsgCancelled;
-      AbortRequested = true;
+      CoreState.CalcErrorCode = kMsgCancelled;
+      CoreState.AbortRequested = true;
     }
   });
   // A routine's loop polls the keyboard, which lets the event loop run, but
@@ -119,10 +120,10 @@ TProgressView::TProgressView(QWidget* parent)
   // (the redraw itself keeps to twice a second).
   clock_.setInterval(500);
   connect(&clock_, &QTimer::timeout, this, [] {
-    if (ProgressDlg != nullptr && ProgressDlg->FinalDisplay == 0) ProgressDlg->Draw();
+    if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->FinalDisplay == 0) SolverState.ProgressDlg->Draw();
   });
   connect(Continue, &QPushButton::clicked, this, [] {
-    if (ProgressDlg != nullptr) ProgressDlg->ContinueClicked = 1;
+    if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->ContinueClicked = 1;
   });
 }
 

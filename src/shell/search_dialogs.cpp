@@ -307,38 +307,38 @@ SearchEditor* TSearchCommands::EquationsEditor() {
 }
 
 ResidualSearch* TSearchCommands::Residuals() {
-  if (WindowList[kResidualsWindow] == nullptr) return nullptr;
+  if (ShellState.WindowList[kResidualsWindow] == nullptr) return nullptr;
   if (residuals_ == nullptr) residuals_ = std::make_unique<TResidualSearch>();
   return residuals_.get();
 }
 
 void TSearchCommands::Search1Click() {
   const TSearchMenuState state =
-      SearchMenuState(ActiveChildWindow != kNoWindow, ActiveChildWindow, window_.Calculating);
+      SearchMenuState(CoreState.ActiveChildWindow != kNoWindow, CoreState.ActiveChildWindow, window_.Calculating);
   if (QAction* action = window_.Action("Find1")) action->setEnabled(state.Find);
   if (QAction* action = window_.Action("Next1")) action->setEnabled(state.Next);
   if (QAction* action = window_.Action("Replace1")) action->setEnabled(state.Replace);
 }
 
 void TSearchCommands::Find1Click() {
-  if (ActiveChildWindow != kEquationsWindow && ActiveChildWindow != kResidualsWindow) return;
-  dialogs_.Find.TargetWindow = ActiveChildWindow;
+  if (CoreState.ActiveChildWindow != kEquationsWindow && CoreState.ActiveChildWindow != kResidualsWindow) return;
+  dialogs_.Find.TargetWindow = CoreState.ActiveChildWindow;
   find_->Run();
   dialogs_.LastWasFind = true;
   dialogs_.LastWasReplace = false;
 }
 
 void TSearchCommands::Replace1Click() {
-  if (ActiveChildWindow != kEquationsWindow) return;
+  if (CoreState.ActiveChildWindow != kEquationsWindow) return;
   dialogs_.LastWasFind = false;
   dialogs_.LastWasReplace = true;
   replace_->Run();
 }
 
 void TSearchCommands::Next1Click() {
-  if (ActiveChildWindow == kEquationsWindow) {
+  if (CoreState.ActiveChildWindow == kEquationsWindow) {
     dialogs_.Next1Click(EquationsEditor(), nullptr);
-  } else if (ActiveChildWindow == kResidualsWindow) {
+  } else if (CoreState.ActiveChildWindow == kResidualsWindow) {
     dialogs_.Next1Click(nullptr, Residuals());
   }
 }

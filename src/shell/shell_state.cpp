@@ -16,18 +16,6 @@ namespace voq {
 
 TShellState ShellState;
 
-std::string& StartupMacroFile = ShellState.StartupMacroFile;
-std::string& InstanceTitle = ShellState.InstanceTitle;
-int16_t& DistributableFileIndex = ShellState.DistributableFileIndex;
-std::vector<std::string>& DirectorySettings = ShellState.DirectorySettings;
-bool& KeyDialogOpen = ShellState.KeyDialogOpen;
-bool& DialogOpen = ShellState.DialogOpen;
-TConstantDlgGeometry& ConstantDlgGeometry = ShellState.ConstantDlgGeometry;
-// Declared with the parts that use them.
-std::array<TGForm*, 12>& WindowList = ShellState.WindowList;
-double& PreviewZoomFactor = ShellState.PreviewZoomFactor;
-HelpLauncher*& DistributableHelpLauncher = ShellState.DistributableHelpLauncher;
-
 void ResetShellState() {
   // The child windows outlive the reset, as they always have: the main
   // window made them and is their parent, and forgetting them would leave
@@ -55,12 +43,12 @@ bool TDataIcons::operator==(const TDataIcons& other) const {
   return true;
 }
 
-bool CurrentModelOption(int j) { return DistributableMode && ModelOption(DistributableInfo, DistributableFileIndex, j); }
+bool CurrentModelOption(int j) { return CoreState.DistributableMode && ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, j); }
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }
 
 void ReadDirectorySettings(const std::string& directory) {
-  DirectorySettings.assign(3, std::string());
+  ShellState.DirectorySettings.assign(3, std::string());
   std::ifstream in(directory + "/VOQ.DIR", std::ios::binary);
   if (!in) return;
   std::vector<std::string> lines;
@@ -71,7 +59,7 @@ void ReadDirectorySettings(const std::string& directory) {
   }
   if (lines.size() < 2) return;
   while (lines.size() < 3) lines.emplace_back();
-  DirectorySettings = std::move(lines);
+  ShellState.DirectorySettings = std::move(lines);
 }
 
 }  // namespace voq

@@ -139,18 +139,6 @@ struct TShellState {
 };
 extern TShellState ShellState;
 
-// The names the rest of the program uses, each a member of ShellState.
-extern std::string& StartupMacroFile;
-extern std::string& InstanceTitle;
-extern int16_t& DistributableFileIndex;
-extern std::vector<std::string>& DirectorySettings;
-extern bool& KeyDialogOpen;
-extern bool& DialogOpen;
-extern TConstantDlgGeometry& ConstantDlgGeometry;
-// Opens a model's help file; the desktop's browser unless a test sets it
-// (shell/distributable_program.h).
-extern HelpLauncher*& DistributableHelpLauncher;
-
 // The whole record back to a fresh one, the open child windows and the
 // seams kept, the fatal-exit hooks back to their defaults; also puts the
 // command hooks back to theirs.

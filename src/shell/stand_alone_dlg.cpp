@@ -20,6 +20,7 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -188,15 +189,15 @@ void TStandAloneDlg::UpdateBrowse() {
 void TStandAloneDlg::FormActivate(const std::string& documentFullName) {
   Load(ProposedDistributableSetup(documentFullName));
   ForceUS->setChecked(false);
-  ForceUS->setEnabled(DecimalSeparator == '.');
+  ForceUS->setEnabled(CoreState.DecimalSeparator == '.');
   ShowMessage->setChecked(false);
 }
 
 void TStandAloneDlg::Load(const TDistributableSetup& s) {
   ExeName->setText(ToQt(s.ExeName));
   for (size_t k = 1; k <= 3; ++k) SplashLines[k]->setText(ToQt(s.SplashLines[k]));
-  ForceUS->setChecked(s.ForceUS && DecimalSeparator == '.');
-  ForceUS->setEnabled(DecimalSeparator == '.');
+  ForceUS->setChecked(s.ForceUS && CoreState.DecimalSeparator == '.');
+  ForceUS->setEnabled(CoreState.DecimalSeparator == '.');
   StartupMessage->setPlainText(ToQt(s.StartupText));
   ShowMessage->setChecked(s.ShowMessage);
   for (int p = 1; p <= kDistributablePages; ++p) {
@@ -238,7 +239,7 @@ void TStandAloneDlg::OKBtnClick() {
   const int32_t result = BuildDistributableProgram(s, programFile_, info);
   QApplication::restoreOverrideCursor();
   if (result != 0) {
-    Alert(result == kMsgPreparedText ? MessageText : GetMessageText(result));
+    Alert(result == kMsgPreparedText ? CoreState.MessageText : GetMessageText(result));
     return;
   }
   accept();
@@ -251,7 +252,7 @@ void TStandAloneDlg::SaveMDIFileClick() {
   QDir::setCurrent(QFileInfo(name).absolutePath());
   const TDistributableSetup s = Fields();
   if (WriteMdiFile(S(name), s.ExeName, MdiInfoFromSetup(s)) != 0)
-    Alert(CalcErrorCode == kMsgPreparedText ? MessageText : GetMessageText(CalcErrorCode));
+    Alert(CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode));
 }
 
 void TStandAloneDlg::OpenVarInfoFileClick() {
@@ -261,7 +262,7 @@ void TStandAloneDlg::OpenVarInfoFileClick() {
   std::string program;
   TDistributableInfo info;
   if (ReadMdiFile(S(name), program, info) != 0) {
-    Alert(GetMessageText(CalcErrorCode));
+    Alert(GetMessageText(CoreState.CalcErrorCode));
     return;
   }
   Load(SetupFromMdiInfo(info, program));
@@ -289,7 +290,7 @@ void TStandAloneDlg::BrowseClick() {
 }
 
 void StandAlone1Click(TVOQ_D& window) {
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   EnsureCompiled(false);
   ClearCalcError();
   TStandAloneDlg dialog(&window, QCoreApplication::applicationFilePath().toStdString());

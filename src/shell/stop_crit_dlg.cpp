@@ -16,10 +16,12 @@
 
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -111,7 +113,7 @@ TStopCritDlg::TStopCritDlg(QWidget* parent) : QDialog(parent) {
   cancelBtn_ = new QPushButton(QStringLiteral("Cancel"), this);
   okBtn_->setDefault(true);
   // Store rewrites the defaults file, which only a writable one allows.
-  store_->setVisible(DefaultsWritable == 1);
+  store_->setVisible(ModelState.DefaultsWritable == 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(okBtn_);
@@ -134,8 +136,8 @@ TStopCritDlg::TStopCritDlg(QWidget* parent) : QDialog(parent) {
 
 void TStopCritDlg::FormActivate() {
   TabSetClick(RememberedPage == 1 ? 1 : 0);
-  saved_ = StopCriteria;
-  const TStopCritFields f = StopCritFieldsOf(StopCriteria, IntegrationSettings);
+  saved_ = ModelState.StopCriteria;
+  const TStopCritFields f = StopCritFieldsOf(ModelState.StopCriteria, ModelState.IntegrationSettings);
   iters_->setText(ToQt(f.Iters));
   relResid_->setText(ToQt(f.RelResid));
   chgVars_->setText(ToQt(f.ChgVars));
@@ -194,7 +196,7 @@ TStopCritFields TStopCritDlg::Fields() const {
 
 bool TStopCritDlg::GetV() {
   inputError_ = false;
-  const int bad = GetStopCritFields(Fields(), StopCriteria, IntegrationSettings);
+  const int bad = GetStopCritFields(Fields(), ModelState.StopCriteria, ModelState.IntegrationSettings);
   if (bad == kNoBadField) return true;
   inputError_ = true;
   ThrottledBeep();
@@ -210,20 +212,20 @@ bool TStopCritDlg::GetV() {
 void TStopCritDlg::OKBtnClick() {
   GetV();
   // Either way the next command compiles again with what is now stored.
-  DocumentUnchanged = false;
-  EquationsCompiled = false;
+  SessionState.DocumentUnchanged = false;
+  ModelState.EquationsCompiled = false;
   if (!inputError_) accept();
 }
 
 void TStopCritDlg::StoreClick() {
   if (!GetV()) return;
   StoreStopCriteriaDefaults();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   accept();
 }
 
 void TStopCritDlg::CancelBtnClick() {
-  StopCriteria = saved_;
+  ModelState.StopCriteria = saved_;
   QDialog::reject();
 }
 

@@ -14,6 +14,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "diagram/qt/diagram_form.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -23,6 +24,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/insert_array_model.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
@@ -74,7 +76,7 @@ std::string TableFolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void MarkDocumentChanged() { DocumentUnchanged = false; }
+void MarkDocumentChanged() { SessionState.DocumentUnchanged = false; }
 
 bool RunParametricTableDialog(QWidget* owner, const std::string& title, std::string& path, bool save) {
   QFileDialog dialog(owner, QString::fromStdString(title));
@@ -148,7 +150,7 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     TNewLookupDlg dialog(&window_);
     if (dialog.exec() == 1) {
       dialog.Model().DiscardUndo();
-      if (MacroRecording) MacroText += dialog.Model().MacroLine() + "\r\n";
+      if (TablesState.MacroRecording) TablesState.MacroText += dialog.Model().MacroLine() + "\r\n";
       ShowTableWindow(kLookupTableKind);
     }
     MarkDocumentChanged();
@@ -162,21 +164,21 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> files;
     for (const QString& f : dialog.selectedFiles()) files.push_back(FromQt(f));
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const int32_t read = OpenLookupFiles(files, [](const std::string& line) {
-      if (MacroRecording) MacroText += line + "\r\n";
+      if (TablesState.MacroRecording) TablesState.MacroText += line + "\r\n";
     });
     if (read > 0) {
       // The equations were discarded with the tables they read: the
       // solution no longer stands, and its windows go as after Load
       // Library (left up, they would list headings without values).
-      SolutionAvailable = false;
-      SolutionStarted = false;
+      ModelState.SolutionAvailable = false;
+      ModelState.SolutionStarted = false;
       HideResidualsWindow();
-      if (TGForm* solution = WindowList[kSolutionWindow]) solution->Hide();
+      if (TGForm* solution = ShellState.WindowList[kSolutionWindow]) solution->Hide();
       ShowTableWindow(kLookupTableKind);
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   });
   window_.SetHandler("SaveLookupTable1", [this] {
     QFileDialog dialog(&window_, QStringLiteral("Save Lookup Table"));
@@ -188,17 +190,17 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     const std::string current = CurrentLookupFileName();
     if (!current.empty()) dialog.selectFile(ToQt(current));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    CalcErrorCode = 0;
-    if (!SaveLookupTableAs(FromQt(dialog.selectedFiles().first())) && CalcErrorCode == kMsgNoLookupTable)
-      ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
+    if (!SaveLookupTableAs(FromQt(dialog.selectedFiles().first())) && CoreState.CalcErrorCode == kMsgNoLookupTable)
+      ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
+    CoreState.CalcErrorCode = 0;
   });
   // The Edit menu's commands act on the active table window's grid; other
   // windows keep their own.
   for (const TEditCommand command : kEditCommands) {
     std::function<void()> previous = window_.Handler(command);
     window_.SetHandler(command, [this, previous, command] {
-      const int32_t kind = WindowTagToTableKind(ActiveChildWindow);
+      const int32_t kind = WindowTagToTableKind(CoreState.ActiveChildWindow);
       TTableWindow* table = kind != 0 ? TableWindowOfKind(kind) : nullptr;
       if (table == nullptr || table->Grid().Form() == nullptr) {
         if (previous) previous();
@@ -217,16 +219,16 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   if (QMenu* tables = window_.Menu("Tables1")) {
     QObject::connect(tables, &QMenu::aboutToShow, tables, [this] {
       bool any = false;
-      for (int32_t kind = 1; kind <= 4; ++kind) any = any || TableForms[size_t(kind)] != nullptr;
+      for (int32_t kind = 1; kind <= 4; ++kind) any = any || TablesState.TableForms[size_t(kind)] != nullptr;
       if (QAction* item = window_.Action("LinearRegression1")) item->setEnabled(any);
       if (QAction* store = window_.Action("StoreParametricTable1"))
-        store->setEnabled(!DistributableMode && WindowList[kParametricTableWindow] != nullptr);
-      if (QAction* retrieve = window_.Action("RetrieveParametricTable1")) retrieve->setEnabled(!DistributableMode);
+        store->setEnabled(!CoreState.DistributableMode && ShellState.WindowList[kParametricTableWindow] != nullptr);
+      if (QAction* retrieve = window_.Action("RetrieveParametricTable1")) retrieve->setEnabled(!CoreState.DistributableMode);
     });
   }
   // The main window routes no wheel or keys elsewhere while a table
   // dialog is open.
-  TQtTableDialogs::DialogOpenChanged = [](bool open) { DialogOpen = open; };
+  TQtTableDialogs::DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
   SetMacroTableWindows(this);
 }
 
@@ -251,14 +253,14 @@ void TTableWindows::TableDialogCommand(int32_t kind, const std::function<void()>
 
 bool TTableWindows::CheckedWithVariables() {
   // A check that leaves the program's modes as a solve command expects.
-  const bool checkOnly = CheckOnlyMode;
-  const bool withoutSolving = CompileWithoutSolving;
+  const bool checkOnly = ModelState.CheckOnlyMode;
+  const bool withoutSolving = ModelState.CompileWithoutSolving;
   EnsureCompiled(false);
-  CheckOnlyMode = checkOnly;
-  CompileWithoutSolving = withoutSolving;
+  ModelState.CheckOnlyMode = checkOnly;
+  ModelState.CompileWithoutSolving = withoutSolving;
   if (TEquationForm* equations = window_.EquationForm()) equations->Editor()->document()->clearUndoRedoStacks();
-  if (CalcErrorCode != 0 || !EquationsCompiled) return false;
-  const TProgramUnitRecord* unit = CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit;
+  if (CoreState.CalcErrorCode != 0 || !ModelState.EquationsCompiled) return false;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   return unit != nullptr && unit->UsedVariableCount > 0;
 }
 
@@ -278,7 +280,7 @@ void TTableWindows::InsertDeleteVars(int32_t position, bool tableChoice) {
 }
 
 void TTableWindows::AfterTableCommand(TTableWindow* table, int32_t kind) {
-  if (TableForms[size_t(kind)] != nullptr) {
+  if (TablesState.TableForms[size_t(kind)] != nullptr) {
     table->Refresh();
     return;
   }
@@ -293,7 +295,7 @@ void TTableWindows::FollowDocumentFiles(DocumentFileWindows& files) {
 
 void TTableWindows::OpenDocumentTableWindows() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    if (!TableForms[size_t(kind)]) continue;
+    if (!TablesState.TableForms[size_t(kind)]) continue;
     if (TTableWindow* table = Window(kind)) {
       // A document read with Ctrl held reset the column widths; the
       // window takes them with its font.
@@ -331,17 +333,17 @@ int32_t TTableWindows::ActiveLayoutWindow() {
 
 TTableWindow* TTableWindows::Window(int32_t kind) {
   if (TTableWindow* existing = TableWindowOfKind(kind)) return existing;
-  if (kind < 1 || kind > 4 || !TableForms[size_t(kind)]) return nullptr;
+  if (kind < 1 || kind > 4 || !TablesState.TableForms[size_t(kind)]) return nullptr;
   const int32_t tag = TableKindToWindowTag(kind);
   auto* table = new TTableWindow(kind, nullptr);
   window_.MdiArea()->addSubWindow(table);
   table->Hide();
-  WindowList[size_t(tag)] = table;
+  ShellState.WindowList[size_t(tag)] = table;
   table->OnFreed = [table, tag] {
-    if (WindowList[size_t(tag)] == table) WindowList[size_t(tag)] = nullptr;
+    if (ShellState.WindowList[size_t(tag)] == table) ShellState.WindowList[size_t(tag)] = nullptr;
   };
   QObject::connect(table, &QObject::destroyed, [table, tag] {
-    if (WindowList[size_t(tag)] == table) WindowList[size_t(tag)] = nullptr;
+    if (ShellState.WindowList[size_t(tag)] == table) ShellState.WindowList[size_t(tag)] = nullptr;
   });
   return table;
 }
@@ -364,7 +366,7 @@ void TTableWindows::ResetResultWindows() {
   // The values and equations these windows list belong to the document
   // that goes; the next document's solve shows them again.
   for (int slot : {kSolutionWindow, kFormattedEquationsWindow})
-    if (TGForm* form = WindowList[size_t(slot)]) form->Hide();
+    if (TGForm* form = ShellState.WindowList[size_t(slot)]) form->Hide();
 }
 
 void TTableWindows::ResetOtherSettings() { ResetInsertArrayState(); }
@@ -372,22 +374,22 @@ void TTableWindows::ResetOtherSettings() { ResetInsertArrayState(); }
 void TTableWindows::CloseTableWindows() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
     if (TTableWindow* table = TableWindowOfKind(kind)) {
-      WindowList[size_t(TableKindToWindowTag(kind))] = nullptr;
+      ShellState.WindowList[size_t(TableKindToWindowTag(kind))] = nullptr;
       delete table;
     }
-    if (TableForms[size_t(kind)] && TableLists[size_t(kind)]) TableForms[size_t(kind)]->DisposeAll();
+    if (TablesState.TableForms[size_t(kind)] && TablesState.TableLists[size_t(kind)]) TablesState.TableForms[size_t(kind)]->DisposeAll();
     DestroyTableForm(kind);
-    TableLists[size_t(kind)].reset();
+    TablesState.TableLists[size_t(kind)].reset();
   }
 }
 
 void TTableWindows::FreeArraysWindow() { FreeArraysTable(ArraysWindow()); }
 
 void TTableWindows::ApplyTableSumRow(bool on) {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr) return;
   f->SumRowShown = on ? 1 : 0;
-  f->GridRowCount = TableRowCounts[1] + 1 + f->SumRowShown;
+  f->GridRowCount = TablesState.TableRowCounts[1] + 1 + f->SumRowShown;
   f->ManageRowInfo();
   if (on)
     for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next) f->FillSumAvg(c->ColumnNumber);
@@ -406,7 +408,7 @@ void TTableWindows::ApplyEquationsFont() {
 
 void TTableWindows::StoreParametricTable1Click() {
   TTableWindow* table = TableWindowOfKind(kParametricTableKind);
-  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get();
   if (table == nullptr || form == nullptr) return;
   std::string path = form->TableName;
   if (form->TabIndex >= 0 && size_t(form->TabIndex) < form->TabCaptions.size())
@@ -429,7 +431,7 @@ void TTableWindows::RetrieveParametricTable1Click() {
   if (!AskParametricTableFile || !AskParametricTableFile("Retrieve Parametric Table from File", path, false)) return;
   AddSearchDirectory(TableFolderOf(path));
   if (!RetrieveStoredTable(path, window_.FileName, MarkDocumentChanged)) return;
-  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get();
   ShowTableWindow(kParametricTableKind);
   TTableWindow* table = TableWindowOfKind(kParametricTableKind);
   if (form != nullptr && table != nullptr && form->WindowWidth > 0 && form->WindowHeight > 0) {
@@ -446,17 +448,14 @@ bool CommitParametricTableEdit() {
 
 // The table windows the macro commands and the Calculate commands reach
 // (shell/macro_table_windows.h), kept here with the windows they follow.
-namespace {
-TTableWindows*& macroTableWindows = ShellState.Seams.MacroTableWindows;
-}  // namespace
 
-void SetMacroTableWindows(TTableWindows* tables) { macroTableWindows = tables; }
+void SetMacroTableWindows(TTableWindows* tables) { ShellState.Seams.MacroTableWindows = tables; }
 
 void FollowMacroTables(int32_t kind, bool show) {
-  if (macroTableWindows == nullptr || kind < 1 || kind > 4 || !TableForms[size_t(kind)]) return;
+  if (ShellState.Seams.MacroTableWindows == nullptr || kind < 1 || kind > 4 || !TablesState.TableForms[size_t(kind)]) return;
   if (show) {
-    macroTableWindows->ShowTableWindow(kind);
-  } else if (TTableWindow* table = macroTableWindows->Window(kind)) {
+    ShellState.Seams.MacroTableWindows->ShowTableWindow(kind);
+  } else if (TTableWindow* table = ShellState.Seams.MacroTableWindows->Window(kind)) {
     table->Refresh();
   }
 }

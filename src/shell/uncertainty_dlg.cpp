@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -31,7 +32,7 @@ namespace voq {
 namespace {
 
 const TVariableRecord* MainVar(int16_t v) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(v) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(v) : nullptr;
 }
 
 QListWidgetItem* AddItem(QListWidget* list, int16_t v) {
@@ -237,7 +238,7 @@ bool TUncertForm::DropOnMeasured(int16_t variable, bool drop) {
 }
 
 void TUncertForm::TableIDBoxChange(int index) {
-  TTableForm* f = TableForms[kParametricTableKind].get();
+  TTableForm* f = TablesState.TableForms[kParametricTableKind].get();
   if (f == nullptr || index < 0 || index == f->TabIndex) return;
   if (f->SwitchToTab(index)) f->MakeUndo();
   // The lists are the columns of the table now shown, its run range the

@@ -383,14 +383,14 @@ TConstantDlg::TConstantDlg(QWidget* owner) : QDialog(owner) {
   RunNewConstDialog = [](TNewConstDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
 
   const double scale = ScreenScale(this);
-  if (ConstantDlgGeometry.Saved) {
-    resize(ConstantDlgGeometry.Width, ConstantDlgGeometry.Height);
-    for (int c = 0; c < 3; ++c) grid_->setColumnWidth(c, ConstantDlgGeometry.ColumnWidths[c]);
+  if (ShellState.ConstantDlgGeometry.Saved) {
+    resize(ShellState.ConstantDlgGeometry.Width, ShellState.ConstantDlgGeometry.Height);
+    for (int c = 0; c < 3; ++c) grid_->setColumnWidth(c, ShellState.ConstantDlgGeometry.ColumnWidths[c]);
   } else {
     resize(Scaled(640, scale), Scaled(304, scale));
   }
   FillGrid();
-  if (!ConstantDlgGeometry.Saved) {
+  if (!ShellState.ConstantDlgGeometry.Saved) {
     // The name and value columns widen where the screen's font needs more
     // room than they are given for their longest text.
     static constexpr int kWidths[3] = {100, 280, 95};
@@ -411,10 +411,10 @@ TConstantDlg::TConstantDlg(QWidget* owner) : QDialog(owner) {
 }
 
 TConstantDlg::~TConstantDlg() {
-  ConstantDlgGeometry.Saved = true;
-  ConstantDlgGeometry.Width = width();
-  ConstantDlgGeometry.Height = height();
-  for (int c = 0; c < 3; ++c) ConstantDlgGeometry.ColumnWidths[c] = grid_->columnWidth(c);
+  ShellState.ConstantDlgGeometry.Saved = true;
+  ShellState.ConstantDlgGeometry.Width = width();
+  ShellState.ConstantDlgGeometry.Height = height();
+  for (int c = 0; c < 3; ++c) ShellState.ConstantDlgGeometry.ColumnWidths[c] = grid_->columnWidth(c);
 }
 
 void TConstantDlg::FillGrid() {

@@ -23,8 +23,10 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "documents/var_info_file.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_form.h"
@@ -32,6 +34,7 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "tables/calculate_commands.h"
 #include "shell/main_window.h"
@@ -59,7 +62,7 @@ ProgramVarInfoWindows::ProgramVarInfoWindows(TVOQ_D* window, bool closesResultWi
     : window_(window),
       closesResultWindows_(closesResultWindows),
       refreshesArrays_(refreshesArrays),
-      activeAtOpen_(ActiveChildWindow) {}
+      activeAtOpen_(CoreState.ActiveChildWindow) {}
 
 void ProgramVarInfoWindows::RepaintEquations() {
   if (window_ != nullptr && window_->EquationForm() != nullptr) window_->EquationForm()->update();
@@ -71,15 +74,15 @@ void ProgramVarInfoWindows::RepaintPlot() {
 }
 
 void ProgramVarInfoWindows::RefreshParametricTable(bool nameChanged) {
-  if (window_ == nullptr || WindowList[kParametricTableWindow] == nullptr) return;
+  if (window_ == nullptr || ShellState.WindowList[kParametricTableWindow] == nullptr) return;
   if (nameChanged) {
     auto rename = [](TTableColumnRecord* columns) {
       for (TTableColumnRecord* c = columns; c != nullptr; c = c->Next) {
-        if (const TVariableRecord* v = MainProgramUnit->Variable(c->VariableIndex)) c->Name = v->Name.substr(0, 30);
+        if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(c->VariableIndex)) c->Name = v->Name.substr(0, 30);
       }
     };
-    if (TTableForm* form = TableForms[size_t(kParametricTableKind)].get()) rename(form->Columns);
-    if (const auto& tables = TableLists[size_t(kParametricTableKind)]) {
+    if (TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get()) rename(form->Columns);
+    if (const auto& tables = TablesState.TableLists[size_t(kParametricTableKind)]) {
       for (const auto& header : *tables) rename(header->Columns);
     }
   }
@@ -87,20 +90,20 @@ void ProgramVarInfoWindows::RefreshParametricTable(bool nameChanged) {
 }
 
 void ProgramVarInfoWindows::RefreshArraysTable() {
-  if (!refreshesArrays_ || window_ == nullptr || WindowList[kArraysTableWindow] == nullptr) return;
+  if (!refreshesArrays_ || window_ == nullptr || ShellState.WindowList[kArraysTableWindow] == nullptr) return;
   window_->CalculateMenuServices()->ShowArraysTable(false);
-  if (activeAtOpen_ != kNoWindow && activeAtOpen_ != kArraysTableWindow && WindowList[size_t(activeAtOpen_)] != nullptr)
+  if (activeAtOpen_ != kNoWindow && activeAtOpen_ != kArraysTableWindow && ShellState.WindowList[size_t(activeAtOpen_)] != nullptr)
     window_->ShowAndFocus(activeAtOpen_);
 }
 
 void ProgramVarInfoWindows::CloseResultWindows() {
   if (!closesResultWindows_) return;
   for (int slot : {int(kSolutionWindow), int(kResidualsWindow)}) {
-    if (WindowList[size_t(slot)] != nullptr) WindowList[size_t(slot)]->close();
+    if (ShellState.WindowList[size_t(slot)] != nullptr) ShellState.WindowList[size_t(slot)]->close();
   }
 }
 
-void ProgramVarInfoWindows::MarkChanged() { DocumentUnchanged = false; }
+void ProgramVarInfoWindows::MarkChanged() { SessionState.DocumentUnchanged = false; }
 
 std::string ProgramVarInfoWindows::DocumentName() const {
   return window_ != nullptr ? window_->FileName : std::string();
@@ -109,7 +112,7 @@ std::string ProgramVarInfoWindows::DocumentName() const {
 TVarInfoDlg::TVarInfoDlg(QWidget* parent, VarInfoWindows& windows, MacroRecorder* recorder,
                          int32_t selectionStart, const std::string& selectedText)
     : QDialog(parent), windows_(windows), model_(std::make_unique<TVarInfoModel>(windows, recorder)) {
-  KeyDialogOpen = true;
+  ShellState.KeyDialogOpen = true;
   setWindowTitle(QStringLiteral("Variable Information"));
   setModal(true);
   setProperty("helpContext", kVarInfoHelpContext);
@@ -202,8 +205,8 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, VarInfoWindows& windows, MacroRecorder
     model_->SelectUnit(k);
     Refresh();
   });
-  if (VarInfoDialogSize.Height > 0 && VarInfoDialogSize.Width > 0) {
-    resize(VarInfoDialogSize.Width, VarInfoDialogSize.Height);
+  if (SessionState.VarInfoDialogSize.Height > 0 && SessionState.VarInfoDialogSize.Width > 0) {
+    resize(SessionState.VarInfoDialogSize.Width, SessionState.VarInfoDialogSize.Height);
   }
   Refresh();
   if (model_->FocusRow() >= 0) {
@@ -212,7 +215,7 @@ TVarInfoDlg::TVarInfoDlg(QWidget* parent, VarInfoWindows& windows, MacroRecorder
   }
 }
 
-TVarInfoDlg::~TVarInfoDlg() { KeyDialogOpen = false; }
+TVarInfoDlg::~TVarInfoDlg() { ShellState.KeyDialogOpen = false; }
 
 void TVarInfoDlg::SetColumnWidths() {
   // The name and guess columns share the width beyond the minimum.
@@ -351,8 +354,8 @@ void TVarInfoDlg::OKBtnClick() {
     Refresh();
     return;
   }
-  VarInfoDialogSize = {height(), width()};
-  KeyDialogOpen = false;
+  SessionState.VarInfoDialogSize = {height(), width()};
+  ShellState.KeyDialogOpen = false;
   accept();
 }
 
@@ -363,15 +366,15 @@ void TVarInfoDlg::PrintBtnClick() {
     Refresh();
     return;
   }
-  VarInfoDialogSize = {height(), width()};
+  SessionState.VarInfoDialogSize = {height(), width()};
   model_->Print();
-  KeyDialogOpen = false;
+  ShellState.KeyDialogOpen = false;
   accept();
 }
 
 void TVarInfoDlg::CancelBtnClick() {
   model_->Cancel();
-  KeyDialogOpen = false;
+  ShellState.KeyDialogOpen = false;
   QDialog::reject();
 }
 
@@ -387,7 +390,7 @@ void TVarInfoDlg::OpenVarInfoFileClick() {
   if (!Platform().AskOpenFileName("Open", kOpenVarInfoFilter, 1, path) || path.empty()) return;
   model_->MakeShownUnitCurrent();
   ReadVarInfoFile(path, false, false);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Refresh();
 }
 
@@ -413,20 +416,20 @@ void TVarInfoDlg::resizeEvent(QResizeEvent* event) {
 // --- The command -------------------------------------------------------------
 
 void VariableInformation1Click(TVOQ_D& window) {
-  const bool fromEquations = ActiveChildWindow == kEquationsWindow;
+  const bool fromEquations = CoreState.ActiveChildWindow == kEquationsWindow;
   ClearCalcError();
   // A compile that happens puts the guesses back: only a solution of the
   // equations as compiled survives it.
-  const bool solution = SolutionAvailable && EquationsCompiled;
-  LenientCompile = true;
+  const bool solution = ModelState.SolutionAvailable && ModelState.EquationsCompiled;
+  SessionState.LenientCompile = true;
   EnsureCompiled(true);
-  LenientCompile = false;
-  const bool hasEquation = MainProgramUnit != nullptr && MainProgramUnit->FirstEquation != nullptr;
-  const bool open = (CalcErrorCode == 0 && hasEquation) || ProgramUnitList.size() > 1;
-  SolutionAvailable = solution;
+  SessionState.LenientCompile = false;
+  const bool hasEquation = ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit->FirstEquation != nullptr;
+  const bool open = (CoreState.CalcErrorCode == 0 && hasEquation) || ModelState.ProgramUnitList.size() > 1;
+  ModelState.SolutionAvailable = solution;
   if (open) {
-    VarInfoRestricted = false;
-    VarInfoFromEquations = fromEquations;
+    OutputState.VarInfoRestricted = false;
+    OutputState.VarInfoFromEquations = fromEquations;
     int32_t selection = 0;
     std::string selected;
     if (TEquationForm* form = window.EquationForm()) {
@@ -437,7 +440,7 @@ void VariableInformation1Click(TVOQ_D& window) {
     ProgramVarInfoWindows windows(&window, true);
     TVarInfoDlg dialog(&window, windows, &recorder, selection, selected);
     dialog.exec();
-    if (WindowList[kDebugWindow] != nullptr) WindowList[kDebugWindow]->close();
+    if (ShellState.WindowList[kDebugWindow] != nullptr) ShellState.WindowList[kDebugWindow]->close();
   }
   if (TEquationForm* form = window.EquationForm()) form->Editor()->document()->clearUndoRedoStacks();
 }

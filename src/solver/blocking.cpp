@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -125,13 +126,13 @@ void Blocker::Run(bool buildLists) {
   unit_.RangeLast = static_cast<int16_t>(n_);
 
   if (buildLists) BuildOccurrenceLists();
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   FindMatching();
   InitStrongComponents();
   FindStrongComponents();
-  if (CalcErrorCode > 0) {
-    if (CalcErrorCode == kMsgInconsistentProblem) {
-      ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+  if (CoreState.CalcErrorCode > 0) {
+    if (CoreState.CalcErrorCode == kMsgInconsistentProblem) {
+      ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
     }
     return;
   }
@@ -158,7 +159,7 @@ void Blocker::BuildOccurrenceLists() {
   for (TEquationRecord* e = unit_.FirstEquation; e; e = e->Next) {
     // Through the countdown: a table run blocks its equations at every run.
     PollUserAbort();
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     if (e->SolvedAlone) continue;
     if (++row > maxRow) break;
     for (int32_t v : marked_) {
@@ -175,7 +176,7 @@ void Blocker::BuildOccurrenceLists() {
         if (TVariableRecord* var = unit_.Variable(v); var && var->GuessVariable > 0) {
           AddVariableOccurrence(var->GuessVariable, row, e);
         }
-        if (CalcErrorCode > 0) return;
+        if (CoreState.CalcErrorCode > 0) return;
       }
     }
   }
@@ -343,7 +344,7 @@ void Blocker::FindStrongComponents() {
     Boundary[++bp] = static_cast<int16_t>(sp);
     v = s;
   };
-  auto fail = [&]() { CalcErrorCode = kMsgInconsistentProblem; };
+  auto fail = [&]() { CoreState.CalcErrorCode = kMsgInconsistentProblem; };
   start(1);
   while (k < n_) {
     if (Cursor[v]) {
@@ -443,9 +444,9 @@ void BlockOccurrenceStructure(TProgramUnitRecord& unit) {
 }
 
 void BlockProgramUnit() {
-  if (!CurrentProgramUnit) return;
+  if (!ModelState.CurrentProgramUnit) return;
   try {
-    Blocker blocker(*CurrentProgramUnit);
+    Blocker blocker(*ModelState.CurrentProgramUnit);
     blocker.Run(true);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
@@ -453,26 +454,26 @@ void BlockProgramUnit() {
 }
 
 void FreeOccurrenceLists() {
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit && HasBlockArrays(*unit)) FreeUnitOccurrences(*unit);
   }
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
 }
 
 void BlockAllUnits() {
-  if (CurrentProgramUnit && CurrentProgramUnit->UnknownCount > kMaxBlockUnknowns) {
-    CalcErrorCode = kMsgTooManyEquations;
+  if (ModelState.CurrentProgramUnit && ModelState.CurrentProgramUnit->UnknownCount > kMaxBlockUnknowns) {
+    CoreState.CalcErrorCode = kMsgTooManyEquations;
     ShowAlert(GetMessageText(kMsgTooManyEquations), kAlertErrorOk, true);
     return;
   }
   FreeOccurrenceLists();
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (!unit) continue;
-    CurrentProgramUnit = unit;
+    ModelState.CurrentProgramUnit = unit;
     if (HasBlockArrays(*unit)) BlockProgramUnit();
-    if (CalcErrorCode > 0) break;
+    if (CoreState.CalcErrorCode > 0) break;
   }
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
 }
 
 }  // namespace voq

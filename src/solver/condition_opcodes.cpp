@@ -12,6 +12,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
@@ -32,7 +33,7 @@ constexpr int32_t kStringIndexOffset = 20000;
 // The text of string constant n, or "??" outside the table (without the
 // table's own error: the message being built is the error here).
 std::string StringTextOrUnknown(int32_t n) {
-  if (n >= 1 && n <= static_cast<int32_t>(StringConstants.size())) return StringConstants[n - 1];
+  if (n >= 1 && n <= static_cast<int32_t>(CoreState.StringConstants.size())) return CoreState.StringConstants[n - 1];
   return "??";
 }
 
@@ -41,8 +42,8 @@ std::string CallerName(int32_t r) {
   if (const TRoutineRecord* routine = RoutineAt(r)) {
     return (routine->OutputCount > 0 ? "PROCEDURE " : "FUNCTION ") + routine->Name;
   }
-  if (CurrentProgramUnit != nullptr && CurrentProgramUnit != MainProgramUnit) {
-    return (CurrentProgramUnit->IsSubprogram ? "SUBPROGRAM " : "MODULE ") + CurrentProgramUnit->Name;
+  if (ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) {
+    return (ModelState.CurrentProgramUnit->IsSubprogram ? "SUBPROGRAM " : "MODULE ") + ModelState.CurrentProgramUnit->Name;
   }
   return "the main program";
 }
@@ -87,10 +88,10 @@ std::string ExpandMessagePlaceholder(const std::string& text, Extended v) {
 
 bool ErrorWarningOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   if (s.Height < 2) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
   }
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.CalcErrorCode = kMsgPreparedText;
   int32_t m = 0;
   Extended v = 0;
   // Above the kind, the message index and the value; without a value the
@@ -105,29 +106,29 @@ bool ErrorWarningOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     s.Height -= 1;
   }
   const bool warning = StackInteger(s.Values[s.Height]) > kWarningKindAbove;
-  MessageText.clear();
+  CoreState.MessageText.clear();
 
   if (m == 0) {
-    CalcErrorCode = kMsgParameterOutOfRange;
+    CoreState.CalcErrorCode = kMsgParameterOutOfRange;
     SetMessageArg(1, RealToStr(TDisplayFormat{kStyleExponential, 4}, v));
     SetMessageArg(2, CallerName(s.RoutineSlot));
-    MessageText = GetMessageText(kMsgParameterOutOfRange) + " ";
+    CoreState.MessageText = GetMessageText(kMsgParameterOutOfRange) + " ";
   } else if (m == kMessageFromStringVariable) {
     // The message is the text of the string variable given as the only
     // argument; there is no number to put into it.
-    MessageText = StringTextOrUnknown(StackInteger(v));
+    CoreState.MessageText = StringTextOrUnknown(StackInteger(v));
   } else {
-    MessageText = ExpandMessagePlaceholder(StringTextOrUnknown(m), v);
+    CoreState.MessageText = ExpandMessagePlaceholder(StringTextOrUnknown(m), v);
   }
-  if (MessageText.size() > kMessageTextLength) MessageText.resize(kMessageTextLength);
+  if (CoreState.MessageText.size() > kMessageTextLength) CoreState.MessageText.resize(kMessageTextLength);
 
   if (!warning) return false;
-  const uint8_t displayWarnings = Preferences.WarningsB;
-  AddWarning(MessageText);
-  Preferences.WarningsB = displayWarnings;
-  MessageText.clear();
-  CalcErrorCode = 0;
-  MessageHelpContext = 0;
+  const uint8_t displayWarnings = ModelState.Preferences.WarningsB;
+  AddWarning(CoreState.MessageText);
+  ModelState.Preferences.WarningsB = displayWarnings;
+  CoreState.MessageText.clear();
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
   return true;
 }
 
@@ -156,7 +157,7 @@ bool CompareOpcode(TEvaluationState& s, int32_t /*opcode*/) {
       const int32_t a = StackInteger(w);
       const int32_t b = StackInteger(y);
       CheckLogicalOperands(a, b);
-      if (CalcErrorCode > 0) return false;
+      if (CoreState.CalcErrorCode > 0) return false;
       result = (code == 7) ? (a > 0 && b > 0) : (a > 0 || b > 0);
       break;
     }

@@ -10,12 +10,15 @@
 #include "core/messages.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/complex_math.h"
 #include "solver/kept_function_values.h"
+#include "solver/solver_state.h"
 #include "units/constants.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -35,14 +38,14 @@ static_assert(kLastFunctionOpcode < kOpcodeTableSize);
 const EvaluationEnvironment defaultEnvironment;
 
 void SetStackLimitError() {
-  CalcErrorCode = kMsgStackLimit;
+  CoreState.CalcErrorCode = kMsgStackLimit;
 }
 
 // Where the error of an equation is shown: the statement itself, except for
 // statements of library routines, which the user cannot see.
 void MarkLastEquation(TEquationRecord* e, int32_t r) {
-  if (CurrentProgramUnit == nullptr) return;
-  if (r == 0 || !Environment().IsLibraryRoutine(r)) CurrentProgramUnit->LastEquation = e;
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  if (r == 0 || !Environment().IsLibraryRoutine(r)) ModelState.CurrentProgramUnit->LastEquation = e;
 }
 
 // W^Y in real mode. Sets the error and returns false when the evaluation
@@ -65,13 +68,13 @@ bool RealPower(Extended w, Extended y, Extended& result) {
   if (w == 0) {
     result = (y == 0) ? 1 : 0;
     // Stops at the next loop test, not at once.
-    if (y < 0) CalcErrorCode = kMsgDivisionByZero;
+    if (y < 0) CoreState.CalcErrorCode = kMsgDivisionByZero;
     return true;
   }
   Extended n = std::trunc(y);
   if (y - n != 0) {
-    CalcErrorCode = kMsgNegativeBasePower;
-    MessageHelpContext = kArithmeticHelpContext;
+    CoreState.CalcErrorCode = kMsgNegativeBasePower;
+    CoreState.MessageHelpContext = kArithmeticHelpContext;
     return false;
   }
   // An integral power of a negative base: |W|^|n| with the sign of (-1)^n.
@@ -154,7 +157,7 @@ bool RunPlainRealWords(TEvaluationState& s, TEquationRecord& e, const int32_t* c
       top = result;
       --h;
       pos = next;
-      if (CalcErrorCode > 0) break;
+      if (CoreState.CalcErrorCode > 0) break;
       continue;
     } else if (IsPassedOverWord(w)) {
       pos = next;
@@ -171,7 +174,7 @@ bool RunPlainRealWords(TEvaluationState& s, TEquationRecord& e, const int32_t* c
       if (!carryOn) break;
       top = result;
       pos = next + 1;
-      if (CalcErrorCode > 0) break;
+      if (CoreState.CalcErrorCode > 0) break;
       continue;
     }
     if (h >= kValueStackSize) {
@@ -221,11 +224,11 @@ bool TEvaluationState::AlignComplexStacks() {
 }
 
 void SetOpcodeHandler(int32_t opcode, OpcodeHandler handler) {
-  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) InstalledOpcodeHandlers[opcode] = handler;
+  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) SolverState.Seams.OpcodeHandlers[opcode] = handler;
 }
 
 OpcodeHandler GetOpcodeHandler(int32_t opcode) {
-  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) return InstalledOpcodeHandlers[opcode];
+  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) return SolverState.Seams.OpcodeHandlers[opcode];
   return nullptr;
 }
 
@@ -233,21 +236,21 @@ bool IsPassedOverOpcode(int32_t word) {
   return (word >= 205 && word <= 207) || word == 224 || word == 243;
 }
 
-void SetLocalOperandReader(LocalOperandReader reader) { InstalledLocalOperandReader = reader; }
+void SetLocalOperandReader(LocalOperandReader reader) { SolverState.Seams.LocalOperands = reader; }
 
 bool EvaluationEnvironment::BuiltinConstantValue(int32_t j, Extended& value) const {
-  if (j < 0 || static_cast<size_t>(j) >= ConstantsList.size()) return false;
-  const TConstantRecord& c = ConstantsList[static_cast<size_t>(j)];
+  if (j < 0 || static_cast<size_t>(j) >= UnitsState.ConstantsList.size()) return false;
+  const TConstantRecord& c = UnitsState.ConstantsList[static_cast<size_t>(j)];
   value = CurrentConstantValue(c);
   if (CurrentConstantValueMissing(c)) {
     // Its English value could not be converted when the file was read.
     SetMessageArg(1, c.Name);
-    CalcErrorCode = kMsgUnexpectedEvaluationError;
+    CoreState.CalcErrorCode = kMsgUnexpectedEvaluationError;
   }
   return true;
 }
 
-Extended EvaluationEnvironment::AngleFactor() const { return DocumentSettings.AngleFactor; }
+Extended EvaluationEnvironment::AngleFactor() const { return ModelState.DocumentSettings.AngleFactor; }
 
 bool EvaluationEnvironment::IsLibraryRoutine(int32_t r) const {
   const TRoutineRecord* routine = RoutineAt(r);
@@ -255,12 +258,12 @@ bool EvaluationEnvironment::IsLibraryRoutine(int32_t r) const {
 }
 
 const EvaluationEnvironment& Environment() {
-  const EvaluationEnvironment* installed = InstalledEvaluationEnvironment;
+  const EvaluationEnvironment* installed = SolverState.Seams.Environment;
   return installed != nullptr ? *installed : defaultEnvironment;
 }
 
 void SetEvaluationEnvironment(const EvaluationEnvironment* env) {
-  InstalledEvaluationEnvironment = env;
+  SolverState.Seams.Environment = env;
 }
 
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
@@ -268,13 +271,13 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   TEquationRecord& e = *equation;
   const int32_t r = routineSlot;
 
-  CompilingFunctionIndex = r;
+  ModelState.CompilingFunctionIndex = r;
   // A warning state this equation left at its previous evaluation is dropped.
-  if (WarningEquation == equation) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+  if (CoreState.WarningEquation == equation) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
   }
-  if (CalcErrorCode == 0) WarningEquation = nullptr;
+  if (CoreState.CalcErrorCode == 0) CoreState.WarningEquation = nullptr;
 
   s.Equation = equation;
   s.RoutineSlot = r;
@@ -288,7 +291,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   s.BuiltinCallCursor = e.BuiltinCallLists;
   s.Values[0] = 0;
   s.Imaginary[0] = 0;
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   s.ComplexMode = (r == 0 && unit != nullptr && unit->UnitComplexMode != 0);
   const bool complexMode = s.ComplexMode;
   MarkLastEquation(equation, r);
@@ -303,7 +306,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   // leaves the evaluation with error 9.
   auto nextIndex = [&](int32_t& index) {
     if (s.Position >= codeCount) {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return false;
     }
     index = code[s.Position++];
@@ -313,10 +316,10 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     return unit != nullptr ? unit->Variable(i) : nullptr;
   };
 
-  while (s.Position < codeCount && CalcErrorCode <= 0) {
+  while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {
     if (!complexMode) {
       if (!RunPlainRealWords(s, e, code, codeCount, unit)) return ErrorResultValue;
-      if (s.Position >= codeCount || CalcErrorCode > 0) break;
+      if (s.Position >= codeCount || CoreState.CalcErrorCode > 0) break;
     }
     const int32_t w = code[s.Position++];
     if (w <= 0) {
@@ -326,7 +329,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           if (s.ConstantCounter < static_cast<int32_t>(e.Constants.size()))
             c = e.Constants[s.ConstantCounter];
           else
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
           ++s.ConstantCounter;
           if (!s.Push(c)) return ErrorResultValue;
           if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
@@ -337,7 +340,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           if (!nextIndex(i)) break;
           TVariableRecord* var = variableAt(i);
           if (var == nullptr) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
           if (!s.Push(var->Value)) return ErrorResultValue;
@@ -351,11 +354,11 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           int32_t k = 0;
           if (!nextIndex(k)) break;
           Extended x = 0;
-          if (InstalledLocalOperandReader == nullptr) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+          if (SolverState.Seams.LocalOperands == nullptr) {
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
-          if (!InstalledLocalOperandReader(s, k, x)) break;
+          if (!SolverState.Seams.LocalOperands(s, k, x)) break;
           if (!s.Push(x)) return ErrorResultValue;
           if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
@@ -370,7 +373,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           break;
         }
         case CodeTableRun:
-          if (!s.Push(CurrentRun)) return ErrorResultValue;
+          if (!s.Push(SolverState.CurrentRun)) return ErrorResultValue;
           if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
           break;
         case CodeBuiltinConstant: {
@@ -378,7 +381,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           if (!nextIndex(j)) break;
           Extended x = 0;
           if (!Environment().BuiltinConstantValue(j, x)) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
           if (!s.Push(x)) return ErrorResultValue;
@@ -397,7 +400,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           if (!nextIndex(i)) break;
           TVariableRecord* var = variableAt(i);
           if (var == nullptr) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
           // The second half of a pair is the imaginary part of the real part
@@ -435,7 +438,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
         }
         --s.Height;
         if (s.Height < 1) {
-          CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+          CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
           continue;
         }
         Extended& top = v[s.Height];
@@ -450,8 +453,8 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           case OpMultiply: top = wl * y; break;
           case OpDivide:
             if (y == 0) {
-              CalcErrorCode = kMsgDivisionByZero;
-              MessageHelpContext = kArithmeticHelpContext;
+              CoreState.CalcErrorCode = kMsgDivisionByZero;
+              CoreState.MessageHelpContext = kArithmeticHelpContext;
               return ErrorResultValue;
             }
             top = wl / y;
@@ -473,7 +476,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
       // left operand, since reading below entry 0 would leave the stack.
       auto popComplexPair = [&](Extended& yr, Extended& yi, Extended& wr, Extended& wi) {
         if (s.Height < 2) {
-          CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+          CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
           return false;
         }
         yr = v[s.Height];
@@ -498,13 +501,13 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
         case OpDivide:
         case OpPower: {
           if (s.Height < 1 || s.ImaginaryHeight < 1) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
           // The real parts as they stood before the alignment.
           if (!s.AlignComplexStacks()) return ErrorResultValue;
           if (s.Height < 2) {
-            CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
             break;
           }
           TComplex left{wl, im[s.ImaginaryHeight - 1]};
@@ -517,12 +520,12 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           } else if (w == OpDivide) {
             result = ComplexDivide(left, right);
           } else {
-            int32_t before = CalcErrorCode;
+            int32_t before = CoreState.CalcErrorCode;
             TComplex logarithm = ComplexLn(left);
-            if (CalcErrorCode != before && CalcErrorCode > 0) {
+            if (CoreState.CalcErrorCode != before && CoreState.CalcErrorCode > 0) {
               if (logarithm.Re == 0) {
                 // 0 to any power is 0 + 0i here.
-                CalcErrorCode = 0;
+                CoreState.CalcErrorCode = 0;
                 result = {0, 0};
               } else {
                 result = logarithm;
@@ -564,10 +567,10 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     }
 
     if (w >= kFirstFunctionOpcode && w <= kLastFunctionOpcode && !IsPassedOverOpcode(w)) {
-      OpcodeHandler handler = InstalledOpcodeHandlers[w];
+      OpcodeHandler handler = SolverState.Seams.OpcodeHandlers[w];
       if (handler == nullptr) {
         // A function this build cannot evaluate is an undefined function.
-        CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
         continue;
       }
       if (!handler(s, w)) return ErrorResultValue;
@@ -584,17 +587,17 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
       s.ImaginaryHeight = s.Height;
     }
   }
-  if (s.Height != 1 && CalcErrorCode <= 0) CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-  if (CalcErrorCode > 0) {
+  if (s.Height != 1 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  if (CoreState.CalcErrorCode > 0) {
     MarkLastEquation(equation, r);
     return 1.0L;
   }
-  if (CalcErrorCode < 0 && WarningEquation == nullptr) WarningEquation = equation;
+  if (CoreState.CalcErrorCode < 0 && CoreState.WarningEquation == nullptr) CoreState.WarningEquation = equation;
   Extended result = v[s.Height];
   e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale ? result / e.ResidualScale : result;
   if (complexMode && e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
-    if (s.ImaginaryHeight != 1 && CalcErrorCode <= 0) {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    if (s.ImaginaryHeight != 1 && CoreState.CalcErrorCode <= 0) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       s.ImaginaryHeight = 1;
       im[1] = ErrorResultValue;
     } else {

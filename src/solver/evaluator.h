@@ -96,10 +96,6 @@ const EvaluationEnvironment& Environment();
 // Installs an environment (not owned); nullptr restores the default.
 void SetEvaluationEnvironment(const EvaluationEnvironment* environment);
 
-// The run of the Parametric table being solved; a member of the solver
-// state (solver/solver_state.h).
-extern int32_t& CurrentRun;
-
 // Runs the code of the equation and returns left side minus right side; sets
 // the equation's ResidualScale and RelativeResidual. After an error the value
 // has no meaning: ErrorResultValue when an operation stopped at once, 1 when

@@ -7,9 +7,11 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "model/model_state.h"
 #include "model/name_case.h"
 #include "model/routines.h"
 #include "model/store_state.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {
@@ -31,7 +33,7 @@ bool CallResultReusable(int32_t routine) {
   if (r == nullptr) return false;
   bool same = r->NeverReuse == 0 && r->SavedCallLocals != nullptr && r->Locals != nullptr;
   if (same) {
-    const TProgramUnitRecord* main = MainProgramUnit;
+    const TProgramUnitRecord* main = ModelState.MainProgramUnit;
     const TLocalVariableRecord* now = r->Locals->Next;
     const TLocalVariableRecord* saved = r->SavedCallLocals->Next;
     for (; now != nullptr && saved != nullptr; now = now->Next, saved = saved->Next) {
@@ -114,7 +116,7 @@ void CheckLogicalOperands(int32_t a, int32_t b) {
 }
 
 void UpdateLimitsFromVariables(int32_t v) {
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   if (u == nullptr) return;
   TVariableRecord* var = u->Variable(v);
   if (var == nullptr || var->IsString != 0) return;
@@ -133,16 +135,16 @@ void UpdateLimitsFromVariables(int32_t v) {
 }
 
 void UpdateAllLimitsFromVariables() {
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   if (u == nullptr) return;
   const int32_t count = std::min<int32_t>(u->UnknownCount, static_cast<int32_t>(u->UnknownList.size()) - 1);
-  for (int32_t k = 1; k <= count && CalcErrorCode <= 0; ++k) UpdateLimitsFromVariables(u->UnknownList[k]);
+  for (int32_t k = 1; k <= count && CoreState.CalcErrorCode <= 0; ++k) UpdateLimitsFromVariables(u->UnknownList[k]);
 }
 
 bool IsParametricColumnVariable(int32_t k) {
-  return InstalledParametricColumnTest != nullptr && InstalledParametricColumnTest(k);
+  return SolverState.Seams.ParametricColumn != nullptr && SolverState.Seams.ParametricColumn(k);
 }
 
-void SetParametricColumnTest(ParametricColumnTest test) { InstalledParametricColumnTest = test; }
+void SetParametricColumnTest(ParametricColumnTest test) { SolverState.Seams.ParametricColumn = test; }
 
 }  // namespace voq

@@ -33,7 +33,7 @@ constexpr double kUnfitInput = 1E+99;
 constexpr double kPresetOutput = -999.0;
 
 bool StopMalformed() {
-  CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
   return false;
 }
 
@@ -94,13 +94,13 @@ class LibraryDirectoryScope {
 
 void SetRoutineFailure(const std::string& name, bool blanks) {
   SetMessageArg(1, name);
-  MessageText = GetMessageText(kMsgAccessError) + (blanks ? "  " : "") + GetMessageText(kMsgLibraryCallingChanged);
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = GetMessageText(kMsgAccessError) + (blanks ? "  " : "") + GetMessageText(kMsgLibraryCallingChanged);
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
 void SetRoutineMessage(const std::string& text) {
-  MessageText = text.substr(0, kMessageTextLength);
-  CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
+  CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
 // The routine wrote outside its text: nothing it gave is taken.
@@ -330,7 +330,7 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       } else {
         SetMessageArg(1, std::to_string(mode));
         SetMessageArg(2, r.Name);
-        CalcErrorCode = kMsgExternalRoutineError;
+        CoreState.CalcErrorCode = kMsgExternalRoutineError;
       }
       std::copy(outputs.begin(), outputs.end(), r.FdlOutputCache.begin());
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int32_t kHelpVariableInfo = 35;
 
 TVariableRecord* CurrentVariable(int32_t i) {
-  return CurrentProgramUnit ? CurrentProgramUnit->Variable(i) : nullptr;
+  return ModelState.CurrentProgramUnit ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
 }
 
 std::string FormatInVariableStyle(const TVariableRecord& var, Extended x) {
@@ -40,17 +41,17 @@ std::string QuotedInVariableStyle(const TVariableRecord& var, Extended x) {
 }  // namespace
 
 void CheckAllGuessLimits() {
-  TProgramUnitRecord* remembered = CurrentProgramUnit;
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
-    if (CalcErrorCode > 0) break;
+  TProgramUnitRecord* remembered = ModelState.CurrentProgramUnit;
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+    if (CoreState.CalcErrorCode > 0) break;
     if (!unit) continue;
-    CurrentProgramUnit = unit;
-    for (int k = 1; k <= unit->UnknownCount && CalcErrorCode <= 0; ++k) {
+    ModelState.CurrentProgramUnit = unit;
+    for (int k = 1; k <= unit->UnknownCount && CoreState.CalcErrorCode <= 0; ++k) {
       if (static_cast<size_t>(k) >= unit->UnknownList.size()) break;
       CheckGuessLimits(unit->UnknownList[k]);
     }
   }
-  CurrentProgramUnit = remembered;
+  ModelState.CurrentProgramUnit = remembered;
 }
 
 void CheckGuessLimits(int32_t v) {
@@ -76,9 +77,9 @@ void CheckGuessLimits(int32_t v) {
     SetMessageArg(2, QuotedInVariableStyle(*var, var->Guess));
     SetMessageArg(3, QuotedInVariableStyle(*var, var->LowerLimit));
     SetMessageArg(4, QuotedInVariableStyle(*var, var->UpperLimit));
-    MessageHelpContext = kHelpVariableInfo;
-    CalcErrorCode = kMsgGuessOutsideLimits;
-    CurrentProgramUnit->LastEquation = nullptr;
+    CoreState.MessageHelpContext = kHelpVariableInfo;
+    CoreState.CalcErrorCode = kMsgGuessOutsideLimits;
+    ModelState.CurrentProgramUnit->LastEquation = nullptr;
   }
 }
 
@@ -122,8 +123,8 @@ std::string ModuleVarNameForMessage(const std::string& name) {
   int index = -1;
   auto [ptr, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
   if (ec == std::errc() && ptr == indexText.data() + indexText.size() && index >= 0 &&
-      static_cast<size_t>(index) < ProgramUnitList.size() && ProgramUnitList[index]) {
-    result += ProgramUnitList[index]->Name;
+      static_cast<size_t>(index) < ModelState.ProgramUnitList.size() && ModelState.ProgramUnitList[index]) {
+    result += ModelState.ProgramUnitList[index]->Name;
   }
   return result.substr(0, 71);
 }

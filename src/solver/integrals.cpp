@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "model/compiled_code.h"
 #include "model/integral_slots.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -30,8 +31,8 @@ constexpr int32_t kNoBlockYet = 32766;
 
 IntegralTableWindow defaultWindow;
 
-TProgramUnitRecord& Unit() { return *CurrentProgramUnit; }
-bool ErrorSet() { return CalcErrorCode > 0; }
+TProgramUnitRecord& Unit() { return *ModelState.CurrentProgramUnit; }
+bool ErrorSet() { return CoreState.CalcErrorCode > 0; }
 
 TIntegralRecord* SlotOf(TProgramUnitRecord& unit, int32_t k) {
   if (k < 1 || k > kIntegralSlotCount || k > unit.IntegralCount) return nullptr;
@@ -151,10 +152,10 @@ void ForEachTermOf(int32_t variableIndex, Visit visit) {
 bool TableStepWidth(TIntegralTermRecord& term, Extended& width) {
   const ParametricTableAccess& table = ParametricTable();
   const int32_t column = term.ColumnOrdinal;
-  if (column < 1 || !table.CellEntered(CurrentRun, column)) return false;
+  if (column < 1 || !table.CellEntered(SolverState.CurrentRun, column)) return false;
   const int32_t t = table.CurrentTable();
-  const Extended t1 = table.CellValue(t, CurrentRun, column);
-  const Extended t0 = table.CellValue(t, CurrentRun - 1, column);
+  const Extended t1 = table.CellValue(t, SolverState.CurrentRun, column);
+  const Extended t0 = table.CellValue(t, SolverState.CurrentRun - 1, column);
   if (IsBlank(t1) || IsBlank(t0)) return false;
   width = t1 - t0;
   return true;
@@ -165,7 +166,7 @@ bool TableStepWidth(TIntegralTermRecord& term, Extended& width) {
 // automatic step), and row 1 takes the current values.
 bool PrepareIntegralTable(TIntegralRecord& slot, int32_t slotNumber) {
   IntegralTableWindow& window = MutableIntegralTable();
-  if (!window.Exists() || window.SlotNumber() != slotNumber || CurrentProgramUnit != MainProgramUnit) return true;
+  if (!window.Exists() || window.SlotNumber() != slotNumber || ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) return true;
   const Extended span = slot.UpperLimit - slot.LowerLimit;
   int32_t n = 0;
   auto rowsFor = [&](Extended increment) {
@@ -203,13 +204,13 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
   TIntegralTermRecord* term = s.Equation != nullptr ? s.Equation->IntegralTerms : nullptr;
   while (term != nullptr && (id == 0 || term->TermId != id)) term = term->Next;
   if (term == nullptr) {
-    CalcErrorCode = kMsgIntegralNesting;
+    CoreState.CalcErrorCode = kMsgIntegralNesting;
     return false;
   }
   Extended result = 0;
   if (term->TableBased != 0) {
     if (h < 4) {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return false;
     }
     term->CurrentIntegrand = s.Values[h - 2];
@@ -217,7 +218,7 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
     s.Height = h - 3;
   } else {
     if (h < 7) {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return false;
     }
     const Extended integrand = s.Values[h - 5];
@@ -229,7 +230,7 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
     term->Slot = FindIntegrationSlot(unit, v);
     TIntegralRecord* slot = SlotOf(unit, term->Slot);
     if (slot == nullptr) {
-      CalcErrorCode = kMsgIntegralNesting;
+      CoreState.CalcErrorCode = kMsgIntegralNesting;
       return false;
     }
     if (term->StepCount == 0) {
@@ -238,14 +239,14 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
         if (step == 0) {
           term->AutoStep = 1;
           slot->AutoStep = 1;
-          slot->RelativeStep = IntegrationSettings.MinStepsReciprocal / 2;
+          slot->RelativeStep = ModelState.IntegrationSettings.MinStepsReciprocal / 2;
         }
       }
       if (!std::isfinite(static_cast<double>(lower)) || !std::isfinite(static_cast<double>(upper))) {
         // The stepping could never reach an infinite (or blank) limit.
         const TVariableRecord* t = unit.Variable(slot->IntegrationVariable);
         SetMessageArg(1, t != nullptr ? t->Name : "");
-        CalcErrorCode = kMsgIntegralLimitsNotFinite;
+        CoreState.CalcErrorCode = kMsgIntegralLimitsNotFinite;
         return false;
       }
       slot->UpperLimit = slot->UpperAtStart = upper;
@@ -259,7 +260,7 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
       const bool limitsMoved =
           std::fabs(upper - slot->UpperLimit) > 1E-12L || std::fabs(lower - slot->LowerLimit) > 1E-12L;
       if (limitsMoved && std::fabs(slot->PreviousPosition - slot->UpperLimit) > slot->Step / 10) {
-        CalcErrorCode = kMsgIntegralLimits;
+        CoreState.CalcErrorCode = kMsgIntegralLimits;
         return false;
       }
     }
@@ -275,7 +276,7 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
   s.Values[s.Height] = result;
   if (s.ComplexMode) {
     if (s.Height > kImaginaryStackSize) {
-      CalcErrorCode = kMsgStackLimit;
+      CoreState.CalcErrorCode = kMsgStackLimit;
       return false;
     }
     s.ImaginaryHeight = s.Height;
@@ -294,7 +295,7 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
   s.Values[h - 2] = -999;
   const IntegralTableWindow& window = IntegralTable();
   if (!window.Exists()) {
-    CalcErrorCode = kMsgIntegralValueWithoutTable;
+    CoreState.CalcErrorCode = kMsgIntegralValueWithoutTable;
     return false;
   }
   int32_t column = 0;
@@ -308,7 +309,7 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
   if (column == 0) {
     const TVariableRecord* v = unit.Variable(x);
     SetMessageArg(1, v != nullptr ? v->Name : std::to_string(x));
-    CalcErrorCode = kMsgNotInIntegralTable;
+    CoreState.CalcErrorCode = kMsgNotInIntegralTable;
     return false;
   }
   const TIntegralRecord* slot = SlotOf(unit, window.SlotNumber());
@@ -326,7 +327,7 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
     TDisplayFormat format;
     if (tv != nullptr) format = TDisplayFormat{tv->Style, tv->Digits};
     SetMessageArg(3, FormatValue(format, t));
-    CalcErrorCode = kMsgValueUndetermined;
+    CoreState.CalcErrorCode = kMsgValueUndetermined;
     return false;
   }
   int32_t k = 1;
@@ -350,9 +351,9 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
 
 const IntegralTableWindow& IntegralTable() { return MutableIntegralTable(); }
 IntegralTableWindow& MutableIntegralTable() {
-  return InstalledIntegralTableWindow != nullptr ? *InstalledIntegralTableWindow : defaultWindow;
+  return SolverState.Seams.IntegralWindow != nullptr ? *SolverState.Seams.IntegralWindow : defaultWindow;
 }
-void SetIntegralTableWindow(IntegralTableWindow* window) { InstalledIntegralTableWindow = window; }
+void SetIntegralTableWindow(IntegralTableWindow* window) { SolverState.Seams.IntegralWindow = window; }
 
 Extended IntegralStepValue(TIntegralTermRecord& term) {
   term.EvaluationCount += 1;
@@ -365,15 +366,15 @@ Extended IntegralStepValue(TIntegralTermRecord& term) {
     term.StepWidth = ValueOf(term.IntegrationVariable) - term.PreviousPosition;
     return term.Accumulated + (term.PreviousIntegrand + term.CurrentIntegrand) * term.StepWidth / 2;
   }
-  if (CurrentRun <= 0) {
-    CalcErrorCode = kMsgTableIntegralOutsideTable;
+  if (SolverState.CurrentRun <= 0) {
+    CoreState.CalcErrorCode = kMsgTableIntegralOutsideTable;
     return -999;
   }
-  if (CurrentRun <= ParametricTable().FirstRunOfRange()) return term.Accumulated;
+  if (SolverState.CurrentRun <= ParametricTable().FirstRunOfRange()) return term.Accumulated;
   Extended width = 0;
   if (!TableStepWidth(term, width)) {
-    SetMessageArg(1, "Run " + std::to_string(CurrentRun));
-    CalcErrorCode = kMsgTableIntegralVariable;
+    SetMessageArg(1, "Run " + std::to_string(SolverState.CurrentRun));
+    CoreState.CalcErrorCode = kMsgTableIntegralVariable;
     return -999;
   }
   term.StepWidth = width;
@@ -381,7 +382,7 @@ Extended IntegralStepValue(TIntegralTermRecord& term) {
 }
 
 void AdvanceIntegral(TIntegralTermRecord& term) {
-  const TIntegrationSettings& g = IntegrationSettings;
+  const TIntegrationSettings& g = ModelState.IntegrationSettings;
   TIntegralRecord* s = term.TableBased == 0 ? SlotOf(Unit(), term.Slot) : nullptr;
   term.StepCount += 1;
   if (term.TableBased == 0) term.PreviousPosition = ValueOf(term.IntegrationVariable);
@@ -492,7 +493,7 @@ void MergeIntegralBlockRanges() {
 void StoreIntegralTableRows(int32_t k) {
   IntegralTableWindow& window = MutableIntegralTable();
   // The window shows a slot of the main program only.
-  if (!window.Exists() || window.SlotNumber() != k || CurrentProgramUnit != MainProgramUnit) return;
+  if (!window.Exists() || window.SlotNumber() != k || ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) return;
   const TIntegralRecord* slot = SlotOf(Unit(), k);
   if (slot == nullptr || slot->TablePrepared == 0) return;
   TIntegralRecord& s = Unit().IntegralSlots[size_t(k)];
@@ -565,7 +566,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   if (limitEquation != nullptr) {
     if (s.FirstBlock > std::max(firstOfSolve, 1)) {
       SolveBlockRange(firstOfSolve, s.FirstBlock - 1, options, summary);
-      if (ErrorSet() || AbortRequested) return;
+      if (ErrorSet() || CoreState.AbortRequested) return;
       firstOfSolve = s.FirstBlock;
     }
     Extended lower = 0;
@@ -577,10 +578,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   }
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) return;
-  const bool richardson = IntegrationSettings.UseRichardson != 0;
+  const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
   do {
     CheckAbortRequested();
-    if (AbortRequested) break;
+    if (CoreState.AbortRequested) break;
     SetValueOf(s.IntegrationVariable, s.Position);
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
@@ -613,11 +614,11 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       const TVariableRecord* t = unit.Variable(s.IntegrationVariable);
       SetMessageArg(1, t != nullptr ? t->Name : "");
       SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
-      CalcErrorCode = kMsgIntegralStepTooSmall;
+      CoreState.CalcErrorCode = kMsgIntegralStepTooSmall;
     }
   } while ((std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) || s.HalvingActive != 0) &&
            s.Step != 0 && !ErrorSet());
-  if (ErrorSet() || AbortRequested) return;
+  if (ErrorSet() || CoreState.AbortRequested) return;
   if (richardson) {
     // The last solve saw the trapezoids before the extrapolation replaced
     // their sum: solve once more at the end (a zero-width step) so the
@@ -662,7 +663,7 @@ void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
       const TVariableRecord* v = unit.Variable(s->IntegrationVariable);
       s->LowerLimit = v != nullptr ? v->Guess : 0;
       s->Position = s->LowerLimit;
-      if (ProgressDlg != nullptr) ProgressDlg->Draw();
+      if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
       SetValueOf(s->IntegrationVariable, s->Position);
       s->UpperLimit = 2;
       s->Step = 3;
@@ -685,18 +686,18 @@ void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
   }
   SolverState.FirstBlockToSolve = -1;
   MergeIntegralBlockRanges();
-  if (ProgressDlg != nullptr) ProgressDlg->Integrating = 1;
-  for (int32_t k = 1; k <= count && !ErrorSet() && !AbortRequested; ++k) {
+  if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Integrating = 1;
+  for (int32_t k = 1; k <= count && !ErrorSet() && !CoreState.AbortRequested; ++k) {
     const TIntegralRecord& s = unit.IntegralSlots[size_t(k)];
     if (s.FirstBlock >= SolverState.FirstBlockToSolve) StepIntegral(k, options, summary);
     SolverState.FirstBlockToSolve = s.LastBlock + 1;
   }
-  if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
-  if (unit.BlockCount >= SolverState.FirstBlockToSolve && !ErrorSet() && !AbortRequested) SolveBlockRange(SolverState.FirstBlockToSolve, kNoBlockYet, options, summary);
+  if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Integrating = 0;
+  if (unit.BlockCount >= SolverState.FirstBlockToSolve && !ErrorSet() && !CoreState.AbortRequested) SolveBlockRange(SolverState.FirstBlockToSolve, kNoBlockYet, options, summary);
 }
 
 void BindTableIntegralTerms() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   const ParametricTableAccess& table = ParametricTable();
   for (TEquationRecord* e = main->FirstEquation; e != nullptr; e = e->Next) {
@@ -706,7 +707,7 @@ void BindTableIntegralTerms() {
       if (t->ColumnOrdinal < 1) {
         const TVariableRecord* v = main->Variable(t->IntegrationVariable);
         SetMessageArg(1, v != nullptr ? v->Name : "");
-        CalcErrorCode = kMsgTableIntegralVariable;
+        CoreState.CalcErrorCode = kMsgTableIntegralVariable;
         return;
       }
       t->Accumulated = 0;
@@ -719,19 +720,19 @@ void BindTableIntegralTerms() {
 }
 
 void AdvanceTableIntegralTerms() {
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
-  TProgramUnitRecord* const saved = CurrentProgramUnit;
-  CurrentProgramUnit = main;
+  TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = main;
   for (TEquationRecord* e = main->FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->TableBased == 0) continue;
       // The first run only records its integrand.
-      if (CurrentRun <= ParametricTable().FirstRunOfRange()) t->StepWidth = 0;
+      if (SolverState.CurrentRun <= ParametricTable().FirstRunOfRange()) t->StepWidth = 0;
       AdvanceIntegral(*t);
     }
   }
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
 }
 
 void InstallIntegralSolver() {

@@ -22,24 +22,12 @@
 #include <limits>
 
 #include "core/extended.h"
+#include "solver/kept_function_value.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
 static_assert(std::numeric_limits<Extended>::digits == 64, "the bits compared are the x87 extended format's");
-
-// A function value kept for a repeat at the same arguments; Opcode 0 keeps
-// none.
-struct TKeptFunctionValue {
-  int32_t Opcode = 0;
-  Extended Argument = 0;
-  Extended Second = 0;
-  Extended Result = 0;
-  bool operator==(const TKeptFunctionValue&) const = default;
-};
-inline constexpr int kKeptFunctionValueBits = 3;
-using TKeptFunctionValues = std::array<TKeptFunctionValue, size_t{1} << kKeptFunctionValueBits>;
-// The slots, a member of the solver's record (solver_state.h).
-extern TKeptFunctionValues& KeptFunctionValues;
 
 // The 64-bit significand and the 16 bits of sign and exponent: together, every
 // bit of the value.
@@ -64,7 +52,7 @@ inline bool SameExtendedBits(Extended a, Extended b) {
 template <class Compute>
 inline Extended KeptFunctionValue(int32_t opcode, Extended x, Extended y, Compute compute) {
   const uint64_t mix = ExtendedSignificandBits(x) * 0x9E3779B97F4A7C15ULL;
-  TKeptFunctionValue& kept = KeptFunctionValues[mix >> (64 - kKeptFunctionValueBits)];
+  TKeptFunctionValue& kept = SolverState.KeptFunctionValues[mix >> (64 - kKeptFunctionValueBits)];
   if (kept.Opcode == opcode && SameExtendedBits(kept.Argument, x) && SameExtendedBits(kept.Second, y)) {
     return kept.Result;
   }

@@ -13,6 +13,7 @@
 #include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -42,11 +43,11 @@ int32_t Rounded(Extended x) { return Truncated(std::nearbyint(x)); }
 
 std::string TextOf(Extended index) { return StringConstText(Rounded(index)); }
 
-bool WarningsOn() { return Preferences.WarningsB != 0; }
+bool WarningsOn() { return ModelState.Preferences.WarningsB != 0; }
 
 // Stops the evaluation with code (its arguments set by the caller).
 bool Stop(int32_t code) {
-  CalcErrorCode = code;
+  CoreState.CalcErrorCode = code;
   return false;
 }
 
@@ -87,8 +88,8 @@ bool InterpolateOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   TLookupTableInfo info;
   if (!ResolveTableArgument(s, s.Values[h - 4], id, info)) return false;
   const int32_t b = DesignatedColumn(s.Values[h - 2], id);
-  const int32_t a = CalcErrorCode > 0 ? 0 : DesignatedColumn(s.Values[h - 3], id);
-  if (CalcErrorCode > 0) return false;
+  const int32_t a = CoreState.CalcErrorCode > 0 ? 0 : DesignatedColumn(s.Values[h - 3], id);
+  if (CoreState.CalcErrorCode > 0) return false;
   const bool reciprocal = s.Values[h - 1] < 0;
   // An independent column outside the table would be searched as all blank.
   if (a < 1 || a > info.Columns || b < 1 || b > info.Columns) return Stop(kMsgLookupRowColumnMissing);
@@ -99,9 +100,9 @@ bool InterpolateOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   table.ColumnName = [&tables, id](int32_t column) { return tables.ColumnName(id, column); };
   table.Label = (info.IsFile ? "file " : "table ") + tables.TableName(id);
   const TBracket bracket = FindBracketRow(table, b, a, type, x);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   const Extended result = InterpolateInTable(table, type, bracket, b, a, x, reciprocal);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   return Result(s, h - 5, result);
 }
 
@@ -124,22 +125,22 @@ bool LookupOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     SetMessageArg(1, std::to_string(r));
     SetMessageArg(2, "Lookup");
     r = r < 1 ? 1 : rows;
-    if (CalcErrorCode == 0 && WarningsOn()) {
-      CalcErrorCode = kMsgTableRowRange;
-      MessageText = GetMessageText(kMsgTableRowRange);
+    if (CoreState.CalcErrorCode == 0 && WarningsOn()) {
+      CoreState.CalcErrorCode = kMsgTableRowRange;
+      CoreState.MessageText = GetMessageText(kMsgTableRowRange);
       return false;
     }
   }
   if (byName) c = LookupTables().ColumnNumber(TextOf(c), id);
   int32_t cc = Truncated(c);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   if (cc < 1 && WarningsOn()) {
     SetMessageArg(1, std::to_string(cc));
     SetMessageArg(2, "Lookup");
     cc = 1;
-    if (CalcErrorCode == 0) {
-      CalcErrorCode = kMsgTableColumnRange;
-      MessageText = GetMessageText(kMsgTableColumnRange);
+    if (CoreState.CalcErrorCode == 0) {
+      CoreState.CalcErrorCode = kMsgTableColumnRange;
+      CoreState.MessageText = GetMessageText(kMsgTableColumnRange);
       return false;
     }
   }
@@ -147,13 +148,13 @@ bool LookupOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     SetMessageArg(1, std::to_string(cc));
     SetMessageArg(2, "Lookup");
     cc = columns;
-    if (CalcErrorCode == 0 && WarningsOn()) {
-      MessageText = GetMessageText(kMsgTableColumnRange);
-      AddWarning(MessageText);
+    if (CoreState.CalcErrorCode == 0 && WarningsOn()) {
+      CoreState.MessageText = GetMessageText(kMsgTableColumnRange);
+      AddWarning(CoreState.MessageText);
     }
   }
   Extended v = GetLookupValue(cc, r, id, kind, AssigningCell(s));
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   // Fractional rows and columns interpolate between the cells around them.
   // Strings and the filled test read the cell itself.
   if (kind == kLookupNumeric) {
@@ -166,7 +167,7 @@ bool LookupOpcode(TEvaluationState& s, int32_t /*opcode*/) {
       w = GetLookupValue(cc, r + 1, id, kLookupNumeric);
       if (betweenColumns) w += (GetLookupValue(cc + 1, r + 1, id, kLookupNumeric) - w) * dc;
     }
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
     v += (w - v) * dr;
   }
   return Result(s, h - 4, v);
@@ -191,7 +192,7 @@ bool SearchOpcode(TEvaluationState& s, int32_t opcode) {
   int32_t a = 0;
   if (byName) {
     a = DesignatedColumn(fixedArgument, id);
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   } else {
     a = Rounded(fixedArgument);
   }
@@ -206,7 +207,7 @@ bool SearchOpcode(TEvaluationState& s, int32_t opcode) {
     const int32_t wanted = Rounded(y);
     for (int32_t i = 1; i <= info.Rows; ++i) {
       const int32_t found = Rounded(valueAt(i, kLookupString));
-      if (CalcErrorCode > 0) return false;
+      if (CoreState.CalcErrorCode > 0) return false;
       if (found == wanted) return Result(s, slot, i);
     }
     s.Height = slot;
@@ -221,7 +222,7 @@ bool SearchOpcode(TEvaluationState& s, int32_t opcode) {
   int32_t hi = limit;
   Extended vlo = valueAt(lo, kLookupNumeric);
   Extended vhi = valueAt(hi, kLookupNumeric);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   const bool loSign = vlo - y >= 0;
   if (loSign == (vhi - y >= 0)) {
     if (std::fabs(vlo - y) >= std::fabs(vhi - y)) {
@@ -235,7 +236,7 @@ bool SearchOpcode(TEvaluationState& s, int32_t opcode) {
     while (hi - lo > 1) {
       const int32_t m = (lo + hi) / 2;
       const Extended vm = valueAt(m, kLookupNumeric);
-      if (CalcErrorCode > 0) return false;
+      if (CoreState.CalcErrorCode > 0) return false;
       if ((vm - y >= 0) == loSign) {
         lo = m;
         vlo = vm;
@@ -257,18 +258,18 @@ bool LookupRowCount(TEvaluationState& s, int32_t /*opcode*/, int32_t /*sub*/) {
   const int32_t h = s.Height;
   int32_t n = Rounded(s.Values[h]);
   if (n > kTableVariableOffset) n -= kTableVariableOffset;
-  if (n < 1 || n > int32_t(StringConstants.size())) return Stop(kMsgNTableRowsParameters);
+  if (n < 1 || n > int32_t(CoreState.StringConstants.size())) return Stop(kMsgNTableRowsParameters);
   std::string name = StringConstText(n);
   TrimShort(name);
   // An unknown name counts no rows; it is not an error.
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   Extended rows = 0;
   LookupTableAccess& tables = LookupTables();
   const int32_t id = tables.FindTable(name);
   TLookupTableInfo info;
-  if (CalcErrorCode <= 0 && id != kLookupParametricId && tables.Describe(id, info)) rows = info.Rows;
-  CalcErrorCode = savedError;
-  MessageHelpContext = 0;
+  if (CoreState.CalcErrorCode <= 0 && id != kLookupParametricId && tables.Describe(id, info)) rows = info.Rows;
+  CoreState.CalcErrorCode = savedError;
+  CoreState.MessageHelpContext = 0;
   return Result(s, h - 1, rows);
 }
 
@@ -280,9 +281,9 @@ bool ResolveTableArgument(const TEvaluationState& state, Extended argument, int3
     Extended value = 0;
     const TVariableRecord* v = nullptr;
     if (state.RoutineSlot == 0) {
-      v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(id - kTableVariableOffset) : nullptr;
+      v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(id - kTableVariableOffset) : nullptr;
     } else if (id < 0) {
-      v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-id - kTableVariableOffset) : nullptr;
+      v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-id - kTableVariableOffset) : nullptr;
     } else {
       TEvaluationState& reader = const_cast<TEvaluationState&>(state);
       if (!ReadLocalOperand(reader, id - kTableVariableOffset, value)) return false;
@@ -293,29 +294,29 @@ bool ResolveTableArgument(const TEvaluationState& state, Extended argument, int3
       return false;
     }
     id = LookupTables().FindTable(TextOf(value));
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   }
   return LookupTables().Describe(id, info);
 }
 
 Extended GetLookupValue(int32_t column, int32_t row, int32_t id, int32_t kind, bool assigning) {
   LookupTableAccess& tables = LookupTables();
-  const int32_t before = CalcErrorCode;
+  const int32_t before = CoreState.CalcErrorCode;
   const Extended v = tables.Cell(id, column, row, kind);
   if (kind == kLookupFilled) {
-    const Extended filled = CalcErrorCode > 0 ? -1 : IsBlank(v) ? 0 : 1;
-    CalcErrorCode = before;
+    const Extended filled = CoreState.CalcErrorCode > 0 ? -1 : IsBlank(v) ? 0 : 1;
+    CoreState.CalcErrorCode = before;
     return filled;
   }
-  if (CalcErrorCode <= 0 && IsBlank(v)) CalcErrorCode = kMsgNonNumericTableValue;
-  if (CalcErrorCode <= 0) return v;
+  if (CoreState.CalcErrorCode <= 0 && IsBlank(v)) CoreState.CalcErrorCode = kMsgNonNumericTableValue;
+  if (CoreState.CalcErrorCode <= 0) return v;
   if (assigning) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     return kErrorResult;
   }
-  if (CalcErrorCode != kMsgColumnNotFound) {
-    CalcErrorCode = kMsgNonNumericTableValue;
+  if (CoreState.CalcErrorCode != kMsgColumnNotFound) {
+    CoreState.CalcErrorCode = kMsgNonNumericTableValue;
     SetMessageArg(1, std::to_string(row));
     SetMessageArg(2, std::to_string(column));
     SetMessageArg(3, "Lookup");
@@ -335,7 +336,7 @@ bool Interpolate2D(TEvaluationState& s) {
   int32_t columns[3] = {0, 0, 0};
   for (int32_t k = 0; k < 3; ++k) {
     columns[k] = DesignatedColumn(s.Values[h - 7 + k], id);
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   }
   const int32_t first = Rounded(s.Values[h - 4]);
   const int32_t second = Rounded(s.Values[h - 3]);
@@ -345,7 +346,7 @@ bool Interpolate2D(TEvaluationState& s) {
   const Extended result = Interpolate2DMultiquadric(id, Rounded(s.Values[h]), columns[first - 1],
                                                     columns[second - 1], columns[third - 1], s.Values[h - 2],
                                                     s.Values[h - 1]);
-  if (CalcErrorCode > 0) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
   s.Values[slot] = result;
   return true;
 }
@@ -398,14 +399,14 @@ bool OperandVariable(int32_t word, int32_t index, Extended& value, bool& isStrin
   std::string name;
   isString = false;
   if (word == CodeLocalVariable && index >= 0) {
-    const TRoutineRecord* r = RoutineAt(CompilingFunctionIndex);
+    const TRoutineRecord* r = RoutineAt(ModelState.CompilingFunctionIndex);
     const TLocalVariableRecord* l = r != nullptr ? LocalByNumber(*r, index) : nullptr;
     if (l == nullptr) return Stop(kMsgSyntaxOrUndefinedFunction);
     value = l->Value;
     isString = l->IsString != 0;
     name = l->Name;
   } else {
-    const TProgramUnitRecord* unit = word == CodeVariable ? CurrentProgramUnit : MainProgramUnit;
+    const TProgramUnitRecord* unit = word == CodeVariable ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
     const TVariableRecord* v = unit != nullptr ? unit->Variable(std::abs(index)) : nullptr;
     if (v == nullptr) return Stop(kMsgSyntaxOrUndefinedFunction);
     value = v->Value;
@@ -426,7 +427,7 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
   const std::vector<TCompiledArgument> args = LookupCallArguments(*statement);
   // Sub-code and table, row, column, by-name flag.
   if (args.size() < 4 || args[0].Operands.size() < 2) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return;
   }
   Extended tableCode = args[0].Operands[1].second;
@@ -436,7 +437,7 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
   // The table's string variable, if any, is read as the running routine
   // reads its locals (only the routine's slot and the position are read).
   TEvaluationState routineState{};
-  routineState.RoutineSlot = CompilingFunctionIndex;
+  routineState.RoutineSlot = ModelState.CompilingFunctionIndex;
   if (!ResolveTableArgument(routineState, tableCode, id, info)) return;
   // Only a tab of the Lookup Table window takes values: a lookup file, the
   // Parametric table or no table at all is refused rather than written
@@ -449,7 +450,7 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
   const TCompiledArgument& columnArgument = args[2];
   if (rowArgument.Operands.size() != 1 || rowArgument.HasOperator || columnArgument.Operands.size() != 1 ||
       columnArgument.HasOperator) {
-    CalcErrorCode = kMsgLookupExpressionArgument;
+    CoreState.CalcErrorCode = kMsgLookupExpressionArgument;
     return;
   }
   Extended rowValue = rowArgument.Operands[0].second;
@@ -462,7 +463,7 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
   if (row < 1 || row > info.Rows) {
     SetMessageArg(1, std::to_string(row));
     SetMessageArg(2, "Lookup");
-    CalcErrorCode = kMsgTableRowRange;
+    CoreState.CalcErrorCode = kMsgTableRowRange;
     return;
   }
   const int32_t columnWord = columnArgument.Operands[0].first;
@@ -473,19 +474,19 @@ void AssignLookupCell(TEquationRecord* statement, Extended residual) {
     return;
   if (isString) {
     columnValue = LookupTables().ColumnNumber(TextOf(columnValue), id);
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
   }
   const int32_t column = Rounded(columnValue);
   if (column < 1 || column > info.Columns) {
     SetMessageArg(1, std::to_string(column));
     SetMessageArg(2, "Lookup");
-    CalcErrorCode = kMsgTableColumnRange;
+    CoreState.CalcErrorCode = kMsgTableColumnRange;
     return;
   }
   Extended current = LookupTables().Cell(id, column, row, kLookupNumeric);
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   if (IsBlank(current)) current = kErrorResult;
-  if (!LookupTables().SetCell(id, column, row, current - residual)) CalcErrorCode = kMsgLookupReadError;
+  if (!LookupTables().SetCell(id, column, row, current - residual)) CoreState.CalcErrorCode = kMsgLookupReadError;
 }
 
 void InstallLookupFunctions() {

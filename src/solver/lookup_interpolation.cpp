@@ -21,7 +21,7 @@ constexpr Extended kInterpolationErrorResult = -999.0L;
 bool NonNegative(Extended v) { return v >= 0; }
 
 std::string ValueText(Extended x) {
-  return FormatValue(TDisplayFormat{kStyleAutomatic, static_cast<int16_t>(SignificantDigits)}, x);
+  return FormatValue(TDisplayFormat{kStyleAutomatic, static_cast<int16_t>(CoreState.SignificantDigits)}, x);
 }
 
 std::string NameOf(const TInterpolationTable& table, int32_t column) {
@@ -39,15 +39,15 @@ TBracket FindBracketRow(const TInterpolationTable& table, int32_t independentCol
 
   int32_t r = 1;
   Extended f = cell(r);
-  while (CalcErrorCode == 0 && IsBlank(f) && rows - r >= order + 2) f = cell(++r);
-  if (CalcErrorCode != 0) return result;
+  while (CoreState.CalcErrorCode == 0 && IsBlank(f) && rows - r >= order + 2) f = cell(++r);
+  if (CoreState.CalcErrorCode != 0) return result;
   result.Row = r;
 
   // The last filled row bounds the window even when x is the first value.
   int32_t m = rows;
   Extended u = cell(m);
-  while (CalcErrorCode == 0 && IsBlank(u) && m - r >= order + 2) u = cell(--m);
-  if (CalcErrorCode != 0) return result;
+  while (CoreState.CalcErrorCode == 0 && IsBlank(u) && m - r >= order + 2) u = cell(--m);
+  if (CoreState.CalcErrorCode != 0) return result;
   result.LastRow = m;
   if (f == x) return result;
   if (u == x) {
@@ -61,7 +61,7 @@ TBracket FindBracketRow(const TInterpolationTable& table, int32_t independentCol
     int32_t k = r + 1;
     for (; k <= m - 1; ++k) {
       const Extended v = cell(k);
-      if (CalcErrorCode != 0) return result;
+      if (CoreState.CalcErrorCode != 0) return result;
       if (NonNegative(v - x) != lowSide) break;
     }
     if (k <= m - 1) {
@@ -83,7 +83,7 @@ TBracket FindBracketRow(const TInterpolationTable& table, int32_t independentCol
     while (m - r > 1) {
       const int32_t mid = (r + m) / 2;
       const Extended v = cell(mid);
-      if (CalcErrorCode != 0) return result;
+      if (CoreState.CalcErrorCode != 0) return result;
       if (NonNegative(v - x) == lowSide) {
         r = mid;
       } else {
@@ -95,7 +95,7 @@ TBracket FindBracketRow(const TInterpolationTable& table, int32_t independentCol
   // The estimate is taken from the values at the two rows now bracketing x.
   const Extended fr = cell(r);
   const Extended um = cell(m);
-  if (CalcErrorCode != 0) return result;
+  if (CoreState.CalcErrorCode != 0) return result;
   Extended p = static_cast<Extended>(r);
   if (std::fabs(um - fr) > 1e-20L) p = r + (m - r) * (x - fr) / (um - fr);
   // Infinite cells (a table filled while the program runs) make the
@@ -127,7 +127,7 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
     case kDifferentiateCubic:
       n = 4;
       if (rows <= 4) {
-        MessageHelpContext = 183;
+        CoreState.MessageHelpContext = 183;
         SetCalcError(kMsgCubicInterpolationRows, "5");
         return kInterpolationErrorResult;
       }
@@ -149,8 +149,8 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
   std::array<Extended, 4> ya{};
   for (int32_t i = 0; i < n; ++i) {
     xa[i] = table.Cell(independentColumn, h + i);
-    if (CalcErrorCode == 0) ya[i] = table.Cell(dependentColumn, h + i);
-    if (CalcErrorCode == kMsgNonNumericTableValue || (CalcErrorCode == 0 && (IsBlank(xa[i]) || IsBlank(ya[i])))) {
+    if (CoreState.CalcErrorCode == 0) ya[i] = table.Cell(dependentColumn, h + i);
+    if (CoreState.CalcErrorCode == kMsgNonNumericTableValue || (CoreState.CalcErrorCode == 0 && (IsBlank(xa[i]) || IsBlank(ya[i])))) {
       SetMessageArg(1, NameOf(table, dependentColumn));
       SetMessageArg(2, NameOf(table, independentColumn));
       SetMessageArg(3, IsBlank(xa[i]) ? std::string() : ValueText(xa[i]));
@@ -158,7 +158,7 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
       SetCalcError(kMsgDataNotProvided);
       return kInterpolationErrorResult;
     }
-    if (CalcErrorCode != 0) return kInterpolationErrorResult;
+    if (CoreState.CalcErrorCode != 0) return kInterpolationErrorResult;
   }
 
   if (type <= kInterpolateCubic) {

@@ -28,7 +28,7 @@ Extended PowerSeries(const std::array<Extended, N>& c, Extended t) {
 
 Extended BesselRangeError(const char* name, int32_t helpContext) {
   SetCalcError(kMsgArgumentOutOfRange, name);
-  MessageHelpContext = helpContext;
+  CoreState.MessageHelpContext = helpContext;
   return -1;
 }
 

@@ -18,7 +18,7 @@ constexpr Extended kMultiquadricErrorResult = -999.0L;
 constexpr int32_t kMinimumPoints = 8;
 constexpr int32_t kInterpolate2DHelp = 399;
 
-bool NoError() { return CalcErrorCode <= 0; }
+bool NoError() { return CoreState.CalcErrorCode <= 0; }
 
 void FewPointsArgs() {
   SetMessageArg(1, std::to_string(kMinimumPoints));
@@ -257,7 +257,7 @@ Extended Interpolate2DMultiquadric(int32_t tableId, int32_t pointCount, int32_t 
     blocks[k]->resize(size_t(std::max(info.Rows, 0)));
     for (int32_t r = 1; r <= info.Rows; ++r) {
       (*blocks[k])[size_t(r - 1)] = tables.Cell(tableId, c, r, kLookupNumeric);
-      if (CalcErrorCode > 0) return kMultiquadricErrorResult;
+      if (CoreState.CalcErrorCode > 0) return kMultiquadricErrorResult;
     }
   }
   p.XName = tables.ColumnName(tableId, xColumn);

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -38,12 +39,9 @@ constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
 
-Extended*& stepVector = SolverState.StepVector;
-SparseLuMemory*& blockLuMemory = SolverState.BlockLuMemory;
+TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
-TProgramUnitRecord& NewtonUnit() { return *CurrentProgramUnit; }
-
-bool NewtonErrorSet() { return CalcErrorCode > 0; }
+bool NewtonErrorSet() { return CoreState.CalcErrorCode > 0; }
 
 // The variable of column position i: the first entry of the column's list
 // that has one (fill-in entries have none); 0 when there is none.
@@ -63,12 +61,12 @@ TEquationRecord* RowEquation(const TProgramUnitRecord& u, int32_t i) {
 }
 
 void DrawProgress() {
-  if (ProgressDlg != nullptr) ProgressDlg->Draw();
+  if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
 }
 
 bool ElapsedTimeExceeded(const TSolveOptions& options) {
   const int32_t now = Platform().TickCount();
-  const int32_t elapsedMs = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(RunStartTicks));
+  const int32_t elapsedMs = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ModelState.RunStartTicks));
   return elapsedMs / 1000 > options.MaxElapsedSeconds;
 }
 
@@ -79,10 +77,10 @@ void AddNumberedWarning(int32_t id) { AddWarning(GetMessageText(id)); }
 // the singular case in another form.
 bool StepIsFinite(const TProgramUnitRecord& u) {
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    if (!std::isfinite(stepVector[i])) {
-      CurrentProgramUnit->LastEquation = RowEquation(u, i);
-      MessageHelpContext = kSingularHelpContext;
-      CalcErrorCode = kMsgSingular;
+    if (!std::isfinite(SolverState.StepVector[i])) {
+      ModelState.CurrentProgramUnit->LastEquation = RowEquation(u, i);
+      CoreState.MessageHelpContext = kSingularHelpContext;
+      CoreState.CalcErrorCode = kMsgSingular;
       return false;
     }
   }
@@ -91,7 +89,7 @@ bool StepIsFinite(const TProgramUnitRecord& u) {
 
 void FactorAndSolve(TProgramUnitRecord& u) {
   ++SolverState.BlockFactorisations;
-  SolveSparseSystem(u, stepVector, blockLuMemory);
+  SolveSparseSystem(u, SolverState.StepVector, SolverState.BlockLuMemory);
 }
 
 void SolveStep() {
@@ -113,7 +111,7 @@ bool UpdateVariables(Extended scale) {
     }
     TVariableRecord* var = u.Variable(v);
     const Extended before = var->Value;
-    var->Value = before - scale * stepVector[i];
+    var->Value = before - scale * SolverState.StepVector[i];
     ApplyStepComponent(i, v, before);
   }
   return true;
@@ -164,8 +162,8 @@ enum class ConvergedJacobian {
 ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CalcErrorCode;
-  const int32_t helpBefore = MessageHelpContext;
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
   // A block of one equation is judged regular whatever its derivative, and
   // one of two from its entries: only larger ones need the factors.
   const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
@@ -192,7 +190,7 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
     if (lastFactorsJudged) {
       negligible = RangeJacobianEquals(u, lastJacobian);
       if (!negligible) {
-        const Extended theta = EstimateJacobianChange(u, *blockLuMemory, lastJacobian, lastStep.InverseNorm);
+        const Extended theta = EstimateJacobianChange(u, *SolverState.BlockLuMemory, lastJacobian, lastStep.InverseNorm);
         negligible = theta >= 0 && theta <= kNegligibleJacobianChange;
       }
     }
@@ -205,15 +203,15 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
   }
   // The derivatives at this point repeat the last iteration's warnings.
   ClearWarningsAfter(warningMark);
-  const bool singularFactor = CalcErrorCode == kMsgSingular || CalcErrorCode == kMsgInconsistentEquations;
+  const bool singularFactor = CoreState.CalcErrorCode == kMsgSingular || CoreState.CalcErrorCode == kMsgInconsistentEquations;
   if (NewtonErrorSet() && !singularFactor) {
-    CalcErrorCode = errorBefore;
-    MessageHelpContext = helpBefore;
+    CoreState.CalcErrorCode = errorBefore;
+    CoreState.MessageHelpContext = helpBefore;
     restoreResiduals();
     return ConvergedJacobian::kNotJudged;
   }
   restoreResiduals();
-  if (!singularFactor) CalcErrorCode = errorBefore;
+  if (!singularFactor) CoreState.CalcErrorCode = errorBefore;
   return outcome;
 }
 
@@ -313,25 +311,25 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     if (condition.ReciprocalCondition < 0 || condition.ReciprocalCondition >= kSingularReciprocalCondition)
       return false;
     u.LastEquation = LastWrittenEquation(u, condition.DependentRows);
-    MessageHelpContext = kSingularHelpContext;
+    CoreState.MessageHelpContext = kSingularHelpContext;
     if (u.LastEquation == nullptr) {
-      SetMessageArg(1, WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
-      CalcErrorCode = kMsgInconsistentEquations;
+      SetMessageArg(1, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
+      CoreState.CalcErrorCode = kMsgInconsistentEquations;
     } else {
-      CalcErrorCode = kMsgSingular;
+      CoreState.CalcErrorCode = kMsgSingular;
     }
     return true;
   };
   auto nearlySingular = [](const TBlockCondition& condition) {
     return condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kNearlySingularReciprocalCondition;
   };
-  const TBlockCondition lastStep = EstimateBlockCondition(u, *blockLuMemory);
+  const TBlockCondition lastStep = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
   if (singular(lastStep)) return;
   bool nearly = nearlySingular(lastStep);
   if (!LastVerdictStandsAfterMove(lastStep, PredictedJacobianMove(history, lastStep)) &&
       FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
     if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
-    const TBlockCondition converged = EstimateBlockCondition(u, *blockLuMemory);
+    const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
     if (singular(converged)) return;
     nearly = nearly || nearlySingular(converged);
   }
@@ -343,14 +341,14 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
 
 }  // namespace
 
-void SetIntegralStepper(IntegralStepper stepper) { InstalledIntegralStepper = stepper; }
+void SetIntegralStepper(IntegralStepper stepper) { SolverState.Seams.IntegralStepping = stepper; }
 
 void EmptyBlockRowError() {
   TProgramUnitRecord& u = NewtonUnit();
   u.LastEquation = nullptr;
   SetMessageArg(1, std::to_string(u.CurrentBlock));
-  MessageHelpContext = kSingularHelpContext;
-  CalcErrorCode = kMsgInconsistentBlock;
+  CoreState.MessageHelpContext = kSingularHelpContext;
+  CoreState.CalcErrorCode = kMsgInconsistentBlock;
 }
 
 // The floating-point exception flags of both units (the x87 one computes the
@@ -379,10 +377,10 @@ Extended EvalResidualChecked(TEquationRecord* equation) {
   Extended r = EvaluateEquation(equation, 0);
   const int raised = RaisedFlags(kWatched);
   if (raised != 0) std::feclearexcept(kWatched);
-  if (CalcErrorCode > 0) return r;
+  if (CoreState.CalcErrorCode > 0) return r;
   const int32_t error = ResidualExceptionError(raised, r);
   if (error == 0) return r;
-  CalcErrorCode = error;
+  CoreState.CalcErrorCode = error;
   return 1;
 }
 
@@ -414,7 +412,7 @@ void EvaluateBlockResiduals(bool store) {
     e->Residual = EvalResidualChecked(e);
     if (NewtonErrorSet()) return;
     if (std::fabs(e->RelativeResidual) > std::fabs(u.MaxResidual)) u.MaxResidual = e->RelativeResidual;
-    if (store) stepVector[p] = e->Residual;
+    if (store) SolverState.StepVector[p] = e->Residual;
   }
 }
 
@@ -425,8 +423,8 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
   bool clamped = false;
   ClampToLimits(variable, x, clamped);
   var->Value = x;
-  stepVector[i] = var->Value - valueBefore;
-  if (std::fabs(stepVector[i]) > u.MaxChange) u.MaxChange = std::fabs(stepVector[i]);
+  SolverState.StepVector[i] = var->Value - valueBefore;
+  if (std::fabs(SolverState.StepVector[i]) > u.MaxChange) u.MaxChange = std::fabs(SolverState.StepVector[i]);
 }
 
 Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
@@ -522,7 +520,7 @@ void DampStep(const TSolveOptions& options) {
   if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
     // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
     while (std::fabs(u.MaxResidual) > u.PreviousMaxResidual && !NewtonErrorSet() && pass < kDampingPasses &&
-           !AbortRequested) {
+           !CoreState.AbortRequested) {
       CheckAbortRequested();
       if (NewtonErrorSet()) break;
       if (!UpdateVariables(kDampingFactor)) break;
@@ -532,15 +530,15 @@ void DampStep(const TSolveOptions& options) {
   }
   if (NewtonErrorSet()) return;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    if (TEquationRecord* e = RowEquation(u, p)) stepVector[p] = e->Residual;
+    if (TEquationRecord* e = RowEquation(u, p)) SolverState.StepVector[p] = e->Residual;
   }
 }
 
 void RandomRestart() {
   TProgramUnitRecord& u = NewtonUnit();
   for (int32_t attempt = 0; attempt < kRestartAttempts; ++attempt) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     u.MaxChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
       const int32_t v = ColumnVariable(u, i);
@@ -553,10 +551,10 @@ void RandomRestart() {
     EvaluateBlockResiduals(true);
     if (!NewtonErrorSet()) ComputeJacobian();
     if (!NewtonErrorSet()) SolveStep();
-    if (CalcErrorCode <= 0) break;
+    if (CoreState.CalcErrorCode <= 0) break;
   }
-  if (CalcErrorCode == 0 && LastPivotMagnitude < kNearlySingularPivot) {
-    SetMessageArg(1, std::to_string(FactorBlockNumber));
+  if (CoreState.CalcErrorCode == 0 && SolverState.LastPivotMagnitude < kNearlySingularPivot) {
+    SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
     AddNumberedWarning(kMsgNearlySingular);
   }
 }
@@ -571,7 +569,7 @@ namespace {
 // The main program's block b's memory kept across solves, made on first
 // use; null when none are kept.
 SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
-  if (!SolverState.KeepBlockLuMemories || &u != MainProgramUnit || b < 1) return nullptr;
+  if (!SolverState.KeepBlockLuMemories || &u != ModelState.MainProgramUnit || b < 1) return nullptr;
   std::vector<std::unique_ptr<SparseLuMemory>>& kept = SolverState.BlockLuMemories;
   if (kept.size() <= static_cast<size_t>(b)) kept.resize(static_cast<size_t>(b) + 1);
   std::unique_ptr<SparseLuMemory>& memory = kept[static_cast<size_t>(b)];
@@ -583,20 +581,20 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
 
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   TProgramUnitRecord& u = NewtonUnit();
-  FactorBlockNumber = b;
+  SolverState.FactorBlockNumber = b;
   // The iterations of this block share one pattern and one pivot sequence
   // (in a table's runs, with the block's previous runs).
   SparseLuMemory ownMemory;
   SparseLuMemory* kept = KeptBlockLuMemory(u, b);
   SparseLuMemory& luMemory = kept != nullptr ? *kept : ownMemory;
   struct MemoryScope {
-    SparseLuMemory* outer = blockLuMemory;
-    explicit MemoryScope(SparseLuMemory* own) { blockLuMemory = own; }
-    ~MemoryScope() { blockLuMemory = outer; }
+    SparseLuMemory* outer = SolverState.BlockLuMemory;
+    explicit MemoryScope(SparseLuMemory* own) { SolverState.BlockLuMemory = own; }
+    ~MemoryScope() { SolverState.BlockLuMemory = outer; }
     MemoryScope(const MemoryScope&) = delete;
     MemoryScope& operator=(const MemoryScope&) = delete;
   } memoryScope(&luMemory);
-  Converged = 0;
+  SolverState.Converged = 0;
   u.IterationCount = 0;
   EvaluateBlockResiduals(true);
   const size_t warningMark = WarningLineCount();
@@ -604,7 +602,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   u.CurrentBlock = b;
   u.MaxChange = 0;
   bool restartUsed = false;
-  if (ProgressDlg != nullptr) ProgressDlg->ForceRedraw = 0;
+  if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->ForceRedraw = 0;
 
   bool converged = false;
   bool timeUp = false;
@@ -614,7 +612,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     NoteFactorisation(factorHistory);
     ComputeJacobian();
     if (!NewtonErrorSet()) SolveStep();
-    if (CalcErrorCode == kMsgSingular && !restartUsed) {
+    if (CoreState.CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;
       RandomRestart();
@@ -634,34 +632,34 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);
-  } while (!AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
+  } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
 
   if (converged) JudgeConvergedBlock(b, factorHistory);
   if (converged && !NewtonErrorSet()) {
-    Converged = 1;
-    SolutionAvailable = true;
+    SolverState.Converged = 1;
+    ModelState.SolutionAvailable = true;
     return true;
   }
-  SolutionAvailable = false;
-  SolutionStarted = true;
-  if (NewtonErrorSet() || AbortRequested) return false;
+  ModelState.SolutionAvailable = false;
+  ModelState.SolutionStarted = true;
+  if (NewtonErrorSet() || CoreState.AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
-    if (&u != MainProgramUnit) where += " in " + u.Name;
+    if (&u != ModelState.MainProgramUnit) where += " in " + u.Name;
     SetMessageArg(1, where);
-    SetMessageArg(2, WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
-    CalcErrorCode = kMsgNoConvergence;
+    SetMessageArg(2, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
+    CoreState.CalcErrorCode = kMsgNoConvergence;
   } else if (timeUp) {
-    CalcErrorCode = kMsgTimeLimit;
+    CoreState.CalcErrorCode = kMsgTimeLimit;
   }
   return false;
 }
 
 void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& u = NewtonUnit();
-  if (ProgressDlg != nullptr && ProgressDlg->Integrating == 0 && !MinMaxMode && &u == MainProgramUnit) {
-    ProgressDlg->ForceRedraw = 1;
-    ProgressDlg->Draw();
+  if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0 && !ModelState.MinMaxMode && &u == ModelState.MainProgramUnit) {
+    SolverState.ProgressDlg->ForceRedraw = 1;
+    SolverState.ProgressDlg->Draw();
   }
   int32_t offset = 0;
   for (int32_t b = 1; b <= u.BlockCount; ++b) {
@@ -677,7 +675,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     summary.Iterations = u.IterationCount;
     summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));
     summary.Converged = summary.Converged && converged;
-    if (AbortRequested || NewtonErrorSet()) break;
+    if (CoreState.AbortRequested || NewtonErrorSet()) break;
     offset += u.RangeSize;
   }
   if (u.BlockCount == 0) {
@@ -685,9 +683,9 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     u.MaxResidual = 0;
     u.MaxChange = 0;
     summary.Iterations = 1;
-    if (ProgressDlg != nullptr && ProgressDlg->Integrating == 0) {
-      ProgressDlg->ForceRedraw = 0;
-      ProgressDlg->Draw();
+    if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0) {
+      SolverState.ProgressDlg->ForceRedraw = 0;
+      SolverState.ProgressDlg->Draw();
     }
   }
 }
@@ -706,15 +704,15 @@ TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria) {
                        criteria.MaxElapsedSeconds};
 }
 
-TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(StopCriteria)); }
+TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)); }
 
 TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
-  WarningEquation = nullptr;
+  CoreState.WarningEquation = nullptr;
   TProgramUnitRecord& u = NewtonUnit();
   TSolveSummary summary;
   if (u.UnknownCount > kMaxBlockUnknowns) {
-    CalcErrorCode = kMsgTooManyEquations;
-    summary.ErrorCode = CalcErrorCode;
+    CoreState.CalcErrorCode = kMsgTooManyEquations;
+    summary.ErrorCode = CoreState.CalcErrorCode;
     return summary;
   }
   std::vector<Extended> step;
@@ -723,46 +721,46 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   } catch (const std::bad_alloc&) {
     ReportIOError(kMsgOutOfMemory);  // the allocation failure is shown at once
     ReportOutOfMemory();
-    summary.ErrorCode = std::max<int32_t>(CalcErrorCode, 0);
+    summary.ErrorCode = std::max<int32_t>(CoreState.CalcErrorCode, 0);
     return summary;
   }
-  Extended* const outerStep = stepVector;
-  stepVector = step.data();
-  DefaultDisplayFormat = kWarningDisplayFormat;
+  Extended* const outerStep = SolverState.StepVector;
+  SolverState.StepVector = step.data();
+  CoreState.DefaultDisplayFormat = kWarningDisplayFormat;
 
-  const bool plainSolve = (&u == MainProgramUnit && CurrentRun <= 0 && !MinMaxMode && !UncertaintyMode);
+  const bool plainSolve = (&u == ModelState.MainProgramUnit && SolverState.CurrentRun <= 0 && !ModelState.MinMaxMode && !ModelState.UncertaintyMode);
   std::unique_ptr<TProgressDlg> ownDialog;
-  if (plainSolve && ProgressDlg == nullptr) {
+  if (plainSolve && SolverState.ProgressDlg == nullptr) {
     ownDialog = CreateProgressDialog();
-    ProgressDlg = ownDialog.get();
-    if (!PlayingMacroFile && !HiddenMode) ProgressDlg->FormActivate();
+    SolverState.ProgressDlg = ownDialog.get();
+    if (!CoreState.PlayingMacroFile && !CoreState.HiddenMode) SolverState.ProgressDlg->FormActivate();
   }
 
   summary.Converged = true;
-  if (u.IntegralCount == 0 || InstalledIntegralStepper == nullptr) {
-    if (ProgressDlg != nullptr) ProgressDlg->Integrating = 0;
+  if (u.IntegralCount == 0 || SolverState.Seams.IntegralStepping == nullptr) {
+    if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Integrating = 0;
     SolveBlockRange(-1, 32766, options, summary);
   } else {
-    InstalledIntegralStepper(options, summary);
+    SolverState.Seams.IntegralStepping(options, summary);
   }
-  summary.Converged = summary.Converged && !NewtonErrorSet() && !AbortRequested;
-  summary.ErrorCode = NewtonErrorSet() ? CalcErrorCode : 0;
+  summary.Converged = summary.Converged && !NewtonErrorSet() && !CoreState.AbortRequested;
+  summary.ErrorCode = NewtonErrorSet() ? CoreState.CalcErrorCode : 0;
 
-  if (!AbortRequested && !NewtonErrorSet() && plainSolve && ProgressDlg != nullptr) {
-    ProgressDlg->ForceRedraw = 1;
-    ProgressDlg->FinalDisplay = 1;
+  if (!CoreState.AbortRequested && !NewtonErrorSet() && plainSolve && SolverState.ProgressDlg != nullptr) {
+    SolverState.ProgressDlg->ForceRedraw = 1;
+    SolverState.ProgressDlg->FinalDisplay = 1;
     MaxResidualOfUnit();
-    ProgressDlg->Draw();
-    ProgressDlg->WaitEvent();
+    SolverState.ProgressDlg->Draw();
+    SolverState.ProgressDlg->WaitEvent();
   }
   if (plainSolve) {
     if (ownDialog != nullptr) {
-      ProgressDlg = nullptr;
+      SolverState.ProgressDlg = nullptr;
       ownDialog.reset();
     }
     FreeOccurrenceLists();
   }
-  stepVector = outerStep;
+  SolverState.StepVector = outerStep;
   return summary;
 }
 

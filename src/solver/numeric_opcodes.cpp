@@ -10,6 +10,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "platform/host.h"
 #include "solver/complex_math.h"
@@ -47,14 +48,14 @@ const char* const kThreeArgumentNames[] = {"", "COPY$", "CONVERTTEMP"};
 
 // Sets the error and asks the evaluator to stop at once.
 bool Stop(int32_t code, int32_t help) {
-  CalcErrorCode = code;
-  MessageHelpContext = help;
+  CoreState.CalcErrorCode = code;
+  CoreState.MessageHelpContext = help;
   return false;
 }
 
 bool NotForComplex(const char* what) {
   SetMessageArg(1, what);
-  CalcErrorCode = kMsgNotForComplex;
+  CoreState.CalcErrorCode = kMsgNotForComplex;
   return false;
 }
 
@@ -62,7 +63,7 @@ bool NotForComplex(const char* what) {
 // malformed.
 bool HasValues(const TEvaluationState& s, int32_t n) {
   if (s.Height >= n) return true;
-  CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
   return false;
 }
 
@@ -169,15 +170,15 @@ bool OneArgumentFunction(TEvaluationState& s, int32_t opcode) {
       x = KeptFunctionValue(opcode, x, 0, [x] { return std::log(x); });
       break;
     case 228:
-      UnitSettingsUsed = 1;
+      SolverState.UnitSettingsUsed = 1;
       x = std::sin(f * x);
       break;
     case 229:
-      UnitSettingsUsed = 1;
+      SolverState.UnitSettingsUsed = 1;
       x = std::cos(f * x);
       break;
     case 230:
-      UnitSettingsUsed = 1;
+      SolverState.UnitSettingsUsed = 1;
       x = TanFunction(f * x);
       break;
     case 231:
@@ -187,15 +188,15 @@ bool OneArgumentFunction(TEvaluationState& s, int32_t opcode) {
     case 232: x = std::fabs(x); break;
     case 235:
     case 236:
-      UnitSettingsUsed = 1;
+      SolverState.UnitSettingsUsed = 1;
       if (std::fabs(x) > 1) {
-        CalcErrorCode = kMsgArcSinRange;  // the slot keeps the argument
+        CoreState.CalcErrorCode = kMsgArcSinRange;  // the slot keeps the argument
         break;
       }
       x = (opcode == 235 ? ArcSinFunction(x) : ArcCosFunction(x)) / f;
       break;
     case 237:
-      UnitSettingsUsed = 1;
+      SolverState.UnitSettingsUsed = 1;
       x = std::atan(x) / f;
       break;
     case 238: x = HyperbolicSine(x); break;
@@ -265,7 +266,7 @@ bool BesselFunction(TEvaluationState& s, int32_t /*opcode*/) {
     case 7: r = BesselY0(x); break;
     case 8: r = BesselY1(x); break;
     default:
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
   }
   s.Height = h - 1;
@@ -287,13 +288,13 @@ bool ConvertFunction(TEvaluationState& s, int32_t /*opcode*/) {
     if (to >= kUnitOperandBase) to -= kUnitOperandBase;
     const std::string fromText = StringConstText(IntegerArgument(from));
     const std::string toText = StringConstText(IntegerArgument(to));
-    if (CalcErrorCode > 0) return true;
-    if (InstalledUnitFactorConverter == nullptr) {
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    if (CoreState.CalcErrorCode > 0) return true;
+    if (SolverState.Seams.UnitFactors == nullptr) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
     }
     Extended factor = 1;
-    InstalledUnitFactorConverter(fromText, toText, factor);
+    SolverState.Seams.UnitFactors(fromText, toText, factor);
     s.Values[h - 2] = factor;
   }
   return ClearImaginaryAtTop(s);
@@ -302,7 +303,7 @@ bool ConvertFunction(TEvaluationState& s, int32_t /*opcode*/) {
 // --- Complex parts (202) and POLARTORECT (203) --------------------------------------------
 
 bool ComplexPartFunction(TEvaluationState& s, int32_t /*opcode*/) {
-  if (Preferences.ComplexMode == 0) return Stop(kMsgComplexOnly, 207);
+  if (ModelState.Preferences.ComplexMode == 0) return Stop(kMsgComplexOnly, 207);
   if (!HasValues(s, 2) || !s.AlignComplexStacks()) return false;
   const int32_t h = s.Height;
   const Extended a = s.Values[h];
@@ -341,7 +342,7 @@ bool ComplexPartFunction(TEvaluationState& s, int32_t /*opcode*/) {
       break;
     }
     default:
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
   }
   s.Values[h - 1] = re;
@@ -350,11 +351,11 @@ bool ComplexPartFunction(TEvaluationState& s, int32_t /*opcode*/) {
 }
 
 bool PolarToRectFunction(TEvaluationState& s, int32_t /*opcode*/) {
-  if (Preferences.ComplexMode == 0) return Stop(kMsgComplexOnly, 0);
+  if (ModelState.Preferences.ComplexMode == 0) return Stop(kMsgComplexOnly, 0);
   if (!HasValues(s, 3) || !s.AlignComplexStacks()) return false;
   const int32_t h = s.Height;
   if (IntegerArgument(s.Values[h - 2]) != 1) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return true;
   }
   Extended re = 0;
@@ -389,9 +390,9 @@ bool IfFunction(TEvaluationState& s, int32_t /*opcode*/) {
 
 bool DelegateToMember(TEvaluationState& s, int32_t opcode, int32_t sub) {
   FamilyMemberHandler handler = nullptr;
-  if (sub >= 0 && sub <= kMaxFamilySubCode) handler = InstalledFamilyMembers[opcode - kFamilyFirst][sub];
+  if (sub >= 0 && sub <= kMaxFamilySubCode) handler = SolverState.Seams.FamilyMembers[opcode - kFamilyFirst][sub];
   if (handler == nullptr) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return true;
   }
   return handler(s, opcode, sub);
@@ -457,7 +458,7 @@ bool TwoArgumentFamily(TEvaluationState& s, int32_t opcode) {
     case 5:
       s.Height = h - 2;
       if (y == 0) {
-        CalcErrorCode = kMsgDivisionByZero;  // the slot is not written
+        CoreState.CalcErrorCode = kMsgDivisionByZero;  // the slot is not written
         return true;
       }
       // W - TRUNC(W / Y) * Y, computed exactly: the result has the sign of W.
@@ -467,7 +468,7 @@ bool TwoArgumentFamily(TEvaluationState& s, int32_t opcode) {
       s.Height = h - 2;
       if (s.RoutineSlot < 1) {
         s.Values[h - 2] = ErrorResultValue;
-        CalcErrorCode = kMsgRandomOutsideRoutine;
+        CoreState.CalcErrorCode = kMsgRandomOutsideRoutine;
         return true;
       }
       s.Values[h - 2] = w + static_cast<Extended>(Platform().RandomUniform()) * (y - w);
@@ -496,7 +497,7 @@ bool ThreeArgumentFamily(TEvaluationState& s, int32_t opcode) {
 
 bool UnitSystemFunction(TEvaluationState& s, int32_t /*opcode*/) {
   if (!HasValues(s, 1)) return false;
-  const TDocumentSettingsRecord& d = DocumentSettings;
+  const TDocumentSettingsRecord& d = ModelState.DocumentSettings;
   const bool si = d.UnitSystem == 0;
   const bool english = d.UnitSystem == 1;
   const uint8_t angleUnit = DegreeMode() ? 0 : 1;
@@ -546,8 +547,8 @@ Extended FromKelvin(char c, Extended t) {
 // The scale letter named by a string-constant index; 0 when it is none.
 char ScaleLetter(int32_t index) {
   if (index > kUnitOperandBase) index -= kUnitOperandBase;
-  if (index < 1 || index > static_cast<int32_t>(StringConstants.size())) return 0;
-  const std::string text = UpperCaseText(StringConstants[static_cast<size_t>(index) - 1]);
+  if (index < 1 || index > static_cast<int32_t>(CoreState.StringConstants.size())) return 0;
+  const std::string text = UpperCaseText(CoreState.StringConstants[static_cast<size_t>(index) - 1]);
   if (text.size() != 1 || std::string("CFKR").find(text[0]) == std::string::npos) return 0;
   return text[0];
 }
@@ -558,8 +559,8 @@ Extended ConvertTemp(int32_t fromIndex, int32_t toIndex, Extended x) {
   const char from = ScaleLetter(fromIndex);
   const char to = ScaleLetter(toIndex);
   if (from == 0 || to == 0) {
-    CalcErrorCode = kMsgTemperatureScale;
-    MessageHelpContext = 323;
+    CoreState.CalcErrorCode = kMsgTemperatureScale;
+    CoreState.MessageHelpContext = 323;
     return ErrorResultValue;
   }
   return FromKelvin(to, ToKelvin(from, x));
@@ -580,10 +581,10 @@ Extended RoundFunction(Extended x) {
 
 void SetFamilyMemberHandler(int32_t opcode, int32_t subCode, FamilyMemberHandler handler) {
   if (opcode < kFamilyFirst || opcode > kFamilyLast || subCode < 0 || subCode > kMaxFamilySubCode) return;
-  InstalledFamilyMembers[opcode - kFamilyFirst][subCode] = handler;
+  SolverState.Seams.FamilyMembers[opcode - kFamilyFirst][subCode] = handler;
 }
 
-void SetUnitFactorConverter(UnitFactorConverter converter) { InstalledUnitFactorConverter = converter; }
+void SetUnitFactorConverter(UnitFactorConverter converter) { SolverState.Seams.UnitFactors = converter; }
 
 namespace {
 

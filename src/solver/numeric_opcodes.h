@@ -21,10 +21,6 @@ namespace voq {
 
 struct TEvaluationState;
 
-// Whether the Solution window shows the unit settings; a member of the
-// solver state (solver/solver_state.h).
-extern uint8_t& UnitSettingsUsed;
-
 // Registers the handlers of opcodes 200..204, 225..233, 235..240 and
 // 247..250 with the evaluator (replacing whatever was there).
 void InstallNumericOpcodes();

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/numeric_library.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -23,6 +24,7 @@
 #include "solver/newton_solver.h"
 #include "solver/property_opcodes.h"
 #include "solver/solved_alone_units.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -37,7 +39,7 @@ constexpr int kRandomRetries = 8;
 constexpr int kHalvingLimit = 20;
 
 
-bool UncertaintyPropagationRunning() { return UncertaintyMode || UncertaintyTableMode; }
+bool UncertaintyPropagationRunning() { return ModelState.UncertaintyMode || ModelState.UncertaintyTableMode; }
 
 bool IsIntegrationSlotVariable(const TProgramUnitRecord& unit, int32_t w) {
   const int32_t slots = std::min<int32_t>(unit.IntegralCount, kIntegralSlotCount);
@@ -268,33 +270,33 @@ Extended ExplicitResidual(TEquationRecord& e, Extended x, Extended rightSide) {
   if (raised != 0) std::feclearexcept(kWatched);
   const int32_t error = ResidualExceptionError(raised, r);
   if (error == 0) return r;
-  CalcErrorCode = error;
+  CoreState.CalcErrorCode = error;
   return 1;
 }
 
 void ReportNoConvergence(const TVariableRecord& var) {
   SetMessageArg(1, var.Name);
-  MessageHelpContext = kHelpNoConvergence;
-  CalcErrorCode = kMsgEquationNoConvergence;
+  CoreState.MessageHelpContext = kHelpNoConvergence;
+  CoreState.CalcErrorCode = kMsgEquationNoConvergence;
 }
 
 }  // namespace
 
-void SetSharingRoutineTest(SharingRoutineTest test) { InstalledSharingRoutineTest = test; }
+void SetSharingRoutineTest(SharingRoutineTest test) { SolverState.Seams.SharingRoutine = test; }
 
 bool CallsSharingRoutine(const TEquationRecord* e) {
-  if (e == nullptr || InstalledSharingRoutineTest == nullptr) return false;
+  if (e == nullptr || SolverState.Seams.SharingRoutine == nullptr) return false;
   // A statement holds at most a few hundred calls; the bound guards a cycle.
   int32_t guard = 0;
   for (const TArgumentListRecord* list = e->CallLists; list != nullptr && guard < 100000;
        list = list->Next, ++guard) {
-    if (list->Kind > 0 && InstalledSharingRoutineTest(list->Kind)) return true;
+    if (list->Kind > 0 && SolverState.Seams.SharingRoutine(list->Kind)) return true;
   }
   return false;
 }
 
 void MarkSolvedAlone(TEquationRecord* e, int32_t v, Extended residual) {
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (e == nullptr || unit == nullptr) return;
   e->Residual = residual;
   unit->EquationCount -= 1;
@@ -307,7 +309,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
                         const TSolveOptions& options) {
   solved = false;
   TEquationRecord* const e = cursor;
-  TProgramUnitRecord* const unit = CurrentProgramUnit;
+  TProgramUnitRecord* const unit = ModelState.CurrentProgramUnit;
   if (e == nullptr || unit == nullptr) return;
   if (e->IntegralTerms != nullptr) return;
   unit->LastEquation = e;
@@ -317,14 +319,14 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   if (!scan.eligible) return;
   int32_t v = scan.variable;
   if (!scan.hasVariable) {
-    CalcErrorCode = kMsgNoVariable;
+    CoreState.CalcErrorCode = kMsgNoVariable;
     return;
   }
   if (scan.counted > 1) {
     // Uncertainty propagation counts every variable; an equation with one
     // real unknown then marks it as a variable the user may move to the
     // measured list, unless it is measured already.
-    if (!UncertaintyMode || UncertaintyTableMode || unit != MainProgramUnit) return;
+    if (!ModelState.UncertaintyMode || ModelState.UncertaintyTableMode || unit != ModelState.MainProgramUnit) return;
     v = SingleUnknownOccurrence(*unit, *e);
     if (v == 0) return;
     TVariableRecord* candidate = unit->Variable(v);
@@ -333,7 +335,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       return;
     }
   } else if (scan.counted == 0) {
-    CalcErrorCode = kMsgResetsKnownVariable;
+    CoreState.CalcErrorCode = kMsgResetsKnownVariable;
     return;
   }
 
@@ -341,7 +343,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   if (var == nullptr) return;
   if (var->UnknownPosition < 0) {
     SetMessageArg(1, var->Name);
-    CalcErrorCode = kMsgPreviouslySet;
+    CoreState.CalcErrorCode = kMsgPreviouslySet;
     return;
   }
   // A guess tied to another variable only means something once that variable
@@ -354,7 +356,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   bool clamped = false;
   ClampToLimits(v, x0, clamped);
   var->Value = x0;
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
 
   counter -= 1;
   e->Block = counter;
@@ -375,7 +377,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   };
 
   Extended r0 = residual();
-  if (CalcErrorCode > 0) {
+  if (CoreState.CalcErrorCode > 0) {
     e->Residual = BlankValue;
     e->RelativeResidual = BlankValue;
     return;
@@ -383,7 +385,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // Taken only when the evaluation left no warning (the search keeps those
   // of its last evaluation) and a property call in it would be answered by
   // its repeat at every later evaluation.
-  explicitRightSide = CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
+  explicitRightSide = CoreState.CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
                       (e->SubstanceChain == nullptr || RepeatableStateCallObject() == e->SubstanceChain) &&
                       std::isfinite(e->RightSide);
   rightSide = e->RightSide;
@@ -411,13 +413,13 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       slope = x1 != x0 ? std::fabs((r1 - r0) / (x1 - x0)) : 0;
     }
     if (slope == 0) {
-      MessageHelpContext = kHelpSingular;
-      CalcErrorCode = kMsgSingular;
+      CoreState.MessageHelpContext = kHelpSingular;
+      CoreState.CalcErrorCode = kMsgSingular;
       return;
     }
   }
   // The probes only measure the slope; their failures are forgotten.
-  if (CalcErrorCode > 0) CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
 
   bool bisecting = false;
   Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
@@ -427,7 +429,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     ++i;
     // Warnings of trial points that are not the answer are not kept.
     ClearWarningsAfter(warningMark);
-    if (CalcErrorCode > 0) {
+    if (CoreState.CalcErrorCode > 0) {
       e->Residual = BlankValue;
       e->RelativeResidual = BlankValue;
       return;
@@ -437,18 +439,18 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     ClampToLimits(v, x1, clamped);
     var->Value = x1;
     r1 = residual();
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     if (x0 > BlankValue || x1 > BlankValue) {
       ReportNoConvergence(*var);
       return;
     }
     // A step that made the residual worse is halved back toward x0.
     int h = 1;
-    while (std::fabs(r1) > std::fabs(r0) && h < kHalvingLimit && !AbortRequested) {
+    while (std::fabs(r1) > std::fabs(r0) && h < kHalvingLimit && !CoreState.AbortRequested) {
       x1 = x0 + (x1 - x0) / 2;
       var->Value = x1;
       r1 = residual();
-      if (CalcErrorCode > 0) return;
+      if (CoreState.CalcErrorCode > 0) return;
       ++h;
       PollUserAbort();
     }
@@ -464,16 +466,16 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // Polled, as each evaluation is: one clock read per secant step cost
     // more than the step itself for an equation with one property call.
     PollUserAbort();
-  } while (!converged && i <= options.MaxIterations && CalcErrorCode <= 0 && !AbortRequested);
+  } while (!converged && i <= options.MaxIterations && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested);
 
   if (converged) {
     var->Value = x1;
     var->UnknownPosition = kDeterminedVariable;
     solved = true;
     MarkSolvedAlone(e, v, r1);
-  } else if (CalcErrorCode <= 0) {
+  } else if (CoreState.CalcErrorCode <= 0) {
     ReportNoConvergence(*var);
-    SolutionStarted = true;
+    ModelState.SolutionStarted = true;
     counter += 1;
   }
 }
@@ -483,13 +485,13 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
   if (full) {
     CheckAllGuessLimits();
     BlockAllUnits();
-    blocked = CalcErrorCode <= 0;
+    blocked = CoreState.CalcErrorCode <= 0;
   }
-  TProgramUnitRecord* const unit = CurrentProgramUnit;
+  TProgramUnitRecord* const unit = ModelState.CurrentProgramUnit;
   if (unit == nullptr) return false;
   unit->MaxResidual = 0;
   // Errors of the preparation do not stop the pass; blocking has shown its own.
-  if (CalcErrorCode > 0) CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
 
   // New solutions continue the numbering of the ones kept from before.
   int32_t counter = 0;
@@ -518,7 +520,7 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
   TEquationRecord* walk = unit->FirstEquation;
   do {
     progress = false;
-    while (CalcErrorCode <= 0 && !AbortRequested) {
+    while (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested) {
       // The first pass walks the whole list, the later ones their queue.
       TEquationRecord* e = nullptr;
       if (pass == 1) {
@@ -530,15 +532,15 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
         e = work.Equation(index);
       }
       if (PassWorklist::Visited(*e)) {
-        CurrentEquation = e;
+        ModelState.CurrentEquation = e;
         e->Residual = BlankValue;
         UnknownsOf(*unit, *e, unknowns);
         bool solved = false;
-        SolveForOneUnknown(CurrentEquation, solved, counter, false, options);
-        if (CalcErrorCode == kMsgDiverged || CalcErrorCode == kMsgEquationNoConvergence) {
-          for (int t = 0; t < kRandomRetries && !solved && !AbortRequested; ++t) {
-            CalcErrorCode = 0;
-            SolveForOneUnknown(CurrentEquation, solved, counter, true, options);
+        SolveForOneUnknown(ModelState.CurrentEquation, solved, counter, false, options);
+        if (CoreState.CalcErrorCode == kMsgDiverged || CoreState.CalcErrorCode == kMsgEquationNoConvergence) {
+          for (int t = 0; t < kRandomRetries && !solved && !CoreState.AbortRequested; ++t) {
+            CoreState.CalcErrorCode = 0;
+            SolveForOneUnknown(ModelState.CurrentEquation, solved, counter, true, options);
             CheckUserAbort();
           }
         }
@@ -551,15 +553,15 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
             if (var != nullptr && var->UnknownPosition <= 0) work.Solved(w, index, pass);
           }
         }
-        if (CurrentEquation != nullptr && CalcErrorCode <= 0) CurrentEquation = CurrentEquation->Next;
+        if (ModelState.CurrentEquation != nullptr && CoreState.CalcErrorCode <= 0) ModelState.CurrentEquation = ModelState.CurrentEquation->Next;
       }
       if (pass == 1) ++index;
     }
-    if (CalcErrorCode > 0 || AbortRequested) break;
+    if (CoreState.CalcErrorCode > 0 || CoreState.AbortRequested) break;
     work.StartPass(++pass);
   } while (progress);
   if (batch) EndVarOrderRemovals(*unit);
-  if (CalcErrorCode <= 0 && !AbortRequested && pass > 2) {
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && pass > 2) {
     // A full last pass would have visited every equation still unsolved and
     // left the last of them as the unit's last equation.
     TEquationRecord* last = nullptr;
@@ -568,30 +570,30 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
     }
     if (last != nullptr) unit->LastEquation = last;
   }
-  if (CalcErrorCode <= 0 && !AbortRequested) CurrentEquation = nullptr;
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested) ModelState.CurrentEquation = nullptr;
 
-  if (AbortRequested) {
-    CalcErrorCode = kMsgCancelled;
+  if (CoreState.AbortRequested) {
+    CoreState.CalcErrorCode = kMsgCancelled;
     unit->LastEquation = nullptr;
   }
-  return blocked && !solvedAny && CalcErrorCode <= 0 && !AbortRequested;
+  return blocked && !solvedAny && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested;
 }
 
-bool SolveOneUnknownEquations(bool full) { return SolveOneUnknownEquations(full, SolveOptionsFrom(StopCriteria)); }
+bool SolveOneUnknownEquations(bool full) { return SolveOneUnknownEquations(full, SolveOptionsFrom(ModelState.StopCriteria)); }
 
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
-  if (CalcErrorCode > 0 || CompilingFunctionIndex != 0 || ModuleNesting > 0) return;
-  const TEquationRecord* e = CurrentEquation;
+  if (CoreState.CalcErrorCode > 0 || ModelState.CompilingFunctionIndex != 0 || ModelState.ModuleNesting > 0) return;
+  const TEquationRecord* e = ModelState.CurrentEquation;
   if (e == nullptr || e->SolvedAlone != 0 || e->TrySolveAlone == 0) return;
   // Holding Ctrl while compiling leaves every equation to the solve.
   if (testCtrl && CtrlKeyDown()) return;
   bool solved = false;
   // The read solves before any command has built its options: the
   // document's stop criteria as they stand.
-  SolveForOneUnknown(CurrentEquation, solved, solveOrderCounter, false, SolveOptionsFrom(StopCriteria));
+  SolveForOneUnknown(ModelState.CurrentEquation, solved, solveOrderCounter, false, SolveOptionsFrom(ModelState.StopCriteria));
   // The equation is left to the solve, whatever stopped it here, unless the
   // user (or a time limit) stopped the calculation itself.
-  CalcErrorCode = AbortRequested ? kMsgCancelled : 0;
+  CoreState.CalcErrorCode = CoreState.AbortRequested ? kMsgCancelled : 0;
 }
 
 }  // namespace voq

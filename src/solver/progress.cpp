@@ -11,11 +11,13 @@
 #include "core/number_text.h"
 #include "core/program_flags.h"
 #include "model/integral_records.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -35,7 +37,7 @@ void FillIntegrationGrid(TProgressFigures& f) {
   f.GridLabel1.clear();
   f.GridLabel2.clear();
   f.Grid.clear();
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr || main->IntegralCount <= 0) return;
   f.GridLabel1 = "Integration Variable";
   f.GridLabel2 = "Value";
@@ -70,9 +72,9 @@ void TProgressDlg::FormActivate() {
   ContinueClicked = 0;
   ForceRedraw = 0;
   FinalDisplay = 0;
-  RunStartTicks = Platform().TickCount();
+  ModelState.RunStartTicks = Platform().TickCount();
   figuresDrawn_ = false;
-  if (TProgramUnitRecord* u = CurrentProgramUnit) {
+  if (TProgramUnitRecord* u = ModelState.CurrentProgramUnit) {
     u->IterationCount = 1;
     u->CurrentBlock = 0;
     u->MaxResidual = 0;
@@ -81,7 +83,7 @@ void TProgressDlg::FormActivate() {
 }
 
 void TProgressDlg::Draw() {
-  if (PlayingMacroFile || HiddenMode) return;
+  if (CoreState.PlayingMacroFile || CoreState.HiddenMode) return;
   const int32_t now = Platform().TickCount();
   LastDrawTicks = now;
   // The redraw keeps its own clock: the abort poll moves the shared tick
@@ -89,7 +91,7 @@ void TProgressDlg::Draw() {
   const int32_t sinceFigures = std::abs(TickDifference(now, LastFiguresTicks));
   const bool forced =
       ForceRedraw != 0 && (TableRuns == 0 || FinalDisplay != 0 || sinceFigures >= kTableRunRedrawInterval);
-  if (!(sinceFigures > kRedrawInterval || forced || RunStartTicks == LastAbortPollTicks || !figuresDrawn_)) {
+  if (!(sinceFigures > kRedrawInterval || forced || ModelState.RunStartTicks == CoreState.LastAbortPollTicks || !figuresDrawn_)) {
     return;
   }
   figuresDrawn_ = true;
@@ -97,16 +99,16 @@ void TProgressDlg::Draw() {
   Platform().ProcessPendingMessages();
 
   TProgressFigures f;
-  if (CurrentRun > 0) f.Caption = "Calculation progress in Run " + std::to_string(CurrentRun);
-  TProgramUnitRecord* unit = CurrentProgramUnit;
-  if (ProgramUnitList.size() > 1 && unit != nullptr) {
-    f.SubProgram = (unit == MainProgramUnit || CtrlKeyDown()) ? std::string("Main program") : unit->Name;
+  if (SolverState.CurrentRun > 0) f.Caption = "Calculation progress in Run " + std::to_string(SolverState.CurrentRun);
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  if (ModelState.ProgramUnitList.size() > 1 && unit != nullptr) {
+    f.SubProgram = (unit == ModelState.MainProgramUnit || CtrlKeyDown()) ? std::string("Main program") : unit->Name;
   }
-  if (FinalDisplay != 0) LastDrawTicks = SolveStartTicks;
-  LastAbortPollTicks = LastDrawTicks;
-  const int32_t elapsed = TickDifference(LastDrawTicks, RunStartTicks) / 100;
+  if (FinalDisplay != 0) LastDrawTicks = ModelState.SolveStartTicks;
+  CoreState.LastAbortPollTicks = LastDrawTicks;
+  const int32_t elapsed = TickDifference(LastDrawTicks, ModelState.RunStartTicks) / 100;
 
-  TProgramUnitRecord* shown = CtrlKeyDown() ? MainProgramUnit : unit;
+  TProgramUnitRecord* shown = CtrlKeyDown() ? ModelState.MainProgramUnit : unit;
   if (shown != nullptr) {
     const TDisplayFormat exponential4{0, 4};
     f.Block = std::to_string(shown->CurrentBlock) + "   ";
@@ -116,9 +118,9 @@ void TProgressDlg::Draw() {
   }
   if (FillGrid != nullptr)
     FillGrid(f);
-  else if (!MinMaxMode)
+  else if (!ModelState.MinMaxMode)
     FillIntegrationGrid(f);
-  f.Seconds = TenthsAsSeconds(elapsed < 0 ? 0 : elapsed, DecimalSeparator);
+  f.Seconds = TenthsAsSeconds(elapsed < 0 ? 0 : elapsed, CoreState.DecimalSeparator);
   f.Final = FinalDisplay != 0;
   if (f.Final) f.Caption = "Calculations Completed";
   Progress().Present(f);
@@ -127,20 +129,20 @@ void TProgressDlg::Draw() {
 void TProgressDlg::WaitEvent() {
   // A client of the data exchange waits for its answer, a macro for its
   // next line, the Diagram window's user for its results: not for Continue.
-  if (PlayingMacroFile || DdeCommandActive || MacroPlayingFromWindow || SolveFromDiagram || HiddenMode) return;
+  if (CoreState.PlayingMacroFile || CoreState.DdeCommandActive || CoreState.MacroPlayingFromWindow || CoreState.SolveFromDiagram || CoreState.HiddenMode) return;
   ForceRedraw = 1;
-  SolveStartTicks = Platform().TickCount();
+  ModelState.SolveStartTicks = Platform().TickCount();
   Draw();
   TProgressFigures f;
   f.Final = true;
   f.Caption = "Calculations Completed";
   std::string summary = ProblemSummaryText();
-  if (MinMaxMode) summary += " - " + std::to_string(MinMaxCalls) + " iterations";
+  if (ModelState.MinMaxMode) summary += " - " + std::to_string(MinMaxCalls) + " iterations";
   Progress().PresentFinal(f, summary);
   const int32_t start = Platform().TickCount();
   ContinueClicked = 0;
-  if (Progress().WaitsForContinue() && !UncertaintyMode) {
-    while (ContinueClicked == 0 && !AbortRequested &&
+  if (Progress().WaitsForContinue() && !ModelState.UncertaintyMode) {
+    while (ContinueClicked == 0 && !CoreState.AbortRequested &&
            TickDifference(Platform().TickCount(), start) <= kContinueWait) {
       Platform().WaitForMessages(50);
     }
@@ -149,7 +151,7 @@ void TProgressDlg::WaitEvent() {
 }
 
 std::string TProgressDlg::ProblemSummaryText() const {
-  const TProgramUnitRecord* unit = CurrentProgramUnit;
+  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   int32_t n = 0;
   int32_t extra = 0;
   int32_t blocks = 0;

@@ -61,10 +61,6 @@ class TProgressDlg {
   bool figuresDrawn_ = false;
 };
 
-// The progress window while a solve shows one; null otherwise. A member of
-// the solver state (solver/solver_state.h).
-extern TProgressDlg*& ProgressDlg;
-
 // Makes the progress window of a plain solve; the host's view opens.
 std::unique_ptr<TProgressDlg> CreateProgressDialog();
 

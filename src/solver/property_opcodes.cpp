@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/property_functions.h"
 #include "model/substance_base.h"
@@ -40,7 +41,7 @@ TSubstanceBase* ChooseObject(TEvaluationState& s, int32_t opcode) {
   for (TSubstanceBase* o = s.Equation != nullptr ? s.Equation->SubstanceChain : nullptr; o != nullptr; o = o->Next) {
     if (o->ServedOpcode == opcode) return o;
   }
-  CalcErrorCode = kMsgNestedPropertyFunctions;
+  CoreState.CalcErrorCode = kMsgNestedPropertyFunctions;
   return nullptr;
 }
 
@@ -58,7 +59,7 @@ void FinishCall(TEvaluationState& s, TSubstanceBase* nextCursor) {
 // substance) and the state arguments into the record; the result slot is
 // then the top. False when an error stops the call.
 bool PopPropertyArguments(TEvaluationState& s, TSubstanceBase*& object, TPropertyArgumentRecord& a) {
-  UnitSettingsUsed = 1;
+  SolverState.UnitSettingsUsed = 1;
   // The operand is the index exactly on every call of a loop: rounding it
   // (a slow operation on 10-byte reals) is needed only for other values.
   const Extended operand = s.Values[s.Height];
@@ -67,18 +68,18 @@ bool PopPropertyArguments(TEvaluationState& s, TSubstanceBase*& object, TPropert
   --s.Height;
   if (n != object->NameStringIndex) {
     ReplacePropertyObject(n, s.Equation, object);
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   }
   const int32_t k = object->ArgCount;
   if (k > s.Height) {
-    CalcErrorCode = kMsgPropertyCallSyntax;
+    CoreState.CalcErrorCode = kMsgPropertyCallSyntax;
     return false;
   }
   // Argument i lies k - i below the top; the stack height kept in a local.
   const int32_t top = s.Height;
   for (int32_t i = k; i >= 1; --i) a.Value[static_cast<size_t>(i)] = s.Values[top - (k - i)];
   s.Height = top - k + 1;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   return true;
 }
 
@@ -110,8 +111,8 @@ bool SameBytes(const std::array<Extended, 12>& x, const std::array<Extended, 12>
 // of the high-accuracy fluids, or steam's state block; null for the
 // other models.
 const std::array<Extended, 12>* RepeatableState(const TSubstanceBase& object) {
-  if (object.EosCallSite) return &EosStateCache;
-  if (object.SteamCallSite) return &SteamStateBlock;
+  if (object.EosCallSite) return &PropertiesState.EosStateCache;
+  if (object.SteamCallSite) return &PropertiesState.SteamStateBlock;
   return nullptr;
 }
 
@@ -121,8 +122,8 @@ const std::array<Extended, 12>* RepeatableState(const TSubstanceBase& object) {
 // again, to the same state): a call that left a valid block and no error
 // repeats as it was while the block stays as it left it.
 bool CallRepeatsAsIs(const TSubstanceBase& object) {
-  if (object.SteamCallSite) return SteamStateBlock[10] < 0;
-  return EosCallRepeatsAsIs;
+  if (object.SteamCallSite) return PropertiesState.SteamStateBlock[10] < 0;
+  return PropertiesState.EosCallRepeatsAsIs;
 }
 
 // The answer of the call site's last call when this one repeats it with
@@ -132,11 +133,11 @@ bool CallRepeatsAsIs(const TSubstanceBase& object) {
 bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a,
                        Extended& result) {
   const TLastStateCall& last = SolverState.LastStateCall;
-  if (last.object != &object || last.opcode != opcode || CalcErrorCode != 0) return false;
+  if (last.object != &object || last.opcode != opcode || CoreState.CalcErrorCode != 0) return false;
   const std::array<Extended, 12>* state = RepeatableState(object);
-  if (state == nullptr || !UnitConversionEnabled || last.keptStatesVersion != EosKeptStatesVersion ||
+  if (state == nullptr || !PropertiesState.UnitConversionEnabled || last.keptStatesVersion != PropertiesState.EosKeptStatesVersion ||
       !SameArguments(last.arguments, a, object.ArgCount) || !SameBytes(last.state, *state) ||
-      !SamePropertyUnits(last.settings, DocumentSettings)) {
+      !SamePropertyUnits(last.settings, ModelState.DocumentSettings)) {
     return false;
   }
   result = last.result;
@@ -148,7 +149,7 @@ bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TProp
 void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TPropertyArgumentRecord& a, Extended result) {
   TLastStateCall& last = SolverState.LastStateCall;
   const std::array<Extended, 12>* state = RepeatableState(object);
-  if (state == nullptr || !SolverSlot(opcode) || !CallRepeatsAsIs(object) || CalcErrorCode != 0 ||
+  if (state == nullptr || !SolverSlot(opcode) || !CallRepeatsAsIs(object) || CoreState.CalcErrorCode != 0 ||
       object.SuppressWarnings != 0 || object.ArgCount < 0 || object.ArgCount > 3) {
     last.object = nullptr;
     return;
@@ -157,9 +158,9 @@ void NoteStateCall(const TSubstanceBase& object, int32_t opcode, const TProperty
   last.opcode = opcode;
   last.arguments = a;
   last.result = result;
-  last.keptStatesVersion = EosKeptStatesVersion;
+  last.keptStatesVersion = PropertiesState.EosKeptStatesVersion;
   last.state = *state;
-  last.settings = DocumentSettings;
+  last.settings = ModelState.DocumentSettings;
 }
 
 bool StateOpcode(TEvaluationState& s, int32_t opcode) {
@@ -173,8 +174,8 @@ bool StateOpcode(TEvaluationState& s, int32_t opcode) {
       // A state solved for a call is kept for the calls that follow at the
       // same arguments: the trial evaluation, the one-unknown search's
       // repeated evaluations and other calls of the fluid in the equation.
-      const bool errorBefore = CalcErrorCode != 0;
-      EosCallRepeatsAsIs = false;
+      const bool errorBefore = CoreState.CalcErrorCode != 0;
+      PropertiesState.EosCallRepeatsAsIs = false;
       {
         TEosStateReuseScope reuse;
         result = CallStateOperation(*object, opcode, a);
@@ -214,7 +215,7 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   TSubstanceBase* object = ChooseObject(s, opcode);
   if (object == nullptr) return false;
   if (s.Height < 2) {
-    CalcErrorCode = kMsgPropertyCallSyntax;
+    CoreState.CalcErrorCode = kMsgPropertyCallSyntax;
     return false;
   }
   const int32_t n = RoundedIndex(s.Values[s.Height]);
@@ -222,8 +223,8 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   const int32_t sub = RoundedIndex(s.Values[s.Height - 1]);
   --s.Height;
   Extended& result = s.Values[s.Height];
-  if (CalcErrorCode <= 0) {
-    UnitConversionEnabled = true;
+  if (CoreState.CalcErrorCode <= 0) {
+    PropertiesState.UnitConversionEnabled = true;
     const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, sub);
     if (row != nullptr && row->Constant != nullptr) result = (object->*(row->Constant))();
   }

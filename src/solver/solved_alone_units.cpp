@@ -5,9 +5,11 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/property_functions.h"
 #include "model/store_state.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 
@@ -25,7 +27,7 @@ constexpr Extended kStringOperandBase = 20000;
 const PropertyUnitsSource defaultSource{};
 
 TVariableRecord* UnitVariable(int32_t i) {
-  return CurrentProgramUnit ? CurrentProgramUnit->Variable(i) : nullptr;
+  return ModelState.CurrentProgramUnit ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
 }
 
 void SetInferredUnits(TVariableRecord& var, const std::string& units) {
@@ -38,10 +40,10 @@ bool HasOwnUnits(const TVariableRecord& var) { return !var.Units.empty() && var.
 }  // namespace
 
 const PropertyUnitsSource& PropertyUnits() {
-  return InstalledPropertyUnitsSource != nullptr ? *InstalledPropertyUnitsSource : defaultSource;
+  return SolverState.Seams.PropertyUnits != nullptr ? *SolverState.Seams.PropertyUnits : defaultSource;
 }
 
-void SetPropertyUnitsSource(const PropertyUnitsSource* source) { InstalledPropertyUnitsSource = source; }
+void SetPropertyUnitsSource(const PropertyUnitsSource* source) { SolverState.Seams.PropertyUnits = source; }
 
 void InferUnitsFromEquation(int32_t v, const TEquationRecord& e) {
   TVariableRecord* var = UnitVariable(v);
@@ -145,8 +147,8 @@ bool UnitsFromConversion(int32_t v, const TEquationRecord& e) {
   if (var == nullptr) return false;
   Extended n = std::nearbyint(e.Constants[3]);
   if (n > kStringOperandBase) n -= kStringOperandBase;
-  if (!(n >= 1 && n <= static_cast<Extended>(StringConstants.size()))) return false;
-  SetInferredUnits(*var, StringConstants[static_cast<size_t>(n) - 1]);
+  if (!(n >= 1 && n <= static_cast<Extended>(CoreState.StringConstants.size()))) return false;
+  SetInferredUnits(*var, CoreState.StringConstants[static_cast<size_t>(n) - 1]);
   return true;
 }
 

@@ -47,18 +47,4 @@ using LookupCellAssigner = void (*)(TEquationRecord* statement, Extended residua
 using OpcodeHandlerTable = std::array<OpcodeHandler, kOpcodeTableSize>;
 using FamilyMemberTable = std::array<std::array<FamilyMemberHandler, kFamilySubCodeCount>, kFamilyOpcodeCount>;
 
-// The installed hooks and services; a null pointer stands for the built-in
-// default (or for none).
-extern OpcodeHandlerTable& InstalledOpcodeHandlers;
-extern FamilyMemberTable& InstalledFamilyMembers;
-extern LocalOperandReader& InstalledLocalOperandReader;
-extern const EvaluationEnvironment*& InstalledEvaluationEnvironment;
-extern UnitFactorConverter& InstalledUnitFactorConverter;
-extern ParametricColumnTest& InstalledParametricColumnTest;
-extern IntegralStepper& InstalledIntegralStepper;
-extern IntegralTableWindow*& InstalledIntegralTableWindow;
-extern SharingRoutineTest& InstalledSharingRoutineTest;
-extern const PropertyUnitsSource*& InstalledPropertyUnitsSource;
-extern LookupCellAssigner& InstalledLookupCellAssigner;
-
 }  // namespace voq

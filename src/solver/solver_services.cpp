@@ -30,11 +30,11 @@ void InstallSolverServices() {
   SetUnitFactorConverter([](const std::string& from, const std::string& to, Extended& factor) {
     std::string shown;
     ConvertUnitFactor(from, to, factor, shown);
-    return CalcErrorCode == 0;
+    return CoreState.CalcErrorCode == 0;
   });
   InstallStringTableFunctions();
   // Warnings added during a Parametric table run name their run.
-  SetWarningRunReader([] { return CurrentRun; });
+  SetWarningRunReader([] { return SolverState.CurrentRun; });
   InstallUnitCallOpcode();
   InstallLookupFunctions();
   InstallExternalCallOpcodes();

@@ -12,7 +12,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
-#include "solver/kept_function_values.h"
+#include "solver/kept_function_value.h"
 #include "solver/solver_hooks.h"
 #include "solver/sparse_lu_factors.h"
 
@@ -121,13 +121,5 @@ struct TSolverState {
   bool operator==(const TSolverState&) const = default;
 };
 extern TSolverState SolverState;
-
-// The names the rest of the program uses, each a member of SolverState
-// (CurrentRun, UnitSettingsUsed, ProgressDlg and KeptFunctionValues are
-// declared beside their users: evaluator.h, numeric_opcodes.h, progress.h,
-// kept_function_values.h).
-extern uint8_t& Converged;
-extern int32_t& FactorBlockNumber;
-extern Extended& LastPivotMagnitude;
 
 }  // namespace voq

@@ -24,14 +24,14 @@ void SparseSystem::Solve(Extended* v) {
   // A solve on every Newton step polls for Esc through the countdown shared
   // with the evaluator: only every so many polls read the clock.
   PollUserAbort();
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   if (memory_) {
     if (memory_->factors && Replay(kReplayPivotRatio)) {
-      if (CalcErrorCode <= 0) SolveFromMemory(v);
+      if (CoreState.CalcErrorCode <= 0) SolveFromMemory(v);
       return;
     }
     memory_->Clear();
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
   }
   // The pivot order arrays serve a search only, not a replay (a Newton
   // step of a kept block allocates nothing). NewPtrChecked shows error 75
@@ -43,7 +43,7 @@ void SparseSystem::Solve(Extended* v) {
     *arrays[i] = pivotOrderArrays_[i].get();
   }
   FactorBlock();
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   if (memory_ && memory_->factors) {
     SolveFromMemory(v);
     return;
@@ -78,7 +78,7 @@ void SparseSystem::FactorBlock() {
   FactorSparseJacobian(first_, last_);
   // The factors are written back with the pivots inverted and the U
   // entries scaled.
-  if (CalcErrorCode <= 0) CompletePivotOrder();
+  if (CoreState.CalcErrorCode <= 0) CompletePivotOrder();
   W.reset();
 }
 
@@ -86,9 +86,9 @@ void SparseSystem::FactorBlock() {
 // the reciprocal pivots, then the U entries divided by their row's pivot.
 void SparseSystem::SolveFromMemory(Extended* v) {
   SparseLuMemory::Factors& f = *memory_->factors;
-  LastPivotMagnitude = std::fabs(f.pivot[f.pivot.size() - 1]);
+  SolverState.LastPivotMagnitude = std::fabs(f.pivot[f.pivot.size() - 1]);
   PollUserAbort();
-  if (CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return;
   SolveOnFactors(f, v + first_, false);
   PollUserAbort();
 }

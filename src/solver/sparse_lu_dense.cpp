@@ -154,7 +154,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
       ++steps;
       if (std::fabs(value) <= kTinyPivot) tinyPivotUsed_ = true;
       if (std::fabs(value) < kTinyPivot) {
-        SetMessageArg(1, std::to_string(FactorBlockNumber));
+        SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
         AddWarning(GetMessageText(kMsgNearlySingular));
       }
     }

@@ -5,6 +5,7 @@
 // sweeps.
 #include "solver/sparse_lu_system.h"
 
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/warnings_window.h"
 #include "solver/sparse_lu_factors.h"
@@ -55,7 +56,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
     if (memory_) memory_->Clear();
     // The progress window goes with the failed solve (its owner frees it);
     // a minimisation keeps its own.
-    if (!MinMaxMode) ProgressDlg = nullptr;
+    if (!ModelState.MinMaxMode) SolverState.ProgressDlg = nullptr;
     return;
   }
   for (int i = first; i <= last; ++i) StepRow[i] = StepColumn[i] = 0;
@@ -67,7 +68,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   for (int32_t count : ActiveColumnCount) activeTotal_ += count;
   const int maxAttempts = last + 1;
   std::vector<int> setAside;
-  for (int k = first; k <= last && CalcErrorCode <= 0; ++k) {
+  for (int k = first; k <= last && CoreState.CalcErrorCode <= 0; ++k) {
     // A search over tens of thousands of rows runs for a good part of a
     // second: Esc is looked for as in the replay.
     if ((k - first) % kPollSteps == kPollSteps - 1 && StopBetweenSteps()) break;
@@ -129,17 +130,17 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
     ColumnStep[pivotColumn] = static_cast<int16_t>(k);
     StepColumn[k] = static_cast<int16_t>(pivotColumn);
     EliminatePivot(pivotRow, pivotColumn, pivot);
-    if (CalcErrorCode > 0) break;
+    if (CoreState.CalcErrorCode > 0) break;
     if (std::fabs(pivot) <= kTinyPivot) tinyPivotUsed_ = true;
     if (std::fabs(pivot) < kTinyPivot) {
-      SetMessageArg(1, std::to_string(FactorBlockNumber));
+      SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
       AddWarning(GetMessageText(kMsgNearlySingular));
     }
   }
 
   // With a memory the factors go there instead of into the entries: the
   // lists keep the equations' own entries only.
-  if (CalcErrorCode <= 0 && !(memory_ && RecordFactors())) WriteBackFactors();
+  if (CoreState.CalcErrorCode <= 0 && !(memory_ && RecordFactors())) WriteBackFactors();
   rowQueue_.clear();
   ActiveColumnCount.clear();
   rows_.clear();
@@ -147,7 +148,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   fillRows_.clear();
   dense_.clear();
   dense_.shrink_to_fit();
-  LastPivotMagnitude = std::fabs(p);
+  SolverState.LastPivotMagnitude = std::fabs(p);
 }
 
 // With every pivot on its row's pair in the symmetric order, the factors'
@@ -310,9 +311,9 @@ bool SparseSystem::FactorOnPairs(const std::vector<int>& order) {
   f->pivot.assign(M, 0);
   MarkChains(*f);
   memory_->factors = std::move(f);
-  if (!Replay(kSearchPivotRatio) || CalcErrorCode > 0) {
+  if (!Replay(kSearchPivotRatio) || CoreState.CalcErrorCode > 0) {
     memory_->Clear();
-    return CalcErrorCode > 0;
+    return CoreState.CalcErrorCode > 0;
   }
   for (int k = 0; k < m; ++k) {
     const int r = order[static_cast<size_t>(k)] + first_;
@@ -322,7 +323,7 @@ bool SparseSystem::FactorOnPairs(const std::vector<int>& order) {
     ColumnStep[c] = static_cast<int16_t>(first_ + k);
     StepColumn[first_ + k] = static_cast<int16_t>(c);
   }
-  LastPivotMagnitude = std::fabs(memory_->factors->pivot[M - 1]);
+  SolverState.LastPivotMagnitude = std::fabs(memory_->factors->pivot[M - 1]);
   return true;
 }
 
@@ -330,12 +331,12 @@ void SparseSystem::NoPivotError(int k) {
   TOccurrenceRecord* e = unit_.RowHeads[k];
   unit_.LastEquation = e ? e->Equation : nullptr;
   if (!unit_.LastEquation) {
-    SetMessageArg(1, WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
-    CalcErrorCode = kMsgInconsistentEquations;
+    SetMessageArg(1, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
+    CoreState.CalcErrorCode = kMsgInconsistentEquations;
   } else {
-    CalcErrorCode = kMsgSingular;
+    CoreState.CalcErrorCode = kMsgSingular;
   }
-  MessageHelpContext = kHelpSingular;
+  CoreState.MessageHelpContext = kHelpSingular;
 }
 
 void SparseSystem::CompletePivotOrder() {

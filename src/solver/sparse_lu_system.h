@@ -56,9 +56,9 @@ inline constexpr int kPollSteps = 256;
 // The progress window and Esc between steps of a long factorisation; true
 // when the calculation is to stop.
 inline bool StopBetweenSteps() {
-  if (ProgressDlg) ProgressDlg->Draw();
+  if (SolverState.ProgressDlg) SolverState.ProgressDlg->Draw();
   CheckUserAbort();
-  return CalcErrorCode > 0;
+  return CoreState.CalcErrorCode > 0;
 }
 
 template <typename T>

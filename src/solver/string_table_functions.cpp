@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -40,12 +41,12 @@ int32_t StringIntegerArgument(Extended x) {
   return static_cast<int32_t>(r);
 }
 
-bool InStringTable(int32_t n) { return n >= 1 && n <= static_cast<int32_t>(StringConstants.size()); }
+bool InStringTable(int32_t n) { return n >= 1 && n <= static_cast<int32_t>(CoreState.StringConstants.size()); }
 
 // The text of entry n, or "??" outside the table (no error).
 std::string TextOrUnset(Extended x) {
   const int32_t n = StringIntegerArgument(x);
-  return InStringTable(n) ? StringConstants[static_cast<size_t>(n) - 1] : std::string("??");
+  return InStringTable(n) ? CoreState.StringConstants[static_cast<size_t>(n) - 1] : std::string("??");
 }
 
 Extended StringResult(const std::string& text) {
@@ -53,7 +54,7 @@ Extended StringResult(const std::string& text) {
 }
 
 bool StringStop(int32_t code) {
-  CalcErrorCode = code;
+  CoreState.CalcErrorCode = code;
   return false;
 }
 
@@ -68,7 +69,7 @@ bool OneArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
       int32_t n = StringIntegerArgument(x);
       if (n > kStringVariableOffset) n -= kStringVariableOffset;
       if (!InStringTable(n)) return StringStop(kMsgStringValSyntax);
-      std::string text = StringConstants[static_cast<size_t>(n) - 1];
+      std::string text = CoreState.StringConstants[static_cast<size_t>(n) - 1];
       TrimShort(text, static_cast<int32_t>(kStringConstantLength));
       int32_t errorPos = 0;
       StrToReal(text, r, errorPos);
@@ -89,11 +90,11 @@ bool OneArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
       break;
     case 13: {  // STRINGLEN
       const int32_t n = StringIntegerArgument(x);
-      r = InStringTable(n) ? static_cast<Extended>(StringConstants[static_cast<size_t>(n) - 1].size()) : 0;
+      r = InStringTable(n) ? static_cast<Extended>(CoreState.StringConstants[static_cast<size_t>(n) - 1].size()) : 0;
       break;
     }
     default:
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
   }
   s.Height = h - 1;
@@ -119,14 +120,14 @@ bool TwoArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
     }
     case 6: {  // UNCERTAINTYOF: the value, the variable's index in the main program
       const int32_t i = StringIntegerArgument(y);
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(i) : nullptr;
-      if (UncertaintyMode && v != nullptr && !IsBlank(v->Uncertainty)) {
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
+      if (ModelState.UncertaintyMode && v != nullptr && !IsBlank(v->Uncertainty)) {
         r = v->UncertaintyIsRelative != 0 ? v->Uncertainty * v->Value : v->Uncertainty;
       }
       break;
     }
     default:
-      CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       return true;
   }
   s.Height = h - 2;
@@ -139,7 +140,7 @@ bool TwoArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
 bool ThreeArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
   const int32_t h = s.Height;
   if (sub != 1) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return true;
   }
   // COPY$(text, start, count): a start below 1 counts as 1; a start beyond
@@ -165,16 +166,16 @@ bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
   int32_t t = 0;
   if (!table.WindowExists()) {
     SetMessageArg(1, "Parametric");
-    CalcErrorCode = kMsgTableRequired;
-    MessageHelpContext = kTableRequiredHelp;
+    CoreState.CalcErrorCode = kMsgTableRequired;
+    CoreState.MessageHelpContext = kTableRequiredHelp;
   } else {
     for (int32_t k = 1; k <= table.TableCount() && t == 0; ++k) {
       if (SameTextNoCase(table.TableName(k), name)) t = k;
     }
     if (t == 0) {
       SetMessageArg(1, name);
-      CalcErrorCode = kMsgParametricTableMissing;
-      MessageHelpContext = kTableRequiredHelp;
+      CoreState.CalcErrorCode = kMsgParametricTableMissing;
+      CoreState.MessageHelpContext = kTableRequiredHelp;
     }
   }
   const int32_t columnArgument = StringIntegerArgument(s.Values[h]);
@@ -182,31 +183,31 @@ bool TableValueFunction(TEvaluationState& s, int32_t /*opcode*/) {
   if (c > kNamedColumnBase && t > 0) {
     const std::string wanted = UpperCaseText(TextOrUnset(static_cast<Extended>(c - kNamedColumnBase)));
     c = -1;
-    const TProgramUnitRecord* main = MainProgramUnit;
+    const TProgramUnitRecord* main = ModelState.MainProgramUnit;
     for (int32_t k = 1; k <= table.TableColumnCount(t) && c < 0; ++k) {
       const TVariableRecord* v = main != nullptr ? main->Variable(table.ColumnVariable(t, k)) : nullptr;
       if (v != nullptr && v->UpperName == wanted) c = k;
     }
   }
-  if (CalcErrorCode <= 0 && (c < 1 || c > table.ColumnCount())) {
+  if (CoreState.CalcErrorCode <= 0 && (c < 1 || c > table.ColumnCount())) {
     // The placeholder shows the column as written: its name or its number.
     SetMessageArg(1, columnArgument > kNamedColumnBase
                          ? TextOrUnset(static_cast<Extended>(columnArgument - kNamedColumnBase))
                          : std::to_string(columnArgument));
-    CalcErrorCode = kMsgTableValueColumn;
+    CoreState.CalcErrorCode = kMsgTableValueColumn;
   }
   const int32_t r = StringIntegerArgument(s.Values[h - 1]);
-  if (CalcErrorCode <= 0 && (r < 1 || r > table.RowCount())) {
-    CalcErrorCode = kMsgTableValueRow;
-    MessageHelpContext = kTableValueHelp;
+  if (CoreState.CalcErrorCode <= 0 && (r < 1 || r > table.RowCount())) {
+    CoreState.CalcErrorCode = kMsgTableValueRow;
+    CoreState.MessageHelpContext = kTableValueHelp;
   }
   s.Height = h - 2;
-  if (CalcErrorCode > 0) return true;
+  if (CoreState.CalcErrorCode > 0) return true;
   const Extended value = table.CellValue(t, r, c);
   s.Values[h - 2] = value;
   if (IsBlank(value)) {
-    CalcErrorCode = kMsgTableValueEmpty;
-    MessageHelpContext = kTableValueHelp;
+    CoreState.CalcErrorCode = kMsgTableValueEmpty;
+    CoreState.MessageHelpContext = kTableValueHelp;
   }
   if (s.ComplexMode) {
     if (s.Height > kImaginaryStackSize) return StringStop(kMsgStackLimit);

@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "solver/blocking.h"
@@ -18,13 +19,11 @@ namespace {
 
 constexpr int32_t kUnitHelpContext = 361;
 
-int32_t& unitNesting = SolverState.UnitNesting;
-
 class UnitNestingLevel {
  public:
   // depth: the levels the calling equation already stands in.
-  explicit UnitNestingLevel(int32_t depth) : saved_(unitNesting) { unitNesting = depth + 1; }
-  ~UnitNestingLevel() { unitNesting = saved_; }
+  explicit UnitNestingLevel(int32_t depth) : saved_(SolverState.UnitNesting) { SolverState.UnitNesting = depth + 1; }
+  ~UnitNestingLevel() { SolverState.UnitNesting = saved_; }
   UnitNestingLevel(const UnitNestingLevel&) = delete;
   UnitNestingLevel& operator=(const UnitNestingLevel&) = delete;
 
@@ -37,7 +36,7 @@ class UnitNestingLevel {
 // those copies call is already one unit deep although no solve is nested.
 // Counting that level gives modules and subprograms one nesting limit.
 int32_t MergedModuleLevel(const TEquationRecord* equation, const TProgramUnitRecord* caller) {
-  if (equation == nullptr || caller == nullptr || caller != MainProgramUnit) return 0;
+  if (equation == nullptr || caller == nullptr || caller != ModelState.MainProgramUnit) return 0;
   const std::vector<int32_t>& code = equation->Code;
   for (size_t k = 0; k + 1 < code.size(); ++k) {
     const int32_t w = code[k];
@@ -77,14 +76,14 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   TEquationRecord* equation = s.Equation;
   const int32_t index = equation != nullptr ? equation->CalledUnit : 0;
   TProgramUnitRecord* unit =
-      index > 0 && index < static_cast<int32_t>(ProgramUnitList.size()) ? ProgramUnitList[static_cast<size_t>(index)]
+      index > 0 && index < static_cast<int32_t>(ModelState.ProgramUnitList.size()) ? ModelState.ProgramUnitList[static_cast<size_t>(index)]
                                                                         : nullptr;
   if (unit == nullptr || s.Height < unit->InputCount + 1) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
   }
-  TProgramUnitRecord* const caller = CurrentProgramUnit;
-  CurrentProgramUnit = unit;
+  TProgramUnitRecord* const caller = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = unit;
 
   const int32_t k = StackInteger(s.Values[s.Height]);
   s.Height -= 1;
@@ -100,7 +99,7 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   for (int16_t u : unit->CommonVariables) {
     TVariableRecord* v = unit->Variable(u);
     if (v == nullptr || v->CommonVariable <= 0) continue;
-    const TVariableRecord* m = MainProgramUnit != nullptr ? MainProgramUnit->Variable(v->CommonVariable) : nullptr;
+    const TVariableRecord* m = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(v->CommonVariable) : nullptr;
     if (m == nullptr) continue;
     if (!SameValue(v->Value, m->Value)) unchanged = false;
     v->Value = m->Value;
@@ -110,18 +109,18 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   if (s.RoutineSlot >= 1 && !unit->IsSubprogram) {
     SetCalcErrorWithHelp(kMsgRoutineCallsModule, kUnitHelpContext);
     unit->LastEquation = equation;
-    CurrentProgramUnit = caller;
+    ModelState.CurrentProgramUnit = caller;
     return true;
   }
   if (k < 1 || k > unit->OutputCount) {
-    CurrentProgramUnit = caller;
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    ModelState.CurrentProgramUnit = caller;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
   }
   TVariableRecord* output = unit->Variable(unit->OutputList[static_cast<size_t>(k)]);
   if (output == nullptr) {
-    CurrentProgramUnit = caller;
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    ModelState.CurrentProgramUnit = caller;
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
   }
   const int32_t in = unit->InputCount;
@@ -131,20 +130,20 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     // Every nested solve stacks an evaluation and a Newton step on the call
     // stack: a chain of units calling units deeper than this would end the
     // program instead of the calculation.
-    const int32_t depth = unitNesting + MergedModuleLevel(equation, caller);
+    const int32_t depth = SolverState.UnitNesting + MergedModuleLevel(equation, caller);
     if (depth >= kMaxUnitNesting) {
-      CurrentProgramUnit = caller;
+      ModelState.CurrentProgramUnit = caller;
       SetCalcError(kMsgUnitNestingTooDeep, std::to_string(kMaxUnitNesting));
       return false;
     }
     unit->DisplayedCallCount += 1;
     EnsureUnitBlocked(*unit);
     StartFromGuesses(*unit);
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       UnitNestingLevel level(depth);
       SolveEquationBlocks();
     }
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       for (int32_t i = 1; i <= unit->OutputCount; ++i) {
         const TVariableRecord* o = unit->Variable(unit->OutputList[static_cast<size_t>(i)]);
         if (o != nullptr) unit->CallValues[static_cast<size_t>(in + i)] = o->Value;
@@ -157,7 +156,7 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   }
   s.Height += 1;
   s.Values[s.Height] = output->Value;
-  CurrentProgramUnit = caller;
+  ModelState.CurrentProgramUnit = caller;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/string_constants.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/condition_opcodes.h"
@@ -36,7 +37,7 @@ class NestingLevel {
 
 // Code that does not have what an opcode reads was not made by the compiler.
 bool RoutineStopMalformed() {
-  CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
   return false;
 }
 
@@ -64,8 +65,8 @@ void ReportArraySize(const TRoutineRecord& r, int32_t g, int32_t declared, int32
   for (int32_t h = 1; h < g; ++h) first += static_cast<size_t>(GroupSize(p, h));
   const int32_t code = (p != nullptr && first < p->Codes.size()) ? p->Codes[first] : 0;
   std::string what;
-  if (code > 0 && code <= static_cast<int32_t>(StringConstants.size())) {
-    const std::string& range = StringConstants[code - 1];
+  if (code > 0 && code <= static_cast<int32_t>(CoreState.StringConstants.size())) {
+    const std::string& range = CoreState.StringConstants[code - 1];
     what = "Array " + range.substr(0, range.find('_'));
   } else {
     what = "Argument " + std::to_string(g);
@@ -74,7 +75,7 @@ void ReportArraySize(const TRoutineRecord& r, int32_t g, int32_t declared, int32
   SetMessageArg(2, RoutineTitle(r));
   SetMessageArg(3, std::to_string(declared));
   SetMessageArg(4, std::to_string(supplied));
-  CalcErrorCode = kMsgArrayArgumentSize;
+  CoreState.CalcErrorCode = kMsgArrayArgumentSize;
 }
 
 // Gives the parameter locals the values of the call's inputs (the deepest
@@ -139,7 +140,7 @@ void ResetLocalsForCall(TRoutineRecord& r) {
     if (l->LocalNumber > 0) {
       l->Value = UnsetLocalValue;
     } else if (l->LocalNumber < 0) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-l->LocalNumber) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-l->LocalNumber) : nullptr;
       l->Value = v != nullptr ? v->Value : UnsetLocalValue;
     }
   }
@@ -157,9 +158,9 @@ Extended AssignedValue(const TEquationRecord& stmt, Extended old, Extended resid
 // The abort request ends the walk with error 58: a REPEAT whose condition
 // never holds would otherwise loop for ever.
 bool AbortPending() {
-  if (!AbortRequested) return false;
+  if (!CoreState.AbortRequested) return false;
   CheckAbortRequested();
-  return CalcErrorCode > 0;
+  return CoreState.CalcErrorCode > 0;
 }
 
 }  // namespace
@@ -179,7 +180,7 @@ bool ReadLocalOperand(TEvaluationState& s, int32_t k, Extended& value) {
     // A string local holds a string-constant index.
     value = l->IsString != 0 && !IsUnsetLocalValue(raw) ? std::nearbyint(raw) : raw;
   } else {
-    const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-k) : nullptr;
+    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-k) : nullptr;
     if (v == nullptr || (v->UnknownPosition == 0 && !IsParametricColumnVariable(-k))) {
       value = ErrorResultValue;
       SetCalcError(kMsgCommonVariableUndefined, v != nullptr ? v->Name : std::string());
@@ -190,9 +191,9 @@ bool ReadLocalOperand(TEvaluationState& s, int32_t k, Extended& value) {
     value = raw;
     name = v->Name;
   }
-  if (!target && IsUnsetLocalValue(raw) && CalcErrorCode <= 0) {
+  if (!target && IsUnsetLocalValue(raw) && CoreState.CalcErrorCode <= 0) {
     SetCalcError(kMsgRoutineUndefinedVariable, name);
-    MessageHelpContext = HelpContextOf(r);
+    CoreState.MessageHelpContext = HelpContextOf(r);
     DisposeEntryEquationText(slot);
   }
   return true;
@@ -217,7 +218,7 @@ void RunRoutineBody(int32_t slot) {
   TRoutineRecord* r = RoutineAt(slot);
   if (r == nullptr) return;
   TEquationRecord* stmt = r->FirstStatement;
-  while (stmt != nullptr && CalcErrorCode <= 0) {
+  while (stmt != nullptr && CoreState.CalcErrorCode <= 0) {
     if (AbortPending()) return;
     if (stmt->Code.empty()) {  // a label alone
       stmt = stmt->Next;
@@ -230,7 +231,7 @@ void RunRoutineBody(int32_t slot) {
       continue;
     }
     const Extended x = EvaluateEquation(stmt, slot);
-    if (CalcErrorCode > 0) return;
+    if (CoreState.CalcErrorCode > 0) return;
     if (stmt->BranchPair != nullptr) {
       stmt = x > kConditionTrue ? stmt->BranchPair->Then : stmt->BranchPair->Else;
       continue;
@@ -251,13 +252,13 @@ void RunRoutineBody(int32_t slot) {
       target->Value = AssignedValue(*stmt, target->Value, x);
     } else {
       // The target is a LOOKUP cell.
-      if (InstalledLookupCellAssigner != nullptr) {
-        InstalledLookupCellAssigner(stmt, x);
+      if (SolverState.Seams.LookupCells != nullptr) {
+        SolverState.Seams.LookupCells(stmt, x);
       } else {
-        CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       }
-      if (CalcErrorCode > 0) {
-        if (!IsLibraryRoutine(slot) && CurrentProgramUnit != nullptr) CurrentProgramUnit->LastEquation = stmt;
+      if (CoreState.CalcErrorCode > 0) {
+        if (!IsLibraryRoutine(slot) && ModelState.CurrentProgramUnit != nullptr) ModelState.CurrentProgramUnit->LastEquation = stmt;
         return;
       }
     }
@@ -296,7 +297,7 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
       NestingLevel level;
       RunRoutineBody(slot);
     }
-    if (CalcErrorCode > 0) {
+    if (CoreState.CalcErrorCode > 0) {
       // The locals stand as the failing statement left them: the saved copy
       // of the last good call no longer describes them, so the next call
       // with those inputs must run the body again.
@@ -305,15 +306,15 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     }
     // The body's evaluations left their slot behind; the caller's is the
     // one that runs on (an error above keeps the failing routine's).
-    CompilingFunctionIndex = s.RoutineSlot;
+    ModelState.CompilingFunctionIndex = s.RoutineSlot;
   }
 
   Extended result = 0;
   if (r.OutputCount == 0) {
     result = r.Locals->Value;
-    if (IsUnsetLocalValue(result) && CalcErrorCode <= 0) {
+    if (IsUnsetLocalValue(result) && CoreState.CalcErrorCode <= 0) {
       SetCalcError(kMsgValueNotSet, r.Locals->Name);
-      MessageHelpContext = kFunctionHelpContext;
+      CoreState.MessageHelpContext = kFunctionHelpContext;
     }
   } else {
     const int32_t offset = plain ? k : OutputLocalOffset(k, slot, call, r.Parameters);
@@ -324,17 +325,17 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     if (IsUnsetLocalValue(result)) {
       SetMessageArg(1, out->Name);
       SetMessageArg(2, r.Name);
-      CalcErrorCode = kMsgProcedureOutputUnset;
-      MessageHelpContext = kProcedureHelpContext;
+      CoreState.CalcErrorCode = kMsgProcedureOutputUnset;
+      CoreState.MessageHelpContext = kProcedureHelpContext;
     }
   }
   s.Values[++s.Height] = result;
   // A reused call changed no local: the saved copy already equals them.
   if (!reused) SaveCallLocals(slot);
 
-  if (s.RoutineSlot == 0 && Preferences.ComplexMode != 0) {
+  if (s.RoutineSlot == 0 && ModelState.Preferences.ComplexMode != 0) {
     if (s.Height > kImaginaryStackSize) {
-      CalcErrorCode = kMsgStackLimit;
+      CoreState.CalcErrorCode = kMsgStackLimit;
       return false;
     }
     s.ImaginaryHeight = s.Height;
@@ -347,7 +348,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   if (s.Height < 1) return RoutineStopMalformed();
   const int32_t n = StackInteger(s.Values[s.Height]) - 1;
   if (n < 1) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return false;
   }
   // Below the count: the subscripts, the array name, the sub-code.
@@ -355,7 +356,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   const int32_t nameSlot = s.Height - n - 1;
   std::string name = StringConstText(StackInteger(s.Values[nameSlot])) + "[";
   for (int32_t i = 1; i <= n; ++i) {
-    if (i > 1) name += ArgumentSeparator;
+    if (i > 1) name += CoreState.ArgumentSeparator;
     name += std::to_string(StackInteger(s.Values[nameSlot + i]));
   }
   name = UpperCaseName(CutName(name + "]"));
@@ -364,7 +365,7 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   const int32_t slot = s.RoutineSlot;
   if (slot == 0) {
     const int32_t i = FindVariable(name);
-    const TVariableRecord* v = (CurrentProgramUnit != nullptr && i > 0) ? CurrentProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v = (ModelState.CurrentProgramUnit != nullptr && i > 0) ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr) {
       SetCalcError(kMsgUndefinedName, name);
       return true;
@@ -399,17 +400,17 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   --s.Height;
   Extended value = local->Value;
   if (local->LocalNumber < 0) {
-    const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-local->LocalNumber) : nullptr;
+    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-local->LocalNumber) : nullptr;
     value = v != nullptr ? v->Value : UnsetLocalValue;
   }
   s.Values[s.Height] = value;
   // Read on the right side before this call assigned it.
-  if (s.Height > 1 && IsUnsetLocalValue(value) && CalcErrorCode <= 0) SetCalcError(kMsgRoutineUndefinedVariable, local->Name);
+  if (s.Height > 1 && IsUnsetLocalValue(value) && CoreState.CalcErrorCode <= 0) SetCalcError(kMsgRoutineUndefinedVariable, local->Name);
   if (s.Equation != nullptr && s.Equation->AssignedLocal == nullptr) s.Equation->AssignedLocal = local;
   return true;
 }
 
-void SetLookupCellAssigner(LookupCellAssigner assigner) { InstalledLookupCellAssigner = assigner; }
+void SetLookupCellAssigner(LookupCellAssigner assigner) { SolverState.Seams.LookupCells = assigner; }
 
 int32_t RoutineNestingDepth() { return SolverState.RoutineNesting; }
 

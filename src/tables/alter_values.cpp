@@ -10,9 +10,12 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -28,13 +31,13 @@ std::string Shown(const TTableColumnRecord& c, Extended x) {
 }
 
 void AddMacroLine(std::string line) {
-  if (!MacroRecording) return;
+  if (!TablesState.MacroRecording) return;
   if (line.size() > 255) line.resize(255);
-  MacroText += line + "\r\n";
+  TablesState.MacroText += line + "\r\n";
 }
 
 std::string VariableName(const TTableColumnRecord& c) {
-  const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c.VariableIndex) : nullptr;
+  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
   return v != nullptr ? v->Name : c.Title();
 }
 
@@ -101,7 +104,7 @@ void WriteAlteredValues(TTableForm& form, TTableColumnRecord& column, int32_t fi
     column.SetFlag(r, 1);
     if (form.TableKind == kParametricTableKind) form.ClearTableRun(r);
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 void ClearColumnValues(TTableForm& form, TTableColumnRecord& column, int32_t first, int32_t last) {
@@ -110,7 +113,7 @@ void ClearColumnValues(TTableForm& form, TTableColumnRecord& column, int32_t fir
     column.SetFlag(r, 0);
     if (form.TableKind == kParametricTableKind) form.ClearTableRun(r);
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 // ---------------------------------------------------------------- TTableChgModel
@@ -118,7 +121,7 @@ void ClearColumnValues(TTableForm& form, TTableColumnRecord& column, int32_t fir
 TTableChgModel::TTableChgModel(TTableForm& form, TTableColumnRecord& column, const std::string& units,
                                const TGridRect& selection, const std::string& caption)
     : Caption(caption), Units(units), form_(form), column_(column) {
-  RowCount = std::max(1, TableRowCounts[size_t(form.TableKind)]);
+  RowCount = std::max(1, TablesState.TableRowCounts[size_t(form.TableKind)]);
   FirstRun = 1;
   LastRun = RowCount;
   // One selected row means the whole column; a block of this column's
@@ -214,7 +217,7 @@ bool TTableChgModel::Ok() {
     AddMacroLine(macro);
     if (form_.SumRowShown > 0) form_.FillSumAvg(column_.ColumnNumber);
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
@@ -224,47 +227,47 @@ namespace {
 
 std::vector<std::string> ParametricTableNames() {
   std::vector<std::string> names;
-  if (TableLists[1])
-    for (const auto& h : *TableLists[1]) names.push_back(h->Name);
+  if (TablesState.TableLists[1])
+    for (const auto& h : *TablesState.TableLists[1]) names.push_back(h->Name);
   return names;
 }
 
 }  // namespace
 
 TAlterValuesModel::TAlterValuesModel() {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr) return;
   startTab_ = std::max(f->TabIndex, 0);
   f->MultipleTableRefresh();
   f->MakeUndo();
   Tables = ParametricTableNames();
   Table = startTab_;
-  FirstRun = ::voq::FirstRun;
-  LastRun = ::voq::LastRun;
+  FirstRun = ::voq::LanguageState.FirstRun;
+  LastRun = ::voq::TablesState.LastRun;
   ListColumns();
 }
 
 void TAlterValuesModel::ListColumns() {
   Columns.clear();
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f != nullptr)
     for (const TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next) Columns.push_back(c->Title());
   ChooseColumn(Columns.empty() ? -1 : 0);
 }
 
 void TAlterValuesModel::ChooseTable(int32_t index) {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr || index == Table || !f->SwitchToTab(index)) return;
   Table = index;
   f->MakeUndo();
   FirstRun = 1;
-  LastRun = std::max(1, TableRowCounts[1]);
+  LastRun = std::max(1, TablesState.TableRowCounts[1]);
   ListColumns();
 }
 
 void TAlterValuesModel::ChooseColumn(int32_t index) {
   Column = index;
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   const TTableColumnRecord* c = f != nullptr && index >= 0 ? ColumnAtPosition(f->Columns, index + 1) : nullptr;
   if (c == nullptr) return;
   FirstText = IsBlank(c->Cell(1)) ? "" : Shown(*c, c->Cell(1));
@@ -274,12 +277,12 @@ void TAlterValuesModel::ChooseColumn(int32_t index) {
 
 bool TAlterValuesModel::FillTable() {
   Refused = TAlterField::None;
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr) return false;
-  ::voq::FirstRun = std::max(FirstRun, 1);
-  ::voq::LastRun = std::max(std::min(LastRun, f->GridRowCount - 1), ::voq::FirstRun);
-  const int32_t a = ::voq::FirstRun;
-  const int32_t b = std::min(::voq::LastRun, std::max(1, TableRowCounts[1]));
+  ::voq::LanguageState.FirstRun = std::max(FirstRun, 1);
+  ::voq::TablesState.LastRun = std::max(std::min(LastRun, f->GridRowCount - 1), ::voq::LanguageState.FirstRun);
+  const int32_t a = ::voq::LanguageState.FirstRun;
+  const int32_t b = std::min(::voq::TablesState.LastRun, std::max(1, TablesState.TableRowCounts[1]));
   TAlterSeries series;
   series.FirstRun = a;
   series.LastRun = b;
@@ -310,12 +313,12 @@ bool TAlterValuesModel::FillTable() {
   if (f->SumRowShown > 0)
     for (TTableColumnRecord* k = f->Columns; k != nullptr; k = k->Next) f->FillSumAvg(k->ColumnNumber);
   f->MultipleTableRefresh();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
 void TAlterValuesModel::Cancel() {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr) return;
   if (Table != startTab_) f->SwitchToTab(startTab_);
   if (f->HasUndo()) f->Undo();

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -39,7 +42,7 @@ struct TColumnDescriptor {
 size_t FirstIndexEnd(const std::string& name, size_t open) {
   const size_t close = name.find(']', open);
   if (close == std::string::npos) return close;
-  const char separators[] = {',', ArgumentSeparator, '\0'};
+  const char separators[] = {',', CoreState.ArgumentSeparator, '\0'};
   const size_t separator = name.find_first_of(separators, open);
   return separator != std::string::npos && separator < close ? separator : close;
 }
@@ -58,12 +61,11 @@ std::string ColumnKey(const std::string& text) {
 // seams.
 ArraysTableWindow noWindow;
 static_assert(sizeof(ArraysTableWindow) == sizeof(void*), "a window without data members: nothing in it can change");
-ArraysTableWindow*& installedWindow = TablesState.Seams.ArraysWindow;
 
 }  // namespace
 
-void SetArraysTableWindow(ArraysTableWindow* window) { installedWindow = window; }
-ArraysTableWindow& ArraysWindow() { return installedWindow != nullptr ? *installedWindow : noWindow; }
+void SetArraysTableWindow(ArraysTableWindow* window) { TablesState.Seams.ArraysWindow = window; }
+ArraysTableWindow& ArraysWindow() { return TablesState.Seams.ArraysWindow != nullptr ? *TablesState.Seams.ArraysWindow : noWindow; }
 
 bool ArrayPattern(const std::string& name, std::string& pattern, std::string& firstIndex) {
   const size_t open = name.find('[');
@@ -77,7 +79,7 @@ bool ArrayPattern(const std::string& name, std::string& pattern, std::string& fi
 
 int32_t FindArraysColumn(const TVariableRecord& variable, uint8_t& found) {
   found = 0;
-  const TTableForm* form = TableForms[size_t(kArraysTableKind)].get();
+  const TTableForm* form = TablesState.TableForms[size_t(kArraysTableKind)].get();
   if (form == nullptr) return 1;
   const std::string key = ColumnKey(variable.Name.substr(0, 30));
   int32_t position = 0;
@@ -92,13 +94,13 @@ int32_t FindArraysColumn(const TVariableRecord& variable, uint8_t& found) {
 }
 
 void FillArraysTableValues() {
-  TTableForm* form = TableForms[size_t(kArraysTableKind)].get();
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TTableForm* form = TablesState.TableForms[size_t(kArraysTableKind)].get();
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   if (form == nullptr || unit == nullptr) return;
   for (int32_t k = 1; k <= unit->UsedVariableCount; ++k) {
     TVariableRecord* v = unit->Variable(unit->UsedVariableList[size_t(k)]);
     if (v == nullptr || v->ArrayColumn < 1) continue;
-    const int32_t row = v->ArrayRow - TableRunOffset + 1;
+    const int32_t row = v->ArrayRow - TablesState.TableRunOffset + 1;
     uint8_t found = 0;
     const int32_t column = FindArraysColumn(*v, found);
     v->ArrayColumn = static_cast<int16_t>(column);
@@ -108,28 +110,28 @@ void FillArraysTableValues() {
 }
 
 void FreeArraysTable(ArraysTableWindow& window) {
-  if (!TableForms[size_t(kArraysTableKind)]) return;
+  if (!TablesState.TableForms[size_t(kArraysTableKind)]) return;
   window.Release();
   DestroyTableForm(kArraysTableKind);
-  TableRowCounts[size_t(kArraysTableKind)] = -10;
-  TableColumnCounts[size_t(kArraysTableKind)] = 0;
+  TablesState.TableRowCounts[size_t(kArraysTableKind)] = -10;
+  TablesState.TableColumnCounts[size_t(kArraysTableKind)] = 0;
 }
 
 void ShowArraysTable(bool show, ArraysTableWindow& window) {
-  TTableForm* old = TableForms[size_t(kArraysTableKind)].get();
+  TTableForm* old = TablesState.TableForms[size_t(kArraysTableKind)].get();
   int32_t left = 40, top = 20;
   if (old != nullptr) {
     if (!window.Place(left, top)) {
       left = old->WindowLeft;
       top = old->WindowTop;
     }
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
   }
   std::vector<TColumnDescriptor> descriptors;
   int32_t largest = kIndexUnknown;
-  TableRunOffset = 32766;
+  TablesState.TableRunOffset = 32766;
   int32_t columnCount = 0;
-  TProgramUnitRecord* unit = CurrentProgramUnit;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   for (int32_t k = 1; unit != nullptr && k <= unit->UsedVariableCount; ++k) {
     TVariableRecord* v = unit->Variable(unit->UsedVariableList[size_t(k)]);
     if (v == nullptr || v->Name.empty() || v->Name[0] == '@') continue;
@@ -146,7 +148,7 @@ void ShowArraysTable(bool show, ArraysTableWindow& window) {
       v->ArrayRow = static_cast<int16_t>(std::clamp<int32_t>(n, -32765, 32765));
     }
     largest = std::max<int32_t>(largest, v->ArrayRow);
-    TableRunOffset = std::min<int32_t>(TableRunOffset, v->ArrayRow);
+    TablesState.TableRunOffset = std::min<int32_t>(TablesState.TableRunOffset, v->ArrayRow);
     const std::string upper = UpperCaseText(pattern);
     auto same = std::find_if(descriptors.begin(), descriptors.end(),
                              [&](const TColumnDescriptor& d) { return UpperCaseText(d.Pattern) == upper; });
@@ -184,11 +186,11 @@ void ShowArraysTable(bool show, ArraysTableWindow& window) {
     window.Release();
     DestroyTableForm(kArraysTableKind);
   }
-  TableColumnCounts[size_t(kArraysTableKind)] = columnCount;
-  TableRowCounts[size_t(kArraysTableKind)] = largest - TableRunOffset + 1;
+  TablesState.TableColumnCounts[size_t(kArraysTableKind)] = columnCount;
+  TablesState.TableRowCounts[size_t(kArraysTableKind)] = largest - TablesState.TableRunOffset + 1;
   if (columnCount == 0) {
-    TableRowCounts[size_t(kArraysTableKind)] = -10;
-    TableRunOffset = 1;
+    TablesState.TableRowCounts[size_t(kArraysTableKind)] = -10;
+    TablesState.TableRunOffset = 1;
     return;
   }
   TTableForm* form = CreateTableForm(kArraysTableKind);
@@ -216,20 +218,20 @@ void ShowArraysTable(bool show, ArraysTableWindow& window) {
     column->ColumnNumber = c + 1;
   }
   FillArraysTableValues();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   form->Visible = false;
   form->WindowLeft = left;
   form->WindowTop = top;
   window.Rebuilt(left, top);
-  if (show && Preferences.UseArraysWindow != 0) {
+  if (show && ModelState.Preferences.UseArraysWindow != 0) {
     form->Visible = true;
     window.Show();
-    if (MacroRecording) {
+    if (TablesState.MacroRecording) {
       std::string fileName;
       bool append = false;
       if (window.AskResultsFile("Save Arrays Table Results in File", fileName, append)) {
         if (append) fileName += "  /APPEND";
-        MacroText += "SaveArrays " + fileName + "\r\n";
+        TablesState.MacroText += "SaveArrays " + fileName + "\r\n";
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "language/comments.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -15,8 +16,10 @@
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/min_max.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
 #include "tables/tables_state.h"
@@ -36,9 +39,9 @@ void ShowTableRequired() {
 // The compiled document holds no equation in its main program or any of its
 // own units (library units do not count).
 bool NothingToSolve() {
-  if (MainProgramUnit == nullptr) return true;
-  if (MainProgramUnit->UsedVariableCount != 0) return false;
-  for (const TProgramUnitRecord* unit : ProgramUnitList)
+  if (ModelState.MainProgramUnit == nullptr) return true;
+  if (ModelState.MainProgramUnit->UsedVariableCount != 0) return false;
+  for (const TProgramUnitRecord* unit : ModelState.ProgramUnitList)
     if (unit != nullptr && unit->IsLibraryUnit == 0 && CountModuleEquations(unit) != 0) return false;
   return true;
 }
@@ -59,15 +62,15 @@ bool TCalculateCommands::ParametricTableRequired() {
 }
 
 void TCalculateCommands::Solve1Click() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // A Solve never runs inside another.
   if (calculating_) return;
-  CurrentRun = 0;
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
-  UseDiagramInput = true;
+  SolverState.CurrentRun = 0;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
+  ModelState.UseDiagramInput = true;
   windows_.ReleaseDebugWindow();
-  const int active = ActiveChildWindow;
+  const int active = CoreState.ActiveChildWindow;
   if (!windows_.CommitDiagramInput()) {
     calculating_ = false;
     return;
@@ -75,10 +78,10 @@ void TCalculateCommands::Solve1Click() {
   // The Diagram window reads its input items when it is activated.
   if (active == kDiagramWindow && windows_.DiagramHasInput()) windows_.ActivateDiagram();
   calculating_ = true;
-  MinMaxMode = false;
+  ModelState.MinMaxMode = false;
   CloseResultWindows();
-  CheckOnlyMode = false;
-  LenientCompile = false;
+  ModelState.CheckOnlyMode = false;
+  SessionState.LenientCompile = false;
   if (recorder_.Recording()) recorder_.AppendLine("Solve");
 
   CompileEquations(false, true);
@@ -86,13 +89,13 @@ void TCalculateCommands::Solve1Click() {
   // An empty document, or one of comments only, compiles without an error
   // and has nothing to show: say so instead of leaving the user to wonder
   // whether Solve ran.
-  if (CalcErrorCode == 0 && !AbortRequested && SolutionAvailable && NothingToSolve()) {
+  if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested && ModelState.SolutionAvailable && NothingToSolve()) {
     ShowAlert(kNoEquationsText, kAlertInfoOk, false);
     calculating_ = false;
     return;
   }
 
-  if (SolutionAvailable) {
+  if (ModelState.SolutionAvailable) {
     windows_.SetSolutionCaption("Solution");
     if (windows_.IsShown(kDiagramWindow)) windows_.RepaintDiagram();
     if (active == kDiagramWindow && windows_.DiagramHasInputOrOutput()) {
@@ -119,17 +122,17 @@ void TCalculateCommands::Solve1Click() {
 
 void TCalculateCommands::CheckFormat1Click() {
   calculating_ = true;
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
-  UseDiagramInput = true;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
+  ModelState.UseDiagramInput = true;
   windows_.ReleaseDebugWindow();
   PruneLineInfoList();
   windows_.InvalidateEquationResults();
   windows_.ScrollToTopLeft(kFormattedEquationsWindow);
   windows_.CloseWindow(kFormattedEquationsWindow);
-  ActiveChildWindow = kNoWindow;
+  CoreState.ActiveChildWindow = kNoWindow;
   ClearCompiledEquations();
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(true, false);
   calculating_ = false;
   // The check put the guesses back in the variables: a solution shown
@@ -141,9 +144,9 @@ void TCalculateCommands::CheckFormat1Click() {
 // The columns follow their variables' names again; a column whose variable
 // the equations no longer have is named "??".
 void TCalculateCommands::RelabelParametricColumns() {
-  TTableForm* form = TableForms[kParametricTableKind].get();
+  TTableForm* form = TablesState.TableForms[kParametricTableKind].get();
   if (form == nullptr) return;
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   const int32_t count = main != nullptr ? main->VariableCount : 0;
   for (TTableColumnRecord* column = form->Columns; column != nullptr; column = column->Next) {
     const TVariableRecord* var =
@@ -159,17 +162,17 @@ void TCalculateCommands::RelabelParametricColumns() {
 }
 
 void TCalculateCommands::SolveTable1Click() {
-  const int active = ActiveChildWindow;
+  const int active = CoreState.ActiveChildWindow;
   if (!ParametricTableRequired()) return;
   windows_.DisposeTableUndo();
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
   windows_.ReleaseDebugWindow();
   if (!windows_.CommitDiagramInput()) return;
   if (windows_.CommitTableEdit()) {
     windows_.ScrollToTopLeft(kFormattedEquationsWindow);
     windows_.CloseWindow(kFormattedEquationsWindow);
-    MinMaxMode = false;
+    ModelState.MinMaxMode = false;
     calculating_ = true;
     TSolveTableChoices choices = SolveTableDialogDefaults();
     // The dialog's OK runs the table.
@@ -186,10 +189,10 @@ void TCalculateCommands::SolveTable1Click() {
 // the result windows closed.
 bool TCalculateCommands::BeginMinMaxCommand() {
   windows_.CloseWindow(kFormattedEquationsWindow);
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
-  UseDiagramInput = true;
-  MinMaxMode = true;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
+  ModelState.UseDiagramInput = true;
+  ModelState.MinMaxMode = true;
   windows_.ReleaseDebugWindow();
   if (!windows_.CommitDiagramInput()) return false;
   CloseResultWindows();
@@ -197,16 +200,16 @@ bool TCalculateCommands::BeginMinMaxCommand() {
 }
 
 void TCalculateCommands::MinMax1Click() {
-  CurrentRun = 0;
-  const int active = ActiveChildWindow;
+  SolverState.CurrentRun = 0;
+  const int active = CoreState.ActiveChildWindow;
   if (!BeginMinMaxCommand()) return;
-  CheckOnlyMode = false;
-  CurrentRun = 0;
+  ModelState.CheckOnlyMode = false;
+  SolverState.CurrentRun = 0;
   // The solve optimises because MinMaxMode is set.
   CompileEquations(false, true);
-  windows_.SetSolutionCaption(SolutionAvailable ? std::string("Solution")
+  windows_.SetSolutionCaption(ModelState.SolutionAvailable ? std::string("Solution")
                                                 : GetMessageText(kMsgLastIterationValues));
-  if (!SolutionAvailable) return;
+  if (!ModelState.SolutionAvailable) return;
   if (windows_.IsShown(kDiagramWindow)) windows_.RepaintDiagram();
   if (active == kDiagramWindow) {
     windows_.BringToFront(kDiagramWindow);
@@ -220,11 +223,11 @@ void TCalculateCommands::MinMaxTable1Click() {
   if (!ParametricTableRequired()) return;
   windows_.DisposeTableUndo();
   if (!BeginMinMaxCommand()) return;
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  if (CalcErrorCode == 0) {
-    CurrentRun = 1;
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode == 0) {
+    SolverState.CurrentRun = 1;
     if (CheckMinMaxDegreesOfFreedom(true) && ShowMinMaxDialog(true)) {
       RunSolveTable();
       windows_.RepaintParametricTable();
@@ -234,77 +237,77 @@ void TCalculateCommands::MinMaxTable1Click() {
 }
 
 void TCalculateCommands::UncertaintyPropagation1Click() {
-  CurrentRun = 0;
-  UseDiagramInput = true;
+  SolverState.CurrentRun = 0;
+  ModelState.UseDiagramInput = true;
   windows_.ReleaseDebugWindow();
   if (!windows_.CommitDiagramInput()) return;
-  MinMaxMode = false;
+  ModelState.MinMaxMode = false;
   windows_.CloseWindow(kFormattedEquationsWindow);
   CloseResultWindows();
-  CheckOnlyMode = false;
-  UncertaintyTableMode = false;
+  ModelState.CheckOnlyMode = false;
+  ModelState.UncertaintyTableMode = false;
   // The marks of the last analysis go; the one-unknown pass sets them again.
-  if (TProgramUnitRecord* main = MainProgramUnit) {
+  if (TProgramUnitRecord* main = ModelState.MainProgramUnit) {
     for (int32_t i = 1; i <= main->VariableCount; ++i)
       if (TVariableRecord* v = main->Variable(i)) v->MeasuredMark = 0;
   }
   calculating_ = true;
   const bool done = RunUncertaintyPropagation();
   calculating_ = false;
-  if (!done || CalcErrorCode > 0 || !SolutionAvailable) return;
+  if (!done || CoreState.CalcErrorCode > 0 || !ModelState.SolutionAvailable) return;
   windows_.ShowWindow(kSolutionWindow);
   windows_.BringToFront(kSolutionWindow);
   std::string name;
-  if (const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(UncertaintySettings.CalculatedVariable) : nullptr)
+  if (const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(SessionState.UncertaintySettings.CalculatedVariable) : nullptr)
     name = v->Name;
   windows_.SetSolutionCaption(GetMessageText(kMsgUncertaintyResultsFor) + name);
 }
 
 void TCalculateCommands::UncertaintyPropagationTable1Click() {
-  TTableForm* table = TableForms[kParametricTableKind].get();
+  TTableForm* table = TablesState.TableForms[kParametricTableKind].get();
   if (!windows_.WindowExists(kParametricTableWindow) || table == nullptr) return;
   windows_.DisposeTableUndo();
-  UncertaintyMode = true;
-  UncertaintyTableMode = true;
-  UseDiagramInput = windows_.IsShown(kDiagramWindow);
+  ModelState.UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = true;
+  ModelState.UseDiagramInput = windows_.IsShown(kDiagramWindow);
   windows_.ReleaseDebugWindow();
   if (!windows_.CommitDiagramInput()) return;
   windows_.CloseWindow(kFormattedEquationsWindow);
   CloseResultWindows();
-  CurrentRun = 1;
-  CheckOnlyMode = true;
+  SolverState.CurrentRun = 1;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   bool accepted = false;
-  if (CalcErrorCode == 0) {
+  if (CoreState.CalcErrorCode == 0) {
     bool repeatPass = false;
     accepted = ShowUncertaintyDialog(true, repeatPass);
   }
-  if (CalcErrorCode > 0) {
-    UncertaintyMode = false;
-    UncertaintyTableMode = false;
+  if (CoreState.CalcErrorCode > 0) {
+    ModelState.UncertaintyMode = false;
+    ModelState.UncertaintyTableMode = false;
     windows_.RepaintEquations();
     return;
   }
   if (accepted) {
     // Every run starts without an uncertainty, so runs outside the chosen
     // range show none; the block matches a column's values with its sum.
-    const int32_t rows = std::max<int32_t>(TableRowCounts[kParametricTableKind], 0);
+    const int32_t rows = std::max<int32_t>(TablesState.TableRowCounts[kParametricTableKind], 0);
     table->RunUncertainties.assign(size_t(rows) + 1, BlankValue);
     table->HasRunUncertainties = true;
     calculating_ = true;
     RunSolveTable();
     calculating_ = false;
-    if (CalcErrorCode > 0) {
-      UncertaintyMode = false;
-      UncertaintyTableMode = false;
+    if (CoreState.CalcErrorCode > 0) {
+      ModelState.UncertaintyMode = false;
+      ModelState.UncertaintyTableMode = false;
     }
     windows_.RepaintParametricTable();
     windows_.SetUncertColWidths();
   } else {
     // Cancel: the previous run uncertainties stay as they are.
-    UncertaintyMode = false;
-    UncertaintyTableMode = false;
+    ModelState.UncertaintyMode = false;
+    ModelState.UncertaintyTableMode = false;
   }
   windows_.RepaintParametricTable();
   windows_.RepaintEquations();
@@ -318,7 +321,7 @@ void TCalculateCommands::UpdateGuesses1Click() {
 }
 
 void TCalculateCommands::ResetGuesses1Click() {
-  if (PlayingMacroFile) {
+  if (CoreState.PlayingMacroFile) {
     ResetAllGuesses(0);
     return;
   }

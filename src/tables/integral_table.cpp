@@ -11,10 +11,12 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/operands.h"
 #include "language/reader_state.h"
 #include "language/statement_readers.h"
 #include "model/integral_slots.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
@@ -36,28 +38,28 @@ std::string After(const std::string& text, int32_t p) {
 }
 
 int32_t VariableNamed(const std::string& name) {
-  const int32_t saved = CalcErrorCode;
+  const int32_t saved = CoreState.CalcErrorCode;
   const int32_t v = FindVariable(name);
-  CalcErrorCode = saved;
+  CoreState.CalcErrorCode = saved;
   return v;
 }
 
 void SyntaxAlert(int kind) {
   SetMessageArg(1, "$IntegralTable");
   ShowAlert(GetMessageText(kMsgDirectiveSyntax), kind, true);
-  CalcErrorCode = kMsgCancelled;
+  CoreState.CalcErrorCode = kMsgCancelled;
 }
 
 // The window of kind 4 as the stepping sees it: columns in chain order,
 // rows 1..n and the extra row n + 1 of each column's value block.
 class IntegralTableModel final : public IntegralTableWindow {
  public:
-  bool Exists() const override { return TableForms[kIntegralTableKind] != nullptr; }
+  bool Exists() const override { return TablesState.TableForms[kIntegralTableKind] != nullptr; }
   int32_t SlotNumber() const override { return Exists() ? Form()->IntegralId : 0; }
   int32_t ColumnCount() const override {
     if (!Exists()) return 0;
     int32_t n = 0;
-    for (const TTableColumnRecord* c = Form()->Columns; c != nullptr && n < TableColumnCounts[kIntegralTableKind];
+    for (const TTableColumnRecord* c = Form()->Columns; c != nullptr && n < TablesState.TableColumnCounts[kIntegralTableKind];
          c = c->Next)
       ++n;
     return n;
@@ -79,7 +81,7 @@ class IntegralTableModel final : public IntegralTableWindow {
     TTableForm* form = Form();
     if (form == nullptr) return true;
     try {
-      TableRowCounts[kIntegralTableKind] = rows;
+      TablesState.TableRowCounts[kIntegralTableKind] = rows;
       form->GridRowCount = rows + 1;
       for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
         c->Values.assign(size_t(rows) + 1, BlankValue);
@@ -87,7 +89,7 @@ class IntegralTableModel final : public IntegralTableWindow {
       }
       form->ManageRowInfo();
     } catch (const std::bad_alloc&) {
-      CalcErrorCode = kMsgOutOfMemory;
+      CoreState.CalcErrorCode = kMsgOutOfMemory;
       ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
       return false;
     }
@@ -99,7 +101,7 @@ class IntegralTableModel final : public IntegralTableWindow {
   }
 
  private:
-  static TTableForm* Form() { return TableForms[kIntegralTableKind].get(); }
+  static TTableForm* Form() { return TablesState.TableForms[kIntegralTableKind].get(); }
   static TTableColumnRecord* Column(int32_t column) {
     TTableForm* form = Form();
     return form != nullptr ? ColumnAtPosition(form->Columns, column) : nullptr;
@@ -113,8 +115,8 @@ static_assert(sizeof(IntegralTableModel) == sizeof(void*), "a model without data
 
 void RejectIntegralTableStep() {
   if (ShowAlert(GetMessageText(kMsgIntegralTableIncrement), kAlertWarningOk, true) != kResultOk) {
-    CalcErrorCode = kMsgCancelled;
-    IntegralTableDirective.clear();
+    CoreState.CalcErrorCode = kMsgCancelled;
+    LanguageState.IntegralTableDirective.clear();
   }
 }
 
@@ -126,11 +128,11 @@ void AddIntegralTableColumn(const std::string& item, TIntegralRecord& slot) {
   std::string name = item;
   const size_t bracket = name.find('[');
   if (bracket != std::string::npos) {
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     int32_t position = static_cast<int32_t>(bracket) + 1;
     bool hasVariable = false;
     ResolveSubscripts(name, 255, position, hasVariable);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
   }
   const int32_t v = VariableNamed(Cut(name));
   if (v > 0 && slot.TableColumnCount < kMaxTableColumns) {
@@ -141,13 +143,13 @@ void AddIntegralTableColumn(const std::string& item, TIntegralRecord& slot) {
   }
   SetMessageArg(1, item);
   if (ShowAlert(GetMessageText(kMsgIntegralTableVariableNotFound), kAlertWarningOkCancel, true) != kResultOk)
-    CalcErrorCode = kMsgCancelled;
+    CoreState.CalcErrorCode = kMsgCancelled;
 }
 
 void AddIntegralTableRange(const std::string& item, TIntegralRecord& slot) {
   const size_t bracket = item.find('[');
   if (bracket == std::string::npos) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return;
   }
   const std::string base = Cut(item.substr(0, bracket));
@@ -155,8 +157,8 @@ void AddIntegralTableRange(const std::string& item, TIntegralRecord& slot) {
   std::array<int32_t, 3> lows{};
   std::array<int32_t, 3> highs{};
   ReadRangeBoundsList(item.substr(bracket + 1), count, lows, highs);
-  if (CalcErrorCode != 0) return;
-  const std::string sep(1, ArgumentSeparator);
+  if (CoreState.CalcErrorCode != 0) return;
+  const std::string sep(1, CoreState.ArgumentSeparator);
   auto element = [&](std::initializer_list<int32_t> subscripts) {
     std::string name = base + "[";
     bool first = true;
@@ -170,7 +172,7 @@ void AddIntegralTableRange(const std::string& item, TIntegralRecord& slot) {
   if (count == 1) {
     for (int32_t i = lows[0]; i <= highs[0]; ++i) {
       AddIntegralTableColumn(element({i}), slot);
-      if (CalcErrorCode != 0) return;
+      if (CoreState.CalcErrorCode != 0) return;
     }
   } else if (count == 2) {
     for (int32_t i = lows[0]; i <= highs[0]; ++i)
@@ -180,14 +182,14 @@ void AddIntegralTableRange(const std::string& item, TIntegralRecord& slot) {
       for (int32_t j = lows[1]; j <= highs[1]; ++j)
         for (int32_t k = lows[2]; k <= highs[2]; ++k) AddIntegralTableColumn(element({i, j, k}), slot);
   } else {
-    CalcErrorCode = kMsgCommonArrayDimensions;
+    CoreState.CalcErrorCode = kMsgCommonArrayDimensions;
   }
 }
 
 void SetUpIntegralTable() {
-  std::string text = IntegralTableDirective;
+  std::string text = LanguageState.IntegralTableDirective;
   if (text.empty()) return;
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   Extended step = 0;
   std::string name;
@@ -205,7 +207,7 @@ void SetUpIntegralTable() {
     SetMessageArg(1, stepText);
     text = After(text, p);
     text = TrimLeftBlanksAndTabs(text);
-    if (!text.empty() && text[0] == ArgumentSeparator) {
+    if (!text.empty() && text[0] == CoreState.ArgumentSeparator) {
       text.erase(0, 1);
       text = TrimLeftBlanksAndTabs(text);
     }
@@ -235,14 +237,14 @@ void SetUpIntegralTable() {
   TrimShort(trimmedName);
   const int32_t v = VariableNamed(trimmedName);
   int32_t slots = 0;
-  const int32_t savedError = CalcErrorCode;
+  const int32_t savedError = CoreState.CalcErrorCode;
   AssignIntegrationVars(*main, slots);
-  CalcErrorCode = savedError;
+  CoreState.CalcErrorCode = savedError;
   const int32_t k = v > 0 ? FindIntegrationSlot(*main, v) : 0;
   if (k == 0) {
     SetMessageArg(1, trimmedName);
     ShowAlert(GetMessageText(kMsgIntegralTableVariable), kAlertWarningOk, true);
-    IntegralTableDirective.clear();
+    LanguageState.IntegralTableDirective.clear();
     return;
   }
   TIntegralRecord& slot = main->IntegralSlots[size_t(k)];
@@ -268,17 +270,17 @@ void SetUpIntegralTable() {
       AddIntegralTableColumn(item, slot);
     }
   } while (!text.empty());
-  IntegralTableDirective.clear();
-  if (slot.TableColumnCount <= 0 || CalcErrorCode > 0) return;
+  LanguageState.IntegralTableDirective.clear();
+  if (slot.TableColumnCount <= 0 || CoreState.CalcErrorCode > 0) return;
 
-  TableColumnCounts[kIntegralTableKind] = slot.TableColumnCount + 1;
-  TableRowCounts[kIntegralTableKind] = 21;
+  TablesState.TableColumnCounts[kIntegralTableKind] = slot.TableColumnCount + 1;
+  TablesState.TableRowCounts[kIntegralTableKind] = 21;
   TTableForm* form = CreateTableForm(kIntegralTableKind);
   if (form == nullptr) return;
   form->Visible = false;
   form->IntegralId = k;
   int32_t i = 1;
-  for (TTableColumnRecord* c = form->Columns; c != nullptr && i <= TableColumnCounts[kIntegralTableKind];
+  for (TTableColumnRecord* c = form->Columns; c != nullptr && i <= TablesState.TableColumnCounts[kIntegralTableKind];
        c = c->Next, ++i) {
     const TVariableRecord* var = main->Variable(slot.TableColumns[size_t(i) - 1]);
     if (var == nullptr) continue;

@@ -12,6 +12,8 @@
 #include "core/number_format.h"
 #include "core/numeric_library.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
@@ -34,7 +36,7 @@ void ShowError(int32_t code) {
 
 TTableForm* FormOfKind(int32_t kind) {
   if (kind < 1 || kind > 4) return nullptr;
-  return TableForms[size_t(kind)].get();
+  return TablesState.TableForms[size_t(kind)].get();
 }
 
 }  // namespace
@@ -206,14 +208,14 @@ void TLinearRegressionModel::SetList() {
   Independents.clear();
   TTableForm* f = FormOfKind(TableKind);
   if (f != nullptr) {
-    const int32_t count = TableColumnCounts[size_t(TableKind)];
+    const int32_t count = TablesState.TableColumnCounts[size_t(TableKind)];
     for (int32_t number = 1; number <= count; ++number) {
       const TTableColumnRecord* c = FindColumn(f->Columns, number);
       if (c == nullptr) break;
       std::string name = c->Title();
       if (TableKind == kParametricTableKind || TableKind == kIntegralTableKind) {
         const TVariableRecord* v =
-            MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+            ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
         if (v != nullptr) name = v->Name;
       }
       VariableNames.push_back(name);
@@ -223,19 +225,19 @@ void TLinearRegressionModel::SetList() {
 }
 
 void TLinearRegressionModel::SetRows() {
-  const int32_t rows = std::max<int32_t>(0, TableRowCounts[size_t(std::clamp(TableKind, 1, 4))]);
+  const int32_t rows = std::max<int32_t>(0, TablesState.TableRowCounts[size_t(std::clamp(TableKind, 1, 4))]);
   RowOffset = 0;
   if (TableKind == kParametricTableKind) {
-    FirstRow = FirstRun;
-    LastRow = LastRun;
+    FirstRow = LanguageState.FirstRun;
+    LastRow = TablesState.LastRun;
     RowLow = 1;
     RowHigh = rows;
   } else if (TableKind == kArraysTableKind) {
-    FirstRow = TableRunOffset;
-    LastRow = rows + TableRunOffset - 1;
+    FirstRow = TablesState.TableRunOffset;
+    LastRow = rows + TablesState.TableRunOffset - 1;
     RowLow = FirstRow;
     RowHigh = LastRow;
-    RowOffset = 1 - TableRunOffset;
+    RowOffset = 1 - TablesState.TableRunOffset;
   } else {
     FirstRow = 1;
     LastRow = rows;
@@ -305,10 +307,10 @@ std::string TLinearRegressionModel::CoefficientText(int32_t term, bool showCoeff
   std::string text;
   if (showCoefficients) {
     // Four digits in the automatic style, with five significant digits.
-    const int32_t saved = SignificantDigits;
-    SignificantDigits = 5;
+    const int32_t saved = CoreState.SignificantDigits;
+    CoreState.SignificantDigits = 5;
     text = FormatValue(TDisplayFormat{kStyleAutomatic, 4}, Coefficients[size_t(term)]);
-    SignificantDigits = saved;
+    CoreState.SignificantDigits = saved;
   } else {
     text = "a" + std::to_string(term);
   }

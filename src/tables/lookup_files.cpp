@@ -115,7 +115,7 @@ bool CountsTooLarge(int64_t rows, int64_t columns) {
 // Blanks, tabs, line ends and the argument separator part the values of a
 // text lookup file, as the Lookup window's reader parts them: $EXPORT writes
 // its .TXT values separated by the argument separator.
-bool PartsValues(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ArgumentSeparator; }
+bool PartsValues(char c) { return static_cast<unsigned char>(c) <= ' ' || c == CoreState.ArgumentSeparator; }
 
 // The next word of text from at, after any separators (several separate
 // once); a word in single quotes may hold blanks (quoted is then set and
@@ -193,7 +193,7 @@ bool ReadPlainText(const std::string& path, const std::vector<std::string>& line
   int64_t columns = 0;
   if (!(head >> rows >> columns) || columns == 0) {
     // Unreadable counts: no record, an error for the caller.
-    MessageText = "Error reading Lookup file " + path;
+    CoreState.MessageText = "Error reading Lookup file " + path;
     SetCalcError(kMsgPreparedText);
     return false;
   }
@@ -269,7 +269,7 @@ bool ReadLkt(const std::string& path, TLookupFileRecord& record) {
   // Files are written by this program's versions, all after the change of
   // the blank value.
   if (!ReadTableSection(bytes.data(), bytes.size(), pos, 0, &record, 10.0)) {
-    if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+    if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
     NameFileOfReadError("", path);
     return false;
   }
@@ -286,13 +286,13 @@ bool ReadLkt(const std::string& path, TLookupFileRecord& record) {
 // (with error 304) when it does not exist.
 TTableColumnRecord* WindowColumns(int32_t tableId) {
   const int32_t kind = tableId == kParametricTableId ? kParametricTableKind : kLookupTableKind;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) {
     SetMessageArg(1, kind == kParametricTableKind ? "Parametric" : "Lookup");
     SetCalcErrorWithHelp(kMsgTableRequired, kind == kParametricTableKind ? 6 : 8);
     return nullptr;
   }
-  const auto& list = TableLists[size_t(kind)];
+  const auto& list = TablesState.TableLists[size_t(kind)];
   if (kind == kLookupTableKind && tableId < 0 && list && -tableId <= int32_t(list->size()) &&
       -tableId != form->CurrentTable) {
     return (*list)[size_t(-tableId - 1)]->Columns;
@@ -330,7 +330,7 @@ void ReadLookupFormatLine(const std::string& raw, TLookupColumnNode& node) {
 }
 
 char LookupCsvSeparator(const std::string& firstLine) {
-  return DecimalSeparator == ',' && firstLine.find(';') != std::string::npos ? ';' : ',';
+  return CoreState.DecimalSeparator == ',' && firstLine.find(';') != std::string::npos ? ';' : ',';
 }
 
 int64_t LookupCsvColumnCount(const std::string& firstLine, char separator) {
@@ -376,9 +376,9 @@ bool LoadLookupFileRecord(TLookupFileRecord& record, const std::string& fileName
   std::string path = fileName;
   FileExistsOnPath(fileName, &path);
   const bool ok = Extension(fileName) == ".LKT" ? ReadLkt(path, record) : ReadTextLookupFile(path, record);
-  if (!ok || CalcErrorCode != 0) {
-    if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
-    if (CalcErrorCode == kMsgPreparedText && MessageText.empty()) MessageText = "Error reading Lookup file " + path;
+  if (!ok || CoreState.CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+    if (CoreState.CalcErrorCode == kMsgPreparedText && CoreState.MessageText.empty()) CoreState.MessageText = "Error reading Lookup file " + path;
     FreeLookupColumns(record);
     record.Loaded = false;
     return false;
@@ -388,7 +388,7 @@ bool LoadLookupFileRecord(TLookupFileRecord& record, const std::string& fileName
   record.TableId = id;
   record.FileName = ec ? path : full.string();
   record.Loaded = true;
-  record.FromLibrary = LoadingLibrary;
+  record.FromLibrary = CoreState.LoadingLibrary;
   record.FileDate = FileDateOf(record.FileName);
   return true;
 }
@@ -399,13 +399,13 @@ bool RefreshLookupFile(TLookupFileRecord& record) {
   const std::string name = record.FileName;
   if (LoadLookupFileRecord(record, name, record.TableId)) return true;
   // Every loaded file is read afresh on its next use; identifiers stay.
-  for (auto& file : LookupFileList) file->Loaded = false;
+  for (auto& file : TablesState.LookupFileList) file->Loaded = false;
   return false;
 }
 
 TLookupFileRecord* FindLookupFileById(int32_t id) {
   if (id <= 0) return nullptr;
-  for (auto& file : LookupFileList) {
+  for (auto& file : TablesState.LookupFileList) {
     if (file->TableId != id) continue;
     if (!file->Loaded) {
       if (!LoadLookupFileRecord(*file, file->FileName, id)) return nullptr;
@@ -420,7 +420,7 @@ TLookupFileRecord* FindLookupFileById(int32_t id) {
 int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
   record = nullptr;
   std::string upper = UpperCaseByLocale(TrimBlanksAndControls(name));
-  if (TTableForm* form = TableForms[size_t(kLookupTableKind)].get()) {
+  if (TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get()) {
     for (size_t t = 0; t < form->TabCaptions.size(); ++t) {
       if (UpperCaseByLocale(form->TabCaptions[t]) == upper) return -int32_t(t + 1);
     }
@@ -433,7 +433,7 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
     fileName += lowerExists ? ".lkt" : ".LKT";
     upper += ".LKT";
   }
-  for (auto& file : LookupFileList) {
+  for (auto& file : TablesState.LookupFileList) {
     if (UpperCaseByLocale(BaseName(file->FileName)) != upper && UpperCaseByLocale(file->FileName) != upper) continue;
     TLookupFileRecord* found = FindLookupFileById(file->TableId);
     if (found == nullptr) return 0;
@@ -444,7 +444,7 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
   if (!FileExistsOnPath(fileName, &path)) {
     bool found = false;
     if (!HasDirectory(fileName)) {
-      for (const std::string& dir : {ProgramDirectory}) {
+      for (const std::string& dir : {CoreState.ProgramDirectory}) {
         const std::string candidate = dir + "/" + fileName;
         if (!dir.empty() && std::filesystem::exists(candidate)) {
           path = candidate;
@@ -460,10 +460,10 @@ int32_t FindLookupTable(const std::string& name, TLookupFileRecord*& record) {
   }
   try {
     auto file = std::make_unique<TLookupFileRecord>();
-    if (!LoadLookupFileRecord(*file, path, NextLookupFileId)) return 0;
-    ++NextLookupFileId;
+    if (!LoadLookupFileRecord(*file, path, TablesState.NextLookupFileId)) return 0;
+    ++TablesState.NextLookupFileId;
     record = file.get();
-    LookupFileList.push_back(std::move(file));
+    TablesState.LookupFileList.push_back(std::move(file));
     return record->TableId;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
@@ -484,7 +484,7 @@ int32_t FindColumnByName(const std::string& name, const TLookupFileRecord* recor
     }
   } else {
     TTableColumnRecord* column = WindowColumns(tableId);
-    if (CalcErrorCode != 0) return 0;
+    if (CoreState.CalcErrorCode != 0) return 0;
     for (; column != nullptr; column = column->Next) {
       std::string heading = column->Name;
       const size_t cr = heading.find('\r');

@@ -21,8 +21,10 @@
 #include "core/text_utils.h"
 #include "language/directives.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/operands.h"
 #include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -57,17 +59,17 @@ std::string WithoutExtension(const std::string& name) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-TTableForm* FilesLookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
+TTableForm* FilesLookupForm() { return TablesState.TableForms[size_t(kLookupTableKind)].get(); }
 
 // A new tab of rows x columns (the window created when needed).
 TTableForm* NewLookupTab(int32_t rows, int32_t columns) {
-  TableRowCounts[size_t(kLookupTableKind)] = rows;
-  TableColumnCounts[size_t(kLookupTableKind)] = columns;
+  TablesState.TableRowCounts[size_t(kLookupTableKind)] = rows;
+  TablesState.TableColumnCounts[size_t(kLookupTableKind)] = columns;
   TTableForm* form = FilesLookupForm();
   if (form == nullptr) return CreateTableForm(kLookupTableKind);
   form->MultipleTableRefresh();
   form->MultipleTableSetup();
-  return CalcErrorCode == 0 ? form : nullptr;
+  return CoreState.CalcErrorCode == 0 ? form : nullptr;
 }
 
 // The table just read takes the file's name; an existing table of that
@@ -84,8 +86,8 @@ int32_t NameNewTable(TTableForm& form, const std::string& path) {
     SetMessageArg(2, name);
     if (ShowAlert(GetMessageText(kMsgReplaceTableQuestion), kAlertWarningOkCancel, true) != kResultOk) {
       form.DeleteSingleTable(fresh);
-      CalcErrorCode = kMsgCancelled;
-      return CalcErrorCode;
+      CoreState.CalcErrorCode = kMsgCancelled;
+      return CoreState.CalcErrorCode;
     }
     form.DeleteSingleTable(existing);
   }
@@ -105,25 +107,25 @@ int32_t ReadLktTab(const std::string& path, bool tellErrors) {
   const int32_t ioResult = ReadFileBytes(path, bytes);
   if (ioResult == 2) {
     SetCalcError(kMsgFileNotFound, path);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   if (ioResult != 0) {
     SetMessageArg(1, std::to_string(ioResult));
     SetMessageArg(2, path);
     SetCalcError(kMsgFileReadIOError);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   size_t pos = 16;
   if (bytes.size() < pos || !ReadTableSection(bytes.data(), bytes.size(), pos, TableKindToWindowTag(kLookupTableKind), nullptr, 10.0)) {
-    if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+    if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
     NameFileOfReadError("", path);
     // Told as the text forms tell theirs: Open Lookup Table shows no error
     // of its own.
-    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
-    return CalcErrorCode;
+    if (tellErrors) ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
+    return CoreState.CalcErrorCode;
   }
   TTableForm* form = FilesLookupForm();
-  if (form == nullptr) return CalcErrorCode = kMsgLookupReadError;
+  if (form == nullptr) return CoreState.CalcErrorCode = kMsgLookupReadError;
   // The stored rectangle is the window's outer bounds (frame and caption
   // included); its size becomes the window's outer size. An empty or
   // inverted rectangle leaves the window as it is.
@@ -176,12 +178,12 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   std::vector<uint8_t> bytes;
   if (const int32_t ioResult = ReadFileBytes(path, bytes); ioResult != 0) {
     if (tellErrors) ReportIOError(ioResult);
-    if (CalcErrorCode == 0) {
+    if (CoreState.CalcErrorCode == 0) {
       SetMessageArg(1, std::to_string(ioResult));
       SetMessageArg(2, path);
-      CalcErrorCode = kMsgFileReadIOError;
+      CoreState.CalcErrorCode = kMsgFileReadIOError;
     }
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   const std::string text(bytes.begin(), bytes.end());
   const std::vector<std::string> lines = SplitLines(text);
@@ -198,8 +200,8 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
     std::istringstream head(lines.empty() ? std::string() : lines[0]);
     if (!(head >> rows >> columns) || columns == 0) {
       SetCalcError(kMsgLookupReadError);
-      if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
-      return CalcErrorCode;
+      if (tellErrors) ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
+      return CoreState.CalcErrorCode;
     }
     firstData = 1;
     if (columns < 0) {
@@ -217,20 +219,20 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   }
   if (columns > kMaxFileLookupColumns) {
     SetCalcError(kMsgColumnLimit, std::to_string(kMaxFileLookupColumns));
-    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
-    return CalcErrorCode;
+    if (tellErrors) ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
+    return CoreState.CalcErrorCode;
   }
   // Each row takes at least one line: a file that ends before its counted
   // rows is refused before anything is allocated for them.
   if (rows <= 0 || columns <= 0 || rows > int64_t(dataLines) - int64_t(firstData)) {
     SetCalcError(kMsgLookupReadError);
-    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
-    return CalcErrorCode;
+    if (tellErrors) ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
+    return CoreState.CalcErrorCode;
   }
   const bool hadWindow = FilesLookupForm() != nullptr;
   const int32_t previousTable = hadWindow ? FilesLookupForm()->CurrentTable : 0;
   TTableForm* form = NewLookupTab(int32_t(rows), int32_t(columns));
-  if (form == nullptr) return CalcErrorCode != 0 ? CalcErrorCode : 99;
+  if (form == nullptr) return CoreState.CalcErrorCode != 0 ? CoreState.CalcErrorCode : 99;
   TTableColumnRecord* c = form->Columns;
   for (const TLookupColumnNode& node : formats) {
     if (c == nullptr) break;
@@ -243,11 +245,11 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
   std::string skipped;
   for (size_t k = 0; k < firstData; ++k) in.ReadLine(skipped);
   if (!ReadTable(*form, in, false, path)) {
-    const int32_t error = CalcErrorCode;
+    const int32_t error = CoreState.CalcErrorCode;
     DropNewTab(hadWindow, previousTable);
-    CalcErrorCode = error;
-    if (tellErrors) ShowEquationError(CalcErrorCode, 0, 0, 0);
-    return CalcErrorCode;
+    CoreState.CalcErrorCode = error;
+    if (tellErrors) ShowEquationError(CoreState.CalcErrorCode, 0, 0, 0);
+    return CoreState.CalcErrorCode;
   }
   for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next) {
     for (int32_t r = 1; r <= int32_t(rows); ++r) {
@@ -283,8 +285,8 @@ std::string CellText(const TTableColumnRecord& c, int32_t row) {
 // Equations reading lookup tables are compiled again after a table was
 // written, so that nothing kept refers to the old table.
 void ForgetLookupEquations() {
-  if (CurrentProgramUnit == nullptr) return;
-  for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     for (int32_t w : e->Code) {
       if (w >= 244 && w <= 246) {
         e->Text.reset();
@@ -296,12 +298,12 @@ void ForgetLookupEquations() {
 
 // The text of a string variable of the main program ("" when it has none).
 std::string StringVariableText(const std::string& name) {
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t index = FindOrAddVariable(name, -1, -1);
-  CurrentProgramUnit = saved;
-  const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
-  if (v == nullptr || v->Value < 1 || v->Value > Extended(StringConstants.size())) return "";
+  ModelState.CurrentProgramUnit = saved;
+  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
+  if (v == nullptr || v->Value < 1 || v->Value > Extended(CoreState.StringConstants.size())) return "";
   return StringConstText(int32_t(v->Value));
 }
 
@@ -310,9 +312,9 @@ bool IsStringVariableName(const std::string& text) {
 }
 
 bool RefusedInRoutine(const char* directive) {
-  if (CompilingFunctionIndex == 0) return false;
+  if (ModelState.CompilingFunctionIndex == 0) return false;
   SetMessageArg(1, directive);
-  CalcErrorCode = kMsgDirectiveInMainOnly;
+  CoreState.CalcErrorCode = kMsgDirectiveInMainOnly;
   return true;
 }
 
@@ -322,7 +324,7 @@ int32_t FindOpenLookupFile(TTableForm& form, const std::string& path) {
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(path, ec);
   const std::string wanted = UpperCaseText(ec ? path : full.string());
-  auto* list = TableLists[size_t(kLookupTableKind)].get();
+  auto* list = TablesState.TableLists[size_t(kLookupTableKind)].get();
   if (list == nullptr) return 0;
   for (size_t t = 0; t < list->size(); ++t) {
     TTableHeaderRecord& header = *(*list)[t];
@@ -364,7 +366,7 @@ class LookupDirectiveServices : public DirectiveServices {
     const size_t blank = directive.find(' ');
     TTableForm* form = FilesLookupForm();
     if (form == nullptr || blank == std::string::npos) {
-      CalcErrorCode = kMsgSaveLookupError;
+      CoreState.CalcErrorCode = kMsgSaveLookupError;
       return;
     }
     std::string rest = TrimBlanksAndControls(directive.substr(blank));
@@ -372,7 +374,7 @@ class LookupDirectiveServices : public DirectiveServices {
     if (!rest.empty() && rest[0] == '\'') {
       const size_t close = rest.find('\'', 1);
       if (close == std::string::npos) {
-        CalcErrorCode = kMsgSaveLookupError;
+        CoreState.CalcErrorCode = kMsgSaveLookupError;
         return;
       }
       const std::string name = rest.substr(1, close - 1);
@@ -392,29 +394,29 @@ class LookupDirectiveServices : public DirectiveServices {
       rest = end == std::string::npos ? std::string() : TrimBlanksAndControls(rest.substr(end));
       const int32_t index = name.size() > 1 && name.back() == '$' ? FindOrAddVariable(name, -1, -1) : 0;
       if (index <= 0) {
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         SetMessageArg(1, "Lookup table name");
         SetMessageArg(2, name);
-        CalcErrorCode = kMsgSaveLookupVariable;
+        CoreState.CalcErrorCode = kMsgSaveLookupVariable;
         return;
       }
       entry.Table = -index;
     }
     if (rest.empty()) {
-      CalcErrorCode = kMsgSaveLookupError;
+      CoreState.CalcErrorCode = kMsgSaveLookupError;
       return;
     }
     if (rest[0] == '?') {
-      entry.File = "?" + std::to_string(CurrentStatementPosition.Line);
+      entry.File = "?" + std::to_string(LanguageState.CurrentStatementPosition.Line);
     } else if (rest[0] == '\'') {
       std::string file = rest;
       RemoveQuoteChars(file);
-      if (CalcErrorCode != 0) return;
+      if (CoreState.CalcErrorCode != 0) return;
       const std::string extension = UpperExtension(file);
       if (extension.empty()) {
         file += ".LKT";
       } else if (extension != ".LKT" && extension != ".TXT" && extension != ".CSV") {
-        CalcErrorCode = kMsgSaveLookupExtension;
+        CoreState.CalcErrorCode = kMsgSaveLookupExtension;
         return;
       }
       entry.File = file;
@@ -422,10 +424,10 @@ class LookupDirectiveServices : public DirectiveServices {
       entry.File = rest;
     } else {
       SetMessageArg(1, "$SaveLookup directive");
-      CalcErrorCode = kMsgFileNameArgument;
+      CoreState.CalcErrorCode = kMsgFileNameArgument;
       return;
     }
-    SaveLookupDirectives.push_back(entry);
+    LanguageState.SaveLookupDirectives.push_back(entry);
   }
 
   void OpenLookupDirective(const std::string& directive) override {
@@ -445,21 +447,21 @@ class LookupDirectiveServices : public DirectiveServices {
     if (!IsStringVariableName(target)) target.clear();
     if (!file.empty() && file[0] == '?') {
       // A calculation the Diagram window started by itself asks for no file.
-      if (DiagramUpdatingInputs) return;
+      if (ModelState.DiagramUpdatingInputs) return;
       std::string chosen;
       if (!Platform().AskOpenFileName("Open Lookup File", kLookupFileFilter, 1, chosen)) {
-        CalcErrorCode = kMsgCancelled;
+        CoreState.CalcErrorCode = kMsgCancelled;
         return;
       }
       AddSearchDirectory(std::filesystem::path(chosen).parent_path().string());
-      if (DiagramInputStatement)
+      if (CoreState.DiagramInputStatement)
         Diagram().UpdateDiagramLookupChoice(directive, chosen);
       else
         WriteChosenFileIntoLine("$OPENLOOKUP", chosen);
       file = chosen;
     } else if (!file.empty() && file[0] == '\'') {
       RemoveQuoteChars(file);
-      if (CalcErrorCode != 0) return;
+      if (CoreState.CalcErrorCode != 0) return;
     } else if (IsStringVariableName(file)) {
       file = StringVariableText(file);
     }
@@ -482,21 +484,21 @@ class LookupDirectiveServices : public DirectiveServices {
     if (tableName.empty()) {
       // The error stops the compile, whose report names the directive's
       // line: told here as well, it would be told twice.
-      if (ReadLookupFile(path, false) != 0 || CalcErrorCode != 0) return;
+      if (ReadLookupFile(path, false) != 0 || CoreState.CalcErrorCode != 0) return;
       tableName = FilesLookupForm()->TableName;
     }
     if (target.empty()) return;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t index = FindOrAddVariable(target, -1, -1);
-    TVariableRecord* v = MainProgramUnit->Variable(index);
-    if (v != nullptr && CalcErrorCode == 0) {
+    TVariableRecord* v = ModelState.MainProgramUnit->Variable(index);
+    if (v != nullptr && CoreState.CalcErrorCode == 0) {
       v->Value = StringConstIndex(tableName);
       v->UnknownPosition = -1;
       v->IsString = 1;
       RemoveFromVarOrder(index);
     }
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
   }
 };
 
@@ -505,12 +507,12 @@ static_assert(sizeof(LookupDirectiveServices) == sizeof(void*), "services withou
 
 void SaveLookupTables() {
   TTableForm* form = FilesLookupForm();
-  if (form == nullptr || CalcErrorCode != 0) return;
-  for (const TSaveLookupDirective& entry : SaveLookupDirectives) {
+  if (form == nullptr || CoreState.CalcErrorCode != 0) return;
+  for (const TSaveLookupDirective& entry : LanguageState.SaveLookupDirectives) {
     std::string file = entry.File;
     if (!file.empty() && file[0] == '?') {
       // A calculation the Diagram window started by itself asks for no file.
-      if (DiagramUpdatingInputs) return;
+      if (ModelState.DiagramUpdatingInputs) return;
       std::string chosen;
       // Cancelling saves none of the remaining tables either.
       if (!Platform().AskSaveFileName("Save Lookup File", kLookupFileFilter, 1, chosen)) return;
@@ -522,9 +524,9 @@ void SaveLookupTables() {
     }
     int32_t table = entry.Table;
     if (table < 0) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-table) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-table) : nullptr;
       const std::string name =
-          v != nullptr && v->Value >= 1 && v->Value <= Extended(StringConstants.size()) ? StringConstText(int32_t(v->Value)) : "";
+          v != nullptr && v->Value >= 1 && v->Value <= Extended(CoreState.StringConstants.size()) ? StringConstText(int32_t(v->Value)) : "";
       if (form->ExistingName(name, table) == 0) continue;
     }
     if (table > 0 && table != form->CurrentTable) {
@@ -549,22 +551,22 @@ int32_t ReadLookupFile(const std::string& fileName, bool tellErrors) {
     if (UpperExtension(fileName).substr(0, 4) == ".LKT") {
       if (!std::filesystem::exists(fileName)) {
         SetCalcError(kMsgFileNotFound, fileName);
-        return CalcErrorCode;
+        return CoreState.CalcErrorCode;
       }
       return ReadLktTab(fileName, tellErrors);
     }
     return ReadTextTab(fileName, tellErrors);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 }
 
 void WriteLookupText(std::ostream& out, bool withFormats, bool asCsv) {
   TTableForm* form = FilesLookupForm();
   if (form == nullptr) return;
-  const int32_t rows = TableRowCounts[size_t(kLookupTableKind)];
-  const int32_t columns = TableColumnCounts[size_t(kLookupTableKind)];
+  const int32_t rows = TablesState.TableRowCounts[size_t(kLookupTableKind)];
+  const int32_t columns = TablesState.TableColumnCounts[size_t(kLookupTableKind)];
   if (!asCsv) {
     out << rows << ' ' << (withFormats ? -columns : columns) << "\r\n";
     if (withFormats) {
@@ -576,7 +578,7 @@ void WriteLookupText(std::ostream& out, bool withFormats, bool asCsv) {
       }
     }
   }
-  const char separator = asCsv ? ArgumentSeparator : '\t';
+  const char separator = asCsv ? CoreState.ArgumentSeparator : '\t';
   for (int32_t r = 1; r <= rows; ++r) {
     for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) out << CellText(*c, r) << separator;
     out << "\r\n";
@@ -596,7 +598,7 @@ bool WriteLookupFile(const std::string& fileName) {
   const auto failed = [&] {
     const int32_t code = out.Result() != 0 ? out.Result() : kMsgUnexpectedIOError;
     ReportFileWriteError(fileName, code);
-    if (CalcErrorCode == 0) SetCalcError(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError, std::to_string(code));
+    if (CoreState.CalcErrorCode == 0) SetCalcError(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError, std::to_string(code));
     return false;
   };
   if (!out) return failed();
@@ -630,17 +632,17 @@ int32_t OpenLookupFiles(const std::vector<std::string>& fileNames,
                         const std::function<void(const std::string&)>& recordMacro) {
   int32_t read = 0;
   for (const std::string& name : fileNames) {
-    CalcErrorCode = 0;
-    if (ReadLookupFile(name) != 0 || CalcErrorCode != 0) break;
+    CoreState.CalcErrorCode = 0;
+    if (ReadLookupFile(name) != 0 || CoreState.CalcErrorCode != 0) break;
     ++read;
     if (recordMacro) recordMacro("OpenLookup " + name);
   }
   if (read > 0) {
     // Equations compiled against the old tabs must look their tables up
     // again.
-    const int32_t error = CalcErrorCode;
+    const int32_t error = CoreState.CalcErrorCode;
     ClearCompiledEquations();
-    CalcErrorCode = error;
+    CoreState.CalcErrorCode = error;
   }
   return read;
 }

@@ -24,13 +24,13 @@ struct WindowTable {
   std::string Name;
 };
 
-TTableForm* ServicesLookupForm() { return TableForms[size_t(kLookupTableKind)].get(); }
+TTableForm* ServicesLookupForm() { return TablesState.TableForms[size_t(kLookupTableKind)].get(); }
 
 int32_t WindowTabCount() {
   const TTableForm* form = ServicesLookupForm();
   if (form == nullptr) return 0;
   int32_t count = int32_t(form->TabCaptions.size());
-  if (const auto& list = TableLists[size_t(kLookupTableKind)]) count = std::max(count, int32_t(list->size()));
+  if (const auto& list = TablesState.TableLists[size_t(kLookupTableKind)]) count = std::max(count, int32_t(list->size()));
   return std::max(count, 1);
 }
 
@@ -42,8 +42,8 @@ bool FindWindowTable(int32_t id, WindowTable& table) {
   if (form == nullptr) return false;
   const int32_t tab = -id;
   table.Columns = form->Columns;
-  table.Rows = TableRowCounts[size_t(kLookupTableKind)];
-  table.ColumnCount = TableColumnCounts[size_t(kLookupTableKind)];
+  table.Rows = TablesState.TableRowCounts[size_t(kLookupTableKind)];
+  table.ColumnCount = TablesState.TableColumnCounts[size_t(kLookupTableKind)];
   table.Name = form->TableName;
   if (tab != 0 && tab != form->CurrentTable) {
     if (TTableHeaderRecord* header = TableHeader(kLookupTableKind, tab)) {
@@ -93,12 +93,12 @@ class TableModelLookupAccess : public LookupTableAccess {
       return true;
     }
     if (id != 0) {
-      const bool known = std::any_of(LookupFileList.begin(), LookupFileList.end(),
+      const bool known = std::any_of(TablesState.LookupFileList.begin(), TablesState.LookupFileList.end(),
                                      [id](const auto& file) { return file->TableId == id; });
       if (known) {
         TLookupFileRecord* file = FindLookupFileById(id);
         if (file == nullptr) {
-          if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+          if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
           return false;
         }
         info.IsFile = true;
@@ -108,8 +108,8 @@ class TableModelLookupAccess : public LookupTableAccess {
       }
     }
     if (id == 0 && ServicesLookupForm() != nullptr) {
-      info.Rows = TableRowCounts[size_t(kLookupTableKind)];
-      info.Columns = TableColumnCounts[size_t(kLookupTableKind)];
+      info.Rows = TablesState.TableRowCounts[size_t(kLookupTableKind)];
+      info.Columns = TablesState.TableColumnCounts[size_t(kLookupTableKind)];
       return true;
     }
     SetCalcErrorWithHelp(kMsgNoLookupTable, kLookupHelp);
@@ -121,7 +121,7 @@ class TableModelLookupAccess : public LookupTableAccess {
       const TLookupFileRecord* file = FindLookupFileById(id);
       const TLookupColumnNode* node = FileColumn(file, column);
       if (node == nullptr) {
-        if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+        if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
         return BlankValue;
       }
       if (kind != kLookupFilled && (kind == kLookupString) != (node->IsString != 0)) {
@@ -156,7 +156,7 @@ class TableModelLookupAccess : public LookupTableAccess {
     if (!IsWindowId(id)) {
       const TLookupColumnNode* node = FileColumn(FindLookupFileById(id), column);
       if (node == nullptr) {
-        if (CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
+        if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
         return "";
       }
       return StripBrackets(node->Units);
@@ -187,7 +187,7 @@ class TableModelLookupAccess : public LookupTableAccess {
     if (id == kParametricTableId) return GetTableColumnNumber(designator, nullptr, id);
     const TLookupFileRecord* file = IsWindowId(id) ? nullptr : FindLookupFileById(id);
     if (!IsWindowId(id) && file == nullptr) {
-      if (CalcErrorCode == 0) SetCalcErrorWithHelp(kMsgNoLookupTable, kLookupHelp);
+      if (CoreState.CalcErrorCode == 0) SetCalcErrorWithHelp(kMsgNoLookupTable, kLookupHelp);
       return 0;
     }
     return GetTableColumnNumber(designator, file, id);

@@ -11,10 +11,13 @@
 #include "core/messages.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -23,39 +26,39 @@ namespace voq {
 
 namespace {
 
-TProgramUnitRecord* ListedUnit() { return CurrentProgramUnit != nullptr ? CurrentProgramUnit : MainProgramUnit; }
+TProgramUnitRecord* ListedUnit() { return ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit; }
 
 // The equations whose kept text reads table values (code 252) or that
 // integrate lose that text, so the next read compiles them afresh.
 void ReleaseTableEquationTexts() {
-  if (CurrentProgramUnit == nullptr) return;
-  for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next)
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next)
     if (e->IntegralTerms != nullptr || std::find(e->Code.begin(), e->Code.end(), 252) != e->Code.end()) e->Text.reset();
 }
 
 // A column record for the current run count, counted against the tests'
 // allocation budget like every other structural change.
 TTableColumnRecord* MakeColumn() {
-  if (TableBlockAllocationBudget == 0) {
-    CalcErrorCode = kMsgOutOfMemory;
+  if (TablesState.TableBlockAllocationBudget == 0) {
+    CoreState.CalcErrorCode = kMsgOutOfMemory;
     ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
     return nullptr;
   }
-  if (TableBlockAllocationBudget > 0) --TableBlockAllocationBudget;
+  if (TablesState.TableBlockAllocationBudget > 0) --TablesState.TableBlockAllocationBudget;
   TTableColumnRecord* c = nullptr;
-  NewTableColumn(c, std::max(TableRowCounts[1], 0) + 1, 4);
+  NewTableColumn(c, std::max(TablesState.TableRowCounts[1], 0) + 1, 4);
   return c;
 }
 
 }  // namespace
 
 void CreateParametricTable(int32_t runs, const std::string& name) {
-  FirstRun = 1;
-  LastRun = runs;
-  TableRowCounts[1] = runs;
-  TableColumnCounts[1] = NewTableColumnCount;
-  NewTableKind = kParametricTableKind;
-  TTableForm* f = TableForms[1].get();
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = runs;
+  TablesState.TableRowCounts[1] = runs;
+  TablesState.TableColumnCounts[1] = TablesState.NewTableColumnCount;
+  TablesState.NewTableKind = kParametricTableKind;
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr) {
     f = CreateTableForm(kParametricTableKind);
   } else {
@@ -64,12 +67,12 @@ void CreateParametricTable(int32_t runs, const std::string& name) {
   if (f == nullptr) return;
   f->TableName = name.substr(0, 255);
   f->MultipleTableRefresh();
-  NewTableColumnCount = TableColumnCounts[1];
-  DocumentUnchanged = false;
+  TablesState.NewTableColumnCount = TablesState.TableColumnCounts[1];
+  SessionState.DocumentUnchanged = false;
 }
 
 bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr || variables.empty()) return false;
   // The whole new chain first: a column that cannot be made leaves the
   // shown table untouched.
@@ -85,10 +88,10 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
   std::vector<int32_t> widths = {f->GridColWidth(0)};
   TTableColumnRecord* head = nullptr;
   TTableColumnRecord* last = nullptr;
-  ParametricColumnOrder.assign(variables.size() + 1, 0);
+  TablesState.ParametricColumnOrder.assign(variables.size() + 1, 0);
   for (size_t i = 0; i < variables.size(); ++i) {
     const int32_t number = int32_t(i) + 1;
-    ParametricColumnOrder[i + 1] = variables[i];
+    TablesState.ParametricColumnOrder[i + 1] = variables[i];
     TTableColumnRecord* c = made[i].release();
     const TTableColumnRecord* kept = nullptr;
     for (TTableColumnRecord* o = old; o != nullptr; o = o->Next)
@@ -103,7 +106,7 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
       c->Next = next;
       o->VariableIndex = 0;
     } else {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(variables[i]) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(variables[i]) : nullptr;
       c->VariableIndex = variables[i];
       if (v != nullptr) {
         c->Name = v->Name.substr(0, 30);
@@ -122,14 +125,14 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
   if (h != nullptr && h->Columns == old) h->Columns = head;
   f->Columns = head;
   FreeColumnChain(old);
-  TableColumnCounts[1] = int32_t(variables.size());
+  TablesState.TableColumnCounts[1] = int32_t(variables.size());
   f->GridColCount = int32_t(variables.size()) + 1;
   for (int32_t g = 0; g < int32_t(widths.size()); ++g) f->SetGridColWidth(g, widths[size_t(g)]);
   f->DisposeUndo();
   f->MultipleTableRefresh();
   ++f->WindowHeight;  // a new layout
   ++f->RepaintCount;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
@@ -137,12 +140,12 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
 
 TNewTableModel::TNewTableModel(bool insertMode, bool tableChoiceEnabled, int32_t insertPosition)
     : InsertMode(insertMode), TableChoiceEnabled(tableChoiceEnabled), InsertPosition(insertPosition) {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f != nullptr) f->MakeUndo();
-  const int32_t tables = TableLists[1] ? int32_t(TableLists[1]->size()) : 0;
+  const int32_t tables = TablesState.TableLists[1] ? int32_t(TablesState.TableLists[1]->size()) : 0;
   Name = "Table " + std::to_string(f != nullptr ? tables + 1 : 1);
   if (InsertMode && f != nullptr) {
-    for (const auto& header : *TableLists[1]) Tables.push_back(header->Name);
+    for (const auto& header : *TablesState.TableLists[1]) Tables.push_back(header->Name);
     Table = std::max(f->TabIndex, 0);
   }
   FillVarList();
@@ -167,14 +170,14 @@ void TNewTableModel::FillVarList() {
 void TNewTableModel::ListTableColumns() {
   TableList.clear();
   FillVarList();
-  for (int32_t i = 1; i <= TableColumnCounts[1] && i < int32_t(ParametricColumnOrder.size()); ++i) {
-    const int32_t index = ParametricColumnOrder[size_t(i)];
+  for (int32_t i = 1; i <= TablesState.TableColumnCounts[1] && i < int32_t(TablesState.ParametricColumnOrder.size()); ++i) {
+    const int32_t index = TablesState.ParametricColumnOrder[size_t(i)];
     auto found = std::find_if(VarList.begin(), VarList.end(), [&](const TNewTableItem& t) { return t.VariableIndex == index; });
     if (found != VarList.end()) {
       TableList.push_back({found->Name, index, false});
       VarList.erase(found);
     } else {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
       TableList.push_back({v != nullptr ? v->Name : std::string(), index, false});
     }
   }
@@ -275,7 +278,7 @@ void TNewTableModel::Drop(TNewTableList target, int32_t y, int32_t itemHeight, i
 }
 
 void TNewTableModel::ChooseTable(int32_t index) {
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (f == nullptr || !f->SwitchToTab(index)) return;
   Table = index;
   ListTableColumns();
@@ -283,7 +286,7 @@ void TNewTableModel::ChooseTable(int32_t index) {
 
 bool TNewTableModel::Ok() {
   if (TableList.empty()) return false;
-  TTableForm* f = TableForms[1].get();
+  TTableForm* f = TablesState.TableForms[1].get();
   if (!InsertMode) {
     std::string name = TrimBlanks(Name).substr(0, 255);
     if (name.empty()) {
@@ -293,7 +296,7 @@ bool TNewTableModel::Ok() {
     if (f != nullptr) {
       f->MultipleTableRefresh();
       // One check: a second such table gets the same name.
-      for (const auto& header : *TableLists[1])
+      for (const auto& header : *TablesState.TableLists[1])
         if (UpperCaseByLocale(header->Name) == UpperCaseByLocale(name)) {
           name += "(copy)";
           break;
@@ -301,16 +304,16 @@ bool TNewTableModel::Ok() {
       f->DisposeUndo();
     }
     Runs = std::clamp(Runs, 1, 99999);
-    ParametricColumnOrder.assign(1, 0);
-    for (const TNewTableItem& t : TableList) ParametricColumnOrder.push_back(t.VariableIndex);
-    NewTableColumnCount = int32_t(TableList.size());
+    TablesState.ParametricColumnOrder.assign(1, 0);
+    for (const TNewTableItem& t : TableList) TablesState.ParametricColumnOrder.push_back(t.VariableIndex);
+    TablesState.NewTableColumnCount = int32_t(TableList.size());
     CreateParametricTable(Runs, name);
-    if (TableForms[1]) TableForms[1]->Visible = true;
-    if (MacroRecording) {
+    if (TablesState.TableForms[1]) TablesState.TableForms[1]->Visible = true;
+    if (TablesState.MacroRecording) {
       std::string line = "NewTable '" + name + "'  Runs=" + std::to_string(Runs) + " ";
       for (const TNewTableItem& t : TableList) line += t.Name + " ";
       if (line.size() > 255) line.resize(255);
-      MacroText += line + "\r\n";
+      TablesState.MacroText += line + "\r\n";
     }
   } else {
     if (f == nullptr) return false;
@@ -320,12 +323,12 @@ bool TNewTableModel::Ok() {
     f->Visible = true;
   }
   ReleaseTableEquationTexts();
-  if (TableForms[1]) TableForms[1]->MultipleTableRefresh();
+  if (TablesState.TableForms[1]) TablesState.TableForms[1]->MultipleTableRefresh();
   return true;
 }
 
 void TNewTableModel::Cancel() {
-  if (TableForms[1]) TableForms[1]->DisposeUndo();
+  if (TablesState.TableForms[1]) TablesState.TableForms[1]->DisposeUndo();
 }
 
 }  // namespace voq

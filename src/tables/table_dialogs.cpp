@@ -6,11 +6,13 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/tables_state.h"
 
@@ -18,7 +20,7 @@ namespace voq {
 
 namespace {
 
-TTableForm* FormOf(int32_t kind) { return kind >= 1 && kind <= 4 ? TableForms[size_t(kind)].get() : nullptr; }
+TTableForm* FormOf(int32_t kind) { return kind >= 1 && kind <= 4 ? TablesState.TableForms[size_t(kind)].get() : nullptr; }
 
 std::vector<std::string> TabsOf(int32_t kind) {
   const TTableForm* f = FormOf(kind);
@@ -31,7 +33,7 @@ bool ConfirmTableDeletion() {
 }
 
 TVariableRecord* MainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ TVariableRecord* MainVariable(int32_t index) {
 // ---------------------------------------------------------------- insert runs
 
 TInsertRunsModel::TInsertRunsModel(int32_t kind) : Kind(kind) {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   if (TTableForm* f = FormOf(Kind)) f->MakeUndo();
 }
 
@@ -106,7 +108,7 @@ void TInsertRunsModel::Cancel() {
 // ---------------------------------------------------------------- insert columns
 
 TInsertColsModel::TInsertColsModel() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   if (const TTableForm* f = FormOf(kLookupTableKind)) Table = std::max(0, f->TabIndex);
 }
 
@@ -124,7 +126,7 @@ bool TInsertColsModel::Ok() {
   if (Table != f->TabIndex) f->SwitchToTab(Table);
   f->DisposeUndo();
   Platform().SetBusyCursor(0);
-  const int32_t c = std::max<int32_t>(TableColumnCounts[size_t(kLookupTableKind)], 0);
+  const int32_t c = std::max<int32_t>(TablesState.TableColumnCounts[size_t(kLookupTableKind)], 0);
   int32_t n = InsertMode ? Count : -Count;
   int32_t p = 0;
   switch (Place) {
@@ -146,8 +148,8 @@ bool TInsertColsModel::Ok() {
 
 TDeleteTableModel::TDeleteTableModel(int32_t kind) : Kind(kind) {
   const TTableForm* f = FormOf(kind);
-  if (f == nullptr || kind < 1 || kind > 2 || !TableLists[size_t(kind)]) return;
-  const auto& list = *TableLists[size_t(kind)];
+  if (f == nullptr || kind < 1 || kind > 2 || !TablesState.TableLists[size_t(kind)]) return;
+  const auto& list = *TablesState.TableLists[size_t(kind)];
   for (const auto& h : list) {
     Lines.push_back(std::to_string(h->TableNumber) + ". " + h->Name);
     Selected.push_back(h->TableNumber == f->CurrentTable);
@@ -168,19 +170,19 @@ std::string TDeleteTableModel::Caption() const {
 void TDeleteTableModel::Delete() {
   TTableForm* f = FormOf(Kind);
   if (f == nullptr) return;
-  CalcErrorCode = 0;
-  for (int32_t i = int32_t(Selected.size()) - 1; i >= 0 && CalcErrorCode == 0; --i)
+  CoreState.CalcErrorCode = 0;
+  for (int32_t i = int32_t(Selected.size()) - 1; i >= 0 && CoreState.CalcErrorCode == 0; --i)
     if (Selected[size_t(i)]) f->DeleteSingleTable(i + 1);
-  DocumentUnchanged = false;
-  if (TableLists[size_t(Kind)] && !TableLists[size_t(Kind)]->empty()) {
+  SessionState.DocumentUnchanged = false;
+  if (TablesState.TableLists[size_t(Kind)] && !TablesState.TableLists[size_t(Kind)]->empty()) {
     f->SwitchToTab(0);
   } else {
     f->Columns = nullptr;
     f->RowInfo.clear();
-    TableRowCounts[size_t(Kind)] = -10;
-    TableColumnCounts[size_t(Kind)] = 0;
-    TableLists[size_t(Kind)].reset();
-    TableForms[size_t(Kind)].reset();
+    TablesState.TableRowCounts[size_t(Kind)] = -10;
+    TablesState.TableColumnCounts[size_t(Kind)] = 0;
+    TablesState.TableLists[size_t(Kind)].reset();
+    TablesState.TableForms[size_t(Kind)].reset();
   }
   // Compiled table functions may name the deleted tables.
   ClearCompiledEquations();
@@ -192,7 +194,7 @@ TSortModel::TSortModel(TTableForm& form, int32_t column) : form_(form), column_(
   const TTableColumnRecord* c = FindColumn(form.Columns, column);
   const std::string name = c != nullptr ? c->Title().substr(0, 35) : std::string();
   Caption = "Sort " + name + " in " + form.TableName;
-  Bottom = std::max<int32_t>(TableRowCounts[size_t(form.TableKind)], 1);
+  Bottom = std::max<int32_t>(TablesState.TableRowCounts[size_t(form.TableKind)], 1);
 }
 
 bool TSortModel::Ok() {
@@ -288,7 +290,7 @@ bool TFormatTableModel::Ok() {
       if (ShowAlert(GetMessageText(kMsgColumnHeadingLength), kAlertWarningYesNo, false) == kResultYes) return false;
     }
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
@@ -360,9 +362,9 @@ void ApplyColumnFormat(TTableGrid& grid, int32_t column, const TFormatTableModel
         break;
       case kArraysTableKind: {
         c->Name = (d.Title + "\r" + (d.Units.empty() ? std::string() : "[" + d.Units + "]")).substr(0, 30);
-        if (MainProgramUnit != nullptr) {
-          for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
-            TVariableRecord* v = MainProgramUnit->Variable(i);
+        if (ModelState.MainProgramUnit != nullptr) {
+          for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) {
+            TVariableRecord* v = ModelState.MainProgramUnit->Variable(i);
             if (v == nullptr || v->ArrayColumn != column) continue;
             if (!d.Units.empty()) v->Units = units;
             v->Style = d.Format.Style;
@@ -375,7 +377,7 @@ void ApplyColumnFormat(TTableGrid& grid, int32_t column, const TFormatTableModel
     }
     if (d.Position != column) MoveColumn(*f, column, d.Position);
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   f->MultipleTableRefresh();
   ++f->RepaintCount;
 }
@@ -384,8 +386,8 @@ void ApplyColumnFormat(TTableGrid& grid, int32_t column, const TFormatTableModel
 // --- New Lookup Table -------------------------------------------------------------------
 
 TNewLookupModel::TNewLookupModel() {
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
-  const auto& list = TableLists[size_t(kLookupTableKind)];
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
+  const auto& list = TablesState.TableLists[size_t(kLookupTableKind)];
   if (form != nullptr) form->MakeUndo();
   Title = "Lookup " + std::to_string(form != nullptr && list ? list->size() + 1 : 1);
 }
@@ -396,7 +398,7 @@ bool TNewLookupModel::Ok() {
     return false;
   }
   const std::string name = TrimBlanks(Title);
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   int32_t index = 0;
   if (name.empty() || (form != nullptr && form->ExistingName(name, index) != 0)) {
     SetMessageArg(1, "Lookup Table");
@@ -404,25 +406,25 @@ bool TNewLookupModel::Ok() {
     return false;
   }
   if (form != nullptr) form->MultipleTableRefresh();
-  NewTableKind = kLookupTableKind;
-  TableRowCounts[size_t(kLookupTableKind)] = Rows;
-  TableColumnCounts[size_t(kLookupTableKind)] = Columns;
+  TablesState.NewTableKind = kLookupTableKind;
+  TablesState.TableRowCounts[size_t(kLookupTableKind)] = Rows;
+  TablesState.TableColumnCounts[size_t(kLookupTableKind)] = Columns;
   if (form == nullptr) {
     form = CreateTableForm(kLookupTableKind);
   } else {
     form->MultipleTableSetup();
   }
-  if (form == nullptr || CalcErrorCode != 0) return false;
+  if (form == nullptr || CoreState.CalcErrorCode != 0) return false;
   form->Visible = true;
   form->TableName = name;
   form->MultipleTableRefresh();
   Name = name;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   return true;
 }
 
 void TNewLookupModel::DiscardUndo() {
-  if (TTableForm* form = TableForms[size_t(kLookupTableKind)].get()) form->DisposeUndo();
+  if (TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get()) form->DisposeUndo();
 }
 
 std::string TNewLookupModel::MacroLine() const {

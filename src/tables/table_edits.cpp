@@ -12,11 +12,14 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "solver/multiquadric.h"
 #include "tables/tables_state.h"
 
@@ -26,29 +29,29 @@ namespace {
 
 bool EditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
 
-int32_t RowsOf(const TTableForm& f) { return std::max<int32_t>(TableRowCounts[size_t(f.TableKind)], 0); }
-int32_t ColumnsOf(const TTableForm& f) { return std::max<int32_t>(TableColumnCounts[size_t(f.TableKind)], 0); }
+int32_t RowsOf(const TTableForm& f) { return std::max<int32_t>(TablesState.TableRowCounts[size_t(f.TableKind)], 0); }
+int32_t ColumnsOf(const TTableForm& f) { return std::max<int32_t>(TablesState.TableColumnCounts[size_t(f.TableKind)], 0); }
 int32_t LastGridRow(const TTableForm& f) { return f.GridRowCount - 1; }
 int32_t LastGridCol(const TTableForm& f) { return f.GridColCount - 1; }
 
 TVariableRecord* EditsMainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 void AddEditsMacroLine(const std::string& line) {
-  if (MacroRecording) MacroText += line + "\r\n";
+  if (TablesState.MacroRecording) TablesState.MacroText += line + "\r\n";
 }
 
 // The value and flag blocks a column gets; counts against the test budget.
 void AllocateBlocks(size_t entries, std::vector<Extended>& values, std::vector<uint8_t>& flags) {
-  if (TableBlockAllocationBudget == 0) throw std::bad_alloc();
-  if (TableBlockAllocationBudget > 0) --TableBlockAllocationBudget;
+  if (TablesState.TableBlockAllocationBudget == 0) throw std::bad_alloc();
+  if (TablesState.TableBlockAllocationBudget > 0) --TablesState.TableBlockAllocationBudget;
   values.assign(entries, BlankValue);
   flags.assign(entries, 0);
 }
 
 void ShowOutOfMemory() {
-  CalcErrorCode = kMsgOutOfMemory;
+  CoreState.CalcErrorCode = kMsgOutOfMemory;
   ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
 }
 
@@ -73,10 +76,10 @@ void KeepSelectionInGrid(TTableForm& f) {
 // parametric column order, a lookup or arrays column's VariableIndex.
 void RenumberColumns(TTableForm& f) {
   int32_t i = 1;
-  if (f.TableKind == kParametricTableKind) ParametricColumnOrder.assign(1, 0);
+  if (f.TableKind == kParametricTableKind) TablesState.ParametricColumnOrder.assign(1, 0);
   for (TTableColumnRecord* c = f.Columns; c != nullptr; c = c->Next, ++i) {
     c->ColumnNumber = i;
-    if (f.TableKind == kParametricTableKind) ParametricColumnOrder.push_back(c->VariableIndex);
+    if (f.TableKind == kParametricTableKind) TablesState.ParametricColumnOrder.push_back(c->VariableIndex);
     if (f.TableKind == kLookupTableKind || f.TableKind == kArraysTableKind) c->VariableIndex = i;
   }
 }
@@ -93,8 +96,8 @@ void WidthsFromColumns(TTableForm& f) {
 // Integral terms of the current unit that point at a column of `from` are
 // pointed at the column in the same position of `to` (nullptr: none).
 void RepointIntegralTerms(TTableColumnRecord* from, TTableColumnRecord* to) {
-  if (CurrentProgramUnit == nullptr) return;
-  for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->ColumnRecord == nullptr) continue;
       int32_t position = 1;
@@ -108,8 +111,8 @@ void RepointIntegralTerms(TTableColumnRecord* from, TTableColumnRecord* to) {
 }
 
 void DropIntegralTermsOf(const TTableColumnRecord* column) {
-  if (CurrentProgramUnit == nullptr) return;
-  for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next)
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next)
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next)
       if (t->ColumnRecord == column) t->ColumnRecord = nullptr;
 }
@@ -155,8 +158,8 @@ std::string MacroCopyTableName(const TTableForm& f) {
 void SetColumnMoveHook(ColumnMoveHook hook) { TablesState.Seams.ColumnMove = hook; }
 
 void ReleaseEquationTexts(int32_t first, int32_t last) {
-  if (CurrentProgramUnit == nullptr) return;
-  for (TEquationRecord* e = CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  if (ModelState.CurrentProgramUnit == nullptr) return;
+  for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     for (int32_t w : e->Code) {
       if (w >= first && w <= last) {
         e->Text.reset();
@@ -213,11 +216,11 @@ void TTableForm::Undo() {
   TTableColumnRecord* shown = Columns;
   std::swap(Columns, UndoColumns);
   if (h != nullptr && h->Columns == shown) h->Columns = Columns;
-  std::swap(TableRowCounts[kind], UndoRowCount);
-  std::swap(TableColumnCounts[kind], UndoColumnCount);
+  std::swap(TablesState.TableRowCounts[kind], UndoRowCount);
+  std::swap(TablesState.TableColumnCounts[kind], UndoColumnCount);
   std::swap(GridRowCount, UndoGridRowCount);
   std::swap(GridColCount, UndoGridColCount);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (TableKind == kParametricTableKind) {
     RepointIntegralTerms(UndoColumns, Columns);
     for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) {
@@ -226,10 +229,10 @@ void TTableForm::Undo() {
         v->Digits = c->Format.Digits;
       }
     }
-    ParametricColumnOrder.assign(1, 0);
-    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) ParametricColumnOrder.push_back(c->VariableIndex);
-    LastRun = std::min(std::max(LastRun, 0), TableRowCounts[kind]);
-    if (LastRun == 0) LastRun = TableRowCounts[kind];
+    TablesState.ParametricColumnOrder.assign(1, 0);
+    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) TablesState.ParametricColumnOrder.push_back(c->VariableIndex);
+    TablesState.LastRun = std::min(std::max(TablesState.LastRun, 0), TablesState.TableRowCounts[kind]);
+    if (TablesState.LastRun == 0) TablesState.LastRun = TablesState.TableRowCounts[kind];
     RefillSums(*this);
   }
   WidthsFromColumns(*this);
@@ -321,7 +324,7 @@ void Cut1Click(TTableGrid& grid) {
   }
   grid.ClearSelection();
   // Cut stores cells directly, so it marks the change and the sums itself.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   RefillSums(*f);
   ++f->RepaintCount;
 }
@@ -353,7 +356,7 @@ void Paste(TTableGrid& grid) {
     pos = end + 1;
     if (lineEnds && !field.empty() && field.back() == '\r') field.pop_back();
     if (!skipLine) {
-      if (DecimalSeparator != '.') {
+      if (CoreState.DecimalSeparator != '.') {
         const size_t comma = field.find(',');
         if (comma != std::string::npos) field[comma] = '.';
       }
@@ -374,7 +377,7 @@ void Paste(TTableGrid& grid) {
             ++f->RepaintCount;
             SetMessageArg(1, "'" + field + "'");
             SetMessageArg(2, "row " + std::to_string(row) + " column " + std::to_string(col));
-            CalcErrorCode = kMsgPasteNonNumeric;
+            CoreState.CalcErrorCode = kMsgPasteNonNumeric;
             ShowAlert(GetMessageText(kMsgPasteNonNumeric), kAlertErrorOk, true);
             failed = true;
             break;
@@ -395,7 +398,7 @@ void Paste(TTableGrid& grid) {
   f->EditRow = -1;
   f->EditText.clear();
   // Paste stores cells directly, so it marks the change and the sums itself.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   RefillSums(*f);
   ++f->RepaintCount;
   Platform().SetBusyCursor(0);
@@ -408,10 +411,10 @@ void Paste(TTableGrid& grid) {
 
 void DeleteCurrentTable(int32_t kind) {
   if (kind < 1 || kind > 4) return;
-  TTableForm* f = TableForms[size_t(kind)].get();
+  TTableForm* f = TablesState.TableForms[size_t(kind)].get();
   if (f == nullptr) return;
-  DocumentUnchanged = false;
-  auto* list = TableLists[size_t(kind)].get();
+  SessionState.DocumentUnchanged = false;
+  auto* list = TablesState.TableLists[size_t(kind)].get();
   if (list != nullptr && list->size() > 1) {
     f->DeleteSingleTable(f->CurrentTable);
     f->SwitchToTab(0);
@@ -420,10 +423,10 @@ void DeleteCurrentTable(int32_t kind) {
   if (list != nullptr && !list->empty()) f->DeleteSingleTable(1);
   f->Columns = nullptr;
   f->RowInfo.clear();
-  TableRowCounts[size_t(kind)] = -10;
-  TableColumnCounts[size_t(kind)] = 0;
-  TableLists[size_t(kind)].reset();
-  TableForms[size_t(kind)].reset();
+  TablesState.TableRowCounts[size_t(kind)] = -10;
+  TablesState.TableColumnCounts[size_t(kind)] = 0;
+  TablesState.TableLists[size_t(kind)].reset();
+  TablesState.TableForms[size_t(kind)].reset();
 }
 
 // ---------------------------------------------------------------- rows
@@ -481,17 +484,17 @@ bool ResizeTableRows(TTableForm& f, int32_t after, int32_t count) {
       f.RowInfo.erase(f.RowInfo.begin() + after, f.RowInfo.begin() + last);
     }
   }
-  TableRowCounts[size_t(f.TableKind)] = m;
+  TablesState.TableRowCounts[size_t(f.TableKind)] = m;
   if (f.TableKind == kParametricTableKind) {
-    LastRun = m;
-    FirstRun = std::min(std::max(FirstRun, 1), std::max(m, 1));
+    TablesState.LastRun = m;
+    LanguageState.FirstRun = std::min(std::max(LanguageState.FirstRun, 1), std::max(m, 1));
     // The propagated uncertainties belong to the runs as they were.
     f.RunUncertainties.clear();
     f.HasRunUncertainties = false;
   }
   f.GridRowCount = m + f.SumRowShown + 1;
   RefillSums(f);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   KeepSelectionInGrid(f);
   Refreshed(f);
   return true;
@@ -528,7 +531,7 @@ void DeleteColumn(TTableForm& f, TTableColumnRecord* column) {
   FollowChainHead(f, oldHead);
   const int32_t number = column->ColumnNumber;
   // One column fewer (not a count of -1).
-  TableColumnCounts[size_t(f.TableKind)] = std::max(0, TableColumnCounts[size_t(f.TableKind)] - 1);
+  TablesState.TableColumnCounts[size_t(f.TableKind)] = std::max(0, TablesState.TableColumnCounts[size_t(f.TableKind)] - 1);
   f.GridColCount = std::max(1, f.GridColCount - 1);
   if (number >= 1 && number < int32_t(f.GridColWidths.size())) f.GridColWidths.erase(f.GridColWidths.begin() + number);
   DropIntegralTermsOf(column);
@@ -536,7 +539,7 @@ void DeleteColumn(TTableForm& f, TTableColumnRecord* column) {
   FreeColumnChain(column);
   RenumberColumns(f);
   ReleaseEquationTexts(244, 246);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (f.Columns == nullptr) {
     DeleteCurrentTable(f.TableKind);
     return;
@@ -573,29 +576,29 @@ void MoveColumn(TTableForm& f, int32_t number, int32_t position) {
     if (c->OldNumber != c->ColumnNumber) moves.emplace_back(c->OldNumber, c->ColumnNumber);
   if (!moves.empty() && (f.TableKind == kLookupTableKind || f.TableKind == kArraysTableKind)) {
     if (TablesState.Seams.ColumnMove != nullptr) TablesState.Seams.ColumnMove(f.TableKind, moves);
-    if (f.TableKind == kArraysTableKind && MainProgramUnit != nullptr) {
+    if (f.TableKind == kArraysTableKind && ModelState.MainProgramUnit != nullptr) {
       std::map<int32_t, int32_t> renumber(moves.begin(), moves.end());
-      for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
-        TVariableRecord* v = MainProgramUnit->Variable(i);
+      for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) {
+        TVariableRecord* v = ModelState.MainProgramUnit->Variable(i);
         if (v == nullptr) continue;
         const auto it = renumber.find(v->ArrayColumn);
         if (it != renumber.end() && it->second <= count) v->ArrayColumn = int16_t(it->second);
       }
     }
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   if (f.TableKind == kParametricTableKind) ReleaseEquationTexts(252, 252);
   if (f.TableKind == kLookupTableKind) ReleaseEquationTexts(244, 246);
   Refreshed(f);
 }
 
 int32_t ChangeLookupColumns(int32_t position, int32_t count) {
-  TTableForm* f = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* f = TablesState.TableForms[size_t(kLookupTableKind)].get();
   if (f == nullptr || count == 0) return 0;
   const int32_t c = ColumnsOf(*f);
   if (c + count > kMaxLookupColumns) {
     SetMessageArg(1, std::to_string(kMaxLookupColumns));
-    CalcErrorCode = kMsgColumnLimit;
+    CoreState.CalcErrorCode = kMsgColumnLimit;
     ShowAlert(GetMessageText(kMsgColumnLimit), kAlertErrorOk, true);
     return 0;
   }
@@ -607,10 +610,10 @@ int32_t ChangeLookupColumns(int32_t position, int32_t count) {
   std::vector<TTableColumnRecord*> made;
   for (int32_t k = 0; k < count; ++k) {
     TTableColumnRecord* n = nullptr;
-    if (TableBlockAllocationBudget == 0) {
+    if (TablesState.TableBlockAllocationBudget == 0) {
       ShowOutOfMemory();
     } else {
-      if (TableBlockAllocationBudget > 0) --TableBlockAllocationBudget;
+      if (TablesState.TableBlockAllocationBudget > 0) --TablesState.TableBlockAllocationBudget;
       NewTableColumn(n, rows, f->Tag);
     }
     if (n == nullptr) {
@@ -648,14 +651,14 @@ int32_t ChangeLookupColumns(int32_t position, int32_t count) {
     widths.erase(widths.begin() + position, widths.begin() + position - count);
   }
   FollowChainHead(*f, oldHead);
-  TableColumnCounts[size_t(kLookupTableKind)] = c + count;
+  TablesState.TableColumnCounts[size_t(kLookupTableKind)] = c + count;
   f->GridColCount = c + count + 1;
   RenumberColumns(*f);
   const int32_t label = f->GridColWidth(0);
   f->GridColWidths.assign(1, label);
   f->GridColWidths.insert(f->GridColWidths.end(), widths.begin(), widths.end());
   for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next) col->Width = f->GridColWidth(col->ColumnNumber);
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   KeepSelectionInGrid(*f);
   Refreshed(*f);
   ReleaseEquationTexts(244, 246);
@@ -688,7 +691,7 @@ void Clear(TTableGrid& grid) {
     for (int32_t position = std::max(1, s.Left); position <= s.Right; ++position)
       if (TTableColumnRecord* c = ColumnAtPosition(f->Columns, position)) doomed.push_back(c);
     for (TTableColumnRecord* c : doomed) {
-      TTableForm* shown = TableForms[size_t(kind)].get();
+      TTableForm* shown = TablesState.TableForms[size_t(kind)].get();
       if (shown != f) break;
       DeleteColumn(*f, c);
     }
@@ -778,7 +781,7 @@ bool SortTableColumn(TTableForm& f, int32_t column, int32_t top, int32_t bottom,
     }
   }
   // A sorted table is a changed document: it must not close unasked.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   ++f.RepaintCount;
   return true;
 }

@@ -17,8 +17,10 @@
 #include "core/search_path.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/platform.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_section.h"
 #include "tables/tables_state.h"
 
@@ -105,7 +107,7 @@ std::string ScientificField(Extended x, int32_t width) {
 
 int32_t TableTextRowCount(const TTableForm& form) {
   int32_t rows = form.GridRowCount - 1;
-  if (form.TableKind == kParametricTableKind && Preferences.TableSumRow != 0) --rows;
+  if (form.TableKind == kParametricTableKind && ModelState.Preferences.TableSumRow != 0) --rows;
   return std::max(0, rows);
 }
 
@@ -115,7 +117,7 @@ std::vector<uint8_t> StoredTableBytes(TTableForm& form, const std::string& docum
   form.MultipleTableRefresh();
   std::vector<uint8_t> bytes(kStoredTableHeaderSize, 0);
   TStoredTableHeader h;
-  h.Version = ProgramVersion;
+  h.Version = SessionState.ProgramVersion;
   h.DocumentName = UpperCaseText(WithoutFolder(documentName));
   h.Top = form.WindowTop;
   h.Left = form.WindowLeft;
@@ -142,7 +144,7 @@ bool StoreTable(TTableForm& form, const std::string& fileName, const std::string
 
 std::string SavedTableText(TTableForm& form, const std::string& fileName) {
   const std::string separator =
-      UpperCaseText(fileName).find(".CSV") != std::string::npos ? std::string(1, ArgumentSeparator) : "\t";
+      UpperCaseText(fileName).find(".CSV") != std::string::npos ? std::string(1, CoreState.ArgumentSeparator) : "\t";
   const int32_t rows = TableTextRowCount(form);
   const int32_t columns = TableTextColumnCount(form);
   std::string out;
@@ -160,7 +162,7 @@ std::string SavedTableText(TTableForm& form, const std::string& fileName) {
       const Extended v = c->Cell(r);
       if (IsStringCell(*c)) {
         const Extended index = std::round(v);
-        if (!IsBlank(v) && index >= 1 && index <= Extended(StringConstants.size()))
+        if (!IsBlank(v) && index >= 1 && index <= Extended(CoreState.StringConstants.size()))
           out += StringConstText(int32_t(index));
       } else {
         out += ScientificField(v, 14);
@@ -194,7 +196,7 @@ void WriteTable(TTableForm& form, std::string& out, bool withInformation) {
   if (withInformation) {
     if (form.TableKind == kParametricTableKind) {
       for (int32_t i = 1; i <= columns; ++i) {
-        const int32_t v = size_t(i) < ParametricColumnOrder.size() ? ParametricColumnOrder[size_t(i)] : 0;
+        const int32_t v = size_t(i) < TablesState.ParametricColumnOrder.size() ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
         out += std::to_string(v) + "\r\n";
       }
     } else if (lookup) {
@@ -262,7 +264,7 @@ bool ReadFlagCell(TTableTextReader& in, uint8_t& flag, Extended& value) {
 }
 
 bool IsSoftSeparator(char ch) {
-  return ch == ' ' || ch == '\r' || ch == '\n' || ch == ArgumentSeparator;
+  return ch == ' ' || ch == '\r' || ch == '\n' || ch == CoreState.ArgumentSeparator;
 }
 
 enum class TokenResult { Ok, EndOfFile, MissingQuote };
@@ -436,11 +438,11 @@ bool RetrieveStoredTable(const std::string& fileName, const std::string& documen
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
   }
-  TTableForm* form = TableForms[size_t(kParametricTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get();
   if (!read || form == nullptr) {
-    if (CalcErrorCode == 0) CalcErrorCode = kMsgLookupReadError;
+    if (CoreState.CalcErrorCode == 0) CoreState.CalcErrorCode = kMsgLookupReadError;
     NameFileOfReadError("", fileName);
-    ShowAlert(GetMessageText(CalcErrorCode), kAlertErrorOk, true);
+    ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
     return false;
   }
   form->WindowTop = h.Top;

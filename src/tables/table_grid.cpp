@@ -9,8 +9,10 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "model/solve_session.h"
@@ -18,6 +20,7 @@
 #include "output/palette.h"
 #include "platform/host.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_runs.h"
 #include "tables/table_typeset.h"
 #include "tables/tables_state.h"
@@ -31,7 +34,7 @@ const std::array<TRgb, 8> TableBackgroundColors = {
 namespace {
 
 const TVariableRecord* MainVar(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
 // Points to the pixel height of a canvas font at 96 pixels per inch.
@@ -57,17 +60,17 @@ bool TableFontPoints(int32_t index, int32_t& points) {
 }
 
 TTableForm* TTableGrid::Form() const {
-  return Kind >= 1 && Kind <= 4 ? TableForms[size_t(Kind)].get() : nullptr;
+  return Kind >= 1 && Kind <= 4 ? TablesState.TableForms[size_t(Kind)].get() : nullptr;
 }
 
 void TTableGrid::SetFont(int32_t pixelsPerInch) {
-  TableFontFace(Preferences.TableFont, GridFontName);
+  TableFontFace(ModelState.Preferences.TableFont, GridFontName);
   int32_t points = GridFontSize;
-  if (TableFontPoints(Preferences.TableFontSize, points)) GridFontSize = points * pixelsPerInch / 96;
-  DefaultRowHeight = std::max<int32_t>(ScreenLineHeight + 2, 19);
-  DefaultColWidth = 13 * ScreenCharWidth;
+  if (TableFontPoints(ModelState.Preferences.TableFontSize, points)) GridFontSize = points * pixelsPerInch / 96;
+  DefaultRowHeight = std::max<int32_t>(ModelState.ScreenLineHeight + 2, 19);
+  DefaultColWidth = 13 * ModelState.ScreenCharWidth;
   const int32_t labelChars = Kind == kArraysTableKind ? 8 : Kind == kIntegralTableKind ? 12 : 11;
-  LabelWidth = labelChars * ScreenCharWidth;
+  LabelWidth = labelChars * ModelState.ScreenCharWidth;
   HeaderHeight = 2 * DefaultRowHeight + 8;
   TTableForm* f = Form();
   if (f == nullptr) return;
@@ -261,11 +264,11 @@ void TTableGrid::DrawDataCell(Canvas& canvas, TTableForm& f, int32_t col, int32_
   std::string text;
   uint8_t entered = 0;
   if (c != nullptr) {
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     f.GetMyCell(f.CurrentTable, row, col, text, 255, entered, c->IsString != 0 ? 1 : 0);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
   }
-  const int16_t style = entered != 0 ? Preferences.EnteredTableStyle : Preferences.CalculatedTableStyle;
+  const int16_t style = entered != 0 ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
   canvas.SetFont(GridFont(style == 2, style == 1));
   const TGridRect& s = f.Selection;
   const bool inSelection = col >= s.Left && col <= s.Right && row >= s.Top && row <= s.Bottom;
@@ -283,10 +286,10 @@ void TTableGrid::DrawDataCell(Canvas& canvas, TTableForm& f, int32_t col, int32_
       index = c->ColourIndex;
     }
     canvas.FillRect(rect, TableBackgroundColors[size_t(index)]);
-    canvas.SetTextColor(PaletteColorRGB(entered != 0 ? Preferences.EnteredTableColor : Preferences.CalculatedTableColor));
+    canvas.SetTextColor(PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor));
   }
   // The sum row reads the same whatever the colour preferences.
-  const bool sumRow = Kind == kParametricTableKind && row > TableRowCounts[1];
+  const bool sumRow = Kind == kParametricTableKind && row > TablesState.TableRowCounts[1];
   if (sumRow) canvas.SetTextColor(kRgbBlack);
   const int32_t width = canvas.TextWidth(text);
   if (c != nullptr) c->MaxTextWidth = std::max(c->MaxTextWidth, width);
@@ -306,8 +309,8 @@ void TTableGrid::DrawHeaderCell(Canvas& canvas, TTableForm& f, int32_t col, cons
   std::string units;
   HeaderInfo(col, title, units);
   if (Kind == kParametricTableKind) {
-    if (int32_t(ParametricColumnOrder.size()) <= col) ParametricColumnOrder.resize(size_t(col) + 1, 0);
-    ParametricColumnOrder[size_t(col)] = c->VariableIndex;
+    if (int32_t(TablesState.ParametricColumnOrder.size()) <= col) TablesState.ParametricColumnOrder.resize(size_t(col) + 1, 0);
+    TablesState.ParametricColumnOrder[size_t(col)] = c->VariableIndex;
   }
   const int32_t cellWidth = rect.Right - rect.Left;
   // The Alter Values icon: a small table with a pencil across it.
@@ -333,7 +336,7 @@ void TTableGrid::DrawHeaderCell(Canvas& canvas, TTableForm& f, int32_t col, cons
   canvas.SetTextColor(kRgbBlack);
   const TCanvasFont font = GridFont();
   canvas.SetFont(font);
-  const bool nice = Preferences.ShowSubscripts != 0;
+  const bool nice = ModelState.Preferences.ShowSubscripts != 0;
   const int32_t lineHeight = canvas.TextHeight("Xg");
   if (nice) {
     const int32_t w = TypesetTitle(canvas, font, 0, 0, title, lineHeight, 1.0, false);
@@ -360,10 +363,10 @@ void TTableGrid::DrawLabelCell(Canvas& canvas, int32_t row, const TRect& rect) {
   std::string label;
   switch (Kind) {
     case kParametricTableKind:
-      label = row > TableRowCounts[1] ? "Sum" : "Run " + std::to_string(row);
+      label = row > TablesState.TableRowCounts[1] ? "Sum" : "Run " + std::to_string(row);
       break;
     case kArraysTableKind:
-      label = "[" + std::to_string(row + TableRunOffset - 1) + "]";
+      label = "[" + std::to_string(row + TablesState.TableRunOffset - 1) + "]";
       break;
     default:
       label = "Row " + std::to_string(row);
@@ -416,7 +419,7 @@ std::string TTableGrid::GridGetEditText(int32_t col, int32_t row) {
 
 void TTableGrid::GridSetEditText(int32_t col, int32_t row, const std::string& text) {
   TTableForm* f = Form();
-  if (f == nullptr || row < 1 || row > TableRowCounts[size_t(Kind)]) return;
+  if (f == nullptr || row < 1 || row > TablesState.TableRowCounts[size_t(Kind)]) return;
   f->EditText = text.substr(0, 255);
   f->EditRow = row;
   f->EditCol = col;
@@ -428,7 +431,7 @@ uint8_t TTableGrid::RegisterEdit() {
   TTableForm* f = Form();
   if (f == nullptr) return 1;
   f->EditRejected = 0;
-  if (f->EditRow <= 0 || f->EditCol > TableColumnCounts[size_t(Kind)]) return 1;
+  if (f->EditRow <= 0 || f->EditCol > TablesState.TableColumnCounts[size_t(Kind)]) return 1;
   Extended value = BlankValue;
   if (f->EditIsString != 0) {
     const std::string text = TrimLeftBlanks(f->EditText);
@@ -482,8 +485,8 @@ bool TTableGrid::ChangeTab(int32_t tabIndex) {
   if (RegisterEdit() == 0) return false;
   if (!f->SwitchToTab(tabIndex)) return false;
   if (Kind == kParametricTableKind) {
-    ShownFirstRun = FirstRun;
-    ShownLastRun = LastRun;
+    ShownFirstRun = LanguageState.FirstRun;
+    ShownLastRun = TablesState.LastRun;
   }
   return true;
 }
@@ -502,7 +505,7 @@ void TTableGrid::DeleteKey() {
   if (f == nullptr) return;
   const TGridRect s = f->Selection;
   if (s.Left == s.Right && s.Top == s.Bottom) return;
-  const int32_t rows = TableRowCounts[size_t(Kind)];
+  const int32_t rows = TablesState.TableRowCounts[size_t(Kind)];
   for (int32_t row = std::max(1, s.Top); row <= std::min(s.Bottom, rows); ++row)
     for (int32_t col = std::max(1, s.Left); col <= s.Right; ++col)
       f->SetmyCell(f->CurrentTable, Kind, BlankValue, row, col, 1);
@@ -516,8 +519,8 @@ void TTableGrid::ShiftChanged(bool held) {
     ShownFirstRun = f->Selection.Top;
     ShownLastRun = f->Selection.Bottom;
   } else {
-    ShownFirstRun = FirstRun;
-    ShownLastRun = LastRun;
+    ShownFirstRun = LanguageState.FirstRun;
+    ShownLastRun = TablesState.LastRun;
   }
 }
 
@@ -544,8 +547,8 @@ void TTableGrid::EndKey() {
 void TTableGrid::Activate(int32_t tick) {
   ActivationTick = tick;
   if (Kind == kParametricTableKind) {
-    ShownFirstRun = FirstRun;
-    ShownLastRun = LastRun;
+    ShownFirstRun = LanguageState.FirstRun;
+    ShownLastRun = TablesState.LastRun;
   }
   TTableForm* f = Form();
   if (f == nullptr) return;
@@ -616,18 +619,18 @@ bool TTableGrid::LeftPress(int32_t x, int32_t y, bool shiftHeld, TableGridDialog
 
 void TTableGrid::RunShownRange() {
   if (Kind != kParametricTableKind) return;
-  CalcErrorCode = 0;
-  AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
   if (RegisterEdit() == 0) return;
   SolveServices().CloseFormattedEquations();
-  MinMaxMode = false;
-  const int32_t savedFirst = FirstRun;
-  const int32_t savedLast = LastRun;
-  FirstRun = ShownFirstRun;
-  LastRun = ShownLastRun;
+  ModelState.MinMaxMode = false;
+  const int32_t savedFirst = LanguageState.FirstRun;
+  const int32_t savedLast = TablesState.LastRun;
+  LanguageState.FirstRun = ShownFirstRun;
+  TablesState.LastRun = ShownLastRun;
   RunSolveTable();
-  FirstRun = savedFirst;
-  LastRun = savedLast;
+  LanguageState.FirstRun = savedFirst;
+  TablesState.LastRun = savedLast;
 }
 
 // ---------------------------------------------------------------- tabs
@@ -646,11 +649,11 @@ int32_t TTableGrid::TabRightPress(int32_t tabIndex, TableGridDialogs& dialogs) {
   const int32_t result = dialogs.TabInfo(caption, title, position, count);
   switch (result) {
     case 1: {
-      DocumentUnchanged = false;
+      SessionState.DocumentUnchanged = false;
       f->TableName = title;
       f->TabCaptions[size_t(tabIndex)] = title;
       f->MultipleTableRefresh();
-      auto* list = TableLists[size_t(Kind)].get();
+      auto* list = TablesState.TableLists[size_t(Kind)].get();
       if (list != nullptr && position >= 1 && position <= count && position != tabIndex + 1) {
         auto header = std::move((*list)[size_t(tabIndex)]);
         list->erase(list->begin() + tabIndex);
@@ -669,18 +672,18 @@ int32_t TTableGrid::TabRightPress(int32_t tabIndex, TableGridDialogs& dialogs) {
       break;
     case 6: {
       f->DeleteSingleTable(tabIndex + 1);
-      DocumentUnchanged = false;
-      auto* list = TableLists[size_t(Kind)].get();
+      SessionState.DocumentUnchanged = false;
+      auto* list = TablesState.TableLists[size_t(Kind)].get();
       if (list != nullptr && !list->empty()) {
         f->SwitchToTab(0);
         break;
       }
       f->Columns = nullptr;
       f->RowInfo.clear();
-      TableRowCounts[size_t(Kind)] = -10;
-      TableColumnCounts[size_t(Kind)] = 0;
-      TableLists[size_t(Kind)].reset();
-      TableForms[size_t(Kind)].reset();
+      TablesState.TableRowCounts[size_t(Kind)] = -10;
+      TablesState.TableColumnCounts[size_t(Kind)] = 0;
+      TablesState.TableLists[size_t(Kind)].reset();
+      TablesState.TableForms[size_t(Kind)].reset();
       break;
     }
     default:
@@ -704,7 +707,7 @@ void TTableGrid::ClearSelection() {
 
 void TTableGrid::SetUncertColWidths() {
   TTableForm* f = Form();
-  if (f == nullptr || !UncertaintyTableMode) return;
+  if (f == nullptr || !ModelState.UncertaintyTableMode) return;
   for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next)
     if (f->GridColWidth(c->ColumnNumber) < c->MaxTextWidth) f->SetGridColWidth(c->ColumnNumber, c->MaxTextWidth + 20);
 }

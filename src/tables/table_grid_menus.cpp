@@ -12,6 +12,7 @@
 #include "core/program_flags.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/table_grid.h"
 #include "tables/tables_state.h"
@@ -205,7 +206,7 @@ TTablePopup TTableGrid::ContextPopup(int32_t col, int32_t row, bool editingCell,
     if (!allColumns || row < s.Top || row > s.Bottom) s = TGridRect{1, row, lastCol, row};
     ContextRow = row;
     popup.Menu = kTableRowLabelMenu;
-    const bool bordered = s.Bottom >= 1 && s.Bottom <= TableRowCounts[size_t(Kind)] &&
+    const bool bordered = s.Bottom >= 1 && s.Bottom <= TablesState.TableRowCounts[size_t(Kind)] &&
                           s.Bottom - 1 < f->RowInfoCount() && f->RowInfo[size_t(s.Bottom - 1)].Border != 0;
     TTableMenuItem colours = Item("BackgroundColor1", "Background Color", true);
     static const struct {
@@ -233,11 +234,11 @@ TTablePopup TTableGrid::ContextPopup(int32_t col, int32_t row, bool editingCell,
   if (editingCell) return popup;
   popup.Menu = kTableCellsMenu;
   const bool manyCells = s.Left != s.Right || s.Top != s.Bottom;
-  const bool alter = inPlace && s.Left == s.Right && s.Top >= 1 && s.Top <= TableRowCounts[size_t(Kind)] &&
+  const bool alter = inPlace && s.Left == s.Right && s.Top >= 1 && s.Top <= TablesState.TableRowCounts[size_t(Kind)] &&
                      NumericColumn(*f, s.Left);
   popup.Items = {Item(EditCommandItemName(TEditCommand::Cut), "Cut", manyCells && inPlace, "Ctrl+X"),
                  Item(EditCommandItemName(TEditCommand::Copy), "Copy", manyCells, "Ctrl+C"),
-                 Item(EditCommandItemName(TEditCommand::Paste), "Paste", clipboardHasText && !DistributableMode,
+                 Item(EditCommandItemName(TEditCommand::Paste), "Paste", clipboardHasText && !CoreState.DistributableMode,
                       "Ctrl+V"),
                  Separator(),
                  Item("AlterValues1", "Alter Values", alter),
@@ -304,7 +305,7 @@ void TTableGrid::SetBorderClick() {
   if (f == nullptr) return;
   f->ManageRowInfo();
   TGridRect& s = f->Selection;
-  const int32_t rows = TableRowCounts[size_t(Kind)];
+  const int32_t rows = TablesState.TableRowCounts[size_t(Kind)];
   auto toggle = [&](int32_t row) {
     if (row >= 1 && row <= rows && row - 1 < f->RowInfoCount()) {
       uint8_t& border = f->RowInfo[size_t(row - 1)].Border;
@@ -315,7 +316,7 @@ void TTableGrid::SetBorderClick() {
   // A block of rows gets the line above it too, so it is framed.
   if (s.Bottom > s.Top) toggle(s.Top - 1);
   s = TGridRect{s.Left, s.Top, s.Left, s.Top};
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 void TTableGrid::BackgroundColorClick(int32_t tag) {

@@ -12,19 +12,20 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
 
 namespace {
-
-UncertaintyColumnLookup& uncertaintyColumnLookup = TablesState.Seams.UncertaintyColumn;
 
 constexpr int32_t kDefaultColumnWidth = 90;
 
@@ -34,10 +35,10 @@ std::string Cut(const std::string& s, int32_t maxLength) {
 }
 
 const TVariableRecord* ModelMainVariable(int32_t index) {
-  return MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+  return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
 }
 
-bool SumRowPreference() { return Preferences.TableSumRow != 0; }
+bool SumRowPreference() { return ModelState.Preferences.TableSumRow != 0; }
 
 // The text of a cell in format: a string constant's text for a string
 // column, the formatted number otherwise; empty for a blank cell.
@@ -46,8 +47,8 @@ std::string CellText(Extended value, const TDisplayFormat& format, bool isString
   if (!std::isfinite(double(ratio)) || ratio > 0.99999L) return "";
   if (isString || format.Style == kStyleStringConstant) {
     const Extended rounded = std::round(value);
-    if (rounded < 1 || rounded > Extended(StringConstants.size())) return "";
-    return StringConstants[size_t(rounded) - 1];
+    if (rounded < 1 || rounded > Extended(CoreState.StringConstants.size())) return "";
+    return CoreState.StringConstants[size_t(rounded) - 1];
   }
   return FormatValue(format, value);
 }
@@ -137,7 +138,7 @@ TTableColumnRecord* ColumnAtPosition(TTableColumnRecord* head, int32_t position)
 }
 
 void NewTableColumn(TTableColumnRecord*& column, int32_t count, int32_t windowTag) {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   column = nullptr;
   if (count < 0) count = 0;
   try {
@@ -146,7 +147,7 @@ void NewTableColumn(TTableColumnRecord*& column, int32_t count, int32_t windowTa
     made->EnteredFlags.assign(size_t(count) + 1, windowTag == 4 ? 0 : 1);
     column = made.release();
   } catch (const std::bad_alloc&) {
-    CalcErrorCode = kMsgOutOfMemory;
+    CoreState.CalcErrorCode = kMsgOutOfMemory;
     ShowAlert(GetMessageText(kMsgOutOfMemory), kAlertErrorOk, true);
   }
 }
@@ -224,8 +225,8 @@ void UnpackTableHeader(const uint8_t* src, TTableHeaderRecord& h) {
 // --- The window ------------------------------------------------------------------------
 
 TTableHeaderRecord* TableHeader(int32_t kind, int32_t tableNumber) {
-  if (kind < 1 || kind > 4 || !TableLists[size_t(kind)]) return nullptr;
-  auto& list = *TableLists[size_t(kind)];
+  if (kind < 1 || kind > 4 || !TablesState.TableLists[size_t(kind)]) return nullptr;
+  auto& list = *TablesState.TableLists[size_t(kind)];
   if (tableNumber < 1 || tableNumber > int32_t(list.size())) return nullptr;
   return list[size_t(tableNumber - 1)].get();
 }
@@ -234,8 +235,8 @@ namespace {
 
 // Whether a header of the kind's list owns chain.
 bool HeaderOwns(int32_t kind, const TTableColumnRecord* chain) {
-  if (chain == nullptr || kind < 1 || kind > 4 || !TableLists[size_t(kind)]) return false;
-  for (const auto& h : *TableLists[size_t(kind)])
+  if (chain == nullptr || kind < 1 || kind > 4 || !TablesState.TableLists[size_t(kind)]) return false;
+  for (const auto& h : *TablesState.TableLists[size_t(kind)])
     if (h->Columns == chain) return true;
   return false;
 }
@@ -256,8 +257,8 @@ TTableForm::~TTableForm() {
   if (!HeaderOwns(TableKind, Columns)) FreeColumnChain(Columns);
   Columns = nullptr;
   if (TableKind >= 1 && TableKind <= 4) {
-    TableRowCounts[size_t(TableKind)] = -10;
-    TableColumnCounts[size_t(TableKind)] = 0;
+    TablesState.TableRowCounts[size_t(TableKind)] = -10;
+    TablesState.TableColumnCounts[size_t(TableKind)] = 0;
   }
 }
 
@@ -276,13 +277,13 @@ void TTableForm::SetGridColWidth(int32_t gridColumn, int32_t width) {
 void TTableForm::MultipleTableSetup() {
   const size_t kind = size_t(TableKind);
   SumRowShown = (TableKind == kParametricTableKind && SumRowPreference()) ? 1 : 0;
-  const int32_t rows = std::max<int32_t>(TableRowCounts[kind], 0);
-  const int32_t columns = std::max<int32_t>(TableColumnCounts[kind], 0);
+  const int32_t rows = std::max<int32_t>(TablesState.TableRowCounts[kind], 0);
+  const int32_t columns = std::max<int32_t>(TablesState.TableColumnCounts[kind], 0);
   GridRowCount = rows + 1 + SumRowShown;
   GridColCount = columns + 1;
   GridColWidths.assign(size_t(GridColCount), kDefaultColumnWidth);
   DisposeUndo();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // The chain of a header stays with its header; one the window alone owns
   // (an arrays or integral table, a set-up that stopped) goes now.
   if (!HeaderOwns(TableKind, Columns)) FreeColumnChain(Columns);
@@ -297,7 +298,7 @@ void TTableForm::MultipleTableSetup() {
     NewTableColumn(c, rows + 1, Tag);
     if (c == nullptr) {
       ShowAlert(GetMessageText(kMsgOperationOutOfMemory), kAlertErrorOk, true);
-      CalcErrorCode = kMsgOperationOutOfMemory;
+      CoreState.CalcErrorCode = kMsgOperationOutOfMemory;
       return;
     }
     (last == nullptr ? Columns : last->Next) = c;
@@ -305,7 +306,7 @@ void TTableForm::MultipleTableSetup() {
     c->ColumnNumber = i;
     switch (TableKind) {
       case kParametricTableKind: {
-        c->VariableIndex = i < int32_t(ParametricColumnOrder.size()) ? ParametricColumnOrder[size_t(i)] : 0;
+        c->VariableIndex = i < int32_t(TablesState.ParametricColumnOrder.size()) ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
         const TVariableRecord* v = ModelMainVariable(c->VariableIndex);
         if (v == nullptr) {
           ThrottledBeep();
@@ -319,7 +320,7 @@ void TTableForm::MultipleTableSetup() {
       }
       case kLookupTableKind:
         c->Name = "Column" + std::to_string(i);
-        c->Format = DefaultColumnFormat;
+        c->Format = TablesState.DefaultColumnFormat;
         c->VariableIndex = i;
         c->IsString = 0;
         Caption = "Lookup Table";
@@ -350,8 +351,8 @@ void TTableForm::MultipleTableSetup() {
 void TTableForm::SetMultipleTableList() {
   const size_t kind = size_t(TableKind);
   auto h = std::make_unique<TTableHeaderRecord>();
-  h->RowCount = TableRowCounts[kind];
-  h->ColumnCount = TableColumnCounts[kind];
+  h->RowCount = TablesState.TableRowCounts[kind];
+  h->ColumnCount = TablesState.TableColumnCounts[kind];
   h->GridRowCount = GridRowCount;
   h->GridColCount = GridColCount;
   h->SumRowShown = SumRowShown;
@@ -365,8 +366,8 @@ void TTableForm::SetMultipleTableList() {
   h->FileName.clear();
   h->FirstRun = 1;
   h->LastRun = h->RowCount;
-  if (!TableLists[kind]) TableLists[kind] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
-  auto& list = *TableLists[kind];
+  if (!TablesState.TableLists[kind]) TablesState.TableLists[kind] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
+  auto& list = *TablesState.TableLists[kind];
   list.push_back(std::move(h));
   list.back()->TableNumber = int32_t(list.size());
   CurrentTable = int32_t(list.size());
@@ -379,8 +380,8 @@ void TTableForm::MultipleTableRefresh() {
   TTableHeaderRecord* h = TableHeader(TableKind, CurrentTable);
   if (h == nullptr || h->TableNumber != CurrentTable) return;
   const size_t kind = size_t(TableKind);
-  h->RowCount = TableRowCounts[kind];
-  h->ColumnCount = TableColumnCounts[kind];
+  h->RowCount = TablesState.TableRowCounts[kind];
+  h->ColumnCount = TablesState.TableColumnCounts[kind];
   h->GridRowCount = GridRowCount;
   h->GridColCount = GridColCount;
   h->SumRowShown = SumRowShown;
@@ -401,8 +402,8 @@ void TTableForm::MultipleTableRefresh() {
   h->EditCol = EditCol;
   h->EditRow = EditRow;
   if (TableKind == kParametricTableKind) {
-    h->FirstRun = FirstRun;
-    h->LastRun = LastRun;
+    h->FirstRun = LanguageState.FirstRun;
+    h->LastRun = TablesState.LastRun;
   }
 }
 
@@ -449,15 +450,15 @@ bool TTableForm::SwitchToTab(int32_t tabIndex) {
   DisposeUndo();
   const int32_t editRow = EditRow;
   const int32_t editCol = EditCol;
-  if (!TableLists[size_t(TableKind)]) return false;
-  auto& list = *TableLists[size_t(TableKind)];
+  if (!TablesState.TableLists[size_t(TableKind)]) return false;
+  auto& list = *TablesState.TableLists[size_t(TableKind)];
   if (tabIndex < 0 || tabIndex >= int32_t(list.size())) return false;
   TTableHeaderRecord& h = *list[size_t(tabIndex)];
   const size_t kind = size_t(TableKind);
   CurrentTable = h.TableNumber;
   TabIndex = tabIndex;
-  TableRowCounts[kind] = h.RowCount;
-  TableColumnCounts[kind] = h.ColumnCount;
+  TablesState.TableRowCounts[kind] = h.RowCount;
+  TablesState.TableColumnCounts[kind] = h.ColumnCount;
   GridColCount = h.GridColCount;
   SumRowShown = (TableKind == kParametricTableKind && SumRowPreference()) ? 1 : 0;
   GridRowCount = h.RowCount + SumRowShown + 1;
@@ -486,17 +487,17 @@ bool TTableForm::SwitchToTab(int32_t tabIndex) {
   TopRow = h.TopRow;
   LeftCol = h.LeftCol;
   if (TableKind == kParametricTableKind) {
-    FirstRun = h.FirstRun;
-    LastRun = h.LastRun;
-    ParametricColumnOrder = TabColumnOrder(h);
+    LanguageState.FirstRun = h.FirstRun;
+    TablesState.LastRun = h.LastRun;
+    TablesState.ParametricColumnOrder = TabColumnOrder(h);
   }
   RepaintGrid();
   return true;
 }
 
 void TTableForm::MultipleTableRowsCols(int32_t tableNumber, int32_t& rows, int32_t& columns) const {
-  rows = TableRowCounts[size_t(TableKind)];
-  columns = TableColumnCounts[size_t(TableKind)];
+  rows = TablesState.TableRowCounts[size_t(TableKind)];
+  columns = TablesState.TableColumnCounts[size_t(TableKind)];
   if (tableNumber != 0 && tableNumber != CurrentTable) {
     if (const TTableHeaderRecord* h = TableHeader(TableKind, tableNumber)) {
       rows = h->RowCount;
@@ -531,8 +532,8 @@ void TTableForm::ManageRowInfo() {
 void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended value, int32_t row,
                            int32_t column, int32_t mode) {
   TTableColumnRecord* chain = Columns;
-  int32_t rows = TableRowCounts[size_t(TableKind)];
-  int32_t columnCount = TableColumnCounts[size_t(TableKind)];
+  int32_t rows = TablesState.TableRowCounts[size_t(TableKind)];
+  int32_t columnCount = TablesState.TableColumnCounts[size_t(TableKind)];
   if (TTableHeaderRecord* h = TableHeader(TableKind, tableNumber)) {
     chain = h->Columns;
     rows = h->RowCount;
@@ -576,8 +577,8 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
       sum = sum - old + value;
     RepaintGrid();
   }
-  DocumentUnchanged = false;
-  if (MacroRecording && (TableKind == kParametricTableKind || TableKind == kLookupTableKind)) {
+  SessionState.DocumentUnchanged = false;
+  if (TablesState.MacroRecording && (TableKind == kParametricTableKind || TableKind == kLookupTableKind)) {
     TDisplayFormat format = c->Format;
     if (TableKind == kParametricTableKind) {
       if (const TVariableRecord* v = ModelMainVariable(c->VariableIndex)) format = {v->Style, v->Digits};
@@ -585,9 +586,9 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
     std::string caption;
     if (tableNumber >= 1 && tableNumber <= int32_t(TabCaptions.size())) caption = TabCaptions[size_t(tableNumber - 1)];
     const std::string line = std::string(TableKind == kParametricTableKind ? "Parametric['" : "Lookup['") +
-                             caption + "'," + std::to_string(row) + ArgumentSeparator +
+                             caption + "'," + std::to_string(row) + CoreState.ArgumentSeparator +
                              std::to_string(column) + "]=" + FormatValue(format, value);
-    if (TableKind == kLookupTableKind || mode > 0) MacroText += line + "\r\n";
+    if (TableKind == kLookupTableKind || mode > 0) TablesState.MacroText += line + "\r\n";
   }
 }
 
@@ -596,7 +597,7 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
   TTableColumnRecord* chain = Columns;
   // The name only row -2 asks for: pointed at, not copied for every cell.
   const std::string* name = &TableName;
-  int32_t rows = TableRowCounts[size_t(TableKind)];
+  int32_t rows = TablesState.TableRowCounts[size_t(TableKind)];
   if (tableNumber >= 1 && tableNumber != CurrentTable) {
     if (TTableHeaderRecord* h = TableHeader(TableKind, tableNumber)) {
       chain = h->Columns;
@@ -638,17 +639,17 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
       break;
   }
   if ((mode == 1 && c->IsString == 0) || (mode == 0 && c->IsString != 0)) {
-    CalcErrorCode = kMsgTableFormatMismatch;
+    CoreState.CalcErrorCode = kMsgTableFormatMismatch;
     return ErrorResultValue;
   }
   const Extended value = c->Cell(row);
   if (!withText) return value;
   text = Cut(CellText(value, format, c->IsString != 0), maxLength);
-  if (TableKind == kParametricTableKind && HasRunUncertainties && UncertaintyTableMode && !text.empty() &&
+  if (TableKind == kParametricTableKind && HasRunUncertainties && ModelState.UncertaintyTableMode && !text.empty() &&
       v != nullptr && v->UncertaintyKind >= 0 && !IsBlank(v->Uncertainty)) {
     Extended u = v->Uncertainty;
     if (v->UncertaintyKind > 0) {
-      const int32_t e = uncertaintyColumnLookup != nullptr ? uncertaintyColumnLookup(c->VariableIndex) : 0;
+      const int32_t e = TablesState.Seams.UncertaintyColumn != nullptr ? TablesState.Seams.UncertaintyColumn(c->VariableIndex) : 0;
       if (e > 0) {
         for (TTableColumnRecord* other = chain; other != nullptr; other = other->Next) {
           if (other->VariableIndex != e) continue;
@@ -669,17 +670,17 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
 }
 
 void TTableForm::ClearTableRun(int32_t row) {
-  ClearRunOf(Columns, TableColumnCounts[1], TableRowCounts[1], row, SumRowShown > 0);
-  DocumentUnchanged = false;
+  ClearRunOf(Columns, TablesState.TableColumnCounts[1], TablesState.TableRowCounts[1], row, SumRowShown > 0);
+  SessionState.DocumentUnchanged = false;
   RepaintGrid();
 }
 
 void TTableForm::FillSumAvg(int32_t column) {
-  TTableForm* parametric = TableForms[1].get();
+  TTableForm* parametric = TablesState.TableForms[1].get();
   if (parametric == nullptr || !SumRowPreference()) return;
   TTableColumnRecord* c = FindColumn(parametric->Columns, column);
   if (c == nullptr) return;
-  const int32_t rows = TableRowCounts[1];
+  const int32_t rows = TablesState.TableRowCounts[1];
   Extended sum = BlankValue;
   Extended squares = 0;
   const TVariableRecord* v = ModelMainVariable(c->VariableIndex);
@@ -691,7 +692,7 @@ void TTableForm::FillSumAvg(int32_t column) {
       if (IsBlank(x)) continue;
       sum += x;
       ++count;
-      if (HasRunUncertainties && UncertaintyTableMode && v != nullptr && v->UncertaintyKind >= 0 &&
+      if (HasRunUncertainties && ModelState.UncertaintyTableMode && v != nullptr && v->UncertaintyKind >= 0 &&
           !IsBlank(v->Uncertainty)) {
         Extended u = v->UncertaintyKind > 0
                          ? v->Uncertainty
@@ -710,7 +711,7 @@ void TTableForm::FillSumAvg(int32_t column) {
 }
 
 void TTableForm::DeleteSingleTable(int32_t tableNumber) {
-  auto* list = TableLists[size_t(TableKind)].get();
+  auto* list = TablesState.TableLists[size_t(TableKind)].get();
   if (list == nullptr || list->empty()) return;
   if (tableNumber < 1 || tableNumber > int32_t(list->size())) return;
   if (tableNumber == CurrentTable && list->size() > 1) SwitchToTab(tableNumber == 1 ? 1 : 0);
@@ -725,14 +726,14 @@ void TTableForm::DeleteSingleTable(int32_t tableNumber) {
 
 void TTableForm::DisposeAll() {
   const int32_t kind = TableKind;
-  if (kind < 1 || kind > 4 || !TableLists[size_t(kind)]) return;
+  if (kind < 1 || kind > 4 || !TablesState.TableLists[size_t(kind)]) return;
   Visible = false;
-  for (int32_t k = int32_t(TableLists[size_t(kind)]->size()); k >= 1; --k) DeleteSingleTable(k);
-  TableLists[size_t(kind)].reset();
+  for (int32_t k = int32_t(TablesState.TableLists[size_t(kind)]->size()); k >= 1; --k) DeleteSingleTable(k);
+  TablesState.TableLists[size_t(kind)].reset();
   Columns = nullptr;
   RowInfo.clear();
   // The window goes last: nothing of it is touched afterwards.
-  if (TableForms[size_t(kind)].get() == this) TableForms[size_t(kind)].reset();
+  if (TablesState.TableForms[size_t(kind)].get() == this) TablesState.TableForms[size_t(kind)].reset();
 }
 
 void TTableForm::DuplicateTable() {
@@ -742,14 +743,14 @@ void TTableForm::DuplicateTable() {
   TTableColumnRecord* const oldColumns = Columns;
   const std::vector<TableRowInfo> oldRowInfo = RowInfo;
   const std::string oldName = TableName;
-  const int32_t rows = TableRowCounts[size_t(TableKind)];
+  const int32_t rows = TablesState.TableRowCounts[size_t(TableKind)];
   if (TableKind == kParametricTableKind) {
-    FirstRun = 1;
-    LastRun = rows;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
   }
-  NewTableKind = TableKind;
+  TablesState.NewTableKind = TableKind;
   MultipleTableSetup();
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   TableName = oldName + " (copy)";
   TTableColumnRecord* from = oldColumns;
   for (TTableColumnRecord* to = Columns; to != nullptr && from != nullptr; to = to->Next, from = from->Next) {
@@ -777,12 +778,12 @@ void TTableForm::DuplicateTable() {
   WindowHeight = savedHeight;
   WindowWidth = savedWidth;
   MultipleTableRefresh();
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   Visible = true;
 }
 
 void TTableForm::RenumberTables() {
-  auto* list = TableLists[size_t(TableKind)].get();
+  auto* list = TablesState.TableLists[size_t(TableKind)].get();
   if (list == nullptr) return;
   for (size_t i = 0; i < list->size(); ++i) (*list)[i]->TableNumber = int32_t(i) + 1;
 }
@@ -791,32 +792,32 @@ void TTableForm::RenumberTables() {
 
 TTableForm* CreateTableForm(int32_t kind) {
   if (kind < 1 || kind > 4) return nullptr;
-  const int32_t rows = TableRowCounts[size_t(kind)];
-  const int32_t columns = TableColumnCounts[size_t(kind)];
+  const int32_t rows = TablesState.TableRowCounts[size_t(kind)];
+  const int32_t columns = TablesState.TableColumnCounts[size_t(kind)];
   DestroyTableForm(kind);
-  NewTableKind = kind;
-  TableForms[size_t(kind)] = std::make_unique<TTableForm>(kind);
+  TablesState.NewTableKind = kind;
+  TablesState.TableForms[size_t(kind)] = std::make_unique<TTableForm>(kind);
   // The destroyed window's counts were put back to "no window".
-  TableRowCounts[size_t(kind)] = rows;
-  TableColumnCounts[size_t(kind)] = columns;
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TablesState.TableRowCounts[size_t(kind)] = rows;
+  TablesState.TableColumnCounts[size_t(kind)] = columns;
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   form->MultipleTableSetup();
-  return CalcErrorCode == 0 ? form : nullptr;
+  return CoreState.CalcErrorCode == 0 ? form : nullptr;
 }
 
 void DestroyTableForm(int32_t kind) {
   if (kind < 1 || kind > 4) return;
-  TableForms[size_t(kind)].reset();
+  TablesState.TableForms[size_t(kind)].reset();
 }
 
 int32_t ParametricColumnOfVariable(int32_t variableIndex) {
-  const TTableForm* form = TableForms[1].get();
+  const TTableForm* form = TablesState.TableForms[1].get();
   if (form == nullptr || variableIndex < 1) return 0;
   for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next)
     if (c->VariableIndex == variableIndex) return c->ColumnNumber;
   return 0;
 }
 
-void SetUncertaintyColumnLookup(UncertaintyColumnLookup lookup) { uncertaintyColumnLookup = lookup; }
+void SetUncertaintyColumnLookup(UncertaintyColumnLookup lookup) { TablesState.Seams.UncertaintyColumn = lookup; }
 
 }  // namespace voq

@@ -5,10 +5,12 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
 #include "output/entry_text.h"
+#include "output/output_state.h"
 #include "output/palette.h"
 #include "output/print_engine.h"
 #include "output/solution_print.h"
@@ -26,11 +28,11 @@ TCanvasFont TablePrintFont(bool bold, bool italic, bool underline) {
   static const char* const kFaces[] = {"", "Arial", "Times New Roman", "Courier New", "Symbol", "MS Sans Serif",
                                        "Century SchoolBook", "Bookman Old Style"};
   TCanvasFont font;
-  const int32_t face = Preferences.PrinterFont;
+  const int32_t face = ModelState.Preferences.PrinterFont;
   font.Face = face >= 1 && face <= 7 ? kFaces[face] : "Arial";
-  const int32_t sizeIndex = Preferences.PrinterFontSize;
+  const int32_t sizeIndex = ModelState.Preferences.PrinterFontSize;
   const int32_t points = (sizeIndex >= 0 && sizeIndex <= 6 ? kPoints[sizeIndex] : 10) - 2;
-  font.Height = std::max<int32_t>(1, int32_t(std::lround(double(points) * PrinterDpi / 72.0)));
+  font.Height = std::max<int32_t>(1, int32_t(std::lround(double(points) * OutputState.PrinterDpi / 72.0)));
   font.Bold = bold;
   font.Italic = italic;
   font.Underline = underline;
@@ -39,9 +41,9 @@ TCanvasFont TablePrintFont(bool bold, bool italic, bool underline) {
 
 TCanvasFont StyledFont(int16_t printStyle) { return TablePrintFont(printStyle == 1, printStyle == 2, false); }
 
-bool AbortNow() { return AbortRequested || PrintPageState >= kPageStateCancel; }
+bool AbortNow() { return CoreState.AbortRequested || OutputState.PrintPageState >= kPageStateCancel; }
 
-int32_t LineTop() { return PrintState.CurrentLine * PrintLineHeight; }
+int32_t LineTop() { return OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight; }
 
 struct TPrintedColumn {
   TTableColumnRecord* Column = nullptr;
@@ -86,8 +88,8 @@ class TablePrinter {
 
 void TablePrinter::Run() {
   chain_ = f_.Columns;
-  rows_ = TableRowCounts[size_t(f_.TableKind)];
-  columns_ = TableColumnCounts[size_t(f_.TableKind)];
+  rows_ = TablesState.TableRowCounts[size_t(f_.TableKind)];
+  columns_ = TablesState.TableColumnCounts[size_t(f_.TableKind)];
   sumRowShown_ = f_.SumRowShown;
   rowInfo_ = f_.RowInfo;
   tabCaption_ = f_.TabIndex >= 0 && f_.TabIndex < int32_t(f_.TabCaptions.size()) ? f_.TabCaptions[size_t(f_.TabIndex)]
@@ -127,9 +129,9 @@ void TablePrinter::Run() {
   Measure();
   std::vector<int32_t> widths;
   for (const TPrintedColumn& p : printed_) widths.push_back(p.Width);
-  const int32_t available = PrintState.PageWidth - PrintLeftMargin - PrintRightMargin - labelWidth_;
+  const int32_t available = OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin - labelWidth_;
   for (const auto& [first, last] : TableBands(widths, gap_, available)) {
-    int32_t x = PrintLeftMargin + labelWidth_;
+    int32_t x = OutputState.PrintLeftMargin + labelWidth_;
     for (int32_t k = first; k <= last; ++k) {
       printed_[size_t(k)].Start = x;
       x += printed_[size_t(k)].Width + gap_;
@@ -148,23 +150,23 @@ void TablePrinter::Run() {
 std::string TablePrinter::CellText(TTableColumnRecord& c, int32_t row, uint8_t& entered) {
   std::string text;
   entered = 0;
-  const int32_t saved = CalcErrorCode;
+  const int32_t saved = CoreState.CalcErrorCode;
   f_.GetMyCell(table_, row, c.ColumnNumber, text, 60, entered, 2);
-  CalcErrorCode = saved;
+  CoreState.CalcErrorCode = saved;
   if (f_.TableKind != kParametricTableKind) entered = 0;
   return text;
 }
 
 void TablePrinter::Measure() {
   canvas_.SetFont(TablePrintFont(false, false, false));
-  gap_ = 4 * PrintCharWidth;
+  gap_ = 4 * OutputState.PrintCharWidth;
   labelWidth_ = canvas_.TextWidth("Run ") + RowLabelDigits(rows_) * canvas_.TextWidth("9") + 2 * gap_;
   for (TPrintedColumn& p : printed_) {
     TTableColumnRecord& c = *p.Column;
     const size_t cr = c.Name.find('\r');
     p.Title = c.Name.substr(0, cr);
     if (f_.TableKind == kParametricTableKind || f_.TableKind == kIntegralTableKind) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c.VariableIndex) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
       if (v != nullptr) p.Units = BracketUnits(v->Units);
     } else if (cr != std::string::npos) {
       p.Units = c.Name.substr(cr + 1);
@@ -199,10 +201,10 @@ void TablePrinter::PrintHeader(int32_t first, int32_t last, bool afterPageBreak)
   }
   canvas_.SetTextColor(kRgbBlack);
   canvas_.SetFont(TablePrintFont(true, false, true));
-  canvas_.TextOut(PrintLeftMargin, LineTop(), title);
+  canvas_.TextOut(OutputState.PrintLeftMargin, LineTop(), title);
   const TCanvasFont normal = TablePrintFont(false, false, false);
-  const bool nice = Preferences.ShowSubscripts != 0;
-  const double scale = PrinterDpi / 96.0;
+  const bool nice = ModelState.Preferences.ShowSubscripts != 0;
+  const double scale = OutputState.PrinterDpi / 96.0;
   auto headerLine = [&](bool units) {
     PrintAdvanceLines(1);
     canvas_.SetFont(normal);
@@ -211,10 +213,10 @@ void TablePrinter::PrintHeader(int32_t first, int32_t last, bool afterPageBreak)
       const std::string text = (units ? p.Units : p.Title).substr(0, 60);
       if (nice) {
         const int32_t w = units ? TypesetUnits(canvas_, normal, 0, 0, text, scale, false)
-                                : TypesetTitle(canvas_, normal, 0, 0, text, PrintLineHeight, scale, false);
+                                : TypesetTitle(canvas_, normal, 0, 0, text, OutputState.PrintLineHeight, scale, false);
         const int32_t x = p.Start + std::max(0, (p.Width - w) / 2);
         if (units) TypesetUnits(canvas_, normal, x, LineTop(), text, scale, true);
-        else TypesetTitle(canvas_, normal, x, LineTop(), text, PrintLineHeight, scale, true);
+        else TypesetTitle(canvas_, normal, x, LineTop(), text, OutputState.PrintLineHeight, scale, true);
       } else {
         canvas_.TextOut(p.Start + p.Width - canvas_.TextWidth(text), LineTop(), text);
       }
@@ -225,30 +227,30 @@ void TablePrinter::PrintHeader(int32_t first, int32_t last, bool afterPageBreak)
   const TPrintedColumn& lastColumn = printed_[size_t(last)];
   // The rule goes at the foot of the header lines: half a line further
   // down it would strike through the first row's labels and values.
-  const int32_t y = LineTop() + PrintLineHeight;
+  const int32_t y = LineTop() + OutputState.PrintLineHeight;
   canvas_.SetPen(kRgbBlack, 1);
-  canvas_.MoveTo(PrintLeftMargin, y);
+  canvas_.MoveTo(OutputState.PrintLeftMargin, y);
   canvas_.LineTo(lastColumn.Start + lastColumn.Width + 10, y);
-  const int32_t xLabel = PrintLeftMargin + labelWidth_ - gap_ / 2;
+  const int32_t xLabel = OutputState.PrintLeftMargin + labelWidth_ - gap_ / 2;
   canvas_.MoveTo(xLabel, y);
-  canvas_.LineTo(xLabel, LineTop() + 2 * PrintLineHeight);
+  canvas_.LineTo(xLabel, LineTop() + 2 * OutputState.PrintLineHeight);
 }
 
 void TablePrinter::PrintRow(int32_t row, int32_t first, int32_t last) {
   const bool parametric = f_.TableKind == kParametricTableKind;
   const bool sumRow = row > rows_;
-  if (sumRow && !(parametric && Preferences.TableSumRow != 0)) return;
-  const int32_t page = PrintState.PageNumber;
+  if (sumRow && !(parametric && ModelState.Preferences.TableSumRow != 0)) return;
+  const int32_t page = OutputState.PrintState.PageNumber;
   PrintAdvanceLines(1);
-  if (PrintState.PageNumber != page) PrintHeader(first, last, true);
+  if (OutputState.PrintState.PageNumber != page) PrintHeader(first, last, true);
   std::string label;
   if (sumRow) label = "Sum";
-  else if (f_.TableKind == kArraysTableKind) label = std::to_string(row + TableRunOffset - 1);
+  else if (f_.TableKind == kArraysTableKind) label = std::to_string(row + TablesState.TableRunOffset - 1);
   else label = prefix_ + std::to_string(row);
   canvas_.SetTextColor(kRgbBlack);
   canvas_.SetFont(TablePrintFont(sumRow, false, false));
   const int32_t y = LineTop();
-  canvas_.TextOut(PrintLeftMargin, y, label);
+  canvas_.TextOut(OutputState.PrintLeftMargin, y, label);
   for (int32_t k = first; k <= last; ++k) {
     const TPrintedColumn& p = printed_[size_t(k)];
     uint8_t entered = 0;
@@ -259,9 +261,9 @@ void TablePrinter::PrintRow(int32_t row, int32_t first, int32_t last) {
       if (sumRow) {
         font = TablePrintFont(true, false, false);
       } else {
-        font = StyledFont(entered != 0 ? Preferences.PrintEnteredTableStyle : Preferences.PrintCalculatedTableStyle);
-        if (Preferences.PrintInColor != 0)
-          colour = PaletteColorRGB(entered != 0 ? Preferences.EnteredTableColor : Preferences.CalculatedTableColor);
+        font = StyledFont(entered != 0 ? ModelState.Preferences.PrintEnteredTableStyle : ModelState.Preferences.PrintCalculatedTableStyle);
+        if (ModelState.Preferences.PrintInColor != 0)
+          colour = PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor);
       }
     }
     canvas_.SetFont(font);
@@ -274,13 +276,13 @@ void TablePrinter::PrintRow(int32_t row, int32_t first, int32_t last) {
   const TPrintedColumn& lastColumn = printed_[size_t(last)];
   canvas_.SetPen(kRgbBlack, 1);
   if (row - 1 < int32_t(rowInfo_.size()) && rowInfo_[size_t(row - 1)].Border != 0) {
-    const int32_t yb = y + PrintLineHeight * 9 / 10;
-    canvas_.MoveTo(PrintLeftMargin, yb);
+    const int32_t yb = y + OutputState.PrintLineHeight * 9 / 10;
+    canvas_.MoveTo(OutputState.PrintLeftMargin, yb);
     canvas_.LineTo(lastColumn.Start + lastColumn.Width + 10, yb);
   }
-  const int32_t xLabel = PrintLeftMargin + labelWidth_ - gap_ / 2;
+  const int32_t xLabel = OutputState.PrintLeftMargin + labelWidth_ - gap_ / 2;
   canvas_.MoveTo(xLabel, y);
-  canvas_.LineTo(xLabel, y + PrintLineHeight);
+  canvas_.LineTo(xLabel, y + OutputState.PrintLineHeight);
 }
 
 }  // namespace
@@ -311,7 +313,7 @@ std::vector<std::pair<int32_t, int32_t>> TableBands(const std::vector<int32_t>& 
 }
 
 int32_t PrintedTextWidth(Canvas& canvas, const std::string& text) {
-  if (Preferences.ShowSubscripts == 0) return canvas.TextWidth(text);
+  if (ModelState.Preferences.ShowSubscripts == 0) return canvas.TextWidth(text);
   double total = 0;
   bool lowered = false;
   for (const char c : text) {
@@ -323,25 +325,25 @@ int32_t PrintedTextWidth(Canvas& canvas, const std::string& text) {
 }
 
 void PrintTable(TTableForm& form, int32_t tableNumber, bool selectionOnly) {
-  if (PrintState.Canvas == nullptr) return;
-  PrintSurfaceCanvas canvas(*PrintState.Canvas);
+  if (OutputState.PrintState.Canvas == nullptr) return;
+  PrintSurfaceCanvas canvas(*OutputState.PrintState.Canvas);
   TablePrinter printer(form, tableNumber, selectionOnly, canvas);
   printer.Run();
 }
 
 bool PrintTableJob(TTableForm& form, const std::string& title, bool selectionOnly) {
-  PrintPageState = kPageStateRunning;
-  PrintState.PreviewMode = false;
-  Printing = true;
+  OutputState.PrintPageState = kPageStateRunning;
+  OutputState.PrintState.PreviewMode = false;
+  OutputState.Printing = true;
   if (!BeginPrintJob(title, 1)) {
-    Printing = false;
+    OutputState.Printing = false;
     EndPrintJob();
     return false;
   }
   PrintAdvanceLines(1);
   PrintTable(form, 0, selectionOnly);
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   return true;
 }
 

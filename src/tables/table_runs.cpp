@@ -11,6 +11,8 @@
 #include "core/number_text.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -19,6 +21,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "session/solve_after_compile.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
@@ -38,7 +41,6 @@ namespace {
 // seams.
 TableRunHooks defaultHooks;
 static_assert(sizeof(TableRunHooks) == sizeof(void*), "hooks without data members: nothing in them can change");
-TableRunHooks*& installedHooks = TablesState.Seams.RunHooks;
 
 // The texts of the run lists hold at most this many characters.
 constexpr size_t kRunListLength = 255;
@@ -83,7 +85,7 @@ void RestoreRunState(TProgramUnitRecord& unit, const TRunState& state) {
 // Every unit's guesses of its used variables, kept from before the table
 // run until after it.
 void SaveGuesses() {
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr) continue;
     unit->SavedGuesses.clear();
     for (int32_t k = 1; k <= unit->UsedVariableCount && size_t(k) < unit->UsedVariableList.size(); ++k) {
@@ -94,7 +96,7 @@ void SaveGuesses() {
 }
 
 void RestoreGuesses() {
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr) continue;
     for (size_t k = 1; k <= unit->SavedGuesses.size() && k < unit->UsedVariableList.size(); ++k) {
       if (TVariableRecord* v = unit->Variable(unit->UsedVariableList[k])) v->Guess = unit->SavedGuesses[k - 1];
@@ -105,7 +107,7 @@ void RestoreGuesses() {
 }
 
 void GuessesFromValues() {
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     if (unit == nullptr) continue;
     for (int32_t k = 1; k <= unit->UsedVariableCount && size_t(k) < unit->UsedVariableList.size(); ++k) {
       TVariableRecord* v = unit->Variable(unit->UsedVariableList[size_t(k)]);
@@ -117,11 +119,11 @@ void GuessesFromValues() {
 // Whether the pattern of entered cells changes between the first run and a
 // later one: the blocking of the first run then does not serve them.
 bool DecideReblocking(const TTableForm& form) {
-  for (int32_t c = 1; c <= TableColumnCounts[1]; ++c) {
+  for (int32_t c = 1; c <= TablesState.TableColumnCounts[1]; ++c) {
     const TTableColumnRecord* column = FindColumn(form.Columns, c);
     if (column == nullptr) continue;
-    for (int32_t r = FirstRun + 1; r <= LastRun; ++r)
-      if (column->Flag(r) != column->Flag(FirstRun)) return true;
+    for (int32_t r = LanguageState.FirstRun + 1; r <= TablesState.LastRun; ++r)
+      if (column->Flag(r) != column->Flag(LanguageState.FirstRun)) return true;
   }
   return CtrlKeyDown();
 }
@@ -134,11 +136,11 @@ void AppendRun(std::string& list, int32_t run) {
 // The export of a run, whatever the run's outcome: the run's own error
 // stays the one reported.
 void ExportRun(int32_t run) {
-  if (ExportDirectives.empty()) return;
-  const int32_t kept = CalcErrorCode;
-  CalcErrorCode = 0;
+  if (LanguageState.ExportDirectives.empty()) return;
+  const int32_t kept = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
   ExportAfterRun(run);
-  if (CalcErrorCode <= 0 || kept > 0) CalcErrorCode = kept;
+  if (CoreState.CalcErrorCode <= 0 || kept > 0) CoreState.CalcErrorCode = kept;
 }
 
 // Solves the blocks of a run, asking after a failure to converge. False
@@ -146,56 +148,56 @@ void ExportRun(int32_t run) {
 bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
   if (reblock) {
     BlockAllUnits();
-    if (CalcErrorCode > 0) return false;
+    if (CoreState.CalcErrorCode > 0) return false;
   }
   for (;;) {
-    CurrentProgramUnit = main;
-    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(StopCriteria));
-    if (UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
-    if (CalcErrorCode != kMsgNoConvergence) break;
+    ModelState.CurrentProgramUnit = main;
+    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria));
+    if (ModelState.UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
+    if (CoreState.CalcErrorCode != kMsgNoConvergence) break;
     std::string text = GetMessageText(kMsgNoConvergence);
     text = "Run " + std::to_string(run) + (text.size() > 11 ? text.substr(11) : std::string());
-    CalcErrorCode = 0;
-    const bool showing = ProgressDlg != nullptr;
+    CoreState.CalcErrorCode = 0;
+    const bool showing = SolverState.ProgressDlg != nullptr;
     Progress().Close();
     Platform().SetBusyCursor(0);
     if (ShowAlert(text, kAlertWarningOkCancel, true) != kResultOk) {
-      CalcErrorCode = kMsgCancelled;
+      CoreState.CalcErrorCode = kMsgCancelled;
       break;
     }
     UpdateGuessesFromSolution(-1);
-    if (showing && !PlayingMacroFile && !HiddenMode) Progress().Open();
+    if (showing && !CoreState.PlayingMacroFile && !CoreState.HiddenMode) Progress().Open();
   }
   return true;
 }
 
 }  // namespace
 
-void SetTableRunHooks(TableRunHooks* hooks) { installedHooks = hooks; }
-TableRunHooks& TableHooks() { return installedHooks != nullptr ? *installedHooks : defaultHooks; }
+void SetTableRunHooks(TableRunHooks* hooks) { TablesState.Seams.RunHooks = hooks; }
+TableRunHooks& TableHooks() { return TablesState.Seams.RunHooks != nullptr ? *TablesState.Seams.RunHooks : defaultHooks; }
 
 int32_t ColumnOfVariable(int32_t variableIndex) { return ParametricColumnOfVariable(variableIndex); }
 
 int32_t SetRunInputs(int32_t run) {
-  TProgramUnitRecord* const unit = CurrentProgramUnit;
-  TTableForm* const form = TableForms[1].get();
+  TProgramUnitRecord* const unit = ModelState.CurrentProgramUnit;
+  TTableForm* const form = TablesState.TableForms[1].get();
   if (unit == nullptr || form == nullptr) return 0;
   for (int32_t i = 1; i <= unit->IntegralCount && i <= kIntegralSlotCount; ++i) {
     if (TVariableRecord* v = unit->Variable(unit->IntegralSlots[size_t(i)].IntegrationVariable))
       v->UnknownPosition = kIntegrationVariable;
   }
-  CalcErrorCode = 0;
-  MessageHelpContext = 0;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
   int32_t fixed = 0;
   int32_t j = 1;
-  for (TTableColumnRecord* c = form->Columns; c != nullptr && j <= TableColumnCounts[1] && CalcErrorCode <= 0;
+  for (TTableColumnRecord* c = form->Columns; c != nullptr && j <= TablesState.TableColumnCounts[1] && CoreState.CalcErrorCode <= 0;
        c = c->Next, ++j) {
     if (c->Flag(run) == 0) continue;
     std::string text;
     uint8_t entered = 0;
     Extended value = form->GetMyCell(form->CurrentTable, run, c->ColumnNumber, text, 255, entered, c->IsString, false);
-    if (CalcErrorCode > 0 || !IsValidReal(value)) {
-      CalcErrorCode = kMsgIllegalTableEntry;
+    if (CoreState.CalcErrorCode > 0 || !IsValidReal(value)) {
+      CoreState.CalcErrorCode = kMsgIllegalTableEntry;
       SetMessageArg(1, std::to_string(run));
       SetMessageArg(2, std::to_string(j));
       unit->LastEquation = nullptr;
@@ -204,11 +206,11 @@ int32_t SetRunInputs(int32_t run) {
     TVariableRecord* v = unit->Variable(c->VariableIndex);
     if (v == nullptr) continue;
     if (v->UnknownPosition == kIntegrationVariable) {
-      CalcErrorCode = kMsgIntegrationVariableSet;
+      CoreState.CalcErrorCode = kMsgIntegrationVariableSet;
       SetMessageArg(1, v->Name);
       unit->LastEquation = nullptr;
     } else if (v->UnknownPosition == kDeterminedVariable) {
-      CalcErrorCode = kMsgSetInWorksheet;
+      CoreState.CalcErrorCode = kMsgSetInWorksheet;
       SetMessageArg(1, "Run " + std::to_string(run) + ": " + v->Name);
       unit->LastEquation = nullptr;
     } else {
@@ -224,8 +226,8 @@ int32_t SetRunInputs(int32_t run) {
 }
 
 void WriteRunResults(int32_t run) {
-  TTableForm* const form = TableForms[1].get();
-  const TProgramUnitRecord* const unit = MainProgramUnit;
+  TTableForm* const form = TablesState.TableForms[1].get();
+  const TProgramUnitRecord* const unit = ModelState.MainProgramUnit;
   if (form == nullptr || unit == nullptr) return;
   for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
     const TVariableRecord* v = unit->Variable(c->VariableIndex);
@@ -235,31 +237,31 @@ void WriteRunResults(int32_t run) {
 }
 
 void SolveTableRuns() {
-  WarningEquation = nullptr;
-  int32_t run = FirstRun - 1;
-  CurrentRun = FirstRun;
+  CoreState.WarningEquation = nullptr;
+  int32_t run = LanguageState.FirstRun - 1;
+  SolverState.CurrentRun = LanguageState.FirstRun;
   TableRunHooks& hooks = TableHooks();
 
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  TProgramUnitRecord* const main = MainProgramUnit;
-  if (CalcErrorCode > 0 || main == nullptr) {
+  ModelState.CheckOnlyMode = false;
+  TProgramUnitRecord* const main = ModelState.MainProgramUnit;
+  if (CoreState.CalcErrorCode > 0 || main == nullptr) {
     if (main != nullptr) main->LastEquation = nullptr;
-    TableCompileFailed = true;
-    CurrentRun = 0;
+    TablesState.TableCompileFailed = true;
+    SolverState.CurrentRun = 0;
     return;
   }
-  CurrentProgramUnit = main;
-  TTableForm* const form = TableForms[1].get();
+  ModelState.CurrentProgramUnit = main;
+  TTableForm* const form = TablesState.TableForms[1].get();
   if (form == nullptr) {
-    CurrentRun = 0;
+    SolverState.CurrentRun = 0;
     return;
   }
   hooks.BindTableIntegrals();
-  if (CalcErrorCode > 0) {
-    CurrentRun = 0;
+  if (CoreState.CalcErrorCode > 0) {
+    SolverState.CurrentRun = 0;
     return;
   }
   SaveGuesses();
@@ -271,37 +273,37 @@ void SolveTableRuns() {
   TRunState state;
   try {
     SolveOneUnknownEquations(true);
-    CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
     SaveRunState(*main, state);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
   }
-  if (CalcErrorCode > 0) return;
-  AbortRequested = false;
-  for (int32_t j = FirstRun; j <= LastRun; ++j) form->ClearTableRun(j);
+  if (CoreState.CalcErrorCode > 0) return;
+  CoreState.AbortRequested = false;
+  for (int32_t j = LanguageState.FirstRun; j <= TablesState.LastRun; ++j) form->ClearTableRun(j);
 
-  RunStartTicks = Platform().TickCount();
-  WarnedRunsText.clear();
-  ConstrainedRunsText.clear();
+  ModelState.RunStartTicks = Platform().TickCount();
+  TablesState.WarnedRunsText.clear();
+  TablesState.ConstrainedRunsText.clear();
   bool warned = false;
   bool constrained = false;
   main->BlockCount = 0;
   bool reblock = true;
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 
-  if (MinMaxMode) {
+  if (ModelState.MinMaxMode) {
     hooks.MinMaxTableStart();
-  } else if (!UncertaintyTableMode) {
+  } else if (!ModelState.UncertaintyTableMode) {
     // The integral table keeps one value set per run from here on.
-    if (hooks.SetUpIntegralTable() && TableForms[4]) {
+    if (hooks.SetUpIntegralTable() && TablesState.TableForms[4]) {
       int32_t k = 1;
-      for (TTableColumnRecord* c = TableForms[4]->Columns; c != nullptr && k <= TableColumnCounts[4]; c = c->Next, ++k)
+      for (TTableColumnRecord* c = TablesState.TableForms[4]->Columns; c != nullptr && k <= TablesState.TableColumnCounts[4]; c = c->Next, ++k)
         c->ValueSets.clear();
     }
   }
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
-  ProgressDlg = progress.get();
-  ProgressDlg->TableRuns = 1;
+  SolverState.ProgressDlg = progress.get();
+  SolverState.ProgressDlg->TableRuns = 1;
   // The blocks' pivots carry from run to run; freed when the runs end (by
   // the outermost table run, should one run inside another).
   struct LuMemoryKeeper {
@@ -313,53 +315,53 @@ void SolveTableRuns() {
     LuMemoryKeeper(const LuMemoryKeeper&) = delete;
     LuMemoryKeeper& operator=(const LuMemoryKeeper&) = delete;
   } luMemoryKeeper;
-  const bool showProgress = !PlayingMacroFile && !HiddenMode;
+  const bool showProgress = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
   if (showProgress) {
     Progress().Open();
-    ProgressDlg->FormActivate();
+    SolverState.ProgressDlg->FormActivate();
   }
   struct ProgressKeeper {
     std::unique_ptr<TProgressDlg>& dialog;
     bool shown;
     ~ProgressKeeper() {
       if (shown) Progress().Close();
-      ProgressDlg = nullptr;
+      SolverState.ProgressDlg = nullptr;
       dialog.reset();
     }
   } progressKeeper{progress, showProgress};
 
-  while (LastRun > run && !AbortRequested && CalcErrorCode <= 0) {
+  while (TablesState.LastRun > run && !CoreState.AbortRequested && CoreState.CalcErrorCode <= 0) {
     ++run;
-    CurrentRun = run;
-    ProgressDlg->ForceRedraw = 1;
-    ProgressDlg->Draw();
-    ProgressDlg->ForceRedraw = 0;
+    SolverState.CurrentRun = run;
+    SolverState.ProgressDlg->ForceRedraw = 1;
+    SolverState.ProgressDlg->Draw();
+    SolverState.ProgressDlg->ForceRedraw = 0;
     // Polled, as the evaluations are: a clock read at every run cost a
     // tenth of a small model's run.
     PollUserAbort();
-    CurrentProgramUnit = main;
+    ModelState.CurrentProgramUnit = main;
 
     RestoreRunState(*main, state);
     const int32_t fixed = SetRunInputs(run);
-    for (int32_t k = 1; k <= main->UnknownCount && CalcErrorCode <= 0; ++k)
+    for (int32_t k = 1; k <= main->UnknownCount && CoreState.CalcErrorCode <= 0; ++k)
       CheckGuessLimits(main->UnknownList[size_t(k)]);
-    if (CalcErrorCode <= 0) {
+    if (CoreState.CalcErrorCode <= 0) {
       hooks.AssignIntegrationVars(main);
       SolveServices().AssignIntegrationVars(main);
-      if (!MinMaxMode && main->EquationCount != main->UnknownCount) {
+      if (!ModelState.MinMaxMode && main->EquationCount != main->UnknownCount) {
         std::string text;
         ProblemSizeMessage(main, fixed, text);
-        CalcErrorCode = kMsgTableRunUnbalanced;
-        MessageText = "Error in Run " + std::to_string(run) + ": " + text;
+        CoreState.CalcErrorCode = kMsgTableRunUnbalanced;
+        CoreState.MessageText = "Error in Run " + std::to_string(run) + ": " + text;
         main->LastEquation = nullptr;
       }
-      if (CalcErrorCode <= 0 && CurrentProgramUnit == main) SolveOneUnknownEquations(false);
+      if (CoreState.CalcErrorCode <= 0 && ModelState.CurrentProgramUnit == main) SolveOneUnknownEquations(false);
     }
-    CurrentProgramUnit = main;
-    if (CalcErrorCode <= 0 && main->UnknownCount > 0) {
+    ModelState.CurrentProgramUnit = main;
+    if (CoreState.CalcErrorCode <= 0 && main->UnknownCount > 0) {
       CheckAllGuessLimits();
-      if (CalcErrorCode <= 0) {
-        if (MinMaxMode) {
+      if (CoreState.CalcErrorCode <= 0) {
+        if (ModelState.MinMaxMode) {
           hooks.RunMinMax();
         } else if (!SolveRunBlocks(main, run, reblock)) {
           // A failed blocking ends the table run at once (the guesses are
@@ -368,179 +370,175 @@ void SolveTableRuns() {
         }
       }
     }
-    CurrentProgramUnit = main;
-    if (CalcErrorCode < 0 && StopOnWarning) {
-      AbortRequested = true;
-      CalcErrorCode = -CalcErrorCode;
+    ModelState.CurrentProgramUnit = main;
+    if (CoreState.CalcErrorCode < 0 && TablesState.StopOnWarning) {
+      CoreState.AbortRequested = true;
+      CoreState.CalcErrorCode = -CoreState.CalcErrorCode;
       WriteRunResults(run);
     }
-    if (!AbortRequested && CalcErrorCode <= 0) {
-      if (CalcErrorCode < 0) {
-        AppendRun(WarnedRunsText, run);
+    if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0) {
+      if (CoreState.CalcErrorCode < 0) {
+        AppendRun(TablesState.WarnedRunsText, run);
         warned = true;
       } else {
         CheckResidualsAfterSolve(true);
-        if (CalcErrorCode > 0) {
-          AppendRun(ConstrainedRunsText, run);
+        if (CoreState.CalcErrorCode > 0) {
+          AppendRun(TablesState.ConstrainedRunsText, run);
           constrained = true;
-          CalcErrorCode = 0;
+          CoreState.CalcErrorCode = 0;
         }
       }
       WriteRunResults(run);
       hooks.AdvanceTableIntegrals();
-      if (UpdateGuesses) GuessesFromValues();
+      if (TablesState.UpdateGuesses) GuessesFromValues();
     }
-    if (CalcErrorCode > 0) AbortRequested = true;
-    if (run == FirstRun) reblock = DecideReblocking(*form);
+    if (CoreState.CalcErrorCode > 0) CoreState.AbortRequested = true;
+    if (run == LanguageState.FirstRun) reblock = DecideReblocking(*form);
     ExportRun(run);
   }
 
   // The host knows whether the equations hold $SaveLookup directives.
-  if (CalcErrorCode <= 0) SolveServices().SaveLookupFilesAfterRun();
-  if (CalcErrorCode <= 0) SaveLookupFilesAfterRun();
+  if (CoreState.CalcErrorCode <= 0) SolveServices().SaveLookupFilesAfterRun();
+  if (CoreState.CalcErrorCode <= 0) SaveLookupFilesAfterRun();
   // One tab of the integral table per run attempted, the last one shown.
-  if (TTableForm* integral = TableForms[4].get()) {
-    integral->IntegralRunOffset = FirstRun;
+  if (TTableForm* integral = TablesState.TableForms[4].get()) {
+    integral->IntegralRunOffset = LanguageState.FirstRun;
     integral->TabCaptions.clear();
-    for (int32_t j = FirstRun; j <= run; ++j) integral->TabCaptions.push_back("Run " + std::to_string(j));
+    for (int32_t j = LanguageState.FirstRun; j <= run; ++j) integral->TabCaptions.push_back("Run " + std::to_string(j));
     integral->TabIndex = int32_t(integral->TabCaptions.size()) - 1;
   }
   RestoreGuesses();
-  for (int32_t c = 1; c <= TableColumnCounts[1]; ++c) form->FillSumAvg(c);
+  for (int32_t c = 1; c <= TablesState.TableColumnCounts[1]; ++c) form->FillSumAvg(c);
   Platform().SetBusyCursor(0);
-  if (CalcErrorCode <= 0) SolveServices().ShowArraysTable(false);
+  if (CoreState.CalcErrorCode <= 0) SolveServices().ShowArraysTable(false);
 
-  if (warned && ShowWarningMessages) {
-    CalcErrorCode = kMsgRunWarnings;
-    SetMessageArg(1, WarnedRunsText);
-  } else if (CalcErrorCode <= 0 && constrained) {
+  if (warned && CoreState.ShowWarningMessages) {
+    CoreState.CalcErrorCode = kMsgRunWarnings;
+    SetMessageArg(1, TablesState.WarnedRunsText);
+  } else if (CoreState.CalcErrorCode <= 0 && constrained) {
     const TEquationRecord* e = main->LastEquation;
-    SetMessageArg(1, ConstrainedRunsText);
+    SetMessageArg(1, TablesState.ConstrainedRunsText);
     if (e != nullptr)
       ShowEquationError(kMsgRunsConstrained, e->TextStart, e->TextEnd, e->LineNumber);
     else
       ShowEquationError(kMsgRunsConstrained, 0, 0, -4);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
 }
 
-namespace {
-SaveTableResultsDialog*& saveTableResults = TablesState.Seams.SaveTableResults;
-}  // namespace
-
 void RunSolveTable() {
   Platform().SetBusyCursor(1);
-  TableCompileFailed = false;
+  TablesState.TableCompileFailed = false;
   SolveTableRuns();
   FreeOccurrenceLists();
-  SolveStartTicks = Platform().TickCount();
-  const TProgramUnitRecord* const main = MainProgramUnit;
+  ModelState.SolveStartTicks = Platform().TickCount();
+  const TProgramUnitRecord* const main = ModelState.MainProgramUnit;
   const TEquationRecord* const e = main != nullptr ? main->LastEquation : nullptr;
   const int32_t start = e != nullptr ? e->TextStart : 0;
   const int32_t end = e != nullptr ? e->TextEnd : 0;
   const int32_t line = e != nullptr ? e->LineNumber : -4;
-  if (CalcErrorCode != 0 && !TableCompileFailed) {
-    if (CalcErrorCode == kMsgTableRunUnbalanced) {
-      if (PlayingMacroFile) {
-        CalcErrorCode = kMsgPreparedText;
+  if (CoreState.CalcErrorCode != 0 && !TablesState.TableCompileFailed) {
+    if (CoreState.CalcErrorCode == kMsgTableRunUnbalanced) {
+      if (CoreState.PlayingMacroFile) {
+        CoreState.CalcErrorCode = kMsgPreparedText;
         return;
       }
       Platform().SetBusyCursor(0);
-      if (ShowAlert(MessageText + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) == kResultYes) {
-        CalcErrorCode = 0;
-        AbortRequested = false;
+      if (ShowAlert(CoreState.MessageText + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) == kResultYes) {
+        CoreState.CalcErrorCode = 0;
+        CoreState.AbortRequested = false;
         BlockAllUnits();
-        if (CalcErrorCode > 0) {
+        if (CoreState.CalcErrorCode > 0) {
           Platform().SetBusyCursor(0);
           return;
         }
-        CheckOnlyStarted = true;
-        DebugProgramUnit = MainProgramUnit;
-        SolveServices().ShowDebugWindow(MainProgramUnit, 0);
+        SessionState.CheckOnlyStarted = true;
+        SessionState.DebugProgramUnit = ModelState.MainProgramUnit;
+        SolveServices().ShowDebugWindow(ModelState.MainProgramUnit, 0);
       } else {
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
       }
-    } else if (CalcErrorCode > 0) {
-      ShowEquationError(CalcErrorCode, start, end, line);
+    } else if (CoreState.CalcErrorCode > 0) {
+      ShowEquationError(CoreState.CalcErrorCode, start, end, line);
     }
   }
-  SolutionAvailable = true;
-  SolutionStarted = true;
-  if (CalcErrorCode == 0) {
-    if (TTableForm* form = TableForms[1].get()) form->Visible = true;
+  ModelState.SolutionAvailable = true;
+  ModelState.SolutionStarted = true;
+  if (CoreState.CalcErrorCode == 0) {
+    if (TTableForm* form = TablesState.TableForms[1].get()) form->Visible = true;
     SolveServices().BringDebugWindowToFront();
     // A recorded macro saves the table where the user says, each time it
     // replays this run.
-    if (MacroRecording && saveTableResults != nullptr) {
+    if (TablesState.MacroRecording && TablesState.Seams.SaveTableResults != nullptr) {
       Platform().SetBusyCursor(0);
       std::string fileName;
       bool append = false;
-      if (saveTableResults->Execute("Save Parametric Table Results in File", fileName, append)) {
+      if (TablesState.Seams.SaveTableResults->Execute("Save Parametric Table Results in File", fileName, append)) {
         // The line replays as it reads: the table's name first, then the
         // file, quoted when blanks or separators would split it.
-        const TTableForm* form = TableForms[1].get();
+        const TTableForm* form = TablesState.TableForms[1].get();
         std::string table = form != nullptr ? form->TableName : std::string();
         if (form != nullptr && form->CurrentTable >= 1 && size_t(form->CurrentTable) <= form->TabCaptions.size())
           table = form->TabCaptions[size_t(form->CurrentTable) - 1];
-        const bool split = fileName.find_first_of(std::string(" \t=") + ArgumentSeparator) != std::string::npos;
+        const bool split = fileName.find_first_of(std::string(" \t=") + CoreState.ArgumentSeparator) != std::string::npos;
         std::string line = "SaveTable '" + table + "' " + (split ? "'" + fileName + "'" : fileName) +
                            (append ? "  /APPEND" : "");
         if (line.size() > 255) line.resize(255);
-        MacroText += line + "\r\n";
+        TablesState.MacroText += line + "\r\n";
       }
     }
   }
   Platform().SetBusyCursor(0);
 }
 
-void SetSaveTableResultsDialog(SaveTableResultsDialog* dialog) { saveTableResults = dialog; }
-SaveTableResultsDialog* SaveTableResultsQuestion() { return saveTableResults; }
+void SetSaveTableResultsDialog(SaveTableResultsDialog* dialog) { TablesState.Seams.SaveTableResults = dialog; }
+SaveTableResultsDialog* SaveTableResultsQuestion() { return TablesState.Seams.SaveTableResults; }
 
 TSolveTableChoices SolveTableDialogDefaults() {
   TSolveTableChoices choices;
-  const TTableForm* form = TableForms[1].get();
+  const TTableForm* form = TablesState.TableForms[1].get();
   choices.Table = form != nullptr && form->CurrentTable > 0 ? form->CurrentTable : 1;
-  choices.FirstRun = FirstRun;
-  choices.LastRun = LastRun;
-  choices.UpdateGuesses = UpdateGuesses;
-  choices.StopOnWarning = ShowWarningMessages && StopOnWarning;
-  choices.UseDiagramInput = Diagram().UseInputs() && !Diagram().InputItems().empty() && UseDiagramInput;
+  choices.FirstRun = LanguageState.FirstRun;
+  choices.LastRun = TablesState.LastRun;
+  choices.UpdateGuesses = TablesState.UpdateGuesses;
+  choices.StopOnWarning = CoreState.ShowWarningMessages && TablesState.StopOnWarning;
+  choices.UseDiagramInput = Diagram().UseInputs() && !Diagram().InputItems().empty() && ModelState.UseDiagramInput;
   return choices;
 }
 
 void SolveTableWithChoices(const TSolveTableChoices& choices) {
-  TTableForm* form = TableForms[1].get();
+  TTableForm* form = TablesState.TableForms[1].get();
   if (form == nullptr) return;
-  UpdateGuesses = choices.UpdateGuesses;
-  StopOnWarning = choices.StopOnWarning;
-  UseDiagramInput = choices.UseDiagramInput;
+  TablesState.UpdateGuesses = choices.UpdateGuesses;
+  TablesState.StopOnWarning = choices.StopOnWarning;
+  ModelState.UseDiagramInput = choices.UseDiagramInput;
   const std::vector<std::string>& tabs = form->TabCaptions;
   if (choices.Table > 0) {
-    if (MacroRecording && choices.Table <= int32_t(tabs.size()))
-      MacroText += "SolveTable '" + tabs[size_t(choices.Table - 1)] + "' Rows=" + std::to_string(choices.FirstRun) +
+    if (TablesState.MacroRecording && choices.Table <= int32_t(tabs.size()))
+      TablesState.MacroText += "SolveTable '" + tabs[size_t(choices.Table - 1)] + "' Rows=" + std::to_string(choices.FirstRun) +
                    ".." + std::to_string(choices.LastRun) + "\r\n";
     form->SwitchToTab(choices.Table - 1);
-    const int32_t rows = TableRowCounts[1];
-    FirstRun = (choices.FirstRun >= 1 && choices.FirstRun <= rows) ? choices.FirstRun : 1;
-    LastRun = choices.LastRun < FirstRun ? FirstRun : std::min(choices.LastRun, rows);
+    const int32_t rows = TablesState.TableRowCounts[1];
+    LanguageState.FirstRun = (choices.FirstRun >= 1 && choices.FirstRun <= rows) ? choices.FirstRun : 1;
+    TablesState.LastRun = choices.LastRun < LanguageState.FirstRun ? LanguageState.FirstRun : std::min(choices.LastRun, rows);
     RunSolveTable();
-    if (TableForms[1]) TableForms[1]->MultipleTableRefresh();
+    if (TablesState.TableForms[1]) TablesState.TableForms[1]->MultipleTableRefresh();
   } else {
-    CalcErrorCode = 0;
-    for (int32_t t = 1; t <= int32_t(form->TabCaptions.size()) && CalcErrorCode <= 0; ++t) {
+    CoreState.CalcErrorCode = 0;
+    for (int32_t t = 1; t <= int32_t(form->TabCaptions.size()) && CoreState.CalcErrorCode <= 0; ++t) {
       form->SwitchToTab(t - 1);
-      if (MacroRecording)
-        MacroText += "SolveTable '" + form->TabCaptions[size_t(t - 1)] + "' Rows=" + std::to_string(FirstRun) + ".." +
-                     std::to_string(LastRun) + "\r\n";
+      if (TablesState.MacroRecording)
+        TablesState.MacroText += "SolveTable '" + form->TabCaptions[size_t(t - 1)] + "' Rows=" + std::to_string(LanguageState.FirstRun) + ".." +
+                     std::to_string(TablesState.LastRun) + "\r\n";
       RunSolveTable();
       form->MultipleTableRefresh();
     }
   }
-  if (CalcErrorCode <= 0 && WarningsPending && ShowWarningMessages) {
+  if (CoreState.CalcErrorCode <= 0 && ModelState.WarningsPending && CoreState.ShowWarningMessages) {
     if (ShowAlert(GetMessageText(kMsgSeeWarningsQuestion), kAlertWarningYesNo, true) == kResultYes)
       SolveServices().ShowWarningsList();
   }
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
 }
 
 }  // namespace voq

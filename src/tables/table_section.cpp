@@ -11,11 +11,14 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/operands.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -50,8 +53,8 @@ void PutShortString(std::vector<uint8_t>& out, const std::string& s, size_t capa
 }
 
 std::string StringCellText(Extended value) {
-  if (!(value >= 1) || value > Extended(StringConstants.size())) return "";
-  return StringConstants[size_t(value) - 1];
+  if (!(value >= 1) || value > Extended(CoreState.StringConstants.size())) return "";
+  return CoreState.StringConstants[size_t(value) - 1];
 }
 
 // --- Reading ----------------------------------------------------------------------
@@ -247,7 +250,7 @@ void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, co
   bool hasStrings = false;
   for (TTableColumnRecord* c = source.Columns; c != nullptr; c = c->Next) {
     if (kind == kParametricTableKind) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
       if (v != nullptr && v->IsString) {
         c->Format.Style = kStyleStringConstant;
         c->IsString = 1;
@@ -259,7 +262,7 @@ void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, co
   }
   AppendInt16LE(out, hasStrings ? -columns : columns);
   // The writing program's version, which a reader skips.
-  if (hasStrings) PutShortString(out, "T" + ProgramVersion, 15);
+  if (hasStrings) PutShortString(out, "T" + SessionState.ProgramVersion, 15);
   if (columns == 0) return;
 
   static const std::vector<TableRowInfo> noRowInfo;
@@ -293,7 +296,7 @@ void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, co
     for (TTableColumnRecord* c = source.Columns; c != nullptr && i <= columns; c = c->Next, ++i)
       order[size_t(i)] = c->VariableIndex;
   } else if (tag == 8) {
-    AppendInt16LE(out, TableRunOffset);
+    AppendInt16LE(out, TablesState.TableRunOffset);
   }
 
   int32_t written = 0;
@@ -342,16 +345,16 @@ void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, co
 void WriteTableSection(std::vector<uint8_t>& out, int32_t tag, bool purge,
                        const std::vector<int32_t>* purgedNumbers) {
   const int32_t kind = WindowTagToTableKind(tag);
-  TTableForm* form = kind >= 1 ? TableForms[size_t(kind)].get() : nullptr;
+  TTableForm* form = kind >= 1 ? TablesState.TableForms[size_t(kind)].get() : nullptr;
   TSectionSource source;
   if (form != nullptr) {
     source.Columns = form->Columns;
-    source.RowCount = TableRowCounts[size_t(kind)];
-    source.ColumnCount = TableColumnCounts[size_t(kind)];
+    source.RowCount = TablesState.TableRowCounts[size_t(kind)];
+    source.ColumnCount = TablesState.TableColumnCounts[size_t(kind)];
     source.RowInfo = &form->RowInfo;
     source.GridColWidths = &form->GridColWidths;
   }
-  source.ColumnOrder = &ParametricColumnOrder;
+  source.ColumnOrder = &TablesState.ParametricColumnOrder;
   WriteSectionOfSource(out, tag, purge, purgedNumbers, source);
 }
 
@@ -394,8 +397,8 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
   // A stored table binds column k to variable k and makes placeholder
   // variables up to its column count: a count beyond what a program can
   // hold is refused before one is made.
-  if (parFile && columns > MaxVariables) {
-    SetMessageArg(1, std::to_string(MaxVariables));
+  if (parFile && columns > ModelState.MaxVariables) {
+    SetMessageArg(1, std::to_string(ModelState.MaxVariables));
     SetCalcErrorWithHelp(kMsgTooManyVariables, 17);
     return false;
   }
@@ -427,46 +430,46 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
     // is made, since the set-up would stop at that column and this table
     // would take the place of the one the window shows.
     for (int32_t i = 1; i <= columns && !parFile; ++i) {
-      if (MainProgramUnit == nullptr || MainProgramUnit->Variable(order[size_t(i)]) == nullptr) return Truncated();
+      if (ModelState.MainProgramUnit == nullptr || ModelState.MainProgramUnit->Variable(order[size_t(i)]) == nullptr) return Truncated();
     }
   } else if (tag == 8) {
     if (!in.Has(2)) return Truncated();
-    TableRunOffset = in.Int16();
+    TablesState.TableRunOffset = in.Int16();
   }
   // The fixed part of the column entries must be there before anything is
   // made for them.
   const size_t fixedPart = size_t(columns) * (31 + size_t(rows) * 11 + (tag == 4 ? 0 : 3));
   if (!in.Has(fixedPart)) return Truncated();
 
-  NewTableKind = kind;
-  TableRowCounts[size_t(kind)] = rows;
-  TableColumnCounts[size_t(kind)] = columns;
+  TablesState.NewTableKind = kind;
+  TablesState.TableRowCounts[size_t(kind)] = rows;
+  TablesState.TableColumnCounts[size_t(kind)] = columns;
   if (parFile) {
-    TProgramUnitRecord* const main = MainProgramUnit;
-    TProgramUnitRecord* const saved = CurrentProgramUnit;
-    CurrentProgramUnit = main;
+    TProgramUnitRecord* const main = ModelState.MainProgramUnit;
+    TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = main;
     while (main != nullptr && main->VariableCount < columns && main->VariableCount < kMaxVariablesPerUnit) {
       const int32_t before = main->VariableCount;
       FindOrAddVariable("!" + std::to_string(main->VariableCount), -1, -1);
       if (main->VariableCount == before) break;
     }
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     for (int32_t i = 1; i <= columns; ++i) order[size_t(i)] = i;
   }
   if (tag == 4) {
-    ParametricColumnOrder = order;
-    FirstRun = 1;
-    LastRun = rows;
+    TablesState.ParametricColumnOrder = order;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
   }
-  TTableForm* form = TableForms[size_t(kind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr || tag == 8) {
     form = CreateTableForm(kind);
-    if (form == nullptr) form = TableForms[size_t(kind)].get();
+    if (form == nullptr) form = TablesState.TableForms[size_t(kind)].get();
   } else {
     form->MultipleTableSetup();
   }
   if (form == nullptr) return false;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 
   const bool ctrl = CtrlKeyDown();
   if (hasRowInfo && !form->RowInfo.empty()) {
@@ -498,20 +501,20 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
     }
     target->ColourIndex = stored.Colour;
     target->Name = stored.Name;
-    if (parFile && MainProgramUnit != nullptr && target != &scratch) {
-      const TVariableRecord* v = MainProgramUnit->Variable(target->VariableIndex);
+    if (parFile && ModelState.MainProgramUnit != nullptr && target != &scratch) {
+      const TVariableRecord* v = ModelState.MainProgramUnit->Variable(target->VariableIndex);
       const std::string upperName = UpperCaseByLocale(stored.Name);
       const std::string upperVariable = UpperCaseByLocale(v != nullptr ? v->Name : "");
       if (upperName != upperVariable && !stored.Name.empty()) {
-        TProgramUnitRecord* const saved = CurrentProgramUnit;
-        CurrentProgramUnit = MainProgramUnit;
+        TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
+        ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
         const int32_t index = FindOrAddVariable(stored.Name, -1, -1);
-        CurrentProgramUnit = saved;
-        if (const TVariableRecord* w = MainProgramUnit->Variable(index)) {
+        ModelState.CurrentProgramUnit = saved;
+        if (const TVariableRecord* w = ModelState.MainProgramUnit->Variable(index)) {
           target->VariableIndex = index;
           target->Format = {w->Style, w->Digits};
           target->IsString = w->IsString;
-          if (size_t(i) < ParametricColumnOrder.size()) ParametricColumnOrder[size_t(i)] = index;
+          if (size_t(i) < TablesState.ParametricColumnOrder.size()) TablesState.ParametricColumnOrder[size_t(i)] = index;
         }
       }
     }
@@ -538,7 +541,7 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
     }
     if (c != nullptr) c = c->Next;
   }
-  if (tag == 4 && Preferences.TableSumRow != 0) {
+  if (tag == 4 && ModelState.Preferences.TableSumRow != 0) {
     for (TTableColumnRecord* col = form->Columns; col != nullptr; col = col->Next) form->FillSumAvg(col->ColumnNumber);
   }
   form->MultipleTableRefresh();

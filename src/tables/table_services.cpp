@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/integral_slots.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
@@ -25,7 +26,7 @@ namespace voq {
 
 namespace {
 
-TTableForm* ParametricForm() { return TableForms[size_t(kParametricTableKind)].get(); }
+TTableForm* ParametricForm() { return TablesState.TableForms[size_t(kParametricTableKind)].get(); }
 
 // The column chain of table t of the Parametric window: the shown table's
 // is the window's own (newer than its header's).
@@ -41,7 +42,7 @@ class TableModelAccess final : public ParametricTableAccess {
  public:
   bool WindowExists() const override { return ParametricForm() != nullptr; }
   int32_t TableCount() const override {
-    const auto& list = TableLists[size_t(kParametricTableKind)];
+    const auto& list = TablesState.TableLists[size_t(kParametricTableKind)];
     return ParametricForm() != nullptr && list ? int32_t(list->size()) : 0;
   }
   std::string TableName(int32_t table) const override {
@@ -57,10 +58,10 @@ class TableModelAccess final : public ParametricTableAccess {
   }
   // Without a window the counts hold their "no window" marks (rows -10).
   int32_t RowCount() const override {
-    return ParametricForm() != nullptr ? std::max<int32_t>(TableRowCounts[size_t(kParametricTableKind)], 0) : 0;
+    return ParametricForm() != nullptr ? std::max<int32_t>(TablesState.TableRowCounts[size_t(kParametricTableKind)], 0) : 0;
   }
   int32_t ColumnCount() const override {
-    return ParametricForm() != nullptr ? std::max<int32_t>(TableColumnCounts[size_t(kParametricTableKind)], 0) : 0;
+    return ParametricForm() != nullptr ? std::max<int32_t>(TablesState.TableColumnCounts[size_t(kParametricTableKind)], 0) : 0;
   }
   int32_t TableColumnCount(int32_t table) const override {
     const TTableForm* form = ParametricForm();
@@ -85,14 +86,14 @@ class TableModelAccess final : public ParametricTableAccess {
     uint8_t entered = 0;
     return form->GetMyCell(table, row, column, text, 255, entered, 2);
   }
-  int32_t FirstRunOfRange() const override { return FirstRun; }
-  int32_t LastRunOfRange() const override { return LastRun; }
+  int32_t FirstRunOfRange() const override { return LanguageState.FirstRun; }
+  int32_t LastRunOfRange() const override { return TablesState.LastRun; }
   void SetRunRange(int32_t first, int32_t last) override {
-    FirstRun = first;
-    LastRun = last;
+    LanguageState.FirstRun = first;
+    TablesState.LastRun = last;
   }
-  void SetUpdateGuessesOption(bool update) override { UpdateGuesses = update; }
-  bool UpdateGuessesOption() const override { return UpdateGuesses; }
+  void SetUpdateGuessesOption(bool update) override { TablesState.UpdateGuesses = update; }
+  bool UpdateGuessesOption() const override { return TablesState.UpdateGuesses; }
   int32_t ColumnOfVariable(int32_t v) const override { return ParametricColumnOfVariable(v); }
   // One entry per row of the table and one for the sum row; runs without a
   // result stay blank.
@@ -119,7 +120,7 @@ class EngineTableRunHooks final : public TableRunHooks {
   void BindTableIntegrals() override { BindTableIntegralTerms(); }
   void AdvanceTableIntegrals() override {
     AdvanceTableIntegralTerms();
-    if (TTableForm* integral = TableForms[kIntegralTableKind].get()) {
+    if (TTableForm* integral = TablesState.TableForms[kIntegralTableKind].get()) {
       for (TTableColumnRecord* c = integral->Columns; c != nullptr; c = c->Next) c->ValueSets.push_back(c->Values);
     }
   }
@@ -129,7 +130,7 @@ class EngineTableRunHooks final : public TableRunHooks {
   }
   bool SetUpIntegralTable() override {
     voq::SetUpIntegralTable();
-    return CalcErrorCode <= 0;
+    return CoreState.CalcErrorCode <= 0;
   }
 };
 
@@ -146,7 +147,7 @@ namespace {
 // order; the others are freed. Identifiers are never given again, so a
 // freed file's number cannot come to name another file.
 void DisposeDocumentLookupFiles() {
-  std::erase_if(LookupFileList, [](const std::unique_ptr<TLookupFileRecord>& file) { return !file->FromLibrary; });
+  std::erase_if(TablesState.LookupFileList, [](const std::unique_ptr<TLookupFileRecord>& file) { return !file->FromLibrary; });
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ int32_t TypesetTitle(Canvas& canvas, const TCanvasFont& font, int32_t x, int32_t
     } else {
       std::string part = partFrom(start);
       if (subscriptBefore) {
-        const std::string separator(1, ArgumentSeparator);
+        const std::string separator(1, CoreState.ArgumentSeparator);
         pen += Piece(canvas, small, pen, y + drop, separator, draw);
       }
       const bool last = next == std::string::npos;

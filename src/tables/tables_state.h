@@ -102,33 +102,6 @@ struct TTablesState {
 };
 extern TTablesState TablesState;
 
-// The names the rest of the program uses, each a member of TablesState.
-extern std::array<std::unique_ptr<TTableForm>, 5>& TableForms;
-extern std::array<std::unique_ptr<std::vector<std::unique_ptr<TTableHeaderRecord>>>, 5>& TableLists;
-extern int32_t& NewTableKind;
-extern std::array<int32_t, 5>& TableRowCounts;
-extern std::array<int32_t, 5>& TableColumnCounts;
-extern std::vector<int32_t>& ParametricColumnOrder;
-extern int32_t& NewTableColumnCount;
-extern int32_t& LastRun;
-extern int32_t& TableRunOffset;
-extern TDisplayFormat& DefaultColumnFormat;
-extern bool& MacroRecording;
-extern std::string& MacroText;
-extern std::vector<std::unique_ptr<TLookupFileRecord>>& LookupFileList;
-extern int32_t& NextLookupFileId;
-extern bool& UpdateGuesses;
-extern bool& StopOnWarning;
-extern bool& TableCompileFailed;
-// The runs that ended with a warning and those whose residuals stayed above
-// the tolerance, as the messages show them ("2 5 ") (table_runs.h).
-extern std::string& WarnedRunsText;
-extern std::string& ConstrainedRunsText;
-// Tests only: the number of column blocks a structural change may still
-// allocate before the allocation is refused as if memory ran out; -1 (the
-// default) never refuses (table_edits.h).
-extern int32_t& TableBlockAllocationBudget;
-
 // Every table freed, then the whole record back to a fresh one but for the
 // front end's windows in its seams.
 void ResetTablesState();

@@ -12,11 +12,13 @@
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "units/unit_expressions.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -51,7 +53,7 @@ std::string ConstantsFilePath() {
 
 bool WriteConstantsFile(const std::string& path) {
   std::string text = std::string(kConstantsFileHeader) + "\r\n";
-  for (const TConstantRecord& c : ConstantsList) {
+  for (const TConstantRecord& c : UnitsState.ConstantsList) {
     text += c.Name + "\t" + c.Description + "\t" + c.SIValueText + "\t" + c.SIUnits + "\t" + c.EnglishValueText +
             "\t" + c.EnglishUnits + "\r\n";
   }
@@ -60,7 +62,7 @@ bool WriteConstantsFile(const std::string& path) {
 
 // --- Constants ---------------------------------------------------------------------
 
-TConstantDlgModel::TConstantDlgModel() : backup_(ConstantsList) {}
+TConstantDlgModel::TConstantDlgModel() : backup_(UnitsState.ConstantsList) {}
 
 const char* TConstantDlgModel::HeaderText(int column) {
   static constexpr const char* kHeaders[kColumnCount] = {"Name", "Description", "Value", "Units"};
@@ -69,8 +71,8 @@ const char* TConstantDlgModel::HeaderText(int column) {
 
 std::string TConstantDlgModel::CellText(int column, int32_t row) const {
   if (row == 0) return HeaderText(column);
-  if (row < 1 || row > static_cast<int32_t>(ConstantsList.size())) return std::string();
-  const TConstantRecord& c = ConstantsList[static_cast<size_t>(row - 1)];
+  if (row < 1 || row > static_cast<int32_t>(UnitsState.ConstantsList.size())) return std::string();
+  const TConstantRecord& c = UnitsState.ConstantsList[static_cast<size_t>(row - 1)];
   switch (column) {
     case 0: return !c.Name.empty() && c.Name.back() == '#' ? c.Name : c.Name + "#";
     case 1: return c.Description;
@@ -89,7 +91,7 @@ bool TConstantDlgModel::GridMouseDown(int column, int32_t row) {
 }
 
 bool TConstantDlgModel::PasteBtnClick(int32_t row) {
-  if (row < 1 || row > static_cast<int32_t>(ConstantsList.size())) return false;
+  if (row < 1 || row > static_cast<int32_t>(UnitsState.ConstantsList.size())) return false;
   const std::string name = CellText(0, row);
   KeepList();
   Platform().SetClipboardText(name);
@@ -98,7 +100,7 @@ bool TConstantDlgModel::PasteBtnClick(int32_t row) {
 }
 
 void TConstantDlgModel::AddConstant(const TConstantRecord& constant) {
-  ConstantsList.push_back(constant);
+  UnitsState.ConstantsList.push_back(constant);
   added_ = true;
 }
 
@@ -107,15 +109,15 @@ bool TConstantDlgModel::StoreBtnClick() {
   return WriteConstantsFile(ConstantsFilePath());
 }
 
-void TConstantDlgModel::CancelBtnClick() { ConstantsList = backup_; }
+void TConstantDlgModel::CancelBtnClick() { UnitsState.ConstantsList = backup_; }
 
 void TConstantDlgModel::KeepList() {
-  bool moved = ConstantsList.size() < backup_.size();
-  for (size_t j = 0; !moved && j < backup_.size(); ++j) moved = !SameConstant(ConstantsList[j], backup_[j]);
+  bool moved = UnitsState.ConstantsList.size() < backup_.size();
+  for (size_t j = 0; !moved && j < backup_.size(); ++j) moved = !SameConstant(UnitsState.ConstantsList[j], backup_[j]);
   backup_.clear();
   if (!moved) return;
   ClearCompiledEquations();
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
 }
 
 // --- Add New Constant --------------------------------------------------------------
@@ -132,7 +134,7 @@ void TNewConstDlgModel::ValueChanged() {
 }
 
 void TNewConstDlgModel::ApplyConvert() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   FocusField = TNewConstField::None;
   // A value field: empty gives the blank value; text that is no number is
   // refused with the field focused.
@@ -148,7 +150,7 @@ void TNewConstDlgModel::ApplyConvert() {
     SetMessageArg(1, text);
     Refuse(kMsgIllegalCharacters);
     FocusField = which;
-    CalcErrorCode = 100;
+    CoreState.CalcErrorCode = 100;
     return false;
   };
   if (!readValue(SIValueE, TNewConstField::SIValue, SIValueText, SIValue)) return;
@@ -160,7 +162,7 @@ void TNewConstDlgModel::ApplyConvert() {
     SetMessageArg(1, siMissing ? "SI" : "English");
     Refuse(kMsgEnterUnits);
     FocusField = siMissing ? TNewConstField::SIUnits : TNewConstField::EngUnits;
-    CalcErrorCode = kMsgEnterUnits;
+    CoreState.CalcErrorCode = kMsgEnterUnits;
     return;
   }
   const bool siBlank = IsBlank(SIValue);
@@ -169,37 +171,37 @@ void TNewConstDlgModel::ApplyConvert() {
   std::string factorText;
   if (!siBlank && englishBlank) {
     ConvertUnitFactor(SIUnits, EngUnits, factor, factorText);
-    if (CalcErrorCode == 0) {
+    if (CoreState.CalcErrorCode == 0) {
       EngValue = SIValue * factor;
       EngValueText = ExponentialText(EngValue);
     }
   } else if (siBlank && !englishBlank) {
     ConvertUnitFactor(EngUnits, SIUnits, factor, factorText);
-    if (CalcErrorCode == 0) {
+    if (CoreState.CalcErrorCode == 0) {
       SIValue = EngValue * factor;
       SIValueText = ExponentialText(SIValue);
     }
   } else if (!siBlank && !englishBlank) {
     ConvertUnitFactor(EngUnits, SIUnits, factor, factorText);
-    if (CalcErrorCode == 0 && std::fabs(SIValue - EngValue * factor) > std::fabs(SIValue * 0.001L)) {
+    if (CoreState.CalcErrorCode == 0 && std::fabs(SIValue - EngValue * factor) > std::fabs(SIValue * 0.001L)) {
       if (ShowAlert(GetMessageText(kMsgConstantUnitsInconsistent), kAlertInfoYesNo, true) != kResultYes) {
-        CalcErrorCode = 100;
+        CoreState.CalcErrorCode = 100;
         FocusField = TNewConstField::EngValue;
       }
       return;
     }
   }
-  if (CalcErrorCode != 0) {
-    ShowAlert(GetMessageText(CalcErrorCode), kAlertWarningOk, true);
+  if (CoreState.CalcErrorCode != 0) {
+    ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertWarningOk, true);
     FocusField = TNewConstField::SIUnits;
   }
 }
 
 bool TNewConstDlgModel::ConvertBtnClick() {
   ApplyConvert();
-  const bool converted = CalcErrorCode == 0;
+  const bool converted = CoreState.CalcErrorCode == 0;
   // The dialog's errors are its own: none is left for the next command.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   if (!converted) return false;
   SIValueE = SIValueText;
   EngValueE = EngValueText;
@@ -228,8 +230,8 @@ bool TNewConstDlgModel::OKBtnClick() {
     return false;
   }
   ApplyConvert();
-  const bool accepted = CalcErrorCode == 0;
-  CalcErrorCode = 0;
+  const bool accepted = CoreState.CalcErrorCode == 0;
+  CoreState.CalcErrorCode = 0;
   if (!accepted) return false;
   // A constant without any value would be written as a line the next
   // start-up cannot read: a value is required.

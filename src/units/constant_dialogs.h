@@ -10,6 +10,7 @@
 
 #include "core/extended.h"
 #include "units/constants.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -31,7 +32,7 @@ class TConstantDlgModel {
   static constexpr int kColumnCount = 4;
   static const char* HeaderText(int column);
   // Rows of the grid: the header row and one per constant.
-  int32_t RowCount() const { return static_cast<int32_t>(ConstantsList.size()) + 1; }
+  int32_t RowCount() const { return static_cast<int32_t>(UnitsState.ConstantsList.size()) + 1; }
   // The text of a cell: row 0 the headers; row r the constant r-1 (name
   // with its "#", description, value and units of the document's unit
   // system).

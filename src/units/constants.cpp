@@ -11,8 +11,10 @@
 #include "core/number_text.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "units/unit_expressions.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -36,7 +38,7 @@ bool NextField(std::string& rest, std::string& field) {
   return true;
 }
 
-bool English() { return DocumentSettings.UnitSystem == 1; }
+bool English() { return ModelState.DocumentSettings.UnitSystem == 1; }
 
 int CompareTexts(const std::string& a, const std::string& b) {
   const std::string x = UpperCaseByLocale(a.substr(0, 30));
@@ -79,19 +81,19 @@ int32_t ReadConstantLine(const std::string& lineRead, TConstantRecord& c) {
   if (!c.EnglishValueText.empty() && c.EnglishValueText[0] == '?') {
     // The conversion's error is this constant's alone: it must not stay set
     // and make every later "?" line return at once with a stale factor.
-    const int32_t savedError = CalcErrorCode;
-    CalcErrorCode = 0;
+    const int32_t savedError = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
     Extended factor = 1;
     std::string factorText;
     ConvertUnitFactor(c.SIUnits, c.EnglishUnits, factor, factorText);
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       c.EnglishConversionFailed = true;
       c.EnglishValue = BlankValue;
     } else {
       c.EnglishValue = c.SIValue * factor;
       c.EnglishValueText = RealToStr(TDisplayFormat{kStyleExponential, 6}, c.EnglishValue);
     }
-    CalcErrorCode = savedError;
+    CoreState.CalcErrorCode = savedError;
   } else {
     c.EnglishValue = ParseReal(c.EnglishValueText, ok);
     if (!ok) return FormatError(lineRead);
@@ -102,7 +104,7 @@ int32_t ReadConstantLine(const std::string& lineRead, TConstantRecord& c) {
 }  // namespace
 
 int32_t LoadConstantsFrom(const std::string& path) {
-  ConstantsList.clear();
+  UnitsState.ConstantsList.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   std::string line;
@@ -113,14 +115,14 @@ int32_t LoadConstantsFrom(const std::string& path) {
     TConstantRecord c;
     const int32_t error = ReadConstantLine(line, c);
     if (error != 0) return error;
-    ConstantsList.push_back(std::move(c));
+    UnitsState.ConstantsList.push_back(std::move(c));
   }
-  if (ConstantsList.size() > 1) SortConstants(1, 1);
+  if (UnitsState.ConstantsList.size() > 1) SortConstants(1, 1);
   return 0;
 }
 
 void LoadConstantsFile() {
-  ConstantsList.clear();
+  UnitsState.ConstantsList.clear();
   const std::string path = (std::filesystem::path(UnitsFileDirectory()) / "Constants.txt").string();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
@@ -148,14 +150,14 @@ void SortConstants(int column, int direction) {
                                                 CompareConstantsByValue, CompareConstantsByUnits};
   if (column < 0 || column > 3) return;
   const Comparator compare = kComparators[column];
-  std::sort(ConstantsList.begin(), ConstantsList.end(),
+  std::sort(UnitsState.ConstantsList.begin(), UnitsState.ConstantsList.end(),
             [&](const TConstantRecord& a, const TConstantRecord& b) { return compare(a, b, direction) < 0; });
 }
 
 int32_t FindConstantPosition(const std::string& name) {
   const std::string upper = UpperCaseByLocale(name);
-  for (size_t j = 0; j < ConstantsList.size(); ++j) {
-    if (UpperCaseByLocale(ConstantsList[j].Name) == upper) return static_cast<int32_t>(j);
+  for (size_t j = 0; j < UnitsState.ConstantsList.size(); ++j) {
+    if (UpperCaseByLocale(UnitsState.ConstantsList[j].Name) == upper) return static_cast<int32_t>(j);
   }
   return -1;
 }

@@ -31,9 +31,6 @@ struct TConstantRecord {
   bool operator==(const TConstantRecord&) const = default;
 };
 
-// A member of the units state (units/units_state.h).
-extern std::vector<TConstantRecord>& ConstantsList;
-
 // Fills ConstantsList from Constants.txt in UnitsFileDirectory(); a missing
 // file leaves it empty.
 void LoadConstantsFile();

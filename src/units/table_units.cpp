@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/string_constants.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/routines.h"
@@ -51,7 +52,7 @@ TableResolution ResolveTableForUnits(Extended designator, int32_t routineIndex, 
   if (std::abs(id) > kVariableOffset) {
     Extended value = 0;
     if (routineIndex == 0 || id < 0) {
-      const TProgramUnitRecord* unit = routineIndex == 0 ? CurrentProgramUnit : MainProgramUnit;
+      const TProgramUnitRecord* unit = routineIndex == 0 ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
       const TVariableRecord* v = unit != nullptr ? unit->Variable(std::abs(id) - kVariableOffset) : nullptr;
       if (v == nullptr) return TableResolution::Unknown;
       value = v->Value;
@@ -62,7 +63,7 @@ TableResolution ResolveTableForUnits(Extended designator, int32_t routineIndex, 
       value = l->Value;
     }
     id = tables.FindTable(Text(value));
-    if (CalcErrorCode != 0) return TableResolution::Error;
+    if (CoreState.CalcErrorCode != 0) return TableResolution::Error;
   }
   if (id == kLookupParametricId) {
     const ParametricTableAccess& parametric = ParametricTable();
@@ -93,7 +94,7 @@ std::string TableColumnUnits(int32_t column, int32_t id) {
       return "";
     }
     const int32_t index = parametric.ColumnVariable(parametric.CurrentTable(), column);
-    const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(index) : nullptr;
+    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
     if (v == nullptr) return "";
     std::string units;
     StringVarText(v->Units, 0, units);

@@ -15,6 +15,7 @@
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
 #include "model/integral_records.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/property_functions.h"
@@ -24,6 +25,7 @@
 #include "units/constants.h"
 #include "units/table_units.h"
 #include "units/unit_expressions.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -116,14 +118,14 @@ class UnitCheckWalk {
   }
   // Ends the walk with an error whose text goes to MessageText.
   void Fail(int32_t code) {
-    CalcErrorCode = code;
-    MessageText = GetMessageText(code);
+    CoreState.CalcErrorCode = code;
+    CoreState.MessageText = GetMessageText(code);
     ended_ = true;
   }
   void Report(const std::string& text, int32_t helpContext) {
-    CalcErrorCode = 100;
-    MessageHelpContext = helpContext;
-    MessageText = text;
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageHelpContext = helpContext;
+    CoreState.MessageText = text;
     ended_ = true;
   }
   bool Need(size_t n) {
@@ -134,8 +136,8 @@ class UnitCheckWalk {
   // Factor and exponents of an entry from its units; false ends the walk.
   bool Evaluate(TUnitCheckEntry& e) {
     e.Factor = EvalUnitExpression(e.Units, e.Exponents);
-    if (CalcErrorCode != 0) {
-      MessageText = GetMessageText(CalcErrorCode);
+    if (CoreState.CalcErrorCode != 0) {
+      CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
       ended_ = true;
       return false;
     }
@@ -144,11 +146,11 @@ class UnitCheckWalk {
   bool EvaluateVariableUnits(TUnitCheckEntry& e, const std::string& name) {
     if (e.Units.empty()) return true;
     e.Factor = EvalUnitExpression(e.Units, e.Exponents);
-    if (CalcErrorCode == 0) return true;
+    if (CoreState.CalcErrorCode == 0) return true;
     const std::string suffix = (" appearing in variable " + name).substr(0, 53);
-    SetMessageArg(1, MessageArgs[1] + suffix);
-    MessageHelpContext = 182;
-    MessageText = GetMessageText(CalcErrorCode);
+    SetMessageArg(1, CoreState.MessageArgs[1] + suffix);
+    CoreState.MessageHelpContext = 182;
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return false;
   }
@@ -206,20 +208,20 @@ bool UnitCheckWalk::Operand(int32_t word) {
       return Push(e);
     case CodeVariable: {
       if (!nextIndex(index)) return false;
-      const TVariableRecord* v = CurrentProgramUnit != nullptr ? CurrentProgramUnit->Variable(index) : nullptr;
+      const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
       if (v == nullptr) return false;
       e.Text = v->Name;
       if (v->IsString != 0) {
         e.Value = v->Value;
         // A string variable's units are its current text (none while unset).
         if (std::isfinite(v->Value) && v->Value >= 1 &&
-            v->Value <= static_cast<Extended>(StringConstants.size())) {
+            v->Value <= static_cast<Extended>(CoreState.StringConstants.size())) {
           e.Units = TrimBlanksAndControls(StringConstText(static_cast<int32_t>(std::nearbyint(v->Value))));
         }
         if (!e.Units.empty()) {
           e.Factor = EvalUnitExpression(e.Units, e.Exponents);
-          if (CalcErrorCode != 0) {
-            CalcErrorCode = 0;  // a string that is no unit: no units
+          if (CoreState.CalcErrorCode != 0) {
+            CoreState.CalcErrorCode = 0;  // a string that is no unit: no units
             e.Factor = 1;
             e.Exponents = TDimensionVector{};
           }
@@ -235,7 +237,7 @@ bool UnitCheckWalk::Operand(int32_t word) {
     case CodeLocalVariable: {
       if (!nextIndex(index)) return false;
       if (index < 0) {
-        const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(-index) : nullptr;
+        const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
         if (v == nullptr) return false;
         e.Text = v->Name;
         e.Units = TrimBlanksAndControls(v->Units);
@@ -267,8 +269,8 @@ bool UnitCheckWalk::Operand(int32_t word) {
       return Push(e);
     case CodeBuiltinConstant: {
       if (!nextIndex(index)) return false;
-      if (index < 0 || static_cast<size_t>(index) >= ConstantsList.size()) return false;
-      const TConstantRecord& c = ConstantsList[static_cast<size_t>(index)];
+      if (index < 0 || static_cast<size_t>(index) >= UnitsState.ConstantsList.size()) return false;
+      const TConstantRecord& c = UnitsState.ConstantsList[static_cast<size_t>(index)];
       e.Units = TrimBlanksAndControls(CurrentConstantUnits(c));
       e.Value = CurrentConstantValue(c);
       e.Text = c.Name;
@@ -303,7 +305,7 @@ void UnitCheckWalk::Sum(int32_t op) {
     TUnitCheckEntry shownLeft = left;
     shownLeft.Constant = leftConstant;
     CompareOperandUnits(shownLeft, right, help_, equationText_);
-    if (CalcErrorCode != 0) {
+    if (CoreState.CalcErrorCode != 0) {
       ended_ = true;
       return;
     }
@@ -375,7 +377,7 @@ void UnitCheckWalk::RuleD(TUnitCheckEntry& arg, const std::string& name, int32_t
   if (std::fabs(arg.Factor - 1) > 1e-5L) {
     SetMessageArg(1, name);
     SetMessageArg(2, arg.Text);
-    SetMessageArg(3, FormatValue(DefaultDisplayFormat, arg.Factor));
+    SetMessageArg(3, FormatValue(CoreState.DefaultDisplayFormat, arg.Factor));
     Report(GetMessageText(kMsgArgumentUnitsFactor), h2);
     return;
   }
@@ -388,11 +390,11 @@ void UnitCheckWalk::RuleD(TUnitCheckEntry& arg, const std::string& name, int32_t
 void UnitCheckWalk::Trigonometric(const std::string& name) {
   TUnitCheckEntry& arg = stack_.back();
   if (!arg.Constant) {
-    const std::string expected = DocumentSettings.AngleUnit == 0 ? "deg" : "rad";
+    const std::string expected = ModelState.DocumentSettings.AngleUnit == 0 ? "deg" : "rad";
     TDimensionVector de{};
     const Extended fe = EvalUnitExpression(expected, de);
-    if (CalcErrorCode != 0) {
-      MessageText = GetMessageText(CalcErrorCode);
+    if (CoreState.CalcErrorCode != 0) {
+      CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
       ended_ = true;
       return;
     }
@@ -470,7 +472,7 @@ void UnitCheckWalk::Convert() {
   Extended f = 1;
   std::string t;
   ConvertUnitFactor(a, b, f, t);
-  if (CalcErrorCode > 0) {
+  if (CoreState.CalcErrorCode > 0) {
     SetMessageArg(1, "Convert(" + a + "," + b + ")");
     Fail(kMsgUnexpectedEvaluationError);
     return;
@@ -486,7 +488,7 @@ void UnitCheckWalk::UserFunction() {
   if (!Need(1)) return;
   const auto r = static_cast<int32_t>(std::llround(static_cast<double>(stack_.back().Value)));
   const TRoutineRecord* routine = RoutineAt(r);
-  if (r < 1 || r > FunctionCount || routine == nullptr) {
+  if (r < 1 || r > ModelState.FunctionCount || routine == nullptr) {
     ended_ = true;
     return;
   }
@@ -503,7 +505,7 @@ void UnitCheckWalk::UserFunction() {
   result.Constant = false;
   StringVarText(first->Units, r, result.Units);
   result.Units = TrimBlanksAndControls(result.Units);
-  if (!result.Units.empty() && result.Units.back() == '$' && !SolutionAvailable) {
+  if (!result.Units.empty() && result.Units.back() == '$' && !ModelState.SolutionAvailable) {
     ended_ = true;
     finalTest_ = false;
     return;
@@ -518,9 +520,9 @@ void UnitCheckWalk::UserFunction() {
 void UnitCheckWalk::RoutineComparison() {
   if (routine_ == 0) return;
   if (stack_.size() < 3) {
-    CalcErrorCode = kMsgIfOperator;
-    MessageHelpContext = 150;
-    MessageText = GetMessageText(kMsgIfOperator);
+    CoreState.CalcErrorCode = kMsgIfOperator;
+    CoreState.MessageHelpContext = 150;
+    CoreState.MessageText = GetMessageText(kMsgIfOperator);
     ended_ = true;
     return;
   }
@@ -530,7 +532,7 @@ void UnitCheckWalk::RoutineComparison() {
   stack_.pop_back();
   if (!right.Constant) {
     CompareOperandUnits(left, right, help_, equationText_);
-    if (CalcErrorCode != 0) ended_ = true;
+    if (CoreState.CalcErrorCode != 0) ended_ = true;
   }
   TUnitCheckEntry& kind = stack_.back();
   kind.Units.clear();
@@ -562,20 +564,20 @@ void UnitCheckWalk::Integral() {
   const TUnitCheckEntry integrand = stack_[base + 1];
   const auto v = static_cast<int32_t>(std::llround(static_cast<double>(stack_[base + 2].Value)));
   stack_.resize(base + 1);
-  if (CurrentProgramUnit == nullptr || v < 1 || v > CurrentProgramUnit->VariableCount) {
+  if (ModelState.CurrentProgramUnit == nullptr || v < 1 || v > ModelState.CurrentProgramUnit->VariableCount) {
     ended_ = true;
     finalTest_ = false;
     return;
   }
-  const TVariableRecord* variable = CurrentProgramUnit->Variable(v);
+  const TVariableRecord* variable = ModelState.CurrentProgramUnit->Variable(v);
   std::string xu;
   StringVarText(variable->Units, 0, xu);
   xu = xu.substr(0, kUnitsCut);
   const std::string fu = integrand.Units.substr(0, kUnitsCut);
   TUnitCheckEntry& result = stack_.back();
   result.Factor = EvalUnitExpression(xu, result.Exponents);
-  if (CalcErrorCode != 0) {
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return;
   }
@@ -669,10 +671,10 @@ void UnitCheckWalk::Function(int32_t code) {
       e.Value = 1;
       e.Factor = 1;
       e.Exponents = TDimensionVector{};
-      if (DocumentSettings.AngleUnit == 0) {
+      if (ModelState.DocumentSettings.AngleUnit == 0) {
         e.Units = "deg";
         e.Exponents[kAnglePosition] = 1;
-        e.Factor = DocumentSettings.AngleFactor;
+        e.Factor = ModelState.DocumentSettings.AngleFactor;
       } else {
         e.Units = "rad";
       }
@@ -800,7 +802,7 @@ bool UnitCheckWalk::CheckPropertyInputs(const TSubstanceBase& object, const std:
   for (int32_t k = 1; k <= count; ++k) {
     TUnitCheckEntry& arg = stack_.back();
     const int32_t kind = object.ArgKind[static_cast<size_t>(count - k + 1)];
-    std::string expected = UpperCaseByLocale(InstalledPropertyUnitsLabel(kind));
+    std::string expected = UpperCaseByLocale(UnitsState.Seams.UnitsLabel(kind));
     const std::string quantity = QuantityNameOfInputKind(kind);
     // Wet-bulb and dew-point temperatures are read on the document's scale
     // like T: a C input in a K document is as wrong for them.
@@ -809,8 +811,8 @@ bool UnitCheckWalk::CheckPropertyInputs(const TSubstanceBase& object, const std:
     DropDegreeSign(arg.Units);
     TDimensionVector de{};
     const Extended fe = EvalUnitExpression(expected, de);
-    if (CalcErrorCode != 0) {
-      MessageText = GetMessageText(CalcErrorCode);
+    if (CoreState.CalcErrorCode != 0) {
+      CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
       ended_ = true;
       return false;
     }
@@ -848,20 +850,20 @@ namespace {
 
 // The units of a property call's result in the document's unit system.
 std::string PropertyResultUnits(const TPropertyFunctionDescriptor& row) {
-  const bool english = DocumentSettings.UnitSystem == 1;
-  const bool molar = DocumentSettings.MolarBasis == 1;
+  const bool english = ModelState.DocumentSettings.UnitSystem == 1;
+  const bool molar = ModelState.DocumentSettings.MolarBasis == 1;
   switch (row.CheckUnits) {
-    case TPropertyResultUnits::kPropertyKind: return InstalledPropertyUnitsLabel(row.UnitKind);
+    case TPropertyResultUnits::kPropertyKind: return UnitsState.Seams.UnitsLabel(row.UnitKind);
     case TPropertyResultUnits::kPureNumber:
     case TPropertyResultUnits::kDimensionless: return std::string();
     case TPropertyResultUnits::kFixed: return english ? row.EnglishUnits : row.SiUnits;
     case TPropertyResultUnits::kSpecificHeat: {
-      const std::string energy = DocumentSettings.EnergyUnit == 0 ? "J" : "kJ";
+      const std::string energy = ModelState.DocumentSettings.EnergyUnit == 0 ? "J" : "kJ";
       return english ? (molar ? "Btu/lbmol-R" : "Btu/lbm-R") : energy + (molar ? "/kmol-K" : "/kg-K");
     }
     case TPropertyResultUnits::kPressure:
-      if (english) return DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
-      switch (DocumentSettings.PressureUnit) {
+      if (english) return ModelState.DocumentSettings.PressureUnit != 0 ? "atm" : "psia";
+      switch (ModelState.DocumentSettings.PressureUnit) {
         case 1: return "bar";
         case 2: return "Pa";
         case 3: return "MPa";
@@ -876,7 +878,7 @@ std::string PropertyResultUnits(const TPropertyFunctionDescriptor& row) {
 // A property call: its inputs are checked against the document's unit
 // system, and its result takes the units of the property computed there.
 void UnitCheckWalk::PropertyCall(int32_t code) {
-  if (InstalledPropertyUnitsLabel == nullptr) {
+  if (UnitsState.Seams.UnitsLabel == nullptr) {
     ended_ = true;
     finalTest_ = false;
     return;
@@ -959,7 +961,7 @@ bool UnitCheckWalk::TableArgument(size_t at, int32_t& id, TLookupTableInfo& info
     case TableResolution::Error:
       break;
   }
-  MessageText = GetMessageText(CalcErrorCode);
+  CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
   ended_ = true;
   return false;
 }
@@ -975,9 +977,9 @@ void UnitCheckWalk::InterpolationRule() {
   TLookupTableInfo info;
   if (!TableArgument(base + 1, id, info)) return;
   int32_t y = static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(dependent, id)));
-  int32_t x = CalcErrorCode == 0 ? static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(independent, id))) : 0;
-  if (CalcErrorCode != 0) {
-    MessageText = GetMessageText(CalcErrorCode);
+  int32_t x = CoreState.CalcErrorCode == 0 ? static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(independent, id))) : 0;
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return;
   }
@@ -988,9 +990,9 @@ void UnitCheckWalk::InterpolationRule() {
   result = TUnitCheckEntry{};
   result.Value = 1;
   std::string yUnits = TableColumnUnits(y, id);
-  std::string xUnits = CalcErrorCode == 0 && sub >= 4 ? TableColumnUnits(x, id) : std::string();
-  if (CalcErrorCode != 0) {
-    MessageText = GetMessageText(CalcErrorCode);
+  std::string xUnits = CoreState.CalcErrorCode == 0 && sub >= 4 ? TableColumnUnits(x, id) : std::string();
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return;
   }
@@ -1002,10 +1004,10 @@ void UnitCheckWalk::InterpolationRule() {
     result.Text = "Differentiate(" + yUnits + ", " + xUnits + ")";
   }
   result.Factor = EvalUnitExpression(result.Units, result.Exponents);
-  if (CalcErrorCode != 0) {
-    SetMessageArg(1, MessageArgs[1] + " appearing in column " + std::to_string(y) + " of the table");
-    MessageHelpContext = 182;
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    SetMessageArg(1, CoreState.MessageArgs[1] + " appearing in column " + std::to_string(y) + " of the table");
+    CoreState.MessageHelpContext = 182;
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
   }
 }
@@ -1020,8 +1022,8 @@ void UnitCheckWalk::LookupRule() {
   TLookupTableInfo info;
   if (!TableArgument(base + 1, id, info)) return;
   if (byName) column = TableColumnNumberForUnits(column, id);
-  if (CalcErrorCode != 0) {
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return;
   }
@@ -1037,16 +1039,16 @@ void UnitCheckWalk::LookupRule() {
   }
   const int32_t k = static_cast<int32_t>(c);
   result.Units = TableColumnUnits(k, id);
-  if (CalcErrorCode != 0) {
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
     return;
   }
   result.Factor = EvalUnitExpression(result.Units, result.Exponents);
-  if (CalcErrorCode != 0) {
-    SetMessageArg(1, MessageArgs[1] + " appearing in column " + std::to_string(k) + " of the table");
-    MessageHelpContext = 182;
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    SetMessageArg(1, CoreState.MessageArgs[1] + " appearing in column " + std::to_string(k) + " of the table");
+    CoreState.MessageHelpContext = 182;
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
   }
 }
@@ -1083,7 +1085,7 @@ void UnitCheckWalk::TableValueRule() {
     const std::string wanted = UpperCaseText(StringConstText(c - kNamedTableColumn));
     c = -1;
     for (int32_t j = 1; k > 0 && j <= table.TableColumnCount(k) && c < 0; ++j) {
-      const TVariableRecord* v = MainProgramUnit != nullptr ? MainProgramUnit->Variable(table.ColumnVariable(k, j)) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, j)) : nullptr;
       if (v != nullptr && v->UpperName == wanted) c = j;
     }
   }
@@ -1095,7 +1097,7 @@ void UnitCheckWalk::TableValueRule() {
   // gives.
   const int32_t r = static_cast<int32_t>(std::nearbyint(stack_[base + 1].Value));
   if (r < 1 || r > table.RowCount()) {
-    MessageHelpContext = 124;
+    CoreState.MessageHelpContext = 124;
     Fail(kMsgTableValueRow);
     return;
   }
@@ -1105,25 +1107,25 @@ void UnitCheckWalk::TableValueRule() {
   const Extended cell = table.CellValue(k, r, c);
   result.Value = IsBlank(cell) ? 1 : cell;
   const TVariableRecord* v =
-      MainProgramUnit != nullptr && k > 0 ? MainProgramUnit->Variable(table.ColumnVariable(k, c)) : nullptr;
+      ModelState.MainProgramUnit != nullptr && k > 0 ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, c)) : nullptr;
   if (v != nullptr) StringVarText(v->Units, 0, result.Units);
   result.Units = TrimBlanksAndControls(result.Units);
   result.Text = "TableValue( )";
   result.Factor = EvalUnitExpression(result.Units, result.Exponents);
-  if (CalcErrorCode != 0) {
-    SetMessageArg(1, MessageArgs[1] + " appearing in column " + std::to_string(c) + " of the table");
-    MessageText = GetMessageText(CalcErrorCode);
+  if (CoreState.CalcErrorCode != 0) {
+    SetMessageArg(1, CoreState.MessageArgs[1] + " appearing in column " + std::to_string(c) + " of the table");
+    CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
   }
 }
 
 void UnitCheckWalk::Run() {
   const std::vector<int32_t>& code = eq_.Code;
-  while (pos_ < code.size() && CalcErrorCode <= 0 && !ended_) {
+  while (pos_ < code.size() && CoreState.CalcErrorCode <= 0 && !ended_) {
     const int32_t word = code[pos_++];
     if (word <= 0) {
       if (!Operand(word)) {
-        if (CalcErrorCode <= 0 && !ended_) ended_ = true;  // the end of the usable code
+        if (CoreState.CalcErrorCode <= 0 && !ended_) ended_ = true;  // the end of the usable code
       }
       continue;
     }
@@ -1153,9 +1155,9 @@ void UnitCheckWalk::Run() {
         break;
     }
   }
-  if (finalTest_ && stack_.size() != 1 && CalcErrorCode == 0) {
-    CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-    MessageText = GetMessageText(kMsgSyntaxOrUndefinedFunction);
+  if (finalTest_ && stack_.size() != 1 && CoreState.CalcErrorCode == 0) {
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    CoreState.MessageText = GetMessageText(kMsgSyntaxOrUndefinedFunction);
   }
 }
 
@@ -1165,7 +1167,7 @@ bool Skipped(const TEquationRecord& equation, int32_t routineIndex) {
   bool calls = false;
   for (int32_t w : equation.Code) {
     if (w == 253 || w == 254 || w == 255) return true;
-    if (w == OpUserFunction && Preferences.ShowLocalVariables == 0) return true;
+    if (w == OpUserFunction && ModelState.Preferences.ShowLocalVariables == 0) return true;
     if (w == variableCode) ++variables;
     if ((w >= 208 && w <= 223) || w == 241 || w == 244 || w == 245 || w == 246 || w == 252) calls = true;
   }
@@ -1174,7 +1176,7 @@ bool Skipped(const TEquationRecord& equation, int32_t routineIndex) {
 
 }  // namespace
 
-void SetPropertyUnitsLabel(PropertyUnitsLabel label) { InstalledPropertyUnitsLabel = label; }
+void SetPropertyUnitsLabel(PropertyUnitsLabel label) { UnitsState.Seams.UnitsLabel = label; }
 
 std::string QuantityNameOfInputKind(int32_t kind) {
   switch (kind) {
@@ -1196,13 +1198,13 @@ std::string QuantityNameOfInputKind(int32_t kind) {
 
 void ReportPropertyInputUnits(const std::string& name, const std::string& quantity, const std::string& expected,
                               const std::string& actual, int32_t helpContext) {
-  MessageHelpContext = helpContext;
-  CalcErrorCode = 100;
+  CoreState.MessageHelpContext = helpContext;
+  CoreState.CalcErrorCode = 100;
   SetMessageArg(1, name.substr(0, kPropertyMessageCut));
   SetMessageArg(2, quantity.substr(0, kPropertyMessageCut));
   SetMessageArg(3, UnitsShown(expected).substr(0, kPropertyMessageCut));
   SetMessageArg(4, UnitsShown(actual).substr(0, kPropertyMessageCut));
-  MessageText = GetMessageText(kMsgInputUnits);
+  CoreState.MessageText = GetMessageText(kMsgInputUnits);
 }
 
 std::string ReportFunctionArgumentUnits(const std::string& name, const std::string& expected,
@@ -1233,18 +1235,18 @@ void CompareOperandUnits(const TUnitCheckEntry& left, const TUnitCheckEntry& rig
     if (leftShown == "0 [dimensionless]" && equationText.compare(start, 2, "0=") == 0) return;
     SetMessageArg(1, leftShown);
     SetMessageArg(2, rightShown);
-    CalcErrorCode = 100;
-    MessageHelpContext = helpContext;
-    MessageText = GetMessageText(kMsgInconsistentDimensions);
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageHelpContext = helpContext;
+    CoreState.MessageText = GetMessageText(kMsgInconsistentDimensions);
     return;
   }
   if (right.Factor != 0 && std::fabs(left.Factor / right.Factor - 1) > 1e-4L) {
     SetMessageArg(1, leftShown);
     SetMessageArg(2, rightShown);
     SetMessageArg(3, FormatValue(kCheckNumberFormat, left.Factor / right.Factor));
-    CalcErrorCode = 100;
-    MessageHelpContext = helpContext;
-    MessageText = GetMessageText(kMsgUnitsFactor);
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageHelpContext = helpContext;
+    CoreState.MessageText = GetMessageText(kMsgUnitsFactor);
   }
 }
 
@@ -1257,16 +1259,16 @@ void CheckEquationUnits(TEquationRecord* equation, int32_t helpContext, int32_t 
 std::vector<TUnitProblem> CheckUnitsOfEquations(TProgramUnitRecord* unit, int32_t helpContext) {
   std::vector<TUnitProblem> problems;
   auto check = [&](TEquationRecord* e, int32_t routine) {
-    CalcErrorCode = 0;
-    MessageText.clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageText.clear();
     CheckEquationUnits(e, helpContext, routine);
-    if (CalcErrorCode != 0) problems.push_back({e, routine, CalcErrorCode, MessageText});
-    CalcErrorCode = 0;
+    if (CoreState.CalcErrorCode != 0) problems.push_back({e, routine, CoreState.CalcErrorCode, CoreState.MessageText});
+    CoreState.CalcErrorCode = 0;
   };
   if (unit != nullptr) {
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) check(e, 0);
   }
-  for (int32_t r = 1; r <= FunctionCount; ++r) {
+  for (int32_t r = 1; r <= ModelState.FunctionCount; ++r) {
     const TRoutineRecord* routine = RoutineAt(r);
     if (routine == nullptr) continue;
     for (TEquationRecord* e : RoutineStatements(*routine)) check(e, r);

@@ -53,8 +53,6 @@ void CompareOperandUnits(const TUnitCheckEntry& left, const TUnitCheckEntry& rig
 // default) an equation holding a property call is not checked.
 using PropertyUnitsLabel = std::string (*)(int32_t kind);
 void SetPropertyUnitsLabel(PropertyUnitsLabel label);
-// The labels installed, a seam of the units state (units_state.h).
-extern PropertyUnitsLabel& InstalledPropertyUnitsLabel;
 
 // The quantity an input kind of a property call stands for, as message 465
 // names it: 1 "temperature", 2 "pressure", 3 "enthalpy", ..., 14 "relative

@@ -7,12 +7,9 @@
 #include "core/messages.h"
 #include "core/text_utils.h"
 #include "units/unit_expressions.h"
+#include "units/units_state.h"
 
 namespace voq {
-
-namespace {
-
-}  // namespace
 
 std::string BaseUnitText(const std::string& formula) {
   std::string inner = formula;
@@ -36,7 +33,7 @@ std::string BaseUnitText(const std::string& formula) {
 void TConvertInfoModel::FillDimensionList() {
   Dimensions.clear();
   const TUnitDefinitionRecord* previous = nullptr;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) {
+  for (const TUnitDefinitionRecord* u = UnitsState.UnitTableHead; u != nullptr; u = u->Next) {
     if (previous == nullptr || u->DimensionName != previous->DimensionName) Dimensions.push_back(u->DimensionName);
     previous = u;
   }
@@ -46,7 +43,7 @@ void TConvertInfoModel::ShowUnitsOfDimension(const std::string& name) {
   Units.clear();
   UnitRecords.clear();
   std::vector<const TUnitDefinitionRecord*> members;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) {
+  for (const TUnitDefinitionRecord* u = UnitsState.UnitTableHead; u != nullptr; u = u->Next) {
     if (u->DimensionName != name) continue;
     if (members.empty()) {
       Units.push_back(DimensionFormula(u->Exponents));
@@ -74,8 +71,8 @@ void TConvertInfoModel::FormActivate() {
   DimensionName.clear();
   if (Dimensions.empty()) return;
   // A table read again since may hold fewer dimensions.
-  if (LastDimensionIndex < 0 || LastDimensionIndex >= static_cast<int32_t>(Dimensions.size())) LastDimensionIndex = 0;
-  DimensionIndex = LastDimensionIndex;
+  if (UnitsState.LastDimensionIndex < 0 || UnitsState.LastDimensionIndex >= static_cast<int32_t>(Dimensions.size())) UnitsState.LastDimensionIndex = 0;
+  DimensionIndex = UnitsState.LastDimensionIndex;
   DimensionName = Dimensions[static_cast<size_t>(DimensionIndex)];
   ShowUnitsOfDimension(DimensionName);
 }
@@ -84,8 +81,8 @@ bool TConvertInfoModel::DimensionBoxClick(int32_t index) {
   ConvValue.clear();
   if (index < 0 || index >= static_cast<int32_t>(Dimensions.size())) return false;
   DimensionIndex = index;
-  if (index == LastDimensionIndex && !Units.empty()) return false;
-  LastDimensionIndex = index;
+  if (index == UnitsState.LastDimensionIndex && !Units.empty()) return false;
+  UnitsState.LastDimensionIndex = index;
   DimensionName = Dimensions[static_cast<size_t>(index)];
   ShowUnitsOfDimension(DimensionName);
   return true;
@@ -98,13 +95,13 @@ void TConvertInfoModel::UnitsBoxClick(int32_t index) {
   const std::string& unit = Units[static_cast<size_t>(index)];
   // Each conversion starts clean: an error left by an earlier one would
   // make this one return at once with its stale factor.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Extended factor = 1;
   std::string factorText;
   ConvertUnitFactor(unit, base, factor, factorText);
-  if (CalcErrorCode != 0) {
-    ConvValue = GetMessageText(CalcErrorCode);
-    CalcErrorCode = 0;
+  if (CoreState.CalcErrorCode != 0) {
+    ConvValue = GetMessageText(CoreState.CalcErrorCode);
+    CoreState.CalcErrorCode = 0;
     return;
   }
   ConvValue = "1 " + unit + " = " + factorText + " " + base;

@@ -11,11 +11,6 @@
 
 namespace voq {
 
-// The dimension chosen last, kept while the program runs so that the
-// dialog reopens on it (0 at start-up). A member of the units state
-// (units/units_state.h).
-extern int32_t& LastDimensionIndex;
-
 // The base units of a dimension formula without its parentheses, letter by
 // letter: L m, M kg, T sec, D K, A radian, C coulomb; every other character
 // ("N", "$", "^", digits, "-", "/") stays as it is.

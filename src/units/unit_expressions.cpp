@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/numeric_library.h"
 #include "core/text_utils.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -74,7 +75,7 @@ Extended ParenthesisedPowerValue(std::string text) {
     ok = ReadPlainDecimal(TrimBlanksAndControls(text), a, errorPos);
   }
   if (!ok) {
-    CalcErrorCode = kMsgSyntaxError;
+    CoreState.CalcErrorCode = kMsgSyntaxError;
     return BlankValue;
   }
   return a;
@@ -100,7 +101,7 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
   size_t slashes = 0;
   for (char c : t) slashes += c == '/' ? 1 : 0;
   if (slashes > 1) {
-    CalcErrorCode = kMsgUnitDivision;
+    CoreState.CalcErrorCode = kMsgUnitDivision;
     return 1.0L;
   }
   std::string s;
@@ -161,7 +162,7 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
           continue;
         }
         SetMessageArg(1, s.substr(start, s.size() - 1 - start));
-        CalcErrorCode = kMsgUnknownUnitSpecification;
+        CoreState.CalcErrorCode = kMsgUnknownUnitSpecification;
         return 1.0L;
       }
       const std::string run = s.substr(i, end - i);
@@ -170,7 +171,7 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
       if (!ReadPlainDecimal(run, power, errorPos)) {
         SetMessageArg(1, errorPos < run.size() ? run.substr(errorPos, 1) : std::string());
         SetMessageArg(2, s.substr(start, s.size() - 1 - start));
-        CalcErrorCode = kMsgIllegalCharacter;
+        CoreState.CalcErrorCode = kMsgIllegalCharacter;
         return 1.0L;
       }
       applyName(name, power, true);
@@ -188,14 +189,14 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
   Extended factor = 1.0L;
   std::string s = text;
   // Parenthesised powers become plain numbers: m^(1/2) -> m^0.50000.
-  for (size_t p = s.find("^("); p != std::string::npos && CalcErrorCode == 0; p = s.find("^(")) {
+  for (size_t p = s.find("^("); p != std::string::npos && CoreState.CalcErrorCode == 0; p = s.find("^(")) {
     const size_t close = s.find(')', p + 2);
     if (close == std::string::npos) {
-      CalcErrorCode = kMsgUnmatchedParentheses;
+      CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
       break;
     }
     const Extended value = ParenthesisedPowerValue(s.substr(p + 2, close - p - 2));
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     s = s.substr(0, p + 1) + std::string(buffer, written.ptr) + s.substr(close + 1);
@@ -204,7 +205,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
   bool leadingSlash = false;
   size_t i = 0;
   bool powerEnded = false;
-  while (CalcErrorCode == 0 && i < s.size()) {
+  while (CoreState.CalcErrorCode == 0 && i < s.size()) {
     const char c = s[i];
     if (c == '(') {
       if (i > 0 && j == 0) {
@@ -221,7 +222,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
       ++i;
     } else if (c == ')') {
       if (j != 1) {
-        CalcErrorCode = j >= 2 ? kMsgConvertNestedParentheses : kMsgConvertParentheses;
+        CoreState.CalcErrorCode = j >= 2 ? kMsgConvertNestedParentheses : kMsgConvertParentheses;
         break;
       }
       const size_t open = s.rfind('(', i);
@@ -230,7 +231,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
       group = TrimBlanksAndControls(group);
       TDimensionVector groupExponents{};
       const Extended groupFactor = EvalUnitTerm(group, groupExponents);
-      if (CalcErrorCode != 0) {
+      if (CoreState.CalcErrorCode != 0) {
         for (int k = 0; k < kDimensionCount; ++k) exponents[k] += groupExponents[k];
         break;
       }
@@ -253,7 +254,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
           if (depth < 0) balanced = false;
         }
         if (!balanced || depth != 0) {
-          CalcErrorCode = kMsgUnmatchedParentheses;
+          CoreState.CalcErrorCode = kMsgUnmatchedParentheses;
           break;
         }
         while (power.size() >= 2 && power.front() == '(' && power.back() == ')') {
@@ -266,7 +267,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
         const long long value = power.empty() ? 0 : std::strtoll(power.c_str(), &endPtr, 10);
         if (power.empty() || endPtr == nullptr || *endPtr != '\0' || power == "-") {
           SetMessageArg(1, after);
-          CalcErrorCode = kMsgUnknownUnitSpecification;
+          CoreState.CalcErrorCode = kMsgUnknownUnitSpecification;
           break;
         }
         n = value;
@@ -291,12 +292,12 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
       ++i;
     }
   }
-  if (CalcErrorCode == 0 && !powerEnded && j == 0 && !s.empty() && s.find('(') == std::string::npos) {
+  if (CoreState.CalcErrorCode == 0 && !powerEnded && j == 0 && !s.empty() && s.find('(') == std::string::npos) {
     factor *= EvalUnitTerm(s, exponents);
-  } else if (CalcErrorCode == 0 && j != 0) {
-    CalcErrorCode = kMsgConvertParentheses;
+  } else if (CoreState.CalcErrorCode == 0 && j != 0) {
+    CoreState.CalcErrorCode = kMsgConvertParentheses;
   }
-  if (CalcErrorCode != 0) return 1.0L;
+  if (CoreState.CalcErrorCode != 0) return 1.0L;
   return factor;
 }
 
@@ -322,22 +323,22 @@ std::string WithHyphens(std::string s) {
 
 void ConvertUnitFactor(const std::string& fromUnits, const std::string& toUnits, Extended& factor,
                        std::string& factorText) {
-  if (CalcErrorCode != 0) return;
+  if (CoreState.CalcErrorCode != 0) return;
   auto fail = [&]() {
     factor = 1.0L;
     factorText = "1";
   };
-  UnitSearchFromEnd = false;
+  UnitsState.UnitSearchFromEnd = false;
   const std::string a = PrepareConvertText(fromUnits);
-  if (CalcErrorCode != 0) return fail();
+  if (CoreState.CalcErrorCode != 0) return fail();
   const std::string b = PrepareConvertText(toUnits);
-  if (CalcErrorCode != 0) return fail();
+  if (CoreState.CalcErrorCode != 0) return fail();
   TDimensionVector dA{};
   TDimensionVector dB{};
   Extended fA = EvalUnitExpression(a, dA);
-  if (CalcErrorCode != 0) return fail();
+  if (CoreState.CalcErrorCode != 0) return fail();
   Extended fB = EvalUnitExpression(b, dB);
-  if (CalcErrorCode != 0) return fail();
+  if (CoreState.CalcErrorCode != 0) return fail();
   auto differ = [&]() {
     for (int k = 0; k < kDimensionCount; ++k) {
       if (k != kAnglePosition && dA[k] != dB[k]) return true;
@@ -347,19 +348,19 @@ void ConvertUnitFactor(const std::string& fromUnits, const std::string& toUnits,
   if (differ()) {
     const std::string args[4] = {WithHyphens(a), DimensionFormula(dA), WithHyphens(b), DimensionFormula(dB)};
     // A name defined under two dimensions: try its last definition.
-    UnitSearchFromEnd = true;
+    UnitsState.UnitSearchFromEnd = true;
     fA = EvalUnitExpression(a, dA);
-    bool still = CalcErrorCode != 0 || differ();
+    bool still = CoreState.CalcErrorCode != 0 || differ();
     if (still) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       fB = EvalUnitExpression(b, dB);
-      still = CalcErrorCode != 0 || differ();
+      still = CoreState.CalcErrorCode != 0 || differ();
     }
-    UnitSearchFromEnd = false;
+    UnitsState.UnitSearchFromEnd = false;
     if (still) {
       for (int k = 0; k < 4; ++k) SetMessageArg(k + 1, args[k]);
-      CalcErrorCode = kMsgInconsistentUnits;
-      MessageHelpContext = 181;
+      CoreState.CalcErrorCode = kMsgInconsistentUnits;
+      CoreState.MessageHelpContext = 181;
       return fail();
     }
   }
@@ -397,9 +398,9 @@ std::string FactorDisplayText(Extended x) {
     --e;
   }
   if (e + 1 < text.size() && text[e + 1] == '+') text.erase(e + 1, 1);
-  if (DecimalSeparator != '.') {
+  if (CoreState.DecimalSeparator != '.') {
     const size_t point = text.find('.');
-    if (point != std::string::npos) text[point] = DecimalSeparator;
+    if (point != std::string::npos) text[point] = CoreState.DecimalSeparator;
   }
   return text;
 }

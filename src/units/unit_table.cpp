@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "units/units_state.h"
 
 namespace voq {
 
@@ -64,13 +65,13 @@ void AppendUnitDefinition(const std::string& name, Extended factor,
   unit->Factor = factor;
   unit->Exponents = exponents;
   unit->DimensionName = dimensionName.substr(0, kUnitNameLength);
-  unit->Previous = UnitTableTail;
-  if (UnitTableTail != nullptr) {
-    UnitTableTail->Next = unit;
+  unit->Previous = UnitsState.UnitTableTail;
+  if (UnitsState.UnitTableTail != nullptr) {
+    UnitsState.UnitTableTail->Next = unit;
   } else {
-    UnitTableHead = unit;
+    UnitsState.UnitTableHead = unit;
   }
-  UnitTableTail = unit;
+  UnitsState.UnitTableTail = unit;
 }
 
 int32_t ReadUnitsFileLine(const std::string& lineRead, TUnitFileReader& reader) {
@@ -122,9 +123,9 @@ bool LoadUnitsFile(const std::string& path) {
 
 std::string UnitsFileDirectory() {
   std::error_code ec;
-  if (!ProgramDirectory.empty()) {
-    const std::filesystem::path data = std::filesystem::path(ProgramDirectory) / "data";
-    return std::filesystem::is_directory(data, ec) ? data.string() : ProgramDirectory;
+  if (!CoreState.ProgramDirectory.empty()) {
+    const std::filesystem::path data = std::filesystem::path(CoreState.ProgramDirectory) / "data";
+    return std::filesystem::is_directory(data, ec) ? data.string() : CoreState.ProgramDirectory;
   }
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "data";
@@ -134,8 +135,8 @@ std::string UnitsFileDirectory() {
 void LoadUnitTable() {
   // The engine reset clears DistributableMode before the units reset runs;
   // the block filled by the start-up recognition stays for the run.
-  if (DistributableMode || !DistributableUnitsBlock.File.empty()) {
-    LoadUnitBlock(DistributableUnitsBlock.File, DistributableUnitsBlock.Offset);
+  if (CoreState.DistributableMode || !UnitsState.DistributableUnitsBlock.File.empty()) {
+    LoadUnitBlock(UnitsState.DistributableUnitsBlock.File, UnitsState.DistributableUnitsBlock.Offset);
     return;
   }
   const std::string path = (std::filesystem::path(UnitsFileDirectory()) / "UNITS.TXT").string();
@@ -148,36 +149,36 @@ void LoadUnitTable() {
 }
 
 void FreeUnitTable() {
-  TUnitDefinitionRecord* unit = UnitTableHead;
+  TUnitDefinitionRecord* unit = UnitsState.UnitTableHead;
   while (unit != nullptr) {
     TUnitDefinitionRecord* next = unit->Next;
     delete unit;
     unit = next;
   }
-  UnitTableHead = nullptr;
-  UnitTableTail = nullptr;
+  UnitsState.UnitTableHead = nullptr;
+  UnitsState.UnitTableTail = nullptr;
 }
 
 int32_t UnitTableCount() {
   int32_t n = 0;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) ++n;
+  for (const TUnitDefinitionRecord* u = UnitsState.UnitTableHead; u != nullptr; u = u->Next) ++n;
   return n;
 }
 
 Extended FindUnitDefinition(const std::string& nameIn, TDimensionVector& exponents) {
   exponents = TDimensionVector{};
   const std::string name = TrimBlanksAndControls(nameIn);
-  const TUnitDefinitionRecord* unit = UnitSearchFromEnd ? UnitTableTail : UnitTableHead;
+  const TUnitDefinitionRecord* unit = UnitsState.UnitSearchFromEnd ? UnitsState.UnitTableTail : UnitsState.UnitTableHead;
   while (unit != nullptr) {
     if (unit->UpperName == name) {
       exponents = unit->Exponents;
       return unit->Factor;
     }
-    unit = UnitSearchFromEnd ? unit->Previous : unit->Next;
+    unit = UnitsState.UnitSearchFromEnd ? unit->Previous : unit->Next;
   }
   SetMessageArg(1, name);
-  CalcErrorCode = name.find('*') != std::string::npos ? kMsgUnitHyphen : kMsgUnknownUnit;
-  MessageHelpContext = 182;
+  CoreState.CalcErrorCode = name.find('*') != std::string::npos ? kMsgUnitHyphen : kMsgUnknownUnit;
+  CoreState.MessageHelpContext = 182;
   return 1.0L;
 }
 
@@ -219,7 +220,7 @@ std::vector<uint8_t> PackUnitBlock() {
   block[1] = static_cast<uint8_t>((n >> 8) & 0xFF);
   size_t at = 2;
   int32_t k = 0;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr && k < n; u = u->Next, ++k) {
+  for (const TUnitDefinitionRecord* u = UnitsState.UnitTableHead; u != nullptr && k < n; u = u->Next, ++k) {
     PackUnitRecord(*u, block.data() + at);
     at += kUnitRecordSize;
   }

@@ -33,13 +33,6 @@ struct TUnitDefinitionRecord {
   TUnitDefinitionRecord* Previous = nullptr;
 };
 
-// The list's ends, members of the units state (units/units_state.h).
-extern TUnitDefinitionRecord*& UnitTableHead;
-extern TUnitDefinitionRecord*& UnitTableTail;
-// Set only by the retry of ConvertUnitFactor: lookups walk from the tail so
-// that the last definition of a name wins.
-extern bool& UnitSearchFromEnd;
-
 // Where a distributable program keeps its unit block: its own file and the
 // offset its information record gives. Filled by the distributable start-up.
 struct TDistributableUnitsBlock {
@@ -47,8 +40,6 @@ struct TDistributableUnitsBlock {
   int64_t Offset = 0;
   bool operator==(const TDistributableUnitsBlock&) const = default;
 };
-// A member of the units state.
-extern TDistributableUnitsBlock& DistributableUnitsBlock;
 
 // Builds the table: from the distributable block when DistributableMode is
 // set or the block has been filled, otherwise from UNITS.TXT in UnitsFileDirectory(). A missing file is

@@ -10,21 +10,13 @@ namespace voq {
 
 TUnitsState UnitsState;
 
-TUnitDefinitionRecord*& UnitTableHead = UnitsState.UnitTableHead;
-TUnitDefinitionRecord*& UnitTableTail = UnitsState.UnitTableTail;
-bool& UnitSearchFromEnd = UnitsState.UnitSearchFromEnd;
-TDistributableUnitsBlock& DistributableUnitsBlock = UnitsState.DistributableUnitsBlock;
-std::vector<TConstantRecord>& ConstantsList = UnitsState.ConstantsList;
-int32_t& LastDimensionIndex = UnitsState.LastDimensionIndex;
-PropertyUnitsLabel& InstalledPropertyUnitsLabel = UnitsState.Seams.UnitsLabel;
-
 void ResetUnitsState() {
   FreeUnitTable();
   // A distributable program's unit block is known before the engine's first
   // reset and stays for the run.
-  TDistributableUnitsBlock block = std::move(DistributableUnitsBlock);
+  TDistributableUnitsBlock block = std::move(UnitsState.DistributableUnitsBlock);
   UnitsState = {};
-  DistributableUnitsBlock = std::move(block);
+  UnitsState.DistributableUnitsBlock = std::move(block);
   // The start-up load: the unit table first, since "?" constants are
   // converted through it.
   LoadUnitTable();

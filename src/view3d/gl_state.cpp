@@ -17,8 +17,6 @@ constexpr GLenum kStateEnums[kGLStateCount] = {
 
 uint32_t Bit(TGLState state) { return 1u << static_cast<uint32_t>(state); }
 
-SystemColorResolver& systemColorResolver = View3dState.Seams.ColorResolver;
-
 bool RgbDiffers(const TColorVector& a, const std::array<float, 4>& cache) {
   return a[0] != cache[0] || a[1] != cache[1] || a[2] != cache[2];
 }
@@ -131,11 +129,11 @@ void ResetMaterialColors() {
 }
 
 TColorVector WinColorToRGBA(uint32_t color, float alpha) {
-  if ((color & 0x80000000u) != 0) color = systemColorResolver != nullptr ? systemColorResolver(color) : 0;
+  if ((color & 0x80000000u) != 0) color = View3dState.Seams.ColorResolver != nullptr ? View3dState.Seams.ColorResolver(color) : 0;
   return {static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
           static_cast<float>((color >> 16) & 0xFF) / 255.0f, alpha};
 }
 
-void SetSystemColorResolver(SystemColorResolver resolver) { systemColorResolver = resolver; }
+void SetSystemColorResolver(SystemColorResolver resolver) { View3dState.Seams.ColorResolver = resolver; }
 
 }  // namespace voq

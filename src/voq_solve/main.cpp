@@ -33,6 +33,7 @@
 #include "documents/document_files.h"
 #include "language/equation_reader.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -46,6 +47,7 @@
 #include "session/engine.h"
 #include "session/problem_summary.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "session/solve_after_compile.h"
 #include "tables/tables_state.h"
 #include "units/unit_check.h"
@@ -66,7 +68,7 @@ constexpr int kMaxContinuations = 20;
 // for the occasion (a file that could not be written, named) carries it in
 // MessageText.
 std::string CalcErrorText() {
-  return CalcErrorCode == kMsgPreparedText ? MessageText : GetMessageText(CalcErrorCode);
+  return CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
 }
 
 // A guess or limits given on the command line, applied to the variable's
@@ -195,20 +197,20 @@ class SolvePlatform : public ConsolePlatform {
       lastQuestion = text;
       // An unbalanced module's error has no text of its own: the question
       // (its equation and variable counts) was the report.
-      if (CalcErrorCode == kMsgUnbalancedModule) reportedError = kMsgUnbalancedModule;
-    } else if (AlertKindIcon(kind) == AlertIcon::Error && CalcErrorCode == kMsgCancelled &&
+      if (CoreState.CalcErrorCode == kMsgUnbalancedModule) reportedError = kMsgUnbalancedModule;
+    } else if (AlertKindIcon(kind) == AlertIcon::Error && CoreState.CalcErrorCode == kMsgCancelled &&
                TimeLimitReached()) {
       // Nobody pressed a key: the time limit asked the calculation to stop.
       if (reportedError != kMsgTimeLimit) ReportTimeLimit();
       reportedError = kMsgTimeLimit;
-    } else if (AlertKindIcon(kind) == AlertIcon::Error && CalcErrorCode == kMsgCancelled &&
+    } else if (AlertKindIcon(kind) == AlertIcon::Error && CoreState.CalcErrorCode == kMsgCancelled &&
                !declinedNoConvergence.empty()) {
       // Nobody cancelled: the No was voq-solve's own answer to the question
       // whether to go on. The failure is the one to report.
       ReportNoConvergence();
-    } else if (AlertKindIcon(kind) == AlertIcon::Error && CalcErrorCode > 0) {
-      std::cerr << "Error " << CalcErrorCode << ": " << text << "\n";
-      reportedError = CalcErrorCode;
+    } else if (AlertKindIcon(kind) == AlertIcon::Error && CoreState.CalcErrorCode > 0) {
+      std::cerr << "Error " << CoreState.CalcErrorCode << ": " << text << "\n";
+      reportedError = CoreState.CalcErrorCode;
     } else {
       std::cerr << text << "\n";
     }
@@ -334,7 +336,7 @@ bool ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version") {
-      std::cout << "voq-solve " << ProgramVersion << "\n";
+      std::cout << "voq-solve " << SessionState.ProgramVersion << "\n";
       std::exit(0);
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage(std::cout);
@@ -499,7 +501,7 @@ std::string ValueText(const TVariableRecord& v, int digits) {
 // infinity marker, whether left unset or computed) is no solution: the run
 // fails naming it, and nothing is printed as if it had been solved.
 bool ValuesShowable() {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   for (int32_t k = 1; k <= main->UsedVariableCount; ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
     if (v == nullptr || v->DisplayCode == 0 || v->IsString || IsShowableValue(v->Value)) continue;
@@ -521,9 +523,9 @@ std::string StatementText(const TEquationRecord* e) {
 }
 
 void PrintSolution(const Options& options) {
-  const TProgramUnitRecord* main = MainProgramUnit;
+  const TProgramUnitRecord* main = ModelState.MainProgramUnit;
   // String-variable units are looked up among the main program's variables.
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   for (int32_t k = 1; k <= main->UsedVariableCount; ++k) {
     const TVariableRecord* v = main->Variable(main->UsedVariableList[size_t(k)]);
     // Variables of included files are not listed.
@@ -546,12 +548,12 @@ void PrintSolution(const Options& options) {
 
 TVariableRecord* FindVariableIn(TProgramUnitRecord* unit, const std::string& name) {
   if (unit == nullptr || name.empty()) return nullptr;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  const int32_t savedError = CalcErrorCode;
-  CurrentProgramUnit = unit;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  const int32_t savedError = CoreState.CalcErrorCode;
+  ModelState.CurrentProgramUnit = unit;
   const int32_t index = FindVariable(name);
-  CurrentProgramUnit = saved;
-  CalcErrorCode = savedError;
+  ModelState.CurrentProgramUnit = saved;
+  CoreState.CalcErrorCode = savedError;
   if (index <= 0) return nullptr;
   TVariableRecord* v = unit->Variable(index);
   // A name the equations no longer use is no variable of theirs.
@@ -562,15 +564,15 @@ TVariableRecord* FindVariableIn(TProgramUnitRecord* unit, const std::string& nam
 // UNIT.NAME for a variable of a module or subprogram; nullptr when there is
 // none. Array elements go by their names, x[3].
 TVariableRecord* FindSettingVariable(const std::string& name) {
-  TProgramUnitRecord* unit = MainProgramUnit;
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   std::string local = name;
   if (FindVariableIn(unit, local) == nullptr) {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return nullptr;
     const std::string unitName = UpperCaseName(name.substr(0, dot));
     unit = nullptr;
-    for (TProgramUnitRecord* u : ProgramUnitList) {
-      if (u != nullptr && u != MainProgramUnit && UpperCaseName(u->Name) == unitName) unit = u;
+    for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
+      if (u != nullptr && u != ModelState.MainProgramUnit && UpperCaseName(u->Name) == unitName) unit = u;
     }
     if (unit == nullptr) return nullptr;
     local = name.substr(dot + 1);
@@ -593,7 +595,7 @@ bool RefusePerCallName(const VariableSetting& s) {
   if (dot != std::string::npos && slash > 1 && slash <= 5 &&
       name.find_first_not_of("0123456789", 1) == slash) {
     index = size_t(std::stoul(name.substr(1, slash - 1)));
-    if (index < ProgramUnitList.size()) unit = ProgramUnitList[index];
+    if (index < ModelState.ProgramUnitList.size()) unit = ModelState.ProgramUnitList[index];
   }
   std::cerr << "voq-solve: " << s.option << ": " << name;
   if (unit == nullptr) {
@@ -640,17 +642,17 @@ bool ApplySettings(const Options& options) {
 // would count the equations with unit problems; a console user gets each
 // problem's message.
 void PrintUnitProblems() {
-  if (Preferences.CheckUnitsAutomatically == 0 || Preferences.ComplexMode != 0) return;
-  const int32_t saved = CalcErrorCode;
-  for (const TUnitProblem& p : CheckUnitsOfEquations(MainProgramUnit, 0)) {
+  if (ModelState.Preferences.CheckUnitsAutomatically == 0 || ModelState.Preferences.ComplexMode != 0) return;
+  const int32_t saved = CoreState.CalcErrorCode;
+  for (const TUnitProblem& p : CheckUnitsOfEquations(ModelState.MainProgramUnit, 0)) {
     std::cerr << "Unit check: " << StatementText(p.Equation) << ": " << p.Message << "\n";
   }
-  CalcErrorCode = saved;
+  CoreState.CalcErrorCode = saved;
 }
 
 // The warnings window's lines, for a console user who has no window.
 void PrintPendingWarnings() {
-  if (!WarningsPending || !ShowWarningMessages) return;
+  if (!ModelState.WarningsPending || !CoreState.ShowWarningMessages) return;
   for (const std::string& line : WarningLines()) std::cerr << "Warning: " << line << "\n";
 }
 
@@ -697,27 +699,27 @@ int Run(int argc, char** argv) {
   const std::string folder = std::filesystem::path(options.file).parent_path().string();
   if (!folder.empty()) AddSearchDirectory(folder);
 
-  if (options.tolerance > 0) StopCriteria.RelativeResidualTolerance = options.tolerance;
+  if (options.tolerance > 0) ModelState.StopCriteria.RelativeResidualTolerance = options.tolerance;
   // The solver's clock ends its iterations at the limit; the abort poll
   // (TakeEscKeyDown) ends everything else.
-  if (options.timeLimit > 0) StopCriteria.MaxElapsedSeconds = options.timeLimit;
+  if (options.timeLimit > 0) ModelState.StopCriteria.MaxElapsedSeconds = options.timeLimit;
   StartTimeLimit(options.timeLimit);
   Equations().SetText(windowText);
   if (!options.settings.empty()) {
     // Compile only, so the variables exist, then set them and solve: the
     // second read keeps the records of the unchanged text.
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    if (CalcErrorCode > 0 || !EquationsCompiled) {
-      if (CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
+    ModelState.CheckOnlyMode = false;
+    if (CoreState.CalcErrorCode > 0 || !ModelState.EquationsCompiled) {
+      if (CoreState.CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
         if (platform.reportedError != kMsgTimeLimit) ReportTimeLimit();
-      } else if (CalcErrorCode > 0 && platform.reportedError != CalcErrorCode)
-        std::cerr << "Error " << CalcErrorCode << ": " << CalcErrorText() << "\n";
+      } else if (CoreState.CalcErrorCode > 0 && platform.reportedError != CoreState.CalcErrorCode)
+        std::cerr << "Error " << CoreState.CalcErrorCode << ": " << CalcErrorText() << "\n";
       return kExitFailure;
     }
     if (!ApplySettings(options)) return kExitFailure;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   if (!options.tableFile.empty()) {
     if (options.residuals) std::cerr << "voq-solve: --residuals does not apply to --table; ignored\n";
@@ -726,27 +728,27 @@ int Run(int argc, char** argv) {
     PrintPendingWarnings();
     return status;
   }
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   // As the Solve command: an $IntegralTable directive makes its table.
   CompileEquations(false, true);
 
   StopTimeLimitWatchdog();
-  const bool solved = CalcErrorCode <= 0 && SolutionAvailable;
+  const bool solved = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
   if (!solved) {
-    if (CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
+    if (CoreState.CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
       if (platform.reportedError != kMsgTimeLimit) ReportTimeLimit();
-    } else if (CalcErrorCode == kMsgCancelled && !platform.declinedNoConvergence.empty()) {
+    } else if (CoreState.CalcErrorCode == kMsgCancelled && !platform.declinedNoConvergence.empty()) {
       if (platform.reportedError != kMsgNoConvergence) platform.ReportNoConvergence();
-    } else if (CalcErrorCode > 0 && platform.reportedError != CalcErrorCode)
-      std::cerr << "Error " << CalcErrorCode << ": " << CalcErrorText() << "\n";
-    else if (CalcErrorCode <= 0 && platform.lastQuestion.empty() && platform.reportedError == 0)
+    } else if (CoreState.CalcErrorCode > 0 && platform.reportedError != CoreState.CalcErrorCode)
+      std::cerr << "Error " << CoreState.CalcErrorCode << ": " << CalcErrorText() << "\n";
+    else if (CoreState.CalcErrorCode <= 0 && platform.lastQuestion.empty() && platform.reportedError == 0)
       std::cerr << "voq-solve: the equations were not solved\n";
     PrintPendingWarnings();
     return kExitFailure;
   }
   // A text of comments and directives only has nothing to solve, like an
   // empty file.
-  if (MainProgramUnit->UsedVariableCount == 0 && CountModuleEquations(MainProgramUnit) == 0) {
+  if (ModelState.MainProgramUnit->UsedVariableCount == 0 && CountModuleEquations(ModelState.MainProgramUnit) == 0) {
     std::cerr << "voq-solve: " << options.file << " holds no equations to solve\n";
     PrintPendingWarnings();
     return kExitFailure;
@@ -760,7 +762,7 @@ int Run(int argc, char** argv) {
   // was asked about it); a script is told by the exit status that the
   // values do not satisfy every equation.
   CheckResidualsAfterSolve(true);
-  const bool constrained = CalcErrorCode == kMsgConstrained;
+  const bool constrained = CoreState.CalcErrorCode == kMsgConstrained;
   if (constrained) {
     std::string text = GetMessageText(kMsgConstrained);
     text = text.substr(0, text.find("  Would you"));

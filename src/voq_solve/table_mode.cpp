@@ -18,6 +18,8 @@
 #include "core/number_format.h"
 #include "core/string_constants.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -28,6 +30,7 @@
 #include "session/compile_driver.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
 #include "tables/tables_state.h"
@@ -173,8 +176,8 @@ std::string CellOutput(const TTableColumnRecord& column, const TVariableRecord& 
   if (!column.IsString && !IsShowableValue(x)) return "";
   if (column.IsString) {
     const Extended rounded = std::round(x);
-    if (rounded < 1 || rounded > Extended(StringConstants.size())) return "";
-    return CsvField(StringConstants[size_t(rounded) - 1]);
+    if (rounded < 1 || rounded > Extended(CoreState.StringConstants.size())) return "";
+    return CsvField(CoreState.StringConstants[size_t(rounded) - 1]);
   }
   if (digits > 0) {
     char buffer[64];
@@ -196,29 +199,29 @@ int RunTableMode(const TTableModeOptions& options) {
   // desktop program solves a table: TABLEVALUE(row, column) names the first
   // table, and without one it is a call with an argument missing (312). The
   // table is made again with its columns below.
-  ParametricColumnOrder.assign(1, 0);
-  TableRowCounts[1] = int32_t(rows.size());
-  TableColumnCounts[1] = 0;
+  TablesState.ParametricColumnOrder.assign(1, 0);
+  TablesState.TableRowCounts[1] = int32_t(rows.size());
+  TablesState.TableColumnCounts[1] = 0;
   if (TTableForm* early = CreateTableForm(kParametricTableKind)) {
     early->TableName = "Table 1";
     early->MultipleTableRefresh();
   }
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   DisposeDocumentTables();
-  if (CalcErrorCode > 0 || MainProgramUnit == nullptr) return kExitFailure;
+  if (CoreState.CalcErrorCode > 0 || ModelState.MainProgramUnit == nullptr) return kExitFailure;
 
-  TProgramUnitRecord* const main = MainProgramUnit;
-  CurrentProgramUnit = main;
-  ParametricColumnOrder.assign(1, 0);
+  TProgramUnitRecord* const main = ModelState.MainProgramUnit;
+  ModelState.CurrentProgramUnit = main;
+  TablesState.ParametricColumnOrder.assign(1, 0);
   std::set<int32_t> seen;
   for (const std::string& cell : header) {
     const std::string name = ColumnName(cell);
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     const int32_t index = name.empty() ? 0 : FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     if (main->Variable(index) == nullptr) {
       std::cerr << "voq-solve: column \"" << cell << "\" of " << options.CsvFile
                 << " names no variable of the equations\n";
@@ -228,10 +231,10 @@ int RunTableMode(const TTableModeOptions& options) {
       std::cerr << "voq-solve: variable " << name << " has two columns in " << options.CsvFile << "\n";
       return kExitFailure;
     }
-    ParametricColumnOrder.push_back(index);
+    TablesState.ParametricColumnOrder.push_back(index);
   }
-  TableRowCounts[1] = int32_t(rows.size());
-  TableColumnCounts[1] = int32_t(header.size());
+  TablesState.TableRowCounts[1] = int32_t(rows.size());
+  TablesState.TableColumnCounts[1] = int32_t(header.size());
   TTableForm* form = CreateTableForm(kParametricTableKind);
   if (form == nullptr) return kExitFailure;
   form->TableName = "Table 1";
@@ -257,15 +260,15 @@ int RunTableMode(const TTableModeOptions& options) {
     }
   }
 
-  FirstRun = 1;
-  LastRun = int32_t(rows.size());
-  TableCompileFailed = false;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = int32_t(rows.size());
+  TablesState.TableCompileFailed = false;
   SolveTableRuns();
   FreeOccurrenceLists();
-  if (TableCompileFailed) return kExitFailure;
-  const int32_t error = CalcErrorCode;
+  if (TablesState.TableCompileFailed) return kExitFailure;
+  const int32_t error = CoreState.CalcErrorCode;
   if (error == kMsgTableRunUnbalanced) {
-    std::cerr << "Error " << error << ": " << MessageText << "\n";
+    std::cerr << "Error " << error << ": " << CoreState.MessageText << "\n";
     return kExitFailure;
   }
   if (error > 0 && error != kMsgRunWarnings) {
@@ -279,7 +282,7 @@ int RunTableMode(const TTableModeOptions& options) {
       ShowEquationError(error, e->TextStart, e->TextEnd, e->LineNumber);
     else
       ShowEquationError(error, 0, 0, -4);
-    std::cerr << "voq-solve: the table run stopped in run " << CurrentRun << "\n";
+    std::cerr << "voq-solve: the table run stopped in run " << SolverState.CurrentRun << "\n";
     return kExitFailure;
   }
 

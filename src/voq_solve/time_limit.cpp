@@ -17,11 +17,6 @@ namespace voq {
 
 namespace {
 
-// The limit, its deadline and whether it passed (voq_solve_state.h).
-int& limitSeconds = VoqSolveState.TimeLimitSeconds;
-bool& reached = VoqSolveState.TimeLimitReached;
-std::chrono::steady_clock::time_point& deadline = VoqSolveState.Deadline;
-
 // Seconds the engine has after the limit to reach a poll and wind down
 // before the watchdog ends the program.
 constexpr unsigned kWatchdogGraceSeconds = 3;
@@ -42,12 +37,12 @@ extern "C" void OnWatchdog(int) {
 }  // namespace
 
 void StartTimeLimit(int seconds) {
-  limitSeconds = seconds > 0 ? seconds : 0;
-  reached = false;
-  if (limitSeconds == 0) return;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  VoqSolveState.TimeLimitSeconds = seconds > 0 ? seconds : 0;
+  VoqSolveState.TimeLimitReached = false;
+  if (VoqSolveState.TimeLimitSeconds == 0) return;
+  VoqSolveState.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(VoqSolveState.TimeLimitSeconds);
   const std::string text = "Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
-                           "\n  voq-solve: --time-limit " + std::to_string(limitSeconds) +
+                           "\n  voq-solve: --time-limit " + std::to_string(VoqSolveState.TimeLimitSeconds) +
                            ": the calculation did not stop in time and was ended\n";
   watchdogMessageSize = std::min(text.size(), sizeof watchdogMessage);
   std::memcpy(watchdogMessage, text.data(), watchdogMessageSize);
@@ -55,26 +50,26 @@ void StartTimeLimit(int seconds) {
   action.sa_handler = OnWatchdog;
   sigemptyset(&action.sa_mask);
   sigaction(SIGALRM, &action, nullptr);
-  ::alarm(unsigned(limitSeconds) + kWatchdogGraceSeconds);
+  ::alarm(unsigned(VoqSolveState.TimeLimitSeconds) + kWatchdogGraceSeconds);
 }
 
-int TimeLimitSeconds() { return limitSeconds; }
+int TimeLimitSeconds() { return VoqSolveState.TimeLimitSeconds; }
 
 bool TimeLimitPassed() {
-  if (limitSeconds == 0) return false;
-  if (!reached && std::chrono::steady_clock::now() >= deadline) reached = true;
-  return reached;
+  if (VoqSolveState.TimeLimitSeconds == 0) return false;
+  if (!VoqSolveState.TimeLimitReached && std::chrono::steady_clock::now() >= VoqSolveState.Deadline) VoqSolveState.TimeLimitReached = true;
+  return VoqSolveState.TimeLimitReached;
 }
 
-bool TimeLimitReached() { return reached; }
+bool TimeLimitReached() { return VoqSolveState.TimeLimitReached; }
 
 void ReportTimeLimit() {
   std::cerr << "Error " << kMsgTimeLimit << ": " << GetMessageText(kMsgTimeLimit) << "\n"
-            << "  voq-solve: --time-limit " << limitSeconds << " ended the calculation\n";
+            << "  voq-solve: --time-limit " << VoqSolveState.TimeLimitSeconds << " ended the calculation\n";
 }
 
 void StopTimeLimitWatchdog() {
-  if (limitSeconds > 0) ::alarm(0);
+  if (VoqSolveState.TimeLimitSeconds > 0) ::alarm(0);
 }
 
 }  // namespace voq

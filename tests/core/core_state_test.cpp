@@ -22,27 +22,27 @@ namespace {
 // Leaves something in members of every kind: the error and its texts, the
 // abort clock, the separators, the flags, the lists.
 void DirtyCoreState() {
-  CalcErrorCode = 58;
+  CoreState.CalcErrorCode = 58;
   SetMessageArg(2, "x");
-  MessageText = "Warning";
-  CalcErrorStart = 3;
-  CalcErrorEnd = 9;
-  AbortRequested = true;
-  WarningEquation = reinterpret_cast<TEquationRecord*>(&CoreState);
-  AbortPollCountdown = 7;
-  BusyCursorAlternate = true;
-  ShownAlertCount = 2;
-  LastAlertText = "Stop";
-  SignificantDigits = 9;
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
+  CoreState.MessageText = "Warning";
+  CoreState.CalcErrorStart = 3;
+  CoreState.CalcErrorEnd = 9;
+  CoreState.AbortRequested = true;
+  CoreState.WarningEquation = reinterpret_cast<TEquationRecord*>(&CoreState);
+  CoreState.AbortPollCountdown = 7;
+  CoreState.BusyCursorAlternate = true;
+  CoreState.ShownAlertCount = 2;
+  CoreState.LastAlertText = "Stop";
+  CoreState.SignificantDigits = 9;
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
   SetDecimalSeparator(',');
-  SavedDecimalSeparator = ',';
-  ActiveChildWindow = kPlotWindow;
-  LoadingLibrary = true;
-  PlayingMacroFile = true;
-  ShowWarningMessages = false;
-  ProgramDirectory = "/opt/voq";
-  SearchPathList = {"/data"};
+  CoreState.SavedDecimalSeparator = ',';
+  CoreState.ActiveChildWindow = kPlotWindow;
+  CoreState.LoadingLibrary = true;
+  CoreState.PlayingMacroFile = true;
+  CoreState.ShowWarningMessages = false;
+  CoreState.ProgramDirectory = "/opt/voq";
+  CoreState.SearchPathList = {"/data"};
   StringConstIndex("'steam'");
 }
 
@@ -51,14 +51,14 @@ TEST(CoreStateTest, ResetLeavesAFreshRecord) {
   ASSERT_FALSE(CoreState == TCoreState{});
   ResetCoreState();
   EXPECT_TRUE(CoreState == TCoreState{});
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(WarningEquation, nullptr);
-  EXPECT_EQ(ActiveChildWindow, kNoWindow);
-  EXPECT_EQ(ArgumentSeparator, ',');
-  EXPECT_EQ(StatementSeparator, ';');
-  EXPECT_EQ(SignificantDigits, 4);
-  EXPECT_TRUE(ShowWarningMessages);
-  EXPECT_EQ(StringConstants, std::vector<std::string>{"??"});
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.WarningEquation, nullptr);
+  EXPECT_EQ(CoreState.ActiveChildWindow, kNoWindow);
+  EXPECT_EQ(CoreState.ArgumentSeparator, ',');
+  EXPECT_EQ(CoreState.StatementSeparator, ';');
+  EXPECT_EQ(CoreState.SignificantDigits, 4);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
+  EXPECT_EQ(CoreState.StringConstants, std::vector<std::string>{"??"});
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ constexpr size_t kImpossibleSize = SIZE_MAX / 2;
 class HandlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     platform.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
   }
-  void TearDown() override { CalcErrorCode = 0; }
+  void TearDown() override { CoreState.CalcErrorCode = 0; }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
 };
@@ -44,23 +44,23 @@ TEST_F(HandlesTest, GrowingKeepsIdentityAndContents) {
   EXPECT_EQ(HandleData<int32_t>(copy)[199], 0);
   DisposeHandle(h);
   EXPECT_EQ(h, nullptr);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
 TEST_F(HandlesTest, AllocationFailureIsError75WithItsAlert) {
   Handle h = NewHandle(kImpossibleSize);
   EXPECT_EQ(h, nullptr);
-  EXPECT_EQ(CalcErrorCode, 75);
+  EXPECT_EQ(CoreState.CalcErrorCode, 75);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, 0);
   EXPECT_EQ(platform.alerts[0].text, GetMessageText(75));
   EXPECT_EQ(platform.alerts[0].text.substr(0, 21), "There is not enough m");
   EXPECT_EQ(platform.beeps, 1);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(NewPtrChecked(kImpossibleSize), nullptr);
-  EXPECT_EQ(CalcErrorCode, 75);
+  EXPECT_EQ(CoreState.CalcErrorCode, 75);
   EXPECT_EQ(platform.alerts.size(), 2u);
 }
 
@@ -69,7 +69,7 @@ TEST_F(HandlesTest, FailedGrowthKeepsTheOldBlock) {
   ASSERT_NE(h, nullptr);
   HandleData<uint8_t>(h)[3] = 9;
   EXPECT_FALSE(SetHandleSize(h, kImpossibleSize));
-  EXPECT_EQ(CalcErrorCode, 75);
+  EXPECT_EQ(CoreState.CalcErrorCode, 75);
   EXPECT_EQ(GetHandleSize(h), 4u);
   EXPECT_EQ(HandleData<uint8_t>(h)[3], 9);
   DisposeHandle(h);
@@ -83,7 +83,7 @@ TEST_F(HandlesTest, DisposingAnAbsentHandleBeepsAtMostOnceASecond) {
   platform.ticks += 300;
   DisposeHandle(h);
   EXPECT_EQ(platform.beeps, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(HandlesTest, NodeListIsFreedToTheEnd) {
   DisposeNodeList(head);
   EXPECT_EQ(head, nullptr);
   DisposeNodeList(head);  // an empty list is fine
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ class MessagesTest : public ::testing::Test {
   void SetUp() override {
     SetPlatform(&platform);
     SetWindows(&windows);
-    for (auto& a : MessageArgs) a.clear();
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
-    AbortRequested = false;
-    DiagramInputStatement = false;
-    PlayingMacroFile = false;
-    ShowWarningMessages = true;
-    LastBeepTicks = LastAbortPollTicks = BusyCursorSwitchTicks = 0;
-    BusyCursorAlternate = false;
+    for (auto& a : CoreState.MessageArgs) a.clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
+    CoreState.AbortRequested = false;
+    CoreState.DiagramInputStatement = false;
+    CoreState.PlayingMacroFile = false;
+    CoreState.ShowWarningMessages = true;
+    CoreState.LastBeepTicks = CoreState.LastAbortPollTicks = CoreState.BusyCursorSwitchTicks = 0;
+    CoreState.BusyCursorAlternate = false;
     platform.ticks = 100000;
   }
   void TearDown() override {
@@ -80,7 +80,7 @@ TEST_F(MessagesTest, LongResultIsCutAndSelfReferringArgumentEnds) {
 }
 
 TEST_F(MessagesTest, HelpContextAddsHelpToOneAlertOnly) {
-  MessageHelpContext = 139;
+  CoreState.MessageHelpContext = 139;
   ShowAlert("first", kAlertInfoOk, false);
   ShowAlert("second", kAlertInfoOk, false);
   ASSERT_EQ(platform.alerts.size(), 2u);
@@ -89,11 +89,11 @@ TEST_F(MessagesTest, HelpContextAddsHelpToOneAlertOnly) {
 }
 
 TEST_F(MessagesTest, AlertClearsTheActiveWindowWhileShownAndRestoresIt) {
-  ActiveChildWindow = kSolutionWindow;
+  CoreState.ActiveChildWindow = kSolutionWindow;
   platform.alertAnswers = {kResultAll};
   EXPECT_EQ(ShowAlert("Overwrite?", kAlertInfoYesNoAll, false), kResultAll);
-  EXPECT_EQ(ActiveChildWindow, kSolutionWindow);
-  ActiveChildWindow = kNoWindow;
+  EXPECT_EQ(CoreState.ActiveChildWindow, kSolutionWindow);
+  CoreState.ActiveChildWindow = kNoWindow;
 }
 
 TEST_F(MessagesTest, EquationErrorShowsAbsoluteNumberAndSelectsTheStatement) {
@@ -111,14 +111,14 @@ TEST_F(MessagesTest, EquationErrorShowsAbsoluteNumberAndSelectsTheStatement) {
 
 TEST_F(MessagesTest, EquationErrorsThatShowNothing) {
   ShowEquationError(58, 1, 5, 1);
-  ShowWarningMessages = false;
+  CoreState.ShowWarningMessages = false;
   ShowEquationError(900, 1, 5, 1);
   EXPECT_TRUE(platform.alerts.empty());
   EXPECT_TRUE(windows.selections.empty());
 }
 
 TEST_F(MessagesTest, WarningIsInformationWithoutBeepFromMessageText) {
-  MessageText = "Property is out of range";
+  CoreState.MessageText = "Property is out of range";
   ShowEquationError(900, 0, 0, 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Property is out of range");
@@ -130,15 +130,15 @@ TEST_F(MessagesTest, OutOfMemorySelectsNothingAndMacroPlaySilencesAlerts) {
   ShowEquationError(75, 1, 5, 2);
   EXPECT_EQ(platform.alerts.size(), 1u);
   EXPECT_TRUE(windows.selections.empty());
-  PlayingMacroFile = true;
+  CoreState.PlayingMacroFile = true;
   ShowEquationError(389, 1, 5, 2);
   EXPECT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(windows.selections.size(), 1u);  // the selection still happens
 }
 
 TEST_F(MessagesTest, DiagramInputErrorsArePrefixed) {
-  DiagramInputStatement = true;
-  MessageText = "Diagram input error: x=1";
+  CoreState.DiagramInputStatement = true;
+  CoreState.MessageText = "Diagram input error: x=1";
   ShowEquationError(58 + 331, 0, 0, -99);  // 389
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text.rfind("Diagram input error: x=1.  Unexpected I/O error", 0), 0u);
@@ -149,10 +149,10 @@ TEST_F(MessagesTest, DiagramInputErrorsArePrefixed) {
 TEST_F(MessagesTest, WarningSelectsTheEquationThatRaisedIt) {
   SetEquationRangeReader([](const TEquationRecord*) { return EquationTextRange{40, 52, 6}; });
   int dummy = 0;
-  WarningEquation = reinterpret_cast<TEquationRecord*>(&dummy);
-  MessageText = "Warning text";
+  CoreState.WarningEquation = reinterpret_cast<TEquationRecord*>(&dummy);
+  CoreState.MessageText = "Warning text";
   ShowEquationError(900, 1, 2, 3);
-  WarningEquation = nullptr;
+  CoreState.WarningEquation = nullptr;
   ShowEquationError(900, 1, 2, 3);  // no equation: nothing to select
   SetEquationRangeReader(nullptr);
   ASSERT_EQ(platform.alerts.size(), 2u);
@@ -182,11 +182,11 @@ TEST_F(MessagesTest, EquationErrorKindsAndSelections) {
     platform.alerts.clear();
     windows.selections.clear();
     windows.focused.clear();
-    LoadingLibrary = c.loadingLibrary;
-    DistributableMode = c.distributable;
+    CoreState.LoadingLibrary = c.loadingLibrary;
+    CoreState.DistributableMode = c.distributable;
     ShowEquationError(c.number, 1, 5, c.line);
-    LoadingLibrary = false;
-    DistributableMode = false;
+    CoreState.LoadingLibrary = false;
+    CoreState.DistributableMode = false;
     ASSERT_EQ(platform.alerts.size(), 1u) << c.number << " " << c.line;
     EXPECT_EQ(platform.alerts[0].kind, c.kind) << c.number << " " << c.line;
     EXPECT_EQ(windows.selections.size(), c.selections) << c.number << " " << c.line;
@@ -196,11 +196,11 @@ TEST_F(MessagesTest, EquationErrorKindsAndSelections) {
 
 // The Diagram prefix is put on before the out-of-memory alert, never on 100.
 TEST_F(MessagesTest, DiagramPrefixComesBeforeTheOutOfMemoryAlertAndSkips100) {
-  DiagramInputStatement = true;
-  MessageText = "Diagram input error: x=1";
+  CoreState.DiagramInputStatement = true;
+  CoreState.MessageText = "Diagram input error: x=1";
   ShowEquationError(75, 0, 0, -99);
   ShowEquationError(100, 0, 0, -99);
-  DiagramInputStatement = false;
+  CoreState.DiagramInputStatement = false;
   ASSERT_EQ(platform.alerts.size(), 2u);
   EXPECT_EQ(platform.alerts[0].text,
             "Diagram input error: x=1.  There is not enough memory to complete this process.  Sorry...");
@@ -212,7 +212,7 @@ TEST_F(MessagesTest, DiagramPrefixComesBeforeTheOutOfMemoryAlertAndSkips100) {
 // so an alert here would show twice.
 TEST_F(MessagesTest, OutOfMemoryReportSetsTheNumberAndShowsNothing) {
   ReportOutOfMemory();
-  EXPECT_EQ(CalcErrorCode, 75);
+  EXPECT_EQ(CoreState.CalcErrorCode, 75);
   EXPECT_TRUE(platform.alerts.empty());
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -242,18 +242,18 @@ TEST_F(MessagesTest, BeepsAtMostOnceASecond) {
 TEST_F(MessagesTest, EscTurnsIntoError58AtTheNextPoll) {
   platform.keyQueue = {false, true};
   CheckUserAbort();  // takes the first keystroke
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   platform.ticks += 100;  // too soon: the queue is not read
   CheckUserAbort();
   EXPECT_EQ(platform.keyQueue.size(), 1u);
   platform.ticks += 200;
   CheckUserAbort();
-  EXPECT_TRUE(AbortRequested);
-  EXPECT_EQ(CalcErrorCode, 58);
+  EXPECT_TRUE(CoreState.AbortRequested);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
   // The abort keeps producing 58 until the driver clears it.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   CheckAbortRequested();
-  EXPECT_EQ(CalcErrorCode, 58);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -261,22 +261,22 @@ TEST_F(MessagesTest, EscTurnsIntoError58AtTheNextPoll) {
 // looked at on every kAbortPollStride-th call only, so an Esc pressed once
 // the 250 ms have passed is seen within that many more calls.
 TEST_F(MessagesTest, FrequentPollsLookAtTheKeysOncePerStride) {
-  AbortPollCountdown = 0;
+  CoreState.AbortPollCountdown = 0;
   platform.keyQueue = {false};
   PollUserAbort();  // the first call polls: it takes the first keystroke
   EXPECT_TRUE(platform.keyQueue.empty());
   platform.ticks += 300;
   platform.keyQueue = {true};
   for (int i = 1; i < kAbortPollStride; ++i) PollUserAbort();
-  EXPECT_FALSE(AbortRequested);
+  EXPECT_FALSE(CoreState.AbortRequested);
   EXPECT_EQ(platform.keyQueue.size(), 1u);
   PollUserAbort();
-  EXPECT_TRUE(AbortRequested);
-  EXPECT_EQ(CalcErrorCode, 58);
+  EXPECT_TRUE(CoreState.AbortRequested);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
 }
 
 TEST_F(MessagesTest, BusyCursorAlternates) {
-  BusyCursorSwitchTicks = platform.ticks;
+  CoreState.BusyCursorSwitchTicks = platform.ticks;
   platform.ticks += 5001;
   CheckUserAbort();
   platform.ticks += 1001;

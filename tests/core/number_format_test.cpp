@@ -17,13 +17,13 @@ class NumberFormatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    SignificantDigits = 4;
+    CoreState.SignificantDigits = 4;
     platform.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
   }
   void TearDown() override {
     SetDecimalSeparator('.');
-    SignificantDigits = 4;
+    CoreState.SignificantDigits = 4;
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -79,7 +79,7 @@ TEST_F(NumberFormatTest, OtherStylesGoToRealToStr) {
 }
 
 TEST_F(NumberFormatTest, OneSignificantDigitKeepsOnlyTheFirstMantissaDigit) {
-  SignificantDigits = 1;
+  CoreState.SignificantDigits = 1;
   // 1.9E7 converted with two digits, the second deleted (as RealToStr does).
   EXPECT_EQ(FormatValue(TDisplayFormat{3, 0}, 1.9E7L), "1E+07");
 }

@@ -28,14 +28,14 @@ class NumberTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    SavedDecimalSeparator = '.';
-    CalcErrorCode = 0;
+    CoreState.SavedDecimalSeparator = '.';
+    CoreState.CalcErrorCode = 0;
     ResetStringConstants();
   }
   void TearDown() override {
     SetDecimalSeparator('.');
-    SavedDecimalSeparator = '.';
-    CalcErrorCode = 0;
+    CoreState.SavedDecimalSeparator = '.';
+    CoreState.CalcErrorCode = 0;
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -202,7 +202,7 @@ TEST_F(NumberTextTest, ParseRealCases) {
 
 TEST_F(NumberTextTest, CommaSeparatorReadsAndWrites) {
   SetDecimalSeparator(',');
-  EXPECT_EQ(ArgumentSeparator, ';');
+  EXPECT_EQ(CoreState.ArgumentSeparator, ';');
   Extended x = 0;
   int32_t errorPos = -1;
   StrToReal("1,5", x, errorPos);
@@ -269,13 +269,13 @@ TEST_F(NumberTextTest, RealToStrStringConstantStyle) {
   const int32_t abc = StringConstIndex("abc");
   EXPECT_EQ(abc, 2);
   EXPECT_EQ(RealToStr(TDisplayFormat{4, 0}, 2.2L), "abc");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(RealToStr(TDisplayFormat{4, 0}, 1), "??");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (Extended bad : {Extended(3), Extended(-1), InfinityValue}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(RealToStr(TDisplayFormat{4, 0}, bad), "??");
-    EXPECT_EQ(CalcErrorCode, 302);
+    EXPECT_EQ(CoreState.CalcErrorCode, 302);
   }
 }
 
@@ -335,13 +335,13 @@ TEST_F(NumberTextTest, LocalizeDecimalSeparator) {
   LocalizeDecimalSeparator(text);  // separators equal: nothing to do
   EXPECT_EQ(text, "f(1,5;2): g(a,b)");
 
-  SavedDecimalSeparator = ',';  // text written under a comma, read under "."
+  CoreState.SavedDecimalSeparator = ',';  // text written under a comma, read under "."
   text = "x=f(1,5;2): y=g(a,b;-,5)";
   LocalizeDecimalSeparator(text);
   EXPECT_EQ(text, "x=f(1.5,2); y=g(a,b,-.5)");
 
   SetDecimalSeparator(',');
-  SavedDecimalSeparator = '.';  // text written under ".", read under a comma
+  CoreState.SavedDecimalSeparator = '.';  // text written under ".", read under a comma
   text = "x=f(1.5,2); y=a.b+.5";
   LocalizeDecimalSeparator(text);
   EXPECT_EQ(text, "x=f(1,5;2): y=a.b+,5");

@@ -16,10 +16,10 @@ namespace {
 class NumericLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CalcErrorCode = 0;
-    AbortRequested = false;
+    CoreState.CalcErrorCode = 0;
+    CoreState.AbortRequested = false;
   }
-  void TearDown() override { CalcErrorCode = 0; }
+  void TearDown() override { CoreState.CalcErrorCode = 0; }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
 };
@@ -29,23 +29,23 @@ TEST_F(NumericLibraryTest, PowerRealOfNonPositiveBaseIsZero) {
   EXPECT_EQ(PowerReal(0, 2), 0);
   EXPECT_NEAR(PowerReal(2, 10), 1024, 1E-15L);
   EXPECT_NEAR(PowerReal(27, 1.0L / 3), 3, 1E-17L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(NumericLibraryTest, GuardedLogAndRoot) {
   EXPECT_EQ(SafeLn(0), 1);
-  EXPECT_EQ(CalcErrorCode, 6);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 6);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(SafeLn(-3), 1);
-  EXPECT_EQ(CalcErrorCode, 6);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 6);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(SafeSqrt(-1), 1);
-  EXPECT_EQ(CalcErrorCode, 8);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 8);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(SafeSqrt(0), 0);
   EXPECT_EQ(SafeSqrt(6.25L), 2.5L);
   EXPECT_NEAR(SafeLn(std::exp(1.0L)), 1, 1E-18L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(NumericLibraryTest, CommonLogarithmIsExactAtPowersOfTen) {
@@ -157,14 +157,14 @@ TEST_F(NumericLibraryTest, SecantOutsideTheBracketBisects) {
 }
 
 TEST_F(NumericLibraryTest, SecantStepPollsForAbort) {
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   platform.ticks = 100000;
   SecantState s;
   s.X = 1;
   s.F = 1;
   s.Step(1);
-  EXPECT_EQ(CalcErrorCode, 58);
-  AbortRequested = false;
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  CoreState.AbortRequested = false;
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 class SearchPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SearchPathList.clear();
+    CoreState.SearchPathList.clear();
     platform.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
     startDir_ = fs::current_path();
     root_ = fs::temp_directory_path() /
             ("voq_search_path_" + std::to_string(::getpid()) + "_" +
@@ -40,7 +40,7 @@ class SearchPathTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(startDir_);
     fs::remove_all(root_);
-    SearchPathList.clear();
+    CoreState.SearchPathList.clear();
   }
   std::string Dir(const char* name) const { return (root_ / name).string(); }
 
@@ -55,17 +55,17 @@ TEST_F(SearchPathTest, AddSearchDirectoryKeepsCaseAndSkipsDuplicates) {
   AddSearchDirectory(Dir("Second"));
   AddSearchDirectory("");
   AddSearchDirectory("   ");
-  ASSERT_EQ(SearchPathList.size(), 2u);
-  EXPECT_EQ(SearchPathList[0], Dir("First"));
+  ASSERT_EQ(CoreState.SearchPathList.size(), 2u);
+  EXPECT_EQ(CoreState.SearchPathList[0], Dir("First"));
   EXPECT_EQ(platform.beeps, 0);
 
   // The same name in another case counts as present, as a Windows name would.
   fs::create_directories(root_ / "FIRST");
   AddSearchDirectory(Dir("FIRST"));
-  EXPECT_EQ(SearchPathList.size(), 2u);
+  EXPECT_EQ(CoreState.SearchPathList.size(), 2u);
 
   AddSearchDirectory(Dir("Missing"));
-  EXPECT_EQ(SearchPathList.size(), 2u);
+  EXPECT_EQ(CoreState.SearchPathList.size(), 2u);
   EXPECT_EQ(platform.beeps, 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(SearchPathTest, FileExistsOnPathWalksTheList) {
   fs::current_path(root_);
   EXPECT_FALSE(FileExistsOnPath("Data.txt"));
   AddSearchDirectory(Dir("First"));
-  SearchPathList.push_back(Dir("Gone"));  // entering it fails: skipped
+  CoreState.SearchPathList.push_back(Dir("Gone"));  // entering it fails: skipped
   AddSearchDirectory(Dir("Second"));
   std::string resolved;
   EXPECT_TRUE(FileExistsOnPath("Data.txt", &resolved));

@@ -17,13 +17,13 @@ class StringConstantsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetStringConstants();
-    CalcErrorCode = 0;
-    MessageText.clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageText.clear();
   }
   void TearDown() override {
     SetStringVariableReader(nullptr);
     ResetStringConstants();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -35,25 +35,25 @@ TEST_F(StringConstantsTest, IndexMatchesWithoutCaseAndTakesTheNewSpelling) {
   EXPECT_EQ(StringConstIndex("ABC"), first);
   EXPECT_EQ(StringConstText(first), "ABC");
   EXPECT_EQ(StringConstIndex("other"), 3);
-  EXPECT_EQ(StringConstants.size(), 3u);
+  EXPECT_EQ(CoreState.StringConstants.size(), 3u);
   EXPECT_EQ(StringConstIndex("??"), 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(StringConstantsTest, TextOutsideTheListIsError302) {
   std::string text = "x";
   StringConstText(0, text);
   EXPECT_EQ(text, "??");
-  EXPECT_EQ(CalcErrorCode, 302);
-  EXPECT_EQ(MessageText, GetMessageText(302));
-  EXPECT_EQ(MessageText.substr(0, 25), "String index range error.");
+  EXPECT_EQ(CoreState.CalcErrorCode, 302);
+  EXPECT_EQ(CoreState.MessageText, GetMessageText(302));
+  EXPECT_EQ(CoreState.MessageText.substr(0, 25), "String index range error.");
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   StringConstText(1, text);
   EXPECT_EQ(text, "??");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   StringConstText(2, text);
-  EXPECT_EQ(CalcErrorCode, 302);
+  EXPECT_EQ(CoreState.CalcErrorCode, 302);
 }
 
 // The entry is the text without one pair of enclosing quotes, cut to the
@@ -81,7 +81,7 @@ TEST_F(StringConstantsTest, QuotesAndLengthBeforeMatching) {
   }
   // Texts that differ only past the cut are one entry.
   EXPECT_EQ(StringConstIndex(longText + "abc"), StringConstIndex(longText));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(StringConstantsTest, LongTextsAreCut) {
@@ -116,7 +116,7 @@ TEST_F(StringConstantsTest, StringVarTextReadsThroughTheInstalledReader) {
   StringVarText("F", 0, text);
   EXPECT_EQ(text, "F");
   EXPECT_EQ(slotSeen, -1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(StringConstantsTest, StringVarTextWithoutReaderShowsTheName) {

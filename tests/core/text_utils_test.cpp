@@ -21,11 +21,11 @@ class TextUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   void TearDown() override {
     SetDecimalSeparator('.');
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -84,14 +84,14 @@ TEST_F(TextUtilsTest, Quotes) {
       {"abc", "abc", 0}, {"'a b'", "a b", 0}, {"'ab", "ab", 343}, {"'a'b'", "ab", 343},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
-    MessageArgs[1] = "old";
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageArgs[1] = "old";
     std::string text = c.text;
     RemoveQuoteChars(text);
     EXPECT_EQ(text, c.result);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.text;
     if (c.error) {
-      EXPECT_EQ(MessageArgs[1], "");
+      EXPECT_EQ(CoreState.MessageArgs[1], "");
     }
   }
 }

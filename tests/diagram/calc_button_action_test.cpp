@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "session/solve_after_compile.h"
 
@@ -24,9 +25,9 @@ class FakeHost : public CalcButtonHost {
   int32_t failOnTab = 0;  // the tab whose runs leave an error
   int32_t shownTab = 0;
 
-  void Solve() override { calls.push_back(SolveFromDiagram ? "Solve(skip)" : "Solve"); }
-  void SolveTable() override { calls.push_back(SolveFromDiagram ? "SolveTable(skip)" : "SolveTable"); }
-  void MinMax() override { calls.push_back(SolveFromDiagram ? "MinMax(skip)" : "MinMax"); }
+  void Solve() override { calls.push_back(CoreState.SolveFromDiagram ? "Solve(skip)" : "Solve"); }
+  void SolveTable() override { calls.push_back(CoreState.SolveFromDiagram ? "SolveTable(skip)" : "SolveTable"); }
+  void MinMax() override { calls.push_back(CoreState.SolveFromDiagram ? "MinMax(skip)" : "MinMax"); }
   void MinMaxTable() override { calls.push_back("MinMaxTable"); }
   bool TableWindowExists() override { return tableWindow; }
   int32_t TableTabCount() override { return tabs; }
@@ -35,10 +36,10 @@ class FakeHost : public CalcButtonHost {
   void CloseFormattedEquations() override {}
   void RunSelectedRuns() override {
     std::string word = "runs" + std::to_string(shownTab);
-    if (MinMaxMode) word += "(minmax)";
-    if (UseDiagramInput) word += "(diagram)";
+    if (ModelState.MinMaxMode) word += "(minmax)";
+    if (ModelState.UseDiagramInput) word += "(diagram)";
     calls.push_back(word);
-    if (shownTab == failOnTab) CalcErrorCode = 1;
+    if (shownTab == failOnTab) CoreState.CalcErrorCode = 1;
   }
   void RepaintTable() override {}
 };
@@ -47,11 +48,11 @@ class CalcButtonActionTest : public ::testing::Test {
  protected:
   void TearDown() override {
     ClearCalcError();
-    SolveFromDiagram = false;
-    MinMaxMode = false;
-    UseDiagramInput = savedDiagramInput;
+    CoreState.SolveFromDiagram = false;
+    ModelState.MinMaxMode = false;
+    ModelState.UseDiagramInput = savedDiagramInput;
   }
-  const bool savedDiagramInput = UseDiagramInput;
+  const bool savedDiagramInput = ModelState.UseDiagramInput;
 };
 
 TEST_F(CalcButtonActionTest, WhatEachSettingRuns) {
@@ -85,12 +86,12 @@ TEST_F(CalcButtonActionTest, WhatEachSettingRuns) {
     FakeHost host;
     host.tableWindow = c.tableWindow;
     host.failOnTab = c.failOnTab;
-    CalcErrorCode = 99;  // a stale error is cleared first
-    UseDiagramInput = false;
+    CoreState.CalcErrorCode = 99;  // a stale error is cleared first
+    ModelState.UseDiagramInput = false;
     CalcButtonAction(c.action, c.table, c.skip, host);
     EXPECT_EQ(host.calls, c.calls);
-    EXPECT_FALSE(SolveFromDiagram);  // never left set for the next command
-    EXPECT_FALSE(UseDiagramInput);
+    EXPECT_FALSE(CoreState.SolveFromDiagram);  // never left set for the next command
+    EXPECT_FALSE(ModelState.UseDiagramInput);
     ClearCalcError();
   }
 }

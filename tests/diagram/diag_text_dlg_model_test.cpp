@@ -9,6 +9,8 @@
 #include "core/calc_state.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
@@ -16,6 +18,7 @@
 #include "model/store_state.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -36,22 +39,22 @@ class DiagTextDlgModelTest : public ::testing::Test {
   // its variables.
   void CompileOnly(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   int32_t VariableIndex(const std::string& name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     return i;
   }
   // The equations are not compiled: no variables in use.
   void NoVariables() {
-    if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+    if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   }
   TDiagramItemRecord* Item(const std::string& text, uint8_t kind, const std::string& var = "", int32_t w = 0) {
     TDiagramItemRecord* item = NewDiagramText(text, kind, w);
@@ -71,7 +74,7 @@ class DiagTextDlgModelTest : public ::testing::Test {
   }
   std::vector<std::string> Texts() {
     std::vector<std::string> texts;
-    for (const auto& item : MainDiagram.ItemList) texts.push_back(item->Text);
+    for (const auto& item : DiagramState.MainDiagram.ItemList) texts.push_back(item->Text);
     return texts;
   }
 
@@ -85,8 +88,8 @@ TEST_F(DiagTextDlgModelTest, AddingToAnEmptyDiagramMakesNewTextAndCancelTakesItA
   NoVariables();
   TDiagTextDlgModel m(nullptr, window);
   m.Activate();
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
   EXPECT_EQ(item.Text, "new text");
   EXPECT_EQ(item.Bounds.Left, 25);
   EXPECT_EQ(item.Bounds.Top, 50);
@@ -98,7 +101,7 @@ TEST_F(DiagTextDlgModelTest, AddingToAnEmptyDiagramMakesNewTextAndCancelTakesItA
   EXPECT_EQ(m.Controls.LeftMax, 380) << "client width 400 - 20";
   m.Cancel();
   m.Finish(nullptr);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 TEST_F(DiagTextDlgModelTest, WithoutCompiledVariablesOnlyTextKindsCanBeChosen) {
@@ -125,14 +128,14 @@ TEST_F(DiagTextDlgModelTest, OkAfterApplyWithoutEditsAddsNothingMore) {
   m.TextChanged("first");
   EXPECT_EQ(m.Apply(), TDiagTextResult::StayOpen);
   EXPECT_EQ(m.Controls.Text, "new text");
-  ASSERT_EQ(MainDiagram.ItemList.size(), 2u) << "the applied item and the next new one";
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u) << "the applied item and the next new one";
   // A second Apply with nothing typed makes no further item.
   m.Apply();
-  EXPECT_EQ(MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
   EXPECT_EQ(m.Ok(), TDiagTextResult::Close);
   m.Finish(nullptr);
   EXPECT_EQ(Texts(), std::vector<std::string>{"first"});
-  EXPECT_EQ(MainDiagram.ItemList[0]->Pending, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Pending, 0);
 }
 
 TEST_F(DiagTextDlgModelTest, ApplyPlacesTheNextItemBelowTheLast) {
@@ -146,7 +149,7 @@ TEST_F(DiagTextDlgModelTest, ApplyPlacesTheNextItemBelowTheLast) {
   m.Finish(nullptr);
   ASSERT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
   // 2 x the font size (12) below the item before it.
-  EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Top, 50 + 24);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Top, 50 + 24);
 }
 
 TEST_F(DiagTextDlgModelTest, CancelPutsBackEveryItemAsItWasAtOpening) {
@@ -162,12 +165,12 @@ TEST_F(DiagTextDlgModelTest, CancelPutsBackEveryItemAsItWasAtOpening) {
   s->FontSize = 30;
   m.Cancel();
   m.Finish(nullptr);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  const TDiagramItemRecord& back = *MainDiagram.ItemList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& back = *DiagramState.MainDiagram.ItemList[0];
   EXPECT_EQ(back.FontSize, 12);
   ASSERT_NE(back.Control, nullptr);
   EXPECT_EQ(back.Control->Entries, (std::vector<std::string>{"one", "two"})) << "a copy, not the shared list";
-  EXPECT_EQ(MainDiagram.EditItem, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, nullptr);
 }
 
 TEST_F(DiagTextDlgModelTest, TextShorthandBecomesFormattingCodes) {
@@ -316,9 +319,9 @@ TEST_F(DiagTextDlgModelTest, AStringInputWithAListGetsItsEntriesEditedAndTakesTh
   ASSERT_EQ(m.Ok(), TDiagTextResult::Close);
   m.Finish(nullptr);
   EXPECT_EQ(edits, 1);
-  const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+  const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
   ASSERT_NE(item.Control, nullptr);
-  const TVariableRecord& s = *MainProgramUnit->Variable(VariableIndex("s$"));
+  const TVariableRecord& s = *ModelState.MainProgramUnit->Variable(VariableIndex("s$"));
   EXPECT_EQ(StringConstText(int32_t(s.Value)), "iron");
   EXPECT_EQ(item.Value, s.Value);
   EXPECT_EQ(item.Kind, kDiagramInputItem);
@@ -326,7 +329,7 @@ TEST_F(DiagTextDlgModelTest, AStringInputWithAListGetsItsEntriesEditedAndTakesTh
 
 TEST_F(DiagTextDlgModelTest, AnOutputTakesItsVariablesValueInItsDisplayFormat) {
   CompileOnly("x = 2.5\ny = 3");
-  MainProgramUnit->Variable(VariableIndex("x"))->Value = 2.5L;
+  ModelState.MainProgramUnit->Variable(VariableIndex("x"))->Value = 2.5L;
   TDiagTextDlgModel m(nullptr, window);
   m.Activate();
   m.OutputClick();
@@ -334,12 +337,12 @@ TEST_F(DiagTextDlgModelTest, AnOutputTakesItsVariablesValueInItsDisplayFormat) {
   m.Controls.ShowName = false;
   ASSERT_EQ(m.Ok(), TDiagTextResult::Close);
   m.Finish(nullptr);
-  const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+  const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
   EXPECT_EQ(item.Kind, kDiagramOutputItem);
   EXPECT_EQ(item.VarIndex, VariableIndex("x"));
   EXPECT_EQ(item.Value, 2.5L);
   EXPECT_EQ(item.ShowName, 0);
-  EXPECT_EQ(item.Text, DiagramValueText(*MainProgramUnit->Variable(VariableIndex("x")), 2.5L));
+  EXPECT_EQ(item.Text, DiagramValueText(*ModelState.MainProgramUnit->Variable(VariableIndex("x")), 2.5L));
 }
 
 TEST_F(DiagTextDlgModelTest, NoVariableChosenWarnsAndKeepsTheDialogOpen) {
@@ -377,7 +380,7 @@ TEST_F(DiagTextDlgModelTest, TabPositionMovesAnInputAmongTheWindowsInputs) {
     Item("c", kDiagramInputItem, "c");
     Item("elsewhere", kDiagramInputItem, "a", 1);
     TDiagramItemRecord* edited = nullptr;
-    for (const auto& item : MainDiagram.ItemList)
+    for (const auto& item : DiagramState.MainDiagram.ItemList)
       if (item->Text == c.edited) edited = item.get();
     TDiagTextDlgModel m(edited, window);
     m.Activate();
@@ -386,8 +389,8 @@ TEST_F(DiagTextDlgModelTest, TabPositionMovesAnInputAmongTheWindowsInputs) {
     ASSERT_EQ(m.Ok(), TDiagTextResult::Close);
     m.Finish(nullptr);
     std::vector<std::string> order;
-    for (const auto& item : MainDiagram.ItemList)
-      if (item->WindowNumber == 0) order.push_back(item->Kind == kDiagramInputItem ? MainProgramUnit->Variable(item->VarIndex)->Name : item->Text);
+    for (const auto& item : DiagramState.MainDiagram.ItemList)
+      if (item->WindowNumber == 0) order.push_back(item->Kind == kDiagramInputItem ? ModelState.MainProgramUnit->Variable(item->VarIndex)->Name : item->Text);
     EXPECT_EQ(order, c.order) << c.edited << " to " << c.position;
   }
 }
@@ -409,7 +412,7 @@ TEST_F(DiagTextDlgModelTest, AMultiItemChangeTouchesOnlyWhatChanged) {
   EXPECT_FALSE(m.Controls.TypeGroupVisible);
   EXPECT_FALSE(m.Controls.PositionVisible);
   EXPECT_TRUE(m.Controls.FontGroupAtTop);
-  EXPECT_EQ(MainDiagram.ItemList.size(), 3u) << "no new item";
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u) << "no new item";
   m.Controls.FontIndex = 2;
   EXPECT_TRUE(m.SizeExit("20"));
   m.Controls.Bold = true;
@@ -436,11 +439,11 @@ TEST_F(DiagTextDlgModelTest, DeleteRemovesTheEditedItem) {
   EXPECT_EQ(m.Controls.Caption, "Modify Diagram Text Item");
   EXPECT_TRUE(m.Controls.DeleteVisible);
   EXPECT_FALSE(m.Controls.ApplyVisible) << "Apply shares Delete's place";
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   m.Delete();
   m.Finish(nullptr);
   EXPECT_EQ(Texts(), std::vector<std::string>{"b"});
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(DiagTextDlgModelTest, ClosingMovesItemsInsideAndStretchesTheExtent) {
@@ -454,8 +457,8 @@ TEST_F(DiagTextDlgModelTest, ClosingMovesItemsInsideAndStretchesTheExtent) {
   m.Cancel();
   TRect extent{0, 0, 100, 100};
   m.Finish(&extent);
-  const TDiagramItemRecord& a2 = *MainDiagram.ItemList[0];
-  const TDiagramItemRecord& b2 = *MainDiagram.ItemList[1];
+  const TDiagramItemRecord& a2 = *DiagramState.MainDiagram.ItemList[0];
+  const TDiagramItemRecord& b2 = *DiagramState.MainDiagram.ItemList[1];
   EXPECT_EQ(a2.Bounds.Left, 5);
   EXPECT_EQ(a2.Bounds.Right, 55) << "shifted with its left";
   EXPECT_EQ(b2.Bounds.Top, 5);
@@ -486,9 +489,9 @@ TEST_F(DiagTextDlgModelTest, FormattedTextBecomesAnObjectAndItsPlaceholderGoes) 
     EXPECT_TRUE(m.Controls.ShowUnitsVisible);
     ASSERT_EQ(m.Ok(), TDiagTextResult::Close);
     m.Finish(nullptr);
-    EXPECT_TRUE(MainDiagram.ItemList.empty());
-    ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-    const TGraphicObjectRecord& o = MainDiagram.ObjectList[0];
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+    const TGraphicObjectRecord& o = DiagramState.MainDiagram.ObjectList[0];
     EXPECT_EQ(o.ObjectKind, kFormattedTextObjectKind);
     EXPECT_EQ(o.OwnerNumber, 2);
     EXPECT_EQ(o.AspectRatio, 1.0f);
@@ -502,8 +505,8 @@ TEST_F(DiagTextDlgModelTest, FormattedTextBecomesAnObjectAndItsPlaceholderGoes) 
 
 TEST_F(DiagTextDlgModelTest, AStringValueBeyondTheConstantsBecomesTheFirst) {
   CompileOnly("s$ = 'x'");
-  TVariableRecord& s = *MainProgramUnit->Variable(VariableIndex("s$"));
-  s.Value = Extended(StringConstants.size() + 5);
+  TVariableRecord& s = *ModelState.MainProgramUnit->Variable(VariableIndex("s$"));
+  s.Value = Extended(CoreState.StringConstants.size() + 5);
   TDiagTextDlgModel m(nullptr, window);
   m.Activate();
   m.OutputClick();
@@ -511,8 +514,8 @@ TEST_F(DiagTextDlgModelTest, AStringValueBeyondTheConstantsBecomesTheFirst) {
   ASSERT_EQ(m.Ok(), TDiagTextResult::Close);
   m.Finish(nullptr);
   EXPECT_EQ(s.Value, 1);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Value, 1);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, StringConstText(1));
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Value, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, StringConstText(1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "diagram/diagram_items.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_output.h"
+#include "diagram/diagram_state.h"
 #include "output/canvas.h"
 #include "output/output_state.h"
 #include "output/print_engine.h"
@@ -39,16 +40,16 @@ class DiagramClipboardTest : public testing::Test {
     item->Pending = 0;
     item->Text = kind == kDiagramTextItem ? "Pump" : "";
     item->VarIndex = kind == kDiagramTextItem ? 0 : 4;
-    MainDiagram.ItemList.push_back(std::move(item));
-    return *MainDiagram.ItemList.back();
+    DiagramState.MainDiagram.ItemList.push_back(std::move(item));
+    return *DiagramState.MainDiagram.ItemList.back();
   }
   static TGraphicObjectRecord& AddBox(TSmallRect r, int32_t w = 0) {
     TGraphicObjectRecord o;
     o.ObjectKind = 1;
     o.ObjectRect = r;
     o.OwnerNumber = int16_t(w);
-    MainDiagram.ObjectList.push_back(o);
-    return MainDiagram.ObjectList.back();
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return DiagramState.MainDiagram.ObjectList.back();
   }
   static std::string Name(int16_t index) { return index == 4 ? "fluid$_name_longer_than_thirty_chars" : ""; }
 };
@@ -84,7 +85,7 @@ TEST_F(DiagramClipboardTest, DropDownInputPastesShiftedWithItsEntriesTwice) {
 
   for (int16_t shift : {10, 20}) {
     ASSERT_TRUE(PasteDiagramData(clipboard, 0));
-    const TDiagramItemRecord& pasted = *MainDiagram.ItemList.back();
+    const TDiagramItemRecord& pasted = *DiagramState.MainDiagram.ItemList.back();
     EXPECT_EQ(pasted.Bounds.Left, 40 + shift);
     EXPECT_EQ(pasted.Bounds.Top, 60 + shift);
     EXPECT_EQ(pasted.Selected, 1);
@@ -93,9 +94,9 @@ TEST_F(DiagramClipboardTest, DropDownInputPastesShiftedWithItsEntriesTwice) {
     EXPECT_EQ(pasted.ChoiceIndex, 1);
     EXPECT_EQ(pasted.ControlWidth, 90);
   }
-  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u);
   // Only the latest paste stays selected.
-  EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Selected, 0);
 }
 
 // A group of two boxes and an item goes through block 768 with its
@@ -118,15 +119,15 @@ TEST_F(DiagramClipboardTest, GroupOfTwoBoxesAndAnItemRoundTrips) {
   group.Selected = 1;
   MemoryPlotClipboard clipboard;
   ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, true, false, nullptr, Name));
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());  // cut
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());  // cut
   const std::vector<uint8_t>& block = clipboard.Blocks[kPlotObjectsFormat];
   EXPECT_EQ(Int32At(block, 0), 1);
   EXPECT_EQ(Int32At(block, 4 + kGraphicObjectRecordSize), 4);
   EXPECT_EQ(block.size(), 4 + kGraphicObjectRecordSize + 4 + 3 * kGraphicObjectRecordSize + kDiagramItemRecordSize);
 
   ASSERT_TRUE(PasteDiagramData(clipboard, 2));
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  const TGraphicObjectRecord& pasted = MainDiagram.ObjectList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& pasted = DiagramState.MainDiagram.ObjectList[0];
   EXPECT_EQ(pasted.OwnerNumber, 2);
   EXPECT_EQ(pasted.Selected, 1);
   EXPECT_EQ(pasted.ObjectRect.Left, 20);
@@ -137,7 +138,7 @@ TEST_F(DiagramClipboardTest, GroupOfTwoBoxesAndAnItemRoundTrips) {
   ASSERT_EQ(pasted.GroupItems->Items.size(), 1u);
   EXPECT_EQ(pasted.GroupItems->Items[0]->Text, "inside");
   EXPECT_EQ(pasted.GroupItems->Items[0]->Bounds.Top, 60);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 // Only the window's own selection is copied and cut; a picture object's
@@ -161,9 +162,9 @@ TEST_F(DiagramClipboardTest, CutTakesOnlyThisWindowsSelectionAndPicturesTravel) 
       Name));
   EXPECT_EQ(pictures, 1);
   EXPECT_EQ(Str(bounds), "0,0,30,30");
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 0);
-  EXPECT_EQ(MainDiagram.ItemList.size(), 1u);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
   const std::vector<uint8_t>& block = clipboard.Blocks[kPlotObjectsFormat];
   // The picture follows its record; its length is the record's
   // PictureSize at offset 107, as in the Plot window's blocks.
@@ -191,16 +192,16 @@ TEST_F(DiagramClipboardTest, ObjectsFormatIsSharedWithThePlotWindow) {
   size_t pos = 0;
   ASSERT_TRUE(ReadObjectStream(fromPlot.data(), fromPlot.size(), pos, 2));
   EXPECT_EQ(pos, fromPlot.size());
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{7, 8, 9}));
-  EXPECT_EQ(Str(TRect{MainDiagram.ObjectList[0].ObjectRect.Left, MainDiagram.ObjectList[0].ObjectRect.Top,
-                      MainDiagram.ObjectList[0].ObjectRect.Right, MainDiagram.ObjectList[0].ObjectRect.Bottom}),
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_EQ(Str(TRect{DiagramState.MainDiagram.ObjectList[0].ObjectRect.Left, DiagramState.MainDiagram.ObjectList[0].ObjectRect.Top,
+                      DiagramState.MainDiagram.ObjectList[0].ObjectRect.Right, DiagramState.MainDiagram.ObjectList[0].ObjectRect.Bottom}),
             "20,30,120,80");
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 0);
-  EXPECT_EQ(MainDiagram.ObjectList[1].OwnerNumber, 2);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectKind, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].OwnerNumber, 2);
 
   MemoryPlotClipboard clipboard;
-  for (auto& o : MainDiagram.ObjectList) o.Selected = 1;
+  for (auto& o : DiagramState.MainDiagram.ObjectList) o.Selected = 1;
   ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 2, false, false, nullptr, Name));
   std::vector<TGraphicObjectRecord> inPlot;
   ASSERT_TRUE(UnpackObjectBlock(clipboard.Blocks[kPlotObjectsFormat], inPlot));
@@ -218,7 +219,7 @@ TEST_F(DiagramClipboardTest, DeleteWithoutClipboardLeavesTheClipboardAlone) {
   int pictures = 0;
   ASSERT_TRUE(CopyDiagramSelectionToClip(
       clipboard, 0, true, true, [&](TDiagramClipCopy&, const TRect&) { ++pictures; }, Name));
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   EXPECT_EQ(pictures, 0);
   EXPECT_EQ(clipboard.Clears, 0);
   EXPECT_EQ(clipboard.Blocks.size(), 1u);
@@ -233,8 +234,8 @@ TEST_F(DiagramClipboardTest, DamagedBlockPastesNothing) {
   ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, true, false, nullptr, Name));
   clipboard.Blocks[kDiagramItemsFormat].resize(100);
   EXPECT_FALSE(PasteDiagramData(clipboard, 0));
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   MemoryPlotClipboard empty;
   EXPECT_FALSE(PasteDiagramData(empty, 0));
 }
@@ -262,9 +263,9 @@ TEST_F(DiagramClipboardTest, PastedPictureFitsAtTwentyTwenty) {
   clipboard.SetPicture({9, 9}, 800, 300);
   AddBox({0, 0, 5, 5}).Selected = 1;
   ASSERT_TRUE(PasteDiagramPicture(clipboard, 0, 400, 200, false));
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].Selected, 0);
-  const TGraphicObjectRecord& p = MainDiagram.ObjectList[1];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Selected, 0);
+  const TGraphicObjectRecord& p = DiagramState.MainDiagram.ObjectList[1];
   EXPECT_EQ(p.ObjectKind, kPictureObjectKind);
   EXPECT_EQ(p.Selected, 1);
   EXPECT_EQ(p.ObjectRect.Right, 420);
@@ -313,22 +314,22 @@ TEST_F(DiagramClipboardTest, PrintPlacementFitsAndCentres) {
 TEST_F(DiagramClipboardTest, PrintDrawsMappedContentAndSilverButtons) {
   AddItem(kDiagramTextItem, {1000, 40, 1040, 60});
   AddBox({0, 10, 100, 60});
-  PrintState.PageWidth = 2550;
-  PrintState.PageHeight = 3300;
-  PrintState.LinesPerPage = 66;
-  PrintState.CurrentLine = 0;
-  PrintLineHeight = 50;
-  PrinterDpiCopy = 300;
-  PrintLeftMargin = 150;
-  PrintRightMargin = 150;
+  OutputState.PrintState.PageWidth = 2550;
+  OutputState.PrintState.PageHeight = 3300;
+  OutputState.PrintState.LinesPerPage = 66;
+  OutputState.PrintState.CurrentLine = 0;
+  OutputState.PrintLineHeight = 50;
+  OutputState.PrinterDpiCopy = 300;
+  OutputState.PrintLeftMargin = 150;
+  OutputState.PrintRightMargin = 150;
   RecordingCanvas canvas;
   TDiagramPrintedButton button;
   button.Bounds = TRect{200, 100, 275, 125};
   button.Caption = "Calculate";
   PrintDiagramWindow(canvas, 0, {button});
-  Printing = false;
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Left, 1000);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect.Right, 100);
+  OutputState.Printing = false;
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds.Left, 1000);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectRect.Right, 100);
   const TCanvasOperation* box = nullptr;
   const TCanvasOperation* caption = nullptr;
   const TCanvasOperation* item = nullptr;
@@ -352,7 +353,7 @@ TEST_F(DiagramClipboardTest, PrintDrawsMappedContentAndSilverButtons) {
   EXPECT_GE(item->X, 150 + static_cast<int32_t>(1000 * s));
   EXPECT_LE(item->X, 2400);
   // One line before, then n + 3 lines: the printed height 60 x s div 50.
-  EXPECT_EQ(PrintState.CurrentLine, 1 + static_cast<int32_t>(std::lround(60 * s)) / 50 + 3);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 1 + static_cast<int32_t>(std::lround(60 * s)) / 50 + 3);
   ResetOutputState();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 
 namespace voq {
 namespace {
@@ -16,18 +17,18 @@ class DiagramDoubleClickTest : public testing::Test {
     auto item = std::make_unique<TDiagramItemRecord>();
     item->Bounds = {10, 10, 60, 30};
     item->Pending = 0;
-    MainDiagram.ItemList.push_back(std::move(item));
+    DiagramState.MainDiagram.ItemList.push_back(std::move(item));
     TGraphicObjectRecord line;  // a flat line: hit one pixel above and below
     line.ObjectKind = 0;
     line.ObjectRect = {100, 50, 200, 50};
-    MainDiagram.ObjectList.push_back(line);
+    DiagramState.MainDiagram.ObjectList.push_back(line);
     TGraphicObjectRecord box;
     box.ObjectKind = 1;
     box.ObjectRect = {250, 120, 150, 80};  // drawn leftwards and upwards
-    MainDiagram.ObjectList.push_back(box);
+    DiagramState.MainDiagram.ObjectList.push_back(box);
     THotAreaRecord hot;
     hot.Area = {300, 150, 380, 190};
-    MainDiagram.HotAreaList.push_back(hot);
+    DiagramState.MainDiagram.HotAreaList.push_back(hot);
   }
   void TearDown() override { ResetDiagramState(); }
 };
@@ -52,14 +53,14 @@ TEST_F(DiagramDoubleClickTest, DispatchByWhatLiesUnderThePoint) {
       {"empty space", 390, 10, false, A::AskFitToScreen, -1},
   };
   for (const Case& c : cases) {
-    for (auto& item : MainDiagram.ItemList) item->Selected = 0;
-    for (auto& o : MainDiagram.ObjectList) o.Selected = 0;
+    for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
+    for (auto& o : DiagramState.MainDiagram.ObjectList) o.Selected = 0;
     TDiagramSelection s;
     const TDiagramDblClick r = DiagramDoubleClick(s, c.x, c.y, c.ctrlShift);
     EXPECT_EQ(r.Action, c.action) << c.what;
     EXPECT_EQ(r.Index, c.index) << c.what;
     if (c.action == A::ObjectDialog) {
-      EXPECT_EQ(MainDiagram.ObjectList[size_t(c.index)].Selected, 1) << c.what;
+      EXPECT_EQ(DiagramState.MainDiagram.ObjectList[size_t(c.index)].Selected, 1) << c.what;
       EXPECT_EQ(s.SelectedObjectIndex, c.index) << c.what;
     }
   }
@@ -70,9 +71,9 @@ TEST_F(DiagramDoubleClickTest, DispatchByWhatLiesUnderThePoint) {
 TEST_F(DiagramDoubleClickTest, SelectedItemsOfThisWindowTakeTheEmptySpaceClick) {
   TDiagramSelection s;
   s.WindowNumber = 2;
-  MainDiagram.ItemList[0]->Selected = 1;  // window 0
+  DiagramState.MainDiagram.ItemList[0]->Selected = 1;  // window 0
   EXPECT_EQ(DiagramDoubleClick(s, 20, 20, false).Action, TDiagramDblClickAction::AskFitToScreen);
-  MainDiagram.ItemList[0]->WindowNumber = 2;
+  DiagramState.MainDiagram.ItemList[0]->WindowNumber = 2;
   EXPECT_EQ(DiagramDoubleClick(s, 390, 10, false).Action, TDiagramDblClickAction::SelectedItems);
 }
 

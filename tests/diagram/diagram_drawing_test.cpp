@@ -7,7 +7,9 @@
 
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 class DiagramDrawingTest : public ::testing::Test {
  protected:
-  void SetUp() override { Preferences.ShowSubscripts = 1; }
+  void SetUp() override { ModelState.Preferences.ShowSubscripts = 1; }
 
   // Draws one text item and returns the recorded texts.
   std::vector<const TCanvasOperation*> Draw(const std::string& text) {
@@ -101,7 +103,7 @@ TEST_F(DiagramDrawingTest, AMinusAfterEqualsOrBlankIsAnEnDash) {
 }
 
 TEST_F(DiagramDrawingTest, WithThePreferenceOffOnlyTheGreyMarkerActs) {
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   auto texts = Draw("x_1^2");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->Text, "x_1^2");
@@ -116,7 +118,7 @@ TEST_F(DiagramDrawingTest, WithThePreferenceOffOnlyTheGreyMarkerActs) {
 }
 
 TEST_F(DiagramDrawingTest, ANewItemIsMeasuredAtItsFirstDrawing) {
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   Draw("Pressure");
   // RecordingCanvas: 6 pixels a character at size 12, 12 high.
   const int32_t w = 8 * RecordingCanvas::CharWidth(canvas.Font());
@@ -145,7 +147,7 @@ TEST_F(DiagramDrawingTest, VerticalTextRunsUpInsideItsUprightBox) {
   // "Flow_in": "Flow" at 6 pixels a character, the subscript "in" at 5.
   for (const Case k : {Case{"Pressure", 0, "Pressure", 8 * 6, 8 * 6}, Case{"Flow_in", 1, "F", 6 * 6, 4 * 6 + 2 * 5}}) {
     SCOPED_TRACE(k.text);
-    Preferences.ShowSubscripts = k.showSubscripts;
+    ModelState.Preferences.ShowSubscripts = k.showSubscripts;
     canvas.Operations.clear();
     item = NewDiagramText(k.text, kDiagramTextItem, 0);
     item->Pending = 0;
@@ -198,7 +200,7 @@ TEST_F(DiagramDrawingTest, VerticalTextRunsUpInsideItsUprightBox) {
 // Until the drop-down control exists, a drop-down input shows its label and
 // the shown part of its selected entry in a framed box.
 TEST_F(DiagramDrawingTest, ADropDownShowsItsSelectedEntry) {
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   item = NewDiagramText("1", kDiagramInputItem, 0);
   item->Pending = 0;
   item->ShowName = 0;
@@ -220,7 +222,7 @@ TEST_F(DiagramDrawingTest, ADropDownShowsItsSelectedEntry) {
 
 TEST_F(DiagramDrawingTest, AnEmptyMainDiagramShowsTheHelpLines) {
   TDiagramDrawContext context(canvas);
-  DiagramRedrawPending = true;
+  DiagramState.DiagramRedrawPending = true;
   PaintDiagram(context, 0);
   const auto texts = canvas.Texts();
   ASSERT_EQ(texts.size(), 3u);
@@ -229,9 +231,9 @@ TEST_F(DiagramDrawingTest, AnEmptyMainDiagramShowsTheHelpLines) {
   EXPECT_EQ(texts[2]->Y, 40);
   EXPECT_EQ(texts[2]->X, 5);
   canvas.Operations.clear();
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   PaintDiagram(context, 0);
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   EXPECT_TRUE(canvas.Operations.empty()) << "a distributable program shows a blank window";
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "diagram/diagram_state.h"
 #include "plots/plot_align.h"
 #include "plots/plot_hit.h"
 
@@ -25,10 +26,10 @@ class DiagramGroupsTest : public ::testing::Test {
     o.ObjectKind = kind;
     o.ObjectRect = r;
     o.OwnerNumber = int16_t(window);
-    MainDiagram.ObjectList.push_back(o);
-    return int32_t(MainDiagram.ObjectList.size() - 1);
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return int32_t(DiagramState.MainDiagram.ObjectList.size() - 1);
   }
-  TGraphicObjectRecord& Obj(int32_t k) { return MainDiagram.ObjectList[size_t(k)]; }
+  TGraphicObjectRecord& Obj(int32_t k) { return DiagramState.MainDiagram.ObjectList[size_t(k)]; }
 
   TDiagramSelection s;
 };
@@ -48,8 +49,8 @@ TEST_F(DiagramGroupsTest, GroupMoveUngroupBringsTheMembersBackMoved) {
     return std::vector<uint8_t>(members.Objects.size() + members.Items.size(), 7);
   });
   ASSERT_GE(g, 0);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u) << "the unselected box and the group";
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u) << "the unselected box and the group";
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   const TGraphicObjectRecord& group = Obj(g);
   EXPECT_EQ(group.ObjectKind, kPictureObjectKind);
   EXPECT_EQ(group.Selected, 1);
@@ -72,20 +73,20 @@ TEST_F(DiagramGroupsTest, GroupMoveUngroupBringsTheMembersBackMoved) {
   EXPECT_EQ(Obj(g).ObjectRect, (TSmallRect{40, 30, 120, 114}));
 
   EXPECT_EQ(UngroupSelection(s), 1);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{40, 30, 80, 60}));
-  EXPECT_EQ(MainDiagram.ObjectList[2].ObjectRect, (TSmallRect{90, 40, 120, 90}));
-  EXPECT_EQ(MainDiagram.ObjectList[2].ObjectKind, 2);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds, (TSmallRect{60, 100, 100, 114}));
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{40, 30, 80, 60}));
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[2].ObjectRect, (TSmallRect{90, 40, 120, 90}));
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[2].ObjectKind, 2);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds, (TSmallRect{60, 100, 100, 114}));
 }
 
 TEST_F(DiagramGroupsTest, GroupingNothingDoesNothing) {
   Object(1, {0, 0, 10, 10});
   Item({0, 0, 10, 10}, kDiagramTextItem, 1)->Selected = 1;  // another window
   EXPECT_EQ(GroupSelection(s), -1);
-  EXPECT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
 }
 
 TEST_F(DiagramGroupsTest, UngroupedMembersJoinThisWindow) {
@@ -101,10 +102,10 @@ TEST_F(DiagramGroupsTest, UngroupedMembersJoinThisWindow) {
   Obj(g).Picture = {1, 2, 3};
   Obj(g).GroupItems->Objects[0].Picture = {9, 9};
   UngroupSelection(s);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 2);
-  EXPECT_EQ(MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{9, 9})) << "a member's picture is copied";
-  EXPECT_EQ(MainDiagram.ItemList[0]->WindowNumber, 2);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 2);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{9, 9})) << "a member's picture is copied";
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->WindowNumber, 2);
 }
 
 TEST_F(DiagramGroupsTest, StackingCommands) {
@@ -129,9 +130,9 @@ TEST_F(DiagramGroupsTest, StackingCommands) {
     ClickObject(sel, c.from, false);
     EXPECT_EQ(MoveInStack(sel, c.command), c.moved) << int(c.command) << " from " << c.from;
     std::vector<int16_t> order;
-    for (const TGraphicObjectRecord& o : MainDiagram.ObjectList) order.push_back(o.ObjectRect.Left);
+    for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) order.push_back(o.ObjectRect.Left);
     EXPECT_EQ(order, c.order) << int(c.command) << " from " << c.from;
-    EXPECT_EQ(MainDiagram.ObjectList[size_t(sel.SelectedObjectIndex)].ObjectRect.Left, c.from) << "follows";
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[size_t(sel.SelectedObjectIndex)].ObjectRect.Left, c.from) << "follows";
     EXPECT_EQ(sel.AnchorIndex, sel.SelectedObjectIndex) << "the anchor follows its record";
   }
 }
@@ -142,10 +143,10 @@ TEST_F(DiagramGroupsTest, MoveToBackOnAnItemPutsItFirstInItemList) {
   TDiagramItemRecord* last = Item({0, 40, 10, 50});
   HitItem(s, 5, 45, false, false, true);
   EXPECT_TRUE(MoveInStack(s, TStackCommand::MovetoBack));
-  EXPECT_EQ(MainDiagram.ItemList[0].get(), last);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0].get(), last);
   EXPECT_EQ(s.AnchorIndex, 0);
   // Two selected items: nothing moves.
-  MainDiagram.ItemList[1]->Selected = 1;
+  DiagramState.MainDiagram.ItemList[1]->Selected = 1;
   EXPECT_FALSE(MoveInStack(s, TStackCommand::MovetoFront));
 }
 
@@ -165,7 +166,7 @@ TEST_F(DiagramGroupsTest, NewObjectsCopyTheLastOfTheirKind) {
   EXPECT_EQ(box.FillColor, int32_t(RgbToColorRef(kRgbWhite))) << "another window's box is no pattern";
   EXPECT_EQ(box.Selected, 0);
   EXPECT_EQ(box.ObjectRect, where);
-  Obj(int32_t(MainDiagram.ObjectList.size() - 1)).FillColor = 0x123456;
+  Obj(int32_t(DiagramState.MainDiagram.ObjectList.size() - 1)).FillColor = 0x123456;
   EXPECT_EQ(Obj(AddDiagramObject(s, 1, where)).FillColor, 0x123456);
   EXPECT_EQ(Obj(AddDiagramObject(s, 2, where)).FillColor, int32_t(RgbToColorRef(kRgbWhite)));
 }
@@ -192,7 +193,7 @@ TEST_F(DiagramGroupsTest, AlignmentToTheAnchor) {
     Obj(b).Selected = 1;
     ASSERT_TRUE(AlignDiagramSelection(sel, c.h, c.v)) << c.what;
     EXPECT_EQ(Obj(b).ObjectRect, c.b) << c.what;
-    EXPECT_EQ(MainDiagram.ItemList[0]->Bounds, (TSmallRect{10, 10, 50, 30})) << c.what;
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds, (TSmallRect{10, 10, 50, 30})) << c.what;
   }
 }
 
@@ -205,7 +206,7 @@ TEST_F(DiagramGroupsTest, AlignmentAnchorReplacementAndLines) {
   s.AnchorKind = kAnchorObject;
   ASSERT_TRUE(AlignDiagramSelection(s, kAlignLeftOrTop, kAlignNoChange));
   EXPECT_EQ(s.AnchorKind, kAnchorItem);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Left, 10);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Left, 10);
 
   // A line drawn right to left keeps its direction after aligning.
   ResetDiagramState();
@@ -234,8 +235,8 @@ TEST_F(DiagramGroupsTest, SpaceEquallyOverThreeItems) {
   s.AnchorKind = kAnchorItem;
   EXPECT_EQ(AlignItemCount(s), 3);
   ASSERT_TRUE(AlignDiagramSelection(s, kAlignSpaceEqually, kAlignNoChange));
-  EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Left, 50);
-  EXPECT_EQ(MainDiagram.ItemList[2]->Bounds.Left, 100);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Left, 50);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Bounds.Left, 100);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "core/message_ids.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "tables/table_fixture.h"
 
 namespace voq {
@@ -39,14 +41,14 @@ class DiagramInputsTest : public testing::TableTest {
     y = NewDiagramText("", kDiagramOutputItem, 0);
     y->VarIndex = int16_t(VariableIndex("y"));
     y->Pending = 0;
-    TVariableRecord* vx = MainProgramUnit->Variable(x->VarIndex);
+    TVariableRecord* vx = ModelState.MainProgramUnit->Variable(x->VarIndex);
     vx->LowerLimit = -10;
     vx->UpperLimit = 10;
   }
 
   // Types text into the edit box over x and commits it.
   bool Type(const std::string& text) {
-    MainDiagram.CurrentItem = x;
+    DiagramState.MainDiagram.CurrentItem = x;
     LoadShow(window, edit);
     edit.EditText = text;
     DiagramEditChanged();
@@ -54,10 +56,10 @@ class DiagramInputsTest : public testing::TableTest {
   }
 
   void Solve() {
-    UseDiagramInput = true;
-    EquationsCompiled = false;
-    CalcErrorCode = 0;
-    CheckOnlyMode = false;  // the read goes on to the solve, as Solve does
+    ModelState.UseDiagramInput = true;
+    ModelState.EquationsCompiled = false;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CheckOnlyMode = false;  // the read goes on to the solve, as Solve does
     CompileEquations(false, false);
   }
 
@@ -72,19 +74,19 @@ TEST_F(DiagramInputsTest, ATypedValueIsSolvedAndShownInTheOutput) {
   BuildModel();
   ASSERT_TRUE(Type("3"));
   EXPECT_FALSE(edit.EditVisible);
-  EXPECT_EQ(MainDiagram.EditItem, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, nullptr);
   EXPECT_EQ(x->Value, 3);
   Solve();
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   // y = 2 x = 6 (hand calculation); name, "=" and the value, no grey marker.
   EXPECT_EQ(DiagramItemText(*y, true), "y=6");
   // Typing again turns every output grey.
-  MainDiagram.CurrentItem = x;
+  DiagramState.MainDiagram.CurrentItem = x;
   LoadShow(window, edit);
   edit.EditText = "4";
   DiagramEditChanged();
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "6" + char(1));
 }
 
@@ -95,8 +97,8 @@ TEST_F(DiagramInputsTest, AVariableFixedTwice) {
   BuildModel("y = 2*x\r\nx = 1");
   ASSERT_TRUE(Type("3"));
   Solve();
-  EXPECT_EQ(CalcErrorCode, kMsgPreviouslySet);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreviouslySet);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 
   ResetDiagramState();
   BuildModel("y = 2*x");
@@ -104,8 +106,8 @@ TEST_F(DiagramInputsTest, AVariableFixedTwice) {
   again->VarIndex = x->VarIndex;
   ASSERT_TRUE(Type("3"));
   Solve();
-  EXPECT_EQ(CalcErrorCode, kMsgDiagramResetsVariable);
-  EXPECT_EQ(CalcErrorCode, 177);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDiagramResetsVariable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 177);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text.rfind("x has already been specified", 0), 0u);
 }
@@ -127,7 +129,7 @@ TEST_F(DiagramInputsTest, LimitsAreInclusiveAndRefusalsAreNotStacked) {
       EXPECT_EQ(platform.alerts[0].text, "The value of x must be between -10 and 10.") << c.typed;
       EXPECT_TRUE(edit.EditVisible) << "the edit stays open";
       EXPECT_TRUE(edit.KeepEditing);
-      EXPECT_EQ(MainDiagram.EditItem, x);
+      EXPECT_EQ(DiagramState.MainDiagram.EditItem, x);
     }
   }
   // A second refusal within a second: refused again, no second message.
@@ -162,12 +164,12 @@ TEST_F(DiagramInputsTest, TextThatIsNoNumberIsRefused) {
 
 TEST_F(DiagramInputsTest, UndeterminedAndMissingVariablesShowQuestionMarks) {
   BuildModel();
-  SolutionAvailable = true;
-  MainProgramUnit->Variable(y->VarIndex)->UnknownPosition = 0;
+  ModelState.SolutionAvailable = true;
+  ModelState.MainProgramUnit->Variable(y->VarIndex)->UnknownPosition = 0;
   EXPECT_EQ(DiagramItemText(*y, true), "y=????");
   // A value never computed shows no number either, grey before a solution.
-  MainProgramUnit->Variable(y->VarIndex)->Value = BlankValue;
-  SolutionAvailable = false;
+  ModelState.MainProgramUnit->Variable(y->VarIndex)->Value = BlankValue;
+  ModelState.SolutionAvailable = false;
   EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "????" + char(1));
   y->VarIndex = 999;
   EXPECT_EQ(DiagramItemText(*y, true), "????");
@@ -179,7 +181,7 @@ TEST_F(DiagramInputsTest, UndeterminedAndMissingVariablesShowQuestionMarks) {
 
 TEST_F(DiagramInputsTest, UnitsAndNamesAroundTheValue) {
   BuildModel();
-  TVariableRecord* vx = MainProgramUnit->Variable(x->VarIndex);
+  TVariableRecord* vx = ModelState.MainProgramUnit->Variable(x->VarIndex);
   vx->Units = "m^2";
   x->Text = "3";
   std::string label;
@@ -242,7 +244,7 @@ TEST_F(DiagramInputsTest, TabWalksInputsThenButtons) {
   edit.EditText = "99";
   t = RespondtoTabKey(window, edit, buttons, -1, nullptr);
   EXPECT_EQ(t.kind, TTabTarget::None);
-  EXPECT_EQ(MainDiagram.EditItem, x);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, x);
   // In edit mode Tab does nothing.
   edit.EditMode = true;
   EXPECT_EQ(RespondtoTabKey(window, edit, buttons, 0, nullptr).kind, TTabTarget::None);
@@ -250,22 +252,22 @@ TEST_F(DiagramInputsTest, TabWalksInputsThenButtons) {
 
 TEST_F(DiagramInputsTest, ActivationDropsInputsWithoutVariables) {
   BuildModel();
-  MainProgramUnit->Variable(x->VarIndex)->Value = 2.5L;
-  MainProgramUnit->Variable(x->VarIndex)->Style = 1;
-  MainProgramUnit->Variable(x->VarIndex)->Digits = 1;
+  ModelState.MainProgramUnit->Variable(x->VarIndex)->Value = 2.5L;
+  ModelState.MainProgramUnit->Variable(x->VarIndex)->Style = 1;
+  ModelState.MainProgramUnit->Variable(x->VarIndex)->Digits = 1;
   TDiagramItemRecord* gone = NewDiagramText("", kDiagramInputItem, 0);
   gone->VarIndex = 500;
-  MainDiagram.LastEditItem = gone;
+  DiagramState.MainDiagram.LastEditItem = gone;
   FormActivate(window, edit);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-  EXPECT_EQ(MainDiagram.LastEditItem, nullptr);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.LastEditItem, nullptr);
   EXPECT_EQ(x->Text, "2.5");
 }
 
 TEST_F(DiagramInputsTest, UpdateInputsSelectsTheStoredChoiceAgain) {
   CompileOnly("y = 1");
   const int32_t material = VariableIndex("y");
-  TVariableRecord* v = MainProgramUnit->Variable(material);
+  TVariableRecord* v = ModelState.MainProgramUnit->Variable(material);
   v->IsString = 1;
   TDiagramItemRecord* item = NewDiagramText("", kDiagramInputItem, 0);
   item->VarIndex = int16_t(material);
@@ -275,13 +277,13 @@ TEST_F(DiagramInputsTest, UpdateInputsSelectsTheStoredChoiceAgain) {
   v->Value = Extended(StringConstIndex("Copper//k = 390"));
   TDiagramItemRecord* bad = NewDiagramText("keep", kDiagramInputItem, 0);
   bad->VarIndex = 77;
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   UpdateInputs(window, edit);
   EXPECT_EQ(item->ChoiceIndex, 1);
   EXPECT_EQ(item->Text, "Copper//k = 390");
   EXPECT_EQ(bad->Text, "keep") << "out of range: skipped";
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_FALSE(DiagramChoiceReplay);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_FALSE(DiagramState.DiagramChoiceReplay);
 }
 
 // After a document read: the diagram's values are brought up to date by a
@@ -290,19 +292,19 @@ TEST_F(DiagramInputsTest, UpdateInputsSelectsTheStoredChoiceAgain) {
 TEST_F(DiagramInputsTest, DiagramUpdateAfterARead) {
   BuildModel();
   x->Value = 4;
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   DoDiagramUpdate();
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(EquationsCompiled);
-  EXPECT_FALSE(DiagramRefreshCompile);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(SessionState.DiagramRefreshCompile);
   // y = 2 x = 8 (hand calculation), shown grey: no solution yet.
-  EXPECT_EQ(MainProgramUnit->Variable(y->VarIndex)->Value, 8);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(y->VarIndex)->Value, 8);
   EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "8" + char(1));
   // A compile error leaves the same state behind.
   editor.SetText("y = 2*");
   DoDiagramUpdate();
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -177,7 +178,7 @@ TEST(DiagramModel, NewItemsTakeDefaultsThenCopyTheLastOfTheirKind) {
   EXPECT_EQ(first->ShowName, 1);
   EXPECT_EQ(first->ShowUnits, 1);
   EXPECT_EQ(first->Pending, 1);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   first->Pending = 0;
   first->FontSize = 20;
   first->TextColor = 0x0000FF;
@@ -207,7 +208,7 @@ TEST(DiagramModel, NewItemsTakeDefaultsThenCopyTheLastOfTheirKind) {
   EXPECT_EQ(child->Bounds.Left, 25);
   EXPECT_EQ(child->Bounds.Top, 50);
   EXPECT_EQ(child->VarIndex, 0);
-  EXPECT_EQ(MainDiagram.ItemList.size(), 4u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 4u);
 }
 
 TEST(DiagramModel, ClearingAsksFirstAndKeepsTheButtons) {
@@ -218,35 +219,35 @@ TEST(DiagramModel, ClearingAsksFirstAndKeepsTheButtons) {
   TGraphicObjectRecord box;
   box.ObjectKind = 1;
   box.OwnerNumber = 1;
-  MainDiagram.ObjectList.push_back(box);
+  DiagramState.MainDiagram.ObjectList.push_back(box);
   box.OwnerNumber = 0;
-  MainDiagram.ObjectList.push_back(box);
-  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
-  MainDiagram.HotAreaList.push_back(THotAreaRecord{});
+  DiagramState.MainDiagram.ObjectList.push_back(box);
+  DiagramState.MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
+  DiagramState.MainDiagram.HotAreaList.push_back(THotAreaRecord{});
 
   platform.alertAnswers = {kResultNo};
   EXPECT_FALSE(ClearDiagramWindow(0));
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningYesNo);
   EXPECT_NE(platform.alerts[0].text.find("Delete the entire contents of this window?"), std::string::npos);
-  EXPECT_EQ(MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
 
   // A child window frees its own content only.
   platform.alertAnswers = {kResultYes};
   EXPECT_TRUE(ClearDiagramWindow(1));
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "main");
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 0);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "main");
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 0);
 
-  DiagramRedrawPending = false;
+  DiagramState.DiagramRedrawPending = false;
   platform.alertAnswers = {kResultYes};
   EXPECT_TRUE(ClearDiagramWindow(0));
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
-  EXPECT_TRUE(MainDiagram.HotAreaList.empty());
-  EXPECT_EQ(MainDiagram.ButtonList.size(), 1u);
-  EXPECT_TRUE(DiagramRedrawPending);
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.HotAreaList.empty());
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  EXPECT_TRUE(DiagramState.DiagramRedrawPending);
 }
 
 TEST(DiagramModel, WindowsAreCreatedWithTheirOwnNumbering) {
@@ -342,8 +343,8 @@ TEST(DiagramPaste, ObjectsGroupsAndItemsLandShiftedAndSelected) {
   size_t pos = 0;
   ASSERT_TRUE(ReadObjectStream(s.data(), s.size(), pos, 3));
   EXPECT_EQ(pos, s.size());
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  const TGraphicObjectRecord& group = MainDiagram.ObjectList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  const TGraphicObjectRecord& group = DiagramState.MainDiagram.ObjectList[0];
   EXPECT_EQ(group.ObjectRect, (TSmallRect{10, 10, 110, 110}));
   EXPECT_EQ(group.Selected, 1);
   EXPECT_EQ(group.OwnerNumber, 3);
@@ -361,9 +362,9 @@ TEST(DiagramPaste, ObjectsGroupsAndItemsLandShiftedAndSelected) {
   ASSERT_NE(member.Control, nullptr);
   EXPECT_EQ(member.Control->Entries, (std::vector<std::string>{"Low//1", "High//2"}));
   EXPECT_EQ(member.Control->Width, 80);
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{210, 20, 270, 50}));
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  const TDiagramItemRecord& loose = *MainDiagram.ItemList[0];
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{210, 20, 270, 50}));
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& loose = *DiagramState.MainDiagram.ItemList[0];
   EXPECT_EQ(loose.Text, "note");
   EXPECT_EQ(loose.WindowNumber, 3);
   EXPECT_EQ(loose.Selected, 1);
@@ -371,8 +372,8 @@ TEST(DiagramPaste, ObjectsGroupsAndItemsLandShiftedAndSelected) {
   EXPECT_EQ(loose.FontHandle, 0);
   EXPECT_EQ(DiagramItemVariables().size(), 1u) << "the group's input counts";
 
-  DisposeObjects(MainDiagram.ObjectList);
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
+  DisposeObjects(DiagramState.MainDiagram.ObjectList);
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
 }
 
 TEST(DiagramPaste, DamagedStreamsAddNothing) {
@@ -382,8 +383,8 @@ TEST(DiagramPaste, DamagedStreamsAddNothing) {
     size_t pos = 0;
     EXPECT_FALSE(ReadObjectStream(whole.data(), cut, pos, 0)) << cut;
     EXPECT_EQ(pos, 0u);
-    EXPECT_TRUE(MainDiagram.ObjectList.empty()) << cut;
-    EXPECT_TRUE(MainDiagram.ItemList.empty()) << cut;
+    EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty()) << cut;
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty()) << cut;
   }
   struct Case {
     const char* what;
@@ -406,7 +407,7 @@ TEST(DiagramPaste, DamagedStreamsAddNothing) {
   for (const Case& c : cases) {
     size_t pos = 0;
     EXPECT_FALSE(ReadItemStream(c.bytes.data(), c.bytes.size(), pos, 0)) << c.what;
-    EXPECT_TRUE(MainDiagram.ItemList.empty()) << c.what;
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty()) << c.what;
   }
   // Groups nested far deeper than a diagram holds.
   std::vector<uint8_t> deep;
@@ -438,13 +439,13 @@ TEST(DiagramPaste, ItemsFormatPutsItemsInThePastingWindow) {
   size_t pos = 0;
   ASSERT_TRUE(ReadItemStream(s.data(), s.size(), pos, 2));
   EXPECT_EQ(pos, s.size());
-  ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds, (TSmallRect{10, 10, 20, 20}));
-  EXPECT_EQ(MainDiagram.ItemList[0]->WindowNumber, 2);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Selected, 1);
-  ASSERT_NE(MainDiagram.ItemList[1]->Control, nullptr);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Control->Entries[1], "B//x = 1");
-  EXPECT_EQ(MainDiagram.ItemList[1]->ChoiceIndex, 1);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds, (TSmallRect{10, 10, 20, 20}));
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->WindowNumber, 2);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Selected, 1);
+  ASSERT_NE(DiagramState.MainDiagram.ItemList[1]->Control, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Control->Entries[1], "B//x = 1");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->ChoiceIndex, 1);
 }
 
 }  // namespace

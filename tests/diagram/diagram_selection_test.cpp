@@ -26,10 +26,10 @@ class DiagramSelectionTest : public ::testing::Test {
     o.ObjectKind = kind;
     o.ObjectRect = r;
     o.OwnerNumber = int16_t(window);
-    MainDiagram.ObjectList.push_back(o);
-    return int32_t(MainDiagram.ObjectList.size() - 1);
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return int32_t(DiagramState.MainDiagram.ObjectList.size() - 1);
   }
-  TGraphicObjectRecord& Obj(int32_t k) { return MainDiagram.ObjectList[size_t(k)]; }
+  TGraphicObjectRecord& Obj(int32_t k) { return DiagramState.MainDiagram.ObjectList[size_t(k)]; }
 
   TDiagramSelection s;
 };
@@ -114,7 +114,7 @@ TEST_F(DiagramSelectionTest, ClickThenShiftClickMakesTheFirstItemTheReference) {
   EXPECT_EQ(NTextSelected(s), 2);
   EXPECT_EQ(s.AnchorKind, kAnchorItem);
   EXPECT_EQ(s.AnchorIndex, 0);
-  EXPECT_EQ(MainDiagram.FirstSelectedItem, MainDiagram.ItemList[0].get())
+  EXPECT_EQ(DiagramState.MainDiagram.FirstSelectedItem, DiagramState.MainDiagram.ItemList[0].get())
       << "the item selected first stays the first selected item";
 }
 
@@ -144,7 +144,7 @@ TEST_F(DiagramSelectionTest, HitItemRules) {
   EXPECT_EQ(lower->Selected, 0) << "Ctrl toggles off";
   EXPECT_EQ(HitItem(s, 300, 300, false, false, true), nullptr);
   EXPECT_FALSE(s.DraggingText);
-  EXPECT_EQ(MainDiagram.CurrentItem, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.CurrentItem, nullptr);
   // Outside edit mode the hit clears every selection.
   EXPECT_EQ(HitItem(s, 5, 105, false, false, false), other);
   EXPECT_EQ(other->Selected, 0);
@@ -157,7 +157,7 @@ TEST_F(DiagramSelectionTest, HotAreaTestTakesTheLastEnabledOrAnyWithCtrlShift) {
   b.Enabled = false;
   THotAreaRecord c = a;
   c.ParentWindow = 2;
-  MainDiagram.HotAreaList = {a, b, c};
+  DiagramState.MainDiagram.HotAreaList = {a, b, c};
   EXPECT_EQ(inHotArea(s, 50, 50, false, false), 1);
   EXPECT_EQ(inHotArea(s, 50, 50, true, false), 2) << "a disabled one counts while Ctrl and Shift are held";
   EXPECT_EQ(inHotArea(s, 100, 50, false, false), -1) << "right edge is outside";
@@ -173,9 +173,9 @@ TEST_F(DiagramSelectionTest, SelectionRectangleTakesWhatLiesEntirelyInside) {
   const int32_t box = Object(1, {60, 10, 80, 20});
   const int32_t line = Object(0, {80, 80, 20, 20});  // reversed ends, inside when normalised
   SelectInRect(s, TRect{80, 80, 10, 10});            // dragged up-left: normalised, borders included
-  EXPECT_EQ(MainDiagram.ItemList[0]->Selected, 1);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 0);
-  EXPECT_EQ(MainDiagram.ItemList[2]->Selected, 0) << "another window";
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Selected, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Selected, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Selected, 0) << "another window";
   EXPECT_EQ(Obj(box).Selected, 1);
   EXPECT_EQ(Obj(line).Selected, 1);
   EXPECT_EQ(s.AnchorKind, kAnchorItem) << "items before objects";
@@ -314,38 +314,38 @@ TEST_F(DiagramSelectionTest, BackgroundDragMovesTheWindowOrOnlyThePicture) {
   const int32_t box = Object(1, {100, 100, 140, 130});
   THotAreaRecord area;
   area.Area = {200, 200, 260, 240};
-  MainDiagram.HotAreaList = {area};
-  MainDiagram.PictureOriginX = 5;
+  DiagramState.MainDiagram.HotAreaList = {area};
+  DiagramState.MainDiagram.PictureOriginX = 5;
   s.ContentExtent = TRect{0, 0, 300, 300};
   // Buttons: the visible Calculate and Save follow, the hidden Load stays;
   // a placed button at top 2 stops at 0; another window's placed button stays.
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.SaveButton.Visible = true;
-  MainDiagram.SaveButton.Bounds = {60, 120, 75, kButtonHeight};
-  MainDiagram.LoadButton.Visible = false;
-  MainDiagram.LoadButton.Bounds = {140, 120, 75, kButtonHeight};
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.SaveButton.Visible = true;
+  DiagramState.MainDiagram.SaveButton.Bounds = {60, 120, 75, kButtonHeight};
+  DiagramState.MainDiagram.LoadButton.Visible = false;
+  DiagramState.MainDiagram.LoadButton.Bounds = {140, 120, 75, kButtonHeight};
   TPlotButtonRecord placed;
   placed.Bounds = {30, 2, 75, kButtonHeight};
   TPlotButtonRecord elsewhere = placed;
   elsewhere.WindowNumber = 1;
-  MainDiagram.ButtonList = {placed, elsewhere};
+  DiagramState.MainDiagram.ButtonList = {placed, elsewhere};
   for (const bool pictureOnly : {true, false}) {
     MoveWindowContent(s, 10, -4, pictureOnly);
     EXPECT_EQ(mine->Bounds.Left, pictureOnly ? 10 : 20) << pictureOnly;
     EXPECT_EQ(Obj(box).ObjectRect.Top, pictureOnly ? 100 : 96) << pictureOnly;
-    EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Left, pictureOnly ? 200 : 210) << pictureOnly;
-    EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, pictureOnly ? 140 : 150) << pictureOnly;
-    EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, pictureOnly ? 120 : 116) << pictureOnly;
-    EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Left, pictureOnly ? 30 : 40) << pictureOnly;
-    EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Top, pictureOnly ? 2 : 0) << pictureOnly;
+    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Left, pictureOnly ? 200 : 210) << pictureOnly;
+    EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Left, pictureOnly ? 140 : 150) << pictureOnly;
+    EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Bounds.Top, pictureOnly ? 120 : 116) << pictureOnly;
+    EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Left, pictureOnly ? 30 : 40) << pictureOnly;
+    EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Top, pictureOnly ? 2 : 0) << pictureOnly;
   }
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140) << "a hidden Load button stays";
-  EXPECT_EQ(MainDiagram.ButtonList[1].Bounds.Left, 30) << "another window's button stays";
-  EXPECT_EQ(MainDiagram.PictureOriginX, 25) << "the picture moved both times";
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Left, 140) << "a hidden Load button stays";
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].Bounds.Left, 30) << "another window's button stays";
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginX, 25) << "the picture moved both times";
   EXPECT_EQ(s.ContentExtent.Top, -8);
   EXPECT_EQ(theirs->Bounds.Left, 10) << "another window's item stays";
   MoveWindowContent(s, 0, 0, false);
-  EXPECT_EQ(MainDiagram.PictureOriginX, 25);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginX, 25);
 }
 
 }  // namespace

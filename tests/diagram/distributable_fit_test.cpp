@@ -26,22 +26,22 @@ TEST(DistributableFitTest, RequestTakenOnlyByAMaximisedActiveWindowWithContent) 
       {"nothing drawn yet", true, true, true, true, TRect{0, 0, 0, 0}, false},
       {"a line: no height", true, true, true, true, TRect{10, 20, 410, 20}, false},
   };
-  const bool savedMode = DistributableMode;
+  const bool savedMode = CoreState.DistributableMode;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DistributableFitPending = c.pending;
-    DistributableMode = c.distributable;
+    DiagramState.DistributableFitPending = c.pending;
+    CoreState.DistributableMode = c.distributable;
     EXPECT_EQ(TakeDistributableFit(c.maximized, c.active, c.extent), c.taken);
     // A request that was not taken waits for a later paint.
-    EXPECT_EQ(DistributableFitPending, c.pending && !c.taken);
+    EXPECT_EQ(DiagramState.DistributableFitPending, c.pending && !c.taken);
   }
   // Taken once: the next paint leaves the scaled content alone.
-  DistributableMode = true;
-  DistributableFitPending = true;
+  CoreState.DistributableMode = true;
+  DiagramState.DistributableFitPending = true;
   EXPECT_TRUE(TakeDistributableFit(true, true, content));
   EXPECT_FALSE(TakeDistributableFit(true, true, content));
-  DistributableFitPending = false;
-  DistributableMode = savedMode;
+  DiagramState.DistributableFitPending = false;
+  CoreState.DistributableMode = savedMode;
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "core/calc_state.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_inputs.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -35,7 +37,7 @@ class DropDownTest : public testing::TableTest {
   void TearDown() override {
     SetDiagramInputs(nullptr);
     ResetDiagramState();
-    DiagramUpdatingInputs = false;
+    ModelState.DiagramUpdatingInputs = false;
     TableTest::TearDown();
   }
 
@@ -57,13 +59,13 @@ class DropDownTest : public testing::TableTest {
   }
 
   void Solve() {
-    UseDiagramInput = true;
-    EquationsCompiled = false;
-    CalcErrorCode = 0;
-    CheckOnlyMode = false;
+    ModelState.UseDiagramInput = true;
+    ModelState.EquationsCompiled = false;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, false);
   }
-  Extended ValueOf(const std::string& name) { return MainProgramUnit->Variable(VariableIndex(name))->Value; }
+  Extended ValueOf(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name))->Value; }
 
   TDiagramEditState edit;
   TDiagramInputReader reader{edit};
@@ -74,21 +76,21 @@ class DropDownTest : public testing::TableTest {
 
 TEST_F(DropDownTest, AnEntrysStatementsJoinTheNextSolve) {
   BuildModel({"Steel // k=45", "Iron"});
-  SolutionAvailable = true;
-  DocumentUnchanged = true;
+  ModelState.SolutionAvailable = true;
+  SessionState.DocumentUnchanged = true;
   const TChoiceOutcome outcome = ChoiceChanged(*mat, 0);
   EXPECT_TRUE(outcome.Updated);
   EXPECT_TRUE(outcome.Repaint);
-  EXPECT_FALSE(SolutionAvailable) << "the outputs turn grey";
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(ModelState.SolutionAvailable) << "the outputs turn grey";
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(mat->ChoiceIndex, 0);
   EXPECT_EQ(mat->Text, "Steel // k=45");
   EXPECT_EQ(mat->Value, Extended(StringConstIndex("Steel // k=45")));
-  EXPECT_EQ(MainDiagram.EditItem, mat);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, mat);
   // The update already solved the one-unknown equations: y = 2 k = 90.
   EXPECT_EQ(ValueOf("y"), 90);
   Solve();
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
   EXPECT_EQ(ValueOf("k"), 45);
   EXPECT_EQ(ValueOf("y"), 90);
   EXPECT_EQ(StringConstText(int32_t(ValueOf("U$"))), "STEEL // K=45") << "the value is the whole entry";
@@ -104,13 +106,13 @@ TEST_F(DropDownTest, AQuestionMarkTurnsAnOutputIntoAnInputAndBack) {
   ASSERT_EQ(ValueOf("k"), 45);
   ChoiceChanged(*mat, 1);
   EXPECT_EQ(k->Kind, kDiagramInputItem);
-  EXPECT_EQ(k->Text, DiagramValueText(*MainProgramUnit->Variable(k->VarIndex), 45));
+  EXPECT_EQ(k->Text, DiagramValueText(*ModelState.MainProgramUnit->Variable(k->VarIndex), 45));
   EXPECT_EQ(k->Value, 45) << "the next calculation takes the value shown";
   EXPECT_EQ(y->Kind, kDiagramOutputItem);
   // The input k takes a typed value; the solve uses it.
   k->Value = 7;
   Solve();
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
   EXPECT_EQ(ValueOf("y"), 14);
   ChoiceChanged(*mat, 2);
   EXPECT_EQ(k->Kind, kDiagramOutputItem) << "another entry turns it back";
@@ -123,11 +125,11 @@ TEST_F(DropDownTest, PlainEntriesOnlyRepaintWhenASolutionWasShown) {
     bool repaint;
   };
   for (const Case c : {Case{true, true}, Case{false, false}}) {
-    SolutionAvailable = c.solution;
+    ModelState.SolutionAvailable = c.solution;
     const TChoiceOutcome outcome = ChoiceChanged(*mat, 1);
     EXPECT_FALSE(outcome.Updated);
     EXPECT_EQ(outcome.Repaint, c.repaint);
-    EXPECT_FALSE(SolutionAvailable);
+    EXPECT_FALSE(ModelState.SolutionAvailable);
   }
   // An index outside the list changes nothing.
   EXPECT_FALSE(ChoiceChanged(*mat, 5).Repaint);
@@ -208,7 +210,7 @@ TEST_F(DropDownTest, ALookupFileChosenForAnEntryIsWrittenIntoIt) {
   // While a choice brings the diagram up to date, no file is asked for.
   ChoiceChanged(*mat, 0);
   EXPECT_TRUE(platform.fileDialogTitles.empty());
-  EXPECT_FALSE(DiagramUpdatingInputs);
+  EXPECT_FALSE(ModelState.DiagramUpdatingInputs);
   EXPECT_EQ(mat->Text, "Steel // $OPENLOOKUP ?");
 
   // A solve asks; the chosen name replaces the "?" and the entry stays
@@ -231,9 +233,9 @@ TEST_F(DropDownTest, ALookupFileChosenForAnEntryIsWrittenIntoIt) {
 }
 
 TEST_F(DropDownTest, ADocumentResetClearsTheUpdateFlag) {
-  DiagramUpdatingInputs = true;
+  ModelState.DiagramUpdatingInputs = true;
   ResetDocument();
-  EXPECT_FALSE(DiagramUpdatingInputs);
+  EXPECT_FALSE(ModelState.DiagramUpdatingInputs);
 }
 
 }  // namespace

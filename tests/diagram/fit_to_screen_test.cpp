@@ -7,6 +7,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/hot_areas.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -29,8 +30,8 @@ class FitToScreenTest : public ::testing::Test {
     o.ObjectRect = r;
     o.ShapeSize = arrow;
     o.OwnerNumber = int16_t(window);
-    MainDiagram.ObjectList.push_back(o);
-    return MainDiagram.ObjectList.back();
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return DiagramState.MainDiagram.ObjectList.back();
   }
 };
 
@@ -44,8 +45,8 @@ TEST_F(FitToScreenTest, HalvesTheContentOfTheIssueExample) {
   TGraphicObjectRecord& line = Line({100, 40, 1100, 440}, 3);
   THotAreaRecord h;
   h.Area = {301, 101, 401, 201};
-  MainDiagram.HotAreaList.push_back(h);
-  DocumentUnchanged = true;
+  DiagramState.MainDiagram.HotAreaList.push_back(h);
+  SessionState.DocumentUnchanged = true;
 
   EXPECT_DOUBLE_EQ(FitToScreen(0, {100, 40, 1100, 440}, 515, 615, false), 0.5);
   // 125 * 0.5 = 62.5 -> 62 (even), less 50; 45 * 0.5 = 22.5 -> 22, less 20.
@@ -63,11 +64,11 @@ TEST_F(FitToScreenTest, HalvesTheContentOfTheIssueExample) {
   EXPECT_EQ(line.ObjectRect, (TSmallRect{0, 0, 500, 200}));
   EXPECT_EQ(line.ShapeSize, 2) << "3 x 0.5 = 1.5 -> 2";
   // 150.5 -> 150, 50.5 -> 50, 200.5 -> 200, 100.5 -> 100.
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Left, 100);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Top, 30);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Right, 150);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Bottom, 80);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Left, 100);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Top, 30);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Right, 150);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Bottom, 80);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(FitToScreenTest, ArrowSizesStayWithinOneToTen) {
@@ -77,14 +78,14 @@ TEST_F(FitToScreenTest, ArrowSizesStayWithinOneToTen) {
     int16_t expected;
   };
   for (const Case c : {Case{3, 10}, Case{2, 8}, Case{1, 4}}) {
-    MainDiagram.ObjectList.clear();
+    DiagramState.MainDiagram.ObjectList.clear();
     TGraphicObjectRecord& line = Line({0, 0, 100, 100}, c.arrow);
     EXPECT_DOUBLE_EQ(FitToScreen(0, {0, 0, 100, 100}, 415, 415, false), 4.0);
     EXPECT_EQ(line.ShapeSize, c.expected) << c.arrow;
     EXPECT_EQ(line.ObjectRect.Right, 400);
   }
   // Shrunk by 10 (s = 0.1 for an extent of 1000 in 115): at least 1.
-  MainDiagram.ObjectList.clear();
+  DiagramState.MainDiagram.ObjectList.clear();
   TGraphicObjectRecord& line = Line({0, 0, 1000, 1000}, 4);
   FitToScreen(0, {0, 0, 1000, 1000}, 115, 115, false);
   EXPECT_EQ(line.ShapeSize, 1);
@@ -93,16 +94,16 @@ TEST_F(FitToScreenTest, ArrowSizesStayWithinOneToTen) {
 TEST_F(FitToScreenTest, CtrlScalesOnlyTheBackgroundPicture) {
   TDiagramItemRecord* item = Item(100, 100, 12);
   TGraphicObjectRecord& line = Line({0, 0, 100, 100}, 3);
-  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.BackgroundPicture->XExtent = 1000;
-  MainDiagram.BackgroundPicture->YExtent = 400;
-  MainDiagram.PictureOriginX = 20;
-  MainDiagram.PictureOriginY = 10;
+  DiagramState.MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  DiagramState.MainDiagram.BackgroundPicture->XExtent = 1000;
+  DiagramState.MainDiagram.BackgroundPicture->YExtent = 400;
+  DiagramState.MainDiagram.PictureOriginX = 20;
+  DiagramState.MainDiagram.PictureOriginY = 10;
   EXPECT_DOUBLE_EQ(FitToScreen(0, {0, 0, 1000, 400}, 515, 615, true), 0.5);
-  EXPECT_EQ(MainDiagram.BackgroundPicture->XExtent, 500);
-  EXPECT_EQ(MainDiagram.BackgroundPicture->YExtent, 200);
-  EXPECT_EQ(MainDiagram.PictureOriginX, 10);
-  EXPECT_EQ(MainDiagram.PictureOriginY, 5);
+  EXPECT_EQ(DiagramState.MainDiagram.BackgroundPicture->XExtent, 500);
+  EXPECT_EQ(DiagramState.MainDiagram.BackgroundPicture->YExtent, 200);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginX, 10);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginY, 5);
   EXPECT_EQ(item->Bounds.Left, 100);
   EXPECT_EQ(item->FontSize, 12);
   EXPECT_EQ(line.ObjectRect.Right, 100);
@@ -117,32 +118,32 @@ TEST_F(FitToScreenTest, AnExtentWithoutWidthOrHeightChangesNothing) {
   };
   for (const Case& c : {Case{{50, 0, 50, 400}, 515, 615}, Case{{0, 30, 1000, 30}, 515, 615},
                         Case{{10, 10, 0, 500}, 515, 615}, Case{{0, 0, 100, 100}, 15, 600}}) {
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
     EXPECT_EQ(FitToScreen(0, c.extent, c.cw, c.ch, false), 0.0);
     EXPECT_EQ(item->Bounds.Left, 100);
     EXPECT_EQ(item->FontSize, 12);
-    EXPECT_TRUE(DocumentUnchanged);
+    EXPECT_TRUE(SessionState.DocumentUnchanged);
   }
 }
 
 TEST_F(FitToScreenTest, PlacedAndFixedButtonsScaleWhenVisible) {
   // The reset diagram's fixed buttons are hidden: they stay.
-  MainDiagram.ButtonList = {MakeLinkButton(0, 2, "main", "a.voq"), MakeLinkButton(1, 2, "child", "b.voq")};
-  MainDiagram.LoadButton.Visible = true;  // Load shown at (140, 120); Calculate and Save hidden
+  DiagramState.MainDiagram.ButtonList = {MakeLinkButton(0, 2, "main", "a.voq"), MakeLinkButton(1, 2, "child", "b.voq")};
+  DiagramState.MainDiagram.LoadButton.Visible = true;  // Load shown at (140, 120); Calculate and Save hidden
   FitToScreen(0, {0, 0, 100, 100}, 215, 215, false);  // s = 2
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
-  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 280);
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 240);
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Width, 150);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Left, 140);
+  EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Bounds.Left, 60);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].Bounds.Left, 60);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Left, 280);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Top, 240);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Width, 150);
   // Made at 10, 10, 75 x 25.
-  const TButtonBounds& b = MainDiagram.ButtonList[0].Bounds;
+  const TButtonBounds& b = DiagramState.MainDiagram.ButtonList[0].Bounds;
   EXPECT_EQ(b.Left, 20);
   EXPECT_EQ(b.Top, 20);
   EXPECT_EQ(b.Left + b.Width, 170);
   EXPECT_EQ(b.Top + b.Height, 70);
-  EXPECT_EQ(MainDiagram.ButtonList[1].Bounds.Left, 10) << "the child window's button stays";
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].Bounds.Left, 10) << "the child window's button stays";
 }
 
 }  // namespace

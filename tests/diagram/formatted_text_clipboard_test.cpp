@@ -33,7 +33,7 @@ TEST(FormattedTextClipboard, GroupMemberKeepsItsOwnText) {
   text.RichText->Stream.assign(stream.begin(), stream.end());
   group.GroupItems->Objects.push_back(text);
   group.Selected = 1;
-  MainDiagram.ObjectList.push_back(group);
+  DiagramState.MainDiagram.ObjectList.push_back(group);
 
   MemoryPlotClipboard clipboard;
   ASSERT_TRUE(CopyDiagramSelectionToClip(clipboard, 0, false, false, nullptr));
@@ -51,13 +51,13 @@ TEST(FormattedTextClipboard, GroupMemberKeepsItsOwnText) {
   EXPECT_EQ(block[size + 4 + stream.size()], kGroupSeparatorKind);
 
   ASSERT_TRUE(PasteDiagramData(clipboard, 0));
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  const TGraphicObjectRecord& pasted = MainDiagram.ObjectList[1];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  const TGraphicObjectRecord& pasted = DiagramState.MainDiagram.ObjectList[1];
   ASSERT_NE(pasted.GroupItems, nullptr);
   ASSERT_EQ(pasted.GroupItems->Objects.size(), 1u);
   const TGraphicObjectRecord& copy = pasted.GroupItems->Objects[0];
   ASSERT_NE(copy.RichText, nullptr);
-  EXPECT_NE(copy.RichText, MainDiagram.ObjectList[0].GroupItems->Objects[0].RichText);
+  EXPECT_NE(copy.RichText, DiagramState.MainDiagram.ObjectList[0].GroupItems->Objects[0].RichText);
   EXPECT_EQ(std::string(copy.RichText->Stream.begin(), copy.RichText->Stream.end()), stream);
   EXPECT_EQ(copy.ObjectRect.Left, 30);
   ResetDiagramState();
@@ -81,11 +81,11 @@ TEST(FormattedTextClipboard, DamagedStreamSizePastesNothing) {
     std::vector<uint8_t> block = good;
     for (int k = 0; k < 4; ++k) block[size + size_t(k)] = uint8_t(uint32_t(damaged) >> (8 * k));
     EXPECT_FALSE(PasteDiagramBlocks(&block, nullptr, 0)) << damaged;
-    EXPECT_TRUE(MainDiagram.ObjectList.empty()) << damaged;
+    EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty()) << damaged;
   }
   std::vector<uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(size + 5));  // inside the stream
   EXPECT_FALSE(PasteDiagramBlocks(&cut, nullptr, 0));
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
   ResetDiagramState();
 }
 

@@ -22,15 +22,15 @@ TEST(FormattedTextDrawing, RendererFrameAndSelection) {
   TDiagramDrawContext context(canvas);
 
   // No renderer: the object's frame.
-  const auto saved = DrawRichTextObject;
-  DrawRichTextObject = nullptr;
+  const auto saved = DiagramState.Seams.DrawRichTextObject;
+  DiagramState.Seams.DrawRichTextObject = nullptr;
   DrawObject(context, o, true);
   ASSERT_EQ(canvas.Operations.size(), 1u);
   EXPECT_EQ(canvas.Operations[0].Operation, TCanvasOperation::kFrameRect);
 
   // The renderer gets the object and its rectangle.
   std::vector<TRect> drawn;
-  DrawRichTextObject = [&](TDiagramDrawContext&, const TGraphicObjectRecord& object, const TRect& r) {
+  DiagramState.Seams.DrawRichTextObject = [&](TDiagramDrawContext&, const TGraphicObjectRecord& object, const TRect& r) {
     EXPECT_EQ(&object, &o);
     drawn.push_back(r);
   };
@@ -57,7 +57,7 @@ TEST(FormattedTextDrawing, RendererFrameAndSelection) {
   context.printing = true;
   DrawObject(context, o, true);
   EXPECT_TRUE(canvas.Operations.empty());
-  DrawRichTextObject = saved;
+  DiagramState.Seams.DrawRichTextObject = saved;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/locale_settings.h"
 #include "core/number_format.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "tables/table_fixture.h"
@@ -143,14 +144,14 @@ TEST(FormattedText, SubscriptScan) {
       {"x_a^2", "x\x01" "a\x01" "2", {{1, "\x01" "a"}, {2, "\x01" "2"}}},
       {"plain  ", "plain", {}},
   };
-  const char saved = ArgumentSeparator;
-  ArgumentSeparator = ',';
+  const char saved = CoreState.ArgumentSeparator;
+  CoreState.ArgumentSeparator = ',';
   for (const FtScanCase& c : cases) {
     std::vector<TSubscriptSpan> spans;
     EXPECT_EQ(SubscriptScan(c.text, spans), c.marked) << c.text;
     EXPECT_EQ(spans, c.spans) << c.text;
   }
-  ArgumentSeparator = saved;
+  CoreState.ArgumentSeparator = saved;
 }
 
 // Subscript twice, or superscript twice, gives back the size (to the
@@ -175,7 +176,7 @@ class FormattedTextModelTest : public testing::TableTest {};
 
 TEST_F(FormattedTextModelTest, MainProgramVariableInItsDisplayFormat) {
   CompileOnly("T_1 = 300.15\nDELTAP = 2");
-  TVariableRecord* t = MainProgramUnit->Variable(VariableIndex("T_1"));
+  TVariableRecord* t = ModelState.MainProgramUnit->Variable(VariableIndex("T_1"));
   ASSERT_NE(t, nullptr);
   t->Value = 300.15L;
   t->Style = kStyleFixed;

@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -24,7 +25,7 @@ class HotAreasTest : public ::testing::Test {
     h.Name = name;
     h.ParentWindow = parent;
     h.Area = r;
-    MainDiagram.HotAreaList.push_back(std::move(h));
+    DiagramState.MainDiagram.HotAreaList.push_back(std::move(h));
   }
   TDiagramItemRecord* Item(const std::string& text, int32_t window) {
     TDiagramItemRecord* item = NewDiagramText(text, kDiagramTextItem, window);
@@ -35,16 +36,16 @@ class HotAreasTest : public ::testing::Test {
     TGraphicObjectRecord o;
     o.ObjectKind = 1;
     o.OwnerNumber = int16_t(window);
-    MainDiagram.ObjectList.push_back(o);
+    DiagramState.MainDiagram.ObjectList.push_back(o);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
-    for (const THotAreaRecord& h : MainDiagram.HotAreaList) out.push_back(h.Name);
+    for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) out.push_back(h.Name);
     return out;
   }
   std::vector<int32_t> Parents() const {
     std::vector<int32_t> out;
-    for (const THotAreaRecord& h : MainDiagram.HotAreaList) out.push_back(h.ParentWindow);
+    for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) out.push_back(h.ParentWindow);
     return out;
   }
   // A button's text: "caption" 01h "target".
@@ -130,9 +131,9 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
       name = c.name;
       return true;
     };
-    const size_t before = MainDiagram.HotAreaList.size();
+    const size_t before = DiagramState.MainDiagram.HotAreaList.size();
     EXPECT_EQ(CreateHotArea(0, c.r, ask), c.expected) << c.what;
-    EXPECT_EQ(MainDiagram.HotAreaList.size(), before + (c.expected == THotAreaCreation::Created ? 1 : 0)) << c.what;
+    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), before + (c.expected == THotAreaCreation::Created ? 1 : 0)) << c.what;
     ASSERT_EQ(platform.alerts.size(), c.asked401 ? 1u : 0u) << c.what;
     if (c.asked401) {
       EXPECT_EQ(platform.alerts[0].text, "The area you have defined overlaps the area created for A.  Continue?");
@@ -141,7 +142,7 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
       EXPECT_EQ(prompt, "Enter a name for this hot area") << c.what;
     }
   }
-  const THotAreaRecord& d = MainDiagram.HotAreaList[2];
+  const THotAreaRecord& d = DiagramState.MainDiagram.HotAreaList[2];
   EXPECT_EQ(d.Name, "D");
   EXPECT_TRUE(d.Enabled);
   EXPECT_EQ(d.ParentWindow, 0);
@@ -153,13 +154,13 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
     name = "in child";
     return true;
   };
-  const size_t helpBefore = MainDiagram.HelpButtons.size();
+  const size_t helpBefore = DiagramState.MainDiagram.HelpButtons.size();
   EXPECT_EQ(CreateHotArea(1, {100, 100, 200, 200}, named), THotAreaCreation::Created);
   EXPECT_TRUE(platform.alerts.empty());
   // The new window has its own Help button record, hidden.
-  ASSERT_EQ(MainDiagram.HelpButtons.size(), helpBefore + 1);
-  EXPECT_EQ(MainDiagram.HelpButtons.back().WindowNumber, int32_t(MainDiagram.HotAreaList.size()));
-  EXPECT_FALSE(MainDiagram.HelpButtons.back().Visible);
+  ASSERT_EQ(DiagramState.MainDiagram.HelpButtons.size(), helpBefore + 1);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons.back().WindowNumber, int32_t(DiagramState.MainDiagram.HotAreaList.size()));
+  EXPECT_FALSE(DiagramState.MainDiagram.HelpButtons.back().Visible);
 }
 
 // Hot areas 1, 2 and 3 in the main diagram; deleting hot area 2.
@@ -172,29 +173,29 @@ TEST_F(HotAreasTest, DeletingRenumbersEverythingAboveTheWindow) {
   Item("in three", 3);
   Object(2);
   Object(3);
-  MainDiagram.ButtonList = {MakeLinkButton(2, 2, "file", "x.voq"), MakeLinkButton(3, 2, "file", "y.voq"),
+  DiagramState.MainDiagram.ButtonList = {MakeLinkButton(2, 2, "file", "x.voq"), MakeLinkButton(3, 2, "file", "y.voq"),
                             MakeLinkButton(0, kChildWindowLink, "to three", "3"),
                             MakeLinkButton(0, kChildWindowLink, "to two", "2"),
                             MakeLinkButton(1, kChildWindowLink, "to one", "1")};
   std::vector<int32_t> freed;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   DeleteHotAreaAndRetarget(1, [&freed](int32_t w) { freed.push_back(w); });
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"one", "three"}));
   EXPECT_EQ(freed, std::vector<int32_t>{2});
-  ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Text, "in three");
-  EXPECT_EQ(MainDiagram.ItemList[1]->WindowNumber, 2) << "window 3 became 2";
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 2);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Text, "in three");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->WindowNumber, 2) << "window 3 became 2";
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 2);
   // The button on window 2 went with it; the one on 3 is on 2 now; the
   // link to 3 targets 2, the link to 2 is gone, the link to 1 stays.
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].WindowNumber, 2);
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("file") + char(1) + "y.voq");
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[1]), std::string("to three") + char(1) + "2");
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[2]), std::string("to one") + char(1) + "1");
-  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].WindowNumber, 2);
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[0]), std::string("file") + char(1) + "y.voq");
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[1]), std::string("to three") + char(1) + "2");
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[2]), std::string("to one") + char(1) + "1");
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(HotAreasTest, ASubtreeGoesWithItsArea) {
@@ -210,9 +211,9 @@ TEST_F(HotAreasTest, ASubtreeGoesWithItsArea) {
   DeleteHotArea(0, [&freed](int32_t w) { freed.push_back(w); });
   EXPECT_EQ(Names(), (std::vector<std::string>{"C", "E"}));
   EXPECT_EQ(Parents(), (std::vector<int32_t>{0, 1})) << "E lies in C, now window 1";
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "in E");
-  EXPECT_EQ(MainDiagram.ItemList[0]->WindowNumber, 2);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "in E");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->WindowNumber, 2);
   // D (4) went first, then B (2), then A (1).
   EXPECT_EQ(freed, (std::vector<int32_t>{4, 2, 1}));
 }
@@ -225,19 +226,19 @@ TEST_F(HotAreasTest, AChildBeforeItsParentInTheListIsDeletedToo) {
   Item("in other", 3);
   DeleteHotArea(1);
   EXPECT_EQ(Names(), std::vector<std::string>{"other"});
-  EXPECT_EQ(MainDiagram.ItemList[0]->WindowNumber, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->WindowNumber, 1);
 }
 
 TEST_F(HotAreasTest, LinksAreRetargetedByNameToTheFirstOfThatName) {
   AddArea("gone", 0);
   AddArea("twin", 0);
   AddArea("twin", 0);
-  MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "second twin", "3"),
+  DiagramState.MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "second twin", "3"),
                             MakeLinkButton(0, kChildWindowLink, "first twin", "2")};
   DeleteHotAreaAndRetarget(0);
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 2u);
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("second twin") + char(1) + "1");
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[1]), std::string("first twin") + char(1) + "1");
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 2u);
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[0]), std::string("second twin") + char(1) + "1");
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[1]), std::string("first twin") + char(1) + "1");
 }
 
 // Link targets that name no hot area cannot be looked up by name: they go
@@ -246,7 +247,7 @@ TEST_F(HotAreasTest, LinksAreRetargetedByNameToTheFirstOfThatName) {
 TEST_F(HotAreasTest, LinksToNoHotAreaAreDropped) {
   AddArea("one", 0);
   AddArea("two", 0);
-  MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "far", "7"),
+  DiagramState.MainDiagram.ButtonList = {MakeLinkButton(0, kChildWindowLink, "far", "7"),
                             MakeLinkButton(0, kChildWindowLink, "zero", "0"),
                             MakeLinkButton(0, kChildWindowLink, "negative", "-1"),
                             MakeLinkButton(0, kChildWindowLink, "words", "two"),
@@ -255,15 +256,15 @@ TEST_F(HotAreasTest, LinksToNoHotAreaAreDropped) {
                             MakeLinkButton(0, 2, "a model file", "7"),
                             MakeLinkButton(0, kChildWindowLink, "good", "2")};
   DeleteHotAreaAndRetarget(0);
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 2u);
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[0]), std::string("a model file") + char(1) + "7")
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 2u);
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[0]), std::string("a model file") + char(1) + "7")
       << "other link kinds keep their targets";
-  EXPECT_EQ(ButtonText(MainDiagram.ButtonList[1]), std::string("good") + char(1) + "1");
+  EXPECT_EQ(ButtonText(DiagramState.MainDiagram.ButtonList[1]), std::string("good") + char(1) + "1");
 }
 
 TEST_F(HotAreasTest, DisposingContentsKeepsOtherWindows) {
   AddArea("one", 0);
-  THotAreaRecord& h = MainDiagram.HotAreaList[0];
+  THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[0];
   TDiagramKeptEntry picture(kDiagramEntryHeadSize + 1, 0);
   picture[61] = 0xFE;  // -2
   picture[62] = 0xFF;
@@ -275,15 +276,15 @@ TEST_F(HotAreasTest, DisposingContentsKeepsOtherWindows) {
   Item("main", 0);
   Object(1);
   Object(0);
-  MainDiagram.EditItem = inOne;
-  MainDiagram.CurrentItem = inOne;
+  DiagramState.MainDiagram.EditItem = inOne;
+  DiagramState.MainDiagram.CurrentItem = inOne;
   DisposeHotAreaContents(h, 1);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "main");
-  EXPECT_EQ(MainDiagram.EditItem, nullptr);
-  EXPECT_EQ(MainDiagram.CurrentItem, nullptr);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].OwnerNumber, 0);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "main");
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.CurrentItem, nullptr);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 0);
   ASSERT_EQ(h.Stored.size(), 1u) << "the picture went, the navigation buttons stay";
   EXPECT_EQ(h.Stored[0][61], 0xFD);
 }
@@ -330,10 +331,10 @@ TEST_F(HotAreasTest, TheModifyDialogRefusesBoxesWithoutWholeNumbers) {
     f.Height = c.height;
     EXPECT_EQ(ApplyModifyHotArea(0, f), c.refused) << c.left << "," << c.top << "," << c.width << "," << c.height;
     if (c.refused != THotAreaField::None) {
-      EXPECT_EQ(MainDiagram.HotAreaList[0].Name, "A") << "nothing changes";
+      EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Name, "A") << "nothing changes";
     }
   }
-  const THotAreaRecord& h = MainDiagram.HotAreaList[0];
+  const THotAreaRecord& h = DiagramState.MainDiagram.HotAreaList[0];
   EXPECT_EQ(h.Name, "renamed");
   EXPECT_EQ(h.Area.Right, 11);
   EXPECT_EQ(h.Area.Bottom, 22);
@@ -345,8 +346,8 @@ TEST_F(HotAreasTest, TheModifyDialogRefusesBoxesWithoutWholeNumbers) {
   bool moved = false;
   EXPECT_EQ(ApplyModifyHotArea(0, f, &moved), THotAreaField::None);
   EXPECT_TRUE(moved);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].ParentWindow, 2);
-  EXPECT_FALSE(MainDiagram.HotAreaList[0].Enabled);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].ParentWindow, 2);
+  EXPECT_FALSE(DiagramState.MainDiagram.HotAreaList[0].Enabled);
 }
 
 }  // namespace

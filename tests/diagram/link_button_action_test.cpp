@@ -54,7 +54,7 @@ class FakeLinkHost : public LinkButtonHost {
   void RunMacro(const std::string& f, const std::optional<std::vector<std::string>>& p) override {
     calls.push_back("macro " + f);
     macroParameters = p;
-    playingDuringRun = PlayingMacroFile;
+    playingDuringRun = CoreState.PlayingMacroFile;
   }
 };
 
@@ -69,9 +69,9 @@ class LinkButtonActionTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(dir);
-    DistributableMode = false;
-    ArgumentSeparator = savedSeparator;
-    MainDiagram.HotAreaList.clear();
+    CoreState.DistributableMode = false;
+    CoreState.ArgumentSeparator = savedSeparator;
+    DiagramState.MainDiagram.HotAreaList.clear();
     ClearCalcError();
   }
   std::string Touch(const std::string& name) {
@@ -85,7 +85,7 @@ class LinkButtonActionTest : public ::testing::Test {
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
   fs::path dir;
-  const char savedSeparator = ArgumentSeparator;
+  const char savedSeparator = CoreState.ArgumentSeparator;
 };
 
 TEST_F(LinkButtonActionTest, ProgramsModelFilesAndChildWindows) {
@@ -95,7 +95,7 @@ TEST_F(LinkButtonActionTest, ProgramsModelFilesAndChildWindows) {
   LinkButtonAction(Link(kModelFileLink, model), host);
   host.canClear = false;  // the user kept the current document
   LinkButtonAction(Link(kModelFileLink, model), host);
-  MainDiagram.HotAreaList.resize(2);
+  DiagramState.MainDiagram.HotAreaList.resize(2);
   for (const char* n : {"2", "3", "0", "x"}) LinkButtonAction(Link(kChildWindowLink, n), host);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"shell /usr/bin/xterm", "CanClear", "open " + model, "CanClear",
                                                   "child 2"}));
@@ -113,7 +113,7 @@ TEST_F(LinkButtonActionTest, MissingModelFileShows374) {
 
 TEST_F(LinkButtonActionTest, DistributableModel) {
   FakeLinkHost host;
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   LinkButtonAction(Link(kDistributableModelLink, "2"), host);
   EXPECT_TRUE(host.calls.empty());
   ASSERT_EQ(platform.alerts.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(LinkButtonActionTest, DistributableModel) {
 
   // Inside one: plots off closes the Plot window (slot 9), never the
   // Lookup table window (slot 6) while lookups are allowed.
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   host.options.AllowPlots = false;
   LinkButtonAction(Link(kDistributableModelLink, "2"), host);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"read 2", "menus T-", "close 9", "compile"}));
@@ -137,7 +137,7 @@ TEST_F(LinkButtonActionTest, DistributableModel) {
 }
 
 TEST_F(LinkButtonActionTest, MacroLinks) {
-  ArgumentSeparator = ',';
+  CoreState.ArgumentSeparator = ',';
   const std::string macro = Touch("RUN.VMF");
   AddSearchDirectory(dir.string());
   FakeLinkHost host;
@@ -147,7 +147,7 @@ TEST_F(LinkButtonActionTest, MacroLinks) {
   ASSERT_TRUE(host.macroParameters.has_value());
   EXPECT_EQ(*host.macroParameters, (std::vector<std::string>{":", "1", "Q"}));
   EXPECT_TRUE(host.playingDuringRun);
-  EXPECT_FALSE(PlayingMacroFile);
+  EXPECT_FALSE(CoreState.PlayingMacroFile);
 
   host.calls.clear();
   LinkButtonAction(Link(kMacroLink, "run.vmf"), host);
@@ -178,7 +178,7 @@ TEST_F(LinkButtonActionTest, MacroLinks) {
     ASSERT_EQ(platform.alerts.size(), 1u) << f.target;
     EXPECT_EQ(platform.alerts[0].text.rfind(f.message, 0), 0u) << platform.alerts[0].text;
     EXPECT_EQ(platform.alerts[0].kind, 0);  // an error alert
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "model/program_units.h"
@@ -27,30 +28,30 @@ class MacroLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    ArgumentSeparator = savedSeparator;
+    CoreState.ArgumentSeparator = savedSeparator;
     ClearCalcError();
   }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     ClearCalcError();
   }
   TVariableRecord* Var(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
-    return MainProgramUnit->Variable(FindVariable(name));
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    return ModelState.MainProgramUnit->Variable(FindVariable(name));
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
   InMemoryEquationsEditor editor;
-  const char savedSeparator = ArgumentSeparator;
+  const char savedSeparator = CoreState.ArgumentSeparator;
 };
 
 // Splitting alone, with "," as the argument separator: what each call takes
 // off and what it leaves.
 TEST_F(MacroLinkTest, SplittingTakesOneParameterAtATime) {
-  ArgumentSeparator = ',';
+  CoreState.ArgumentSeparator = ',';
   struct Case {
     const char* rest;
     const char* parameter;
@@ -73,7 +74,7 @@ TEST_F(MacroLinkTest, SplittingTakesOneParameterAtATime) {
     EXPECT_EQ(parameter, c.parameter) << c.rest;
     EXPECT_EQ(rest, c.left) << c.rest;
   }
-  ArgumentSeparator = ';';
+  CoreState.ArgumentSeparator = ';';
   std::string rest = "A;B,C";
   std::string parameter;
   ASSERT_TRUE(NextMacroParameter(rest, parameter));
@@ -87,13 +88,13 @@ TEST_F(MacroLinkTest, ParenthesisIsAnIllegalName) {
     std::string rest = text;
     std::string parameter;
     EXPECT_FALSE(NextMacroParameter(rest, parameter)) << text;
-    EXPECT_EQ(CalcErrorCode, kMsgIllegalVariableName);
-    EXPECT_EQ(CalcErrorCode, 16);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgIllegalVariableName);
+    EXPECT_EQ(CoreState.CalcErrorCode, 16);
   }
 }
 
 TEST_F(MacroLinkTest, TargetWithVariablesPassesTheirValues) {
-  ArgumentSeparator = ',';
+  CoreState.ArgumentSeparator = ',';
   Compile("A = 2.5\r\nB[1,2] = 7\r\n");
   TVariableRecord* a = Var("A");
   TVariableRecord* b = Var("B[1,2]");
@@ -110,7 +111,7 @@ TEST_F(MacroLinkTest, TargetWithVariablesPassesTheirValues) {
   // The file keeps its case (paths differ by case here); names do not.
   EXPECT_EQ(macro.FileName, "run.vmf");
   EXPECT_EQ(macro.Parameters, (std::vector<std::string>{":", "2.50", "7", "3", "Q"}));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 
   ASSERT_TRUE(ParseLinkedMacro("RUN.VMF X Y", macro));
   EXPECT_EQ(macro.Parameters, (std::vector<std::string>{"X", "Y"}));
@@ -126,11 +127,11 @@ TEST_F(MacroLinkTest, TargetWithVariablesPassesTheirValues) {
 TEST_F(MacroLinkTest, TargetFailures) {
   TLinkedMacro macro;
   EXPECT_FALSE(ParseLinkedMacro("RUN.MAC : A", macro));
-  EXPECT_EQ(CalcErrorCode, kMsgMacroExtension);
-  EXPECT_EQ(CalcErrorCode, 625);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgMacroExtension);
+  EXPECT_EQ(CoreState.CalcErrorCode, 625);
   ClearCalcError();
   EXPECT_FALSE(ParseLinkedMacro("RUN.VMF : SIN(A)", macro));
-  EXPECT_EQ(CalcErrorCode, 16);
+  EXPECT_EQ(CoreState.CalcErrorCode, 16);
 }
 
 }  // namespace

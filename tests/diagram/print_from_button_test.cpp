@@ -23,16 +23,16 @@ TEST(PrintFromButton, JobTitleLineAndWindow) {
     bool printingWhenPrinted = false;
     SetDiagramWindowPrinter([&](int32_t w) {
       printed.push_back(w);
-      lineWhenPrinted = PrintState.CurrentLine;
-      printingWhenPrinted = Printing;
+      lineWhenPrinted = OutputState.PrintState.CurrentLine;
+      printingWhenPrinted = OutputState.Printing;
     });
-    PrintState.PreviewMode = true;  // a button prints straight to the printer
+    OutputState.PrintState.PreviewMode = true;  // a button prints straight to the printer
     PrintFromButton(2, c.document);
     SetDiagramWindowPrinter(nullptr);
     EXPECT_EQ(printed, std::vector<int32_t>{2});
     EXPECT_TRUE(printingWhenPrinted);
-    EXPECT_FALSE(Printing);
-    EXPECT_FALSE(PrintState.JobRunning);
+    EXPECT_FALSE(OutputState.Printing);
+    EXPECT_FALSE(OutputState.PrintState.JobRunning);
     EXPECT_GT(lineWhenPrinted, 0);
     EXPECT_EQ(env.devices.printer.Title, c.title);
     EXPECT_EQ(env.devices.printer.Ended, 1);
@@ -47,7 +47,7 @@ TEST(PrintFromButton, NoPrinterPrintsNothingAndClearsPrinting) {
   PrintFromButton(0, "A.VOQ");
   SetDiagramWindowPrinter(nullptr);
   EXPECT_EQ(calls, 0);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   EXPECT_EQ(env.platform.alerts.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include "core/calc_state.h"
 #include "documents/document_files.h"
 #include "file_bytes.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
@@ -62,12 +63,12 @@ class ConcurrentSavesTest : public ::testing::Test {
   }
   void Compiled(int version) {
     Equations(version);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i)
-      if (TVariableRecord* v = MainProgramUnit->Variable(i)) v->Value = version == 0 ? i : -1.5L * i;
+    ModelState.CheckOnlyMode = false;
+    for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i)
+      if (TVariableRecord* v = ModelState.MainProgramUnit->Variable(i)) v->Value = version == 0 ? i : -1.5L * i;
   }
 
   fs::path dir;

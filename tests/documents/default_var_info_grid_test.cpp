@@ -12,11 +12,13 @@
 #include "core/extended.h"
 #include "core/search_path.h"
 #include "documents/default_var_info.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -55,7 +57,7 @@ class DefaultVarInfoGridTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform_.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
     SetPlatform(&platform_);
     // A folder of the test's own in the test program's temporary folder.
     dir_ = (fs::temp_directory_path() /
@@ -71,8 +73,8 @@ class DefaultVarInfoGridTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   TVariableRecord* Var(const std::string& name) {
-    for (int32_t i = 1; i <= CurrentProgramUnit->VariableCount; ++i)
-      if (CurrentProgramUnit->Variable(i)->Name == name) return CurrentProgramUnit->Variable(i);
+    for (int32_t i = 1; i <= ModelState.CurrentProgramUnit->VariableCount; ++i)
+      if (ModelState.CurrentProgramUnit->Variable(i)->Name == name) return ModelState.CurrentProgramUnit->Variable(i);
     ADD_FAILURE() << name;
     static TVariableRecord none;
     return &none;
@@ -85,8 +87,8 @@ class DefaultVarInfoGridTest : public ::testing::Test {
 };
 
 TEST_F(DefaultVarInfoGridTest, CellsShowTheRecordOfTheirLetter) {
-  LetterDefaults[0] = {1.5L, 0, 100, 1, 2, "kg"};
-  LetterDefaults[7].Style = 2;
+  ModelState.LetterDefaults[0] = {1.5L, 0, 100, 1, 2, "kg"};
+  ModelState.LetterDefaults[7].Style = 2;
   const struct {
     int row, column;
     const char* text;
@@ -120,7 +122,7 @@ TEST_F(DefaultVarInfoGridTest, ApplyPushesAChangedDefaultIntoTheLettersVariables
   }
   EXPECT_EQ(Var("@T_local")->LowerLimit, -5);
   EXPECT_EQ(Var("x")->LowerLimit, -5);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(recorder_.lines, (std::vector<std::string>{"DEFVARINFO T  LOWER=0"}));
 }
 
@@ -193,9 +195,9 @@ TEST_F(DefaultVarInfoGridTest, HiddenHidesTheLettersVariablesAndStringsKeepTheir
 TEST_F(DefaultVarInfoGridTest, AnUnreadableNumberStopsOkAndStore) {
   grid_.SetEditText(19, kLowerColumn, "0");
   Var("T")->LowerLimit = -5;
-  const Extended guess = LetterDefaults[0].Guess;
+  const Extended guess = ModelState.LetterDefaults[0].Guess;
   EXPECT_FALSE(grid_.SetEditText(0, kGuessColumn, "abc"));
-  EXPECT_EQ(LetterDefaults[0].Guess, guess);
+  EXPECT_EQ(ModelState.LetterDefaults[0].Guess, guess);
   ASSERT_TRUE(grid_.HasPendingCell());
   EXPECT_EQ(grid_.PendingRow(), 0);
   EXPECT_EQ(grid_.PendingColumn(), kGuessColumn);
@@ -205,7 +207,7 @@ TEST_F(DefaultVarInfoGridTest, AnUnreadableNumberStopsOkAndStore) {
   EXPECT_EQ(Var("T")->LowerLimit, -5);
   ScriptedChooser chooser;
   chooser.answer = dir_ + "/refused.dvi";
-  LastBeepTicks = 0;
+  CoreState.LastBeepTicks = 0;
   EXPECT_EQ(grid_.Store(recorder_, chooser), TDefaultVarInfoGrid::StoreResult::Refused);
   EXPECT_EQ(platform_.beeps, 2);
   EXPECT_TRUE(chooser.proposed.empty());
@@ -216,37 +218,37 @@ TEST_F(DefaultVarInfoGridTest, AnUnreadableNumberStopsOkAndStore) {
   // A number typed into the cell clears it.
   EXPECT_TRUE(grid_.SetEditText(0, kGuessColumn, "2.5E1"));
   EXPECT_FALSE(grid_.HasPendingCell());
-  EXPECT_EQ(LetterDefaults[0].Guess, 25);
+  EXPECT_EQ(ModelState.LetterDefaults[0].Guess, 25);
 }
 
 TEST_F(DefaultVarInfoGridTest, CancelPutsTheOpeningDefaultsBack) {
-  const auto opening = LetterDefaults;
+  const auto opening = ModelState.LetterDefaults;
   grid_.SetEditText(2, kUpperColumn, "7");
   grid_.SetEditText(2, kUnitsColumn, std::string(40, 'm'));
-  EXPECT_EQ(LetterDefaults[2].Units, std::string(30, 'm'));
+  EXPECT_EQ(ModelState.LetterDefaults[2].Units, std::string(30, 'm'));
   grid_.SetStyle(2, 0);
   grid_.Cancel();
   for (size_t r = 0; r < 26; ++r) {
-    EXPECT_EQ(LetterDefaults[r].UpperLimit, opening[r].UpperLimit) << r;
-    EXPECT_EQ(LetterDefaults[r].Units, opening[r].Units) << r;
-    EXPECT_EQ(LetterDefaults[r].Style, opening[r].Style) << r;
+    EXPECT_EQ(ModelState.LetterDefaults[r].UpperLimit, opening[r].UpperLimit) << r;
+    EXPECT_EQ(ModelState.LetterDefaults[r].Units, opening[r].Units) << r;
+    EXPECT_EQ(ModelState.LetterDefaults[r].Style, opening[r].Style) << r;
   }
 }
 
 // Store writes the 1,675-byte file (byte 5, "DVI_1", five zero bytes, the
 // 26 records), keeps its name and pushes the changes; Load reads it back.
 TEST_F(DefaultVarInfoGridTest, StoreWritesTheFileLoadReadsItBack) {
-  DviFileName = dir_ + "/VOQ_DFLT.DVI";
+  ModelState.DviFileName = dir_ + "/VOQ_DFLT.DVI";
   grid_.SetEditText(19, kLowerColumn, "0");
   grid_.SetEditText(19, kUnitsColumn, "K");
   grid_.SetStyle(15, 1);
   grid_.SetDigits(15, 2);
-  const auto stored = LetterDefaults;
+  const auto stored = ModelState.LetterDefaults;
   ScriptedChooser chooser;
   chooser.answer = dir_ + "/mine.dvi";
   ASSERT_EQ(grid_.Store(recorder_, chooser), TDefaultVarInfoGrid::StoreResult::Written);
   EXPECT_EQ(chooser.proposed, (std::vector<std::string>{dir_ + "/VOQ_DFLT.DVI"}));
-  EXPECT_EQ(DviFileName, dir_ + "/mine.dvi");
+  EXPECT_EQ(ModelState.DviFileName, dir_ + "/mine.dvi");
   EXPECT_EQ(Var("T")->LowerLimit, 0);
   EXPECT_EQ(Var("T")->Units, "K");
   EXPECT_EQ(recorder_.lines, (std::vector<std::string>{"DEFVARINFO P   DISPLAY=F2", "DEFVARINFO T  LOWER=0  UNITS='K'"}));
@@ -258,7 +260,7 @@ TEST_F(DefaultVarInfoGridTest, StoreWritesTheFileLoadReadsItBack) {
   EXPECT_EQ(bytes[11 + 19 * 64 + 34], 'K');
 
   // Load into other rows brings the stored ones back.
-  LetterDefaults = {};
+  ModelState.LetterDefaults = {};
   TDefaultVarInfoGrid again;
   again.FormActivate();
   ScriptedChooser open;
@@ -268,17 +270,17 @@ TEST_F(DefaultVarInfoGridTest, StoreWritesTheFileLoadReadsItBack) {
   for (size_t r = 0; r < 26; ++r)
     for (int column = 0; column < kDviGridColumns; ++column)
       EXPECT_EQ(again.CellText(int(r), column), TDefaultVarInfoGrid().CellText(int(r), column));
-  EXPECT_EQ(LetterDefaults[19].LowerLimit, stored[19].LowerLimit);
-  EXPECT_EQ(LetterDefaults[19].Units, "K");
-  EXPECT_EQ(LetterDefaults[15].Style, 1);
-  EXPECT_EQ(LetterDefaults[15].Digits, 2);
+  EXPECT_EQ(ModelState.LetterDefaults[19].LowerLimit, stored[19].LowerLimit);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "K");
+  EXPECT_EQ(ModelState.LetterDefaults[15].Style, 1);
+  EXPECT_EQ(ModelState.LetterDefaults[15].Digits, 2);
   // Load changes only the defaults; Cancel takes them back.
   again.Cancel();
-  EXPECT_EQ(LetterDefaults[19].Units, "");
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "");
 }
 
 TEST_F(DefaultVarInfoGridTest, FilesThatCannotBeWrittenOrReadWholeAreReported) {
-  const auto opening = LetterDefaults;
+  const auto opening = ModelState.LetterDefaults;
   // A short file: reported (read past the end), no row changed.
   const std::string shortFile = dir_ + "/short.dvi";
   std::vector<uint8_t> bytes = PackDviFile(opening);
@@ -289,7 +291,7 @@ TEST_F(DefaultVarInfoGridTest, FilesThatCannotBeWrittenOrReadWholeAreReported) {
   chooser.answer = shortFile;
   EXPECT_FALSE(grid_.Load(chooser));
   ASSERT_EQ(platform_.alerts.size(), 1u);
-  EXPECT_EQ(LetterDefaults[0].Style, opening[0].Style);
+  EXPECT_EQ(ModelState.LetterDefaults[0].Style, opening[0].Style);
   // A missing file likewise.
   chooser.answer = dir_ + "/missing.dvi";
   EXPECT_FALSE(grid_.Load(chooser));

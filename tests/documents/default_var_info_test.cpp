@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
@@ -69,17 +70,17 @@ TEST_F(DefaultVarInfoTest, WrittenFileHasTheHeaderAndTheBlock) {
 TEST_F(DefaultVarInfoTest, StartUpReadReplacesTheCurrentDefaultsOnly) {
   ASSERT_EQ(WriteDviFile((dir / kDefaultDviFileName).string(), SampleBlock()), 0);
   ReadDefaultVarInfoFile(dir.string());
-  EXPECT_EQ(DviFileName, (dir / kDefaultDviFileName).string());
-  EXPECT_EQ(LetterDefaults[25].Guess, 27.0L);
-  EXPECT_EQ(LetterDefaults[25].Units, "kJ/kg");
-  EXPECT_EQ(StoredLetterDefaults[25].Guess, 1.0L) << "the stored copy stays";
+  EXPECT_EQ(ModelState.DviFileName, (dir / kDefaultDviFileName).string());
+  EXPECT_EQ(ModelState.LetterDefaults[25].Guess, 27.0L);
+  EXPECT_EQ(ModelState.LetterDefaults[25].Units, "kJ/kg");
+  EXPECT_EQ(ModelState.StoredLetterDefaults[25].Guess, 1.0L) << "the stored copy stays";
   EXPECT_TRUE(platform.alerts.empty());
 }
 
 TEST_F(DefaultVarInfoTest, MissingFileLeavesTheDefaultsSilently) {
   ReadDefaultVarInfoFile(dir.string());
-  EXPECT_EQ(LetterDefaults[0].Guess, 1.0L);
-  EXPECT_EQ(DviFileName, (dir / kDefaultDviFileName).string());
+  EXPECT_EQ(ModelState.LetterDefaults[0].Guess, 1.0L);
+  EXPECT_EQ(ModelState.DviFileName, (dir / kDefaultDviFileName).string());
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -92,8 +93,8 @@ TEST_F(DefaultVarInfoTest, ShortFileIsReportedAndChangesNothing) {
     WriteBytes(kDefaultDviFileName, bytes);
     platform.alerts.clear();
     ReadDefaultVarInfoFile(dir.string());
-    EXPECT_EQ(LetterDefaults[1].Guess, 1.0L) << "length " << length;
-    EXPECT_EQ(LetterDefaults[1].Style, 3) << "length " << length;
+    EXPECT_EQ(ModelState.LetterDefaults[1].Guess, 1.0L) << "length " << length;
+    EXPECT_EQ(ModelState.LetterDefaults[1].Style, 3) << "length " << length;
     ASSERT_EQ(platform.alerts.size(), 1u) << "length " << length;
     EXPECT_EQ(platform.alerts[0].text, "Unexpected I/O error: number 100");
   }
@@ -104,7 +105,7 @@ TEST_F(DefaultVarInfoTest, LongerFileReadsItsFirstBlock) {
   bytes.resize(4000, 0xFF);
   WriteBytes(kDefaultDviFileName, bytes);
   ReadDefaultVarInfoFile(dir.string());
-  EXPECT_EQ(LetterDefaults[25].Guess, 27.0L);
+  EXPECT_EQ(ModelState.LetterDefaults[25].Guess, 27.0L);
   EXPECT_TRUE(platform.alerts.empty());
 }
 

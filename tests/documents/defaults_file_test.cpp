@@ -14,13 +14,16 @@
 #include "core/extended.h"
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
+#include "documents/documents_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -32,16 +35,16 @@ class DefaultsFileTest : public ::testing::Test {
   void SetUp() override {
     SetPlatform(&platform);
     platform.ticks = 100000;
-    LastBeepTicks = 0;
-    savedDirectory = ProgramDirectory;
+    CoreState.LastBeepTicks = 0;
+    savedDirectory = CoreState.ProgramDirectory;
     dir = fs::temp_directory_path() /
           ("voq_dft_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ProgramDirectory = dir.string();
+    CoreState.ProgramDirectory = dir.string();
   }
   void TearDown() override {
-    ProgramDirectory = savedDirectory;
+    CoreState.ProgramDirectory = savedDirectory;
     SetPlatform(nullptr);
     fs::remove_all(dir);
   }
@@ -60,26 +63,26 @@ class DefaultsFileTest : public ::testing::Test {
 
 // Stored copies with a value in every part of the layout.
 void FillStoredCopies() {
-  StoredDocumentSettings.UnitSystem = 1;
-  StoredDocumentSettings.PressureUnit = 1;
-  SetAngleUnit(StoredDocumentSettings, 1);
-  for (size_t k = 0; k < 16; ++k) StoredDocumentSettings.Reserved[k] = static_cast<uint8_t>(k + 1);
-  StoredStopCriteria.MaxIterations = 500;
-  StoredLetterDefaults[19].LowerLimit = 0;
-  StoredLetterDefaults[19].Units = "K";
-  StoredPreferences.PlotWidth = 420;
-  StoredPreferences.IntegrationStepFraction = 0.125L;
-  StoredPreferences.Reserved184[69] = 0x5A;
-  DefaultsWritable = 1;
-  StartupNoticeBlock = {1, 508, 560, 0, 0, 0, 0, 0, 0, 0, 0, -7};
-  StoredDefaultsReserved.Byte1994 = 0x11;
-  StoredDefaultsReserved.Bytes2020 = {0x22, 0x23};
-  StoredDefaultsReserved.Byte2022 = 0x33;
-  StoredDefaultsReserved.Byte2023 = 0x44;
-  StoredDefaultsReserved.Bytes2024 = {1, 2, 3, 4};
-  StoredDefaultsReserved.TextBlocks = {std::string("abc\0", 4), std::string(), std::string("x\0", 2),
+  ModelState.StoredDocumentSettings.UnitSystem = 1;
+  ModelState.StoredDocumentSettings.PressureUnit = 1;
+  SetAngleUnit(ModelState.StoredDocumentSettings, 1);
+  for (size_t k = 0; k < 16; ++k) ModelState.StoredDocumentSettings.Reserved[k] = static_cast<uint8_t>(k + 1);
+  ModelState.StoredStopCriteria.MaxIterations = 500;
+  ModelState.StoredLetterDefaults[19].LowerLimit = 0;
+  ModelState.StoredLetterDefaults[19].Units = "K";
+  ModelState.StoredPreferences.PlotWidth = 420;
+  ModelState.StoredPreferences.IntegrationStepFraction = 0.125L;
+  ModelState.StoredPreferences.Reserved184[69] = 0x5A;
+  ModelState.DefaultsWritable = 1;
+  ModelState.StartupNoticeBlock = {1, 508, 560, 0, 0, 0, 0, 0, 0, 0, 0, -7};
+  ModelState.StoredDefaultsReserved.Byte1994 = 0x11;
+  ModelState.StoredDefaultsReserved.Bytes2020 = {0x22, 0x23};
+  ModelState.StoredDefaultsReserved.Byte2022 = 0x33;
+  ModelState.StoredDefaultsReserved.Byte2023 = 0x44;
+  ModelState.StoredDefaultsReserved.Bytes2024 = {1, 2, 3, 4};
+  ModelState.StoredDefaultsReserved.TextBlocks = {std::string("abc\0", 4), std::string(), std::string("x\0", 2),
                                        std::string(255, 'q')};
-  StoredDefaultsReserved.Trailer = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+  ModelState.StoredDefaultsReserved.Trailer = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 }
 
 TEST_F(DefaultsFileTest, CurrentLayoutReadsBackByteForByte) {
@@ -93,17 +96,17 @@ TEST_F(DefaultsFileTest, CurrentLayoutReadsBackByteForByte) {
   EXPECT_EQ(written[1740 + 33], 420 % 256);
 
   // Forget everything, read it again, write it again.
-  StoredDocumentSettings = {};
-  StoredStopCriteria = {};
-  StoredLetterDefaults = {};
-  StoredPreferences = {};
-  DefaultsWritable = 0;
-  StartupNoticeBlock = {};
-  StoredDefaultsReserved = {};
+  ModelState.StoredDocumentSettings = {};
+  ModelState.StoredStopCriteria = {};
+  ModelState.StoredLetterDefaults = {};
+  ModelState.StoredPreferences = {};
+  ModelState.DefaultsWritable = 0;
+  ModelState.StartupNoticeBlock = {};
+  ModelState.StoredDefaultsReserved = {};
   ASSERT_TRUE(ReadDefaultsFile());
-  EXPECT_EQ(StopCriteria.MaxIterations, 500) << "the stored copies become the current ones";
-  EXPECT_EQ(LetterDefaults[19].Units, "K");
-  EXPECT_EQ(IntegrationSettings.StepFraction, 0.125L);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 500) << "the stored copies become the current ones";
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "K");
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, 0.125L);
   EXPECT_EQ(PackDefaultsBlock(), written);
   EXPECT_TRUE(platform.alerts.empty());
 
@@ -147,41 +150,41 @@ std::vector<uint8_t> OldLayoutFile(uint8_t version, Extended changeTolerance) {
 }
 
 TEST_F(DefaultsFileTest, VersionFourGetsPreferenceAndIntegrationDefaults) {
-  StoredPreferences.PlotWidth = 1;
-  StoredPreferences.PlotTextSize = {1, 1, 1, 1};
+  ModelState.StoredPreferences.PlotWidth = 1;
+  ModelState.StoredPreferences.PlotTextSize = {1, 1, 1, 1};
   WriteFile(OldLayoutFile(4, 1E-6L));
   ASSERT_TRUE(ReadDefaultsFile());
   const std::vector<std::pair<int, int>> shorts = {{33, 300}, {35, 200}, {37, 90}, {39, 30}, {65, 10}, {76, -1},
                                                    {78, 9}, {80, 5}, {82, 3}};
   std::vector<uint8_t> prefs(kStoredPreferencesSize);
-  PackPreferences(StoredPreferences, prefs.data());
+  PackPreferences(ModelState.StoredPreferences, prefs.data());
   for (auto [at, value] : shorts) {
     EXPECT_EQ(static_cast<int16_t>(prefs[at] | (prefs[at + 1] << 8)), value) << "offset " << at;
   }
-  EXPECT_EQ(StoredPreferences.PlotCopyFormat, 2);
-  EXPECT_EQ(StoredPreferences.EquationsInBlue, 1);
-  EXPECT_EQ(IntegrationSettings.CheckInterval, 5);
-  EXPECT_EQ(IntegrationSettings.MaxStepsReciprocal, 5E-4L);
-  EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, 0.02L);
-  EXPECT_EQ(IntegrationSettings.ReduceThreshold, 0.001L);
-  EXPECT_EQ(IntegrationSettings.IncreaseThreshold, 1E-5L);
-  EXPECT_EQ(IntegrationSettings.StepFraction, -4E-3L);
-  EXPECT_EQ(StoredStopCriteria.ChangeTolerance, 1E-9L) << "lowered to at most 1E-9";
-  EXPECT_EQ(StopCriteria.MaxIterations, 100);
+  EXPECT_EQ(ModelState.StoredPreferences.PlotCopyFormat, 2);
+  EXPECT_EQ(ModelState.StoredPreferences.EquationsInBlue, 1);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, 5);
+  EXPECT_EQ(ModelState.IntegrationSettings.MaxStepsReciprocal, 5E-4L);
+  EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, 0.02L);
+  EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, 0.001L);
+  EXPECT_EQ(ModelState.IntegrationSettings.IncreaseThreshold, 1E-5L);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, -4E-3L);
+  EXPECT_EQ(ModelState.StoredStopCriteria.ChangeTolerance, 1E-9L) << "lowered to at most 1E-9";
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 100);
   // Version 4 keeps its stored display styles.
-  EXPECT_EQ(StoredLetterDefaults[0].Style, 1);
+  EXPECT_EQ(ModelState.StoredLetterDefaults[0].Style, 1);
   // Derived for layouts before the comment styles: blue text gives (1,2,0,0).
-  EXPECT_EQ(Preferences.CommentColor1, 1);
-  EXPECT_EQ(Preferences.CommentColor2, 2);
-  EXPECT_EQ(Preferences.AutosaveMinutes, 10);
-  EXPECT_EQ(Preferences.ShowLocalVariables, 1);
+  EXPECT_EQ(ModelState.Preferences.CommentColor1, 1);
+  EXPECT_EQ(ModelState.Preferences.CommentColor2, 2);
+  EXPECT_EQ(ModelState.Preferences.AutosaveMinutes, 10);
+  EXPECT_EQ(ModelState.Preferences.ShowLocalVariables, 1);
 }
 
 TEST_F(DefaultsFileTest, VersionThreeMakesEveryStyleAutomatic) {
   WriteFile(OldLayoutFile(3, 1E-12L));
   ASSERT_TRUE(ReadDefaultsFile());
-  for (const TLetterDefaultRecord& d : StoredLetterDefaults) EXPECT_EQ(d.Style, 3);
-  EXPECT_EQ(StoredStopCriteria.ChangeTolerance, 1E-12L) << "a smaller tolerance stays";
+  for (const TLetterDefaultRecord& d : ModelState.StoredLetterDefaults) EXPECT_EQ(d.Style, 3);
+  EXPECT_EQ(ModelState.StoredStopCriteria.ChangeTolerance, 1E-12L) << "a smaller tolerance stays";
 }
 
 // Files of layout versions 3 and 4 built by hand in tests/data (1797 bytes:
@@ -195,44 +198,44 @@ TEST_F(DefaultsFileTest, HandBuiltOldLayoutFiles) {
     SCOPED_TRACE(version);
     ResetEngineState();
     SetPlatform(&platform);
-    ProgramDirectory = dir.string();
+    CoreState.ProgramDirectory = dir.string();
     fs::copy_file(fs::path(VOQ_TEST_DATA_DIR) / ("defaults_v" + std::to_string(version) + ".dft"),
                   dir / kDefaultsFileName, fs::copy_options::overwrite_existing);
     ASSERT_TRUE(ReadDefaultsFile());
     EXPECT_TRUE(platform.alerts.empty());
     std::vector<uint8_t> prefs(kStoredPreferencesSize);
-    PackPreferences(StoredPreferences, prefs.data());
+    PackPreferences(ModelState.StoredPreferences, prefs.data());
     const std::pair<int, int> shorts[] = {{33, 300}, {35, 200}, {37, 90}, {39, 30}};
     for (auto [at, value] : shorts) {
       EXPECT_EQ(static_cast<int16_t>(prefs[at] | (prefs[at + 1] << 8)), value) << "offset " << at;
     }
-    EXPECT_EQ(StoredPreferences.EquationsInBlue, 1) << "the 33 bytes read are kept";
-    EXPECT_EQ(IntegrationSettings.CheckInterval, 5);
-    EXPECT_EQ(IntegrationSettings.MaxStepsReciprocal, 5E-4L);
-    EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, 0.02L);
-    EXPECT_EQ(IntegrationSettings.ReduceThreshold, 0.001L);
-    EXPECT_EQ(IntegrationSettings.IncreaseThreshold, 1E-5L);
-    EXPECT_EQ(IntegrationSettings.StepFraction, -4E-3L);
-    EXPECT_LE(StoredStopCriteria.ChangeTolerance, 1E-9L);
-    EXPECT_EQ(StopCriteria.MaxIterations, 100);
-    EXPECT_EQ(LetterDefaults[0].Units, "m");
+    EXPECT_EQ(ModelState.StoredPreferences.EquationsInBlue, 1) << "the 33 bytes read are kept";
+    EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, 5);
+    EXPECT_EQ(ModelState.IntegrationSettings.MaxStepsReciprocal, 5E-4L);
+    EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, 0.02L);
+    EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, 0.001L);
+    EXPECT_EQ(ModelState.IntegrationSettings.IncreaseThreshold, 1E-5L);
+    EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, -4E-3L);
+    EXPECT_LE(ModelState.StoredStopCriteria.ChangeTolerance, 1E-9L);
+    EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 100);
+    EXPECT_EQ(ModelState.LetterDefaults[0].Units, "m");
     // Below version 4 every letter shows automatically; version 4 keeps its
     // stored style.
-    EXPECT_EQ(StoredLetterDefaults[0].Style, version < 4 ? 3 : 1);
-    EXPECT_EQ(StoredLetterDefaults[25].Style, version < 4 ? 3 : 1);
-    EXPECT_EQ(DefaultsWritable, 1);
+    EXPECT_EQ(ModelState.StoredLetterDefaults[0].Style, version < 4 ? 3 : 1);
+    EXPECT_EQ(ModelState.StoredLetterDefaults[25].Style, version < 4 ? 3 : 1);
+    EXPECT_EQ(ModelState.DefaultsWritable, 1);
   }
 }
 
 TEST_F(DefaultsFileTest, AngleFactorOfTheStoredSettingsIsTheDocumentsOne) {
   FillStoredCopies();
-  SetAngleUnit(StoredDocumentSettings, 0);
+  SetAngleUnit(ModelState.StoredDocumentSettings, 0);
   std::vector<uint8_t> block = PackDefaultsBlock();
   PackExtended(block.data() + 1708 + 6, 0.0174532925199432957692L);  // pi/180 in full
   WriteFile(block);
   ASSERT_TRUE(ReadDefaultsFile());
-  EXPECT_EQ(StoredDocumentSettings.AngleFactor, kDegreeAngleFactor);
-  EXPECT_EQ(DocumentSettings.AngleFactor, kDegreeAngleFactor);
+  EXPECT_EQ(ModelState.StoredDocumentSettings.AngleFactor, kDegreeAngleFactor);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, kDegreeAngleFactor);
 }
 
 TEST_F(DefaultsFileTest, LongTextBlockIsCutAndTheFieldsAfterItStayInPlace) {
@@ -246,9 +249,9 @@ TEST_F(DefaultsFileTest, LongTextBlockIsCutAndTheFieldsAfterItStayInPlace) {
   longer.insert(longer.end(), block.begin() + 2028 + 6, block.end());
   WriteFile(longer);
   ASSERT_TRUE(ReadDefaultsFile());
-  EXPECT_EQ(StoredDefaultsReserved.TextBlocks[0].size(), 255u);
-  EXPECT_EQ(StoredDefaultsReserved.TextBlocks[2], std::string("x\0", 2));
-  EXPECT_EQ(StoredDefaultsReserved.Trailer[0], 9);
+  EXPECT_EQ(ModelState.StoredDefaultsReserved.TextBlocks[0].size(), 255u);
+  EXPECT_EQ(ModelState.StoredDefaultsReserved.TextBlocks[2], std::string("x\0", 2));
+  EXPECT_EQ(ModelState.StoredDefaultsReserved.Trailer[0], 9);
   EXPECT_EQ(platform.beeps, 1);
 }
 
@@ -288,23 +291,23 @@ TEST_F(DefaultsFileTest, DistributableTrailerIsTheLastFourBytes) {
 // one message names the file and every value.
 TEST_F(DefaultsFileTest, OutOfRangeStopCriteriaAndStepsAreResetWithAMessage) {
   FillStoredCopies();
-  StoredStopCriteria = {std::numeric_limits<Extended>::quiet_NaN(), 1E-9L, 1600000000, -1};
-  StoredPreferences.IntegrationStepFraction = std::numeric_limits<Extended>::quiet_NaN();
-  StoredPreferences.IntegrationCheckInterval = 30;
+  ModelState.StoredStopCriteria = {std::numeric_limits<Extended>::quiet_NaN(), 1E-9L, 1600000000, -1};
+  ModelState.StoredPreferences.IntegrationStepFraction = std::numeric_limits<Extended>::quiet_NaN();
+  ModelState.StoredPreferences.IntegrationCheckInterval = 30;
   WriteFile(PackDefaultsBlock());
-  StoredStopCriteria = {};
-  ApplyStoredDefaults = true;
+  ModelState.StoredStopCriteria = {};
+  SessionState.ApplyStoredDefaults = true;
   ASSERT_TRUE(ReadDefaultsFile());
   const TStopCriteriaRecord builtIn;
-  EXPECT_EQ(StoredStopCriteria.RelativeResidualTolerance, builtIn.RelativeResidualTolerance);
-  EXPECT_EQ(StoredStopCriteria.ChangeTolerance, 1E-9L);
-  EXPECT_EQ(StoredStopCriteria.MaxIterations, builtIn.MaxIterations);
-  EXPECT_EQ(StoredStopCriteria.MaxElapsedSeconds, builtIn.MaxElapsedSeconds);
-  EXPECT_EQ(StopCriteria.MaxIterations, builtIn.MaxIterations);
-  EXPECT_EQ(IntegrationSettings.StepFraction, TIntegrationSettings{}.StepFraction);
-  EXPECT_EQ(IntegrationSettings.CheckInterval, TIntegrationSettings{}.CheckInterval);
-  EXPECT_EQ(StoredPreferences.IntegrationStepFraction, TIntegrationSettings{}.StepFraction);
-  EXPECT_EQ(StoredPreferences.IntegrationCheckInterval, TIntegrationSettings{}.CheckInterval);
+  EXPECT_EQ(ModelState.StoredStopCriteria.RelativeResidualTolerance, builtIn.RelativeResidualTolerance);
+  EXPECT_EQ(ModelState.StoredStopCriteria.ChangeTolerance, 1E-9L);
+  EXPECT_EQ(ModelState.StoredStopCriteria.MaxIterations, builtIn.MaxIterations);
+  EXPECT_EQ(ModelState.StoredStopCriteria.MaxElapsedSeconds, builtIn.MaxElapsedSeconds);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, builtIn.MaxIterations);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, TIntegrationSettings{}.StepFraction);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, TIntegrationSettings{}.CheckInterval);
+  EXPECT_EQ(ModelState.StoredPreferences.IntegrationStepFraction, TIntegrationSettings{}.StepFraction);
+  EXPECT_EQ(ModelState.StoredPreferences.IntegrationCheckInterval, TIntegrationSettings{}.CheckInterval);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             (dir / kDefaultsFileName).string() +
@@ -321,7 +324,7 @@ TEST_F(DefaultsFileTest, OutOfRangeStopCriteriaAndStepsAreResetWithAMessage) {
   WriteFile(PackDefaultsBlock());
   ASSERT_TRUE(ReadDefaultsFile());
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(StoredStopCriteria.MaxIterations, 500);
+  EXPECT_EQ(ModelState.StoredStopCriteria.MaxIterations, 500);
 }
 
 // A distributable program carries its defaults in its own file: a damaged
@@ -333,14 +336,14 @@ TEST_F(DefaultsFileTest, ADamagedDistributableSaysWhatIsDamaged) {
     std::ofstream out(program, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::string savedProgram = DistributableProgramFile;
-  const int32_t savedPos = DistributableInfo.DefaultsPos;
-  DistributableProgramFile = program;
-  DistributableInfo.DefaultsPos = 0;
+  const std::string savedProgram = DocumentsState.DistributableProgramFile;
+  const int32_t savedPos = DocumentsState.DistributableInfo.DefaultsPos;
+  DocumentsState.DistributableProgramFile = program;
+  DocumentsState.DistributableInfo.DefaultsPos = 0;
   EXPECT_FALSE(ReadDefaultsFile());
-  DistributableProgramFile = savedProgram;
-  DistributableInfo.DefaultsPos = savedPos;
-  DistributableMode = false;
+  DocumentsState.DistributableProgramFile = savedProgram;
+  DocumentsState.DistributableInfo.DefaultsPos = savedPos;
+  CoreState.DistributableMode = false;
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, program +
                                          " is damaged: the settings stored in it are cut short or cannot be read.  "

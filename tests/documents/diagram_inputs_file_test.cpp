@@ -14,6 +14,7 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "file_bytes.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -54,23 +55,23 @@ class DiagramInputsFileTest : public ::testing::Test {
   void TearDown() override {
     fs::remove_all(dir);
     SetEquationsEditor(nullptr);
-    SavedDecimalSeparator = savedSeparator;
+    CoreState.SavedDecimalSeparator = savedSeparator;
   }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   TVariableRecord* Var(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
-    return MainProgramUnit->Variable(FindVariable(name));
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    return ModelState.MainProgramUnit->Variable(FindVariable(name));
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
   InMemoryEquationsEditor editor;
   fs::path dir;
-  const char savedSeparator = SavedDecimalSeparator;
+  const char savedSeparator = CoreState.SavedDecimalSeparator;
 };
 
 TEST_F(DiagramInputsFileTest, SavedLinesAreSortedWithStyleLettersAndReadBack) {
@@ -112,7 +113,7 @@ TEST_F(DiagramInputsFileTest, SavedLinesAreSortedWithStyleLettersAndReadBack) {
   Var("T")->Guess = 1;
   Var("P")->Guess = 1;
   ASSERT_TRUE(LoadDiagramInputs(path, document));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(double(Var("T")->Guess), 300.0);
   EXPECT_EQ(double(Var("P")->Guess), 100.0);
   EXPECT_FALSE(LoadDiagramInputs((dir / "none.VAR").string(), document));
@@ -120,7 +121,7 @@ TEST_F(DiagramInputsFileTest, SavedLinesAreSortedWithStyleLettersAndReadBack) {
 
 TEST_F(DiagramInputsFileTest, UntitledDocumentWritesNoSourceLine) {
   Compile("y = 1\r\n");
-  const std::vector<std::string> lines = DiagramInputsLines(*MainProgramUnit, "Untitled");
+  const std::vector<std::string> lines = DiagramInputsLines(*ModelState.MainProgramUnit, "Untitled");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("Y\t", 0), 0u);
 }

@@ -11,9 +11,11 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/hot_areas.h"
 #include "documents/document_image.h"
 #include "documents/document_version.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/engine.h"
@@ -82,13 +84,13 @@ void AddHotArea(const std::vector<TDiagramKeptEntry>& entries) {
   THotAreaRecord area;
   ASSERT_TRUE(UnpackHotAreaEntry(entries.front(), area));
   for (size_t k = 1; k < entries.size(); ++k) ASSERT_TRUE(TakeChildWindowEntry(area, entries[k]));
-  MainDiagram.HotAreaList.push_back(std::move(area));
+  DiagramState.MainDiagram.HotAreaList.push_back(std::move(area));
 }
 
 std::vector<TDiagramKeptEntry> StoredHotAreaEntries() {
   std::vector<TDiagramKeptEntry> out;
-  for (size_t i = 0; i < MainDiagram.HotAreaList.size(); ++i)
-    for (auto& e : HotAreaEntries(MainDiagram.HotAreaList[i], int32_t(i + 1))) out.push_back(std::move(e));
+  for (size_t i = 0; i < DiagramState.MainDiagram.HotAreaList.size(); ++i)
+    for (auto& e : HotAreaEntries(DiagramState.MainDiagram.HotAreaList[i], int32_t(i + 1))) out.push_back(std::move(e));
   return out;
 }
 
@@ -156,7 +158,7 @@ void BuildFullDiagram() {
   rich.ObjectRect = {0, 120, 200, 180};
   rich.RichText = std::make_shared<TDiagramRichText>();
   rich.RichText->Stream = {'{', '\\', 'r', 't', 'f', '1', '}'};
-  MainDiagram.ObjectList = {box, group, picture, rich};
+  DiagramState.MainDiagram.ObjectList = {box, group, picture, rich};
 
   AddHotArea(HotArea(1, true));
   AddHotArea(HotArea(2, false));
@@ -173,23 +175,23 @@ void BuildFullDiagram() {
   print.WindowNumber = 2;
   print.Tag = 2;
   print.Caption = "Print";
-  MainDiagram.ButtonList = {plot, link, print};
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Action = 1;
-  MainDiagram.CalcButton.CalcTableIndex = 2;
-  MainDiagram.CalcButton.CalcSkipConfirmations = true;
-  MainDiagram.CalcButton.Caption = "";
-  MainDiagram.SaveButton.Visible = true;
-  MainDiagram.LoadButton.Caption = "";
+  DiagramState.MainDiagram.ButtonList = {plot, link, print};
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Action = 1;
+  DiagramState.MainDiagram.CalcButton.CalcTableIndex = 2;
+  DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  DiagramState.MainDiagram.CalcButton.Caption = "";
+  DiagramState.MainDiagram.SaveButton.Visible = true;
+  DiagramState.MainDiagram.LoadButton.Caption = "";
   THelpButtonRecord help;
   help.WindowNumber = 1;
   help.HelpFileName = "ref1";
   help.Visible = true;
-  MainDiagram.HelpButtons.push_back(help);
+  DiagramState.MainDiagram.HelpButtons.push_back(help);
   help.WindowNumber = 2;
   help.HelpFileName = "";
   help.Caption = "Notes";
-  MainDiagram.HelpButtons.push_back(help);
+  DiagramState.MainDiagram.HelpButtons.push_back(help);
 }
 
 TEST(DiagramSectionModel, NoBackgroundPictureWritesTheMarkerAlone) {
@@ -198,13 +200,13 @@ TEST(DiagramSectionModel, NoBackgroundPictureWritesTheMarkerAlone) {
   EXPECT_EQ(Int32At(out, 0), 0);
   EXPECT_EQ(Int16At(out, 4), 4) << "the reset diagram's four buttons follow at once";
   // A picture still waiting for its first drawing is not stored either.
-  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.BackgroundPicture->Bits = {1, 2, 3};
-  DiagramRedrawPending = true;
+  DiagramState.MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  DiagramState.MainDiagram.BackgroundPicture->Bits = {1, 2, 3};
+  DiagramState.DiagramRedrawPending = true;
   std::vector<uint8_t> pending;
   WriteDiagramEntrySection(pending);
   EXPECT_EQ(pending, out);
-  DiagramRedrawPending = false;
+  DiagramState.DiagramRedrawPending = false;
   std::vector<uint8_t> drawn;
   WriteDiagramEntrySection(drawn);
   EXPECT_EQ(Int32At(drawn, 0), 16);
@@ -246,10 +248,10 @@ TEST(DiagramSectionModel, ADropDownAddsItsChoicesAsEntries) {
   ResetDiagramState();
   size_t pos = 0;
   ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos));
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries, (std::vector<std::string>{"a//1", "b//2", "c"}));
-  EXPECT_EQ(MainDiagram.ItemList[0]->ChoiceIndex, 1);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  ASSERT_NE(DiagramState.MainDiagram.ItemList[0]->Control, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Control->Entries, (std::vector<std::string>{"a//1", "b//2", "c"}));
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->ChoiceIndex, 1);
 }
 
 // Hot areas read back with their parent windows; a parent that names no
@@ -272,7 +274,7 @@ TEST(DiagramSectionModel, HotAreaParentsAreReadWithinTheFile) {
     ResetDiagramState();
     for (size_t i = 0; i < c.parents.size(); ++i) {
       AddHotArea(HotArea(int32_t(i + 1), false));
-      MainDiagram.HotAreaList.back().ParentWindow = c.parents[i];
+      DiagramState.MainDiagram.HotAreaList.back().ParentWindow = c.parents[i];
     }
     std::vector<uint8_t> out;
     WriteDiagramEntrySection(out);
@@ -280,7 +282,7 @@ TEST(DiagramSectionModel, HotAreaParentsAreReadWithinTheFile) {
     size_t pos = 0;
     ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos, false, c.beforeParents)) << c.what;
     std::vector<int32_t> parents;
-    for (const THotAreaRecord& h : MainDiagram.HotAreaList) parents.push_back(h.ParentWindow);
+    for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) parents.push_back(h.ParentWindow);
     EXPECT_EQ(parents, c.expected) << c.what;
   }
   ResetDiagramState();
@@ -295,11 +297,11 @@ TEST(DiagramSectionModel, HotAreasCountTheirEntries) {
     ResetDiagramState();
     std::vector<uint8_t> before;
     WriteDiagramEntrySection(before);
-    MainDiagram.HotAreaList.clear();
+    DiagramState.MainDiagram.HotAreaList.clear();
     AddHotArea(HotArea(1, c.picture));
     THelpButtonRecord help;
     help.WindowNumber = 1;
-    MainDiagram.HelpButtons.push_back(help);
+    DiagramState.MainDiagram.HelpButtons.push_back(help);
     std::vector<uint8_t> out;
     WriteDiagramEntrySection(out);
     EXPECT_EQ(Int16At(out, 4) - Int16At(before, 4), c.entries) << c.picture;
@@ -315,41 +317,41 @@ TEST(DiagramSectionModel, AFullDiagramRoundTripsByteForByte) {
   BuildFullDiagram();
   const TSections first = WriteBoth();
   ResetDiagramState();
-  ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
-  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "Inlet \\u2\\");
-  EXPECT_EQ(MainDiagram.ItemList[0]->FillColor, 0x0080FF);
-  EXPECT_EQ(MainDiagram.ItemList[0]->TextColor, 0x102030);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Right, 9999) << "measured at the first drawing";
-  EXPECT_EQ(MainDiagram.ItemList[2]->WindowNumber, 1);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 4u);
-  ASSERT_NE(MainDiagram.ObjectList[1].GroupItems, nullptr);
-  ASSERT_EQ(MainDiagram.ObjectList[1].GroupItems->Items.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[1].GroupItems->Items[0]->Text, "member");
-  EXPECT_EQ(MainDiagram.ObjectList[2].Picture.size(), 8u);
-  ASSERT_NE(MainDiagram.ObjectList[3].RichText, nullptr);
-  EXPECT_EQ(MainDiagram.ObjectList[3].RichText->Stream.size(), 7u);
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].ButtonKind, kShowPlotButton);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Tag, 1);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Width, 90);
-  EXPECT_EQ(MainDiagram.ButtonList[1].ButtonKind, kLinkButton);
-  EXPECT_EQ(MainDiagram.ButtonList[1].WindowNumber, 1);
-  EXPECT_EQ(MainDiagram.ButtonList[1].LinkTarget, "x.voq");
-  EXPECT_EQ(MainDiagram.ButtonList[1].ImageIndex, 5);
-  EXPECT_EQ(MainDiagram.ButtonList[2].ButtonKind, kPrintButton);
-  EXPECT_EQ(MainDiagram.ButtonList[2].Tag, 2);
-  EXPECT_TRUE(MainDiagram.CalcButton.Visible);
-  EXPECT_EQ(MainDiagram.CalcButton.Action, 1);
-  EXPECT_EQ(MainDiagram.CalcButton.CalcTableIndex, 2);
-  EXPECT_TRUE(MainDiagram.CalcButton.CalcSkipConfirmations);
-  EXPECT_EQ(MainDiagram.CalcButton.Caption, "");
-  EXPECT_TRUE(MainDiagram.SaveButton.Visible);
-  EXPECT_EQ(MainDiagram.LoadButton.Caption, "") << "a Load button without caption stays";
-  ASSERT_EQ(MainDiagram.HelpButtons.size(), 3u);
-  EXPECT_EQ(MainDiagram.HelpButtons[1].HelpFileName, "ref1");
-  EXPECT_EQ(MainDiagram.HelpButtons[2].Caption, "Notes");
-  EXPECT_EQ(MainDiagram.HelpButtons[2].WindowNumber, 2);
+  ASSERT_TRUE(ReadBoth(first)) << CoreState.CalcErrorCode;
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "Inlet \\u2\\");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->FillColor, 0x0080FF);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->TextColor, 0x102030);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds.Right, 9999) << "measured at the first drawing";
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->WindowNumber, 1);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 4u);
+  ASSERT_NE(DiagramState.MainDiagram.ObjectList[1].GroupItems, nullptr);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList[1].GroupItems->Items.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].GroupItems->Items[0]->Text, "member");
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[2].Picture.size(), 8u);
+  ASSERT_NE(DiagramState.MainDiagram.ObjectList[3].RichText, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[3].RichText->Stream.size(), 7u);
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].ButtonKind, kShowPlotButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Tag, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Width, 90);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].ButtonKind, kLinkButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].WindowNumber, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].LinkTarget, "x.voq");
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].ImageIndex, 5);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[2].ButtonKind, kPrintButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[2].Tag, 2);
+  EXPECT_TRUE(DiagramState.MainDiagram.CalcButton.Visible);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Action, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.CalcTableIndex, 2);
+  EXPECT_TRUE(DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Caption, "");
+  EXPECT_TRUE(DiagramState.MainDiagram.SaveButton.Visible);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Caption, "") << "a Load button without caption stays";
+  ASSERT_EQ(DiagramState.MainDiagram.HelpButtons.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[1].HelpFileName, "ref1");
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[2].Caption, "Notes");
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[2].WindowNumber, 2);
   const TSections second = WriteBoth();
   EXPECT_EQ(second.entries, first.entries);
   EXPECT_EQ(second.objects, first.objects);
@@ -376,16 +378,16 @@ TEST(DiagramSectionModel, AnOlderLayoutsObjectOfTheSeparatorsKindIsLeftOut) {
     {
       const TReadingVersionScope older(version, true);
       size_t pos = 0;
-      ASSERT_TRUE(ReadDiagramObjectSection(bytes.data(), bytes.size(), pos)) << CalcErrorCode;
+      ASSERT_TRUE(ReadDiagramObjectSection(bytes.data(), bytes.size(), pos)) << CoreState.CalcErrorCode;
       EXPECT_EQ(pos, bytes.size());
     }
-    ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-    EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, 1);
-    EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 2);
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectKind, 1);
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectKind, 2);
     const TSections first = WriteBoth();
     ResetDiagramState();
-    ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
-    EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
+    ASSERT_TRUE(ReadBoth(first)) << CoreState.CalcErrorCode;
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
     EXPECT_EQ(WriteBoth().objects, first.objects);
   }
 }
@@ -397,13 +399,13 @@ TEST(DiagramSectionModel, ChildWindowsCalculateButtonsAreRecordsOfTheirHotAreas)
   BuildFullDiagram();
   const TSections first = WriteBoth();
   ResetDiagramState();
-  ASSERT_TRUE(ReadBoth(first)) << CalcErrorCode;
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 2u);
-  for (const THotAreaRecord& h : MainDiagram.HotAreaList) {
+  ASSERT_TRUE(ReadBoth(first)) << CoreState.CalcErrorCode;
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
+  for (const THotAreaRecord& h : DiagramState.MainDiagram.HotAreaList) {
     EXPECT_EQ(h.CalcButton.Caption, "Calculate");
     for (const TDiagramKeptEntry& e : h.Stored) EXPECT_NE(e[0], 3) << h.Name << ": no kept Calculate entry";
   }
-  TCalcButtonRecord& calc = MainDiagram.HotAreaList[1].CalcButton;
+  TCalcButtonRecord& calc = DiagramState.MainDiagram.HotAreaList[1].CalcButton;
   calc.Visible = false;
   calc.Action = 3;
   calc.Caption = "Optimise";
@@ -411,15 +413,15 @@ TEST(DiagramSectionModel, ChildWindowsCalculateButtonsAreRecordsOfTheirHotAreas)
   const TSections second = WriteBoth();
   EXPECT_EQ(second.entries.size(), first.entries.size() - 1) << "\"Optimise\" is a letter shorter than \"Calculate\"";
   ResetDiagramState();
-  ASSERT_TRUE(ReadBoth(second)) << CalcErrorCode;
-  const TCalcButtonRecord& read = MainDiagram.HotAreaList[1].CalcButton;
+  ASSERT_TRUE(ReadBoth(second)) << CoreState.CalcErrorCode;
+  const TCalcButtonRecord& read = DiagramState.MainDiagram.HotAreaList[1].CalcButton;
   EXPECT_FALSE(read.Visible);
   EXPECT_EQ(read.Action, 3);
   EXPECT_EQ(read.Caption, "Optimise");
   EXPECT_EQ(read.Bounds.Left, 25);
   EXPECT_EQ(read.Bounds.Width, 120);
   EXPECT_EQ(read.WindowNumber, 2);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].CalcButton.Caption, "Calculate") << "the other window's button stays";
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].CalcButton.Caption, "Calculate") << "the other window's button stays";
   EXPECT_EQ(WriteBoth().entries, second.entries);
 }
 
@@ -445,10 +447,10 @@ class DiagramDocumentTest : public testing::TableTest {
 
 TEST_F(DiagramDocumentTest, APictureWithoutMemoryEndsTheReadWith777) {
   CompileOnly("a = 1");
-  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.BackgroundPicture->MappingMode = 8;
-  MainDiagram.BackgroundPicture->Bits = {9, 9, 9, 9};
-  DiagramRedrawPending = false;
+  DiagramState.MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  DiagramState.MainDiagram.BackgroundPicture->MappingMode = 8;
+  DiagramState.MainDiagram.BackgroundPicture->Bits = {9, 9, 9, 9};
+  DiagramState.DiagramRedrawPending = false;
   NewDiagramText("kept?", kDiagramTextItem, 0)->Pending = 0;
   const std::vector<uint8_t> image = WriteDocumentImage("a = 1");
 
@@ -457,34 +459,34 @@ TEST_F(DiagramDocumentTest, APictureWithoutMemoryEndsTheReadWith777) {
   EXPECT_TRUE(read.Read);
   EXPECT_EQ(read.FailedSection, 13);
   // Told as the error of the part it arose in.
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedReadError);
-  EXPECT_EQ(MessageArgs[1], "777");
-  EXPECT_EQ(MessageArgs[2], "the diagram of the document");
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedReadError);
+  EXPECT_EQ(CoreState.MessageArgs[1], "777");
+  EXPECT_EQ(CoreState.MessageArgs[2], "the diagram of the document");
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 
   // With memory the picture becomes a picture object of the main diagram.
   SetDiagramPictureAllocationProbe(nullptr);
   const TDocumentReadResult again = ReadBack(image);
   EXPECT_EQ(again.FailedSection, 0);
-  EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  const TGraphicObjectRecord& object = MainDiagram.ObjectList[0];
+  EXPECT_EQ(DiagramState.MainDiagram.BackgroundPicture, nullptr);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& object = DiagramState.MainDiagram.ObjectList[0];
   EXPECT_EQ(object.ObjectKind, 3);
   EXPECT_EQ(PictureFormatOf(object.Picture), TPictureFormat::PlaceableMetafile);
   ASSERT_EQ(object.Picture.size(), 22u + 4u);
   EXPECT_EQ(object.Picture[22], 9);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "kept?");
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "kept?");
 }
 
 TEST_F(DiagramDocumentTest, PurgingKeepsTheItemsVariablesAndRenumbersThem) {
   CompileOnly("a = 1\r\nb = a + 1");
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   AddVariable("unused");
   AddVariable("onlyshown");
   AddVariable("ingroup");
   for (const char* name : {"unused", "onlyshown", "ingroup"})
-    MainProgramUnit->Variable(VariableIndex(name))->UnknownPosition = 0;
+    ModelState.MainProgramUnit->Variable(VariableIndex(name))->UnknownPosition = 0;
   const int32_t shown = VariableIndex("onlyshown");
   const int32_t grouped = VariableIndex("ingroup");
   ASSERT_LT(VariableIndex("unused"), shown);
@@ -495,7 +497,7 @@ TEST_F(DiagramDocumentTest, PurgingKeepsTheItemsVariablesAndRenumbersThem) {
   member->Kind = kDiagramOutputItem;
   member->VarIndex = int16_t(grouped);
   group.GroupItems->Items.push_back(std::move(member));
-  MainDiagram.ObjectList.push_back(group);
+  DiagramState.MainDiagram.ObjectList.push_back(group);
 
   const std::vector<int16_t> numbers = PurgedVariableNumbers();
   ASSERT_GT(numbers[size_t(shown)], 0);
@@ -503,29 +505,29 @@ TEST_F(DiagramDocumentTest, PurgingKeepsTheItemsVariablesAndRenumbersThem) {
   EXPECT_EQ(numbers[size_t(shown)], shown - 1) << "the unused variable before it went";
   const std::vector<uint8_t> image = WriteDocumentImage("a = 1\r\nb = a + 1", true);
   ASSERT_EQ(ReadBack(image).FailedSection, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   EXPECT_EQ(FindVariable("unused"), 0);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->VarIndex, FindVariable("onlyshown"));
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  ASSERT_NE(MainDiagram.ObjectList[0].GroupItems, nullptr);
-  EXPECT_EQ(MainDiagram.ObjectList[0].GroupItems->Items[0]->VarIndex, FindVariable("ingroup"));
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->VarIndex, FindVariable("onlyshown"));
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  ASSERT_NE(DiagramState.MainDiagram.ObjectList[0].GroupItems, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].GroupItems->Items[0]->VarIndex, FindVariable("ingroup"));
 }
 
 TEST_F(DiagramDocumentTest, InputItemsTakeTheirVariablesAfterTheRead) {
   CompileOnly("y = 2*x");
   const int32_t x = VariableIndex("x");
-  MainProgramUnit->Variable(x)->Value = 4;
-  MainProgramUnit->Variable(x)->Style = 1;  // fixed, 2 digits
-  MainProgramUnit->Variable(x)->Digits = 2;
+  ModelState.MainProgramUnit->Variable(x)->Value = 4;
+  ModelState.MainProgramUnit->Variable(x)->Style = 1;  // fixed, 2 digits
+  ModelState.MainProgramUnit->Variable(x)->Digits = 2;
   TDiagramItemRecord* input = NewDiagramText("stale", kDiagramInputItem, 0);
   input->VarIndex = int16_t(x);
   input->Value = 4;
   const std::vector<uint8_t> image = WriteDocumentImage("y = 2*x");
   ASSERT_EQ(ReadBack(image).FailedSection, 0);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Value, 4);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "4.00");
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Value, 4);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "4.00");
 }
 
 // Lengths read from a file are checked against their fields and the bytes
@@ -558,21 +560,21 @@ TEST(DiagramSectionModel, UntrustedEntriesAndOldTexts) {
   };
   for (const Case& c : refused) {
     ResetDiagramState();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     size_t pos = 0;
     EXPECT_FALSE(ReadDiagramEntrySection(c.bytes.data(), c.bytes.size(), pos)) << c.what;
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << c.what;
-    EXPECT_EQ(MessageArgs[1], "100") << c.what;
-    EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save") << c.what << ": the diagram before stays";
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError) << c.what;
+    EXPECT_EQ(CoreState.MessageArgs[1], "100") << c.what;
+    EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Caption, "Save") << c.what << ": the diagram before stays";
   }
 
   const std::vector<uint8_t> old = section(0, 8, "a\\nb\\nc\\");
   size_t pos = 0;
   ASSERT_TRUE(ReadDiagramEntrySection(old.data(), old.size(), pos, true));
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a\\b\\c\\");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "a\\b\\c\\");
   pos = 0;
   ASSERT_TRUE(ReadDiagramEntrySection(old.data(), old.size(), pos, false));
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a\\nb\\nc\\");
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "a\\nb\\nc\\");
 }
 
 TEST(DiagramSectionModel, ChoiceValuesFollowTheDecimalSeparator) {
@@ -582,17 +584,17 @@ TEST(DiagramSectionModel, ChoiceValuesFollowTheDecimalSeparator) {
   input->Control->Entries = {"Half//x = 0.5", "Pair 1.5//y = 2.5; z = 3"};
   std::vector<uint8_t> out;
   WriteDiagramEntrySection(out);
-  const char saved = SavedDecimalSeparator;
-  SavedDecimalSeparator = '.';
+  const char saved = CoreState.SavedDecimalSeparator;
+  CoreState.SavedDecimalSeparator = '.';
   SetDecimalSeparator(',');
   size_t pos = 0;
   const bool ok = ReadDiagramEntrySection(out.data(), out.size(), pos);
   SetDecimalSeparator('.');
-  SavedDecimalSeparator = saved;
+  CoreState.SavedDecimalSeparator = saved;
   ASSERT_TRUE(ok);
-  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
+  ASSERT_NE(DiagramState.MainDiagram.ItemList[0]->Control, nullptr);
   // Only the statements after "//" change; the shown text stays.
-  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries,
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Control->Entries,
             (std::vector<std::string>{"Half//x = 0,5", "Pair 1.5//y = 2,5: z = 3"}));
 }
 
@@ -611,11 +613,11 @@ std::vector<std::vector<uint8_t>> EntriesOf(const std::vector<uint8_t>& out) {
 
 TEST(DiagramSectionModel, FixedButtonEntriesCarryTheBytesTheyAreMadeFrom) {
   ResetDiagramState();
-  MainDiagram.CalcButton.ToolBar = {30, 40, 0, 0};
-  MainDiagram.CalcButton.ToolBarVisible = true;
+  DiagramState.MainDiagram.CalcButton.ToolBar = {30, 40, 0, 0};
+  DiagramState.MainDiagram.CalcButton.ToolBarVisible = true;
   TPlotButtonRecord link = MakeLinkButton(0, 1, "Web", "notes.txt");
   link.ImageIndex = 7;
-  MainDiagram.ButtonList = {link};
+  DiagramState.MainDiagram.ButtonList = {link};
   std::vector<uint8_t> out;
   WriteDiagramEntrySection(out);
   const auto e = EntriesOf(out);
@@ -662,15 +664,15 @@ TEST(DiagramSectionModel, PlacedButtonsOfAMissingWindow) {
     TPlotButtonRecord b = MakeLinkButton(3, 1, "b", "t");
     b.ButtonKind = c.kind;
     b.Tag = 3;
-    MainDiagram.ButtonList = {b};
+    DiagramState.MainDiagram.ButtonList = {b};
     std::vector<uint8_t> out;
     WriteDiagramEntrySection(out);
     ResetDiagramState();
     size_t pos = 0;
     ASSERT_TRUE(ReadDiagramEntrySection(out.data(), out.size(), pos)) << int(c.kind);
-    ASSERT_EQ(MainDiagram.ButtonList.size(), c.kept ? 1u : 0u) << int(c.kind);
+    ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), c.kept ? 1u : 0u) << int(c.kind);
     if (c.kept) {
-      EXPECT_EQ(MainDiagram.ButtonList[0].WindowNumber, 0) << "acts from the main window";
+      EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].WindowNumber, 0) << "acts from the main window";
     }
   }
 }

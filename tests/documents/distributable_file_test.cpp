@@ -12,11 +12,14 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/defaults_file.h"
+#include "documents/documents_state.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "model/store_state.h"
 #include "session/engine.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {
@@ -213,9 +216,9 @@ TEST(DistributableExeNameTest, ExtensionChecked) {
   };
   for (const Case& c : cases) {
     std::string name = c.name;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(CheckDistributableExeName(name), c.error) << c.name;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.name;
     EXPECT_EQ(name, c.after);
   }
 }
@@ -224,12 +227,12 @@ class DistributableBuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPlatform(&platform);
-    savedDirectory = ProgramDirectory;
+    savedDirectory = CoreState.ProgramDirectory;
     dir = fs::temp_directory_path() /
           ("voq_dist_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ProgramDirectory = dir.string();
+    CoreState.ProgramDirectory = dir.string();
     FreeUnitTable();
     TDimensionVector length{};
     length[0] = 1;
@@ -250,7 +253,7 @@ class DistributableBuildTest : public ::testing::Test {
   void TearDown() override {
     ForgetDistributableProgram();
     FreeUnitTable();
-    ProgramDirectory = savedDirectory;
+    CoreState.ProgramDirectory = savedDirectory;
     SetPlatform(nullptr);
     fs::remove_all(dir);
   }
@@ -334,8 +337,8 @@ TEST_F(DistributableBuildTest, MissingModelLeavesNoOutput) {
   setup.Pages[3].FileName = (dir / "Gone.VOQ").string();
   TDistributableInfo info;
   EXPECT_EQ(BuildDistributableProgram(setup, (dir / "voq").string(), info), 374);
-  EXPECT_EQ(CalcErrorCode, 374);
-  EXPECT_EQ(MessageArgs[1], (dir / "Gone.VOQ").string());
+  EXPECT_EQ(CoreState.CalcErrorCode, 374);
+  EXPECT_EQ(CoreState.MessageArgs[1], (dir / "Gone.VOQ").string());
   EXPECT_FALSE(fs::exists(setup.ExeName));
 }
 
@@ -412,31 +415,31 @@ TEST_F(DistributableBuildTest, OldMdiFileIsConverted) {
 
 TEST_F(DistributableBuildTest, StartUpReadsUnitsAndDefaultsFromTheProgramFile) {
   setup.Pages[1].FileName = (dir / "First.VOQ").string();
-  StoredPreferences.PlotWidth = 421;
+  ModelState.StoredPreferences.PlotWidth = 421;
   TDistributableInfo info;
   ASSERT_EQ(BuildDistributableProgram(setup, (dir / "voq").string(), info), 0);
-  StoredPreferences.PlotWidth = 7;
+  ModelState.StoredPreferences.PlotWidth = 7;
 
   ASSERT_EQ(RecognizeDistributableProgram(setup.ExeName), 0);
-  EXPECT_TRUE(DistributableMode);
-  EXPECT_EQ(DistributableInfo.FileNames[1], "First.VOQ");
+  EXPECT_TRUE(CoreState.DistributableMode);
+  EXPECT_EQ(DocumentsState.DistributableInfo.FileNames[1], "First.VOQ");
   // The engine reset clears the mode and reloads the units: from the block.
   ResetEngineState();
   SetPlatform(&platform);
-  ProgramDirectory = dir.string();
-  EXPECT_FALSE(DistributableMode);
+  CoreState.ProgramDirectory = dir.string();
+  EXPECT_FALSE(CoreState.DistributableMode);
   EXPECT_EQ(UnitTableCount(), 2);
   // No "VOQ.DFT" beside it: the defaults come from DefaultsPos.
   ASSERT_FALSE(fs::exists(dir / kDefaultsFileName));
   ASSERT_TRUE(ReadDefaultsFile());
-  EXPECT_TRUE(DistributableMode);
-  EXPECT_EQ(StoredPreferences.PlotWidth, 421);
+  EXPECT_TRUE(CoreState.DistributableMode);
+  EXPECT_EQ(ModelState.StoredPreferences.PlotWidth, 421);
   EXPECT_TRUE(platform.alerts.empty());
 
   // An ordinary program file is recognised as such and forgets the record.
   EXPECT_EQ(RecognizeDistributableProgram((dir / "voq").string()), kNotDistributable);
-  EXPECT_FALSE(DistributableMode);
-  EXPECT_TRUE(DistributableUnitsBlock.File.empty());
+  EXPECT_FALSE(CoreState.DistributableMode);
+  EXPECT_TRUE(UnitsState.DistributableUnitsBlock.File.empty());
 }
 
 TEST(DistributableModelChoiceTest, CommandLineAndNames) {

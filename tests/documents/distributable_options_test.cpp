@@ -80,26 +80,26 @@ TEST(DistributableOptionsTest, DiagramForemostWhenTheSavedLayoutShowedOtherWindo
 // 19 TokenSeparators, ';' between statements, ',' between arguments,
 // DigitChars "0123456789." and NumberChars "0123456789.E+-".
 TEST(DistributableOptionsTest, ForceUSSettingsGiveTheDecimalPointForms) {
-  const char savedDecimal = DecimalSeparator, savedSaved = SavedDecimalSeparator;
+  const char savedDecimal = CoreState.DecimalSeparator, savedSaved = CoreState.SavedDecimalSeparator;
   // A system with the decimal comma.
   SetDecimalSeparator(',');
-  SavedDecimalSeparator = ',';
+  CoreState.SavedDecimalSeparator = ',';
   BuildScannerCharacterSets();
-  ASSERT_EQ(DigitChars, "0123456789,");
+  ASSERT_EQ(LanguageState.Catalogues.DigitChars, "0123456789,");
 
   ForceDecimalPointSettings();
-  EXPECT_EQ(DecimalSeparator, '.');
-  EXPECT_EQ(SavedDecimalSeparator, '.');
-  EXPECT_EQ(ArgumentSeparator, ',');
-  EXPECT_EQ(StatementSeparator, ';');
-  EXPECT_EQ(DelimiterChars, std::string("\xC1)(,+-=*/\xC0^:"));
-  EXPECT_EQ(TokenSeparators, std::string(" =+-*/^(){},:;[]\xC0\r\""));
-  EXPECT_EQ(WordSeparators, std::string(" =+-*/^(){},:;\xC0\r\""));
-  EXPECT_EQ(DigitChars, "0123456789.");
-  EXPECT_EQ(NumberChars, "0123456789.E+-");
+  EXPECT_EQ(CoreState.DecimalSeparator, '.');
+  EXPECT_EQ(CoreState.SavedDecimalSeparator, '.');
+  EXPECT_EQ(CoreState.ArgumentSeparator, ',');
+  EXPECT_EQ(CoreState.StatementSeparator, ';');
+  EXPECT_EQ(LanguageState.Catalogues.DelimiterChars, std::string("\xC1)(,+-=*/\xC0^:"));
+  EXPECT_EQ(LanguageState.Catalogues.TokenSeparators, std::string(" =+-*/^(){},:;[]\xC0\r\""));
+  EXPECT_EQ(LanguageState.Catalogues.WordSeparators, std::string(" =+-*/^(){},:;\xC0\r\""));
+  EXPECT_EQ(LanguageState.Catalogues.DigitChars, "0123456789.");
+  EXPECT_EQ(LanguageState.Catalogues.NumberChars, "0123456789.E+-");
 
   SetDecimalSeparator(savedDecimal);
-  SavedDecimalSeparator = savedSaved;
+  CoreState.SavedDecimalSeparator = savedSaved;
   BuildScannerCharacterSets();
 }
 

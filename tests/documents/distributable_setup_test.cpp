@@ -8,6 +8,7 @@
 
 #include "documents/user_libraries.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "session/engine.h"
 
 namespace voq {
@@ -75,14 +76,14 @@ TEST(DistributableSetupTest, OptionNineOnlyFromVersionTwo) {
 
 TEST(DistributableSetupTest, NoticeListsLibrariesOnceThenFluidFiles) {
   ResetEngineState();
-  LibraryFileList = {"/lib/A.LIB", std::string("/lib/B.LIB\1") + "/lib/B.htm", "/lib/A.LIB"};
-  const size_t row = SubstanceCatalog.size() > 0 ? SubstanceCatalog.size() - 1 : 0;
-  ASSERT_FALSE(SubstanceCatalog.empty());
-  const std::string saved = SubstanceCatalog[row].FileName;
-  SubstanceCatalog[row].FileName = "/fluids/X.MHE";
+  DocumentsState.LibraryFileList = {"/lib/A.LIB", std::string("/lib/B.LIB\1") + "/lib/B.htm", "/lib/A.LIB"};
+  const size_t row = PropertiesState.SubstanceCatalog.size() > 0 ? PropertiesState.SubstanceCatalog.size() - 1 : 0;
+  ASSERT_FALSE(PropertiesState.SubstanceCatalog.empty());
+  const std::string saved = PropertiesState.SubstanceCatalog[row].FileName;
+  PropertiesState.SubstanceCatalog[row].FileName = "/fluids/X.MHE";
   const std::vector<std::string> files = DistributableNoticeFiles();
-  SubstanceCatalog[row].FileName = saved;
-  LibraryFileList.clear();
+  PropertiesState.SubstanceCatalog[row].FileName = saved;
+  DocumentsState.LibraryFileList.clear();
   ASSERT_GE(files.size(), 3u);
   EXPECT_EQ(files[0], "/lib/A.LIB");
   EXPECT_EQ(files[1], "/lib/B.LIB");

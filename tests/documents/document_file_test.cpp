@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "plots/plot_list.h"
@@ -15,6 +16,7 @@
 #include "plots/plots_state.h"
 #include "session/engine.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -67,15 +69,15 @@ TEST(DocumentStart, TextLengthBeyondFileIsRefused) {
   size_t pos = 0;
   std::string header, text;
   EXPECT_FALSE(ReadDocumentStart(out.data(), out.size(), pos, header, text));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
 }
 
 // Three variables: one with a guess variable, one string, one whose units a
 // property call set.
 void MakeVariables() {
-  TProgramUnitRecord* unit = MainProgramUnit;
+  TProgramUnitRecord* unit = ModelState.MainProgramUnit;
   ClearVariableStore(unit);
-  CurrentProgramUnit = unit;
+  ModelState.CurrentProgramUnit = unit;
   AddVariable("T_1");
   AddVariable("name$");
   AddVariable("x[1,2]");
@@ -95,7 +97,7 @@ void MakeVariables() {
 TEST(VariableSection, StoredBytesAndRoundTrip) {
   MakeVariables();
   std::vector<uint8_t> out;
-  WriteVariableSection(*MainProgramUnit, out);
+  WriteVariableSection(*ModelState.MainProgramUnit, out);
   ASSERT_EQ(out.size(), 2u + 3u * kStoredVariableSize);
   EXPECT_EQ(out[0], 3);
   EXPECT_EQ(out[1], 0);
@@ -105,46 +107,46 @@ TEST(VariableSection, StoredBytesAndRoundTrip) {
   EXPECT_EQ(out[2 + variable_offsets::UpperVariable], 3);
 
   std::vector<TVariableRecord> before;
-  for (int i = 1; i <= 3; ++i) before.push_back(*MainProgramUnit->Variable(i));
-  ClearVariableStore(MainProgramUnit);
+  for (int i = 1; i <= 3; ++i) before.push_back(*ModelState.MainProgramUnit->Variable(i));
+  ClearVariableStore(ModelState.MainProgramUnit);
   size_t pos = 0;
-  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, MainProgramUnit));
+  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, ModelState.MainProgramUnit));
   EXPECT_EQ(pos, out.size());
-  ASSERT_EQ(MainProgramUnit->VariableCount, 3);
+  ASSERT_EQ(ModelState.MainProgramUnit->VariableCount, 3);
   for (int i = 1; i <= 3; ++i) {
-    const TVariableRecord& v = *MainProgramUnit->Variable(i);
+    const TVariableRecord& v = *ModelState.MainProgramUnit->Variable(i);
     EXPECT_EQ(v.Name, before[i - 1].Name);
     EXPECT_EQ(v.Guess, before[i - 1].Guess);
     EXPECT_EQ(v.LowerLimit, before[i - 1].LowerLimit);
     EXPECT_EQ(v.UpperLimit, before[i - 1].UpperLimit);
     EXPECT_EQ(v.UpperVariable, before[i - 1].UpperVariable);
   }
-  EXPECT_EQ(MainProgramUnit->Variable(1)->Units, "K");
-  EXPECT_EQ(MainProgramUnit->Variable(3)->Units, "");
-  EXPECT_EQ(MainProgramUnit->Variable(2)->IsString, 1);
-  EXPECT_EQ(MainProgramUnit->Variable(2)->Style, 4);
-  CurrentProgramUnit = MainProgramUnit;
-  EXPECT_EQ(MainProgramUnit->NameHash[VarHashSlot("T_1")], 1);
-  EXPECT_EQ(MainProgramUnit->NameHash[VarHashSlot("X[1,2]")], 3);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(1)->Units, "K");
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(3)->Units, "");
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(2)->IsString, 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(2)->Style, 4);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  EXPECT_EQ(ModelState.MainProgramUnit->NameHash[VarHashSlot("T_1")], 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->NameHash[VarHashSlot("X[1,2]")], 3);
 }
 
 TEST(VariableSection, ReusedRecordsKeepTheirUnknownPosition) {
   MakeVariables();
   std::vector<uint8_t> out;
-  WriteVariableSection(*MainProgramUnit, out);
-  MainProgramUnit->Variable(1)->UnknownPosition = 9;
+  WriteVariableSection(*ModelState.MainProgramUnit, out);
+  ModelState.MainProgramUnit->Variable(1)->UnknownPosition = 9;
   size_t pos = 0;
-  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, MainProgramUnit));
-  EXPECT_EQ(MainProgramUnit->Variable(1)->UnknownPosition, 9);
+  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, ModelState.MainProgramUnit));
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(1)->UnknownPosition, 9);
 }
 
 TEST(VariableSection, DecimalCommaRewritesIndexSeparators) {
   MakeVariables();
   std::vector<uint8_t> out;
-  WriteVariableSection(*MainProgramUnit, out);
+  WriteVariableSection(*ModelState.MainProgramUnit, out);
   size_t pos = 0;
-  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, MainProgramUnit, '.', ','));
-  EXPECT_EQ(MainProgramUnit->Variable(3)->Name, "x[1;2]");
+  ASSERT_TRUE(ReadVariableSection(out.data(), out.size(), pos, ModelState.MainProgramUnit, '.', ','));
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(3)->Name, "x[1;2]");
 }
 
 TEST(VariableSection, PurgingRenumbersLimitVariables) {
@@ -152,11 +154,11 @@ TEST(VariableSection, PurgingRenumbersLimitVariables) {
   // Variable 2 is dropped: 3 becomes 2.
   const std::vector<int16_t> newNumbers = {0, 1, 0, 2};
   std::vector<uint8_t> out;
-  WriteVariableSection(*MainProgramUnit, out, &newNumbers);
+  WriteVariableSection(*ModelState.MainProgramUnit, out, &newNumbers);
   ASSERT_EQ(out.size(), 2u + 2u * kStoredVariableSize);
   EXPECT_EQ(out[0], 2);
   EXPECT_EQ(out[2 + variable_offsets::UpperVariable], 2);
-  EXPECT_EQ(MainProgramUnit->Variable(1)->UpperVariable, 3) << "the variable itself is unchanged";
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(1)->UpperVariable, 3) << "the variable itself is unchanged";
 }
 
 TEST(VariableSection, BadCountsGiveErrors) {
@@ -172,48 +174,48 @@ TEST(VariableSection, BadCountsGiveErrors) {
     std::vector<uint8_t> data = {static_cast<uint8_t>(c.n & 0xFF), static_cast<uint8_t>((c.n >> 8) & 0xFF)};
     data.resize(2 + kStoredVariableSize);  // room for one record only
     size_t pos = 0;
-    EXPECT_FALSE(ReadVariableSection(data.data(), data.size(), pos, MainProgramUnit)) << c.n;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.n;
+    EXPECT_FALSE(ReadVariableSection(data.data(), data.size(), pos, ModelState.MainProgramUnit)) << c.n;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.n;
     if (c.error == kMsgVariableLimitExceeded) {
-      EXPECT_EQ(MessageArgs[1], "10001");
+      EXPECT_EQ(CoreState.MessageArgs[1], "10001");
     }
   }
 }
 
 TEST(DocumentSections, RoundTripAndEveryTruncation) {
-  DocumentSettings.UnitSystem = 1;
-  StopCriteria.MaxIterations = 77;
-  StopCriteria.RelativeResidualTolerance = 1E-8L;
-  LetterDefaults[19].Guess = 300;
-  LetterDefaults[19].Units = "K";
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.StopCriteria.MaxIterations = 77;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1E-8L;
+  ModelState.LetterDefaults[19].Guess = 300;
+  ModelState.LetterDefaults[19].Units = "K";
   MakeVariables();
   std::vector<uint8_t> file;
   WriteDocumentStart(DocumentHeaderText(false, "6.462", '.', false), "T_1 = 300", file);
   WriteSettingsSections(file);
   ASSERT_EQ(file.size(), 16u + 4u + 10u + 32u + 28u + 1664u);
-  WriteVariableSection(*MainProgramUnit, file);
+  WriteVariableSection(*ModelState.MainProgramUnit, file);
 
   auto readAll = [](const std::vector<uint8_t>& bytes) {
     size_t pos = 0;
     std::string header, text;
     return ReadDocumentStart(bytes.data(), bytes.size(), pos, header, text) &&
            ReadSettingsSections(bytes.data(), bytes.size(), pos) &&
-           ReadVariableSection(bytes.data(), bytes.size(), pos, MainProgramUnit) && pos == bytes.size();
+           ReadVariableSection(bytes.data(), bytes.size(), pos, ModelState.MainProgramUnit) && pos == bytes.size();
   };
   ResetEngineState();
   ASSERT_TRUE(readAll(file));
-  EXPECT_EQ(DocumentSettings.UnitSystem, 1);
-  EXPECT_EQ(StopCriteria.MaxIterations, 77);
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-8L);
-  EXPECT_EQ(LetterDefaults[19].Guess, 300);
-  EXPECT_EQ(LetterDefaults[19].Units, "K");
-  EXPECT_EQ(MainProgramUnit->VariableCount, 3);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 77);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Guess, 300);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "K");
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 3);
 
   for (size_t cut = 0; cut < file.size(); cut += 97) {
     ResetEngineState();
     std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
     EXPECT_FALSE(readAll(part)) << cut;
-    EXPECT_NE(CalcErrorCode, 0) << cut;
+    EXPECT_NE(CoreState.CalcErrorCode, 0) << cut;
   }
 }
 
@@ -222,8 +224,8 @@ TEST(PlotSection, PlotsWithoutCurvesAreSkippedAndReadingGoesOn) {
   // both plots are skipped and the block after them is found.
   CreateMPRPtr();
   CreateMPRPtr();
-  MinMaxSetup.Maximise = 1;
-  MinMaxSetup.MaxFunctionCalls = 999;
+  SessionState.MinMaxSetup.Maximise = 1;
+  SessionState.MinMaxSetup.MaxFunctionCalls = 999;
   std::vector<uint8_t> out;
   WritePlotSection(out);
   const std::vector<uint8_t> expected = {2, 0, 0, 0, 0, 0};
@@ -234,10 +236,10 @@ TEST(PlotSection, PlotsWithoutCurvesAreSkippedAndReadingGoesOn) {
   ResetEngineState();
   size_t pos = 0;
   ASSERT_TRUE(ReadPlotSection(out.data(), out.size(), pos));
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   ASSERT_TRUE(ReadMinMaxSection(out.data(), out.size(), pos));
-  EXPECT_EQ(MinMaxSetup.Maximise, 1);
-  EXPECT_EQ(MinMaxSetup.MaxFunctionCalls, 999);
+  EXPECT_EQ(SessionState.MinMaxSetup.Maximise, 1);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 999);
   EXPECT_EQ(pos, out.size());
 }
 
@@ -245,15 +247,15 @@ TEST(PlotSection, ImpossiblePlotCountIsRefused) {
   const std::vector<uint8_t> data = {0x10, 0x27, 0, 0};  // 10,000 plots in 2 bytes
   size_t pos = 0;
   EXPECT_FALSE(ReadPlotSection(data.data(), data.size(), pos));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 TEST(UncertaintySection, EntriesRoundTripAndBadNumbersGive636) {
   MakeVariables();
-  MainProgramUnit->Variable(1)->Uncertainty = 0.5L;
-  MainProgramUnit->Variable(1)->UncertaintyIsRelative = 1;
-  MainProgramUnit->Variable(3)->Uncertainty = 2;
+  ModelState.MainProgramUnit->Variable(1)->Uncertainty = 0.5L;
+  ModelState.MainProgramUnit->Variable(1)->UncertaintyIsRelative = 1;
+  ModelState.MainProgramUnit->Variable(3)->Uncertainty = 2;
   std::vector<uint8_t> out;
   WriteUncertaintySection(out);
   ASSERT_EQ(out.size(), 4u + 607u + 4u + 2u * 20u + 4u);
@@ -267,29 +269,29 @@ TEST(UncertaintySection, EntriesRoundTripAndBadNumbersGive636) {
   EXPECT_EQ(purged.size(), 4u + 607u + 4u + 4u);
   EXPECT_EQ(purged[611], 0);
 
-  for (int i = 1; i <= 3; ++i) MainProgramUnit->Variable(i)->Uncertainty = BlankValue;
+  for (int i = 1; i <= 3; ++i) ModelState.MainProgramUnit->Variable(i)->Uncertainty = BlankValue;
   size_t pos = 0;
   ASSERT_TRUE(ReadUncertaintySection(out.data(), out.size(), pos));
   EXPECT_EQ(pos, out.size());
-  EXPECT_EQ(MainProgramUnit->Variable(1)->Uncertainty, 0.5L);
-  EXPECT_EQ(MainProgramUnit->Variable(1)->UncertaintyIsRelative, 1);
-  EXPECT_EQ(MainProgramUnit->Variable(3)->Uncertainty, 2);
-  EXPECT_TRUE(IsBlank(MainProgramUnit->Variable(2)->Uncertainty));
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(1)->Uncertainty, 0.5L);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(1)->UncertaintyIsRelative, 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(3)->Uncertainty, 2);
+  EXPECT_TRUE(IsBlank(ModelState.MainProgramUnit->Variable(2)->Uncertainty));
 
   for (uint8_t bad : {uint8_t{0}, uint8_t{4}}) {
     std::vector<uint8_t> data = out;
     data[615] = bad;
     pos = 0;
     EXPECT_FALSE(ReadUncertaintySection(data.data(), data.size(), pos)) << int(bad);
-    EXPECT_EQ(CalcErrorCode, kMsgUncertaintyReadError) << int(bad);
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUncertaintyReadError) << int(bad);
+    CoreState.CalcErrorCode = 0;
   }
   // An entry count the file cannot hold.
   std::vector<uint8_t> data = out;
   data[614] = 0x7F;
   pos = 0;
   EXPECT_FALSE(ReadUncertaintySection(data.data(), data.size(), pos));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
 }
 
 }  // namespace
@@ -309,15 +311,15 @@ TEST(PlotSection, UnwrittenFrameEditOfTheShownPlotIsSaved) {
   c->XMax = c->YMax = 10;
   p->Axes.FirstCurve = c;
   ShowPlot(1);
-  PlotWorkingCopy.FrameLeft = 123;
-  PlotWorkingCopy.Axes.FrameRect.Left = 123;
+  PlotsState.PlotWorkingCopy.FrameLeft = 123;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Left = 123;
   std::vector<uint8_t> out;
   WritePlotSection(out);
   ResetEngineState();
   size_t pos = 0;
   ASSERT_TRUE(ReadPlotSection(out.data(), out.size(), pos));
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(PlotList[0]->Axes.FrameRect.Left, 123);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FrameRect.Left, 123);
   ResetEngineState();
 }
 

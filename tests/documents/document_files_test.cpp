@@ -23,6 +23,7 @@
 #include "documents/documents_state.h"
 #include "documents/equations_text.h"
 #include "file_bytes.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -30,6 +31,7 @@
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -116,11 +118,11 @@ TEST_F(DocumentFilesTest, TextAndModuleFreeLibrarySaveTheDirectiveTheTextAndAZer
   }
   SetDecimalSeparator(',');
   editor.SetText("x=1,5");
-  SavedDecimalSeparator = '.';
+  CoreState.SavedDecimalSeparator = '.';
   ASSERT_TRUE(SaveDocumentFile(Path("c.txt"), false, false, false));
   EXPECT_EQ(ReadFileBytes(Path("c.txt")), std::string("{$DS,}x=1,5") + '\0');
-  EXPECT_EQ(SavedDecimalSeparator, ',');
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(CoreState.SavedDecimalSeparator, ',');
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"a.LIB", "a.TXT", "a.eqs", "c.txt"}));
 }
 
@@ -130,13 +132,13 @@ TEST_F(DocumentFilesTest, TextFilesReadUnderTheOtherSeparatorAreConverted) {
   SetDecimalSeparator(',');
   ASSERT_TRUE(ReadDocumentFile(Path("p.txt"), false));
   EXPECT_EQ(editor.GetText(), "x=1,5\r\nf(a;b)");
-  EXPECT_EQ(SavedDecimalSeparator, '.');
+  EXPECT_EQ(CoreState.SavedDecimalSeparator, '.');
   // Written under the comma, read under the point.
   WriteFileBytes(Path("c.txt"), std::string("{$DS,}a:=1,5\r\n\"q 1,5\" {c 1,5}") + '\0');
   SetDecimalSeparator('.');
   ASSERT_TRUE(ReadDocumentFile(Path("c.txt"), false));
   EXPECT_EQ(editor.GetText(), "a:=1.5\r\n\"q 1,5\" {c 1,5}");
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   // A text without the directive is taken as written under the point.
   WriteFileBytes(Path("plain.txt"), "x=2.5");
   ASSERT_TRUE(ReadDocumentFile(Path("plain.txt"), false));
@@ -145,19 +147,19 @@ TEST_F(DocumentFilesTest, TextFilesReadUnderTheOtherSeparatorAreConverted) {
 
 TEST_F(DocumentFilesTest, ProblemFileRoundTripAndSaveMacroLine) {
   editor.SetText("x = 3\r\ny = x^2");
-  StopCriteria.MaxIterations = 321;
-  MacroRecording = true;
-  DocumentUnchanged = false;
+  ModelState.StopCriteria.MaxIterations = 321;
+  TablesState.MacroRecording = true;
+  SessionState.DocumentUnchanged = false;
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
-  EXPECT_EQ(MacroText, "SAVE " + Path("m.voq") + "\r\n");
-  MacroRecording = false;
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_EQ(TablesState.MacroText, "SAVE " + Path("m.voq") + "\r\n");
+  TablesState.MacroRecording = false;
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(ReadFileBytes(Path("m.voq")).substr(1, 6), "X6.462");
   ResetDocument();
-  StopCriteria.MaxIterations = 5;
+  ModelState.StopCriteria.MaxIterations = 5;
   ASSERT_TRUE(ReadDocumentFile(Path("m.voq"), false));
   EXPECT_EQ(editor.GetText(), "x = 3\r\ny = x^2");
-  EXPECT_EQ(StopCriteria.MaxIterations, 321);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 321);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -176,17 +178,17 @@ TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
       const std::string previous = ReadFileBytes(Path(name));
       if (autosaveCopy) WriteFileBytes(Path(std::string("~") + name), "copy");
       editor.SetText(std::string(20000, 'y') + " = 2");
-      DocumentUnchanged = false;
+      SessionState.DocumentUnchanged = false;
       SetDocumentWriteLimit(10);
       EXPECT_FALSE(SaveDocumentFile(Path(name), false, false, false));
       SetDocumentWriteLimit(-1);
-      EXPECT_EQ(CalcErrorCode, kMsgPreparedText);
-      EXPECT_EQ(MessageText, "The file " + Path(name) + " could not be written: the disk is full.");
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+      EXPECT_EQ(CoreState.MessageText, "The file " + Path(name) + " could not be written: the disk is full.");
       ASSERT_EQ(platform.alerts.size(), 1u);
       EXPECT_EQ(platform.alerts[0].text,
                 "The file " + Path(name) + " could not be written: the disk is full.");
       EXPECT_EQ(ReadFileBytes(Path(name)), previous);
-      EXPECT_FALSE(DocumentUnchanged);
+      EXPECT_FALSE(SessionState.DocumentUnchanged);
       // Nothing half-written stays behind; the copy stays until a save succeeds.
       for (const std::string& left : Listing()) EXPECT_NE(left.substr(0, 2), "~$") << left;
       EXPECT_EQ(fs::exists(Path(std::string("~") + name)), autosaveCopy);
@@ -262,7 +264,7 @@ TEST_F(DocumentFilesTest, ALibraryWithModulesIsSavedInTheLibraryFormAndReadBack)
   const std::string text = "MODULE Pump(a:b)\r\nb = 2*a\r\nEND";
   editor.SetText(text);
   ASSERT_NE(FindOrCreateModule("Pump"), nullptr);
-  ASSERT_GT(ProgramUnitList.size(), 1u);
+  ASSERT_GT(ModelState.ProgramUnitList.size(), 1u);
   ASSERT_TRUE(SaveDocumentFile(Path("pump.lib"), false, false, false));
   const std::string bytes = ReadFileBytes(Path("pump.lib"));
   EXPECT_EQ(bytes.substr(1, 6), "$SB1-X");
@@ -294,15 +296,15 @@ TEST_F(DocumentFilesTest, AReadOnlyDocumentIsNotReplaced) {
 TEST_F(DocumentFilesTest, ACopyLeavesTheChangedStateAndANormalSaveRemovesIt) {
   editor.SetText("a = 1");
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   const std::string copy = AutoSaveCopyName(Path("m.voq"));
   EXPECT_EQ(copy, Path("~m.voq"));
   ASSERT_TRUE(SaveDocumentFile(copy, false, false, true));
   EXPECT_TRUE(fs::exists(copy));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
   EXPECT_FALSE(fs::exists(copy));
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(Listing(), std::vector<std::string>{"m.voq"});
 }
 
@@ -332,8 +334,8 @@ TEST_F(DocumentFilesTest, ADocumentThatCannotBeReadIsReportedNotThrown) {
     EXPECT_NE(platform.alerts[0].text.find(name), std::string::npos) << platform.alerts[0].text;
     TDocumentReadResult read;
     EXPECT_FALSE(ReadDocumentBinary(name, read)) << name;
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-    EXPECT_EQ(MessageArgs[1], "100");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
+    EXPECT_EQ(CoreState.MessageArgs[1], "100");
   }
 }
 
@@ -343,7 +345,7 @@ TEST_F(DocumentFilesTest, ADocumentThatCannotBeReadIsReportedNotThrown) {
 // it and not what little could be read from the damaged file.
 TEST_F(DocumentFilesTest, ADamagedDocumentLeavesTheOpenDocumentAsItWas) {
   editor.SetText("other = 1");
-  StopCriteria.MaxIterations = 500;
+  ModelState.StopCriteria.MaxIterations = 500;
   ASSERT_TRUE(SaveDocumentFile(Path("whole.voq"), false, false, false));
   const std::string whole = ReadFileBytes(Path("whole.voq"));
   for (size_t keep : {whole.size() / 3, whole.size() / 2, whole.size() - 9}) {
@@ -351,11 +353,11 @@ TEST_F(DocumentFilesTest, ADamagedDocumentLeavesTheOpenDocumentAsItWas) {
     WriteFileBytes(Path("cut.voq"), whole.substr(0, keep));
     ResetDocument();
     editor.SetText("kept = 7");
-    StopCriteria.MaxIterations = 77;
-    DocumentUnchanged = false;
+    ModelState.StopCriteria.MaxIterations = 77;
+    SessionState.DocumentUnchanged = false;
     platform.alerts.clear();
     EXPECT_FALSE(ReadDocumentFile(Path("cut.voq"), false));
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedReadError);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedReadError);
     ASSERT_EQ(platform.alerts.size(), 1u);
     // The part of the file where it was found damaged, and the file.
     const std::string& told = platform.alerts[0].text;
@@ -363,8 +365,8 @@ TEST_F(DocumentFilesTest, ADamagedDocumentLeavesTheOpenDocumentAsItWas) {
     const std::string end = " of " + Path("cut.voq") + ".";
     EXPECT_EQ(told.substr(told.size() - std::min(told.size(), end.size())), end) << told;
     EXPECT_EQ(editor.GetText(), "kept = 7");
-    EXPECT_EQ(StopCriteria.MaxIterations, 77);
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 77);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
     ClearCalcError();
   }
 }
@@ -420,8 +422,8 @@ TEST_F(DocumentFilesTest, TheEditorLimitIsTheLongestTextThatOpens) {
 
 TEST_F(DocumentFilesTest, CtrlAndShiftShortenTheReading) {
   editor.SetText("x = 1");
-  StopCriteria.MaxIterations = 77;
-  CustomColors = {"ColorA=FFEEDD"};
+  ModelState.StopCriteria.MaxIterations = 77;
+  DocumentsState.CustomColors = {"ColorA=FFEEDD"};
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
   struct KeyCase {
     bool ctrl, shift, colours;
@@ -429,31 +431,31 @@ TEST_F(DocumentFilesTest, CtrlAndShiftShortenTheReading) {
   for (const KeyCase& k : {KeyCase{false, false, true}, KeyCase{true, false, false}, KeyCase{true, true, false}}) {
     SCOPED_TRACE(std::to_string(k.ctrl) + std::to_string(k.shift));
     ResetDocument();
-    CustomColors.clear();
-    StopCriteria.MaxIterations = 1;
+    DocumentsState.CustomColors.clear();
+    ModelState.StopCriteria.MaxIterations = 1;
     platform.ctrlDown = k.ctrl;
     platform.shiftDown = k.shift;
     ASSERT_TRUE(ReadDocumentFile(Path("m.voq"), false));
     EXPECT_EQ(editor.GetText(), "x = 1");
-    EXPECT_EQ(StopCriteria.MaxIterations, 77);
-    EXPECT_EQ(!CustomColors.empty(), k.colours);
+    EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 77);
+    EXPECT_EQ(!DocumentsState.CustomColors.empty(), k.colours);
   }
 }
 
 TEST_F(DocumentFilesTest, MergeInsertsTheTextAtTheCaretAndReadsNothingElse) {
   editor.SetText("z = 9\r\nq = 1");
-  StopCriteria.MaxIterations = 55;
+  ModelState.StopCriteria.MaxIterations = 55;
   ASSERT_TRUE(SaveDocumentFile(Path("other.voq"), false, false, false));
   WriteFileBytes(Path("piece.txt"), std::string("{$DS.}b = 2\r\n") + '\0');
   editor.SetText("a = 1\r\nc = 3");
-  StopCriteria.MaxIterations = 11;
+  ModelState.StopCriteria.MaxIterations = 11;
   editor.SetCaret(7);
   ASSERT_TRUE(ReadDocumentFile(Path("piece.txt"), true));
   EXPECT_EQ(editor.GetText(), "a = 1\r\nb = 2\r\nc = 3");
   EXPECT_EQ(editor.CaretPosition(), 14);
   ASSERT_TRUE(ReadDocumentFile(Path("other.voq"), true));
   EXPECT_EQ(editor.GetText(), "a = 1\r\nb = 2\r\nz = 9\r\nq = 1c = 3");
-  EXPECT_EQ(StopCriteria.MaxIterations, 11);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 11);
 }
 
 // A header without the layout letter: the text is taken with its lone CR
@@ -481,10 +483,10 @@ TEST_F(DocumentFilesTest, ADistributableProgramReadsTheModelAtItsOffset) {
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
   WriteFileBytes(Path("program.bin"), std::string(100, 'P') + ReadFileBytes(Path("m.voq")));
   DocumentFormatHooks().DistributableModelOffset = [](const std::string&) { return size_t(100); };
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   editor.SetText("");
   const bool read = ReadDocumentFile(Path("program.bin"), false);
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   EXPECT_TRUE(read);
   EXPECT_EQ(editor.GetText(), "d = 7");
 }
@@ -517,12 +519,12 @@ std::vector<uint8_t> LayoutEntry(int left, int top, int right, int bottom, int s
 }
 
 TEST_F(DocumentFilesTest, TheWindowPlanFollowsTheStoredLayout) {
-  WindowLayoutEntries.assign(9, LayoutEntry(20, 20, 40, 40, 0));
-  WindowLayoutEntries[0] = LayoutEntry(2, 30, 402, 330, 2);       // Equations, second from the front
-  WindowLayoutEntries[1] = LayoutEntry(100, 100, 300, 300, 1);    // Solution: never reopened
-  WindowLayoutEntries[3] = LayoutEntry(200, 142, 600, 442, 1);    // Parametric table in front
-  WindowLayoutEntries[6] = LayoutEntry(100, 100, 500, 400, 3);    // Diagram at the back
-  WindowLayoutActive = -4;
+  DocumentsState.WindowLayoutEntries.assign(9, LayoutEntry(20, 20, 40, 40, 0));
+  DocumentsState.WindowLayoutEntries[0] = LayoutEntry(2, 30, 402, 330, 2);       // Equations, second from the front
+  DocumentsState.WindowLayoutEntries[1] = LayoutEntry(100, 100, 300, 300, 1);    // Solution: never reopened
+  DocumentsState.WindowLayoutEntries[3] = LayoutEntry(200, 142, 600, 442, 1);    // Parametric table in front
+  DocumentsState.WindowLayoutEntries[6] = LayoutEntry(100, 100, 500, 400, 3);    // Diagram at the back
+  DocumentsState.WindowLayoutActive = -4;
   const TWindowArrangement plan = PlanDocumentWindows(true, true);
   EXPECT_TRUE(plan.CloseAll);
   EXPECT_EQ(plan.ShowOrder, (std::vector<int32_t>{7, 1, 4}));
@@ -539,7 +541,7 @@ TEST_F(DocumentFilesTest, TheWindowPlanFollowsTheStoredLayout) {
   EXPECT_EQ(old.Placement[5].Width, 350);
   EXPECT_EQ(old.Placement[5].Height, 250);
   // A text file shows the equations alone; an out-of-range active window is 1.
-  WindowLayoutActive = 12;
+  DocumentsState.WindowLayoutActive = 12;
   EXPECT_EQ(PlanDocumentWindows(true, true).ActiveWindow, 1);
   const TWindowArrangement text = PlanDocumentWindows(false, false);
   EXPECT_FALSE(text.CloseAll);

@@ -14,6 +14,7 @@
 #include "core/message_ids.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "documents/diagram_section.h"
 #include "documents/document_file.h"
 #include "documents/document_files.h"
@@ -22,6 +23,7 @@
 #include "documents/documents_state.h"
 #include "documents/older_layout_writer.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/routines.h"
 #include "plots/plot_list.h"
@@ -153,14 +155,14 @@ class DocumentImageTest : public testing::TableTest {
            "CALL Sq(2 : y1)\r\nCALL Sq(3 : y2)\r\n"
            "T = 10\r\nP = 100\r\nx = T + P + f(1)\r\n";
     CompileOnly(text);
-    ASSERT_GT(ProgramUnitList.size(), 1u);
+    ASSERT_GT(ModelState.ProgramUnitList.size(), 1u);
 
     TTableForm* form = MakeParametric({"T", "P"}, 3);
     ASSERT_NE(form, nullptr);
     for (int32_t r = 1; r <= 3; ++r) form->Columns->SetCell(r, 10 * r);
-    ParametricColumnOrder = {0, VariableIndex("x")};
-    TableRowCounts[1] = 2;
-    TableColumnCounts[1] = 1;
+    TablesState.ParametricColumnOrder = {0, VariableIndex("x")};
+    TablesState.TableRowCounts[1] = 2;
+    TablesState.TableColumnCounts[1] = 1;
     form->MultipleTableSetup();
     form->TableName = "Second";
     form->Columns->SetCell(2, 7.5L);
@@ -187,8 +189,8 @@ class DocumentImageTest : public testing::TableTest {
       plot.Axes.FirstCurve = curve;
     }
 
-    for (const char* name : {"T", "P", "x"}) MainProgramUnit->Variable(VariableIndex(name))->Uncertainty = 0.5L;
-    CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
+    for (const char* name : {"T", "P", "x"}) ModelState.MainProgramUnit->Variable(VariableIndex(name))->Uncertainty = 0.5L;
+    DocumentsState.CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
     const int32_t slot = FindRoutineSlot("F");
     ASSERT_GT(slot, 0);
     bool formatted = false;
@@ -220,29 +222,29 @@ class DocumentImageTest : public testing::TableTest {
 
   // What the hand-built diagram holds, after any number of saves and reads.
   void ExpectHandBuiltDiagram() {
-    ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
-    const TDiagramItemRecord& input = *MainDiagram.ItemList[0];
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u);
+    const TDiagramItemRecord& input = *DiagramState.MainDiagram.ItemList[0];
     EXPECT_EQ(input.Kind, kDiagramInputItem);
     EXPECT_EQ(input.VarIndex, VariableIndex("T"));
     ASSERT_NE(input.Control, nullptr);
     EXPECT_EQ(input.Control->Entries, (std::vector<std::string>{"Low//1", "Mid//2.5", "High//4"}));
-    EXPECT_EQ(MainDiagram.ItemList[1]->VarIndex, VariableIndex("x"));
-    EXPECT_EQ(MainDiagram.ItemList[2]->Text, "a note");
-    EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
-    EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
-    ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
-    EXPECT_EQ(MainDiagram.HotAreaList[0].Stored.size(), 1u) << "the hot area's picture entry";
-    EXPECT_EQ(MainDiagram.HelpButtons.size(), 1u);
-    ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-    const TGraphicObjectRecord& group = MainDiagram.ObjectList[0];
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->VarIndex, VariableIndex("x"));
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Text, "a note");
+    EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Caption, "Save");
+    EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Caption, "Load");
+    ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
+    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Stored.size(), 1u) << "the hot area's picture entry";
+    EXPECT_EQ(DiagramState.MainDiagram.HelpButtons.size(), 1u);
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+    const TGraphicObjectRecord& group = DiagramState.MainDiagram.ObjectList[0];
     ASSERT_NE(group.GroupItems, nullptr);
     ASSERT_EQ(group.GroupItems->Objects.size(), 2u);
     EXPECT_EQ(group.GroupItems->Objects[1].Picture, (std::vector<uint8_t>{'W', 'M', 'F', 0}));
     // The background picture (254 x 127 hundredths of a millimetre): 10 x 5.
-    const TGraphicObjectRecord& picture = MainDiagram.ObjectList[1];
+    const TGraphicObjectRecord& picture = DiagramState.MainDiagram.ObjectList[1];
     EXPECT_EQ(picture.ObjectKind, 3);
     EXPECT_EQ(picture.ObjectRect, (TSmallRect{0, 0, 10, 5}));
-    EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
+    EXPECT_EQ(DiagramState.MainDiagram.BackgroundPicture, nullptr);
   }
 
   TDocumentReadResult ReadBack(const std::vector<uint8_t>& image) {
@@ -257,7 +259,7 @@ class DocumentImageTest : public testing::TableTest {
 
 TEST_F(DocumentImageTest, HeaderCarriesModeSeparatorAndPrinter) {
   SetDecimalSeparator(',');
-  PrinterLandscape = true;
+  DocumentsState.PrinterLandscape = true;
   const std::vector<uint8_t> image = WriteDocumentImage("a = 1");
   EXPECT_EQ(image[0], 8);
   EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 9), "X6.462,L");
@@ -273,14 +275,14 @@ TEST_F(DocumentImageTest, HeaderCarriesModeSeparatorAndPrinter) {
 TEST_F(DocumentImageTest, NoTablesWriteFiveZeroWords) {
   CompileOnly("a = 1");
   const std::vector<uint8_t> image = WriteDocumentImage("a = 1");
-  const size_t tables = 16 + 4 + 6 + 32 + 28 + 1664 + 2 + size_t(MainProgramUnit->VariableCount) * 122;
+  const size_t tables = 16 + 4 + 6 + 32 + 28 + 1664 + 2 + size_t(ModelState.MainProgramUnit->VariableCount) * 122;
   for (size_t k = 0; k < 20; ++k) EXPECT_EQ(image[tables + k], 0) << k;
   EXPECT_EQ(Int16At(image, tables + 20), 0) << "no plots";
 }
 
 TEST_F(DocumentImageTest, ASingleTableWithoutListHasNoHeaderBlock) {
-  TableRowCounts[3] = 2;
-  TableColumnCounts[3] = 2;
+  TablesState.TableRowCounts[3] = 2;
+  TablesState.TableColumnCounts[3] = 2;
   TTableForm* arrays = CreateTableForm(kArraysTableKind);
   ASSERT_NE(arrays, nullptr);
   arrays->Columns->SetCell(1, 4.5L);
@@ -299,8 +301,8 @@ TEST_F(DocumentImageTest, ASingleTableWithoutListHasNoHeaderBlock) {
   size_t pos = 0;
   ASSERT_TRUE(ReadTableGroup(kArraysTableKind, group.data(), group.size(), pos));
   EXPECT_EQ(pos, group.size());
-  ASSERT_TRUE(TableForms[3]);
-  EXPECT_EQ(TableForms[3]->Columns->Cell(1), 4.5L);
+  ASSERT_TRUE(TablesState.TableForms[3]);
+  EXPECT_EQ(TablesState.TableForms[3]->Columns->Cell(1), 4.5L);
 }
 
 TEST_F(DocumentImageTest, RichDocumentRoundTripsByteForByte) {
@@ -308,34 +310,34 @@ TEST_F(DocumentImageTest, RichDocumentRoundTripsByteForByte) {
   const std::vector<uint8_t> first = WriteDocumentImage(text);
   const TDocumentReadResult read = ReadBack(first);
   ASSERT_TRUE(read.Read);
-  ASSERT_EQ(read.FailedSection, 0) << CalcErrorCode;
+  ASSERT_EQ(read.FailedSection, 0) << CoreState.CalcErrorCode;
   EXPECT_EQ(read.Text, text);
 
-  ASSERT_TRUE(TableLists[1]);
-  ASSERT_EQ(TableLists[1]->size(), 2u);
-  EXPECT_EQ((*TableLists[1])[1]->Name, "Second");
-  ASSERT_TRUE(TableLists[2]);
-  EXPECT_EQ((*TableLists[2])[0]->Name, "Lookup 1");
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_TRUE(TablesState.TableLists[1]);
+  ASSERT_EQ(TablesState.TableLists[1]->size(), 2u);
+  EXPECT_EQ((*TablesState.TableLists[1])[1]->Name, "Second");
+  ASSERT_TRUE(TablesState.TableLists[2]);
+  EXPECT_EQ((*TablesState.TableLists[2])[0]->Name, "Lookup 1");
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   int curves = 0;
-  for (const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next, ++curves) {
+  for (const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next, ++curves) {
     EXPECT_EQ(c->XErrors, (std::vector<Extended>{0.1L, 0.2L, 0.3L}));
     EXPECT_EQ(c->YErrors, (std::vector<Extended>{1, 2, 3}));
   }
   EXPECT_EQ(curves, 2);
   TProgramUnitRecord* module = nullptr;
-  for (TProgramUnitRecord* u : ProgramUnitList)
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
     if (u != nullptr && u->UpperName == "SQ") module = u;
   ASSERT_NE(module, nullptr);
   EXPECT_GT(module->VariableCount, 0);
   int uncertain = 0;
-  for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i)
-    uncertain += IsBlank(MainProgramUnit->Variable(i)->Uncertainty) ? 0 : 1;
+  for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i)
+    uncertain += IsBlank(ModelState.MainProgramUnit->Variable(i)->Uncertainty) ? 0 : 1;
   EXPECT_EQ(uncertain, 3);
-  EXPECT_EQ(CustomColors, (std::vector<std::string>{"ColorA=FF8000", "ColorB=00FF00"}));
-  ASSERT_EQ(LocalFormatList.size(), 1u);
-  EXPECT_EQ(LocalFormatList[0]->UpperName, "F");
-  EXPECT_EQ(LocalFormatList[0]->Digits, 3);
+  EXPECT_EQ(DocumentsState.CustomColors, (std::vector<std::string>{"ColorA=FF8000", "ColorB=00FF00"}));
+  ASSERT_EQ(ModelState.LocalFormatList.size(), 1u);
+  EXPECT_EQ(ModelState.LocalFormatList[0]->UpperName, "F");
+  EXPECT_EQ(ModelState.LocalFormatList[0]->Digits, 3);
   ExpectHandBuiltDiagram();
 
   // Saved again before any compile: the same bytes.
@@ -348,8 +350,8 @@ TEST_F(DocumentImageTest, RichDocumentRoundTripsByteForByte) {
 // purged.
 TEST_F(DocumentImageTest, SavingLeavesTheTableWindowsAsTheyWere) {
   BuildRichDocument();
-  TTableForm* parametric = TableForms[kParametricTableKind].get();
-  TTableForm* lookup = TableForms[kLookupTableKind].get();
+  TTableForm* parametric = TablesState.TableForms[kParametricTableKind].get();
+  TTableForm* lookup = TablesState.TableForms[kLookupTableKind].get();
   ASSERT_NE(parametric, nullptr);
   ASSERT_NE(lookup, nullptr);
   ASSERT_EQ(parametric->TabCaptions.size(), 2u);
@@ -376,7 +378,7 @@ TEST_F(DocumentImageTest, SavingLeavesTheTableWindowsAsTheyWere) {
                           f.EditText,     f.GridColWidths, f.HasUndo(), f.Columns};
       };
       const WindowView before[2] = {view(*parametric), view(*lookup)};
-      const std::vector<int32_t> order = ParametricColumnOrder;
+      const std::vector<int32_t> order = TablesState.ParametricColumnOrder;
       WriteDocumentImage(text, purge);
       const WindowView after[2] = {view(*parametric), view(*lookup)};
       for (int k = 0; k < 2; ++k) {
@@ -390,7 +392,7 @@ TEST_F(DocumentImageTest, SavingLeavesTheTableWindowsAsTheyWere) {
         EXPECT_TRUE(after[k].Undo) << k;
         EXPECT_EQ(after[k].Columns, before[k].Columns) << k;
       }
-      EXPECT_EQ(ParametricColumnOrder, order);
+      EXPECT_EQ(TablesState.ParametricColumnOrder, order);
     }
   }
 }
@@ -413,11 +415,11 @@ TEST_F(DocumentImageTest, ReadingStopsWhereTheKeysSay) {
     const TDocumentReadResult read = ReadBack(image);
     platform.ctrlDown = platform.shiftDown = false;
     EXPECT_EQ(read.FailedSection, 0);
-    ASSERT_TRUE(TableLists[1]);
-    EXPECT_EQ(TableLists[1]->size(), 2u);
-    EXPECT_EQ(PlotList.size(), c.plotsRead ? 1u : 0u) << c.ctrl << c.shift;
-    EXPECT_EQ(CustomColors.size(), c.unitsRead ? 2u : 0u) << c.ctrl << c.shift;
-    EXPECT_EQ(LocalFormatList.size(), c.unitsRead ? 1u : 0u) << c.ctrl << c.shift;
+    ASSERT_TRUE(TablesState.TableLists[1]);
+    EXPECT_EQ(TablesState.TableLists[1]->size(), 2u);
+    EXPECT_EQ(PlotsState.PlotList.size(), c.plotsRead ? 1u : 0u) << c.ctrl << c.shift;
+    EXPECT_EQ(DocumentsState.CustomColors.size(), c.unitsRead ? 2u : 0u) << c.ctrl << c.shift;
+    EXPECT_EQ(ModelState.LocalFormatList.size(), c.unitsRead ? 1u : 0u) << c.ctrl << c.shift;
   }
 }
 
@@ -426,10 +428,10 @@ TEST_F(DocumentImageTest, WindowLayoutRoundTripsWithRunRangeAndShownPlot) {
   ASSERT_NE(MakeParametric({"T", "P"}, 5), nullptr);
   CreateMPRPtr();
   CreateMPRPtr();
-  CurrentPlotNumber = 2;
-  FirstRun = 2;
-  LastRun = 4;
-  StopOnWarning = true;
+  PlotsState.CurrentPlotNumber = 2;
+  LanguageState.FirstRun = 2;
+  TablesState.LastRun = 4;
+  TablesState.StopOnWarning = true;
   std::vector<uint8_t> layout;
   WriteWindowLayout(layout);
   ASSERT_EQ(layout.size(), 2u + 9u * kWindowLayoutEntrySize + 2u);
@@ -446,17 +448,17 @@ TEST_F(DocumentImageTest, WindowLayoutRoundTripsWithRunRangeAndShownPlot) {
   layout[2 + 8] = 1;                     // the Equations window shown
   layout[layout.size() - 2] = uint8_t(-9);  // the Plot window, maximised
   layout[layout.size() - 1] = 0xFF;
-  FirstRun = 1;
-  LastRun = 5;
-  StopOnWarning = false;
-  CurrentPlotNumber = 1;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 5;
+  TablesState.StopOnWarning = false;
+  PlotsState.CurrentPlotNumber = 1;
   size_t pos = 0;
   ASSERT_TRUE(ReadWindowLayout(layout.data(), layout.size(), pos));
   EXPECT_EQ(pos, layout.size());
-  EXPECT_EQ(FirstRun, 2);
-  EXPECT_EQ(LastRun, 4);
-  EXPECT_TRUE(StopOnWarning);
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(LanguageState.FirstRun, 2);
+  EXPECT_EQ(TablesState.LastRun, 4);
+  EXPECT_TRUE(TablesState.StopOnWarning);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   std::vector<uint8_t> again;
   WriteWindowLayout(again);
   EXPECT_EQ(again, layout);
@@ -464,22 +466,22 @@ TEST_F(DocumentImageTest, WindowLayoutRoundTripsWithRunRangeAndShownPlot) {
   const std::vector<uint8_t> impossible = {0x10, 0x27, 0, 0};
   pos = 0;
   EXPECT_FALSE(ReadWindowLayout(impossible.data(), impossible.size(), pos));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
 }
 
 TEST_F(DocumentImageTest, AFailedReadLeavesNoDiagramOfTheDocumentBefore) {
   BuildRichDocument();
   const std::vector<uint8_t> image = WriteDocumentImage(text);
   ReadBack(image);
-  ASSERT_FALSE(MainDiagram.ItemList.empty());
+  ASSERT_FALSE(DiagramState.MainDiagram.ItemList.empty());
   // The next document ends inside its tables: the diagram is the reset one.
   const std::vector<uint8_t> part(image.begin(), image.begin() + 3000);
   ScopedPlatform scripted{platform};
   const TDocumentReadResult read = ReadDocumentImage(part.data(), part.size());
   EXPECT_GT(read.FailedSection, 4);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
-  EXPECT_TRUE(WindowLayoutEntries.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(DocumentsState.WindowLayoutEntries.empty());
 }
 
 // A document reset frees what the document before brought, whatever the
@@ -492,7 +494,7 @@ TEST_F(DocumentImageTest, TheNextDocumentSavesNothingOfTheOneBefore) {
   // The colour dialog's custom colours are the program's, not the document's;
   // a routine's local formats outlive its disposal on purpose (a recompile
   // finds them again).
-  CustomColors.clear();
+  DocumentsState.CustomColors.clear();
   for (TLocalVariableRecord* l = RoutineAt(FindRoutineSlot("F"))->Locals; l != nullptr; l = l->Next) l->FormatGiven = 0;
   TPlotRecord& second = *CreateMPRPtr();
   second.PlotName = "Plot 2";
@@ -522,25 +524,25 @@ TEST_F(DocumentImageTest, TheNextDocumentSavesNothingOfTheOneBefore) {
   for (const bool fileNew : {false, true}) {
     SCOPED_TRACE(fileNew ? "File > New" : "the next document read");
     ASSERT_TRUE(ReadDocumentFile(rich, false));
-    ASSERT_EQ(PlotList.size(), 2u);
-    ASSERT_FALSE(MainDiagram.ItemList.empty());
-    ASSERT_FALSE(WindowLayoutEntries.empty());
+    ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+    ASSERT_FALSE(DiagramState.MainDiagram.ItemList.empty());
+    ASSERT_FALSE(DocumentsState.WindowLayoutEntries.empty());
     if (fileNew) {
       ResetDocument();
     } else {
       ASSERT_TRUE(ReadDocumentFile(plain, false));
     }
-    EXPECT_TRUE(PlotList.empty());
-    EXPECT_EQ(CurrentPlotNumber, 0);
+    EXPECT_TRUE(PlotsState.PlotList.empty());
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
     if (fileNew) {
       // The reset diagram and the default layout are written for a document
       // that brought none.
-      EXPECT_TRUE(MainDiagram.ItemList.empty());
-      EXPECT_TRUE(MainDiagram.ObjectList.empty());
-      EXPECT_TRUE(MainDiagram.HotAreaList.empty());
-      EXPECT_TRUE(WindowLayoutEntries.empty());
+      EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
+      EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
+      EXPECT_TRUE(DiagramState.MainDiagram.HotAreaList.empty());
+      EXPECT_TRUE(DocumentsState.WindowLayoutEntries.empty());
     }
-    EXPECT_FALSE(TableLists[1]);
+    EXPECT_FALSE(TablesState.TableLists[1]);
     EXPECT_EQ(FirstDifference(WriteDocumentImage(plainText), fresh), std::string::npos) << fresh.size();
   }
   std::remove(rich.c_str());
@@ -567,7 +569,7 @@ TEST_F(DocumentImageTest, StoredLocalFormatsFindTheirRoutineByName) {
   data.insert(data.end(), section.begin(), section.end());
   size_t pos = 0;
   ASSERT_TRUE(ReadLocalFormats(data.data(), data.size(), pos));
-  ASSERT_EQ(LocalFormatList.size(), 2u);
+  ASSERT_EQ(ModelState.LocalFormatList.size(), 2u);
 
   CompileOnly("FUNCTION f(z)\r\n  w := z*2\r\n  f := w\r\nEND\r\nx = f(1)");
   const TRoutineRecord* f = RoutineAt(FindRoutineSlot("F"));
@@ -577,25 +579,25 @@ TEST_F(DocumentImageTest, StoredLocalFormatsFindTheirRoutineByName) {
     if (l->Name == "w") w = l;
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Digits, 5);
-  ASSERT_EQ(LocalFormatList.size(), 1u) << "g's format waits for g";
-  EXPECT_EQ(LocalFormatList[0]->UpperName, "G");
+  ASSERT_EQ(ModelState.LocalFormatList.size(), 1u) << "g's format waits for g";
+  EXPECT_EQ(ModelState.LocalFormatList[0]->UpperName, "G");
 }
 
 TEST_F(DocumentImageTest, ClearedErrorBarFlagsWithArraysKeptRoundTrip) {
   BuildRichDocument();
   // Modify Plot turned the bars off; the arrays stay with the curves.
-  for (TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) {
+  for (TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) {
     c->XErrorBars = 0;
     c->YErrorBars = 0;
   }
   const std::vector<uint8_t> first = WriteDocumentImage(text);
   const TDocumentReadResult read = ReadBack(first);
-  ASSERT_EQ(read.FailedSection, 0) << CalcErrorCode;
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(read.FailedSection, 0) << CoreState.CalcErrorCode;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   int curves = 0;
-  for (const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
+  for (const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
   EXPECT_EQ(curves, 2);
-  EXPECT_EQ(CustomColors.size(), 2u) << "the sections after the plots are read from the right place";
+  EXPECT_EQ(DocumentsState.CustomColors.size(), 2u) << "the sections after the plots are read from the right place";
   EXPECT_EQ(FirstDifference(WriteDocumentImage(read.Text), first), std::string::npos) << first.size();
 }
 
@@ -610,7 +612,7 @@ TEST_F(DocumentImageTest, TruncationAtEvery97thByteReportsAnError) {
     const TDocumentReadResult read = ReadBack(part);
     if (cut == localFormatsStart) continue;  // the last section is optional
     EXPECT_TRUE(!read.Read || read.FailedSection != 0) << cut;
-    EXPECT_NE(CalcErrorCode, 0) << cut;
+    EXPECT_NE(CoreState.CalcErrorCode, 0) << cut;
   }
 }
 
@@ -626,16 +628,16 @@ TEST_F(DocumentImageTest, PlotWithoutCurvesGives398AndLaterPlotsRead) {
     curve->YValues = {2};
     plot.Axes.FirstCurve = curve;
   }
-  CustomColors = {"C=1"};
+  DocumentsState.CustomColors = {"C=1"};
   const std::vector<uint8_t> image = WriteDocumentImage("a = 1");
   platform.alerts.clear();
   const TDocumentReadResult read = ReadBack(image);
   EXPECT_EQ(read.FailedSection, 0);
-  ASSERT_EQ(PlotList.size(), 2u);
-  EXPECT_EQ(PlotList[1]->PlotName, "Plot 3");
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.PlotList[1]->PlotName, "Plot 3");
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "The plot from this old version of VOQ was not read.");
-  EXPECT_EQ(CustomColors, (std::vector<std::string>{"C=1"}));
+  EXPECT_EQ(DocumentsState.CustomColors, (std::vector<std::string>{"C=1"}));
 }
 
 TEST_F(DocumentImageTest, SectionFailuresStopTheReading) {
@@ -668,10 +670,10 @@ TEST_F(DocumentImageTest, SectionFailuresStopTheReading) {
     const TDocumentReadResult read = ReadBack(bad);
     EXPECT_TRUE(read.Read) << c.what;
     EXPECT_EQ(read.FailedSection, c.section) << c.what;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.what;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.what;
     ASSERT_EQ(platform.alerts.size(), 1u) << c.what;
     // Nothing after the failed section was read.
-    EXPECT_TRUE(CustomColors.empty()) << c.what;
+    EXPECT_TRUE(DocumentsState.CustomColors.empty()) << c.what;
   }
   EXPECT_NE(platform.alerts[0].text.find("Error encountered in reading uncertainty"), std::string::npos);
 }
@@ -690,8 +692,8 @@ TEST_F(DocumentImageTest, VariableLimitMessageNamesTheCount) {
 
 TEST_F(DocumentImageTest, PurgingKeepsUsedShownAndTabulatedVariables) {
   CompileOnly("T = 10\r\nP = 100\r\nx = T + P");
-  TProgramUnitRecord* main = MainProgramUnit;
-  CurrentProgramUnit = main;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  ModelState.CurrentProgramUnit = main;
   AddVariable("unused");
   AddVariable("shown");
   AddVariable("column");
@@ -713,20 +715,20 @@ TEST_F(DocumentImageTest, PurgingKeepsUsedShownAndTabulatedVariables) {
   const std::vector<uint8_t> image = WriteDocumentImage("x = T + P", true);
   EXPECT_EQ(main->VariableCount, 6) << "the document itself keeps its variables";
   ReadBack(image);
-  ASSERT_EQ(MainProgramUnit->VariableCount, 5);
-  CurrentProgramUnit = MainProgramUnit;
+  ASSERT_EQ(ModelState.MainProgramUnit->VariableCount, 5);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   EXPECT_EQ(FindVariable("unused"), 0);
   const int32_t newColumn = FindVariable("column");
   ASSERT_GT(newColumn, 0);
   EXPECT_EQ(newColumn, numbers[size_t(column)]);
-  EXPECT_EQ(MainProgramUnit->Variable(FindVariable("x"))->UpperVariable, newColumn);
-  for (int32_t i = 1; i <= 5; ++i) EXPECT_TRUE(IsBlank(MainProgramUnit->Variable(i)->Uncertainty)) << i;
-  ASSERT_TRUE(TableForms[1]);
-  EXPECT_EQ(TableForms[1]->Columns->VariableIndex, newColumn);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(FindVariable("x"))->UpperVariable, newColumn);
+  for (int32_t i = 1; i <= 5; ++i) EXPECT_TRUE(IsBlank(ModelState.MainProgramUnit->Variable(i)->Uncertainty)) << i;
+  ASSERT_TRUE(TablesState.TableForms[1]);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->VariableIndex, newColumn);
   // The input shows its variable's new number; the output became a text.
   EXPECT_EQ(DiagramItemVariables(), (std::vector<int32_t>{FindVariable("shown")}));
-  ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Kind, kDiagramTextItem);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Kind, kDiagramTextItem);
 }
 
 TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
@@ -744,7 +746,7 @@ TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
   EXPECT_EQ(read.Version, "6.462");
   EXPECT_EQ(read.Text, text);
   bool found = false;
-  for (TProgramUnitRecord* u : ProgramUnitList) found = found || (u != nullptr && u->UpperName == "SQ" && u->VariableCount > 0);
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) found = found || (u != nullptr && u->UpperName == "SQ" && u->VariableCount > 0);
   EXPECT_TRUE(found);
   // A library's reader takes no local formats: cuts among them go unseen.
   std::vector<uint8_t> formats;
@@ -753,7 +755,7 @@ TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
     const std::vector<uint8_t> part(image.begin(), image.begin() + std::ptrdiff_t(cut));
     const TDocumentReadResult shortRead = ReadBack(part);
     EXPECT_TRUE(!shortRead.Read || shortRead.FailedSection == 16) << cut;
-    EXPECT_NE(CalcErrorCode, 0) << cut;
+    EXPECT_NE(CoreState.CalcErrorCode, 0) << cut;
   }
 }
 
@@ -817,13 +819,13 @@ TEST(DiagramSection, DamagedSectionsAreRefused) {
   Put16(hugeCount, 30000);
   size_t pos = 0;
   EXPECT_FALSE(ReadDiagramObjectSection(deep.data(), deep.size(), pos));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
   for (const auto& bytes : {badMarker, hugeCount}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     pos = 0;
     EXPECT_FALSE(ReadDiagramEntrySection(bytes.data(), bytes.size(), pos));
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-    EXPECT_TRUE(MainDiagram.ItemList.empty());
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   }
 }
 
@@ -850,11 +852,11 @@ TEST(DocumentSections, UntrustedCountsAreRefusedBeforeAnythingIsMade) {
     ResetEngineState();
     size_t pos = 0;
     EXPECT_FALSE(c.read(c.data.data(), c.data.size(), pos)) << c.what;
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << c.what;
-    EXPECT_TRUE(CustomColors.empty()) << c.what;
-    EXPECT_TRUE(LocalFormatList.empty()) << c.what;
-    EXPECT_EQ(ProgramUnitList.size(), 1u) << c.what;
-    EXPECT_FALSE(TableForms[1]) << c.what;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError) << c.what;
+    EXPECT_TRUE(DocumentsState.CustomColors.empty()) << c.what;
+    EXPECT_TRUE(ModelState.LocalFormatList.empty()) << c.what;
+    EXPECT_EQ(ModelState.ProgramUnitList.size(), 1u) << c.what;
+    EXPECT_FALSE(TablesState.TableForms[1]) << c.what;
   }
 }
 
@@ -865,7 +867,7 @@ TEST(StringBlock, AddsOnlyNewLines) {
   block.insert(block.end(), lines.begin(), lines.end());
   size_t pos = 0;
   ASSERT_TRUE(ReadStringBlock(block.data(), block.size(), pos));
-  EXPECT_EQ(StringConstants, (std::vector<std::string>{"??", "Water", "Air"}));
+  EXPECT_EQ(CoreState.StringConstants, (std::vector<std::string>{"??", "Water", "Air"}));
   std::vector<uint8_t> written;
   WriteStringBlock(written);
   EXPECT_EQ(written, (std::vector<uint8_t>{1, 0, 0, 0, 0}));
@@ -883,8 +885,8 @@ namespace {
 // fields beyond the old record lengths) is lost.
 TEST_F(DocumentImageTest, TheOlderLayoutReadsBackAsVersion5182) {
   BuildRichDocument();
-  PlotTabStripHeight = 24;
-  TPlotRecord& plot = *PlotList[0];
+  PlotsState.PlotTabStripHeight = 24;
+  TPlotRecord& plot = *PlotsState.PlotList[0];
   plot.Axes.FrameRect = TSmallRect{60, 74, 460, 274};
   plot.FrameLeft = 60;
   plot.FrameTop = 74;
@@ -905,8 +907,8 @@ TEST_F(DocumentImageTest, TheOlderLayoutReadsBackAsVersion5182) {
   box->LineColor = 0x0000FF;
   box->ShapeSize = 4;
   plot.Objects.push_back(std::move(box));
-  DocumentSettings.EnergyUnit = 1;  // the older versions knew kJ only
-  DocumentSettings.Reserved[3] = 9;
+  ModelState.DocumentSettings.EnergyUnit = 1;  // the older versions knew kJ only
+  ModelState.DocumentSettings.Reserved[3] = 9;
 
   const TOldLayoutImage old = WriteOldDocumentImage(text, false);
   const std::vector<uint8_t>& b = old.Bytes;
@@ -914,32 +916,32 @@ TEST_F(DocumentImageTest, TheOlderLayoutReadsBackAsVersion5182) {
   // criteria's first real starts 15 bytes after the text.
   EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 1 + b[0]), "X5.182");
   const size_t afterText = 16 + 4 + size_t(Int32At(b, 16));
-  EXPECT_EQ(UnpackExtended(b.data() + afterText + 15), StopCriteria.RelativeResidualTolerance);
+  EXPECT_EQ(UnpackExtended(b.data() + afterText + 15), ModelState.StopCriteria.RelativeResidualTolerance);
   EXPECT_TRUE(old.Pictures.size() == 1u && old.Pictures[0].Window == 1);
   EXPECT_EQ(old.Pictures[0].Block, (std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 10, 0, 20, 0, 30, 0, 3, 0, 0, 0, 7, 8, 9}));
 
-  const std::vector<Extended> xValues = PlotList[0]->Axes.FirstCurve->XValues;
+  const std::vector<Extended> xValues = PlotsState.PlotList[0]->Axes.FirstCurve->XValues;
   ResetEngineState();
   ScopedPlatform scripted{platform};
   SetEquationsEditor(&editor);
-  PlotTabStripHeight = 24;  // the Plot window's, as the program sets it
+  PlotsState.PlotTabStripHeight = 24;  // the Plot window's, as the program sets it
   const TDocumentReadResult r = ReadDocumentImage(b.data(), b.size());
   ASSERT_TRUE(r.Read);
   EXPECT_EQ(r.Version, "5.182");
-  ASSERT_EQ(r.FailedSection, 0) << CalcErrorCode;
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
-  EXPECT_EQ(DocumentSettings.Reserved[3], 0);
+  ASSERT_EQ(r.FailedSection, 0) << CoreState.CalcErrorCode;
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.Reserved[3], 0);
   // The parametric window's shown table, as its single table.
-  TTableForm* form = TableForms[kParametricTableKind].get();
+  TTableForm* form = TablesState.TableForms[kParametricTableKind].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TableName, "Table 1");
-  EXPECT_EQ(TableRowCounts[kParametricTableKind], 2);
+  EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 2);
   EXPECT_EQ(form->Columns->Cell(2), 7.5L);
-  ASSERT_NE(TableForms[kLookupTableKind], nullptr);
-  EXPECT_EQ(TableForms[kLookupTableKind]->Columns->Cell(1), 1.25L);
+  ASSERT_NE(TablesState.TableForms[kLookupTableKind], nullptr);
+  EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->Columns->Cell(1), 1.25L);
   // The plot: frame, texts and objects where they were, the window's size.
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& back = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& back = *PlotsState.PlotList[0];
   EXPECT_EQ(back.PlotName, "Plot 1");
   EXPECT_EQ(back.Axes.FrameRect, (TSmallRect{60, 74, 460, 274}));
   EXPECT_EQ(back.FrameTop, 74);
@@ -963,23 +965,23 @@ TEST_F(DocumentImageTest, TheOlderLayoutReadsBackAsVersion5182) {
   EXPECT_EQ(curves, 2);
   // The diagram: its items and hot area; the group keeps its record but
   // not its members; the hot area's picture is not in the file itself.
-  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->VarIndex, VariableIndex("T"));
-  ASSERT_NE(MainDiagram.ItemList[0]->Control, nullptr);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Control->Entries.size(), 3u);
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
-  ASSERT_EQ(MainDiagram.HotAreaList[0].Stored.size(), 1u);
-  const TDiagramKeptEntry& pictureEntry = MainDiagram.HotAreaList[0].Stored[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->VarIndex, VariableIndex("T"));
+  ASSERT_NE(DiagramState.MainDiagram.ItemList[0]->Control, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Control->Entries.size(), 3u);
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList[0].Stored.size(), 1u);
+  const TDiagramKeptEntry& pictureEntry = DiagramState.MainDiagram.HotAreaList[0].Stored[0];
   EXPECT_EQ(Int32At(pictureEntry, pictureEntry.size() - 4), 0) << "no picture without its file";
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].GroupItems, nullptr);
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, 3);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].GroupItems, nullptr);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectKind, 3);
   // The program units, uncertainties and custom colours are all there.
-  EXPECT_GT(ProgramUnitList.size(), 1u);
-  EXPECT_EQ(CustomColors, (std::vector<std::string>{"ColorA=FF8000", "ColorB=00FF00"}));
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("x"))->Uncertainty, 0.5L);
+  EXPECT_GT(ModelState.ProgramUnitList.size(), 1u);
+  EXPECT_EQ(DocumentsState.CustomColors, (std::vector<std::string>{"ColorA=FF8000", "ColorB=00FF00"}));
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("x"))->Uncertainty, 0.5L);
   // Local formats are not written.
-  EXPECT_TRUE(LocalFormatList.empty());
+  EXPECT_TRUE(ModelState.LocalFormatList.empty());
 }
 
 // Eleven plots: the layout's window entries and the question before the
@@ -994,13 +996,13 @@ TEST_F(DocumentImageTest, TheOlderLayoutKeepsTheFirstTenPlots) {
     curve->YValues = {1};
     plot->Axes.FirstCurve = curve;
   }
-  CurrentPlotNumber = 11;
+  PlotsState.CurrentPlotNumber = 11;
   const TOldLayoutImage old = WriteOldDocumentImage("T = 10", false);
   const TDocumentReadResult r = ReadBack(old.Bytes);
-  ASSERT_EQ(r.FailedSection, 0) << CalcErrorCode;
-  ASSERT_EQ(PlotList.size(), 10u);
-  EXPECT_EQ(PlotList[9]->Axes.FirstCurve->XValues, std::vector<Extended>{10});
-  EXPECT_EQ(WindowLayoutEntries.size(), 9u);
+  ASSERT_EQ(r.FailedSection, 0) << CoreState.CalcErrorCode;
+  ASSERT_EQ(PlotsState.PlotList.size(), 10u);
+  EXPECT_EQ(PlotsState.PlotList[9]->Axes.FirstCurve->XValues, std::vector<Extended>{10});
+  EXPECT_EQ(DocumentsState.WindowLayoutEntries.size(), 9u);
 }
 
 }  // namespace
@@ -1017,7 +1019,7 @@ TEST_F(DocumentImageTest, StringCellsOfOlderBlocksAreRenumbered) {
   CompileOnly("A$ = 'red'\r\nT = 1");
   TTableForm* form = MakeParametric({"A$", "T"}, 4);
   ASSERT_NE(form, nullptr);
-  ASSERT_TRUE(MainProgramUnit->Variable(VariableIndex("A$"))->IsString);
+  ASSERT_TRUE(ModelState.MainProgramUnit->Variable(VariableIndex("A$"))->IsString);
   const Extended stored[4] = {2, 1, 3, 1.5L};
   for (int32_t r = 1; r <= 4; ++r) {
     form->Columns->SetCell(r, stored[r - 1]);
@@ -1064,10 +1066,10 @@ TEST_F(DocumentImageTest, OlderUncertaintyBlocksWriteTheSameBytesTwice) {
 
     const TDocumentReadResult read = ReadBack(old);
     ASSERT_TRUE(read.Read);
-    ASSERT_EQ(read.FailedSection, 0) << CalcErrorCode;
+    ASSERT_EQ(read.FailedSection, 0) << CoreState.CalcErrorCode;
     const std::vector<uint8_t> first = WriteDocumentImage(read.Text);
     const TDocumentReadResult again = ReadBack(first);
-    ASSERT_EQ(again.FailedSection, 0) << CalcErrorCode;
+    ASSERT_EQ(again.FailedSection, 0) << CoreState.CalcErrorCode;
     EXPECT_EQ(FirstDifference(WriteDocumentImage(again.Text), first), std::string::npos);
   }
 }
@@ -1098,13 +1100,13 @@ TEST_F(DocumentImageTest, OutOfRangeStopCriteriaAreResetWhenRead) {
     const TReadingFileScope file("/tmp/hostile.VOQ");
     return ReadBack(bad);
   }();
-  ASSERT_EQ(read.FailedSection, 0) << CalcErrorCode;
+  ASSERT_EQ(read.FailedSection, 0) << CoreState.CalcErrorCode;
   // The stored defaults (the built-in ones after the engine's reset).
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-6L);
-  EXPECT_EQ(StopCriteria.ChangeTolerance, 1E-9L);
-  EXPECT_EQ(StopCriteria.MaxIterations, 250);
-  EXPECT_EQ(StopCriteria.MaxElapsedSeconds, 3600);
-  EXPECT_EQ(IntegrationSettings.StepFraction, TIntegrationSettings{}.StepFraction);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-6L);
+  EXPECT_EQ(ModelState.StopCriteria.ChangeTolerance, 1E-9L);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 250);
+  EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 3600);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, TIntegrationSettings{}.StepFraction);
   ASSERT_EQ(platform.alerts.size(), 2u);
   EXPECT_EQ(platform.alerts[0].text,
             "/tmp/hostile.VOQ holds stop criteria or integration settings out of their range; they were reset:\n"
@@ -1116,11 +1118,11 @@ TEST_F(DocumentImageTest, OutOfRangeStopCriteriaAreResetWhenRead) {
 
   // The solve ends, with the root of x^3 + x = 10 (x = 2, by hand).
   editor.SetText(read.Text);
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0);
-  ASSERT_TRUE(SolutionAvailable);
-  EXPECT_NEAR(double(MainProgramUnit->Variable(VariableIndex("x"))->Value), 2.0, 1E-6);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_NEAR(double(ModelState.MainProgramUnit->Variable(VariableIndex("x"))->Value), 2.0, 1E-6);
 
   // A document whose criteria are in range reads without a message.
   platform.alerts.clear();
@@ -1146,7 +1148,7 @@ TEST_F(DocumentImageTest, DamagedSectionsNameThePartAndTheFile) {
   };
   const Case cases[] = {
       {variables + 50, "/data/plant.VOQ", "Unexpected error 100 occurred while reading the variables of /data/plant.VOQ."},
-      {variables + 2 + size_t(MainProgramUnit->VariableCount) * 122 + 30, "/data/plant.VOQ",
+      {variables + 2 + size_t(ModelState.MainProgramUnit->VariableCount) * 122 + 30, "/data/plant.VOQ",
        "Unexpected error 100 occurred while reading the parametric tables of /data/plant.VOQ."},
       {uncertaintyStart + 100, "/data/plant.VOQ",
        "Unexpected error 100 occurred while reading the uncertainty settings of /data/plant.VOQ."},
@@ -1159,7 +1161,7 @@ TEST_F(DocumentImageTest, DamagedSectionsNameThePartAndTheFile) {
     const TReadingFileScope file(c.file);
     const TDocumentReadResult read = ReadBack(part);
     EXPECT_NE(read.FailedSection, 0);
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedReadError);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedReadError);
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].text, c.message);
   }
@@ -1171,21 +1173,21 @@ TEST_F(DocumentImageTest, DamagedSectionsNameThePartAndTheFile) {
 // and the table read before it stays as it was.
 TEST_F(DocumentImageTest, AParametricColumnNamingNoVariableIsADamagedSection) {
   BuildRichDocument();
-  TableForms[1]->MultipleTableRefresh();
-  (*TableLists[1])[1]->Columns->VariableIndex = 999;
+  TablesState.TableForms[1]->MultipleTableRefresh();
+  (*TablesState.TableLists[1])[1]->Columns->VariableIndex = 999;
   std::vector<uint8_t> group;
   WriteTableGroup(kParametricTableKind, group);
   DestroyTableForm(kParametricTableKind);
-  TableLists[1].reset();
+  TablesState.TableLists[1].reset();
   size_t pos = 0;
   EXPECT_FALSE(ReadTableGroup(kParametricTableKind, group.data(), group.size(), pos));
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-  ASSERT_TRUE(TableLists[1]);
-  ASSERT_EQ(TableLists[1]->size(), 1u);
-  TableForms[1]->MultipleTableRefresh();
-  EXPECT_EQ((*TableLists[1])[0]->Name, "Table 1");
-  EXPECT_EQ((*TableLists[1])[0]->ColumnCount, 2);
-  EXPECT_EQ((*TableLists[1])[0]->RowCount, 3);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
+  ASSERT_TRUE(TablesState.TableLists[1]);
+  ASSERT_EQ(TablesState.TableLists[1]->size(), 1u);
+  TablesState.TableForms[1]->MultipleTableRefresh();
+  EXPECT_EQ((*TablesState.TableLists[1])[0]->Name, "Table 1");
+  EXPECT_EQ((*TablesState.TableLists[1])[0]->ColumnCount, 2);
+  EXPECT_EQ((*TablesState.TableLists[1])[0]->RowCount, 3);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(DocumentReadingTest, AFileThatCannotBeReadStopsWithoutAQuestion) {
     platform.alerts.clear();
     const TDocumentContents contents = ReadDocumentContents(Path(c.name));
     EXPECT_EQ(contents.Stop, c.stop);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     EXPECT_TRUE(platform.alerts.empty());
     EXPECT_EQ(editor.GetText(), "kept = 1");
 
@@ -105,13 +105,13 @@ TEST_F(DocumentReadingTest, AFileThatCannotBeReadStopsWithoutAQuestion) {
     EXPECT_FALSE(AskDocumentQuestions(contents, Path(c.name)));
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_NE(platform.alerts[0].kind, kAlertWarningOkCancel) << platform.alerts[0].text;
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
   }
   // A failing system read: the I/O result, and the file named.
   platform.alerts.clear();
   const TDocumentContents unreadable = ReadDocumentContents("/proc/self/mem");
   EXPECT_EQ(unreadable.Stop, TDocumentReadStop::ReadFailed);
-  EXPECT_NE(CalcErrorCode, 0);
+  EXPECT_NE(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(DocumentReadingTest, TheVersionQuestionComesBeforeTheEditorLimit) {
     contents.Recognised = true;
     contents.VersionText = q.version;
     contents.Text.assign(q.length, 'x');
-    LoadingLibrary = q.loadingLibrary;
+    CoreState.LoadingLibrary = q.loadingLibrary;
     ClearCalcError();
     platform.alerts.clear();
     platform.alertAnswers = {q.answer};
@@ -191,13 +191,13 @@ TEST_F(DocumentReadingTest, TheVersionQuestionComesBeforeTheEditorLimit) {
     for (const RecordedAlert& a : platform.alerts) kinds.push_back(a.kind);
     EXPECT_EQ(kinds, q.kinds);
     const bool refused = !q.kinds.empty() && q.kinds.back() == kAlertErrorOk;
-    EXPECT_EQ(CalcErrorCode, refused ? kMsgEditorCharacterLimit : 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, refused ? kMsgEditorCharacterLimit : 0);
     if (refused) {
       EXPECT_EQ(platform.alerts.back().text,
                 "This operation exceeds the 196608 maximum character limit of the editor.  Sorry...");
     }
   }
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
 }
 
 // What the editor gets: the other separator's numbers converted, lone CR

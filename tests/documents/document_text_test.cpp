@@ -15,6 +15,7 @@
 #include "core/message_ids.h"
 #include "documents/document_files.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "session/min_max.h"
 #include "tables/tables_state.h"
@@ -62,15 +63,15 @@ class DocumentTextTest : public testing::TableTest {
     const int L = std::stoi(lines[27]);
     return std::stoi(lines[size_t(28 + L)]);
   }
-  TVariableRecord* Var(const std::string& name) { return MainProgramUnit->Variable(VariableIndex(name)); }
+  TVariableRecord* Var(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
 
   fs::path dir;
 };
 
 TEST_F(DocumentTextTest, ExportStartsWithFormatSettingsAndCriteria) {
   editor.SetText("x = 2");
-  DocumentSettings.PressureUnit = 3;
-  DocumentSettings.EnergyUnit = 0;
+  ModelState.DocumentSettings.PressureUnit = 3;
+  ModelState.DocumentSettings.EnergyUnit = 0;
   ASSERT_TRUE(ExportDocumentText(Path("a.xpt")));
   const std::vector<std::string> lines = Lines(Slurp(Path("a.xpt")));
   ASSERT_GT(lines.size(), 30u);
@@ -88,7 +89,7 @@ TEST_F(DocumentTextTest, RoundTripKeepsSettingsLimitsLongLinesAndTables) {
   const std::string longLine = "y = x {" + std::string(392, 'c') + "}";
   ASSERT_EQ(longLine.size(), 400u);
   CompileOnly("x = 2\r\n" + longLine + "\r\nz = 3");
-  DocumentSettings.PressureUnit = 3;
+  ModelState.DocumentSettings.PressureUnit = 3;
   Var("x")->LowerLimit = -5;
   Var("z")->LowerLimit = -2.0E+98L;
   Var("z")->UpperLimit = 1.5E+98L;
@@ -103,36 +104,36 @@ TEST_F(DocumentTextTest, RoundTripKeepsSettingsLimitsLongLinesAndTables) {
   ASSERT_TRUE(ExportDocumentText(Path("a.xpt")));
 
   ResetTablesState();
-  DocumentSettings = TDocumentSettingsRecord();
+  ModelState.DocumentSettings = TDocumentSettingsRecord();
   editor.SetText("");
-  ASSERT_TRUE(ImportDocumentText(Path("a.xpt"), false)) << CalcErrorCode;
+  ASSERT_TRUE(ImportDocumentText(Path("a.xpt"), false)) << CoreState.CalcErrorCode;
   EXPECT_TRUE(platform.alerts.empty());
   EXPECT_EQ(editor.GetText(), text);
   EXPECT_NE(editor.GetText().find(longLine), std::string::npos);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 1);
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
   EXPECT_EQ(Var("x")->LowerLimit, -5);
   EXPECT_EQ(Var("x")->Units, "kPa");
   EXPECT_EQ(Var("z")->LowerLimit, -InfinityValue);
   EXPECT_EQ(Var("z")->UpperLimit, InfinityValue);
-  ASSERT_TRUE(TableForms[1]);
-  EXPECT_EQ(TableForms[1]->TableName, "Table 1");
-  EXPECT_EQ(TableForms[1]->Columns->VariableIndex, VariableIndex("x"));
-  EXPECT_EQ(TableForms[1]->Columns->Name, "x");
-  EXPECT_EQ(TableForms[1]->Columns->Cell(1), 15);
-  EXPECT_EQ(TableForms[1]->Columns->Flag(1), 1);
-  ASSERT_TRUE(TableForms[2]);
-  EXPECT_EQ(TableForms[2]->Columns->Name, "Q\r[kW]");
-  EXPECT_EQ(TableForms[2]->Columns->Cell(1), 4.5L);
+  ASSERT_TRUE(TablesState.TableForms[1]);
+  EXPECT_EQ(TablesState.TableForms[1]->TableName, "Table 1");
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->VariableIndex, VariableIndex("x"));
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Name, "x");
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Cell(1), 15);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Flag(1), 1);
+  ASSERT_TRUE(TablesState.TableForms[2]);
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Name, "Q\r[kW]");
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Cell(1), 4.5L);
 }
 
 TEST_F(DocumentTextTest, CompiledExportListsOnlyTheUsedVariables) {
   CompileOnly("a = 1\nb = 2\nc = 3");
   CompileOnly("a = 1");  // b and c stay in the list, unused
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   ASSERT_TRUE(ExportDocumentText(Path("all.xpt")));
   EXPECT_EQ(VariableCountOf(Slurp(Path("all.xpt"))), 3);
-  EquationsCompiled = true;
+  ModelState.EquationsCompiled = true;
   // c is a column of the parametric table and is kept; its column is
   // renumbered 2.
   MakeParametric({"c"}, 1);
@@ -140,7 +141,7 @@ TEST_F(DocumentTextTest, CompiledExportListsOnlyTheUsedVariables) {
   const std::string used = Slurp(Path("used.xpt"));
   EXPECT_EQ(VariableCountOf(used), 2);
   EXPECT_NE(used.find("\r\n1 1\r\n2\r\n"), std::string::npos);
-  EXPECT_EQ(ParametricColumnOrder[1], VariableIndex("c"));  // restored
+  EXPECT_EQ(TablesState.ParametricColumnOrder[1], VariableIndex("c"));  // restored
 }
 
 TEST_F(DocumentTextTest, LineFeedOnlyFileImportsWithoutBeingWritten) {

@@ -25,18 +25,18 @@ class DocumentsStateTest : public ::testing::Test {
 // A distributable program is recognised before the engine's first reset,
 // which must not turn it back into an ordinary program.
 TEST_F(DocumentsStateTest, EngineResetKeepsTheRunningProgram) {
-  DistributableProgramFile = "/opt/models/run";
-  DistributableInfo.FileCount = 2;
-  DistributableInfo.FileNames[1] = "first.voq";
-  DistributableInfo.DefaultsPos = 4096;
-  const TDistributableInfo recognised = DistributableInfo;
-  TextbookFile = "/lib/book.tbk";
-  PrinterLandscape = true;
+  DocumentsState.DistributableProgramFile = "/opt/models/run";
+  DocumentsState.DistributableInfo.FileCount = 2;
+  DocumentsState.DistributableInfo.FileNames[1] = "first.voq";
+  DocumentsState.DistributableInfo.DefaultsPos = 4096;
+  const TDistributableInfo recognised = DocumentsState.DistributableInfo;
+  DocumentsState.TextbookFile = "/lib/book.tbk";
+  DocumentsState.PrinterLandscape = true;
   ResetEngineState();
-  EXPECT_EQ(DistributableProgramFile, "/opt/models/run");
-  EXPECT_TRUE(DistributableInfo == recognised);
-  EXPECT_TRUE(TextbookFile.empty());
-  EXPECT_FALSE(PrinterLandscape);
+  EXPECT_EQ(DocumentsState.DistributableProgramFile, "/opt/models/run");
+  EXPECT_TRUE(DocumentsState.DistributableInfo == recognised);
+  EXPECT_TRUE(DocumentsState.TextbookFile.empty());
+  EXPECT_FALSE(DocumentsState.PrinterLandscape);
   ForgetDistributableProgram();
   EXPECT_TRUE(DocumentsState == TDocumentsState{});
 }

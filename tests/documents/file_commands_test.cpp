@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -137,9 +138,9 @@ TEST(SaveAsSetupTest, TemplateFilterAndProposedName) {
 
 TEST(UnusedVariablesTest, CountsVariablesNoEquationUses) {
   for (const char* name : {"A", "B", "C", "D"}) AddVariable(name);
-  ASSERT_EQ(MainProgramUnit->VariableCount, 4);
-  for (int32_t i = 1; i <= 4; ++i) MainProgramUnit->Variable(i)->UnknownPosition = 0;
-  MainProgramUnit->Variable(2)->UnknownPosition = 1;
+  ASSERT_EQ(ModelState.MainProgramUnit->VariableCount, 4);
+  for (int32_t i = 1; i <= 4; ++i) ModelState.MainProgramUnit->Variable(i)->UnknownPosition = 0;
+  ModelState.MainProgramUnit->Variable(2)->UnknownPosition = 1;
   EXPECT_EQ(CountUnusedVariables(), 3);
 }
 

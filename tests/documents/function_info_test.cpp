@@ -15,6 +15,7 @@
 #include "language/property_calls.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
 #include "platform/scripted_platform.h"
@@ -72,10 +73,10 @@ TEST(FunctionInfo, PropertyUnitsFollowTheDocumentSettings) {
       {0, 0, 0, 0, "AcentricFactor", ""},
   };
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.english;
-    DocumentSettings.MolarBasis = c.molar;
-    DocumentSettings.AbsoluteTemperature = c.absolute;
-    DocumentSettings.PressureUnit = c.pressure;
+    ModelState.DocumentSettings.UnitSystem = c.english;
+    ModelState.DocumentSettings.MolarBasis = c.molar;
+    ModelState.DocumentSettings.AbsoluteTemperature = c.absolute;
+    ModelState.DocumentSettings.PressureUnit = c.pressure;
     ASSERT_GT(Property(c.property), 0) << c.property;
     EXPECT_EQ(PropFuncUnits(Property(c.property)), c.units) << c.property << " english " << int(c.english)
                                                            << " molar " << int(c.molar);
@@ -85,9 +86,9 @@ TEST(FunctionInfo, PropertyUnitsFollowTheDocumentSettings) {
 }
 
 TEST(FunctionInfo, PropertyListEntriesCarryTheirPositions) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 1;
-  DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
   const std::vector<TFuncInfoEntry> entries = PropertyFunctionEntries();
   ASSERT_EQ(entries.size(), 28u);
   EXPECT_EQ(entries[0].Text, "MolarMass [kg/kmol]");
@@ -212,7 +213,7 @@ TEST_F(FunctionInfoLibraryTest, OutlineHidesPrivateRoutinesAndGivesCallForms) {
                                 "SUBPROGRAM Fan(r : s)\r\n  s = 3*r\r\nEND\r\n");
   Write("tools.HTM", "<html>help</html>");
   LoadLibraryFile(lib, false);
-  SortLibraryRoutines(1, FunctionCount);
+  SortLibraryRoutines(1, ModelState.FunctionCount);
   ASSERT_GT(FindRoutineSlot("HIDDEN"), 0) << "the private routine is loaded, only not listed";
   std::vector<std::string> help;
   const std::vector<TOutlineItem> items = LibraryOutline(help);
@@ -233,7 +234,7 @@ TEST_F(FunctionInfoLibraryTest, OutlineHidesPrivateRoutinesAndGivesCallForms) {
   EXPECT_TRUE(LibraryRoutinesExist());
   // An unloaded library's group goes; its routines, while still flagged,
   // stand at the top.
-  LibraryFileList[0] += '~';
+  DocumentsState.LibraryFileList[0] += '~';
   EXPECT_EQ(Labels(LibraryOutline(help)),
             (std::vector<std::string>{"Area2", "Split", "Pump", "Fan"}));
 }
@@ -303,9 +304,9 @@ TEST_F(FunctionInfoLibraryTest, MaterialsFromTheColumnsOfTheLookupFiles) {
       {"notes.txt", {"Density"}},
   };
   for (const Table& t : tables) {
-    TableRowCounts[kLookupTableKind] = 2;
-    TableColumnCounts[kLookupTableKind] = static_cast<int32_t>(t.columns.size());
-    TTableForm* form = TableForms[kLookupTableKind].get();
+    TablesState.TableRowCounts[kLookupTableKind] = 2;
+    TablesState.TableColumnCounts[kLookupTableKind] = static_cast<int32_t>(t.columns.size());
+    TTableForm* form = TablesState.TableForms[kLookupTableKind].get();
     if (form == nullptr) {
       form = CreateTableForm(kLookupTableKind);
     } else {

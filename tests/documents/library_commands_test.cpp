@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -85,11 +86,11 @@ TEST_F(LoadLibraryTest, TheSecondOfThreeFailsAndTheThirdIsNotLoaded) {
   const std::string missing = (dir_ / "missing.LIB").string();
   const std::string third = Library("third.LIB", "ThirdLib");
   editor_.SetText("x = 1\r\ny = 2");
-  DocumentUnchanged = true;
-  MacroRecording = true;
-  MacroText.clear();
+  SessionState.DocumentUnchanged = true;
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   LoadLibraryFiles({first, missing, third}, windows_);
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
 
   ASSERT_EQ(platform_.alerts.size(), 1u);
   EXPECT_NE(platform_.alerts[0].text.find("missing.LIB"), std::string::npos) << platform_.alerts[0].text;
@@ -97,10 +98,10 @@ TEST_F(LoadLibraryTest, TheSecondOfThreeFailsAndTheThirdIsNotLoaded) {
   EXPECT_GT(FindRoutineSlot("FIRSTLIB"), 0);
   EXPECT_EQ(FindRoutineSlot("THIRDLIB"), 0) << "loading stopped at the failure";
   // Only the files tried are recorded.
-  EXPECT_EQ(MacroText, "LoadLib " + first + "\r\nLoadLib " + missing + "\r\n");
+  EXPECT_EQ(TablesState.MacroText, "LoadLib " + first + "\r\nLoadLib " + missing + "\r\n");
   EXPECT_EQ(editor_.GetText(), "x = 1\r\ny = 2");
-  EXPECT_TRUE(DocumentUnchanged);
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
   ASSERT_FALSE(windows_.calls.empty());
   EXPECT_EQ(windows_.calls.front(), "hide results");
   EXPECT_EQ(windows_.calls.back(), "help menu");
@@ -112,20 +113,20 @@ TEST_F(LoadLibraryTest, WithoutTheAlertTheErrorStaysForTheCaller) {
   const std::string after = Library("after.LIB", "AfterLib");
   LoadLibraryFiles({missing, after}, windows_, false);
   EXPECT_TRUE(platform_.alerts.empty());
-  EXPECT_GT(CalcErrorCode, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(FindRoutineSlot("AFTERLIB"), 0);
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
 }
 
 TEST_F(LoadLibraryTest, ALibKeepsTextSelectionAndChangedState) {
   const std::string lib = Library("kept.LIB", "KeptLib");
   editor_.SetText("a = 3\r\n\"note\"\r\nb = a + 1");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   LoadOneLibraryFile(lib, windows_);
   EXPECT_GT(FindRoutineSlot("KEPTLIB"), 0);
   EXPECT_EQ(editor_.GetText(), "a = 3\r\n\"note\"\r\nb = a + 1");
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
   const std::vector<std::string> expected = {"get selection", "set selection 9,4", "show equations"};
   EXPECT_EQ(windows_.calls, expected);
 }

@@ -18,6 +18,7 @@
 #include "documents/function_info.h"
 #include "documents/user_libraries.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
 #include "platform/host.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 class FakeManagerWindows : public LibraryManagerWindows {
  public:
   void RemoveTextbookMenu() override { calls.push_back("remove menu"); }
-  void AddTextBookMenu() override { calls.push_back("add menu " + TextbookFile); }
+  void AddTextBookMenu() override { calls.push_back("add menu " + DocumentsState.TextbookFile); }
   void RebuildLibraryHelpMenu() override { calls.push_back("help menu"); }
   std::vector<std::string> calls;
 };
@@ -82,7 +83,7 @@ TEST_F(LibraryManagerTest, NUnloadsAndYLoadsLibraries) {
                                 "FUNCTION TwoA(x)\r\n  TwoA := x\r\nEND\r\nFUNCTION TwoB(x)\r\n  TwoB := 2*x\r\nEND\r\n");
   LoadLibraryFile(one, false);
   LoadLibraryFile(two, false);
-  ASSERT_EQ(LibraryFileList.size(), 2u);
+  ASSERT_EQ(DocumentsState.LibraryFileList.size(), 2u);
   EXPECT_EQ(GroupLabels(), (std::vector<std::string>{"one.LIB", "two.LIB"}));
 
   // The lines as start-up writes them: upper case. The file on disk keeps
@@ -92,11 +93,11 @@ TEST_F(LibraryManagerTest, NUnloadsAndYLoadsLibraries) {
   EXPECT_EQ(FindRoutineSlot("ONEA"), 0);
   EXPECT_EQ(FindRoutineSlot("ONEB"), 0);
   EXPECT_GT(FindRoutineSlot("TWOA"), 0);
-  EXPECT_EQ(LibraryFileList[0], one + "~");
-  EXPECT_EQ(LibraryFileList[1], two);
+  EXPECT_EQ(DocumentsState.LibraryFileList[0], one + "~");
+  EXPECT_EQ(DocumentsState.LibraryFileList[1], two);
   EXPECT_EQ(GroupLabels(), (std::vector<std::string>{"two.LIB"}));
   EXPECT_EQ(windows_.calls, (std::vector<std::string>{"help menu"}));
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
 
   // A "Y" on the unloaded library loads it again; a second "N" run leaves
   // the "~" entry as it is.
@@ -105,7 +106,7 @@ TEST_F(LibraryManagerTest, NUnloadsAndYLoadsLibraries) {
   EXPECT_GT(FindRoutineSlot("ONEA"), 0);
   EXPECT_EQ(FindRoutineSlot("TWOA"), 0);
   EXPECT_EQ(GroupLabels(), (std::vector<std::string>{"one.LIB"}));
-  EXPECT_EQ(LibraryFileList, (std::vector<std::string>{one + "~", two + "~", one}));
+  EXPECT_EQ(DocumentsState.LibraryFileList, (std::vector<std::string>{one + "~", two + "~", one}));
 }
 
 TEST_F(LibraryManagerTest, ExternalRoutinesAndTextbooks) {
@@ -118,7 +119,7 @@ TEST_F(LibraryManagerTest, ExternalRoutinesAndTextbooks) {
   LoadLibraryFile(twice, false);
   ASSERT_NE(FindExternalFunctionByName("TWICE"), nullptr);
   ASSERT_EQ(FindExternalProcedureByName("PAIR"), nullptr);
-  TextbookFile = book;
+  DocumentsState.TextbookFile = book;
   // ".DLL" lines are left alone; lines of two characters or fewer are
   // passed over.
   Write(Manager(), twice + " N\r\n" + pair + " Y\r\n" + other + " Y\r\nY\r\n" +
@@ -126,14 +127,14 @@ TEST_F(LibraryManagerTest, ExternalRoutinesAndTextbooks) {
   ApplyLibraryManager(Manager(), windows_);
   EXPECT_EQ(FindExternalFunctionByName("TWICE"), nullptr);
   EXPECT_NE(FindExternalProcedureByName("PAIR"), nullptr);
-  EXPECT_TRUE(RoutineLibraryDlls.empty());
-  EXPECT_EQ(TextbookFile, other);
+  EXPECT_TRUE(ModelState.RoutineLibraryDlls.empty());
+  EXPECT_EQ(DocumentsState.TextbookFile, other);
   EXPECT_EQ(windows_.calls, (std::vector<std::string>{"add menu " + other, "help menu"}));
 
   windows_.calls.clear();
   Write(Manager(), other + " N\r\n" + book + " N\r\n");
   ApplyLibraryManager(Manager(), windows_);
-  EXPECT_EQ(TextbookFile, "");
+  EXPECT_EQ(DocumentsState.TextbookFile, "");
   EXPECT_EQ(windows_.calls, (std::vector<std::string>{"remove menu", "help menu"}));
   // A missing manager file changes nothing.
   fs::remove(Manager());
@@ -143,9 +144,9 @@ TEST_F(LibraryManagerTest, ExternalRoutinesAndTextbooks) {
 }
 
 TEST(LibraryManager, MarkLibraryFileUnloadedComparesThePathPartInUpperCase) {
-  LibraryFileList = {"/u/Lib/a.LIB", std::string("/u/lib/A.lib\x01/u/lib/a.htm"), "/u/lib/a.LIB~", "/u/lib/b.LIB"};
+  DocumentsState.LibraryFileList = {"/u/Lib/a.LIB", std::string("/u/lib/A.lib\x01/u/lib/a.htm"), "/u/lib/a.LIB~", "/u/lib/b.LIB"};
   MarkLibraryFileUnloaded("/U/LIB/A.LIB");
-  EXPECT_EQ(LibraryFileList, (std::vector<std::string>{"/u/Lib/a.LIB~", std::string("/u/lib/A.lib\x01/u/lib/a.htm~"),
+  EXPECT_EQ(DocumentsState.LibraryFileList, (std::vector<std::string>{"/u/Lib/a.LIB~", std::string("/u/lib/A.lib\x01/u/lib/a.htm~"),
                                                        "/u/lib/a.LIB~", "/u/lib/b.LIB"}));
 }
 
@@ -154,13 +155,13 @@ TEST(LibraryManager, HelpFilesOnceEachSortedWithoutCase) {
       {"/lib/b.HLP", 1}, {"/lib/A.htm", 1}, {"/lib/a.HTM", 1}, {"$", 1}, {"/lib/x.hlp", 0}, {"/lib/B.hlp", 1}};
   for (const auto& [help, library] : routines) {
     auto* r = new TRoutineRecord();
-    r->Name = "R" + std::to_string(FunctionCount + 1);
+    r->Name = "R" + std::to_string(ModelState.FunctionCount + 1);
     r->IsLibrary = library;
     r->LibraryTexts = {"/lib/lib.LIB", help};
-    FunctionTable[static_cast<size_t>(++FunctionCount)] = r;
+    ModelState.FunctionTable[static_cast<size_t>(++ModelState.FunctionCount)] = r;
   }
   BuildLibraryHelpFiles();
-  EXPECT_EQ(LibraryHelpFiles, (std::vector<std::string>{"/lib/A.htm", "/lib/b.HLP"}));
+  EXPECT_EQ(DocumentsState.LibraryHelpFiles, (std::vector<std::string>{"/lib/A.htm", "/lib/b.HLP"}));
   struct Case {
     const char* file;
     const char* caption;

@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "documents/diagram_section.h"
 #include "documents/document_files.h"
 #include "documents/document_image.h"
@@ -129,14 +130,14 @@ TEST_F(OlderLayoutWriterTest, HotAreaPicturesGoBesideTheDocument) {
   ResetDocument();
   platform.alerts.clear();
   ASSERT_TRUE(ReadDocumentFile(Path("Plant.voq"), false));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
   EXPECT_EQ(editor.GetText(), "a = 1");
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 2u);
-  const TDiagramKeptEntry& first = MainDiagram.HotAreaList[0].Stored.at(0);
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
+  const TDiagramKeptEntry& first = DiagramState.MainDiagram.HotAreaList[0].Stored.at(0);
   EXPECT_EQ(std::vector<uint8_t>(first.end() - std::ptrdiff_t(expected.size()), first.end()), expected);
   // The second window's picture was lost: the entry holds none.
-  const TDiagramKeptEntry& second = MainDiagram.HotAreaList[1].Stored.at(0);
+  const TDiagramKeptEntry& second = DiagramState.MainDiagram.HotAreaList[1].Stored.at(0);
   EXPECT_EQ(std::vector<uint8_t>(second.end() - 4, second.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
@@ -149,7 +150,7 @@ TEST_F(OlderLayoutWriterTest, TruncatedOlderFilesReportAnError) {
     ClearCalcError();
     const TDocumentReadResult r = ReadDocumentImage(image.Bytes.data(), n);
     EXPECT_TRUE(!r.Read || r.FailedSection != 0) << n;
-    EXPECT_NE(CalcErrorCode, 0) << n;
+    EXPECT_NE(CoreState.CalcErrorCode, 0) << n;
   }
 }
 

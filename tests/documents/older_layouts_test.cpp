@@ -13,6 +13,7 @@
 #include "core/extended.h"
 #include "core/message_ids.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "documents/diagram_section.h"
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
@@ -22,6 +23,7 @@
 #include "diagram/drop_down_fill.h"
 #include "core/string_constants.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "output/palette.h"
@@ -31,6 +33,7 @@
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -206,41 +209,41 @@ OldFile Version45File() {
 }
 
 TEST_F(OlderLayoutsTest, AVersion45FileEndsAfterItsDiagramObjects) {
-  CustomColors = {"ColorA=FFFFFF"};
-  UncertaintySettings.CalculatedVariable = 7;
+  DocumentsState.CustomColors = {"ColorA=FFFFFF"};
+  SessionState.UncertaintySettings.CalculatedVariable = 7;
   const TDocumentReadResult r = Read(Version45File());
   ASSERT_TRUE(r.Read);
   EXPECT_TRUE(r.Recognised);
   EXPECT_EQ(r.Version, "4.5");
   EXPECT_EQ(r.FailedSection, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
   // What the file could not hold keeps what the reset left.
-  EXPECT_EQ(CustomColors, std::vector<std::string>{"ColorA=FFFFFF"});
-  EXPECT_EQ(UncertaintySettings.CalculatedVariable, 7);
-  EXPECT_EQ(ProgramUnitList.size(), 1u);
+  EXPECT_EQ(DocumentsState.CustomColors, std::vector<std::string>{"ColorA=FFFFFF"});
+  EXPECT_EQ(SessionState.UncertaintySettings.CalculatedVariable, 7);
+  EXPECT_EQ(ModelState.ProgramUnitList.size(), 1u);
   // Settings: the energy unit of the older versions was kJ.
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
-  EXPECT_EQ(DocumentSettings.AngleUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, 1);
   // Limits at or beyond 9.0E+98 were the older infinity; a 4.5 file keeps
   // its letter defaults' display style.
-  const TVariableRecord* x = MainProgramUnit->Variable(1);
+  const TVariableRecord* x = ModelState.MainProgramUnit->Variable(1);
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->UpperLimit, InfinityValue);
   EXPECT_EQ(x->LowerLimit, -InfinityValue);
-  EXPECT_EQ(LetterDefaults[0].UpperLimit, InfinityValue);
-  EXPECT_EQ(LetterDefaults[0].LowerLimit, -InfinityValue);
-  EXPECT_EQ(LetterDefaults[0].Style, 1);
+  EXPECT_EQ(ModelState.LetterDefaults[0].UpperLimit, InfinityValue);
+  EXPECT_EQ(ModelState.LetterDefaults[0].LowerLimit, -InfinityValue);
+  EXPECT_EQ(ModelState.LetterDefaults[0].Style, 1);
   // The single parametric table is "Table 1", its 9.99E+98 a blank.
-  TTableForm* form = TableForms[kParametricTableKind].get();
+  TTableForm* form = TablesState.TableForms[kParametricTableKind].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TableName, "Table 1");
   EXPECT_EQ(form->Columns->Cell(1), 2);
   EXPECT_TRUE(IsBlank(form->Columns->Cell(2)));
   // The shown parametric window stacks behind the Equations window (6.086).
-  ASSERT_EQ(WindowLayoutEntries.size(), 9u);
-  EXPECT_EQ(WindowLayoutEntries[3][13], 2);
-  EXPECT_EQ(WindowLayoutEntries[0][13], 1);
+  ASSERT_EQ(DocumentsState.WindowLayoutEntries.size(), 9u);
+  EXPECT_EQ(DocumentsState.WindowLayoutEntries[3][13], 2);
+  EXPECT_EQ(DocumentsState.WindowLayoutEntries[0][13], 1);
 }
 
 // Limits just inside the older infinity stay numbers; a 4.72 file keeps
@@ -287,14 +290,14 @@ OldFile Version31File() {
 TEST_F(OlderLayoutsTest, Version31VariablesAre118Bytes) {
   const TDocumentReadResult r = Read(Version31File());
   ASSERT_EQ(r.FailedSection, 0);
-  ASSERT_EQ(MainProgramUnit->VariableCount, 2);
-  const TVariableRecord* b = MainProgramUnit->Variable(2);
+  ASSERT_EQ(ModelState.MainProgramUnit->VariableCount, 2);
+  const TVariableRecord* b = ModelState.MainProgramUnit->Variable(2);
   EXPECT_EQ(b->Name, "B");
   EXPECT_EQ(b->Value, 3);
   EXPECT_EQ(b->ArrayRow, -32766);  // 8002h
   EXPECT_EQ(b->ArrayColumn, 0);
   EXPECT_EQ(b->DisplayCode, 1);
-  EXPECT_EQ(WindowLayoutEntries.size(), 9u);  // the plot windows' entries dropped
+  EXPECT_EQ(DocumentsState.WindowLayoutEntries.size(), 9u);  // the plot windows' entries dropped
   // The plot stored without curves is reported and skipped.
   ASSERT_EQ(platform.alerts.size(), 1u);
 }
@@ -331,10 +334,10 @@ TEST_F(OlderLayoutsTest, PlotCopyFormatBefore6151) {
     uint8_t stored, expected;
   };
   for (const Case& c : {Case{"6.15", 0, 0}, Case{"6.15", 1, 2}, Case{"6.151", 1, 1}}) {
-    Preferences.PlotCopyFormat = c.stored;
+    ModelState.Preferences.PlotCopyFormat = c.stored;
     const TReadingVersionScope scope(c.version, true);
     ConvertOldPreferences();
-    EXPECT_EQ(Preferences.PlotCopyFormat, c.expected) << c.version;
+    EXPECT_EQ(ModelState.Preferences.PlotCopyFormat, c.expected) << c.version;
   }
 }
 
@@ -371,10 +374,10 @@ TEST_F(OlderLayoutsTest, AnUnrecognisedHeaderGivesOnePlotWithDefaultTextPlaces) 
   ASSERT_TRUE(r.Read);
   EXPECT_FALSE(r.Recognised);
   EXPECT_EQ(r.Version, "3.5");
-  EXPECT_EQ(r.FailedSection, 0) << CalcErrorCode;
+  EXPECT_EQ(r.FailedSection, 0) << CoreState.CalcErrorCode;
   EXPECT_EQ(r.Text, "A = 2\rB = A\r");  // the line ends are repaired by the caller
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& plot = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   ASSERT_NE(plot.Axes.FirstCurve, nullptr);
   EXPECT_EQ(plot.Axes.FirstCurve->YValues, std::vector<Extended>{2.5L});
   ASSERT_EQ(plot.TextItems.size(), 3u);
@@ -383,7 +386,7 @@ TEST_F(OlderLayoutsTest, AnUnrecognisedHeaderGivesOnePlotWithDefaultTextPlaces) 
     EXPECT_EQ(plot.TextItems[k]->TextRect.Left, places[k][0]) << k;
     EXPECT_EQ(plot.TextItems[k]->TextRect.Top, places[k][1]) << k;
   }
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 // Before 5.507 every plot had its window, entries 9 to 19: the plot's size
@@ -391,7 +394,7 @@ TEST_F(OlderLayoutsTest, AnUnrecognisedHeaderGivesOnePlotWithDefaultTextPlaces) 
 // rectangle of 49 or less the frame plus 200 by 150); the table windows
 // gain 20 both ways; an active plot window picks its plot.
 TEST_F(OlderLayoutsTest, PlotWindowsBefore5507GiveThePlotsTheirSizes) {
-  PlotTabStripHeight = 24;
+  PlotsState.PlotTabStripHeight = 24;
   for (int k = 0; k < 2; ++k) {
     TPlotRecord* plot = CreateMPRPtr();
     ASSERT_NE(plot, nullptr);
@@ -411,18 +414,18 @@ TEST_F(OlderLayoutsTest, PlotWindowsBefore5507GiveThePlotsTheirSizes) {
   size_t pos = 0;
   ASSERT_TRUE(ReadWindowLayout(f.bytes.data(), f.bytes.size(), pos));
   EXPECT_EQ(pos, f.bytes.size());
-  EXPECT_EQ(PlotList[0]->Axes.WindowWidth, 400);
-  EXPECT_EQ(PlotList[0]->Axes.WindowHeight, 300 + 24 + 10);
-  EXPECT_EQ(PlotList[1]->Axes.WindowWidth, 300 + 200);
-  EXPECT_EQ(PlotList[1]->Axes.WindowHeight, 200 + 150);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_EQ(WindowLayoutActive, -9);
-  ASSERT_EQ(WindowLayoutEntries.size(), 9u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.WindowWidth, 400);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.WindowHeight, 300 + 24 + 10);
+  EXPECT_EQ(PlotsState.PlotList[1]->Axes.WindowWidth, 300 + 200);
+  EXPECT_EQ(PlotsState.PlotList[1]->Axes.WindowHeight, 200 + 150);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_EQ(DocumentsState.WindowLayoutActive, -9);
+  ASSERT_EQ(DocumentsState.WindowLayoutEntries.size(), 9u);
   for (int table : {4, 6, 8}) {
-    EXPECT_EQ(WindowLayoutEntries[size_t(table - 1)][4], 130) << table;
-    EXPECT_EQ(WindowLayoutEntries[size_t(table - 1)][6], 130) << table;
+    EXPECT_EQ(DocumentsState.WindowLayoutEntries[size_t(table - 1)][4], 130) << table;
+    EXPECT_EQ(DocumentsState.WindowLayoutEntries[size_t(table - 1)][6], 130) << table;
   }
-  EXPECT_EQ(WindowLayoutEntries[4][4], 110);  // not a table window
+  EXPECT_EQ(DocumentsState.WindowLayoutEntries[4][4], 110);  // not a table window
 }
 
 // A diagram entry section of an older file: no picture, then entries of a
@@ -470,10 +473,10 @@ TEST_F(OlderLayoutsTest, OlderDiagramEntriesTakeTheirTextsAndColours) {
     size_t pos = 0;
     ASSERT_TRUE(ReadDiagramEntrySection(f.bytes.data(), f.bytes.size(), pos)) << c.version;
     EXPECT_EQ(pos, f.bytes.size()) << c.version;
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << c.version;
-    EXPECT_EQ(MainDiagram.ItemList[0]->Text, "a note") << c.version;
-    ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u) << c.version;
-    const THotAreaRecord& area = MainDiagram.HotAreaList[0];
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u) << c.version;
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "a note") << c.version;
+    ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u) << c.version;
+    const THotAreaRecord& area = DiagramState.MainDiagram.HotAreaList[0];
     EXPECT_EQ(area.Name, "Detail") << c.version;
     if (c.toolBarsHidden) {
       EXPECT_FALSE(area.ToolBarVisible) << c.version;
@@ -482,7 +485,7 @@ TEST_F(OlderLayoutsTest, OlderDiagramEntriesTakeTheirTextsAndColours) {
     } else {
       EXPECT_EQ(area.ToolBarLeft, 0) << c.version;  // as stored
     }
-    const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+    const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
     EXPECT_EQ(item.TextColor == int32_t(PaletteColor(2)), c.paletteColours) << c.version;
     if (c.paletteColours) {
       EXPECT_EQ(item.FillColor, 0xFFFFFF) << c.version;
@@ -497,7 +500,7 @@ TEST_F(OlderLayoutsTest, TruncatedOlderFilesReportAnError) {
       ClearCalcError();
       const TDocumentReadResult r = ReadDocumentImage(full.bytes.data(), n);
       EXPECT_TRUE(!r.Read || r.FailedSection != 0) << n;
-      EXPECT_NE(CalcErrorCode, 0) << n;
+      EXPECT_NE(CoreState.CalcErrorCode, 0) << n;
     }
   }
 }
@@ -536,7 +539,7 @@ TEST_F(OlderLayoutsTest, OlderDropDownsTakeTheirEntriesFromTheStringConstants) {
     ResetDiagramState();
     // A string the document before held: a file before 4.815 with lists
     // drops it, so that "Low//T=1" is number 2 as the item says.
-    StringConstants = {"??", "Other"};
+    CoreState.StringConstants = {"??", "Other"};
     int32_t told = 0;
     struct HookScope {
       ~HookScope() { OlderDropDownsFilledHook() = nullptr; }
@@ -550,18 +553,18 @@ TEST_F(OlderLayoutsTest, OlderDropDownsTakeTheirEntriesFromTheStringConstants) {
     ASSERT_TRUE(ReadStringBlock(f.bytes.data(), f.bytes.size(), pos)) << c.version;
     EXPECT_EQ(pos, f.bytes.size()) << c.version;
     FinishOlderDropDowns();
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << c.version;
-    const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u) << c.version;
+    const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
     ASSERT_NE(item.Control, nullptr) << c.version;
     if (c.filled) {
-      EXPECT_EQ(StringConstants, (std::vector<std::string>{"??", "Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_EQ(CoreState.StringConstants, (std::vector<std::string>{"??", "Low//T=1", "High//T=2"})) << c.version;
       EXPECT_EQ(item.Control->Entries, (std::vector<std::string>{"Low//T=1", "High//T=2"})) << c.version;
       EXPECT_EQ(item.ChoiceIndex, 1) << c.version;
       EXPECT_EQ(item.Text, "High//T=2") << c.version;
       EXPECT_EQ(item.Value, 3) << c.version;
       EXPECT_EQ(told, 1) << c.version;
     } else {
-      EXPECT_EQ(StringConstants, (std::vector<std::string>{"??", "Other", "Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_EQ(CoreState.StringConstants, (std::vector<std::string>{"??", "Other", "Low//T=1", "High//T=2"})) << c.version;
       EXPECT_TRUE(item.Control->Entries.empty()) << c.version;
       EXPECT_EQ(item.Text, "2 3 ") << c.version;
       EXPECT_EQ(told, 0) << c.version;
@@ -590,7 +593,7 @@ TEST_F(OlderLayoutsTest, OlderDropDownNumbersOutsideTheTableEndTheList) {
       {"2", 0, {"A"}, "A"},
   };
   for (const Case& c : cases) {
-    StringConstants = {"??", "A", "B"};
+    CoreState.StringConstants = {"??", "A", "B"};
     TDiagramItemRecord item;
     item.Control = std::make_shared<TDiagramDropDown>();
     item.Text = c.text;
@@ -598,7 +601,7 @@ TEST_F(OlderLayoutsTest, OlderDropDownNumbersOutsideTheTableEndTheList) {
     FillDropDownChoices(item);
     EXPECT_EQ(item.Control->Entries, c.entries) << c.text;
     EXPECT_EQ(item.Text, c.shown) << c.text;
-    EXPECT_EQ(StringConstants.size(), 3u) << c.text;  // nothing appended
+    EXPECT_EQ(CoreState.StringConstants.size(), 3u) << c.text;  // nothing appended
   }
   ResetStringConstants();
 }
@@ -618,12 +621,12 @@ TEST_F(OlderLayoutsTest, AVersion45DocumentFillsItsDropDowns) {
   const TDocumentReadResult r = Read(f);
   ASSERT_TRUE(r.Read);
   EXPECT_EQ(r.FailedSection, 0);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  const TDiagramItemRecord& item = *MainDiagram.ItemList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList[0];
   ASSERT_NE(item.Control, nullptr);
   EXPECT_EQ(item.Control->Entries, (std::vector<std::string>{"Low//T=1", "High//T=2"}));
   EXPECT_EQ(item.Text, "High//T=2");
-  EXPECT_EQ(StringConstants.front(), "??");
+  EXPECT_EQ(CoreState.StringConstants.front(), "??");
   ResetDiagramState();
 }
 

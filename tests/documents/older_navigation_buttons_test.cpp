@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/fixed_buttons.h"
 #include "documents/diagram_section.h"
 #include "documents/document_version.h"
@@ -71,9 +72,9 @@ TNavigationButtons ReadNavigation(const std::vector<uint8_t>& bytes, const char*
   size_t pos = 0;
   EXPECT_TRUE(ReadDiagramEntrySection(bytes.data(), bytes.size(), pos)) << version;
   EXPECT_EQ(pos, bytes.size()) << version;
-  EXPECT_EQ(MainDiagram.HotAreaList.size(), 1u) << version;
-  if (MainDiagram.HotAreaList.empty()) return {};
-  return NavigationButtons(MainDiagram.HotAreaList[0]);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u) << version;
+  if (DiagramState.MainDiagram.HotAreaList.empty()) return {};
+  return NavigationButtons(DiagramState.MainDiagram.HotAreaList[0]);
 }
 
 TEST(OlderNavigationButtonsTest, TheHotAreaEntryPlacesTheButtonsBefore6082) {
@@ -115,8 +116,8 @@ TEST(OlderNavigationButtonsTest, AStoredNavigationEntryOrZeroWordsChangeNothing)
   nav = ReadNavigation(Section(zero, false), "6.0");
   EXPECT_EQ(nav.GotoButtonPos.Left, 0);
   EXPECT_EQ(nav.UpButtonPos.Left, 0);
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
-  EXPECT_TRUE(MainDiagram.HotAreaList[0].Stored.empty());
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
+  EXPECT_TRUE(DiagramState.MainDiagram.HotAreaList[0].Stored.empty());
   ResetDiagramState();
 }
 
@@ -126,8 +127,8 @@ TEST(OlderNavigationButtonsTest, AStoredNavigationEntryOrZeroWordsChangeNothing)
 TEST(OlderNavigationButtonsTest, ThePlacesAreWrittenInANavigationEntry) {
   const int32_t words[4] = {210, 260, 120, 261};
   ReadNavigation(Section(words, false), "6.0");
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
-  const auto& stored = MainDiagram.HotAreaList[0].Stored;
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
+  const auto& stored = DiagramState.MainDiagram.HotAreaList[0].Stored;
   ASSERT_EQ(stored.size(), 1u);
   const std::vector<uint8_t>& e = stored[0];
   auto word = [&](size_t at) { return int16_t(e[at] | (e[at + 1] << 8)); };

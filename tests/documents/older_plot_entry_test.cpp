@@ -16,6 +16,7 @@
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 namespace older_plot_entry_test {
@@ -82,16 +83,16 @@ class OlderPlotEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearCalcError();
-    PlotTabStripHeight = 24;
+    PlotsState.PlotTabStripHeight = 24;
   }
   // Reads entry under version; the plot made, or null.
   TPlotRecord* Read(const std::vector<uint8_t>& entry, const char* version, bool recognised = true) {
     const TReadingVersionScope scope(version, recognised);
     size_t pos = 0;
-    const size_t before = PlotList.size();
+    const size_t before = PlotsState.PlotList.size();
     result = ReadOlderPlotEntry(entry.data(), entry.size(), pos);
     consumed = pos;
-    return PlotList.size() > before ? PlotList.back().get() : nullptr;
+    return PlotsState.PlotList.size() > before ? PlotsState.PlotList.back().get() : nullptr;
   }
   TPlotEntryResult result = TPlotEntryResult::Failed;
   size_t consumed = 0;
@@ -279,7 +280,7 @@ TEST_F(OlderPlotEntryTest, CurvesOnOneAxisShareTheFirstCurvesScale) {
 // table, a substance number in the axes' word at 12) is named after the
 // substance, any other after its first curve's Y and X names.
 TEST_F(OlderPlotEntryTest, UnnamedOlderPlotsAreNamedAfterTheirContent) {
-  ASSERT_GT(SubstanceCount, 1);
+  ASSERT_GT(PropertiesState.SubstanceCount, 1);
   struct Case {
     int32_t tableKind;
     int32_t fluid;
@@ -287,7 +288,7 @@ TEST_F(OlderPlotEntryTest, UnnamedOlderPlotsAreNamedAfterTheirContent) {
   };
   const Case cases[] = {
       {1, 0, "P vs T"},
-      {0, 1, SubstanceCatalog[1].Name + " property plot"},
+      {0, 1, PropertiesState.SubstanceCatalog[1].Name + " property plot"},
       {1, 1, "P vs T"},  // a curve of a table makes no property plot
       {0, -1, "P vs T"},
   };

@@ -42,8 +42,8 @@ TEST(PreferencesFieldsTest, PlotLengthsBecomePlotUnits) {
 }
 
 TEST(PreferencesFieldsTest, PlotUnitsShowInTheDisplayedUnitWithTwoDecimals) {
-  const char saved = DecimalSeparator;
-  DecimalSeparator = '.';
+  const char saved = CoreState.DecimalSeparator;
+  CoreState.DecimalSeparator = '.';
   EXPECT_EQ(LengthText(LengthOfPlotUnits(504, false, 96)), "6.00");
   EXPECT_EQ(LengthText(LengthOfPlotUnits(496, true, 96)), "15.00");  // 496 / 84 x 2.54 = 14.998
   EXPECT_EQ(LengthText(LengthOfPlotUnits(300, false, 96)), "3.57");
@@ -57,12 +57,12 @@ TEST(PreferencesFieldsTest, PlotUnitsShowInTheDisplayedUnitWithTwoDecimals) {
       EXPECT_EQ(back, units) << units << (si ? " SI" : " English");
     }
   }
-  DecimalSeparator = ',';
+  CoreState.DecimalSeparator = ',';
   EXPECT_EQ(LengthText(6), "6,00");
   int32_t units = 0;
   EXPECT_TRUE(ReadPlotLength("6,00", false, 96, units));
   EXPECT_EQ(units, 504);
-  DecimalSeparator = saved;
+  CoreState.DecimalSeparator = saved;
 }
 
 TEST(PreferencesFieldsTest, PlotSpinStepsStayBetween50And32000) {

@@ -47,14 +47,14 @@ TEST(PrintSetup, LandscapeWithNoCopiesRecordsOneCopyAndSavesTheOrientation) {
   dialog.Landscape = true;
   dialog.Copies = 0;
   ASSERT_EQ(SavedHeader().find('L'), std::string::npos);
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   PrintSetup1Click(dialog);
-  MacroRecording = false;
-  EXPECT_EQ(MacroText, "PRINTSETUP  PRINTER='Office Laser'  ORIENTATION=LANDSCAPE  COPIES=1\r\n");
-  EXPECT_TRUE(PrinterLandscape);
-  EXPECT_EQ(PrintSetupPrinter, "Office Laser");
-  EXPECT_EQ(PrintSetupCopies, 1);
+  TablesState.MacroRecording = false;
+  EXPECT_EQ(TablesState.MacroText, "PRINTSETUP  PRINTER='Office Laser'  ORIENTATION=LANDSCAPE  COPIES=1\r\n");
+  EXPECT_TRUE(DocumentsState.PrinterLandscape);
+  EXPECT_EQ(DocumentsState.PrintSetupPrinter, "Office Laser");
+  EXPECT_EQ(DocumentsState.PrintSetupCopies, 1);
   const std::string header = SavedHeader();
   ASSERT_FALSE(header.empty());
   EXPECT_EQ(header.back(), 'L') << header;
@@ -63,27 +63,27 @@ TEST(PrintSetup, LandscapeWithNoCopiesRecordsOneCopyAndSavesTheOrientation) {
   PrintSetup1Click(dialog);
   EXPECT_TRUE(dialog.Shown.Landscape);
   EXPECT_EQ(dialog.Shown.Printer, "Office Laser");
-  PrintSetupPrinter.clear();
-  PrintSetupCopies = 1;
+  DocumentsState.PrintSetupPrinter.clear();
+  DocumentsState.PrintSetupCopies = 1;
 }
 
 TEST(PrintSetup, CancelOrNoPrinterRecordsNothing) {
   ScriptedPrintSetup dialog;
   dialog.Landscape = true;
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   PrintSetup1Click(dialog);  // no printer: the choice is kept, no line
-  EXPECT_EQ(MacroText, "");
-  EXPECT_TRUE(PrinterLandscape);
+  EXPECT_EQ(TablesState.MacroText, "");
+  EXPECT_TRUE(DocumentsState.PrinterLandscape);
   dialog.Printers = {"P"};
   dialog.Accept = false;
   dialog.Landscape = false;
   PrintSetup1Click(dialog);
-  MacroRecording = false;
-  EXPECT_EQ(MacroText, "");
-  EXPECT_TRUE(PrinterLandscape) << "Cancel keeps the orientation";
-  PrintSetupPrinter.clear();
-  PrintSetupCopies = 1;
+  TablesState.MacroRecording = false;
+  EXPECT_EQ(TablesState.MacroText, "");
+  EXPECT_TRUE(DocumentsState.PrinterLandscape) << "Cancel keeps the orientation";
+  DocumentsState.PrintSetupPrinter.clear();
+  DocumentsState.PrintSetupCopies = 1;
 }
 
 }  // namespace

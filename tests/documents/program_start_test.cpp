@@ -22,6 +22,7 @@
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/font_factory.h"
@@ -29,6 +30,7 @@
 #include "platform/scripted_platform.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -55,7 +57,7 @@ class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     original = CurrentHost();
-    savedDirectory = ProgramDirectory;
+    savedDirectory = CoreState.ProgramDirectory;
     systemSeparator = '.';
     // A clock well past the last beep, so a beep is not held back.
     platform.ticks = 100000;
@@ -67,7 +69,7 @@ class ProgramStartTest : public ::testing::Test {
     for (const char* name : {"UNITS.TXT", "Constants.txt"}) fs::copy_file(fs::path(VOQ_DATA_DIR) / name, dir / name);
   }
   void TearDown() override {
-    ProgramDirectory = savedDirectory;
+    CoreState.ProgramDirectory = savedDirectory;
     std::string missing;
     EXPECT_TRUE(StartEngine(original, &missing)) << missing;
     fs::remove_all(dir);
@@ -77,17 +79,17 @@ class ProgramStartTest : public ::testing::Test {
     host.Platform = &platform;
     host.Fonts = &fonts;
     host.SystemDecimalSeparator = &TestDecimalSeparator;
-    ProgramDirectory = dir.string();
+    CoreState.ProgramDirectory = dir.string();
     return StartEngine(host, missing);
   }
   // A defaults file whose stored copies differ from the built-in ones.
   void WriteDefaultsFile() {
-    StoredStopCriteria.MaxIterations = 77;
-    StoredLetterDefaults[19].Units = "K";
-    StoredLetterDefaults[19].LowerLimit = 0;
-    StoredPreferences.DisplayFontSize = 1;
-    StoredPreferences.ImaginaryJ = 1;
-    StoredPreferences.ComplexMode = 1;
+    ModelState.StoredStopCriteria.MaxIterations = 77;
+    ModelState.StoredLetterDefaults[19].Units = "K";
+    ModelState.StoredLetterDefaults[19].LowerLimit = 0;
+    ModelState.StoredPreferences.DisplayFontSize = 1;
+    ModelState.StoredPreferences.ImaginaryJ = 1;
+    ModelState.StoredPreferences.ComplexMode = 1;
     WriteByteVector(dir / kDefaultsFileName, PackDefaultsBlock());
   }
   THost original;
@@ -110,24 +112,24 @@ TEST_F(ProgramStartTest, DefaultsFileBecomesTheCurrentSettings) {
   WriteDefaultsFile();
   ASSERT_TRUE(Start());
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(StopCriteria.MaxIterations, 77);
-  EXPECT_EQ(StoredStopCriteria.MaxIterations, 77);
-  EXPECT_EQ(LetterDefaults[19].Units, "K");
-  EXPECT_EQ(StoredLetterDefaults[19].Units, "K");
-  EXPECT_EQ(ComplexLetter, 'j');
-  EXPECT_EQ(MainProgramUnit->UnitComplexMode, 1);
-  EXPECT_EQ(MaxVariables, 10000);
-  EXPECT_EQ(DviFileName, (dir / kDefaultDviFileName).string());
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 77);
+  EXPECT_EQ(ModelState.StoredStopCriteria.MaxIterations, 77);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "K");
+  EXPECT_EQ(ModelState.StoredLetterDefaults[19].Units, "K");
+  EXPECT_EQ(LanguageState.ComplexLetter, 'j');
+  EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 1);
+  EXPECT_EQ(ModelState.MaxVariables, 10000);
+  EXPECT_EQ(ModelState.DviFileName, (dir / kDefaultDviFileName).string());
   // The display fonts were made from the file's size index 1: 8 points.
   ASSERT_FALSE(fonts.Requests.empty());
   EXPECT_EQ(fonts.Requests.back().Points, 8);
-  EXPECT_EQ(EditorFontPoints, 8);
-  EXPECT_NE(ScreenLineHeight, 0);
+  EXPECT_EQ(ModelState.EditorFontPoints, 8);
+  EXPECT_NE(ModelState.ScreenLineHeight, 0);
   // What the start sets besides the defaults.
-  EXPECT_EQ(ProgramVersion, "6.462");
-  EXPECT_TRUE(ApplyStoredDefaults);
-  EXPECT_EQ(CurveFitSettings.MaxIterations, 100);
-  EXPECT_EQ(CurveFitSettings.Tolerance, 1E-4L);
+  EXPECT_EQ(SessionState.ProgramVersion, "6.462");
+  EXPECT_TRUE(SessionState.ApplyStoredDefaults);
+  EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, 100);
+  EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1E-4L);
 }
 
 TEST_F(ProgramStartTest, LetterDefaultsFileReplacesTheCurrentDefaultsOnly) {
@@ -140,10 +142,10 @@ TEST_F(ProgramStartTest, LetterDefaultsFileReplacesTheCurrentDefaultsOnly) {
   ASSERT_EQ(WriteDviFile((dir / kDefaultDviFileName).string(), block), 0);
   ASSERT_TRUE(Start());
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(LetterDefaults[19].Guess, 5.0L);
-  EXPECT_EQ(LetterDefaults[19].Units, "m");
-  EXPECT_EQ(StoredLetterDefaults[19].Units, "K") << "the stored copy is the defaults file's";
-  EXPECT_EQ(StoredLetterDefaults[19].Guess, 1.0L);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Guess, 5.0L);
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "m");
+  EXPECT_EQ(ModelState.StoredLetterDefaults[19].Units, "K") << "the stored copy is the defaults file's";
+  EXPECT_EQ(ModelState.StoredLetterDefaults[19].Guess, 1.0L);
 }
 
 TEST_F(ProgramStartTest, TruncatedLetterDefaultsFileIsReportedAndChangesNothing) {
@@ -156,7 +158,7 @@ TEST_F(ProgramStartTest, TruncatedLetterDefaultsFileIsReportedAndChangesNothing)
   ASSERT_TRUE(Start()) << "the start goes on";
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
-  EXPECT_EQ(LetterDefaults[19].Units, "K");
+  EXPECT_EQ(ModelState.LetterDefaults[19].Units, "K");
 }
 
 // The scanner's characters under each system separator: a comma moves the
@@ -192,14 +194,14 @@ TEST_F(ProgramStartTest, SystemDecimalSeparatorChoosesTheScannerCharacters) {
     platform.beeps = 0;
     ASSERT_TRUE(Start());
     EnsureScannerCharacterSets();
-    EXPECT_EQ(DecimalSeparator, c.decimal);
-    EXPECT_EQ(SavedDecimalSeparator, c.decimal);
-    EXPECT_EQ(ArgumentSeparator, c.argument);
-    EXPECT_EQ(StatementSeparator, c.statement);
-    EXPECT_EQ(DigitChars, c.digits);
-    EXPECT_EQ(NumberChars, c.number);
-    EXPECT_EQ(DelimiterChars, c.delimiters);
-    EXPECT_EQ(TokenSeparators, c.tokens);
+    EXPECT_EQ(CoreState.DecimalSeparator, c.decimal);
+    EXPECT_EQ(CoreState.SavedDecimalSeparator, c.decimal);
+    EXPECT_EQ(CoreState.ArgumentSeparator, c.argument);
+    EXPECT_EQ(CoreState.StatementSeparator, c.statement);
+    EXPECT_EQ(LanguageState.Catalogues.DigitChars, c.digits);
+    EXPECT_EQ(LanguageState.Catalogues.NumberChars, c.number);
+    EXPECT_EQ(LanguageState.Catalogues.DelimiterChars, c.delimiters);
+    EXPECT_EQ(LanguageState.Catalogues.TokenSeparators, c.tokens);
     if (c.warned) {
       ASSERT_EQ(platform.alerts.size(), 1u);
       EXPECT_EQ(platform.alerts[0].text, GetMessageText(kMsgDecimalSeparator));
@@ -225,27 +227,27 @@ TEST_F(ProgramStartTest, ShippedDefaultsFileGivesTheBuiltInSettings) {
   EXPECT_TRUE(platform.alerts.empty());
   uint8_t read[kStoredPreferencesSize];
   uint8_t builtIn[kStoredPreferencesSize];
-  PackDocumentSettings(DocumentSettings, read);
+  PackDocumentSettings(ModelState.DocumentSettings, read);
   PackDocumentSettings(TDocumentSettingsRecord{}, builtIn);
   EXPECT_TRUE(std::equal(read, read + kStoredDocumentSettingsSize, builtIn)) << "document settings";
-  PackStopCriteria(StopCriteria, read);
+  PackStopCriteria(ModelState.StopCriteria, read);
   PackStopCriteria(TStopCriteriaRecord{}, builtIn);
   EXPECT_TRUE(std::equal(read, read + kStoredStopCriteriaSize, builtIn)) << "stop criteria";
-  PackPreferences(Preferences, read);
+  PackPreferences(ModelState.Preferences, read);
   PackPreferences(TPreferencesRecord{}, builtIn);
   for (size_t k = 0; k < kStoredPreferencesSize; ++k) EXPECT_EQ(read[k], builtIn[k]) << "preference byte " << k;
   std::vector<uint8_t> letters(kStoredLetterDefaultBlockSize);
   std::vector<uint8_t> builtInLetters(kStoredLetterDefaultBlockSize);
-  PackLetterDefaultBlock(LetterDefaults, letters.data());
+  PackLetterDefaultBlock(ModelState.LetterDefaults, letters.data());
   PackLetterDefaultBlock(std::array<TLetterDefaultRecord, 26>{}, builtInLetters.data());
   EXPECT_EQ(letters, builtInLetters);
   const TIntegrationSettings start{};
-  EXPECT_EQ(IntegrationSettings.CheckInterval, start.CheckInterval);
-  EXPECT_EQ(IntegrationSettings.MaxStepsReciprocal, start.MaxStepsReciprocal);
-  EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, start.MinStepsReciprocal);
-  EXPECT_EQ(IntegrationSettings.ReduceThreshold, start.ReduceThreshold);
-  EXPECT_EQ(IntegrationSettings.IncreaseThreshold, start.IncreaseThreshold);
-  EXPECT_EQ(IntegrationSettings.StepFraction, start.StepFraction);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, start.CheckInterval);
+  EXPECT_EQ(ModelState.IntegrationSettings.MaxStepsReciprocal, start.MaxStepsReciprocal);
+  EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, start.MinStepsReciprocal);
+  EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, start.ReduceThreshold);
+  EXPECT_EQ(ModelState.IntegrationSettings.IncreaseThreshold, start.IncreaseThreshold);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, start.StepFraction);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/program_flags.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/engine.h"
@@ -194,22 +195,22 @@ TEST(StopCritFieldsTest, MacroLineCarriesTheFourLimits) {
 // started afterwards begins from them.
 TEST(StopCritFieldsTest, StoredDefaultsAreWhatTheNextStartReads) {
   const THost original = CurrentHost();
-  const std::string savedDirectory = ProgramDirectory;
+  const std::string savedDirectory = CoreState.ProgramDirectory;
   const fs::path dir = fs::temp_directory_path() / ("voq_stopcrit_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const char* name : {"UNITS.TXT", "Constants.txt", kDefaultsFileName})
     fs::copy_file(fs::path(DefaultsFileDirectory()) / name, dir / name);
-  ProgramDirectory = dir.string();
+  CoreState.ProgramDirectory = dir.string();
 
-  StopCriteria = TStopCriteriaRecord{3E-7L, 4E-10L, 321, 99};
-  IntegrationSettings.CheckInterval = 7;
-  IntegrationSettings.StepFraction = -0.04L;
-  IntegrationSettings.MinStepsReciprocal = 0.1L;
-  IntegrationSettings.MaxStepsReciprocal = 0.001L;
-  IntegrationSettings.ReduceThreshold = 0.002L;
-  IntegrationSettings.IncreaseThreshold = 2E-5L;
-  IntegrationSettings.UseRichardson = 1;
+  ModelState.StopCriteria = TStopCriteriaRecord{3E-7L, 4E-10L, 321, 99};
+  ModelState.IntegrationSettings.CheckInterval = 7;
+  ModelState.IntegrationSettings.StepFraction = -0.04L;
+  ModelState.IntegrationSettings.MinStepsReciprocal = 0.1L;
+  ModelState.IntegrationSettings.MaxStepsReciprocal = 0.001L;
+  ModelState.IntegrationSettings.ReduceThreshold = 0.002L;
+  ModelState.IntegrationSettings.IncreaseThreshold = 2E-5L;
+  ModelState.IntegrationSettings.UseRichardson = 1;
   EXPECT_TRUE(StoreStopCriteriaDefaults());
 
   ScriptedPlatform platform;
@@ -217,19 +218,19 @@ TEST(StopCritFieldsTest, StoredDefaultsAreWhatTheNextStartReads) {
   host.Platform = &platform;
   ASSERT_TRUE(StartEngine(host));
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(StopCriteria.MaxIterations, 321);
-  EXPECT_EQ(StopCriteria.MaxElapsedSeconds, 99);
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 3E-7L);
-  EXPECT_EQ(StopCriteria.ChangeTolerance, 4E-10L);
-  EXPECT_EQ(IntegrationSettings.CheckInterval, 7);
-  EXPECT_EQ(IntegrationSettings.StepFraction, -0.04L);
-  EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, 0.1L);
-  EXPECT_EQ(IntegrationSettings.MaxStepsReciprocal, 0.001L);
-  EXPECT_EQ(IntegrationSettings.ReduceThreshold, 0.002L);
-  EXPECT_EQ(IntegrationSettings.IncreaseThreshold, 2E-5L);
-  EXPECT_EQ(IntegrationSettings.UseRichardson, 1);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 321);
+  EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 99);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 3E-7L);
+  EXPECT_EQ(ModelState.StopCriteria.ChangeTolerance, 4E-10L);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, 7);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, -0.04L);
+  EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, 0.1L);
+  EXPECT_EQ(ModelState.IntegrationSettings.MaxStepsReciprocal, 0.001L);
+  EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, 0.002L);
+  EXPECT_EQ(ModelState.IntegrationSettings.IncreaseThreshold, 2E-5L);
+  EXPECT_EQ(ModelState.IntegrationSettings.UseRichardson, 1);
 
-  ProgramDirectory = savedDirectory;
+  CoreState.ProgramDirectory = savedDirectory;
   EXPECT_TRUE(StartEngine(original));
   fs::remove_all(dir);
 }

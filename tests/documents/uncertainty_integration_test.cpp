@@ -9,7 +9,9 @@
 #include "core/extended.h"
 #include "documents/document_file.h"
 #include "documents/document_version.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -19,17 +21,17 @@ namespace {
 constexpr size_t kBlock = 4;
 
 struct IntegrationScope {
-  TIntegrationSettings saved = IntegrationSettings;
-  TUncertaintySettingsRecord savedUncertainty = UncertaintySettings;
+  TIntegrationSettings saved = ModelState.IntegrationSettings;
+  TUncertaintySettingsRecord savedUncertainty = SessionState.UncertaintySettings;
   ~IntegrationScope() {
-    IntegrationSettings = saved;
-    UncertaintySettings = savedUncertainty;
+    ModelState.IntegrationSettings = saved;
+    SessionState.UncertaintySettings = savedUncertainty;
   }
 };
 
 std::vector<uint8_t> SectionWith(const TIntegrationSettings& s) {
-  IntegrationSettings = s;
-  UncertaintySettings = TUncertaintySettingsRecord{};
+  ModelState.IntegrationSettings = s;
+  SessionState.UncertaintySettings = TUncertaintySettingsRecord{};
   std::vector<uint8_t> out;
   WriteUncertaintySection(out, true);
   return out;
@@ -68,7 +70,7 @@ TEST(UncertaintyIntegrationTest, TheWriterStoresTheSettingsInTheLastEntries) {
   for (size_t k = 504; k < 514; ++k) EXPECT_EQ(b[k], 0) << k;
   for (size_t k = 602; k < 606; ++k) EXPECT_EQ(b[k], 0) << k;
   // The record in memory is not written into.
-  EXPECT_EQ(UncertaintySettings.PartialDerivatives[30], 0);
+  EXPECT_EQ(SessionState.UncertaintySettings.PartialDerivatives[30], 0);
 }
 
 // The check interval travels as 16 bits and is read back sign-extended.
@@ -85,11 +87,11 @@ TEST(UncertaintyIntegrationTest, TheCheckIntervalKeepsItsLow16BitsSignExtended) 
     const std::vector<uint8_t> out = SectionWith(s);
     EXPECT_EQ(out[kBlock + 574], c.low) << c.written;
     EXPECT_EQ(out[kBlock + 575], c.high) << c.written;
-    IntegrationSettings = TIntegrationSettings{};
+    ModelState.IntegrationSettings = TIntegrationSettings{};
     TReadingVersionScope version("6.462", true);
     size_t pos = 0;
     ASSERT_TRUE(ReadUncertaintySection(out.data(), out.size(), pos));
-    EXPECT_EQ(IntegrationSettings.CheckInterval, c.read) << c.written;
+    EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, c.read) << c.written;
   }
 }
 
@@ -110,19 +112,19 @@ TEST(UncertaintyIntegrationTest, TheReaderTakesThemBackFrom5146Only) {
     bool taken;
   } cases[] = {{"5.146", true}, {"6.462", true}, {"5.145", false}, {"4.9", false}};
   for (const auto& c : cases) {
-    IntegrationSettings = TIntegrationSettings{};
+    ModelState.IntegrationSettings = TIntegrationSettings{};
     TReadingVersionScope version(c.version, true);
     size_t pos = 0;
     ASSERT_TRUE(ReadUncertaintySection(out.data(), out.size(), pos)) << c.version;
     const TIntegrationSettings expected = c.taken ? Sample() : TIntegrationSettings{};
-    EXPECT_EQ(IntegrationSettings.StepFraction, expected.StepFraction) << c.version;
-    EXPECT_EQ(IntegrationSettings.MaxStepsReciprocal, expected.MaxStepsReciprocal) << c.version;
-    EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, expected.MinStepsReciprocal) << c.version;
-    EXPECT_EQ(IntegrationSettings.ReduceThreshold, expected.ReduceThreshold) << c.version;
-    EXPECT_EQ(IntegrationSettings.IncreaseThreshold, expected.IncreaseThreshold) << c.version;
-    EXPECT_EQ(IntegrationSettings.CheckInterval, expected.CheckInterval) << c.version;
-    EXPECT_EQ(IntegrationSettings.UseRichardson, expected.UseRichardson) << c.version;
-    const TUncertaintySettingsRecord& u = UncertaintySettings;
+    EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, expected.StepFraction) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.MaxStepsReciprocal, expected.MaxStepsReciprocal) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, expected.MinStepsReciprocal) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, expected.ReduceThreshold) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.IncreaseThreshold, expected.IncreaseThreshold) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, expected.CheckInterval) << c.version;
+    EXPECT_EQ(ModelState.IntegrationSettings.UseRichardson, expected.UseRichardson) << c.version;
+    const TUncertaintySettingsRecord& u = SessionState.UncertaintySettings;
     EXPECT_EQ(u.PartialDerivatives[26] == 0, c.taken) << c.version;
     EXPECT_EQ(u.UncertaintyVariables[26] == 0, c.taken) << c.version;
     EXPECT_EQ(u.Unused514[26] == 0, c.taken) << c.version;

@@ -36,9 +36,9 @@ class UnitsFakeWindows : public CalculateWindows {
 // A temporary program folder for the files the dialogs write.
 class TempProgramFolder {
  public:
-  TempProgramFolder() : saved_(ProgramDirectory), dir_(MakeTempFolder("voq_unitdlg")) { ProgramDirectory = dir_; }
+  TempProgramFolder() : saved_(CoreState.ProgramDirectory), dir_(MakeTempFolder("voq_unitdlg")) { CoreState.ProgramDirectory = dir_; }
   ~TempProgramFolder() {
-    ProgramDirectory = saved_;
+    CoreState.ProgramDirectory = saved_;
     std::filesystem::remove_all(dir_);
   }
   const std::string& Path() const { return dir_; }

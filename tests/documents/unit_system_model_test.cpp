@@ -17,6 +17,7 @@
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/calculate_commands.h"
 #include "tables/tables_state.h"
 #include "units/constant_dialogs.h"
@@ -49,15 +50,15 @@ TEST_F(UnitSysModelTest, EnglishRelabelsAndMapsEachSIPressure) {
                {0, kPbutton, 0, kPbutton}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.siPressure));
-    DocumentSettings = TDocumentSettingsRecord{};
-    DocumentSettings.PressureUnit = c.siPressure;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.DocumentSettings.PressureUnit = c.siPressure;
     TUnitSysModel dialog(windows, recorder);
     dialog.FormActivate();
     EXPECT_TRUE(dialog.Buttons[SIbutton].Checked);
     EXPECT_EQ(dialog.Buttons[kPbutton].Caption, "kPa");
     dialog.Click(EngButton);
-    EXPECT_EQ(DocumentSettings.UnitSystem, 1);
-    EXPECT_EQ(DocumentSettings.PressureUnit, c.englishPressure);
+    EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
+    EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, c.englishPressure);
     EXPECT_TRUE(dialog.Buttons[c.englishButton].Checked);
     int checkedPressures = 0;
     for (const TUnitSysRadio& r : dialog.Buttons) checkedPressures += r.Group == kPressureGroup && r.Checked;
@@ -72,7 +73,7 @@ TEST_F(UnitSysModelTest, EnglishRelabelsAndMapsEachSIPressure) {
     EXPECT_FALSE(dialog.Buttons[MPaButton].Visible);
     EXPECT_FALSE(dialog.EnergyBoxVisible);
     dialog.Click(SIbutton);
-    EXPECT_EQ(DocumentSettings.PressureUnit, c.englishPressure);
+    EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, c.englishPressure);
     EXPECT_TRUE(dialog.Buttons[c.siButtonAfter].Checked);
     EXPECT_EQ(dialog.Buttons[kPbutton].Caption, "kPa");
     EXPECT_EQ(dialog.Buttons[baratmbutton].Caption, "bar");
@@ -85,13 +86,13 @@ TEST_F(UnitSysModelTest, EnglishRelabelsAndMapsEachSIPressure) {
 }
 
 TEST_F(UnitSysModelTest, OpeningShowsTheSettingsAndKeepsTheirPressure) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.PressureUnit = 3;
-  DocumentSettings.EnergyUnit = 0;
-  DocumentSettings.MolarBasis = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  SetAngleUnit(DocumentSettings, 1);
-  const std::vector<uint8_t> before = testing::Packed(DocumentSettings);
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.PressureUnit = 3;
+  ModelState.DocumentSettings.EnergyUnit = 0;
+  ModelState.DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  SetAngleUnit(ModelState.DocumentSettings, 1);
+  const std::vector<uint8_t> before = testing::Packed(ModelState.DocumentSettings);
   model.FormActivate();
   for (TUnitSysButton b : {SIbutton, MPaButton, JButton, MolarButton, KRbutton, Radiansbutton}) {
     EXPECT_TRUE(Checked(b)) << b;
@@ -99,12 +100,12 @@ TEST_F(UnitSysModelTest, OpeningShowsTheSettingsAndKeepsTheirPressure) {
   for (TUnitSysButton b : {EngButton, kPbutton, baratmbutton, PaButton, kJButton, MassButton, CFbutton, DegButton}) {
     EXPECT_FALSE(Checked(b)) << b;
   }
-  EXPECT_EQ(testing::Packed(DocumentSettings), before);
+  EXPECT_EQ(testing::Packed(ModelState.DocumentSettings), before);
   EXPECT_EQ(model.Buttons[KRbutton].Caption, "Kelvin");
 
-  DocumentSettings = TDocumentSettingsRecord{};
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings = TDocumentSettingsRecord{};
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
   TUnitSysModel english(windows, recorder);
   english.FormActivate();
   EXPECT_TRUE(english.Buttons[EngButton].Checked);
@@ -112,36 +113,36 @@ TEST_F(UnitSysModelTest, OpeningShowsTheSettingsAndKeepsTheirPressure) {
   EXPECT_EQ(english.Buttons[baratmbutton].Caption, "atm");
   EXPECT_EQ(english.Buttons[CFbutton].Caption, "Fahrenheit");
   EXPECT_FALSE(english.EnergyBoxVisible);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 1);
 }
 
 TEST_F(UnitSysModelTest, CancelRestoresEveryFieldBitForBit) {
   for (uint8_t angle : {uint8_t(0), uint8_t(1)}) {
-    DocumentSettings = TDocumentSettingsRecord{};
-    DocumentSettings.PressureUnit = 2;
-    DocumentSettings.Reserved[3] = 0x5A;
-    SetAngleUnit(DocumentSettings, angle);
-    const std::vector<uint8_t> before = testing::Packed(DocumentSettings);
-    const TDocumentSettingsRecord copy = DocumentSettings;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.DocumentSettings.PressureUnit = 2;
+    ModelState.DocumentSettings.Reserved[3] = 0x5A;
+    SetAngleUnit(ModelState.DocumentSettings, angle);
+    const std::vector<uint8_t> before = testing::Packed(ModelState.DocumentSettings);
+    const TDocumentSettingsRecord copy = ModelState.DocumentSettings;
     TUnitSysModel dialog(windows, recorder);
     dialog.FormActivate();
     for (TUnitSysButton b : {Radiansbutton, DegButton, angle == 0 ? Radiansbutton : DegButton, MolarButton, KRbutton,
                              MPaButton, kJButton, EngButton, baratmbutton}) {
       dialog.Click(b);
     }
-    EXPECT_NE(testing::Packed(DocumentSettings), before);
+    EXPECT_NE(testing::Packed(ModelState.DocumentSettings), before);
     dialog.CancelBtnClick();
-    EXPECT_EQ(testing::Packed(DocumentSettings), before);
-    EXPECT_EQ(std::memcmp(&DocumentSettings.AngleFactor, &copy.AngleFactor, 10), 0);
-    EXPECT_EQ(DocumentSettings.AngleFactor, angle == 0 ? kDegreeAngleFactor : 1.0L);
-    EXPECT_EQ(DocumentSettings.Reserved, copy.Reserved);
+    EXPECT_EQ(testing::Packed(ModelState.DocumentSettings), before);
+    EXPECT_EQ(std::memcmp(&ModelState.DocumentSettings.AngleFactor, &copy.AngleFactor, 10), 0);
+    EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, angle == 0 ? kDegreeAngleFactor : 1.0L);
+    EXPECT_EQ(ModelState.DocumentSettings.Reserved, copy.Reserved);
   }
   // The angle buttons set the factor with the unit: pi/180 to 9 digits.
   model.FormActivate();
   model.Click(Radiansbutton);
-  EXPECT_EQ(DocumentSettings.AngleFactor, 1.0L);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, 1.0L);
   model.Click(DegButton);
-  EXPECT_EQ(DocumentSettings.AngleFactor, 0.017453293L);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, 0.017453293L);
 }
 
 TEST_F(UnitSysModelTest, OKRecordsItsMacroLineAndForcesKilojoulesInEnglish) {
@@ -159,14 +160,14 @@ TEST_F(UnitSysModelTest, OKRecordsItsMacroLineAndForcesKilojoulesInEnglish) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
     recorder.lines.clear();
     TUnitSysModel dialog(windows, recorder);
     dialog.FormActivate();
     for (TUnitSysButton b : c.clicks) dialog.Click(b);
     dialog.OKBtnClick();
     EXPECT_EQ(recorder.lines, std::vector<std::string>{c.line});
-    EXPECT_EQ(DocumentSettings.EnergyUnit, c.energy);
+    EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, c.energy);
   }
   recorder.recording = false;
   recorder.lines.clear();
@@ -180,7 +181,7 @@ class UnitSysSolveTest : public testing::LanguageStoreTest {
   void SetUp() override { SetEquationsEditor(&editor); }
   void TearDown() override { RestoreInstalledHost(); }
   Extended ValueOf(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return VarNamed(name)->Value;
   }
   ScriptedPlatform platform;
@@ -197,43 +198,43 @@ TEST_F(UnitSysSolveTest, OKDiscardsWhatWasComputedUnderTheOldUnits) {
   // sin(30 radians) = -0.98803162409286 (30 - 10 pi = -1.4159265).
   editor.SetText("x = sin(30)");
   commands.Solve1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(ValueOf("x")), 0.5, 1e-7);
-  ASSERT_TRUE(EquationsCompiled);
-  ASSERT_NE(MainProgramUnit->FirstEquation, nullptr);
-  PropertyPlotChoice = 4;
-  DocumentUnchanged = true;
-  const int32_t clears = CompiledEquationsClears;
+  ASSERT_TRUE(ModelState.EquationsCompiled);
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  SessionState.PropertyPlotChoice = 4;
+  SessionState.DocumentUnchanged = true;
+  const int32_t clears = ModelState.CompiledEquationsClears;
   windows.closed.clear();
   TUnitSysModel dialog(windows, recorder);
   dialog.FormActivate();
   dialog.Click(Radiansbutton);
   dialog.OKBtnClick();
-  EXPECT_FALSE(EquationsCompiled);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_EQ(PropertyPlotChoice, -1);
-  EXPECT_EQ(CompiledEquationsClears, clears + 1);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_EQ(SessionState.PropertyPlotChoice, -1);
+  EXPECT_EQ(ModelState.CompiledEquationsClears, clears + 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
   EXPECT_EQ(windows.closed, std::vector<int>{kFormattedEquationsWindow});
   EXPECT_EQ(windows.invalidated, 1);
   commands.Solve1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(ValueOf("x")), -0.98803162409286, 1e-9);
 }
 
 TEST_F(UnitSysSolveTest, StoreMakesTheSettingsTheDefaults) {
   testing::TempProgramFolder folder;
-  DefaultsWritable = 0;
+  ModelState.DefaultsWritable = 0;
   EXPECT_FALSE(TUnitSysModel(windows, recorder).StoreVisible());
-  DefaultsWritable = 1;
+  ModelState.DefaultsWritable = 1;
   TUnitSysModel dialog(windows, recorder);
   EXPECT_TRUE(dialog.StoreVisible());
   dialog.FormActivate();
   dialog.Click(EngButton);
   ASSERT_TRUE(dialog.StoreClick());
-  EXPECT_EQ(StoredDocumentSettings.UnitSystem, 1);
-  EXPECT_EQ(testing::Packed(StoredDocumentSettings), testing::Packed(DocumentSettings));
+  EXPECT_EQ(ModelState.StoredDocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(testing::Packed(ModelState.StoredDocumentSettings), testing::Packed(ModelState.DocumentSettings));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.Path()) / "VOQ.DFT"));
   EXPECT_EQ(recorder.lines.size(), 1u);
 }
@@ -246,10 +247,10 @@ TEST_F(UnitSysSolveTest, ConstantsInANewOrderAreCompiledAgain) {
     SCOPED_TRACE(close == 0 ? "Store" : "Paste");
     SortConstants(1, 1);
     ClearCompiledEquations();
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     editor.SetText("x = g#\r\n");
     commands.Solve1Click();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     // Standard gravity, exact by definition (CGPM 1901; NIST SP 811).
     EXPECT_EQ(ValueOf("x"), 9.80665L);
     const int32_t g = FindConstantPosition("g#");
@@ -265,9 +266,9 @@ TEST_F(UnitSysSolveTest, ConstantsInANewOrderAreCompiledAgain) {
         editor.SetText("x = g#\r\n");
       }
     }
-    EXPECT_FALSE(EquationsCompiled);
+    EXPECT_FALSE(ModelState.EquationsCompiled);
     commands.Solve1Click();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(ValueOf("x"), 9.80665L);
   }
 }
@@ -275,15 +276,15 @@ TEST_F(UnitSysSolveTest, ConstantsInANewOrderAreCompiledAgain) {
 TEST_F(UnitSysSolveTest, ConstantsClosedInTheirOrderKeepTheCompiledCode) {
   editor.SetText("x = g#\r\n");
   commands.Solve1Click();
-  ASSERT_TRUE(EquationsCompiled);
-  const int32_t clears = CompiledEquationsClears;
+  ASSERT_TRUE(ModelState.EquationsCompiled);
+  const int32_t clears = ModelState.CompiledEquationsClears;
   testing::TempProgramFolder folder;
   TConstantDlgModel dialog;
   dialog.GridMouseDown(1, 0);
   dialog.GridMouseDown(1, 0);  // descending, then ascending again
   ASSERT_TRUE(dialog.StoreBtnClick());
-  EXPECT_EQ(CompiledEquationsClears, clears);
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_EQ(ModelState.CompiledEquationsClears, clears);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
 }
 
 }  // namespace

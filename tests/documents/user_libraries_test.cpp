@@ -70,9 +70,9 @@ class UserLibrariesTest : public testing::LanguageStoreTest {
   }
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   double Value(const std::string& name) {
     const TVariableRecord* v = VarNamed(name);
@@ -100,7 +100,7 @@ TEST_F(UserLibrariesTest, LoadsUserlibUnderTheManagersChoices) {
   ReadExternals(program.string(), "", [&](const std::string& text) { shown.push_back(text); });
   EXPECT_EQ(shown, std::vector<std::string>{"Loading user library... "});
   EXPECT_EQ(CurrentDirectoryPath(), saved);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
 
   EXPECT_GT(FindRoutineSlot("LIBF"), 0);
   EXPECT_EQ(FindRoutineSlot("SKIPPED"), 0);
@@ -112,7 +112,7 @@ TEST_F(UserLibrariesTest, LoadsUserlibUnderTheManagersChoices) {
   EXPECT_NE(FindExternalFunctionByName("TWICE"), nullptr);   // an immediate subfolder
   EXPECT_EQ(FindExternalProcedureByName("ECHO"), nullptr);   // one level deeper
   // A function and a module: the library is listed.
-  EXPECT_EQ(LibraryFileList, std::vector<std::string>{(userlib / "mylib.LIB").string()});
+  EXPECT_EQ(DocumentsState.LibraryFileList, std::vector<std::string>{(userlib / "mylib.LIB").string()});
 
   // The manager keeps the N line, drops the vanished file, and records the
   // files met for the first time in capitals.
@@ -125,7 +125,7 @@ TEST_F(UserLibrariesTest, LoadsUserlibUnderTheManagersChoices) {
 
   // The document calls the library's function and module and the external
   // function.
-  ASSERT_EQ(Solve("y = LibF(2) + TWICE(1)\r\nCALL LibMod(4 : z)"), 0) << MessageText;
+  ASSERT_EQ(Solve("y = LibF(2) + TWICE(1)\r\nCALL LibMod(4 : z)"), 0) << CoreState.MessageText;
   EXPECT_NEAR(Value("y"), 8, 1e-9);
   EXPECT_NEAR(Value("z"), 8, 1e-9);
 }
@@ -159,7 +159,7 @@ TEST_F(UserLibrariesTest, SortedRoutinesStillCallEachOther) {
   EXPECT_EQ(FindRoutineSlot("BB"), 2);
   EXPECT_NE(FindExternalProcedureByName("PAIR"), nullptr);  // the additional folder
   for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(Solve("y = AA(3)\r\nCALL PAIR(1, 2 : s, p)"), 0) << MessageText;
+    ASSERT_EQ(Solve("y = AA(3)\r\nCALL PAIR(1, 2 : s, p)"), 0) << CoreState.MessageText;
     EXPECT_NEAR(Value("y"), 8, 1e-9);
     EXPECT_NEAR(Value("s"), 3, 1e-9);
   }
@@ -171,7 +171,7 @@ TEST_F(UserLibrariesTest, LoadingTwiceAsksOrKeeps) {
   WriteText(program / "one.LIB", "FUNCTION OnlyOne(x)\r\n  OnlyOne := x\r\nEND\r\n");
   LoadLibraryFile((program / "one.LIB").string(), false);
   EXPECT_GT(FindRoutineSlot("ONLYONE"), 0);
-  EXPECT_TRUE(LibraryFileList.empty());  // a single routine is not listed
+  EXPECT_TRUE(DocumentsState.LibraryFileList.empty());  // a single routine is not listed
   platform.alerts.clear();
   LoadLibraryFile((program / "one.LIB").string(), true);
   EXPECT_TRUE(platform.alerts.empty());
@@ -191,7 +191,7 @@ TEST_F(UserLibrariesTest, IncludedLibraryBetweenEquations) {
   for (const std::string& name : names) {
     for (int run = 0; run < 2; ++run) {
       ASSERT_EQ(Solve("a = 2\r\n$INCLUDE " + name + "\r\ny = LibF(a)\r\nCALL LibMod(a : z)"), 0)
-          << name << ": " << MessageText;
+          << name << ": " << CoreState.MessageText;
       EXPECT_NEAR(Value("y"), 6, 1e-9) << name;
       EXPECT_NEAR(Value("z"), 4, 1e-9) << name;
     }
@@ -242,7 +242,7 @@ TEST_F(UserLibrariesTest, LibraryFormFileLoads) {
   std::ofstream(userlib / "form.LIB", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ReadExternals(program.string(), "");
-  ASSERT_EQ(Solve("y = LibF(5)\r\nCALL LibMod(1 : z)"), 0) << MessageText;
+  ASSERT_EQ(Solve("y = LibF(5)\r\nCALL LibMod(1 : z)"), 0) << CoreState.MessageText;
   EXPECT_NEAR(Value("y"), 15, 1e-9);
   EXPECT_NEAR(Value("z"), 2, 1e-9);
 }

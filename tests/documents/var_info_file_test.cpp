@@ -48,19 +48,19 @@ class VarInfoFileTest : public testing::LanguageStoreTest {
     fs::remove_all(dir);
     SetEquationsEditor(nullptr);
     // A read learns the file's separator; the next test starts from ours.
-    SavedDecimalSeparator = savedSeparator;
+    CoreState.SavedDecimalSeparator = savedSeparator;
   }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
   InMemoryEquationsEditor editor;
   fs::path dir;
-  const char savedSeparator = SavedDecimalSeparator;
+  const char savedSeparator = CoreState.SavedDecimalSeparator;
 };
 
 TEST_F(VarInfoFileTest, LineHoldsSevenFieldsInTheVariablesOwnFormats) {
@@ -74,7 +74,7 @@ TEST_F(VarInfoFileTest, LineHoldsSevenFieldsInTheVariablesOwnFormats) {
   x->DisplayCode = 1013;
   x->Units = "kJ/kg";
   // Fixed with 3 digits drops trailing zeros; limits exponential, 4 digits.
-  EXPECT_EQ(VarInfoLine(*MainProgramUnit, *x), "X\t1.500\t-infinity\t2.5000E+02\tF3\t1013\tkJ/kg");
+  EXPECT_EQ(VarInfoLine(*ModelState.MainProgramUnit, *x), "X\t1.500\t-infinity\t2.5000E+02\tF3\t1013\tkJ/kg");
 }
 
 TEST_F(VarInfoFileTest, SavingMergesInByteOrderAndKeepsOtherUnitsLines) {
@@ -84,9 +84,9 @@ TEST_F(VarInfoFileTest, SavingMergesInByteOrderAndKeepsOtherUnitsLines) {
   Compile("X[1] = 1\r\nXA = 2\r\nX_B = 3\r\n");
   const fs::path file = dir / "a.VAR";
   WriteFileBytes(file, "M/Q\t1\t0.0000E+0000\t1.0000E+0001\tA4\t1\t\r\n");
-  ASSERT_EQ(SaveVarInfoFile(file.string(), *MainProgramUnit, ""), 0);
+  ASSERT_EQ(SaveVarInfoFile(file.string(), *ModelState.MainProgramUnit, ""), 0);
   VarNamed("XA")->Units = "m";
-  ASSERT_EQ(SaveVarInfoFile(file.string(), *MainProgramUnit, ""), 0);
+  ASSERT_EQ(SaveVarInfoFile(file.string(), *ModelState.MainProgramUnit, ""), 0);
   const std::string bytes = ReadFileBytes(file);
   std::vector<std::string> names;
   std::istringstream in(bytes);
@@ -97,7 +97,7 @@ TEST_F(VarInfoFileTest, SavingMergesInByteOrderAndKeepsOtherUnitsLines) {
   EXPECT_EQ(names, (std::vector<std::string>{"M/Q", "XA", "X[1]", "X_B"}));
   EXPECT_NE(bytes.find("XA\t1\t-infinity\tinfinity\tA4\t1\tm\r\n"), std::string::npos) << bytes;
   // The file's folder joins the search directories.
-  EXPECT_EQ(SearchPathList.back(), dir.string());
+  EXPECT_EQ(CoreState.SearchPathList.back(), dir.string());
 }
 
 TEST_F(VarInfoFileTest, HeaderNamesOnlyASavedDocument) {
@@ -114,7 +114,7 @@ TEST_F(VarInfoFileTest, HeaderNamesOnlyASavedDocument) {
   for (const Case& c : cases) {
     const fs::path file = dir / "h.VAR";
     WriteFileBytes(file, "//old.VOQ\r\n");
-    ASSERT_EQ(SaveVarInfoFile(file.string(), *MainProgramUnit, c.document), 0);
+    ASSERT_EQ(SaveVarInfoFile(file.string(), *ModelState.MainProgramUnit, c.document), 0);
     const std::string bytes = ReadFileBytes(file);
     EXPECT_EQ(bytes.substr(0, c.firstLine.size()), c.firstLine) << c.document;
     EXPECT_EQ(bytes.find("//old"), std::string::npos) << c.document;
@@ -132,14 +132,14 @@ TEST_F(VarInfoFileTest, SaveAndLoadRoundTripKeepsLimitsFormatAndCode) {
   y->DisplayCode = 1013;
   y->Units = "m/s";
   const fs::path file = dir / "r.VAR";
-  ASSERT_EQ(SaveVarInfoFile(file.string(), *MainProgramUnit, ""), 0);
+  ASSERT_EQ(SaveVarInfoFile(file.string(), *ModelState.MainProgramUnit, ""), 0);
   TVariableRecord fresh;
   fresh.Name = y->Name;
   fresh.UpperName = y->UpperName;
   fresh.UnknownPosition = y->UnknownPosition;
   *y = fresh;
   ReadVarInfoFile(file.string(), false, false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(y->Guess, -3.0L);
   EXPECT_EQ(y->LowerLimit, -InfinityValue);
   EXPECT_EQ(y->UpperLimit, 0.0L);
@@ -163,7 +163,7 @@ TEST_F(VarInfoFileTest, CommaFileLoadsUnderAPoint) {
   EXPECT_EQ(a->Units, "bar");
   EXPECT_EQ(VarNamed("b")->Guess, 2.25L);
   EXPECT_EQ(VarNamed("b")->DisplayCode, 3);
-  EXPECT_EQ(SavedDecimalSeparator, ',');
+  EXPECT_EQ(CoreState.SavedDecimalSeparator, ',');
 }
 
 TEST_F(VarInfoFileTest, LinesOfOtherUnitsAndUnusedVariablesAreSkipped) {
@@ -183,10 +183,10 @@ TEST_F(VarInfoFileTest, LinesOfOtherUnitsAndUnusedVariablesAreSkipped) {
 TEST_F(VarInfoFileTest, FailuresStopTheReading) {
   Compile("x = 2\r\ny = 3\r\n");
   ReadVarInfoFile((dir / "none.VAR").string(), false, false);
-  EXPECT_EQ(CalcErrorCode, 374);
+  EXPECT_EQ(CoreState.CalcErrorCode, 374);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "File " + (dir / "none.VAR").string() + " was not found.");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 
   // An unreadable number beeps; the lines before it keep their effect.
   const fs::path file = dir / "bad.VAR";

@@ -6,6 +6,7 @@
 #include "core/locale_settings.h"
 #include "core/string_constants.h"
 #include "language/language_services.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -16,27 +17,27 @@ namespace voq::testing {
 inline void FreshStore() {
   ResetProgramStore();
   ResetStringConstants();
-  CalcErrorCode = 0;
-  CalcErrorStart = 0;
-  CalcErrorEnd = 0;
-  MessageHelpContext = 0;
-  for (auto& arg : MessageArgs) arg.clear();
+  CoreState.CalcErrorCode = 0;
+  CoreState.CalcErrorStart = 0;
+  CoreState.CalcErrorEnd = 0;
+  CoreState.MessageHelpContext = 0;
+  for (auto& arg : CoreState.MessageArgs) arg.clear();
 }
 
 // The part of the driver's start of a read that the store depends on: the
 // previous equations become the retained chain and the lists start empty.
 inline void BeginTestPass() {
   ReleaseRetainedEquations();  // a previous read that ended without EndTestPass
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   RetainMainEquations();
-  for (TProgramUnitRecord* unit : ProgramUnitList) {
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
     unit->UnknownCount = 0;
     unit->UsedVariableCount = 0;
     unit->EquationCount = 0;
     for (int32_t i = 1; i <= unit->VariableCount; ++i) unit->VariableHandles[i]->UnknownPosition = 0;
   }
-  CurrentEquation = nullptr;
-  CalcErrorCode = 0;
+  ModelState.CurrentEquation = nullptr;
+  CoreState.CalcErrorCode = 0;
 }
 
 // The end of a successful read.

@@ -11,6 +11,7 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
+#include "language/language_state.h"
 #include "language/store_fixture.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -41,7 +42,7 @@ class ConditionalsTest : public testing::LanguageStoreTest {
   }
   void TearDown() override {
     SetGeneratedStatementRecorder(nullptr);
-    CompilingFunctionIndex = 0;
+    ModelState.CompilingFunctionIndex = 0;
     LanguageStoreTest::TearDown();
   }
 
@@ -55,7 +56,7 @@ class ConditionalsTest : public testing::LanguageStoreTest {
       std::string statement = line;
       bool handled = false;
       RewriteIfThenElse(statement, handled);
-      if (CalcErrorCode != 0) break;
+      if (CoreState.CalcErrorCode != 0) break;
       if (!handled) out.push_back(statement);
     }
     SetGeneratedStatementRecorder(nullptr);
@@ -67,9 +68,9 @@ class ConditionalsTest : public testing::LanguageStoreTest {
   int32_t CompileIf(const std::string& statement) {
     std::string text = statement;
     CompileIfStatement(text, kMaxStatementLength, TStatementPosition{});
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
-  std::string ListingOf(const TEquationRecord* e) { return ListEquationCode(*e, CurrentProgramUnit); }
+  std::string ListingOf(const TEquationRecord* e) { return ListEquationCode(*e, ModelState.CurrentProgramUnit); }
 };
 
 // --- Conditions -------------------------------------------------------------------------
@@ -85,7 +86,7 @@ class RewriteConditionTest : public ConditionalsTest, public ::testing::WithPara
 TEST_P(RewriteConditionTest, GivesTheOperatorForm) {
   const TConditionCase& c = GetParam();
   EXPECT_EQ(Shown(RewriteCondition(c.Condition, c.Negated)), c.Expected);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Codes: 1 <, 2 >, 3 <=, 4 >=, 5 =, 6 <>, 7 AND, 8 OR; the negated form
@@ -114,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
 // operands.
 TEST_F(ConditionalsTest, MisplacedComparisonsAreError89) {
   for (const char* condition : {"a) < (b", "a < b AND c < d", "flag AND other"}) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     EXPECT_EQ(RewriteCondition(condition, false), "") << condition;
-    EXPECT_EQ(CalcErrorCode, kMsgIfOperator) << condition;
-    EXPECT_EQ(MessageHelpContext, 176);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgIfOperator) << condition;
+    EXPECT_EQ(CoreState.MessageHelpContext, 176);
   }
 }
 
@@ -132,15 +133,15 @@ TEST_F(ConditionalsTest, ConditionUsesTheArgumentSeparator) {
 
 TEST_F(ConditionalsTest, IfStatementCompilesConditionThenAndElse) {
   ASSERT_EQ(CompileIf("IF x > 0 THEN y = x + 1 ELSE y = x - 1"), 0);
-  TEquationRecord* condition = LastIfCondition;
+  TEquationRecord* condition = LanguageState.LastIfCondition;
   ASSERT_NE(condition, nullptr);
   // The comparison code, both operands, then opcode 199; the statement's
   // value is the comparison itself (1 or 0).
   EXPECT_EQ(ListingOf(condition), "2 x , 0 , #199 0 =");
   const TBranchPair* pair = condition->BranchPair;
   ASSERT_NE(pair, nullptr);
-  EXPECT_EQ(pair, PendingIfNode);
-  EXPECT_TRUE(PendingIfHasElse);
+  EXPECT_EQ(pair, LanguageState.PendingIfNode);
+  EXPECT_TRUE(LanguageState.PendingIfHasElse);
   ASSERT_NE(pair->Then, nullptr);
   ASSERT_NE(pair->Else, nullptr);
   EXPECT_EQ(ListingOf(pair->Then), "y x 1 + =");
@@ -151,11 +152,11 @@ TEST_F(ConditionalsTest, IfStatementCompilesConditionThenAndElse) {
   // The statement after the IF follows both branches: the THEN statement by
   // its link, the ELSE statement by reading order.
   ASSERT_EQ(CompileIf("z = 2*x"), 0);
-  TEquationRecord* after = CurrentEquation;
+  TEquationRecord* after = ModelState.CurrentEquation;
   EXPECT_EQ(pair->Then->Next, after);
   EXPECT_EQ(pair->Else->Next, after);
   EXPECT_EQ(pair->Else, condition->BranchPair->Else);
-  EXPECT_EQ(PendingIfNode, nullptr);
+  EXPECT_EQ(LanguageState.PendingIfNode, nullptr);
   // Off the main program's chain only the branch pair holds the ELSE
   // statement (a routine's disposal follows the pair): freed here.
   TEquationRecord* otherwise = pair->Else;
@@ -164,17 +165,17 @@ TEST_F(ConditionalsTest, IfStatementCompilesConditionThenAndElse) {
 
 TEST_F(ConditionalsTest, IfWithoutElseContinuesWithTheNextStatement) {
   ASSERT_EQ(CompileIf("IFNOT (a >= b) THEN y = a"), 0);
-  TEquationRecord* condition = LastIfCondition;
+  TEquationRecord* condition = LanguageState.LastIfCondition;
   EXPECT_EQ(ListingOf(condition), "1 a , b , #199 0 =");
-  EXPECT_FALSE(PendingIfHasElse);
+  EXPECT_FALSE(LanguageState.PendingIfHasElse);
   // A second IF is the statement after the first.
   ASSERT_EQ(CompileIf("IF (a<b) AND (c<>d) THEN y = b"), 0);
-  TEquationRecord* second = LastIfCondition;
+  TEquationRecord* second = LanguageState.LastIfCondition;
   EXPECT_EQ(ListingOf(second), "7 1 a , b , #199 , 6 c , d , #199 , #199 0 =");
   EXPECT_EQ(condition->BranchPair->Else, second);
   EXPECT_EQ(condition->BranchPair->Then->Next, second);
   ASSERT_EQ(CompileIf("w = 1 + y"), 0);
-  EXPECT_EQ(second->BranchPair->Else, CurrentEquation);
+  EXPECT_EQ(second->BranchPair->Else, ModelState.CurrentEquation);
 }
 
 TEST_F(ConditionalsTest, RecompiledConditionGetsANewPair) {
@@ -182,9 +183,9 @@ TEST_F(ConditionalsTest, RecompiledConditionGetsANewPair) {
     testing::BeginTestPass();
     ASSERT_EQ(CompileIf("IF x < 1 THEN y = x"), 0);
     ASSERT_EQ(CompileIf("z = y"), 0);
-    const TBranchPair* pair = LastIfCondition->BranchPair;
+    const TBranchPair* pair = LanguageState.LastIfCondition->BranchPair;
     ASSERT_NE(pair, nullptr);
-    EXPECT_EQ(pair->Else, CurrentEquation);
+    EXPECT_EQ(pair->Else, ModelState.CurrentEquation);
     testing::EndTestPass();
   }
 }
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IfErrorTest,
 // Comparisons joined by AND must each stand in parentheses.
 TEST_F(ConditionalsTest, UnparenthesisedAndDoesNotCompile) {
   EXPECT_EQ(CompileIf("IF a < b AND c < d THEN y = 1"), kMsgIfOperator);
-  EXPECT_EQ(LastIfCondition, nullptr);
+  EXPECT_EQ(LanguageState.LastIfCondition, nullptr);
 }
 
 // --- The block IF -----------------------------------------------------------------------------
@@ -218,10 +219,10 @@ TEST_F(ConditionalsTest, BlockIfBecomesGotosAndLabels) {
   EXPECT_EQ(Rewrite({"IF x > 0 THEN", "y := 1", "ELSE", "y := 2", "ENDIF"}),
             (std::vector<std::string>{"IFNOT x > 0 THEN GOTO 30003", "y := 1", "GOTO 30004", "30003:", "y := 2",
                                       "30004:"}));
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(IfBlockStack, nullptr);
-  EXPECT_EQ(IfBlockCounter, 1);
-  EXPECT_FALSE(InternalLabels);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(LanguageState.IfBlockStack, nullptr);
+  EXPECT_EQ(LanguageState.IfBlockCounter, 1);
+  EXPECT_FALSE(LanguageState.InternalLabels);
   // The next block of the routine takes the next pair of labels.
   EXPECT_EQ(Rewrite({"if (a<b) then", "c := 1", "endif"}),
             (std::vector<std::string>{"ifNOT (a<b) then GOTO 30005", "c := 1", "30005:"}));
@@ -233,14 +234,14 @@ TEST_F(ConditionalsTest, OneLineIfClosesItsBlock) {
   EXPECT_EQ(Rewrite({"IF x > 0 THEN y := 1 ELSE y := 2"}),
             (std::vector<std::string>{"IFNOT x > 0 THEN GOTO 30005", "y := 1", "GOTO 30006", "30005:", "y := 2",
                                       "30006:"}));
-  EXPECT_EQ(IfBlockStack, nullptr);
+  EXPECT_EQ(LanguageState.IfBlockStack, nullptr);
 }
 
 TEST_F(ConditionalsTest, NestedBlocks) {
   EXPECT_EQ(Rewrite({"IF a > 0 THEN", "IF b > 0 THEN", "c := 1", "ENDIF", "ELSE c := 2"}),
             (std::vector<std::string>{"IFNOT a > 0 THEN GOTO 30003", "IFNOT b > 0 THEN GOTO 30005", "c := 1",
                                       "30005:", "GOTO 30004", "30003:", "c := 2", "30004:"}));
-  EXPECT_EQ(IfBlockStack, nullptr);
+  EXPECT_EQ(LanguageState.IfBlockStack, nullptr);
 }
 
 // ELSE counts as a word of its own outside quoted texts only.
@@ -261,7 +262,7 @@ TEST_F(ConditionalsTest, StatementsOutsideBlocksPassThrough) {
   RewriteIfThenElse(statement, handled);
   EXPECT_FALSE(handled);
   EXPECT_EQ(statement, "y := x + 1");
-  EXPECT_EQ(IfBlockCounter, 0);
+  EXPECT_EQ(LanguageState.IfBlockCounter, 0);
 }
 
 struct TBlockErrorCase {
@@ -273,8 +274,8 @@ class BlockIfErrorTest : public ConditionalsTest, public ::testing::WithParamInt
 
 TEST_P(BlockIfErrorTest, Refused) {
   Rewrite(GetParam().Lines);
-  EXPECT_EQ(CalcErrorCode, GetParam().Error);
-  EXPECT_FALSE(InternalLabels);
+  EXPECT_EQ(CoreState.CalcErrorCode, GetParam().Error);
+  EXPECT_FALSE(LanguageState.InternalLabels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockIfErrorTest,
@@ -292,16 +293,16 @@ TEST_F(ConditionalsTest, RepeatUntilBecomesLabelAndConditionalGoto) {
   std::string repeat = "REPEAT";
   CompileRepeatUntil(repeat);
   EXPECT_EQ(repeat, "32001:");
-  EXPECT_TRUE(InternalLabels);  // until the label is compiled
+  EXPECT_TRUE(LanguageState.InternalLabels);  // until the label is compiled
   CompileLabelPrefix(repeat, kMaxStatementLength, TStatementPosition{});
   EXPECT_EQ(repeat, "");
-  EXPECT_FALSE(InternalLabels);
+  EXPECT_FALSE(LanguageState.InternalLabels);
 
   // A statement on the REPEAT line is the first of the loop.
   std::string inner = "repeat x := x + 1";
   CompileRepeatUntil(inner);
   EXPECT_EQ(inner, "32002: x := x + 1");
-  EXPECT_EQ(RepeatStack, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(LanguageState.RepeatStack, (std::vector<int32_t>{1, 2}));
 
   std::string until = "UNTIL x > 10";
   CompileRepeatUntil(until);
@@ -309,15 +310,15 @@ TEST_F(ConditionalsTest, RepeatUntilBecomesLabelAndConditionalGoto) {
   std::string outer = "Until(x>=20)";
   CompileRepeatUntil(outer);
   EXPECT_EQ(outer, "IFNOT (x>=20) THEN GOTO 32001");
-  EXPECT_TRUE(RepeatStack.empty());
-  EXPECT_EQ(RepeatCounter, 2);
+  EXPECT_TRUE(LanguageState.RepeatStack.empty());
+  EXPECT_EQ(LanguageState.RepeatCounter, 2);
 }
 
 TEST_F(ConditionalsTest, UntilWithoutRepeatIsError80) {
   std::string until = "UNTIL x > 10";
   CompileRepeatUntil(until);
-  EXPECT_EQ(CalcErrorCode, kMsgUnbalancedRepeat);
-  EXPECT_EQ(MessageHelpContext, 177);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnbalancedRepeat);
+  EXPECT_EQ(CoreState.MessageHelpContext, 177);
 }
 
 TEST_F(ConditionalsTest, RepeatAndUntilOnlyAsWords) {
@@ -325,9 +326,9 @@ TEST_F(ConditionalsTest, RepeatAndUntilOnlyAsWords) {
     std::string statement = text;
     CompileRepeatUntil(statement);
     EXPECT_EQ(statement, text);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
-  EXPECT_EQ(RepeatCounter, 0);
+  EXPECT_EQ(LanguageState.RepeatCounter, 0);
 }
 
 TEST_F(ConditionalsTest, LabelPrefixSplitsDigitsBeforeTheColon) {
@@ -350,21 +351,21 @@ TEST_F(ConditionalsTest, LabelPrefixSplitsDigitsBeforeTheColon) {
 TEST_F(ConditionalsTest, OpenBlockOrRepeatAtEnd) {
   Rewrite({"IF x > 0 THEN"});
   EXPECT_TRUE(CloseRoutineConditionals());
-  EXPECT_EQ(CalcErrorCode, kMsgMissingEndIf);
-  EXPECT_EQ(IfBlockStack, nullptr);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgMissingEndIf);
+  EXPECT_EQ(LanguageState.IfBlockStack, nullptr);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   std::string repeat = "REPEAT";
   CompileRepeatUntil(repeat);
   EXPECT_TRUE(CloseRoutineConditionals());
-  EXPECT_EQ(CalcErrorCode, kMsgUnbalancedRepeat);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnbalancedRepeat);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ASSERT_EQ(CompileIf("IF x > 0 THEN y = 1 + x"), 0);
-  EXPECT_NE(PendingIfNode, nullptr);
+  EXPECT_NE(LanguageState.PendingIfNode, nullptr);
   EXPECT_FALSE(CloseRoutineConditionals());
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(PendingIfNode, nullptr);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(LanguageState.PendingIfNode, nullptr);
 }
 
 TEST_F(ConditionalsTest, HeaderStartsTheCountsAgain) {
@@ -372,9 +373,9 @@ TEST_F(ConditionalsTest, HeaderStartsTheCountsAgain) {
   std::string repeat = "REPEAT";
   CompileRepeatUntil(repeat);
   ResetRoutineConditionals();
-  EXPECT_EQ(IfBlockCounter, 0);
-  EXPECT_EQ(RepeatCounter, 0);
-  EXPECT_TRUE(RepeatStack.empty());
+  EXPECT_EQ(LanguageState.IfBlockCounter, 0);
+  EXPECT_EQ(LanguageState.RepeatCounter, 0);
+  EXPECT_TRUE(LanguageState.RepeatStack.empty());
   EXPECT_EQ(Rewrite({"IF x > 0 THEN y := 1"})[0], "IFNOT x > 0 THEN GOTO 30003");
 }
 

@@ -14,6 +14,7 @@
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/store_fixture.h"
 #include "model/document_settings.h"
 #include "model/store_state.h"
@@ -48,26 +49,26 @@ class DirectivesTest : public LanguageStoreTest {
     LanguageStoreTest::SetUp();
     SetDirectiveServices(&services);
     SetDirectiveWindows(&windows);
-    DocumentSettings = TDocumentSettingsRecord{};
-    Preferences = TPreferencesRecord{};
-    ShowWarningMessages = true;
-    ExportDirectives.clear();
-    IntegralTableDirective.clear();
-    MainStatementSeen = false;
-    AbortRequested = false;
-    CheckOnlyMode = false;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.Preferences = TPreferencesRecord{};
+    CoreState.ShowWarningMessages = true;
+    LanguageState.ExportDirectives.clear();
+    LanguageState.IntegralTableDirective.clear();
+    ModelState.MainStatementSeen = false;
+    CoreState.AbortRequested = false;
+    ModelState.CheckOnlyMode = false;
   }
   void TearDown() override {
     SetDirectiveServices(nullptr);
     SetDirectiveWindows(nullptr);
     SetEquationsEditor(nullptr);
-    DocumentSettings = TDocumentSettingsRecord{};
-    Preferences = TPreferencesRecord{};
-    ShowWarningMessages = true;
-    ExportDirectives.clear();
-    MainStatementSeen = false;
-    AbortRequested = false;
-    CheckOnlyMode = false;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.Preferences = TPreferencesRecord{};
+    CoreState.ShowWarningMessages = true;
+    LanguageState.ExportDirectives.clear();
+    ModelState.MainStatementSeen = false;
+    CoreState.AbortRequested = false;
+    ModelState.CheckOnlyMode = false;
     SetDecimalSeparator('.');
     LanguageStoreTest::TearDown();
   }
@@ -75,7 +76,7 @@ class DirectivesTest : public LanguageStoreTest {
   bool Run(const std::string& statement) {
     std::string text = statement;
     bool handled = false;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ProcessDirective(text, handled);
     return handled;
   }
@@ -102,25 +103,25 @@ TEST_F(DirectivesTest, RecognitionByKeywordPrefix) {
 
 TEST_F(DirectivesTest, OnOffOptions) {
   Run("$WARNINGS OFF");
-  EXPECT_FALSE(ShowWarningMessages);
+  EXPECT_FALSE(CoreState.ShowWarningMessages);
   Run("$WARN ON");
-  EXPECT_TRUE(ShowWarningMessages);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
   // Anything but ON or OFF leaves the option and is no error.
   Run("$WARNINGS YES");
-  EXPECT_TRUE(ShowWarningMessages);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Run("$WARNINGS");
-  EXPECT_TRUE(ShowWarningMessages);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
   Run("$LOCAL O N");  // blanks inside are removed
-  EXPECT_EQ(Preferences.ShowLocalVariables, 1);
+  EXPECT_EQ(ModelState.Preferences.ShowLocalVariables, 1);
   Run("$CHECKUNITS ON");
-  EXPECT_EQ(Preferences.CheckUnitsAutomatically, 1);
+  EXPECT_EQ(ModelState.Preferences.CheckUnitsAutomatically, 1);
 
   Run("$ARRAY ON");
-  EXPECT_EQ(Preferences.UseArraysWindow, 1);
+  EXPECT_EQ(ModelState.Preferences.UseArraysWindow, 1);
   EXPECT_EQ(windows.arraysFreed, 0);
   Run("$ARRAY OFF");
-  EXPECT_EQ(Preferences.UseArraysWindow, 0);
+  EXPECT_EQ(ModelState.Preferences.UseArraysWindow, 0);
   EXPECT_EQ(windows.arraysFreed, 1);
 
   // The Parametric table hears of the sum row only when it changes.
@@ -131,58 +132,58 @@ TEST_F(DirectivesTest, OnOffOptions) {
 }
 
 TEST_F(DirectivesTest, UnitSystemWordsApplyLeftToRight) {
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.MolarBasis = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
   Run("$UNITSYSTEM SI MASS RAD KPA C KJ");
-  EXPECT_EQ(DocumentSettings.UnitSystem, 0);
-  EXPECT_EQ(DocumentSettings.MolarBasis, 0);
-  EXPECT_EQ(DocumentSettings.AngleUnit, 1);
-  EXPECT_EQ(DocumentSettings.AngleFactor, 1.0L);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 0);
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 0);
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.MolarBasis, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, 1.0L);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
 
   // PA, MPA, J and KJ only count under SI units as they stand at the word.
   Run("$UNITSYSTEM ENG PA J");
-  EXPECT_EQ(DocumentSettings.UnitSystem, 1);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 0);
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
   Run("$UNITSYSTEM MPA SI");
-  EXPECT_EQ(DocumentSettings.PressureUnit, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 0);
   Run("$UNITSYSTEM SI MPA MOLAR DEGREES K WHATEVER");
-  EXPECT_EQ(DocumentSettings.PressureUnit, 3);
-  EXPECT_EQ(DocumentSettings.MolarBasis, 1);
-  EXPECT_EQ(DocumentSettings.AngleUnit, 0);
-  EXPECT_EQ(DocumentSettings.AngleFactor, kDegreeAngleFactor);
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 3);
+  EXPECT_EQ(ModelState.DocumentSettings.MolarBasis, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, kDegreeAngleFactor);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 1);
 }
 
 // round(1.5 / 2.54 * 96 * 100) = round(5669.29) = 5669, by hand.
 TEST_F(DirectivesTest, TabWidthInHundredthsOfAPixel) {
   Run("$TABWIDTH 1.5 CM");
-  EXPECT_EQ(Preferences.TabWidth, 5669);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 5669);
   EXPECT_EQ(windows.fontUpdates, 1);
   Run("$TABWIDTH 1.5CM");  // the same width: the window is left alone
   EXPECT_EQ(windows.fontUpdates, 1);
   Run("$TABWIDTH 0.5 IN");
-  EXPECT_EQ(Preferences.TabWidth, 4800);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 4800);
   SetDecimalSeparator(',');
   Run("$TABWIDTH 1,5 CM");
-  EXPECT_EQ(Preferences.TabWidth, 5669);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 5669);
   SetDecimalSeparator('.');
 
   // A number that does not read is an alert; the read goes on.
   for (const char* bad : {"$TABWIDTH x CM", "$TABWIDTH 1.5 MM", "$TABWIDTH", "$TABWIDTH 1000 IN"}) {
     platform.alerts.clear();
     EXPECT_TRUE(Run(bad));
-    EXPECT_EQ(CalcErrorCode, 0) << bad;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << bad;
     ASSERT_EQ(platform.alerts.size(), 1u) << bad;
     EXPECT_EQ(platform.alerts[0].text, "Syntax error in the TABWIDTH directive.");
     EXPECT_EQ(platform.alerts[0].kind, kAlertWarningOk);
   }
-  EXPECT_EQ(Preferences.TabWidth, 5669);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 5669);
 }
 
 // The GUI runs under the user's locale; a decimal-comma process locale must
@@ -194,51 +195,51 @@ TEST_F(DirectivesTest, TabWidthWhateverTheProcessLocale) {
   Run("$TABWIDTH 1.5 CM");
   std::setlocale(LC_ALL, previous.c_str());
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(Preferences.TabWidth, 5669);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 5669);
 }
 
 TEST_F(DirectivesTest, RecordedDirectives) {
   Run("$IntegralTable   t:0.1 x y");
-  EXPECT_EQ(IntegralTableDirective, "T:0.1 X Y");
+  EXPECT_EQ(LanguageState.IntegralTableDirective, "T:0.1 X Y");
   Run("$Export 'Out.csv' a, b$");
   Run("$EXPORT /a clipboard x");
   Run("$export /tmp/Out.csv a");
   // Outside quotes upper-cased; the file name keeps its case, quoted or not.
-  EXPECT_EQ(ExportDirectives,
+  EXPECT_EQ(LanguageState.ExportDirectives,
             (std::vector<std::string>{"'Out.csv' A, B$", "/A clipboard X", "/tmp/Out.csv A"}));
 }
 
 TEST_F(DirectivesTest, PrivateMarksTheRoutineOrUnit) {
   Run("$PRIVATE");  // the main program: nothing
-  EXPECT_EQ(MainProgramUnit->IsPrivate, 0);
-  CompilingFunctionIndex = 4;
+  EXPECT_EQ(ModelState.MainProgramUnit->IsPrivate, 0);
+  ModelState.CompilingFunctionIndex = 4;
   Run("$PRIVATE");
-  CompilingFunctionIndex = 0;
+  ModelState.CompilingFunctionIndex = 0;
   EXPECT_EQ(services.privateRoutines, (std::vector<int32_t>{4}));
   TProgramUnitRecord* module = FindOrCreateModule("Pump");
-  CurrentProgramUnit = module;
-  ModuleNesting = module->UnitIndex;
+  ModelState.CurrentProgramUnit = module;
+  ModelState.ModuleNesting = module->UnitIndex;
   Run("$PRIVATE");
   EXPECT_EQ(module->IsPrivate, 1);
-  ModuleNesting = 0;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.ModuleNesting = 0;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
 }
 
 TEST_F(DirectivesTest, LookupDirectivesAreRefusedUntilAvailable) {
   for (const char* d : {"$SAVELOOKUP 'T1' 'a.csv'", "$OPENLOOKUP 'a.lkt'"}) {
     EXPECT_TRUE(Run(d));
-    EXPECT_EQ(CalcErrorCode, 100) << d;
+    EXPECT_EQ(CoreState.CalcErrorCode, 100) << d;
   }
   // The reference-state directive is carried out.
   EXPECT_TRUE(Run("$REFERENCE R134a NBP"));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(DirectivesTest, ImportFromTheClipboard) {
   platform.clipboard = "1 2\r\n3";
   platform.hasClipboardText = true;
   Run("$IMPORT CLIPBOARD a b c");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const struct {
     const char* name;
     long double value;
@@ -255,7 +256,7 @@ TEST_F(DirectivesTest, ImportFromTheClipboard) {
   SetDecimalSeparator(',');  // the argument separator is ";"
   Run("$IMPORT CLIPBOARD s$;X[1..2]");
   SetDecimalSeparator('.');
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(StringConstText(static_cast<int32_t>(VarNamed("s$")->Value)), "hot");
   EXPECT_EQ(VarNamed("X[1]")->Value, 4.5L);
   EXPECT_EQ(VarNamed("X[2]")->Value, 6.0L);
@@ -264,32 +265,32 @@ TEST_F(DirectivesTest, ImportFromTheClipboard) {
 TEST_F(DirectivesTest, ImportErrors) {
   platform.hasClipboardText = false;
   Run("$IMPORT CLIPBOARD a");
-  EXPECT_EQ(CalcErrorCode, 653);
+  EXPECT_EQ(CoreState.CalcErrorCode, 653);
 
   platform.clipboard = "1";
   platform.hasClipboardText = true;
   Run("$IMPORT CLIPBOARD a b");
-  EXPECT_EQ(CalcErrorCode, 654);
-  EXPECT_EQ(MessageArgs[1], "Clipboard");
-  CheckOnlyMode = true;
+  EXPECT_EQ(CoreState.CalcErrorCode, 654);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Clipboard");
+  ModelState.CheckOnlyMode = true;
   Run("$IMPORT CLIPBOARD c d");
-  EXPECT_EQ(CalcErrorCode, 58);
-  CheckOnlyMode = false;
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  ModelState.CheckOnlyMode = false;
 
   platform.clipboard = "1x";
   Run("$IMPORT CLIPBOARD e");
-  EXPECT_EQ(CalcErrorCode, 370);
-  EXPECT_EQ(MessageArgs[1], "2");
-  EXPECT_EQ(MessageArgs[2], "1x");
-  EXPECT_EQ(MessageArgs[3], "Clipboard");
+  EXPECT_EQ(CoreState.CalcErrorCode, 370);
+  EXPECT_EQ(CoreState.MessageArgs[1], "2");
+  EXPECT_EQ(CoreState.MessageArgs[2], "1x");
+  EXPECT_EQ(CoreState.MessageArgs[3], "Clipboard");
 
   Run("$IMPORT name$ a");
-  EXPECT_EQ(CalcErrorCode, 566);
-  EXPECT_EQ(MessageArgs[2], "$Import");
+  EXPECT_EQ(CoreState.CalcErrorCode, 566);
+  EXPECT_EQ(CoreState.MessageArgs[2], "$Import");
   Run("$IMPORT '/nonexistent/dir/none.txt' a");
-  EXPECT_EQ(CalcErrorCode, 374);
+  EXPECT_EQ(CoreState.CalcErrorCode, 374);
   Run("$IMPORT CLIPBOARD X[1..2,1..2,1..2,1..2]");
-  EXPECT_EQ(CalcErrorCode, 266);
+  EXPECT_EQ(CoreState.CalcErrorCode, 266);
 }
 
 TEST_F(DirectivesTest, ImportFromAFile) {
@@ -301,13 +302,13 @@ TEST_F(DirectivesTest, ImportFromAFile) {
     std::fclose(f);
   }
   Run("$IMPORT '" + file.string() + "' p q r");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("p")->Value, 10.0L);
   EXPECT_EQ(VarNamed("q")->Value, 20.0L);
   EXPECT_EQ(VarNamed("r")->Value, 30.0L);
   Run("$IMPORT '" + file.string() + "' p1 q1 r1 s1");
-  EXPECT_EQ(CalcErrorCode, 654);
-  EXPECT_EQ(MessageArgs[1], file.string());
+  EXPECT_EQ(CoreState.CalcErrorCode, 654);
+  EXPECT_EQ(CoreState.MessageArgs[1], file.string());
   std::filesystem::remove(file);
 }
 
@@ -333,12 +334,12 @@ TEST_F(DirectivesTest, ImportFilesThatDoNotHoldTheData) {
       std::fclose(f);
     }
     Run("$IMPORT '" + file.string() + "' " + c.names);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.names;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.names;
     if (c.error == 654) {
-      EXPECT_EQ(MessageArgs[1], file.string());
+      EXPECT_EQ(CoreState.MessageArgs[1], file.string());
     }
     if (c.argument1 != nullptr) {
-      EXPECT_EQ(MessageArgs[1], c.argument1);
+      EXPECT_EQ(CoreState.MessageArgs[1], c.argument1);
     }
   }
   std::filesystem::remove(file);
@@ -348,18 +349,18 @@ TEST_F(DirectivesTest, ImportFilesThatDoNotHoldTheData) {
 TEST_F(DirectivesTest, ImportRangeBoundsInAModule) {
   FindOrAddVariable("a", -1, -1);  // the main program's first variable, unknown
   TProgramUnitRecord* module = FindOrCreateModule("Pump");
-  CurrentProgramUnit = module;
-  ModuleNesting = module->UnitIndex;
+  ModelState.CurrentProgramUnit = module;
+  ModelState.ModuleNesting = module->UnitIndex;
   const int32_t n = FindOrAddVariable("N", -1, -1);
   module->Variable(n)->Value = 2;
   module->Variable(n)->UnknownPosition = kDeterminedVariable;
   platform.clipboard = "7 8";
   platform.hasClipboardText = true;
   Run("$IMPORT CLIPBOARD X[1..N]");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   TVariableRecord* x2 = VarNamed("X[2]");
-  ModuleNesting = 0;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.ModuleNesting = 0;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   ASSERT_NE(x2, nullptr);
   EXPECT_EQ(x2->Value, 8.0L);
 }
@@ -368,25 +369,25 @@ TEST_F(DirectivesTest, ImportRangeBoundsInAModule) {
 TEST_F(DirectivesTest, ComplexModeChangeAfterEquationsStopsTheRead) {
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   editor.SetText("x = 1\r\n$COMPLEX ON\r\ny = 2");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text.substr(0, 41), "You have changed the complex number mode.");
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningOk);
-  EXPECT_EQ(Preferences.ComplexMode, 1);
-  EXPECT_EQ(MainProgramUnit->UnitComplexMode, 1);
+  EXPECT_EQ(ModelState.Preferences.ComplexMode, 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 1);
   EXPECT_EQ(VarNamed("y"), nullptr);  // never read
 
   // Before any equation the change is quiet and the read goes on.
   platform.alerts.clear();
   editor.SetText("$COMPLEX OFF\r\nx = 1\r\ny = 2");
-  EquationsCompiled = false;
-  AbortRequested = false;
+  ModelState.EquationsCompiled = false;
+  CoreState.AbortRequested = false;
   CompileEquations(false, false);
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(MainProgramUnit->UnitComplexMode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 0);
   EXPECT_NE(VarNamed("y"), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "language/comments.h"
+#include "language/language_state.h"
 #include "model/store_state.h"
 
 namespace voq {
@@ -19,29 +20,29 @@ class EquationReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDecimalSeparator('.');
-    CommentRecordList.clear();
-    KeptCommentRecordList.clear();
-    ReadingIncludedText = false;
-    LoadingLibrary = false;
-    DiagramInputStatement = false;
-    MainStatementSeen = false;
-    ModuleNesting = 0;
-    PendingStatements.clear();
-    AbortRequested = false;
-    CalcErrorCode = 0;
+    LanguageState.CommentRecordList.clear();
+    LanguageState.KeptCommentRecordList.clear();
+    ModelState.ReadingIncludedText = false;
+    CoreState.LoadingLibrary = false;
+    CoreState.DiagramInputStatement = false;
+    ModelState.MainStatementSeen = false;
+    ModelState.ModuleNesting = 0;
+    LanguageState.PendingStatements.clear();
+    CoreState.AbortRequested = false;
+    CoreState.CalcErrorCode = 0;
   }
   void TearDown() override {
     SetDecimalSeparator('.');
-    PendingStatements.clear();
-    MainStatementSeen = false;
-    ModuleNesting = 0;
-    CalcErrorCode = 0;
+    LanguageState.PendingStatements.clear();
+    ModelState.MainStatementSeen = false;
+    ModelState.ModuleNesting = 0;
+    CoreState.CalcErrorCode = 0;
   }
 };
 
 TEST_F(EquationReaderTest, SemicolonSeparatesStatementsOfOneLine) {
   const auto st = ReadStatementsOfText("x = 1; y = x + 1");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[0].text, "x = 1");
   EXPECT_EQ(st[0].start, 0);
@@ -100,7 +101,7 @@ TEST_F(EquationReaderTest, SeparatorWithDecimalComma) {
   }
   // Read as a text, labelled and CALL statements stay whole.
   const auto st = ReadStatementsOfText("10: x := 1\r\nCALL P(a:b)\r\nx = 1: y = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 4u);
   EXPECT_EQ(st[0].text, "10: x := 1");
   EXPECT_EQ(st[1].text, "CALL P(a:b)");
@@ -112,7 +113,7 @@ TEST_F(EquationReaderTest, PositionsAndLinesCountTwoCharactersPerLineBreak) {
   // line 0: "a = 1", line 1 empty, line 2 "b = 2; c = 3", line 3/4 a continued statement
   const std::string text = "a = 1\r\n\r\nb = 2; c = 3\r\nd = 4 + &\r\n5";
   const auto st = ReadStatementsOfText(text);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 4u);
   EXPECT_EQ(st[0].start, 0);
   EXPECT_EQ(st[0].lineNo, 1);
@@ -126,7 +127,7 @@ TEST_F(EquationReaderTest, PositionsAndLinesCountTwoCharactersPerLineBreak) {
   EXPECT_EQ(st[3].end, int32_t(text.size()));  // the end of the last joined line
   EXPECT_EQ(st[3].lineNo, 5);                  // the last joined line, counted from 1
   const std::vector<int32_t> starts = {0, 7, 9, 23, 34, 37};
-  EXPECT_EQ(EquationLineStarts, starts);
+  EXPECT_EQ(LanguageState.EquationLineStarts, starts);
 }
 
 TEST_F(EquationReaderTest, LineBreaksOfAnyKindBecomeCrLf) {
@@ -153,14 +154,14 @@ std::string Statement(size_t n) { return "x=" + std::string(n - 2, '1'); }
 
 TEST_F(EquationReaderTest, LineLimitIs253Characters) {
   auto st = ReadStatementsOfText(Statement(253));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(st.size(), 1u);
 
   st = ReadStatementsOfText("a = 1\r\n" + Statement(254));
-  EXPECT_EQ(CalcErrorCode, 42);
-  EXPECT_EQ(CalcErrorStart, 7);
-  EXPECT_EQ(CalcErrorEnd, 7 + 253);
-  EXPECT_EQ(EquationLineNo, 2);  // the line is selected when the error is shown
+  EXPECT_EQ(CoreState.CalcErrorCode, 42);
+  EXPECT_EQ(CoreState.CalcErrorStart, 7);
+  EXPECT_EQ(CoreState.CalcErrorEnd, 7 + 253);
+  EXPECT_EQ(LanguageState.EquationLineNo, 2);  // the line is selected when the error is shown
   EXPECT_EQ(st.size(), 1u);      // what came before stays read
 }
 
@@ -168,15 +169,15 @@ TEST_F(EquationReaderTest, JoinedStatementLimitIs253Characters) {
   // 199 characters before the "&" and 54 or 55 after it.
   const std::string first = Statement(199) + "&";
   auto st = ReadStatementsOfText(first + "\r\n+" + std::string(53, '2'));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 1u);
   EXPECT_EQ(st[0].text.size(), 253u);
 
   const std::string text = first + "\r\n+" + std::string(54, '2');
   st = ReadStatementsOfText(text);
-  EXPECT_EQ(CalcErrorCode, 42);
-  EXPECT_EQ(CalcErrorStart, 0);
-  EXPECT_EQ(CalcErrorEnd, int32_t(text.size()));
+  EXPECT_EQ(CoreState.CalcErrorCode, 42);
+  EXPECT_EQ(CoreState.CalcErrorStart, 0);
+  EXPECT_EQ(CoreState.CalcErrorEnd, int32_t(text.size()));
   EXPECT_TRUE(st.empty());
 }
 
@@ -186,28 +187,28 @@ TEST_F(EquationReaderTest, CommentsRescueALongLine) {
   const std::string text = Statement(100) + comment + std::string(151, '1');
   ASSERT_EQ(text.size(), 300u);
   const auto st = ReadStatementsOfText(text + "\r\ny = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[0].text, Statement(100) + std::string(151, '1'));
   EXPECT_EQ(st[0].start, 0);
   EXPECT_EQ(st[0].end, 300);
   // Positions behind the comment are still those of the window text.
   EXPECT_EQ(st[1].start, 302);
-  ASSERT_EQ(CommentRecordList.size(), 1u);
-  EXPECT_EQ(CommentRecordList[0].start, 101);
-  EXPECT_EQ(CommentRecordList[0].end, 148);
+  ASSERT_EQ(LanguageState.CommentRecordList.size(), 1u);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].start, 101);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].end, 148);
 
   // One character more outside the comments is too much.
   ReadStatementsOfText(Statement(100) + comment + std::string(154, '1'));
-  EXPECT_EQ(CalcErrorCode, 42);
-  EXPECT_EQ(CalcErrorStart, 0);
-  EXPECT_EQ(CalcErrorEnd, 253);
+  EXPECT_EQ(CoreState.CalcErrorCode, 42);
+  EXPECT_EQ(CoreState.CalcErrorStart, 0);
+  EXPECT_EQ(CoreState.CalcErrorEnd, 253);
 }
 
 TEST_F(EquationReaderTest, LongContinuationLineRescuedByCommentsKeepsTheStatementStart) {
   const std::string text = "a = 1\r\nx = 1 + &\r\n2 {" + std::string(300, 'c') + "}";
   const auto st = ReadStatementsOfText(text);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[1].text, "x = 1 + 2");
   EXPECT_EQ(st[1].start, 7);
@@ -217,21 +218,21 @@ TEST_F(EquationReaderTest, LongContinuationLineRescuedByCommentsKeepsTheStatemen
 TEST_F(EquationReaderTest, LongLineEndingInsideAnOpenCommentKeepsItsStatement) {
   const std::string text = "x = 1 {" + std::string(300, 'c') + "\r\nmore} \r\ny = 2";
   const auto st = ReadStatementsOfText(text);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[0].text, "x = 1");
   EXPECT_EQ(st[1].text, "y = 2");
-  ASSERT_EQ(CommentRecordList.size(), 1u);
-  EXPECT_EQ(CommentRecordList[0].start, 7);
-  EXPECT_EQ(CommentRecordList[0].end, int32_t(text.find('}')));
+  ASSERT_EQ(LanguageState.CommentRecordList.size(), 1u);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].start, 7);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].end, int32_t(text.find('}')));
 }
 
 TEST_F(EquationReaderTest, UnclosedCommentIsError17FromItsDelimiterToTheEnd) {
   const std::string text = "a = 1\r\nx = 1 {open\r\ny = 2";
   const auto st = ReadStatementsOfText(text);
-  EXPECT_EQ(CalcErrorCode, 17);
-  EXPECT_EQ(CalcErrorStart, int32_t(text.find('{')));
-  EXPECT_EQ(CalcErrorEnd, int32_t(text.size()));
+  EXPECT_EQ(CoreState.CalcErrorCode, 17);
+  EXPECT_EQ(CoreState.CalcErrorStart, int32_t(text.find('{')));
+  EXPECT_EQ(CoreState.CalcErrorEnd, int32_t(text.size()));
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[1].text, "x = 1");
 }
@@ -245,13 +246,13 @@ TEST_F(EquationReaderTest, StrayClosingBraceReachesTheCompiler) {
 TEST_F(EquationReaderTest, CommentMayHoldTheSeparator) {
   // The line is split at the ";" first; the comment then spans both parts.
   const auto st = ReadStatementsOfText("x = 1 {a; b}\r\ny = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 2u);
   EXPECT_EQ(st[0].text, "x = 1");
   EXPECT_EQ(st[1].text, "y = 2");
-  ASSERT_EQ(CommentRecordList.size(), 1u);
-  EXPECT_EQ(CommentRecordList[0].start, 7);
-  EXPECT_EQ(CommentRecordList[0].end, 11);
+  ASSERT_EQ(LanguageState.CommentRecordList.size(), 1u);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].start, 7);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].end, 11);
 }
 
 TEST_F(EquationReaderTest, LeadingQuoteCommentOfASplitStatementMovesItsStart) {
@@ -268,7 +269,7 @@ TEST_F(EquationReaderTest, LeadingQuoteCommentOfASplitStatementMovesItsStart) {
 TEST_F(EquationReaderTest, IncludeLinesAreHandedOverWhole) {
   const auto st =
       ReadStatementsOfText("x = 1;$INCLUDE a.txt\r\n$include b.txt; y = 2\r\n{$INCLUDE c.txt}");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 3u);
   EXPECT_EQ(st[0].text, "x = 1");
   EXPECT_TRUE(st[1].isInclude);
@@ -280,23 +281,23 @@ TEST_F(EquationReaderTest, IncludeLinesAreHandedOverWhole) {
 }
 
 TEST_F(EquationReaderTest, DiagramStatementsFollowTheText) {
-  PendingStatements = {"k=45", "", "rho=7800"};
+  LanguageState.PendingStatements = {"k=45", "", "rho=7800"};
   const auto st = ReadStatementsOfText("x = 1\r\ny = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 4u);
   EXPECT_EQ(st[2].text, "k=45");
   EXPECT_EQ(st[2].start, -1);
   EXPECT_EQ(st[2].end, -1);
   EXPECT_EQ(st[3].text, "rho=7800");
-  EXPECT_TRUE(DiagramInputStatement);
-  EXPECT_TRUE(PendingStatements.empty());
+  EXPECT_TRUE(CoreState.DiagramInputStatement);
+  EXPECT_TRUE(LanguageState.PendingStatements.empty());
 }
 
 TEST_F(EquationReaderTest, DiagramStatementsWaitForAMainEquation) {
   // Once a main equation exists they are served before the next line; an
   // empty one does not move the reading position.
-  MainStatementSeen = true;
-  PendingStatements = {"", "k=45; c=1"};
+  ModelState.MainStatementSeen = true;
+  LanguageState.PendingStatements = {"", "k=45; c=1"};
   const auto st = ReadStatementsOfText("x = 1\r\ny = 2");
   ASSERT_EQ(st.size(), 4u);
   EXPECT_EQ(st[0].text, "k=45");
@@ -308,22 +309,22 @@ TEST_F(EquationReaderTest, DiagramStatementsWaitForAMainEquation) {
 }
 
 TEST_F(EquationReaderTest, OpenModuleAtTheEndLeavesDiagramStatements) {
-  ModuleNesting = 1;
-  PendingStatements = {"k=45"};
+  ModelState.ModuleNesting = 1;
+  LanguageState.PendingStatements = {"k=45"};
   const auto st = ReadStatementsOfText("x = 1");
   EXPECT_EQ(st.size(), 1u);
-  EXPECT_EQ(PendingStatements.size(), 1u);
+  EXPECT_EQ(LanguageState.PendingStatements.size(), 1u);
 }
 
 TEST_F(EquationReaderTest, AbortEndsTheRead) {
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   EXPECT_TRUE(ReadStatementsOfText("x = 1").empty());
-  AbortRequested = false;
+  CoreState.AbortRequested = false;
 }
 
 TEST_F(EquationReaderTest, BlankLinesAndBlankStatementsGiveNothing) {
   const auto st = ReadStatementsOfText("\r\n   \r\n\t\r\n;;\r\nx=1\r\n");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(st.size(), 1u);
   EXPECT_EQ(st[0].text, "x=1");
   EXPECT_EQ(st[0].lineNo, 5);

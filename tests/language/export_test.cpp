@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "language/directives.h"
+#include "language/language_state.h"
 #include "language/statement_compiler.h"
 #include "language/store_fixture.h"
 #include "platform/host.h"
@@ -26,16 +27,16 @@ class ExportTest : public LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     BeginTestPass();
-    ExportDirectives.clear();
-    FirstRun = 1;
+    LanguageState.ExportDirectives.clear();
+    LanguageState.FirstRun = 1;
     // One folder per process: ctest runs these tests side by side.
     dir = fs::temp_directory_path() / ("voq_export_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
   void TearDown() override {
-    ExportDirectives.clear();
-    FirstRun = 1;
+    LanguageState.ExportDirectives.clear();
+    LanguageState.FirstRun = 1;
     fs::remove_all(dir);
     LanguageStoreTest::TearDown();
   }
@@ -43,7 +44,7 @@ class ExportTest : public LanguageStoreTest {
   void Compile(const std::string& statement) {
     std::string text = statement;
     CompileStatement(text, kMaxStatementLength, TStatementPosition{});
-    ASSERT_EQ(CalcErrorCode, 0) << statement;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << statement;
   }
   void Directive(const std::string& statement) {
     std::string text = statement;
@@ -68,7 +69,7 @@ TEST_F(ExportTest, CsvLineOfNumbersStringsAndRanges) {
   for (const char* s : {"A = 1.5", "B$ = 'text'", "C[1] = 1", "C[2] = 2", "C[3] = 3"}) Compile(s);
   Directive("$EXPORT '" + Path("out.csv") + "' A, B$, C[1..3]");
   ExportAfterRun(0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(FileText(Path("out.csv")),
             "1.50000000E+00,'text',1.00000000E+00,2.00000000E+00,3.00000000E+00\r\n");
   // A second solve writes the file anew.
@@ -91,7 +92,7 @@ TEST_F(ExportTest, TxtHeaderOnlyWhenTheFileIsCreated) {
   Directive("$EXPORT '" + Path("runs.txt") + "' T P");
   ExportAfterRun(1);  // the first run of a table run creates the file
   ExportAfterRun(2);  // later runs append
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(FileText(Path("runs.txt")),
             "-1 -2\r\nF3 T [C]\r\nA1 P \r\n"
             "2.50000000E+01,-5.00000000E-01\r\n"
@@ -125,8 +126,8 @@ TEST_F(ExportTest, ElementsInRowOrderAndUnmetVariables) {
   VarNamed("u")->UnknownPosition = 0;
   Directive("$EXPORT CLIPBOARD X[1..2,1..2] u missing");
   ExportAfterRun(0);
-  EXPECT_EQ(CalcErrorCode, 564);
-  EXPECT_EQ(MessageArgs[1], "MISSING");
+  EXPECT_EQ(CoreState.CalcErrorCode, 564);
+  EXPECT_EQ(CoreState.MessageArgs[1], "MISSING");
   EXPECT_EQ(platform.clipboard,
             "1.10000000E+01,1.20000000E+01,2.10000000E+01,2.20000000E+01,-9.99000000E+02");
 }
@@ -136,24 +137,24 @@ TEST_F(ExportTest, TargetErrorsEndTheExport) {
   Directive("$EXPORT 'out.dat' x");
   Directive("$EXPORT CLIPBOARD x");
   ExportAfterRun(0);
-  EXPECT_EQ(CalcErrorCode, 565);
+  EXPECT_EQ(CoreState.CalcErrorCode, 565);
   EXPECT_FALSE(platform.hasClipboardText);  // the second directive never ran
 
-  ExportDirectives.clear();
-  CalcErrorCode = 0;
+  LanguageState.ExportDirectives.clear();
+  CoreState.CalcErrorCode = 0;
   Directive("$EXPORT S$ x");
   ExportAfterRun(0);
-  EXPECT_EQ(CalcErrorCode, 566);
-  EXPECT_EQ(MessageArgs[1], "S$");
-  EXPECT_EQ(MessageArgs[2], "$Export");
+  EXPECT_EQ(CoreState.CalcErrorCode, 566);
+  EXPECT_EQ(CoreState.MessageArgs[1], "S$");
+  EXPECT_EQ(CoreState.MessageArgs[2], "$Export");
 
   // A string variable naming the file.
-  ExportDirectives.clear();
-  CalcErrorCode = 0;
+  LanguageState.ExportDirectives.clear();
+  CoreState.CalcErrorCode = 0;
   Compile("F$ = '" + Path("named.csv") + "'");
   Directive("$EXPORT F$ x");
   ExportAfterRun(0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(FileText(Path("named.csv")), "2.00000000E+00\r\n");
 }
 
@@ -179,13 +180,13 @@ TEST_F(ExportTest, RangeBounds) {
       {"X[1..200,1..200]", {}, 265},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(ExpandArrayRange(c.item), c.names) << c.item;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.item;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.item;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(ReadRangeBound("Q"), 0);  // no such variable
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(SplitExportItem("X[1, 2] y"), 8);
   EXPECT_EQ(SplitExportItem("abc"), 4);
 }

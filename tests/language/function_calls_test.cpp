@@ -48,17 +48,17 @@ TEST_F(FunctionCallsTest, CatalogueLookupIgnoresCaseWithinTheLetterRun) {
 TEST_F(FunctionCallsTest, SeriesExpandsIntoOneTermPerIndexValue) {
   ASSERT_EQ(Compile("y = SUM(x[i], i=1, 3)"), 0);
   EXPECT_EQ(Listing(), "y #195 x[1] x[2] + x[3] + #197 #197 , =");
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, SeriesSum, CodeVariable, 2, CodeVariable, 3, OpAdd,
                                   CodeVariable, 4, OpAdd, SeriesEnd, SeriesEnd, OpSeparator, OpEqual}));
-  const TSumRecord* series = CurrentEquation->SeriesChain;
+  const TSumRecord* series = ModelState.CurrentEquation->SeriesChain;
   ASSERT_NE(series, nullptr);
   EXPECT_EQ(series->TermText, "x[i]");
   EXPECT_EQ(series->LowerText, "1");
   EXPECT_EQ(series->UpperText, "3");
   EXPECT_EQ(series->IndexName, "i");
   EXPECT_EQ(series->Next, nullptr);
-  EXPECT_EQ(PendingTextPieces, nullptr);
+  EXPECT_EQ(ModelState.PendingTextPieces, nullptr);
 }
 
 TEST_F(FunctionCallsTest, ProductInsideAnExpressionKeepsThePrecedence) {
@@ -78,26 +78,26 @@ TEST_F(FunctionCallsTest, LimitsAreIntegerExpressionsShownByValueInTheStoredText
   ASSERT_EQ(Compile("y = SUM(x[i], i=N-1, N)"), 0);
   EXPECT_EQ(Listing(), "y #195 x[2] x[3] + #197 #197 , =");
   // Never taken over by a later compile: the limits may change meaning.
-  EXPECT_EQ(*CurrentEquation->Text, "~y=SUM(x[i],i=2,3)");
+  EXPECT_EQ(*ModelState.CurrentEquation->Text, "~y=SUM(x[i],i=2,3)");
   EXPECT_EQ(Compile("y = SUM(x[i], i=1, M)"), 227);
-  EXPECT_EQ(MessageArgs[1], "SUM");
+  EXPECT_EQ(CoreState.MessageArgs[1], "SUM");
 }
 
 TEST_F(FunctionCallsTest, PlainListSumBecomesTheListOpcode) {
   ASSERT_EQ(Compile("y = SUM(a, b, c)"), 0);
   EXPECT_EQ(Listing(), "y 4 a , b , c , 3 , #233 =");
-  const TArgumentListRecord* list = CurrentEquation->BuiltinCallLists;
+  const TArgumentListRecord* list = ModelState.CurrentEquation->BuiltinCallLists;
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Kind, -3);
   EXPECT_EQ(list->Codes.size(), 3u);
   EXPECT_EQ(list->ArgumentCount, 3);
-  EXPECT_EQ(CurrentEquation->SeriesChain, nullptr);
+  EXPECT_EQ(ModelState.CurrentEquation->SeriesChain, nullptr);
 }
 
 TEST_F(FunctionCallsTest, ListFunctionsAppendTheirCountAndChainTheirLists) {
   ASSERT_EQ(Compile("y = MIN(a, 2) + Average(b, c, d)"), 0);
   EXPECT_EQ(Listing(), "y 1 a , 2 , 2 , #233 3 b , c , d , 3 , #233 + =");
-  const TArgumentListRecord* list = CurrentEquation->BuiltinCallLists;
+  const TArgumentListRecord* list = ModelState.CurrentEquation->BuiltinCallLists;
   ASSERT_NE(list, nullptr);
   ASSERT_NE(list->Next, nullptr);
   EXPECT_EQ(list->Name, "MIN");
@@ -108,7 +108,7 @@ TEST_F(FunctionCallsTest, ListFunctionsAppendTheirCountAndChainTheirLists) {
 TEST_F(FunctionCallsTest, RangeArgumentCountsItsElements) {
   ASSERT_EQ(Compile("m = MAX(X[1..3], 5)"), 0);
   EXPECT_EQ(Listing(), "m 2 X[1] X[2] X[3] , 5 , 4 , #233 =");
-  const TArgumentListRecord* list = CurrentEquation->BuiltinCallLists;
+  const TArgumentListRecord* list = ModelState.CurrentEquation->BuiltinCallLists;
   ASSERT_NE(list, nullptr);
   // The range is one argument group: its first element names the range,
   // the others continue the group.
@@ -154,18 +154,18 @@ TEST_F(FunctionCallsTest, SeriesAndCountErrors) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.statement);
     BeginTestPass();
-    MessageHelpContext = 0;
+    CoreState.MessageHelpContext = 0;
     EXPECT_EQ(Compile(c.statement), c.error);
-    EXPECT_EQ(MessageHelpContext, c.help);
+    EXPECT_EQ(CoreState.MessageHelpContext, c.help);
     if (c.argument1 != nullptr) {
-      EXPECT_EQ(MessageArgs[1], c.argument1);
+      EXPECT_EQ(CoreState.MessageArgs[1], c.argument1);
     }
   }
   // The pieces a failed series left behind do not reach the next statement.
   ASSERT_EQ(Compile("y = SUM(SUM(x[j], j=1, 2), i=1, 2)"), 231);
   EXPECT_EQ(Compile("y = SUM(x[i], i=1, 2)"), 0);
   EXPECT_EQ(Compile("y = SIN(x, y)"), 312);
-  EXPECT_EQ(MessageArgs[2], "1");
+  EXPECT_EQ(CoreState.MessageArgs[2], "1");
 }
 
 TEST_F(FunctionCallsTest, ExpandedTermThatOutgrowsTheBufferIsRefused) {
@@ -174,14 +174,14 @@ TEST_F(FunctionCallsTest, ExpandedTermThatOutgrowsTheBufferIsRefused) {
   std::string term = "i";
   for (int k = 1; k < 60; ++k) term += "+i";
   EXPECT_EQ(Compile("y = SUM(" + term + ", i=998, 1000)"), 340);
-  EXPECT_EQ(PendingTextPieces, nullptr);
+  EXPECT_EQ(ModelState.PendingTextPieces, nullptr);
 }
 
 TEST_F(FunctionCallsTest, PiIsTheCatalogueConstant) {
   ASSERT_EQ(Compile("y = 2*pi"), 0);
   EXPECT_EQ(Listing(), "y 2 " + std::string("3.14159265359") + " * =");
-  ASSERT_EQ(CurrentEquation->Constants.size(), 2u);
-  EXPECT_EQ(CurrentEquation->Constants[1], CatalogPiValue);
+  ASSERT_EQ(ModelState.CurrentEquation->Constants.size(), 2u);
+  EXPECT_EQ(ModelState.CurrentEquation->Constants[1], CatalogPiValue);
 }
 
 TEST_F(FunctionCallsTest, ErrorAndWarningCarryTheirMessageIndex) {
@@ -216,28 +216,28 @@ TEST_F(FunctionCallsTest, UnitSystemAndConvertTempArguments) {
 TEST_F(FunctionCallsTest, TableFormsAreCompiledByTheirOwnCompilers) {
   for (const char* text : {"y = IntegralValue(t, 2)", "y = LookupRow('Lookup 1', 2, 3)", "y = Integral(t, t, 0, 1)"}) {
     Compile(text);
-    EXPECT_NE(CalcErrorCode, 378) << text;
-    CalcErrorCode = 0;
+    EXPECT_NE(CoreState.CalcErrorCode, 378) << text;
+    CoreState.CalcErrorCode = 0;
   }
 }
 
 TEST_F(FunctionCallsTest, UserFunctionsAndUnitsAreHandedOn) {
   EXPECT_EQ(Compile("y = foo(1)"), 378);
-  EXPECT_EQ(MessageArgs[1], "Function foo");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Function foo");
   SetUserFunctionCallCompiler([](std::string&, int32_t, const std::string& name, int32_t, int32_t&) {
-    return name == "FOO" && (CalcErrorCode = 7, true);
+    return name == "FOO" && (CoreState.CalcErrorCode = 7, true);
   });
   EXPECT_EQ(Compile("y = foo(1)"), 7);
 
   TProgramUnitRecord* pump = FindOrCreateModule("Pump");
   ASSERT_NE(pump, nullptr);
   pump->Defined = 1;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   BeginTestPass();
   ASSERT_EQ(Compile("y = Pump(3, 1)"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeConstant, CodeConstant, OpSeparator, OpUnitCall, OpEqual}));
-  EXPECT_EQ(CurrentEquation->CalledUnit, 1);
+  EXPECT_EQ(ModelState.CurrentEquation->CalledUnit, 1);
 }
 
 }  // namespace
@@ -253,13 +253,13 @@ TEST_F(FunctionCallsTest, ConvertCompilesItsFactorAndUnitOperands) {
   const std::string ft = std::to_string(20000 + StringConstIndex("ft"));
   const std::string m = std::to_string(20000 + StringConstIndex("m"));
   EXPECT_EQ(Listing(), "y 0.3048 " + ft + " , " + m + " , #201 =");
-  ASSERT_EQ(CurrentEquation->Constants.size(), 3u);
-  EXPECT_EQ(CurrentEquation->Constants[0], 0.3048L);
+  ASSERT_EQ(ModelState.CurrentEquation->Constants.size(), 3u);
+  EXPECT_EQ(ModelState.CurrentEquation->Constants[0], 0.3048L);
   ASSERT_EQ(Compile("y = Convert(m, ft)"), 0);
-  EXPECT_NEAR(static_cast<double>(CurrentEquation->Constants[0] * 0.3048L), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(ModelState.CurrentEquation->Constants[0] * 0.3048L), 1.0, 1e-15);
   // A unit text known only at evaluation: 9999 and the variable.
   ASSERT_EQ(Compile("y = Convert(U$, m)"), 0);
-  EXPECT_EQ(CurrentEquation->Constants[0], 9999);
+  EXPECT_EQ(ModelState.CurrentEquation->Constants[0], 9999);
   const struct {
     const char* statement;
     int32_t error;
@@ -274,13 +274,13 @@ TEST_F(FunctionCallsTest, BuiltinConstantsCompileToTheirPosition) {
   const int32_t g = FindConstantPosition("G#");
   ASSERT_GE(g, 0);
   ASSERT_EQ(Compile("y = 2*g#"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation), (std::vector<int32_t>{CodeVariable, 1, CodeConstant,
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation), (std::vector<int32_t>{CodeVariable, 1, CodeConstant,
                                                                 CodeBuiltinConstant, g, OpMultiply, OpEqual}));
   ASSERT_EQ(Compile("z = g#"), 0);
   EXPECT_EQ(VarNamed("Z")->Units, "m/s^2");
   // An unknown name ending in "#" is a variable.
   ASSERT_EQ(Compile("w = nothing#"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation)[2], CodeVariable);
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation)[2], CodeVariable);
 }
 
 }  // namespace

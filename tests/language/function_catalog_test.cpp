@@ -21,7 +21,7 @@ class FunctionCatalogTest : public ::testing::Test {
     SetBuiltinFunctions(nullptr);
     ReleaseFunctionCatalog();
   }
-  static const TFunctionCatalogRecord& Row(int32_t row) { return *BuiltinFunctionTable[row]; }
+  static const TFunctionCatalogRecord& Row(int32_t row) { return *LanguageState.Catalogues.BuiltinFunctionTable[row]; }
 };
 
 // Full rows as the catalogue lists them: name, count, opcode, sub-code, help,
@@ -157,7 +157,7 @@ TEST_F(FunctionCatalogTest, LetterIndexHasTheListedBytes) {
   // A..Z, then byte 27.
   const uint8_t expected[27] = {1,  13, 21, 29, 32, 36, 36, 37, 37, 46, 46, 46, 55, 59,
                                 60, 60, 63, 63, 66, 75, 82, 85, 85, 86, 86, 86, 0};
-  for (int k = 1; k <= 27; ++k) EXPECT_EQ(BuiltinFunctionLetterIndex[k], expected[k - 1]) << k;
+  for (int k = 1; k <= 27; ++k) EXPECT_EQ(LanguageState.Catalogues.BuiltinFunctionLetterIndex[k], expected[k - 1]) << k;
 }
 
 TEST_F(FunctionCatalogTest, LookupIgnoresCaseAndFindsEveryRow) {
@@ -193,7 +193,7 @@ TEST_F(FunctionCatalogTest, PiIsTheTwelveDigitConstantWithItsBits) {
 TEST_F(FunctionCatalogTest, UnitSystemKeywordsInOrder) {
   const char* expected[] = {"SI", "EN", "MA", "MO", "DE", "RA", "KP", "BA", "PS",
                             "AT", "C",  "K",  "F",  "R",  "PA", "MP", "KJ"};
-  for (int k = 1; k <= kUnitSystemKeywordCount; ++k) EXPECT_EQ(UnitSystemKeywords[k], expected[k - 1]);
+  for (int k = 1; k <= kUnitSystemKeywordCount; ++k) EXPECT_EQ(LanguageState.Catalogues.UnitSystemKeywords[k], expected[k - 1]);
 }
 
 TEST_F(FunctionCatalogTest, InstalledCatalogServesTheCompiler) {
@@ -219,7 +219,7 @@ TEST_F(FunctionCatalogTest, InstalledCatalogServesTheCompiler) {
 
 TEST_F(FunctionCatalogTest, ReleaseFreesEveryRecord) {
   ReleaseFunctionCatalog();
-  for (const auto& record : BuiltinFunctionTable) EXPECT_EQ(record, nullptr);
+  for (const auto& record : LanguageState.Catalogues.BuiltinFunctionTable) EXPECT_EQ(record, nullptr);
   EXPECT_EQ(FindBuiltinFunctionRow("SIN"), 0);
 }
 

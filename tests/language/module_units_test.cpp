@@ -25,6 +25,7 @@
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
 #include "solver/unit_calls.h"
 
@@ -36,29 +37,29 @@ class ModuleUnitsTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     LanguageStoreTest::TearDown();
   }
   void FreshEngine() {
     ResetEngineState();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
   }
 
   // Compiles the text as the Check command does (or as Solve does with
   // solve); returns the error left.
   int32_t Read(const std::string& text, bool solve = false) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = !solve;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = !solve;
     CompileEquations(false, false);
-    CheckOnlyMode = true;
-    return CalcErrorCode;
+    ModelState.CheckOnlyMode = true;
+    return CoreState.CalcErrorCode;
   }
 
   std::vector<TEquationRecord*> Equations(const TProgramUnitRecord* unit) {
@@ -67,21 +68,21 @@ class ModuleUnitsTest : public testing::LanguageStoreTest {
     return list;
   }
   TEquationRecord* MainEquationWithText(const std::string& text) {
-    for (TEquationRecord* e : Equations(MainProgramUnit)) {
+    for (TEquationRecord* e : Equations(ModelState.MainProgramUnit)) {
       if (e->Text.has_value() && *e->Text == text) return e;
     }
     return nullptr;
   }
   TVariableRecord* MainVariable(const std::string& name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    const int32_t saveError = CalcErrorCode;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const int32_t saveError = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(name);
-    CalcErrorCode = saveError;
-    CurrentProgramUnit = saved;
-    return MainProgramUnit->Variable(i);
+    CoreState.CalcErrorCode = saveError;
+    ModelState.CurrentProgramUnit = saved;
+    return ModelState.MainProgramUnit->Variable(i);
   }
-  TProgramUnitRecord* Unit(size_t k) { return k < ProgramUnitList.size() ? ProgramUnitList[k] : nullptr; }
+  TProgramUnitRecord* Unit(size_t k) { return k < ModelState.ProgramUnitList.size() ? ModelState.ProgramUnitList[k] : nullptr; }
   std::string UnitVariableName(const TProgramUnitRecord* unit, int32_t i) {
     const TVariableRecord* v = unit->Variable(i);
     return v != nullptr ? v->Name : "?";
@@ -136,10 +137,10 @@ TEST_F(ModuleUnitsTest, MergedCallCopiesVariablesAndTiesParameters) {
   // The unit's equation on the copies.
   TEquationRecord* copy = MainEquationWithText("@1\\1: c=a+b");
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(ListEquationCode(*copy, MainProgramUnit), "@1\\1.c @1\\1.a @1\\1.b + =");
+  EXPECT_EQ(ListEquationCode(*copy, ModelState.MainProgramUnit), "@1\\1.c @1\\1.a @1\\1.b + =");
   TEquationRecord* second = MainEquationWithText("@1\\2: c=a+b");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(ListEquationCode(*second, MainProgramUnit), "@1\\2.c @1\\2.a @1\\2.b + =");
+  EXPECT_EQ(ListEquationCode(*second, ModelState.MainProgramUnit), "@1\\2.c @1\\2.a @1\\2.b + =");
   EXPECT_NE(MainEquationWithText("@1\\2.a=x"), nullptr);
 }
 
@@ -175,12 +176,12 @@ TEST_F(ModuleUnitsTest, MainStatementsAroundAUnitStayInOneChain) {
                  true),
             0);
   std::vector<std::string> texts;
-  for (const TEquationRecord* e : Equations(MainProgramUnit)) texts.push_back(e->Text.value_or("?"));
+  for (const TEquationRecord* e : Equations(ModelState.MainProgramUnit)) texts.push_back(e->Text.value_or("?"));
   ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[0], "a+b=3");
   EXPECT_EQ(texts[1], "a-b=1");
   EXPECT_EQ(texts[2], "c=3");
-  EXPECT_EQ(ListEquationCode(*Equations(MainProgramUnit)[1], MainProgramUnit), "a b - 1 =");
+  EXPECT_EQ(ListEquationCode(*Equations(ModelState.MainProgramUnit)[1], ModelState.MainProgramUnit), "a b - 1 =");
   // The unit's own chain is untouched by the main statements after it.
   ASSERT_NE(Unit(1), nullptr);
   ASSERT_EQ(Equations(Unit(1)).size(), 1u);
@@ -216,10 +217,10 @@ TEST_F(ModuleUnitsTest, SubprogramCallCompilesOneEquationPerOutput) {
                  "END\n"
                  "CALL S(1 : p, q)\n"),
             0);
-  const std::vector<TEquationRecord*> main = Equations(MainProgramUnit);
+  const std::vector<TEquationRecord*> main = Equations(ModelState.MainProgramUnit);
   ASSERT_EQ(main.size(), 2u);
-  EXPECT_EQ(ListEquationCode(*main[0], MainProgramUnit), "p 1 1 , #253 =");
-  EXPECT_EQ(ListEquationCode(*main[1], MainProgramUnit), "q 1 2 , #253 =");
+  EXPECT_EQ(ListEquationCode(*main[0], ModelState.MainProgramUnit), "p 1 1 , #253 =");
+  EXPECT_EQ(ListEquationCode(*main[1], ModelState.MainProgramUnit), "q 1 2 , #253 =");
   EXPECT_EQ(main[0]->CalledUnit, 1);
   EXPECT_EQ(main[0]->EquationKind, 2);
   EXPECT_EQ(main[0]->TrySolveAlone, 0);
@@ -240,9 +241,9 @@ TEST_F(ModuleUnitsTest, SubprogramCallWithoutColonSplitsAfterTheInputs) {
                  "CALL S(v[1..2], x)\n",
                  true),
             0);
-  const std::vector<TEquationRecord*> main = Equations(MainProgramUnit);
+  const std::vector<TEquationRecord*> main = Equations(ModelState.MainProgramUnit);
   ASSERT_EQ(main.size(), 3u);
-  EXPECT_EQ(ListEquationCode(*main[2], MainProgramUnit), "x v[1] v[2] 1 , #253 =");
+  EXPECT_EQ(ListEquationCode(*main[2], ModelState.MainProgramUnit), "x v[1] v[2] 1 , #253 =");
   EXPECT_NEAR(static_cast<double>(MainVariable("x")->Value), 10.0, 1e-9);
 }
 
@@ -286,7 +287,7 @@ TEST_F(ModuleUnitsTest, VariableNamedLikeAUnitStaysAVariable) {
                  "t = s + 1\n",
                  true),
             0);
-  EXPECT_EQ(ListEquationCode(*Equations(MainProgramUnit).at(1), MainProgramUnit), "t s 1 + =");
+  EXPECT_EQ(ListEquationCode(*Equations(ModelState.MainProgramUnit).at(1), ModelState.MainProgramUnit), "t s 1 + =");
   EXPECT_NEAR(static_cast<double>(MainVariable("t")->Value), 7.0, 1e-9);
 }
 
@@ -322,17 +323,17 @@ TEST_F(ModuleUnitsTest, ErrorsOfHeadersEndsAndCalls) {
     FreshEngine();
     EXPECT_EQ(Read(c.text), c.error);
     if (c.error == kMsgCommonNotFirst) {
-      EXPECT_EQ(MessageArgs[1], "Module M");
+      EXPECT_EQ(CoreState.MessageArgs[1], "Module M");
     }
     if (c.error == kMsgModuleArgumentLimit) {
-      EXPECT_EQ(MessageArgs[1], "300");
+      EXPECT_EQ(CoreState.MessageArgs[1], "300");
     }
     if (c.error == kMsgCallColon) {
-      EXPECT_EQ(MessageArgs[1], "Module");
+      EXPECT_EQ(CoreState.MessageArgs[1], "Module");
     }
     if (c.error == kMsgUnbalancedModule) {
       EXPECT_EQ(Unit(1)->UnitUnbalanced, 1);
-      EXPECT_EQ(DebugProgramUnit, Unit(1));
+      EXPECT_EQ(SessionState.DebugProgramUnit, Unit(1));
     }
   }
 }
@@ -457,10 +458,10 @@ TEST_F(ModuleUnitsTest, CommonValueReachesEverySeparateCall) {
   TProgramUnitRecord* unit = Unit(1);
   const int32_t solves = UnitSolveCount(*unit);
   MainVariable("g")->Value = 1;
-  TEquationRecord* call = Equations(MainProgramUnit).back();
-  CurrentProgramUnit = MainProgramUnit;
+  TEquationRecord* call = Equations(ModelState.MainProgramUnit).back();
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const Extended residual = EvaluateEquation(call, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(residual), 19.62 - 2.0, 1e-9);
   EXPECT_EQ(UnitSolveCount(*unit), solves + 1);
   const TVariableRecord* g = unit->Variable(unit->CommonVariables[0]);
@@ -486,14 +487,14 @@ TEST_F(ModuleUnitsTest, CommonInAFunction) {
 // Library routines and units cannot reach the main program of whichever
 // document loads them.
 TEST_F(ModuleUnitsTest, CommonInALibraryIsError342) {
-  LoadingLibrary = true;
+  CoreState.LoadingLibrary = true;
   std::string statement = "$COMMON g";
   bool handled = false;
   ProcessCommonDirective(statement, handled);
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
   EXPECT_TRUE(handled);
-  EXPECT_EQ(CalcErrorCode, kMsgCommonInLibrary);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCommonInLibrary);
+  CoreState.CalcErrorCode = 0;
   std::string plain = "x = 1";
   ProcessCommonDirective(plain, handled);
   EXPECT_FALSE(handled);
@@ -552,12 +553,12 @@ TEST_F(ModuleUnitsTest, ManySmallUnitsTakeMemoryByWhatTheyHold) {
     if (after > before) {
       EXPECT_LT(after - before, c.HeapLimit);
     }
-    ASSERT_EQ(ProgramUnitList.size(), static_cast<size_t>(c.Units) + 1);
+    ASSERT_EQ(ModelState.ProgramUnitList.size(), static_cast<size_t>(c.Units) + 1);
     // A unit of two variables: its dense tables hold three entries at most,
     // and the name hash a page for each name at most (its skip pointers as
     // many).
-    for (size_t k = 1; k < ProgramUnitList.size(); ++k) {
-      const TProgramUnitRecord* unit = ProgramUnitList[k];
+    for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
+      const TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];
       ASSERT_LE(unit->VariableCount, 2);
       EXPECT_LE(unit->VariableHandles.Held(), 3u);
       EXPECT_LE(unit->UsedVariableList.Held(), 3u);

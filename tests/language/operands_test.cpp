@@ -89,15 +89,15 @@ class OperandsTest : public LanguageStoreTest {
     LanguageStoreTest::SetUp();
     SetBuiltinFunctions(&catalog_);
     SetBuiltinConstants(&constants_);
-    RangeInFunctionArguments = false;
-    RangeInCallArguments = false;
+    LanguageState.RangeInFunctionArguments = false;
+    LanguageState.RangeInCallArguments = false;
     ClearWarningsAfter(0);
     BeginTestPass();
   }
   void TearDown() override {
-    RangeInFunctionArguments = false;
-    RangeInCallArguments = false;
-    CompilingFunctionIndex = 0;
+    LanguageState.RangeInFunctionArguments = false;
+    LanguageState.RangeInCallArguments = false;
+    ModelState.CompilingFunctionIndex = 0;
     SetRoutineLocals(nullptr);
     ClearWarningsAfter(0);
     LanguageStoreTest::TearDown();
@@ -126,13 +126,13 @@ TEST_F(OperandsTest, SubscriptExpressionsNameTheElement) {
     ASSERT_EQ(Compile(c.statement), 0) << c.statement;
     EXPECT_EQ(Listing(), c.listing) << c.statement;
     // Its meaning depends on N's value, so the record is never taken over.
-    ASSERT_TRUE(CurrentEquation->Text.has_value());
-    EXPECT_EQ(CurrentEquation->Text->front(), '~') << c.statement;
+    ASSERT_TRUE(ModelState.CurrentEquation->Text.has_value());
+    EXPECT_EQ(ModelState.CurrentEquation->Text->front(), '~') << c.statement;
   }
   // A subscript of digits only names no variable: the record stays reusable.
   ASSERT_EQ(Compile("y = X[007]"), 0);
   EXPECT_EQ(Listing(), "y X[7] =");
-  EXPECT_EQ(CurrentEquation->Text->front(), 'y');
+  EXPECT_EQ(ModelState.CurrentEquation->Text->front(), 'y');
 }
 
 TEST_F(OperandsTest, BadSubscriptsGiveTheirErrors) {
@@ -158,9 +158,9 @@ TEST_F(OperandsTest, BadSubscriptsGiveTheirErrors) {
     EXPECT_EQ(Compile(c.statement), c.error) << c.statement;
   }
   EXPECT_EQ(Compile("y = X[K]"), 378);
-  EXPECT_EQ(MessageArgs[1], "K");
+  EXPECT_EQ(CoreState.MessageArgs[1], "K");
   EXPECT_EQ(Compile("y = X[M]"), 14);
-  EXPECT_EQ(MessageHelpContext, 4);
+  EXPECT_EQ(CoreState.MessageHelpContext, 4);
 }
 
 TEST_F(OperandsTest, NumbersAndTheirSuffixes) {
@@ -181,8 +181,8 @@ TEST_F(OperandsTest, NumbersAndTheirSuffixes) {
     }
   }
   EXPECT_EQ(Compile("y = 30DEG"), 376);
-  EXPECT_EQ(MessageArgs[1], "D");
-  EXPECT_EQ(MessageArgs[2], "30DEG");
+  EXPECT_EQ(CoreState.MessageArgs[1], "D");
+  EXPECT_EQ(CoreState.MessageArgs[2], "30DEG");
 }
 
 TEST_F(OperandsTest, IndexExpressions) {
@@ -198,24 +198,24 @@ TEST_F(OperandsTest, IndexExpressions) {
       {"M+1", -1, 227},   {"2a", -1, 227},   {"Q", -1, 227}, {"s$", -1, 245}, {"4/(N-3)", -1, 4},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(EvalIndexExpression(c.text, "sum"), c.value) << c.text;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.text;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EvalIndexExpression("M", "sum");
-  EXPECT_EQ(MessageArgs[1], "SUM");
-  EXPECT_EQ(MessageHelpContext, 102);
+  EXPECT_EQ(CoreState.MessageArgs[1], "SUM");
+  EXPECT_EQ(CoreState.MessageHelpContext, 102);
 }
 
 TEST_F(OperandsTest, NameLengthLimits) {
   const std::string name31 = "abcdefghijklmnopqrstuvwxyz_1234";
   ASSERT_EQ(name31.size(), 31u);
   CheckVariableName(name31);
-  EXPECT_EQ(CalcErrorCode, 18);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 18);
+  CoreState.CalcErrorCode = 0;
   CheckVariableName(name31.substr(0, 30));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 
   // In an equation the name is cut to 30 characters with a warning line.
   ASSERT_EQ(Compile(name31 + " = 2*b"), 0);
@@ -227,8 +227,8 @@ TEST_F(OperandsTest, NameLengthLimits) {
 
 TEST_F(OperandsTest, UnknownFunctionNamesItself) {
   EXPECT_EQ(Compile("y = foo(1)"), 378);
-  EXPECT_EQ(MessageArgs[1], "Function foo");
-  EXPECT_EQ(MessageHelpContext, 84);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Function foo");
+  EXPECT_EQ(CoreState.MessageHelpContext, 84);
 }
 
 TEST_F(OperandsTest, ConstantsAndSpecialNames) {
@@ -242,8 +242,8 @@ TEST_F(OperandsTest, ConstantsAndSpecialNames) {
   ASSERT_EQ(Compile("s$ = TABLENAME$"), 0);
   EXPECT_EQ(Listing(), "s$ TableName$ =");
   ASSERT_EQ(Compile("t$ = date$"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation)[2], CodeStringConstant);
-  EXPECT_EQ(CurrentEquation->Text->front(), '~');  // never taken over by the next compile
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation)[2], CodeStringConstant);
+  EXPECT_EQ(ModelState.CurrentEquation->Text->front(), '~');  // never taken over by the next compile
 }
 
 // A MIN list turns the range flag on for its arguments.
@@ -267,13 +267,13 @@ TEST_F(OperandsTest, RangesBeyondTheVariableLimitAreRefused) {
   for (const char* statement : {"y = MIN(X[1..1000000])", "y = MIN(X[1..200,1..200])",
                                 "y = MIN(abcdefghijklmnopqrstuvwxyz[1..2000000000])"}) {
     EXPECT_EQ(Compile(statement), 70) << statement;
-    EXPECT_EQ(MessageArgs[1], "10000") << statement;
-    EXPECT_LE(CurrentProgramUnit->VariableCount, 10000) << statement;
+    EXPECT_EQ(CoreState.MessageArgs[1], "10000") << statement;
+    EXPECT_LE(ModelState.CurrentProgramUnit->VariableCount, 10000) << statement;
   }
 }
 
 TEST_F(OperandsTest, ComplexModeNamesArePairs) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   ASSERT_EQ(Compile("z = (1+2*i)*(3+4*i)"), 0);
   EXPECT_EQ(Listing(), "z_r im:z_i 1 2 i * + 3 4 i * + * =");
   ASSERT_EQ(Compile("w = 30DEG"), 0);
@@ -281,9 +281,9 @@ TEST_F(OperandsTest, ComplexModeNamesArePairs) {
 
   // A part named on the left side is that part's variable; the parts link up.
   ASSERT_EQ(Compile("x_r = 2"), 0);
-  EXPECT_EQ(CurrentEquation->LeftIsRealPart, 1);
+  EXPECT_EQ(ModelState.CurrentEquation->LeftIsRealPart, 1);
   ASSERT_EQ(Compile("x_i = 3"), 0);
-  EXPECT_EQ(CurrentEquation->LeftIsImaginaryPart, 1);
+  EXPECT_EQ(ModelState.CurrentEquation->LeftIsImaginaryPart, 1);
   EXPECT_EQ(Listing(), "x_i 3 =");
   // Named on the right side, a part is a real variable of its own too.
   ASSERT_EQ(Compile("k = z_i*w"), 0);
@@ -300,12 +300,12 @@ TEST_F(OperandsTest, ComplexModeNamesArePairs) {
   // Inside a CALL's arguments only the real part is passed: the CALL
   // compiler sets its range flag and hands the generated statement straight
   // to CompileEquation.
-  RangeInCallArguments = true;
+  LanguageState.RangeInCallArguments = true;
   std::string generated = "v = u";
   CompileEquation(generated, kMaxStatementLength, TStatementPosition{}, true);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Listing(), "v_r u_r =");
-  RangeInCallArguments = false;
+  LanguageState.RangeInCallArguments = false;
 
   // A name too long for its suffix is cut to 28 characters with the warning,
   // so that its two parts stay two variables.
@@ -318,17 +318,17 @@ TEST_F(OperandsTest, ComplexModeNamesArePairs) {
 
 // (1+2i)(3+4i) = 3 + 4i + 6i + 8i^2 = -5 + 10i, by hand.
 TEST_F(OperandsTest, ComplexProductEvaluatesToItsParts) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   ASSERT_EQ(Compile("z = (1+2*i)*(3+4*i)"), 0);
-  TEquationRecord* realPart = CurrentEquation;
+  TEquationRecord* realPart = ModelState.CurrentEquation;
   ASSERT_EQ(Compile("z = (1+2*i)*(3+4*i)"), 0);  // the driver's second compile
-  TEquationRecord* imaginaryPart = CurrentEquation;
+  TEquationRecord* imaginaryPart = ModelState.CurrentEquation;
   imaginaryPart->EquationKind = 1;
   VarNamed("z_r")->Value = -5;
   VarNamed("z_i")->Value = 10;
   EXPECT_NEAR(static_cast<double>(EvaluateEquation(realPart, 0)), 0.0, 1e-15);
   EXPECT_NEAR(static_cast<double>(EvaluateEquation(imaginaryPart, 0)), 0.0, 1e-15);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   VarNamed("z_i")->Value = 11;
   EXPECT_NEAR(static_cast<double>(EvaluateEquation(imaginaryPart, 0)), 1.0, 1e-15);
 }
@@ -336,7 +336,7 @@ TEST_F(OperandsTest, ComplexProductEvaluatesToItsParts) {
 TEST_F(OperandsTest, RoutineBodySubscriptsBecomeArrayElementCalls) {
   FakeLocals locals;
   SetRoutineLocals(&locals);
-  CompilingFunctionIndex = 1;
+  ModelState.CompilingFunctionIndex = 1;
   ASSERT_EQ(Compile("y := X[i]"), 0);
   // The call's own compilation adds what its opcode takes; the rewrite
   // shows in the sub-code, the quoted array name and the subscript local.
@@ -345,12 +345,12 @@ TEST_F(OperandsTest, RoutineBodySubscriptsBecomeArrayElementCalls) {
   EXPECT_TRUE(listing.ends_with("#234 =")) << listing;
   // Statements of a routine body belong to the routine, which is not built
   // here: the test disposes them itself.
-  DisposeEquationRecord(CurrentEquation);
+  DisposeEquationRecord(ModelState.CurrentEquation);
   // A subscript of digits is an element name, a local like any other.
   ASSERT_EQ(Compile("y := X[2]"), 0);
   EXPECT_EQ(Listing(), "local1 local3 =");
   EXPECT_EQ(locals.names[2], "X[2]");
-  DisposeEquationRecord(CurrentEquation);
+  DisposeEquationRecord(ModelState.CurrentEquation);
 }
 
 TEST_F(OperandsTest, WholeWordAndSeparatorHelpers) {
@@ -373,19 +373,19 @@ TEST_F(OperandsTest, SpellingFollowsTheUniformCasePreference) {
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
   editor.SetText("Speed = 3\r\ny = SPEED*2");
-  Preferences.UniformVariableCase = 1;
+  ModelState.Preferences.UniformVariableCase = 1;
   // "SPEED" typed at window position 16 (the second line starts at 11).
   SyncVariableNameCase("SPEED", "Speed", 16 + 2, kVariableNameCase);
   EXPECT_EQ(editor.GetText(), "Speed = 3\r\ny = Speed*2");
-  Preferences.UniformVariableCase = 0;
+  ModelState.Preferences.UniformVariableCase = 0;
   SyncVariableNameCase("Speed", "SPEED", 16 + 2, kVariableNameCase);
   EXPECT_EQ(editor.GetText(), "Speed = 3\r\ny = Speed*2");
   // Function names by their own preference: 2 is upper case.
-  Preferences.FunctionNameCase = 2;
+  ModelState.Preferences.FunctionNameCase = 2;
   editor.SetText("y = sin(x)");
   SyncVariableNameCase("sin", "Sin", 4 + 2, kFunctionNameCase);
   EXPECT_EQ(editor.GetText(), "y = SIN(x)");
-  Preferences = TPreferencesRecord{};
+  ModelState.Preferences = TPreferencesRecord{};
   SetEquationsEditor(nullptr);
 }
 

@@ -28,18 +28,18 @@ class PropertyCallsTest : public LanguageStoreTest {
   }
   std::vector<TSubstanceBase*> Chain() {
     std::vector<TSubstanceBase*> objects;
-    for (TSubstanceBase* o = CurrentEquation->SubstanceChain; o != nullptr; o = o->Next) objects.push_back(o);
+    for (TSubstanceBase* o = ModelState.CurrentEquation->SubstanceChain; o != nullptr; o = o->Next) objects.push_back(o);
     return objects;
   }
 };
 
 TEST_F(PropertyCallsTest, TheTableOfPropertyNames) {
-  EXPECT_EQ(PropertyFunctionTable[1]->Name, "MOLARMASS");
-  EXPECT_EQ(PropertyFunctionTable[25]->Name, "CP");
-  EXPECT_EQ(PropertyFunctionTable[28]->Opcode, 216);
-  EXPECT_EQ(PropertyFunctionTable[28]->SubCode, 10);
+  EXPECT_EQ(LanguageState.Catalogues.PropertyFunctionTable[1]->Name, "MOLARMASS");
+  EXPECT_EQ(LanguageState.Catalogues.PropertyFunctionTable[25]->Name, "CP");
+  EXPECT_EQ(LanguageState.Catalogues.PropertyFunctionTable[28]->Opcode, 216);
+  EXPECT_EQ(LanguageState.Catalogues.PropertyFunctionTable[28]->SubCode, 10);
   EXPECT_EQ(FindPropertyFunction("SurfaceTension"), 23);
-  EXPECT_EQ(PropertyFunctionTable[23]->Example, "16");
+  EXPECT_EQ(LanguageState.Catalogues.PropertyFunctionTable[23]->Example, "16");
   // Group 1 with an ideal gas: ",s=s1,P=P1)"; a substance constant: ")".
   EXPECT_EQ(PropertyExampleMessage(1, 1), 1001);
   EXPECT_EQ(PropertyExampleMessage(3, -2), 1008);
@@ -49,7 +49,7 @@ TEST_F(PropertyCallsTest, TheTableOfPropertyNames) {
 // Enthalpy(Steam,T=100,P=1): T and P, then the quoted catalogue name, then 211.
 TEST_F(PropertyCallsTest, StateArgumentsAndTheSubstanceOperand) {
   ASSERT_EQ(Compile("h = Enthalpy(steam, T=100, P=1)"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeConstant, CodeConstant, OpSeparator, CodeStringConstant,
                                   OpSeparator, 211, OpEqual}));
   const auto chain = Chain();
@@ -69,11 +69,11 @@ TEST_F(PropertyCallsTest, StateArgumentsAndTheSubstanceOperand) {
 
 TEST_F(PropertyCallsTest, SubCodesAndSubstanceConstants) {
   ASSERT_EQ(Compile("c = Cp(Air, T=300)"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeConstant, CodeConstant, OpSeparator, CodeStringConstant,
                                   OpSeparator, 216, OpEqual}));
   ASSERT_EQ(Compile("m = MolarMass(CO2)"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 2, CodeConstant, CodeStringConstant, OpSeparator, 217, OpEqual}));
   EXPECT_EQ(Chain()[0]->ServedOpcode, 217);
 }
@@ -117,54 +117,54 @@ TEST_F(PropertyCallsTest, Errors) {
   }
   EXPECT_EQ(Compile("x = HumRat(AirH2O, T=25, R=0.5, P=101.3)"), 0);
   EXPECT_EQ(Compile("y = Enthalpy(Stem, T=100)"), kMsgUnknownSubstance);
-  EXPECT_EQ(MessageArgs[1], "Stem");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Stem");
 }
 
 TEST_F(PropertyCallsTest, EvaluationThroughTheObjects) {
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   ASSERT_EQ(Compile("h = Enthalpy(Air, T=300)"), 0);
   Var(1)->Value = 0;
-  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), 300.43, 1e-4);
+  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), 300.43, 1e-4);
   ASSERT_EQ(Compile("r = Density(Air, T=300, P=100) * Volume(Air, T=300, P=100)"), 0);
   VarNamed("r")->Value = 0;
-  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), 1.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), 1.0, 1e-15);
   // A string variable chooses the substance; a change swaps the object in place.
   ASSERT_EQ(Compile("m = MolarMass(G$)"), 0);
   TVariableRecord* g = VarNamed("G$");
   ASSERT_NE(g, nullptr);
   g->Value = StringConstIndex("CO2");
   VarNamed("m")->Value = 0;
-  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), 44.01, 1e-12);
+  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), 44.01, 1e-12);
   g->Value = StringConstIndex("n2");
-  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), 28.013, 1e-12);
-  EXPECT_EQ(CurrentEquation->SubstanceChain->SubstanceCode, 12);
-  EXPECT_EQ(CurrentEquation->SubstanceChain->Next, nullptr);
+  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), 28.013, 1e-12);
+  EXPECT_EQ(ModelState.CurrentEquation->SubstanceChain->SubstanceCode, 12);
+  EXPECT_EQ(ModelState.CurrentEquation->SubstanceChain->Next, nullptr);
   g->Value = StringConstIndex("Kryptonite");
-  EvaluateEquation(CurrentEquation, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgUnknownSubstance);
-  CalcErrorCode = 0;
+  EvaluateEquation(ModelState.CurrentEquation, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnknownSubstance);
+  CoreState.CalcErrorCode = 0;
   ASSERT_EQ(Compile("q = SurfaceTension(R11, T=250)"), 0);
-  EvaluateEquation(CurrentEquation, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EvaluateEquation(ModelState.CurrentEquation, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
 }
 
 // The inner call executes first, and the chain lists the objects in the
 // order the calls execute. An opcode that no object serves is error 328.
 TEST_F(PropertyCallsTest, NestedCallsFindTheirObjects) {
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   ASSERT_EQ(Compile("x = Enthalpy(Air, T=Temperature(Air, h=400))"), 0);
   const auto chain = Chain();
   ASSERT_EQ(chain.size(), 2u);
   EXPECT_EQ(chain[0]->ServedOpcode, 209);
   EXPECT_EQ(chain[1]->ServedOpcode, 211);
   VarNamed("x")->Value = 0;
-  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), 400, 1e-7);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), 400, 1e-7);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   chain[0]->ServedOpcode = 213;
-  EXPECT_EQ(EvaluateEquation(CurrentEquation, 0), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgNestedPropertyFunctions);
+  EXPECT_EQ(EvaluateEquation(ModelState.CurrentEquation, 0), ErrorResultValue);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNestedPropertyFunctions);
 }
 
 // A call of the same function earlier in the statement must not lend its
@@ -172,8 +172,8 @@ TEST_F(PropertyCallsTest, NestedCallsFindTheirObjects) {
 // the call that executes. Air is an ideal gas, so h(T) and T(h) are exact
 // inverses: Enthalpy(Air, T=Temperature(Air, h=400)) is 400 kJ/kg.
 TEST_F(PropertyCallsTest, NestedCallsAfterACallOfTheSameFunction) {
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   const struct {
     const char* text;
     std::vector<int32_t> opcodes;  // the chain, in the order the calls execute
@@ -195,14 +195,14 @@ TEST_F(PropertyCallsTest, NestedCallsAfterACallOfTheSameFunction) {
   const Extended h300 = [&] {
     EXPECT_EQ(Compile("x = Enthalpy(Air, T=300)"), 0);
     VarNamed("x")->Value = 0;
-    return -EvaluateEquation(CurrentEquation, 0);
+    return -EvaluateEquation(ModelState.CurrentEquation, 0);
   }();
   for (int k = 0; k < 3; ++k) {
     ASSERT_EQ(Compile(cases[k].text), 0);
     VarNamed("x")->Value = 0;
-    EXPECT_NEAR(static_cast<double>(-EvaluateEquation(CurrentEquation, 0)), static_cast<double>(h300 + 400), 1e-6)
+    EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), static_cast<double>(h300 + 400), 1e-6)
         << cases[k].text;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 

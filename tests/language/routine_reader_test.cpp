@@ -22,7 +22,7 @@ std::string ListText(std::string text) {
     if (text[k] == '.' && text[k + 1] == '.') text.replace(k, 2, 1, static_cast<char>(255));
   }
   for (char& c : text) {
-    if (c == ',') c = ArgumentSeparator;
+    if (c == ',') c = CoreState.ArgumentSeparator;
   }
   return text;
 }
@@ -33,14 +33,14 @@ std::vector<std::pair<std::string, std::string>> TakeAll(const std::string& writ
   std::string text = ListText(written);
   std::deque<std::string> pending;
   std::vector<std::pair<std::string, std::string>> out;
-  while ((!text.empty() || !pending.empty()) && CalcErrorCode == 0 && out.size() < 50) {
+  while ((!text.empty() || !pending.empty()) && CoreState.CalcErrorCode == 0 && out.size() < 50) {
     std::string name;
     int32_t code = 0;
     ExpandArrayRangeList(pending, name, text, code);
-    if (CalcErrorCode != 0) break;
+    if (CoreState.CalcErrorCode != 0) break;
     std::string shown = code > 0 ? "R" + StringConstText(code) : std::to_string(code);
     for (char& c : name) {
-      if (c == ArgumentSeparator) c = ',';
+      if (c == CoreState.ArgumentSeparator) c = ',';
     }
     out.emplace_back(name, shown);
   }
@@ -68,7 +68,7 @@ TEST(RoutineReaderTest, ExpandArrayRangeListHandsOutArgumentsAndElements) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TakeAll(c.written), c.expected) << c.written;
-    EXPECT_EQ(CalcErrorCode, 0) << c.written;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.written;
   }
 }
 
@@ -83,9 +83,9 @@ TEST(RoutineReaderTest, ExpandArrayRangeListRefusesBrokenAndHugeRanges) {
       {"V[1..200,1..200],", kMsgTooManyArguments},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TakeAll(c.written);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.written;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.written;
   }
 }
 

@@ -28,12 +28,12 @@ class RoutinesTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     LanguageStoreTest::TearDown();
   }
 
@@ -41,29 +41,29 @@ class RoutinesTest : public testing::LanguageStoreTest {
   void FreshStore() {
     ResetEngineState();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
   }
 
   // Compiles the text as the Check command does; returns the error left.
   int32_t Read(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   std::vector<TEquationRecord*> MainEquations() {
     std::vector<TEquationRecord*> list;
-    for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
+    for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
     return list;
   }
-  std::string MainListing(size_t k) { return ListEquationCode(*MainEquations().at(k), MainProgramUnit); }
+  std::string MainListing(size_t k) { return ListEquationCode(*MainEquations().at(k), ModelState.MainProgramUnit); }
 
   std::vector<std::string> BodyListings(const TRoutineRecord& r) {
     std::vector<std::string> out;
     for (TEquationRecord* e = r.FirstStatement; e != nullptr; e = e->Next) {
       std::string line = e->Label != 0 ? std::to_string(e->Label) + ":" : "";
-      const std::string code = ListEquationCode(*e, MainProgramUnit);
+      const std::string code = ListEquationCode(*e, ModelState.MainProgramUnit);
       if (!line.empty() && !code.empty()) line += " ";
       out.push_back(line + code);
     }
@@ -200,20 +200,20 @@ TEST_F(RoutinesTest, HeaderAndBodyErrors) {
 // name as written, and the clash check itself reports 387.
 TEST_F(RoutinesTest, PropertyFunctionNamesAreTaken) {
   EXPECT_EQ(Read("FUNCTION Enthalpy(X)\n  Enthalpy := X\nEND\ny = Enthalpy(2)\n"), kMsgNameIsBuiltinFunction);
-  EXPECT_EQ(MessageArgs[1], "Enthalpy");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Enthalpy");
   struct {
     const char* name;
     int32_t error;
   } cases[] = {{"ENTHALPY", kMsgNameIsRoutine}, {"density", kMsgNameIsRoutine}, {"Enthalpy2", 0}, {"F", 0}};
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     CheckRoutineNameClash(c.name, false);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.name;
     if (c.error != 0) {
-      EXPECT_EQ(MessageArgs[1], c.name);
+      EXPECT_EQ(CoreState.MessageArgs[1], c.name);
     }
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(RoutinesTest, GotoAndLabelsResolveInTheBody) {
@@ -248,12 +248,12 @@ TEST_F(RoutinesTest, TableOfRoutinesHoldsThreeHundred) {
     text += "FUNCTION F" + std::to_string(k) + "(X)\n F" + std::to_string(k) + " := X\nEND\n";
   }
   ASSERT_EQ(Read(text), 0);
-  EXPECT_EQ(FunctionCount, kMaxRoutines);
+  EXPECT_EQ(ModelState.FunctionCount, kMaxRoutines);
   // The same text again: every routine is found in its slot.
-  TRoutineRecord* first = FunctionTable[1];
+  TRoutineRecord* first = ModelState.FunctionTable[1];
   ASSERT_EQ(Read(text), 0);
-  EXPECT_EQ(FunctionCount, kMaxRoutines);
-  EXPECT_EQ(FunctionTable[1], first);
+  EXPECT_EQ(ModelState.FunctionCount, kMaxRoutines);
+  EXPECT_EQ(ModelState.FunctionTable[1], first);
   // A 301st routine has no slot.
   EXPECT_EQ(Read(text + "FUNCTION G(X)\n G := X\nEND\n"), kMsgRoutineTableFull);
 }
@@ -264,14 +264,14 @@ TEST_F(RoutinesTest, UnchangedHeaderKeepsTheRecordAndReusesItsStatements) {
   TRoutineRecord* f = Routine("F");
   ASSERT_NE(f, nullptr);
   TEquationRecord* firstStatement = f->FirstStatement;
-  const std::string firstCode = ListEquationCode(*firstStatement, MainProgramUnit);
+  const std::string firstCode = ListEquationCode(*firstStatement, ModelState.MainProgramUnit);
   f->Locals->Next->FormatGiven = 1;  // a mark only a kept record carries
 
   ASSERT_EQ(Read(text), 0);
   EXPECT_EQ(Routine("F"), f);
   EXPECT_EQ(f->Locals->Next->FormatGiven, 1);
   EXPECT_EQ(f->ResultUsed, 1);  // set again by the statement taken over
-  EXPECT_EQ(ListEquationCode(*f->FirstStatement, MainProgramUnit), firstCode);
+  EXPECT_EQ(ListEquationCode(*f->FirstStatement, ModelState.MainProgramUnit), firstCode);
   EXPECT_EQ(BodyListings(*f).size(), 3u);
 
   // A changed header makes a new record in the same slot.
@@ -295,8 +295,8 @@ TEST_F(RoutinesTest, FailedBodyLeavesTheMainProgramAlone) {
   const std::string good = "FUNCTION F(X)\n  y := X + 1\n  F := y\nEND\nz = F(1)\n";
   ASSERT_EQ(Read(good), 0);
   EXPECT_EQ(Read("FUNCTION F(X)\n  F := X +\nEND\nz = F(1)\n"), kMsgSyntaxError);
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
-    ASSERT_FALSE(!e->Code.empty() && e->Code[0] == CodeLocalVariable) << ListEquationCode(*e, MainProgramUnit);
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+    ASSERT_FALSE(!e->Code.empty() && e->Code[0] == CodeLocalVariable) << ListEquationCode(*e, ModelState.MainProgramUnit);
   }
   ASSERT_EQ(Read(good), 0);
   ASSERT_EQ(MainEquations().size(), 1u);
@@ -383,7 +383,7 @@ TEST_F(RoutinesTest, CallErrorInsideABodyAssignsTheBuiltinCall) {
   EXPECT_EQ(call->EquationKind, 2);
   // ERROR := ERROR('bad input'): a local named ERROR, the built-in call.
   EXPECT_EQ(LocalNames(*f), (std::vector<std::string>{"F=0", "X=1", "ERROR=2"}));
-  EXPECT_TRUE(ListEquationCode(*call, MainProgramUnit).starts_with("local2 ")) << ListEquationCode(*call, MainProgramUnit);
+  EXPECT_TRUE(ListEquationCode(*call, ModelState.MainProgramUnit).starts_with("local2 ")) << ListEquationCode(*call, ModelState.MainProgramUnit);
 }
 
 TEST_F(RoutinesTest, ProcedureCallInsideABodyAssignsLocals) {
@@ -399,11 +399,11 @@ TEST_F(RoutinesTest, ArgumentListsRefuseMoreThanThreeHundredGroups) {
   TArgumentListRecord* chain = nullptr;
   TArgumentListRecord* list = NewArgumentList(-1, "BIG", chain);
   for (int32_t k = 0; k < kMaxArgumentGroups; ++k) AddCallArgument(list, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   AddCallArgument(list, -1);  // a further element of the last group
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   AddCallArgument(list, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgTooManyArguments);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTooManyArguments);
   EXPECT_EQ(list->ArgumentCount, kMaxArgumentGroups);
   EXPECT_EQ(list->CodesPerArgument[kMaxArgumentGroups], 2);
   DisposeArgumentListChain(chain);
@@ -425,7 +425,7 @@ TEST_F(RoutinesTest, CountCallArgumentsExpandsRangesAndRecordsCodes) {
     TArgumentListRecord* list = NewArgumentList(-1, "P", chain);
     std::string text = c.call;
     const TCallCounts counts = CountCallArguments(text, 2, list);
-    EXPECT_EQ(CalcErrorCode, 0) << c.call;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.call;
     EXPECT_EQ(counts.InputsExpanded, c.counts.InputsExpanded) << c.call;
     EXPECT_EQ(counts.InputGroups, c.counts.InputGroups) << c.call;
     EXPECT_EQ(counts.OutputsExpanded, c.counts.OutputsExpanded) << c.call;

@@ -64,7 +64,7 @@ class StatementCompilerTest : public LanguageStoreTest {
   // Hand evaluation of the right side of "v = expression" when the
   // expression holds only constants: checks the order the code computes in.
   long double EvaluateRightSide() {
-    const TEquationRecord& e = *CurrentEquation;
+    const TEquationRecord& e = *ModelState.CurrentEquation;
     std::vector<long double> stack;
     int32_t nextConstant = 0;
     for (size_t k = 2; k < e.Code.size(); ++k) {
@@ -99,21 +99,21 @@ class StatementCompilerTest : public LanguageStoreTest {
 
 TEST_F(StatementCompilerTest, LinearEquationCompilesToPostfixWithPool) {
   ASSERT_EQ(Compile("x = 2*y+1"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeConstant, CodeVariable, 2, OpMultiply, CodeConstant,
                                   OpAdd, OpEqual}));
-  EXPECT_EQ(PoolValues(*CurrentEquation), (std::vector<long double>{2, 1}));
+  EXPECT_EQ(PoolValues(*ModelState.CurrentEquation), (std::vector<long double>{2, 1}));
   EXPECT_EQ(Listing(), "x 2 y * 1 + =");
-  EXPECT_EQ(*CurrentEquation->Text, "x=2*y+1");
-  EXPECT_EQ(MainProgramUnit->EquationCount, 1);
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 2);
+  EXPECT_EQ(*ModelState.CurrentEquation->Text, "x=2*y+1");
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 2);
 }
 
 // The catalogue is not built yet; SIN here is the fake catalogue's row with
 // the catalogue's opcode 228.
 TEST_F(StatementCompilerTest, FunctionOpcodeFollowsItsArgumentAndPrecedesTheNextOperator) {
   ASSERT_EQ(Compile("z = SIN(x)^2"), 0);
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeVariable, 2, 228, CodeConstant, OpPower, OpEqual}));
   EXPECT_EQ(Listing(), "z x #228 2 ^ =");
 }
@@ -122,7 +122,7 @@ TEST_F(StatementCompilerTest, SubCodeBecomesFirstArgument) {
   ASSERT_EQ(Compile("r = mod(a, b)"), 0);
   EXPECT_EQ(Listing(), "r 5 a , b , #249 =");
   ASSERT_EQ(Compile("p = 2*pi"), 0);
-  EXPECT_EQ(PoolValues(*CurrentEquation), (std::vector<long double>{2, 3.14159265359L}));
+  EXPECT_EQ(PoolValues(*ModelState.CurrentEquation), (std::vector<long double>{2, 3.14159265359L}));
 }
 
 TEST_F(StatementCompilerTest, PrecedenceAndAssociativity) {
@@ -221,17 +221,17 @@ TEST_F(StatementCompilerTest, TypedCodeBytesAreRefusedOutsideNamesAndStrings) {
 
 TEST_F(StatementCompilerTest, ErrorArguments) {
   EXPECT_EQ(Compile("x=foo(1)"), 378);
-  EXPECT_EQ(MessageArgs[1], "Function foo");
-  EXPECT_EQ(MessageHelpContext, 84);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Function foo");
+  EXPECT_EQ(CoreState.MessageHelpContext, 84);
   EXPECT_EQ(Compile("x=Sin(a,b)"), 312);
-  EXPECT_EQ(MessageArgs[1], "sin");
-  EXPECT_EQ(MessageArgs[2], "1");
-  EXPECT_EQ(MessageHelpContext, 118);
+  EXPECT_EQ(CoreState.MessageArgs[1], "sin");
+  EXPECT_EQ(CoreState.MessageArgs[2], "1");
+  EXPECT_EQ(CoreState.MessageHelpContext, 118);
   EXPECT_EQ(Compile("x=2y"), 376);
-  EXPECT_EQ(MessageArgs[1], "Y");
-  EXPECT_EQ(MessageArgs[2], "2Y");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Y");
+  EXPECT_EQ(CoreState.MessageArgs[2], "2Y");
   // The failed statement stays in the list, never solved alone.
-  EXPECT_EQ(CurrentEquation->SolvedAlone, 0);
+  EXPECT_EQ(ModelState.CurrentEquation->SolvedAlone, 0);
 }
 
 TEST_F(StatementCompilerTest, BuiltCatalogueServesTheCompiler) {
@@ -251,8 +251,8 @@ TEST_F(StatementCompilerTest, BuiltCatalogueServesTheCompiler) {
 TEST_F(StatementCompilerTest, CommaDecimalSeparatorReadsNumbersAndArguments) {
   SetDecimalSeparator(',');
   ASSERT_EQ(Compile("y = mod(1,5;2)"), 0);
-  EXPECT_EQ(PoolValues(*CurrentEquation), (std::vector<long double>{5, 1.5, 2}));
-  EXPECT_EQ(CodeWords(*CurrentEquation),
+  EXPECT_EQ(PoolValues(*ModelState.CurrentEquation), (std::vector<long double>{5, 1.5, 2}));
+  EXPECT_EQ(CodeWords(*ModelState.CurrentEquation),
             (std::vector<int32_t>{CodeVariable, 1, CodeConstant, CodeConstant, OpSeparator, CodeConstant,
                                   OpSeparator, 249, OpEqual}));
   SetDecimalSeparator('.');
@@ -260,7 +260,7 @@ TEST_F(StatementCompilerTest, CommaDecimalSeparatorReadsNumbersAndArguments) {
 
 TEST_F(StatementCompilerTest, NumbersWithExponentsAndRadianSuffix) {
   ASSERT_EQ(Compile("x = 1.5E-3 + 2e+5"), 0);
-  EXPECT_EQ(PoolValues(*CurrentEquation), (std::vector<long double>{1.5E-3L, 2e5L}));
+  EXPECT_EQ(PoolValues(*ModelState.CurrentEquation), (std::vector<long double>{1.5E-3L, 2e5L}));
   ASSERT_EQ(Compile("a = 1RAD * b"), 0);
   EXPECT_EQ(Listing(), "a 1 rad b * =");
 }
@@ -270,14 +270,14 @@ TEST_F(StatementCompilerTest, ConstantEquationSetsVariable) {
   TVariableRecord* x = VarNamed("x");
   EXPECT_EQ(x->Value, 5.0L);
   EXPECT_EQ(x->UnknownPosition, -1);
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 0);
-  EXPECT_EQ(MainProgramUnit->EquationCount, 0);
-  EXPECT_EQ(CurrentEquation->SolvedAlone, 1);
-  EXPECT_EQ(CurrentEquation->Residual, 0.0L);
-  EXPECT_EQ(CurrentEquation->Block, -32766);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 0);
+  EXPECT_EQ(ModelState.CurrentEquation->SolvedAlone, 1);
+  EXPECT_EQ(ModelState.CurrentEquation->Residual, 0.0L);
+  EXPECT_EQ(ModelState.CurrentEquation->Block, -32766);
 
   EXPECT_EQ(Compile("x = 6"), 310);
-  EXPECT_EQ(MessageArgs[1], "x");
+  EXPECT_EQ(CoreState.MessageArgs[1], "x");
   EXPECT_EQ(x->Value, 5.0L);
 
   ASSERT_EQ(Compile("y = -2.5"), 0);
@@ -302,10 +302,10 @@ TEST_F(StatementCompilerTest, ConstantCopiesLimitVariables) {
 
 TEST_F(StatementCompilerTest, IntegrationVariableCannotBeSet) {
   FindOrAddVariable("t", -1, -1);
-  MainProgramUnit->IntegralCount = 1;
-  MainProgramUnit->IntegralSlots[1].IntegrationVariable = 1;
+  ModelState.MainProgramUnit->IntegralCount = 1;
+  ModelState.MainProgramUnit->IntegralSlots[1].IntegrationVariable = 1;
   EXPECT_EQ(Compile("t = 5"), 309);
-  EXPECT_EQ(MessageArgs[1], "t");
+  EXPECT_EQ(CoreState.MessageArgs[1], "t");
 }
 
 TEST_F(StatementCompilerTest, StringLiteralAndVariables) {
@@ -318,18 +318,18 @@ TEST_F(StatementCompilerTest, StringLiteralAndVariables) {
 
 TEST_F(StatementCompilerTest, UnchangedStatementIsTakenOverOnTheNextPass) {
   ASSERT_EQ(Compile("x = 2*y+1"), 0);
-  TEquationRecord* first = CurrentEquation;
+  TEquationRecord* first = ModelState.CurrentEquation;
   const int32_t* codeBlock = first->Code.data();
   ASSERT_EQ(Compile("k = 5"), 0);
   ASSERT_EQ(Compile("z = y^2"), 0);
-  const size_t constantsBefore = StringConstants.size();
+  const size_t constantsBefore = CoreState.StringConstants.size();
   EndTestPass();
 
   // Second pass: the statements in another order, one changed.
   BeginTestPass();
   ASSERT_EQ(Compile("z = y^3"), 0);
   ASSERT_EQ(Compile("x = 2*y+1"), 0);
-  TEquationRecord* reused = CurrentEquation;
+  TEquationRecord* reused = ModelState.CurrentEquation;
   // The same code block moved over: nothing was compiled again.
   EXPECT_EQ(reused->Code.data(), codeBlock);
   EXPECT_EQ(Listing(), "x 2 y * 1 + =");
@@ -337,10 +337,10 @@ TEST_F(StatementCompilerTest, UnchangedStatementIsTakenOverOnTheNextPass) {
   EXPECT_EQ(VarNamed("k")->Value, 5.0L);
   EXPECT_EQ(VarNamed("k")->UnknownPosition, -1);
   EndTestPass();
-  EXPECT_EQ(StringConstants.size(), constantsBefore);
+  EXPECT_EQ(CoreState.StringConstants.size(), constantsBefore);
 
   // Variables are registered again in code order.
-  TProgramUnitRecord* u = MainProgramUnit;
+  TProgramUnitRecord* u = ModelState.MainProgramUnit;
   EXPECT_EQ(u->UnknownCount, 3);
   EXPECT_EQ(u->Variable(u->UnknownList[1])->Name, "z");
   EXPECT_EQ(u->Variable(u->UnknownList[2])->Name, "y");
@@ -350,7 +350,7 @@ TEST_F(StatementCompilerTest, UnchangedStatementIsTakenOverOnTheNextPass) {
   EXPECT_EQ(*u->FirstEquation->Text, "z=y^3");
   EXPECT_EQ(u->FirstEquation->Next, reused);
   EXPECT_EQ(u->EquationCount, 2);
-  EXPECT_EQ(ReusableEquations, nullptr);
+  EXPECT_EQ(ModelState.ReusableEquations, nullptr);
 }
 
 TEST_F(StatementCompilerTest, FailedReadReleasesRetainedRecords) {
@@ -360,26 +360,26 @@ TEST_F(StatementCompilerTest, FailedReadReleasesRetainedRecords) {
   // A read that fails before its first equation keeps the list for the next one.
   BeginTestPass();
   ReleaseRetainedEquations();
-  EXPECT_EQ(ReusableEquations, nullptr);
-  ASSERT_NE(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_EQ(*MainProgramUnit->FirstEquation->Text, "a=2*b");
+  EXPECT_EQ(ModelState.ReusableEquations, nullptr);
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(*ModelState.MainProgramUnit->FirstEquation->Text, "a=2*b");
   // A read that fails later frees what nothing took over ("c=2*d").
   BeginTestPass();
   ASSERT_EQ(Compile("a = 2*b"), 0);
   EXPECT_EQ(Compile("x = (1"), 1);
   ReleaseRetainedEquations();
-  EXPECT_EQ(ReusableEquations, nullptr);
-  EXPECT_EQ(*MainProgramUnit->FirstEquation->Text, "a=2*b");
-  EXPECT_EQ(*MainProgramUnit->FirstEquation->Next->Text, "x=(1");
-  EXPECT_EQ(MainProgramUnit->FirstEquation->Next->Next, nullptr);
+  EXPECT_EQ(ModelState.ReusableEquations, nullptr);
+  EXPECT_EQ(*ModelState.MainProgramUnit->FirstEquation->Text, "a=2*b");
+  EXPECT_EQ(*ModelState.MainProgramUnit->FirstEquation->Next->Text, "x=(1");
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->Next->Next, nullptr);
 }
 
 TEST_F(StatementCompilerTest, UnitsOnTheStatementsLineGoToItsVariable) {
-  PendingUnits.Units = "kPa";
-  PendingUnits.Line = 3;
+  ModelState.PendingUnits.Units = "kPa";
+  ModelState.PendingUnits.Line = 3;
   ASSERT_EQ(Compile("P = 2*Q", 3), 0);
   EXPECT_EQ(VarNamed("P")->Units, "kPa");
-  EXPECT_EQ(PendingUnits.Line, -1);
+  EXPECT_EQ(ModelState.PendingUnits.Line, -1);
   ASSERT_EQ(Compile("w = g#"), 0);
   EXPECT_EQ(Listing(), "w const#0 =");
   EXPECT_EQ(VarNamed("w")->Units, "m/s^2");
@@ -417,9 +417,9 @@ TEST_F(StatementCompilerTest, CheckVariableNameRules) {
       {"abcdefghijklmnopqrstuvwxyz_12345", 18},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     CheckVariableName(c.name);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.name;
   }
 }
 

@@ -26,11 +26,11 @@ class StatementPreparationTest : public LanguageStoreTest {
     return out;
   }
   std::string Prepared(std::string text) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     StripBlanks(text, 255);
-    if (CalcErrorCode != 0) return "error " + std::to_string(CalcErrorCode);
+    if (CoreState.CalcErrorCode != 0) return "error " + std::to_string(CoreState.CalcErrorCode);
     PrepareStatement(text, 255);
-    if (CalcErrorCode != 0) return "error " + std::to_string(CalcErrorCode);
+    if (CoreState.CalcErrorCode != 0) return "error " + std::to_string(CoreState.CalcErrorCode);
     return Shown(text);
   }
 };
@@ -118,17 +118,17 @@ TEST_F(StatementPreparationTest, ErrorsOfPreparation) {
 
 TEST_F(StatementPreparationTest, StringErrorsCarryHelpContext) {
   Prepared("s$ = 3");
-  EXPECT_EQ(MessageHelpContext, 190);
+  EXPECT_EQ(CoreState.MessageHelpContext, 190);
   Prepared("s$ = 'abc");
-  EXPECT_EQ(MessageArgs[1], "in s$='abc");
+  EXPECT_EQ(CoreState.MessageArgs[1], "in s$='abc");
 }
 
 TEST_F(StatementPreparationTest, LeadingBlankMovesErrorStart) {
-  CalcErrorStart = 10;
+  CoreState.CalcErrorStart = 10;
   std::string text = "  x=1";
   StripBlanks(text, 255);
   EXPECT_EQ(text, "x=1");
-  EXPECT_EQ(CalcErrorStart, 12);
+  EXPECT_EQ(CoreState.CalcErrorStart, 12);
 }
 
 TEST_F(StatementPreparationTest, CommaDecimalSeparatorMakesSemicolonTheArgumentSeparator) {
@@ -152,10 +152,10 @@ TEST_F(StatementPreparationTest, CommaDecimalSeparatorMakesSemicolonTheArgumentS
 TEST_F(StatementPreparationTest, WrappedStatementThatNoLongerFitsIsRefused) {
   std::string text = "x=" + std::string(249, '1');  // 251 characters; wrapped 256
   PrepareStatement(text, 255);
-  EXPECT_EQ(CalcErrorCode, 340);
+  EXPECT_EQ(CoreState.CalcErrorCode, 340);
   text = "x=" + std::string(248, '1');
   PrepareStatement(text, 255);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(text.size(), 255u);
 }
 
@@ -168,12 +168,12 @@ TEST_F(StatementPreparationTest, ComplexModeRewrites) {
 // In complex mode a name with an explicit part suffix is the real variable
 // it names, wherever it stands: it is not turned into a REAL or IMAG call.
 TEST_F(StatementPreparationTest, ComplexModeKeepsExplicitPartNames) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   EXPECT_EQ(Prepared("y = a*x_R"), "(y)=(a*x_R)$END");
   EXPECT_EQ(Prepared("k_r = z_i"), "(k_r)=(z_i)$END");
   EXPECT_EQ(Prepared("x_I = 2 + w_i*3"), "(x_I)=(2+w_i*3)$END");
   EXPECT_EQ(Prepared("v = 3<45"), "(v)=(PolarToRect(3,45))$END");
-  CurrentProgramUnit->UnitComplexMode = 0;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 0;
 }
 
 }  // namespace

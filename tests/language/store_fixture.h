@@ -8,6 +8,7 @@
 #include "language/code_listing.h"
 #include "language/compile_pass.h"
 #include "language/statement_compiler.h"
+#include "model/model_state.h"
 #include "session/engine.h"
 
 namespace voq::testing {
@@ -15,11 +16,11 @@ namespace voq::testing {
 class LanguageStoreTest : public ::testing::Test {
  protected:
 
-  TVariableRecord* Var(int32_t i) { return CurrentProgramUnit->Variable(i); }
+  TVariableRecord* Var(int32_t i) { return ModelState.CurrentProgramUnit->Variable(i); }
   TVariableRecord* VarNamed(const std::string& name) {
-    int32_t saved = CalcErrorCode;
+    int32_t saved = CoreState.CalcErrorCode;
     int32_t i = FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     return Var(i);
   }
 
@@ -30,10 +31,10 @@ class LanguageStoreTest : public ::testing::Test {
     TStatementPosition position;
     position.Line = line;
     CompileStatement(text, kMaxStatementLength, position);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   // The postfix code of the equation compiled last.
-  std::string Listing() { return ListEquationCode(*CurrentEquation, CurrentProgramUnit); }
+  std::string Listing() { return ListEquationCode(*ModelState.CurrentEquation, ModelState.CurrentProgramUnit); }
 };
 
 }  // namespace voq::testing

@@ -24,6 +24,7 @@
 #include "latex/latex_expressions.h"
 #include "latex/latex_text.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 
 namespace voq {
@@ -37,7 +38,7 @@ std::string Finish(std::string text) {
     switch (c) {
       case kLatexArgumentOpen: out += '{'; break;
       case kLatexArgumentClose: out += '}'; break;
-      case kLatexSubscriptComma: out += ArgumentSeparator; break;
+      case kLatexSubscriptComma: out += CoreState.ArgumentSeparator; break;
       case kLatexInfinity: out += "\\infty"; break;
       case kLatexBracket: out += '['; break;
       default: out += c;
@@ -187,12 +188,12 @@ TEST(LatexRewritesTest, UserAndExternalFunctions) {
   factorial->Name = "Factorial";
   auto* area = new TRoutineRecord;
   area->Name = "Area";
-  FunctionTable[1] = factorial;
-  FunctionTable[2] = area;
-  FunctionCount = 2;
+  ModelState.FunctionTable[1] = factorial;
+  ModelState.FunctionTable[2] = area;
+  ModelState.FunctionCount = 2;
   TExternalFunctionRecord external;
   external.Name = "CPMIX_SI";
-  ExternalFunctionList = &external;
+  ModelState.ExternalFunctionList = &external;
 
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"y = Factorial(n)", "y = n!"},
@@ -205,7 +206,7 @@ TEST(LatexRewritesTest, UserAndExternalFunctions) {
     LatexFunctionCalls(text);
     EXPECT_EQ(Finish(text), expected) << input;
   }
-  ExternalFunctionList = nullptr;
+  ModelState.ExternalFunctionList = nullptr;
   ResetRoutineStore();
 }
 
@@ -215,7 +216,7 @@ TEST(LatexRewritesTest, ConvertWithoutAFromUnitShowsTheFactorAndTheUnit) {
   text = Finish(text);
   EXPECT_EQ(text.find(" \\left[1"), 4u) << text;
   EXPECT_NE(text.find("m \\right]"), std::string::npos) << text;
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(LatexRewritesTest, ConversionFactorsInExponentFormAndUnitsWithHyphens) {
@@ -296,7 +297,7 @@ TEST(LatexRewritesTest, PropertyCommandsOfEveryPropertyFunction) {
     EXPECT_EQ(LatexPropertyCommand(name), command);
   }
   std::vector<std::string> table;
-  for (const auto& record : PropertyFunctionTable) {
+  for (const auto& record : LanguageState.Catalogues.PropertyFunctionTable) {
     if (record) table.push_back(record->Name);
   }
   std::sort(names.begin(), names.end());

@@ -12,6 +12,7 @@
 #include "latex/latex_equations.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 
@@ -79,12 +80,12 @@ TEST_F(LatexEquations, CommentAfterAnEquation) {
   // comment is bold and, with Color, in the second comment colour.
   options.CommentsOnNewLine = false;
   options.Color = true;
-  Preferences.CommentColor2 = 4;
+  ModelState.Preferences.CommentColor2 = 4;
   const std::string coloured = Section("h = 3 \"[kJ/kg-K]!hot\"\r\n");
   EXPECT_NE(coloured.find("\\left[kJ/kg \\mbox{-}K \\right]"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("{\\color{" + LatexColourName(4) + "} \\mbox{\\I \\bf hot}}"), std::string::npos)
       << coloured;
-  Preferences = TPreferencesRecord();
+  ModelState.Preferences = TPreferencesRecord();
 }
 
 TEST_F(LatexEquations, StatementSeparator) {
@@ -226,15 +227,15 @@ TEST_F(LatexEquations, NoMemoryForTheText) {
   SetEquationsEditor(&editor);
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   std::ostringstream out;
   LatexReportContext context(out, options);
   WriteEquationsSection(context);
   EXPECT_EQ(out.str(), "\\subsection*{Equations}\n");
-  EXPECT_EQ(CalcErrorCode, 75);
+  EXPECT_EQ(CoreState.CalcErrorCode, 75);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "There is not enough memory to complete this operation.  Sorry...");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/calc_state.h"
 #include "latex/latex_report.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "session/compile_driver.h"
 #include "model/document_settings.h"
@@ -33,11 +34,11 @@ class RecordingPictures : public LatexPictureHost {
  public:
   void ShowPlot(int32_t plotNumber) override {
     shown.push_back(plotNumber);
-    CurrentPlotNumber = plotNumber;
+    PlotsState.CurrentPlotNumber = plotNumber;
   }
   bool SavePlotJpeg(const std::string& path, int32_t quality) override { return Save(path, quality); }
   bool SaveDiagramJpeg(const std::string& path, int32_t quality) override {
-    diagramColour = Preferences.PlotCopyInColor;
+    diagramColour = ModelState.Preferences.PlotCopyInColor;
     return Save(path, quality);
   }
   void SetPrintMainDiagram(bool on) override { printMainDiagram = on; }
@@ -57,7 +58,7 @@ class RecordingPictures : public LatexPictureHost {
         path.compare(path.size() - failing.size(), failing.size(), failing) == 0)
       return false;
     saved.push_back(path);
-    resolutions.push_back(Preferences.ClipboardResolution);
+    resolutions.push_back(ModelState.Preferences.ClipboardResolution);
     qualities.push_back(quality);
     std::ofstream(path, std::ios::binary) << "jpg";
     return true;
@@ -192,9 +193,9 @@ class LatexReport : public testing::Test {
     options.DiagramIncluded = false;
   }
   void TearDown() override {
-    PlotList.clear();
-    CurrentPlotNumber = 0;
-    Preferences = TPreferencesRecord();
+    PlotsState.PlotList.clear();
+    PlotsState.CurrentPlotNumber = 0;
+    ModelState.Preferences = TPreferencesRecord();
     SetEquationsEditor(nullptr);
     std::filesystem::remove_all(folder);
   }
@@ -206,9 +207,9 @@ class LatexReport : public testing::Test {
     return text.str();
   }
   void AddPlot(const std::string& name, bool print) {
-    PlotList.push_back(std::make_unique<TPlotRecord>());
-    PlotList.back()->PlotName = name;
-    PlotList.back()->PrintSelected = print;
+    PlotsState.PlotList.push_back(std::make_unique<TPlotRecord>());
+    PlotsState.PlotList.back()->PlotName = name;
+    PlotsState.PlotList.back()->PrintSelected = print;
   }
 
   InMemoryEquationsEditor editor;
@@ -222,11 +223,11 @@ class LatexReport : public testing::Test {
 TEST_F(LatexReport, NoPlotsNoPlotSection) {
   editor.SetText("x = 1\r\n");
   options.SolutionCount = 0;
-  CurrentPlotNumber = 0;
+  PlotsState.CurrentPlotNumber = 0;
   const std::string text = Report();
   EXPECT_TRUE(pictures.shown.empty());
   EXPECT_EQ(text.find("includegraphics"), std::string::npos);
-  EXPECT_EQ(CurrentPlotNumber, 0);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
   EXPECT_NE(text.find("\\subsection*{Equations}"), std::string::npos);
   EXPECT_EQ(Lines(text).back(), "\\end{document}");
   EXPECT_TRUE(options.PictureFiles.empty());
@@ -242,12 +243,12 @@ TEST_F(LatexReport, PlotAndDiagramPictures) {
   options.DiagramWidth = "12";
   options.DiagramWidthUnit = "cm";
   options.JpegQuality = 60;
-  Preferences.ClipboardResolution = 1;
-  Preferences.PlotCopyInColor = 0;
+  ModelState.Preferences.ClipboardResolution = 1;
+  ModelState.Preferences.PlotCopyInColor = 0;
   AddPlot("Range_x", true);
   AddPlot("Skipped", false);
   AddPlot("Height", true);
-  CurrentPlotNumber = 2;
+  PlotsState.CurrentPlotNumber = 2;
   const std::string text = Report();
   // Each chosen plot shown and saved in the report's folder, then the
   // plot shown before is shown again.
@@ -262,11 +263,11 @@ TEST_F(LatexReport, PlotAndDiagramPictures) {
   // preferences are the user's again afterwards.
   EXPECT_EQ(pictures.resolutions[1], 3);
   EXPECT_EQ(pictures.diagramColour, 1);
-  EXPECT_EQ(Preferences.ClipboardResolution, 1);
-  EXPECT_EQ(Preferences.PlotCopyInColor, 0);
+  EXPECT_EQ(ModelState.Preferences.ClipboardResolution, 1);
+  EXPECT_EQ(ModelState.Preferences.PlotCopyInColor, 0);
   EXPECT_TRUE(pictures.printMainDiagram);
-  EXPECT_TRUE(PlotList[0]->PrintSelectedSaved);
-  EXPECT_FALSE(PlotList[1]->PrintSelectedSaved);
+  EXPECT_TRUE(PlotsState.PlotList[0]->PrintSelectedSaved);
+  EXPECT_FALSE(PlotsState.PlotList[1]->PrintSelectedSaved);
   // Diagram first, plots last, each under its heading.
   const size_t diagram = text.find(
       "\\subsection*{Diagram}\n{\\centerline{\\includegraphics[width=12cm,keepaspectratio]{myreport_final_D.jpg}}}\n");
@@ -305,14 +306,14 @@ TEST_F(LatexReport, APictureThatCannotBeWrittenStopsTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Failing);
-    PlotList.clear();
+    PlotsState.PlotList.clear();
     editor.SetText("x = 1\r\n");
     options.SolutionCount = 0;
     options.DiagramIncluded = true;
     AddPlot("One", true);
     AddPlot("Two", false);
     AddPlot("Three", true);
-    CurrentPlotNumber = 2;
+    PlotsState.CurrentPlotNumber = 2;
     std::ofstream(options.ReportPath, std::ios::binary) << "the report of before";
     pictures = RecordingPictures();
     pictures.failing = c.Failing;
@@ -322,7 +323,7 @@ TEST_F(LatexReport, APictureThatCannotBeWrittenStopsTheReport) {
     EXPECT_EQ(saved, c.Saved);
     std::ifstream in(options.ReportPath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the report of before");
-    EXPECT_EQ(CurrentPlotNumber, 2);
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   }
 }
 
@@ -376,9 +377,9 @@ TEST_F(LatexReport, DocumentTextWithLatexSpecialsIsShownAsTyped) {
       "y = 2*x \"note \\input secret ^ ~ $ % & # _ { } done\"\r\n"
       "\"a comment with \\input secret and ^ ~ $ % & # _ { }\"\r\n";
   editor.SetText(equations);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, true);
-  ASSERT_LE(CalcErrorCode, 0);
+  ASSERT_LE(CoreState.CalcErrorCode, 0);
   // A directive is shown verbatim, and its text cannot end the verbatim
   // block early.
   editor.SetText(equations + "$TabStops 1 in \\end{verbatim}\\input secret \\begin{verbatim}\r\n");
@@ -412,9 +413,9 @@ TEST_F(LatexReport, DocumentTextWithLatexSpecialsIsShownAsTyped) {
 TEST_F(LatexReport, ReportTypesets) {
   if (!ReportTypesetterInstalled()) GTEST_SKIP() << "pdflatex is not installed (Debian texlive-latex-base)";
   editor.SetText("v_0 = 20 \"[m/s] launch speed\"\r\ntheta = 30\r\nx = v_0*cos(theta)\r\n");
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, true);
-  ASSERT_LE(CalcErrorCode, 0);
+  ASSERT_LE(CoreState.CalcErrorCode, 0);
   editor.SetText(
       "\"!Projectile and properties\"\r\n$TabStops 0.5 in\r\n"
       "PROCEDURE p(x : y)\r\ni := 0\r\nREPEAT\r\ni := i + 1\r\nUNTIL (i > 3)\r\n"

@@ -10,6 +10,7 @@
 #include "latex/latex_solution.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -17,6 +18,7 @@
 #include "output/solution_listing.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -25,26 +27,26 @@ namespace {
 class LatexSolution : public testing::Test {
  protected:
   void TearDown() override {
-    Preferences = TPreferencesRecord();
-    UncertaintyMode = false;
-    UncertaintySettings = TUncertaintySettingsRecord();
+    ModelState.Preferences = TPreferencesRecord();
+    ModelState.UncertaintyMode = false;
+    SessionState.UncertaintySettings = TUncertaintySettingsRecord();
   }
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
     ActivateSolution(SolutionState(), 0);
   }
   TVariableRecord* Var(const std::string& name) {
-    TProgramUnitRecord* u = MainProgramUnit;
+    TProgramUnitRecord* u = ModelState.MainProgramUnit;
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (u->Variable(k) != nullptr && u->Variable(k)->Name == name) return u->Variable(k);
     return nullptr;
   }
   int32_t IndexOf(const std::string& name) {
-    for (int32_t k = 1; k <= MainProgramUnit->VariableCount; ++k)
-      if (MainProgramUnit->Variable(k)->Name == name) return k;
+    for (int32_t k = 1; k <= ModelState.MainProgramUnit->VariableCount; ++k)
+      if (ModelState.MainProgramUnit->Variable(k)->Name == name) return k;
     return 0;
   }
   std::string Section() {
@@ -61,7 +63,7 @@ class LatexSolution : public testing::Test {
 // cell; a cell is followed by " & " inside a row, by " \\" at a row's end,
 // and by nothing after the last.
 TEST_F(LatexSolution, CellsFillRowsOfTheColumnCount) {
-  Preferences.ShowLocalVariables = 0;
+  ModelState.Preferences.ShowLocalVariables = 0;
   Solve("a=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\n");
   EXPECT_EQ(Section(),
             "\\subsection*{Solution}\n"
@@ -82,13 +84,13 @@ TEST_F(LatexSolution, CellsFillRowsOfTheColumnCount) {
 }
 
 TEST_F(LatexSolution, HiddenAndArrayVariablesAreLeftOut) {
-  Preferences.ShowLocalVariables = 0;
+  ModelState.Preferences.ShowLocalVariables = 0;
   Solve("X[1]=1\r\nX[2]=2\r\nh=3\r\nk=4\r\n");
   Var("k")->DisplayCode = 0;
   std::string out = Section();
   EXPECT_NE(out.find("X[1]=1"), std::string::npos) << out;
   EXPECT_EQ(out.find("k="), std::string::npos) << out;
-  Preferences.UseArraysWindow = 1;
+  ModelState.Preferences.UseArraysWindow = 1;
   out = Section();
   EXPECT_EQ(out.find("X["), std::string::npos) << out;
   EXPECT_NE(out.find("{l}\n${h=3 \\rm}$\n\\end{longtable}") == std::string::npos ? out.find("${h=3 \\rm}$\n\\end")
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A string value is quoted text with "_" escaped; the "$" of its name too.
 TEST_F(LatexSolution, StringVariable) {
-  Preferences.ShowLocalVariables = 0;
+  ModelState.Preferences.ShowLocalVariables = 0;
   Solve("s$ = 'a_b 50%'\r\n");
   const std::string out = Section();
   EXPECT_NE(out.find("${s\\$=\\SC{a\\_b 50\\%} \\rm}$"), std::string::npos) << out;
@@ -199,13 +201,13 @@ TEST_F(LatexSolution, RoutineTables) {
 // 100 (2 x 0.1)^2 / 0.2^2 = 100 %. With U = 0 every share is 0.00 %.
 TEST_F(LatexSolution, UncertaintyTable) {
   Solve("x = 3\r\nw = 5\r\ny = 2*x + w\r\n");
-  UncertaintyMode = true;
-  UncertaintySettings.CalculatedVariable = IndexOf("y");
-  UncertaintySettings.MeasuredCount = 2;
-  UncertaintySettings.MeasuredVariables[1] = IndexOf("x");
-  UncertaintySettings.MeasuredVariables[2] = IndexOf("w");
-  UncertaintySettings.PartialDerivatives[1] = 2;
-  UncertaintySettings.PartialDerivatives[2] = 1;
+  ModelState.UncertaintyMode = true;
+  SessionState.UncertaintySettings.CalculatedVariable = IndexOf("y");
+  SessionState.UncertaintySettings.MeasuredCount = 2;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = IndexOf("x");
+  SessionState.UncertaintySettings.MeasuredVariables[2] = IndexOf("w");
+  SessionState.UncertaintySettings.PartialDerivatives[1] = 2;
+  SessionState.UncertaintySettings.PartialDerivatives[2] = 1;
   Var("x")->Uncertainty = 0.1L;
   Var("w")->Uncertainty = 0;
   Var("y")->Uncertainty = 0.2L;

@@ -11,7 +11,9 @@
 #include "latex/latex_tables.h"
 #include "latex/latex_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/arrays_table.h"
 #include "tables/table_fixture.h"
 #include "tables/table_runs.h"
@@ -28,8 +30,8 @@ size_t Count(const std::string& text, const std::string& part) {
 class LatexTables : public testing::TableTest {
  protected:
   void TearDown() override {
-    Preferences = TPreferencesRecord();
-    PrintSelection.fill(false);
+    ModelState.Preferences = TPreferencesRecord();
+    SessionState.PrintSelection.fill(false);
     TableTest::TearDown();
   }
   std::string Write(int32_t kind) {
@@ -46,7 +48,7 @@ class LatexTables : public testing::TableTest {
     TTableForm* form = MakeParametric({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, 2);
     for (int32_t c = 1; c <= 10; ++c)
       for (int32_t r = 1; r <= 2; ++r) form->SetmyCell(0, 1, 10.0L * c + r, r, c, c == 1 ? 1 : 0);
-    (*TableLists[1])[0]->PrintSelected = 1;
+    (*TablesState.TableLists[1])[0]->PrintSelected = 1;
     return form;
   }
   TLatexReportOptions options;
@@ -67,16 +69,16 @@ TEST_F(LatexTables, WideTableSplitsIntoChunksOfTheColumnCount) {
             std::string::npos)
       << out;
   // The saved copy of the print flag follows the flag.
-  EXPECT_EQ((*TableLists[1])[0]->PrintSelectedSaved, 1);
+  EXPECT_EQ((*TablesState.TableLists[1])[0]->PrintSelectedSaved, 1);
 }
 
 TEST_F(LatexTables, BlankCellsSumRowAndEnteredStyle) {
   TTableForm* form = TenColumns();
   FindColumn(form->Columns, 3)->SetCell(2, BlankValue);
   options.ParametricColumns = 4;
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   for (int32_t c = 1; c <= 10; ++c) form->FillSumAvg(c);
-  Preferences.EnteredTableStyle = 1;  // bold
+  ModelState.Preferences.EnteredTableStyle = 1;  // bold
   std::string out = Write(1);
   // A blank cell is one blank between its separators.
   EXPECT_NE(out.find("2 & \\bf 12 \\rm & 22 &   & 42 \\\\\n"), std::string::npos) << out;
@@ -88,7 +90,7 @@ TEST_F(LatexTables, BlankCellsSumRowAndEnteredStyle) {
   EXPECT_EQ(out.find("Sum & \\bf"), std::string::npos) << "the Sum row is not styled";
   // With Color the entered cells take the entered colour too.
   options.Color = true;
-  Preferences.EnteredTableColor = 2;
+  ModelState.Preferences.EnteredTableColor = 2;
   out = Write(1);
   EXPECT_NE(out.find("1 & {\\color{" + LatexColourName(2) + "} \\bf 11 \\rm} & "), std::string::npos) << out;
 }
@@ -99,27 +101,27 @@ TEST_F(LatexTables, LookupColumnUnitsFromTheTitle) {
   FindColumn(form->Columns, 2)->Name = "p";
   form->SetmyCell(0, kLookupTableKind, 3.5L, 1, 1, 1);
   form->MultipleTableRefresh();
-  (*TableLists[2])[0]->PrintSelected = 1;
+  (*TablesState.TableLists[2])[0]->PrintSelected = 1;
   const std::string out = Write(2);
   EXPECT_NE(out.find("\\subsection*{Speeds}\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Row & $v$ & $p$ \\\\\n & $\\rm m/s$ & $\\rm  $ \\\\\n"), std::string::npos) << out;
   // Lookup cells are never entered cells: no style even with it set.
   EXPECT_NE(out.find("1 & 3.5 &   \\\\\n"), std::string::npos) << out;
   // A table whose print flag is clear is not written.
-  (*TableLists[2])[0]->PrintSelected = 0;
+  (*TablesState.TableLists[2])[0]->PrintSelected = 0;
   EXPECT_EQ(Write(2), "");
 }
 
 TEST_F(LatexTables, TheShownParametricTableIsShownAgain) {
   TTableForm* form = TenColumns();
   form->DuplicateTable();
-  ASSERT_EQ(TableLists[1]->size(), 2u);
+  ASSERT_EQ(TablesState.TableLists[1]->size(), 2u);
   ASSERT_TRUE(form->SwitchToTab(1));
-  (*TableLists[1])[1]->Name = "Second";
+  (*TablesState.TableLists[1])[1]->Name = "Second";
   form->SetmyCell(0, 1, 555, 1, 1, 1);
   form->TableName = "Second";
-  (*TableLists[1])[0]->PrintSelected = 1;
-  (*TableLists[1])[1]->PrintSelected = 0;
+  (*TablesState.TableLists[1])[0]->PrintSelected = 1;
+  (*TablesState.TableLists[1])[1]->PrintSelected = 0;
   const std::string out = Write(1);
   EXPECT_NE(out.find("1 & 11 &"), std::string::npos) << out;
   EXPECT_EQ(out.find("555"), std::string::npos);
@@ -135,12 +137,12 @@ TEST_F(LatexTables, OnlyTheChosenIntegralTabs) {
   TTableForm* parametric = MakeParametric({"k", "y"}, 3);
   for (int32_t r = 1; r <= 3; ++r) parametric->SetmyCell(0, 1, r, r, 1, 1);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
-  TTableForm* integral = TableForms[kIntegralTableKind].get();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TTableForm* integral = TablesState.TableForms[kIntegralTableKind].get();
   ASSERT_NE(integral, nullptr);
   ASSERT_TRUE(integral->SwitchToTab(1));
-  PrintSelection[1] = true;
-  PrintSelection[3] = true;
+  SessionState.PrintSelection[1] = true;
+  SessionState.PrintSelection[3] = true;
   const std::string out = Write(kIntegralTableKind);
   EXPECT_NE(out.find("\\subsection*{Integral Table: Run 1}"), std::string::npos) << out;
   EXPECT_NE(out.find("\\subsection*{Integral Table: Run 3}"), std::string::npos) << out;
@@ -156,21 +158,21 @@ TEST_F(LatexTables, OnlyTheChosenIntegralTabs) {
 // string column's texts with LaTeX's specials escaped, and "$" of a string
 // array's name escaped in its heading.
 TEST_F(LatexTables, ArraysTable) {
-  const uint8_t saved = Preferences.UseArraysWindow;
-  Preferences.UseArraysWindow = 1;
+  const uint8_t saved = ModelState.Preferences.UseArraysWindow;
+  ModelState.Preferences.UseArraysWindow = 1;
   editor.SetText("S$[1] = 'a_1 & b'\r\nS$[2] = 'two'\r\nL[1] = 2\r\nL[2] = 3.5\r\n");
-  EquationsCompiled = false;
-  CheckOnlyMode = false;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, true);
-  ASSERT_EQ(CalcErrorCode, 0);
-  CurrentProgramUnit = MainProgramUnit;
-  MainProgramUnit->Variable(VariableIndex("L[1]"))->Units = "m";
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  ModelState.MainProgramUnit->Variable(VariableIndex("L[1]"))->Units = "m";
   ArraysTableWindow window;
   ShowArraysTable(false, window);
-  ASSERT_NE(TableForms[kArraysTableKind], nullptr);
+  ASSERT_NE(TablesState.TableForms[kArraysTableKind], nullptr);
   const std::string out = Write(kArraysTableKind);
   FreeArraysTable(window);
-  Preferences.UseArraysWindow = saved;
+  ModelState.Preferences.UseArraysWindow = saved;
   EXPECT_NE(out.find("\\subsection*{Arrays}\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Row & $L_{i}$ & $S\\$_{i}$ \\\\\n & $\\rm m$ & $\\rm  $ \\\\\n\\cline{1-3}\n"), std::string::npos)
       << out;

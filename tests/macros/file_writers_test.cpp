@@ -30,6 +30,7 @@
 #include "latex/latex_report_dialog_model.h"
 #include "macro_fixture.h"
 #include "macros/macro_window.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
@@ -86,11 +87,11 @@ class FileWritersTest : public MacroTest {
   }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> left;
@@ -98,7 +99,7 @@ class FileWritersTest : public MacroTest {
       if (e.path().filename().string().rfind("~$", 0) == 0) left.push_back(e.path().string());
     return left;
   }
-  static TTableForm& Form(int32_t kind) { return *TableForms[size_t(kind)]; }
+  static TTableForm& Form(int32_t kind) { return *TablesState.TableForms[size_t(kind)]; }
 
   std::vector<WriterCase> Cases() {
     std::vector<WriterCase> cases = {
@@ -123,9 +124,9 @@ class FileWritersTest : public MacroTest {
         {"lookup file", "l.lkt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
         {"lookup text", "l.txt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
         {"variable information", "v.var", WriterSays::ResultCode, "",
-         [](const std::string& p) { return SaveVarInfoFile(p, *MainProgramUnit, "DOC.VOQ"); }},
+         [](const std::string& p) { return SaveVarInfoFile(p, *ModelState.MainProgramUnit, "DOC.VOQ"); }},
         {"default variable information", "d.dvi", WriterSays::ResultCode, "",
-         [](const std::string& p) { return WriteDviFile(p, LetterDefaults); }},
+         [](const std::string& p) { return WriteDviFile(p, ModelState.LetterDefaults); }},
         {"LaTeX report", "r.tex", WriterSays::Alert, "the disk is full",
          [](const std::string& p) {
            TLatexReportOptions options;
@@ -154,7 +155,7 @@ class FileWritersTest : public MacroTest {
          [this](const std::string& p) {
            Compile("x = 2\r\n$EXPORT '" + p + "' x");
            ExportAfterRun(0);
-           return CalcErrorCode;
+           return CoreState.CalcErrorCode;
          }},
         {"distributable program", "Out.EXE", WriterSays::PreparedError, "the disk is full",
          [this](const std::string& p) {
@@ -180,7 +181,7 @@ TEST_F(FileWritersTest, AFullDiskKeepsTheOldFileAndNamesIt) {
       Write(path.substr(dir.string().size() + 1), old);
       platform.alerts.clear();
       ClearCalcError();
-      MessageText.clear();
+      CoreState.MessageText.clear();
 
       SetFileWriteLimit(room);
       const int32_t result = c.write(path);
@@ -196,9 +197,9 @@ TEST_F(FileWritersTest, AFullDiskKeepsTheOldFileAndNamesIt) {
           EXPECT_NE(platform.alerts[0].text.find(c.what), std::string::npos) << platform.alerts[0].text;
           break;
         case WriterSays::PreparedError:
-          EXPECT_EQ(CalcErrorCode, kMsgPreparedText);
-          EXPECT_NE(MessageText.find(path), std::string::npos) << MessageText;
-          EXPECT_NE(MessageText.find(c.what), std::string::npos) << MessageText;
+          EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+          EXPECT_NE(CoreState.MessageText.find(path), std::string::npos) << CoreState.MessageText;
+          EXPECT_NE(CoreState.MessageText.find(c.what), std::string::npos) << CoreState.MessageText;
           break;
         case WriterSays::ResultCode:
           // The full disk's result; the window that asked shows it with

@@ -13,12 +13,14 @@
 #include "macro_fixture.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "properties/fluid_catalog.h"
 #include "model/solve_session.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -35,11 +37,11 @@ class MacroCommandsTest : public MacroTest {
   }
   void CompileOnly(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   Extended Solved(const std::string& name) {
     const TVariableRecord* v = Var(name);
@@ -77,19 +79,19 @@ TEST_F(MacroCommandsTest, AFileOpensSetsSolvesAndSaves) {
   EXPECT_EQ(lines[5], "Saving " + out);
   EXPECT_EQ(lines[6].rfind("Stopping at: ", 0), 0u);
   EXPECT_TRUE(host.TerminateRequested);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(Solved("T")), 5.0, 1e-6);
   EXPECT_EQ(Var("T")->Guess, 300);
   EXPECT_EQ(Var("T")->LowerLimit, -InfinityValue);
-  EXPECT_EQ(DocumentSettings.UnitSystem, 0);
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 0);
-  EXPECT_EQ(DocumentSettings.EnergyUnit, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.EnergyUnit, 1);
   // The saved document carries the settings and the variable's information.
   ResetDocument();
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   ASSERT_TRUE(ReadDocumentFile(out, false));
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 1);
   EXPECT_EQ(Var("T")->Guess, 300);
 }
 
@@ -133,12 +135,12 @@ TEST_F(MacroCommandsTest, ADocumentThatCannotBeReadStopsTheRun) {
       if (window) {
         host.WindowLines = {line, "SAVESOL " + after};
         RunMacro(kMacroWindowSource, false);
-        MacroPlayingFromWindow = false;
+        CoreState.MacroPlayingFromWindow = false;
         log = LogLines();
       } else {
         log = Run(line + "\r\nSAVESOL " + after + "\r\n");
       }
-      EXPECT_GT(CalcErrorCode, 0);
+      EXPECT_GT(CoreState.CalcErrorCode, 0);
       EXPECT_FALSE(fs::exists(after)) << "the line after the failed read ran";
       ASSERT_EQ(platform.alerts.size(), 1u);
       const std::string& shown = platform.alerts[0].text;
@@ -181,11 +183,11 @@ TEST_F(MacroCommandsTest, AnErrorTheCommandShowedIsShownOnce) {
     host.Selected.clear();
     host.WindowLines = {line, "SAVESOL " + after};
     RunMacro(kMacroWindowSource, false);
-    MacroPlayingFromWindow = false;
+    CoreState.MacroPlayingFromWindow = false;
     if (c.error != 0) {
-      EXPECT_EQ(CalcErrorCode, c.error);
+      EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     } else {
-      EXPECT_GT(CalcErrorCode, 0);
+      EXPECT_GT(CoreState.CalcErrorCode, 0);
     }
     EXPECT_FALSE(fs::exists(after));
     EXPECT_EQ(host.Selected, std::vector<int32_t>{0});
@@ -198,8 +200,8 @@ TEST_F(MacroCommandsTest, AnErrorTheCommandShowedIsShownOnce) {
 
 TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
   EXPECT_EQ(Line("OPEN " + Path("none.voq")), kMsgFileNotFound);
-  EXPECT_EQ(MessageArgs[1], Path("none.voq"));
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.MessageArgs[1], Path("none.voq"));
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Line("LOADLIB " + Path("none.lib")), kMsgLibraryLoadFailed);
 }
 
@@ -209,19 +211,19 @@ TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
 // and the loading ends with the command, so later reads are the document's.
 TEST_F(MacroCommandsTest, LoadLibLoadsEveryKindAndEndsTheLoading) {
   editor.SetText("y = 2");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   const std::string fluid = Write("MyR134a.MHE", "// a user fluid\nMyR134a|R134a of a test\n102.03\n");
-  EXPECT_EQ(Line("LOADLIB " + fluid), 0) << MessageText;
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_EQ(Line("LOADLIB " + fluid), 0) << CoreState.MessageText;
+  EXPECT_FALSE(CoreState.LoadingLibrary);
   EXPECT_GT(FindSubstanceRow("MyR134a"), 0);
   const std::string library = Write("halve.lib", "FUNCTION HALF(x)\r\n  HALF := x/2\r\nEND\r\n");
-  EXPECT_EQ(Line("LOADLIB " + library), 0) << MessageText;
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_EQ(Line("LOADLIB " + library), 0) << CoreState.MessageText;
+  EXPECT_FALSE(CoreState.LoadingLibrary);
   EXPECT_EQ(editor.GetText(), "y = 2");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   // The library's function serves the document: z = HALF(7) = 3.5.
   editor.SetText("z = HALF(7)");
-  ASSERT_EQ(Line("SOLVE"), 0) << MessageText;
+  ASSERT_EQ(Line("SOLVE"), 0) << CoreState.MessageText;
   EXPECT_NEAR(double(Solved("z")), 3.5, 1e-12);
 }
 
@@ -235,7 +237,7 @@ TEST_F(MacroCommandsTest, NewQuitAndTheGuessCommandsLogTheirLines) {
   host.WindowLines = {"QUIT"};
   RunMacro("MACROWINDOW", false);
   EXPECT_EQ(host.ExitCount, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 struct MergeCase {
@@ -264,9 +266,9 @@ TEST_F(MacroCommandsTest, MergeInsertsAtTheEndOrAtTheGivenPosition) {
 TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
   CompileOnly("y = 2*T");
   // Two tables of five runs: "Table 1" and "Table 2", T = 1..5 and 10..50.
-  ParametricColumnOrder = {0, FindVariableInMain("T"), FindVariableInMain("y")};
-  TableRowCounts[1] = 5;
-  TableColumnCounts[1] = 2;
+  TablesState.ParametricColumnOrder = {0, FindVariableInMain("T"), FindVariableInMain("y")};
+  TablesState.TableRowCounts[1] = 5;
+  TablesState.TableColumnCounts[1] = 2;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   form->TableName = "Table 1";
@@ -279,13 +281,13 @@ TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
   form->MultipleTableRefresh();
   form->SwitchToTab(0);
 
-  auto y = [](int32_t table, int32_t row) { return (*TableLists[1])[size_t(table)]->Columns->Next->Cell(row); };
+  auto y = [](int32_t table, int32_t row) { return (*TablesState.TableLists[1])[size_t(table)]->Columns->Next->Cell(row); };
   EXPECT_TRUE(Run("SOLVETABLE Nope 1 2\r\n").empty());
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(y(1, r)));
 
   EXPECT_EQ(Run("SOLVETABLE 'Table 2' Rows=3..5\r\n"), std::vector<std::string>{"Solving Table 'Table 2'  Runs 3..5"});
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   form->MultipleTableRefresh();
   EXPECT_TRUE(IsBlank(y(1, 2)));
   EXPECT_EQ(y(1, 3), 60);
@@ -294,9 +296,9 @@ TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
   EXPECT_EQ(form->CurrentTable, 2);
 
   // Tab names are compared without regard to case; two numbers are a range.
-  (*TableLists[1])[0]->Name = "TABLE2";
+  (*TablesState.TableLists[1])[0]->Name = "TABLE2";
   form->TableName = "TABLE2";
-  (*TableLists[1])[1]->Name = "Other";
+  (*TablesState.TableLists[1])[1]->Name = "Other";
   form->TabCaptions = {"TABLE2", "Other"};
   form->SwitchToTab(1);
   Run("SOLVETABLE Table2 3 5\r\n");
@@ -327,7 +329,7 @@ TEST_F(MacroCommandsTest, UnitsAppliesItsKeywordsLeftToRight) {
   };
   for (const UnitsCase& c : cases) {
     EXPECT_EQ(Line(c.line), 0) << c.line;
-    const TDocumentSettingsRecord& s = DocumentSettings;
+    const TDocumentSettingsRecord& s = ModelState.DocumentSettings;
     EXPECT_EQ(s.UnitSystem, c.system) << c.line;
     EXPECT_EQ(s.AbsoluteTemperature, c.absolute) << c.line;
     EXPECT_EQ(s.PressureUnit, c.pressure) << c.line;
@@ -342,12 +344,12 @@ TEST_F(MacroCommandsTest, UnitsAppliesItsKeywordsLeftToRight) {
 TEST_F(MacroCommandsTest, AfterUnitsRadTheNextSolveWorksInRadians) {
   editor.SetText("y = SIN(PI/2)");
   Line("SOLVE");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // In degrees: sin(pi/2 degrees).
   EXPECT_NEAR(double(Solved("y")), std::sin(M_PI / 2 * M_PI / 180), 1e-6);
   Line("UNITS RAD");
   Line("SOLVE");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(Solved("y")), 1.0, 1e-15);
 }
 
@@ -359,11 +361,11 @@ TEST_F(MacroCommandsTest, AfterUnitsASteamModelSolvesAsAFreshOneInTheNewUnits) {
   Line("UNITS C KPA KJ");
   editor.SetText(text);
   Line("SOLVE");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const Extended siH = Solved("h");
   Line("UNITS F PSIA");
   Line("SOLVE");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const Extended afterH = Solved("h");
   const Extended afterV = Solved("v");
   EXPECT_NE(afterH, siH);
@@ -372,19 +374,19 @@ TEST_F(MacroCommandsTest, AfterUnitsASteamModelSolvesAsAFreshOneInTheNewUnits) {
   Line("UNITS F PSIA");
   editor.SetText(text);
   Line("SOLVE");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Solved("h"), afterH);
   EXPECT_EQ(Solved("v"), afterV);
 }
 
 TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRun) {
   EXPECT_EQ(Line("STOPCRIT IT 50 TIME=20 RES 1E-8 VAR 1E-10 other"), 0);
-  EXPECT_EQ(StopCriteria.MaxIterations, 50);
-  EXPECT_EQ(StopCriteria.MaxElapsedSeconds, 20);
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-8L);
-  EXPECT_EQ(StopCriteria.ChangeTolerance, 1E-10L);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 50);
+  EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 20);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
+  EXPECT_EQ(ModelState.StopCriteria.ChangeTolerance, 1E-10L);
   EXPECT_EQ(Line("STOPCRIT RES x"), 0);  // an unreadable real is passed over
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, 1E-8L);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
   EXPECT_EQ(Line("STOPCRIT IT 5.5"), 100);
 }
 
@@ -393,9 +395,9 @@ TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRu
 TEST_F(MacroCommandsTest, SaveWithoutANameSaysWhatItNeeds) {
   for (const char* line : {"SAVE", "SAVE   ", "SAVE\t"}) {
     SCOPED_TRACE(line);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Line(line), 100);
-    EXPECT_EQ(MessageText, "SAVE needs the name of the file to save the document in: SAVE file");
+    EXPECT_EQ(CoreState.MessageText, "SAVE needs the name of the file to save the document in: SAVE file");
   }
 }
 
@@ -419,16 +421,16 @@ TEST_F(MacroCommandsTest, StopCritRefusesCountsOutOfTheirRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
-    const TStopCriteriaRecord before = StopCriteria;
-    CalcErrorCode = 0;
+    const TStopCriteriaRecord before = ModelState.StopCriteria;
+    CoreState.CalcErrorCode = 0;
     if (*c.Message == '\0') {
       EXPECT_EQ(Line(c.Line), 0);
       continue;
     }
     EXPECT_EQ(Line(c.Line), 100);
-    EXPECT_EQ(MessageText, c.Message);
-    EXPECT_EQ(StopCriteria.MaxIterations, before.MaxIterations);
-    EXPECT_EQ(StopCriteria.MaxElapsedSeconds, before.MaxElapsedSeconds);
+    EXPECT_EQ(CoreState.MessageText, c.Message);
+    EXPECT_EQ(ModelState.StopCriteria.MaxIterations, before.MaxIterations);
+    EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, before.MaxElapsedSeconds);
   }
 }
 
@@ -458,7 +460,7 @@ TEST_F(MacroCommandsTest, VarInfoItemsAndTheirErrors) {
       ASSERT_FALSE(lines.empty()) << c.line;
       EXPECT_EQ(lines[0], c.log) << c.line;
     }
-    EXPECT_EQ(CalcErrorCode, c.error) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.line;
   }
   const TVariableRecord* t = Var("T");
   EXPECT_EQ(t->Guess, 1);
@@ -467,7 +469,7 @@ TEST_F(MacroCommandsTest, VarInfoItemsAndTheirErrors) {
   EXPECT_EQ(t->Style, kStyleFixed);
   EXPECT_EQ(t->Digits, 3);
   EXPECT_EQ(t->Units, "kPa bar");
-  EXPECT_EQ(MessageArgs[1], "VAR T BOGUS");
+  EXPECT_EQ(CoreState.MessageArgs[1], "VAR T BOGUS");
 
   struct DisplayCase {
     const char* format;
@@ -484,9 +486,9 @@ TEST_F(MacroCommandsTest, VarInfoItemsAndTheirErrors) {
 TEST_F(MacroCommandsTest, DefVarInfoSetsALettersDefaults) {
   EXPECT_EQ(Run("DEFVARINFO p GUESS=100 LOWER=0 UNITS 'kPa'\r\n"),
             std::vector<std::string>{"Setting Default VarInfo for P  Guess=100  Lower=0  Units=kPa"});
-  EXPECT_EQ(LetterDefaults['P' - 'A'].Guess, 100);
-  EXPECT_EQ(LetterDefaults['P' - 'A'].LowerLimit, 0);
-  EXPECT_EQ(LetterDefaults['P' - 'A'].Units, "kPa");
+  EXPECT_EQ(ModelState.LetterDefaults['P' - 'A'].Guess, 100);
+  EXPECT_EQ(ModelState.LetterDefaults['P' - 'A'].LowerLimit, 0);
+  EXPECT_EQ(ModelState.LetterDefaults['P' - 'A'].Units, "kPa");
   EXPECT_EQ(Line("DEFVARINFO 1 GUESS=2"), kMsgUnknownCommand);
   EXPECT_EQ(Line("DEFVARINFO T GUESS=x"), kMsgDefVarInfoNumber);
   EXPECT_EQ(Line("DEFVARINFO T BOGUS"), kMsgDefVarInfoInstruction);
@@ -501,11 +503,11 @@ TEST_F(MacroCommandsTest, MinimizeChecksItsVariablesAndTheirNumber) {
   }
   CompileOnly(text);
   EXPECT_EQ(Line("MINIMIZE f x1 nothere"), kMsgVariableMissing);
-  EXPECT_EQ(MessageArgs[1], "nothere");
+  EXPECT_EQ(CoreState.MessageArgs[1], "nothere");
   EXPECT_EQ(Line("MAXIMIZE nothere x1"), kMsgVariableMissing);
   EXPECT_EQ(Line(line), kMsgFreedomLimit);
-  EXPECT_EQ(MessageArgs[1], "11");
-  EXPECT_EQ(MessageArgs[2], "10");
+  EXPECT_EQ(CoreState.MessageArgs[1], "11");
+  EXPECT_EQ(CoreState.MessageArgs[2], "10");
 }
 
 TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
@@ -513,18 +515,18 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
   CompileOnly("f = (x - 3)^2 + 1");
   EXPECT_EQ(Run("VAR x GUESS=1 LOWER=0 UPPER=10\r\nMINIMIZE f x\r\n"),
             (std::vector<std::string>{"Setting VarInfo for x:Guess=1  Lower=0  Upper=10  ", "MINIMIZE f x"}));
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MinMaxSetup.Maximise, 0);
-  EXPECT_EQ(MinMaxSetup.IndependentCount, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.MinMaxSetup.Maximise, 0);
+  EXPECT_EQ(SessionState.MinMaxSetup.IndependentCount, 1);
   EXPECT_NEAR(double(Solved("x")), 3.0, 1e-3);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
 }
 
 TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {
   editor.SetText("x = 1\r\ny = x + 1");
   EXPECT_EQ(Line("CHECK"), 0);
-  EXPECT_TRUE(EquationsCompiled);
-  EXPECT_FALSE(CheckOnlyMode);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(ModelState.CheckOnlyMode);
 }
 
 }  // namespace

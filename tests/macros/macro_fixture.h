@@ -15,6 +15,7 @@
 #include "core/program_flags.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -54,7 +55,7 @@ class MacroTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("voq_macros_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ProgramDirectory = dir.string();
+    CoreState.ProgramDirectory = dir.string();
     host.DataFolder = (dir / "data").string();
     SetMacroHost(&host);
     SetEquationsEditor(&editor);
@@ -85,21 +86,21 @@ class MacroTest : public ::testing::Test {
   }
   std::vector<std::string> LogLines() const { return LogLines(Path(kMacroLogName)); }
   static int32_t FindVariableInMain(const std::string& name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     return i;
   }
   // The main program's variable, or nullptr.
   static TVariableRecord* Var(const std::string& name) {
-    return MainProgramUnit != nullptr ? MainProgramUnit->Variable(FindVariableInMain(name)) : nullptr;
+    return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(FindVariableInMain(name)) : nullptr;
   }
   // Runs one line as a file macro would and gives its error.
   int32_t Line(const std::string& line) {
     bool handled = false;
     ExecuteMacroCommand(line, handled, true);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   fs::path dir;

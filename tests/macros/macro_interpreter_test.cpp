@@ -23,7 +23,7 @@ struct PrepareCase {
 };
 
 TEST_F(MacroTest, ParametersAreSubstitutedInOnePassAndStopAtTheFirstOutOfRange) {
-  MacroParameters = std::vector<std::string>{"A", "B"};
+  MacrosState.MacroParameters = std::vector<std::string>{"A", "B"};
   const PrepareCase cases[] = {
       {"OPEN %%2 ", "OPEN B "},
       {"OPEN %%3", "OPEN %%3"},        // only two parameters: as typed
@@ -33,16 +33,16 @@ TEST_F(MacroTest, ParametersAreSubstitutedInOnePassAndStopAtTheFirstOutOfRange) 
       {"; note %%2", "; note B"},
   };
   for (const PrepareCase& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(PrepareMacroLine(c.line), c.expected) << c.line;
-    EXPECT_EQ(CalcErrorCode, 0) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.line;
   }
 }
 
 // A parameter that itself holds "%%1" is put in once and not searched
 // again (searching from the front again never ended).
 TEST_F(MacroTest, AParameterHoldingAReferenceDoesNotLoop) {
-  MacroParameters = std::vector<std::string>{"x%%1"};
+  MacrosState.MacroParameters = std::vector<std::string>{"x%%1"};
   EXPECT_EQ(PrepareMacroLine("%%1"), "x%%1");
   EXPECT_EQ(PrepareMacroLine("%%1 %%1"), "x%%1 x%%1");
 }
@@ -53,23 +53,23 @@ TEST_F(MacroTest, WithoutParametersReferencesStayAndLinesAreCut) {
 }
 
 TEST_F(MacroTest, ANumberTextThatIsNoIntegerIsAConversionError) {
-  MacroParameters = std::vector<std::string>{"A"};
+  MacrosState.MacroParameters = std::vector<std::string>{"A"};
   PrepareMacroLine("OPEN %%x1");
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_NE(MessageText.find("'x1'"), std::string::npos);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_NE(CoreState.MessageText.find("'x1'"), std::string::npos);
 }
 
 // --- The dispatcher -----------------------------------------------------------------------
 
 TEST_F(MacroTest, UnknownLinesAre359AndBlankLinesNothing) {
   EXPECT_EQ(Line("FROBNICATE now"), kMsgUnknownCommand);
-  EXPECT_EQ(MessageArgs[1], "FROBNICATE now");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.MessageArgs[1], "FROBNICATE now");
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Line("   "), 0);
   EXPECT_EQ(Line(""), 0);
   // Prefix tests look at the line with its blanks: an indented SOLVE is not one.
   EXPECT_EQ(Line("  SOLVE"), kMsgUnknownCommand);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // A table entry without its command does not understand the line.
   SetMacroCommand("SHOW", {});
   EXPECT_EQ(Line("SHOW PLOT 1"), kMsgUnknownCommand);
@@ -102,7 +102,7 @@ TEST_F(MacroTest, AnEmptyMacroLogsOnlyItsStartAndStop) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("Starting execution of " + file + " at: ", 0), 0u);
   EXPECT_EQ(lines[1].rfind("Stopping at: ", 0), 0u);
-  EXPECT_EQ(MacroLogPath, Path(kMacroLogName));
+  EXPECT_EQ(MacrosState.MacroLogPath, Path(kMacroLogName));
 }
 
 TEST_F(MacroTest, CommentsAreSkippedSemicolonLinesLoggedAndTheFirstErrorStopsAFileRun) {
@@ -123,7 +123,7 @@ TEST_F(MacroTest, CommentsAreSkippedSemicolonLinesLoggedAndTheFirstErrorStopsAFi
 TEST_F(MacroTest, AWindowRunSelectsTheFailingLineShowsItAndRunsNoFurther) {
   host.WindowLines = {"NEW", "; note", "BOGUS line", "QUIT"};
   RunMacro("MacroWindow", false);
-  EXPECT_TRUE(MacroPlayingFromWindow);
+  EXPECT_TRUE(CoreState.MacroPlayingFromWindow);
   EXPECT_EQ(host.Selected, std::vector<int32_t>{2});
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Unrecognized command: BOGUS line.");
@@ -147,8 +147,8 @@ TEST_F(MacroTest, ALogThatCannotBeCreatedGoesToTheDataFolder) {
   fs::create_directories(dir / kMacroLogName);
   const std::string file = Write("m.vmf", "NEW\r\n");
   RunMacro(file, false);
-  EXPECT_EQ(MacroLogPath, (fs::path(host.DataFolder) / kMacroLogName).string());
-  const auto lines = LogLines(MacroLogPath);
+  EXPECT_EQ(MacrosState.MacroLogPath, (fs::path(host.DataFolder) / kMacroLogName).string());
+  const auto lines = LogLines(MacrosState.MacroLogPath);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "NEW");
   EXPECT_TRUE(platform.alerts.empty());
@@ -163,14 +163,14 @@ TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
   const std::string file = Write("m.vmf", "NEW\r\nNEW\r\n");
   editor.SetText("x = 1");
   RunMacro(file, false);
-  EXPECT_TRUE(MacroLogPath.empty());
+  EXPECT_TRUE(MacrosState.MacroLogPath.empty());
   ASSERT_EQ(platform.alerts.size(), 1u);
   // The last folder tried is named, and why it could not take the log.
   EXPECT_EQ(platform.alerts[0].text, "The file " + (fs::path(host.DataFolder) / kMacroLogName).string() +
                                          " could not be written: it is a folder.");
   EXPECT_EQ(editor.GetText(), "");
   EXPECT_FALSE(host.TerminateRequested);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A log on a full disk (the device of one: the log opens, and the
@@ -185,13 +185,13 @@ TEST_F(MacroTest, ALogOnAFullDiskIsNamedWithTheCause) {
   EXPECT_EQ(platform.alerts[0].text,
             "The file " + Path(kMacroLogName) + " could not be written: the disk is full.");
   EXPECT_EQ(editor.GetText(), "");
-  EXPECT_TRUE(MacroLogPath.empty());
+  EXPECT_TRUE(MacrosState.MacroLogPath.empty());
 }
 
 TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
-  WordApplication = "open";
+  MacrosState.WordApplication = "open";
   RunMacro(Write("m.vmf", ""), false);
-  EXPECT_EQ(WordApplication, std::string(1, '\0'));
+  EXPECT_EQ(MacrosState.WordApplication, std::string(1, '\0'));
 }
 
 // A clock that runs: every reading is 100 ms after the one before.
@@ -215,7 +215,7 @@ TEST_F(MacroTest, StopCritTimeEndsARoutineThatLoopsForEver) {
   EXPECT_TRUE(run.Stopped);
   EXPECT_EQ(run.Error, kMsgTimeLimit);
   EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
-  EXPECT_FALSE(AbortRequested);
+  EXPECT_FALSE(CoreState.AbortRequested);
   EXPECT_FALSE(fs::exists(Path("out.txt")));
   const auto lines = LogLines();
   ASSERT_GE(lines.size(), 2u);

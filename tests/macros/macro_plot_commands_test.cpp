@@ -12,6 +12,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/number_format.h"
+#include "model/model_state.h"
 #include "output/palette.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
@@ -28,6 +29,7 @@
 #include "properties/fluid_catalog.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_fixture.h"
 
 namespace voq {
@@ -60,7 +62,7 @@ class MacroPlotTest : public voq::testing::TableTest {
   void SetUp() override {
     TableTest::SetUp();
     SetMacroHost(&host);
-    MacroPlayingFromWindow = false;
+    CoreState.MacroPlayingFromWindow = false;
     // W is a variable of the equations but no column of the table.
     CompileOnly("P = T/10\nV = 100*T\nT = 10\nW = 2*T\n");
     form = MakeParametric({"T", "P", "V"}, 10);
@@ -74,11 +76,11 @@ class MacroPlotTest : public voq::testing::TableTest {
         c->SetCell(r, v);
       }
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   void TearDown() override {
     SetMacroHost(nullptr);
-    MacroPlayingFromWindow = false;
+    CoreState.MacroPlayingFromWindow = false;
     TableTest::TearDown();
   }
   // Runs one line as the interpreter does.
@@ -89,7 +91,7 @@ class MacroPlotTest : public voq::testing::TableTest {
   }
   static std::vector<const TPlotLineRecord*> Curves(int32_t plot) {
     std::vector<const TPlotLineRecord*> out;
-    for (const TPlotLineRecord* c = PlotList[size_t(plot - 1)]->Axes.FirstCurve; c != nullptr; c = c->Next)
+    for (const TPlotLineRecord* c = PlotsState.PlotList[size_t(plot - 1)]->Axes.FirstCurve; c != nullptr; c = c->Next)
       out.push_back(c);
     return out;
   }
@@ -100,9 +102,9 @@ class MacroPlotTest : public voq::testing::TableTest {
 
 TEST_F(MacroPlotTest, RecordedNewPlotLineDrawsTheChosenRows) {
   ASSERT_TRUE(Run("NewPlot  Table=PAR1  X=T  Y=P  Rows=2..9  Line=1  Symbol=2  Color=Red"));
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   const auto curves = Curves(1);
   ASSERT_EQ(curves.size(), 1u);
   const TPlotLineRecord& c = *curves[0];
@@ -145,14 +147,14 @@ TEST_F(MacroPlotTest, ItemsOfTheCurveTakeTheirValuesOnlyWhenValid) {
   // Row limits outside the table keep the whole table.
   EXPECT_EQ(b.FirstRow, 1);
   EXPECT_EQ(b.LastRow, 10);
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
 }
 
 TEST_F(MacroPlotTest, OverlayOnTheRightTakesTheDataRangeUntilARightCurveExists) {
   ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P"));
   const Extended leftMax = Curves(1)[0]->YMax;
   ASSERT_TRUE(Run("OVERLAYPLOT 0 TABLE PAR1 X=T Y=V RIGHT"));
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   auto curves = Curves(1);
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[1]->YAxis, 2);
@@ -179,8 +181,8 @@ TEST_F(MacroPlotTest, OverlayOfAPlotThatDoesNotExistStopsTheRun) {
   ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P"));
   ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=V"));
   ASSERT_TRUE(Run("OVERLAYPLOT 5 TABLE PAR1 X=T Y=V"));
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageText, "Plot Window 5 does not currently exist.");
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageText, "Plot Window 5 does not currently exist.");
   EXPECT_EQ(Curves(1).size(), 1u);
   EXPECT_EQ(Curves(2).size(), 1u);
 }
@@ -206,9 +208,9 @@ TEST_F(MacroPlotTest, BadCurveLinesReportTheirMessage) {
       {"NEWPLOT TABLE INT1 X=T Y=P", 373, "Can not plot because Integral table does not exist."},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_TRUE(Run(c.line)) << c.line;
-    EXPECT_EQ(CalcErrorCode, c.code) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.code) << c.line;
     EXPECT_EQ(GetMessageText(c.code), c.message) << c.line;
   }
   // Each is refused with its message alone: no internal error is shown.
@@ -218,13 +220,13 @@ TEST_F(MacroPlotTest, BadCurveLinesReportTheirMessage) {
     EXPECT_EQ(alert.text.find("  is not in"), std::string::npos) << alert.text;
   }
   // Each new plot stays, empty.
-  ASSERT_EQ(PlotList.size(), std::size(cases));
-  for (int32_t n = 1; n <= int32_t(PlotList.size()); ++n) EXPECT_TRUE(Curves(n).empty());
+  ASSERT_EQ(PlotsState.PlotList.size(), std::size(cases));
+  for (int32_t n = 1; n <= int32_t(PlotsState.PlotList.size()); ++n) EXPECT_TRUE(Curves(n).empty());
 }
 
 TEST_F(MacroPlotTest, ARowRangeThatIsNotANumberStillMakesTheCurveThenStops) {
   ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P ROWS A..3 COLOR RED"));
-  EXPECT_EQ(CalcErrorCode, 371);
+  EXPECT_EQ(CoreState.CalcErrorCode, 371);
   // The loop ended at the range: COLOR was not read.
   ASSERT_EQ(Curves(1).size(), 1u);
   EXPECT_EQ(Curves(1)[0]->Color, 1);
@@ -237,7 +239,7 @@ class MacroAxisTest : public MacroPlotTest {
     MacroPlotTest::SetUp();
     ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P"));
     ASSERT_TRUE(Run("OVERLAYPLOT 0 TABLE PAR1 X=T Y=V RIGHT"));
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   const TPlotLineRecord& Left() { return *Curves(1)[0]; }
   const TPlotLineRecord& Right() { return *Curves(1)[1]; }
@@ -270,7 +272,7 @@ TEST_F(MacroAxisTest, EachYAxisChangesOnlyItsOwnCurvesUnlessAutoscaled) {
   ASSERT_TRUE(Run("MODIFYAX Y2 AUTOSCALE MIN 1 MAX 2"));
   EXPECT_EQ(Left().YMax, 2);
   EXPECT_EQ(Right().YMax, 2);
-  EXPECT_EQ(PlotList[0]->Axes.AutoScale[3], 1);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.AutoScale[3], 1);
 }
 
 TEST_F(MacroAxisTest, Y2OnAPlotWithoutRightCurvesChangesNothing) {
@@ -299,7 +301,7 @@ TEST_F(MacroAxisTest, FormatWinsOverShowScaleInEitherOrder) {
 
 TEST_F(MacroAxisTest, DisplaySettingsGoToTheAxesBlock) {
   ASSERT_TRUE(Run("MODIFYAX Y SIZE 14 COLOR NAVY STYLE BOLDITALIC GRIDS ON"));
-  const TPlotAxesRecord& axes = PlotList[0]->Axes;
+  const TPlotAxesRecord& axes = PlotsState.PlotList[0]->Axes;
   EXPECT_EQ(axes.LabelSize[2], 14);
   EXPECT_EQ(axes.LabelColor[2], 12);
   int16_t boldItalic = 0;
@@ -311,7 +313,7 @@ TEST_F(MacroAxisTest, DisplaySettingsGoToTheAxesBlock) {
   // The dialog records grid lines that are on as "Gridlines".
   ASSERT_TRUE(Run("ModifyAxis Y Plot=1 Gridlines Format=A3"));
   EXPECT_EQ(Left().YGrid, 1);
-  EXPECT_EQ(PlotList[0]->Axes.LabelStyle[2], boldItalic);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.LabelStyle[2], boldItalic);
 }
 
 TEST_F(MacroAxisTest, BadAxisLinesAreReportedAndChangeNothing) {
@@ -327,12 +329,12 @@ TEST_F(MacroAxisTest, BadAxisLinesAreReportedAndChangeNothing) {
                         {"MODIFYAX Y MIN 0 MAX 5 INT 0", "Illegal INT=0"},
                         {"MODIFYAX Y INT NAN", "Illegal INT=NAN"}};
   const TPlotLineRecord before = Left();
-  MacroPlayingFromWindow = true;
+  CoreState.MacroPlayingFromWindow = true;
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_TRUE(Run(c.line)) << c.line;
-    EXPECT_EQ(CalcErrorCode, 100) << c.line;
-    EXPECT_EQ(MessageText, c.message) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, 100) << c.line;
+    EXPECT_EQ(CoreState.MessageText, c.message) << c.line;
     EXPECT_EQ(Left().YMin, before.YMin) << c.line;
     EXPECT_EQ(Left().YMax, before.YMax) << c.line;
     EXPECT_EQ(Left().YIntervals, before.YIntervals) << c.line;
@@ -341,9 +343,9 @@ TEST_F(MacroAxisTest, BadAxisLinesAreReportedAndChangeNothing) {
 
 TEST_F(MacroAxisTest, PlotItemWorksOnThatPlot) {
   ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P"));
-  ASSERT_EQ(CurrentPlotNumber, 2);
+  ASSERT_EQ(PlotsState.CurrentPlotNumber, 2);
   ASSERT_TRUE(Run("MODIFYAX X PLOT 1 MIN 5 MAX 50"));
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   EXPECT_EQ(Left().XMax, 50);
   EXPECT_NE(Curves(2)[0]->XMax, 50);
 }
@@ -362,20 +364,20 @@ TEST_F(MacroAxisTest, ModifyPlotSizesTheFrameAtTheScreensDpi) {
                         {96, "MODIFYPLOT HEIGHT 2 X", -1, 168}};
   for (const Case& c : cases) {
     host.dpi = c.dpi;
-    const TSmallRect before = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect before = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     ASSERT_TRUE(Run(c.line)) << c.line;
-    EXPECT_EQ(CalcErrorCode, 0) << c.line;
-    const TSmallRect r = PlotList[0]->Axes.FrameRect;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.line;
+    const TSmallRect r = PlotsState.PlotList[0]->Axes.FrameRect;
     EXPECT_EQ(r.Left, before.Left) << c.line;
     EXPECT_EQ(r.Top, before.Top) << c.line;
     EXPECT_EQ(r.Right - r.Left, c.width >= 0 ? c.width : before.Right - before.Left) << c.line;
     EXPECT_EQ(r.Bottom - r.Top, c.height >= 0 ? c.height : before.Bottom - before.Top) << c.line;
-    EXPECT_EQ(PlotList[0]->FrameRight, r.Right) << c.line;
+    EXPECT_EQ(PlotsState.PlotList[0]->FrameRight, r.Right) << c.line;
   }
 }
 
 TEST_F(MacroAxisTest, ModifyPlotTextItemsFollowTheFrame) {
-  const TPlotRecord& plot = *PlotList[0];
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   ASSERT_FALSE(plot.TextItems.empty());
   const int32_t leftBefore = plot.TextItems[0]->TextRect.Left;
   const int32_t frameLeft = plot.Axes.FrameRect.Left;
@@ -395,34 +397,34 @@ TEST_F(MacroAxisTest, BadModifyPlotLinesAreReported) {
   const Case cases[] = {{"MODIFYPLOT 4 WIDTH 3", "PLOT 4 is not defined"},
                         {"MODIFYPLOT WIDTH ABC CM", "Unrecognized Width ABC"},
                         {"MODIFYPLOT WIDTH 3 IN HEIGHT ?", "Unrecognized Height ?"}};
-  const TSmallRect before = PlotList[0]->Axes.FrameRect;
-  MacroPlayingFromWindow = true;
+  const TSmallRect before = PlotsState.PlotList[0]->Axes.FrameRect;
+  CoreState.MacroPlayingFromWindow = true;
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_TRUE(Run(c.line)) << c.line;
-    EXPECT_EQ(CalcErrorCode, 100) << c.line;
-    EXPECT_EQ(MessageText, c.message) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, 100) << c.line;
+    EXPECT_EQ(CoreState.MessageText, c.message) << c.line;
   }
-  EXPECT_TRUE(PlotList[0]->Axes.FrameRect == before);
+  EXPECT_TRUE(PlotsState.PlotList[0]->Axes.FrameRect == before);
 }
 
 TEST_F(MacroPlotTest, DeletePlotTakesANumberOrTheCurrentPlot) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Run("NEWPLOT TABLE PAR1 X=T Y=P SYMBOL " + std::to_string(i + 1)));
-  ASSERT_EQ(PlotList.size(), 3u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 3u);
   ASSERT_TRUE(Run("DELETEPLOT 9"));
-  EXPECT_EQ(PlotList.size(), 3u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 3u);
   ASSERT_TRUE(Run("DELETEPLOT 2"));
-  ASSERT_EQ(PlotList.size(), 2u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
   EXPECT_EQ(Curves(2)[0]->Symbol, 3);
   // Plot 1 is shown after a deletion; a word is a beep and the current plot.
   platform.ticks = 5000;
-  ASSERT_EQ(CurrentPlotNumber, 1);
+  ASSERT_EQ(PlotsState.CurrentPlotNumber, 1);
   ASSERT_TRUE(Run("DELETEPLOT X"));
   EXPECT_EQ(platform.beeps, 1);
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   EXPECT_EQ(Curves(1)[0]->Symbol, 3);
   ASSERT_TRUE(Run("  deleteplot"));
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 // Plots changed through the Modify Axis, Modify Plot and Delete Plot
@@ -464,11 +466,11 @@ TEST_F(MacroPlotTest, RecordedDialogLinesRebuildTheChangedPlots) {
   MPRFreshen(2);
   // Plot 1 deleted through the Delete Plot list.
   DeleteSelectedPlots({true, false, false}, &recorder);
-  ASSERT_EQ(PlotList.size(), 2u);
-  MPRFreshen(CurrentPlotNumber);
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  MPRFreshen(PlotsState.CurrentPlotNumber);
 
   std::vector<std::vector<uint8_t>> curves, axes;
-  for (const auto& plot : PlotList) {
+  for (const auto& plot : PlotsState.PlotList) {
     std::vector<uint8_t> c(kPlotLineRecordSize), a(kPlotAxesRecordSize);
     PackPlotLineRecord(*plot->Axes.FirstCurve, c.data());
     PackPlotAxesRecord(plot->Axes, a.data());
@@ -484,17 +486,17 @@ TEST_F(MacroPlotTest, RecordedDialogLinesRebuildTheChangedPlots) {
 
   DisposeAll();
   DropWorkingCopy();
-  CurrentPlotNumber = 0;
+  PlotsState.CurrentPlotNumber = 0;
   for (const std::string& line : recorder.lines) {
     ASSERT_TRUE(Run(line)) << line;
-    ASSERT_EQ(CalcErrorCode, 0) << line << ": " << MessageText;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << line << ": " << CoreState.MessageText;
   }
-  MPRFreshen(CurrentPlotNumber);
-  ASSERT_EQ(PlotList.size(), 2u);
-  for (size_t i = 0; i < PlotList.size(); ++i) {
+  MPRFreshen(PlotsState.CurrentPlotNumber);
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  for (size_t i = 0; i < PlotsState.PlotList.size(); ++i) {
     std::vector<uint8_t> c(kPlotLineRecordSize), a(kPlotAxesRecordSize);
-    PackPlotLineRecord(*PlotList[i]->Axes.FirstCurve, c.data());
-    PackPlotAxesRecord(PlotList[i]->Axes, a.data());
+    PackPlotLineRecord(*PlotsState.PlotList[i]->Axes.FirstCurve, c.data());
+    PackPlotAxesRecord(PlotsState.PlotList[i]->Axes, a.data());
     std::string differ;
     for (size_t k = 0; k < c.size(); ++k)
       if (c[k] != curves[i][k]) differ += " " + std::to_string(k);
@@ -502,7 +504,7 @@ TEST_F(MacroPlotTest, RecordedDialogLinesRebuildTheChangedPlots) {
     EXPECT_EQ(a, axes[i]) << "plot " << i + 1;
   }
   // The changed scale survived: 0..12000 in four intervals, fixed with one digit.
-  const TPlotLineRecord& changed = *PlotList[0]->Axes.FirstCurve;
+  const TPlotLineRecord& changed = *PlotsState.PlotList[0]->Axes.FirstCurve;
   EXPECT_EQ(changed.YMax, 12000);
   EXPECT_EQ(changed.YIntervals, 4);
   EXPECT_EQ(changed.YInterval, 3000);
@@ -531,9 +533,9 @@ TEST_F(MacroPlotTest, RecordedSetupLinesRebuildTheSameCurves) {
   ASSERT_EQ(recorder.lines.size(), 1u);
   const TPlotLineRecord original = *plot->Axes.FirstCurve;
   DisposePlot(1);
-  ASSERT_TRUE(PlotList.empty());
+  ASSERT_TRUE(PlotsState.PlotList.empty());
   ASSERT_TRUE(Run(recorder.lines[0])) << recorder.lines[0];
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   const TPlotLineRecord& replayed = *Curves(1)[0];
   EXPECT_EQ(replayed.XName, original.XName);
   EXPECT_EQ(replayed.YName, original.YName);
@@ -577,14 +579,14 @@ class MacroPropPlotTest : public MacroPlotTest {
  protected:
   void SetUp() override {
     MacroPlotTest::SetUp();
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    PropertyPlotKind = kPropertyPlotTs;
-    PropPlotMacroObjectFactory = [this](int32_t) { return new StraightFluid(requests); };
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    SessionState.PropertyPlotKind = kPropertyPlotTs;
+    MacrosState.Seams.PropPlotObjectFactory = [this](int32_t) { return new StraightFluid(requests); };
   }
   void TearDown() override {
-    PropPlotMacroObjectFactory = nullptr;
+    MacrosState.Seams.PropPlotObjectFactory = nullptr;
     MacroPlotTest::TearDown();
   }
   std::vector<int32_t> requests;
@@ -592,53 +594,53 @@ class MacroPropPlotTest : public MacroPlotTest {
 
 TEST_F(MacroPropPlotTest, TypeWordsChooseThePlotAndFillBothFamilies) {
   ASSERT_TRUE(Run("PROPPLOT R134a TH 2 100 300 1 0.5 DOQLINES"));
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
-  EXPECT_EQ(PropertyPlotKind, kPropertyPlotTh);
-  EXPECT_EQ(PropertyPlotLineTexts[0], "100");
-  EXPECT_EQ(PropertyPlotLineTexts[1], "300");
-  EXPECT_EQ(PropertyPlotLineTexts[10], "0.5");
-  EXPECT_TRUE(PropertyPlotLineChecks[0]);
-  EXPECT_TRUE(PropertyPlotLineChecks[1]);
-  EXPECT_FALSE(PropertyPlotLineChecks[2]);
-  EXPECT_TRUE(PropertyPlotLineChecks[10]);
-  EXPECT_FALSE(PropertyPlotLineChecks[11]);
-  EXPECT_EQ(PropertyPlotQualityLines, 1);
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(PlotList[0]->PlotName.rfind("T-h", 0), 0u) << PlotList[0]->PlotName;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  EXPECT_EQ(SessionState.PropertyPlotKind, kPropertyPlotTh);
+  EXPECT_EQ(SessionState.PropertyPlotLineTexts[0], "100");
+  EXPECT_EQ(SessionState.PropertyPlotLineTexts[1], "300");
+  EXPECT_EQ(SessionState.PropertyPlotLineTexts[10], "0.5");
+  EXPECT_TRUE(SessionState.PropertyPlotLineChecks[0]);
+  EXPECT_TRUE(SessionState.PropertyPlotLineChecks[1]);
+  EXPECT_FALSE(SessionState.PropertyPlotLineChecks[2]);
+  EXPECT_TRUE(SessionState.PropertyPlotLineChecks[10]);
+  EXPECT_FALSE(SessionState.PropertyPlotLineChecks[11]);
+  EXPECT_EQ(SessionState.PropertyPlotQualityLines, 1);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName.rfind("T-h", 0), 0u) << PlotsState.PlotList[0]->PlotName;
   EXPECT_FALSE(requests.empty());
   // An unknown type keeps T-h; the tail that is not DOQLINES clears the
   // quality lines.
   ASSERT_TRUE(Run("PROPPLOT R134A XY 1 200 0 NONE"));
-  EXPECT_EQ(PropertyPlotKind, kPropertyPlotTh);
-  EXPECT_EQ(PropertyPlotQualityLines, 0);
-  EXPECT_FALSE(PropertyPlotLineChecks[1]);
-  ASSERT_EQ(PlotList.size(), 2u);
-  EXPECT_EQ(PlotList[1]->PlotName.rfind("T-h", 0), 0u) << PlotList[1]->PlotName;
+  EXPECT_EQ(SessionState.PropertyPlotKind, kPropertyPlotTh);
+  EXPECT_EQ(SessionState.PropertyPlotQualityLines, 0);
+  EXPECT_FALSE(SessionState.PropertyPlotLineChecks[1]);
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.PlotList[1]->PlotName.rfind("T-h", 0), 0u) << PlotsState.PlotList[1]->PlotName;
 }
 
 TEST_F(MacroPropPlotTest, CountsTheSlotsCannotHoldAreRefused) {
   ASSERT_TRUE(Run("PROPPLOT R134A TS 1 100 0 "));
-  ASSERT_EQ(PlotList.size(), 1u);
-  const auto texts = PropertyPlotLineTexts;
-  const auto checks = PropertyPlotLineChecks;
-  MacroPlayingFromWindow = true;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const auto texts = SessionState.PropertyPlotLineTexts;
+  const auto checks = SessionState.PropertyPlotLineChecks;
+  CoreState.MacroPlayingFromWindow = true;
   for (const char* line : {"PROPPLOT R134A TS 11 1 2 3 4 5 6 7 8 9 10 11 0 ",
                            "PROPPLOT R134A TS 1 150 11 1 2 3 4 5 6 7 8 9 10 11 "}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_TRUE(Run(line));
-    EXPECT_EQ(CalcErrorCode, 100) << line;
-    EXPECT_EQ(MessageText, "PROPPLOT: 11 lines of one kind; at most 10 are kept.") << line;
-    EXPECT_EQ(PropertyPlotLineTexts, texts) << line;
-    EXPECT_EQ(PropertyPlotLineChecks, checks) << line;
+    EXPECT_EQ(CoreState.CalcErrorCode, 100) << line;
+    EXPECT_EQ(CoreState.MessageText, "PROPPLOT: 11 lines of one kind; at most 10 are kept.") << line;
+    EXPECT_EQ(SessionState.PropertyPlotLineTexts, texts) << line;
+    EXPECT_EQ(SessionState.PropertyPlotLineChecks, checks) << line;
   }
-  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
 }
 
 TEST_F(MacroPropPlotTest, ALineWithoutItsBlanksEndsWithoutAPlot) {
   ASSERT_TRUE(Run("PROPPLOT R134A"));
   ASSERT_TRUE(Run("PROPPLOT R134A TS 1 100"));
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 // A property plot made through the Property Plot dialog's command while
@@ -657,23 +659,23 @@ TEST_F(MacroPropPlotTest, RecordedPropertyPlotLineRebuildsTheSameCurves) {
   c.Texts2[0] = "0.9";
   c.QualityChecked = true;
   TPropertyPlotBuilder builder;
-  builder.ObjectFactory = PropPlotMacroObjectFactory;
+  builder.ObjectFactory = MacrosState.Seams.PropPlotObjectFactory;
   ASSERT_TRUE(builder.OKBtnClick(c, &recorder).Made);
   ASSERT_EQ(recorder.lines.size(), 1u);
   std::vector<std::vector<uint8_t>> original;
-  for (const TPlotLineRecord* k = PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
+  for (const TPlotLineRecord* k = PlotsState.PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
     std::vector<uint8_t> bytes(kPlotLineRecordSize);
     PackPlotLineRecord(*k, bytes.data());
     original.push_back(bytes);
   }
   DisposeAll();
   DropWorkingCopy();
-  PropertyPlotKind = kPropertyPlotPv;  // the line must choose T-s itself
+  SessionState.PropertyPlotKind = kPropertyPlotPv;  // the line must choose T-s itself
   ASSERT_TRUE(Run(recorder.lines[0])) << recorder.lines[0];
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   std::vector<std::vector<uint8_t>> replayed;
-  for (const TPlotLineRecord* k = PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
+  for (const TPlotLineRecord* k = PlotsState.PlotList[0]->Axes.FirstCurve; k != nullptr; k = k->Next) {
     std::vector<uint8_t> bytes(kPlotLineRecordSize);
     PackPlotLineRecord(*k, bytes.data());
     replayed.push_back(bytes);

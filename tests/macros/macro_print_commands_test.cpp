@@ -16,6 +16,7 @@
 #include "documents/documents_state.h"
 #include "macro_fixture.h"
 #include "macros/macro_window.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/print_engine.h"
 #include "model/document_settings.h"
@@ -66,8 +67,8 @@ class RecordingWindows : public MacroPrintWindows {
 
  private:
   void Draw(const std::string& what) {
-    drawn.push_back({what, PrintState.CurrentLine});
-    if (PrintState.Canvas != nullptr) PrintState.Canvas->DrawText(0, PrintLineHeight * PrintState.CurrentLine, what);
+    drawn.push_back({what, OutputState.PrintState.CurrentLine});
+    if (OutputState.PrintState.Canvas != nullptr) OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, what);
   }
 };
 
@@ -78,18 +79,18 @@ class MacroPrintTest : public testing::MacroTest {
     SetPrintDevices(&devices);
     SetPrintDateText([] { return std::string("12/12/2026 9:00 AM"); });
     SetMacroPrintWindows(&windows);
-    MacroPlayingFromWindow = false;
-    SolutionAvailable = false;
+    CoreState.MacroPlayingFromWindow = false;
+    ModelState.SolutionAvailable = false;
     host.FileName = "/work/PUMP.VOQ";
-    MacroFileName = "/work/REPORT.VMF";
-    CalcErrorCode = 0;
+    MacrosState.MacroFileName = "/work/REPORT.VMF";
+    CoreState.CalcErrorCode = 0;
   }
   void TearDown() override {
     SetMacroPrintWindows(nullptr);
     SetPrintDevices(nullptr);
-    SolutionAvailable = false;
-    PrinterLandscape = false;
-    Printing = false;
+    ModelState.SolutionAvailable = false;
+    DocumentsState.PrinterLandscape = false;
+    OutputState.Printing = false;
     for (int32_t kind = 1; kind <= 4; ++kind) DestroyTableForm(kind);
     MacroTest::TearDown();
   }
@@ -101,20 +102,20 @@ class MacroPrintTest : public testing::MacroTest {
   // Compiles text so that the main program has its variables.
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   // A parametric table "Table 1" of six runs over X, Y = 2 X and Z = X + 1,
   // X = 1 .. 6, so every cell is known by hand; with a second table
   // "Table 2" of the same columns, X = 10 .. 60.
   TTableForm* Parametric(bool second = false) {
     Compile("Y = 2*X\nZ = X + 1\nX = 1");
-    ParametricColumnOrder = {0, FindVariableInMain("X"), FindVariableInMain("Y"), FindVariableInMain("Z")};
-    TableRowCounts[1] = 6;
-    TableColumnCounts[1] = 3;
+    TablesState.ParametricColumnOrder = {0, FindVariableInMain("X"), FindVariableInMain("Y"), FindVariableInMain("Z")};
+    TablesState.TableRowCounts[1] = 6;
+    TablesState.TableColumnCounts[1] = 3;
     TTableForm* form = CreateTableForm(kParametricTableKind);
     form->TableName = "Table 1";
     Fill(*form, 1);
@@ -149,7 +150,7 @@ class MacroPrintTest : public testing::MacroTest {
 // --- PRINT ------------------------------------------------------------------------------
 
 TEST_F(MacroPrintTest, DiagramSolutionAndPlotPrintInTheirOrderInOneJobEachFollowedByOneLine) {
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   const std::string macro = Write("print.vmf", "PRINT DIAG SOL PLOT2\n");
   RunMacro(macro, false);
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"DIAG", "SOL0", "PLOT2"}));
@@ -163,7 +164,7 @@ TEST_F(MacroPrintTest, DiagramSolutionAndPlotPrintInTheirOrderInOneJobEachFollow
   ASSERT_EQ(windows.drawn.size(), 3u);
   EXPECT_EQ(windows.drawn[1].Line, windows.drawn[0].Line + 1);
   EXPECT_EQ(windows.drawn[2].Line, windows.drawn[1].Line + 1);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   const auto log = LogLines();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[1], "Printing  DIAG SOL PLOT2");
@@ -173,7 +174,7 @@ TEST_F(MacroPrintTest, ItemsAreTestedAsPrefixesAndUnknownOnesSkipped) {
   // The table's compile checks the equations only: the solution is set
   // after it.
   Parametric();
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   EXPECT_EQ(Line("PRINT EQUATIONS FORMATTED WHATEVER SOLUTION RESIDUALS PAR1 PLOT1"), 0);
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"EQU", "FOR", "SOL0", "RES", "TABLE1.1", "PLOT1"}));
   EXPECT_EQ(printer.Started, 1);
@@ -183,16 +184,16 @@ TEST_F(MacroPrintTest, ItemsAreTestedAsPrefixesAndUnknownOnesSkipped) {
 // a solution they are compiled first (and a compile error ends the run).
 TEST_F(MacroPrintTest, FormattedEquationsWithoutASolutionCompileFirst) {
   editor.SetText("y = 2*x\nx = 3");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   EXPECT_EQ(Line("PRINT FOR"), 0);
-  EXPECT_TRUE(EquationsCompiled);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   editor.SetText("y = 2*x +\nx = 3");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   EXPECT_GT(Line("PRINT FOR EQU"), 0);
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"FOR", "FOR"}));
   EXPECT_EQ(printer.Ended, 2);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 TEST_F(MacroPrintTest, ATableNumberOutsideTheTablesStopsSilentlyClosesTheJobAndTheRunGoesOn) {
@@ -204,7 +205,7 @@ TEST_F(MacroPrintTest, ATableNumberOutsideTheTablesStopsSilentlyClosesTheJobAndT
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"TABLE1.2"}));
   EXPECT_EQ(printer.Started, 2);
   EXPECT_EQ(printer.Ended, 2);
-  EXPECT_EQ(TableForms[1]->TabIndex, 1);
+  EXPECT_EQ(TablesState.TableForms[1]->TabIndex, 1);
   for (const std::string& line : LogLines()) EXPECT_EQ(line.find("*** Error"), std::string::npos) << line;
   for (const char* bad : {"PRINT PAR0", "PRINT PARX", "PRINT PAR"}) {
     EXPECT_EQ(Line(bad), 0) << bad;
@@ -227,12 +228,12 @@ TEST_F(MacroPrintTest, AMissingWindowStopsTheRunWith367NamingIt) {
     windows.drawn.clear();
     const int32_t ended = printer.Ended;
     RunMacro(macro, false);
-    EXPECT_EQ(CalcErrorCode, kMsgPrintError) << c.Line;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPrintError) << c.Line;
     // What stood before printed, nothing after; the job was closed and the
     // next line never ran.
     EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"EQU"})) << c.Line;
     EXPECT_EQ(printer.Ended, ended + 1) << c.Line;
-    EXPECT_FALSE(Printing);
+    EXPECT_FALSE(OutputState.Printing);
     const std::string expected = std::string("*** Error *** Error encountered while attempting to print the ") +
                                  c.Window + ".  Perhaps the " + c.Window + " does not exist.";
     const auto log = LogLines();
@@ -256,15 +257,15 @@ TEST_F(MacroPrintTest, NoItemsGiveOnePageHoldingOnlyTheHeader) {
 }
 
 TEST_F(MacroPrintTest, AJobThatCannotBeOpenedDrawsNothingClosesNothingAndLeavesPrintingClear) {
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   devices.havePrinter = false;
   const std::string macro = Write("nojob.vmf", "PRINT DIAG SOL\nPRINT EQU\n");
   RunMacro(macro, false);
   EXPECT_TRUE(windows.drawn.empty());
   EXPECT_EQ(printer.Started, 0);
   EXPECT_EQ(printer.Ended, 0);
-  EXPECT_FALSE(Printing);
-  EXPECT_FALSE(PrintState.JobRunning);
+  EXPECT_FALSE(OutputState.Printing);
+  EXPECT_FALSE(OutputState.PrintState.JobRunning);
   const auto log = LogLines();
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[1], "Printing ");
@@ -275,15 +276,15 @@ TEST_F(MacroPrintTest, PlotNumbersPastThePlotsAreSkippedAndATextIsAConversionErr
   EXPECT_EQ(Line("PRINT PLOT9 PLOT1 PLOT0"), 0);
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"PLOT1"}));
   EXPECT_EQ(Line("PRINT PLOTX EQU"), 100);
-  EXPECT_EQ(MessageText, "'X' is not a valid integer value");
+  EXPECT_EQ(CoreState.MessageText, "'X' is not a valid integer value");
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"PLOT1"}));
   EXPECT_EQ(printer.Ended, 2);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 TEST_F(MacroPrintTest, LookupTableTwoThenPlotOne) {
-  TableRowCounts[2] = 3;
-  TableColumnCounts[2] = 2;
+  TablesState.TableRowCounts[2] = 3;
+  TablesState.TableColumnCounts[2] = 2;
   TTableForm* form = CreateTableForm(kLookupTableKind);
   form->TableName = "Lookup 1";
   form->MultipleTableRefresh();
@@ -327,10 +328,10 @@ TEST_F(MacroPrintTest, PrintSetupChoosesPrinterOrientationAndCopies) {
   for (const auto& c : cases) {
     windows.SelectedPrinter = "unchanged";
     windows.Copies = 1;
-    PrinterLandscape = false;
+    DocumentsState.PrinterLandscape = false;
     EXPECT_EQ(Line(c.Line), 0) << c.Line;
     EXPECT_EQ(windows.SelectedPrinter, c.Printer) << c.Line;
-    EXPECT_EQ(PrinterLandscape, c.Landscape) << c.Line;
+    EXPECT_EQ(DocumentsState.PrinterLandscape, c.Landscape) << c.Line;
     EXPECT_EQ(windows.Copies, c.Copies) << c.Line;
   }
   EXPECT_EQ(Line("PRINTSETUP COPIES two"), 100);
@@ -354,14 +355,14 @@ TEST(MacroCopyRange, RowsAndColumnsWithinTheTable) {
   };
   for (const auto& c : cases) {
     TGridRect block;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_TRUE(ParseCopyRange(c.Items, 10, 4, block)) << c.Items;
     EXPECT_EQ(block, c.Block) << c.Items;
   }
   TGridRect block;
   EXPECT_FALSE(ParseCopyRange("R2:RX", 10, 4, block));
-  EXPECT_EQ(CalcErrorCode, 100);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST(MacroEquationPosition, CharacterNumbersAndLinesWithColumns) {
@@ -402,9 +403,9 @@ TEST_F(MacroPrintTest, CopyEquationRanges) {
 
 TEST_F(MacroPrintTest, CopyParametricRangeOfANamedTable) {
   Parametric(true);
-  ASSERT_EQ(TableForms[1]->TabIndex, 1);
+  ASSERT_EQ(TablesState.TableForms[1]->TabIndex, 1);
   EXPECT_EQ(Line("COPY PARAMETRICTABLE 'Table 1' R2:R5 C1:C3"), 0);
-  EXPECT_EQ(TableForms[1]->TabIndex, 0);
+  EXPECT_EQ(TablesState.TableForms[1]->TabIndex, 0);
   // Rows 2 to 5 of X, 2 X and X + 1.
   EXPECT_EQ(platform.clipboard, "2\t4\t3\r\n3\t6\t4\r\n4\t8\t5\r\n5\t10\t6");
   // An unknown name keeps the table shown; rows are limited to the table.
@@ -420,23 +421,23 @@ TEST_F(MacroPrintTest, CopyParametricRangeOfANamedTable) {
 }
 
 TEST_F(MacroPrintTest, CopyArraysTableCopiesTheWholeTable) {
-  const uint8_t saved = Preferences.UseArraysWindow;
-  Preferences.UseArraysWindow = 1;
+  const uint8_t saved = ModelState.Preferences.UseArraysWindow;
+  ModelState.Preferences.UseArraysWindow = 1;
   editor.SetText("X[1] = 11\r\nX[2] = 12\r\nX[3] = 13\r\nY[1] = 21\r\nY[2] = 22\r\nY[3] = 23");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, true);
-  ASSERT_EQ(CalcErrorCode, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   ArraysTableWindow none;
   ShowArraysTable(false, none);
-  ASSERT_NE(TableForms[kArraysTableKind], nullptr);
+  ASSERT_NE(TablesState.TableForms[kArraysTableKind], nullptr);
   // Rows are the first indices 1..3, columns X[i] and Y[i].
   EXPECT_EQ(Line("COPY ARRAYSTABLE"), 0);
   EXPECT_EQ(platform.clipboard, "11\t21\r\n12\t22\r\n13\t23");
   EXPECT_EQ(Line("COPY ARRAYSTABLE R3 C2"), 0);
   EXPECT_EQ(platform.clipboard, "23");
   FreeArraysTable(none);
-  Preferences.UseArraysWindow = saved;
+  ModelState.Preferences.UseArraysWindow = saved;
 }
 
 TEST_F(MacroPrintTest, RecordedCopyLinesOfTheSolutionAndPlotWindowsReplay) {
@@ -484,7 +485,7 @@ TEST_F(MacroPrintTest, PasteWithAnOddNumberOfQuotesPastesThenStopsTheRunWith343)
   platform.hasClipboardText = true;
   const std::string macro = Write("paste.vmf", "PASTE PARAMETRIC 'Table 1 R4 C1\nPRINT EQU\n");
   RunMacro(macro, false);
-  EXPECT_EQ(CalcErrorCode, kMsgUnmatchedQuotes);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnmatchedQuotes);
   EXPECT_EQ(Cell(*form, 4, 1), 42);
   EXPECT_TRUE(windows.drawn.empty());
 }
@@ -511,7 +512,7 @@ TEST_F(MacroPrintTest, ShowBringsOneWindowOfEachChainAndLogsTheLine) {
       {"SHOW PLOT 3", true, {}},
       {"SHOW NOTHING", true, {}},
   };
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   const std::string macro = Write("show.vmf", "SHOW RESIDUALS\n");
   for (const auto& c : cases) {
     windows.calls.clear();

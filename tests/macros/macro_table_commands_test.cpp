@@ -17,6 +17,7 @@
 #include "core/string_constants.h"
 #include "macro_fixture.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "session/compile_driver.h"
 #include "tables/arrays_table.h"
@@ -53,16 +54,16 @@ class MacroTableCommandsTest : public MacroTest {
     SetMacroHost(&tables);
   }
   void TearDown() override {
-    ArgumentSeparator = ',';
+    CoreState.ArgumentSeparator = ',';
     MacroTest::TearDown();
   }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   // Runs the lines as one macro file; the log's lines between the start and
   // stop lines.
@@ -72,7 +73,7 @@ class MacroTableCommandsTest : public MacroTest {
     if (lines.size() < 2) return {};
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
   }
-  static TTableForm* Form(int32_t kind) { return TableForms[size_t(kind)].get(); }
+  static TTableForm* Form(int32_t kind) { return TablesState.TableForms[size_t(kind)].get(); }
   // A cell of the shown table of kind: column position, row.
   static Extended Cell(int32_t kind, int32_t column, int32_t row) {
     const TTableColumnRecord* c = ColumnAtPosition(Form(kind)->Columns, column);
@@ -108,13 +109,13 @@ TEST_F(MacroTableCommandsTest, NewTableUpperCasesTheLineAndTakesTheRunCountInEve
   Compile("y = 2*x");
   EXPECT_EQ(Run("NEWTABLE 'My Table' 10 X Y\r\n"),
             std::vector<std::string>{"Creating Parametric Table 'MY TABLE' with 10 rows and variables X Y"});
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   TTableForm* form = Form(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TabCaptions, std::vector<std::string>{"MY TABLE"});
-  EXPECT_EQ(TableRowCounts[kParametricTableKind], 10);
+  EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 10);
   // The columns are the compiled variables, x and y, in the order listed.
-  ASSERT_EQ(TableColumnCounts[kParametricTableKind], 2);
+  ASSERT_EQ(TablesState.TableColumnCounts[kParametricTableKind], 2);
   EXPECT_EQ(form->Columns->VariableIndex, FindVariableInMain("x"));
   EXPECT_EQ(form->Columns->Next->VariableIndex, FindVariableInMain("y"));
   EXPECT_TRUE(form->Visible);
@@ -125,11 +126,11 @@ TEST_F(MacroTableCommandsTest, NewTableUpperCasesTheLineAndTakesTheRunCountInEve
   EXPECT_EQ(Run("NEWTABLE T RUNS=5 A B\r\n"),
             std::vector<std::string>{"Creating Parametric Table 'T' with 5 rows and variables A B"});
   EXPECT_EQ(form->TabCaptions, (std::vector<std::string>{"MY TABLE", "T"}));
-  EXPECT_EQ(TableRowCounts[kParametricTableKind], 5);
+  EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 5);
   EXPECT_EQ(Titles(kParametricTableKind), (std::vector<std::string>{"A", "B"}));
   EXPECT_GT(FindVariableInMain("B"), 0);
   // The first table kept its ten runs.
-  EXPECT_EQ((*TableLists[kParametricTableKind])[0]->RowCount, 10);
+  EXPECT_EQ((*TablesState.TableLists[kParametricTableKind])[0]->RowCount, 10);
 }
 
 TEST_F(MacroTableCommandsTest, NewTableLinesThatMakeNoTable) {
@@ -155,11 +156,11 @@ TEST_F(MacroTableCommandsTest, NewTableLinesThatMakeNoTable) {
       {"NEWTABLE T 100000 X", kMsgNewTableFormat, ""},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
-    MessageText.clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageText.clear();
     EXPECT_EQ(Line(c.line), c.error) << c.line;
     if (c.error == 100) {
-      EXPECT_EQ(MessageText, c.message) << c.line;
+      EXPECT_EQ(CoreState.MessageText, c.message) << c.line;
     }
     EXPECT_EQ(Form(kParametricTableKind), nullptr) << c.line;
   }
@@ -173,16 +174,16 @@ TEST_F(MacroTableCommandsTest, NewTableBeforeAnyCompileAddsItsVariables) {
   ASSERT_NE(Form(kParametricTableKind), nullptr);
   EXPECT_EQ(Titles(kParametricTableKind), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(Form(kParametricTableKind)->Columns->VariableIndex, FindVariableInMain("A"));
-  EXPECT_EQ(TableRowCounts[kParametricTableKind], 4);
+  EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 4);
 }
 
 TEST_F(MacroTableCommandsTest, NewTableListsAVariableNamedTwiceOnce) {
   Compile("y = 2*x");
-  ParametricColumnOrder = {0, 7};
+  TablesState.ParametricColumnOrder = {0, 7};
   ASSERT_EQ(Line("NEWTABLE T 3 X Y X"), 0);
   // The titles take the spelling of the equations.
   EXPECT_EQ(Titles(kParametricTableKind), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(ParametricColumnOrder, (std::vector<int32_t>{0, FindVariableInMain("x"), FindVariableInMain("y")}));
+  EXPECT_EQ(TablesState.ParametricColumnOrder, (std::vector<int32_t>{0, FindVariableInMain("x"), FindVariableInMain("y")}));
 }
 
 // --- ALTERVAL ---------------------------------------------------------------------------
@@ -220,7 +221,7 @@ TEST_F(MacroTableCommandsTest, AlterValFillsARangeLinearlyGeometricallyOrWithBla
   for (const Case& c : cases) {
     ASSERT_EQ(Run("ALTERVAL 'Table 1' P CLEAR\r\n" + std::string(c.line) + "\r\n").size(), 2u) << c.line;
     EXPECT_EQ(LogLines()[2], c.log) << c.line;
-    EXPECT_EQ(CalcErrorCode, 0) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.line;
     EXPECT_EQ(Column(1, 10), c.values) << c.line;
   }
   // Entered values are inputs of their runs.
@@ -258,8 +259,8 @@ TEST_F(MacroTableCommandsTest, AlterValOverOneRowOrBeyondTheTableNeverDividesOrW
   // From the Macro window the problem stops the run.
   tables.WindowLines = {"ALTERVAL 'Table 1' P ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' P ROWS=3..3 FIRST=8 INC=1"};
   RunMacro(kMacroWindowSource, false);
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageText, row99);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageText, row99);
   EXPECT_EQ(Column(1, 10), after);
   EXPECT_EQ(platform.alerts.size(), 1u);
 
@@ -272,10 +273,10 @@ TEST_F(MacroTableCommandsTest, AlterValOverOneRowOrBeyondTheTableNeverDividesOrW
   const Case cases[] = {
       {"3..0", "0"}, {"11..5", "11"}, {"2147483647..-2147483647", "2147483647"}, {"-5..-5", "-5"}};
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     tables.WindowLines = {"ALTERVAL 'Table 1' P ROWS=" + std::string(c.rows) + " FIRST=1 LAST=5"};
     RunMacro(kMacroWindowSource, false);
-    EXPECT_EQ(MessageText, Message(kMsgTableRowRange, {c.row, "Parametric"})) << c.rows;
+    EXPECT_EQ(CoreState.MessageText, Message(kMsgTableRowRange, {c.row, "Parametric"})) << c.rows;
     EXPECT_EQ(Column(1, 10), after) << c.rows;
   }
 }
@@ -296,7 +297,7 @@ TEST_F(MacroTableCommandsTest, AlterValErrors) {
       {"ALTERVAL 'Table 1' P FIRST=1 INC", kMsgUnknownCommand},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Line(c.line), c.error) << c.line;
     if (c.error == kMsgUnknownCommand) {
       EXPECT_EQ(GetMessageText(kMsgUnknownCommand), "Unrecognized command: " + std::string(c.line) + ".");
@@ -308,7 +309,7 @@ TEST_F(MacroTableCommandsTest, AlterValErrors) {
 TEST_F(MacroTableCommandsTest, AlterValOfAVariableThatIsNoColumnIsLoggedAndTheRunGoesOn) {
   TenRunTable();
   const auto lines = Run("ALTERVAL 'Table 1' Q ROWS=1..3 FIRST=1 INC=1\r\nALTERVAL 'Table 1' P ROWS=1..2 FIRST=4 INC=1\r\n");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Variable Q is not in the Parametric table. ALTERVAL 'Table 1' Q ROWS=1..3 FIRST=1 INC=1",
                        "Altering values for P  1..2  First=4  Inc=1  "}));
@@ -321,7 +322,7 @@ TEST_F(MacroTableCommandsTest, AlterValShowsTheNamedTab) {
   ASSERT_EQ(Form(kParametricTableKind)->CurrentTable, 2);
   EXPECT_EQ(Line("ALTERVAL 'TABLE 1' P 1..2 FIRST 6 INC 1"), 0);
   EXPECT_EQ(Form(kParametricTableKind)->CurrentTable, 1);
-  EXPECT_EQ(TableRowCounts[kParametricTableKind], 10);
+  EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 10);
   EXPECT_EQ(Cell(kParametricTableKind, 1, 2), 7);
 }
 
@@ -341,7 +342,7 @@ TEST_F(MacroTableCommandsTest, ValuesSetOverEqualComputedOnesAreInputsOfTheirRun
   editor.SetText("y = 2*x");
   const auto lines = Run("ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nPARAMETRIC['Table 1',4,1]=3\r\n"
                          "SOLVETABLE 'Table 1' 1..4\r\n");
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   // No run lacks its input: no box such as "Error in Run 3: There is one
   // equation and 2 variables." comes up.
   for (const RecordedAlert& alert : platform.alerts) ADD_FAILURE() << alert.text;
@@ -370,21 +371,21 @@ TEST_F(MacroTableCommandsTest, ParametricCellIsSetBlankedAndLogged) {
 TEST_F(MacroTableCommandsTest, CellAssignmentsTakeTheArgumentSeparatorAndReplayRecordedLines) {
   TenRunTable();
   SetDecimalSeparator(',');
-  ASSERT_EQ(ArgumentSeparator, ';');
+  ASSERT_EQ(CoreState.ArgumentSeparator, ';');
   EXPECT_EQ(Line("PARAMETRIC['Table 1';4;1]=2,5"), 0);
   EXPECT_EQ(Cell(kParametricTableKind, 1, 4), 2.5L);
   // What the table records for a typed cell: a comma after the name, then
   // the separator.
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   Form(kParametricTableKind)->SetmyCell(1, 1, 6, 5, 1, 1);
-  MacroRecording = false;
-  ASSERT_EQ(MacroText, "Parametric['TABLE 1',5;1]=6\r\n");
+  TablesState.MacroRecording = false;
+  ASSERT_EQ(TablesState.MacroText, "Parametric['TABLE 1',5;1]=6\r\n");
   Form(kParametricTableKind)->SetmyCell(1, 1, BlankValue, 5, 1, 1);
-  EXPECT_EQ(Line(MacroText.substr(0, MacroText.size() - 2)), 0);
+  EXPECT_EQ(Line(TablesState.MacroText.substr(0, TablesState.MacroText.size() - 2)), 0);
   EXPECT_EQ(Cell(kParametricTableKind, 1, 5), 6);
   // A comma between row and column is not the separator now.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Line("PARAMETRIC['Table 1';4,1]=3"), kMsgUnknownCommand);
   SetDecimalSeparator('.');
 }
@@ -415,7 +416,7 @@ TEST_F(MacroTableCommandsTest, CellAssignmentProblems) {
   };
   for (const Case& c : cases) {
     const auto lines = Run(std::string(c.line) + "\r\n");
-    EXPECT_EQ(CalcErrorCode, c.error) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.line;
     if (c.error == kMsgUnknownCommand) {
       const std::string text = "Unrecognized command: " + std::string(c.line) + ".";
       EXPECT_EQ(lines, (std::vector<std::string>{text, "*** Error *** " + text})) << c.line;
@@ -425,12 +426,12 @@ TEST_F(MacroTableCommandsTest, CellAssignmentProblems) {
       EXPECT_EQ(lines, std::vector<std::string>{c.line});
     }
   }
-  EXPECT_EQ((*TableLists[kParametricTableKind])[0]->Columns->Cell(10), 1);
+  EXPECT_EQ((*TablesState.TableLists[kParametricTableKind])[0]->Columns->Cell(10), 1);
   // From the Macro window a problem stops the run with its text.
   tables.WindowLines = {"PARAMETRIC['Short',4,1]=1", "PARAMETRIC['Short',1,1]=1"};
   RunMacro(kMacroWindowSource, false);
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageText, "Row 4 is outside the range of the Parametric table.");
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageText, "Row 4 is outside the range of the Parametric table.");
   EXPECT_TRUE(IsBlank(Cell(kParametricTableKind, 1, 1)));
 }
 
@@ -451,8 +452,8 @@ TEST_F(MacroTableCommandsTest, LookupCellsAndNewLookupTables) {
   TTableForm* form = Form(kLookupTableKind);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TabCaptions, std::vector<std::string>{"STEAM"});
-  EXPECT_EQ(TableRowCounts[kLookupTableKind], 4);
-  EXPECT_EQ(TableColumnCounts[kLookupTableKind], 3);
+  EXPECT_EQ(TablesState.TableRowCounts[kLookupTableKind], 4);
+  EXPECT_EQ(TablesState.TableColumnCounts[kLookupTableKind], 3);
   EXPECT_EQ(tables.Changes, (std::vector<std::pair<int32_t, bool>>{{kLookupTableKind, true}}));
   // The line the New Lookup Table dialog records.
   EXPECT_EQ(Run("NewLookup 'Two'  Rows=2  Cols=5\r\n"),
@@ -460,7 +461,7 @@ TEST_F(MacroTableCommandsTest, LookupCellsAndNewLookupTables) {
   EXPECT_EQ(form->TabCaptions, (std::vector<std::string>{"STEAM", "TWO"}));
 
   EXPECT_EQ(Run("LOOKUP['steam',4,3]=0.25\r\n"), std::vector<std::string>{"LOOKUP['steam',4,3]=0.25"});
-  EXPECT_EQ((*TableLists[kLookupTableKind])[0]->Columns->Next->Next->Cell(4), 0.25L);
+  EXPECT_EQ((*TablesState.TableLists[kLookupTableKind])[0]->Columns->Next->Next->Cell(4), 0.25L);
   EXPECT_EQ(Run("LOOKUP['Steam',5,1]=1\r\n"),
             std::vector<std::string>{"Row 5 is outside the range of the Lookup table."});
   EXPECT_EQ(Run("LOOKUP['Two',1,6]=1\r\n"),
@@ -483,7 +484,7 @@ TEST_F(MacroTableCommandsTest, NewLookupNeedsRowsAndColumns) {
       {"NEWLOOK", 0},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Line(c.line), c.error) << c.line;
     if (c.error == kMsgUnknownCommand) {
       EXPECT_EQ(GetMessageText(c.error), "Unrecognized command: " + std::string(c.line) + ".");
@@ -502,7 +503,7 @@ TEST_F(MacroTableCommandsTest, OpenLookReadsTheFileByItsNameAsTyped) {
   ResetTablesState();
   tables.Changes.clear();
   EXPECT_EQ(Run("OPENLOOK " + file + "\r\n"), std::vector<std::string>{"Opening Lookup File " + file});
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_NE(Form(kLookupTableKind), nullptr);
   EXPECT_EQ(Form(kLookupTableKind)->TabCaptions, std::vector<std::string>{"Steel Data"});
   EXPECT_EQ(Cell(kLookupTableKind, 2, 2), 42);
@@ -515,7 +516,7 @@ TEST_F(MacroTableCommandsTest, OpenLookOfAMissingFileIs354) {
   EXPECT_EQ(text, "A Lookup table or file with name " + file + " was not found.");
   EXPECT_EQ(Run("OPENLOOK " + file + "\r\nNEWLOOK X ROWS 1 COLS 1\r\n"),
             (std::vector<std::string>{"Opening Lookup File " + file, text, "*** Error *** " + text}));
-  EXPECT_EQ(CalcErrorCode, kMsgLookupNotFound);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupNotFound);
   EXPECT_EQ(Form(kLookupTableKind), nullptr);
 }
 
@@ -566,19 +567,19 @@ TEST_F(MacroTableCommandsTest, TheRecordedSaveTableLineReplays) {
   std::filesystem::create_directories(Path("my runs"));
   question.name = file;
   SetSaveTableResultsDialog(&question);
-  MacroRecording = true;
-  MacroText.clear();
-  FirstRun = 1;
-  LastRun = 10;
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 10;
   RunSolveTable();
   question.appendIt = true;
   RunSolveTable();
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
   SetSaveTableResultsDialog(nullptr);
   // (NEWTABLE upper-cased the table's name.)
-  EXPECT_EQ(MacroText, "SaveTable 'TABLE 1' '" + file + "'\r\nSaveTable 'TABLE 1' '" + file + "'  /APPEND\r\n");
-  EXPECT_EQ(Run(MacroText), (std::vector<std::string>(2, "Saving Parametric Table to file " + file)));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(TablesState.MacroText, "SaveTable 'TABLE 1' '" + file + "'\r\nSaveTable 'TABLE 1' '" + file + "'  /APPEND\r\n");
+  EXPECT_EQ(Run(TablesState.MacroText), (std::vector<std::string>(2, "Saving Parametric Table to file " + file)));
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const std::string once = "P\ty\r\n";
   const std::string written = Read(file);
   ASSERT_EQ(written.size(), 2 * (5u + 10u * 31u));
@@ -605,7 +606,7 @@ TEST_F(MacroTableCommandsTest, ShortFileNamesWriteNothingAndMissingWindowsAreNot
   for (const Case& c : cases) {
     // A line not understood is logged, then ends the run.
     EXPECT_EQ(Run(c.line + "\r\n").size(), c.error == 0 ? 0u : 2u) << c.line;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.line;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.line;
   }
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().filename().string());
@@ -623,13 +624,13 @@ TEST_F(MacroTableCommandsTest, SaveLookAndSaveArrWriteTheirTables) {
   // one format line per column, tab-separated values.
   EXPECT_EQ(Read(look), "2 -1\r\nA4 Column1\r\n3.00000000E+00\t\r\n9.99000000E+3998\t\r\n");
 
-  const uint8_t savedPreference = Preferences.UseArraysWindow;
-  Preferences.UseArraysWindow = 1;
+  const uint8_t savedPreference = ModelState.Preferences.UseArraysWindow;
+  ModelState.Preferences.UseArraysWindow = 1;
   editor.SetText("X[1] = 11\r\nX[2] = 12.5\r\nq = 5");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, true);
-  ASSERT_EQ(CalcErrorCode, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   QuietArraysWindow arrays;
   ShowArraysTable(false, arrays);
   ASSERT_NE(Form(kArraysTableKind), nullptr);
@@ -637,7 +638,7 @@ TEST_F(MacroTableCommandsTest, SaveLookAndSaveArrWriteTheirTables) {
   EXPECT_EQ(Run("SAVEARR " + arr + "\r\n"), std::vector<std::string>{"Saving Arrays Table to file " + arr});
   EXPECT_EQ(Read(arr), "X[i]\r\n 1.10000E+0001\r\n 1.25000E+0001\r\n");
   FreeArraysTable(arrays);
-  Preferences.UseArraysWindow = savedPreference;
+  ModelState.Preferences.UseArraysWindow = savedPreference;
 }
 
 // What SAVELOOK writes, the program reads: the text form and the ".LKT"
@@ -651,16 +652,16 @@ TEST_F(MacroTableCommandsTest, WhatSaveLookWritesLookupAndOpenLookRead) {
   for (const char* name : {"round.txt", "round.lkt", "ROUND.LKT", "round.csv"}) {
     SCOPED_TRACE(name);
     const std::string file = Path(name);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ASSERT_EQ(Line("SAVELOOK Steam " + file), 0);
     editor.SetText("a = Lookup('" + file + "', 1, 1)\r\nb = Lookup('" + file + "', 2, 2)");
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    ASSERT_EQ(CalcErrorCode, 0) << MessageText;
-    CurrentProgramUnit = MainProgramUnit;
-    EXPECT_EQ(MainProgramUnit->Variable(FindVariable("a"))->Value, 3.0L);
-    EXPECT_EQ(MainProgramUnit->Variable(FindVariable("b"))->Value, 4.25L);
-    ASSERT_EQ(Line("OPENLOOK " + file), 0) << MessageText;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    EXPECT_EQ(ModelState.MainProgramUnit->Variable(FindVariable("a"))->Value, 3.0L);
+    EXPECT_EQ(ModelState.MainProgramUnit->Variable(FindVariable("b"))->Value, 4.25L);
+    ASSERT_EQ(Line("OPENLOOK " + file), 0) << CoreState.MessageText;
     EXPECT_EQ(Cell(kLookupTableKind, 2, 2), 4.25L);
   }
 }
@@ -671,7 +672,7 @@ TEST_F(MacroTableCommandsTest, SaveSolWritesTheSolutionAndAppends) {
   EXPECT_EQ(Run("SOLVE\r\nSAVESOL " + file + "\r\nSAVESOL " + file + " APPEND\r\n"),
             (std::vector<std::string>{"Solving ", "Saving Solution Window to file " + file,
                                       "Saving Solution Window to file " + file}));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // Each save: one line per variable and one empty line; y = 2 x = 6.
   EXPECT_EQ(Read(file), "x=3\r\ny=6\r\n\r\nx=3\r\ny=6\r\n\r\n");
   // Without APPEND the file is replaced.
@@ -704,7 +705,7 @@ TEST_F(MacroTableCommandsTest, AWriterThatCannotWriteStopsTheRunWithItsMessage) 
     const std::vector<std::string> log = Run(line + "\r\nSAVESOL " + after + "\r\n");
     // The document writer stops with its own error number, the others with
     // the text they showed.
-    EXPECT_GT(CalcErrorCode, 0);
+    EXPECT_GT(CoreState.CalcErrorCode, 0);
     // The writer said why; the run stopped with those words.
     ASSERT_EQ(platform.alerts.size(), 1u);
     ASSERT_FALSE(log.empty());
@@ -719,17 +720,17 @@ TEST_F(MacroTableCommandsTest, AWriterThatCannotWriteStopsTheRunWithItsMessage) 
     tables.Selected.clear();
     platform.alerts.clear();
     RunMacro(kMacroWindowSource, false);
-    MacroPlayingFromWindow = false;
-    EXPECT_GT(CalcErrorCode, 0);
+    CoreState.MacroPlayingFromWindow = false;
+    EXPECT_GT(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(tables.Selected, std::vector<int32_t>{0});
     EXPECT_EQ(platform.alerts.size(), 1u);
     EXPECT_FALSE(fs::exists(after));
   }
   // A single line, as the data exchange runs one: its error is left set.
   platform.alerts.clear();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Line("SAVESOL " + missing), 100);
-  EXPECT_EQ(MessageText, platform.alerts.at(0).text);
+  EXPECT_EQ(CoreState.MessageText, platform.alerts.at(0).text);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class MacroWordTest : public testing::MacroTest {
   void SetUp() override {
     MacroTest::SetUp();
     SetWordProcessorFactory(&factory);
-    MacroPlayingFromWindow = false;
+    CoreState.MacroPlayingFromWindow = false;
   }
   void TearDown() override {
     SetWordProcessorFactory(nullptr);
@@ -86,12 +86,12 @@ TEST_F(MacroWordTest, InsertBeforeFileNewReportsTheMustBeOpenedTextAndTheRunGoes
   // From the Macro window the same report stops the run.
   host.WindowLines = {"WORD.QUIT", "WORD.FILENEW"};
   factory.calls.clear();
-  MacroPlayingFromWindow = true;
+  CoreState.MacroPlayingFromWindow = true;
   RunMacro(kMacroWindowSource, false);
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageText, kWordNotOpenText);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageText, kWordNotOpenText);
   EXPECT_TRUE(factory.calls.empty());
-  MacroPlayingFromWindow = false;
+  CoreState.MacroPlayingFromWindow = false;
 }
 
 TEST_F(MacroWordTest, AReportIsAssembledFromInsertedAndPastedResults) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/font_factory.h"
 #include "platform/host.h"
 
@@ -35,21 +36,21 @@ TEST_F(DisplayFontsTest, SizeIndexGivesThePointSizeOfEverySixFonts) {
                         Case{5, 18, -24}, Case{6, 24, -32}, Case{7, 10, -13}, Case{-1, 10, -13}}) {
     SCOPED_TRACE(c.index);
     fonts.Requests.clear();
-    Preferences.DisplayFontSize = c.index;
+    ModelState.Preferences.DisplayFontSize = c.index;
     CreateDisplayFonts();
     ASSERT_EQ(fonts.Requests.size(), 6u);
     for (const TFontRequest& r : fonts.Requests) EXPECT_EQ(r.Points, c.points);
-    EXPECT_EQ(EditorFontPoints, c.points);
+    EXPECT_EQ(ModelState.EditorFontPoints, c.points);
     EXPECT_EQ(fonts.Requests[0].Height, c.height);
   }
 }
 
 TEST_F(DisplayFontsTest, FaceIndexAndTheSixVariants) {
-  Preferences.DisplayFont = 3;
-  Preferences.DisplayFontSize = 3;  // 12 points: height -16 at 96 pixels per inch
+  ModelState.Preferences.DisplayFont = 3;
+  ModelState.Preferences.DisplayFontSize = 3;  // 12 points: height -16 at 96 pixels per inch
   CreateDisplayFonts();
   ASSERT_EQ(fonts.Requests.size(), 6u);
-  EXPECT_EQ(EditorFontName, "Courier New");
+  EXPECT_EQ(ModelState.EditorFontName, "Courier New");
   struct Expected {
     const char* face;
     int32_t height;
@@ -65,11 +66,11 @@ TEST_F(DisplayFontsTest, FaceIndexAndTheSixVariants) {
     EXPECT_EQ(fonts.Requests[k].Height, expected[k].height);
     EXPECT_EQ(fonts.Requests[k].Weight, expected[k].weight);
     EXPECT_EQ(fonts.Requests[k].Italic, expected[k].italic);
-    EXPECT_NE(DisplayFonts[k + 1].Screen, 0);
+    EXPECT_NE(ModelState.DisplayFonts[k + 1].Screen, 0);
   }
   // Made again: the six old ones go first, and only six stay.
   std::vector<FontHandle> made;
-  for (int k = 1; k <= 6; ++k) made.push_back(DisplayFonts[k].Screen);
+  for (int k = 1; k <= 6; ++k) made.push_back(ModelState.DisplayFonts[k].Screen);
   fonts.Deleted.clear();
   CreateDisplayFonts();
   EXPECT_EQ(fonts.Deleted, made);
@@ -88,7 +89,7 @@ TEST_F(DisplayFontsTest, FaceTableAndOutOfRangeIndices) {
 // -26 pixels (26.67 cut to a whole pixel).
 TEST_F(DisplayFontsTest, HeightFollowsTheScreenResolution) {
   fonts.PixelsPerInch = 192;
-  Preferences.DisplayFontSize = 0;
+  ModelState.Preferences.DisplayFontSize = 0;
   CreateDisplayFonts();
   EXPECT_EQ(fonts.Requests[0].Height, -26);
 }
@@ -125,16 +126,16 @@ TEST_F(DisplayFontsTest, MeasureEditorFontTakesTheScreenFontsCellOnce) {
     SCOPED_TRACE(c.ppi);
     scaled.PixelsPerInch = c.ppi;
     CreateDisplayFonts();
-    EXPECT_EQ(ScreenCharWidth, c.width);
-    EXPECT_EQ(ScreenLineHeight, c.lineHeight);
+    EXPECT_EQ(ModelState.ScreenCharWidth, c.width);
+    EXPECT_EQ(ModelState.ScreenLineHeight, c.lineHeight);
   }
   DeleteDisplayFonts();
   SetFontFactory(&fonts);
   // Without a first display font there is nothing to measure.
   DeleteDisplayFonts();
   MeasureEditorFont();
-  EXPECT_EQ(ScreenCharWidth, 0);
-  EXPECT_EQ(ScreenLineHeight, 0);
+  EXPECT_EQ(ModelState.ScreenCharWidth, 0);
+  EXPECT_EQ(ModelState.ScreenLineHeight, 0);
 }
 
 }  // namespace

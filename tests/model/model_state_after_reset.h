@@ -10,14 +10,14 @@ namespace voq {
 
 inline TModelState ModelStateAfterReset() {
   TModelState expected;
-  expected.ProgramUnitList = {MainProgramUnit};
-  expected.MainProgramUnit = MainProgramUnit;
-  expected.CurrentProgramUnit = MainProgramUnit;
-  expected.DisplayFonts = DisplayFonts;
+  expected.ProgramUnitList = {ModelState.MainProgramUnit};
+  expected.MainProgramUnit = ModelState.MainProgramUnit;
+  expected.CurrentProgramUnit = ModelState.MainProgramUnit;
+  expected.DisplayFonts = ModelState.DisplayFonts;
   expected.EditorFontName = DisplayFontFace(expected.Preferences.DisplayFont);
   expected.EditorFontPoints = DisplayFontPoints(expected.Preferences.DisplayFontSize);
-  expected.ScreenCharWidth = ScreenCharWidth;
-  expected.ScreenLineHeight = ScreenLineHeight;
+  expected.ScreenCharWidth = ModelState.ScreenCharWidth;
+  expected.ScreenLineHeight = ModelState.ScreenLineHeight;
   return expected;
 }
 

@@ -31,13 +31,13 @@ TEST(ModelStateTest, EngineResetsKeepSixDisplayFontsAlive) {
   auto* fonts = dynamic_cast<FixedMetricsFontFactory*>(&Fonts());
   ASSERT_NE(fonts, nullptr);
   const size_t before = fonts->LiveFonts();
-  Preferences.DisplayFont = 3;
+  ModelState.Preferences.DisplayFont = 3;
   CreateDisplayFonts();
   ResetEngineState();
   ResetEngineState();
   EXPECT_EQ(fonts->LiveFonts(), before);
-  for (int k = 1; k <= kDisplayFontCount; ++k) EXPECT_NE(DisplayFonts[k].Screen, 0) << k;
-  EXPECT_EQ(EditorFontName, DisplayFontFace(TPreferencesRecord{}.DisplayFont));
+  for (int k = 1; k <= kDisplayFontCount; ++k) EXPECT_NE(ModelState.DisplayFonts[k].Screen, 0) << k;
+  EXPECT_EQ(ModelState.EditorFontName, DisplayFontFace(TPreferencesRecord{}.DisplayFont));
 }
 
 }  // namespace

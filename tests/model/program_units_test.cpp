@@ -138,7 +138,7 @@ TEST_F(ProgramUnitsTest, LetterDefaultRecordLayout) {
 }
 
 TEST_F(ProgramUnitsTest, NewVariableTakesLetterDefaults) {
-  TLetterDefaultRecord& t = LetterDefaults['T' - 'A'];
+  TLetterDefaultRecord& t = ModelState.LetterDefaults['T' - 'A'];
   t.Guess = 300;
   t.LowerLimit = 200;
   t.UpperLimit = 2000;
@@ -165,10 +165,10 @@ TEST_F(ProgramUnitsTest, NewVariableTakesLetterDefaults) {
 }
 
 TEST_F(ProgramUnitsTest, StringVariableStartsAsFirstStringConstant) {
-  LetterDefaults['N' - 'A'].Guess = 50;
+  ModelState.LetterDefaults['N' - 'A'].Guess = 50;
   for (const char* name : {"name$", "n$[3]"}) {
     AddVariable(name);
-    TVariableRecord* v = Var(CurrentProgramUnit->VariableCount);
+    TVariableRecord* v = Var(ModelState.CurrentProgramUnit->VariableCount);
     EXPECT_EQ(v->IsString, 1) << name;
     EXPECT_EQ(v->Value, 1.0L) << name;
     EXPECT_EQ(v->Guess, 1.0L) << name;
@@ -178,11 +178,11 @@ TEST_F(ProgramUnitsTest, StringVariableStartsAsFirstStringConstant) {
 }
 
 TEST_F(ProgramUnitsTest, HiddenLetterStyleMakesVariableUnlisted) {
-  LetterDefaults['H' - 'A'].Style = 2;
+  ModelState.LetterDefaults['H' - 'A'].Style = 2;
   AddVariable("h");
   EXPECT_EQ(Var(1)->Style, 3);
   EXPECT_EQ(Var(1)->DisplayCode, 0);
-  ReadingIncludedText = true;
+  ModelState.ReadingIncludedText = true;
   AddVariable("q");
   EXPECT_EQ(Var(2)->DisplayCode, 0);
 }
@@ -247,8 +247,8 @@ TEST_F(ProgramUnitsTest, CollidingNamesProbeToNextSlot) {
   ASSERT_FALSE(second.empty());
   AddVariable(first);
   AddVariable(second);
-  EXPECT_EQ(CurrentProgramUnit->NameHash[home], 1);
-  EXPECT_EQ(CurrentProgramUnit->NameHash[home == 14000 ? 1 : home + 1], 2);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->NameHash[home], 1);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->NameHash[home == 14000 ? 1 : home + 1], 2);
   EXPECT_EQ(FindVariable(first), 1);
   EXPECT_EQ(FindVariable(second), 2);
 }
@@ -266,10 +266,10 @@ TEST_F(ProgramUnitsTest, ProbeSkipsNegativeSlotsAndWrapsAfterTheLast) {
         }
       }
   ASSERT_FALSE(name.empty());
-  CurrentProgramUnit->NameHash[14000] = -1;
+  ModelState.CurrentProgramUnit->NameHash[14000] = -1;
   EXPECT_EQ(VarHashSlot(name), 1);
   AddVariable(name);
-  EXPECT_EQ(CurrentProgramUnit->NameHash[1], 1);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->NameHash[1], 1);
   EXPECT_EQ(FindVariable(name), 1);
 }
 
@@ -279,9 +279,9 @@ TEST_F(ProgramUnitsTest, ProbeSkipsNegativeSlotsAndWrapsAfterTheLast) {
 int32_t PlainProbe(const std::string& upper) {
   int32_t slot = VarHashHome(upper);
   for (;;) {
-    int32_t v = CurrentProgramUnit->NameHash[slot];
+    int32_t v = ModelState.CurrentProgramUnit->NameHash[slot];
     if (v == 0) return slot;
-    if (v > 0 && CurrentProgramUnit->VariableHandles[v]->UpperName == upper) return slot;
+    if (v > 0 && ModelState.CurrentProgramUnit->VariableHandles[v]->UpperName == upper) return slot;
     slot = slot == 14000 ? 1 : slot + 1;
   }
 }
@@ -289,12 +289,12 @@ int32_t PlainProbe(const std::string& upper) {
 TEST_F(ProgramUnitsTest, CrowdedTableGivesTheSlotsOfThePlainProbe) {
   // Numbered names share their home slots in long runs: every look-up, of a
   // stored name or of one still to come, must land where the plain probe does.
-  CurrentProgramUnit->NameHash[700] = -1;  // a freed slot inside a run
+  ModelState.CurrentProgramUnit->NameHash[700] = -1;  // a freed slot inside a run
   for (int i = 0; i < 3000; ++i) {
     std::string name = "V" + std::to_string(i);
     ASSERT_EQ(VarHashSlot(name), PlainProbe(name)) << name;
     AddVariable(name);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   for (int i = 0; i < 3000; i += 7) {
     std::string name = "V" + std::to_string(i);
@@ -312,14 +312,14 @@ TEST_F(ProgramUnitsTest, CrowdedTableGivesTheSlotsOfThePlainProbe) {
 // aids knew of occupied runs must go with it.
 TEST_F(ProgramUnitsTest, ClearedStoreProbesFromEmptySlotsAgain) {
   for (int i = 0; i < 1500; ++i) AddVariable("V" + std::to_string(i));
-  ClearVariableStore(CurrentProgramUnit);
+  ClearVariableStore(ModelState.CurrentProgramUnit);
   for (int i = 1499; i >= 0; i -= 3) {
     std::string name = "V" + std::to_string(i);
     ASSERT_EQ(VarHashSlot(name), PlainProbe(name)) << name;
     AddVariable(name);
   }
   EXPECT_EQ(FindVariable("V1499"), 1);
-  EXPECT_EQ(CurrentProgramUnit->NameHash[VarHashHome("V1499")], 1);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->NameHash[VarHashHome("V1499")], 1);
   EXPECT_EQ(FindVariable("V1498"), 0);
 }
 
@@ -341,19 +341,19 @@ TEST_F(ProgramUnitsTest, TenThousandAndFirstVariableIsError70) {
   for (int32_t limit : {kMaxVariablesPerUnit, kMaxVariablesPerUnit + 5}) {
     SCOPED_TRACE(limit);
     FreshStore();
-    MaxVariables = limit;
+    ModelState.MaxVariables = limit;
     for (int i = 1; i <= 10000; ++i) {
       ASSERT_EQ(FindOrAddVariable("v" + std::to_string(i), -1, -1), i);
     }
-    ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_EQ(CurrentProgramUnit->VariableCount, 10000);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(ModelState.CurrentProgramUnit->VariableCount, 10000);
     EXPECT_EQ(FindOrAddVariable("one_too_many", -1, -1), 0);
-    EXPECT_EQ(CalcErrorCode, 70);
-    EXPECT_EQ(MessageArgs[1], "10000");
-    EXPECT_EQ(MessageHelpContext, 17);
-    EXPECT_EQ(CurrentProgramUnit->VariableCount, 10000);
+    EXPECT_EQ(CoreState.CalcErrorCode, 70);
+    EXPECT_EQ(CoreState.MessageArgs[1], "10000");
+    EXPECT_EQ(CoreState.MessageHelpContext, 17);
+    EXPECT_EQ(ModelState.CurrentProgramUnit->VariableCount, 10000);
     // The full store still finds every name (the hash never fills).
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     for (int i = 1; i <= 10000; i += 997) EXPECT_EQ(FindVariable("V" + std::to_string(i)), i);
     EXPECT_EQ(FindVariable("one_too_many"), 0);
   }
@@ -363,7 +363,7 @@ TEST_F(ProgramUnitsTest, RegisterVariableUseOrdersUnknownsAndKeepsFirstSpelling)
   EXPECT_EQ(FindOrAddVariable("b", -1, -1), 1);
   EXPECT_EQ(FindOrAddVariable("a", -1, -1), 2);
   EXPECT_EQ(FindOrAddVariable("B", -1, -1), 1);
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   EXPECT_EQ(u->UnknownCount, 2);
   EXPECT_EQ(u->UnknownList[1], 1);
   EXPECT_EQ(u->UnknownList[2], 2);
@@ -386,7 +386,7 @@ TEST_F(ProgramUnitsTest, RegisterVariableUseOrdersUnknownsAndKeepsFirstSpelling)
 TEST_F(ProgramUnitsTest, RemoveFromVarOrderMovesLaterUnknownsForward) {
   for (const char* n : {"a", "b", "c"}) FindOrAddVariable(n, -1, -1);
   RemoveFromVarOrder(1);
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   EXPECT_EQ(u->UnknownCount, 2);
   EXPECT_EQ(u->UnknownList[1], 2);
   EXPECT_EQ(u->UnknownList[2], 3);
@@ -401,7 +401,7 @@ TEST_F(ProgramUnitsTest, RemoveFromVarOrderMovesLaterUnknownsForward) {
 // last one still listed.
 TEST_F(ProgramUnitsTest, RemovalsOfAPassCloseTheGapsAtItsEnd) {
   for (const char* n : {"a", "b", "c", "d", "e"}) FindOrAddVariable(n, -1, -1);
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   ASSERT_TRUE(BeginVarOrderRemovals(*u));
   EXPECT_FALSE(BeginVarOrderRemovals(*u));
   RemoveFromVarOrder(4);
@@ -445,10 +445,10 @@ TEST_F(ProgramUnitsTest, ModuleVariableStartsFromMainProgramVariable) {
   EXPECT_EQ(mod->BlockEnd, 32766);
   EXPECT_EQ(mod->ArgumentList->Kind, -20);
   EXPECT_TRUE(mod->RowHeads.empty());
-  EXPECT_FALSE(MainProgramUnit->RowHeads.empty());
+  EXPECT_FALSE(ModelState.MainProgramUnit->RowHeads.empty());
   EXPECT_EQ(FindOrCreateModule("PUMP"), mod);
 
-  CurrentProgramUnit = mod;
+  ModelState.CurrentProgramUnit = mod;
   EXPECT_EQ(FindOrAddVariable("t", -1, -1), 1);
   TVariableRecord* local = mod->Variable(1);
   EXPECT_EQ(local->Guess, 350.0L);
@@ -456,45 +456,45 @@ TEST_F(ProgramUnitsTest, ModuleVariableStartsFromMainProgramVariable) {
   EXPECT_EQ(local->UpperLimit, 400.0L);
   EXPECT_EQ(local->Units, "K");
   EXPECT_EQ(local->UnitsInferred, 0);
-  EXPECT_EQ(CurrentProgramUnit, mod);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, mod);
 
   // A variable named like its own module is error 253; the look-up still answers.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(FindVariable("pump"), 0);
-  EXPECT_EQ(CalcErrorCode, 253);
-  EXPECT_EQ(MessageArgs[1], "Module Pump");
-  EXPECT_EQ(MessageArgs[2], "Pump");
-  CurrentProgramUnit = MainProgramUnit;
+  EXPECT_EQ(CoreState.CalcErrorCode, 253);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Module Pump");
+  EXPECT_EQ(CoreState.MessageArgs[2], "Pump");
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
 }
 
 TEST_F(ProgramUnitsTest, ModuleLookUpOffersTheProgramDirectoryToTheSearchPath) {
-  const std::vector<std::string> savedPath = SearchPathList;
-  const std::string savedDirectory = ProgramDirectory;
-  SearchPathList.clear();
-  ProgramDirectory = std::filesystem::temp_directory_path().string();
+  const std::vector<std::string> savedPath = CoreState.SearchPathList;
+  const std::string savedDirectory = CoreState.ProgramDirectory;
+  CoreState.SearchPathList.clear();
+  CoreState.ProgramDirectory = std::filesystem::temp_directory_path().string();
   FindOrCreateModule("Pump");
-  ASSERT_EQ(SearchPathList.size(), 1u);
-  EXPECT_EQ(SearchPathList[0], ProgramDirectory);
+  ASSERT_EQ(CoreState.SearchPathList.size(), 1u);
+  EXPECT_EQ(CoreState.SearchPathList[0], CoreState.ProgramDirectory);
   // Found again: offered again, listed once.
   FindOrCreateModule("PUMP");
-  EXPECT_EQ(SearchPathList.size(), 1u);
-  ProgramDirectory = savedDirectory;
-  SearchPathList = savedPath;
+  EXPECT_EQ(CoreState.SearchPathList.size(), 1u);
+  CoreState.ProgramDirectory = savedDirectory;
+  CoreState.SearchPathList = savedPath;
 }
 
 TEST_F(ProgramUnitsTest, DisposeModuleUnitsKeepsLibraryUnitsAndRenumbers) {
   FindOrCreateModule("A");
-  LoadingLibrary = true;
+  CoreState.LoadingLibrary = true;
   TProgramUnitRecord* lib = FindOrCreateModule("LibUnit");
-  LoadingLibrary = false;
+  CoreState.LoadingLibrary = false;
   FindOrCreateModule("C");
   lib->Defined = 1;
   DisposeModuleUnits();
-  ASSERT_EQ(ProgramUnitList.size(), 2u);
-  EXPECT_EQ(ProgramUnitList[1], lib);
+  ASSERT_EQ(ModelState.ProgramUnitList.size(), 2u);
+  EXPECT_EQ(ModelState.ProgramUnitList[1], lib);
   EXPECT_EQ(lib->UnitIndex, 1);
   EXPECT_EQ(lib->Defined, 0);
-  EXPECT_EQ(MainProgramUnit->BlockStart, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockStart, 0);
 }
 
 TEST_F(ProgramUnitsTest, ClearCompiledEquationsKeepsValuesAndGuesses) {
@@ -503,18 +503,18 @@ TEST_F(ProgramUnitsTest, ClearCompiledEquationsKeepsValuesAndGuesses) {
   Var(1)->Guess = 7;
   Var(1)->ArrayRow = 3;
   ASSERT_FALSE(NewEquation("x=5", 1));
-  ASSERT_NE(MainProgramUnit->FirstEquation, nullptr);
-  MainProgramUnit->CallValues[4] = 2;
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  ModelState.MainProgramUnit->CallValues[4] = 2;
   ClearCompiledEquations();
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_EQ(MainProgramUnit->LastEquation, nullptr);
-  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.CurrentEquation, nullptr);
   EXPECT_EQ(Var(1)->Value, 5.0L);
   EXPECT_EQ(Var(1)->Guess, 7.0L);
   EXPECT_EQ(Var(1)->UnknownPosition, 0);
   EXPECT_EQ(Var(1)->ArrayRow, -32766);
-  EXPECT_TRUE(IsBlank(MainProgramUnit->CallValues[4]));
-  EXPECT_EQ(MainProgramUnit->VariableCount, 1);
+  EXPECT_TRUE(IsBlank(ModelState.MainProgramUnit->CallValues[4]));
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 1);
 }
 
 struct RecordingCaches : PropertyCaches {
@@ -567,11 +567,11 @@ TEST_F(ProgramUnitsTest, DisposeEquationRecordFreesOwnedChainsAndReturnsNext) {
 }
 
 TEST_F(ProgramUnitsTest, NewEquationLinksRecordsAndTakesPositions) {
-  CalcErrorStart = 10;
-  CalcErrorEnd = 14;
-  ReadingIncludedText = true;
+  CoreState.CalcErrorStart = 10;
+  CoreState.CalcErrorEnd = 14;
+  ModelState.ReadingIncludedText = true;
   NewEquation("a=1", 3);
-  TEquationRecord* first = CurrentEquation;
+  TEquationRecord* first = ModelState.CurrentEquation;
   EXPECT_EQ(first->TextStart, 10);
   EXPECT_EQ(first->TextEnd, 15);
   EXPECT_EQ(first->LineNumber, 3);
@@ -581,29 +581,29 @@ TEST_F(ProgramUnitsTest, NewEquationLinksRecordsAndTakesPositions) {
   EXPECT_TRUE(first->StringOperands.empty());
   EXPECT_EQ(first->TrySolveAlone, 1);
   EXPECT_TRUE(IsBlank(first->Residual));
-  EXPECT_TRUE(MainStatementSeen);
+  EXPECT_TRUE(ModelState.MainStatementSeen);
   NewEquation("b=2", 4);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, first);
-  EXPECT_EQ(first->Next, CurrentEquation);
-  EXPECT_EQ(MainProgramUnit->LastEquation, CurrentEquation);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, first);
+  EXPECT_EQ(first->Next, ModelState.CurrentEquation);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, ModelState.CurrentEquation);
 
   // A trial compile links nothing.
-  TrialCompile = true;
+  ModelState.TrialCompile = true;
   NewEquation("c=3", 5);
-  TEquationRecord* trial = CurrentEquation;
-  TrialCompile = false;
+  TEquationRecord* trial = ModelState.CurrentEquation;
+  ModelState.TrialCompile = false;
   EXPECT_EQ(first->Next->Next, nullptr);
   DisposeEquationRecord(trial);
 }
 
 TEST_F(ProgramUnitsTest, TildeMarkedRecordsAreNeverReused) {
   NewEquation("a=b", 1);
-  CurrentEquation->Text = "a=b";
-  PrefixTildeToText(CurrentEquation);
-  PrefixTildeToText(CurrentEquation);
-  EXPECT_EQ(*CurrentEquation->Text, "~a=b");
+  ModelState.CurrentEquation->Text = "a=b";
+  PrefixTildeToText(ModelState.CurrentEquation);
+  PrefixTildeToText(ModelState.CurrentEquation);
+  EXPECT_EQ(*ModelState.CurrentEquation->Text, "~a=b");
   BeginTestPass();
-  EXPECT_EQ(ReusableEquations, nullptr);
+  EXPECT_EQ(ModelState.ReusableEquations, nullptr);
   EXPECT_FALSE(NewEquation("a=b", 1));
   EndTestPass();
 }
@@ -612,13 +612,13 @@ TEST_F(ProgramUnitsTest, TildeMarkedRecordsAreNeverReused) {
 TEST_F(ProgramUnitsTest, PurgeReachesMarkedRecordsBeyondTheVariableCount) {
   for (int i = 0; i < 10001; ++i) {
     NewEquation("a=b", 1);
-    CurrentEquation->Text = "a=b";
+    ModelState.CurrentEquation->Text = "a=b";
   }
-  PrefixTildeToText(CurrentEquation);
+  PrefixTildeToText(ModelState.CurrentEquation);
   BeginTestPass();
   int32_t count = 0;
   bool marked = false;
-  for (TEquationRecord* r = ReusableEquations; r != nullptr; r = r->Next) {
+  for (TEquationRecord* r = ModelState.ReusableEquations; r != nullptr; r = r->Next) {
     ++count;
     marked = marked || (*r->Text)[0] == '~';
   }
@@ -633,7 +633,7 @@ TEST_F(ProgramUnitsTest, PurgeReachesMarkedRecordsBeyondTheVariableCount) {
 TEST_F(ProgramUnitsTest, TakenOverRecordRegistersItsVariablesUpToTheOutputList) {
   for (const char* n : {"a", "b", "c", "t"}) AddVariable(n);
   NewEquation("a=b", 1);
-  TEquationRecord* kept = CurrentEquation;
+  TEquationRecord* kept = ModelState.CurrentEquation;
   kept->Text = "a=b";
   kept->Code = {CodeVariable, 2, CodeComplexVariable, 1, OpEqual, CodeOutputList, CodeVariable, 3, -22};
   kept->IntegralTerms = new TIntegralTermRecord();
@@ -641,14 +641,14 @@ TEST_F(ProgramUnitsTest, TakenOverRecordRegistersItsVariablesUpToTheOutputList) 
   kept->SolvedAlone = 1;
   BeginTestPass();
   ASSERT_TRUE(NewEquation("a=b", 1));
-  TProgramUnitRecord* u = CurrentProgramUnit;
+  TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
   ASSERT_EQ(u->UnknownCount, 3);
   EXPECT_EQ(u->UnknownList[1], 2);
   EXPECT_EQ(u->UnknownList[2], 1);
   EXPECT_EQ(u->UnknownList[3], 4);
   EXPECT_EQ(Var(3)->UnknownPosition, 0);
-  EXPECT_EQ(CurrentEquation->SolvedAlone, 0);
-  EXPECT_EQ(ReusableEquations, nullptr);
+  EXPECT_EQ(ModelState.CurrentEquation->SolvedAlone, 0);
+  EXPECT_EQ(ModelState.ReusableEquations, nullptr);
   EndTestPass();
 }
 
@@ -667,23 +667,23 @@ TEST_F(ProgramUnitsTest, HeadTakenOverInABodyLeavesTheMainProgramNoStaleRecord) 
   const BodyCase cases[] = {
       {"FUNCTION",
        [] {
-         CompilingFunctionIndex = 1;
+         ModelState.CompilingFunctionIndex = 1;
          return static_cast<TProgramUnitRecord*>(nullptr);
        },
        [] {
-         CompilingFunctionIndex = 0;
-         MainProgramUnit->LastEquation = nullptr;  // the reader restores the main list's end
+         ModelState.CompilingFunctionIndex = 0;
+         ModelState.MainProgramUnit->LastEquation = nullptr;  // the reader restores the main list's end
        }},
       {"MODULE",
        [] {
          TProgramUnitRecord* module = FindOrCreateModule("Pump");
-         CurrentProgramUnit = module;
-         ModuleNesting = module->UnitIndex;
+         ModelState.CurrentProgramUnit = module;
+         ModelState.ModuleNesting = module->UnitIndex;
          return module;
        },
        [] {
-         ModuleNesting = 0;
-         CurrentProgramUnit = MainProgramUnit;
+         ModelState.ModuleNesting = 0;
+         ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
        }},
   };
   for (const BodyCase& c : cases) {
@@ -691,24 +691,24 @@ TEST_F(ProgramUnitsTest, HeadTakenOverInABodyLeavesTheMainProgramNoStaleRecord) 
     FreshStore();
     for (const char* text : {"a=b", "c=d"}) {
       NewEquation(text, 1);
-      CurrentEquation->Text = text;
-      CurrentEquation->Code = {CodeConstant, CodeConstant, OpEqual};
+      ModelState.CurrentEquation->Text = text;
+      ModelState.CurrentEquation->Code = {CodeConstant, CodeConstant, OpEqual};
     }
-    const int32_t* headCode = MainProgramUnit->FirstEquation->Code.data();
+    const int32_t* headCode = ModelState.MainProgramUnit->FirstEquation->Code.data();
     BeginTestPass();
     TProgramUnitRecord* owner = c.enter();
     ASSERT_TRUE(NewEquation("a=b", 1));
-    TEquationRecord* taken = CurrentEquation;
+    TEquationRecord* taken = ModelState.CurrentEquation;
     c.leave();
     EndTestPass();
     EXPECT_EQ(taken->Code.data(), headCode);
     if (owner != nullptr) {
       EXPECT_EQ(owner->FirstEquation, taken);
     }
-    EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
-    EXPECT_EQ(ReusableEquations, nullptr);
+    EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
+    EXPECT_EQ(ModelState.ReusableEquations, nullptr);
     BeginTestPass();
-    EXPECT_EQ(ReusableEquations, nullptr);
+    EXPECT_EQ(ModelState.ReusableEquations, nullptr);
     EndTestPass();
     if (owner == nullptr) DisposeEquationRecord(taken);
   }
@@ -716,15 +716,15 @@ TEST_F(ProgramUnitsTest, HeadTakenOverInABodyLeavesTheMainProgramNoStaleRecord) 
 
 TEST_F(ProgramUnitsTest, TrialCompileNeverTakesOverARetainedRecord) {
   NewEquation("a=b", 1);
-  CurrentEquation->Text = "a=b";
-  TEquationRecord* kept = CurrentEquation;
+  ModelState.CurrentEquation->Text = "a=b";
+  TEquationRecord* kept = ModelState.CurrentEquation;
   BeginTestPass();
-  TrialCompile = true;
+  ModelState.TrialCompile = true;
   EXPECT_FALSE(NewEquation("a=b", 1));
-  TEquationRecord* trial = CurrentEquation;
-  TrialCompile = false;
+  TEquationRecord* trial = ModelState.CurrentEquation;
+  ModelState.TrialCompile = false;
   EXPECT_NE(trial, kept);
-  EXPECT_EQ(ReusableEquations, kept);
+  EXPECT_EQ(ModelState.ReusableEquations, kept);
   DisposeEquationRecord(trial);
   EXPECT_TRUE(NewEquation("a=b", 1));
   EndTestPass();

@@ -20,9 +20,9 @@ int32_t AddRoutine(const std::string& name, bool library = false) {
   r->Name = name;
   r->UpperName = UpperCaseName(name);
   r->IsLibrary = library ? 1 : 0;
-  FunctionTable[++FunctionCount] = r;
-  AppendLocal(*r, FunctionCount, 0, name);
-  return FunctionCount;
+  ModelState.FunctionTable[++ModelState.FunctionCount] = r;
+  AppendLocal(*r, ModelState.FunctionCount, 0, name);
+  return ModelState.FunctionCount;
 }
 
 TEST(RoutinesTest, UnsetLocalValueIsTheNearestExtendedToItsDecimal) {
@@ -76,9 +76,9 @@ TEST(RoutinesTest, TheHashOfTheRoutineNamedIsProbedNotTheOneBeingCompiled) {
   RoutineAt(big)->HashSize = 20;
   RoutineAt(big)->LocalHash.assign(21, nullptr);
   const int32_t small = AddRoutine("H");  // no table yet
-  CompilingFunctionIndex = small;
+  ModelState.CompilingFunctionIndex = small;
   EXPECT_EQ(LocalHashSlot("AB", big), 10);
-  CompilingFunctionIndex = big;
+  ModelState.CompilingFunctionIndex = big;
   EXPECT_EQ(LocalHashSlot("AB", small), 0);
 }
 
@@ -126,12 +126,12 @@ TEST(RoutinesTest, FindLocalVariableWalksTheChain) {
   EXPECT_EQ(FindLocalVariable("A[1]", slot, flag, value, &found), 1);
   EXPECT_EQ(found, x);
   EXPECT_EQ(value, 2.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgSubscriptUnset);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubscriptUnset);
+  CoreState.CalcErrorCode = 0;
   x->ConstantFlag = -1;
   EXPECT_EQ(FindLocalVariable("a[1]", slot, flag, value), 1);
   EXPECT_EQ(flag, -1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // The result and an absent name both answer 0; only found tells them apart.
   EXPECT_EQ(FindLocalVariable("f", slot, flag, value, &found), 0);
   EXPECT_EQ(found, RoutineAt(slot)->Locals);
@@ -148,18 +148,18 @@ TEST(RoutinesTest, CompactKeepsLibraryRoutinesInOrder) {
   TRoutineRecord* libB = RoutineAt(b);
   TRoutineRecord* libD = RoutineAt(d);
   CompactFunctionTable();
-  EXPECT_EQ(FunctionCount, 2);
-  EXPECT_EQ(FunctionTable[1], libB);
-  EXPECT_EQ(FunctionTable[2], libD);
-  EXPECT_EQ(FunctionTable[3], nullptr);
-  EXPECT_EQ(FunctionTable[4], nullptr);
+  EXPECT_EQ(ModelState.FunctionCount, 2);
+  EXPECT_EQ(ModelState.FunctionTable[1], libB);
+  EXPECT_EQ(ModelState.FunctionTable[2], libD);
+  EXPECT_EQ(ModelState.FunctionTable[3], nullptr);
+  EXPECT_EQ(ModelState.FunctionTable[4], nullptr);
   EXPECT_EQ(FindRoutineSlot("D"), 2);
 
-  ShuttingDown = true;
+  ModelState.ShuttingDown = true;
   CompactFunctionTable();
-  ShuttingDown = false;
-  EXPECT_EQ(FunctionCount, 0);
-  EXPECT_EQ(FunctionTable[1], nullptr);
+  ModelState.ShuttingDown = false;
+  EXPECT_EQ(ModelState.FunctionCount, 0);
+  EXPECT_EQ(ModelState.FunctionTable[1], nullptr);
 }
 
 TEST(RoutinesTest, DisposedRoutineHandsItsLocalFormatsToItsNextBuild) {
@@ -173,9 +173,9 @@ TEST(RoutinesTest, DisposedRoutineHandsItsLocalFormatsToItsNextBuild) {
   v->FormatGiven = 1;
   AppendLocal(*RoutineAt(slot), slot, 2, "w");  // no format: not kept
   CompactFunctionTable();
-  ASSERT_EQ(LocalFormatList.size(), 1u);
-  EXPECT_EQ(LocalFormatList[0]->Name, "v");
-  EXPECT_EQ(LocalFormatList[0]->UpperName, "RATE");
+  ASSERT_EQ(ModelState.LocalFormatList.size(), 1u);
+  EXPECT_EQ(ModelState.LocalFormatList[0]->Name, "v");
+  EXPECT_EQ(ModelState.LocalFormatList[0]->UpperName, "RATE");
 
   // A local of that name in another routine does not take it. A stored
   // format also matches by slot, so Pad takes Rate's old slot first.
@@ -183,7 +183,7 @@ TEST(RoutinesTest, DisposedRoutineHandsItsLocalFormatsToItsNextBuild) {
   const int32_t other = AddRoutine("Other");
   const TLocalVariableRecord* stranger = AppendLocal(*RoutineAt(other), other, 1, "V");
   EXPECT_EQ(stranger->FormatGiven, 0);
-  EXPECT_EQ(LocalFormatList.size(), 1u);
+  EXPECT_EQ(ModelState.LocalFormatList.size(), 1u);
 
   const int32_t again = AddRoutine("RATE");
   const TLocalVariableRecord* fresh = AppendLocal(*RoutineAt(again), again, 1, "V");
@@ -194,7 +194,7 @@ TEST(RoutinesTest, DisposedRoutineHandsItsLocalFormatsToItsNextBuild) {
   EXPECT_EQ(fresh->FormatGiven, 1);
   EXPECT_EQ(fresh->Value, 0);
   EXPECT_EQ(fresh->LocalNumber, 1);
-  EXPECT_TRUE(LocalFormatList.empty());
+  EXPECT_TRUE(ModelState.LocalFormatList.empty());
 }
 
 TEST(RoutinesTest, StatementsReachedOnlyThroughABranchAreTheRoutinesToo) {
@@ -214,7 +214,7 @@ TEST(RoutinesTest, StatementsReachedOnlyThroughABranchAreTheRoutinesToo) {
   DisposeEntryEquationText(slot);
   for (const TEquationRecord* e : {first, then, orElse}) EXPECT_FALSE(e->Text.has_value());
   DisposeFunctionEntry(slot);
-  EXPECT_EQ(FunctionTable[slot], nullptr);
+  EXPECT_EQ(ModelState.FunctionTable[slot], nullptr);
 }
 
 }  // namespace

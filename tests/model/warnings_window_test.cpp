@@ -18,12 +18,12 @@ class WarningsWindowTest : public ::testing::Test {
 // The window shows a warning as two lines (its text and an empty line) and
 // holds at most 124 of them: 62 warnings, then the note once, then nothing.
 TEST_F(WarningsWindowTest, RepeatsAreDroppedAndTheWindowStopsAfter124Lines) {
-  EXPECT_FALSE(WarningsPending);
+  EXPECT_FALSE(ModelState.WarningsPending);
   AddWarning("same");
   AddWarning("same");
   EXPECT_EQ(WarningLineCount(), 1u);
   EXPECT_EQ(WarningMemoLines(), (std::vector<std::string>{"same", ""}));
-  EXPECT_TRUE(WarningsPending);
+  EXPECT_TRUE(ModelState.WarningsPending);
   for (int k = 2; k <= 200; ++k) AddWarning("line " + std::to_string(k));
   ASSERT_EQ(WarningLineCount(), 63u);
   EXPECT_EQ(WarningLines()[61], "line 62");
@@ -37,7 +37,7 @@ TEST_F(WarningsWindowTest, RepeatsAreDroppedAndTheWindowStopsAfter124Lines) {
   // A warning already shown still marks warnings as pending.
   ClearWarningsAfter(WarningLineCount());
   AddWarning("same");
-  EXPECT_TRUE(WarningsPending);
+  EXPECT_TRUE(ModelState.WarningsPending);
 }
 
 // Dropping the note with the warnings of a failed iteration lets the next
@@ -83,9 +83,9 @@ TEST_F(WarningsWindowTest, ClearingTheLastLinesKeepsTheEarlierOnes) {
   AddWarning("from a failed iteration");
   ClearWarningsAfter(mark);
   ASSERT_EQ(WarningLineCount(), 1u);
-  EXPECT_TRUE(WarningsPending);
+  EXPECT_TRUE(ModelState.WarningsPending);
   ClearWarningsAfter(0);
-  EXPECT_FALSE(WarningsPending);
+  EXPECT_FALSE(ModelState.WarningsPending);
 }
 
 }  // namespace

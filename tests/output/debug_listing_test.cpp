@@ -9,6 +9,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/debug_listing.h"
@@ -49,7 +50,7 @@ class DebugListingTest : public ::testing::Test {
   // Compiles an unbalanced model and answers message 47 with Yes.
   void Unbalanced(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     platform.alertAnswers.push_back(kResultYes);
     CompileEquations(false, true);
     ASSERT_EQ(solve.shownMode, 0) << text << (platform.alerts.empty() ? "" : platform.alerts.back().text);
@@ -58,12 +59,12 @@ class DebugListingTest : public ::testing::Test {
   }
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
   }
   TVariableRecord* Var(const std::string& name) {
-    return MainProgramUnit->Variable(FindVariable(name));
+    return ModelState.MainProgramUnit->Variable(FindVariable(name));
   }
 
   ScriptedPlatform platform;
@@ -73,8 +74,8 @@ class DebugListingTest : public ::testing::Test {
 TEST_F(DebugListingTest, OneMissingEquation) {
   // 3 equations in 4 unknowns: w and z are left for the missing equation.
   Unbalanced("x + y = 3\r\nx - y = 1\r\nz = w + x");
-  EXPECT_EQ(solve.shownUnit, MainProgramUnit);
-  EXPECT_EQ(DebugSurplus(*MainProgramUnit), 1);
+  EXPECT_EQ(solve.shownUnit, ModelState.MainProgramUnit);
+  EXPECT_EQ(DebugSurplus(*ModelState.MainProgramUnit), 1);
   const TDebugListing listing = BuildDebugListing(DebugState(), true);
   EXPECT_EQ(listing.Caption, "Debug");
   const std::string all = listing.AllText();
@@ -103,9 +104,9 @@ TEST_F(DebugListingTest, OneMissingEquation) {
 
 TEST_F(DebugListingTest, TwoExtraEquations) {
   Unbalanced("x + y = 3\r\nx - y = 1\r\n2*x + y = 5\r\nx + 2*y = 4");
-  EXPECT_EQ(DebugSurplus(*MainProgramUnit), -2);
+  EXPECT_EQ(DebugSurplus(*ModelState.MainProgramUnit), -2);
   // The extraneous equations never got a block or a residual.
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     e->Block = 0;
     e->Residual = BlankValue;
   }
@@ -189,7 +190,7 @@ TEST_F(DebugListingTest, ConstrainedVariablesAndEquations) {
   Solve("x = 2\r\ny = 3*x");
   Var("x")->LowerLimit = 2;
   Var("y")->UpperLimit = 10;
-  MainProgramUnit->FirstEquation->Next->RelativeResidual = 0.5L;
+  ModelState.MainProgramUnit->FirstEquation->Next->RelativeResidual = 0.5L;
   DebugState().Mode = 1;
   const TDebugListing listing = BuildDebugListing(DebugState(), true);
   EXPECT_EQ(listing.Caption, "Constrained Variable Information");
@@ -202,7 +203,7 @@ TEST_F(DebugListingTest, ConstrainedVariablesAndEquations) {
   EXPECT_EQ(DebugState().Marks[Var("x")].OnceLine, 1);
   EXPECT_EQ(DebugState().Marks[Var("y")].OnceLine, 0);
   ASSERT_NE(listing.Find(GetMessageText(554)), nullptr);
-  EXPECT_EQ(DebugState().ListedRow[MainProgramUnit->FirstEquation->Next],
+  EXPECT_EQ(DebugState().ListedRow[ModelState.MainProgramUnit->FirstEquation->Next],
             listing.Find("y=3*x")->Row);
   EXPECT_NE(listing.Find(GetMessageText(555)), nullptr);
   EXPECT_NE(listing.Find(GetMessageText(556)), nullptr);

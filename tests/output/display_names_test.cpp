@@ -6,6 +6,7 @@
 
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 
@@ -21,7 +22,7 @@ struct NameCase {
 };
 
 TEST(DisplayVarNameTest, GreekLettersAccentsAndSubscripts) {
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   const NameCase cases[] = {
       {"alpha", "a", true},        {"Delta", "d_@", true},     {"DELTA", "D_@", true},
       {"DeltaT", "d_@T", true},    {"Delta_T", "d_T", true},   {"x_dot", "x\\.", false},
@@ -42,7 +43,7 @@ TEST(DisplayVarNameTest, GreekLettersAccentsAndSubscripts) {
 }
 
 TEST(DisplayVarNameTest, OptionOffLeavesEveryNameUnchanged) {
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   for (const char* name : {"alpha", "Delta", "DELTA", "x_dot", "T_INFINITY", "Alpha_bar"}) {
     bool greek = true;
     std::string text = name;
@@ -53,13 +54,13 @@ TEST(DisplayVarNameTest, OptionOffLeavesEveryNameUnchanged) {
 }
 
 TEST(DisplayVarNameTest, ResultIsCutToTheMaximumLength) {
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   EXPECT_EQ(DisplayVarName("DeltaTemperature", 6), "d_@Tem");
 }
 
 TEST(DisplayNameWidthTest, MarkupDoesNotCount) {
-  ScreenCharWidth = 7;
-  Preferences.ShowSubscripts = 1;
+  ModelState.ScreenCharWidth = 7;
+  ModelState.Preferences.ShowSubscripts = 1;
   // A "_" and the character after it do not count; after ".", "@", "\"
   // or "_" the next one does not either.
   EXPECT_EQ(DisplayNameWidth("T_1"), 7 * 1);
@@ -67,14 +68,14 @@ TEST(DisplayNameWidthTest, MarkupDoesNotCount) {
   EXPECT_EQ(DisplayNameWidth("d_@Tx"), 7 * 2);
   EXPECT_EQ(DisplayNameWidth("x_\\.y"), 7 * 2);
   EXPECT_EQ(DisplayNameWidth("a'_b'"), 7 * 5);     // "_" inside quotes counts
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   EXPECT_EQ(DisplayNameWidth("T_1"), 7 * 3);
 }
 
 TEST(QualifyModuleVarNameTest, UnitNumberBecomesTheUnitName) {
   TProgramUnitRecord* pump = CreateProgramUnit();
   ASSERT_NE(pump, nullptr);
-  ASSERT_EQ(ProgramUnitList.size(), 2u);
+  ASSERT_EQ(ModelState.ProgramUnitList.size(), 2u);
   pump->Name = "Pump";
   EXPECT_EQ(QualifyModuleVarName("@1\\x"), "Pump\\x");
   EXPECT_EQ(QualifyModuleVarName("@1\\2.T"), "Pump\\2: T");

@@ -6,11 +6,13 @@
 
 #include "core/string_constants.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -38,7 +40,7 @@ class EntryTextTest : public ::testing::Test {
   int32_t Variable(const std::string& name, Extended value) {
     AddVariable(name);
     const int32_t index = FindVariable(name);
-    TVariableRecord* v = CurrentProgramUnit->Variable(index);
+    TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(index);
     v->Value = value;
     v->Style = kStyleAutomatic;
     v->UnknownPosition = 1;
@@ -138,11 +140,11 @@ TEST_F(EntryTextTest, UnitsAreBlueInBracketsWithSubscriptsLowered) {
 
 TEST_F(EntryTextTest, UnitsNamingAStringVariableShowItsText) {
   const int32_t u = Variable("U$", 0);
-  CurrentProgramUnit->Variable(u)->IsString = 1;
-  CurrentProgramUnit->Variable(u)->Value = StringConstIndex("kPa");
+  ModelState.CurrentProgramUnit->Variable(u)->IsString = 1;
+  ModelState.CurrentProgramUnit->Variable(u)->Value = StringConstIndex("kPa");
   EXPECT_EQ(BracketUnits("U$"), "[kPa]");
   EXPECT_EQ(BracketUnitsPlain("U$"), "[U$]");
-  EXPECT_EQ(VariableValueText(*CurrentProgramUnit->Variable(u)), "'kPa'");
+  EXPECT_EQ(VariableValueText(*ModelState.CurrentProgramUnit->Variable(u)), "'kPa'");
 }
 
 TEST_F(EntryTextTest, BracketUnitsCutsToThirtyCharacters) {
@@ -165,7 +167,7 @@ TEST_F(EntryTextTest, BracketUnitsCutsToThirtyCharacters) {
 }
 
 TEST_F(EntryTextTest, SubscriptsAreLoweredAndSeparatedByCommas) {
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   int32_t column = 2;
   DrawVariableName(page, column, 0, "T_1_2", 0, 0, kTextNormal);
   const auto texts = Texts();
@@ -181,7 +183,7 @@ TEST_F(EntryTextTest, SubscriptsAreLoweredAndSeparatedByCommas) {
 }
 
 TEST_F(EntryTextTest, ArrayElementIndexIsLowered) {
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   int32_t column = 0;
   DrawVariableName(page, column, 1, "X[3]", 0, 0, kTextNormal);
   ASSERT_EQ(canvas.AllText(), "X3");
@@ -189,7 +191,7 @@ TEST_F(EntryTextTest, ArrayElementIndexIsLowered) {
 }
 
 TEST_F(EntryTextTest, GreekNamesAccentsAndRaisedSigns) {
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   int32_t column = 0;
   DrawVariableName(page, column, 0, "alpha", 0, 0, kTextNormal);
   ASSERT_EQ(Texts().size(), 1u);
@@ -220,7 +222,7 @@ TEST_F(EntryTextTest, GreekNamesAccentsAndRaisedSigns) {
   EXPECT_EQ(Texts()[1]->Y, 4 - 6);  // raised by a third of the line
 
   // With the option off the name is drawn as it is.
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   canvas.Operations.clear();
   DrawVariableName(page, column, 0, "T_1_2", 0, 0, kTextNormal);
   EXPECT_EQ(canvas.AllText(), "T_1_2");
@@ -235,14 +237,14 @@ TEST_F(EntryTextTest, GreekNamesAccentsAndRaisedSigns) {
 TEST_F(EntryTextTest, ComplexValueTexts) {
   const int32_t re = Variable("z_r", 0);
   const int32_t im = Variable("z_i", 2);
-  CurrentProgramUnit->Variable(im)->ComplexPart = 1;
+  ModelState.CurrentProgramUnit->Variable(im)->ComplexPart = 1;
   EXPECT_EQ(ComplexValueText(re, im, kComplexRectangular), "2 i");
-  CurrentProgramUnit->Variable(im)->Value = -2;
+  ModelState.CurrentProgramUnit->Variable(im)->Value = -2;
   EXPECT_EQ(ComplexValueText(re, im, kComplexRectangular), "- 2 i");
-  CurrentProgramUnit->Variable(re)->Value = 3;
+  ModelState.CurrentProgramUnit->Variable(re)->Value = 3;
   EXPECT_EQ(ComplexValueText(re, im, kComplexRectangular), "3 - 2 i");
-  Preferences.ImaginaryJ = 1;
-  CurrentProgramUnit->Variable(im)->Value = 4;
+  ModelState.Preferences.ImaginaryJ = 1;
+  ModelState.CurrentProgramUnit->Variable(im)->Value = 4;
   EXPECT_EQ(ComplexValueText(re, im, kComplexRectangular), "3 + 4 j");
   // |3 + 4j| = 5 at atan(4/3) = 53.13010235 degrees (hand calculation).
   const std::string polar = ComplexValueText(re, im, kComplexPolarDegrees);
@@ -257,7 +259,7 @@ TEST_F(EntryTextTest, ComplexPartnerMustBeInUse) {
   const int32_t x = Variable("x", 1);
   int32_t partner = x;
   EXPECT_TRUE(HasComplexPartner(partner));
-  CurrentProgramUnit->Variable(x)->UnknownPosition = 0;
+  ModelState.CurrentProgramUnit->Variable(x)->UnknownPosition = 0;
   EXPECT_FALSE(HasComplexPartner(partner));
   EXPECT_EQ(partner, 0);
   partner = 99;
@@ -266,13 +268,13 @@ TEST_F(EntryTextTest, ComplexPartnerMustBeInUse) {
 }
 
 TEST_F(EntryTextTest, PolarEntryDrawsTheAngleSign) {
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   const int32_t re = Variable("z_r", 3);
   const int32_t im = Variable("z_i", 4);
-  CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
-  CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
-  CurrentProgramUnit->Variable(im)->ComplexPart = 1;
-  CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
+  ModelState.CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
+  ModelState.CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
+  ModelState.CurrentProgramUnit->Variable(im)->ComplexPart = 1;
+  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
   EXPECT_TRUE(ComplexPartListedWithPartner(im));
   EXPECT_FALSE(ComplexPartListedWithPartner(re));
   int32_t column = 0;
@@ -288,9 +290,9 @@ TEST_F(EntryTextTest, PolarEntryDrawsTheAngleSign) {
 
 TEST_F(EntryTextTest, RealEntryNameValueAndUnits) {
   const int32_t t = Variable("T_1", 25);
-  CurrentProgramUnit->Variable(t)->Units = "C";
-  CurrentProgramUnit->Variable(t)->DisplayCode = static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
-  Preferences.ShowSubscripts = 0;
+  ModelState.CurrentProgramUnit->Variable(t)->Units = "C";
+  ModelState.CurrentProgramUnit->Variable(t)->DisplayCode = static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
+  ModelState.Preferences.ShowSubscripts = 0;
   int32_t column = 0;
   DrawSolutionEntry(page, column, 0, t);
   const auto texts = Texts();
@@ -306,22 +308,22 @@ TEST_F(EntryTextTest, RealEntryNameValueAndUnits) {
 TEST_F(EntryTextTest, UncertaintyTextsAndShare) {
   const int32_t f = Variable("F", 10);
   const int32_t x = Variable("x", 2);
-  UncertaintyMode = true;
-  UncertaintySettings.CalculatedVariable = f;
-  UncertaintySettings.MeasuredCount = 1;
-  UncertaintySettings.MeasuredVariables[1] = x;
-  UncertaintySettings.PartialDerivatives[1] = 3;
-  CurrentProgramUnit->Variable(x)->Uncertainty = 0.5L;
-  CurrentProgramUnit->Variable(f)->Uncertainty = 0;
+  ModelState.UncertaintyMode = true;
+  SessionState.UncertaintySettings.CalculatedVariable = f;
+  SessionState.UncertaintySettings.MeasuredCount = 1;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = x;
+  SessionState.UncertaintySettings.PartialDerivatives[1] = 3;
+  ModelState.CurrentProgramUnit->Variable(x)->Uncertainty = 0.5L;
+  ModelState.CurrentProgramUnit->Variable(f)->Uncertainty = 0;
   EXPECT_EQ(UncertaintyText(x), std::string(1, kPlusMinusSign) + "0.5");
   // A calculated uncertainty of 0 gives a share of 0.
   EXPECT_EQ(UncertaintyShareText(1, x), "0.00 %");
   // (3 x 0.5)^2 / 3^2 x 100 = 25 (hand calculation).
-  CurrentProgramUnit->Variable(f)->Uncertainty = 3;
+  ModelState.CurrentProgramUnit->Variable(f)->Uncertainty = 3;
   EXPECT_EQ(UncertaintyShareText(1, x), "25.00 %");
   // A relative uncertainty is a fraction of the value: 0.1 x 2 = 0.2.
-  CurrentProgramUnit->Variable(x)->Uncertainty = 0.1L;
-  CurrentProgramUnit->Variable(x)->UncertaintyIsRelative = 1;
+  ModelState.CurrentProgramUnit->Variable(x)->Uncertainty = 0.1L;
+  ModelState.CurrentProgramUnit->Variable(x)->UncertaintyIsRelative = 1;
   EXPECT_EQ(UncertaintyText(x), std::string(1, kPlusMinusSign) + "0.2");
   int32_t position = -9;
   EXPECT_TRUE(UncertaintyListPosition(f, position));
@@ -329,7 +331,7 @@ TEST_F(EntryTextTest, UncertaintyTextsAndShare) {
   EXPECT_TRUE(UncertaintyListPosition(x, position));
   EXPECT_EQ(position, 1);
   EXPECT_FALSE(UncertaintyListPosition(99, position));
-  UncertaintyMode = false;
+  ModelState.UncertaintyMode = false;
   EXPECT_EQ(UncertaintyText(x), "");
   EXPECT_TRUE(UncertaintyListPosition(99, position));
   EXPECT_EQ(position, -1);
@@ -338,13 +340,13 @@ TEST_F(EntryTextTest, UncertaintyTextsAndShare) {
 TEST_F(EntryTextTest, UncertaintyRowDrawsPartialSignsAndShare) {
   const int32_t f = Variable("F", 10);
   const int32_t x = Variable("x", 2);
-  UncertaintyMode = true;
-  UncertaintySettings.CalculatedVariable = f;
-  UncertaintySettings.MeasuredCount = 1;
-  UncertaintySettings.MeasuredVariables[1] = x;
-  UncertaintySettings.PartialDerivatives[1] = 3;
-  CurrentProgramUnit->Variable(x)->Uncertainty = 0.5L;
-  CurrentProgramUnit->Variable(f)->Uncertainty = 0;
+  ModelState.UncertaintyMode = true;
+  SessionState.UncertaintySettings.CalculatedVariable = f;
+  SessionState.UncertaintySettings.MeasuredCount = 1;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = x;
+  SessionState.UncertaintySettings.PartialDerivatives[1] = 3;
+  ModelState.CurrentProgramUnit->Variable(x)->Uncertainty = 0.5L;
+  ModelState.CurrentProgramUnit->Variable(f)->Uncertainty = 0;
   DrawUncertaintyRow(page, 2, 20, x, 1, kTextNormal, 0);
   const auto texts = Texts();
   ASSERT_GE(texts.size(), 6u);
@@ -355,22 +357,22 @@ TEST_F(EntryTextTest, UncertaintyRowDrawsPartialSignsAndShare) {
 }
 
 TEST_F(EntryTextTest, UnitSettingsLine) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AngleUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AngleUnit = 0;
   EXPECT_EQ(UnitSettingsText(), "Unit Settings: [kJ]/[C]/[kPa]/[kg]/[degrees]");
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   EXPECT_EQ(UnitSettingsText(), "Unit Settings: [F]/[psia]/[lbm]/[degrees]");
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 1;
-  DocumentSettings.MolarBasis = 1;
-  DocumentSettings.AngleUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.AngleUnit = 1;
   EXPECT_EQ(UnitSettingsText(), "Unit Settings: [R]/[atm]/[lbmol]/[radians]");
-  Preferences.ComplexMode = 1;
-  DocumentSettings.AngleUnit = 0;
+  ModelState.Preferences.ComplexMode = 1;
+  ModelState.DocumentSettings.AngleUnit = 0;
   EXPECT_EQ(UnitSettingsText(), "Complex Number Mode: Angular values in [degrees]");
 }
 
@@ -378,13 +380,13 @@ TEST_F(EntryTextTest, MinMaxHeader) {
   const int32_t f = Variable("F", 1);
   const int32_t x = Variable("x", 1);
   const int32_t y = Variable("y", 1);
-  MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(f);
-  MinMaxSetup.IndependentCount = 0;
+  SessionState.MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(f);
+  SessionState.MinMaxSetup.IndependentCount = 0;
   EXPECT_EQ(MinMaxHeaderText(), "Minimization of F)");
-  MinMaxSetup.Maximise = 1;
-  MinMaxSetup.IndependentCount = 2;
-  MinMaxSetup.IndependentVariables[1] = static_cast<int16_t>(x);
-  MinMaxSetup.IndependentVariables[2] = static_cast<int16_t>(y);
+  SessionState.MinMaxSetup.Maximise = 1;
+  SessionState.MinMaxSetup.IndependentCount = 2;
+  SessionState.MinMaxSetup.IndependentVariables[1] = static_cast<int16_t>(x);
+  SessionState.MinMaxSetup.IndependentVariables[2] = static_cast<int16_t>(y);
   EXPECT_EQ(MinMaxHeaderText(), "Maximization of F(x,y)");
 }
 

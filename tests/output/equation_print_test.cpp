@@ -7,6 +7,8 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/print_test_support.h"
 
@@ -47,7 +49,7 @@ TEST(PrintEquations, EmptyEditorPrintsNothingAndAnEmptyLineOneAdvance) {
     const size_t header = env.devices.printer.Texts.size();
     PrintEquationsText("", 96);
     EXPECT_EQ(env.devices.printer.Texts.size(), header);
-    EXPECT_EQ(PrintState.CurrentLine, 4);
+    EXPECT_EQ(OutputState.PrintState.CurrentLine, 4);
     EndPrintJob();
   }
   {
@@ -69,7 +71,7 @@ TEST(PrintEquations, LongLineIsCutAt2048CharactersAndBroken) {
   while (line.size() < 3000) line += "x1234567+";
   for (const bool indent : {true, false}) {
     ScopedPrintJobEnvironment env;
-    Preferences.PrintIndentEquations = indent ? 1 : 0;
+    ModelState.Preferences.PrintIndentEquations = indent ? 1 : 0;
     const auto drawn = PrintText(env, line);
     std::string printed;
     for (const auto& t : drawn) printed += t.Text;
@@ -106,7 +108,7 @@ TEST(PrintEquations, CommentKeepsItsStyleAcrossPrintedLineBreaks) {
   while (line.size() < 400) line += "word ";
   line += "} x = 1";
   ScopedPrintJobEnvironment env;
-  Preferences.PrintCommentStyle1 = 1;  // bold
+  ModelState.Preferences.PrintCommentStyle1 = 1;  // bold
   const auto drawn = PrintText(env, line);
   ASSERT_GE(drawn.size(), 4u);
   for (size_t i = 0; i + 1 < drawn.size(); ++i) EXPECT_EQ(drawn[i].Font.Weight, 700) << drawn[i].Text;
@@ -150,8 +152,8 @@ TEST(PrintEquations, CommentsPrintInTheirStyles) {
   };
   for (const Case& c : cases) {
     ScopedPrintJobEnvironment env;
-    Preferences.PrintCommentStyle1 = 1;  // bold
-    Preferences.PrintCommentStyle2 = 2;  // italic
+    ModelState.Preferences.PrintCommentStyle1 = 1;  // bold
+    ModelState.Preferences.PrintCommentStyle2 = 2;  // italic
     const auto drawn = PrintText(env, c.equations);
     ASSERT_EQ(drawn.size(), c.runs.size()) << c.equations;
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -165,9 +167,9 @@ TEST(PrintEquations, CommentsPrintInTheirStyles) {
 
 TEST(PrintEquations, CommentColoursWithPrintInColor) {
   ScopedPrintJobEnvironment env;
-  Preferences.PrintInColor = 1;
-  Preferences.CommentColor1 = 1;  // palette 1: blue
-  Preferences.CommentColor2 = 2;  // palette 2: red
+  ModelState.Preferences.PrintInColor = 1;
+  ModelState.Preferences.CommentColor1 = 1;  // palette 1: blue
+  ModelState.Preferences.CommentColor2 = 2;  // palette 2: red
   const auto drawn = PrintText(env, "x {c} {!d}");
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[0].Color, 0x000000u);
@@ -186,7 +188,7 @@ TEST(PrintEquations, TabsStopAtTheTabWidth) {
   };
   for (const Case c : {Case{0, 75}, Case{4800, 150}}) {  // 24 px default; 48 px
     ScopedPrintJobEnvironment env;
-    Preferences.TabWidth = c.preference;
+    ModelState.Preferences.TabWidth = c.preference;
     const auto drawn = PrintText(env, "a\tb\tc");
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].X, kMargin);
@@ -198,7 +200,7 @@ TEST(PrintEquations, TabsStopAtTheTabWidth) {
 TEST(PrintEquations, CancelStopsBeforeTheNextLine) {
   ScopedPrintJobEnvironment env;
   ASSERT_TRUE(env.BeginPrinterJob());
-  PrintPageState = kPageStateCancel;
+  OutputState.PrintPageState = kPageStateCancel;
   const size_t header = env.devices.printer.Texts.size();
   PrintEquationsText("a=1\r\nb=2", 96);
   EXPECT_EQ(env.devices.printer.Texts.size(), header);
@@ -212,7 +214,7 @@ TEST(PrintSelection, TabsAreFiveBlanksAndTheJobIsItsOwn) {
   EXPECT_EQ(p.Title, "(Untitled)");
   EXPECT_EQ(p.Started, 1);
   EXPECT_EQ(p.Ended, 1);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   std::vector<RecordingPrintSurface::TDrawnText> body;
   for (const auto& t : p.Texts) {
     if (t.Y >= 5 * 46) body.push_back(t);
@@ -226,7 +228,7 @@ TEST(PrintSelection, TabsAreFiveBlanksAndTheJobIsItsOwn) {
   EXPECT_EQ(body[3].Text, "c");
   EXPECT_EQ(body[3].Y, 6 * 46);
   // The final line break counted one line more.
-  EXPECT_EQ(PrintState.CurrentLine, 7);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 7);
 }
 
 TEST(PrintSelection, WrapsAtAnOperatorNearTheRightEdge) {
@@ -250,7 +252,7 @@ TEST(PrintSelection, AJobThatCannotBeginEndsSilently) {
   ScopedPrintJobEnvironment env;
   env.devices.printer.Usable = false;
   PrintEquationSelection("abc", "");
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   EXPECT_TRUE(env.devices.printer.Texts.empty());
 }
 

@@ -19,9 +19,11 @@
 #include "language/store_fixture.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
@@ -79,45 +81,45 @@ class TypesetterTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
-    Preferences.ShowSubscripts = 1;
-    Preferences.DisplayFontSize = 3;  // 12 points: 16 px
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.DisplayFontSize = 3;  // 12 points: 16 px
     form.SetupFonts();
   }
   void TearDown() override {
     DisposeFormatEqn(layout);
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
-    Preferences = TPreferencesRecord{};
+    ModelState.CheckOnlyMode = false;
+    ModelState.Preferences = TPreferencesRecord{};
     LanguageStoreTest::TearDown();
   }
 
   int32_t Read(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   // The layout of the main program's first statement.
   const TFormatBox* Typeset(const std::string& text) {
     EXPECT_EQ(Read(text), 0) << text;
     DisposeFormatEqn(layout);
-    if (MainProgramUnit->FirstEquation == nullptr) return nullptr;
-    layout = doFormatEqn(form, MainProgramUnit->FirstEquation, 40, 0);
+    if (ModelState.MainProgramUnit->FirstEquation == nullptr) return nullptr;
+    layout = doFormatEqn(form, ModelState.MainProgramUnit->FirstEquation, 40, 0);
     return layout;
   }
 
   // Every shown line of routine 1: indentation, then the layout.
   std::vector<std::string> RoutineLines() {
     std::vector<std::string> lines;
-    IfDepth = 0;
+    OutputState.IfDepth = 0;
     const TRoutineRecord* r = RoutineAt(1);
     if (r == nullptr) return lines;
     for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next) {
       TFormatBox* line = doFormatEqn(form, e, 0, 1);
-      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
       if (line != nullptr) lines.push_back(std::to_string(line->Indent) + ":" + Shape(line));
       DisposeFormatEqn(line);
     }
@@ -128,7 +130,7 @@ class TypesetterTest : public testing::LanguageStoreTest {
   TFormatBox* TypesetCode(std::vector<int32_t> code, std::vector<Extended> constants) {
     hand.Code = std::move(code);
     hand.Constants = std::move(constants);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     DisposeFormatEqn(layout);
     layout = doFormatEqn(form, &hand, 0, 0);
     return layout;
@@ -169,9 +171,9 @@ TEST_F(TypesetterTest, LayoutsOfOperators) {
   for (const TShapeCase& c : cases) {
     testing::FreshStore();
     const TFormatBox* list = Typeset(c.Statement);
-    ASSERT_NE(list, nullptr) << c.Statement << ": " << CalcErrorCode;
+    ASSERT_NE(list, nullptr) << c.Statement << ": " << CoreState.CalcErrorCode;
     EXPECT_EQ(Shape(list), c.Shape) << c.Statement << "\n" << Listing();
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -252,7 +254,7 @@ TEST_F(TypesetterTest, Constants) {
       {12345678.0L, "1.2345678E7", kRoleExponentNumber, 88 + 32 - 8 + 1},
   };
   for (const TConstantCase& c : cases) {
-    SignificantDigits = 7;
+    CoreState.SignificantDigits = 7;
     TFormatBox* box = FormatConstant(form, c.Value);
     std::string expected = c.Text;
     for (char& ch : expected) {
@@ -260,7 +262,7 @@ TEST_F(TypesetterTest, Constants) {
     }
     EXPECT_EQ(box->Text, expected) << c.Text;
     EXPECT_EQ(box->Role, c.Role) << c.Text;
-    EXPECT_EQ(SignificantDigits, 4);
+    EXPECT_EQ(CoreState.SignificantDigits, 4);
     EXPECT_EQ(box->Width, c.Width) << c.Text;
     // Room above and below for the raised exponent.
     EXPECT_EQ(box->Rect.Bottom - box->Rect.Top, c.Role == kRoleExponentNumber ? 16 + 4 : 16) << c.Text;
@@ -298,7 +300,7 @@ TEST_F(TypesetterTest, LabelDuplicateAndStringStatements) {
   // the others nothing.
   ASSERT_EQ(Read("DUPLICATE i=1,10\r\n  x[i] = i^2\r\nEND"), 0);
   std::vector<std::string> shown;
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     TFormatBox* line = doFormatEqn(form, e, 0, 0);
     if (line != nullptr) shown.push_back(Shape(line));
     DisposeFormatEqn(line);
@@ -331,7 +333,7 @@ TEST_F(TypesetterTest, OperandsOfHandBuiltCode) {
   for (const THandCase& c : cases) {
     hand.CalledUnit = c.CalledUnit;
     const TFormatBox* list = TypesetCode(c.Code, c.Constants);
-    ASSERT_NE(list, nullptr) << c.Name << " " << CalcErrorCode;
+    ASSERT_NE(list, nullptr) << c.Name << " " << CoreState.CalcErrorCode;
     EXPECT_EQ(Shape(list), c.Shape) << c.Name;
   }
   // The suffix widens its operand's box by its own width.
@@ -341,9 +343,9 @@ TEST_F(TypesetterTest, OperandsOfHandBuiltCode) {
   // The rewriting's GOTOs show nothing and name the label the next lines
   // wait for.
   EXPECT_EQ(TypesetCode({CodeGotoLabel, 30004}, {}), nullptr);
-  EXPECT_EQ(PendingElseLabel, 30004);
+  EXPECT_EQ(OutputState.PendingElseLabel, 30004);
   EXPECT_EQ(TypesetCode({CodeGotoLabel, 32001}, {}), nullptr);
-  EXPECT_EQ(PendingUntilLabel, 32001);
+  EXPECT_EQ(OutputState.PendingUntilLabel, 32001);
 }
 
 struct TErrorCase {
@@ -367,7 +369,7 @@ TEST_F(TypesetterTest, MalformedCodeGivesErrorsNotCrashes) {
   };
   for (const TErrorCase& c : cases) {
     EXPECT_EQ(TypesetCode(c.Code, c.Constants), nullptr) << c.Name;
-    EXPECT_EQ(CalcErrorCode, c.Error) << c.Name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.Error) << c.Name;
   }
   // A constant pool shorter than its code shows zeros rather than reading
   // past it.
@@ -429,7 +431,7 @@ TEST_F(TypesetterTest, BlocksInsideAFunction) {
 // In complex mode the names lose their part suffix and the imaginary
 // part's operands are passed over: the statement as it was written.
 TEST_F(TypesetterTest, ComplexStatementShowsThePlainNames) {
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   const TFormatBox* list = Typeset("$Complex On\r\nz = x*i + 2");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Shape(list), "z|  =  |x| . |i| + |2") << Listing();
@@ -438,7 +440,7 @@ TEST_F(TypesetterTest, ComplexStatementShowsThePlainNames) {
 // A part the user names keeps its suffix wherever it stands, and the pairs
 // around it still show their plain names: each statement as written.
 TEST_F(TypesetterTest, ComplexStatementShowsExplicitPartsAsWritten) {
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   const struct {
     const char* statement;
     const char* shape;

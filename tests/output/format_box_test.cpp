@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/print_test_support.h"
 
@@ -18,8 +20,8 @@ namespace {
 class FormatBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Preferences.ShowSubscripts = 1;
-    Preferences.DisplayFontSize = 3;  // 12 points: 16 px
+    ModelState.Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.DisplayFontSize = 3;  // 12 points: 16 px
     form.SetupFonts();
   }
   void TearDown() override { DisposeFormatEqn(list); }
@@ -41,23 +43,23 @@ TEST_F(FormatBoxTest, SetupFontsTakesTheSizeOfTheListIndex) {
       {true, 0, 12},  {true, 1, 10},  {true, 6, 18},  {true, 40, 12},
   };
   for (const TFontCase& c : cases) {
-    Printing = c.Printing;
-    PrintLineHeight = 20;
-    PrintState.PageHeight = 1020;
-    PrintState.LinesPerPage = 60;  // 17 dots a line, rounded up to even: 18
-    Preferences.DisplayFontSize = c.Index;
-    Preferences.PrinterFontSize = c.Index;
+    OutputState.Printing = c.Printing;
+    OutputState.PrintLineHeight = 20;
+    OutputState.PrintState.PageHeight = 1020;
+    OutputState.PrintState.LinesPerPage = 60;  // 17 dots a line, rounded up to even: 18
+    ModelState.Preferences.DisplayFontSize = c.Index;
+    ModelState.Preferences.PrinterFontSize = c.Index;
     form.SetupFonts();
     EXPECT_EQ(form.BaseFontSize, c.Base) << c.Printing << " " << c.Index;
     if (c.Printing) {
       EXPECT_EQ(form.LineHeight, 20);
-      EXPECT_EQ(LineStep, 18);
+      EXPECT_EQ(OutputState.LineStep, 18);
     } else {
       EXPECT_EQ(form.LineHeight, c.Base);  // the height of "Hg"
-      EXPECT_EQ(LineStep, c.Base * 3 / 4 + 1);
+      EXPECT_EQ(OutputState.LineStep, c.Base * 3 / 4 + 1);
     }
   }
-  Printing = false;
+  OutputState.Printing = false;
 }
 
 TEST_F(FormatBoxTest, TextSizeStyleClampsAndPicksTheFace) {
@@ -90,7 +92,7 @@ TEST_F(FormatBoxTest, NewBoxWidths) {
       {"m\x05" "2", true, 16},    // superscript codes are not measured
   };
   for (const TNewBoxCase& c : cases) {
-    Preferences.ShowSubscripts = c.Subscripts ? 1 : 0;
+    ModelState.Preferences.ShowSubscripts = c.Subscripts ? 1 : 0;
     form.LineTop = 40;
     TFormatBox* box = form.NewBox(c.Text, 16, 0);
     EXPECT_EQ(box->Width, c.Width) << c.Text;
@@ -129,7 +131,7 @@ TEST_F(FormatBoxTest, SubscriptIsSmallerAndAThirdOfTheLineLower) {
 
   // Without the preference the markup is text.
   canvas.Operations.clear();
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   form.MoveTOSK(0, 30);
   form.DrawUnderScoreString("T_1", 16, false, false, false, false, 0, 0);
   texts = canvas.Texts();
@@ -322,7 +324,7 @@ TEST_F(FormatBoxTest, LineAdvanceOnScreen) {
   int32_t y = 5;
   form.AdvanceLine(y, 21);
   EXPECT_EQ(y, 26);
-  LineStep = 10;
+  OutputState.LineStep = 10;
   EXPECT_EQ(form.LinesFor(21), 5);  // (42 + 9) div 10
 }
 
@@ -372,20 +374,20 @@ TEST_F(FormatBoxTest, LineAdvanceOnPaperBreaksThePage) {
   test::ScopedPrintJobEnvironment job;
   ASSERT_TRUE(job.BeginPrinterJob());
   form.SetupFonts();
-  form.PageHeight = PrintState.PageHeight;
-  ASSERT_GT(LineStep, 0);
-  const int32_t h = LineStep + 1;  // two half-line steps of height, rounded
-  const int32_t advance = form.LinesFor((h + 1) / 2 * 2) * LineStep / 2;
+  form.PageHeight = OutputState.PrintState.PageHeight;
+  ASSERT_GT(OutputState.LineStep, 0);
+  const int32_t h = OutputState.LineStep + 1;  // two half-line steps of height, rounded
+  const int32_t advance = form.LinesFor((h + 1) / 2 * 2) * OutputState.LineStep / 2;
   int32_t y = 0;
   form.AdvanceLine(y, h);
   EXPECT_EQ(y, advance);
-  const int32_t page = PrintState.PageNumber;
-  y = form.PageHeight - LineStep * 3 / 2 - advance;
+  const int32_t page = OutputState.PrintState.PageNumber;
+  y = form.PageHeight - OutputState.LineStep * 3 / 2 - advance;
   form.AdvanceLine(y, h);
-  EXPECT_EQ(PrintState.PageNumber, page + 1);
-  EXPECT_EQ(y, PrintState.CurrentLine * LineStep + advance);
+  EXPECT_EQ(OutputState.PrintState.PageNumber, page + 1);
+  EXPECT_EQ(y, OutputState.PrintState.CurrentLine * OutputState.LineStep + advance);
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 
 #include "core/calc_state.h"
 #include "documents/document_image.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
+#include "model/model_state.h"
 #include "output/formatted_comments.h"
 #include "output/formatted_offsets.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/print_test_support.h"
 #include "session/document_reset.h"
@@ -35,26 +38,26 @@ class FormattedPageTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    Preferences.ShowSubscripts = 1;
-    Preferences.DisplayFontSize = 3;
+    ModelState.CheckOnlyMode = true;
+    ModelState.Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.DisplayFontSize = 3;
     form.SetupFonts();
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
-    Preferences = TPreferencesRecord{};
+    ModelState.CheckOnlyMode = false;
+    ModelState.Preferences = TPreferencesRecord{};
     LanguageStoreTest::TearDown();
   }
   void Read(const std::string& text) {
     testing::FreshStore();
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   TEquationRecord* Statement(int n) {
-    TEquationRecord* e = MainProgramUnit->FirstEquation;
+    TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
     while (n-- > 0 && e != nullptr) e = e->Next;
     return e;
   }
@@ -68,7 +71,7 @@ class FormattedPageTest : public testing::LanguageStoreTest {
 };
 
 TEST_F(FormattedPageTest, StatementsOfOneTextLineStandSideBySide) {
-  Read(std::string("a = 1") + StatementSeparator + " b = 2\r\nc = 3");
+  Read(std::string("a = 1") + CoreState.StatementSeparator + " b = 2\r\nc = 3");
   page.DrawFormatEqns(5, 0, 600);
   ASSERT_EQ(page.FormatRecordList.size(), 3u);
   const TScreenRect& a = Statement(0)->DisplayRect;
@@ -133,7 +136,7 @@ TEST_F(FormattedPageTest, RoutinesHaveHeaderAndEndLines) {
   page.SelectAll(0, page.FormatRecordList[2].HitRect.Bottom);
   EXPECT_EQ(RoutineAt(1)->Selected[1], 1);
   EXPECT_EQ(RoutineAt(2)->Selected[0], 0);
-  EXPECT_EQ(MainProgramUnit->FirstEquation->Selected, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->Selected, 0);
 }
 
 TEST_F(FormattedPageTest, AScrolledPaintLaysOutOnlyTheBandNearTheView) {
@@ -155,7 +158,7 @@ TEST_F(FormattedPageTest, AScrolledPaintLaysOutOnlyTheBandNearTheView) {
 
 TEST_F(FormattedPageTest, ALongPrintedStatementBreaksBeforeAnOperator) {
   Read("y = alpha + beta + gamma + delta + epsilon");
-  TFormatBox* list = doFormatEqn(form, MainProgramUnit->FirstEquation, 0, 0);
+  TFormatBox* list = doFormatEqn(form, ModelState.MainProgramUnit->FirstEquation, 0, 0);
   ASSERT_NE(list, nullptr);
   struct Case {
     int32_t Limit;
@@ -210,7 +213,7 @@ TEST_F(FormattedPageTest, CommentsKeepTheirPlaceBetweenStatements) {
   for (const TCanvasOperation& op : canvas.Operations) {
     if (op.Operation == TCanvasOperation::kTextOut && op.Text == "o" && op.X == own.Left) {
       found = true;
-      EXPECT_EQ(op.Colour, PaletteColorRGB(Preferences.CommentColor1));
+      EXPECT_EQ(op.Colour, PaletteColorRGB(ModelState.Preferences.CommentColor1));
     }
   }
   EXPECT_TRUE(found);
@@ -225,7 +228,7 @@ TEST_F(FormattedPageTest, CommentsKeepTheirPlaceBetweenStatements) {
   // A drag moves it by its offset.
   page.MouseDown(own.Left + 2, own.Top + 2);
   page.MouseUp(own.Left + 42, own.Top + 2);
-  EXPECT_EQ(CommentRecordList[1].windowData1, 40);
+  EXPECT_EQ(LanguageState.CommentRecordList[1].windowData1, 40);
 }
 
 // The markup of comment texts on the fixed-width canvas: "_dot" is a dot
@@ -301,7 +304,7 @@ TEST_F(FormattedPageTest, IncludeLinesAndModules) {
   const TRect h = page.FormatRecordList[0].HitRect;
   page.MouseDown(h.Left + 5, h.Top + 5);
   page.MouseUp(h.Left + 5, h.Top + 5);
-  EXPECT_EQ(ProgramUnitList[1]->FormattedBytes[0], 1);
+  EXPECT_EQ(ModelState.ProgramUnitList[1]->FormattedBytes[0], 1);
   EXPECT_EQ(page.CopyText(), "MODULE md(a : b)\r\n");
 }
 
@@ -319,13 +322,13 @@ TEST_F(FormattedPageTest, MovedStatementsTravelWithTheDocument) {
   EXPECT_EQ(b->OffsetX, 30);
   const std::vector<uint8_t> image = WriteDocumentImage(text);
   // A document without moves has no block: its bytes stay as they were.
-  FormattedOffsets.clear();
+  OutputState.FormattedOffsets.clear();
   const std::vector<uint8_t> plain = WriteDocumentImage(text);
   ASSERT_EQ(image.size(), plain.size() + 16);
   EXPECT_EQ(std::string(image.begin() + plain.size(), image.begin() + plain.size() + 4), "FEQO");
 
   ResetDocument();
-  EXPECT_TRUE(FormattedOffsets.empty());
+  EXPECT_TRUE(OutputState.FormattedOffsets.empty());
   const TDocumentReadResult read = ReadDocumentImage(image.data(), image.size());
   ASSERT_TRUE(read.Read);
   EXPECT_EQ(read.FailedSection, 0);
@@ -344,7 +347,7 @@ TEST_F(FormattedPageTest, MovedStatementsTravelWithTheDocument) {
   const TDocumentReadResult again = ReadDocumentImage(damaged.data(), damaged.size());
   EXPECT_TRUE(again.Read);
   EXPECT_EQ(again.FailedSection, 0);
-  EXPECT_TRUE(FormattedOffsets.empty());
+  EXPECT_TRUE(OutputState.FormattedOffsets.empty());
 }
 
 // Printing on a recording surface: a long statement breaks before an
@@ -360,7 +363,7 @@ TEST_F(FormattedPageTest, PrintingBreaksLongStatementsAndPages) {
   ASSERT_TRUE(job.BeginPrinterJob());
   page.Print();
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   const RecordingPrintSurface& surface = job.devices.printer;
   // The first statement's boxes: on two lines, the second starting at
   // 4/3 of the left margin with an operator.
@@ -376,7 +379,7 @@ TEST_F(FormattedPageTest, PrintingBreaksLongStatementsAndPages) {
   }
   ASSERT_GE(firstY, 0);
   ASSERT_GT(secondY, firstY);
-  EXPECT_EQ(restLeft, PrintLeftMargin * 4 / 3);
+  EXPECT_EQ(restLeft, OutputState.PrintLeftMargin * 4 / 3);
   // Parentheses around one line of text are text on paper as on screen.
   bool textParenthesis = false;
   for (const RecordingPrintSurface::TDrawnText& t : surface.SheetTexts(0)) textParenthesis |= t.Text == "(";
@@ -397,12 +400,12 @@ TEST_F(FormattedPageTest, PrintingBreaksLongStatementsAndPages) {
 // the line below.
 TEST_F(FormattedPageTest, PrintedCommentBesideTheSecondStatementStaysOnItsLine) {
   // Comments are drawn a character at a time: letters no statement has.
-  Read(std::string("P = 1 {xx}\r\nQ = 2") + StatementSeparator + " R = 3 {yy}\r\nS = 4");
+  Read(std::string("P = 1 {xx}\r\nQ = 2") + CoreState.StatementSeparator + " R = 3 {yy}\r\nS = 4");
   test::ScopedPrintJobEnvironment job;
   ASSERT_TRUE(job.BeginPrinterJob());
   page.Print();
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   std::map<std::string, int32_t> top;
   for (const RecordingPrintSurface::TDrawnText& t : job.devices.printer.SheetTexts(0))
     if (top.count(t.Text) == 0) top[t.Text] = t.Y;
@@ -474,8 +477,8 @@ TEST_F(FormattedPageTest, RoutineHeaderAndEndLineMoveAndTravelWithTheDocument) {
   // The document: the statement block is absent, the header block follows
   // the last section: "FEQH", 2 records of line, name length 1, "F", x, y.
   const std::vector<uint8_t> image = WriteDocumentImage(text);
-  const auto kept = FormattedHeaderOffsets;
-  FormattedHeaderOffsets.clear();
+  const auto kept = OutputState.FormattedHeaderOffsets;
+  OutputState.FormattedHeaderOffsets.clear();
   const std::vector<uint8_t> plain = WriteDocumentImage(text);
   ASSERT_EQ(image.size(), plain.size() + 8 + 2 * 11);
   const std::vector<uint8_t> block(image.begin() + static_cast<std::ptrdiff_t>(plain.size()), image.end());
@@ -483,10 +486,10 @@ TEST_F(FormattedPageTest, RoutineHeaderAndEndLineMoveAndTravelWithTheDocument) {
                                          1, 1, 'F', 40, 0, 0, 0, 10, 0, 0, 0,
                                          2, 1, 'F', 0, 0, 0, 0, 3, 0, 0, 0};
   EXPECT_EQ(block, expected);
-  FormattedHeaderOffsets = kept;
+  OutputState.FormattedHeaderOffsets = kept;
 
   ResetDocument();
-  EXPECT_TRUE(FormattedHeaderOffsets.empty());
+  EXPECT_TRUE(OutputState.FormattedHeaderOffsets.empty());
   const TDocumentReadResult read = ReadDocumentImage(image.data(), image.size());
   ASSERT_TRUE(read.Read);
   EXPECT_EQ(read.FailedSection, 0);
@@ -505,7 +508,7 @@ TEST_F(FormattedPageTest, RoutineHeaderAndEndLineMoveAndTravelWithTheDocument) {
   const TDocumentReadResult again = ReadDocumentImage(damaged.data(), damaged.size());
   EXPECT_TRUE(again.Read);
   EXPECT_EQ(again.FailedSection, 0);
-  EXPECT_TRUE(FormattedHeaderOffsets.empty());
+  EXPECT_TRUE(OutputState.FormattedHeaderOffsets.empty());
   ResetFormattedOffsets();
 }
 
@@ -544,7 +547,7 @@ TEST_F(FormattedPageTest, RoutineHeaderShowsItsCommonLineAndSubscriptedNames) {
   EXPECT_GT(page.FormatRecordList[1].HitRect.Top, common->Y + form.LineHeight - 2);
 
   // Without the subscript preference the name is drawn as written.
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   canvas.Operations.clear();
   page.PaintedHeight = 0;
   page.DrawFormatEqns(5, 0, 600);

@@ -19,6 +19,7 @@
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
 #include "model/lookup_table_access.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -83,37 +84,37 @@ class FunctionLayoutTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
-    Preferences.ShowSubscripts = 1;
-    Preferences.DisplayFontSize = 3;  // 12 points: 16 px
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.DisplayFontSize = 3;  // 12 points: 16 px
     form.SetupFonts();
   }
   void TearDown() override {
     DisposeFormatEqn(layout);
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
-    Preferences = TPreferencesRecord{};
+    ModelState.CheckOnlyMode = false;
+    ModelState.Preferences = TPreferencesRecord{};
     LanguageStoreTest::TearDown();
   }
 
   int32_t Read(const std::string& text) {
     testing::FreshStore();
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   // Every main-program statement's layout in order ("" for a statement
   // that shows nothing).
   std::vector<std::string> MainLines() {
     std::vector<std::string> lines;
-    for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
-      CalcErrorCode = 0;
+    for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+      CoreState.CalcErrorCode = 0;
       TFormatBox* line = doFormatEqn(form, e, 40, 0);
       lines.push_back(line != nullptr ? Shape(line) : std::string());
-      EXPECT_EQ(CalcErrorCode, 0) << ListEquationCode(*e, MainProgramUnit);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << ListEquationCode(*e, ModelState.MainProgramUnit);
       DisposeFormatEqn(line);
     }
     return lines;
@@ -123,26 +124,26 @@ class FunctionLayoutTest : public testing::LanguageStoreTest {
   const TFormatBox* Typeset(const std::string& text) {
     EXPECT_EQ(Read(text), 0) << text;
     DisposeFormatEqn(layout);
-    TEquationRecord* last = MainProgramUnit->FirstEquation;
+    TEquationRecord* last = ModelState.MainProgramUnit->FirstEquation;
     if (last == nullptr) return nullptr;
     while (last->Next != nullptr) last = last->Next;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     layout = doFormatEqn(form, last, 40, 0);
     return layout;
   }
 
   int32_t IndexOf(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
-    const int32_t saved = CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const int32_t saved = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     return i;
   }
 
   TFormatBox* TypesetCode(std::vector<int32_t> code, std::vector<Extended> constants) {
     hand.Code = std::move(code);
     hand.Constants = std::move(constants);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     DisposeFormatEqn(layout);
     layout = doFormatEqn(form, &hand, 0, 0);
     return layout;
@@ -183,9 +184,9 @@ TEST_F(FunctionLayoutTest, CallsByDisplayName) {
   };
   for (const TShapeCase& c : cases) {
     const TFormatBox* list = Typeset(c.Statements);
-    ASSERT_NE(list, nullptr) << c.Statements << ": " << CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*CurrentEquation, MainProgramUnit);
-    EXPECT_EQ(CalcErrorCode, 0) << c.Statements;
+    ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
 }
 
@@ -203,9 +204,9 @@ TEST_F(FunctionLayoutTest, SeriesIntegralsAndRoutineCalls) {
   for (const TShapeCase& c : cases) {
     const TFormatBox* list = Typeset(c.Statements);
     if (*c.Shape == '\0') continue;
-    ASSERT_NE(list, nullptr) << c.Statements << ": " << CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*CurrentEquation, MainProgramUnit);
-    EXPECT_EQ(CalcErrorCode, 0) << c.Statements;
+    ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
 }
 
@@ -264,13 +265,13 @@ TEST_F(FunctionLayoutTest, PlacementOfSignsLimitsAndRanges) {
 TEST_F(FunctionLayoutTest, FaultsOfTheCode) {
   const int32_t C = CodeConstant;
   EXPECT_EQ(TypesetCode({CodeStringConstant, C, 200}, {2}), nullptr);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(TypesetCode({C, C, 200}, {9, 2}), nullptr);
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxOrUndefinedFunction);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxOrUndefinedFunction);
   EXPECT_EQ(TypesetCode({C, C, C, 203}, {2, 1, 2}), nullptr);
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxOrUndefinedFunction);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxOrUndefinedFunction);
   EXPECT_EQ(TypesetCode({C, C, C, C, 251}, {1, 2, 2, 88882}), nullptr);
-  EXPECT_EQ(CalcErrorCode, kMsgIntegralNesting);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIntegralNesting);
   // CONVERT with a unit held by a string variable: Convert(a, b), no factor.
   const Extended m = 20000 + StringConstIndex("m");
   TFormatBox* list = TypesetCode({C, C, C, 201}, {0.3048L, 5, m});
@@ -286,9 +287,9 @@ TEST_F(FunctionLayoutTest, MessageCallsInRoutines) {
             0);
   std::vector<std::string> lines;
   for (TEquationRecord* e = RoutineAt(1)->FirstStatement; e != nullptr; e = e->Next) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TFormatBox* line = doFormatEqn(form, e, 0, 1);
-    EXPECT_EQ(CalcErrorCode, 0) << ListEquationCode(*e, MainProgramUnit);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << ListEquationCode(*e, ModelState.MainProgramUnit);
     if (line != nullptr) lines.push_back(Shape(line));
     DisposeFormatEqn(line);
   }
@@ -308,8 +309,8 @@ TEST_F(FunctionLayoutTest, ProcedureOutputsShowAtTheLastStatement) {
 // given by number or name by its title, the by-name flag and the
 // direction of an interpolation not shown.
 TEST_F(FunctionLayoutTest, LookupTablesByTheirNames) {
-  TableRowCounts[2] = 3;
-  TableColumnCounts[2] = 2;
+  TablesState.TableRowCounts[2] = 3;
+  TablesState.TableColumnCounts[2] = 2;
   TTableForm* table = CreateTableForm(kLookupTableKind);
   ASSERT_NE(table, nullptr);
   table->TableName = "Lookup 1";
@@ -334,9 +335,9 @@ TEST_F(FunctionLayoutTest, LookupTablesByTheirNames) {
   };
   for (const TShapeCase& c : cases) {
     const TFormatBox* list = Typeset(c.Statements);
-    ASSERT_NE(list, nullptr) << c.Statements << ": " << CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*CurrentEquation, MainProgramUnit);
-    EXPECT_EQ(CalcErrorCode, 0) << c.Statements;
+    ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
   // The name stands 3 px further from its parenthesis than its text.
   const TFormatBox* list = Typeset("y = LookupCol('Lookup 1', 2, 5)");
@@ -355,12 +356,12 @@ TEST_F(FunctionLayoutTest, TableNamesOfEveryKindOfIdentifier) {
   EXPECT_EQ(LookupTableName(20000 + StringConstIndex("steam.lkt"), 0), "'steam.lkt'");
   ASSERT_EQ(Read("t$ = 'a'"), 0);
   EXPECT_EQ(LookupTableName(10000 + IndexOf("t$"), 0), "t$");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // A lookup file that is not loaded: error 66 with the lookup help.
   EXPECT_EQ(LookupTableName(7, 0), "??");
-  EXPECT_EQ(CalcErrorCode, kMsgNoLookupTable);
-  EXPECT_EQ(MessageHelpContext, 8);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoLookupTable);
+  EXPECT_EQ(CoreState.MessageHelpContext, 8);
+  CoreState.CalcErrorCode = 0;
   // Column numbers of digits only; an exponent is no column number.
   EXPECT_EQ(LookupColumnName(-3, 0, "1E2"), "1E2");
   EXPECT_EQ(LookupColumnName(-3, 0, "2"), "2");  // no such tab: the text stays
@@ -368,7 +369,7 @@ TEST_F(FunctionLayoutTest, TableNamesOfEveryKindOfIdentifier) {
   // The statement with the missing file shows nothing and reports 66.
   const int32_t C = CodeConstant;
   EXPECT_EQ(TypesetCode({C, C, C, CodeStringConstant, C, 244}, {1, 7, 2, 1}), nullptr);
-  EXPECT_EQ(CalcErrorCode, kMsgNoLookupTable);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoLookupTable);
 }
 
 // CALL of a SUBPROGRAM with two outputs is two statements, the second
@@ -381,7 +382,7 @@ TEST_F(FunctionLayoutTest, UnitCallsArrayElementsAndRanges) {
   // The second statement alone (the first was not laid out again): the
   // first output shows as unknown rather than wrong.
   DisposeFormatEqn(form.BoxBreakList);
-  TEquationRecord* second = MainProgramUnit->FirstEquation->Next;
+  TEquationRecord* second = ModelState.MainProgramUnit->FirstEquation->Next;
   DisposeFormatEqn(layout);
   layout = doFormatEqn(form, second, 0, 0);
   ASSERT_NE(layout, nullptr);
@@ -389,12 +390,12 @@ TEST_F(FunctionLayoutTest, UnitCallsArrayElementsAndRanges) {
 
   ASSERT_EQ(Read("MODULE md(a : b)\n b = a\nEND\nCALL md(1 : z)"), 0);
   bool shown = false;
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     if (e->CalledUnit >= 0) continue;
     TFormatBox* line = doFormatEqn(form, e, 0, 0);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(Shape(line), "Call  md|(|1| : |z|)");
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     DisposeFormatEqn(line);
     shown = true;
   }
@@ -407,7 +408,7 @@ TEST_F(FunctionLayoutTest, UnitCallsArrayElementsAndRanges) {
   TEquationRecord* e = RoutineAt(1)->FirstStatement->Next->Next;
   DisposeFormatEqn(layout);
   layout = doFormatEqn(form, e, 40, 1);
-  ASSERT_NE(layout, nullptr) << CalcErrorCode;
+  ASSERT_NE(layout, nullptr) << CoreState.CalcErrorCode;
   EXPECT_EQ(Shape(layout), "g| := |X|n| + |Y|n|,|2");
   const TFormatBox* x = FindText(layout, "X");
   const TFormatBox* n = x->Next;
@@ -426,10 +427,10 @@ TEST_F(FunctionLayoutTest, ExternalRoutineCalls) {
   const int32_t C = CodeConstant;
   const Extended text = StringConstIndex("mode");
   TFormatBox* list = TypesetCode({C, C, C, C, C, OpExternalFunction}, {99, text, 1.5L, 2.5L, 3});
-  ASSERT_NE(list, nullptr) << CalcErrorCode;
+  ASSERT_NE(list, nullptr) << CoreState.CalcErrorCode;
   EXPECT_EQ(Shape(list), "????|(|'mode'|, |1.5|, |2.5|)");
   list = TypesetCode({C, C, C, OpExternalFunction}, {99, 0, 1});
-  ASSERT_NE(list, nullptr) << CalcErrorCode;
+  ASSERT_NE(list, nullptr) << CoreState.CalcErrorCode;
   EXPECT_EQ(Shape(list), "????|(||)");
   // u = 254(' ', 4, 2 inputs + 1, 2 outputs, key 99, k) for k = 1, 2.
   ASSERT_EQ(Read("u = 1\nv = 2"), 0);
@@ -439,16 +440,16 @@ TEST_F(FunctionLayoutTest, ExternalRoutineCalls) {
   list = TypesetCode({CodeVariable, u, CodeStringConstant, C, C, C, C, C, OpExternalProcedure, OpEqual},
                      {4, 2, 2, 99, 1});
   EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   hand.StringOperands = {StringConstIndex("how")};
   list = TypesetCode({CodeVariable, v, CodeStringConstant, C, C, C, C, C, OpExternalProcedure, OpEqual},
                      {4, 2, 2, 99, 2});
-  ASSERT_NE(list, nullptr) << CalcErrorCode;
+  ASSERT_NE(list, nullptr) << CoreState.CalcErrorCode;
   EXPECT_EQ(Shape(list), "Call  ????|(|'how', |4| : |u|, |v|)");
   // An array element without an index.
   hand.StringOperands = {StringConstIndex("X")};
   EXPECT_EQ(TypesetCode({C, CodeStringConstant, C, 234}, {1, 1}), nullptr);
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxError);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "output/format_codes.h"
+#include "output/output_state.h"
 
 namespace voq {
 namespace {
@@ -42,7 +43,7 @@ TEST(TextStyleTest, PackAndUnpack) {
 }
 
 TEST(TextSizeTest, PrinterDotsByIndex) {
-  PrinterDpi = 300;
+  OutputState.PrinterDpi = 300;
   // 300 x points / 72, rounded: 8 -> 33.3, 9 -> 37.5, 14 -> 58.3.
   EXPECT_EQ(TextSizePoints(1), -33);
   EXPECT_EQ(TextSizePoints(2), -38);

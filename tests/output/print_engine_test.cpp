@@ -12,6 +12,8 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_test_support.h"
 
 namespace voq {
@@ -41,18 +43,18 @@ TEST(PageInRange, SelectsThePagesOfTheList) {
       {"5-2", {}},
   };
   for (const Case& c : cases) {
-    PrintAllPages = false;
-    PrintPageRange = c.range;
+    OutputState.PrintAllPages = false;
+    OutputState.PrintPageRange = c.range;
     for (int32_t page = 1; page <= 6; ++page) {
       const bool expected =
           std::find(c.selected.begin(), c.selected.end(), page) != c.selected.end();
       EXPECT_EQ(PageInRange(page), expected) << "range \"" << c.range << "\" page " << page;
-      EXPECT_EQ(CalcErrorCode, 0) << c.range;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.range;
     }
   }
   // All pages wins over any list.
-  PrintAllPages = true;
-  PrintPageRange = "2";
+  OutputState.PrintAllPages = true;
+  OutputState.PrintPageRange = "2";
   EXPECT_TRUE(PageInRange(7));
 }
 
@@ -63,21 +65,21 @@ TEST(PageInRange, AnIllegalCharacterIsReportedWithTheRangeText) {
   };
   const Case cases[] = {{"1-3-5", "-"}, {"2a", "a"}, {"-5", "-"}, {"3-", "-"}, {"1,x", "x"}};
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
-    PrintAllPages = false;
-    PrintPageRange = c.range;
+    CoreState.CalcErrorCode = 0;
+    OutputState.PrintAllPages = false;
+    OutputState.PrintPageRange = c.range;
     EXPECT_FALSE(PageInRange(4)) << c.range;
-    EXPECT_EQ(CalcErrorCode, kMsgIllegalCharacter) << c.range;
-    EXPECT_EQ(MessageArgs[1], c.offending) << c.range;
-    EXPECT_EQ(MessageArgs[2], "the page range");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgIllegalCharacter) << c.range;
+    EXPECT_EQ(CoreState.MessageArgs[1], c.offending) << c.range;
+    EXPECT_EQ(CoreState.MessageArgs[2], "the page range");
   }
   EXPECT_EQ(GetMessageText(kMsgIllegalCharacter),
             "Illegal character x was encountered while evaluating the page range.");
   // The list stops at the first match: a bad item after it is not read.
-  CalcErrorCode = 0;
-  PrintPageRange = "1,q";
+  CoreState.CalcErrorCode = 0;
+  OutputState.PrintPageRange = "1,q";
   EXPECT_TRUE(PageInRange(1));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(PrintMetrics, LetterPageAtThreeHundredDotsPerInch) {
@@ -91,18 +93,18 @@ TEST(PrintMetrics, LetterPageAtThreeHundredDotsPerInch) {
   const Case cases[] = {{0, 46}, {1, 57}, {2, 76}};  // round(1.2 x 38); 38 + 19; 2 x 38
   for (const Case& c : cases) {
     ScopedPrintJobEnvironment env;
-    Preferences.PrintLineSpacing = c.spacing;
+    ModelState.Preferences.PrintLineSpacing = c.spacing;
     ASSERT_TRUE(env.BeginPrinterJob());
-    EXPECT_EQ(PrinterDpi, 300);
-    EXPECT_EQ(PrinterDpiCopy, 300);
-    EXPECT_EQ(PrintLeftMargin, 150);
-    EXPECT_EQ(PrintRightMargin, 150);
-    EXPECT_EQ(PrintTextHeight, 38);
-    EXPECT_EQ(PrintCharWidth, 19);
-    EXPECT_EQ(PrintLineHeight, c.lineHeight);
-    EXPECT_EQ(PrintState.LinesPerPage, 3300 / c.lineHeight);
-    EXPECT_EQ(PrintState.PageWidth, 2550);
-    EXPECT_EQ(PrintState.CurrentLine, 4);  // header on lines 2 and 3
+    EXPECT_EQ(OutputState.PrinterDpi, 300);
+    EXPECT_EQ(OutputState.PrinterDpiCopy, 300);
+    EXPECT_EQ(OutputState.PrintLeftMargin, 150);
+    EXPECT_EQ(OutputState.PrintRightMargin, 150);
+    EXPECT_EQ(OutputState.PrintTextHeight, 38);
+    EXPECT_EQ(OutputState.PrintCharWidth, 19);
+    EXPECT_EQ(OutputState.PrintLineHeight, c.lineHeight);
+    EXPECT_EQ(OutputState.PrintState.LinesPerPage, 3300 / c.lineHeight);
+    EXPECT_EQ(OutputState.PrintState.PageWidth, 2550);
+    EXPECT_EQ(OutputState.PrintState.CurrentLine, 4);  // header on lines 2 and 3
     EndPrintJob();
     EXPECT_EQ(env.devices.printer.LiveFonts(), 0u);
   }
@@ -114,15 +116,15 @@ TEST(PrintMetrics, LandscapeTakesTheResolutionFromTheWidth) {
   env.devices.printer.PageWidth = 6600;  // 11 in at 600 dots per inch
   env.devices.printer.PageHeight = 5100;
   ASSERT_TRUE(env.BeginPrinterJob());
-  EXPECT_EQ(PrinterDpi, 601);  // 6600 / (279 / 25.4) = 600.9
-  EXPECT_EQ(PrintLeftMargin, 301);
+  EXPECT_EQ(OutputState.PrinterDpi, 601);  // 6600 / (279 / 25.4) = 600.9
+  EXPECT_EQ(OutputState.PrintLeftMargin, 301);
   EndPrintJob();
 }
 
 TEST(PrinterFonts, SixFontsFromThePreferences) {
   ScopedPrintJobEnvironment env;
-  Preferences.PrinterFont = 2;      // Times New Roman
-  Preferences.PrinterFontSize = 5;  // 12 points: 300 x 12 / 72 = 50 dots
+  ModelState.Preferences.PrinterFont = 2;      // Times New Roman
+  ModelState.Preferences.PrinterFontSize = 5;  // 12 points: 300 x 12 / 72 = 50 dots
   ASSERT_TRUE(env.BeginPrinterJob());
   struct Expected {
     const char* face;
@@ -136,7 +138,7 @@ TEST(PrinterFonts, SixFontsFromThePreferences) {
                                {"Symbol", -50, 400, false},          {"Symbol", 42, 400, false}};
   EXPECT_EQ(env.devices.printer.LiveFonts(), 6u);
   for (int i = 1; i <= 6; ++i) {
-    const FontHandle font = DisplayFonts[static_cast<size_t>(i)].Printer;
+    const FontHandle font = ModelState.DisplayFonts[static_cast<size_t>(i)].Printer;
     ASSERT_NE(font, 0) << i;
     env.devices.printer.SelectFont(font);
     env.devices.printer.DrawText(0, 0, "probe");
@@ -147,7 +149,7 @@ TEST(PrinterFonts, SixFontsFromThePreferences) {
     EXPECT_EQ(made.Italic, expected[i - 1].italic) << i;
   }
   EndPrintJob();
-  for (int i = 1; i <= 6; ++i) EXPECT_EQ(DisplayFonts[static_cast<size_t>(i)].Printer, 0);
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(ModelState.DisplayFonts[static_cast<size_t>(i)].Printer, 0);
   EXPECT_EQ(env.devices.printer.LiveFonts(), 0u);
 }
 
@@ -179,12 +181,12 @@ TEST(PrintHeader, FileTitleDatePageAndVersion) {
 
 TEST(PrintHeader, DistributableProgramNamesItselfAndItsModel) {
   ScopedPrintJobEnvironment env;
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   SetPrintDistributableFileText([] { return std::string("/opt/pump/PUMP (2)"); });
   const bool started = env.BeginPrinterJob("C:\\WORK\\PUMP.VOQ");
   EndPrintJob();
   SetPrintDistributableFileText(nullptr);
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   ASSERT_TRUE(started);
   EXPECT_TRUE(SheetHas(env.devices.printer, 0, "File: /opt/pump/PUMP (2)"));
 }
@@ -194,29 +196,29 @@ TEST(PrintAdvanceLines, FullPageBreaksAndCountsTheLinesAgain) {
     ScopedPrintJobEnvironment env;
     ASSERT_TRUE(env.BeginPrinterJob());
     env.platform.altDown = altHeld;
-    PrintState.CurrentLine = PrintState.LinesPerPage - 4;
+    OutputState.PrintState.CurrentLine = OutputState.PrintState.LinesPerPage - 4;
     PrintAdvanceLines(5);
     // 1, three header lines, one for the break, the 5 counted again.
-    EXPECT_EQ(PrintState.CurrentLine, 10) << altHeld;
-    EXPECT_EQ(PrintState.PageNumber, 2) << altHeld;
+    EXPECT_EQ(OutputState.PrintState.CurrentLine, 10) << altHeld;
+    EXPECT_EQ(OutputState.PrintState.PageNumber, 2) << altHeld;
     EXPECT_EQ(env.devices.printer.Sheet, 1);
     EXPECT_EQ(SheetHas(env.devices.printer, 1, "VOQ Ver. 6.462"), !altHeld);
     env.platform.altDown = false;
     // Lines that still fit do not break.
-    PrintState.CurrentLine = PrintState.LinesPerPage - 4;
+    OutputState.PrintState.CurrentLine = OutputState.PrintState.LinesPerPage - 4;
     PrintAdvanceLines(1);
-    EXPECT_EQ(PrintState.PageNumber, 2);
+    EXPECT_EQ(OutputState.PrintState.PageNumber, 2);
     EndPrintJob();
   }
 }
 
 TEST(PrintNewPage, PagesOutsideTheRangeAreErasedOnTheSameSheet) {
   ScopedPrintJobEnvironment env;
-  PrintAllPages = false;
-  PrintPageRange = "2,4-5";
+  OutputState.PrintAllPages = false;
+  OutputState.PrintPageRange = "2,4-5";
   ASSERT_TRUE(env.BeginPrinterJob());
   for (int page = 1; page <= 5; ++page) {
-    PrintState.Canvas->DrawText(PrintLeftMargin, PrintState.CurrentLine * PrintLineHeight,
+    OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight,
                                 "content " + std::to_string(page));
     if (page < 5) PrintNewPage();
   }
@@ -235,11 +237,11 @@ TEST(PrintNewPage, PagesOutsideTheRangeAreErasedOnTheSameSheet) {
 
 TEST(PrintNewPage, LastPageOutsideTheRangeIsErasedAtTheEnd) {
   ScopedPrintJobEnvironment env;
-  PrintAllPages = false;
-  PrintPageRange = "1";
+  OutputState.PrintAllPages = false;
+  OutputState.PrintPageRange = "1";
   ASSERT_TRUE(env.BeginPrinterJob());
   PrintNewPage();
-  PrintState.Canvas->DrawText(PrintLeftMargin, PrintState.CurrentLine * PrintLineHeight, "page 2");
+  OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, "page 2");
   EndPrintJob();
   EXPECT_EQ(env.devices.printer.Sheet, 1);
   EXPECT_FALSE(SheetHas(env.devices.printer, 1, "page 2"));
@@ -248,24 +250,24 @@ TEST(PrintNewPage, LastPageOutsideTheRangeIsErasedAtTheEnd) {
 TEST(PrintNewPage, CancelledJobOnlyClearsTheLine) {
   ScopedPrintJobEnvironment env;
   ASSERT_TRUE(env.BeginPrinterJob());
-  PrintPageState = kPageStateCancel;
-  PrintState.CurrentLine = 30;
+  OutputState.PrintPageState = kPageStateCancel;
+  OutputState.PrintState.CurrentLine = 30;
   PrintNewPage();
-  EXPECT_EQ(PrintState.CurrentLine, 0);
-  EXPECT_EQ(PrintState.PageNumber, 1);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 0);
+  EXPECT_EQ(OutputState.PrintState.PageNumber, 1);
   EXPECT_EQ(env.devices.printer.Sheet, 0);
   EndPrintJob();
 }
 
 TEST(EndPrintJob, WithoutAJobOnlyClearsPreviewMode) {
   ScopedPrintJobEnvironment env;
-  PrintState.PreviewMode = true;
-  PrintState.CurrentLine = 7;
-  PrintState.PageNumber = 3;
+  OutputState.PrintState.PreviewMode = true;
+  OutputState.PrintState.CurrentLine = 7;
+  OutputState.PrintState.PageNumber = 3;
   EndPrintJob();
-  EXPECT_FALSE(PrintState.PreviewMode);
-  EXPECT_EQ(PrintState.CurrentLine, 7);
-  EXPECT_EQ(PrintState.PageNumber, 3);
+  EXPECT_FALSE(OutputState.PrintState.PreviewMode);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 7);
+  EXPECT_EQ(OutputState.PrintState.PageNumber, 3);
   EXPECT_EQ(env.devices.printer.Ended, 0);
   EXPECT_EQ(env.devices.preview.PagesShown, 0);
 }
@@ -286,10 +288,10 @@ TEST(BeginPrintJob, RefusesAPageTooShortForItsHeader) {
     env.devices.printer.WidthMm = c.millimetres;
     const bool started = env.BeginPrinterJob();
     EXPECT_EQ(started, c.starts) << c.height;
-    EXPECT_EQ(PrintLineHeight, 46);
+    EXPECT_EQ(OutputState.PrintLineHeight, 46);
     if (!started) {
-      EXPECT_FALSE(PrintState.JobRunning);
-      EXPECT_FALSE(Printing);
+      EXPECT_FALSE(OutputState.PrintState.JobRunning);
+      EXPECT_FALSE(OutputState.Printing);
       EXPECT_EQ(env.devices.printer.LiveFonts(), 0u);
       ASSERT_EQ(env.platform.alerts.size(), 1u);
       EXPECT_EQ(env.platform.alerts[0].text, "Printer initialization failed");
@@ -297,8 +299,8 @@ TEST(BeginPrintJob, RefusesAPageTooShortForItsHeader) {
     }
     // Forty lines on 8-line pages break page after page, never in a header.
     for (int line = 0; line < 40; ++line) PrintAdvanceLines(1);
-    EXPECT_GT(PrintState.PageNumber, 5);
-    EXPECT_LT(PrintState.CurrentLine, PrintState.LinesPerPage);
+    EXPECT_GT(OutputState.PrintState.PageNumber, 5);
+    EXPECT_LT(OutputState.PrintState.CurrentLine, OutputState.PrintState.LinesPerPage);
     EndPrintJob();
   }
 }
@@ -310,28 +312,28 @@ TEST(BeginPrintJob, FailuresOfTheDevices) {
     EXPECT_FALSE(env.BeginPrinterJob());
     ASSERT_EQ(env.platform.alerts.size(), 1u);
     EXPECT_EQ(env.platform.alerts[0].text, "Printer initialization failed");
-    EXPECT_FALSE(Printing);
+    EXPECT_FALSE(OutputState.Printing);
   }
   {
     ScopedPrintJobEnvironment env;
     env.devices.printer.Usable = false;
     EXPECT_FALSE(env.BeginPrinterJob());
-    EXPECT_FALSE(PrintState.JobRunning);
+    EXPECT_FALSE(OutputState.PrintState.JobRunning);
   }
   {
     ScopedPrintJobEnvironment env;
     env.devices.havePreview = false;
-    PrintState.PreviewMode = true;
-    Printing = true;
+    OutputState.PrintState.PreviewMode = true;
+    OutputState.Printing = true;
     EXPECT_FALSE(BeginPrintJob("x", 1));
     ASSERT_EQ(env.platform.alerts.size(), 1u);
     EXPECT_EQ(env.platform.alerts[0].text, "Preview initiation failed.");
-    EXPECT_FALSE(Printing);
+    EXPECT_FALSE(OutputState.Printing);
   }
   {
     ScopedPrintJobEnvironment env;
     env.devices.preview.BitmapPossible = false;
-    PrintState.PreviewMode = true;
+    OutputState.PrintState.PreviewMode = true;
     EXPECT_FALSE(BeginPrintJob("x", 1));
     ASSERT_EQ(env.platform.alerts.size(), 1u);
     EXPECT_EQ(env.platform.alerts[0].text, "Unable to create Preview bitmap.");
@@ -341,8 +343,8 @@ TEST(BeginPrintJob, FailuresOfTheDevices) {
 
 TEST(PreviewJob, ShowsEachSelectedPageFromTheTargetPage) {
   ScopedPrintJobEnvironment env;
-  PrintState.PreviewMode = true;
-  PrintState.PreviewTargetPage = 2;
+  OutputState.PrintState.PreviewMode = true;
+  OutputState.PrintState.PreviewTargetPage = 2;
   ASSERT_TRUE(BeginPrintJob("x", 1));
   PrintNewPage();  // page 1 is before the target: discarded
   PrintNewPage();  // page 2 shown
@@ -350,8 +352,8 @@ TEST(PreviewJob, ShowsEachSelectedPageFromTheTargetPage) {
   EXPECT_EQ(env.devices.preview.PagesShown, 2);
   EXPECT_EQ(env.devices.preview.Erased, 1);
   EXPECT_EQ(env.devices.preview.Started, 0);
-  EXPECT_FALSE(PrintState.PreviewMode);
-  EXPECT_EQ(PrintState.PreviewTargetPage, 0);
+  EXPECT_FALSE(OutputState.PrintState.PreviewMode);
+  EXPECT_EQ(OutputState.PrintState.PreviewTargetPage, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/output_state.h"
 #include "output/print_test_support.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -51,12 +52,12 @@ class FakeRunWindows : public PrintRunWindows {
 
  private:
   void Draw(const std::string& what) {
-    starts.push_back({what, surface_.Sheet, PrintState.CurrentLine, PrintState.PageNumber});
+    starts.push_back({what, surface_.Sheet, OutputState.PrintState.CurrentLine, OutputState.PrintState.PageNumber});
     const auto it = lines.find(what);
     const int32_t n = it == lines.end() ? 1 : it->second;
-    for (int32_t i = 0; i < n && PrintPageState < kPageStateCancel; ++i) {
+    for (int32_t i = 0; i < n && OutputState.PrintPageState < kPageStateCancel; ++i) {
       PrintAdvanceLines(1);
-      PrintState.Canvas->DrawText(0, PrintLineHeight * PrintState.CurrentLine, what);
+      OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, what);
     }
   }
   RecordingPrintSurface& surface_;
@@ -99,8 +100,8 @@ TEST_F(PrintRunTest, PageBreaksStartEachChosenWindowAfterTheFirstOnANewSheet) {
     EXPECT_EQ(order, (std::vector<std::string>{"Equ", "Sol0", "Sol2", "Res"}));
     // The Solution window's tabs follow each other on one page.
     EXPECT_EQ(sheets, breaks ? (std::vector<int32_t>{0, 1, 1, 2}) : (std::vector<int32_t>{0, 0, 0, 0})) << breaks;
-    EXPECT_FALSE(Printing);
-    EXPECT_FALSE(PrintState.JobRunning);
+    EXPECT_FALSE(OutputState.Printing);
+    EXPECT_FALSE(OutputState.PrintState.JobRunning);
   }
 }
 
@@ -125,8 +126,8 @@ TEST_F(PrintRunTest, TablesNeverStartInTheirReservedLastLines) {
     windows.starts.clear();
     // A job of the test surface's geometry tells the page's length.
     ASSERT_TRUE(env.BeginPrinterJob());
-    const int32_t perPage = PrintState.LinesPerPage;
-    const int32_t first = PrintState.CurrentLine;
+    const int32_t perPage = OutputState.PrintState.LinesPerPage;
+    const int32_t first = OutputState.PrintState.CurrentLine;
     EndPrintJob();
     env.devices.printer = RecordingPrintSurface{};
     // Equations end on line perPage - freeLines (their own count adds one).
@@ -143,13 +144,13 @@ TEST_F(PrintRunTest, TablesNeverStartInTheirReservedLastLines) {
 TEST_F(PrintRunTest, MacroLineChoicesAndTheAbortBetweenWindows) {
   TPrintFlags flags;
   flags.ParametricTables = {true, true, false};
-  PrintChoices = FreshPrintChoices();
+  OutputState.PrintChoices = FreshPrintChoices();
   TPrintRunResult result = RunPrintPlan(Plan({kPrintEquations, kPrintParametric}, flags, false), request, windows);
   EXPECT_EQ(result.MacroLine, "PRINT  Equ PAR1 PAR2");
-  EXPECT_EQ(PrintChoices[kPrintEquations], 1);
-  EXPECT_EQ(PrintChoices[kPrintParametric], 1);
-  EXPECT_EQ(PrintChoices[kPrintResiduals], 0);
-  EXPECT_EQ(PrintChoices[kPrintPlots], 0);
+  EXPECT_EQ(OutputState.PrintChoices[kPrintEquations], 1);
+  EXPECT_EQ(OutputState.PrintChoices[kPrintParametric], 1);
+  EXPECT_EQ(OutputState.PrintChoices[kPrintResiduals], 0);
+  EXPECT_EQ(OutputState.PrintChoices[kPrintPlots], 0);
 
   // The abort answers at the third window's poll (Diagram, Equations,
   // Formatted): nothing after the Equations prints and the job still ends.
@@ -185,8 +186,8 @@ TEST_F(PrintRunTest, APrinterThatThrowsGivesMessage412AndNoRun) {
   EXPECT_TRUE(windows.starts.empty());
   ASSERT_EQ(env.platform.alerts.size(), 1u);
   EXPECT_EQ(env.platform.alerts[0].text, "Printer exception encountered.  Please check the printer and try again.");
-  EXPECT_FALSE(Printing);
-  EXPECT_FALSE(PrintState.JobRunning);
+  EXPECT_FALSE(OutputState.Printing);
+  EXPECT_FALSE(OutputState.PrintState.JobRunning);
   SetPrintDevices(&env.devices);
 }
 
@@ -198,11 +199,11 @@ class ScriptedPreview : public RecordingPrintSurface {
   std::vector<int32_t> answers;  // PrintPageState per shown page
   void ShowPage() override {
     RecordingPrintSurface::ShowPage();
-    shown.push_back(PrintState.PageNumber);
+    shown.push_back(OutputState.PrintState.PageNumber);
   }
   void WaitEvent() override {
     const size_t i = shown.size() - 1;
-    PrintPageState = i < answers.size() ? answers[i] : kPageStateNext;
+    OutputState.PrintPageState = i < answers.size() ? answers[i] : kPageStateNext;
   }
 };
 
@@ -230,9 +231,9 @@ TEST_F(PrintRunTest, BackRunsTheJobAgainAndShowsThePageBefore) {
     for (int32_t page = 1; page <= backOn; ++page) expected.push_back(page);
     expected.push_back(backOn - 1);
     EXPECT_EQ(preview.shown, expected) << "Back on " << backOn;
-    EXPECT_EQ(PrintState.PreviewTargetPage, 0);
-    EXPECT_FALSE(PrintState.PreviewMode);
-    EXPECT_FALSE(Printing);
+    EXPECT_EQ(OutputState.PrintState.PreviewTargetPage, 0);
+    EXPECT_FALSE(OutputState.PrintState.PreviewMode);
+    EXPECT_FALSE(OutputState.Printing);
     SetPrintDevices(&env.devices);
   }
 }

@@ -4,6 +4,7 @@
 // platform is a scripted one of the test's own (alerts and the Alt key).
 #include <string>
 
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/print_surface.h"
 #include "platform/host.h"
@@ -33,9 +34,9 @@ class ScopedPrintJobEnvironment {
 
   // A printer job as the stand-alone print commands open one.
   bool BeginPrinterJob(const std::string& title = "C:\\WORK\\PUMP.VOQ") {
-    PrintPageState = 0;
-    Printing = true;
-    PrintState.PreviewMode = false;
+    OutputState.PrintPageState = 0;
+    OutputState.Printing = true;
+    OutputState.PrintState.PreviewMode = false;
     return BeginPrintJob(title, 1);
   }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/property_calls.h"
 #include "output/function_layouts.h"
 
@@ -32,7 +33,7 @@ TEST(PropertyFunctionDescriptors, EveryUserAgreesWithEveryRow) {
     // row's opcode and sub-code.
     EXPECT_EQ(FindPropertyFunction(row.Name), index);
     EXPECT_EQ(PropertyFunctionName(index), row.Name);
-    const auto& record = PropertyFunctionTable[static_cast<size_t>(index)];
+    const auto& record = LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(index)];
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->Name, UpperCaseText(row.Name));
     EXPECT_EQ(record->Opcode, row.Opcode);

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/residual_listing.h"
@@ -36,9 +37,9 @@ class ResidualListingTest : public ::testing::Test {
   }
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
     ActivateResiduals(ResidualState());
   }
   TResidualDisplay Paint(int32_t scrollY = 0, int32_t clientHeight = 400) {
@@ -64,7 +65,7 @@ class ResidualListingTest : public ::testing::Test {
     return nullptr;
   }
   TEquationRecord* Equation(int32_t n) {
-    TEquationRecord* e = MainProgramUnit->FirstEquation;
+    TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
     for (int32_t k = 1; k < n && e != nullptr; ++k) e = e->Next;
     return e;
   }
@@ -79,7 +80,7 @@ TEST_F(ResidualListingTest, OneEquationInItsOwnBlock) {
   Paint();
   // Singular "is" and "equation"; the unit has no block of its own, so
   // "block" too.
-  EXPECT_EQ(ResidualTotalsLine(*MainProgramUnit), "There is a total of 1 equation in 1 block.");
+  EXPECT_EQ(ResidualTotalsLine(*ModelState.MainProgramUnit), "There is a total of 1 equation in 1 block.");
   const TCanvasOperation* totals = TextAt(0, "There is a total of 1 equation in 1 block.");
   ASSERT_NE(totals, nullptr);
   EXPECT_EQ(totals->Colour, kRgbBlue);
@@ -96,7 +97,7 @@ TEST_F(ResidualListingTest, OneEquationInItsOwnBlock) {
   // The row: an equation solved on its own carries a negative block
   // number, shown as 0 one column right of the title; then the text with x
   // bold.
-  EXPECT_EQ(MainProgramUnit->FirstEquation->Block, kUnassignedBlock);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->Block, kUnassignedBlock);
   ASSERT_NE(TextAt(2, "0"), nullptr);
   EXPECT_EQ(TextAt(2, "0")->X, 2 * cw);
   EXPECT_EQ(ResidualState().LineTexts[2], "\x01x\x01=3");
@@ -107,7 +108,7 @@ TEST_F(ResidualListingTest, OneEquationInItsOwnBlock) {
 TEST_F(ResidualListingTest, TotalsLineRules) {
   Solve("x + y = 3\r\nx - y = 1\r\nz = x");
   // Two equations solved together in block 1, z in block 2.
-  EXPECT_EQ(ResidualTotalsLine(*MainProgramUnit), "There are a total of 3 equations in 2 blocks.");
+  EXPECT_EQ(ResidualTotalsLine(*ModelState.MainProgramUnit), "There are a total of 3 equations in 2 blocks.");
   // An equation not placed in any block adds one to the count; a unit
   // without blocks of its own says "block".
   TProgramUnitRecord unit;
@@ -128,7 +129,7 @@ TEST_F(ResidualListingTest, MainProgramBesideASubprogram) {
   Solve("SUBPROGRAM S(a : b)\r\nb = 2*a\r\nEND\r\nCALL S(1 : p)");
   const auto units = ResidualUnits();
   ASSERT_EQ(units.size(), 2u);
-  EXPECT_EQ(units.back(), MainProgramUnit);
+  EXPECT_EQ(units.back(), ModelState.MainProgramUnit);
   Paint();
   const std::string all = canvas.AllText();
   EXPECT_NE(all.find(" in Subprogram S."), std::string::npos) << all;
@@ -172,21 +173,21 @@ TEST_F(ResidualListingTest, BlockOrder) {
   Solve("a = 1\r\nb = 2\r\nc = 3\r\nd = 4\r\ne = 5\r\nf = 6");
   const int32_t blocks[] = {2, -1, kUnassignedBlock, 0, -2, 1};
   for (int32_t k = 0; k < 6; ++k) Equation(k + 1)->Block = blocks[k];
-  MainProgramUnit->BlockCount = 2;
-  const auto order = ResidualOrder(*MainProgramUnit);
+  ModelState.MainProgramUnit->BlockCount = 2;
+  const auto order = ResidualOrder(*ModelState.MainProgramUnit);
   std::vector<TEquationRecord*> expected = {Equation(3), Equation(2), Equation(5), Equation(4), Equation(6),
                                             Equation(1)};
   EXPECT_EQ(order, expected);
   // -1, -2, ... stops at the first number that is missing.
   Equation(5)->Block = -3;
-  EXPECT_EQ(ResidualOrder(*MainProgramUnit).size(), 5u);
+  EXPECT_EQ(ResidualOrder(*ModelState.MainProgramUnit).size(), 5u);
 }
 
 TEST_F(ResidualListingTest, DiagramInputGivesADRowWithZeroResiduals) {
   FakeDiagram diagram;
   diagram.items.push_back({"T", 300, false, ""});
   SetDiagramInputs(&diagram);
-  UseDiagramInput = true;
+  ModelState.UseDiagramInput = true;
   Solve("q = 2*T");
   Paint();
   const TCanvasOperation* d = TextAt(2, "D");
@@ -197,11 +198,11 @@ TEST_F(ResidualListingTest, DiagramInputGivesADRowWithZeroResiduals) {
     if (op->Y == 2 * page.LineHeight + 5 && op->Text == ResidualText(0, 3)) ++zeros;
   EXPECT_EQ(zeros, 2);
   // The input's name bold, "=" and its value in its own format.
-  const TVariableRecord* t = MainProgramUnit->Variable(FindVariable("T"));
+  const TVariableRecord* t = ModelState.MainProgramUnit->Variable(FindVariable("T"));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(ResidualState().LineTexts[2],
             "\x01T\x01=" + RealToStr(TDisplayFormat{t->Style, t->Digits}, 300.0L));
-  UseDiagramInput = false;
+  ModelState.UseDiagramInput = false;
 }
 
 TEST_F(ResidualListingTest, IntegrationVariablesRedAndBlockVariablesBold) {
@@ -270,7 +271,7 @@ TEST_F(ResidualListingTest, CopyText) {
   Equation(1)->Residual = -2.5E-6L;
   Equation(2)->RelativeResidual = BlankValue;
   Equation(2)->Residual = BlankValue;
-  const std::string copy = ResidualClipboardText(*MainProgramUnit);
+  const std::string copy = ResidualClipboardText(*ModelState.MainProgramUnit);
   EXPECT_EQ(copy, "0 \t" + ResidualText(1.25E-7L, 4) + " \t" + ResidualText(-2.5E-6L, 4) + " \tx=3\r\n" +
                       "0 \t***** \t***** \ty=2*x\r\n");
   // Exponential with 4 digits.
@@ -314,14 +315,14 @@ TEST_F(ResidualListingTest, UnitNamesWrittenForModuleReferences) {
 }
 
 TEST_F(ResidualListingTest, AutomaticUnitCheckColumn) {
-  Preferences.CheckUnitsAutomatically = 1;
+  ModelState.Preferences.CheckUnitsAutomatically = 1;
   Solve("x = 3");
   Paint();
   ASSERT_NE(TextAt(1, "Units"), nullptr);
   EXPECT_EQ(TextAt(1, "Units")->X, 35 * page.CharWidth);
   EXPECT_EQ(TextAt(1, "Equation")->X, 41 * page.CharWidth);
   EXPECT_NE(TextAt(2, " OK"), nullptr);
-  Preferences.CheckUnitsAutomatically = 0;
+  ModelState.Preferences.CheckUnitsAutomatically = 0;
 }
 
 }  // namespace

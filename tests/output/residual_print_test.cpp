@@ -9,8 +9,10 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/residual_listing.h"
 #include "output/residual_print.h"
 #include "print_test_support.h"
@@ -21,19 +23,19 @@ namespace {
 
 class ResidualPrintTest : public ::testing::Test {
  protected:
-  void TearDown() override { Preferences.PrintInColor = savedColour_; }
+  void TearDown() override { ModelState.Preferences.PrintInColor = savedColour_; }
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
     ActivateResiduals(ResidualState());
   }
   void PrintJob(bool ctrlHeld = false) {
     ASSERT_TRUE(env.BeginPrinterJob());
     PrintResiduals(ctrlHeld);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
   }
   RecordingPrintSurface& Printer() { return env.devices.printer; }
   // The texts drawn at x on every sheet.
@@ -51,7 +53,7 @@ class ResidualPrintTest : public ::testing::Test {
   }
 
   test::ScopedPrintJobEnvironment env;
-  uint8_t savedColour_ = Preferences.PrintInColor;
+  uint8_t savedColour_ = ModelState.Preferences.PrintInColor;
 };
 
 // Forty equations "qNN = 1000 + NN", each a block of its own.
@@ -72,20 +74,20 @@ TEST_F(ResidualPrintTest, LongListingBreaksIntoHeadedPagesWithEveryRowOnce) {
   Printer().PageHeight = 1000;
   Printer().HeightMm = 85;
   PrintJob();
-  ASSERT_GT(PrintLineHeight, 0);
+  ASSERT_GT(OutputState.PrintLineHeight, 0);
   EXPECT_GE(Printer().Sheet, 1) << "forty rows need more than one page";
   // Base column 0 on paper: the totals line and the titles stand at the
   // margin, each row's block one column right of it and its relative
   // residual at column 8.
-  const std::map<std::string, int> margin = TextsAt(PrintLeftMargin);
-  EXPECT_EQ(margin.count(ResidualTotalsLine(*MainProgramUnit)), 1u);
+  const std::map<std::string, int> margin = TextsAt(OutputState.PrintLeftMargin);
+  EXPECT_EQ(margin.count(ResidualTotalsLine(*ModelState.MainProgramUnit)), 1u);
   EXPECT_EQ(margin.at("Block"), 1);
-  EXPECT_EQ(TextsAt(PrintLeftMargin + PrintCharWidth)["0"], 40) << "a block column per row";
-  EXPECT_EQ(TextsAt(PrintLeftMargin + 8 * PrintCharWidth)["0.000E+00"], 40) << "a residual per row";
+  EXPECT_EQ(TextsAt(OutputState.PrintLeftMargin + OutputState.PrintCharWidth)["0"], 40) << "a block column per row";
+  EXPECT_EQ(TextsAt(OutputState.PrintLeftMargin + 8 * OutputState.PrintCharWidth)["0.000E+00"], 40) << "a residual per row";
   // Each equation's text once: its name's digits follow its "q" at the
   // Equation column (base 0 + 34 without the automatic unit check).
-  int32_t equationX = PrintLeftMargin + 34 * PrintCharWidth;
-  if (Preferences.CheckUnitsAutomatically != 0) equationX = PrintLeftMargin + 40 * PrintCharWidth;
+  int32_t equationX = OutputState.PrintLeftMargin + 34 * OutputState.PrintCharWidth;
+  if (ModelState.Preferences.CheckUnitsAutomatically != 0) equationX = OutputState.PrintLeftMargin + 40 * OutputState.PrintCharWidth;
   EXPECT_EQ(TextsAt(equationX)["q"], 40);
   // Every sheet carries the engine's header; no row is drawn inside it.
   for (int32_t sheet = 0; sheet <= Printer().Sheet; ++sheet) {
@@ -93,7 +95,7 @@ TEST_F(ResidualPrintTest, LongListingBreaksIntoHeadedPagesWithEveryRowOnce) {
     int32_t firstRowY = 1 << 30;
     for (const auto& t : Printer().SheetTexts(sheet)) {
       if (t.Text.find("Page " + std::to_string(sheet + 1)) != std::string::npos) headerY = t.Y;
-      if (t.X == PrintLeftMargin + 8 * PrintCharWidth) firstRowY = std::min(firstRowY, t.Y);
+      if (t.X == OutputState.PrintLeftMargin + 8 * OutputState.PrintCharWidth) firstRowY = std::min(firstRowY, t.Y);
     }
     EXPECT_GE(headerY, 0) << "sheet " << sheet;
     EXPECT_GT(firstRowY, headerY) << "sheet " << sheet;
@@ -132,7 +134,7 @@ TEST_F(ResidualPrintTest, ColoursFollowPrintInColorAndCtrl) {
   };
   for (const Case c : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}}) {
     Printer().Texts.clear();
-    Preferences.PrintInColor = c.printInColor;
+    ModelState.Preferences.PrintInColor = c.printInColor;
     PrintJob(c.ctrl);
     const auto* totals = Find("There is a total of 1 equation in 1 block.");
     const auto* title = Find("Rel. Res.");
@@ -152,15 +154,15 @@ TEST_F(ResidualPrintTest, NoJobPrintsNothingAndACancelledJobStops) {
   EXPECT_TRUE(Printer().Texts.empty());
   ASSERT_TRUE(env.BeginPrinterJob());
   const size_t headerTexts = Printer().Texts.size();
-  PrintPageState = kPageStateCancel;
+  OutputState.PrintPageState = kPageStateCancel;
   PrintResiduals();
   size_t rows = 0;
   for (size_t i = headerTexts; i < Printer().Texts.size(); ++i)
-    if (Printer().Texts[i].X == PrintLeftMargin + 8 * PrintCharWidth) ++rows;
+    if (Printer().Texts[i].X == OutputState.PrintLeftMargin + 8 * OutputState.PrintCharWidth) ++rows;
   EXPECT_EQ(rows, 0u);
   EndPrintJob();
-  Printing = false;
-  PrintPageState = kPageStateRunning;
+  OutputState.Printing = false;
+  OutputState.PrintPageState = kPageStateRunning;
 }
 
 }  // namespace

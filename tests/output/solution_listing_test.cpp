@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/solution_format.h"
@@ -20,6 +21,7 @@
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 
 namespace voq {
@@ -29,20 +31,20 @@ class SolutionListingTest : public ::testing::Test {
  protected:
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
     ActivateSolution(SolutionState(), 0);
   }
   TSolutionListing List(int32_t width = 80) { return DisplaySolution(SolutionState(), width, metrics); }
   TVariableRecord* Var(const std::string& name) {
-    TProgramUnitRecord* u = MainProgramUnit;
+    TProgramUnitRecord* u = ModelState.MainProgramUnit;
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (u->Variable(k) != nullptr && u->Variable(k)->Name == name) return u->Variable(k);
     return nullptr;
   }
   int32_t IndexOf(const std::string& name) {
-    TProgramUnitRecord* u = MainProgramUnit;
+    TProgramUnitRecord* u = ModelState.MainProgramUnit;
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (u->Variable(k) != nullptr && u->Variable(k)->Name == name) return k;
     return 0;
@@ -113,10 +115,10 @@ TEST_F(SolutionListingTest, CalculationTimeTexts) {
 
 TEST_F(SolutionListingTest, TimeLineHiddenVariableAndArraysNote) {
   Solve("x[1]=4\r\nx[2]=5\r\na=1\r\nb=2");
-  RunStartTicks = 1000;
-  SolveStartTicks = 1000 + 12345;
+  ModelState.RunStartTicks = 1000;
+  ModelState.SolveStartTicks = 1000 + 12345;
   Var("b")->DisplayCode = 10;  // Hidden, background 1
-  Preferences.UseArraysWindow = 1;
+  ModelState.Preferences.UseArraysWindow = 1;
   TSolutionListing listing = List(80);
   ASSERT_NE(listing.FindText("Calculation time = 12.3 sec"), nullptr);
   EXPECT_EQ(listing.FindText("Calculation time")->Kind, kTextGreen);
@@ -127,14 +129,14 @@ TEST_F(SolutionListingTest, TimeLineHiddenVariableAndArraysNote) {
   EXPECT_EQ(listing.Entries()[0]->Name, "a");
   EXPECT_EQ(Var("b")->ScreenRect, TScreenRect{});
 
-  Preferences.UseArraysWindow = 0;
+  ModelState.Preferences.UseArraysWindow = 0;
   listing = List(80);
   EXPECT_EQ(listing.FindText("Array variables"), nullptr);
   EXPECT_EQ(listing.Entries().size(), 3u);
 }
 
 TEST_F(SolutionListingTest, ModuleCalledThreeTimesShowsThreeBlocks) {
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   Solve("MODULE M(a : b)\r\nb = 2*a\r\nEND\r\nCALL M(1 : p)\r\nCALL M(2 : q)\r\nCALL M(3 : r)");
   TSolutionState& state = SolutionState();
   ASSERT_GE(state.Tabs.size(), 2u);
@@ -160,7 +162,7 @@ TEST_F(SolutionListingTest, ModuleCalledThreeTimesShowsThreeBlocks) {
 }
 
 TEST_F(SolutionListingTest, SubprogramTabListsItsOwnVariables) {
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   Solve("SUBPROGRAM S(a : b)\r\nb = 2*a\r\nEND\r\nCALL S(1 : p)\r\nCALL S(2 : q)");
   TSolutionState& state = SolutionState();
   int32_t tab = -1;
@@ -183,7 +185,7 @@ TEST_F(SolutionListingTest, SubprogramTabListsItsOwnVariables) {
 }
 
 TEST_F(SolutionListingTest, FunctionTabListsItsLocals) {
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   Solve("FUNCTION f(a)\r\nb := 2*a\r\nf := b + 1\r\nEND\r\ny = f(3)");
   TSolutionState& state = SolutionState();
   int32_t tab = -1;
@@ -212,7 +214,7 @@ TEST_F(SolutionListingTest, FunctionTabListsItsLocals) {
 }
 
 TEST_F(SolutionListingTest, AutomaticUnitCheckMessages) {
-  Preferences.CheckUnitsAutomatically = 1;
+  ModelState.Preferences.CheckUnitsAutomatically = 1;
   Solve("L = 2 \"[m]\"\r\nT = L*3 \"[m]\"");
   Var("L")->Units = "m";
   Var("T")->Units = "m";
@@ -257,10 +259,10 @@ TEST_F(SolutionListingTest, UnitSettingsLineAfterAPropertyCall) {
 
 TEST_F(SolutionListingTest, OptimisationLineInGreen) {
   Solve("x=2\r\ny=x^2");
-  MinMaxMode = true;
-  MinMaxSetup.ObjectiveVariable = int16_t(IndexOf("y"));
-  MinMaxSetup.IndependentCount = 1;
-  MinMaxSetup.IndependentVariables[1] = int16_t(IndexOf("x"));
+  ModelState.MinMaxMode = true;
+  SessionState.MinMaxSetup.ObjectiveVariable = int16_t(IndexOf("y"));
+  SessionState.MinMaxSetup.IndependentCount = 1;
+  SessionState.MinMaxSetup.IndependentVariables[1] = int16_t(IndexOf("x"));
   const TSolutionListing listing = List(80);
   const TSolutionItem* line = listing.FindText("Minimization of y(x)");
   ASSERT_NE(line, nullptr);
@@ -271,11 +273,11 @@ TEST_F(SolutionListingTest, OptimisationLineInGreen) {
 // Only the calculated and the measured variables, in one column.
 TEST_F(SolutionListingTest, UncertaintyModeListsTheUncertaintyVariables) {
   Solve("a=1\r\nb=2\r\nc=a+b\r\nd=4");
-  UncertaintyMode = true;
-  UncertaintySettings.CalculatedVariable = IndexOf("c");
-  UncertaintySettings.MeasuredCount = 2;
-  UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
-  UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
+  ModelState.UncertaintyMode = true;
+  SessionState.UncertaintySettings.CalculatedVariable = IndexOf("c");
+  SessionState.UncertaintySettings.MeasuredCount = 2;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
+  SessionState.UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
   const TSolutionListing listing = List(200);
   std::vector<std::string> names;
   for (const TSolutionItem* e : listing.Entries()) names.push_back(e->Name);
@@ -328,7 +330,7 @@ TEST_F(SolutionListingTest, ApplyGivesOtherSelectedOnlyTheChangedFieldsAndUndoSw
 
   // The dialog opens on a; only the digits change.
   TVariableRecord opening;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   TFormatChoice choice = OpenFormatOfVariable(IndexOf("a"), opening);
   EXPECT_GT(Var("a")->DisplayCode, 0);
   choice.Digits = 7;
@@ -359,7 +361,7 @@ TEST_F(SolutionListingTest, ApplyOfCodeAndUnitsReachesTheOtherSelected) {
   List(80);
   ClickOn(Var("b"));
   TVariableRecord opening;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   TFormatChoice choice = OpenFormatOfVariable(IndexOf("a"), opening);
   choice.Code = 0;  // Hidden
   choice.Units = "m";
@@ -375,7 +377,7 @@ TEST_F(SolutionListingTest, CopyTextLeavesHiddenOutAndKeepsArrayElements) {
   Var("d")->Units = "m";
   Var("h")->DisplayCode = 0 * 10 + 0;  // a code of 0 is not even listed
   Var("h")->DisplayCode = 10;          // Hidden with a background
-  Preferences.UseArraysWindow = 1;
+  ModelState.Preferences.UseArraysWindow = 1;
   const std::string text = SolutionClipboardText(SolutionState());
   EXPECT_EQ(text, "Variables in Main\r\nd=2 [m]\r\nx[1]=4\r\n");
 }

@@ -8,9 +8,11 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
+#include "output/output_state.h"
 #include "output/solution_listing.h"
 #include "output/solution_print.h"
 #include "print_test_support.h"
@@ -23,9 +25,9 @@ class SolutionPrintTest : public ::testing::Test {
  protected:
   void Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0) << text;
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << text;
     ActivateSolution(SolutionState(), 0);
   }
   // Prints the first tab as a job of its own.
@@ -33,7 +35,7 @@ class SolutionPrintTest : public ::testing::Test {
     ASSERT_TRUE(env.BeginPrinterJob());
     PrintSolution(0);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
   }
   RecordingPrintSurface& Printer() { return env.devices.printer; }
   // How often each text was drawn, over every sheet.
@@ -65,7 +67,7 @@ TEST_F(SolutionPrintTest, LongListingBreaksIntoPagesAndPrintsEveryEntryOnce) {
   Printer().PageHeight = 1000;
   Printer().HeightMm = 85;
   PrintFirstTab();
-  ASSERT_GT(PrintLineHeight, 0);
+  ASSERT_GT(OutputState.PrintLineHeight, 0);
   EXPECT_GE(Printer().Sheet, 1) << "forty lines need more than one page";
 
   std::map<std::string, int> counts = DrawnCounts();
@@ -107,11 +109,11 @@ TEST_F(SolutionPrintTest, EntriesStandOnTheEnginesLinesBelowTheHeader) {
   ASSERT_GE(firstEntryY, 0);
   EXPECT_GT(titleY, lastHeaderY);
   // Lines are whole printed line heights apart, at the printer's margin.
-  EXPECT_EQ((firstEntryY - titleY) % PrintLineHeight, 0);
+  EXPECT_EQ((firstEntryY - titleY) % OutputState.PrintLineHeight, 0);
   EXPECT_GT(firstEntryY, titleY);
   for (const auto& t : texts) {
     if (t.Text == "q01" || t.Text == "SOLUTION") {
-      EXPECT_EQ(t.X, PrintLeftMargin) << t.Text;
+      EXPECT_EQ(t.X, OutputState.PrintLeftMargin) << t.Text;
     }
   }
 }
@@ -138,11 +140,11 @@ TEST_F(SolutionPrintTest, CancelledJobStopsTheListingAndNoJobPrintsNothing) {
   EXPECT_TRUE(Printer().Texts.empty());
   ASSERT_TRUE(env.BeginPrinterJob());
   const size_t headerTexts = Printer().Texts.size();
-  PrintPageState = kPageStateCancel;
+  OutputState.PrintPageState = kPageStateCancel;
   PrintSolution(0);
   EXPECT_EQ(Printer().Texts.size(), headerTexts);
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
 }
 
 // A recording surface that also keeps the strokes and fills.
@@ -170,7 +172,7 @@ struct StrokeDevices : PrintDevices {
 
 TEST_F(SolutionPrintTest, HilitesAndColoursFollowTheDisplayCodesAndPrintInColor) {
   Solve("x=2\r\ny=3\r\nz=4");
-  TProgramUnitRecord* u = MainProgramUnit;
+  TProgramUnitRecord* u = ModelState.MainProgramUnit;
   const auto var = [u](const std::string& name) -> TVariableRecord* {
     for (int32_t k = 1; k <= u->VariableCount; ++k)
       if (u->Variable(k) != nullptr && u->Variable(k)->Name == name) return u->Variable(k);
@@ -189,11 +191,11 @@ TEST_F(SolutionPrintTest, HilitesAndColoursFollowTheDisplayCodesAndPrintInColor)
     SCOPED_TRACE(int(c.printInColor));
     StrokeDevices devices;
     SetPrintDevices(&devices);
-    Preferences.PrintInColor = c.printInColor;
+    ModelState.Preferences.PrintInColor = c.printInColor;
     ASSERT_TRUE(env.BeginPrinterJob());
     PrintSolution(0);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
     // The box: four sides; the underline: one line; both in black.
     EXPECT_EQ(devices.printer.Lines.size(), 5u);
     for (const auto& line : devices.printer.Lines) EXPECT_EQ(line.Rgb, kRgbBlack);

@@ -13,6 +13,7 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "language/store_fixture.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/print_test_support.h"
@@ -21,6 +22,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -48,10 +50,10 @@ class VarInfoModelTest : public testing::LanguageStoreTest {
   void TearDown() override { SetEquationsEditor(nullptr); }
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    ASSERT_EQ(CalcErrorCode, 0) << text;
-    CurrentProgramUnit = MainProgramUnit;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   // The row of name in the shown unit, -1 when not listed.
   int32_t Row(TVarInfoModel& model, const std::string& name) {
@@ -75,7 +77,7 @@ class VarInfoModelTest : public testing::LanguageStoreTest {
 
 TEST_F(VarInfoModelTest, HiddenArrayElementsShowOneRowWithTheFirstElementsValues) {
   Compile("DUPLICATE i=1,5\r\nX[i] = i\r\nEND\r\n");
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   // Elements that the iteration solves show their guesses.
   for (const char* name : {"X[1]", "X[2]"}) VarNamed(name)->UnknownPosition = 1;
   VarNamed("X[1]")->Guess = 7;
@@ -170,7 +172,7 @@ TEST_F(VarInfoModelTest, RenameAsksWithItsScopeAndReplacesWholeWordsOutsideComme
       "x = 3 {x is the input}\r\nx_1 = x + 1\r\ns$ = 'a\\x'\r\nw = 0*x\r\nCALL M(x : q)\r\n");
   TVarInfoModel& m = Open(int32_t(editor.GetText().find("x = 3")));
   ASSERT_TRUE(m.UnitSelectorVisible());
-  ASSERT_EQ(m.Units()[size_t(m.SelectedUnit())].Unit, MainProgramUnit);
+  ASSERT_EQ(m.Units()[size_t(m.SelectedUnit())].Unit, ModelState.MainProgramUnit);
   m.Commit(Row(m, "x"), 0, "y");
   platform.alertAnswers = {kResultYes};
   ASSERT_TRUE(m.Ok());
@@ -245,7 +247,7 @@ TEST_F(VarInfoModelTest, MacroLinesNameTheUnitAndTheChangedAttributes) {
   Compile("MODULE M(a : p)\r\n  p = 2*a\r\nEND\r\nCALL M(3 : q)\r\n");
   TVarInfoModel& m = Open();
   size_t module = 0;
-  while (module < m.Units().size() && m.Units()[module].Unit == MainProgramUnit) ++module;
+  while (module < m.Units().size() && m.Units()[module].Unit == ModelState.MainProgramUnit) ++module;
   ASSERT_LT(module, m.Units().size());
   m.SelectUnit(int32_t(module));
   m.Commit(Row(m, "p"), 7, "kPa");
@@ -260,11 +262,11 @@ TEST_F(VarInfoModelTest, MacroLinesNameTheUnitAndTheChangedAttributes) {
 
 TEST_F(VarInfoModelTest, UpdateNeedsASolutionAndAUnitCalledOnce) {
   Compile("MODULE M(a : p)\r\n  p = 2*a\r\nEND\r\nCALL M(3 : q)\r\nCALL M(4 : r)\r\n");
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   TVarInfoModel& m = Open(int32_t(editor.GetText().size()) - 1);
   EXPECT_TRUE(m.UpdateEnabled());
   for (size_t k = 0; k < m.Units().size(); ++k) {
-    if (m.Units()[k].Unit == MainProgramUnit) continue;
+    if (m.Units()[k].Unit == ModelState.MainProgramUnit) continue;
     m.SelectUnit(int32_t(k));
     EXPECT_FALSE(m.UpdateEnabled());
   }
@@ -306,10 +308,10 @@ TEST_F(VarInfoModelTest, PrintWritesTheHeadingsAndDisplayTexts) {
 }
 
 TEST_F(VarInfoModelTest, ANewDocumentForgetsTheDialogSize) {
-  VarInfoDialogSize = {300, 700};
+  SessionState.VarInfoDialogSize = {300, 700};
   ResetDocument();
-  EXPECT_EQ(VarInfoDialogSize.Height, -1);
-  EXPECT_EQ(VarInfoDialogSize.Width, -1);
+  EXPECT_EQ(SessionState.VarInfoDialogSize.Height, -1);
+  EXPECT_EQ(SessionState.VarInfoDialogSize.Width, -1);
 }
 
 }  // namespace

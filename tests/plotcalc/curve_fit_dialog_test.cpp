@@ -13,6 +13,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -24,6 +25,7 @@
 #include "plots/plots_state.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -111,7 +113,7 @@ class CurveFitDialogTest : public ::testing::Test {
     c->YName = "Y";
     c->CurveNumber = 1;
     plot->Axes.FirstCurve = c;
-    ShowPlot(int32_t(PlotList.size()));
+    ShowPlot(int32_t(PlotsState.PlotList.size()));
     return c;
   }
   void Open() { dlg = std::make_unique<TCurveFitDialogModel>(); dlg->FormActivate(); }
@@ -149,12 +151,12 @@ TEST_F(CurveFitDialogTest, StraightLineFitShowsPlotsAndCopiesTheEquation) {
   EXPECT_TRUE(red);
 
   dlg->CopyChecked = true;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   EXPECT_TRUE(dlg->OKBtnClick()) << "Plot closes the dialog";
   EXPECT_EQ(platform.clipboard, "Y=1 + 2*X");
-  EXPECT_EQ(CurveFitSettings.CopyEquation, 1);
-  EXPECT_FALSE(DocumentUnchanged);
-  const TPlotLineRecord* fitted = PlotWorkingCopy.Axes.FirstCurve->Next;
+  EXPECT_EQ(SessionState.CurveFitSettings.CopyEquation, 1);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  const TPlotLineRecord* fitted = PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next;
   ASSERT_NE(fitted, nullptr);
   EXPECT_EQ(fitted->NPoints, kFitCurvePoints);
   EXPECT_TRUE(platform.alerts.empty());
@@ -209,7 +211,7 @@ TEST_F(CurveFitDialogTest, SpinnerWrapsAndChoosesThePolynomial) {
     EXPECT_EQ(dlg->SpinnerOrder, s.to) << s.from << (s.up ? " up" : " down");
     EXPECT_EQ(dlg->CheckedTag, 201);
     EXPECT_EQ(dlg->Fit.PolyOrder, s.to);
-    EXPECT_EQ(CurveFitSettings.PolyOrder, s.to);
+    EXPECT_EQ(SessionState.CurveFitSettings.PolyOrder, s.to);
     EXPECT_FALSE(dlg->UserEqnShown);
   }
   // Order 2 shows its square as a superscript code.
@@ -234,14 +236,14 @@ TEST_F(CurveFitDialogTest, TemplatesOfTheFixedForms) {
     ASSERT_TRUE(dlg->EquationToDraw(text, red));
     EXPECT_EQ(text, expected) << form;
     EXPECT_FALSE(red) << "a template is blue";
-    EXPECT_EQ(CurveFitSettings.FitType, form);
+    EXPECT_EQ(SessionState.CurveFitSettings.FitType, form);
   }
 }
 
 // Too few points for the order: the warning, no fit. Order 2 needs 3.
 TEST_F(CurveFitDialogTest, PolynomialNeedsOrderPlusOnePoints) {
   ShowCurve({0, 1}, {1, 3});
-  CurveFitSettings.PolyOrder = 2;
+  SessionState.CurveFitSettings.PolyOrder = 2;
   Open();
   EXPECT_FALSE(dlg->OKBtnClick());
   ASSERT_EQ(platform.alerts.size(), 1u);
@@ -259,7 +261,7 @@ TEST_F(CurveFitDialogTest, FailedFitStaysInFitMode) {
   Open();
   dlg->ChooseForm(2);
   dlg->OKBtnClick();
-  EXPECT_EQ(CalcErrorCode, kMsgNegativeBasePower);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNegativeBasePower);
   EXPECT_FALSE(dlg->ShowResult);
   EXPECT_FALSE(dlg->ResultControlsEnabled);
 }
@@ -311,7 +313,7 @@ TEST_F(CurveFitDialogTest, AxisNamesBySource) {
 TEST_F(CurveFitDialogTest, NoCurveDrawsNoEquation) {
   TPlotRecord* plot = CreateMPRPtr();
   plot->Axes.FrameRect = {100, 50, 400, 350};
-  ShowPlot(int32_t(PlotList.size()));
+  ShowPlot(int32_t(PlotsState.PlotList.size()));
   Open();
   EXPECT_TRUE(dlg->CurveLines.empty());
   EXPECT_EQ(dlg->XNameEdit, kNoAxisName);
@@ -324,8 +326,8 @@ TEST_F(CurveFitDialogTest, NoCurveDrawsNoEquation) {
 // for guesses and Retry shows the memo again.
 TEST_F(CurveFitDialogTest, UserEquationRoadThroughGuessesAndRetry) {
   ShowCurve({0, 1, 2, 3, 4}, {1, 3, 5, 7, 9});
-  CurveFitSettings.FitType = 5;
-  CurveFitSettings.EquationText = "Y = a0 + a1*X";
+  SessionState.CurveFitSettings.FitType = 5;
+  SessionState.CurveFitSettings.EquationText = "Y = a0 + a1*X";
   Open();
   EXPECT_EQ(dlg->CheckedTag, 205);
   EXPECT_TRUE(dlg->UserEqnShown);
@@ -371,7 +373,7 @@ class GuessDialogTest : public CurveFitDialogTest {
     return dlg->Fit.CheckUserEqn();
   }
   TVariableRecord* Coefficient(int digit) {
-    return MainProgramUnit->Variable(dlg->Fit.CoefficientVariable[size_t(digit)]);
+    return ModelState.MainProgramUnit->Variable(dlg->Fit.CoefficientVariable[size_t(digit)]);
   }
 };
 
@@ -382,8 +384,8 @@ TEST_F(GuessDialogTest, RowsFollowTheSlots) {
   Coefficient(2)->Guess = 2.5;
   Coefficient(2)->LowerLimit = -10;
   Coefficient(2)->UpperLimit = 10;
-  CurveFitSettings.MaxIterations = 100;
-  CurveFitSettings.Tolerance = 1E-3L;
+  SessionState.CurveFitSettings.MaxIterations = 100;
+  SessionState.CurveFitSettings.Tolerance = 1E-3L;
   TCurveFitGuessModel guess(dlg->Fit);
   guess.FormActivate();
   EXPECT_EQ(guess.Caption, "Y = a2*X + a0");
@@ -442,8 +444,8 @@ TEST_F(GuessDialogTest, RefusedEntries) {
   ASSERT_TRUE(Compile("Y = a0 + a1*X"));
   for (const auto& c : cases) {
     platform.alerts.clear();
-    CurveFitSettings.MaxIterations = 100;
-    CurveFitSettings.Tolerance = 1E-4L;
+    SessionState.CurveFitSettings.MaxIterations = 100;
+    SessionState.CurveFitSettings.Tolerance = 1E-4L;
     TCurveFitGuessModel guess(dlg->Fit);
     guess.FormActivate();
     guess.Cells[1] = c.row1;
@@ -464,8 +466,8 @@ TEST_F(GuessDialogTest, RefusedEntries) {
       EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
     }
     // A good iteration limit is kept even when the tolerance is refused.
-    EXPECT_EQ(CurveFitSettings.MaxIterations, c.focus == TCurveFitGuessModel::Focus::Tol ? 50 : 100) << c.name;
-    EXPECT_EQ(CurveFitSettings.Tolerance, 1E-4L) << c.name;
+    EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, c.focus == TCurveFitGuessModel::Focus::Tol ? 50 : 100) << c.name;
+    EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1E-4L) << c.name;
   }
   // Accepted: the settings take the edits.
   TCurveFitGuessModel guess(dlg->Fit);
@@ -474,8 +476,8 @@ TEST_F(GuessDialogTest, RefusedEntries) {
   guess.MaxItText = "2";
   guess.TolText = "1E-6";
   EXPECT_TRUE(guess.OKBtnClick());
-  EXPECT_EQ(CurveFitSettings.MaxIterations, 2);
-  EXPECT_EQ(CurveFitSettings.Tolerance, 1E-6L);
+  EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, 2);
+  EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1E-6L);
 }
 
 // The grid shows 5 significant digits. OK leaves a cell whose text is
@@ -488,7 +490,7 @@ TEST_F(GuessDialogTest, UneditedCellsKeepTheirValues) {
   Coefficient(0)->Guess = 238.9421233L;
   Coefficient(0)->LowerLimit = 0;
   Coefficient(0)->UpperLimit = 238.9425L;
-  CurveFitSettings.Tolerance = 1.23456E-5L;
+  SessionState.CurveFitSettings.Tolerance = 1.23456E-5L;
   for (int pass = 0; pass < 2; ++pass) {
     TCurveFitGuessModel guess(dlg->Fit);
     guess.FormActivate();
@@ -499,7 +501,7 @@ TEST_F(GuessDialogTest, UneditedCellsKeepTheirValues) {
   }
   EXPECT_EQ(Coefficient(0)->Guess, 238.9421233L);
   EXPECT_EQ(Coefficient(0)->UpperLimit, 238.9425L);
-  EXPECT_EQ(CurveFitSettings.Tolerance, 1.23456E-5L);
+  EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1.23456E-5L);
   TCurveFitGuessModel guess(dlg->Fit);
   guess.FormActivate();
   guess.Cells[1][3] = "  300";
@@ -507,7 +509,7 @@ TEST_F(GuessDialogTest, UneditedCellsKeepTheirValues) {
   ASSERT_TRUE(guess.OKBtnClick());
   EXPECT_EQ(Coefficient(0)->Guess, 238.9421233L);
   EXPECT_EQ(Coefficient(0)->UpperLimit, 300);
-  EXPECT_EQ(CurveFitSettings.Tolerance, 1E-6L);
+  EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1E-6L);
 }
 
 // --- Curve Fit Statistics ---------------------------------------------------------
@@ -520,8 +522,8 @@ class StatsDialogTest : public CurveFitDialogTest {};
 // calculation).
 TEST_F(StatsDialogTest, OrderZeroShowsItsRSquaredOfZero) {
   ShowCurve({0, 1, 2}, {1, 3, 5});
-  CurveFitSettings.IterationCount = 17;  // left by an earlier user fit
-  CurveFitSettings.PolyOrder = 0;
+  SessionState.CurveFitSettings.IterationCount = 17;  // left by an earlier user fit
+  SessionState.CurveFitSettings.PolyOrder = 0;
   Open();
   dlg->OKBtnClick();
   ASSERT_TRUE(dlg->ShowResult);
@@ -548,7 +550,7 @@ TEST_F(StatsDialogTest, OrderZeroShowsItsRSquaredOfZero) {
 // likewise.
 TEST_F(StatsDialogTest, UndefinedStatisticsAreNotAvailable) {
   ShowCurve({2}, {7});
-  CurveFitSettings.PolyOrder = 0;
+  SessionState.CurveFitSettings.PolyOrder = 0;
   Open();
   dlg->OKBtnClick();
   ASSERT_TRUE(dlg->ShowResult);
@@ -564,7 +566,7 @@ TEST_F(StatsDialogTest, UndefinedStatisticsAreNotAvailable) {
   // A line through two points: an rms over N - 1 = 1, but no deviations
   // left over for the standard errors (N - p = 0).
   ShowCurve({1, 2}, {3, 7});
-  CurveFitSettings.PolyOrder = 1;
+  SessionState.CurveFitSettings.PolyOrder = 1;
   Open();
   dlg->OKBtnClick();
   ASSERT_TRUE(dlg->ShowResult);
@@ -583,7 +585,7 @@ TEST_F(StatsDialogTest, UserFitShowsTheIterationCount) {
   dlg->UserEqnChange("Y = a0 + a1*X");
   dlg->RunGuessDialog = [&] {
     for (int d = 0; d < 2; ++d) {
-      TVariableRecord* v = MainProgramUnit->Variable(dlg->Fit.CoefficientVariable[size_t(d)]);
+      TVariableRecord* v = ModelState.MainProgramUnit->Variable(dlg->Fit.CoefficientVariable[size_t(d)]);
       v->Guess = 1;
       v->LowerLimit = -1E10L;
       v->UpperLimit = 1E10L;
@@ -594,8 +596,8 @@ TEST_F(StatsDialogTest, UserFitShowsTheIterationCount) {
   ASSERT_TRUE(dlg->ShowResult);
   TCurveFitStatsModel stats(dlg->Fit);
   stats.FormActivate();
-  EXPECT_EQ(stats.R2Text, "No. iterations = " + std::to_string(CurveFitSettings.IterationCount));
-  EXPECT_GT(CurveFitSettings.IterationCount, 0);
+  EXPECT_EQ(stats.R2Text, "No. iterations = " + std::to_string(SessionState.CurveFitSettings.IterationCount));
+  EXPECT_GT(SessionState.CurveFitSettings.IterationCount, 0);
 }
 
 // The copy of a selection: the value column of three rows gives three
@@ -604,7 +606,7 @@ TEST_F(StatsDialogTest, UserFitShowsTheIterationCount) {
 // are left out.
 TEST_F(StatsDialogTest, SelectionCopiesLinesEndedByCarriageReturns) {
   ShowCurve({0, 1, 2, 3}, {1, 2, 5, 10});  // y = 1 + x^2 exactly
-  CurveFitSettings.PolyOrder = 2;
+  SessionState.CurveFitSettings.PolyOrder = 2;
   Open();
   dlg->OKBtnClick();
   ASSERT_TRUE(dlg->ShowResult);

@@ -35,7 +35,7 @@ class CurveFitNistTest : public ::testing::Test {
   void TearDown() override {
     ResetPlotsState();
     SetCurveFitDefaults();
-    SetAngleUnit(DocumentSettings, 0);
+    SetAngleUnit(ModelState.DocumentSettings, 0);
   }
   nist::TNistProblem Problem(const std::string& name) {
     nist::TNistProblem p;
@@ -59,7 +59,7 @@ TEST_F(CurveFitNistTest, ModelsMeetTheCertifiedResidualSumsOfSquares) {
     const nist::TNistProblem p = Problem(m.Name);
     ASSERT_EQ(p.Start[0].size(), p.Certified.size());
     ResetPlotsState();
-    SetAngleUnit(DocumentSettings, m.Radians ? 1 : 0);
+    SetAngleUnit(ModelState.DocumentSettings, m.Radians ? 1 : 0);
     nist::ShowNistCurve(p);
     TCurveFitModel fit;
     ASSERT_NE(fit.GetSelectedPlotPtr(0), nullptr);
@@ -70,7 +70,7 @@ TEST_F(CurveFitNistTest, ModelsMeetTheCertifiedResidualSumsOfSquares) {
     ASSERT_EQ(size_t(fit.CoefficientCount), p.Certified.size());
     fit.FitType = 5;
     for (int32_t k = 0; k < fit.CoefficientCount; ++k) {
-      MainProgramUnit->Variable(fit.CoefficientVariable[size_t(fit.SlotDigit[size_t(k)])])->Value =
+      ModelState.MainProgramUnit->Variable(fit.CoefficientVariable[size_t(fit.SlotDigit[size_t(k)])])->Value =
           p.Certified[size_t(k)];
     }
     std::vector<Extended> xs, ys;
@@ -81,7 +81,7 @@ TEST_F(CurveFitNistTest, ModelsMeetTheCertifiedResidualSumsOfSquares) {
       rss += e * e;
       squares += ys[i] * ys[i];
     }
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(double(rss), double(p.CertifiedRss), 1E-6 * double(p.CertifiedRss) + 1E-20 * double(squares));
   }
 }
@@ -399,7 +399,7 @@ TEST_F(CurveFitNistTest, PolynomialMeetsWampler1And2) {
     fit.CheckedFormTag = 201;
     fit.SpinnerOrder = 5;
     fit.doCurveFit();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     Extended certified = 1;
     for (int k = 0; k <= 5; ++k, certified *= ratio) {
       EXPECT_GE(nist::CorrectDigits(fit.Coefficients[size_t(k)], certified), 9) << "a" << k;

@@ -53,7 +53,7 @@ class CurveFitTest : public ::testing::Test {
     c->Symbol = 3;
     c->CurveNumber = 1;
     plot->Axes.FirstCurve = c;
-    ShowPlot(int32_t(PlotList.size()));
+    ShowPlot(int32_t(PlotsState.PlotList.size()));
     fit.XNameText = "X";
     fit.YNameText = "Y";
     return fit.GetSelectedPlotPtr(0);
@@ -77,7 +77,7 @@ class CurveFitTest : public ::testing::Test {
 TEST_F(CurveFitTest, ExactLineAndMeanOfThreePoints) {
   ASSERT_NE(ShowCurve({0, 1, 2}, {1, 3, 5}), nullptr);
   Fit(1, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(fit.CoefficientCount, 2);
   EXPECT_NEAR(double(fit.Coefficients[0]), 1, 1e-15);
   EXPECT_NEAR(double(fit.Coefficients[1]), 2, 1e-15);
@@ -88,7 +88,7 @@ TEST_F(CurveFitTest, ExactLineAndMeanOfThreePoints) {
   EXPECT_EQ(fit.EquationDisplay, "Y=1 + 2\xB7X");
 
   Fit(1, 0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(fit.CoefficientCount, 1);
   EXPECT_NEAR(double(fit.Coefficients[0]), 3, 1e-15);
   EXPECT_NEAR(double(fit.FitRms), 2, 1e-15);
@@ -107,7 +107,7 @@ TEST_F(CurveFitTest, ExactLineAndMeanOfThreePoints) {
 TEST_F(CurveFitTest, LeastSquaresLineWithResiduals) {
   ShowCurve({0, 1, 2, 3}, {0, 1, 1, 3});
   Fit(1, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), -0.1, 1e-15);
   EXPECT_NEAR(double(fit.Coefficients[1]), 0.9, 1e-15);
   EXPECT_NEAR(double(fit.FitBias), 0, 1e-15);
@@ -129,7 +129,7 @@ TEST_F(CurveFitTest, LeastSquaresLineWithResiduals) {
 TEST_F(CurveFitTest, LeastSquaresParabola) {
   ShowCurve({-1, 0, 1, 2, 3}, {2, 0, 1, 5, 9});
   Fit(1, 2);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), 3.0 / 7, 1e-15);
   EXPECT_NEAR(double(fit.Coefficients[1]), -17.0 / 70, 1e-15);
   EXPECT_NEAR(double(fit.Coefficients[2]), 15.0 / 14, 1e-15);
@@ -159,7 +159,7 @@ TEST_F(CurveFitTest, EachFormRecoversExactData) {
     SCOPED_TRACE(c.type);
     ShowCurve(c.x, c.y);
     Fit(c.type, c.order);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     for (size_t k = 0; k < c.a.size(); ++k) EXPECT_NEAR(double(fit.Coefficients[k]), c.a[k], 1e-12);
     EXPECT_NEAR(double(fit.FitRSquared), 100, 1e-9);
     EXPECT_NEAR(double(fit.FitLogRms), 0, 1e-9);
@@ -177,7 +177,7 @@ TEST_F(CurveFitTest, EachFormRecoversExactData) {
 TEST_F(CurveFitTest, ExponentialStandardErrorsAreThoseOfItsCoefficients) {
   ShowCurve({0, 1, 2, 3}, {2, 5, 14, 40});
   Fit(2);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), 1.9253505085036726, 1e-14);
   EXPECT_NEAR(double(fit.Coefficients[1]), 1.0016816237843131, 1e-14);
   EXPECT_TRUE(fit.StdErrorsAvailable);
@@ -200,7 +200,7 @@ TEST_F(CurveFitTest, TransformedFormsRefuseDataOutsideTheirDomain) {
     platform.alerts.clear();
     ShowCurve(c.x, c.y);
     Fit(c.type);
-    EXPECT_EQ(CalcErrorCode, kMsgNegativeBasePower);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgNegativeBasePower);
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].text,
               "This equation attempts to raise a negative number to a non-integer power.");
@@ -211,7 +211,7 @@ TEST_F(CurveFitTest, TransformedFormsRefuseDataOutsideTheirDomain) {
   platform.alerts.clear();
   ShowCurve({-1, 0, 1}, {0, -1, 0});
   Fit(1, 2);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -221,9 +221,9 @@ TEST_F(CurveFitTest, TransformedFormsRefuseDataOutsideTheirDomain) {
 TEST_F(CurveFitTest, SingularNormalEquationsStopWithoutStatistics) {
   ShowCurve({0, 0, 1, 1}, {1, 2, 3, 4});
   Fit(1, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   Fit(1, 2);
-  EXPECT_EQ(CalcErrorCode, kMsgSingularity);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSingularity);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Singularity encountered.");
   EXPECT_FALSE(fit.HaveStatistics);
@@ -241,9 +241,9 @@ TEST_F(CurveFitTest, ExponentialAfterCubicMatchesAFreshFit) {
   for (Extended v : x) y.push_back(2 * std::exp(v / 2));
   ShowCurve(x, y);
   Fit(1, 3);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   Fit(2);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), 2, 1e-14);
   EXPECT_NEAR(double(fit.Coefficients[1]), 0.5, 1e-14);
 }
@@ -254,7 +254,7 @@ TEST_F(CurveFitTest, ExponentialAfterCubicMatchesAFreshFit) {
 TEST_F(CurveFitTest, DegenerateStatisticsAreNotAvailableRatherThanNaN) {
   ShowCurve({2}, {7});
   Fit(1, 0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), 7, 1e-15);
   EXPECT_FALSE(fit.RmsAvailable);
   EXPECT_EQ(fit.FitBias, 0);
@@ -264,7 +264,7 @@ TEST_F(CurveFitTest, DegenerateStatisticsAreNotAvailableRatherThanNaN) {
 
   ShowCurve({1, 2, 3}, {4, 4, 4});
   Fit(1, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(fit.RmsAvailable);
   EXPECT_FALSE(fit.RSquaredAvailable);
   EXPECT_FALSE(std::isnan(double(fit.FitRSquared)));
@@ -284,7 +284,7 @@ TEST(GaussJordanSolveTest, InvertsAndSolvesWithPivoting) {
   b[1] = 4;
   b[2] = 9;
   TFitVector x{};
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ASSERT_TRUE(GaussJordanSolve(a, 3, b, x, 1));
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(double(x[size_t(i)]), 1, 1e-15);
@@ -308,20 +308,20 @@ TEST(GaussJordanSolveTest, SingularMatrixLeavesTheSolutionUntouched) {
   TFitVector b{};
   TFitVector x{};
   x[0] = 42;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_FALSE(GaussJordanSolve(a, 2, b, x, 1));
-  EXPECT_EQ(CalcErrorCode, kMsgSingularity);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSingularity);
   EXPECT_EQ(x[0], 42);
   TFitMatrix zero{};
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_FALSE(GaussJordanSolve(zero, 1, b, x, 1));
-  EXPECT_EQ(CalcErrorCode, kMsgSingularity);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSingularity);
 }
 
 TEST_F(CurveFitTest, FittedCurveHasThirtyOneRedPointsAcrossTheData) {
   TPlotLineRecord* source = ShowCurve({5, 2, 3}, {11, 5, 7});
   Fit(1, 1);  // y = 1 + 2x exactly
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_TRUE(fit.MakePlot());
   const TPlotLineRecord* c = source->Next;
   ASSERT_NE(c, nullptr);
@@ -346,7 +346,7 @@ TEST_F(CurveFitTest, FittedCurveHasThirtyOneRedPointsAcrossTheData) {
   EXPECT_EQ(c->TableNumber, 0);
   // The equation item: 30 right of the frame's left, 12 below its top,
   // drawn behind the new curve's line.
-  TPlotRecord* plot = PlotWorkingCopy.Record();
+  TPlotRecord* plot = PlotsState.PlotWorkingCopy.Record();
   ASSERT_EQ(plot->TextItems.size(), 1u);
   const TPlotTextRecord& t = *plot->TextItems[0];
   EXPECT_EQ(t.Text, "Y=1 + 2\xB7X");
@@ -355,7 +355,7 @@ TEST_F(CurveFitTest, FittedCurveHasThirtyOneRedPointsAcrossTheData) {
   EXPECT_EQ(t.TextRect.Right, 999);
   EXPECT_EQ(t.LegendCurve, 2);
   EXPECT_EQ(t.Opaque, 1);
-  EXPECT_EQ(CurveFitSettings.PlaceOnPlot, 1);
+  EXPECT_EQ(SessionState.CurveFitSettings.PlaceOnPlot, 1);
 
   // A second fit stacks its equation 12 pixels lower.
   Fit(1, 0);
@@ -369,13 +369,13 @@ TEST_F(CurveFitTest, FittedCurveHasThirtyOneRedPointsAcrossTheData) {
   fit.LegendChecked = false;
   ASSERT_TRUE(fit.MakePlot());
   EXPECT_EQ(plot->TextItems.size(), 2u);
-  EXPECT_EQ(CurveFitSettings.PlaceOnPlot, 0);
+  EXPECT_EQ(SessionState.CurveFitSettings.PlaceOnPlot, 0);
 }
 
 TEST_F(CurveFitTest, FittedCurveOnLogarithmicAxesKeepsPositiveValues) {
   ShowCurve({-1, 1}, {1, 3}, /*logX=*/true, /*logY=*/true);
   Fit(1, 1);  // y = 2 + x: negative below x = -2 only
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_TRUE(fit.MakePlot());
   const TPlotLineRecord* c = fit.SelectedCurve->Next;
   ASSERT_NE(c, nullptr);
@@ -473,7 +473,7 @@ class UserFitTest : public CurveFitTest {
     return fit.CheckUserEqn();
   }
   TVariableRecord* Coefficient(int d) {
-    return MainProgramUnit->Variable(fit.CoefficientVariable[size_t(d)]);
+    return ModelState.MainProgramUnit->Variable(fit.CoefficientVariable[size_t(d)]);
   }
   // Guess 1 and wide limits for every coefficient found.
   void OpenLimits() {
@@ -495,25 +495,25 @@ TEST_F(UserFitTest, StraightLineConvergesToTheLinearCoefficients) {
   EXPECT_EQ(fit.SlotDigit[2], -1);
   EXPECT_EQ(UpperCaseName(Coefficient(1)->Name), "A1!");
   // The fit equation is not one of the program's equations.
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_EQ(MainProgramUnit->EquationCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 0);
   OpenLimits();
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), 1, 1e-6);
   EXPECT_NEAR(double(fit.Coefficients[1]), 2, 1e-6);
   EXPECT_EQ(fit.FitRSquared, -1);
   EXPECT_TRUE(fit.HaveStatistics);
   EXPECT_LT(double(fit.FitRms), 1e-6);
-  EXPECT_GT(CurveFitSettings.IterationCount, 0);
-  EXPECT_LE(CurveFitSettings.IterationCount, CurveFitSettings.MaxIterations);
+  EXPECT_GT(SessionState.CurveFitSettings.IterationCount, 0);
+  EXPECT_LE(SessionState.CurveFitSettings.IterationCount, SessionState.CurveFitSettings.MaxIterations);
   EXPECT_TRUE(platform.alerts.empty());
   EXPECT_EQ(fit.EquationDisplay, "Y = 1 + 2*X");
   // The same equation with Y on the right predicts the negated right side.
   ASSERT_TRUE(Check("a0 + a1*X = Y"));
   OpenLimits();
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(fit.Coefficients[0]), -1, 1e-6);
   EXPECT_NEAR(double(fit.Coefficients[1]), -2, 1e-6);
 }
@@ -537,7 +537,7 @@ TEST_F(UserFitTest, VariablesOtherThanXYAndCoefficientsAreRefused) {
     platform.alerts.clear();
     fit.XNameText = c.xName;
     EXPECT_FALSE(Check(c.text));
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].text, c.message);
     EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
@@ -548,21 +548,21 @@ TEST_F(UserFitTest, VariablesOtherThanXYAndCoefficientsAreRefused) {
 // program's list of equations as it was.
 TEST_F(UserFitTest, CompilingKeepsTheProgramsEquationsAndSolution) {
   TEquationRecord* mine = new TEquationRecord();
-  MainProgramUnit->FirstEquation = mine;
-  MainProgramUnit->LastEquation = mine;
-  CurrentEquation = mine;
-  SolutionAvailable = true;
+  ModelState.MainProgramUnit->FirstEquation = mine;
+  ModelState.MainProgramUnit->LastEquation = mine;
+  ModelState.CurrentEquation = mine;
+  ModelState.SolutionAvailable = true;
   ASSERT_TRUE(Check("Y = a0 + a1*X"));
-  EXPECT_TRUE(SolutionAvailable);
-  EXPECT_EQ(CurrentEquation, mine);
-  EXPECT_EQ(MainProgramUnit->LastEquation, mine);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_EQ(ModelState.CurrentEquation, mine);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, mine);
   EXPECT_EQ(mine->Next, nullptr);
-  EXPECT_NE(CurveFitSettings.FitEquation, mine);
+  EXPECT_NE(SessionState.CurveFitSettings.FitEquation, mine);
 }
 
 TEST_F(UserFitTest, CompileErrorIsShownAndNoFitStarts) {
   EXPECT_FALSE(Check("Y = a0 + * X"));
-  EXPECT_GT(CalcErrorCode, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
   EXPECT_FALSE(platform.alerts.empty());
 }
 
@@ -603,7 +603,7 @@ TEST_F(UserFitTest, CoefficientOnItsUpperLimitIsReported) {
   OpenLimits();
   Coefficient(1)->UpperLimit = 1.5;
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(fit.Coefficients[1], Extended(1.5));
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text.rfind("The value of a1 (1.5", 0), 0u) << platform.alerts[0].text;
@@ -618,7 +618,7 @@ TEST_F(UserFitTest, PinnedCoefficientKeepsItsValue) {
   OpenLimits();
   Coefficient(0)->LowerLimit = Coefficient(0)->UpperLimit = 1;
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(fit.Coefficients[0], 1);
   EXPECT_NEAR(double(fit.Coefficients[1]), 2, 1e-6);
 }
@@ -628,12 +628,12 @@ TEST_F(UserFitTest, PinnedCoefficientKeepsItsValue) {
 TEST_F(UserFitTest, AbortEndsTheFitWithoutStatistics) {
   ASSERT_TRUE(Check("Y = a0 + a1*X"));
   OpenLimits();
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   fit.doCurveFit();
-  EXPECT_EQ(CalcErrorCode, kMsgCancelled);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCancelled);
   EXPECT_FALSE(fit.HaveStatistics);
   EXPECT_TRUE(fit.EquationDisplay.empty());
-  AbortRequested = false;
+  CoreState.AbortRequested = false;
 }
 
 // Two passes cannot fit an exponential from a poor guess: message 415, the
@@ -645,12 +645,12 @@ TEST_F(UserFitTest, IterationLimitReportsAndKeepsAcceptedCoefficients) {
   ASSERT_TRUE(Check("Y = a0*exp(a1*X)"));
   OpenLimits();
   Coefficient(1)->Guess = 3;
-  CurveFitSettings.MaxIterations = 2;
-  CurveFitSettings.Tolerance = 1E-12L;
+  SessionState.CurveFitSettings.MaxIterations = 2;
+  SessionState.CurveFitSettings.Tolerance = 1E-12L;
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_FALSE(fit.FitConverged);
-  EXPECT_EQ(CurveFitSettings.IterationCount, 3);
+  EXPECT_EQ(SessionState.CurveFitSettings.IterationCount, 3);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text, "Maximum number of iterations exceeded.");
   EXPECT_EQ(platform.alerts.back().kind, kAlertInfoOk);
@@ -673,7 +673,7 @@ TEST_F(UserFitTest, IterationLimitReportsAndKeepsAcceptedCoefficients) {
 // with b7 - 1E-6). Angles are in degrees (the document's default), so the
 // trigonometric functions take F = pi/180 per unit.
 TEST_F(UserFitTest, DerivativesMatchTheirHandWorkedForms) {
-  const Extended f = DocumentSettings.AngleFactor;
+  const Extended f = ModelState.DocumentSettings.AngleFactor;
   struct Case {
     std::string equation;
     Extended x;
@@ -744,7 +744,7 @@ TEST_F(UserFitTest, DerivativesMatchTheirHandWorkedForms) {
     fit.PrepareUserFit();
     EXPECT_TRUE(fit.ExactDerivatives());
     const Extended predicted = fit.YPredicted(c.x);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     TFitVector exact{}, difference{};
     fit.CurveFitUserDerivative(1, predicted, exact);
     fit.CurveFitDifferenceDerivative(1, predicted, difference);
@@ -772,7 +772,7 @@ TEST_F(UserFitTest, UndeterminedCoefficientIsNamed) {
     ASSERT_TRUE(Check(equation));
     OpenLimits();
     fit.doCurveFit();
-    EXPECT_EQ(CalcErrorCode, kMsgCurveFitUndetermined);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgCurveFitUndetermined);
     EXPECT_FALSE(fit.HaveStatistics);
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].text,
@@ -789,7 +789,7 @@ TEST_F(UserFitTest, ExactDataWithAZeroCoefficientConverge) {
   ASSERT_TRUE(Check("Y = a0 + a1*X"));
   OpenLimits();
   fit.doCurveFit();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(fit.FitConverged);
   EXPECT_NEAR(double(fit.Coefficients[0]), 1, 1E-15);
   EXPECT_NEAR(double(fit.Coefficients[1]), 0, 1E-15);
@@ -802,16 +802,16 @@ TEST_F(UserFitTest, NoStepLowersTheDeviationsAndTheFitSaysSo) {
   ShowCurve({1, 2, 3, 4}, {3, 6, 9, 12});
   ASSERT_TRUE(Check("Y = a0*X + 0*sqrt(2 - a0)"));
   OpenLimits();
-  CurveFitSettings.MaxIterations = 1000;
+  SessionState.CurveFitSettings.MaxIterations = 1000;
   fit.doCurveFit();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_FALSE(fit.FitConverged);
   EXPECT_NEAR(double(fit.Coefficients[0]), 2, 1E-12);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text,
             "The curve fit did not converge: from the coefficients reached no change lowers the sum of the squared "
             "deviations.  Try other guess values.");
-  EXPECT_LT(CurveFitSettings.IterationCount, 1000);
+  EXPECT_LT(SessionState.CurveFitSettings.IterationCount, 1000);
 }
 
 }  // namespace

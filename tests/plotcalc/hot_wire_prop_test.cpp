@@ -50,7 +50,7 @@ class HotWirePropTest : public testing::TableTest {
     THotWireLink link;
     link.TableKind = kLookupTableKind;
     link.TableNumber = 1;
-    link.TableHeader = (*TableLists[2])[0].get();
+    link.TableHeader = (*TablesState.TableLists[2])[0].get();
     link.FirstRow = 2;
     link.LastRow = 4;
     link.XColumn = x;
@@ -98,7 +98,7 @@ TEST_F(HotWirePropTest, AnotherTableOfTheSameKindKeepsTheColumnPositions) {
   EXPECT_EQ(m.YIndex, 2);
   ASSERT_EQ(m.OKBtnClick(), THotWirePropModel::TOk::kAccepted);
   EXPECT_EQ(m.Link.TableNumber, 2);
-  EXPECT_EQ(m.Link.TableHeader, (*TableLists[2])[1].get());
+  EXPECT_EQ(m.Link.TableHeader, (*TablesState.TableLists[2])[1].get());
   EXPECT_EQ(m.Link.XColumn, 2);
   EXPECT_EQ(m.Link.YColumn, 3);
   EXPECT_EQ(m.Link.XName, "Y");
@@ -118,7 +118,7 @@ TEST_F(HotWirePropTest, SeveralCurvesGetOnlyRowsAllRowsAndNames) {
   EXPECT_EQ(out.FirstRow, 1);
   EXPECT_EQ(out.LastRow, 5);
   // The table and the columns come back as they went in.
-  EXPECT_EQ(out.TableHeader, (*TableLists[2])[0].get());
+  EXPECT_EQ(out.TableHeader, (*TablesState.TableLists[2])[0].get());
   EXPECT_EQ(out.XColumn, 1);
   EXPECT_EQ(out.YColumn, 2);
   EXPECT_EQ(out.XName, "X");
@@ -152,9 +152,9 @@ TEST_F(HotWirePropTest, MissingDataAsksAndNoKeepsTheDialogOpen) {
 
 TEST_F(HotWirePropTest, ArraysTableRowsInItsOwnNumbering) {
   // Arrays indexed from 0: the window numbers its four rows 0..3.
-  TableRunOffset = 0;
-  TableRowCounts[3] = 4;
-  TableColumnCounts[3] = 2;
+  TablesState.TableRunOffset = 0;
+  TablesState.TableRowCounts[3] = 4;
+  TablesState.TableColumnCounts[3] = 2;
   TTableForm* arrays = CreateTableForm(kArraysTableKind);
   ASSERT_NE(arrays, nullptr);
   for (int32_t r = 1; r <= 4; ++r) {
@@ -191,7 +191,7 @@ TEST_F(HotWirePropTest, ArraysTableRowsInItsOwnNumbering) {
   EXPECT_EQ(curve.NPoints, 4);
   EXPECT_EQ(curve.YValues, (std::vector<Extended>{1, 4, 9, 16}));
   // And the dialog's start link shifts them into the window's numbering.
-  const THotWireLink back = TPlotDataEdits::LinkForCurve(curve, 1, TableRunOffset, 0);
+  const THotWireLink back = TPlotDataEdits::LinkForCurve(curve, 1, TablesState.TableRunOffset, 0);
   EXPECT_EQ(back.FirstRow, 0);
   EXPECT_EQ(back.LastRow, 3);
 }
@@ -227,13 +227,13 @@ TEST_F(HotWirePropTest, EachKindRemembersTheTableChosenForIt) {
   EXPECT_EQ(m.TableIDIndex, 1);
   ASSERT_EQ(m.OKBtnClick(), THotWirePropModel::TOk::kAccepted);
   EXPECT_EQ(m.Link.TableNumber, 2);
-  EXPECT_EQ(m.Link.TableHeader, (*TableLists[2])[1].get());
+  EXPECT_EQ(m.Link.TableHeader, (*TablesState.TableLists[2])[1].get());
 }
 
 TEST_F(HotWirePropTest, IntegralTableColumnsAreKeyedByVariable) {
   CompileOnly("t = 0\nu = 1\nw = 2\n");
-  TableRowCounts[4] = 3;
-  TableColumnCounts[4] = 2;
+  TablesState.TableRowCounts[4] = 3;
+  TablesState.TableColumnCounts[4] = 2;
   TTableForm* integral = CreateTableForm(kIntegralTableKind);
   ASSERT_NE(integral, nullptr);
   ColumnAtPosition(integral->Columns, 1)->VariableIndex = VariableIndex("t");
@@ -267,7 +267,7 @@ class ModifyPlotDataTest : public HotWirePropTest {
  protected:
   void SetUp() override {
     HotWirePropTest::SetUp();
-    TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
+    PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
     TPlotRecord* r = CreateMPRPtr();
     ASSERT_NE(r, nullptr);
     r->Axes.PixelsPerInchX = r->Axes.PixelsPerInchY = 96;
@@ -277,7 +277,7 @@ class ModifyPlotDataTest : public HotWirePropTest {
       auto* c = new TPlotLineRecord;
       c->TableKind = kLookupTableKind;
       c->TableNumber = 1;
-      c->TableHeader = (*TableLists[2])[0].get();
+      c->TableHeader = (*TablesState.TableLists[2])[0].get();
       c->XColumn = 1;
       c->YColumn = y;
       c->XName = "X";
@@ -297,7 +297,7 @@ class ModifyPlotDataTest : public HotWirePropTest {
     ASSERT_TRUE(model.Open(true));
   }
   void TearDown() override {
-    TableWindowExists = nullptr;
+    PlotsState.Seams.TableWindowExists = nullptr;
     ResetPlotsState();
     HotWirePropTest::TearDown();
   }
@@ -324,7 +324,7 @@ TEST_F(ModifyPlotDataTest, ApplyReReadsTheRelinkedCurveAndCancelPutsItBack) {
   EXPECT_EQ(Curve(2)->YValues, (std::vector<Extended>{20, 30}));
 
   model.CancelBtnClick();
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve->Next;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next;
   EXPECT_EQ(c->YName, "Z");
   EXPECT_EQ(c->YColumn, 3);
   EXPECT_EQ(c->FirstRow, 1);

@@ -21,6 +21,7 @@
 #include "core/calc_state.h"
 #include "core/extended.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "plotcalc/curve_fit_dialog.h"
@@ -30,6 +31,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq::nist {
 
@@ -196,7 +198,7 @@ inline TPlotLineRecord* ShowNistCurve(const TNistProblem& p) {
   c->YName = "Y";
   c->CurveNumber = 1;
   plot->Axes.FirstCurve = c;
-  ShowPlot(static_cast<int32_t>(PlotList.size()));
+  ShowPlot(static_cast<int32_t>(PlotsState.PlotList.size()));
   return c;
 }
 
@@ -222,12 +224,12 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
   }
   ResetPlotsState();
   SetCurveFitDefaults();
-  SetAngleUnit(DocumentSettings, model->Radians ? 1 : 0);
+  SetAngleUnit(ModelState.DocumentSettings, model->Radians ? 1 : 0);
   // The coefficient variables keep the limits of the last fit: each fit
   // starts with open ones, as in a new document.
-  if (MainProgramUnit != nullptr) {
-    for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
-      TVariableRecord* v = MainProgramUnit->Variable(i);
+  if (ModelState.MainProgramUnit != nullptr) {
+    for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) {
+      TVariableRecord* v = ModelState.MainProgramUnit->Variable(i);
       if (v == nullptr || v->Name.size() != 3 || v->Name[2] != '!') continue;
       v->LowerLimit = -InfinityValue;
       v->UpperLimit = InfinityValue;
@@ -254,12 +256,12 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
     guessesTaken = guess.OKBtnClick();
     return guessesTaken;
   };
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   dlg.OKBtnClick();
   result.Refused = !guessesTaken;
   result.Converged = dlg.ShowResult;
-  result.ErrorCode = CalcErrorCode;
-  result.Iterations = CurveFitSettings.IterationCount;
+  result.ErrorCode = CoreState.CalcErrorCode;
+  result.Iterations = SessionState.CurveFitSettings.IterationCount;
   result.Digits = 11;
   for (size_t k = 0; k < p.Certified.size(); ++k) {
     const Extended a = dlg.Fit.Coefficients[k];
@@ -270,12 +272,12 @@ inline TNistFit FitThroughDialog(const TNistProblem& p, int start, const std::st
   if (result.Refused) result.Digits = 0;
   std::vector<Extended> xs, ys;
   NistCurvePoints(p, xs, ys);
-  const int32_t error = CalcErrorCode;
+  const int32_t error = CoreState.CalcErrorCode;
   for (size_t i = 0; i < xs.size(); ++i) {
     const Extended e = ys[i] - dlg.Fit.YPredicted(xs[i]);
     result.Rss += e * e;
   }
-  CalcErrorCode = error;
+  CoreState.CalcErrorCode = error;
   return result;
 }
 

@@ -87,13 +87,13 @@ class AutomaticPlotDataTest : public testing::TableTest {
     FindColumn(form->Columns, 2)->SetCell(r, y);
   }
   void GrowTo(int32_t rows) {
-    for (int32_t r = TableRowCounts[2] + 1; r <= rows; ++r) SetRow(r, r - 1, 10.0L * r);
-    TableRowCounts[2] = rows;
+    for (int32_t r = TablesState.TableRowCounts[2] + 1; r <= rows; ++r) SetRow(r, r - 1, 10.0L * r);
+    TablesState.TableRowCounts[2] = rows;
   }
   TPlotLineRecord* AddCurve(bool allRows, bool automatic, int16_t points) {
     auto* c = new TPlotLineRecord;
     c->TableKind = kLookupTableKind;
-    c->TableHeader = (*TableLists[2])[0].get();
+    c->TableHeader = (*TablesState.TableLists[2])[0].get();
     c->XColumn = 1;
     c->YColumn = 2;
     c->AllRows = allRows;
@@ -177,7 +177,7 @@ TEST_F(AutomaticPlotDataTest, AutomaticAxesGetTheRoundedScaleAndShareIt) {
   second->YValues.assign(5, 5);
   axes.AutoScale[1] = 1;
   axes.AutoScale[2] = 1;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   EXPECT_TRUE(UpdateAutomaticPlotData(axes).Changed);
   EXPECT_EQ(first->XMin, 0);
   EXPECT_EQ(first->XMax, 8);
@@ -192,7 +192,7 @@ TEST_F(AutomaticPlotDataTest, AutomaticAxesGetTheRoundedScaleAndShareIt) {
   EXPECT_EQ(second->XMax, 8);
   EXPECT_EQ(second->YMin, first->YMin);
   EXPECT_EQ(second->YIntervals, 5);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(AutomaticPlotDataTest, LogarithmicAxisGetsWholeDecades) {
@@ -222,11 +222,11 @@ TEST_F(AutomaticPlotDataTest, HugeColumnRescalesWithoutHanging) {
 TEST_F(AutomaticPlotDataTest, PlotWithoutAutomaticCurvesOrAxesIsLeftAlone) {
   TPlotLineRecord* c = AddCurve(true, false, 5);
   c->LastRow = 0;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   EXPECT_FALSE(UpdateAutomaticPlotData(axes).Changed);
   EXPECT_EQ(c->XValues, std::vector<Extended>(5, 0));
   EXPECT_EQ(c->XMin, -1);
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(AutomaticPlotDataTest, RightAxisValuesLeaveTheLeftAxisUnscaled) {
@@ -284,7 +284,7 @@ TEST_F(ParametricAutoDataTest, ColumnsAreFoundByTheirVariable) {
   auto* curve = new TPlotLineRecord;
   axes.FirstCurve = curve;
   curve->TableKind = kParametricTableKind;
-  curve->TableHeader = (*TableLists[1])[0].get();
+  curve->TableHeader = (*TablesState.TableLists[1])[0].get();
   curve->XColumn = int16_t(a);
   curve->YColumn = int16_t(c);
   curve->AutoUpdate = 1;

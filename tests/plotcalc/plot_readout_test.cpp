@@ -63,11 +63,11 @@ TEST(ReadoutAxisFormatTest, DecimalsFromTheAxisMaximum) {
 class PlotReadoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
   }
   // A shown plot whose frame runs from x 50 to 350 and y 40 (top) to 340
   // (bottom), 300 pixels each way, with curves added by the caller.
@@ -80,12 +80,12 @@ class PlotReadoutTest : public ::testing::Test {
     c.XMax = xmax;
     c.YMin = ymin;
     c.YMax = ymax;
-    ShowPlot(static_cast<int32_t>(PlotList.size()));
-    PlotWorkingCopy.FrameLeft = 50;
-    PlotWorkingCopy.FrameRight = 350;
-    PlotWorkingCopy.FrameTop = 40;
-    PlotWorkingCopy.FrameBottom = 340;
-    return *PlotWorkingCopy.Axes.FirstCurve;
+    ShowPlot(static_cast<int32_t>(PlotsState.PlotList.size()));
+    PlotsState.PlotWorkingCopy.FrameLeft = 50;
+    PlotsState.PlotWorkingCopy.FrameRight = 350;
+    PlotsState.PlotWorkingCopy.FrameTop = 40;
+    PlotsState.PlotWorkingCopy.FrameBottom = 340;
+    return *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   }
   static TPlotLineRecord& Append(TPlotLineRecord& first) {
     TPlotLineRecord* last = &first;
@@ -153,9 +153,9 @@ TEST_F(PlotReadoutTest, CursorSticksToTheNearestFrameEdge) {
 }
 
 TEST(PropertyAxisLabelsTest, ByChartCode) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   struct Case {
     int32_t code;
     const char *x, *y;
@@ -189,13 +189,13 @@ TEST_F(PlotReadoutTest, SteamTsChartShowsTheStateAndRestoresTheSettings) {
   // The plot was made in SI with kPa; the document is in English units now.
   TPlotLineRecord& c = NewPlot(0, 10, 0, 400);
   c.TableKind = -11;
-  PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(FindSubstanceRow("Steam"));
-  PlotWorkingCopy.Axes.PropertyPlotUnits = 1 | 2 | 4 | 8 | 16;
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.PressureUnit = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
-  const TDocumentSettingsRecord before = DocumentSettings;
-  const bool conversion = UnitConversionEnabled;
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(FindSubstanceRow("Steam"));
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits = 1 | 2 | 4 | 8 | 16;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  const TDocumentSettingsRecord before = ModelState.DocumentSettings;
+  const bool conversion = PropertiesState.UnitConversionEnabled;
   TPlotReadout r;
   ASSERT_TRUE(r.Prepare());
   // s = 4 kJ/kg-K at px 50 + 0.4 x 300 = 170; T = 100 C at py 340 - 0.25 x
@@ -219,19 +219,19 @@ TEST_F(PlotReadoutTest, SteamTsChartShowsTheStateAndRestoresTheSettings) {
   const std::string outside = r.CursorText(290, 40 + 75);
   EXPECT_EQ(outside.find("x="), std::string::npos) << outside;
   EXPECT_GT(ValueAfter(outside, "   P="), 100) << outside;
-  EXPECT_EQ(std::memcmp(&DocumentSettings, &before, 6), 0);
-  EXPECT_EQ(DocumentSettings.UnitSystem, 1);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 1);
-  EXPECT_EQ(UnitConversionEnabled, conversion);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(std::memcmp(&ModelState.DocumentSettings, &before, 6), 0);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 1);
+  EXPECT_EQ(PropertiesState.UnitConversionEnabled, conversion);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(PlotReadoutTest, PsychrometricPointInsideAndAboveSaturation) {
   TPlotLineRecord& c = NewPlot(0, 40, 0, 0.03L);
   c.TableKind = -51;
   c.IsolineValue = 101.325L;
-  PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(FindSubstanceRow("AirH2O"));
-  PlotWorkingCopy.Axes.PropertyPlotUnits = 1 | 2 | 4 | 8 | 16;
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid = static_cast<int16_t>(FindSubstanceRow("AirH2O"));
+  PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits = 1 | 2 | 4 | 8 | 16;
   TPlotReadout r;
   ASSERT_TRUE(r.Prepare());
   // T = 25 C (px 50 + 25/40 x 300 = 237.5 -> 237 gives 24.93), w = 0.01 at
@@ -274,7 +274,7 @@ class ScriptedFluid : public TSubstanceBase {
   Extended Entropy(TPropertyArgumentRecord&) override { return 1.5L; }
   Extended Temperature(TPropertyArgumentRecord&) override { return Fail == 'T' ? Error() : 350; }
   Extended Error() {
-    CalcErrorCode = 215;
+    CoreState.CalcErrorCode = 215;
     return -999;
   }
   Extended Ideal = 0;
@@ -283,11 +283,11 @@ class ScriptedFluid : public TSubstanceBase {
 };
 
 TEST(PropertyReadoutTest, ListsByChartWithFailuresLeftOut) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
   struct Case {
     int32_t code;
     Extended ideal;
@@ -313,7 +313,7 @@ TEST(PropertyReadoutTest, ListsByChartWithFailuresLeftOut) {
   for (const Case& c : cases) {
     gEnthalpyArgs = -1;
     std::string text = "coords";
-    const TDocumentSettingsRecord before = DocumentSettings;
+    const TDocumentSettingsRecord before = ModelState.DocumentSettings;
     PropertyReadout(1, c.code, text, 255, 10, 20, 1 | 2 | 4 | 8 | 16, 0, [&](int32_t) {
       auto* made = new ScriptedFluid;
       made->Ideal = c.ideal;
@@ -330,8 +330,8 @@ TEST(PropertyReadoutTest, ListsByChartWithFailuresLeftOut) {
     }
     EXPECT_EQ(labels, c.items) << c.code << " " << text;
     EXPECT_EQ(text.rfind("coords", 0), 0u);
-    EXPECT_EQ(std::memcmp(&DocumentSettings, &before, 6), 0) << c.code;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(std::memcmp(&ModelState.DocumentSettings, &before, 6), 0) << c.code;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   // The text keeps within n characters.
   std::string text = "coords";

@@ -49,16 +49,16 @@ TPlotRecord* PlotWith(const std::vector<std::vector<Extended>>& xs, const std::v
     *link = c;
     link = &c->Next;
   }
-  ShowPlot(static_cast<int32_t>(PlotList.size()));
+  ShowPlot(static_cast<int32_t>(PlotsState.PlotList.size()));
   return plot;
 }
 
 void SetSi() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
 }
 
 TEST(SUnitsTest, UnitTextsAndLabelDigitsOfEachKind) {
@@ -97,21 +97,21 @@ TEST(SUnitsTest, UnitTextsAndLabelDigitsOfEachKind) {
       {1, 0, 0, 0, 1, -6, " [ft3/lbm]", 3},
   };
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.system;
-    DocumentSettings.MolarBasis = c.molar;
-    DocumentSettings.AbsoluteTemperature = c.absolute;
-    DocumentSettings.PressureUnit = c.pressure;
-    DocumentSettings.EnergyUnit = c.energy;
-    DefaultDisplayFormat = {kStyleExponential, 9};
+    ModelState.DocumentSettings.UnitSystem = c.system;
+    ModelState.DocumentSettings.MolarBasis = c.molar;
+    ModelState.DocumentSettings.AbsoluteTemperature = c.absolute;
+    ModelState.DocumentSettings.PressureUnit = c.pressure;
+    ModelState.DocumentSettings.EnergyUnit = c.energy;
+    CoreState.DefaultDisplayFormat = {kStyleExponential, 9};
     EXPECT_EQ(SUnits(c.kind), c.text) << c.kind << " " << int(c.system);
-    EXPECT_EQ(DefaultDisplayFormat.Style, kStyleFixed) << c.text;
-    EXPECT_EQ(DefaultDisplayFormat.Digits, c.digits) << c.text;
+    EXPECT_EQ(CoreState.DefaultDisplayFormat.Style, kStyleFixed) << c.text;
+    EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, c.digits) << c.text;
   }
   // Kind 7: no text, and the digits of the previous use stay.
-  DefaultDisplayFormat = {kStyleExponential, 4};
+  CoreState.DefaultDisplayFormat = {kStyleExponential, 4};
   EXPECT_EQ(SUnits(7), "");
-  EXPECT_EQ(DefaultDisplayFormat.Digits, 4);
-  EXPECT_EQ(DefaultDisplayFormat.Style, kStyleFixed);
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, 4);
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Style, kStyleFixed);
 }
 
 struct ScaleCase {
@@ -155,7 +155,7 @@ TEST(ScalePropertyAxisTest, TidyRangesByHand) {
     ResetPlotsState();
     PlotWith({c.data}, {c.data}, c.log, false);
     ScalePropertyAxis(1);
-    const TPlotLineRecord& k = *PlotWorkingCopy.Axes.FirstCurve;
+    const TPlotLineRecord& k = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
     EXPECT_NEAR(static_cast<double>(k.XMin), static_cast<double>(c.lo), 1e-12) << c.name;
     EXPECT_NEAR(static_cast<double>(k.XMax), static_cast<double>(c.hi), 1e-12) << c.name;
     EXPECT_EQ(k.XIntervals, c.divisions) << c.name;
@@ -176,11 +176,11 @@ TEST(ScalePropertyAxisTest, EveryCurveSharesTheLastCurvesScale) {
   // The range comes from all curves; the last one's scale goes to every
   // curve, label styles and digits of both axes included.
   PlotWith({{1, 2}, {3, 4}, {0.32, 57.1}}, {{10, 20}, {30, 40}, {5, 6}});
-  PlotWorkingCopy.Axes.WhiteBackground = 1;
+  PlotsState.PlotWorkingCopy.Axes.WhiteBackground = 1;
   ScalePropertyAxis(1);
   ScalePropertyAxis(2);
-  EXPECT_EQ(PlotWorkingCopy.Axes.WhiteBackground, 0);
-  for (const TPlotLineRecord* k = PlotWorkingCopy.Axes.FirstCurve; k != nullptr; k = k->Next) {
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.WhiteBackground, 0);
+  for (const TPlotLineRecord* k = PlotsState.PlotWorkingCopy.Axes.FirstCurve; k != nullptr; k = k->Next) {
     EXPECT_EQ(k->XMin, 0);
     EXPECT_EQ(k->XMax, 60);
     EXPECT_EQ(k->XIntervals, 6);
@@ -205,7 +205,7 @@ TEST(ScalePropertyAxisTest, PsychrometricChartScansTheSaturationLineAndKeepsItsD
   PlotWith({{0, 12.5, 50}, {0, 90}}, {{0.004, 0.01, 0.09}, {0, 0.2}});
   ScalePropertyAxis(1, 1);
   ScalePropertyAxis(2, 1);
-  const TPlotLineRecord& k = *PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord& k = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   EXPECT_EQ(k.XMin, 0);
   EXPECT_EQ(k.XMax, 50);
   // 50/10 = 5 steps, scaled to 50: 5 divisions.
@@ -218,7 +218,7 @@ TEST(ScalePropertyAxisTest, PsychrometricChartScansTheSaturationLineAndKeepsItsD
 TEST(PropertyValueToPixelTest, LinearAndLogarithmicMappingClampedAndFaults) {
   SetSi();
   PlotWith({{0, 60}}, {{0.001, 10}}, false, true);
-  TPlotLineRecord& c = *PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord& c = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   c.XMin = 0;
   c.XMax = 60;
   c.YMin = 0.001L;
@@ -249,15 +249,15 @@ TEST(PropertyValueToPixelTest, LinearAndLogarithmicMappingClampedAndFaults) {
 
 TEST(AddPropertyLineLabelTest, TextsPlacesAndOrientation) {
   SetSi();
-  ScreenCharWidth = 8;
-  ScreenLineHeight = 16;
+  ModelState.ScreenCharWidth = 8;
+  ModelState.ScreenLineHeight = 16;
   PlotWith({{0, 60}}, {{0, 300}});
-  TPlotLineRecord& c = *PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord& c = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   c.XMin = 0;
   c.XMax = 60;
   c.YMin = 0;
   c.YMax = 300;
-  const TPlotRecord& plot = *PlotWorkingCopy.Record();
+  const TPlotRecord& plot = *PlotsState.PlotWorkingCopy.Record();
 
   // A pressure label: a blank before "kPa"; the text starts and ends with a
   // blank. Horizontal: centred by a quarter of the text's width.
@@ -316,15 +316,15 @@ TEST(AddPropertyLineLabelTest, TextsPlacesAndOrientation) {
 
 TEST(PropertyPlotTitlesTest, AxisTitlesTitleAndPlotName) {
   SetSi();
-  ScreenCharWidth = 8;
-  Preferences.PlotTextSize = {10, 12, 16, 10};
+  ModelState.ScreenCharWidth = 8;
+  ModelState.Preferences.PlotTextSize = {10, 12, 16, 10};
   PlotWith({{0, 60}}, {{0, 300}});
-  TPlotLineRecord& c = *PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord& c = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   c.YStyle = kStyleFixed;
   c.YDigits = 0;
   AddPropertyAxisTitles(kPropertyPlotTs);
   AddPropertyPlotTitle(kPropertyPlotTs, "R134a");
-  const TPlotRecord& plot = *PlotWorkingCopy.Record();
+  const TPlotRecord& plot = *PlotsState.PlotWorkingCopy.Record();
   ASSERT_EQ(plot.TextItems.size(), 3u);
 
   const TPlotTextRecord& x = *plot.TextItems[0];
@@ -351,7 +351,7 @@ TEST(PropertyPlotTitlesTest, AxisTitlesTitleAndPlotName) {
   EXPECT_EQ(title.TextStyle, 1);
   EXPECT_EQ(title.TextRect.Top, 50 - 20);
   EXPECT_EQ(title.TextRect.Left, 501 / 2 - 8 * 5 / 2);
-  EXPECT_EQ(PlotWorkingCopy.PlotName, "T-s: R134a");
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName, "T-s: R134a");
   EXPECT_EQ(plot.PlotName, "T-s: R134a");
 
   // The other kinds' titles and names.
@@ -370,15 +370,15 @@ TEST(PropertyPlotTitlesTest, AxisTitlesTitleAndPlotName) {
     EXPECT_EQ(PropertyAxisTitle(k.kind, 1), k.x);
     EXPECT_EQ(PropertyAxisTitle(k.kind, 2), k.y);
     AddPropertyPlotTitle(k.kind, "Water");
-    EXPECT_EQ(PlotWorkingCopy.PlotName, k.prefix + "Water");
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName, k.prefix + "Water");
   }
   EXPECT_EQ(PropertyAxisTitle(kPropertyPlotPsychrometric, 2), "Humidity Ratio");
   EXPECT_EQ(PropertyAxisTitle(kPropertyPlotPsychrometric, 1, true), "Humidity Ratio");
   AddPropertyPlotTitle(kPropertyPlotPsychrometric, "AirH2O");
-  EXPECT_EQ(PlotWorkingCopy.PlotName, "Psychrometric Plot");
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName, "Psychrometric Plot");
   // A name is cut to 80 characters.
   AddPropertyPlotTitle(kPropertyPlotTs, std::string(90, 'n'));
-  EXPECT_EQ(PlotWorkingCopy.PlotName.size(), 80u);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName.size(), 80u);
 }
 
 }  // namespace

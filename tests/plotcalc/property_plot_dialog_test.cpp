@@ -50,14 +50,14 @@ class DefaultsFluid : public TSubstanceBase {
 class PropPlotDlgModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    PropertyPlotChoice = -1;
-    PropertyPlotKind = 0;
-    PropertyPlotQualityLines = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    SessionState.PropertyPlotChoice = -1;
+    SessionState.PropertyPlotKind = 0;
+    SessionState.PropertyPlotQualityLines = 1;
   }
   void UseDefaults(std::vector<Extended> values) {
     model_.ObjectFactory = [this, values](int32_t) { return new DefaultsFluid(values, requests_); };
@@ -80,17 +80,17 @@ class PropPlotDlgModelTest : public ::testing::Test {
 
 TEST_F(PropPlotDlgModelTest, FluidListFollowsTheCatalogueListOrder) {
   model_.FormActivate();
-  ASSERT_EQ(static_cast<int32_t>(model_.FluidItems.size()), SubstanceCount);
+  ASSERT_EQ(static_cast<int32_t>(model_.FluidItems.size()), PropertiesState.SubstanceCount);
   for (size_t k = 0; k < model_.FluidItems.size(); ++k) {
     const int32_t row = model_.FluidItems[k].second;
-    EXPECT_EQ(SubstanceCatalog[size_t(row)].SortPosition, static_cast<int32_t>(k + 1));
+    EXPECT_EQ(PropertiesState.SubstanceCatalog[size_t(row)].SortPosition, static_cast<int32_t>(k + 1));
     EXPECT_EQ(SubAlpha(static_cast<int32_t>(k + 1)), row);
   }
   // Alphabetical by upper-case name: "Air" before "AirH2O" before "Steam".
   EXPECT_LT(ItemOf("Air"), ItemOf("AirH2O"));
   EXPECT_LT(ItemOf("AirH2O"), ItemOf("Steam"));
   EXPECT_EQ(SubAlpha(0), 0);
-  EXPECT_EQ(SubAlpha(SubstanceCount + 1), 0);
+  EXPECT_EQ(SubAlpha(PropertiesState.SubstanceCount + 1), 0);
 }
 
 // Which kind survives a change of fluid, and what the kind buttons and the
@@ -151,8 +151,8 @@ TEST_F(PropPlotDlgModelTest, MoistAirShowsPressureRangeAndVolumes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.unitSystem) * 10 + c.molar);
-    DocumentSettings.UnitSystem = c.unitSystem;
-    DocumentSettings.MolarBasis = c.molar;
+    ModelState.DocumentSettings.UnitSystem = c.unitSystem;
+    ModelState.DocumentSettings.MolarBasis = c.molar;
     TPropPlotDlgModel model;
     model.FormActivate();
     model.ItemIndex = -1;
@@ -177,8 +177,8 @@ TEST_F(PropPlotDlgModelTest, MoistAirShowsPressureRangeAndVolumes) {
     EXPECT_EQ(model.Caption2, "v=");
   }
   // The moist-air model's defaults in SI: 101.3 kPa, fixed with one decimal.
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
   model_.FormActivate();
   Choose("AirH2O");
   EXPECT_EQ(model_.PressureText, "101.3");
@@ -232,28 +232,28 @@ TEST_F(PropPlotDlgModelTest, SubstanceThatCannotBeMadeKeepsTheValues) {
   Choose("Steam");
   const auto texts = model_.Texts1;
   model_.ObjectFactory = [](int32_t) -> TSubstanceBase* {
-    CalcErrorCode = 215;
+    CoreState.CalcErrorCode = 215;
     return nullptr;
   };
   model_.KindClick(kPropertyPlotPv);
   EXPECT_TRUE(model_.CreateFailed);
   EXPECT_EQ(model_.Texts1, texts);
-  EXPECT_EQ(CalcErrorCode, 215);
+  EXPECT_EQ(CoreState.CalcErrorCode, 215);
 }
 
 TEST_F(PropPlotDlgModelTest, ReopeningRestoresTheLastPlot) {
   // What the OK of an R134a P-h plot remembered.
   model_.FormActivate();
   const int32_t r134a = ItemOf("R134a");
-  PropertyPlotChoice = r134a;
-  PropertyPlotKind = kPropertyPlotPh;
-  PropertyPlotLineChecks.fill(false);
-  PropertyPlotLineTexts.fill("");
-  PropertyPlotLineChecks[1] = true;
-  PropertyPlotLineTexts[1] = "42";
-  PropertyPlotLineTexts[2] = "left unchecked";
-  PropertyPlotLineChecks[12] = true;
-  PropertyPlotLineTexts[12] = "1.5";
+  SessionState.PropertyPlotChoice = r134a;
+  SessionState.PropertyPlotKind = kPropertyPlotPh;
+  SessionState.PropertyPlotLineChecks.fill(false);
+  SessionState.PropertyPlotLineTexts.fill("");
+  SessionState.PropertyPlotLineChecks[1] = true;
+  SessionState.PropertyPlotLineTexts[1] = "42";
+  SessionState.PropertyPlotLineTexts[2] = "left unchecked";
+  SessionState.PropertyPlotLineChecks[12] = true;
+  SessionState.PropertyPlotLineTexts[12] = "1.5";
 
   // Another opening chooses other fluids and kinds and is cancelled: the
   // globals are untouched, so the next opening shows the plot again.
@@ -333,7 +333,7 @@ TEST_F(PropPlotDlgModelTest, QualityBoxIsRemembered) {
   model_.FormActivate();
   Choose("Steam");
   model_.doQualityBClick(false);
-  EXPECT_EQ(PropertyPlotQualityLines, 0);
+  EXPECT_EQ(SessionState.PropertyPlotQualityLines, 0);
   Choose("R134a");
   EXPECT_FALSE(model_.QualityChecked);
   // Moist air always starts with its humidity lines.
@@ -347,17 +347,17 @@ TEST_F(PropPlotDlgModelTest, FluidInfoGivesHelpOrDescription) {
   EXPECT_EQ(model_.FluidInfoClick().HelpContext, 295);  // the catalogue's topic of Steam
   // A user fluid: minus its line of the descriptions.
   const int32_t row = FindSubstanceRow("Steam");
-  FluidDescriptions = {"first", "User fluid: a test description"};
-  SubstanceCatalog[size_t(row)].HelpContext = -2;
+  PropertiesState.FluidDescriptions = {"first", "User fluid: a test description"};
+  PropertiesState.SubstanceCatalog[size_t(row)].HelpContext = -2;
   TFluidInfoRequest info = model_.FluidInfoClick();
   EXPECT_EQ(info.HelpContext, 0);
   EXPECT_EQ(info.Text, "User fluid: a test description");
   // A line beyond the descriptions, or no topic: nothing.
-  SubstanceCatalog[size_t(row)].HelpContext = -3;
+  PropertiesState.SubstanceCatalog[size_t(row)].HelpContext = -3;
   info = model_.FluidInfoClick();
   EXPECT_EQ(info.HelpContext, 0);
   EXPECT_EQ(info.Text, "");
-  SubstanceCatalog[size_t(row)].HelpContext = 0;
+  PropertiesState.SubstanceCatalog[size_t(row)].HelpContext = 0;
   EXPECT_EQ(model_.FluidInfoClick().Text, "");
 }
 
@@ -366,18 +366,18 @@ TEST_F(PropPlotDlgModelTest, ReferenceChangeForgetsCachedStates) {
   Choose("R134a");
   ASSERT_TRUE(model_.ReferenceVisible);
   const int32_t row = FindSubstanceRow("R134a");
-  EosStateCache.fill(5);
+  PropertiesState.EosStateCache.fill(5);
   // What the reload's substance object finds: the new reference state and
   // no state left to reuse.
   std::array<Extended, 12> seen{};
   int32_t stateSeen = -1;
   model_.ObjectFactory = [&](int32_t r) -> TSubstanceBase* {
-    seen = EosStateCache;
-    stateSeen = SubstanceCatalog[size_t(r)].ReferenceState;
+    seen = PropertiesState.EosStateCache;
+    stateSeen = PropertiesState.SubstanceCatalog[size_t(r)].ReferenceState;
     return new DefaultsFluid({1, 2}, requests_);
   };
   model_.ReferenceListChange(2);  // ASH
-  EXPECT_EQ(SubstanceCatalog[size_t(row)].ReferenceState, 2);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[size_t(row)].ReferenceState, 2);
   EXPECT_EQ(stateSeen, 2);
   EXPECT_EQ(model_.ReferenceItem, 2);
   EXPECT_EQ(seen[0], 5);

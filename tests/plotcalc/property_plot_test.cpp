@@ -78,13 +78,13 @@ class FakeRecorder : public MacroRecorder {
 class PropertyPlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    PropertyPlotQualityLines = 0;
-    DocumentUnchanged = true;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    SessionState.PropertyPlotQualityLines = 0;
+    SessionState.DocumentUnchanged = true;
   }
   // The builder with the fake fluid; points(request, index) gives each
   // curve's length.
@@ -101,7 +101,7 @@ class PropertyPlotTest : public ::testing::Test {
     c.ListIndex = 7;
     c.PlotKind = kind;
     c.QualityChecked = true;
-    c.QualityVisible = SubstanceCatalog[size_t(c.CatalogRow)].Kind != 1;
+    c.QualityVisible = PropertiesState.SubstanceCatalog[size_t(c.CatalogRow)].Kind != 1;
     c.GroupBox2Visible = kind != kPropertyPlothS;
     return c;
   }
@@ -115,8 +115,8 @@ class PropertyPlotTest : public ::testing::Test {
   }
   static std::vector<const TPlotLineRecord*> Curves() {
     std::vector<const TPlotLineRecord*> v;
-    if (PlotList.empty()) return v;
-    for (const TPlotLineRecord* c = PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
+    if (PlotsState.PlotList.empty()) return v;
+    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
     return v;
   }
   static std::vector<int16_t> Codes() {
@@ -128,7 +128,7 @@ class PropertyPlotTest : public ::testing::Test {
   // the title (last).
   static std::vector<std::string> Labels() {
     std::vector<std::string> v;
-    const auto& items = PlotList.back()->TextItems;
+    const auto& items = PlotsState.PlotList.back()->TextItems;
     for (size_t k = 2; k + 1 < items.size(); ++k) v.push_back(items[k]->Text);
     return v;
   }
@@ -218,12 +218,12 @@ TEST_F(PropertyPlotTest, TsPlotOfARealFluidCurvesRequestsAndLooks) {
   EXPECT_EQ(k[1]->YStyle, 2);      // the right-hand axis shows no numbers
   EXPECT_NE(k[0]->YStyle, 2);
 
-  const TPlotRecord& plot = *PlotList[0];
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   EXPECT_EQ(plot.Axes.PropertyPlotFluid, c.CatalogRow);
   EXPECT_EQ(plot.Axes.PropertyPlotUnits, 1 | 2 | 4 | 8 | 16);  // SI, relative T, mass basis, kPa
   EXPECT_EQ(plot.PlotName, "T-s: R134a");
-  EXPECT_EQ(CurrentPlotNumber, 1);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // Labels: the isobars in kPa, the qualities bare, the isochores with the
   // volume unit on the last one only.
@@ -235,21 +235,21 @@ TEST_F(PropertyPlotTest, TsPlotOfARealFluidCurvesRequestsAndLooks) {
   EXPECT_EQ(plot.TextItems[1]->Text, "T [\xB0" "C]");
 
   // The remembered choices (edit k at [k - 1]).
-  EXPECT_EQ(PropertyPlotChoice, 7);
-  EXPECT_EQ(PropertyPlotKind, kPropertyPlotTs);
-  EXPECT_EQ(PropertyPlotLineTexts[1], "300");
-  EXPECT_FALSE(PropertyPlotLineChecks[1]);
-  EXPECT_TRUE(PropertyPlotLineChecks[2]);
-  EXPECT_EQ(PropertyPlotLineTexts[12], "123.4");
-  EXPECT_TRUE(PropertyPlotLineChecks[12]);
+  EXPECT_EQ(SessionState.PropertyPlotChoice, 7);
+  EXPECT_EQ(SessionState.PropertyPlotKind, kPropertyPlotTs);
+  EXPECT_EQ(SessionState.PropertyPlotLineTexts[1], "300");
+  EXPECT_FALSE(SessionState.PropertyPlotLineChecks[1]);
+  EXPECT_TRUE(SessionState.PropertyPlotLineChecks[2]);
+  EXPECT_EQ(SessionState.PropertyPlotLineTexts[12], "123.4");
+  EXPECT_TRUE(SessionState.PropertyPlotLineChecks[12]);
 
   // A second OK makes a second plot; the first is left as it was.
   ASSERT_TRUE(builder_.OKBtnClick(c).Made);
-  ASSERT_EQ(PlotList.size(), 2u);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_EQ(PlotList[0]->PlotName, "T-s: R134a");
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->TableKind, -11);
-  EXPECT_EQ(PlotList[1]->PlotName, "T-s: R134a");
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, "T-s: R134a");
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->TableKind, -11);
+  EXPECT_EQ(PlotsState.PlotList[1]->PlotName, "T-s: R134a");
 }
 
 TEST_F(PropertyPlotTest, MacroLines) {
@@ -292,7 +292,7 @@ TEST_F(PropertyPlotTest, MacroLines) {
   for (const Case& k : cases) {
     ResetPlotsState();
     FakeRecorder recorder;
-    PropertyPlotQualityLines = k.qualityOption ? 1 : 0;
+    SessionState.PropertyPlotQualityLines = k.qualityOption ? 1 : 0;
     TPropertyPlotChoices c = Choices("R134a", k.kind);
     k.set(c);
     ASSERT_TRUE(builder_.OKBtnClick(c, &recorder).Made) << k.name;
@@ -312,14 +312,14 @@ TEST_F(PropertyPlotTest, LongFluidNameIsCutToThirtyNineCharacters) {
   const int32_t row = FindSubstanceRow("R134a");
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789";  // 35 characters
   ASSERT_EQ(name.size(), 35u);
-  SubstanceCatalog[size_t(row)].Name = name;  // the next test's reset builds the catalogue again
+  PropertiesState.SubstanceCatalog[size_t(row)].Name = name;  // the next test's reset builds the catalogue again
   FakeRecorder recorder;
   TPropertyPlotChoices c = Choices("R134a", kPropertyPlotTs);
   Line1(c, 1, "100");
   ASSERT_TRUE(builder_.OKBtnClick(c, &recorder).Made);
   ASSERT_EQ(recorder.Lines.size(), 1u);
   EXPECT_EQ(recorder.Lines[0], "PropPlot " + name.substr(0, 30) + " TS 1 100 0 ");
-  EXPECT_EQ(PlotList[0]->PlotName, "T-s: " + name);
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, "T-s: " + name);
 }
 
 TEST_F(PropertyPlotTest, PhIsentropeWithFewerThanThreePointsIsUnchecked) {
@@ -350,7 +350,7 @@ TEST_F(PropertyPlotTest, PhIsentropeWithFewerThanThreePointsIsUnchecked) {
   EXPECT_NEAR(double(k[8]->IsolineValue), 1.9, 1e-15);
   // The macro line lists what was drawn, so that it reads back the same plot.
   EXPECT_EQ(recorder.Lines, (std::vector<std::string>{"PropPlot R134a PH 1 20 2 1.5 1.9 "}));
-  EXPECT_FALSE(PropertyPlotLineChecks[11]);
+  EXPECT_FALSE(SessionState.PropertyPlotLineChecks[11]);
 }
 
 TEST_F(PropertyPlotTest, PvLinesNeedMoreThanFourPointsAndNoPendingError) {
@@ -358,7 +358,7 @@ TEST_F(PropertyPlotTest, PvLinesNeedMoreThanFourPointsAndNoPendingError) {
   // isentrope 2 is skipped too, even with points.
   UseFake([](int32_t request, int32_t index) { return request == 33 && index == 2 ? 4 : 30; });
   onRequest_ = [](int32_t request, int32_t index) {
-    if (request == 36 && index == 1) CalcErrorCode = 1;
+    if (request == 36 && index == 1) CoreState.CalcErrorCode = 1;
   };
   TPropertyPlotChoices c = Choices("R134a", kPropertyPlotPv);
   Line1(c, 1, "20");
@@ -373,7 +373,7 @@ TEST_F(PropertyPlotTest, PvLinesNeedMoreThanFourPointsAndNoPendingError) {
   EXPECT_EQ(k[0]->YLog, 1);
   EXPECT_EQ(k[2]->IsolineValue, 20);
   EXPECT_EQ(k[3]->IsolineValue, 60);
-  EXPECT_NE(CalcErrorCode, 0);  // the error is left for what follows
+  EXPECT_NE(CoreState.CalcErrorCode, 0);  // the error is left for what follows
   // Only the isotherms drawn are labelled (real fluid: at points 17 and 18).
   std::vector<std::string> isotherms;
   for (const std::string& l : Labels())
@@ -384,13 +384,13 @@ TEST_F(PropertyPlotTest, PvLinesNeedMoreThanFourPointsAndNoPendingError) {
 TEST_F(PropertyPlotTest, IdealGasHasNoDomeNorQualityAndNeedsALine) {
   UseFake();
   TPropertyPlotChoices none = Choices("Air", kPropertyPlotPh);
-  ASSERT_EQ(SubstanceCatalog[size_t(none.CatalogRow)].Kind, 1);
+  ASSERT_EQ(PropertiesState.SubstanceCatalog[size_t(none.CatalogRow)].Kind, 1);
   EXPECT_FALSE(none.QualityVisible);
   // Nothing checked: no plot, and the dialog stays.
   TPropertyPlotOutcome out = builder_.OKBtnClick(none);
   EXPECT_FALSE(out.Made);
   EXPECT_EQ(out.RejectedTag, 0);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   // The P-h chart of an ideal gas makes no preparation request.
   EXPECT_TRUE(seen_.empty());
   EXPECT_EQ(done_, 1);
@@ -435,9 +435,9 @@ TEST_F(PropertyPlotTest, RefusedEntriesMakeNoPlot) {
     const TPropertyPlotOutcome out = builder_.OKBtnClick(c);
     EXPECT_FALSE(out.Made) << k.name;
     EXPECT_EQ(out.RejectedTag, k.tag) << k.name;
-    EXPECT_TRUE(PlotList.empty()) << k.name;
+    EXPECT_TRUE(PlotsState.PlotList.empty()) << k.name;
     EXPECT_TRUE(seen_.empty()) << k.name;  // refused before the fluid is asked
-    EXPECT_EQ(PropertyPlotChoice, -1) << k.name;
+    EXPECT_EQ(SessionState.PropertyPlotChoice, -1) << k.name;
   }
 }
 
@@ -502,7 +502,7 @@ TEST_F(PropertyPlotTest, SteamTsChart) {
   // near it, and the T axis covers 0 to the critical 374 C.
   EXPECT_LE(k[0]->YMin, 10);
   EXPECT_GE(k[0]->YMax, 374);
-  const TPlotRecord& plot = *PlotList[0];
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   EXPECT_EQ(plot.PlotName, "T-s: Steam");
   EXPECT_EQ(plot.TextItems.back()->Text, "Steam");
   // Pressure labels with a blank before the unit; each label text starts
@@ -527,7 +527,7 @@ TEST_F(PropertyPlotTest, SteamPhChartTemperatureLabels) {
   EXPECT_EQ(k[0]->Smooth, 1);  // only the liquid side is a spline
   EXPECT_EQ(k[1]->Smooth, 0);
   EXPECT_EQ(k[0]->YLog, 1);
-  EXPECT_EQ(PlotList[0]->PlotName, "P-h: Steam");
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, "P-h: Steam");
   // SI temperature labels: the degree sign follows the number directly.
   const std::vector<std::string> labels = Labels();
   EXPECT_NE(std::find(labels.begin(), labels.end(), " 100\xB0" "C "), labels.end());
@@ -552,14 +552,14 @@ TEST_F(PropertyPlotTest, UnitFlagsOfThePlot) {
   };
   for (const Case& k : cases) {
     ResetPlotsState();
-    DocumentSettings.UnitSystem = k.system;
-    DocumentSettings.AbsoluteTemperature = k.absolute;
-    DocumentSettings.MolarBasis = k.molar;
-    DocumentSettings.PressureUnit = k.pressure;
+    ModelState.DocumentSettings.UnitSystem = k.system;
+    ModelState.DocumentSettings.AbsoluteTemperature = k.absolute;
+    ModelState.DocumentSettings.MolarBasis = k.molar;
+    ModelState.DocumentSettings.PressureUnit = k.pressure;
     TPropertyPlotChoices c = Choices("R134a", kPropertyPlotTs);
     ASSERT_TRUE(builder_.OKBtnClick(c).Made);
-    EXPECT_EQ(PlotList[0]->Axes.PropertyPlotUnits, k.flags) << int(k.system) << int(k.pressure);
-    EXPECT_EQ(PlotList[0]->Axes.PropertyPlotFluid, c.CatalogRow);
+    EXPECT_EQ(PlotsState.PlotList[0]->Axes.PropertyPlotUnits, k.flags) << int(k.system) << int(k.pressure);
+    EXPECT_EQ(PlotsState.PlotList[0]->Axes.PropertyPlotFluid, c.CatalogRow);
   }
 }
 
@@ -594,7 +594,7 @@ TEST_F(PropertyPlotTest, AirTsChartStartsWithItsFirstIsobar) {
   EXPECT_GT(k[0]->NPoints, 4);
   EXPECT_EQ(k[0]->YAxis, 1);
   EXPECT_EQ(k[0]->LineType, 1);
-  EXPECT_EQ(PlotList[0]->PlotName, "T-s: Air");
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, "T-s: Air");
 }
 
 }  // namespace

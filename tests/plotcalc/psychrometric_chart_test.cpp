@@ -60,11 +60,11 @@ class MacroLog : public MacroRecorder {
 class PsychrometricChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
   }
   void UseFake(std::function<int32_t(int32_t)> points = [](int32_t) { return 12; }) {
     builder_.ObjectFactory = [this, points](int32_t) { return new FakeMoistAir(seen_, points); };
@@ -84,11 +84,11 @@ class PsychrometricChartTest : public ::testing::Test {
   }
   static std::vector<const TPlotLineRecord*> Curves() {
     std::vector<const TPlotLineRecord*> v;
-    for (const TPlotLineRecord* c = PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
+    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
     return v;
   }
   static const TPlotTextRecord* FindText(const std::string& start) {
-    for (const auto& t : PlotList.back()->TextItems)
+    for (const auto& t : PlotsState.PlotList.back()->TextItems)
       if (t->Text.rfind(start, 0) == 0) return t.get();
     return nullptr;
   }
@@ -138,11 +138,11 @@ TEST_F(PsychrometricChartTest, RealMoistAirAtOneAtmosphere) {
   ASSERT_NE(pressure, nullptr);
   EXPECT_EQ(pressure->Text, "Pressure = 101.3 [kPa]       ");
   EXPECT_EQ(pressure->Opaque, 0);
-  const TSmallRect f = PlotList.back()->Axes.FrameRect;
+  const TSmallRect f = PlotsState.PlotList.back()->Axes.FrameRect;
   EXPECT_EQ(pressure->TextRect.Top, f.Top + 10);
   EXPECT_EQ(pressure->TextRect.Left, f.Left + 10);
-  EXPECT_EQ(PlotList.back()->PlotName, "Psychrometric Plot");
-  EXPECT_EQ(PropertyPlotKind, kPropertyPlotPsychrometric);
+  EXPECT_EQ(PlotsState.PlotList.back()->PlotName, "Psychrometric Plot");
+  EXPECT_EQ(SessionState.PropertyPlotKind, kPropertyPlotPsychrometric);
 }
 
 TEST_F(PsychrometricChartTest, RefusedEntriesMakeNoPlot) {
@@ -171,7 +171,7 @@ TEST_F(PsychrometricChartTest, RefusedEntriesMakeNoPlot) {
     EXPECT_FALSE(out.Made);
     EXPECT_EQ(out.RejectedTag, e.tag);
   }
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(seen_.empty());  // nothing was asked of the substance
 }
 
@@ -243,7 +243,7 @@ TEST_F(PsychrometricChartTest, RequestsAnchorsAndLabels) {
 }
 
 TEST_F(PsychrometricChartTest, VolumesAreNotRoundedOnAMolarBasis) {
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   UseFake();
   TPropertyPlotChoices c = Choices();
   c.Checked2[0] = true;
@@ -282,10 +282,10 @@ TEST_F(PsychrometricChartTest, MollierFormatExchangesTheAxes) {
   EXPECT_NEAR(double(builder_.Anchors1[0].Y1), 18.5, 1e-12);
   const TPlotTextRecord* pressure = FindText("Pressure = ");
   ASSERT_NE(pressure, nullptr);
-  const TSmallRect f = PlotList.back()->Axes.FrameRect;
+  const TSmallRect f = PlotsState.PlotList.back()->Axes.FrameRect;
   EXPECT_EQ(pressure->TextRect.Top, f.Bottom - 25);
   EXPECT_EQ(pressure->TextRect.Left, f.Right + f.Top - 185);
-  EXPECT_EQ(PlotList.back()->TextItems[0]->Text, "Humidity Ratio");
+  EXPECT_EQ(PlotsState.PlotList.back()->TextItems[0]->Text, "Humidity Ratio");
   ASSERT_EQ(log.Lines.size(), 1u);
   EXPECT_EQ(log.Lines[0], "PropPlot AirH2O PSY 1 15 0  P=101.325 Mollier");
 }
@@ -304,7 +304,7 @@ TEST_F(PsychrometricChartTest, ShortLinesGiveNoLabel) {
   EXPECT_EQ(builder_.Anchors1[0].X1, 9999);
   EXPECT_EQ(builder_.QualityAnchors[0].X1, 9999);
   // Only the pressure, the axis titles and the title: no value label.
-  EXPECT_EQ(PlotList.back()->TextItems.size(), 4u);
+  EXPECT_EQ(PlotsState.PlotList.back()->TextItems.size(), 4u);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class PlotAlignTest : public testing::Test {
   }
   void TearDown() override { ResetPlotsState(); }
 
-  TPlotRecord& Plot() { return *PlotWorkingCopy.Record(); }
+  TPlotRecord& Plot() { return *PlotsState.PlotWorkingCopy.Record(); }
   TSmallRect& Text(TSmallRect rect) {
     auto t = std::make_unique<TPlotTextRecord>();
     t->TextRect = rect;
@@ -43,8 +43,8 @@ class PlotAlignTest : public testing::Test {
     return *Plot().Objects.back();
   }
   void Anchor(uint8_t kind, int32_t index) {
-    PlotWorkingCopy.UndoAnchorKind = kind;
-    PlotWorkingCopy.UndoAnchorIndex = index;
+    PlotsState.PlotWorkingCopy.UndoAnchorKind = kind;
+    PlotsState.PlotWorkingCopy.UndoAnchorIndex = index;
   }
 };
 
@@ -150,16 +150,16 @@ TEST(AllignDlgModel, SpaceEquallyNeedsThreeItemsAndActivationResetsTheChoice) {
     model.ItemCount = c.items;
     EXPECT_EQ(model.SpaceEquallyEnabled(), c.enabled) << c.items;
   }
-  AlignTags = {3, 4};
+  PlotsState.AlignTags = {3, 4};
   TAllignDlgModel model;
   model.ItemCount = 2;
   model.FormActivate();
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{0, 0}));
   model.OKBtnClick(kAlignCenters, kAlignSpaceEqually);  // not offered for two items
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{kAlignCenters, kAlignNoChange}));
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{kAlignCenters, kAlignNoChange}));
   model.ItemCount = 3;
   model.OKBtnClick(kAlignSpaceEqually, 9);
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{kAlignSpaceEqually, kAlignNoChange}));
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{kAlignSpaceEqually, kAlignNoChange}));
 }
 
 }  // namespace

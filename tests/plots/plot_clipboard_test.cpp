@@ -31,7 +31,7 @@ class PlotClipboardTest : public testing::Test {
   }
   void TearDown() override { ResetPlotsState(); }
 
-  TPlotRecord& Plot() { return *PlotWorkingCopy.Record(); }
+  TPlotRecord& Plot() { return *PlotsState.PlotWorkingCopy.Record(); }
   TPlotTextRecord& AddText(const std::string& text, int16_t left, int16_t top, bool selected) {
     auto t = std::make_unique<TPlotTextRecord>();
     t->Text = text;
@@ -56,7 +56,7 @@ TEST_F(PlotClipboardTest, CopyOfTwoTextItemsPutsOnlyTheTextBlock) {
   AddText("first", 10, 20, true);
   AddText("not me", 0, 0, false);
   AddText("second", 30, 40, true);
-  PlotObjectClipboard.emplace();  // left over from an earlier copy
+  PlotsState.PlotObjectClipboard.emplace();  // left over from an earlier copy
   ASSERT_TRUE(CopySelectionToClip(clip));
   ASSERT_EQ(clip.Blocks.size(), 1u);
   const std::vector<uint8_t>& b = clip.Blocks.at(kPlotTextFormat);
@@ -66,7 +66,7 @@ TEST_F(PlotClipboardTest, CopyOfTwoTextItemsPutsOnlyTheTextBlock) {
   EXPECT_EQ(ClipInt16At(b, 4 + kPlotTextRecordSize + plot_text_offsets::TextRect), 30);
   EXPECT_EQ(b[4], 5);  // the text as a short string: its length, then "first"
   EXPECT_EQ(b[5], 'f');
-  EXPECT_FALSE(PlotObjectClipboard.has_value());
+  EXPECT_FALSE(PlotsState.PlotObjectClipboard.has_value());
   EXPECT_EQ(Plot().TextItems.size(), 3u);  // a copy removes nothing
 }
 
@@ -113,7 +113,7 @@ TEST_F(PlotClipboardTest, PastingTextTwiceGivesTwoCopiesEachTenPixelsOff) {
     EXPECT_EQ(t.TextRect, (TSmallRect{110, 210, 150, 222}));
     EXPECT_EQ(t.Selected, 0);
   }
-  EXPECT_EQ(PlotWorkingCopy.NTextItemsSelected(), 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected(), 0);
 }
 
 TEST_F(PlotClipboardTest, PastedPictureFitsTheWindowUnlessCtrlIsHeld) {
@@ -150,34 +150,34 @@ TEST_F(PlotClipboardTest, PastedObjectsComeTenPixelsOffWithTheirPictures) {
   EXPECT_EQ(Plot().Objects[2]->Picture, (std::vector<uint8_t>{9, 8, 7}));
   EXPECT_EQ(Plot().Objects[2]->Locked, 0);
   EXPECT_EQ(Plot().Objects[3]->ObjectRect, (TSmallRect{110, 110, 30, 50}));  // a line keeps its direction
-  EXPECT_EQ(PlotWorkingCopy.NObjectItemsSelected(), 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0);
   EXPECT_FALSE(clip.Empty());  // objects may be pasted again
 }
 
 TEST_F(PlotClipboardTest, MixedSelectionWithAnObjectPickedLastCutsNothing) {
   AddText("a", 10, 10, true);
   AddObject(1, {1, 1, 5, 5}, true);
-  LastSelectedKind = 3;  // a box was picked last
+  PlotsState.LastSelectedKind = 3;  // a box was picked last
   clip.SetBlock(kPlotTextFormat, {0, 0, 0, 0});
   CuttoClip(clip);
   EXPECT_EQ(Plot().TextItems.size(), 1u);
   EXPECT_EQ(Plot().Objects.size(), 1u);
   EXPECT_TRUE(clip.Empty());
-  EXPECT_EQ(PlotWorkingCopy.NTextItemsSelected() + PlotWorkingCopy.NObjectItemsSelected(), 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected() + PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0);
 }
 
 TEST_F(PlotClipboardTest, DeleteOfTwoTextItemsCutsThemAsTheTextBlock) {
   AddText("one", 10, 10, true);
   AddText("stays", 0, 0, false);
   AddText("two", 20, 20, true);
-  LastSelectedKind = 1;
+  PlotsState.LastSelectedKind = 1;
   CuttoClip(clip);
   ASSERT_EQ(Plot().TextItems.size(), 1u);
   EXPECT_EQ(Plot().TextItems[0]->Text, "stays");
   ASSERT_EQ(clip.Blocks.size(), 1u);
   EXPECT_EQ(ClipInt32At(clip.Blocks.at(kPlotTextFormat), 0), 2);
-  EXPECT_TRUE(PlotTextClipboard.has_value() && PlotTextClipboard->empty());
-  EXPECT_EQ(LastSelectedKind, 0);
+  EXPECT_TRUE(PlotsState.PlotTextClipboard.has_value() && PlotsState.PlotTextClipboard->empty());
+  EXPECT_EQ(PlotsState.LastSelectedKind, 0);
 }
 
 TEST_F(PlotClipboardTest, UndoOfACutPictureGivesItBackWithItsOwnBytes) {
@@ -185,24 +185,24 @@ TEST_F(PlotClipboardTest, UndoOfACutPictureGivesItBackWithItsOwnBytes) {
   picture.Picture.assign(1000, 0xAB);
   CutWithUndo(clip, 2);
   EXPECT_TRUE(Plot().Objects.empty());
-  ASSERT_EQ(PlotWorkingCopy.UndoFlags, 2);
-  PlotWorkingCopy.doUndo();
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 2);
+  PlotsState.PlotWorkingCopy.doUndo();
   ASSERT_EQ(Plot().Objects.size(), 1u);
   // The bytes read here are the undo copy's own (AddressSanitizer checks
   // that nothing freed by the cut is read).
   EXPECT_EQ(Plot().Objects[0]->Picture, std::vector<uint8_t>(1000, 0xAB));
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_TRUE(Plot().Objects.empty());
 }
 
 TEST_F(PlotClipboardTest, UndoTwiceAfterAMoveReturnsToTheMovedPosition) {
   AddObject(1, {10, 10, 30, 30}, true);
-  PlotWorkingCopy.ClearUndo();
-  PlotWorkingCopy.MakeUndo(2);                  // the mouse-down's copy
+  PlotsState.PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.MakeUndo(2);                  // the mouse-down's copy
   Plot().Objects[0]->ObjectRect = {60, 10, 80, 30};  // the drag
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(Plot().Objects[0]->ObjectRect, (TSmallRect{10, 10, 30, 30}));
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(Plot().Objects[0]->ObjectRect, (TSmallRect{60, 10, 80, 30}));
 }
 

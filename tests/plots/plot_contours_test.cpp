@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "output/canvas.h"
 #include "output/palette.h"
@@ -186,8 +187,8 @@ TEST(PlotContours, LegendShrinksItsBoxesAndLabelsThreeBoundaries) {
   // L = 30: 32 boxes of 20 x 0.95 = 19 pixels do not fit 300 pixels, so
   // they shrink to nearest(0.95 x 300 / 32) = 9 and only the boundaries of
   // boxes 1, 16 and 31 are labelled.
-  const TDisplayFormat saved = DefaultDisplayFormat;
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
+  const TDisplayFormat saved = CoreState.DefaultDisplayFormat;
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
   BandFixture f;
   f.axes.LabelSize = {12, 12, 12, 12};
   DrawBandLegend(*f.painter, 30, 30, 1);
@@ -207,16 +208,16 @@ TEST(PlotContours, LegendShrinksItsBoxesAndLabelsThreeBoundaries) {
   EXPECT_EQ(texts[2]->Text, "0");  // box 1's: 30 - 30 intervals
   EXPECT_EQ(texts[0]->X, 450);
   EXPECT_EQ(texts[0]->Y, 50 + 31 * 9 - 6);  // centred on the boundary: cell height 12
-  EXPECT_EQ(DefaultDisplayFormat.Style, kStyleAutomatic);
-  EXPECT_EQ(DefaultDisplayFormat.Digits, 4);
-  DefaultDisplayFormat = saved;
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Style, kStyleAutomatic);
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, 4);
+  CoreState.DefaultDisplayFormat = saved;
 
   // Boxes that fit keep 20 pixels and every boundary is labelled.
   BandFixture few;
   DrawBandLegend(*few.painter, 4, 4, 1);
   EXPECT_EQ(few.canvas.Texts().size(), 5u);
   EXPECT_EQ(few.canvas.Operations[0].Points[0], (TCanvasPoint{420, 150}));  // band 5 at 50 + 5 x 20
-  DefaultDisplayFormat = saved;
+  CoreState.DefaultDisplayFormat = saved;
 }
 
 }  // namespace

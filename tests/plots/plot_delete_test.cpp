@@ -49,7 +49,7 @@ class DeletePlotsTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& p : PlotList) names.push_back(p->PlotName);
+    for (const auto& p : PlotsState.PlotList) names.push_back(p->PlotName);
     return names;
   }
   ButtonDiagram diagram;
@@ -68,7 +68,7 @@ TEST_F(DeletePlotsTest, DeletesFromTheLastSelectedAndRecordsEach) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Plot 1", "Plot 3", "Plot 5"}));
   // The button of plot 5 now opens plot 3; plot 2's went with it.
   EXPECT_EQ(diagram.Buttons, (std::vector<int32_t>{3}));
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
 }
 
 // The recorded lines replayed: disposing 4 and then 2 leaves the same plots.
@@ -84,7 +84,7 @@ TEST_F(DeletePlotsTest, DeletingEveryPlotClosesTheWindow) {
   recorder.on = false;
   const TPlotTabOutcome outcome = DeleteSelectedPlots({true, true}, &recorder);
   EXPECT_TRUE(outcome.CloseWindow);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(recorder.lines.empty());
   // Nothing selected changes nothing.
   EXPECT_FALSE(DeleteSelectedPlots({}, nullptr).DocumentChanged);

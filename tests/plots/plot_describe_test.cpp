@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "plots/plot_records.h"
@@ -19,13 +21,13 @@ namespace {
 class PlotDescribeTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedSettings_ = DocumentSettings;
-    savedFormat_ = DefaultDisplayFormat;
-    DocumentSettings = TDocumentSettingsRecord{};
+    savedSettings_ = ModelState.DocumentSettings;
+    savedFormat_ = CoreState.DefaultDisplayFormat;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
   }
   void TearDown() override {
-    DocumentSettings = savedSettings_;
-    DefaultDisplayFormat = savedFormat_;
+    ModelState.DocumentSettings = savedSettings_;
+    CoreState.DefaultDisplayFormat = savedFormat_;
   }
   static TPlotLineRecord TableCurve(int16_t number, int16_t code, const char* y, const char* x) {
     TPlotLineRecord c;
@@ -110,7 +112,7 @@ TEST_F(PlotDescribeTest, ColourBandsLoseTheirNumber) {
 
 TEST_F(PlotDescribeTest, PropertyLinesNameTheirMeaningAndValue) {
   // SI, kPa, C, J: the defaults of a new document.
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 5};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 5};
   struct Case {
     int16_t code;
     Extended value;
@@ -134,7 +136,7 @@ TEST_F(PlotDescribeTest, PropertyLinesNameTheirMeaningAndValue) {
       {-81, 3.0L, "1.  "},
   };
   for (const Case& c : cases) {
-    DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 5};
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 5};
     TPlotLineRecord curve = TableCurve(1, c.code, "", "");
     curve.IsolineValue = c.value;
     EXPECT_EQ(DescribePlotLine(&curve), c.text) << c.code;
@@ -144,15 +146,15 @@ TEST_F(PlotDescribeTest, PropertyLinesNameTheirMeaningAndValue) {
 TEST_F(PlotDescribeTest, TwoDigitValuesKeepTheDefaultStyle) {
   TPlotLineRecord curve = TableCurve(2, -24, "", "");
   curve.IsolineValue = 0.5L;
-  DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 6};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 6};
   const std::string text = DescribePlotLine(&curve);
   EXPECT_EQ(text.substr(0, 6), "2.  x=");
   EXPECT_NE(text.find('E'), std::string::npos) << text;
-  EXPECT_EQ(DefaultDisplayFormat.Digits, 6) << "the default format itself is not changed";
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, 6) << "the default format itself is not changed";
 }
 
 TEST_F(PlotDescribeTest, PressureLinesTakeTheUnitLabel) {
-  DocumentSettings.PressureUnit = 1;  // bar
+  ModelState.DocumentSettings.PressureUnit = 1;  // bar
   TPlotLineRecord curve = TableCurve(1, -23, "", "");
   curve.IsolineValue = 10;
   const std::string text = DescribePlotLine(&curve);
@@ -194,15 +196,15 @@ TEST_F(PlotDescribeTest, UnitLabelsFollowTheUnitSettingsAndSetTheDigits) {
       {0, 0, 0, 0, 0, 0, "", 0},
   };
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.english;
-    DocumentSettings.MolarBasis = c.molar;
-    DocumentSettings.AbsoluteTemperature = c.absolute;
-    DocumentSettings.PressureUnit = c.pressure;
-    DocumentSettings.EnergyUnit = c.kj;
-    DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 9};
+    ModelState.DocumentSettings.UnitSystem = c.english;
+    ModelState.DocumentSettings.MolarBasis = c.molar;
+    ModelState.DocumentSettings.AbsoluteTemperature = c.absolute;
+    ModelState.DocumentSettings.PressureUnit = c.pressure;
+    ModelState.DocumentSettings.EnergyUnit = c.kj;
+    CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleExponential, 9};
     EXPECT_EQ(IsolineUnitsLabel(c.kind), c.label) << c.kind << " " << int(c.pressure);
-    EXPECT_EQ(DefaultDisplayFormat.Style, kStyleFixed);
-    EXPECT_EQ(DefaultDisplayFormat.Digits, c.digits) << c.label;
+    EXPECT_EQ(CoreState.DefaultDisplayFormat.Style, kStyleFixed);
+    EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, c.digits) << c.label;
   }
 }
 

@@ -98,8 +98,8 @@ TEST(PlotDocumentTest, APlotWithoutTextItemsStoresTheNameRecordAlone) {
   TPlotRecord* back = nullptr;
   ASSERT_EQ(ReadPlotEntry(bytes.data(), bytes.size(), pos, &back), TPlotEntryResult::Read);
   EXPECT_EQ(pos, bytes.size());
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(back, PlotList[0].get());
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(back, PlotsState.PlotList[0].get());
   EXPECT_TRUE(back->TextItems.empty());
   EXPECT_EQ(back->PlotName, "Plot 7");
 }
@@ -223,8 +223,8 @@ TEST(PlotDocumentTest, APlotWithoutCurvesIsTheCountZeroAlone) {
   EXPECT_EQ(pos, 2u);
   EXPECT_EQ(ReadPlotEntry(bytes.data(), bytes.size(), pos), TPlotEntryResult::NoCurves);
   EXPECT_EQ(pos, 4u);
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Every cut of a valid entry fails with the read error and makes no plot:
@@ -236,10 +236,10 @@ TEST(PlotDocumentTest, ATruncatedEntryFailsWithoutMakingAPlot) {
     ClearCalcError();
     size_t pos = 0;
     ASSERT_EQ(ReadPlotEntry(bytes.data(), cut, pos), TPlotEntryResult::Failed) << "cut at " << cut;
-    ASSERT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << "cut at " << cut;
-    ASSERT_TRUE(PlotList.empty()) << "cut at " << cut;
+    ASSERT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError) << "cut at " << cut;
+    ASSERT_TRUE(PlotsState.PlotList.empty()) << "cut at " << cut;
   }
-  EXPECT_EQ(MessageArgs[1], "100");
+  EXPECT_EQ(CoreState.MessageArgs[1], "100");
 }
 
 TEST(PlotDocumentTest, ImpossibleCountsAndSizesAreRefused) {
@@ -271,8 +271,8 @@ TEST(PlotDocumentTest, ImpossibleCountsAndSizesAreRefused) {
     ClearCalcError();
     size_t pos = 0;
     EXPECT_EQ(ReadPlotEntry(bytes.data(), bytes.size(), pos), TPlotEntryResult::Failed);
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError);
-    EXPECT_TRUE(PlotList.empty());
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError);
+    EXPECT_TRUE(PlotsState.PlotList.empty());
   }
 }
 

@@ -23,7 +23,7 @@ class PlotHitTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetPlotsState();
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
     platform_.ticks = 100000;  // long after any earlier beep
     plot_ = CreateMPRPtr();
     plot_->Axes.FrameRect = {100, 50, 400, 350};
@@ -56,18 +56,18 @@ TEST_F(PlotHitTest, OverlappingTextItemsWithAndWithoutShift) {
   TPlotTextRecord& a = AddText({100, 100, 200, 120});
   TPlotTextRecord& b = AddText({150, 110, 250, 130});
   // Without Shift both are examined: a is selected, then b clears it.
-  EXPECT_EQ(InTextRect(PlotWorkingCopy, 160, 115, false), 1);
+  EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, 160, 115, false), 1);
   EXPECT_EQ(a.Selected, 0);
   EXPECT_EQ(b.Selected, 1);
   // With Shift both toggle.
-  EXPECT_EQ(InTextRect(PlotWorkingCopy, 160, 115, true), 1);
+  EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, 160, 115, true), 1);
   EXPECT_EQ(a.Selected, 1);
   EXPECT_EQ(b.Selected, 0);
   // A click on an already selected item keeps the other selection.
   b.Selected = 1;
-  EXPECT_EQ(InTextRect(PlotWorkingCopy, 230, 125, false), 1);
+  EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, 230, 125, false), 1);
   EXPECT_EQ(a.Selected, 1);
-  EXPECT_EQ(InTextRect(PlotWorkingCopy, 300, 300, false), -1);
+  EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, 300, 300, false), -1);
 }
 
 TEST_F(PlotHitTest, TextRectangleEdgesAndUpwardText) {
@@ -87,28 +87,28 @@ TEST_F(PlotHitTest, TextRectangleEdgesAndUpwardText) {
       {310, 152, -1},
   };
   for (const Case& c : cases) {
-    PlotWorkingCopy.UnselectAll();
-    EXPECT_EQ(InTextRect(PlotWorkingCopy, c.x, c.y, false), c.index) << c.x << "," << c.y;
+    PlotsState.PlotWorkingCopy.UnselectAll();
+    EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, c.x, c.y, false), c.index) << c.x << "," << c.y;
   }
 }
 
 TEST_F(PlotHitTest, NoPlotShownFindsNothing) {
   ResetPlotsState();
-  EXPECT_EQ(InTextRect(PlotWorkingCopy, 0, 0, false), -1);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 0, 0, false).Index, -1);
+  EXPECT_EQ(InTextRect(PlotsState.PlotWorkingCopy, 0, 0, false), -1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 0, 0, false).Index, -1);
 }
 
 TEST_F(PlotHitTest, OverlappingObjectsTheLaterWins) {
   TGraphicObjectRecord& first = AddObject(1, {100, 100, 200, 200});
   TGraphicObjectRecord& second = AddObject(2, {120, 120, 220, 220});
-  const TObjectHit hit = OnObject(PlotWorkingCopy, 170, 170, false);
+  const TObjectHit hit = OnObject(PlotsState.PlotWorkingCopy, 170, 170, false);
   EXPECT_EQ(hit.Index, 1);
   EXPECT_EQ(hit.Mode, kMoveEllipse);
   EXPECT_EQ(first.Selected, 0);
   EXPECT_EQ(second.Selected, 1);
   // A body click with Shift toggles and keeps the rest.
   first.Selected = 1;
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 170, 170, true).Index, 1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 170, 170, true).Index, 1);
   EXPECT_EQ(first.Selected, 1);
   EXPECT_EQ(second.Selected, 0);
 }
@@ -119,9 +119,9 @@ TEST_F(PlotHitTest, RoundedCornerAndEllipseRegions) {
   // centre 15.5 sqrt(2) = 21.9 from it: in the bounding box, outside the
   // region. Pixel (108, 108): 11.5 sqrt(2) = 16.3, inside.
   TGraphicObjectRecord& box = AddObject(1, {100, 100, 200, 160}, 40);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 104, 104, false).Index, -1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 104, 104, false).Index, -1);
   EXPECT_EQ(box.Selected, 0);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 108, 108, false).Index, 0);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 108, 108, false).Index, 0);
   EXPECT_EQ(box.Selected, 1);
   // The same rectangle with square corners has its corner pixel.
   EXPECT_TRUE(InRoundRectRegion({100, 100, 200, 160}, 0, 104, 104));
@@ -148,7 +148,7 @@ TEST_F(PlotHitTest, NearVerticalLineHitsBeepsOrMisses) {
   for (const Case& c : cases) {
     platform_.beeps = 0;
     platform_.ticks += 2000;  // the beep is throttled to once a second
-    const TObjectHit hit = OnObject(PlotWorkingCopy, c.x, 150, false);
+    const TObjectHit hit = OnObject(PlotsState.PlotWorkingCopy, c.x, 150, false);
     EXPECT_EQ(hit.Index, c.index) << c.what;
     EXPECT_EQ(platform_.beeps, c.beeps) << c.what;
     if (hit.Index == 0) {
@@ -161,13 +161,13 @@ TEST_F(PlotHitTest, SlopedLineBodyWithinSixPixelsOfItsY) {
   // From (100, 100) to (200, 150): at x 160 the line's y is
   // 100 + 60 * 50 / 100 = 130.
   AddObject(0, {100, 100, 200, 150});
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 160, 136, false).Index, 0);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 160, 124, false).Index, 0);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 160, 137, false).Index, -1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 160, 136, false).Index, 0);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 160, 124, false).Index, 0);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 160, 137, false).Index, -1);
   // A horizontal line's flat box is grown 3 up and down.
   AddObject(0, {300, 300, 380, 300});
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 340, 302, false).Index, 1);
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 340, 303, false).Index, -1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 340, 302, false).Index, 1);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 340, 303, false).Index, -1);
   EXPECT_TRUE(NearLine({300, 300, 380, 300}, 340, 297));
 }
 
@@ -193,7 +193,7 @@ TEST_F(PlotHitTest, LineEndsAndHandlesGiveTheirModes) {
       {150, 150, 1, kMoveBox},
   };
   for (const Case& c : cases) {
-    const TObjectHit hit = OnObject(PlotWorkingCopy, c.x, c.y, false);
+    const TObjectHit hit = OnObject(PlotsState.PlotWorkingCopy, c.x, c.y, false);
     EXPECT_EQ(hit.Index, c.index) << c.x << "," << c.y;
     if (c.index >= 0) {
       EXPECT_EQ(hit.Mode, c.mode) << c.x << "," << c.y;
@@ -206,7 +206,7 @@ TEST_F(PlotHitTest, HandleHitClearsOtherSelectionEvenWithShift) {
   TGraphicObjectRecord& a = AddObject(1, {0, 0, 50, 50});
   TGraphicObjectRecord& b = AddObject(1, {100, 100, 200, 200});
   a.Selected = 1;
-  const TObjectHit hit = OnObject(PlotWorkingCopy, 200, 200, true);
+  const TObjectHit hit = OnObject(PlotsState.PlotWorkingCopy, 200, 200, true);
   EXPECT_EQ(hit.Mode, kBottomRightHandle);
   EXPECT_EQ(a.Selected, 0);
   EXPECT_EQ(b.Selected, 1);
@@ -215,8 +215,8 @@ TEST_F(PlotHitTest, HandleHitClearsOtherSelectionEvenWithShift) {
 TEST_F(PlotHitTest, OtherKindsAndPicturesAndCursors) {
   AddObject(5, {0, 0, 300, 300});  // a diagram's formatted text: ignored
   AddObject(kPictureObjectKind, {100, 100, 150, 150});
-  EXPECT_EQ(OnObject(PlotWorkingCopy, 20, 20, false).Index, -1);
-  const TObjectHit hit = OnObject(PlotWorkingCopy, 110, 140, false);
+  EXPECT_EQ(OnObject(PlotsState.PlotWorkingCopy, 20, 20, false).Index, -1);
+  const TObjectHit hit = OnObject(PlotsState.PlotWorkingCopy, 110, 140, false);
   EXPECT_EQ(hit.Index, 1);
   EXPECT_EQ(hit.Mode, kMovePicture);
   struct Case {

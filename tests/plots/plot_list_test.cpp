@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "session/engine.h"
@@ -18,13 +19,13 @@ int16_t Int16At(const uint8_t* b, size_t off) { return static_cast<int16_t>(b[of
 
 std::vector<std::string> PlotNames() {
   std::vector<std::string> names;
-  for (const auto& plot : PlotList) names.push_back(plot->PlotName);
+  for (const auto& plot : PlotsState.PlotList) names.push_back(plot->PlotName);
   return names;
 }
 
 std::vector<int32_t> PlotNumbers() {
   std::vector<int32_t> numbers;
-  for (const auto& plot : PlotList) numbers.push_back(plot->PlotNumber);
+  for (const auto& plot : PlotsState.PlotList) numbers.push_back(plot->PlotNumber);
   return numbers;
 }
 
@@ -33,7 +34,7 @@ TEST(CreatePlotTest, NamesCountTheListNotASerialNumber) {
   ASSERT_NE(CreateMPRPtr(), nullptr);
   EXPECT_EQ(PlotNames(), (std::vector<std::string>{"Plot 1", "Plot 2"}));
   EXPECT_EQ(PlotNumbers(), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(CurrentPlotNumber, 0);  // a new plot is not shown by itself
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);  // a new plot is not shown by itself
 
   DisposePlot(1);
   EXPECT_EQ(PlotNames(), (std::vector<std::string>{"Plot 2"}));
@@ -47,7 +48,7 @@ TEST(CreatePlotTest, NamesCountTheListNotASerialNumber) {
 // A fresh preferences record: a 300 x 200 frame at (90, 30), labels of size
 // 10, no grid lines (-1) in colour 9, ticks 5 and 3.
 TEST(CreatePlotTest, FrameAndAxesComeFromThePreferences) {
-  PlotTabStripHeight = 20;
+  PlotsState.PlotTabStripHeight = 20;
   const TPlotRecord* plot = CreateMPRPtr();
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(plot->FrameLeft, 90);
@@ -78,19 +79,19 @@ TEST(CreatePlotTest, FrameAndAxesComeFromThePreferences) {
 // Each preference lands in its own field: the four label arrays in axis
 // order, then frame colour, border, grid and ticks.
 TEST(CreatePlotTest, EveryPlotPreferenceReachesItsAxesField) {
-  Preferences.PlotTextColor = {1, 2, 3, 4};
-  Preferences.PlotTextStyle = {0, 1, 2, 3};
-  Preferences.PlotTextFont = {7, 6, 5, 4};
-  Preferences.PlotTextSize = {8, 9, 11, 12};
-  Preferences.PlotFrameColor = 12;
-  Preferences.PlotBorderThick = 1;
-  Preferences.PlotGridLines = 0;
-  Preferences.PlotGridColor = 14;
-  Preferences.PlotMajorTickSize = -10;
-  Preferences.PlotMinorTickSize = 10;
+  ModelState.Preferences.PlotTextColor = {1, 2, 3, 4};
+  ModelState.Preferences.PlotTextStyle = {0, 1, 2, 3};
+  ModelState.Preferences.PlotTextFont = {7, 6, 5, 4};
+  ModelState.Preferences.PlotTextSize = {8, 9, 11, 12};
+  ModelState.Preferences.PlotFrameColor = 12;
+  ModelState.Preferences.PlotBorderThick = 1;
+  ModelState.Preferences.PlotGridLines = 0;
+  ModelState.Preferences.PlotGridColor = 14;
+  ModelState.Preferences.PlotMajorTickSize = -10;
+  ModelState.Preferences.PlotMinorTickSize = 10;
   TPlotRecord* shown = CreateMPRPtr();
   shown->Axes.FrameRect = {0, 0, 640, 480};
-  CurrentPlotNumber = 1;
+  PlotsState.CurrentPlotNumber = 1;
   const TPlotRecord* plot = CreateMPRPtr();
   const TPlotAxesRecord& a = plot->Axes;
   EXPECT_EQ(a.LabelColor, (std::array<int16_t, 4>{1, 2, 3, 4}));
@@ -111,8 +112,8 @@ TEST(CreatePlotTest, EveryPlotPreferenceReachesItsAxesField) {
 // The preferences allow plots up to 32000 pixels wide at any offset: the
 // frame stays at the far edge instead of wrapping to negative coordinates.
 TEST(CreatePlotTest, OversizedFramesStayWithinSixteenBits) {
-  Preferences.PlotLeft = 30000;
-  Preferences.PlotWidth = 32000;
+  ModelState.Preferences.PlotLeft = 30000;
+  ModelState.Preferences.PlotWidth = 32000;
   const TPlotRecord* plot = CreateMPRPtr();
   EXPECT_EQ(plot->FrameLeft, 30000);
   EXPECT_EQ(plot->FrameRight, 32767);
@@ -144,17 +145,17 @@ TEST(CreatePlotTest, NewAxesBlockPacksToItsStoredForm) {
 
 TEST(DisposePlotTest, DisposingAPlotShowsTheFirstAndRenumbersTheRest) {
   for (int k = 0; k < 5; ++k) CreateMPRPtr();
-  CurrentPlotNumber = 3;
+  PlotsState.CurrentPlotNumber = 3;
   DisposePlot(3);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   EXPECT_EQ(PlotNames(), (std::vector<std::string>{"Plot 1", "Plot 2", "Plot 4", "Plot 5"}));
   EXPECT_EQ(PlotNumbers(), (std::vector<int32_t>{1, 2, 3, 4}));
 
   // Numbers outside the list change nothing.
-  CurrentPlotNumber = 2;
+  PlotsState.CurrentPlotNumber = 2;
   for (int32_t n : {0, -1, 5}) DisposePlot(n);
-  EXPECT_EQ(PlotList.size(), 4u);
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotList.size(), 4u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
 }
 
 TEST(DisposePlotTest, DisposingTheLastPlotLeavesNoneShown) {
@@ -166,20 +167,20 @@ TEST(DisposePlotTest, DisposingTheLastPlotLeavesNoneShown) {
   plot->UndoCurves = new TPlotLineRecord;
   NewText(1, "label", 0, 0, 0, 10, 0, 0, 0);
   plot->Objects.push_back(std::make_unique<TGraphicObjectRecord>());
-  CurrentPlotNumber = 1;
+  PlotsState.CurrentPlotNumber = 1;
   DisposePlot(1);
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CurrentPlotNumber, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
 }
 
 TEST(DisposePlotTest, DisposeAllEmptiesTheList) {
   for (int k = 0; k < 3; ++k) CreateMPRPtr();
-  CurrentPlotNumber = 2;
+  PlotsState.CurrentPlotNumber = 2;
   DisposeAll();
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CurrentPlotNumber, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
   DisposeAll();  // nothing left to free
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 TEST(NewTextTest, WithNoPlotShownTheItemGoesToTwentyFiveFifty) {
@@ -200,8 +201,8 @@ TEST(NewTextTest, WithNoPlotShownTheItemGoesToTwentyFiveFifty) {
   EXPECT_EQ(t->ShowVarName, 1);
   EXPECT_EQ(t->ShowVarUnits, 1);
   EXPECT_EQ(t->VariableIndex, 0);
-  ASSERT_EQ(PlotList[0]->TextItems.size(), 1u);
-  EXPECT_EQ(PlotList[0]->TextItems[0].get(), t);
+  ASSERT_EQ(PlotsState.PlotList[0]->TextItems.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0].get(), t);
 }
 
 // Left = (frame left + frame right) div 2 - 25, the division truncating
@@ -220,13 +221,13 @@ TEST(NewTextTest, OnAShownPlotTheItemSitsNearTheTopMiddleOfItsFrame) {
     DisposeAll();
     CreateMPRPtr()->Axes.FrameRect = c.frame;
     CreateMPRPtr();
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     const TPlotTextRecord* t = NewText(2, "x", 0, 0, 0, 10, 0, 0, 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->TextRect.Left, c.left);
     EXPECT_EQ(t->TextRect.Top, c.top);
-    EXPECT_EQ(PlotList[1]->TextItems.size(), 1u);
-    EXPECT_TRUE(PlotList[0]->TextItems.empty());
+    EXPECT_EQ(PlotsState.PlotList[1]->TextItems.size(), 1u);
+    EXPECT_TRUE(PlotsState.PlotList[0]->TextItems.empty());
   }
 }
 
@@ -236,11 +237,11 @@ TEST(NewTextTest, ZeroMeansTheShownPlotAndMissingPlotsGetNothing) {
   // No plot shown, no plot 3: nothing is made anywhere.
   EXPECT_EQ(NewText(0, "a", 0, 0, 0, 10, 0, 0, 0), nullptr);
   EXPECT_EQ(NewText(3, "a", 0, 0, 0, 10, 0, 0, 0), nullptr);
-  EXPECT_TRUE(PlotList[0]->TextItems.empty());
-  EXPECT_TRUE(PlotList[1]->TextItems.empty());
-  CurrentPlotNumber = 2;
+  EXPECT_TRUE(PlotsState.PlotList[0]->TextItems.empty());
+  EXPECT_TRUE(PlotsState.PlotList[1]->TextItems.empty());
+  PlotsState.CurrentPlotNumber = 2;
   ASSERT_NE(NewText(-1, "a", 0, 0, 0, 10, 0, 0, 0), nullptr);
-  EXPECT_EQ(PlotList[1]->TextItems.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[1]->TextItems.size(), 1u);
 }
 
 TEST(NewTextTest, LongTextIsCutToEightyCharacters) {

@@ -50,16 +50,16 @@ class PlotMappingTest : public testing::Test {
     box->ShapeSize = 20;  // a corner size: never scaled
     plot_->Objects.push_back(std::move(box));
     ShowPlot(1);
-    old_ = SmallRectToRect(PlotWorkingCopy.Axes.FrameRect);
-    PlotWorkingCopy.FrameRightAtDown = old_.Right;
-    PlotWorkingCopy.FrameBottomAtDown = old_.Bottom;
+    old_ = SmallRectToRect(PlotsState.PlotWorkingCopy.Axes.FrameRect);
+    PlotsState.PlotWorkingCopy.FrameRightAtDown = old_.Right;
+    PlotsState.PlotWorkingCopy.FrameBottomAtDown = old_.Bottom;
   }
   void TearDown() override { ResetPlotsState(); }
 
   // The frame's right and bottom edges changed, as a resize does.
   void Resize(int16_t right, int16_t bottom) {
-    PlotWorkingCopy.Axes.FrameRect.Right = right;
-    PlotWorkingCopy.Axes.FrameRect.Bottom = bottom;
+    PlotsState.PlotWorkingCopy.Axes.FrameRect.Right = right;
+    PlotsState.PlotWorkingCopy.Axes.FrameRect.Bottom = bottom;
   }
   TPlotTextRecord& Text() { return *plot_->TextItems[0]; }
   TGraphicObjectRecord& Object(size_t k) { return *plot_->Objects[k]; }
@@ -69,12 +69,12 @@ class PlotMappingTest : public testing::Test {
 };
 
 TEST_F(PlotMappingTest, MovePlotShiftsFrameTextAndObjectsAlike) {
-  MovePlot(PlotWorkingCopy, 5, -3);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{105, 47, 405, 347}));
-  EXPECT_EQ(PlotWorkingCopy.FrameLeft, 105);
-  EXPECT_EQ(PlotWorkingCopy.FrameTop, 47);
-  EXPECT_EQ(PlotWorkingCopy.FrameRight, 405);
-  EXPECT_EQ(PlotWorkingCopy.FrameBottom, 347);
+  MovePlot(PlotsState.PlotWorkingCopy, 5, -3);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{105, 47, 405, 347}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.FrameLeft, 105);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.FrameTop, 47);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.FrameRight, 405);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.FrameBottom, 347);
   EXPECT_EQ(Text().TextRect, (TSmallRect{255, 197, 305, 212}));
   EXPECT_EQ(Object(0).ObjectRect, (TSmallRect{105, 47, 255, 197}));
   EXPECT_EQ(Object(2).ObjectRect, (TSmallRect{135, 77, 165, 107}));
@@ -82,17 +82,17 @@ TEST_F(PlotMappingTest, MovePlotShiftsFrameTextAndObjectsAlike) {
 
 TEST_F(PlotMappingTest, MovePlotKeepsTheNotMeasuredMark) {
   Text().TextRect = {250, 200, kTextNotMeasured, kTextNotMeasured};
-  MovePlot(PlotWorkingCopy, 5, -3);
+  MovePlot(PlotsState.PlotWorkingCopy, 5, -3);
   EXPECT_EQ(Text().TextRect, (TSmallRect{255, 197, kTextNotMeasured, kTextNotMeasured}));
 }
 
 TEST_F(PlotMappingTest, DoublingTheFrameDoublesSizesWithinTheirLimits) {
   // 300 x 300 to 600 x 600: area factor sqrt(4) = 2.
   Resize(700, 650);
-  MapPlotText(PlotWorkingCopy, old_, false);
-  MapObjects(PlotWorkingCopy, old_);
-  ScaleSymbolSizes(PlotWorkingCopy, old_);
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{20, 24, 28, 18}));
+  MapPlotText(PlotsState.PlotWorkingCopy, old_, false);
+  MapObjects(PlotsState.PlotWorkingCopy, old_);
+  ScaleSymbolSizes(PlotsState.PlotWorkingCopy, old_);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{20, 24, 28, 18}));
   EXPECT_EQ(Text().TextSize, 24);
   EXPECT_EQ(Text().FontHandle, 0);
   // Left 250 is halfway across 100..400, so 100 + 150 * 600 / 300 = 400 is
@@ -105,7 +105,7 @@ TEST_F(PlotMappingTest, DoublingTheFrameDoublesSizesWithinTheirLimits) {
   EXPECT_EQ(Object(2).ObjectRect, (TSmallRect{160, 110, 220, 170}));
   EXPECT_EQ(Object(2).ShapeSize, 20);
   // Symbols 6, 12 and 3 doubled: 12, 24 held at 18, and 6.
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   EXPECT_EQ(c->SymbolSize, 12);
   EXPECT_EQ(c->Next->SymbolSize, 18);
   EXPECT_EQ(c->Next->Next->SymbolSize, 6);
@@ -113,8 +113,8 @@ TEST_F(PlotMappingTest, DoublingTheFrameDoublesSizesWithinTheirLimits) {
 
 TEST_F(PlotMappingTest, CtrlKeepsFontSizesButNotPlaces) {
   Resize(700, 650);
-  MapPlotText(PlotWorkingCopy, old_, true);
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{10, 12, 14, 9}));
+  MapPlotText(PlotsState.PlotWorkingCopy, old_, true);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{10, 12, 14, 9}));
   EXPECT_EQ(Text().TextSize, 12);
   EXPECT_EQ(Text().FontHandle, 7);
   EXPECT_EQ(Text().TextRect.Left, 400);
@@ -124,9 +124,9 @@ TEST_F(PlotMappingTest, SmallSymbolsReachFourAfterAnyResize) {
   // 300 x 300 to 301 x 300: factor sqrt(301/300) = 1.0017; 3 x 1.0017
   // rounds to 3 and the lower limit makes it 4; 6 stays 6.
   Resize(401, 350);
-  ScaleSymbolSizes(PlotWorkingCopy, old_);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 6);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->Next->Next->SymbolSize, 4);
+  ScaleSymbolSizes(PlotsState.PlotWorkingCopy, old_);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 6);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next->Next->SymbolSize, 4);
 }
 
 TEST_F(PlotMappingTest, HalvingRoundsTiesToEven) {
@@ -134,9 +134,9 @@ TEST_F(PlotMappingTest, HalvingRoundsTiesToEven) {
   // 5, 6, 7 and 4.5 -> 4 (tie to even); the arrow 3 gives 1.5 -> 2 and 7
   // gives 3.5 -> 4.
   Resize(250, 200);
-  MapPlotText(PlotWorkingCopy, old_, false);
-  MapObjects(PlotWorkingCopy, old_);
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{5, 6, 7, 4}));
+  MapPlotText(PlotsState.PlotWorkingCopy, old_, false);
+  MapObjects(PlotsState.PlotWorkingCopy, old_);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize, (std::array<int16_t, 4>{5, 6, 7, 4}));
   EXPECT_EQ(Object(0).ShapeSize, 2);
   EXPECT_EQ(Object(1).ShapeSize, 4);
 }
@@ -145,18 +145,18 @@ TEST_F(PlotMappingTest, DegenerateFramesDivideByNothing) {
   // The old frame without width or height: positions stay, factors are 1,
   // and the symbol limits still apply.
   const TRect flat{100, 50, 100, 50};
-  PlotWorkingCopy.FrameRightAtDown = 100;
-  PlotWorkingCopy.FrameBottomAtDown = 50;
+  PlotsState.PlotWorkingCopy.FrameRightAtDown = 100;
+  PlotsState.PlotWorkingCopy.FrameBottomAtDown = 50;
   Resize(700, 650);
-  MapPlotText(PlotWorkingCopy, flat, false);
-  MapObjects(PlotWorkingCopy, flat);
-  ScaleSymbolSizes(PlotWorkingCopy, flat);
+  MapPlotText(PlotsState.PlotWorkingCopy, flat, false);
+  MapObjects(PlotsState.PlotWorkingCopy, flat);
+  ScaleSymbolSizes(PlotsState.PlotWorkingCopy, flat);
   EXPECT_EQ(Text().TextRect.Left, 250);
   EXPECT_EQ(Text().TextRect.Top, 200);
   EXPECT_EQ(Text().TextSize, 12);
   EXPECT_EQ(Object(0).ObjectRect, (TSmallRect{100, 50, 250, 200}));
   EXPECT_EQ(Object(1).ShapeSize, 7);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->Next->Next->SymbolSize, 4);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next->Next->SymbolSize, 4);
 }
 
 TEST_F(PlotMappingTest, ResizeOutlineKeepsTheSmallestFrame) {

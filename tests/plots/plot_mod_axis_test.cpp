@@ -95,11 +95,11 @@ class ModAxisTest : public testing::Test {
       at = &c->Next;
     }
     ShowPlot(1);
-    ASSERT_EQ(CurrentPlotNumber, 1);
+    ASSERT_EQ(PlotsState.CurrentPlotNumber, 1);
   }
   void TearDown() override { ResetPlotsState(); }
   TPlotLineRecord& Curve(int k) {
-    TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+    TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
     for (int i = 1; i < k; ++i) c = c->Next;
     return *c;
   }
@@ -116,7 +116,7 @@ TEST_F(ModAxisTest, OpeningLoadsTheChosenScale) {
   EXPECT_EQ(model.fields.Interval, "2.0");
   EXPECT_EQ(model.fields.StyleLetter, 'F');
   EXPECT_EQ(model.fields.Size, "11");
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 1 | 2 | 4) << "Undo in the Plot window reverts the dialog";
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 1 | 2 | 4) << "Undo in the Plot window reverts the dialog";
   ASSERT_EQ(model.ChooseScale(0), TModAxisField::None);
   EXPECT_EQ(model.fields.Min, "2.00E+01");
   EXPECT_EQ(model.fields.StyleLetter, 'E');
@@ -126,7 +126,7 @@ TEST_F(ModAxisTest, OpeningLoadsTheChosenScale) {
 }
 
 TEST_F(ModAxisTest, CaptionIsCutTo96Characters) {
-  PlotWorkingCopy.PlotName = std::string(120, 'p');
+  PlotsState.PlotWorkingCopy.PlotName = std::string(120, 'p');
   ASSERT_TRUE(model.Open(1));
   EXPECT_EQ(model.Caption().size(), 96u);
 }
@@ -295,7 +295,7 @@ TEST_F(ModAxisTest, TextAtDataCoordinatesStaysThereAfterRescaling) {
   // becomes 0..20 and the Y scale 0..200, (5, 50) lies at pixel
   // (100 + 320 / 4, 360 - 300 / 4) = (180, 285). An item outside the frame
   // stays; an object moves by its start point, both corners alike.
-  TPlotRecord* r = PlotWorkingCopy.Record();
+  TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
   TPlotTextRecord* inside = NewText(1, "at (5, 50)", 0, 0, 0, 10, 0, 0, 0);
   SetSmallRect(inside->TextRect, 260, 210, 999, 999);
   TPlotTextRecord* outside = NewText(1, "title", 0, 0, 0, 10, 0, 0, 0);
@@ -336,9 +336,9 @@ TEST_F(ModAxisTest, CancelRestoresTheCurvesAndSettings) {
     EXPECT_EQ(Curve(k).YMin, 0) << k;
     EXPECT_EQ(Curve(k).YLog, 0) << k;
   }
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize[1], 11);
-  EXPECT_EQ(PlotWorkingCopy.Axes.AutoScale[1], 0);
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize[1], 11);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.AutoScale[1], 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 0);
 }
 
 TEST_F(ModAxisTest, ColourBandPlotHidesTheScaleKind) {

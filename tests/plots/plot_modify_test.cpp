@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "plots/plot_document.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -96,7 +97,7 @@ class ModifyPlotTest : public testing::Test {
   void TearDown() override { ResetPlotsState(); }
   std::vector<std::string> LegendTexts() const {
     std::vector<std::string> out;
-    for (const auto& t : PlotWorkingCopy.Record()->TextItems)
+    for (const auto& t : PlotsState.PlotWorkingCopy.Record()->TextItems)
       out.push_back(t->Text + "/" + std::to_string(t->LegendCurve));
     return out;
   }
@@ -119,7 +120,7 @@ TEST_F(ModifyPlotTest, OpeningListsTheCurvesAndShowsTheLastOne) {
 }
 
 TEST_F(ModifyPlotTest, ExchangeIsNotOfferedForDifferentYRanges) {
-  PlotWorkingCopy.Axes.FirstCurve->Next->YMax = 20;
+  PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next->YMax = 20;
   TModPlotModel m;
   ASSERT_TRUE(m.Open(true));
   EXPECT_FALSE(m.Controls.ExchangeShown);
@@ -147,9 +148,9 @@ TEST_F(ModifyPlotTest, FrameSizeIsCheckedInInchesAndCentimetres) {
     ASSERT_TRUE(m.Open(c.english));
     m.Controls.Width = c.width;
     EXPECT_EQ(m.ApplyChanges(), c.result) << c.width;
-    EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, c.right) << c.width;
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, c.right) << c.width;
     m.CancelBtnClick();
-    EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 604) << "Cancel restores the frame";
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 604) << "Cancel restores the frame";
   }
   TModPlotModel m;
   ASSERT_TRUE(m.Open(false));
@@ -166,8 +167,8 @@ TEST_F(ModifyPlotTest, ANewFrameSizeCarriesTextItemsAndObjectsAlong) {
   // size 10 becomes nearest(14.14) = 14 and a text size 12 nearest(16.97)
   // = 17; the item at left 352 (halfway across 100..604) ends halfway
   // across 100..1108 at 604; an arrow of 3 becomes nearest(4.24) = 4.
-  TPlotRecord* r = PlotWorkingCopy.Record();
-  PlotWorkingCopy.Axes.LabelSize = {10, 10, 10, 10};
+  TPlotRecord* r = PlotsState.PlotWorkingCopy.Record();
+  PlotsState.PlotWorkingCopy.Axes.LabelSize = {10, 10, 10, 10};
   TPlotTextRecord& t = *r->TextItems[0];
   t.TextRect = {352, 100, 400, 115};
   t.TextSize = 12;
@@ -179,8 +180,8 @@ TEST_F(ModifyPlotTest, ANewFrameSizeCarriesTextItemsAndObjectsAlong) {
   ASSERT_TRUE(m.Open(true));
   m.Controls.Width = "12";
   ASSERT_EQ(m.ApplyChanges(), TModPlotApply::kApplied);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 1108);
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize[0], 14);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 1108);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize[0], 14);
   EXPECT_EQ(t.TextSize, 17);
   EXPECT_EQ(t.TextRect, (TSmallRect{604, 100, kTextNotMeasured, kTextNotMeasured}));
   EXPECT_EQ(r->Objects[0]->ObjectRect, (TSmallRect{604, 100, 1108, 218}));
@@ -202,8 +203,8 @@ TEST_F(ModifyPlotTest, OkRecordsTheMacroLine) {
   EXPECT_TRUE(ok.Closed);
   ASSERT_EQ(macro.lines.size(), 1u);
   EXPECT_EQ(macro.lines[0], "ModifyPlot 2 Width=6.00 in Height=4.00 in");
-  EXPECT_EQ(PlotList[1]->PlotName, "Renamed");
-  EXPECT_NE(PlotWorkingCopy.UndoFlags, 0) << "Undo in the Plot window reverts the dialog";
+  EXPECT_EQ(PlotsState.PlotList[1]->PlotName, "Renamed");
+  EXPECT_NE(PlotsState.PlotWorkingCopy.UndoFlags, 0) << "Undo in the Plot window reverts the dialog";
 
   RecordingMacro off;
   off.on = false;
@@ -226,10 +227,10 @@ TEST_F(ModifyPlotTest, DeleteRenumbersLegendsAndCancelBringsTheCurveBack) {
   EXPECT_EQ(LegendTexts(), (std::vector<std::string>{"legend 1/1", "legend 3/2"}));
   m.CancelBtnClick();
   std::vector<std::string> names;
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) names.push_back(c->YName);
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) names.push_back(c->YName);
   EXPECT_EQ(names, (std::vector<std::string>{"T1", "T2", "T3"}));
   EXPECT_EQ(LegendTexts(), (std::vector<std::string>{"legend 1/1", "legend 2/2", "legend 3/3"}));
-  EXPECT_EQ(PlotList[1]->Axes.FirstCurve, PlotWorkingCopy.Axes.FirstCurve) << "written back";
+  EXPECT_EQ(PlotsState.PlotList[1]->Axes.FirstCurve, PlotsState.PlotWorkingCopy.Axes.FirstCurve) << "written back";
 }
 
 TEST_F(ModifyPlotTest, DeletingEveryCurveAndOkDisposesThePlot) {
@@ -242,8 +243,8 @@ TEST_F(ModifyPlotTest, DeletingEveryCurveAndOkDisposesThePlot) {
   const TModPlotOk ok = m.OkBtnClick(&macro);
   EXPECT_TRUE(ok.PlotDisposed);
   EXPECT_FALSE(ok.NoPlotLeft);
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   EXPECT_TRUE(macro.lines.empty());
 
   // The only plot left: the window is to close.
@@ -253,14 +254,14 @@ TEST_F(ModifyPlotTest, DeletingEveryCurveAndOkDisposesThePlot) {
   last.DeleteClick();
   const TModPlotOk gone = last.OkBtnClick(&macro);
   EXPECT_TRUE(gone.NoPlotLeft);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(macro.lines.empty());
 }
 
 TEST_F(ModifyPlotTest, ApplyCopiesChangedLooksToTheOtherSelectedCurves) {
   TModPlotModel m;
   ASSERT_TRUE(m.Open(true));
-  PlotWorkingCopy.Axes.FirstCurve->XValues = {3, 2, 2};  // curve 1 cannot be smoothed
+  PlotsState.PlotWorkingCopy.Axes.FirstCurve->XValues = {3, 2, 2};  // curve 1 cannot be smoothed
   m.SelectItems(2, {true, false, true});
   m.Controls.Color = 4;
   m.Controls.Smooth = true;
@@ -280,14 +281,14 @@ TEST_F(ModifyPlotTest, ExchangeSwapsAxesAndTheTwoAxisTitles) {
   ASSERT_TRUE(m.Open(true));
   m.Controls.ExchangeXY = true;
   ASSERT_EQ(m.ApplyChanges(), TModPlotApply::kApplied);
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   EXPECT_EQ(first->XName, "T1");
   EXPECT_EQ(first->YName, "s");
   EXPECT_EQ(first->XMax, 10);
   EXPECT_EQ(first->XValues, (std::vector<Extended>{1, 2, 3}));
   EXPECT_EQ(first->YValues, (std::vector<Extended>{1, 2, 3}));
-  EXPECT_EQ(PlotWorkingCopy.Record()->TextItems[0]->Text, "legend 2");
-  EXPECT_EQ(PlotWorkingCopy.Record()->TextItems[1]->Text, "legend 1");
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Record()->TextItems[0]->Text, "legend 2");
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Record()->TextItems[1]->Text, "legend 1");
   m.CancelBtnClick();
 
   // A further item inside the frame (100, 50)-(604, 386) is mirrored and
@@ -295,10 +296,10 @@ TEST_F(ModifyPlotTest, ExchangeSwapsAxesAndTheTwoAxisTitles) {
   // left 100 + 0.75 x 504 = 478, top 50 + 0.75 x 336 = 302; a horizontal
   // "abc" of size 12 at 8 by 16 pixels per character moves up by
   // 8 x 3 x 12 div 16 = 18 and left by 16 x 12 div 16 = 12.
-  const int32_t savedWidth = ScreenCharWidth, savedHeight = ScreenLineHeight;
-  ScreenCharWidth = 8;
-  ScreenLineHeight = 16;
-  auto& texts = PlotWorkingCopy.Record()->TextItems;
+  const int32_t savedWidth = ModelState.ScreenCharWidth, savedHeight = ModelState.ScreenLineHeight;
+  ModelState.ScreenCharWidth = 8;
+  ModelState.ScreenLineHeight = 16;
+  auto& texts = PlotsState.PlotWorkingCopy.Record()->TextItems;
   texts[2]->Text = "abc";
   texts[2]->TextSize = 12;
   texts[2]->TextRect = {226, 134, 250, 150};
@@ -316,22 +317,22 @@ TEST_F(ModifyPlotTest, ExchangeSwapsAxesAndTheTwoAxisTitles) {
   turn.ExchangeXY();  // a vertical item turns back to horizontal
   EXPECT_EQ(texts[2]->Orientation, 0);
   turn.CancelBtnClick();
-  ScreenCharWidth = savedWidth;
-  ScreenLineHeight = savedHeight;
+  ModelState.ScreenCharWidth = savedWidth;
+  ModelState.ScreenLineHeight = savedHeight;
   texts.pop_back();
 
   // One text item: nothing to swap it with.
-  PlotWorkingCopy.Record()->TextItems.resize(1);
+  PlotsState.PlotWorkingCopy.Record()->TextItems.resize(1);
   TModPlotModel one;
   ASSERT_TRUE(one.Open(true));
   one.Controls.ExchangeXY = true;
   ASSERT_EQ(one.ApplyChanges(), TModPlotApply::kApplied);
-  EXPECT_EQ(PlotWorkingCopy.Record()->TextItems[0]->Text, "legend 1");
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Record()->TextItems[0]->Text, "legend 1");
   one.CancelBtnClick();
 }
 
 TEST_F(ModifyPlotTest, ClearedErrorBarsStillSaveWhileTheArraysRemain) {
-  TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve->Next->Next;
+  TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next->Next;
   c->YErrors = {0.1L, 0.2L, 0.3L};
   c->YErrorBars = 1;
   TModPlotModel m;
@@ -351,8 +352,8 @@ TEST_F(ModifyPlotTest, ClearedErrorBarsStillSaveWhileTheArraysRemain) {
   // The plot and a second one after it save and read back intact: the
   // reader does not take the kept arrays for an uncertainty entry.
   std::vector<uint8_t> doc;
-  WritePlotEntry(*PlotList[1], doc);
-  WritePlotEntry(*PlotList[0], doc);
+  WritePlotEntry(*PlotsState.PlotList[1], doc);
+  WritePlotEntry(*PlotsState.PlotList[0], doc);
   size_t pos = 0;
   TPlotRecord* first = nullptr;
   TPlotRecord* second = nullptr;
@@ -374,12 +375,12 @@ TEST_F(ModifyPlotTest, CheckX2Y2ScalesMovesCurvesBackToTheMainAxes) {
   std::vector<TPlotLineRecord*> c = m.Curves();
   for (TPlotLineRecord* k : c) k->YAxis = 2;  // nobody on the left axis
   c[0]->XAxis = 2;                            // the first curve on the upper axis
-  PlotWorkingCopy.Axes.Y2LabelOffset = 7;
+  PlotsState.PlotWorkingCopy.Axes.Y2LabelOffset = 7;
   m.CheckX2Y2Scales();
   EXPECT_EQ(c[0]->XAxis, 1);
   EXPECT_EQ(c[1]->XAxis, 2);
   EXPECT_EQ(c[2]->YAxis, 1);
-  EXPECT_EQ(PlotWorkingCopy.Axes.Y2LabelOffset, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.Y2LabelOffset, 0);
   m.CancelBtnClick();
 }
 

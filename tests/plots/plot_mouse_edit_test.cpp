@@ -25,7 +25,7 @@ class PlotMouseEditTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetPlotsState();
-    LastSelectedKind = 0;
+    PlotsState.LastSelectedKind = 0;
     plot_ = CreateMPRPtr();
     plot_->Axes.FrameRect = {100, 50, 400, 350};
     plot_->FrameLeft = 100;
@@ -76,7 +76,7 @@ class PlotMouseEditTest : public testing::Test {
   // points agree).
   bool Drag(TCanvasPoint a, TCanvasPoint b, bool shift = false, bool ctrl = false) {
     // The corner square of the frame as the last paint left it.
-    const TSmallRect& f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect& f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     editor_.Areas.ResizeCorner = {f.Right - 5, f.Bottom - 5, f.Right + 5, f.Bottom + 5};
     editor_.MouseDown(a, a, shift);
     editor_.MouseMove(b, b, shift);
@@ -104,16 +104,16 @@ TEST_F(PlotMouseEditTest, FrameMoveOfOnePixelVerticallyIsDropped) {
   TPlotTextRecord& t = AddText({200, 200, 250, 215});
   // Down by one pixel: dropped, nothing written back.
   EXPECT_FALSE(Drag({200, 100}, {200, 101}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
   EXPECT_EQ(t.TextRect.Top, 200);
   // One pixel to the right moves the plot and writes it back.
   EXPECT_TRUE(Drag({200, 100}, {201, 100}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{101, 50, 401, 350}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{101, 50, 401, 350}));
   EXPECT_EQ(t.TextRect.Left, 201);
   EXPECT_EQ(plot_->Axes.FrameRect.Left, 101) << "written back";
   // Up past the tab strip: the top stops at 20 + 15.
   EXPECT_TRUE(Drag({200, 100}, {200, 0}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Top, 35);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Top, 35);
 }
 
 TEST_F(PlotMouseEditTest, ResizeByTheCornerDoublesAndMapsEverything) {
@@ -122,31 +122,31 @@ TEST_F(PlotMouseEditTest, ResizeByTheCornerDoublesAndMapsEverything) {
   line.ShapeSize = 7;
   // The corner (400, 350) dragged to (700, 650): 300 x 300 becomes 600 x 600.
   EXPECT_TRUE(Drag({400, 350}, {700, 650}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 700, 650}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize[1], 20);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 700, 650}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize[1], 20);
   EXPECT_EQ(t.TextSize, 24);
   EXPECT_EQ(t.TextRect, (TSmallRect{400, 350, kTextNotMeasured, kTextNotMeasured}));
   EXPECT_EQ(line.ShapeSize, 10);
   EXPECT_EQ(line.ObjectRect, (TSmallRect{120, 70, 200, 70}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 6);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 6);
   // Undo restores the frame, the text and the symbol size.
-  PlotWorkingCopy.doUndo();
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
+  PlotsState.PlotWorkingCopy.doUndo();
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
   EXPECT_EQ(plot_->TextItems[0]->TextSize, 12);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 3);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->SymbolSize, 3);
 }
 
 TEST_F(PlotMouseEditTest, ResizeWithCtrlKeepsFontsAndToZeroStopsAtTheMinimum) {
   TPlotTextRecord& t = AddText({250, 200, 300, 215});
   EXPECT_TRUE(Drag({400, 350}, {700, 650}, false, true));
   EXPECT_EQ(t.TextSize, 12);
-  EXPECT_EQ(PlotWorkingCopy.Axes.LabelSize[1], 10);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.LabelSize[1], 10);
   // Dragged onto its left edge and above its top: the smallest frame.
   EXPECT_TRUE(Drag({700, 650}, {100, 0}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 148, 98}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 148, 98}));
   // And back out: the mapping divides by the small frame, not by zero.
   EXPECT_TRUE(Drag({148, 98}, {400, 350}));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 50, 400, 350}));
 }
 
 TEST_F(PlotMouseEditTest, LockedObjectStaysAloneButMovesInAGroup) {
@@ -160,7 +160,7 @@ TEST_F(PlotMouseEditTest, LockedObjectStaysAloneButMovesInAGroup) {
   // Shift adds the other: the two move together.
   editor_.MouseDown({320, 220}, {320, 220}, true);
   editor_.MouseUp({320, 220}, true, false);
-  ASSERT_EQ(PlotWorkingCopy.NObjectItemsSelected(), 2);
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 2);
   Drag({230, 220}, {240, 225});
   EXPECT_EQ(locked.ObjectRect, (TSmallRect{210, 205, 270, 245}));
   EXPECT_EQ(other.ObjectRect, (TSmallRect{310, 205, 350, 245}));
@@ -264,14 +264,14 @@ TEST_F(PlotMouseEditTest, DoubleClickOpensTheDialogUnderThePoint) {
     calls_.clear();
     DoubleClick(c.at);
     EXPECT_EQ(calls_, c.calls) << c.what;
-    EXPECT_EQ(PlotWorkingCopy.NTextItemsSelected() + PlotWorkingCopy.NObjectItemsSelected(), 0) << c.what;
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected() + PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0) << c.what;
   }
 }
 
 TEST_F(PlotMouseEditTest, DoubleClickOnNothingTogglesTheToolBar) {
-  ASSERT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 1);
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarVisible, 1);
   DoubleClick({600, 600});
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarVisible, 0);
   EXPECT_TRUE(calls_.empty());
   // The press that came with the double click was swallowed; the next one
   // is not.
@@ -280,7 +280,7 @@ TEST_F(PlotMouseEditTest, DoubleClickOnNothingTogglesTheToolBar) {
   editor_.MouseUp({600, 600}, false, false);
   // A right click toggles it back and swallows nothing.
   editor_.RightDown({600, 600}, dialogs_);
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarVisible, 1);
   EXPECT_FALSE(editor_.JustDoubleClicked);
 }
 
@@ -288,10 +288,10 @@ TEST_F(PlotMouseEditTest, TextDialogCancelDropsTheUndoCopy) {
   AddText({200, 100, 240, 115});
   textOk_ = false;
   DoubleClick({210, 105});
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 0);
   textOk_ = true;
   DoubleClick({210, 105});
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 1);
 }
 
 TEST_F(PlotMouseEditTest, ArrowKeysNudgeTextWithUndoAndObjectsWithout) {
@@ -300,16 +300,16 @@ TEST_F(PlotMouseEditTest, ArrowKeysNudgeTextWithUndoAndObjectsWithout) {
   EXPECT_TRUE(editor_.KeyDown(TPlotKey::Right, false, false, false).Repaint);
   editor_.KeyDown(TPlotKey::Up, false, false, false);
   EXPECT_EQ(t.TextRect, (TSmallRect{201, 99, 241, 114}));
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 1);
-  PlotWorkingCopy.doUndo();
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 1);
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(plot_->TextItems[0]->TextRect, (TSmallRect{200, 100, 240, 115})) << "both nudges undone";
 
-  PlotWorkingCopy.ClearUndo();
+  PlotsState.PlotWorkingCopy.ClearUndo();
   TGraphicObjectRecord& o = AddObject(1, {300, 300, 320, 320});
   o.Selected = 1;
   editor_.KeyDown(TPlotKey::Left, false, false, false);
   EXPECT_EQ(o.ObjectRect, (TSmallRect{299, 300, 319, 320}));
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 0) << "no undo copy for objects";
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 0) << "no undo copy for objects";
   // A 3-D surface keeps its arrows for its own view.
   editor_.KeyDown(TPlotKey::Left, false, false, true);
   EXPECT_EQ(o.ObjectRect.Left, 299);
@@ -319,15 +319,15 @@ TEST_F(PlotMouseEditTest, CtrlArrowsMoveTheUpperAndRightAxisNumbers) {
   editor_.Areas.HasX2 = false;
   editor_.Areas.HasY2 = true;
   EXPECT_FALSE(editor_.KeyDown(TPlotKey::Up, true, false, false).Repaint) << "no upper X axis";
-  EXPECT_EQ(PlotWorkingCopy.Axes.X2LabelOffset, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.X2LabelOffset, 0);
   editor_.KeyDown(TPlotKey::Right, true, false, false);
   editor_.KeyDown(TPlotKey::Right, true, false, false);
   editor_.KeyDown(TPlotKey::Left, true, false, false);
-  EXPECT_EQ(PlotWorkingCopy.Axes.Y2LabelOffset, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.Y2LabelOffset, 1);
   EXPECT_EQ(plot_->Axes.Y2LabelOffset, 1) << "written back";
   editor_.Areas.HasX2 = true;
   editor_.KeyDown(TPlotKey::Down, true, false, false);
-  EXPECT_EQ(PlotWorkingCopy.Axes.X2LabelOffset, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.X2LabelOffset, 1);
   EXPECT_FALSE(editor_.KeyDown(TPlotKey::Down, false, false, false).Repaint) << "without Ctrl nothing";
 }
 
@@ -336,10 +336,10 @@ TEST_F(PlotMouseEditTest, DeleteAndTheReadoutKeys) {
   EXPECT_EQ(editor_.KeyDown(TPlotKey::Delete, false, false, false).Cut, 0);
   o.Selected = 1;
   EXPECT_EQ(editor_.KeyDown(TPlotKey::Delete, false, false, false).Cut, 2);
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 2);
   AddText({200, 100, 240, 115}).Selected = 1;
   EXPECT_EQ(editor_.KeyDown(TPlotKey::Delete, false, false, false).Cut, 1);
-  EXPECT_EQ(PlotWorkingCopy.UndoFlags, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 1);
 
   EXPECT_TRUE(editor_.KeyDown(TPlotKey::Shift, true, true, false).StartReadout);
   EXPECT_FALSE(editor_.KeyDown(TPlotKey::Shift, true, true, true).StartReadout) << "3-D has its own";

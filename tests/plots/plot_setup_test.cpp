@@ -7,6 +7,7 @@
 #include "core/number_format.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "plots/plots_state.h"
 #include "platform/scripted_platform.h"
@@ -163,17 +164,17 @@ namespace {
 class AxisTitleTest : public NewPlotLineTest {
  protected:
   AxisTitleTest() {
-    savedPrefs = Preferences;
-    savedLine = ScreenLineHeight;
-    savedChar = ScreenCharWidth;
-    savedStrip = PlotTabStripHeight;
-    ScreenLineHeight = 15;
-    ScreenCharWidth = 7;
-    PlotTabStripHeight = 0;
-    Preferences.PlotLeft = 90;
-    Preferences.PlotTop = 30;
-    Preferences.PlotWidth = 300;
-    Preferences.PlotHeight = 200;
+    savedPrefs = ModelState.Preferences;
+    savedLine = ModelState.ScreenLineHeight;
+    savedChar = ModelState.ScreenCharWidth;
+    savedStrip = PlotsState.PlotTabStripHeight;
+    ModelState.ScreenLineHeight = 15;
+    ModelState.ScreenCharWidth = 7;
+    PlotsState.PlotTabStripHeight = 0;
+    ModelState.Preferences.PlotLeft = 90;
+    ModelState.Preferences.PlotTop = 30;
+    ModelState.Preferences.PlotWidth = 300;
+    ModelState.Preferences.PlotHeight = 200;
     setup.Prepared.XName = "x";
     setup.Prepared.YName = "y";
     setup.Prepared.YStyle = kStyleFixed;
@@ -183,10 +184,10 @@ class AxisTitleTest : public NewPlotLineTest {
     y.Units = "[m^2]";
   }
   ~AxisTitleTest() override {
-    Preferences = savedPrefs;
-    ScreenLineHeight = savedLine;
-    ScreenCharWidth = savedChar;
-    PlotTabStripHeight = savedStrip;
+    ModelState.Preferences = savedPrefs;
+    ModelState.ScreenLineHeight = savedLine;
+    ModelState.ScreenCharWidth = savedChar;
+    PlotsState.PlotTabStripHeight = savedStrip;
   }
   TPreferencesRecord savedPrefs;
   int32_t savedLine = 0, savedChar = 0;
@@ -206,7 +207,7 @@ TEST_F(AxisTitleTest, FirstCurveGetsBothTitlesAroundTheDefaultFrame) {
   EXPECT_EQ(xt->Orientation, 0);
   EXPECT_EQ(yt->Orientation, 1);
   EXPECT_EQ(xt->TextStyle, 1);
-  EXPECT_EQ(xt->TextSize, Preferences.PlotTextSize[1] * 5 / 4);
+  EXPECT_EQ(xt->TextSize, ModelState.Preferences.PlotTextSize[1] * 5 / 4);
   // Below the frame by 6/5 of a line: 230 + 18.
   EXPECT_EQ(xt->TextRect.Top, 248);
   EXPECT_EQ(xt->TextRect.Right, kTextNotMeasured);

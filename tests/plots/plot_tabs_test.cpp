@@ -83,7 +83,7 @@ class PlotTabsTest : public testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& p : PlotList) names.push_back(p->PlotName);
+    for (const auto& p : PlotsState.PlotList) names.push_back(p->PlotName);
     return names;
   }
   FakeDiagram diagram_;
@@ -92,11 +92,11 @@ class PlotTabsTest : public testing::Test {
 
 TEST_F(PlotTabsTest, DialogShowsThePressedTabAfterWritingBackTheShownOne) {
   MakePlots(3);
-  PlotWorkingCopy.Axes.FrameRect.Left = 61;  // an edit of plot 1 not yet written back
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Left = 61;  // an edit of plot 1 not yet written back
   const TPlotTabOutcome outcome = PlotTabRightPress(1, dialog_);  // Cancel
   EXPECT_FALSE(outcome.DocumentChanged);
-  EXPECT_EQ(PlotList[0]->Axes.FrameRect.Left, 61);
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FrameRect.Left, 61);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   EXPECT_EQ(dialog_.Caption, "Information for Plot 2");
   EXPECT_EQ(dialog_.ShownTitle, "Plot 2");
   EXPECT_EQ(dialog_.ShownPosition, 2);
@@ -110,11 +110,11 @@ TEST_F(PlotTabsTest, RenameToEmptyTitleCaptionsWithThePlotNumber) {
   dialog_.NewTitle = "";
   dialog_.NewPosition = 1;
   EXPECT_TRUE(PlotTabRightPress(0, dialog_).DocumentChanged);
-  EXPECT_EQ(PlotList[0]->PlotName, "");
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, "");
   EXPECT_EQ(PlotWindowCaption(), "Plot Window 1");
   dialog_.NewTitle = std::string(90, 'p');  // cut to 80 characters
   PlotTabRightPress(0, dialog_);
-  EXPECT_EQ(PlotList[0]->PlotName, std::string(80, 'p'));
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotName, std::string(80, 'p'));
   EXPECT_EQ(PlotWindowCaption(), std::string(80, 'p'));
 }
 
@@ -128,10 +128,10 @@ TEST_F(PlotTabsTest, MovingTheLastPlotFirstRenumbersPlotsAndShowPlotButtons) {
   PlotTabRightPress(2, dialog_);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Plot 3", "Plot 1", "Plot 2"}));
   EXPECT_EQ(diagram_.Buttons, (std::vector<int32_t>{1, 2, 3, 1}));
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(PlotList[static_cast<size_t>(k)]->PlotNumber, k + 1);
-  EXPECT_EQ(CurrentPlotNumber, 1);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 1);
-  EXPECT_EQ(PlotWorkingCopy.PlotName, "Plot 3");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(PlotsState.PlotList[static_cast<size_t>(k)]->PlotNumber, k + 1);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName, "Plot 3");
   EXPECT_EQ(PlotWindowCaption(), "Plot 3");
 }
 
@@ -154,17 +154,17 @@ TEST_F(PlotTabsTest, DuplicateIsADeepCopyNamedWithCopy) {
   auto picture = std::make_unique<TGraphicObjectRecord>();
   picture->ObjectKind = kPictureObjectKind;
   picture->Picture = {1, 2, 3, 4};
-  PlotList[1]->Objects.push_back(std::move(picture));
-  PlotList[1]->TextItems[0]->Selected = 1;
+  PlotsState.PlotList[1]->Objects.push_back(std::move(picture));
+  PlotsState.PlotList[1]->TextItems[0]->Selected = 1;
   dialog_.Result = 4;
   EXPECT_TRUE(PlotTabRightPress(1, dialog_).DocumentChanged);
-  ASSERT_EQ(PlotList.size(), 3u);
-  TPlotRecord& copy = *PlotList[2];
-  const TPlotRecord& source = *PlotList[1];
+  ASSERT_EQ(PlotsState.PlotList.size(), 3u);
+  TPlotRecord& copy = *PlotsState.PlotList[2];
+  const TPlotRecord& source = *PlotsState.PlotList[1];
   EXPECT_EQ(copy.PlotName, "Plot 2(copy)");
   EXPECT_EQ(copy.PlotNumber, 3);
-  EXPECT_EQ(CurrentPlotNumber, 3);
-  EXPECT_EQ(PlotWorkingCopy.PlotName, "Plot 2(copy)");
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 3);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.PlotName, "Plot 2(copy)");
   EXPECT_EQ(copy.UndoFlags, 0);
   EXPECT_EQ(copy.FirstSelectedText, nullptr);
   EXPECT_EQ(copy.TextItems[0]->Selected, 0);
@@ -178,8 +178,8 @@ TEST_F(PlotTabsTest, DuplicateIsADeepCopyNamedWithCopy) {
   EXPECT_EQ(source.Objects[0]->Picture[0], 1);
   EXPECT_EQ(source.Axes.FirstCurve->XValues[0], 1);
   // A long name keeps 80 characters.
-  PlotList[0]->PlotName = std::string(78, 'n');
-  EXPECT_EQ(PlotList[DuplicatePlot(1) - 1]->PlotName, std::string(78, 'n') + "(c");
+  PlotsState.PlotList[0]->PlotName = std::string(78, 'n');
+  EXPECT_EQ(PlotsState.PlotList[DuplicatePlot(1) - 1]->PlotName, std::string(78, 'n') + "(c");
   EXPECT_EQ(DuplicatePlot(9), 0);
 }
 
@@ -191,13 +191,13 @@ TEST_F(PlotTabsTest, DeleteDropsTheButtonsAndTheLastDeleteClosesTheWindow) {
   EXPECT_FALSE(outcome.CloseWindow);
   EXPECT_EQ(diagram_.Dropped, (std::vector<int32_t>{1}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Plot 2"}));
-  EXPECT_EQ(PlotList[0]->PlotNumber, 1);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotList[0]->PlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 1);
   outcome = PlotTabRightPress(0, dialog_);
   EXPECT_TRUE(outcome.CloseWindow);
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CurrentPlotNumber, 0);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 0);
   // A press beyond the tabs opens no dialog.
   dialog_.Caption.clear();
   EXPECT_FALSE(PlotTabRightPress(0, dialog_).DocumentChanged);

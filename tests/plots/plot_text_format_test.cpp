@@ -36,7 +36,7 @@ class PlotTextModelTest : public testing::Test {
     model.ListVariables = [] { return std::vector<TTextVariable>{{3, "P"}, {7, "T"}}; };
   }
   void TearDown() override { ResetPlotsState(); }
-  std::vector<std::unique_ptr<TPlotTextRecord>>& Items() { return PlotWorkingCopy.Record()->TextItems; }
+  std::vector<std::unique_ptr<TPlotTextRecord>>& Items() { return PlotsState.PlotWorkingCopy.Record()->TextItems; }
   TPlotTextRecord* Add(const std::string& text, int16_t left, int16_t top) {
     TPlotTextRecord* t = NewText(1, text, 0, 0, 1, 12, 0, 0, 0);
     SetSmallRect(t->TextRect, left, top, 999, 999);
@@ -284,7 +284,7 @@ TEST_F(PlotTextModelTest, MarkupButtonsAndSymbolGrid) {
 }
 
 TEST_F(PlotTextModelTest, LegendItemsShowTheCurvesSample) {
-  TPlotLineRecord& curve = *PlotWorkingCopy.Axes.FirstCurve;
+  TPlotLineRecord& curve = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   curve.LineType = 1;
   curve.Color = 2;
   RecordingCanvas canvas;

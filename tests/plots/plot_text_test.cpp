@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/canvas.h"
@@ -290,7 +291,7 @@ TEST(PlotTextTest, VariableItemsShowNameValueAndUnits) {
   ResetEngineState();
   EnsureMainProgramUnit();
   AddVariable("T1");
-  TVariableRecord* v = MainProgramUnit->VariableHandles[1];
+  TVariableRecord* v = ModelState.MainProgramUnit->VariableHandles[1];
   ASSERT_NE(v, nullptr);
   v->Value = 2.5;
   v->Units = "K";

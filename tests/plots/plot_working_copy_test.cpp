@@ -40,41 +40,41 @@ class WorkingCopyTest : public testing::Test {
 
 TEST_F(WorkingCopyTest, EditsLiveInTheWorkingCopyUntilWrittenBack) {
   MakePlots(2);
-  PlotWorkingCopy.Axes.FrameRect.Left = 77;
-  PlotWorkingCopy.FrameLeft = 77;
-  EXPECT_NE(PlotList[0]->Axes.FrameRect.Left, 77);  // the record is stale
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Left = 77;
+  PlotsState.PlotWorkingCopy.FrameLeft = 77;
+  EXPECT_NE(PlotsState.PlotList[0]->Axes.FrameRect.Left, 77);  // the record is stale
   MPRFreshen(1);                                      // the tab change's write-back
   ShowPlot(2);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_NE(PlotWorkingCopy.Axes.FrameRect.Left, 77);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_NE(PlotsState.PlotWorkingCopy.Axes.FrameRect.Left, 77);
   ShowPlot(1);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Left, 77);
-  EXPECT_EQ(PlotList[0]->FrameLeft, 77);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Left, 77);
+  EXPECT_EQ(PlotsState.PlotList[0]->FrameLeft, 77);
   EXPECT_EQ(PlotCaption("", 1), "Plot Window 1");
   EXPECT_EQ(PlotCaption("Pressure", 1), "Pressure");
 }
 
 TEST_F(WorkingCopyTest, WriteBackGoesOnlyToTheShownPlot) {
   MakePlots(2);
-  PlotWorkingCopy.Axes.FrameRect.Left = 55;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Left = 55;
   MPRFreshen(2);  // another plot's record: untouched
-  EXPECT_NE(PlotList[1]->Axes.FrameRect.Left, 55);
+  EXPECT_NE(PlotsState.PlotList[1]->Axes.FrameRect.Left, 55);
   MPRFreshen(0);
   MPRFreshen(3);
-  EXPECT_NE(PlotList[0]->Axes.FrameRect.Left, 55);
+  EXPECT_NE(PlotsState.PlotList[0]->Axes.FrameRect.Left, 55);
 }
 
 TEST_F(WorkingCopyTest, DisposingKeepsUnsavedEditsOfTheOtherPlots) {
   MakePlots(3);
   ShowPlot(3);
-  PlotWorkingCopy.Axes.FrameRect.Top = 99;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Top = 99;
   DisposePlot(1);  // plot 3 becomes plot 2; its edit is written back first
-  EXPECT_EQ(PlotList[1]->Axes.FrameRect.Top, 99);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 1);  // plot 1 shown afterwards
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve, PlotList[0]->Axes.FirstCurve);
+  EXPECT_EQ(PlotsState.PlotList[1]->Axes.FrameRect.Top, 99);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 1);  // plot 1 shown afterwards
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve, PlotsState.PlotList[0]->Axes.FirstCurve);
   DisposeAll();
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 0);
-  EXPECT_EQ(PlotWorkingCopy.Record(), nullptr);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Record(), nullptr);
 }
 
 TEST_F(WorkingCopyTest, TextUndoPutsBackAndASecondUndoRedoes) {
@@ -83,14 +83,14 @@ TEST_F(WorkingCopyTest, TextUndoPutsBackAndASecondUndoRedoes) {
   ASSERT_NE(t, nullptr);
   t->TextRect.Left = 10;
   t->ShowState = -1;  // hidden: the undo copy shows it again
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   EXPECT_FALSE(w.UndoEnabled());
   w.MakeUndo(1);
   EXPECT_EQ(w.UndoFlags, 1);
   EXPECT_EQ(t->ShowState, 0);
   t->TextRect.Left = 200;  // moved
   w.doUndo();
-  const TPlotRecord& r = *PlotList[0];
+  const TPlotRecord& r = *PlotsState.PlotList[0];
   EXPECT_EQ(r.TextItems[0]->TextRect.Left, 10);
   EXPECT_EQ(r.UndoFlags, 1);  // written back, unchanged
   w.doUndo();
@@ -104,10 +104,10 @@ TEST_F(WorkingCopyTest, TextUndoPutsBackAndASecondUndoRedoes) {
 
 TEST_F(WorkingCopyTest, AxesUndoSwapsTheFrameAndADeepCopyOfTheCurves) {
   MakePlots(1);
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   const int16_t oldLeft = w.Axes.FrameRect.Left;
   w.MakeUndo(4);
-  const TPlotRecord& r = *PlotList[0];
+  const TPlotRecord& r = *PlotsState.PlotList[0];
   ASSERT_NE(r.UndoCurves, nullptr);
   EXPECT_NE(r.UndoCurves, w.Axes.FirstCurve);  // a copy, not the live chain
   w.Axes.FrameRect.Left = 150;
@@ -126,27 +126,27 @@ TEST_F(WorkingCopyTest, AxesUndoSwapsTheFrameAndADeepCopyOfTheCurves) {
 
 TEST_F(WorkingCopyTest, UndoCopyOfAPictureOwnsItsBytes) {
   MakePlots(1);
-  TPlotRecord& r = *PlotList[0];
+  TPlotRecord& r = *PlotsState.PlotList[0];
   auto picture = std::make_unique<TGraphicObjectRecord>();
   picture->ObjectKind = kPictureObjectKind;
   picture->Picture = {0x89, 'P', 'N', 'G', 1, 2, 3};
   r.Objects.push_back(std::move(picture));
-  PlotWorkingCopy.MakeUndo(2);
+  PlotsState.PlotWorkingCopy.MakeUndo(2);
   r.Objects.clear();  // the live object disposed
   ASSERT_EQ(r.UndoObjects.size(), 1u);
   EXPECT_EQ(r.UndoObjects[0]->Picture.size(), 7u);
   EXPECT_EQ(PictureFormatOf(r.UndoObjects[0]->Picture), PictureFormatOf({0x89, 'P', 'N', 'G', 1, 2, 3}));
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(r.Objects.size(), 1u);
 }
 
 TEST_F(WorkingCopyTest, SelectionBookkeeping) {
   MakePlots(1);
-  TPlotRecord& r = *PlotList[0];
+  TPlotRecord& r = *PlotsState.PlotList[0];
   TPlotTextRecord* a = NewText(1, "a", 0, 0, 0, 12, 0, 0, 0);
   TPlotTextRecord* b = NewText(1, "b", 0, 0, 0, 12, 0, 0, 0);
   r.Objects.push_back(std::make_unique<TGraphicObjectRecord>());
-  TPlotWorkingCopy& w = PlotWorkingCopy;
+  TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   a->Selected = 1;
   w.SetFirstSelectedText();
   EXPECT_EQ(r.FirstSelectedText, a);
@@ -171,7 +171,7 @@ TEST_F(WorkingCopyTest, PlotWithoutCurvesPaintsNothingNotEvenText) {
   ShowPlot(1);
   NewText(1, "Title", 0, 0, 0, 12, 0, 0, 0);
   RecordingCanvas canvas;
-  TPlotPainter(canvas, PlotWorkingCopy.Axes).DisplayPlot();
+  TPlotPainter(canvas, PlotsState.PlotWorkingCopy.Axes).DisplayPlot();
   EXPECT_TRUE(canvas.Operations.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "plots/surface_panel.h"
 
@@ -197,8 +198,8 @@ TEST(SurfacePanel, LimitDialogConversions) {
 
 TEST(SurfacePanel, CoordinateReadoutText) {
   TPlotLineRecord c = GridCurve();
-  const int32_t savedDigits = SignificantDigits;
-  SignificantDigits = 4;
+  const int32_t savedDigits = CoreState.SignificantDigits;
+  CoreState.SignificantDigits = 4;
   // Positions 0, 0: i = j = round(0.5 * 2) = 1, node 25; x = 2, y = 1,
   // z = 10 * X[25] = 10 * 0.5 = 5.
   EXPECT_EQ(SurfaceCoordinatesText(c, 0, 0, false, false), "at x=2 and y=1,   z=5");
@@ -211,7 +212,7 @@ TEST(SurfacePanel, CoordinateReadoutText) {
   EXPECT_EQ(SurfaceCoordinatesText(c, 800, 0, false, false), "");
   TPlotLineRecord none;
   EXPECT_EQ(SurfaceCoordinatesText(none, 0, 0, false, false), "");
-  SignificantDigits = savedDigits;
+  CoreState.SignificantDigits = savedDigits;
 }
 
 TEST(SurfacePanel, PanelControlsReachTheScene) {

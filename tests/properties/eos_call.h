@@ -13,6 +13,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/substance_base.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
@@ -25,16 +26,16 @@ inline constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
 inline constexpr int32_t kCp = 13, kMu = 15, kK = 16, kSound = 22;
 
 inline void UseSiMassKpaKjK() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
 }
 
 // Property `wanted` of the state given by two arguments.
 inline Extended Call(TSubstanceBase& o, int32_t wanted, int32_t k1, Extended v1, int32_t k2, Extended v2) {
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   o.ArgCount = 2;
   o.ArgKind[1] = k1;
   o.ArgKind[2] = k2;
@@ -60,12 +61,12 @@ inline Extended Call(TSubstanceBase& o, int32_t wanted, int32_t k1, Extended v1,
 // fresh cache: a property that is not one of the two arguments is asked for.
 inline std::array<Extended, 8> State(TSubstanceBase& o, int32_t k1, Extended v1, int32_t k2, Extended v2) {
   ClearEosStateCache();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   int32_t wanted = kT;
   while (wanted == k1 || wanted == k2) ++wanted;
   Call(o, wanted, k1, v1, k2, v2);
   std::array<Extended, 8> s{};
-  for (size_t k = 1; k <= 7; ++k) s[k] = EosStateCache[k];
+  for (size_t k = 1; k <= 7; ++k) s[k] = PropertiesState.EosStateCache[k];
   return s;
 }
 
@@ -101,7 +102,7 @@ inline ::testing::AssertionResult WithinRelative(Extended got, Extended want, Ex
 // it as liquid.
 inline void ExpectEveryPairSolvesBack(TGeneralEosSubstance& o, const TPairGridPoint& g) {
   const std::array<Extended, 8> ref = State(o, kT, g.T, kV, 1 / g.rho);
-  ASSERT_EQ(CalcErrorCode, 0) << g.fluid << " " << g.name;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << g.fluid << " " << g.name;
   const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
   ASSERT_EQ(twoPhase, g.twoPhase) << g.fluid << " " << g.name << " x " << static_cast<double>(ref[kX]);
   if (!twoPhase && ref[kX] == -100) {
@@ -115,8 +116,8 @@ inline void ExpectEveryPairSolvesBack(TGeneralEosSubstance& o, const TPairGridPo
     const std::array<Extended, 8> got = State(o, k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
     const std::string where =
         std::string(g.fluid) + " " + g.name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-    EXPECT_EQ(CalcErrorCode, 0) << where;
-    if (CalcErrorCode != 0) continue;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
+    if (CoreState.CalcErrorCode != 0) continue;
     EXPECT_TRUE(WithinRelative(got[kT], ref[kT], 1e-6L)) << where << " T";
     EXPECT_TRUE(WithinRelative(got[kP], ref[kP], 1e-6L)) << where << " P";
     EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(ref[kX]), 1e-6) << where;

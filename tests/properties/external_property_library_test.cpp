@@ -15,6 +15,7 @@
 
 #include "core/extended.h"
 #include "properties/external_property_library.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 namespace {
@@ -30,7 +31,7 @@ class VoqRefp6Test : public ::testing::Test {
     fs::create_directories(folder / "MIXTURES");
     fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "REFP32.DLL", folder / "REFP32.DLL");
     for (const char* f : {"R32", "R125", "R134A", "R143A", "R152A", "R22"}) Fluid(f);
-    PropertyLibraryDirectory = folder.string() + "/";
+    PropertiesState.PropertyLibraryDirectory = folder.string() + "/";
     // Held open by the test, so the stand-in's records outlive each call.
     stub = dlopen((folder / "REFP32.DLL").c_str(), RTLD_NOW);
     ASSERT_NE(stub, nullptr);
@@ -88,7 +89,7 @@ TEST_F(VoqRefp6Test, InputsReachTheLibraryInOrder) {
   EXPECT_DOUBLE_EQ(sent[3], 0.7);
   EXPECT_DOUBLE_EQ(sent[4], 0.3);
   EXPECT_EQ(std::string(Stub<char>("RefpLastText")),
-            PropertyLibraryDirectory + "FLUIDS/|HMX.BNC|R32.FLD|R125.FLD|");
+            PropertiesState.PropertyLibraryDirectory + "FLUIDS/|HMX.BNC|R32.FLD|R125.FLD|");
   // T, P, rho, v, h, s, Q, Cv, Cp, w and Q again (out of 0..1).
   const double expected[11] = {0.5, 1.5, 2.5, 3.5, 5.5, 6.5, 2, 7.5, 8.5, 9.5, 2};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(out[i], expected[i]) << i;
@@ -109,7 +110,7 @@ TEST_F(VoqRefp6Test, Messages) {
     int32_t mode;
     std::string text;
   };
-  const std::string dll = PropertyLibraryDirectory + "REFP32.DLL";
+  const std::string dll = PropertiesState.PropertyLibraryDirectory + "REFP32.DLL";
   const Case cases[] = {
       {"R32+R125+R134A+R143A+R152A+R22", {100, 0, 0, 0, 0, 0}, 3, 3,
        "VOQREFP6 expects 1 to 5 components to be specified in the first calling parameter."},
@@ -124,10 +125,10 @@ TEST_F(VoqRefp6Test, Messages) {
     EXPECT_EQ(std::string(text), c.text) << c.fluid;
   }
   // The library missing.
-  PropertyLibraryDirectory = (folder / "nowhere").string() + "/";
+  PropertiesState.PropertyLibraryDirectory = (folder / "nowhere").string() + "/";
   inputsUsed = 3;
   EXPECT_EQ(Call("R32", {12, 300, 1000}, 1), 99);
-  EXPECT_EQ(std::string(text), "Error 0 while reading " + PropertyLibraryDirectory + "REFP32.DLL.");
+  EXPECT_EQ(std::string(text), "Error 0 while reading " + PropertiesState.PropertyLibraryDirectory + "REFP32.DLL.");
   // A folder in the fluid text names the library's folder.
   EXPECT_EQ(Call(folder.string() + "/R32", {12, 300, 1000}, 1), 0) << text;
 }

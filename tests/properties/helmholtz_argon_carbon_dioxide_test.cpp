@@ -42,7 +42,7 @@ class ArgonCarbonDioxideTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::UseSiMassKpaKjK();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     ClearEosStateCache();
   }
   void Open(const char* name) {
@@ -113,7 +113,7 @@ TEST_F(ArgonCarbonDioxideTest, EveryPairSolvesBackToTheStateItCameFrom) {
     const std::string name = std::string(g.fluid) + " " + std::to_string(static_cast<double>(g.T)) + " K " +
                              std::to_string(static_cast<double>(rho)) + " kg/m3";
     const std::array<Extended, 8> ref = State(kT, g.T, kV, 1 / rho);
-    ASSERT_EQ(CalcErrorCode, 0) << name;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
     const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
     ASSERT_EQ(twoPhase, g.side == kInsideDome) << name << " x " << static_cast<double>(ref[kX]);
     const Extended hSatLiquid = Call(kH, kT, g.T, kX, 0);
@@ -126,8 +126,8 @@ TEST_F(ArgonCarbonDioxideTest, EveryPairSolvesBackToTheStateItCameFrom) {
       if (twoPhase && k1 == kT && k2 == kP) continue;
       const std::array<Extended, 8> got = State(k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
       const std::string where = name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
-      if (CalcErrorCode != 0) continue;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
+      if (CoreState.CalcErrorCode != 0) continue;
       EXPECT_TRUE(Close(got[kT], ref[kT], 1e-6L)) << where << " T " << static_cast<double>(got[kT]);
       EXPECT_TRUE(Close(got[kP], ref[kP], 1e-6L))
           << where << " P " << static_cast<double>(got[kP]) << " want " << static_cast<double>(ref[kP]);
@@ -153,9 +153,9 @@ TEST_F(ArgonCarbonDioxideTest, SaturationMeetsThePublishedLine) {
   };
   for (const TCase& c : cases) {
     Open(c.fluid);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_TRUE(Close(fluid->SatTemperature(c.P, 0), c.T, c.relT)) << c.fluid << " " << static_cast<double>(c.P);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   for (const char* name : {"CarbonDioxide", "R744"}) {
     Open(name);
@@ -192,7 +192,7 @@ TEST_F(ArgonCarbonDioxideTest, DensitiesMatchThePublishedTables) {
   for (const TDensityCase& c : kDensities) {
     Open(c.fluid);
     const std::array<Extended, 8> s = c.P > 0 ? State(kT, c.T, kP, c.P) : State(kT, c.T, kX, c.x);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
     EXPECT_TRUE(Close(1 / s[kV], c.rho, c.rel))
         << c.fluid << " " << static_cast<double>(c.T) << " K: " << static_cast<double>(1 / s[kV]);
   }
@@ -211,7 +211,7 @@ TEST_F(ArgonCarbonDioxideTest, ArgonLiquidPressureAgreesWithASecondTranscription
   for (const auto& c : cases) {
     ClearEosStateCache();
     const Extended P = Call(kP, kT, c.T, kV, 1 / c.rho);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_TRUE(Close(P, c.P, 1e-4L)) << static_cast<double>(c.T) << " K: " << static_cast<double>(P);
   }
 }
@@ -256,10 +256,10 @@ TEST_F(ArgonCarbonDioxideTest, TransportAtAGasState) {
   } cases[] = {{"CarbonDioxide", 15.02e-6L, 0.01677L, 0.01L}, {"Argon", 22.7e-6L, 0.0177L, 0.015L}};
   for (const TCase& c : cases) {
     Open(c.fluid);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_TRUE(Close(Call(kMu, kT, 300, kP, 100), c.mu, c.rel)) << c.fluid;
     EXPECT_TRUE(Close(Call(kK, kT, 300, kP, 100), c.k, c.rel)) << c.fluid;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(ArgonCarbonDioxideTest, ArgonDiluteLimit) {
   EXPECT_NEAR(static_cast<double>(ArgonTransportSum(ArgonViscositySet, 300, 0)), 22.83, 0.01);
   EXPECT_NEAR(static_cast<double>(ArgonTransportSum(ArgonConductivitySet, 300, 0)), 17.84, 0.01);
   Open("Argon");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_TRUE(Close(Call(kMu, kT, 300, kP, 0.001L), 22.83e-6L, 5e-4L));
 }
 
@@ -303,12 +303,12 @@ TEST_F(ArgonCarbonDioxideTest, TransportStatesAndLimits) {
   for (const TCase& c : cases) {
     Open(c.fluid);
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended value = Call(c.property, kT, c.T, c.k2, c.second);
     const std::string where = std::string(c.fluid) + " " + std::to_string(c.property) + " T " +
                               std::to_string(static_cast<double>(c.T)) + " " +
                               std::to_string(static_cast<double>(c.second));
-    EXPECT_EQ(CalcErrorCode, c.error) << where;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << where;
     if (c.error == 0) {
       EXPECT_GT(value, 0) << where;
     } else {
@@ -317,21 +317,21 @@ TEST_F(ArgonCarbonDioxideTest, TransportStatesAndLimits) {
   }
   // Below TMin the rejection is the state's: its range is TMin..TMax.
   Open("CarbonDioxide");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Call(kMu, kT, 210, kP, 100);
-  EXPECT_EQ(MessageArgs[1].find("200 K"), std::string::npos) << MessageArgs[1];
+  EXPECT_EQ(CoreState.MessageArgs[1].find("200 K"), std::string::npos) << CoreState.MessageArgs[1];
 }
 
 // The conductivity's neighbour solves are not undone: the cache keeps the
 // last of them rather than the state asked for.
 TEST_F(ArgonCarbonDioxideTest, CarbonDioxideConductivityLeavesTheLastNeighbour) {
   Open("CarbonDioxide");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended k = Call(kK, kT, 445.1L, kP, 10000);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(k, 0);
   // The last neighbour is the specific heat's at (T - 1e-5 K, v).
-  EXPECT_NEAR(static_cast<double>(EosStateCache[1]), 445.1 - 1e-5, 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.EosStateCache[1]), 445.1 - 1e-5, 1e-9);
 }
 
 // Viscosity at 302 K and the switching density 467.689 kg/m3: both
@@ -366,9 +366,9 @@ TEST_F(ArgonCarbonDioxideTest, CarbonDioxideCriticalPartAround445K) {
     const Extended critical = CarbonDioxideCriticalConductivity(dchi, T, rho, cp, cv);
     const Extended want =
         (CarbonDioxideDiluteConductivity(T) + CarbonDioxideExcessConductivity(rho) + critical) / 1000;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended got = Call(kK, kT, T, kP, P);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_TRUE(Close(got, want, 1e-6L)) << static_cast<double>(T) << ": " << static_cast<double>(got) << " want "
                                          << static_cast<double>(want);
     EXPECT_NEAR(static_cast<double>(critical), T < 445 ? 0.034 : 0.083, 0.002) << static_cast<double>(T);
@@ -407,14 +407,14 @@ TEST_F(ArgonCarbonDioxideTest, CarbonDioxideAgreesWithAnIndependentImplementatio
       ++satRows;
       const std::array<Extended, 8> liquid = State(kT, T, kX, 0);
       const std::array<Extended, 8> vapour = State(kT, T, kX, 1);
-      ASSERT_EQ(CalcErrorCode, 0) << tR;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << tR;
       EXPECT_TRUE(Close(liquid[kP], a * psia, 2e-3L)) << tR << " R: " << static_cast<double>(liquid[kP]);
       EXPECT_TRUE(Close(1 / liquid[kV], c * lbmPerFt3, 2e-3L)) << tR << " R: " << static_cast<double>(1 / liquid[kV]);
       EXPECT_TRUE(Close(vapour[kV], d * ft3PerLbm, 2e-3L)) << tR << " R: " << static_cast<double>(vapour[kV]);
     } else if (kind == "PVT" && a * psia < 100000) {
       ++pvtRows;
       const std::array<Extended, 8> s = State(kT, T, kP, a * psia);
-      ASSERT_EQ(CalcErrorCode, 0) << tR << " R " << a << " psia";
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << tR << " R " << a << " psia";
       EXPECT_TRUE(Close(s[kV], b * ft3PerLbm, 1e-3L)) << tR << " R " << a << " psia: " << static_cast<double>(s[kV]);
     }
   }

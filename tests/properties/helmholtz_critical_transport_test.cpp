@@ -65,14 +65,14 @@ TEST(CriticalRegionTransportTest, GridAnswersAndIsContinuous) {
   for (int32_t row = 1; row <= kBuiltinSubstanceCount; ++row) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(row));
     if (o == nullptr || o->isIdealGas() != 0 || dynamic_cast<TGeneralEosSubstance*>(o.get()) == nullptr) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       continue;
     }
-    const std::string name = SubstanceCatalog[size_t(row)].Name;
+    const std::string name = PropertiesState.SubstanceCatalog[size_t(row)].Name;
     SCOPED_TRACE(name);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended tCrit = o->T_crit(), pCrit = o->P_crit();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     ++fluids;
     for (const int32_t property : {kMu, kK}) {
       std::array<std::array<TGridValue, kPSteps>, kTSteps> grid{};
@@ -80,14 +80,14 @@ TEST(CriticalRegionTransportTest, GridAnswersAndIsContinuous) {
         for (int j = 0; j < kPSteps; ++j) {
           const Extended T = tCrit * (0.95L + 0.005L * i), P = pCrit * (1 + 0.1L * j);
           ClearEosStateCache();
-          CalcErrorCode = 0;
+          CoreState.CalcErrorCode = 0;
           TGridValue& g = grid[size_t(i)][size_t(j)];
           g.rho = 1 / Call(*o, kV, kT, T, kP, P);
-          ASSERT_EQ(CalcErrorCode, 0) << double(T) << " K " << double(P) << " kPa";
+          ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(T) << " K " << double(P) << " kPa";
           ClearEosStateCache();
           g.value = Call(*o, property, kT, T, kP, P);
-          g.answered = CalcErrorCode == 0;
-          CalcErrorCode = 0;
+          g.answered = CoreState.CalcErrorCode == 0;
+          CoreState.CalcErrorCode = 0;
           if (WithoutData(name, property, T)) continue;
           EXPECT_TRUE(g.answered && g.value > 0)
               << (property == kMu ? "viscosity" : "conductivity") << " at " << double(T) << " K " << double(P)
@@ -173,18 +173,18 @@ TEST(CriticalRegionTransportTest, NearTheReferenceCorrelations) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(c.fluid)));
     ASSERT_NE(o, nullptr);
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended mu = Call(*o, kMu, kT, c.T, kP, c.P);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_TRUE(testing::WithinRelative(mu, c.mu, c.muTolerance));
     if (c.k == 0) continue;
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended k = Call(*o, kK, kT, c.T, kP, c.P);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_TRUE(testing::WithinRelative(k, c.k, c.kTolerance));
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ClearEosStateCache();
 }
 
@@ -201,10 +201,10 @@ TEST(CriticalRegionTransportTest, NitrogenAndOxygenJustBelowTheCriticalTemperatu
   auto value = [](const char* fluid, int32_t property, Extended T, Extended P) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(fluid)));
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended y = Call(*o, property, kT, T, kP, P);
-    EXPECT_EQ(CalcErrorCode, 0) << fluid << " " << double(T) << " K";
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << fluid << " " << double(T) << " K";
+    CoreState.CalcErrorCode = 0;
     return y;
   };
   EXPECT_TRUE(testing::WithinRelative(value("Nitrogen", kMu, 125.56L, 5087), 3.9294e-5L, 0.15));

@@ -18,6 +18,7 @@
 #include "core/calc_state.h"
 #include "eos_call.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_air.h"
@@ -72,8 +73,8 @@ class EvaluatorGridTest : public ::testing::TestWithParam<TGrid> {};
 
 TEST_P(EvaluatorGridTest, EightByteSumsAgreeWithTenByteSlots) {
   const TGrid& g = GetParam();
-  DocumentSettings.UnitSystem = 0;
-  CalcErrorCode = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  CoreState.CalcErrorCode = 0;
   std::unique_ptr<TGeneralEosSubstance> o(
       dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(g.fluid))));
   ASSERT_NE(o, nullptr);

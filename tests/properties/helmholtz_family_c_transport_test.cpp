@@ -11,6 +11,7 @@
 #include "core/message_ids.h"
 #include "eos_call.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_mbwr_fluids.h"
 #include "properties/helmholtz_state.h"
@@ -29,7 +30,7 @@ using testing::UseSiMassKpaKjK;
 
 std::unique_ptr<TGeneralEosFamilyC> Fluid(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TGeneralEosFamilyC*>(o);
   EXPECT_NE(eos, nullptr) << name;
@@ -73,7 +74,7 @@ TEST(FamilyCTransportTest, AgreesWithPublishedValues) {
     ASSERT_NE(o, nullptr);
     ClearEosStateCache();
     const Extended got = Call(*o, c.wanted, kT, c.T, c.kind2, c.value2);
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
     EXPECT_TRUE(Near(got, c.published, c.tolerance))
         << c.fluid << (c.wanted == kMu ? " viscosity " : " conductivity ") << static_cast<double>(c.T);
   }
@@ -118,15 +119,15 @@ TEST(FamilyCTransportTest, MolarAndMassBasesAgree) {
     for (const auto& [T, P] : {std::pair{250.0L, 5000.0L}, std::pair{400.0L, 1000.0L}}) {
       Extended mass[2], molar[2];
       for (int basis = 0; basis < 2; ++basis) {
-        DocumentSettings.MolarBasis = basis;
+        ModelState.DocumentSettings.MolarBasis = basis;
         Extended* out = basis == 0 ? mass : molar;
         ClearEosStateCache();
         out[0] = Call(*o, kMu, kT, T, kP, P);
         ClearEosStateCache();
         out[1] = Call(*o, kK, kT, T, kP, P);
-        EXPECT_EQ(CalcErrorCode, 0) << name;
+        EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
       }
-      DocumentSettings.MolarBasis = 0;
+      ModelState.DocumentSettings.MolarBasis = 0;
       EXPECT_TRUE(Near(molar[0], mass[0], 1e-12L)) << name;
       EXPECT_TRUE(Near(molar[1], mass[1], 1e-12L)) << name;
     }
@@ -141,8 +142,8 @@ TEST(FamilyCTransportTest, TwoPhaseStatesAreRefused) {
   for (const int32_t wanted : {kMu, kK}) {
     ClearEosStateCache();
     EXPECT_EQ(Call(*o, wanted, kT, 300, kX, 0.5L), -999);
-    EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+    CoreState.CalcErrorCode = 0;
   }
   ClearEosStateCache();
 }

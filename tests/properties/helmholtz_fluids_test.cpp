@@ -40,12 +40,12 @@ using testing::kX;
 
 std::unique_ptr<TGeneralEosFamilyA> Make(const char* name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const int32_t row = FindSubstanceRow(name);
   EXPECT_GT(row, 0) << name;
   auto* eos = dynamic_cast<TGeneralEosFamilyA*>(CreatePropertyObject(row));
   EXPECT_NE(eos, nullptr) << name;
-  EXPECT_EQ(CalcErrorCode, 0) << name;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
   return std::unique_ptr<TGeneralEosFamilyA>(eos);
 }
 
@@ -66,7 +66,7 @@ TEST(HelmholtzFluidsTest, CatalogueNamesGiveTheirModels) {
   auto ammonia = Make("Ammonia");
   const std::array<Extended, 8> a = State(*r717, kT, 300, kP, 500);
   const std::array<Extended, 8> b = State(*ammonia, kT, 300, kP, 500);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (size_t k = 1; k <= 7; ++k) EXPECT_EQ(a[k], b[k]) << k;
 }
 
@@ -91,7 +91,7 @@ TEST(HelmholtzFluidsTest, SaturationTemperatureAtOneAtmosphere) {
   for (const TSatCase& c : kNormalBoilingPoints) {
     auto o = Make(c.fluid);
     const Extended T = o->SatTemperature(101.325L, c.X);
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_NEAR(static_cast<double>(T), static_cast<double>(c.T), static_cast<double>(c.tol)) << c.fluid << " X "
                                                                                                  << c.X;
   }
@@ -154,7 +154,7 @@ TEST(HelmholtzFluidsTest, SinglePhaseDensitiesMatchThePublications) {
   for (const TDensityCase& c : kDensities) {
     auto o = Make(c.fluid);
     const std::array<Extended, 8> s = State(*o, kT, c.T, kP, c.P);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
     EXPECT_TRUE(s[kX] == 100 || s[kX] == -100) << c.fluid;
     const Extended rho = 1 / s[kV];
     EXPECT_TRUE(Close(rho, c.rho, 1e-3L)) << c.fluid << " at " << static_cast<double>(c.T) << " K, "
@@ -169,12 +169,12 @@ TEST(HelmholtzFluidsTest, HeliumLiquidConductivityTable) {
   const std::pair<Extended, Extended> cases[] = {{2.2L, 0.0148L}, {2.25L, 0.01515L}, {5.0L, 0.0222L},
                                                  {5.05L, 0.02425L}, {5.1L, 0.0263L}};
   for (const auto& [T, k] : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_NEAR(static_cast<double>(helium->LiquidConductivityA(T)), static_cast<double>(k), 1e-9) << T;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   helium->LiquidConductivityA(5.2L);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
 }
 
 TEST(HelmholtzFluidsTest, AirBubbleAndDewSides) {
@@ -192,9 +192,9 @@ TEST(HelmholtzFluidsTest, AirBubbleAndDewSides) {
   EXPECT_EQ(air->SatPressure(90, 1), dew);
   // The critical-point slots report the true critical point (Lemmon et al.
   // 2000: 132.5306 K, 3.786 MPa), below the reducing temperature.
-  UnitConversionEnabled = false;
+  PropertiesState.UnitConversionEnabled = false;
   EXPECT_NEAR(static_cast<double>(air->T_crit()), 132.5306, 1e-9);
-  EXPECT_TRUE(UnitConversionEnabled);
+  EXPECT_TRUE(PropertiesState.UnitConversionEnabled);
   EXPECT_NEAR(static_cast<double>(air->P_crit()), 3786, 1e-9);
   EXPECT_NEAR(static_cast<double>(air->v_crit()), 0.0844608861636176287 / 28.9586, 1e-15);
   EXPECT_LT(air->T_crit(), air->TCrit);
@@ -221,7 +221,7 @@ TEST(HelmholtzFluidsTest, AirTwoPhaseStates) {
   for (const Extended x : {0.25L, 0.5L, 0.75L}) {
     const Extended h = liquid[kH] + x * (vapour[kH] - liquid[kH]);
     const std::array<Extended, 8> s = State(*air, kP, P, kH, h);
-    ASSERT_EQ(CalcErrorCode, 0) << x;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << x;
     EXPECT_GT(s[kT], Tb);
     EXPECT_LT(s[kT], Td);
     EXPECT_NEAR(static_cast<double>(air->SatPressure(s[kT], s[kX])), static_cast<double>(P), 1e-6);
@@ -235,7 +235,7 @@ TEST(HelmholtzFluidsTest, AirTwoPhaseStates) {
   const Extended vv = 1 / air->SatVaporDensity(T);
   for (const Extended x : {0.1L, 0.5L, 0.9L}) {
     const std::array<Extended, 8> byV = State(*air, kT, T, kV, vl + x * (vv - vl));
-    ASSERT_EQ(CalcErrorCode, 0) << x;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << x;
     EXPECT_NEAR(static_cast<double>(byV[kX]), static_cast<double>(x), 1e-9);
     EXPECT_NEAR(static_cast<double>(byV[kP]),
                 static_cast<double>((1 - x) * air->BubblePressure(T) + x * air->DewPressure(T)), 1e-9);
@@ -300,13 +300,13 @@ TEST(HelmholtzFluidsTest, AirTwoPhaseStatesSolveBackFromEveryPair) {
       const std::string where =
           std::to_string(static_cast<double>(T)) + " K x " + std::to_string(static_cast<double>(x));
       const std::array<Extended, 8> ref = State(*air, kT, T, kX, x);
-      ASSERT_EQ(CalcErrorCode, 0) << where;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << where;
       for (const auto& [k1, k2] : testing::kEveryPair) {
         if (k1 == kT && k2 == kP) continue;  // (T, P) names no two-phase state
         const std::array<Extended, 8> got =
             State(*air, k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
         const std::string pair = where + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-        EXPECT_EQ(CalcErrorCode, 0) << pair;
+        EXPECT_EQ(CoreState.CalcErrorCode, 0) << pair;
         EXPECT_TRUE(Close(got[kT], T, 1e-6L)) << pair << " T " << static_cast<double>(got[kT]);
         EXPECT_TRUE(Close(got[kP], ref[kP], 1e-6L)) << pair << " P " << static_cast<double>(got[kP]);
         EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(x), 1e-6) << pair;

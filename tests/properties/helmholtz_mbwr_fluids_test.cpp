@@ -36,7 +36,7 @@ using testing::UseSiMassKpaKjK;
 
 std::unique_ptr<TInObjectMbwrEos> Fluid(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TInObjectMbwrEos*>(o);
   EXPECT_NE(eos, nullptr) << name;
@@ -59,7 +59,7 @@ TEST(InObjectMbwrFluidTest, FactoryGivesTheModelsUnderTheirRows) {
     ASSERT_NE(o, nullptr) << name;
     EXPECT_EQ(o->CatalogRow, row) << name;
     EXPECT_TRUE(SecondGroupModelComplete(*o)) << name;
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
   }
 }
 
@@ -102,13 +102,13 @@ TEST(InObjectMbwrFluidTest, AncillariesAtTheCriticalPointAndAtZero) {
     }
     // Just below TCrit the vapour start approaches it (slowly: c^beta'').
     EXPECT_TRUE(Near(o->VaporDensityStart(Tc - 1e-9L), rhoC, 2e-3L)) << name;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(o->SatPressure(0, 0), -999) << name;
-    EXPECT_EQ(CalcErrorCode, kMsgDivisionByZero) << name;
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDivisionByZero) << name;
+    CoreState.CalcErrorCode = 0;
     // (T, x) at TCrit: the critical state, no NaN.
     const std::array<Extended, 8> s = State(*o, kT, Tc, kX, 0);
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     for (size_t k = 1; k <= 7; ++k) EXPECT_FALSE(std::isnan(s[k])) << name << " entry " << k;
     EXPECT_TRUE(Near(1 / s[kV], rhoC, 1e-6L)) << name;
   }
@@ -189,7 +189,7 @@ TEST(InObjectMbwrFluidTest, NormalBoilingTemperatures) {
     EXPECT_NEAR(static_cast<double>(o->SatTemperature(101.325L, 0)), static_cast<double>(Tb),
                 static_cast<double>(tolerance))
         << name;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -242,10 +242,10 @@ TEST(InObjectMbwrFluidTest, AgreesWithPublishedValues) {
     auto o = Fluid(c.fluid);
     ASSERT_NE(o, nullptr);
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Extended got = Call(*o, c.wanted, kT, c.T, kP, c.P);
     if (c.wanted == kV) got = 1 / got;
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(Near(got, c.value, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T);
   }
   ClearEosStateCache();

@@ -36,7 +36,7 @@ using testing::UseSiMassKpaKjK;
 
 std::unique_ptr<TGeneralEosFamilyC> Fluid(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TGeneralEosFamilyC*>(o);
   EXPECT_NE(eos, nullptr) << name;
@@ -63,7 +63,7 @@ TEST(MethaneEthaneTest, FactoryGivesTheModelsUnderTheirRows) {
     EXPECT_EQ(o->CatalogRow, row);
     EXPECT_EQ(o->SubstanceCode, row);
     EXPECT_EQ(o->TCrit, tCrit);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   // Triple-point values and transport constants of the family layout.
   auto methane = Fluid("Methane");
@@ -92,12 +92,12 @@ TEST(MethaneEthaneTest, AncillariesAtTheCriticalPoint) {
   for (auto* o : {static_cast<TGeneralEosSubstance*>(methane.get()), static_cast<TGeneralEosSubstance*>(ethane.get())}) {
     // (T, x) at TCrit: the critical state, no NaN.
     const std::array<Extended, 8> s = State(*o, kT, o->TCrit, kX, 1);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     for (size_t k = 1; k <= 7; ++k) EXPECT_FALSE(std::isnan(s[k])) << o->CatalogRow << " entry " << k;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(o->SatPressure(0, 0), -999);
-    EXPECT_EQ(CalcErrorCode, kMsgDivisionByZero);
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDivisionByZero);
+    CoreState.CalcErrorCode = 0;
   }
   ClearEosStateCache();
 }
@@ -167,7 +167,7 @@ TEST(MethaneEthaneTest, NormalBoilingTemperatures) {
     auto o = Fluid(name);
     ASSERT_NE(o, nullptr);
     EXPECT_NEAR(static_cast<double>(o->SatTemperature(101.325L, 0)), static_cast<double>(Tb), 0.03) << name;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -198,10 +198,10 @@ TEST(MethaneEthaneTest, AgreesWithPublishedValues) {
     auto o = Fluid(c.fluid);
     ASSERT_NE(o, nullptr);
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Extended got = Call(*o, c.wanted, kT, c.T, kP, c.P);
     if (c.wanted == kV) got = 1 / got;
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(Near(got, c.value, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T);
   }
   ClearEosStateCache();
@@ -240,7 +240,7 @@ TEST(MethaneEthaneTest, EthaneNearItsCriticalPoint) {
   ClearEosStateCache();
   EXPECT_TRUE(Near(1 / Call(*o, kV, kT, 314.05L, kP, 4872.2L), 101.06L, 0.01L));
   EXPECT_TRUE(Near(Call(*o, kCp, kT, 314.05L, kP, 4872.2L), 4.869L, 0.03L));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ClearEosStateCache();
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "properties/substance_factory.h"
@@ -31,12 +32,12 @@ struct TOutcome {
 };
 
 TOutcome Solve(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y, bool newton) {
-  EosPairNewton = newton;
-  CalcErrorCode = 0;
+  PropertiesState.EosPairNewton = newton;
+  CoreState.CalcErrorCode = 0;
   TOutcome out;
   SolveStatePY(o, kind, P, y, out.w);
-  out.error = CalcErrorCode;
-  EosPairNewton = true;
+  out.error = CoreState.CalcErrorCode;
+  PropertiesState.EosPairNewton = true;
   return out;
 }
 
@@ -44,8 +45,8 @@ class NewtonPairGridTest : public ::testing::TestWithParam<TGridCase> {};
 
 TEST_P(NewtonPairGridTest, AgreesWithTheTemperatureSearch) {
   const TGridCase& c = GetParam();
-  DocumentSettings.UnitSystem = 0;
-  CalcErrorCode = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  CoreState.CalcErrorCode = 0;
   std::unique_ptr<TGeneralEosSubstance> o(
       dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(c.fluid))));
   ASSERT_NE(o, nullptr);
@@ -122,12 +123,12 @@ struct TEnergyEntropyOutcome {
 };
 
 TEnergyEntropyOutcome SolveEnergyEntropy(TGeneralEosSubstance& o, int32_t kind, Extended e, Extended s, bool newton) {
-  EosPairNewton = newton;
-  CalcErrorCode = 0;
+  PropertiesState.EosPairNewton = newton;
+  CoreState.CalcErrorCode = 0;
   TEnergyEntropyOutcome out;
   SolveStateEnergyS(o, kind, e, s, out.w);
-  out.error = CalcErrorCode;
-  EosPairNewton = true;
+  out.error = CoreState.CalcErrorCode;
+  PropertiesState.EosPairNewton = true;
   return out;
 }
 
@@ -135,15 +136,15 @@ class NewtonEnergyEntropyGridTest : public ::testing::TestWithParam<TEnergyEntro
 
 TEST_P(NewtonEnergyEntropyGridTest, AgreesWithTheVolumeSearch) {
   const TEnergyEntropyGrid& c = GetParam();
-  DocumentSettings.UnitSystem = 0;
-  CalcErrorCode = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  CoreState.CalcErrorCode = 0;
   std::unique_ptr<TGeneralEosSubstance> o(
       dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(c.fluid))));
   ASSERT_NE(o, nullptr);
   TEosWorkState cold, hot;
   SolveStateTP(*o, c.tCold, c.pHigh, cold);
   SolveStateTP(*o, c.tHot, c.pLow, hot);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   auto energy = [&](const TEosWorkState& w) { return c.energyKind == 3 ? w.h : w.u; };
   const Extended eSpan = energy(hot) - energy(cold);
   const Extended sSpan = hot.s - cold.s;

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "eos_call.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_nitrogen.h"
 #include "properties/helmholtz_state.h"
@@ -27,7 +28,7 @@ using testing::UseSiMassKpaKjK;
 constexpr int32_t kNitrogenRow = 28;
 
 std::unique_ptr<TGeneralEosSubstance> MakeNitrogen() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   auto* object = CreatePropertyObject(kNitrogenRow);
   auto* eos = dynamic_cast<TGeneralEosSubstance*>(object);
   EXPECT_NE(eos, nullptr);
@@ -39,7 +40,7 @@ class NitrogenTest : public ::testing::Test {
   void SetUp() override {
     UseSiMassKpaKjK();
     n2 = MakeNitrogen();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   std::unique_ptr<TGeneralEosSubstance> n2;
 };
@@ -59,29 +60,29 @@ TEST_F(NitrogenTest, SaturationPressure) {
   EXPECT_EQ(n2->SatPressure(n2->TCrit, 0), n2->PCrit);
   // The shared saturation temperature inverts the ancillary.
   EXPECT_NEAR(static_cast<double>(n2->SatTemperature(n2->SatPressure(90, 0), 0)), 90, 1e-3);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // NIST Chemistry WebBook, nitrogen isobar 0.1 MPa: 1.1233 kg/m3 at 300 K;
 // saturated liquid 808.6 and vapour 4.61 kg/m3 at 77.355 K.
 TEST_F(NitrogenTest, DensityAgainstPublishedValues) {
   const Extended v = Call(*n2, 6, 1, 300, 2, 100);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(1 / v), 1.1233, 1.1233 * 5e-4);
-  EXPECT_EQ(EosStateCache[7], 100);
+  EXPECT_EQ(PropertiesState.EosStateCache[7], 100);
   EXPECT_NEAR(static_cast<double>(n2->SatLiquidDensity(77.355L)), 806.1, 806.1 * 5e-3);
   EXPECT_NEAR(static_cast<double>(n2->SatVaporDensity(77.355L)), 4.61, 4.61 * 1e-2);
   // Compressed liquid below the critical pressure.
   Call(*n2, 6, 1, 77, 2, 1000);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(EosStateCache[7], -100);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.EosStateCache[7], -100);
 }
 
 TEST_F(NitrogenTest, PressureAtTheSaturationPressureIsRefused) {
   const Extended pSat = n2->SatPressure(100, 1);
   Call(*n2, 6, 1, 100, 2, pSat);
-  EXPECT_EQ(CalcErrorCode, kMsgSaturationPhaseUnknown);
-  for (size_t k = 1; k <= 11; ++k) EXPECT_EQ(EosStateCache[k], 999) << k;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSaturationPhaseUnknown);
+  for (size_t k = 1; k <= 11; ++k) EXPECT_EQ(PropertiesState.EosStateCache[k], 999) << k;
 }
 
 TEST_F(NitrogenTest, ArgumentKindErrors) {
@@ -91,107 +92,107 @@ TEST_F(NitrogenTest, ArgumentKindErrors) {
   for (const Case& c : {Case{1, 1, 2, kMsgIndependentIsDependent}, Case{3, 1, 1, kMsgIdenticalIndependentVariables},
                         Case{3, 1, 13, kMsgCorrelationUnavailable}}) {
     Call(*n2, c.wanted, c.k1, 300, c.k2, c.k2 == 2 ? 100 : 310);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.wanted << " " << c.k1 << " " << c.k2;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.wanted << " " << c.k1 << " " << c.k2;
   }
   n2->ArgCount = 1;
   TPropertyArgumentRecord a;
   n2->Enthalpy(a);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNeedsTwoVariables);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNeedsTwoVariables);
   n2->ArgKind[1] = 0;
   n2->Enthalpy(a);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyIndicator);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyIndicator);
 }
 
 // The compiler's trial call checks the kinds and solves nothing.
 TEST_F(NitrogenTest, TrialCallSolvesNothing) {
-  const int64_t before = EosSolveCount;
-  const auto cache = EosStateCache;
+  const int64_t before = PropertiesState.EosSolveCount;
+  const auto cache = PropertiesState.EosStateCache;
   n2->SuppressWarnings = 1;
   Call(*n2, 3, 1, 1, 7, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(*n2, 3, 1, 1, 1, 1);
-  EXPECT_EQ(CalcErrorCode, kMsgIdenticalIndependentVariables);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIdenticalIndependentVariables);
   n2->SuppressWarnings = 0;
-  EXPECT_EQ(EosSolveCount, before);
-  EXPECT_EQ(EosStateCache, cache);
+  EXPECT_EQ(PropertiesState.EosSolveCount, before);
+  EXPECT_EQ(PropertiesState.EosStateCache, cache);
 }
 
 // h then s at the same (T, x) solve once, also with x moved by less than
 // 1e-9 and with the arguments in the other order; (T, P) always solves.
 TEST_F(NitrogenTest, StateCacheServesRepeatedStates) {
-  const int64_t start = EosSolveCount;
+  const int64_t start = PropertiesState.EosSolveCount;
   const Extended h = Call(*n2, 3, 1, 90, 7, 0.3L);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(EosSolveCount, start + 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.EosSolveCount, start + 1);
   const Extended s = Call(*n2, 5, 1, 90, 7, 0.3L + 5e-10L);
   const Extended h2 = Call(*n2, 3, 7, 0.3L, 1, 90);
-  EXPECT_EQ(EosSolveCount, start + 1);
+  EXPECT_EQ(PropertiesState.EosSolveCount, start + 1);
   EXPECT_EQ(h2, h);
-  EXPECT_EQ(s, EosStateCache[5]);
+  EXPECT_EQ(s, PropertiesState.EosStateCache[5]);
   Call(*n2, 5, 1, 90, 7, 0.3L + 2e-9L);
-  EXPECT_EQ(EosSolveCount, start + 2);
+  EXPECT_EQ(PropertiesState.EosSolveCount, start + 2);
   Call(*n2, 3, 1, 300, 2, 100);
   Call(*n2, 5, 1, 300, 2, 100);
-  EXPECT_EQ(EosSolveCount, start + 4);
+  EXPECT_EQ(PropertiesState.EosSolveCount, start + 4);
   // Quality, pressure and volume of a two-phase state: the ancillary
   // pressure and the quality-weighted volume.
-  const Extended x = Call(*n2, 7, 1, 90, 6, EosStateCache[6]);
-  EXPECT_EQ(CalcErrorCode, 0);
+  const Extended x = Call(*n2, 7, 1, 90, 6, PropertiesState.EosStateCache[6]);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(x, 100);
   Call(*n2, 6, 1, 90, 7, 0.5L);
-  const Extended v = EosStateCache[6];
+  const Extended v = PropertiesState.EosStateCache[6];
   EXPECT_NEAR(static_cast<double>(Call(*n2, 7, 1, 90, 6, v)), 0.5, 1e-9);
-  EXPECT_NEAR(static_cast<double>(EosStateCache[2]), static_cast<double>(n2->SatPressure(90, 0)), 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.EosStateCache[2]), static_cast<double>(n2->SatPressure(90, 0)), 1e-9);
 }
 
 TEST_F(NitrogenTest, RangeChecks) {
   Call(*n2, 3, 1, 50, 2, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  EXPECT_NE(MessageArgs[1].find(" < T [K] < "), std::string::npos) << MessageArgs[1];
-  EXPECT_EQ(MessageArgs[2], "50 K");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_NE(CoreState.MessageArgs[1].find(" < T [K] < "), std::string::npos) << CoreState.MessageArgs[1];
+  EXPECT_EQ(CoreState.MessageArgs[2], "50 K");
   Call(*n2, 3, 1, 2000.5L, 2, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
   Call(*n2, 3, 1, 300, 2, 1.5e6L);
-  EXPECT_EQ(CalcErrorCode, kMsgPressureRange);
-  EXPECT_EQ(MessageArgs[1].rfind("0 < P [kPa] < ", 0), 0u) << MessageArgs[1];
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1].rfind("0 < P [kPa] < ", 0), 0u) << CoreState.MessageArgs[1];
   Call(*n2, 3, 1, 300, 2, 0.5e-6L);
-  EXPECT_EQ(CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
   Call(*n2, 3, 1, 90, 7, 1.01L);
-  EXPECT_EQ(CalcErrorCode, kMsgQualityRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgQualityRange);
   EXPECT_EQ(GetMessageText(kMsgQualityRange), "Quality must be between 0 and 1.");
 
   // The limits themselves pass.
   Call(*n2, 3, 1, n2->TMin, 7, 0.5L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(*n2, 3, 1, n2->TMax, 2, 100);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(*n2, 3, 1, 300, 2, 1e-6L);
-  EXPECT_NE(CalcErrorCode, kMsgPressureRange);
+  EXPECT_NE(CoreState.CalcErrorCode, kMsgPressureRange);
 
   // The property-plot lines skip the checks.
   n2->SkipRangeCheck = 1;
   SolveEosState(*n2, 2, 3, 1, 2, 2100, 100);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(EosStateCache[1], 2100);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.EosStateCache[1], 2100);
 }
 
 TEST_F(NitrogenTest, TwoPhaseAtTemperatureAndPressureAndQuality) {
   // (P, x) and (T, x) describe the same saturated states.
   const Extended T = Call(*n2, 1, 2, 101.41L, 7, 0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(T), 77.355, 2e-3);
   const Extended hP = Call(*n2, 3, 2, 101.41L, 7, 0.4L);
   const Extended hT = Call(*n2, 3, 1, T, 7, 0.4L);
   EXPECT_NEAR(static_cast<double>(hP), static_cast<double>(hT), 1e-3);
   // Above the critical point there is no two-phase state.
   Call(*n2, 3, 1, 130, 7, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   Call(*n2, 3, 2, 3500, 7, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   // T from (h, x) inverts h at (T, x).
   const Extended h = Call(*n2, 3, 1, 95, 7, 0.25L);
   EXPECT_NEAR(static_cast<double>(Call(*n2, 1, 3, h, 7, 0.25L)), 95, 1e-6);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // T from (h, x), (u, x), (s, x) or (v, x) near the critical point (126.19
@@ -209,16 +210,16 @@ TEST_F(NitrogenTest, QualityPairsNearTheCriticalPoint) {
                         {3, 126.1L, 0.3L}, {4, 126, 0.1L},     {5, 126.1L, 0.7L}};
   for (const Case& c : cases) {
     const Extended y = Call(*n2, c.kind, 1, c.T, 7, c.x);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     Call(*n2, 3, 1, 100, 2, 100);  // another state, so that none is served from the cache
     EXPECT_NEAR(static_cast<double>(Call(*n2, 1, c.kind, y, 7, c.x)), static_cast<double>(c.T), 1e-5)
         << "kind " << c.kind << " at " << static_cast<double>(c.T) << " K, x = " << static_cast<double>(c.x);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   const Extended h = Call(*n2, 3, 1, 120, 7, 0.98L);
   Call(*n2, 3, 1, 100, 2, 100);
   const Extended T = Call(*n2, 1, 3, h, 7, 0.98L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(T), 77.0588, 1e-3);
   const Extended h77 = Call(*n2, 3, 1, T, 7, 0.98L);
   EXPECT_NEAR(static_cast<double>(h77), static_cast<double>(h), 1e-6);
@@ -236,24 +237,24 @@ TEST_F(NitrogenTest, LatentHeatAtTheNormalBoilingPoint) {
 
 TEST(NitrogenReferenceTest, IirIsNotValidForNitrogen) {
   UseSiMassKpaKjK();
-  SubstanceCatalog[kNitrogenRow].ReferenceState = 3;
+  PropertiesState.SubstanceCatalog[kNitrogenRow].ReferenceState = 3;
   auto n2 = MakeNitrogen();
-  EXPECT_EQ(CalcErrorCode, kMsgReferenceNotValid);
-  EXPECT_EQ(GetMessageText(CalcErrorCode), "The IIR reference option is not valid for Nitrogen.");
-  EXPECT_EQ(SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
-  EXPECT_EQ(SubstanceCatalog[kNitrogenRow].RefEntropyOffset, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgReferenceNotValid);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode), "The IIR reference option is not valid for Nitrogen.");
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset, 0);
   EXPECT_NE(n2, nullptr);
 }
 
 // NBP: h = s = 0 for saturated liquid at 101.325 kPa. The offsets are in
 // kJ/kg and kJ/kg-K whatever the document's units at construction.
 TEST(NitrogenReferenceTest, OffsetsDoNotDependOnTheDocumentUnits) {
-  SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
+  PropertiesState.SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
   UseSiMassKpaKjK();
   auto si = MakeNitrogen();
-  ASSERT_EQ(CalcErrorCode, 0);
-  const Extended hOffset = SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset;
-  const Extended sOffset = SubstanceCatalog[kNitrogenRow].RefEntropyOffset;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const Extended hOffset = PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset;
+  const Extended sOffset = PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset;
   EXPECT_NE(hOffset, 0);
   EXPECT_NEAR(static_cast<double>(Call(*si, 3, 2, 101.325L, 7, 0)), 0, 1e-9);
   EXPECT_NEAR(static_cast<double>(Call(*si, 5, 2, 101.325L, 7, 0)), 0, 1e-12);
@@ -262,22 +263,22 @@ TEST(NitrogenReferenceTest, OffsetsDoNotDependOnTheDocumentUnits) {
     uint8_t system, molar, pressure, energy;
   };
   for (const Units u : {Units{1, 0, 0, 0}, Units{0, 1, 0, 0}, Units{1, 1, 1, 0}, Units{0, 0, 3, 0}}) {
-    DocumentSettings.UnitSystem = u.system;
-    DocumentSettings.MolarBasis = u.molar;
-    DocumentSettings.PressureUnit = u.pressure;
-    DocumentSettings.EnergyUnit = u.energy;
-    const TDocumentSettingsRecord before = DocumentSettings;
+    ModelState.DocumentSettings.UnitSystem = u.system;
+    ModelState.DocumentSettings.MolarBasis = u.molar;
+    ModelState.DocumentSettings.PressureUnit = u.pressure;
+    ModelState.DocumentSettings.EnergyUnit = u.energy;
+    const TDocumentSettingsRecord before = ModelState.DocumentSettings;
     auto other = MakeNitrogen();
-    EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_NEAR(static_cast<double>(SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset), static_cast<double>(hOffset),
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset), static_cast<double>(hOffset),
                 1e-9);
-    EXPECT_NEAR(static_cast<double>(SubstanceCatalog[kNitrogenRow].RefEntropyOffset), static_cast<double>(sOffset),
+    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset), static_cast<double>(sOffset),
                 1e-12);
-    EXPECT_EQ(DocumentSettings.UnitSystem, before.UnitSystem);
-    EXPECT_EQ(DocumentSettings.MolarBasis, before.MolarBasis);
+    EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, before.UnitSystem);
+    EXPECT_EQ(ModelState.DocumentSettings.MolarBasis, before.MolarBasis);
     // At the reference state the document sees 0 in its own units.
     Extended pRef = 101.325L;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     PropertyFromInternalUnits(2, pRef);
     EXPECT_NEAR(static_cast<double>(Call(*other, 3, 2, pRef, 7, 0)), 0, 1e-7);
   }
@@ -286,16 +287,16 @@ TEST(NitrogenReferenceTest, OffsetsDoNotDependOnTheDocumentUnits) {
 // On a molar basis with non-zero offsets, T from (h, x) with h from (T, x)
 // gives back T.
 TEST(NitrogenReferenceTest, MolarRoundTripWithOffsets) {
-  SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
+  PropertiesState.SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
   UseSiMassKpaKjK();
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   auto n2 = MakeNitrogen();
-  ASSERT_EQ(CalcErrorCode, 0);
-  ASSERT_NE(SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_NE(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
   const Extended h = Call(*n2, 3, 1, 85, 7, 0.6L);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(Call(*n2, 1, 3, h, 7, 0.6L)), 85, 1e-6);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A fluid whose saturation search fails: its reference option fails with
@@ -307,7 +308,7 @@ class TFailingSaturation final : public TGeneralEosSubstance {
   Extended AlphaR(Extended, Extended) override { return 0; }
   Extended SatPressure(Extended T, Extended) override { return 100 * T / 80; }
   Extended SatTemperature(Extended, Extended) override {
-    CalcErrorCode = kMsgPropertyNoConvergence;
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return 0;
   }
   Extended SatLiquidDensity(Extended) override { return 800; }
@@ -315,7 +316,7 @@ class TFailingSaturation final : public TGeneralEosSubstance {
 };
 
 TEST(NitrogenReferenceTest, AFailedReferenceSolveIsAFailedOption) {
-  SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
+  PropertiesState.SubstanceCatalog[kNitrogenRow].ReferenceState = 1;
   UseSiMassKpaKjK();
   TFailingSaturation fluid;
   fluid.CatalogRow = kNitrogenRow;
@@ -327,18 +328,18 @@ TEST(NitrogenReferenceTest, AFailedReferenceSolveIsAFailedOption) {
   fluid.TMin = 60;
   fluid.TMax = 2000;
   fluid.PMax = 1e6L;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   InitGeneralEos(fluid);
-  EXPECT_EQ(CalcErrorCode, kMsgReferenceNotValid);
-  EXPECT_EQ(MessageArgs[2], "NBP");
-  EXPECT_EQ(SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
-  EXPECT_EQ(SubstanceCatalog[kNitrogenRow].RefEntropyOffset, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgReferenceNotValid);
+  EXPECT_EQ(CoreState.MessageArgs[2], "NBP");
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset, 0);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset, 0);
 }
 
 TEST_F(NitrogenTest, ConstantSlots) {
   EXPECT_EQ(n2->T_crit(), 126.193L);
   EXPECT_EQ(n2->P_crit(), 3397.8L);
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   EXPECT_NEAR(static_cast<double>(n2->v_crit()), 0.00319380889803194615 * 28.0134, 1e-15);
   // Published acentric factor of nitrogen 0.0372 (Span et al., 2000).
   EXPECT_NEAR(static_cast<double>(n2->AcentricFactor()), 0.0372, 3e-3);
@@ -449,11 +450,11 @@ TEST(HelmholtzSaturationTest, SaturationTemperatureAboveTheCriticalPressure) {
 }
 
 TEST_F(NitrogenTest, CriticalTemperatureInTheDocumentsScale) {
-  DocumentSettings.AbsoluteTemperature = 0;
-  UnitConversionEnabled = false;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  PropertiesState.UnitConversionEnabled = false;
   EXPECT_NEAR(static_cast<double>(n2->T_crit()), 126.193 - 273.15, 1e-12);
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
   EXPECT_NEAR(static_cast<double>(n2->P_crit()), 3397.8 / 6.894758, 1e-9);
 }
 

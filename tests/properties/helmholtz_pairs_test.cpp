@@ -35,7 +35,7 @@ class NitrogenPairsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::UseSiMassKpaKjK();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     n2.reset(dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow("Nitrogen"))));
     ASSERT_NE(n2, nullptr);
   }
@@ -84,7 +84,7 @@ TEST_F(NitrogenPairsTest, EveryPairSolvesBackToTheStateItCameFrom) {
       {kS, kX}, {kV, kX}};
   for (const TGridPoint& g : kGrid) {
     const std::array<Extended, 8> ref = State(kT, g.T, kV, 1 / g.rho);
-    ASSERT_EQ(CalcErrorCode, 0) << g.name;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << g.name;
     const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
     ASSERT_EQ(twoPhase, g.twoPhase) << g.name << " x " << static_cast<double>(ref[kX]);
     // A compressed liquid above the saturated-liquid h of its temperature
@@ -97,8 +97,8 @@ TEST_F(NitrogenPairsTest, EveryPairSolvesBackToTheStateItCameFrom) {
       if (twoPhase && k1 == kT && k2 == kP) continue;
       const std::array<Extended, 8> got = State(k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
       const std::string where = std::string(g.name) + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
-      if (CalcErrorCode != 0) continue;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
+      if (CoreState.CalcErrorCode != 0) continue;
       EXPECT_TRUE(Close(got[kT], ref[kT], 1e-6L)) << where << " T " << static_cast<double>(got[kT]);
       if (!(twoPhase && k1 == kT && k2 == kP)) {
         EXPECT_TRUE(Close(got[kP], ref[kP], 1e-6L)) << where << " P " << static_cast<double>(got[kP]) << " want "
@@ -111,31 +111,31 @@ TEST_F(NitrogenPairsTest, EveryPairSolvesBackToTheStateItCameFrom) {
 
 TEST_F(NitrogenPairsTest, EnthalpyWithInternalEnergyIsRefused) {
   State(kH, 100, kU, 50);
-  EXPECT_EQ(CalcErrorCode, kMsgEnthalpyIndependent);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgEnthalpyIndependent);
 }
 
 TEST_F(NitrogenPairsTest, TemperaturePairsAtTheirEdges) {
   // 80 K, 5 MPa: above the vapour pressure and above the critical pressure,
   // below the critical temperature: the compressed liquid.
   EXPECT_EQ(State(kT, 80, kP, 5000)[kX], -100);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(State(kT, 80, kP, 2000)[kX], -100);
   // (T, h) inside the dome: the quality of that h and the vapour pressure.
   const std::array<Extended, 8> mix = State(kT, 90, kX, 0.3L);
   const std::array<Extended, 8> byH = State(kT, 90, kH, mix[kH]);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(byH[kX]), 0.3, 1e-9);
   EXPECT_NEAR(static_cast<double>(byH[kP]), static_cast<double>(mix[kP]), 1e-6);
   // (T, v) at the saturated-liquid volume itself is two-phase with x = 0.
   const Extended vl = State(kT, 90, kX, 0)[kV];
   const std::array<Extended, 8> atVl = State(kT, 90, kV, vl);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(atVl[kX]), 0, 1e-12);
   // (T, x) above the critical temperature and at it.
   State(kT, 130, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   const std::array<Extended, 8> crit = State(kT, n2->TCrit, kX, 0.5L);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (size_t k = 1; k <= 7; ++k) EXPECT_TRUE(std::isfinite(crit[k])) << k;
   // Critical pressure of nitrogen 3395.8 kPa (Span et al. 2000).
   EXPECT_NEAR(static_cast<double>(crit[kP]), 3395.8, 5);
@@ -144,15 +144,15 @@ TEST_F(NitrogenPairsTest, TemperaturePairsAtTheirEdges) {
 
 TEST_F(NitrogenPairsTest, PressurePairsAtTheirEdges) {
   State(kP, n2->PCrit, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   State(kP, 1.001L * n2->PCrit, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   // At or above the critical pressure (P, h) does not look for two phases;
   // a state it finds below the critical temperature is the compressed
   // liquid, one above it supercritical.
   const Extended hLiquid = State(kT, 80, kP, 5000)[kH];
   const std::array<Extended, 8> high = State(kP, 5000, kH, hLiquid);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(high[kX], -100);
   EXPECT_NEAR(static_cast<double>(high[kT]), 80, 1e-6);
   const Extended hNear = State(kT, 130, kP, n2->PCrit)[kH];
@@ -160,7 +160,7 @@ TEST_F(NitrogenPairsTest, PressurePairsAtTheirEdges) {
   // (P, s) of a compressed liquid.
   const Extended sLiquid = State(kT, 80, kP, 1000)[kS];
   const std::array<Extended, 8> liquid = State(kP, 1000, kS, sLiquid);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(liquid[kX], -100);
   EXPECT_NEAR(static_cast<double>(liquid[kT]), 80, 1e-6);
 }
@@ -170,15 +170,15 @@ TEST_F(NitrogenPairsTest, QualitySearchesThatFailSaySo) {
   // it: no saturated mixture has it.
   const Extended hHot = State(kT, 300, kP, 100)[kH];
   State(kH, hHot, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   // The same for the entropy, the internal energy and the volume: a search
   // that stops away from its root is not a solution.
   const std::array<Extended, 8> hot = State(kT, 300, kP, 100);
   const std::pair<int32_t, Extended> cases[] = {{kS, hot[kS] + 50}, {kU, hot[kU] + 5000}, {kV, -1}};
   for (const auto& [kind, value] : cases) {
     State(kind, value, kX, 0.5L);
-    EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence) << kind;
-    EXPECT_EQ(EosStateCache[1], 999) << kind;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << kind;
+    EXPECT_EQ(PropertiesState.EosStateCache[1], 999) << kind;
   }
 }
 
@@ -204,7 +204,7 @@ class TFailingAboveEos final : public TGeneralEosFamilyA {
   Extended SatPressure(Extended T, Extended X) override { return real.SatPressure(T, X); }
   Extended SatLiquidDensity(Extended T) override { return real.SatLiquidDensity(T); }
   Extended SatVaporDensity(Extended T) override {
-    if (T > 100) CalcErrorCode = kMsgSqrtOfNegative;
+    if (T > 100) CoreState.CalcErrorCode = kMsgSqrtOfNegative;
     return real.SatVaporDensity(T);
   }
   TGeneralEosSubstance& real;
@@ -216,21 +216,21 @@ TEST_F(NitrogenPairsTest, AQualitySearchStoppedByAnErrorIsNoSolution) {
   // 110 K, where the vapour ancillary fails: the search runs into it.
   TEosWorkState target;
   SolveStateTX(*n2, 110, 0.5L, target);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (const auto& [kind, value] : {std::pair<int32_t, Extended>{kS, target.s}, {kU, target.u}, {kV, target.v}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TEosWorkState w;
     SolveStateQualityPair(failing, kind, value, 0.5L, w);
-    EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence) << kind;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << kind;
     EXPECT_EQ(w.T, 0) << kind;
   }
   // Below 100 K the same searches succeed.
   SolveStateTX(*n2, 90, 0.5L, target);
   for (const auto& [kind, value] : {std::pair<int32_t, Extended>{kS, target.s}, {kU, target.u}, {kV, target.v}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TEosWorkState w;
     SolveStateQualityPair(failing, kind, value, 0.5L, w);
-    EXPECT_EQ(CalcErrorCode, 0) << kind;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << kind;
     EXPECT_NEAR(static_cast<double>(w.T), 90, 1e-6) << kind;
   }
 }
@@ -266,19 +266,19 @@ TEST_F(NitrogenPairsTest, ZeotropicTwoPhaseRunsFromBubbleToDewTemperature) {
   const Extended P = 500;
   const Extended tBubble = zeo.SatTemperature(P, 0);
   const Extended tDew = zeo.SatTemperature(P, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_GT(tDew, tBubble + 0.5L);
   TEosWorkState liquid, vapour;
   SolveStateTX(zeo, tBubble, 0, liquid);
   SolveStateTX(zeo, tDew, 1, vapour);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // Inside the dome (P, h) is the state of (T, x) at the temperature
   // between the two whose saturation pressure at its quality is P.
   for (const Extended x : {0.25L, 0.5L, 0.9L}) {
     TEosWorkState w;
     const Extended h = liquid.h + x * (vapour.h - liquid.h);
     SolveStatePY(zeo, kH, P, h, w);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(w.P, P);
     EXPECT_GT(w.T, tBubble);
     EXPECT_LT(w.T, tDew);
@@ -294,9 +294,9 @@ TEST_F(NitrogenPairsTest, VolumePairsAgreeOnTheQualityLabel) {
   for (const auto& [T, rho] : {std::pair<Extended, Extended>{90, 300}, {80, 798}, {100, 10}}) {
     const std::array<Extended, 8> ref = State(kT, T, kV, 1 / rho);
     const std::array<Extended, 8> bySV = State(kS, ref[kS], kV, ref[kV]);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     const std::array<Extended, 8> byHV = State(kH, ref[kH], kV, ref[kV]);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(static_cast<double>(bySV[kX]), static_cast<double>(byHV[kX]), 1e-9) << static_cast<double>(T);
     EXPECT_NEAR(static_cast<double>(bySV[kX]), static_cast<double>(ref[kX]), 1e-6) << static_cast<double>(T);
   }
@@ -314,7 +314,7 @@ TEST_F(NitrogenPairsTest, VolumePairsAgreeOnTheQualityLabel) {
 TEST(PhaseTestTest, OffSaturationPointsAreTheStatesOfTheFullTest) {
   testing::UseSiMassKpaKjK();
   for (const char* fluid : {"Nitrogen", "R134a", "Propane", "CarbonDioxide", "Neon", "Methanol", "Isopentane"}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TGeneralEosSubstance> o(
         dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(fluid))));
     ASSERT_NE(o, nullptr) << fluid;
@@ -325,10 +325,10 @@ TEST(PhaseTestTest, OffSaturationPointsAreTheStatesOfTheFullTest) {
         const Extended P = ratio * pSat;
         const std::string at = std::string(fluid) + " T " + std::to_string(static_cast<double>(T)) + " P/Psat " +
                                std::to_string(static_cast<double>(ratio));
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         TEosWorkState w;
         SolveStateTP(*o, T, P, w);
-        if (CalcErrorCode > 0) continue;  // at P = Psat within 1e-7 kPa, or no density
+        if (CoreState.CalcErrorCode > 0) continue;  // at P = Psat within 1e-7 kPa, or no density
         const Extended tau = o->TCrit / T;
         const Extended delta = o->VCrit / w.v;
         const TEosPoint quick = StateFromTauDeltaAtPressure(*o, tau, delta, P, pSat);
@@ -389,13 +389,13 @@ TEST(DensityRootTest, DenseLiquidIsTheRootWhereThePressureRises) {
       {"CarbonMonoxide", 128.158L, 22500, 673.5659L},
   };
   for (const TCase& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TGeneralEosSubstance> o(
         dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(c.fluid))));
     ASSERT_NE(o, nullptr) << c.fluid;
     TEosWorkState w;
     SolveStateTP(*o, c.T, c.P, w);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_NEAR(static_cast<double>(1 / w.v), static_cast<double>(c.rho), 2e-3 * static_cast<double>(c.rho))
         << c.fluid << " " << static_cast<double>(c.T);
   }
@@ -412,9 +412,9 @@ TEST(DensityRootTest, DenseLiquidIsTheRootWhereThePressureRises) {
 // is left out.
 TEST(DensityRootTest, HighPressureIsobarsStayOnTheRisingBranch) {
   testing::UseSiMassKpaKjK();
-  for (const TFluidCatalogRecord& row : SubstanceCatalog) {
+  for (const TFluidCatalogRecord& row : PropertiesState.SubstanceCatalog) {
     if (row.Kind != -2) continue;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> base(CreatePropertyObject(FindSubstanceRow(row.Name)));
     auto* o = dynamic_cast<TGeneralEosSubstance*>(base.get());
     if (o == nullptr) continue;
@@ -428,10 +428,10 @@ TEST(DensityRootTest, HighPressureIsobarsStayOnTheRisingBranch) {
         const Extended T = o->TMin + (tHigh - o->TMin) * k / kSteps;
         const std::string at = row.Name + " T " + std::to_string(static_cast<double>(T)) + " P " +
                                std::to_string(static_cast<double>(P));
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         TEosWorkState w;
         SolveStateTP(*o, T, P, w);
-        if (CalcErrorCode > 0) {
+        if (CoreState.CalcErrorCode > 0) {
           previous = 0;
           continue;
         }

@@ -33,7 +33,7 @@ constexpr double kTc = 126.193, kPc = 3397.8;  // the model's reducing point
 double D(Extended x) { return static_cast<double>(x); }
 
 std::unique_ptr<TGeneralEosSubstance> Nitrogen() {
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   auto* eos = dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow("NITROGEN")));
   EXPECT_NE(eos, nullptr);
   return std::unique_ptr<TGeneralEosSubstance>(eos);
@@ -43,11 +43,11 @@ class HelmholtzPlotLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::UseSiMassKpaKjK();
-    UnitConversionEnabled = true;
-    AbortRequested = false;
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.AbortRequested = false;
     n2 = Nitrogen();
   }
-  void TearDown() override { CalcErrorCode = 0; }
+  void TearDown() override { CoreState.CalcErrorCode = 0; }
   TPlotLinesRequest Ask(int32_t code, int32_t line = 0, Extended value = 0) {
     TPlotLinesRequest r;
     r.IsolineCount = line;
@@ -209,13 +209,13 @@ TEST_F(HelmholtzPlotLinesTest, SecondFamilyLinesStayInTheRange) {
 // Esc during a line: no more states are solved; the fixed places left
 // hold the failure value, the counted line ends, the range checks are on.
 TEST_F(HelmholtzPlotLinesTest, EscEndsALine) {
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   const TPlotLinesRequest fixed = Ask(32);
   ASSERT_EQ(fixed.PointCount, 36);
   for (int32_t i = 0; i < 36; ++i) EXPECT_EQ(D(fixed.CurveX[static_cast<size_t>(i)]), 999.0) << i;
   EXPECT_EQ(Ask(11).PointCount, 0);
-  AbortRequested = false;
-  CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(HelmholtzPlotLinesTest, QualityLinesSkipThePointsAboveTc) {

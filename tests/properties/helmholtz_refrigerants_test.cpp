@@ -45,11 +45,11 @@ using testing::kX;
 // the Martin-Hou "R32") by its constructor.
 std::unique_ptr<TGeneralEosFamilyB> Make(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = name == "R32" ? CreateEosR32() : CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TGeneralEosFamilyB*>(o);
   EXPECT_NE(eos, nullptr) << name;
-  EXPECT_EQ(CalcErrorCode, 0) << name;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
   if (eos == nullptr) delete o;
   return std::unique_ptr<TGeneralEosFamilyB>(eos);
 }
@@ -97,7 +97,7 @@ TEST(HelmholtzRefrigerantsTest, AncillariesAtTheirEnds) {
   EXPECT_TRUE(Within(p0, 292.80L, 1e-3L));
   // Above 374.18 K the vapour start takes |theta| and the pressure drops its
   // real powers: both stay finite.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_TRUE(std::isfinite(r134a->SatPressure(375, 0)));
   // R32's vapour pressure ends on its own literal 5781.16 kPa at 351.255 K,
   // below PCrit.
@@ -106,10 +106,10 @@ TEST(HelmholtzRefrigerantsTest, AncillariesAtTheirEnds) {
   EXPECT_EQ(r32->PCrit, 5784);
   // R32's vapour start changes form at 220 K; both forms are refined onto
   // the equation, so the density has no step there.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended below = r32->SatVaporDensity(219.999L);
   const Extended above = r32->SatVaporDensity(220.001L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(Within(below, above, 1e-4L));
 }
 
@@ -188,9 +188,9 @@ TEST(HelmholtzRefrigerantsTest, SaturationMatchesPublishedTables) {
     auto o = Make(c.fluid);
     const std::string where = std::string(c.fluid) + " " + std::to_string(static_cast<double>(c.T));
     const std::array<Extended, 8> l = State(*o, kT, c.T, kX, 0);
-    ASSERT_EQ(CalcErrorCode, 0) << where;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << where;
     const std::array<Extended, 8> v = State(*o, kT, c.T, kX, 1);
-    ASSERT_EQ(CalcErrorCode, 0) << where;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << where;
     EXPECT_TRUE(Within(l[kP], c.P, c.tol)) << where << " P";
     EXPECT_TRUE(Within(1 / l[kV], c.rhoL, c.tol)) << where << " liquid";
     // The 3-digit vapour volumes of the R22 table: 0.2 % more.
@@ -209,7 +209,7 @@ TEST(HelmholtzRefrigerantsTest, NormalBoilingPoints) {
   for (const auto& [name, T] : cases) {
     auto o = Make(name);
     const std::array<Extended, 8> s = State(*o, kP, 101.325L, kX, 0);
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     EXPECT_NEAR(static_cast<double>(s[kT]), static_cast<double>(T), 0.05) << name;
   }
 }
@@ -219,7 +219,7 @@ TEST(HelmholtzRefrigerantsTest, NormalBoilingPoints) {
 TEST(HelmholtzRefrigerantsTest, R134aReferenceOfOptionZero) {
   auto r134a = Make("R134a");
   const std::array<Extended, 8> l = State(*r134a, kT, 233.15L, kX, 0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(l[kH]), 0, 1e-9);
   EXPECT_NEAR(static_cast<double>(l[kS]), 0, 1e-12);
   EXPECT_TRUE(Within(1 / l[kV], 1417.7L, 1e-3L));
@@ -230,8 +230,8 @@ TEST(HelmholtzRefrigerantsTest, R134aReferenceOfOptionZero) {
 // that state itself (Wagner, Marx and Pruss 1993), keeps its own values.
 TEST(HelmholtzRefrigerantsTest, ReferenceStates) {
   const int32_t row = FindSubstanceRow("R134a");
-  const uint8_t saved = SubstanceCatalog[static_cast<size_t>(row)].ReferenceState;
-  SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = 3;
+  const uint8_t saved = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ReferenceState;
+  PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = 3;
   {
     auto r134a = Make("R134a");
     const std::array<Extended, 8> l = State(*r134a, kT, 273.15L, kX, 0);
@@ -243,12 +243,12 @@ TEST(HelmholtzRefrigerantsTest, ReferenceStates) {
     EXPECT_NEAR(static_cast<double>(v[kH]), 398.60, 0.05);
     EXPECT_NEAR(static_cast<double>(v[kS]), 1.7271, 2e-4);
   }
-  SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = saved;
+  PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].ReferenceState = saved;
   const int32_t r22Row = FindSubstanceRow("R22");
-  ASSERT_EQ(SubstanceCatalog[static_cast<size_t>(r22Row)].ReferenceState, 0);
+  ASSERT_EQ(PropertiesState.SubstanceCatalog[static_cast<size_t>(r22Row)].ReferenceState, 0);
   auto r22 = Make("R22");
-  EXPECT_EQ(SubstanceCatalog[static_cast<size_t>(r22Row)].RefEnthalpyOffset, 0);
-  EXPECT_EQ(SubstanceCatalog[static_cast<size_t>(r22Row)].RefEntropyOffset, 0);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[static_cast<size_t>(r22Row)].RefEnthalpyOffset, 0);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[static_cast<size_t>(r22Row)].RefEntropyOffset, 0);
   const std::array<Extended, 8> l = State(*r22, kT, 273.15L, kX, 0);
   EXPECT_NEAR(static_cast<double>(l[kH]), 200, 0.01);
   EXPECT_NEAR(static_cast<double>(l[kS]), 1, 1e-4);
@@ -282,15 +282,15 @@ TEST(HelmholtzRefrigerantsTest, HeatCapacityAndSoundSpeed) {
     auto o = Make(c.fluid);
     const std::string where = std::string(c.fluid) + " x " + std::to_string(static_cast<double>(c.v2));
     if (c.cp > 0) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       const Extended cp = Call(*o, kCp, c.k1, c.v1, c.k2, c.v2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
       EXPECT_TRUE(Within(cp, c.cp, c.tol)) << where << " cp";
     }
     if (c.w > 0) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       const Extended w = Call(*o, kSound, c.k1, c.v1, c.k2, c.v2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
       EXPECT_TRUE(Within(w, c.w, c.tol)) << where << " w";
     }
   }
@@ -403,9 +403,9 @@ TEST(HelmholtzRefrigerantsTest, AgreesWithAnIndependentImplementation) {
   for (const TIndependentSatCase& c : kIndependentSat) {
     auto o = Make(c.fluid);
     const std::array<Extended, 8> l = State(*o, kT, c.T, kX, 0);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     const std::array<Extended, 8> v = State(*o, kT, c.T, kX, 1);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(Within(l[kP], c.P, c.tolP)) << c.fluid << " saturation pressure";
     EXPECT_TRUE(Within(1 / l[kV], c.rhoL, 1e-4L)) << c.fluid << " saturated liquid";
     EXPECT_TRUE(Within(1 / v[kV], c.rhoV, c.tolRhoV)) << c.fluid << " saturated vapour";
@@ -417,9 +417,9 @@ TEST(HelmholtzRefrigerantsTest, AgreesWithAnIndependentImplementation) {
     const std::string at = std::string(c.fluid) + " " + std::to_string(static_cast<double>(c.T)) + " K " +
                            std::to_string(static_cast<double>(c.P)) + " kPa";
     const std::array<Extended, 8> ref = State(*o, kT, 273.15L, kX, 0);
-    ASSERT_EQ(CalcErrorCode, 0) << at;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
     const std::array<Extended, 8> s = State(*o, kT, c.T, kP, c.P);
-    ASSERT_EQ(CalcErrorCode, 0) << at;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
     // Single phase: a liquid reads -100, a vapour 100.
     EXPECT_EQ(std::fabs(s[kX]), 100) << at;
     EXPECT_TRUE(Within(1 / s[kV], c.rho, 1e-4L)) << at << " density";
@@ -427,7 +427,7 @@ TEST(HelmholtzRefrigerantsTest, AgreesWithAnIndependentImplementation) {
     EXPECT_NEAR(static_cast<double>(s[kS] - ref[kS] + 1), static_cast<double>(c.s), 5e-5) << at << " s";
     EXPECT_TRUE(Within(Call(*o, kCp, kT, c.T, kP, c.P), c.cp, 2e-4L)) << at << " cp";
     EXPECT_TRUE(Within(Call(*o, kSound, kT, c.T, kP, c.P), c.w, 2e-4L)) << at << " w";
-    EXPECT_EQ(CalcErrorCode, 0) << at;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << at;
   }
 }
 
@@ -450,30 +450,30 @@ TEST(HelmholtzRefrigerantsTest, R134aSaturatedTransportAgainstTables) {
   auto r134a = Make("R134a");
   const TTransportCase cases[] = {{kX, 0, 467.0e-6L, 0.1106L}, {kX, 1, 9.27e-6L, 0.0082L}};
   for (const TTransportCase& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended mu = Call(*r134a, kMu, kT, 233.15L, c.k2, c.x);
-    EXPECT_EQ(CalcErrorCode, 0) << c.x;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.x;
     EXPECT_TRUE(Within(mu, c.mu, 0.06L)) << "viscosity x " << static_cast<double>(c.x);
     const Extended k = Call(*r134a, kK, kT, 233.15L, c.k2, c.x);
-    EXPECT_EQ(CalcErrorCode, 0) << c.x;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.x;
     EXPECT_TRUE(Within(k, c.k, 0.06L)) << "conductivity x " << static_cast<double>(c.x);
   }
   // The same table at -40 C: liquid sound speed 807.2 m/s, heat capacities
   // 1.25 (liquid) and 0.75 kJ/kg-K (vapour), given to 3 digits.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_TRUE(Within(Call(*r134a, kSound, kT, 233.15L, kX, 0), 807.2L, 1e-3L));
   EXPECT_TRUE(Within(Call(*r134a, kCp, kT, 233.15L, kX, 0), 1.25L, 5e-3L));
   EXPECT_TRUE(Within(Call(*r134a, kCp, kT, 233.15L, kX, 1), 0.75L, 1e-2L));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // And its surface tension there, 17.6 mN/m, from the shared slot on
   // R134a's own coefficients.
   r134a->ArgCount = 1;
   r134a->ArgKind[1] = kT;
   TPropertyArgumentRecord a;
   a.Value[1] = 233.15L;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   EXPECT_TRUE(Within(r134a->SurfaceTension(a), 0.0176L, 3e-3L));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 struct TVapourCase {
@@ -497,13 +497,13 @@ TEST(HelmholtzRefrigerantsTest, R22VapourAtOneAtmosphere) {
   for (const TVapourCase& c : cases) {
     const std::string at = std::to_string(static_cast<double>(c.T)) + " K";
     const std::array<Extended, 8> st = State(*r22, kT, c.T, kP, 101.325L);
-    ASSERT_EQ(CalcErrorCode, 0) << at;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
     EXPECT_EQ(st[kX], 100) << at;
     EXPECT_TRUE(Within(st[kV], c.v, 3e-3L)) << at << " v";
     EXPECT_TRUE(Within(Call(*r22, kSound, kT, c.T, kP, 101.325L), c.w, 5e-3L)) << at << " w";
     EXPECT_TRUE(Within(Call(*r22, kMu, kT, c.T, kP, 101.325L), c.mu, 0.03L)) << at << " viscosity";
     EXPECT_TRUE(Within(Call(*r22, kK, kT, c.T, kP, 101.325L), c.k, 0.03L)) << at << " conductivity";
-    EXPECT_EQ(CalcErrorCode, 0) << at;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << at;
   }
 }
 
@@ -514,18 +514,18 @@ TEST(HelmholtzRefrigerantsTest, SaturatedVapourJoinsTheGasSide) {
   auto r22 = Make("R22");
   const Extended T = 273.15L;
   const Extended vV = State(*r22, kT, T, kX, 1)[kV];
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended dilute = r22->DiluteViscosityB(T);
   const Extended muV = Call(*r22, kMu, kT, T, kX, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(muV, DenseGasViscosity(*r22, dilute, vV));
   const Extended muJustAbove = Call(*r22, kMu, kT, T, kV, vV * 1.0001L);
   EXPECT_TRUE(Within(muJustAbove, muV, 1e-4L));
   const Extended vL = State(*r22, kT, T, kX, 0)[kV];
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(*r22, kMu, kT, T, kX, 0), r22->HardSphereViscosity(T, vL));
   EXPECT_EQ(Call(*r22, kK, kT, T, kX, 0), r22->HardSphereConductivity(T, vL));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // With a zero core volume (y = 0) the hard-sphere viscosity is the leading
@@ -547,41 +547,41 @@ TEST(HelmholtzRefrigerantsTest, MissingConductivityData) {
   auto r152a = Make("R152a");
   r152a->CondRoughnessCoef = {-999, 0};
   for (const auto& [k2, value] : {std::pair<int32_t, Extended>{kX, 0}, {kP, 1000}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Call(*r152a, kK, kT, 260, k2, value);
-    EXPECT_EQ(CalcErrorCode, kMsgDataNotAvailableAtState) << k2;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << k2;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_GT(Call(*r152a, kK, kT, 300, kP, 100), 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   r152a->Transport.CondDiluteTMin = -1;
   Call(*r152a, kK, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
   // Form 5 of the dilute viscosity belongs to the general family only.
   r152a->Transport.ViscForm = 51;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(r152a->DiluteViscosityB(300), 1);
 }
 
 TEST(HelmholtzRefrigerantsTest, TransportSlotsRefuseTwoPhaseAndRanges) {
   auto r32 = Make("R32");
-  CalcErrorCode = 0;
-  MessageHelpContext = 0;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
   EXPECT_EQ(Call(*r32, kMu, kT, 260, kX, 0.5L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-  EXPECT_EQ(MessageHelpContext, 144);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageHelpContext, 144);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(*r32, kK, kT, 260, kX, 0.5L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
   // Superheated above the dilute fits' 350 K.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Call(*r32, kMu, kT, 400, kP, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
   // The trial call of the compiler passes without a result.
   r32->SuppressWarnings = 1;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(*r32, kMu, kT, 300, kP, 100), -999);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   r32->SuppressWarnings = 0;
 }
 

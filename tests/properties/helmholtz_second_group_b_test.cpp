@@ -41,13 +41,13 @@ using TCreate = TGeneralEosSubstance* (*)();
 
 std::unique_ptr<TGeneralEosSubstance> BuildB(TCreate create) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   return std::unique_ptr<TGeneralEosSubstance>(create());
 }
 
 std::unique_ptr<TGeneralEosSubstance> ByNameB(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TGeneralEosSubstance*>(o);
   EXPECT_NE(eos, nullptr) << name;
@@ -74,7 +74,7 @@ TEST(HelmholtzSecondGroupBTest, FactoryGivesTheBwrFluids) {
     ASSERT_NE(o, nullptr) << name;
     EXPECT_EQ(o->CatalogRow, row) << name;
     EXPECT_TRUE(SecondGroupModelComplete(*o)) << name;
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
   }
 }
 
@@ -88,7 +88,7 @@ TEST(HelmholtzSecondGroupBTest, ResidualPartsVanishAtZeroDensity) {
       EXPECT_NEAR(static_cast<double>(o->AlphaR(tau, 0)), 0, 1e-14) << o->CatalogRow << " " << static_cast<double>(tau);
       EXPECT_NEAR(static_cast<double>(o->AlphaRTau(tau, 0)), 0, 1e-13) << o->CatalogRow;
     }
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -309,10 +309,10 @@ TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithPublishedValues) {
   for (const TDensityCaseB& c : kDensityCasesB) {
     auto o = ByNameB(c.fluid);
     ASSERT_NE(o, nullptr);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TEosWorkState w;
     SolveStateTP(*o, c.T, c.P, w);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(WithinB(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T);
   }
 }
@@ -321,10 +321,10 @@ TEST(HelmholtzSecondGroupBTest, DensitiesAgreeWithTheSameEquationIndependentlyEv
   for (const TDensityCaseB& c : kSameEquationDensities) {
     auto o = ByNameB(c.fluid);
     ASSERT_NE(o, nullptr);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TEosWorkState w;
     SolveStateTP(*o, c.T, c.P, w);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(WithinB(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T) << " "
                                                       << static_cast<double>(c.P);
   }
@@ -366,9 +366,9 @@ TEST(HelmholtzSecondGroupBTest, HydrogenAt40MPaIsTheLiquidNotTheEquationsSecondR
   ASSERT_NE(o, nullptr);
   for (const THydrogenIsobarCase& c : kHydrogen40MPa) {
     const auto dense = State(*o, kT, c.T, kP, 40000);
-    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(c.T);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(c.T);
     const auto ideal = State(*o, kT, c.T, kP, 1e-4L);
-    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(c.T);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(c.T);
     EXPECT_TRUE(WithinB(1 / dense[kV], c.rho, 2e-5L)) << static_cast<double>(c.T);
     EXPECT_NEAR(static_cast<double>(dense[kH] - ideal[kH]), static_cast<double>(c.departure), 0.002)
         << static_cast<double>(c.T);
@@ -389,13 +389,13 @@ TEST(HelmholtzSecondGroupBTest, HydrogenAt40MPaSolvesBackFromPressureAndEnthalpy
   for (int32_t k = 0; k <= 52; ++k) {
     const Extended T = 14 + 20 * static_cast<Extended>(k) / 52;
     const auto given = State(*o, kT, T, kP, 40000);
-    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(T);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(T);
     // h rises with T along an isobar (dh = cp dT).
     EXPECT_GT(given[kH], previousH) << static_cast<double>(T);
     previousH = given[kH];
     for (const int32_t kind : {kH, kS}) {
       const auto found = State(*o, kP, 40000, kind, given[static_cast<size_t>(kind)]);
-      ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(T) << " kind " << kind;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(T) << " kind " << kind;
       EXPECT_NEAR(static_cast<double>(found[kT]), static_cast<double>(T), 1e-6 * static_cast<double>(T))
           << "kind " << kind;
       EXPECT_TRUE(WithinB(found[kV], given[kV], 1e-6L)) << static_cast<double>(T) << " kind " << kind;
@@ -458,23 +458,23 @@ TEST(HelmholtzSecondGroupBTest, MethanolViscosityOfTheLiquid) {
   auto o = ByNameB("Methanol");
   ASSERT_NE(o, nullptr);
   ClearEosStateCache();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended mu = Call(*o, kMu, kT, 298.15L, kP, 101.3L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(WithinB(mu, 8.203e-6L * std::exp(1251.4L / 298.15L), 1e-12L));
   EXPECT_NEAR(static_cast<double>(mu), 5.4550e-4, 2e-8);
   // Compressed to 5 MPa at 323.15 K: theta = 1, C = 118000 kPa, E = 0.68.
   const Extended compressed = Call(*o, kMu, kT, 323.15L, kP, 5000);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(WithinB(compressed,
                       8.203e-6L * std::exp(1251.4L / 323.15L) * std::pow(123000.0L / 118101.3L, 0.68L), 1e-12L));
   // The saturated liquid (quality 0) is a liquid: the correlation at its
   // vapour pressure.
   ClearEosStateCache();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended saturated = Call(*o, kMu, kT, 300, kX, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(EosStateCache[7], 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.EosStateCache[7], 0);
   const Extended pSat = Call(*o, kP, kT, 300, kX, 0);
   EXPECT_TRUE(WithinB(saturated, MethanolLiquidViscosity(300, pSat), 1e-12L));
 }
@@ -496,13 +496,13 @@ TEST(HelmholtzSecondGroupBTest, MethanolViscosityRefusesStatesThatAreNotLiquid) 
                          TCase{"vapour", kT, 400, kP, 10}, TCase{"supercritical", kT, 550, kP, 10000},
                          TCase{"beyond the range", kT, 5000, kP, 100}}) {
     ClearEosStateCache();
-    CalcErrorCode = 0;
-    MessageArgs[1].clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageArgs[1].clear();
     EXPECT_EQ(Call(*o, kMu, c.k1, c.v1, c.k2, c.v2), -999) << c.name;
-    EXPECT_EQ(CalcErrorCode, kMsgDataNotAvailableAtState) << c.name;
-    EXPECT_EQ(MessageArgs[1], "Viscosity") << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << c.name;
+    EXPECT_EQ(CoreState.MessageArgs[1], "Viscosity") << c.name;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 // During the compiler's trial call nothing is solved: the state cache
@@ -511,13 +511,13 @@ TEST(HelmholtzSecondGroupBTest, MethanolViscosityTrialCallSolvesNothing) {
   auto o = ByNameB("Methanol");
   ASSERT_NE(o, nullptr);
   ClearEosStateCache();
-  const std::array<Extended, 12> before = EosStateCache;
-  CalcErrorCode = 0;
+  const std::array<Extended, 12> before = PropertiesState.EosStateCache;
+  CoreState.CalcErrorCode = 0;
   o->SuppressWarnings = 1;
   EXPECT_EQ(Call(*o, kMu, kT, 298.15L, kP, 101.3L), -999);
   o->SuppressWarnings = 0;
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(EosStateCache, before);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.EosStateCache, before);
 }
 
 // ---- R23 and R125 transport ---------------------------------------------------------
@@ -577,10 +577,10 @@ TEST(HelmholtzSecondGroupBTest, HfcTransportSlots) {
     auto o = ByNameB(name);
     ASSERT_NE(o, nullptr);
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended mu = Call(*o, kMu, kT, 300, kP, 100);
     const Extended k = Call(*o, kK, kT, 300, kP, 100);
-    ASSERT_EQ(CalcErrorCode, 0) << name;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
     const Extended rhoMolar = 1 / Call(*o, kV, kT, 300, kP, 100) / o->MolarMassValue;
     const bool r23 = std::string(name) == "R23";
     EXPECT_EQ(mu, r23 ? R23ViscositySI(300, rhoMolar, o->MolarMassValue)
@@ -593,27 +593,27 @@ TEST(HelmholtzSecondGroupBTest, HfcTransportSlots) {
                         0.01L))
         << name;
     // A compressed liquid.
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended muLiquid = Call(*o, kMu, kT, 250, kP, 3000);
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     EXPECT_GT(muLiquid, 5 * mu) << name;
     for (const int32_t kind : {kMu, kK}) {
       ClearEosStateCache();
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       EXPECT_EQ(Call(*o, kind, kT, 250, kX, 0.5L), -999) << name;
-      EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined) << name;
-      EXPECT_EQ(MessageArgs[1], kind == kMu ? "Viscosity" : "Conductivity") << name;
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined) << name;
+      EXPECT_EQ(CoreState.MessageArgs[1], kind == kMu ? "Viscosity" : "Conductivity") << name;
       ClearEosStateCache();
-      const std::array<Extended, 12> before = EosStateCache;
-      CalcErrorCode = 0;
+      const std::array<Extended, 12> before = PropertiesState.EosStateCache;
+      CoreState.CalcErrorCode = 0;
       o->SuppressWarnings = 1;
       EXPECT_EQ(Call(*o, kind, kT, 300, kP, 100), -999) << name;
       o->SuppressWarnings = 0;
-      EXPECT_EQ(CalcErrorCode, 0) << name;
-      EXPECT_EQ(EosStateCache, before) << name;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
+      EXPECT_EQ(PropertiesState.EosStateCache, before) << name;
     }
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using TCreate = TGeneralEosSubstance* (*)();
 
 std::unique_ptr<TGeneralEosSubstance> Make(TCreate create) {
   testing::UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   return std::unique_ptr<TGeneralEosSubstance>(create());
 }
 
@@ -421,9 +421,9 @@ TEST(SecondGroupDerivativesTest, KeptSaturatedDensitiesAreTheAncillaries) {
 TEST(SecondGroupDerivativesTest, KeptSaturationTemperaturesAreTheSearches) {
   auto o = Make(CreateEosPentane);
   for (const Extended P : {1000.0L, 500.0L, 1000.0L, 1000.0L}) {
-    CalcErrorCode = 5;  // a kept answer clears a pending error as the search does
+    CoreState.CalcErrorCode = 5;  // a kept answer clears a pending error as the search does
     EXPECT_EQ(o->SatTemperature(P, 0), SharedSatTemperature(*o, P, 0)) << P;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(o->SatTemperature(P, 1), SharedSatTemperature(*o, P, 1)) << P;
   }
   const Extended before = o->SatTemperature(800, 0);
@@ -434,8 +434,8 @@ TEST(SecondGroupDerivativesTest, KeptSaturationTemperaturesAreTheSearches) {
   // Above the critical pressure the search fails (error 210) every time.
   for (int32_t k = 0; k < 2; ++k) {
     o->SatTemperature(1e9L, 0);
-    EXPECT_GT(CalcErrorCode, 0) << k;
-    CalcErrorCode = 0;
+    EXPECT_GT(CoreState.CalcErrorCode, 0) << k;
+    CoreState.CalcErrorCode = 0;
   }
 }
 

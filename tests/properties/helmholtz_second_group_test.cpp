@@ -42,13 +42,13 @@ using TCreate = TGeneralEosSubstance* (*)();
 
 std::unique_ptr<TGeneralEosSubstance> Build(TCreate create) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   return std::unique_ptr<TGeneralEosSubstance>(create());
 }
 
 std::unique_ptr<TGeneralEosSubstance> ByName(const std::string& name) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase* o = CreatePropertyObject(FindSubstanceRow(name));
   auto* eos = dynamic_cast<TGeneralEosSubstance*>(o);
   EXPECT_NE(eos, nullptr) << name;
@@ -106,14 +106,14 @@ TEST(HelmholtzSecondGroupTest, ButaneAndPropaneObjectsCarryTheirOwnRows) {
 // naming the function: see the nitrogen tests.)
 TEST(HelmholtzSecondGroupTest, FactoryGivesOnlyCompleteModels) {
   UseSiMassKpaKjK();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   for (const auto& [name, row] : {std::pair{"Neon", 55}, std::pair{"Xenon", 75}, std::pair{"Ethylene", 34},
                                   std::pair{"R23", 49}, std::pair{"R125", 73}, std::pair{"n-pentane", 35}}) {
     auto o = ByName(name);
     ASSERT_NE(o, nullptr) << name;
     EXPECT_EQ(o->CatalogRow, row) << name;
     EXPECT_EQ(o->SubstanceCode, row) << name;
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
   }
 }
 
@@ -549,10 +549,10 @@ TEST(HelmholtzSecondGroupTest, DensitiesAgreeWithPublishedValues) {
   for (const TDensityCase& c : kDensityCases) {
     auto o = ByName(c.fluid);
     ASSERT_NE(o, nullptr);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TEosWorkState w;
     SolveStateTP(*o, c.T, c.P, w);
-    ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_TRUE(Within(1 / w.v, c.rho, c.tolerance)) << c.fluid << " " << static_cast<double>(c.T);
   }
 }
@@ -578,19 +578,19 @@ TEST(HelmholtzSecondGroupTest, PentaneAgainstItsPublishedCheckValue) {
 TEST(HelmholtzSecondGroupTest, XenonSurfaceTension) {
   auto xenon = ByName("Xenon");
   ASSERT_NE(xenon, nullptr);
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   xenon->ArgCount = 1;
   xenon->ArgKind[1] = kT;
   TPropertyArgumentRecord a;
   a.Value[1] = 165.05L;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended sigma = xenon->SurfaceTension(a);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(Within(sigma, 0.018209L, 0.02L));
   a.Value[1] = 150;
   xenon->SurfaceTension(a);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+  CoreState.CalcErrorCode = 0;
 }
 
 // ---- Every pair ------------------------------------------------------------------

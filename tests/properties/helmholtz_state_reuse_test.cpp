@@ -11,6 +11,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
@@ -25,19 +26,19 @@ class StateReuseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHelmholtzState();
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    CalcErrorCode = 0;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    CoreState.CalcErrorCode = 0;
     n2.reset(dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(kNitrogenRow)));
     ASSERT_NE(n2, nullptr);
   }
   void TearDown() override { ResetHelmholtzState(); }
   // One call of the slot of kind `wanted`, as an equation's call makes it.
   Extended Call(int32_t wanted, int32_t k1, Extended v1, int32_t k2, Extended v2, bool inEquation = true) {
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     n2->ArgCount = 2;
     n2->ArgKind[1] = k1;
     n2->ArgKind[2] = k2;
@@ -68,63 +69,63 @@ TEST_F(StateReuseTest, SameCallTakesTheKeptStateBitForBit) {
                         {"T, x", kH, kT, 90, kX, 0.25L, 2}};
   Extended between = 250;
   for (const Case& c : cases) {
-    const int64_t solves = EosSolveCount;
+    const int64_t solves = PropertiesState.EosSolveCount;
     // The reference: the same call solved with nothing kept.
     const Extended fresh = Call(c.wanted, c.k1, c.v1, c.k2, c.v2, false);
-    ASSERT_EQ(CalcErrorCode, 0) << c.what;
-    const auto freshState = EosStateCache;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.what;
+    const auto freshState = PropertiesState.EosStateCache;
     const Extended first = Call(c.wanted, c.k1, c.v1, c.k2, c.v2);
     // Another state in between, so that the last state cannot serve the
     // repeated call.
     Call(kH, kT, between, kP, 2000);
     between += 1;
     const Extended again = Call(c.wanted, c.k1, c.v1, c.k2, c.v2);
-    EXPECT_EQ(CalcErrorCode, 0) << c.what;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.what;
     EXPECT_EQ(first, fresh) << c.what;
     EXPECT_EQ(again, fresh) << c.what;
-    EXPECT_EQ(EosStateCache, freshState) << c.what;
-    EXPECT_EQ(EosSolveCount, solves + c.solves) << c.what;
+    EXPECT_EQ(PropertiesState.EosStateCache, freshState) << c.what;
+    EXPECT_EQ(PropertiesState.EosSolveCount, solves + c.solves) << c.what;
   }
-  EXPECT_EQ(EosStateReuseCount, 4);
+  EXPECT_EQ(PropertiesState.EosStateReuseCount, 4);
 }
 
 // What must solve again, or fail again, whatever is kept.
 TEST_F(StateReuseTest, OtherKeysAndErrorsSolveOrFailOnEveryCall) {
   const Extended hKj = Call(kH, kT, 300, kP, 1000);
-  ASSERT_EQ(CalcErrorCode, 0);
-  int64_t solves = EosSolveCount;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  int64_t solves = PropertiesState.EosSolveCount;
   // Another energy unit: another key, and the value in J/kg.
-  DocumentSettings.EnergyUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 0;
   const Extended hJ = Call(kH, kT, 300, kP, 1000);
-  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);
   EXPECT_NEAR(static_cast<double>(hJ / hKj), 1000, 1e-9);
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   // The kinds in the other order name the same state.
   Call(kH, kP, 1000, kT, 300);
-  EXPECT_EQ(EosSolveCount, solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, solves);
   // Outside an equation's call (T, P) always solves.
   Call(kH, kT, 300, kP, 1000, false);
-  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);
   // A range error is raised on every call and nothing is kept for it.
   for (int i = 0; i < 2; ++i) {
     Call(kH, kT, 3000, kP, 1000);
-    EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
   }
   // A failed solve (the vapour pressure itself at T, P) fails again.
   const Extended pSat = n2->SatPressure(100, 1);
   for (int i = 0; i < 2; ++i) {
     Call(kH, kT, 100, kP, pSat);
-    EXPECT_EQ(CalcErrorCode, kMsgSaturationPhaseUnknown);
-    EXPECT_EQ(EosStateCache[1], 999);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSaturationPhaseUnknown);
+    EXPECT_EQ(PropertiesState.EosStateCache[1], 999);
   }
   // Clearing the state cache (compiled equations cleared, units changed)
   // forgets the kept states.
-  solves = EosSolveCount;
+  solves = PropertiesState.EosSolveCount;
   Call(kH, kT, 300, kP, 1000);
-  EXPECT_EQ(EosSolveCount, solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, solves);
   ClearEosStateCache();
   Call(kH, kT, 300, kP, 1000);
-  EXPECT_EQ(EosSolveCount, solves + 1);
+  EXPECT_EQ(PropertiesState.EosSolveCount, solves + 1);
 }
 
 // The kept states fill their entries in turn and then come round to the
@@ -132,10 +133,10 @@ TEST_F(StateReuseTest, OtherKeysAndErrorsSolveOrFailOnEveryCall) {
 // forgets all of them, before the filing has come round and after.
 TEST_F(StateReuseTest, EveryKeptStateIsFoundAndEveryOneForgotten) {
   auto solvesFor = [this](Extended t) {
-    const int64_t before = EosSolveCount;
+    const int64_t before = PropertiesState.EosSolveCount;
     Call(kH, kT, t, kP, 1000);
-    EXPECT_EQ(CalcErrorCode, 0) << t;
-    return EosSolveCount - before;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << t;
+    return PropertiesState.EosSolveCount - before;
   };
   // Two states more than are kept: the first two are overwritten.
   const int32_t filed = static_cast<int32_t>(kKeptFluidStates) + 2;

@@ -12,6 +12,7 @@
 #include "core/message_ids.h"
 #include "eos_call.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
@@ -26,19 +27,19 @@ constexpr int32_t kT = 1, kP = 2, kV = 6, kX = 7;
 class NitrogenTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    UnitConversionEnabled = true;
-    CalcErrorCode = 0;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.CalcErrorCode = 0;
     n2.reset(dynamic_cast<TGeneralEosFamilyA*>(CreatePropertyObject(28)));
     ASSERT_NE(n2, nullptr);
   }
   void Args(int32_t k1, Extended v1, int32_t k2, Extended v2) {
-    UnitConversionEnabled = true;
-    CalcErrorCode = 0;
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.CalcErrorCode = 0;
     n2->ArgCount = 2;
     n2->ArgKind[1] = k1;
     n2->ArgKind[2] = k2;
@@ -65,10 +66,10 @@ TEST_F(NitrogenTransportTest, DiluteGasAt300K) {
   EXPECT_NEAR(static_cast<double>(n2->DiluteViscosityA(300)), 1.79819e-5, 1e-10);
   EXPECT_NEAR(static_cast<double>(n2->DiluteConductivityA(300)), 0.0258265, 1e-7);
   const Extended mu = Mu(kT, 300, kP, 100);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(mu - 1.79819e-5L), 7.9e-9, 0.3e-9);
   const Extended k = K(kT, 300, kP, 100);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(k, 0.0258265L);
   EXPECT_LT(k, 0.0259L);
 }
@@ -80,25 +81,25 @@ TEST_F(NitrogenTransportTest, SaturatedEnds) {
   EXPECT_NEAR(static_cast<double>(Mu(kT, 77.355L, kX, 0)), 1.64746e-4, 1e-9);
   EXPECT_NEAR(static_cast<double>(K(kT, 77.355L, kX, 0)), 0.137546, 1e-6);
   const Extended muVapour = Mu(kT, 77.355L, kX, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(muVapour, n2->DiluteViscosityA(77.355L));
   Mu(kT, 77.355L, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-  EXPECT_EQ(MessageArgs[1], "Viscosity");
-  EXPECT_EQ(MessageHelpContext, 144);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Viscosity");
+  EXPECT_EQ(CoreState.MessageHelpContext, 144);
   K(kT, 77.355L, kX, 0.5L);
-  EXPECT_EQ(MessageArgs[1], "Conductivity");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Conductivity");
 }
 
 TEST_F(NitrogenTransportTest, ReducedDensityLimits) {
   const Extended vc = n2->VCrit;
   Mu(kT, 300, kV, vc / 2.7L);
-  EXPECT_EQ(CalcErrorCode, kMsgPressureRange);
-  EXPECT_EQ(MessageArgs[1], "reduced density < 2.6");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1], "reduced density < 2.6");
   EXPECT_GT(K(kT, 300, kV, vc / 2.7L), 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(K(kT, 300, kV, vc / 2.9L), -1);
-  EXPECT_EQ(CalcErrorCode, kMsgConductivityPressureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgConductivityPressureRange);
 }
 
 // The gas-side viscosity has no step where its density branches join.
@@ -118,10 +119,10 @@ TEST_F(NitrogenTransportTest, EnglishUnitsAndPrandtl) {
   const Extended cp = n2->SpecHeat(a);
   Args(kT, 300, kP, 100);
   const Extended pr = n2->Prandtl(a);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(pr), static_cast<double>(muSi * cp * 1000 / kSi), 1e-9);
   EXPECT_NEAR(static_cast<double>(pr), 0.72, 0.01);  // a diatomic gas near room temperature
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   ClearEosStateCache();
   const Extended psia = 100 / 6.894757L;
   EXPECT_NEAR(static_cast<double>(Mu(kT, 540, kP, psia)), static_cast<double>(muSi * 2419.1L), 1e-6);
@@ -163,17 +164,17 @@ TEST(GeneralFamilyTransportTest, GasViscosityOfEveryFluidAgreesWithPublishedValu
       {"Isopentane", 400, 10, 9.456L},    {"R123", 350, 10, 12.63L},
       {"RC318", 400, 10, 15.75L},
   };
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   for (const TCase& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(c.fluid)));
     ASSERT_NE(o, nullptr) << c.fluid;
     ClearEosStateCache();
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     o->ArgCount = 2;
     o->ArgKind[1] = kT;
     o->ArgKind[2] = kP;
@@ -181,7 +182,7 @@ TEST(GeneralFamilyTransportTest, GasViscosityOfEveryFluidAgreesWithPublishedValu
     args.Value[1] = c.T;
     args.Value[2] = c.P;
     const Extended mu = o->Viscosity(args) * 1e6L;
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
     EXPECT_NEAR(static_cast<double>(mu), static_cast<double>(c.mu), c.tolerance * static_cast<double>(c.mu))
         << c.fluid << " at " << static_cast<double>(c.T) << " K";
   }
@@ -213,12 +214,12 @@ TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalP
   for (int32_t row = 1; row <= kBuiltinSubstanceCount; ++row) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(row));
     if (o == nullptr || o->isIdealGas() != 0) continue;
-    const std::string name = SubstanceCatalog[size_t(row)].Name;
+    const std::string name = PropertiesState.SubstanceCatalog[size_t(row)].Name;
     SCOPED_TRACE(name);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended tCrit = o->T_crit(), pCrit = o->P_crit();
-    if (CalcErrorCode != 0 || !(tCrit > 0 && pCrit > 0)) {
-      CalcErrorCode = 0;
+    if (CoreState.CalcErrorCode != 0 || !(tCrit > 0 && pCrit > 0)) {
+      CoreState.CalcErrorCode = 0;
       continue;
     }
     const Extended T = 0.9L * tCrit;
@@ -227,13 +228,13 @@ TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalP
     for (size_t side = 0; side < 2; ++side) {
       const Extended P = (side == 0 ? 0.98L : 1.02L) * pCrit;
       ClearEosStateCache();
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       mu[side] = Call(*o, kMu, kT, T, kP, P);
-      const int32_t muError = CalcErrorCode;
-      CalcErrorCode = 0;
+      const int32_t muError = CoreState.CalcErrorCode;
+      CoreState.CalcErrorCode = 0;
       k[side] = Call(*o, kK, kT, T, kP, P);
-      const int32_t kError = CalcErrorCode;
-      CalcErrorCode = 0;
+      const int32_t kError = CoreState.CalcErrorCode;
+      CoreState.CalcErrorCode = 0;
       // A fluid without transport data refuses at both pressures alike.
       if (muError != 0 || kError != 0) {
         answers = false;
@@ -254,7 +255,7 @@ TEST(GeneralFamilyTransportTest, CompressedLiquidIsContinuousThroughTheCriticalP
       EXPECT_EQ(double(Call(*o, kX, kT, T, kV, v)), -100) << double(P) << " kPa";
       EXPECT_NEAR(double(Call(*o, kMu, kT, T, kV, v) / mu[side]), 1, 1E-9) << double(P) << " kPa";
       EXPECT_NEAR(double(Call(*o, kK, kT, T, kV, v) / k[side]), 1, 1E-9) << double(P) << " kPa";
-      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
     }
     if (!answers) continue;
     ++checked;
@@ -295,28 +296,28 @@ TEST(GeneralFamilyTransportTest, PentaneLiquidViscosityHandsOverBeforeItsFitTurn
   for (const TCase& c : cases) {
     SCOPED_TRACE(double(c.T));
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended mu = Call(*o, testing::kMu, testing::kT, c.T, testing::kP, 40000);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(double(mu / c.mu), 1, c.tolerance);
   }
   auto* pentane = dynamic_cast<TGeneralEosFamilyA*>(o.get());
   ASSERT_NE(pentane, nullptr);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   pentane->LiquidViscosityA(464);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  EXPECT_EQ(MessageArgs[1], "177 < T [K] < 463.5");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1], "177 < T [K] < 463.5");
   ClearEosStateCache();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended T = Call(*o, testing::kT, testing::kP, 40000, testing::kH, 472.8L);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(T, 463.48L);
   EXPECT_LT(T, 470);
   ClearEosStateCache();
   const Extended mu = Call(*o, testing::kMu, testing::kP, 40000, testing::kH, 472.8L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(mu), 8.9e-5, 0.1 * 8.9e-5);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ClearEosStateCache();
 }
 
@@ -332,18 +333,18 @@ TEST(GeneralFamilyTransportTest, R32CompressedLiquidAboveTheCriticalPressure) {
   for (const Extended P : {5000.0L, 5900.0L, 8000.0L, 11600.0L}) {
     SCOPED_TRACE(double(P));
     ClearEosStateCache();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended mu = Call(*o, testing::kMu, testing::kT, 260.9L, testing::kP, P);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_GT(mu, 0);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   ClearEosStateCache();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended k = Call(*o, testing::kK, testing::kT, 260.9L, testing::kP, 11600);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(k), 0.171, 0.05 * 0.171);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ClearEosStateCache();
 }
 

@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
 #include "properties/property_units.h"
@@ -34,11 +35,11 @@ class IdealGasFileTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("voq_idg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -46,8 +47,8 @@ class IdealGasFileTest : public ::testing::Test {
     const fs::path path = dir_ / name;
     std::ofstream(path) << text;
     RegisterFluidFile(path.string());
-    EXPECT_EQ(CalcErrorCode, 0);
-    return SubstanceCount;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    return PropertiesState.SubstanceCount;
   }
   // The first count lines of the nitrogen file, under another name when given.
   static std::string Lines(size_t count, const std::string& tail = "", const std::string& name = "") {
@@ -67,7 +68,7 @@ class IdealGasFileTest : public ::testing::Test {
 TEST_F(IdealGasFileTest, AFileGasMatchesTheBuiltInGasOfTheSameCorrelation) {
   const int32_t row = Register("n2.idg", Lines(37));
   auto user = Object(row);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   auto builtin = Object(FindSubstanceRow("N2"));
   for (Extended T : {300.0L, 700.0L, 1500.0L}) {
     EXPECT_NEAR(static_cast<double>(user->EnthalpyT(T)), static_cast<double>(builtin->EnthalpyT(T)), 1e-9);
@@ -75,9 +76,9 @@ TEST_F(IdealGasFileTest, AFileGasMatchesTheBuiltInGasOfTheSameCorrelation) {
   }
   // No critical data: message 334, acentric factor -1.
   EXPECT_EQ(user->T_crit(), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgNoCriticalProperties);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoCriticalProperties);
   EXPECT_EQ(user->Data->AcentricFactor, -1);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // A second object copies the cached data.
   auto second = Object(row);
   EXPECT_EQ(second->PlotTMin, 250);
@@ -88,8 +89,8 @@ TEST_F(IdealGasFileTest, AFileGasMatchesTheBuiltInGasOfTheSameCorrelation) {
 TEST_F(IdealGasFileTest, CriticalDataMayShareOneLine) {
   const int32_t row = Register("crit.idg", Lines(37, "126.2 3390 0.0032 0.04\n"));
   auto g = Object(row);
-  ASSERT_EQ(CalcErrorCode, 0);
-  UnitConversionEnabled = true;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  PropertiesState.UnitConversionEnabled = true;
   EXPECT_NEAR(static_cast<double>(g->T_crit()), 126.2, 1e-12);
   EXPECT_NEAR(static_cast<double>(g->AcentricFactor()), 0.04, 1e-15);
 }
@@ -98,27 +99,27 @@ TEST_F(IdealGasFileTest, ReadErrorsNameTheLine) {
   // Ends right after the last pair line.
   const int32_t row = Register("short.idg", Lines(15));
   std::unique_ptr<TSubstanceBase> g(CreatePropertyObject(row));
-  EXPECT_EQ(CalcErrorCode, kMsgReadErrorOnLine);
-  EXPECT_EQ(MessageArgs[2], "15");
-  EXPECT_EQ(MessageArgs[1], "MyN2|nitrogen from a file");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgReadErrorOnLine);
+  EXPECT_EQ(CoreState.MessageArgs[2], "15");
+  EXPECT_EQ(CoreState.MessageArgs[1], "MyN2|nitrogen from a file");
+  CoreState.CalcErrorCode = 0;
   // Ends after line 20: loads, the rest 0.
   const int32_t row20 = Register("twenty.idg", Lines(20, "", "Twenty"));
   std::unique_ptr<TSubstanceBase> g20(CreatePropertyObject(row20));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // A value that is no number.
   std::string bad = Lines(37, "", "Bad");
   bad.replace(bad.find("28.013"), 6, "28,013");
   const int32_t rowBad = Register("bad.idg", bad);
   std::unique_ptr<TSubstanceBase> gBad(CreatePropertyObject(rowBad));
-  EXPECT_EQ(CalcErrorCode, kMsgReadErrorOnLine);
-  EXPECT_EQ(MessageArgs[2], "2");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgReadErrorOnLine);
+  EXPECT_EQ(CoreState.MessageArgs[2], "2");
+  CoreState.CalcErrorCode = 0;
   // The file is gone by the time the first object reads it.
   const int32_t rowGone = Register("gone.idg", Lines(37, "", "Gone"));
   fs::remove(dir_ / "gone.idg");
   std::unique_ptr<TSubstanceBase> gGone(CreatePropertyObject(rowGone));
-  EXPECT_EQ(CalcErrorCode, kMsgFileReadIOError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgFileReadIOError);
 }
 
 // The hyperbolic form (negative divisor): at RefT and RefP the object
@@ -130,10 +131,10 @@ TEST_F(IdealGasFileTest, HyperbolicFormReturnsTheReferenceValues) {
   text += "298.15\n100\n-167200\n388.82\n0\n0\n";
   for (int i = 0; i < 16; ++i) text += "1\n";
   for (bool molar : {false, true}) {
-    DocumentSettings.MolarBasis = molar ? 1 : 0;
+    ModelState.DocumentSettings.MolarBasis = molar ? 1 : 0;
     const int32_t row = Register(molar ? "h2.idg" : "h1.idg", molar ? "Hyper2" + text.substr(5) : text);
     auto g = Object(row);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const Extended f = molar ? 1 : 1 / 86.172L;
     TPropertyArgumentRecord a;
     g->ArgCount = 2;
@@ -141,7 +142,7 @@ TEST_F(IdealGasFileTest, HyperbolicFormReturnsTheReferenceValues) {
     g->ArgKind[2] = 2;
     a.Value[1] = 298.15L;
     a.Value[2] = 100;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     EXPECT_NEAR(static_cast<double>(g->Entropy(a)), static_cast<double>(388.82L * f), 1e-12);
     g->ArgCount = 1;
     EXPECT_NEAR(static_cast<double>(g->Enthalpy(a)), static_cast<double>(-167200 * f), 1e-8);

@@ -11,6 +11,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
 #include "properties/property_units.h"
@@ -31,11 +32,11 @@ double D(Extended x) { return static_cast<double>(x); }
 class IdealGasPlotLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -64,8 +65,8 @@ class IdealGasPlotLinesTest : public ::testing::Test {
     const fs::path path = dir_ / "mono.idg";
     std::ofstream(path) << text;
     RegisterFluidFile(path.string());
-    EXPECT_EQ(CalcErrorCode, 0);
-    return Gas(SubstanceCount);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    return Gas(PropertiesState.SubstanceCount);
   }
 
   // One request: line count and values as the dialog passes them.
@@ -224,7 +225,7 @@ TEST_F(IdealGasPlotLinesTest, IsobarsRunOverThePlotRangeInEqualSteps) {
   };
   EXPECT_NEAR(hAt(1000) - hAt(300), 1046.04 - 300.19, 1.5);
   for (int i = 1; i < 48; ++i) EXPECT_GT(hs.CurveY[i], hs.CurveY[i - 1]);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(IdealGasPlotLinesTest, IsothermsFollowPvEqualsRT) {
@@ -259,8 +260,8 @@ TEST_F(IdealGasPlotLinesTest, IsothermPressureSpanFollowsThePressureUnit) {
   const Case cases[] = {{0, 0, 10, 1000}, {0, 1, 0.1, 10}, {0, 2, 10, 1e6}, {0, 3, 0.01, 1},
                         {1, 0, 1, 100},   {1, 1, 0.1, 10}};
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.system;
-    DocumentSettings.PressureUnit = c.unit;
+    ModelState.DocumentSettings.UnitSystem = c.system;
+    ModelState.DocumentSettings.PressureUnit = c.unit;
     auto air = Air();
     const TPlotLinesRequest r = Ask(*air, 33, 1, c.system == 0 ? 500 : 900);
     ASSERT_EQ(r.PointCount, 48);
@@ -268,8 +269,8 @@ TEST_F(IdealGasPlotLinesTest, IsothermPressureSpanFollowsThePressureUnit) {
     EXPECT_NEAR(D(r.CurveY[47]), c.pMax, 1e-12 * c.pMax) << int(c.system) << int(c.unit);
   }
   // English psia and R: P v = R T with R = 0.3704 psia ft3/lbm-R.
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
   auto air = Air();
   const TPlotLinesRequest r = Ask(*air, 33, 1, 900);
   for (int i = 0; i < 48; i += 47) EXPECT_NEAR(D(r.CurveX[i] * r.CurveY[i]), kAirREnglish * 900, 2e-3 * 333);
@@ -330,7 +331,7 @@ TEST_F(IdealGasPlotLinesTest, IsentropeKeepsTheSamePointsInCelsius) {
   const TPlotLinesRequest kelvin = Ask(*air, 36, 1, s);
   EXPECT_GT(kelvin.PointCount, 0);
   EXPECT_LT(kelvin.PointCount, 48);
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   auto airC = Air();
   const TPlotLinesRequest celsius = Ask(*airC, 36, 1, s);
   ASSERT_EQ(celsius.PointCount, kelvin.PointCount);

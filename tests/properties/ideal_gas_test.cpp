@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
@@ -25,11 +26,11 @@ class IdealGasTest : public ::testing::Test {
 
   // SI with kPa, kJ and kelvin, on the mass or molar basis.
   static void UseSi(bool molar) {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = molar ? 1 : 0;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = molar ? 1 : 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
   }
 
   // A gas object as the evaluator finds it after a compile.
@@ -51,7 +52,7 @@ class IdealGasTest : public ::testing::Test {
     TPropertyArgumentRecord a;
     a.Value[1] = v1;
     a.Value[2] = v2;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     return (g.*op)(a);
   }
 };
@@ -63,7 +64,7 @@ TEST_F(IdealGasTest, AirAtItsReferenceStateOnBothBases) {
   EXPECT_NEAR(Call(*air, &TSubstanceBase::Enthalpy, kT, 300), 300.4300, 5e-5);
   EXPECT_NEAR(Call(*air, &TSubstanceBase::Entropy, kT, 300, kP, 100), 5.701600, 5e-7);
   EXPECT_NEAR(Call(*air, &TSubstanceBase::IntEnergy, kT, 300), 214.3213, 5e-5);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(air->MolarMass(), 28.9669L);
   EXPECT_EQ(air->isIdealGas(), 1.0L);
   const Extended hMass1200 = Call(*air, &TSubstanceBase::Enthalpy, kT, 1200);
@@ -92,7 +93,7 @@ TEST_F(IdealGasTest, InverseCallsReturnTheTemperature) {
       EXPECT_NEAR(Call(*g, &TSubstanceBase::Temperature, kS, s, kV, v), 1000, 1e-6) << name;
       EXPECT_NEAR(Call(*g, &TSubstanceBase::Pressure, kT, 1000, kS, s), 250, 1e-9) << name;
       EXPECT_NEAR(Call(*g, &TSubstanceBase::Enthalpy, kP, 250, kS, s), h, 1e-6 * std::fabs(h) + 1e-6) << name;
-      EXPECT_EQ(CalcErrorCode, 0) << name;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     }
   }
 }
@@ -152,7 +153,7 @@ TEST_F(IdealGasTest, EveryGasReturnsItsReferenceValues) {
       EXPECT_EQ(g->MolarMass(), r.M);
     }
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Differences of h and s0 of air against the ideal-gas table of air:
@@ -199,17 +200,17 @@ TEST_F(IdealGasTest, ArgumentErrors) {
   };
   auto air = Gas("Air");
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Call(*air, c.op, c.k1, c.k1 == kT && c.error == kMsgNegativeTemperature ? -5 : 300, c.k2, 100);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << "," << c.k2;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.k1 << "," << c.k2;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(air->T_crit(), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgNoCriticalProperties);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoCriticalProperties);
+  CoreState.CalcErrorCode = 0;
   TPropertyArgumentRecord a;
   EXPECT_EQ(air->SurfaceTension(a), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgIdealGasDataInapplicable);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIdealGasDataInapplicable);
 }
 
 TEST_F(IdealGasTest, ProbeCallsCheckKindsButComputeAndWarnNothing) {
@@ -219,10 +220,10 @@ TEST_F(IdealGasTest, ProbeCallsCheckKindsButComputeAndWarnNothing) {
     Call(*g, &TSubstanceBase::Enthalpy, kT, 1);
     Call(*g, &TSubstanceBase::Entropy, kT, 1, kP, 1);
     Call(*g, &TSubstanceBase::Temperature, kH, 1);
-    EXPECT_EQ(CalcErrorCode, 0) << name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     Call(*g, &TSubstanceBase::Enthalpy, kT, 1, kP, 1);
-    EXPECT_EQ(CalcErrorCode, kMsgIdealGasTooManyVariables) << name;
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgIdealGasTooManyVariables) << name;
+    CoreState.CalcErrorCode = 0;
   }
   EXPECT_EQ(WarningLineCount(), 0u);
 }
@@ -268,7 +269,7 @@ TEST_F(IdealGasTest, TransportPropertiesAndDerivedValues) {
   EXPECT_NEAR(static_cast<double>(cpOctane),
               static_cast<double>((octane->EnthalpyT(300.01L) - octane->EnthalpyT(299.99L)) / 0.02L), 1e-6);
   EXPECT_NEAR(static_cast<double>(cpOctane), 1.65, 0.02);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The same state in other document units: 300 K is 26.85 C, 540 R and
@@ -288,10 +289,10 @@ TEST_F(IdealGasTest, ValuesCrossTheBoundaryInTheDocumentsUnits) {
       {1, 0, 1, 0, 80.33L, 150 / 101.325L, 1 / 2.326L, 1 / 4.18689L},   // F, atm
   };
   for (const Units& u : cases) {
-    DocumentSettings.UnitSystem = u.system;
-    DocumentSettings.AbsoluteTemperature = u.absolute;
-    DocumentSettings.PressureUnit = u.pressure;
-    DocumentSettings.EnergyUnit = u.energy;
+    ModelState.DocumentSettings.UnitSystem = u.system;
+    ModelState.DocumentSettings.AbsoluteTemperature = u.absolute;
+    ModelState.DocumentSettings.PressureUnit = u.pressure;
+    ModelState.DocumentSettings.EnergyUnit = u.energy;
     auto g = Gas("Air");
     EXPECT_NEAR(static_cast<double>(Call(*g, &TSubstanceBase::Enthalpy, kT, u.T)),
                 static_cast<double>(h * u.hFactor), 1e-9 * static_cast<double>(h * u.hFactor));
@@ -301,30 +302,30 @@ TEST_F(IdealGasTest, ValuesCrossTheBoundaryInTheDocumentsUnits) {
                 static_cast<double>(u.T), 1e-6);
   }
   // Below absolute zero: error 143.
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   auto c = Gas("Air");
   Call(*c, &TSubstanceBase::Enthalpy, kT, -300);
-  EXPECT_EQ(CalcErrorCode, kMsgNegativeTemperature);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNegativeTemperature);
 }
 
 TEST_F(IdealGasTest, AirWarningsFollowThePreferenceForEnthalpyOnly) {
   auto air = Gas("Air");
-  Preferences.WarningsB = 0;
+  ModelState.Preferences.WarningsB = 0;
   Call(*air, &TSubstanceBase::Enthalpy, kT, 50);
   EXPECT_EQ(WarningLineCount(), 0u);
   Call(*air, &TSubstanceBase::Entropy, kT, 50, kP, 100);
   ASSERT_EQ(WarningLineCount(), 1u);
   EXPECT_EQ(WarningLines()[0],
             "Air property correlations may not be accurate for temperatures outside of the range 100<T<3500");
-  Preferences.WarningsB = 1;
+  ModelState.Preferences.WarningsB = 1;
   Call(*air, &TSubstanceBase::Enthalpy, kT, 50);
   ASSERT_EQ(WarningLineCount(), 2u);
   EXPECT_EQ(WarningLines()[1].substr(WarningLines()[1].size() - 12), "100<T<3500 K");
   // Below 10 K the raw values are 0.001 |T|: no logarithm of a small number.
   EXPECT_NEAR(static_cast<double>(air->EnthalpyT(5) - air->HOffset), 0.005, 1e-15);
   EXPECT_NEAR(static_cast<double>(air->EntropyT(5) - air->SOffset), 0.005, 1e-15);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Estimates outside 10..5000 K are replaced before the tolerance test:
@@ -334,7 +335,7 @@ TEST_F(IdealGasTest, TemperatureFromPressureAndEntropyStaysInItsRange) {
   for (Extended s : {-20.0L, 0.0L, 5.0L, 9.0L, 12.0L}) {
     const Extended T = Call(*air, &TSubstanceBase::Temperature, kP, 100, kS, s);
     EXPECT_TRUE((T >= 10 && T <= 5000) || T == 10000) << static_cast<double>(s) << " " << static_cast<double>(T);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
 }
 

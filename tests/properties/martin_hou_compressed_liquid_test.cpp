@@ -14,6 +14,7 @@
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
+#include "properties/properties_state.h"
 
 namespace voq::martin_hou_compressed_test {
 namespace {
@@ -34,10 +35,10 @@ struct TState {
 // Solves afresh in the core's English units; the state found.
 TState Solve(int32_t k1, Extended v1, int32_t k2, Extended v2) {
   ClearCalcError();
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, false, 0, 0, 2, 8, k1, k2, v1, v2);
   TState s;
-  for (int k = 1; k <= 7; ++k) s.value[k] = PropertyStateVector[size_t(k)];
+  for (int k = 1; k <= 7; ++k) s.value[k] = PropertiesState.PropertyStateVector[size_t(k)];
   return s;
 }
 
@@ -57,13 +58,13 @@ double Rel(Extended a, Extended b) { return double(std::fabs(a - b) / std::fabs(
 TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBack) {
   for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
     UseFluid(fluid);
-    const Extended tc = MartinHouCurrentFluid[kMhTc];
-    const Extended pc = MartinHouCurrentFluid[kMhPc];
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (double tr : {0.6, 0.75, 0.9, 0.95}) {
       for (double pr : {1.01, 1.3, 2.0}) {
         SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc");
         const TState origin = Solve(kT, tr * tc, kP, pr * pc);
-        ASSERT_EQ(CalcErrorCode, 0);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
         ASSERT_EQ(origin.value[kX], -100);
         for (const auto& pair : kLiquidPairs) {
           SCOPED_TRACE(std::string("pair (") + kKind[pair[0]] + ", " + kKind[pair[1]] + ")");
@@ -72,8 +73,8 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
           // before it reaches the liquid, and the gas iteration refuses.
           const bool refused = MartinHouFluidName(fluid) == "Helium" && tr == 0.95 && pr == 2.0 && pair[1] == kV &&
                                pair[0] == kH;
-          EXPECT_EQ(CalcErrorCode, refused ? kMsgPropertyNoConvergence : 0);
-          if (CalcErrorCode != 0) continue;
+          EXPECT_EQ(CoreState.CalcErrorCode, refused ? kMsgPropertyNoConvergence : 0);
+          if (CoreState.CalcErrorCode != 0) continue;
           EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
           EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
           EXPECT_EQ(got.value[kX], pair[1] == kS && pair[0] == kH ? 0 : -100);
@@ -88,16 +89,16 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
 TEST(MartinHouCompressedLiquid, EnthalpyVolumeBelowTheCriticalPressure) {
   for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
     UseFluid(fluid);
-    const Extended tc = MartinHouCurrentFluid[kMhTc];
-    const Extended pc = MartinHouCurrentFluid[kMhPc];
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (double tr : {0.6, 0.75, 0.9}) {
       SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc");
       const Extended P = (MartinHouSatPressure(tr * tc) + pc) / 2;
       const TState origin = Solve(kT, tr * tc, kP, P);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       ASSERT_EQ(origin.value[kX], -100);
       const TState got = Solve(kH, origin.value[kH], kV, origin.value[kV]);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
       EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
       EXPECT_EQ(got.value[kX], -100);
@@ -116,18 +117,18 @@ TEST(MartinHouCompressedLiquid, EnthalpyVolumeBelowTheCriticalPressure) {
 TEST(MartinHouCompressedLiquid, NearTheCriticalTemperatureAnAnswerIsAState) {
   for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
     UseFluid(fluid);
-    const Extended tc = MartinHouCurrentFluid[kMhTc];
-    const Extended pc = MartinHouCurrentFluid[kMhPc];
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (double tr : {0.98, 0.995}) {
       for (double pr : {1.01, 1.3, 2.0}) {
         SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc");
         const TState origin = Solve(kT, tr * tc, kP, pr * pc);
-        ASSERT_EQ(CalcErrorCode, 0);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
         for (const auto& pair : kLiquidPairs) {
           SCOPED_TRACE(std::string("pair (") + kKind[pair[0]] + ", " + kKind[pair[1]] + ")");
           const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
-          if (CalcErrorCode != 0) {
-            EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+          if (CoreState.CalcErrorCode != 0) {
+            EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
             continue;
           }
           if (got.value[kX] == 100) {
@@ -138,7 +139,7 @@ TEST(MartinHouCompressedLiquid, NearTheCriticalTemperatureAnAnswerIsAState) {
                                  !(got.value[kP] > MartinHouSatPressure(got.value[kT]) * (1 + 1e-9L));
           const TState again =
               saturated ? Solve(kT, got.value[kT], kX, got.value[kX]) : Solve(kT, got.value[kT], kP, got.value[kP]);
-          ASSERT_EQ(CalcErrorCode, 0);
+          ASSERT_EQ(CoreState.CalcErrorCode, 0);
           for (int32_t k : pair) {
             EXPECT_NEAR(double(again.value[k]), double(origin.value[k]),
                         5e-3 * std::max(std::fabs(double(origin.value[k])), 1.0))
@@ -158,21 +159,21 @@ TEST(MartinHouCompressedLiquid, NearTheCriticalTemperatureAnAnswerIsAState) {
 TEST(MartinHouCompressedLiquid, TheGasAboveTheCriticalPointStaysTheGas) {
   for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
     UseFluid(fluid);
-    const Extended tc = MartinHouCurrentFluid[kMhTc];
-    const Extended pc = MartinHouCurrentFluid[kMhPc];
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (const auto& [tr, pr] : {std::pair{1.1, 1.2}, std::pair{1.3, 2.0}}) {
       SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc");
       const TState origin = Solve(kT, tr * tc, kP, pr * pc);
-      if (CalcErrorCode != 0) continue;  // no root of the isotherm there (see martin_hou_near_critical_test)
+      if (CoreState.CalcErrorCode != 0) continue;  // no root of the isotherm there (see martin_hou_near_critical_test)
       ASSERT_EQ(origin.value[kX], 100);
       for (const auto& pair : kLiquidPairs) {
         if (pair[0] != kP) continue;
         SCOPED_TRACE(std::string("pair (") + kKind[pair[0]] + ", " + kKind[pair[1]] + ")");
         const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
-        if (CalcErrorCode != 0) {
+        if (CoreState.CalcErrorCode != 0) {
           // The gas iteration from Tc + 10 R does not reach ammonia's
           // 1.3 Tc at 2 Pc from (P, s), as before.
-          EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+          EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
           continue;
         }
         EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);

@@ -53,7 +53,7 @@ TEST(MartinHouCycleTest, CopOfTheCaseByHand) {
   }
   const Extended T2 = (low + high) / 2;
   const Extended h2 = MartinHouEnthalpy(T2, MartinHouVaporVolume(P2, T2), P2);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const Extended cop = (h1 - h3) / (h2 - h1);
   EXPECT_NEAR(static_cast<double>(cop / Expected("COP")), 1, 1e-5) << static_cast<double>(cop);
   // The states too (English units: psia, Btu/lbm, Btu/(lbm R)).

@@ -5,6 +5,7 @@
 
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 namespace {
@@ -15,7 +16,7 @@ TEST(MartinHouData, RecordIsMadeOnceAndKept) {
   ASSERT_NE(first, nullptr);
   const int32_t afterFirst = MartinHouRecordsAllocated();
   EXPECT_LE(afterFirst - before, 1);
-  EXPECT_EQ(MartinHouCoefTable[9].get(), first);
+  EXPECT_EQ(PropertiesState.MartinHouCoefTable[9].get(), first);
   EXPECT_EQ(LoadMartinHouCoefficients(9), first);
   EXPECT_EQ(MartinHouRecordsAllocated(), afterFirst);
   EXPECT_EQ((*first)[kMhTc], 673.65);

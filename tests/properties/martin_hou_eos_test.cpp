@@ -31,7 +31,7 @@ void UseFluid(int32_t number) {
   SetMartinHouCurrentFluid(number, *record);
 }
 
-double Field(int field) { return MartinHouCurrentFluid[static_cast<size_t>(field)]; }
+double Field(int field) { return PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(field)]; }
 
 // Saturation pressure and liquid density at 77 F (536.67 R), computed by
 // hand from the records: R134a ln P = -6036.23/T + 16.4299 - 0.00161558 T
@@ -54,9 +54,9 @@ TEST(MartinHouEos, SaturationAt77F) {
 
 TEST(MartinHouEos, SaturationTemperatureInvertsThePressure) {
   UseFluid(9);
-  CalcErrorCode = 123;  // the search starts by clearing any earlier error
+  CoreState.CalcErrorCode = 123;  // the search starts by clearing any earlier error
   EXPECT_NEAR(static_cast<double>(MartinHouSatTemperature(96.60L)), 536.67, 0.1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // Downward scan from 0.75 Tc.
   const Extended tLow = MartinHouSatTemperature(5.0L);
   EXPECT_LT(std::fabs(static_cast<double>(MartinHouSatPressure(tLow)) - 5.0), 0.1);
@@ -95,16 +95,16 @@ TEST(MartinHouEos, VolumeFallsBackToTheCriticalPoint) {
   record[kMhA2] = -1000;
   SetMartinHouCurrentFluid(9, record);
   const Extended T = 1.2L * record[kMhTc];
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended v = MartinHouVaporVolume(100.0L, T);
   EXPECT_NEAR(static_cast<double>(v), record[kMhPc] / 100.0 * record[kMhVc] * 1.2, 1e-12);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   // A record without any pressure terms: no hang, the same fallback.
   MartinHouCoefRecord flat = record;
   flat[kMhA2] = 0;
   flat[kMhR] = 1e-30;
   SetMartinHouCurrentFluid(9, flat);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_TRUE(std::isfinite(static_cast<double>(MartinHouVaporVolume(100.0L, T))));
 }
 
@@ -116,7 +116,7 @@ TEST(MartinHouEos, SaturationTemperatureOfUnreachablePressures) {
     SCOPED_TRACE(static_cast<double>(p));
     const Extended t = MartinHouSatTemperature(p);
     EXPECT_FALSE(std::isnan(static_cast<double>(t)));
-    EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   }
 }
 
@@ -284,12 +284,12 @@ TEST(MartinHouEos, BlendLatentHeat) {
   EXPECT_NEAR(static_cast<double>(MartinHouLatentHeat(100.0L, 0.02L, 0.5L, 500.0L)), expected, 1e-9);
   const Extended T = 647.4L;
   const Extended clapeyron = MartinHouLatentHeat(600.0L, 0.025L, 0.035L, T);
-  MartinHouCurrentFluid[kMhBlendValue] = 0;
+  PropertiesState.MartinHouCurrentFluid[kMhBlendValue] = 0;
   EXPECT_EQ(MartinHouLatentHeat(600.0L, 0.025L, 0.035L, T), clapeyron);
   // A blend value that rounds to 0 (0.5 rounds to the even 0) is no blend.
-  MartinHouCurrentFluid[kMhBlendValue] = 0.5;
+  PropertiesState.MartinHouCurrentFluid[kMhBlendValue] = 0.5;
   EXPECT_NE(MartinHouLatentHeat(100.0L, 0.02L, 0.5L, 500.0L), static_cast<Extended>(expected));
-  MartinHouCurrentFluid[kMhBlendValue] = 1.5;
+  PropertiesState.MartinHouCurrentFluid[kMhBlendValue] = 1.5;
   EXPECT_NEAR(static_cast<double>(MartinHouLatentHeat(100.0L, 0.02L, 0.5L, 500.0L)), expected, 1e-9);
 }
 
@@ -315,17 +315,17 @@ TEST(MartinHouEos, NonPositiveTemperatureFails) {
   };
   for (Function f : functions) {
     for (Extended t : {0.0L, -5.0L}) {
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       EXPECT_EQ(f(t), ErrorResultValue);
-      EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
     }
   }
 }
 
 TEST(MartinHouEos, InternalEnergyFromTheState) {
-  MartinHouState.h = 110.0L;
-  MartinHouState.P = 50.0L;
-  MartinHouState.v = 1.2L;
+  PropertiesState.MartinHouState.h = 110.0L;
+  PropertiesState.MartinHouState.P = 50.0L;
+  PropertiesState.MartinHouState.v = 1.2L;
   EXPECT_EQ(MartinHouInternalEnergy(), 110.0L - 50.0L * 1.2L * 0.18509L);
 }
 

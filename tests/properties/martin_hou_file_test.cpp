@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 #include "properties/martin_hou_data.h"
@@ -43,8 +44,8 @@ class MartinHouFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     ClearCalcError();
     RegisterFluidFile(path.string());
-    EXPECT_EQ(CalcErrorCode, 0);
-    return SubstanceCount;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    return PropertiesState.SubstanceCount;
   }
   fs::path dir_;
 };
@@ -89,7 +90,7 @@ TEST_F(MartinHouFileTest, PlainLayoutReadsTheRecord) {
   std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
   auto* fluid = dynamic_cast<TMartinHouSubstance*>(object.get());
   ASSERT_NE(fluid, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_NE(fluid->Coefficients, nullptr);
   EXPECT_EQ(fluid->FluidNumber, row);
   EXPECT_EQ(fluid->MolarMass(), static_cast<Extended>(102.03));
@@ -107,10 +108,10 @@ TEST_F(MartinHouFileTest, PlainLayoutReadsTheRecord) {
 TEST_F(MartinHouFileTest, TheFileIsReadOnce) {
   const int32_t row = Register("once.MHE", PlainFile("OnceFluid"));
   std::unique_ptr<TSubstanceBase> first(CreatePropertyObject(row));
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   fs::remove(dir_ / "once.MHE");
   std::unique_ptr<TSubstanceBase> second(CreatePropertyObject(row));
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   auto* a = dynamic_cast<TMartinHouSubstance*>(first.get());
   auto* b = dynamic_cast<TMartinHouSubstance*>(second.get());
   ASSERT_NE(a, nullptr);
@@ -127,7 +128,7 @@ TEST_F(MartinHouFileTest, PlainFileWithBlendValueIsNotABlend) {
   const int32_t row = Register("odd.MHE", PlainFile("OddFluid", 1.0));
   std::unique_ptr<TSubstanceBase> first(CreatePropertyObject(row));
   std::unique_ptr<TSubstanceBase> second(CreatePropertyObject(row));
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   auto* a = dynamic_cast<TMartinHouSubstance*>(first.get());
   auto* b = dynamic_cast<TMartinHouSubstance*>(second.get());
   EXPECT_EQ(a->IsBlend, 0);
@@ -160,11 +161,11 @@ TEST_F(MartinHouFileTest, ReadErrorsNameTheLine) {
     const int32_t row = Register("bad" + std::to_string(k++) + ".MHE", c.text);
     ClearCalcError();
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
-    EXPECT_EQ(CalcErrorCode, kMsgReadErrorOnLine) << c.label;
-    EXPECT_EQ(MessageArgs[1], c.text.substr(c.text.find(SubstanceCatalog[static_cast<size_t>(row)].Name),
-                                            SubstanceCatalog[static_cast<size_t>(row)].Name.size()))
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgReadErrorOnLine) << c.label;
+    EXPECT_EQ(CoreState.MessageArgs[1], c.text.substr(c.text.find(PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name),
+                                            PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name.size()))
         << c.label;
-    EXPECT_EQ(MessageArgs[2], c.line) << c.label;
+    EXPECT_EQ(CoreState.MessageArgs[2], c.line) << c.label;
     auto* fluid = dynamic_cast<TMartinHouSubstance*>(object.get());
     ASSERT_NE(fluid, nullptr);
     EXPECT_EQ(fluid->Coefficients, nullptr) << c.label;
@@ -178,7 +179,7 @@ TEST_F(MartinHouFileTest, BlendLayoutFillsTheGroup) {
     const int32_t row = Register("blend" + std::to_string(n) + ".MHE", BlendFile("Blend" + std::to_string(n), std::to_string(n), n));
     ClearCalcError();
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
-    ASSERT_EQ(CalcErrorCode, 0) << n;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << n;
     auto* fluid = dynamic_cast<TMartinHouSubstance*>(object.get());
     ASSERT_NE(fluid->Coefficients, nullptr);
     const MartinHouCoefRecord& r = *fluid->Coefficients;
@@ -215,16 +216,16 @@ std::string R407CBlendFile() {
 // pressure, so its transport properties are refused with 207. The
 // built-in R407C has no such test.
 TEST_F(MartinHouFileTest, UserBlendBetweenDewAndBubbleIsTwoPhase) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  DocumentSettings.MolarBasis = 0;
-  UnitConversionEnabled = true;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  PropertiesState.UnitConversionEnabled = true;
   const int32_t row = Register("blend407.MHE", R407CBlendFile());
   std::unique_ptr<TSubstanceBase> user(CreatePropertyObject(row));
   std::unique_ptr<TSubstanceBase> builtin(CreatePropertyObject(FindSubstanceRow("R407C")));
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (auto op : {&TSubstanceBase::Viscosity, &TSubstanceBase::Conductivity}) {
     for (TSubstanceBase* object : {user.get(), builtin.get()}) {
       object->ArgCount = 2;
@@ -236,9 +237,9 @@ TEST_F(MartinHouFileTest, UserBlendBetweenDewAndBubbleIsTwoPhase) {
       ClearCalcError();
       (object->*op)(a);
       if (object == user.get()) {
-        EXPECT_EQ(CalcErrorCode, kMsgTransportTwoPhase);
+        EXPECT_EQ(CoreState.CalcErrorCode, kMsgTransportTwoPhase);
       } else {
-        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(CoreState.CalcErrorCode, 0);
       }
     }
   }
@@ -251,11 +252,11 @@ TEST_F(MartinHouFileTest, MissingFileReportsEveryTime) {
   fs::remove(dir_ / "gone.MHE");
   for (int attempt = 0; attempt < 2; ++attempt) {
     ClearCalcError();
-    MessageText.clear();
+    CoreState.MessageText.clear();
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
-    EXPECT_EQ(CalcErrorCode, kMsgFileReadIOError) << attempt;
-    EXPECT_EQ(MessageArgs[2], (dir_ / "gone.MHE").string());
-    EXPECT_NE(MessageText.find((dir_ / "gone.MHE").string()), std::string::npos) << MessageText;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgFileReadIOError) << attempt;
+    EXPECT_EQ(CoreState.MessageArgs[2], (dir_ / "gone.MHE").string());
+    EXPECT_NE(CoreState.MessageText.find((dir_ / "gone.MHE").string()), std::string::npos) << CoreState.MessageText;
   }
 }
 

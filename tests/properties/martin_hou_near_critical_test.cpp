@@ -31,9 +31,9 @@ void UseNearCriticalFluid(int32_t number) {
 // (T, P) in English units, solved afresh; the error it left.
 int32_t SolveTP(double tRankine, double pPsia) {
   ClearCalcError();
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kNcT, kNcP, tRankine, pPsia);
-  return CalcErrorCode;
+  return CoreState.CalcErrorCode;
 }
 
 struct TNearCriticalCase {
@@ -76,7 +76,7 @@ TEST(MartinHouNearCritical, DenseStatesAboveTcSolveOnlyOnTheGasBranch) {
     EXPECT_EQ(SolveTP(T, P), c.error);
     if (c.error == 0) {
       // The state rests on a root of the equation of state.
-      const Extended v = PropertyStateVector[6];
+      const Extended v = PropertiesState.PropertyStateVector[6];
       EXPECT_NEAR(static_cast<double>(MartinHouPressure(v, T)) / P, 1.0, 2e-4);
       EXPECT_TRUE(MartinHouVolumeIsRoot(P, T, v));
     }
@@ -90,7 +90,7 @@ TEST(MartinHouNearCritical, TransportCallsFollowTheVolumeRule) {
   for (const auto& [pKPa, error] : {std::pair{22727.0, kMsgPropertyNoConvergence}, std::pair{5000.0, 0}}) {
     ClearCalcError();
     SolveMartinHouState(0, false, false, 0, 0, 2, 9, kNcT, kNcP, T, pKPa / kKPaPerPsia);
-    EXPECT_EQ(CalcErrorCode, error) << pKPa << " kPa";
+    EXPECT_EQ(CoreState.CalcErrorCode, error) << pKPa << " kPa";
   }
 }
 
@@ -104,16 +104,16 @@ TEST(MartinHouNearCritical, FittedRangeStillSolves) {
     SCOPED_TRACE(name);
     const test::MartinHouReference data = test::ReadMartinHouReference(name);
     UseNearCriticalFluid(fluid);
-    const double tc = MartinHouCurrentFluid[kMhTc];
-    const double pc = MartinHouCurrentFluid[kMhPc];
-    const double vc = MartinHouCurrentFluid[kMhVc];
+    const double tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const double pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    const double vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
     int rows = 0;
     double worst = 0;
     for (const test::MartinHouPvtRow& row : data.pvt) {
       if (!(row.T > tc) || row.v < vc || row.P > pc) continue;
       ++rows;
       ASSERT_EQ(SolveTP(row.T, row.P), 0) << row.T << " R, " << row.P << " psia";
-      worst = std::fmax(worst, std::fabs(static_cast<double>(PropertyStateVector[6]) / row.v - 1));
+      worst = std::fmax(worst, std::fabs(static_cast<double>(PropertiesState.PropertyStateVector[6]) / row.v - 1));
     }
     EXPECT_GT(rows, 0);
     EXPECT_LT(worst, 0.03) << "largest relative volume difference";

@@ -20,6 +20,7 @@
 #include "core/calc_state.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_plot_lines.h"
 #include "properties/martin_hou_solver.h"
@@ -34,12 +35,12 @@ constexpr int32_t kTk = 1, kPk = 2;
 
 // SI in K, kPa, kJ, mass basis.
 void UseKelvin() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  UnitConversionEnabled = true;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  PropertiesState.UnitConversionEnabled = true;
 }
 
 std::unique_ptr<TMartinHouSubstance> Fluid(const std::string& name) {
@@ -67,13 +68,13 @@ Extended LowestTemperature = 0;
 void AlwaysFails(TMartinHouSubstance&, int32_t, int32_t kind1, int32_t, Extended value1, Extended) {
   ++FakeCalls;
   if (kind1 == kTk) LowestTemperature = std::min(LowestTemperature, value1);
-  CalcErrorCode = 210;
-  PropertyStateVector.fill(999);
+  CoreState.CalcErrorCode = 210;
+  PropertiesState.PropertyStateVector.fill(999);
 }
 // The real state, refused above 0.9 Tc of R134a (606.285 R = 336.825 K).
 void FailsNearCritical(TMartinHouSubstance& object, int32_t out, int32_t k1, int32_t k2, Extended v1, Extended v2) {
   if ((k1 == kTk && v1 > 336.825L) || (k2 == kTk && v2 > 336.825L)) {
-    CalcErrorCode = 210;
+    CoreState.CalcErrorCode = 210;
     return;
   }
   object.MakeCurrent();
@@ -85,13 +86,13 @@ class MartinHouPlotLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseKelvin();
-    CalcErrorCode = 0;
-    AbortRequested = false;
+    CoreState.CalcErrorCode = 0;
+    CoreState.AbortRequested = false;
     FakeCalls = 0;
   }
   void TearDown() override {
     ResetMartinHouPlotState();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
 };
 
@@ -124,7 +125,7 @@ TEST_F(MartinHouPlotLinesTest, DefaultIsobarsEndAtTheLowestPlotTemperature) {
   EXPECT_GT(r.IsolineValues[0], r.IsolineValues[1]);
   EXPECT_GT(r.IsolineValues[2], r.IsolineValues[3]);
   EXPECT_TRUE(r.CurveX.empty());
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Codes no diagram of these fluids has: nothing changes.
@@ -207,7 +208,7 @@ TEST_F(MartinHouPlotLinesTest, PhVapourCurveStartsAtTheEnthalpyItIsGiven) {
 // its bounded retries and is kept as 999, so the line returns.
 TEST_F(MartinHouPlotLinesTest, SaturationPointsThatNeverSolveEndAsFailed) {
   auto fluid = Fluid("R134a_mh");
-  MartinHouPlotState = AlwaysFails;
+  PropertiesState.MartinHouPlotState = AlwaysFails;
   for (int32_t code : {11, 12, 21, 31, 62}) {
     FakeCalls = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -230,20 +231,20 @@ TEST_F(MartinHouPlotLinesTest, SaturationPointsThatNeverSolveEndAsFailed) {
 // Esc ends the retries at once.
 TEST_F(MartinHouPlotLinesTest, AbortEndsTheRetries) {
   auto fluid = Fluid("R134a_mh");
-  MartinHouPlotState = AlwaysFails;
-  AbortRequested = true;
+  PropertiesState.MartinHouPlotState = AlwaysFails;
+  CoreState.AbortRequested = true;
   const TPlotLinesRequest r = Ask(*fluid, 11);
   EXPECT_EQ(FakeCalls, 0);
   EXPECT_EQ(D(r.CurveY[10]), 999.0);
-  AbortRequested = false;
-  CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
 }
 
 // A quality line from 0.95 Tc (639.97 R) down to 420 R in 32 steps of
 // 6.874 R: the five points above 0.9 Tc (606.29 R) fail and are skipped.
 TEST_F(MartinHouPlotLinesTest, QualityLineCountsOnlyTheComputedPoints) {
   auto fluid = Fluid("R134a_mh");
-  MartinHouPlotState = FailsNearCritical;
+  PropertiesState.MartinHouPlotState = FailsNearCritical;
   const TPlotLinesRequest r = Ask(*fluid, 14, 1, 0.5);
   EXPECT_EQ(r.PointCount, 28);
   EXPECT_NEAR(D(r.CurveY.back()), 233.333, 0.01);
@@ -266,7 +267,7 @@ TEST_F(MartinHouPlotLinesTest, FamilyLinesOfR134a) {
   const TPlotLinesRequest isentrope = Ask(*fluid, 46, 1, 1.8);
   EXPECT_GT(isentrope.PointCount, 10);
   EXPECT_LE(isentrope.PointCount, 42);
-  EXPECT_EQ(CalcErrorCode <= 0, true);
+  EXPECT_EQ(CoreState.CalcErrorCode <= 0, true);
 }
 
 }  // namespace mh_plot_test

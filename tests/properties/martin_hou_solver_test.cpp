@@ -38,14 +38,14 @@ void UseFluid(int32_t number) {
   SetMartinHouCurrentFluid(number, *record);
 }
 
-Extended Tc() { return MartinHouCurrentFluid[kMhTc]; }
-Extended Pc() { return MartinHouCurrentFluid[kMhPc]; }
+Extended Tc() { return PropertiesState.MartinHouCurrentFluid[kMhTc]; }
+Extended Pc() { return PropertiesState.MartinHouCurrentFluid[kMhPc]; }
 
 // A solve in English units with output kind 8 (none of the inputs).
 void Solve(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   ClearCalcError();
   // Every request is solved afresh: the vector holds the origin's answer.
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, false, 0, 0, 2, 8, kind1, kind2, value1, value2);
 }
 
@@ -55,7 +55,7 @@ struct TStateValues {
 
 TStateValues Vector() {
   TStateValues s;
-  for (int k = 1; k <= 7; ++k) s.value[k] = PropertyStateVector[static_cast<size_t>(k)];
+  for (int k = 1; k <= 7; ++k) s.value[k] = PropertiesState.PropertyStateVector[static_cast<size_t>(k)];
   return s;
 }
 
@@ -65,7 +65,7 @@ double Rel(Extended a, Extended b) { return static_cast<double>(std::fabs(a - b)
 void ExpectPairGivesState(const TStateValues& origin, int32_t k1, int32_t k2, bool checkPressure = true) {
   SCOPED_TRACE(std::string("pair (") + kKindName[k1] + ", " + kKindName[k2] + ")");
   Solve(k1, origin.value[k1], k2, origin.value[k2]);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TStateValues got = Vector();
   EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << static_cast<double>(got.value[kT]);
   if (checkPressure) {
@@ -99,7 +99,7 @@ TEST_F(MartinHouSolver, PureFluidRoundTrips) {
     } else {
       Solve(kT, T, kP, o.second * Pc());
     }
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TStateValues origin = Vector();
     const bool twoPhase = o.kind2 == kX;
     if (!twoPhase) {
@@ -135,10 +135,10 @@ TEST_F(MartinHouSolver, SubcooledRoundTrips) {
     SCOPED_TRACE("fluid " + std::to_string(c.fluid) + " T " + std::to_string(c.T));
     UseFluid(c.fluid);
     Solve(kT, c.T, kX, 0);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TStateValues liquid = Vector();
     Solve(kT, c.T, kP, c.P);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TStateValues origin = Vector();
     EXPECT_EQ(origin.value[kX], -100);
     const Extended raise = (c.P - liquid.value[kP]) * liquid.value[kV] * 0.18509L;
@@ -150,10 +150,10 @@ TEST_F(MartinHouSolver, SubcooledRoundTrips) {
     // (h, s): the saturated liquid of entropy s at the pressure that gives
     // it the enthalpy; its quality stays 0.
     Solve(kH, origin.value[kH], kS, origin.value[kS]);
-    ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_LT(Rel(PropertyStateVector[kT], origin.value[kT]), 1e-4);
-    EXPECT_LT(Rel(PropertyStateVector[kP], origin.value[kP]), 1e-4);
-    EXPECT_EQ(PropertyStateVector[kX], 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kT], origin.value[kT]), 1e-4);
+    EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kP], origin.value[kP]), 1e-4);
+    EXPECT_EQ(PropertiesState.PropertyStateVector[kX], 0);
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
                  std::to_string(o.second));
     UseFluid(o.fluid);
     Solve(kT, o.tOverTc * Tc(), kX, o.second);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TStateValues origin = Vector();
     // The pressure lies between dew and bubble pressure.
     EXPECT_LT(origin.value[kP], MartinHouSatPressure(origin.value[kT]));
@@ -180,10 +180,10 @@ TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
     for (int32_t k : {kH, kU}) {
       SCOPED_TRACE(kKindName[k]);
       Solve(k, origin.value[k], kX, origin.value[kX]);
-      ASSERT_EQ(CalcErrorCode, 0);
-      EXPECT_LT(Rel(PropertyStateVector[kT], origin.value[kT]), 1e-4);
-      EXPECT_NEAR(static_cast<double>(PropertyStateVector[kX]), o.second, 1e-12);
-      EXPECT_LT(Rel(PropertyStateVector[kP], MartinHouSatPressure(PropertyStateVector[kT])), 1e-12);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kT], origin.value[kT]), 1e-4);
+      EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), o.second, 1e-12);
+      EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kP], MartinHouSatPressure(PropertiesState.PropertyStateVector[kT])), 1e-12);
     }
   }
 }
@@ -228,18 +228,18 @@ TEST_F(MartinHouSolver, ErrorNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearCalcError();
-    MessageHelpContext = 0;
-    MartinHouLastFluid = -99;
-    PropertyStateVector.fill(7);
+    CoreState.MessageHelpContext = 0;
+    PropertiesState.MartinHouLastFluid = -99;
+    PropertiesState.PropertyStateVector.fill(7);
     SolveMartinHouState(0, false, false, 0, 0, c.argCount, c.output, c.kind1, c.kind2, c.value1, c.value2);
-    EXPECT_EQ(CalcErrorCode, c.error);
-    EXPECT_EQ(MessageHelpContext, c.help);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.MessageHelpContext, c.help);
     // A failed request leaves the vector as it was.
-    EXPECT_EQ(PropertyStateVector[1], 7);
+    EXPECT_EQ(PropertiesState.PropertyStateVector[1], 7);
   }
   // (T, x) at exactly Tc is still allowed.
   Solve(kT, Tc(), kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A blend at its bubble pressure is two-phase (saturated liquid), not an
@@ -248,8 +248,8 @@ TEST_F(MartinHouSolver, BlendOnTheBubbleLineIsTwoPhase) {
   UseFluid(22);
   const Extended pb = MartinHouSatPressure(500);
   Solve(kT, 500, kP, pb);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kX]), 0, 1e-12);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), 0, 1e-12);
 }
 
 // The help context of error 209 comes from the substance layer's seam.
@@ -257,10 +257,10 @@ TEST_F(MartinHouSolver, AboveCriticalHelpFromTheSubstance) {
   UseFluid(9);
   InstallMartinHouSolverServices({nullptr, nullptr, [](int32_t row) { return row == 40 ? 1234 : 0; }});
   ClearCalcError();
-  MessageHelpContext = 0;
+  CoreState.MessageHelpContext = 0;
   SolveMartinHouState(40, false, false, 0, 0, 2, 3, kP, kX, 700, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
-  EXPECT_EQ(MessageHelpContext, 1234);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.MessageHelpContext, 1234);
   ResetMartinHouSolverServices();
 }
 
@@ -268,50 +268,50 @@ TEST_F(MartinHouSolver, AboveCriticalHelpFromTheSubstance) {
 TEST_F(MartinHouSolver, TrialCallsReuseAndTransport) {
   UseFluid(9);
   // A trial call computes nothing, even for a valid request.
-  PropertyStateVector.fill(7);
+  PropertiesState.PropertyStateVector.fill(7);
   ClearCalcError();
   SolveMartinHouState(0, true, false, 0, 0, 2, 3, kT, kX, 500, 0.5L);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MartinHouPairSolveCount, 0);
-  EXPECT_EQ(PropertyStateVector[1], 7);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, 0);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[1], 7);
 
   Solve(kT, 560, kP, 40);
-  ASSERT_EQ(CalcErrorCode, 0);
-  const Extended h = PropertyStateVector[kH];
-  const Extended s = PropertyStateVector[kS];
-  const int64_t before = MartinHouPairSolveCount;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const Extended h = PropertiesState.PropertyStateVector[kH];
+  const Extended s = PropertiesState.PropertyStateVector[kS];
+  const int64_t before = PropertiesState.MartinHouPairSolveCount;
   // (h, s) of the state the vector holds, twice, in either order and within
   // 1e-9: the answer is already there and nothing is evaluated.
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h, s);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MartinHouPairSolveCount, before);
-  const Extended t = PropertyStateVector[kT];
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before);
+  const Extended t = PropertiesState.PropertyStateVector[kT];
   EXPECT_EQ(t, 560);
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kS, kH, s + 1e-10L, h);
-  EXPECT_EQ(MartinHouPairSolveCount, before);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before);
   // Another (h, s) is solved, and its repetition is not.
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h + 1, s);
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h + 1, s);
-  EXPECT_EQ(MartinHouPairSolveCount, before + 1);
-  EXPECT_GT(PropertyStateVector[kT], t);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 1);
+  EXPECT_GT(PropertiesState.PropertyStateVector[kT], t);
   // (T, P) is solved every time.
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 560, 40);
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 560, 40);
-  EXPECT_EQ(MartinHouPairSolveCount, before + 3);
-  EXPECT_EQ(PropertyStateVector[kT], t);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 3);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kT], t);
 
   // Transport: the vapour volume and the saturation pressure, the rest
   // blank, and the next state request is solved again.
   SolveMartinHouState(0, false, false, 0, 0, 2, 9, kT, kP, 560, 40);
-  EXPECT_EQ(MartinHouLastFluid, -99);
-  EXPECT_EQ(PropertyStateVector[1], BlankValue);
-  EXPECT_EQ(PropertyStateVector[6], MartinHouVaporVolume(40, 560));
-  EXPECT_EQ(PropertyStateVector[8], MartinHouSatPressure(560));
+  EXPECT_EQ(PropertiesState.MartinHouLastFluid, -99);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[1], BlankValue);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[6], MartinHouVaporVolume(40, 560));
+  EXPECT_EQ(PropertiesState.PropertyStateVector[8], MartinHouSatPressure(560));
   SolveMartinHouState(0, false, false, 0, 0, 2, 9, kT, kP, 700, 40);
-  EXPECT_EQ(PropertyStateVector[8], 9.99e99L);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[8], 9.99e99L);
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h, s);
-  EXPECT_EQ(MartinHouPairSolveCount, before + 4);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kT]), 560, 1e-3);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 4);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 560, 1e-3);
 }
 
 // Warning 147 for an estimated compressed liquid (every time, since such a
@@ -321,30 +321,30 @@ TEST_F(MartinHouSolver, SubcooledAndPressureWarnings) {
   const size_t start = WarningLineCount();
   ClearCalcError();
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 536.67L, 500);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(WarningLineCount(), start + 1);
   EXPECT_EQ(WarningLines().back(),
             "Properties for R134a in the subcooled region have been estimated assuming the fluid to be "
             "incompressible.");
-  const int64_t count = MartinHouPairSolveCount;
+  const int64_t count = PropertiesState.MartinHouPairSolveCount;
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 536.67L, 500);
-  EXPECT_EQ(MartinHouPairSolveCount, count + 1);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, count + 1);
 
   UseFluid(22);
   for (int i = 0; i < 2; ++i) {
     ClearCalcError();
-    MartinHouLastFluid = -99;
+    PropertiesState.MartinHouLastFluid = -99;
     SolveMartinHouState(0, false, false, 0, 600, 2, 3, kT, kP, 650, 650 + i);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   ASSERT_EQ(WarningLineCount(), start + 2);
   EXPECT_EQ(WarningLines().back(), "Pressure is out of range.  The allowable range is 0 to 600 [psia].");
   // Without the preference no range warning is added.
   ClearWarningsAfter(start);
-  ShowWarningMessages = false;
+  CoreState.ShowWarningMessages = false;
   SolveMartinHouState(0, false, false, 0, 600, 2, 3, kT, kP, 650, 700);
   EXPECT_EQ(WarningLineCount(), start);
-  ShowWarningMessages = true;
+  CoreState.ShowWarningMessages = true;
 }
 
 // A user fluid (number above 25) has no display name in the warning.
@@ -353,7 +353,7 @@ TEST_F(MartinHouSolver, SubcooledWarningOfAUserFluid) {
   SetMartinHouCurrentFluid(90, *record);
   const size_t start = WarningLineCount();
   Solve(kT, 500, kP, 300);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(WarningLineCount(), start + 1);
   EXPECT_EQ(WarningLines().back(),
             "Properties for  in the subcooled region have been estimated assuming the fluid to be incompressible.");
@@ -378,19 +378,19 @@ TEST_F(MartinHouSolver, PressureEnergyInsideAndAboveTheDome) {
     Solve(kT, 536.67L, kX, x);
     const TStateValues origin = Vector();
     Solve(kP, psat, kU, origin.value[kU]);
-    ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_NEAR(static_cast<double>(PropertyStateVector[kX]), x, 1e-9);
-    EXPECT_NEAR(static_cast<double>(PropertyStateVector[kT]), 536.67, 1e-3);
-    EXPECT_NEAR(static_cast<double>(PropertyStateVector[kH]), static_cast<double>(origin.value[kH]), 1e-6);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), x, 1e-9);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 536.67, 1e-3);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kH]), static_cast<double>(origin.value[kH]), 1e-6);
   }
   // The 0.7 state's enthalpy, about 88.97 Btu/lbm.
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kH]), 88.97, 0.02);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kH]), 88.97, 0.02);
   Solve(kT, 600, kP, 40);
   const TStateValues gas = Vector();
   Solve(kP, 40, kU, gas.value[kU]);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(PropertyStateVector[kX], 100);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kT]), 600, 1e-3);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kX], 100);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 600, 1e-3);
 }
 
 // The energy residual of a pure fluid exactly at its saturation pressure
@@ -398,18 +398,18 @@ TEST_F(MartinHouSolver, PressureEnergyInsideAndAboveTheDome) {
 TEST_F(MartinHouSolver, EnergyResidualOnThePureSaturationLine) {
   UseFluid(9);
   const Extended pb = MartinHouSatPressure(520);
-  MartinHouState = TMartinHouState{};
-  MartinHouState.P = pb;
-  MartinHouState.v = 1 / MartinHouSatLiquidDensity(520);
+  PropertiesState.MartinHouState = TMartinHouState{};
+  PropertiesState.MartinHouState.P = pb;
+  PropertiesState.MartinHouState.v = 1 / MartinHouSatLiquidDensity(520);
   ClearCalcError();
   const Extended r = MartinHouStateEnergyResidual(520, 30, pb);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(std::isfinite(static_cast<double>(r)));
-  EXPECT_EQ(MartinHouState.x, 0);
+  EXPECT_EQ(PropertiesState.MartinHouState.x, 0);
   // The liquid branch just above gives the same enthalpy.
-  const Extended h = MartinHouState.h;
+  const Extended h = PropertiesState.MartinHouState.h;
   MartinHouStateEnergyResidual(520, 30, pb * (1 + 1e-12L));
-  EXPECT_NEAR(static_cast<double>(MartinHouState.h), static_cast<double>(h), 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.MartinHouState.h), static_cast<double>(h), 1e-9);
 }
 
 // Gas from (P, v) whose first residual at Tc + 10 R exceeds the start's
@@ -417,9 +417,9 @@ TEST_F(MartinHouSolver, EnergyResidualOnThePureSaturationLine) {
 TEST_F(MartinHouSolver, GasFromPressureVolumeFarAboveTheStart) {
   UseFluid(9);
   Solve(kP, 12000, kV, 0.035L);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(PropertyStateVector[kX], 100);
-  EXPECT_NEAR(static_cast<double>(MartinHouPressure(0.035L, PropertyStateVector[kT])) / 12000, 1, 1e-6);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kX], 100);
+  EXPECT_NEAR(static_cast<double>(MartinHouPressure(0.035L, PropertiesState.PropertyStateVector[kT])) / 12000, 1, 1e-6);
 }
 
 // (h, s) and (u, s) with no state behind them report non-convergence, not
@@ -427,9 +427,9 @@ TEST_F(MartinHouSolver, GasFromPressureVolumeFarAboveTheStart) {
 TEST_F(MartinHouSolver, EnthalpyEntropyWithoutAStateFails) {
   UseFluid(9);
   Solve(kH, -300, kS, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   Solve(kU, -300, kS, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
 }
 
 // R508B's record marks a blend; the object's flag says otherwise. The
@@ -437,23 +437,23 @@ TEST_F(MartinHouSolver, EnthalpyEntropyWithoutAStateFails) {
 // dew and bubble pressures, and a pure fluid stays pure whatever the flag.
 TEST_F(MartinHouSolver, BlendFlagFollowsTheRecord) {
   UseFluid(25);
-  ASSERT_GT(MartinHouCurrentFluid[kMhBlendValue], 0.001);
+  ASSERT_GT(PropertiesState.MartinHouCurrentFluid[kMhBlendValue], 0.001);
   ClearCalcError();
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(76, false, false, 0, 0, 2, 3, kT, kX, 400, 0.5L);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const Extended pb = MartinHouSatPressure(400);
   const Extended pd = MartinHouDewPressure(400);
   ASSERT_NE(pb, pd);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kP]), static_cast<double>((pb + pd) / 2), 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kP]), static_cast<double>((pb + pd) / 2), 1e-9);
   // Round trip through (P, h) on the blend's two-phase states.
   const TStateValues origin = Vector();
   ExpectPairGivesState(origin, kP, kH);
   UseFluid(9);
   ClearCalcError();
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, true, 0, 0, 2, 3, kT, kX, 500, 0.5L);
-  EXPECT_EQ(PropertyStateVector[kP], MartinHouSatPressure(500));
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kP], MartinHouSatPressure(500));
 }
 
 // (T, P) -> h -> (P, h) of compressed R134a at 536.67 R and 500 psia: the
@@ -461,11 +461,11 @@ TEST_F(MartinHouSolver, BlendFlagFollowsTheRecord) {
 TEST_F(MartinHouSolver, CompressedLiquidFromPressureEnthalpy) {
   UseFluid(9);
   Solve(kT, 536.67L, kP, 500);
-  const Extended h = PropertyStateVector[kH];
+  const Extended h = PropertiesState.PropertyStateVector[kH];
   Solve(kP, 500, kH, h);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kT]), 536.67, 0.02);
-  EXPECT_EQ(PropertyStateVector[kX], -100);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 536.67, 0.02);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kX], -100);
 }
 
 // Every pair over a grid of states of every built-in fluid: a success
@@ -482,19 +482,19 @@ TEST_F(MartinHouSolver, NoSuccessWithoutASolvedState) {
     for (double tr : {0.65, 0.8, 0.93}) {
       for (double x : {0.2, 0.8}) {
         Solve(kT, tr * Tc(), kX, x);
-        if (CalcErrorCode == 0) origins.push_back(Vector());
+        if (CoreState.CalcErrorCode == 0) origins.push_back(Vector());
       }
       const Extended ps = MartinHouSatPressure(tr * Tc());
       Solve(kT, 1.15L * tr * Tc(), kP, 0.5L * ps);
-      if (CalcErrorCode == 0) origins.push_back(Vector());
+      if (CoreState.CalcErrorCode == 0) origins.push_back(Vector());
       // Compressed liquid.
       if (1.5L * ps < Pc()) {
         Solve(kT, tr * Tc(), kP, 1.5L * ps);
-        if (CalcErrorCode == 0) origins.push_back(Vector());
+        if (CoreState.CalcErrorCode == 0) origins.push_back(Vector());
       }
     }
     Solve(kT, 1.1L * Tc(), kP, 1.2L * Pc());
-    if (CalcErrorCode == 0) origins.push_back(Vector());
+    if (CoreState.CalcErrorCode == 0) origins.push_back(Vector());
     for (const TStateValues& origin : origins) {
       for (const auto& pair : pairs) {
         // A compressed liquid is the saturated liquid at T lifted to P: its
@@ -503,7 +503,7 @@ TEST_F(MartinHouSolver, NoSuccessWithoutASolvedState) {
         const bool liquidPair = pair[0] == kP || (pair[0] == kH && pair[1] == kS);
         if (origin.value[kX] == -100 && !liquidPair) continue;
         Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
-        if (CalcErrorCode != 0) continue;
+        if (CoreState.CalcErrorCode != 0) continue;
         const TStateValues got = Vector();
         const Extended x = got.value[kX];
         bool ok = std::isfinite(static_cast<double>(got.value[kT])) && got.value[kT] > 0;
@@ -516,13 +516,13 @@ TEST_F(MartinHouSolver, NoSuccessWithoutASolvedState) {
           } else {
             Solve(kT, got.value[kT], kP, got.value[kP]);
           }
-          ok = CalcErrorCode == 0;
+          ok = CoreState.CalcErrorCode == 0;
           for (int32_t k : pair) {
             if (!ok || k == kX) continue;
             // (h, x) and (u, x) of a blend report the bubble pressure.
             if (k == kP && x >= 0 && x <= 1 && MartinHouRecordIsBlend()) continue;
             const Extended want = origin.value[k];
-            const Extended have = PropertyStateVector[static_cast<size_t>(k)];
+            const Extended have = PropertiesState.PropertyStateVector[static_cast<size_t>(k)];
             ok = std::fabs(have - want) <= 1e-3L * std::max(std::fabs(want), Extended{1});
           }
         }
@@ -569,24 +569,24 @@ TEST_F(MartinHouSolver, UnitConversionThroughTheSeam) {
   InstallMartinHouSolverServices(services);
   const size_t start = WarningLineCount();
   ClearCalcError();
-  MartinHouLastFluid = -99;
+  PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, false, 72.58L, 600, 2, 3, kP, kT, 4500, 380);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // Ordered by kind: T first.
   EXPECT_EQ(argumentKinds, (std::vector<int32_t>{kT, kP}));
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kT]), 380, 1e-9);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[kP]), 4500, 1e-9);
-  EXPECT_EQ(PropertyStateVector[kX], 100);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 380, 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kP]), 4500, 1e-9);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kX], 100);
   // 4500 kPa is 652.7 psia, above the 600 psia limit.
   EXPECT_EQ(WarningLineCount(), start + 1);
   // A refused argument stops the request.
-  services.ConvertArgument = [](int32_t, Extended&, Extended) { CalcErrorCode = 143; };
+  services.ConvertArgument = [](int32_t, Extended&, Extended) { CoreState.CalcErrorCode = 143; };
   InstallMartinHouSolverServices(services);
-  const int64_t count = MartinHouPairSolveCount;
+  const int64_t count = PropertiesState.MartinHouPairSolveCount;
   ClearCalcError();
   SolveMartinHouState(0, false, false, 72.58L, 600, 2, 3, kT, kP, -5, 100);
-  EXPECT_EQ(CalcErrorCode, 143);
-  EXPECT_EQ(MartinHouPairSolveCount, count);
+  EXPECT_EQ(CoreState.CalcErrorCode, 143);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, count);
   ResetMartinHouSolverServices();
 }
 

@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/property_caches.h"
 #include "model/warnings_window.h"
 #include "properties/fluid_catalog.h"
@@ -28,12 +29,12 @@ constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kV = 6, kX = 7;
 
 // SI with kPa, kJ and C (absolute = kelvin when asked).
 void UseSi(bool kelvin = false, bool molar = false) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = molar ? 1 : 0;
-  DocumentSettings.AbsoluteTemperature = kelvin ? 1 : 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  UnitConversionEnabled = true;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = molar ? 1 : 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = kelvin ? 1 : 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  PropertiesState.UnitConversionEnabled = true;
 }
 
 std::unique_ptr<TMartinHouSubstance> Fluid(const std::string& name) {
@@ -85,7 +86,7 @@ TEST_F(MartinHouSubstanceTest, FactoryRows) {
     EXPECT_EQ(o->MolarMass(), r.MolarMass) << r.Name;
     EXPECT_EQ(o->IsBlend, r.IsBlend) << r.Name;
     EXPECT_EQ(dynamic_cast<TMartinHouBlendSubstance*>(o.get()) != nullptr, r.BlendClass) << r.Name;
-    EXPECT_EQ(o->Coefficients, MartinHouCoefTable[static_cast<size_t>(r.Fluid)].get()) << r.Name;
+    EXPECT_EQ(o->Coefficients, PropertiesState.MartinHouCoefTable[static_cast<size_t>(r.Fluid)].get()) << r.Name;
     EXPECT_EQ(o->isIdealGas(), 0) << r.Name;
   }
 }
@@ -110,7 +111,7 @@ TEST_F(MartinHouSubstanceTest, EachCallMakesItsFluidCurrent) {
   const Extended h12 = Call(*r12, &TSubstanceBase::Enthalpy, kT, 25, kP, 500);
   const Extended h22 = Call(*r22, &TSubstanceBase::Enthalpy, kT, 25, kP, 500);
   const Extended h12again = Call(*r12, &TSubstanceBase::Enthalpy, kT, 25, kP, 500);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(std::fabs(h12 - h22), 1);
   EXPECT_EQ(h12, h12again);
 }
@@ -128,12 +129,12 @@ TEST_F(MartinHouSubstanceTest, TwoPhaseStatesAreRefused) {
                         Case{&TSubstanceBase::VolExpCoef, "VolExpCoef", 347},
                         Case{&TSubstanceBase::SoundSpeed, "SoundSpeed", 139}}) {
     ClearCalcError();
-    MessageHelpContext = 0;
+    CoreState.MessageHelpContext = 0;
     EXPECT_EQ(Call(*r134a, c.op, kT, 0, kX, 0.5L), ErrorResultValue) << c.name;
-    EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined) << c.name;
-    EXPECT_EQ(MessageArgs[1], c.name);
-    EXPECT_EQ(MessageArgs[2], FormatValue(TDisplayFormat{kStyleAutomatic, 4}, 0.5L)) << c.name;
-    EXPECT_EQ(MessageHelpContext, c.help) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined) << c.name;
+    EXPECT_EQ(CoreState.MessageArgs[1], c.name);
+    EXPECT_EQ(CoreState.MessageArgs[2], FormatValue(TDisplayFormat{kStyleAutomatic, 4}, 0.5L)) << c.name;
+    EXPECT_EQ(CoreState.MessageHelpContext, c.help) << c.name;
     // The kinds of the call are back.
     EXPECT_EQ(r134a->ArgKind[1], kT);
     EXPECT_EQ(r134a->ArgKind[2], kX);
@@ -148,21 +149,21 @@ TEST_F(MartinHouSubstanceTest, SpecHeatOfLiquidAndVapour) {
   auto r134a = Fluid("R134a_mh");
   ClearCalcError();
   const Extended cpVapour = Call(*r134a, &TSubstanceBase::SpecHeat, kT, 25, kP, 101.325L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(cpVapour), 0.852, 0.05);
   const Extended cpLiquid = Call(*r134a, &TSubstanceBase::SpecHeat, kT, 25, kX, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(cpLiquid), 1.42, 0.1);
   const Extended cpSatVapour = Call(*r134a, &TSubstanceBase::SpecHeat, kT, 25, kX, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(cpSatVapour), 1.14, 0.15);
   // cv below cp, and the state vector is the caller's state afterwards.
   const Extended cv = Call(*r134a, &TSubstanceBase::Cv, kT, 25, kP, 101.325L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(cv, 0.5L);
   EXPECT_LT(cv, cpVapour);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[1]), 25, 1e-9);
-  EXPECT_NEAR(static_cast<double>(PropertyStateVector[2]), 101.325, 1e-6);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[1]), 25, 1e-9);
+  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[2]), 101.325, 1e-6);
 }
 
 // A state 0.0005 K above saturation: the backward step crosses into the
@@ -173,7 +174,7 @@ TEST_F(MartinHouSubstanceTest, SpecHeatStepsForwardAtTheSaturationLine) {
   ClearCalcError();
   const Extended Psat = Call(*r134a, &TSubstanceBase::Pressure, kT, 0, kX, 1);
   const Extended cp = Call(*r134a, &TSubstanceBase::SpecHeat, kT, 0.0005L, kP, Psat);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(cp, 0.7L);
   EXPECT_LT(cp, 1.2L);
 }
@@ -185,7 +186,7 @@ TEST_F(MartinHouSubstanceTest, SoundSpeedOfTheVapour) {
   auto r134a = Fluid("R134a_mh");
   ClearCalcError();
   const Extended c = Call(*r134a, &TSubstanceBase::SoundSpeed, kT, 25, kP, 101.325L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(c), 160, 6);
 }
 
@@ -197,10 +198,10 @@ TEST_F(MartinHouSubstanceTest, FugacityAgainstOnePsia) {
   Extended onePsia = 1;
   ConvertPropertyResult(2, onePsia, 102.03L);
   const Extended f = Call(*r134a, &TSubstanceBase::Fugacity, kT, 25, kP, onePsia);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(f / onePsia), 1, 1e-12);
   const Extended f20 = Call(*r134a, &TSubstanceBase::Fugacity, kT, 25, kP, 20);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(f20 / 20), 1, 0.02);
   EXPECT_LT(f20, 20);
 }
@@ -234,7 +235,7 @@ TEST_F(MartinHouSubstanceTest, TrialCalls) {
   EXPECT_EQ(Call(*r134a, &TSubstanceBase::SoundSpeed, kT, 25, kP, 100), ErrorResultValue);
   EXPECT_EQ(Call(*r134a, &TSubstanceBase::VolExpCoef, kT, 25, kP, 100), ErrorResultValue);
   EXPECT_EQ(Call(*r134a, &TSubstanceBase::Fugacity, kT, 25, kP, 100), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The property calls of an equation keep their solved states, as the
@@ -253,36 +254,36 @@ TEST_F(MartinHouSubstanceTest, EquationCallsKeepTheirStates) {
   auto call = [&](Extended h, bool inEquation) {
     std::unique_ptr<TEosStateReuseScope> scope;
     if (inEquation) scope = std::make_unique<TEosStateReuseScope>();
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     return Call(*r134a, &TSubstanceBase::Temperature, kP, 500, kH, h);
   };
   const Extended freshVapour = call(hVapour, false);
   const Extended freshLiquid = call(hLiquid, false);
-  ASSERT_EQ(CalcErrorCode, 0);
-  ASSERT_EQ(PropertyStateVector[kX], -100);
-  const int64_t solves = MartinHouPairSolveCount;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_EQ(PropertiesState.PropertyStateVector[kX], -100);
+  const int64_t solves = PropertiesState.MartinHouPairSolveCount;
   EXPECT_EQ(call(hVapour, true), freshVapour);
   EXPECT_EQ(call(hLiquid, true), freshLiquid);
-  EXPECT_EQ(MartinHouPairSolveCount, solves + 2);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, solves + 2);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(call(hVapour, true), freshVapour);
     ClearWarningsAfter(0);
     EXPECT_EQ(call(hLiquid, true), freshLiquid);
-    EXPECT_EQ(PropertyStateVector[kX], -100);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(PropertiesState.PropertyStateVector[kX], -100);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(WarningLineCount(), 1u);
   }
-  EXPECT_EQ(MartinHouPairSolveCount, solves + 2);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, solves + 2);
 
   call(hVapour, false);
-  EXPECT_EQ(MartinHouPairSolveCount, solves + 3);
-  DocumentSettings.EnergyUnit = 0;  // J: the same numbers are another state
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, solves + 3);
+  ModelState.DocumentSettings.EnergyUnit = 0;  // J: the same numbers are another state
   call(hVapour * 1000, true);
-  EXPECT_EQ(MartinHouPairSolveCount, solves + 4);
-  DocumentSettings.EnergyUnit = 1;
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, solves + 4);
+  ModelState.DocumentSettings.EnergyUnit = 1;
   InstalledPropertyCaches()->ClearStateCaches();
   EXPECT_EQ(call(hLiquid, true), freshLiquid);
-  EXPECT_EQ(MartinHouPairSolveCount, solves + 5);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, solves + 5);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
@@ -26,12 +27,12 @@ constexpr int32_t kT = 1, kP = 2, kX = 7;
 
 // SI with kelvin, kPa and kJ.
 void UseSiKelvin() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  UnitConversionEnabled = true;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  PropertiesState.UnitConversionEnabled = true;
 }
 
 std::unique_ptr<TMartinHouSubstance> Fluid(const std::string& name) {
@@ -91,22 +92,22 @@ TEST(StielThodosTest, DenseFunctionsJoin) {
 TEST_F(MartinHouTransportTest, SurfaceTensionChecks) {
   auto r12 = Fluid("R12");
   EXPECT_EQ(Call(*r12, &TSubstanceBase::SurfaceTension, kT, 400), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  EXPECT_EQ(MessageArgs[1], Format3(173.1L) + " K < T < " + Format3(383.15L) + " K");
-  EXPECT_EQ(MessageArgs[2], Format3(400) + " K");
-  EXPECT_EQ(MessageArgs[3], "");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1], Format3(173.1L) + " K < T < " + Format3(383.15L) + " K");
+  EXPECT_EQ(CoreState.MessageArgs[2], Format3(400) + " K");
+  EXPECT_EQ(CoreState.MessageArgs[3], "");
   EXPECT_EQ(Call(*r12, &TSubstanceBase::SurfaceTension, kT, 300, kP, 100), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureOnlyArgument);
-  EXPECT_EQ(MessageArgs[1], "SurfaceTension");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureOnlyArgument);
+  EXPECT_EQ(CoreState.MessageArgs[1], "SurfaceTension");
   auto r11 = Fluid("R11");
   EXPECT_EQ(Call(*r11, &TSubstanceBase::SurfaceTension, kT, 300), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
-  EXPECT_EQ(MessageArgs[1], "Surface tension");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Surface tension");
   // R134a at 300 K: 0.06015 (1 - 300/374.25)^1.2596 = 7.66 mN/m by hand;
   // published 7.95 mN/m (NIST Chemistry WebBook, R134a), within 4 %.
   auto r134a = Fluid("R134a_mh");
   const Extended sigma = Call(*r134a, &TSubstanceBase::SurfaceTension, kT, 300);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(sigma), 0.06015 * std::pow(1 - 300 / 374.25, 1.2596), 1e-9);
   EXPECT_NEAR(static_cast<double>(sigma), 0.00795, 0.00795 * 0.04);
 }
@@ -116,16 +117,16 @@ TEST_F(MartinHouTransportTest, SurfaceTensionChecks) {
 TEST_F(MartinHouTransportTest, UnavailableData) {
   auto r500 = Fluid("R500");
   Call(*r500, &TSubstanceBase::Conductivity, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
-  EXPECT_EQ(MessageArgs[1], "Conductivity");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Conductivity");
   // R14 keeps no liquid viscosity beside its gas one: the saturated
   // liquid reports 215 while the gas has a value.
   auto r14 = Fluid("R14");
   Call(*r14, &TSubstanceBase::Viscosity, kT, 160, kX, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
-  EXPECT_EQ(MessageArgs[1], "Viscosity");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Viscosity");
   Call(*r14, &TSubstanceBase::Viscosity, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // R11 outside its correlations' ranges (137): a compressed liquid at
@@ -137,9 +138,9 @@ TEST_F(MartinHouTransportTest, OutOfRangeNamesTheLimits) {
   };
   for (const Case& c : {Case{150, 100, 230, 500}, Case{520, 100, 200, 380}}) {
     Call(*r11, &TSubstanceBase::Viscosity, kT, c.T, kP, c.P);
-    EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-    EXPECT_EQ(MessageArgs[1], Format3(c.low) + " < T [K] < " + Format3(c.high));
-    EXPECT_EQ(MessageArgs[2], Format3(c.T) + " K");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+    EXPECT_EQ(CoreState.MessageArgs[1], Format3(c.low) + " < T [K] < " + Format3(c.high));
+    EXPECT_EQ(CoreState.MessageArgs[2], Format3(c.T) + " K");
   }
 }
 
@@ -151,27 +152,27 @@ TEST_F(MartinHouTransportTest, OutOfRangeNamesTheLimits) {
 TEST_F(MartinHouTransportTest, R134aLiquidAndVapourViscosity) {
   auto r134a = Fluid("R134a_mh");
   const Extended liquid = Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 1000);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const double T = 300;
   EXPECT_NEAR(static_cast<double>(liquid), (3902 - 25.827 * T + 0.059549 * T * T - 4.7095e-5 * T * T * T) * 1e-6,
               1e-12);
   const Extended vapour = Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 50);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const double dilute = (-746310 + 43317 * T + 0.044895 * T * T - 0.013643 * T * T * T) * 1e-12;
   EXPECT_GT(vapour, dilute);
   EXPECT_LT(vapour, dilute * 1.01);
   // The vapour conductivity at 300 K and 50 kPa: the dilute polynomial
   // gives 0.013990 W/(m K) by hand; the dense correction adds under 1 %.
   const Extended k = Call(*r134a, &TSubstanceBase::Conductivity, kT, 300, kP, 50);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(k, 0.013990L);
   EXPECT_LT(k, 0.013990L * 1.01L);
   // A two-phase state: 214 naming the property.
   Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kX, 0.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-  EXPECT_EQ(MessageArgs[1], "Viscosity");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Viscosity");
   Call(*r134a, &TSubstanceBase::Prandtl, kT, 300, kP, 50);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A transport call leaves the solver's reuse of the last answer invalid:
@@ -180,10 +181,10 @@ TEST_F(MartinHouTransportTest, TransportCallInvalidatesTheLastState) {
   auto r134a = Fluid("R134a_mh");
   const Extended h = Call(*r134a, &TSubstanceBase::Enthalpy, kT, 300, kP, 50);
   Call(*r134a, &TSubstanceBase::Viscosity, kT, 300, kP, 50);
-  ASSERT_EQ(CalcErrorCode, 0);
-  const int64_t before = MartinHouPairSolveCount;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const int64_t before = PropertiesState.MartinHouPairSolveCount;
   EXPECT_EQ(Call(*r134a, &TSubstanceBase::Enthalpy, kT, 300, kP, 50), h);
-  EXPECT_EQ(MartinHouPairSolveCount, before + 1);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 1);
 }
 
 // The built-in blends use their density correlations and never report
@@ -194,14 +195,14 @@ TEST_F(MartinHouTransportTest, BlendCorrelations) {
     auto blend = Fluid(name);
     for (Extended P : {100.0L, 500.0L, 1000.0L, 2000.0L}) {
       Call(*blend, &TSubstanceBase::Viscosity, kT, 280, kP, P);
-      EXPECT_NE(CalcErrorCode, kMsgTransportTwoPhase) << name;
+      EXPECT_NE(CoreState.CalcErrorCode, kMsgTransportTwoPhase) << name;
       Call(*blend, &TSubstanceBase::Conductivity, kT, 280, kP, P);
-      EXPECT_NE(CalcErrorCode, kMsgTransportTwoPhase) << name;
+      EXPECT_NE(CoreState.CalcErrorCode, kMsgTransportTwoPhase) << name;
     }
   }
   auto r410a = Fluid("R410A");
   const Extended mu = Call(*r410a, &TSubstanceBase::Viscosity, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const double rho = 1 / static_cast<double>(Call(*r410a, &TSubstanceBase::Volume, kT, 300, kP, 100));
   const double B[] = {0.009047, 5.784e-05, 1.309e-07, -2.422e-10, 9.424e-14, 3.933e-17};
   double expected = -2.695 + 0.0585 * 300 - 2.129e-05 * 300 * 300;
@@ -378,7 +379,7 @@ TEST_F(MartinHouTransportTest, FittedBlocksAgreeWithPublishedData) {
     auto fluid = Fluid(c.fluid);
     const auto op = c.property == kViscosity ? &TSubstanceBase::Viscosity : &TSubstanceBase::Conductivity;
     const Extended value = Call(*fluid, op, kT, c.T, c.kind2, c.value2);
-    EXPECT_EQ(CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.fluid << " " << static_cast<double>(c.T);
     EXPECT_NEAR(static_cast<double>(value) / c.published, 1, c.tolerance)
         << c.fluid << (c.property == kViscosity ? " viscosity " : " conductivity ") << static_cast<double>(c.T)
         << " K, " << (c.kind2 == kP ? "P = " : "x = ") << static_cast<double>(c.value2);
@@ -400,9 +401,9 @@ TEST_F(MartinHouTransportTest, SaturatedLiquidExceedsVapour) {
     auto fluid = Fluid(c.fluid);
     for (const auto op : {&TSubstanceBase::Viscosity, &TSubstanceBase::Conductivity}) {
       const Extended liquid = Call(*fluid, op, kT, c.T, kX, 0);
-      ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
       const Extended vapour = Call(*fluid, op, kT, c.T, kX, 1);
-      ASSERT_EQ(CalcErrorCode, 0) << c.fluid;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
       EXPECT_GT(liquid, 2 * vapour) << c.fluid << (op == &TSubstanceBase::Viscosity ? " viscosity" : " conductivity");
     }
   }

@@ -7,6 +7,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/moist_air.h"
 #include "properties/property_units.h"
@@ -38,11 +39,11 @@ double AshraeVolume(double t, double W, double p) { return 0.287042 * (t + 273.1
 class MoistAirPlotLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
     Make();
   }
   void Make() {
@@ -76,7 +77,7 @@ TEST_F(MoistAirPlotLinesTest, ChartDefaultsInSiAndEnglishUnits) {
   // 310.92777 K = 100 F; 101.3 kPa = 14.692 psia (1 psia = 6.894757 kPa).
   const Case cases[] = {{0, 10, 5, 0, 40, 101.3, -173.15}, {1, 39.9299, 10, 29.93, 100, 14.6924, -279.67}};
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.system;
+    ModelState.DocumentSettings.UnitSystem = c.system;
     Make();
     TPlotLinesRequest r;
     air_->PlotLines(50, r);
@@ -127,7 +128,7 @@ TEST_F(MoistAirPlotLinesTest, SaturationAndRelativeHumidityLines) {
     const double W = IdealMixtureW(0.5 * s.pws, 101.3);
     EXPECT_NEAR(D(half.CurveY[i]), W, 1e-3 * W) << s.t;
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(MoistAirPlotLinesTest, WetBulbLineFollowsTheAshraeEquation) {
@@ -166,7 +167,7 @@ TEST_F(MoistAirPlotLinesTest, LinesWhoseFirstStateFailsAreEmpty) {
   for (int32_t code : {51, 52, 53}) {
     const TPlotLinesRequest r = Ask(code, code == 53 ? 4 : 1, code == 52 ? 0.9L : 10, 0, 40, 0.5L);
     EXPECT_EQ(r.PointCount, 0) << code;
-    EXPECT_GT(CalcErrorCode, 0) << code;
+    EXPECT_GT(CoreState.CalcErrorCode, 0) << code;
   }
   // A saturation line that ends where the vapour pressure reaches P keeps
   // the states before it: at 5 kPa, 32.9 C saturates (ASHRAE table 3).

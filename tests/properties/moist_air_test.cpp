@@ -8,6 +8,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 #include "properties/psychrometrics.h"
@@ -22,11 +23,11 @@ using Op = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
 class MoistAirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
     const int32_t row = FindSubstanceRow("AIRH2O");
     ASSERT_GT(row, 0);
     air_.reset(CreatePropertyObject(row));
@@ -35,7 +36,7 @@ class MoistAirTest : public ::testing::Test {
 
   // One evaluation as the evaluator makes it: conversion on, three arguments.
   Extended Call(Op op, int32_t k1, Extended v1, int32_t k2, Extended v2, int32_t k3, Extended v3) {
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     air_->ArgCount = 3;
     air_->ArgKind = {0, k1, k2, k3};
     TPropertyArgumentRecord a;
@@ -57,7 +58,7 @@ TEST_F(MoistAirTest, RoundTripsAtOneState) {
   EXPECT_NEAR(D(Call(&TSubstanceBase::Temperature, kH, h, kR, 0.5L, kP, P)), 25, 1e-5);
   const Extended B = Call(&TSubstanceBase::WetBulb, kT, 25, kR, 0.5L, kP, P);
   const Extended Dp = Call(&TSubstanceBase::DewPoint, kT, 25, kR, 0.5L, kP, P);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_LT(Dp, B);
   EXPECT_LT(B, 25);
   // Psychrometric chart at sea level: 25 C, 50 %: wet bulb 17.9 C, dew point 13.9 C.
@@ -73,7 +74,7 @@ TEST_F(MoistAirTest, RoundTripsAtOneState) {
   EXPECT_NEAR(D(Call(&TSubstanceBase::HumRat, kT, 25, kV, v, kP, P)), D(W), 1e-5);
   EXPECT_NEAR(D(Call(&TSubstanceBase::WetBulb, kT, 25, kW, W, kP, P)), D(B), 1e-6);
   EXPECT_NEAR(D(Call(&TSubstanceBase::Enthalpy, kT, 25, kW, W, kP, P)), D(h), 1e-9);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Saturated air at 101.325 kPa against ASHRAE Handbook Fundamentals (2017),
@@ -97,7 +98,7 @@ TEST_F(MoistAirTest, SaturatedAirAgainstPublishedTables) {
   }
   // Dry air at 25 C from the same table: v = 0.8443 m3/kg.
   EXPECT_NEAR(D(Call(&TSubstanceBase::Volume, kT, 25, kR, 0, kP, 101.325L) / 0.8443L), 1, 0.001);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // ASHRAE Handbook Fundamentals (2017), chapter 1, example 1: moist air at
@@ -116,7 +117,7 @@ TEST_F(MoistAirTest, HandbookExampleFromDryAndWetBulb) {
   // And back: the wet bulb from the dry bulb and the relative humidity.
   const Extended R = Call(&TSubstanceBase::RelHum, kT, 40, kB, 20, kP, P);
   EXPECT_NEAR(D(Call(&TSubstanceBase::WetBulb, kT, 40, kR, R, kP, P)), 20, 1e-3);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // English units: F, psia, Btu/lb of dry air with dry air's zero at 0 F, as
@@ -128,8 +129,8 @@ TEST_F(MoistAirTest, HandbookExampleFromDryAndWetBulb) {
 // give W = 0.00523, h = 29.80 Btu/lb, v = 14.22 ft3/lb, about 13 % relative
 // humidity and a dew point near 40 F.
 TEST_F(MoistAirTest, EnglishUnitsAgainstPublishedTables) {
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
   const Extended P = 14.696L;
   const struct {
     Extended t, W, h;
@@ -146,13 +147,13 @@ TEST_F(MoistAirTest, EnglishUnitsAgainstPublishedTables) {
   EXPECT_NEAR(D(Call(&TSubstanceBase::RelHum, kT, 100, kB, 65, kP, P)), 0.13, 0.01);
   EXPECT_NEAR(D(Call(&TSubstanceBase::DewPoint, kT, 100, kB, 65, kP, P)), 40, 1.0);
   // Round trips in Rankine and atm.
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 1;
   const Extended h = Call(&TSubstanceBase::Enthalpy, kT, 536.67L, kR, 0.5L, kP, 1);
   EXPECT_NEAR(D(Call(&TSubstanceBase::Temperature, kH, h, kR, 0.5L, kP, 1)), 536.67, 1e-4);
   const Extended B = Call(&TSubstanceBase::WetBulb, kT, 536.67L, kR, 0.5L, kP, 1);
   EXPECT_NEAR(D(Call(&TSubstanceBase::RelHum, kT, 536.67L, kB, B, kP, 1)), 0.5, 1e-5);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // On a molar basis extensive results are per kmol of dry air: M = 28.9669
@@ -166,7 +167,7 @@ TEST_F(MoistAirTest, MolarBasisIsPerKmolOfDryAir) {
   const Extended h = Call(&TSubstanceBase::Enthalpy, kT, 25, kR, 0.5L, kP, P);
   const Extended v = Call(&TSubstanceBase::Volume, kT, 25, kR, 0.5L, kP, P);
   const Extended cp = Call(&TSubstanceBase::SpecHeat, kT, 25, kR, 0.5L, kP, P);
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   EXPECT_NEAR(D(Call(&TSubstanceBase::HumRat, kT, 25, kR, 0.5L, kP, P)), D(W), 1e-12);
   EXPECT_NEAR(D(Call(&TSubstanceBase::Enthalpy, kT, 25, kR, 0.5L, kP, P) / (28.9669L * h)), 1, 1e-4);
   EXPECT_NEAR(D(Call(&TSubstanceBase::Volume, kT, 25, kR, 0.5L, kP, P) / (28.9669L * v)), 1, 1e-9);
@@ -177,13 +178,13 @@ TEST_F(MoistAirTest, MolarBasisIsPerKmolOfDryAir) {
   EXPECT_NEAR(D(Call(&TSubstanceBase::WetBulb, kT, 25, kR, 0.5L, kP, P)),
               D(Call(&TSubstanceBase::WetBulb, kT, 25, kW, W, kP, P)), 1e-6);
   // English and molar: Btu/lbmol of dry air.
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
   const Extended hEnglishMolar = Call(&TSubstanceBase::Enthalpy, kT, 77, kR, 0.5L, kP, 14.696L);
-  DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
   const Extended hEnglish = Call(&TSubstanceBase::Enthalpy, kT, 77, kR, 0.5L, kP, 14.696L);
   EXPECT_NEAR(D(hEnglishMolar / (28.9669L * hEnglish)), 1, 1e-4);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(MoistAirTest, SpecHeatHoldsTheHumidityFixed) {
@@ -197,7 +198,7 @@ TEST_F(MoistAirTest, SpecHeatHoldsTheHumidityFixed) {
   // T not among the arguments: found from W and R, still varied.
   EXPECT_NEAR(D(Call(&TSubstanceBase::SpecHeat, kW, W, kR, 0.5L, kP, 101.325L)), D(cp), 1e-6);
   EXPECT_GT(Call(&TSubstanceBase::Cv, kW, W, kR, 0.5L, kP, 101.325L), 0.7);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(MoistAirTest, ArgumentErrors) {
@@ -228,18 +229,18 @@ TEST_F(MoistAirTest, ArgumentErrors) {
   for (const auto& c : cases) {
     ClearCalcError();
     Call(c.op, c.k1, c.v1, c.k2, c.v2, c.k3, c.v3);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << " " << c.v2;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.k1 << " " << c.v2;
   }
   ClearCalcError();
   EXPECT_EQ(air_->MolarMass(), 28.967L);
-  EXPECT_EQ(CalcErrorCode, kMsgMoistAirMolarMass);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgMoistAirMolarMass);
   // No gas data record: the critical operations report it, no crash.
   ClearCalcError();
   EXPECT_EQ(air_->T_crit(), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgNoCriticalProperties);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoCriticalProperties);
   ClearCalcError();
   air_->AcentricFactor();
-  EXPECT_EQ(CalcErrorCode, kMsgNoCriticalProperties);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNoCriticalProperties);
 }
 
 TEST_F(MoistAirTest, TransportAndEntropyArePlausible) {
@@ -250,7 +251,7 @@ TEST_F(MoistAirTest, TransportAndEntropyArePlausible) {
   const Extended s1 = Call(&TSubstanceBase::Entropy, kT, 25, kR, 0.5L, kP, 101.325L);
   const Extended s2 = Call(&TSubstanceBase::Entropy, kT, 35, kR, 0.5L, kP, 101.325L);
   EXPECT_GT(s2, s1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ class Lines {
       r.IsolineCount = 1;
       r.IsolineValues[0] = line;
     }
-    UnitConversionEnabled = true;
-    CalcErrorCode = 0;
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.CalcErrorCode = 0;
     object_.PlotLines(code, r);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(r.PointCount, static_cast<int32_t>(r.CurveX.size())) << code;
     EXPECT_EQ(r.PointCount, static_cast<int32_t>(r.CurveY.size())) << code;
     return asked_.emplace(key, r).first->second;
@@ -147,11 +147,11 @@ class PlotLinesReferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::UseSiMassKpaKjK();
-    UnitConversionEnabled = true;
-    AbortRequested = false;
-    CalcErrorCode = 0;
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.AbortRequested = false;
+    CoreState.CalcErrorCode = 0;
   }
-  void TearDown() override { CalcErrorCode = 0; }
+  void TearDown() override { CoreState.CalcErrorCode = 0; }
   static std::unique_ptr<TSubstanceBase> Create(const char* name) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(UpperCaseText(name))));
     EXPECT_NE(o, nullptr) << name;

@@ -9,6 +9,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/plot_lines_support.h"
 #include "properties/property_units.h"
@@ -18,11 +19,11 @@ namespace voq {
 namespace {
 
 TEST(PlotLinesSweep, EveryCodeAnswersWithMatchingArrays) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   for (const char* name : {"AIR", "AIRH2O", "STEAM"}) {
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(FindSubstanceRow(name)));
     ASSERT_NE(object, nullptr) << name;
@@ -32,21 +33,21 @@ TEST(PlotLinesSweep, EveryCodeAnswersWithMatchingArrays) {
       // would have them, then every line of them.
       TPlotLinesRequest defaults;
       for (int k = 1; k <= 6; ++k) defaults.IsolineValues[static_cast<size_t>(k - 1)] = k / 7.0L;
-      UnitConversionEnabled = true;
+      PropertiesState.UnitConversionEnabled = true;
       const int32_t family = code % 10 == 6 ? code - 6 + 5 : code - code % 10;
       object->PlotLines(code / 10 == 5 ? 50 : family, defaults);
       for (int32_t line : {0, 1, 6, 11}) {
         TPlotLinesRequest r;
         r.IsolineValues = defaults.IsolineValues;
         r.IsolineCount = line;
-        CalcErrorCode = 0;
+        CoreState.CalcErrorCode = 0;
         object->PlotLines(code, r);
         EXPECT_EQ(r.PointCount, static_cast<int32_t>(r.CurveX.size())) << name << " " << code << " " << line;
         EXPECT_EQ(r.PointCount, static_cast<int32_t>(r.CurveY.size())) << name << " " << code << " " << line;
       }
     }
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 // Default line values round to tenths (hundredths) with halves to the even

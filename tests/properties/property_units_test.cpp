@@ -4,6 +4,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 
 namespace voq {
@@ -14,11 +15,11 @@ struct Settings {
 };
 
 void Use(const Settings& s) {
-  DocumentSettings.UnitSystem = s.system;
-  DocumentSettings.MolarBasis = s.molar;
-  DocumentSettings.AbsoluteTemperature = s.absolute;
-  DocumentSettings.PressureUnit = s.pressure;
-  DocumentSettings.EnergyUnit = s.energy;
+  ModelState.DocumentSettings.UnitSystem = s.system;
+  ModelState.DocumentSettings.MolarBasis = s.molar;
+  ModelState.DocumentSettings.AbsoluteTemperature = s.absolute;
+  ModelState.DocumentSettings.PressureUnit = s.pressure;
+  ModelState.DocumentSettings.EnergyUnit = s.energy;
 }
 
 const Settings kSiCelsius{0, 0, 0, 0, 1};
@@ -42,7 +43,7 @@ TEST(PropertyUnitsTest, ToAndFromInternalUnits) {
       {kEnglishPsia, 5, 1, 4.18689L},
       {kSiCelsius, 7, 0.5L, 0.5L},
   };
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   for (const Case& c : cases) {
     Use(c.s);
     Extended v = c.in;
@@ -56,7 +57,7 @@ TEST(PropertyUnitsTest, ToAndFromInternalUnits) {
   PropertyToInternalUnits(2, p);
   EXPECT_NEAR(static_cast<double>(p), 101.3529426, 1e-9);
   // Conversions off: nothing changes.
-  UnitConversionEnabled = false;
+  PropertiesState.UnitConversionEnabled = false;
   Use(kSiCelsius);
   Extended t = 25;
   PropertyToInternalUnits(1, t);
@@ -68,16 +69,16 @@ TEST(PropertyUnitsTest, MartinHouUnitsAndTheirErrors) {
   Extended t = -300;
   ConvertPropertyArgument(1, t, 1);
   EXPECT_LT(t, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgNegativeTemperature);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNegativeTemperature);
+  CoreState.CalcErrorCode = 0;
   t = 0;
   ConvertPropertyArgument(-1, t, 1);
   EXPECT_NEAR(static_cast<double>(t), 32, 1e-15);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Extended p = -1;
   ConvertPropertyArgument(2, p, 1);
-  EXPECT_EQ(CalcErrorCode, kMsgNegativePressure);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNegativePressure);
+  CoreState.CalcErrorCode = 0;
   Use(kSiBarMolar);
   Extended h = 1000;
   ConvertPropertyArgument(3, h, 50);

@@ -9,6 +9,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 
 namespace voq {
@@ -18,12 +19,12 @@ class PsychrometricsTest : public ::testing::Test {
  protected:
   // SI with kPa, kJ, Celsius, mass basis.
   void SetUp() override {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.MolarBasis = 0;
-    DocumentSettings.AbsoluteTemperature = 0;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.EnergyUnit = 1;
-    UnitConversionEnabled = true;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.AbsoluteTemperature = 0;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    PropertiesState.UnitConversionEnabled = true;
   }
 };
 
@@ -47,14 +48,14 @@ TEST_F(PsychrometricsTest, SaturationPressureMatchesPublishedValues) {
               1e-4);
   // Above the critical temperature the equation is held at 0.9999 Tc.
   EXPECT_EQ(PsychSatPressure(1000.0L), PsychSatPressure(0.9999L * 647.096L));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(PsychrometricsTest, SaturationTemperatureInvertsThePressure) {
   for (const Extended Tk : {250.0L, 273.0L, 273.15L, 273.3L, 300.0L, 350.0L, 420.0L}) {
     ClearCalcError();
     const Extended T = PsychSatTemperature(300, PsychSatPressure(Tk));
-    EXPECT_EQ(CalcErrorCode, 0) << Tk;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << Tk;
     EXPECT_NEAR(static_cast<double>(T), static_cast<double>(Tk), 2e-4) << Tk;
   }
 }
@@ -63,27 +64,27 @@ TEST_F(PsychrometricsTest, DryAirEnthalpyIsZeroAtTheUnitSystemsZero) {
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(0)), 0.0, 1e-12);
   // cp of air near room temperature is about 1.005 kJ/kg-K.
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(20)), 20.1, 0.05);
-  DocumentSettings.EnergyUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 0;
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(20)), 20100, 50);
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(273.15L)), 0.0, 1e-12);
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(0)), 0.0, 1e-12);
   // 0.24 Btu/lb-F.
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(70)), 16.8, 0.1);
-  EXPECT_EQ(CalcErrorCode, 0);
-  DocumentSettings.AbsoluteTemperature = 1;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
   EXPECT_EQ(PsychDryAirEnthalpy(-1), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
 }
 
 TEST_F(PsychrometricsTest, WaterEnthalpyOfIceAndLiquid) {
   EXPECT_NEAR(static_cast<double>(PsychWaterEnthalpy(0)), -333.38, 1e-9);
   EXPECT_NEAR(static_cast<double>(PsychWaterEnthalpy(-10)), 2.069 * -10 - 333.38, 1e-9);
   EXPECT_NEAR(static_cast<double>(PsychWaterEnthalpy(25)), 4.186897 * 25, 1e-9);
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   EXPECT_NEAR(static_cast<double>(PsychWaterEnthalpy(25)), 4.186897 * 25 * 18.015268, 1e-7);
 }
 
@@ -117,7 +118,7 @@ TEST_F(PsychrometricsTest, SaturatedAirAgainstPublishedTables) {
   // Dry air at 25 C: h = 25.148 kJ/kg from the same table; air's ideal-gas
   // cp here averages 1.0065 kJ/kg-K over 0..25 C, 0.06 % above the table.
   EXPECT_NEAR(static_cast<double>(PsychDryAirEnthalpy(25)), 25.148, 25.148 * 1e-3);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(PsychrometricsTest, HumidityRatiosAndTheirInverse) {
@@ -144,7 +145,7 @@ TEST_F(PsychrometricsTest, HumidityRatiosAndTheirInverse) {
   // rounding of 0.0065: 0.00013.
   EXPECT_NEAR(static_cast<double>(PsychWetBulbHumRat(101.325L, 20, 40)), 0.0065, 0.00013);
   EXPECT_LT(PsychWetBulbHumRat(101.325L, 20, 40), 0.0065L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(PsychrometricsTest, VaporEntropyNearSteamTables) {

@@ -21,7 +21,7 @@ Extended Relative(Extended value, Extended reference) { return std::fabs(value /
 // formulation's own reference state).
 TEST_F(SteamCoreTest, TriplePointLiquidIsTheReferenceState) {
   const TSteamSatState sat = SteamSatStateAtT(273.16L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_LT(std::fabs(sat.uf), 0.001L);
   EXPECT_LT(std::fabs(sat.hf), 0.001L);
   EXPECT_LT(std::fabs(sat.sf), 0.001L);
@@ -36,7 +36,7 @@ TEST_F(SteamCoreTest, SublimationPressureAndTemperature) {
   EXPECT_NEAR(WaterSatPressure(263.15L) * 1000, 0.2599L, 0.00005L);
   EXPECT_NEAR(WaterSatPressure(260) * 1000, 0.19580L, 0.0001L);
   EXPECT_NEAR(WaterSatTemperature(0.25987L), 263.15L, 0.01L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // IAPWS-95 saturated states at 101.325 kPa (python3-iapws, see
@@ -46,7 +46,7 @@ TEST_F(SteamCoreTest, SublimationPressureAndTemperature) {
 // at 373.15 K.
 TEST_F(SteamCoreTest, NormalBoilingPointAgainstIapws95) {
   const TSteamSatState sat = SteamSatStateAtT(373.15L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_LT(Relative(sat.P, 101.325L), 1e-4L);
   EXPECT_LT(Relative(sat.hf, 419.0577L), 2e-4L);
   EXPECT_LT(Relative(sat.hg, 2675.5293L), 2e-4L);
@@ -61,9 +61,9 @@ TEST_F(SteamCoreTest, SaturationTemperatureFromTheAuxiliaryEquation) {
   // IAPWS-95 normal boiling point 373.1243 K; the auxiliary equation is
   // within 0.001 K of it.
   EXPECT_NEAR(WaterSatTemperature(101.325L), 373.1243L, 0.001L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const Extended nearCritical = WaterSatTemperature(22064);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(nearCritical, 647);
   EXPECT_LT(nearCritical, 647.15L);
 
@@ -72,24 +72,24 @@ TEST_F(SteamCoreTest, SaturationTemperatureFromTheAuxiliaryEquation) {
     int32_t error;
   };
   for (const Case& c : {Case{22065, kMsgAboveCriticalPoint}, Case{-1, kMsgPressureBecameNegative}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(WaterSatTemperature(c.P), 999) << c.P;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.P;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.P;
   }
 }
 
 TEST_F(SteamCoreTest, SaturatedStatesNearAndAboveTheCriticalPoint) {
   const TSteamSatState above = SteamSatStateAtT(647.2L);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   EXPECT_EQ(above.hf, 999);
   EXPECT_EQ(above.vg, 999);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // 647.0 K uses the near-critical density approximations: densities of
   // 0.32055176 + 1.3981 w^0.43822 and 0.32356942 - 1.29490281 w^0.4282
   // g/cm3 with w = 1 - 647/647.1422 (hand calculation).
   const TSteamSatState near = SteamSatStateAtT(647.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const double w = 1 - 647.0 / 647.1422;
   EXPECT_NEAR(near.vf, 0.001 / (0.32055176 + 1.3981 * std::pow(w, 0.43822)), 1e-12);
   EXPECT_NEAR(near.vg, 0.001 / (0.32356942 - 1.29490281 * std::pow(w, 0.4282)), 1e-12);
@@ -110,25 +110,25 @@ TEST_F(SteamCoreTest, KeptSaturatedStatesAreTheSolvedOnes) {
   for (TCase& c : cases) {
     InitSteamNBSCoefficients();  // forgets every kept state
     c.fresh = SteamSatStateAtT(c.T);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   InitSteamNBSCoefficients();
   for (const int k : {0, 1, 0, 2, 3, 0, 3, 3, 1}) {
     const TCase& c = cases[k];
     EXPECT_EQ(SteamSatStateAtT(c.T), c.fresh) << static_cast<double>(c.T);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   SteamSatStateAtT(373.15L);
-  CalcErrorCode = kMsgPropertyNoConvergence;
+  CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   const TSteamSatState pending = SteamSatStateAtT(373.15L);
   EXPECT_NE(pending, cases[1].fresh);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(SteamSatStateAtT(647.2L).hf, 999);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(SteamSatStateAtT(647.2L).hf, 999);
-  EXPECT_EQ(CalcErrorCode, kMsgAboveCriticalPoint);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
+  CoreState.CalcErrorCode = 0;
 }
 
 // Single-phase states by (T, P) far from the saturation pressure, where
@@ -150,7 +150,7 @@ TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
   for (const TCase& c : cases) {
     for (const int32_t named : {0, c.phase}) {
       const TSteamPointState state = SteamStateAtTP(c.T, c.P, named);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_EQ(state.x, c.phase < 0 ? -100 : 100) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
       Extended P = 0;
       const TSteamPointState atVolume = SteamStateAtTV(c.T, state.v, P);
@@ -164,7 +164,7 @@ TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
 
 TEST_F(SteamCoreTest, BelowTheTriplePointIceMeetsVapour) {
   const TSteamSatState sat = SteamSatStateAtT(260);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // Ice Ih of IAPWS R10-06 (python3-iapws, iapws._iapws._Ice) at 260 K and
   // its sublimation pressure: 918.60 kg/m3, h -360.40 kJ/kg, s -1.32181
   // kJ/kg-K.
@@ -187,9 +187,9 @@ TEST_F(SteamCoreTest, SingleStatePhaseIndicator) {
       {263.15L, 0.25L, 100},      // vapour below it
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const TSteamPointState st = SteamStateAtTP(c.T, c.P);
-    EXPECT_EQ(CalcErrorCode, 0) << c.T << " " << c.P;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.T << " " << c.P;
     EXPECT_EQ(st.x, c.x) << c.T << " " << c.P;
   }
   // IAPWS R10-06 at 263.15 K and 101.325 kPa: 918.17 kg/m3, h -353.96

@@ -9,6 +9,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/steam_nbs.h"
 #include "steam_test_support.h"
 
@@ -38,10 +39,10 @@ TEST_F(SteamDerivedTest, HeatCapacitiesAndExpansionOfLiquidAndVapour) {
   EXPECT_LT(Relative(Call(*water, &TSubstanceBase::Cv, kT, 300, kP, 101.325L), 4.1302L), 0.01L);
   EXPECT_LT(Relative(Call(*water, &TSubstanceBase::VolExpCoef, kT, 300, kP, 101.325L), 2.74805e-4L), 0.02L);
   EXPECT_LT(Relative(Call(*water, &TSubstanceBase::SpecHeat, kT, 400, kP, 101.325L), 2.0093L), 0.01L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // The slots put the block back: it still holds the state of the call.
-  EXPECT_EQ(SteamStateBlock[1], 400);
-  EXPECT_EQ(SteamStateBlock[2], 101.325L);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[1], 400);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[2], 101.325L);
 }
 
 TEST_F(SteamDerivedTest, TwoPhaseStatesAreRejectedByName) {
@@ -57,11 +58,11 @@ TEST_F(SteamDerivedTest, TwoPhaseStatesAreRejectedByName) {
       {&TSubstanceBase::Viscosity, "Viscosity", -999}, {&TSubstanceBase::Conductivity, "Conductivity", -999},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Call(*steam, c.slot, kT, 373, kX, 0.5L), c.failure) << c.name;
-    EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined) << c.name;
-    EXPECT_EQ(MessageArgs[1], c.name);
-    EXPECT_EQ(MessageArgs[2], "0.5");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined) << c.name;
+    EXPECT_EQ(CoreState.MessageArgs[1], c.name);
+    EXPECT_EQ(CoreState.MessageArgs[2], "0.5");
   }
 }
 
@@ -79,9 +80,9 @@ TEST_F(SteamDerivedTest, ProbeCallsComputeNothing) {
                         {&TSubstanceBase::Viscosity, -999},  {&TSubstanceBase::Fugacity, 1},
                         {&TSubstanceBase::SoundSpeed, 0},    {&TSubstanceBase::Prandtl, -999}};
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Call(*steam, c.slot, kT, 300, kP, 100), c.result);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -92,9 +93,9 @@ TEST_F(SteamDerivedTest, SaturatedPhasesAreAccepted) {
   auto steam = Steam("Steam");
   EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SpecHeat, kT, 373.15L, kX, 1), 2.080L), 0.02L);
   EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SpecHeat, kT, 373.15L, kX, 0), 4.2157L), 0.005L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GT(Call(*steam, &TSubstanceBase::Viscosity, kT, 373.15L, kX, 1), 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A liquid a little above its saturation pressure: 0.1 K below it at its
@@ -109,7 +110,7 @@ TEST_F(SteamDerivedTest, LiquidNearSaturationIsDifferencedInTheLiquid) {
   for (const Case& c : {Case{450, 1000, 3.4076L, 1400.59L}, Case{350, 100, 3.8894L, 1554.94L}}) {
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Cv, kT, c.T, kP, c.P), c.cv), 0.01L) << c.T;
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SoundSpeed, kT, c.T, kP, c.P), c.w), 0.005L) << c.T;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -120,7 +121,7 @@ TEST_F(SteamDerivedTest, SpecificHeatAtThePointOfFusionStaysInItsPhase) {
   // Ih: IAPWS R10-06 2.0967 kJ/kg-K (both python3-iapws).
   EXPECT_NEAR(Call(*water, &TSubstanceBase::SpecHeat, kT, 273.15L, kP, 101.325L), 4.22L, 0.03L);
   EXPECT_NEAR(Call(*ice, &TSubstanceBase::SpecHeat, kT, 273.15L, kP, 101.325L), 2.10L, 0.05L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(SteamDerivedTest, SpeedOfSoundIsTheSameOnTheMolarBasisAndInOtherPressureUnits) {
@@ -129,11 +130,11 @@ TEST_F(SteamDerivedTest, SpeedOfSoundIsTheSameOnTheMolarBasisAndInOtherPressureU
   UseSi(true);
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::SoundSpeed, kT, 500, kP, 1000), w, 1e-3L * w);
   UseSi(false);
-  DocumentSettings.PressureUnit = 3;  // MPa
+  ModelState.DocumentSettings.PressureUnit = 3;  // MPa
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::SoundSpeed, kT, 500, kP, 1), w, 1e-3L * w);
-  DocumentSettings.PressureUnit = 1;  // bar
+  ModelState.DocumentSettings.PressureUnit = 1;  // bar
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::SoundSpeed, kT, 500, kP, 10), w, 1e-3L * w);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // IAPWS-95 fugacity from g(T, P) - g(T, 1 Pa) (steam_iapws95_reference.py):
@@ -147,14 +148,14 @@ TEST_F(SteamDerivedTest, FugacityOfSteamOnEveryTemperatureScale) {
   EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::Fugacity, kT, 400, kP, 1), 1), 1e-3L);
   // The same state in Celsius: the absolute temperature goes into the
   // exponent, and 0 C is no division by zero.
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Fugacity, kT, 126.85L, kP, 101.325L), inKelvin, 1e-6L * inKelvin);
   const Extended atZero = Call(*steam, &TSubstanceBase::Fugacity, kT, 0, kP, 0.5L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(std::isfinite(atZero));
   EXPECT_LT(Relative(atZero, 0.5L), 1e-3L);
   // In Fahrenheit as well (126.85 C = 260.33 F; 101.325 kPa = 14.696 psia).
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   const Extended f = Call(*steam, &TSubstanceBase::Fugacity, kT, 260.33L, kP, 101.325L / 6.894758L);
   EXPECT_LT(Relative(f * 6.894758L, inKelvin), 1e-4L);
 }
@@ -171,14 +172,14 @@ TEST_F(SteamDerivedTest, ViscosityConductivityAndPrandtlOfLiquidWater) {
   EXPECT_LT(Relative(k, 0.6095L), 3e-3L);
   const Extended cp = Call(*water, &TSubstanceBase::SpecHeat, kT, 300, kP, 101.325L);
   EXPECT_NEAR(Call(*water, &TSubstanceBase::Prandtl, kT, 300, kP, 101.325L), mu * cp * 1000 / k, 1e-6L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // English units: lbm/ft-hr and Btu/hr-ft-R.
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
   EXPECT_NEAR(Call(*water, &TSubstanceBase::Viscosity, kT, 540, kP, 14.696L), mu * 2419.1L, 0.01L);
 
   Call(*water, &TSubstanceBase::Prandtl, kT, 300, kV, 0.001L);
-  EXPECT_EQ(CalcErrorCode, kMsgFunctionNeedsTP);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgFunctionNeedsTP);
   EXPECT_EQ(GetMessageText(kMsgFunctionNeedsTP), "The Prandtl function requires T and P as arguments.");
 }
 
@@ -188,18 +189,18 @@ TEST_F(SteamDerivedTest, SurfaceTensionAndItsRange) {
   auto water = Steam("Water");
   EXPECT_NEAR(Call(*water, &TSubstanceBase::SurfaceTension, kT, 300), 0.07168L, 1e-5L);
   EXPECT_EQ(Call(*water, &TSubstanceBase::SurfaceTension, kT, 647.08L), 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (Extended T : {273.14L, 647.2L}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Call(*water, &TSubstanceBase::SurfaceTension, kT, T), -999);
-    EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-    EXPECT_EQ(MessageArgs[1], "273.15 K < T < 647.09 K");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+    EXPECT_EQ(CoreState.MessageArgs[1], "273.15 K < T < 647.09 K");
     EXPECT_NE(GetMessageText(kMsgTemperatureRange).find("273.15 K < T < 647.09 K"), std::string::npos);
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Call(*water, &TSubstanceBase::SurfaceTension, kT, 300, kP, 100);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureOnlyArgument);
-  EXPECT_EQ(MessageArgs[1], "SurfaceTension");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureOnlyArgument);
+  EXPECT_EQ(CoreState.MessageArgs[1], "SurfaceTension");
 }
 
 }  // namespace

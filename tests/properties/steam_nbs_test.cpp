@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
@@ -55,15 +56,15 @@ TEST_F(SteamTest, FactoryMakesOneObjectTypeForTheFiveRows) {
     EXPECT_EQ(steam->isIdealGas(), 0);
     EXPECT_EQ(steam->MolarMass(), 18.015268L);
   }
-  EXPECT_NE(SteamNBSCoefficients, nullptr);
+  EXPECT_NE(PropertiesState.SteamNBSCoefficients, nullptr);
 }
 
 TEST_F(SteamTest, CriticalConstantsInTheDocumentsUnits) {
   auto water = Steam("Water");
   EXPECT_EQ(water->T_crit(), 647.134L);
   EXPECT_EQ(water->P_crit(), 22064);
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 3;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 3;
   EXPECT_NEAR(water->T_crit(), 373.984L, 1e-12L);
   EXPECT_NEAR(water->P_crit(), 22.064L, 1e-12L);
 }
@@ -106,7 +107,7 @@ TEST_F(SteamTest, SingleStatesAgainstIapws95) {
     const Extended cpTolerance = p.T == 700 && p.P == 30000 ? 0.015L : 0.01L;
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SpecHeat, kT, p.T, kP, p.P), p.cp), cpTolerance);
     EXPECT_LT(Relative(Call(*steam, &TSubstanceBase::SoundSpeed, kT, p.T, kP, p.P), p.w), 0.01L);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -136,29 +137,29 @@ TEST_F(SteamTest, StatesBeyondTheFittedRangeAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Call(*steam, c.slot, c.k1, c.v1, c.k2, c.v2);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
   }
   // The message quotes the limit and the temperature as typed, not both
   // rounded to 1273.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Call(*steam, &TSubstanceBase::Volume, kT, 1273.3L, kP, 1000);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-  EXPECT_EQ(MessageArgs[1], "T [K] <= 1273.15");
-  EXPECT_EQ(MessageArgs[2], "1273.3 K");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1], "T [K] <= 1273.15");
+  EXPECT_EQ(CoreState.MessageArgs[2], "1273.3 K");
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(SteamTest, QualityIsThePhaseIndicatorOutsideTheDome) {
   auto steam = Steam("Steam");
   EXPECT_EQ(Call(*steam, &TSubstanceBase::Quality, kT, 400, kP, 101.325L), 100);
   EXPECT_EQ(Call(*steam, &TSubstanceBase::Quality, kT, 300, kP, 101.325L), -100);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(SteamTest, MixtureEnthalpyIsTheMeanAtHalfQualityInCelsius) {
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   auto steam = Steam("Steam");
   const Extended hf = Call(*steam, &TSubstanceBase::Enthalpy, kT, 100, kX, 0);
   const Extended hg = Call(*steam, &TSubstanceBase::Enthalpy, kT, 100, kX, 1);
@@ -171,9 +172,9 @@ TEST_F(SteamTest, MixtureEnthalpyIsTheMeanAtHalfQualityInCelsius) {
 // hf 180.21, hg 1150.29 Btu/lbm, vg 26.779 ft3/lbm, P 14.709 psia. This
 // formulation's temperature scale puts 14.696 psia (1 atm) at 212 F.
 TEST_F(SteamTest, SaturatedStatesInEnglishUnits) {
-  DocumentSettings.UnitSystem = 1;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
   auto steam = Steam("Steam");
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 212, kX, 0), 180.21L, 0.1L);
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 212, kX, 1), 1150.29L, 0.5L);
@@ -182,7 +183,7 @@ TEST_F(SteamTest, SaturatedStatesInEnglishUnits) {
   // From P the auxiliary saturation equation gives 373.1246 K = 211.954 F,
   // with IAPWS-95's normal boiling point (373.1243 K).
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 14.696L, kX, 1), 211.954L, 0.01L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(SteamTest, ArgumentErrors) {
@@ -200,26 +201,26 @@ TEST_F(SteamTest, ArgumentErrors) {
       {&TSubstanceBase::Enthalpy, kT, 13, 2, kMsgPropertyIndicator},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     steam->ArgCount = c.count;
     steam->ArgKind = {0, c.k1, c.k2, 0};
     TPropertyArgumentRecord a;
     a.Value[1] = 300;
     a.Value[2] = 400;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     (steam.get()->*c.slot)(a);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << " " << c.k2;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.k1 << " " << c.k2;
   }
   // The compiler's probe call checks the kinds and solves nothing: (h, u)
   // is refused by its solver, so only at run time.
   steam->SuppressWarnings = 1;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Call(*steam, &TSubstanceBase::Enthalpy, kT, 300, kT, 400);
-  EXPECT_EQ(CalcErrorCode, kMsgIdenticalIndependentVariables);
-  CalcErrorCode = 0;
-  SteamStateBlock[2] = 4321;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIdenticalIndependentVariables);
+  CoreState.CalcErrorCode = 0;
+  PropertiesState.SteamStateBlock[2] = 4321;
   EXPECT_EQ(Call(*steam, &TSubstanceBase::Pressure, kH, 1, kU, 2), 4321);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(SteamTest, StateErrors) {
@@ -242,12 +243,12 @@ TEST_F(SteamTest, StateErrors) {
       {kT, 300, kP, -5, kMsgPressureBecameNegative},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Call(*water, &TSubstanceBase::Volume, c.k1, c.v1, c.k2, c.v2), 999);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.k1 << "=" << c.v1 << " " << c.k2 << "=" << c.v2;
     // A failed solution leaves 999 in every entry of the block.
-    EXPECT_EQ(SteamStateBlock[1], 999);
-    EXPECT_EQ(SteamStateBlock[10], 999);
+    EXPECT_EQ(PropertiesState.SteamStateBlock[1], 999);
+    EXPECT_EQ(PropertiesState.SteamStateBlock[10], 999);
   }
 }
 
@@ -255,8 +256,8 @@ TEST_F(SteamTest, InternalEnergyBelowTheLiquidGivesACompressedLiquid) {
   auto water = Steam("Water");
   const Extended uf = Call(*water, &TSubstanceBase::IntEnergy, kT, 300, kX, 0);
   EXPECT_EQ(Call(*water, &TSubstanceBase::Quality, kT, 300, kU, uf - 0.01L), -100);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_GT(SteamStateBlock[2], 3.54L);  // above the saturation pressure
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_GT(PropertiesState.SteamStateBlock[2], 3.54L);  // above the saturation pressure
 }
 
 // The saturation temperature at 101.325 kPa comes from the auxiliary
@@ -265,10 +266,10 @@ TEST_F(SteamTest, PressureAndEnthalpyInTheDome) {
   auto steam = Steam("Steam");
   const Extended T = Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kH, 2000);
   EXPECT_NEAR(T, WaterSatTemperature(101.325L), 1e-12L);
-  const Extended x = SteamStateBlock[7];
+  const Extended x = PropertiesState.SteamStateBlock[7];
   const TSteamSatState sat = SteamSatStateAtT(T);
   EXPECT_NEAR(x, (2000 - sat.hf) / (sat.hg - sat.hf), 1e-12L);
-  EXPECT_EQ(SteamStateBlock[2], 101.325L);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[2], 101.325L);
 }
 
 // The (P, x) pair at 101.325 kPa is evaluated at 373.1246 K, where the
@@ -278,7 +279,7 @@ TEST_F(SteamTest, PressureAndEnthalpyInTheDome) {
 TEST_F(SteamTest, PressureAndQualityAtOneAtmosphere) {
   auto steam = Steam("Steam");
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kX, 0), 373.1246L, 1e-4L);
-  const TSteamSatState sat = SteamSatStateAtT(SteamStateBlock[1]);
+  const TSteamSatState sat = SteamSatStateAtT(PropertiesState.SteamStateBlock[1]);
   EXPECT_NEAR(sat.P, 101.23L, 0.01L);
   const Extended hf = Call(*steam, &TSubstanceBase::Enthalpy, kP, 101.325L, kX, 0);
   const Extended sf = Call(*steam, &TSubstanceBase::Entropy, kP, 101.325L, kX, 0);
@@ -305,11 +306,11 @@ TEST_F(SteamTest, PressureAndEnthalpyJustAboveTheVapourLine) {
   const Extended hg = Call(*steam, &TSubstanceBase::Enthalpy, kP, 101.325L, kX, 1);
   for (Extended dh : {0.005L, 0.02L, 0.04L, 0.08L, 0.1L}) {
     const Extended T = Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kH, hg + dh);
-    ASSERT_EQ(CalcErrorCode, 0) << double(dh);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(dh);
     EXPECT_GT(T, Ts) << double(dh);
     EXPECT_LT(T, Ts + 0.1L) << double(dh);
-    EXPECT_NEAR(SteamStateBlock[3], hg + dh, 1e-6L) << double(dh);
-    EXPECT_GT(SteamStateBlock[6], 1.6L) << "a vapour's volume, m3/kg";
+    EXPECT_NEAR(PropertiesState.SteamStateBlock[3], hg + dh, 1e-6L) << double(dh);
+    EXPECT_GT(PropertiesState.SteamStateBlock[6], 1.6L) << "a vapour's volume, m3/kg";
   }
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kH, 2675.77L), 373.15L, 0.03L);
 }
@@ -318,10 +319,10 @@ TEST_F(SteamTest, IceAndWaterAtThePointOfFusion) {
   auto ice = Steam("Ice");
   auto water = Steam("Water");
   const Extended hIce = Call(*ice, &TSubstanceBase::Enthalpy, kT, 273.15L, kX, 0);
-  EXPECT_EQ(SteamStateBlock[1], 273.15L);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[1], 273.15L);
   const Extended hWater = Call(*water, &TSubstanceBase::Enthalpy, kT, 273.15L, kX, 0);
-  EXPECT_EQ(SteamStateBlock[1], 273.15L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[1], 273.15L);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // The heat of fusion at the triple point is 333.4 kJ/kg (IAPWS R10-06).
   EXPECT_NEAR(hWater - hIce, 333.4L, 1.0L);
   EXPECT_NEAR(hWater, 0, 0.05L);
@@ -331,31 +332,31 @@ TEST_F(SteamTest, RepeatedStatesComeFromTheBlockExceptTP) {
   auto steam = Steam("Steam");
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
   // A marker in the block shows whether the next call solved again.
-  SteamStateBlock[4] = 12345;
+  PropertiesState.SteamStateBlock[4] = 12345;
   EXPECT_EQ(Call(*steam, &TSubstanceBase::IntEnergy, kH, 3000, kP, 500), 12345);
   Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500);
-  SteamStateBlock[3] = 12345;
+  PropertiesState.SteamStateBlock[3] = 12345;
   EXPECT_NE(Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500), 12345);
   // Ice does not reuse a state that Steam computed.
   auto ice = Steam("Ice");
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  SteamStateBlock[4] = 12345;
+  PropertiesState.SteamStateBlock[4] = 12345;
   EXPECT_NE(Call(*ice, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
 }
 
 TEST_F(SteamTest, ClearingTheCompiledEquationsAndANewDocumentEmptyTheBlock) {
   auto steam = Steam("Steam");
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  EXPECT_EQ(SteamStateBlock[10], -1);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[10], -1);
   ClearCompiledEquations();
-  EXPECT_TRUE(IsBlank(SteamStateBlock[1]));
-  EXPECT_TRUE(IsBlank(SteamStateBlock[10]));
-  SteamStateBlock[4] = 12345;
+  EXPECT_TRUE(IsBlank(PropertiesState.SteamStateBlock[1]));
+  EXPECT_TRUE(IsBlank(PropertiesState.SteamStateBlock[10]));
+  PropertiesState.SteamStateBlock[4] = 12345;
   EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
   ResetDocument();
-  EXPECT_EQ(SteamStateBlock[1], -999);
-  EXPECT_EQ(SteamStateBlock[10], 0);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[1], -999);
+  EXPECT_EQ(PropertiesState.SteamStateBlock[10], 0);
 }
 
 TEST_F(SteamTest, MolarBasisMultipliesOutputsAndDividesInputsOnce) {
@@ -370,7 +371,7 @@ TEST_F(SteamTest, MolarBasisMultipliesOutputsAndDividesInputsOnce) {
   EXPECT_NEAR(Call(*molar, &TSubstanceBase::Volume, kT, 500, kP, 1000), M * v, 1e-12L);
   EXPECT_NEAR(Call(*molar, &TSubstanceBase::Temperature, kP, 1000, kH, M * h), 500, 1e-6L);
   EXPECT_NEAR(Call(*molar, &TSubstanceBase::Pressure, kH, M * h, kS, M * s), 1000, 1e-3L);
-  EXPECT_NEAR(SteamStateBlock[1], 500, 1e-5L);
+  EXPECT_NEAR(PropertiesState.SteamStateBlock[1], 500, 1e-5L);
 }
 
 // Every pair solved back to the state it was computed from. States are
@@ -405,16 +406,16 @@ TEST_F(SteamTest, TemperatureAndVolumeRoundTripOverTheWholeRange) {
     for (const Extended P : pressures) {
       if (Ps > 0 && std::fabs(P / Ps - 1) < 0.03L) continue;
       SCOPED_TRACE(::testing::Message() << "T=" << T << " P=" << P);
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       EmptySteamStateBlock();
       const Extended v = Call(*steam, kSlots[kV], kT, T, kP, P);
       const Extended h = Call(*steam, kSlots[kH], kT, T, kP, P);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EmptySteamStateBlock();
       const Extended P2 = Call(*steam, kSlots[kP], kT, T, kV, v);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_LT(Relative(P2, P), 1e-6L);
-      EXPECT_NEAR(static_cast<double>(SteamStateBlock[kH]), static_cast<double>(h),
+      EXPECT_NEAR(static_cast<double>(PropertiesState.SteamStateBlock[kH]), static_cast<double>(h),
                   1e-6 * std::fmax(std::fabs(static_cast<double>(h)), 100.0));
     }
   }
@@ -430,7 +431,7 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
     }
     value[kT] = state.T;
     value[static_cast<size_t>(state.kind2)] = state.value2;
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const bool twoPhase = state.kind2 == kX;
     // Liquids and dense supercritical states barely change with P (and v
     // barely with T).
@@ -447,9 +448,9 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
         // The block holds this very state: emptied, it cannot answer.
         EmptySteamStateBlock();
         Call(*steam, kSlots[wanted], k1, value[static_cast<size_t>(k1)], k2, value[static_cast<size_t>(k2)]);
-        ASSERT_EQ(CalcErrorCode, 0);
-        const Extended T = SteamStateBlock[1];
-        const Extended P = SteamStateBlock[2];
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        const Extended T = PropertiesState.SteamStateBlock[1];
+        const Extended P = PropertiesState.SteamStateBlock[2];
         const bool hasT = k1 == kT;
         const bool hasP = k1 == kP || k2 == kP;
         if (twoPhase && !hasT) {
@@ -465,7 +466,7 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
           // kPa off in the liquid (s at fixed u hardly depends on P), and T
           // some 0.004 K.
           for (int32_t k : {k1, k2}) {
-            EXPECT_NEAR(SteamStateBlock[static_cast<size_t>(k)], value[static_cast<size_t>(k)], 1e-7L) << k;
+            EXPECT_NEAR(PropertiesState.SteamStateBlock[static_cast<size_t>(k)], value[static_cast<size_t>(k)], 1e-7L) << k;
           }
           if (k1 != kV && k2 != kV) {
             EXPECT_NEAR(T, state.T, 0.01L);

@@ -14,6 +14,7 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
 #include "properties/steam_test_support.h"
@@ -44,7 +45,7 @@ class SteamPlotLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseSi(false);
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
   }
   static TPlotLinesRequest Ask(TSteamNBSSubstance& steam, int32_t code, int32_t line = 0, Extended value = 0) {
     TPlotLinesRequest r;
@@ -74,8 +75,8 @@ TEST_F(SteamPlotLinesTest, SubstanceDataInSiAndEnglishUnits) {
   const Case cases[] = {{0, 1, 647.134, 22064, 0.0031059}, {1, 1, 1164.841, 3200.11, 0.049752},
                         {1, 0, 705.171, 3200.11, 0.049752}};
   for (const Case& c : cases) {
-    DocumentSettings.UnitSystem = c.system;
-    DocumentSettings.AbsoluteTemperature = c.absolute;
+    ModelState.DocumentSettings.UnitSystem = c.system;
+    ModelState.DocumentSettings.AbsoluteTemperature = c.absolute;
     auto steam = Steam("Steam");
     const TPlotLinesRequest r = Ask(*steam, 1);
     EXPECT_EQ(r.IsolineCount, 4);
@@ -176,7 +177,7 @@ TEST_F(SteamPlotLinesTest, SaturationDomeOnTs) {
   // The liquid line rises in T, the vapour line falls.
   for (int i = 1; i < 18; ++i) EXPECT_GT(liquid.CurveY[i], liquid.CurveY[i - 1]);
   for (int i = 1; i < 14; ++i) EXPECT_LT(vapour.CurveY[i], vapour.CurveY[i - 1]);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(SteamPlotLinesTest, SaturationLinesOfTheOtherDiagrams) {
@@ -247,8 +248,8 @@ TEST_F(SteamPlotLinesTest, IsobarsOfTheFirstFamily) {
     EXPECT_EQ(negative.CurveX[static_cast<size_t>(i)], 999);
     EXPECT_EQ(negative.CurveY[static_cast<size_t>(i)], 999);
   }
-  EXPECT_EQ(CalcErrorCode, 208);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 208);
+  CoreState.CalcErrorCode = 0;
   // h-s: from Ttop into the wet region at x = 0.4.
   const TPlotLinesRequest hs = Ask(*steam, 63, 1, 101.325L);
   EXPECT_EQ(hs.PointCount, 22);

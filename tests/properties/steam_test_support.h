@@ -7,6 +7,7 @@
 
 #include "core/text_utils.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
@@ -16,11 +17,11 @@ namespace voq::steam_test {
 
 // SI with kPa, kJ and kelvin, on the mass or molar basis.
 inline void UseSi(bool molar) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = molar ? 1 : 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = molar ? 1 : 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
 }
 
 inline std::string UpperCaseName(const std::string& name) { return UpperCaseText(name); }
@@ -44,7 +45,7 @@ Extended Call(TSteamNBSSubstance& s, Op op, int32_t k1, Extended v1, int32_t k2 
   TPropertyArgumentRecord a;
   a.Value[1] = v1;
   a.Value[2] = v2;
-  UnitConversionEnabled = true;
+  PropertiesState.UnitConversionEnabled = true;
   return (s.*op)(a);
 }
 

@@ -8,6 +8,7 @@
 #include "core/message_ids.h"
 #include "core/string_constants.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
@@ -30,17 +31,17 @@ TEST(SubstanceFactoryTest, BaseDefaults) {
   EXPECT_EQ(base.MolarMass(), ErrorResultValue);
   EXPECT_EQ(base.Enthalpy(a), ErrorResultValue);
   EXPECT_EQ(base.HumRat(a), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   struct Case {
     Extended (TSubstanceBase::*op)(TPropertyArgumentRecord&);
     const char* name;
   };
   for (const Case& c : {Case{&TSubstanceBase::SurfaceTension, "Surface tension"},
                         Case{&TSubstanceBase::VolExpCoef, "VolExpCoef"}, Case{&TSubstanceBase::Fugacity, "Fugacity"}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ((base.*c.op)(a), ErrorResultValue);
-    EXPECT_EQ(CalcErrorCode, kMsgSubstanceDataUnavailable);
-    EXPECT_EQ(MessageArgs[1], c.name);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
+    EXPECT_EQ(CoreState.MessageArgs[1], c.name);
   }
   TPlotLinesRequest plot;
   plot.IsolineValues.fill(7);
@@ -50,16 +51,16 @@ TEST(SubstanceFactoryTest, BaseDefaults) {
 
 // Every code gets an object of its model's type.
 TEST(SubstanceFactoryTest, EveryCodeGetsAnObject) {
-  for (int32_t code = 0; code <= SubstanceCount; ++code) {
-    CalcErrorCode = 0;
+  for (int32_t code = 0; code <= PropertiesState.SubstanceCount; ++code) {
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(code));
     ASSERT_NE(o, nullptr) << code;
     EXPECT_EQ(o->SubstanceCode, code);
     EXPECT_EQ(o->Next, nullptr);
-    EXPECT_EQ(o->HelpContext, code < 65 ? SubstanceCatalog[static_cast<size_t>(code)].HelpContext : 0) << code;
-    const bool idealGas = SubstanceCatalog[static_cast<size_t>(code)].Kind == 1;
+    EXPECT_EQ(o->HelpContext, code < 65 ? PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].HelpContext : 0) << code;
+    const bool idealGas = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind == 1;
     // Moist air (kind 3) is built on the ideal-gas type.
-    const bool moistAir = SubstanceCatalog[static_cast<size_t>(code)].Kind == 3;
+    const bool moistAir = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind == 3;
     EXPECT_EQ(dynamic_cast<TAirH2OSubstance*>(o.get()) != nullptr, moistAir) << code;
     EXPECT_EQ(dynamic_cast<TIdealGasSubstance*>(o.get()) != nullptr, idealGas || moistAir) << code;
     EXPECT_EQ(dynamic_cast<TSteamNBSSubstance*>(o.get()) != nullptr, IsSteamNBSRow(code)) << code;
@@ -70,11 +71,11 @@ TEST(SubstanceFactoryTest, EveryCodeGetsAnObject) {
     if (dynamic_cast<TGeneralEosSubstance*>(o.get()) != nullptr) {
       const bool refrigerantName = code == FindSubstanceRow("R32") || code == FindSubstanceRow("R717") ||
                                    code == 43 || code == FindSubstanceRow("R290") || code == FindSubstanceRow("R600");
-      EXPECT_EQ(SubstanceCatalog[static_cast<size_t>(code)].Kind, refrigerantName ? 2 : -2) << code;
+      EXPECT_EQ(PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind, refrigerantName ? 2 : -2) << code;
       continue;
     }
     EXPECT_NE(dynamic_cast<TMartinHouSubstance*>(o.get()), nullptr) << code;
-    EXPECT_EQ(SubstanceCatalog[static_cast<size_t>(code)].Kind, 2) << code;
+    EXPECT_EQ(PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind, 2) << code;
   }
 }
 
@@ -85,22 +86,22 @@ TEST(SubstanceFactoryTest, EveryCodeGetsAnObject) {
 // 50 % relative humidity, ice at 263.15 K and 100 kPa, and a fluid with two
 // phases saturated at half its critical pressure.
 TEST(SubstanceFactoryTest, EveryBuiltInSubstanceAnswers) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   for (int32_t code = 1; code <= kBuiltinSubstanceCount; ++code) {
-    const TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(code)];
+    const TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)];
     SCOPED_TRACE(row.Name);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(code));
     ASSERT_NE(o, nullptr);
     if (row.Kind != 3) {
       const Extended molarMass = o->MolarMass();
-      EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
       EXPECT_GT(molarMass, 1.0L);
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TPropertyArgumentRecord a;
     Extended value = 0;
     if (row.Kind == 1) {
@@ -125,7 +126,7 @@ TEST(SubstanceFactoryTest, EveryBuiltInSubstanceAnswers) {
       a.Value = {0, pCrit / 2, 1, 0};
       value = o->Temperature(a);
     }
-    EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     EXPECT_TRUE(std::isfinite(static_cast<double>(value)));
     EXPECT_NE(value, ErrorResultValue);
   }
@@ -144,7 +145,7 @@ TEST(SubstanceFactoryTest, ReplaceKeepsTheChainAndTheArgumentKinds) {
   TSubstanceBase* current = second;
   const int32_t index = StringConstIndex("r134a ");
   ReplacePropertyObject(index, &e, current);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_NE(current, second);
   EXPECT_EQ(e.SubstanceChain, first);
   EXPECT_EQ(first->Next, current);
@@ -156,15 +157,15 @@ TEST(SubstanceFactoryTest, ReplaceKeepsTheChainAndTheArgumentKinds) {
 
   TSubstanceBase* unchanged = current;
   ReplacePropertyObject(StringConstIndex("Unobtainium"), &e, current);
-  EXPECT_EQ(CalcErrorCode, kMsgUnknownSubstance);
-  EXPECT_EQ(MessageArgs[1], "UNOBTAINIUM");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnknownSubstance);
+  EXPECT_EQ(CoreState.MessageArgs[1], "UNOBTAINIUM");
   EXPECT_EQ(current, unchanged);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TSubstanceBase stray;
   TSubstanceBase* strayPointer = &stray;
   ReplacePropertyObject(StringConstIndex("Air"), &e, strayPointer);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyAllocation);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyAllocation);
   EXPECT_EQ(strayPointer, &stray);
 
   while (e.SubstanceChain != nullptr) {
@@ -196,20 +197,20 @@ TEST(SubstanceFactoryTest, CallSitesOfOneFluidShareItsModel) {
     TPropertyArgumentRecord a;
     a.Value[1] = T;
     a.Value[2] = 1000;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     const Extended h = tp->Enthalpy(a);
     EXPECT_EQ(h, testing::Call(*fresh, testing::kH, testing::kT, T, testing::kP, 1000));
     a.Value[1] = 1000;
     a.Value[2] = h;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     EXPECT_EQ(ph->Temperature(a), testing::Call(*fresh, testing::kT, testing::kP, 1000, testing::kH, h));
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   const int32_t r134a = FindSubstanceRow("R134a");
   std::unique_ptr<TSubstanceBase> first(CreateCallSiteObject(r134a));
-  const int64_t solves = EosSolveCount;
+  const int64_t solves = PropertiesState.EosSolveCount;
   std::unique_ptr<TSubstanceBase> second(CreateCallSiteObject(r134a));
-  EXPECT_EQ(EosSolveCount, solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, solves);
   EXPECT_EQ(testing::Call(*second, testing::kH, testing::kT, 233.15L, testing::kX, 0), 0);
 }
 
@@ -221,7 +222,7 @@ TEST(SubstanceFactoryTest, CallSitesOfOneFluidShareItsModel) {
 TEST(SubstanceFactoryTest, ChangedReferenceOptionBuildsTheSharedModelAnew) {
   testing::UseSiMassKpaKjK();
   const int32_t r134a = FindSubstanceRow("R134a");
-  TFluidCatalogRecord& row = SubstanceCatalog[static_cast<size_t>(r134a)];
+  TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(r134a)];
   std::unique_ptr<TSubstanceBase> byDefault(CreateCallSiteObject(r134a));
   EXPECT_NEAR(static_cast<double>(testing::Call(*byDefault, testing::kH, testing::kT, 233.15L, testing::kX, 0)), 0,
               1e-9);
@@ -238,11 +239,11 @@ TEST(SubstanceFactoryTest, ChangedReferenceOptionBuildsTheSharedModelAnew) {
 
   // Nitrogen's critical point lies below 273.15 K: no IIR state (error 674).
   const int32_t nitrogen = FindSubstanceRow("Nitrogen");
-  SubstanceCatalog[static_cast<size_t>(nitrogen)].ReferenceState = 3;
+  PropertiesState.SubstanceCatalog[static_cast<size_t>(nitrogen)].ReferenceState = 3;
   for (int k = 0; k < 2; ++k) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> site(CreateCallSiteObject(nitrogen));
-    EXPECT_EQ(CalcErrorCode, kMsgReferenceNotValid) << k;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgReferenceNotValid) << k;
   }
 }
 

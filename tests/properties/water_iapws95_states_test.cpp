@@ -39,7 +39,7 @@ class WaterStatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::UseSiMassKpaKjK();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     water.reset(dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow("Steam_IAPWS"))));
     ASSERT_NE(water, nullptr);
     water->SuppressWarnings = 0;
@@ -85,7 +85,7 @@ TEST_F(WaterStatesTest, SingleStatesAgainstIapws95) {
     EXPECT_NEAR(static_cast<double>(Call(kS, kT, p.T, kP, p.P)), static_cast<double>(p.s), 5e-5);
     EXPECT_LT(Relative(Call(kCp, kT, p.T, kP, p.P), p.cp), 1e-4L);
     EXPECT_LT(Relative(Call(kSound, kT, p.T, kP, p.P), p.w), 1e-4L);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(WaterStatesTest, EveryPairSolvesBackToItsState) {
     const std::array<Extended, 8> ref = State(kT, start.T, start.k2, start.value);
     const std::string name = std::to_string(static_cast<double>(start.T)) + " K, " +
                              (start.k2 == kP ? "P " : "x ") + std::to_string(static_cast<double>(start.value));
-    ASSERT_EQ(CalcErrorCode, 0) << name;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
     const bool twoPhase = ref[kX] >= 0 && ref[kX] <= 1;
     // A liquid at or above the critical pressure is labelled 100 by (T, P)
     // and -100 by the pairs that compare its volume with the saturated ones.
@@ -145,8 +145,8 @@ TEST_F(WaterStatesTest, EveryPairSolvesBackToItsState) {
       if (k1 == kT && k2 == kH && compressedLiquid && ref[kH] > hSatLiquid) continue;
       const std::array<Extended, 8> got = State(k1, ref[static_cast<size_t>(k1)], k2, ref[static_cast<size_t>(k2)]);
       const std::string where = name + " pair " + std::to_string(k1) + "," + std::to_string(k2);
-      EXPECT_EQ(CalcErrorCode, 0) << where;
-      if (CalcErrorCode != 0) continue;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << where;
+      if (CoreState.CalcErrorCode != 0) continue;
       EXPECT_TRUE(Close(got[kT], ref[kT], 1e-6L)) << where << " T " << static_cast<double>(got[kT]);
       EXPECT_TRUE(Close(got[kV], ref[kV], 1e-6L)) << where << " v " << static_cast<double>(got[kV]);
       // (u, s) fixes the pressure of a liquid only weakly: the Jacobian of
@@ -200,7 +200,7 @@ TEST_F(WaterStatesTest, LiquidJustAboveTheVapourPressure) {
   const std::array<Extended, 8> high = State(kT, 500, kP, 3000);
   for (const TCase& c : cases) {
     const std::array<Extended, 8> liquid = State(kT, 500, kP, c.P);
-    ASSERT_EQ(CalcErrorCode, 0) << static_cast<double>(c.P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(c.P);
     EXPECT_EQ(liquid[kX], -100) << static_cast<double>(c.P);
     EXPECT_NEAR(static_cast<double>(liquid[kH] - high[kH]), static_cast<double>(c.dh), 2e-4) << static_cast<double>(c.P);
     EXPECT_NEAR(static_cast<double>(liquid[kS] - high[kS]), static_cast<double>(c.ds), 1e-6) << static_cast<double>(c.P);
@@ -226,7 +226,7 @@ TEST_F(WaterStatesTest, AgreesWithTheNbsSteam) {
       }
       EXPECT_NEAR(static_cast<double>(testing::Call(*water, kS, kT, T, kP, P)),
                   static_cast<double>(testing::Call(*nbs, kS, kT, T, kP, P)), 0.01);
-      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -23,11 +24,11 @@ namespace {
 constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
 
 void UseSiMassKpaKjK() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
 }
 
 Extended Relative(Extended got, Extended want) { return std::fabs(got - want) / std::fabs(want); }
@@ -36,18 +37,18 @@ class WaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseSiMassKpaKjK();
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const int32_t row = FindSubstanceRow("STEAM_IAPWS");
     ASSERT_EQ(row, 56);
     water.reset(dynamic_cast<TWaterIapws95Eos*>(CreatePropertyObject(row)));
     ASSERT_NE(water, nullptr);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     water->SuppressWarnings = 0;
   }
   // One slot call as the evaluator makes it (k2 = 0: one argument).
   template <typename Slot>
   Extended Call(Slot slot, int32_t k1, Extended v1, int32_t k2 = 0, Extended v2 = 0) {
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     water->ArgCount = k2 == 0 ? 1 : 2;
     water->ArgKind[1] = k1;
     water->ArgKind[2] = k2;
@@ -157,12 +158,12 @@ TEST_F(WaterTest, SinglePhaseStatesAgainstTheReleaseTable) {
   for (const TRow& r : rows) {
     SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
     EXPECT_LT(Relative(Call(&TSubstanceBase::Pressure, kT, r.T, kV, 1 / r.rho), 1000 * r.pMPa), 2e-5L);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     if (r.cv == 0) continue;
     EXPECT_LT(Relative(Call(&TSubstanceBase::Cv, kT, r.T, kV, 1 / r.rho), r.cv), 2e-5L);
     EXPECT_LT(Relative(Call(&TSubstanceBase::SoundSpeed, kT, r.T, kV, 1 / r.rho), r.w), 2e-5L);
     EXPECT_LT(Relative(Call(&TSubstanceBase::Entropy, kT, r.T, kV, 1 / r.rho), r.s), 2e-5L);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -170,30 +171,30 @@ TEST_F(WaterTest, SinglePhaseStatesAgainstTheReleaseTable) {
 // the release's saturation table at 275, 450 and 625 K (table 8 there)
 // within the equation's stated 0.03 %.
 TEST_F(WaterTest, SaturationPressure) {
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   EXPECT_NEAR(static_cast<double>(Call(&TSubstanceBase::Pressure, kT, 100, kX, 0)), 101.418, 5e-4);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const std::pair<Extended, Extended> table[] = {{275, 0.698451167L}, {450, 932.203564L}, {625, 16908.2693L}};
   for (const auto& [T, P] : table) EXPECT_LT(Relative(water->SatPressure(T, 0), P), 3e-4L) << static_cast<double>(T);
 }
 
 TEST_F(WaterTest, SaturationTemperatureInvertsThePressure) {
   for (const Extended T : {273.16L, 300.0L, 373.15L, 500.0L, 640.0L, 647.0L}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended P = water->SatPressure(T, 0);
     EXPECT_NEAR(static_cast<double>(water->SatTemperature(P, 0)), static_cast<double>(T), 1e-3) << static_cast<double>(T);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   // At the critical pressure: just below the critical temperature.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   const Extended Tc = water->SatTemperature(water->PCrit, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_LT(Tc, water->TCrit);
   EXPECT_GT(Tc, water->TCrit - 0.01L);
   // Above the critical pressure there is no root: 210 after 200 steps, with
   // the last temperature.
   const Extended above = water->SatTemperature(1.5L * water->PCrit, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgPropertyNoConvergence);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   EXPECT_TRUE(std::isfinite(above));
   EXPECT_LT(above, water->TCrit);
 }
@@ -218,23 +219,23 @@ TEST_F(WaterTest, SpecificHeatsAreAnalyticAndRefuseTwoPhaseStates) {
   EXPECT_NEAR(static_cast<double>(Call(&TSubstanceBase::SpecHeat, kT, 300, kP, 101.325L)), 4.1806, 2e-4);
   EXPECT_NEAR(static_cast<double>(water->WaterCvCache), 4.1302, 2e-4);
   // Molar basis: times the molar mass.
-  DocumentSettings.MolarBasis = 1;
+  ModelState.DocumentSettings.MolarBasis = 1;
   EXPECT_NEAR(static_cast<double>(Call(&TSubstanceBase::SpecHeat, kT, 300, kP, 101.325L)), 4.1806 * 18.015268, 4e-3);
-  DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
   const Extended cvBefore = Call(&TSubstanceBase::Cv, kT, 400, kP, 101.325L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Call(&TSubstanceBase::Cv, kT, 400, kX, 0.5L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-  EXPECT_EQ(MessageArgs[1], "Cv");
-  EXPECT_EQ(MessageArgs[2], "0.5");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Cv");
+  EXPECT_EQ(CoreState.MessageArgs[2], "0.5");
   EXPECT_EQ(water->WaterCvCache, cvBefore);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(&TSubstanceBase::SpecHeat, kT, 400, kX, 0.5L), -999);
-  EXPECT_EQ(MessageArgs[1], "SpecHeat");
+  EXPECT_EQ(CoreState.MessageArgs[1], "SpecHeat");
   // A saturated end is one phase.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_GT(Call(&TSubstanceBase::SpecHeat, kT, 400, kX, 0), 4);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // sigma = 0.2358 y^1.256 (1 - 0.625 y): 0.075646 N/m at 273.15 K, and
@@ -242,17 +243,17 @@ TEST_F(WaterTest, SpecificHeatsAreAnalyticAndRefuseTwoPhaseStates) {
 TEST_F(WaterTest, SurfaceTension) {
   EXPECT_LT(Relative(Call(&TSubstanceBase::SurfaceTension, kT, 273.15L), 0.0756L), 1e-3L);
   EXPECT_LT(Relative(Call(&TSubstanceBase::SurfaceTension, kT, 373.15L), 0.05891L), 3e-3L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (const Extended T : {273.14L, 647.1L}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Call(&TSubstanceBase::SurfaceTension, kT, T), -999);
-    EXPECT_EQ(CalcErrorCode, kMsgTemperatureRange);
-    EXPECT_EQ(MessageArgs[1], "273.15 K < T < 647.09 K");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+    EXPECT_EQ(CoreState.MessageArgs[1], "273.15 K < T < 647.09 K");
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(&TSubstanceBase::SurfaceTension, kT, 300, kP, 100), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgTemperatureOnlyArgument);
-  EXPECT_EQ(MessageArgs[1], "SurfaceTension");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureOnlyArgument);
+  EXPECT_EQ(CoreState.MessageArgs[1], "SurfaceTension");
 }
 
 // At 25 C and 101.325 kPa: 890.02 uPa-s (IAPWS R12-08, the 2008 viscosity
@@ -262,26 +263,26 @@ TEST_F(WaterTest, SurfaceTension) {
 TEST_F(WaterTest, TransportAtRoomTemperature) {
   EXPECT_LT(Relative(Call(&TSubstanceBase::Viscosity, kT, 298.15L, kP, 101.325L), 890.02e-6L), 5e-3L);
   EXPECT_LT(Relative(Call(&TSubstanceBase::Conductivity, kT, 298.15L, kP, 101.325L), 0.60652L), 5e-3L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Call(&TSubstanceBase::Viscosity, kT, 400, kX, 0.5L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgTwoPhaseUndetermined);
-  EXPECT_EQ(MessageArgs[1], "Viscosity");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Viscosity");
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(&TSubstanceBase::Conductivity, kT, 400, kX, 0.5L), -999);
-  EXPECT_EQ(MessageArgs[1], "Conductivity");
+  EXPECT_EQ(CoreState.MessageArgs[1], "Conductivity");
 }
 
 // Above 10,000 MPa the transport formulations are refused: at 1000 K and
 // 1800 kg/m3 IAPWS-95 gives 16,981 MPa (python3-iapws).
 TEST_F(WaterTest, TransportRefusesPressuresAbove10000MPa) {
   EXPECT_GT(Call(&TSubstanceBase::Pressure, kT, 1000, kV, 1 / 1800.0L), 1e7L);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(&TSubstanceBase::Viscosity, kT, 1000, kV, 1 / 1800.0L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgPressureRange);
-  EXPECT_EQ(MessageArgs[1], "P <= 10000 MPa");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1], "P <= 10000 MPa");
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Call(&TSubstanceBase::Conductivity, kT, 1000, kV, 1 / 1800.0L), -999);
-  EXPECT_EQ(CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
 }
 
 // Saturated states from the ancillary densities against the release's
@@ -292,7 +293,7 @@ TEST_F(WaterTest, SaturatedStatesAgainstTheReleaseTable) {
   EXPECT_LT(Relative(Call(&TSubstanceBase::Enthalpy, kT, 450, kX, 1), 2774.41078L), 2e-4L);
   EXPECT_NEAR(static_cast<double>(Call(&TSubstanceBase::Entropy, kT, 450, kX, 0)), 2.10865845, 5e-4);
   EXPECT_NEAR(static_cast<double>(Call(&TSubstanceBase::Entropy, kT, 450, kX, 1)), 6.60921221, 5e-4);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // Liquid, steam and a dense supercritical state near the critical point
@@ -317,7 +318,7 @@ TEST_F(WaterTest, TransportAgainstTheNewerFormulations) {
     EXPECT_LT(Relative(mu, r.mu), r.tolerance);
     EXPECT_LT(Relative(k, r.k), r.tolerance);
     EXPECT_LT(Relative(pr, r.pr), r.tolerance);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 

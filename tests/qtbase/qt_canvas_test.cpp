@@ -11,6 +11,7 @@
 
 #include "../shell/qt_app.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/entry_text.h"
@@ -50,7 +51,7 @@ bool CanvasHasInk(const QImage& image, const QRect& box) {
 int32_t AddValue(const std::string& name, Extended value, const std::string& units) {
   AddVariable(name);
   const int32_t index = FindVariable(name);
-  TVariableRecord* v = CurrentProgramUnit->Variable(index);
+  TVariableRecord* v = ModelState.CurrentProgramUnit->Variable(index);
   v->Value = value;
   v->Style = kStyleAutomatic;
   v->Units = units;
@@ -111,8 +112,8 @@ TEST(QtCanvasTest, ShapesLinesAndOpaqueText) {
 
 TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
   testing::EnsureApplication();
-  Preferences.ShowSubscripts = 1;
-  Preferences.DisplayFontSize = 3;  // 12 points
+  ModelState.Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.DisplayFontSize = 3;  // 12 points
   QImage image(420, 240, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -125,7 +126,7 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
   const int32_t t12 = AddValue("T_1_2", 25, "kJ/kg-K");
   const int32_t area = AddValue("A_pipe", 0.25L, "m^2");
   const int32_t x3 = AddValue("X[3]", 7, "m^(1/2)");
-  CurrentProgramUnit->Variable(t12)->DisplayCode = static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
+  ModelState.CurrentProgramUnit->Variable(t12)->DisplayCode = static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
   int32_t column = 1;
   DrawSolutionEntry(page, column, 0, alpha);
   column = 1;
@@ -142,13 +143,13 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
     DrawSolutionEntry(page, column, line++, AddValue(name, 1.5L, "m/s"));
   }
   // A complex value in polar form, with the angle sign.
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   const int32_t re = AddValue("Z_r", 3, "V");
   const int32_t im = AddValue("Z_i", 4, "V");
-  CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
-  CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
-  CurrentProgramUnit->Variable(im)->ComplexPart = 1;
-  CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
+  ModelState.CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
+  ModelState.CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
+  ModelState.CurrentProgramUnit->Variable(im)->ComplexPart = 1;
+  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
   column = 1;
   DrawSolutionEntry(page, column, 4, re);
   painter.end();

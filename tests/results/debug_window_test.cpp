@@ -24,6 +24,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -83,13 +84,13 @@ class DebugWindowTest : public ::testing::Test {
 TEST_F(DebugWindowTest, SolveAnsweredYesOpensMode0ForTheMainProgram) {
   TDebugForm* form = SolveUnderspecified();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(WindowList[kDebugWindow], form);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], form);
   EXPECT_EQ(form->Tag, kDebugWindow);
   EXPECT_EQ(form->property("helpContext").toInt(), 11);
   EXPECT_EQ(DebugState().Mode, 0);
-  EXPECT_EQ(DebugState().Unit, MainProgramUnit);
+  EXPECT_EQ(DebugState().Unit, ModelState.MainProgramUnit);
   EXPECT_EQ(form->windowTitle().toStdString(), "Debug");
-  EXPECT_EQ(form->geometry(), QRect(DebugWindowRect.Left, DebugWindowRect.Top, 620, 300));
+  EXPECT_EQ(form->geometry(), QRect(SessionState.DebugWindowRect.Left, SessionState.DebugWindowRect.Top, 620, 300));
   const TDebugListing& listing = form->LastListing();
   EXPECT_NE(listing.Find("Your problem definition is missing one equation that likely involves one or more "),
             nullptr)
@@ -112,7 +113,7 @@ TEST_F(DebugWindowTest, SolveAnsweredYesOpensMode0ForTheMainProgram) {
 TEST_F(DebugWindowTest, ClickSelectsTheNameOnlyAfterTheActivationDelay) {
   TDebugForm* form = SolveUnderspecified();
   ASSERT_NE(form, nullptr);
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
   const TDebugListing listing = form->LastListing();
   ASSERT_GE(listing.FirstOnceRow, 0);
   const TDebugRowTarget target = listing.Targets.at(listing.FirstOnceRow);
@@ -123,7 +124,7 @@ TEST_F(DebugWindowTest, ClickSelectsTheNameOnlyAfterTheActivationDelay) {
   DebugState().ActivatedTicks = platform_.TickCount();
   form->Click(point, 1);
   EXPECT_EQ(equations->Memo->EngineSelLength(), 0);
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
   DebugState().ActivatedTicks = platform_.TickCount() - 200;
   form->Click(point, 1);
   EXPECT_EQ(equations->Editor()->textCursor().selectedText().toStdString(), target.Variable->Name);
@@ -165,15 +166,15 @@ class DebugVarInfoTest : public DebugWindowTest {
     std::string text = "x + y = 3\r\nx - y = 1\r\n";
     for (int k = 1; k <= 49; ++k) text += "a" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
     Equations().SetText(text);
-    CheckOnlyMode = false;
-    HiddenMode = true;
+    ModelState.CheckOnlyMode = false;
+    CoreState.HiddenMode = true;
     CompileEquations(false, true);
-    HiddenMode = false;
-    ASSERT_LE(CalcErrorCode, 0);
+    CoreState.HiddenMode = false;
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
   }
   TVariableRecord* Var(const std::string& name) {
-    for (int32_t k = 1; k <= MainProgramUnit->VariableCount; ++k)
-      if (TVariableRecord* v = MainProgramUnit->Variable(k); v != nullptr && v->Name == name) return v;
+    for (int32_t k = 1; k <= ModelState.MainProgramUnit->VariableCount; ++k)
+      if (TVariableRecord* v = ModelState.MainProgramUnit->Variable(k); v != nullptr && v->Name == name) return v;
     return nullptr;
   }
 
@@ -187,7 +188,7 @@ TEST_F(DebugVarInfoTest, Mode1VariableClickOpensTheWholeDialogOnTheVariablesBoun
   ASSERT_NE(y, nullptr);
   // y sits at its lower bound: the click lands on its Lower cell.
   y->LowerLimit = y->Value;
-  OpenDebugWindow(MainProgramUnit, 1);
+  OpenDebugWindow(ModelState.MainProgramUnit, 1);
   TDebugForm* form = DebugForm();
   ASSERT_NE(form, nullptr);
   form->View()->viewport()->repaint();
@@ -195,7 +196,7 @@ TEST_F(DebugVarInfoTest, Mode1VariableClickOpensTheWholeDialogOnTheVariablesBoun
   const TDebugListing listing = form->LastListing();
   ASSERT_GE(listing.FirstOnceRow, 0) << listing.AllText();
   ASSERT_EQ(listing.Targets.at(listing.FirstOnceRow).Variable, y);
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
   DebugState().ActivatedTicks = platform_.TickCount() - 200;
   const int lh = form->View()->LineHeight();
   form->Click(QPoint(3 * form->View()->CharWidth(), listing.FirstOnceRow * lh + 6 + lh / 2), 1);
@@ -220,7 +221,7 @@ TEST_F(DebugVarInfoTest, ColumnIsUpperUnlessTheValueSitsAtItsLowerBound) {
     ASSERT_NE(v, nullptr) << c.name;
     v->LowerLimit = c.atLower ? v->Value : v->Value - 10;
     v->UpperLimit = c.atLower ? v->Value + 10 : v->Value;
-    ShowVarInfoAtVariable(nullptr, MainProgramUnit, v);
+    ShowVarInfoAtVariable(nullptr, ModelState.MainProgramUnit, v);
     ASSERT_TRUE(seen.Opened) << c.name;
     EXPECT_EQ(seen.CurrentName, c.name);
     EXPECT_EQ(seen.Column, c.column) << c.name;
@@ -230,37 +231,37 @@ TEST_F(DebugVarInfoTest, ColumnIsUpperUnlessTheValueSitsAtItsLowerBound) {
 TEST_F(DebugWindowTest, ClosingInMode0DiscardsTheCompiledEquations) {
   TDebugForm* form = SolveUnderspecified();
   ASSERT_NE(form, nullptr);
-  ASSERT_NE(MainProgramUnit->FirstEquation, nullptr);
-  const int32_t clears = CompiledEquationsClears;
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  const int32_t clears = ModelState.CompiledEquationsClears;
   form->move(40, 70);
   const QPointer<TDebugForm> guard(form);
   form->close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
-  EXPECT_GT(CompiledEquationsClears, clears);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
+  EXPECT_GT(ModelState.CompiledEquationsClears, clears);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
   // Its place is kept for the next time.
-  EXPECT_EQ(DebugWindowRect.Left, 40);
-  EXPECT_EQ(DebugWindowRect.Top, 70);
+  EXPECT_EQ(SessionState.DebugWindowRect.Left, 40);
+  EXPECT_EQ(SessionState.DebugWindowRect.Top, 70);
 }
 
 TEST_F(DebugWindowTest, DocumentResetHidesResidualsAndFreesDebug) {
   TTableWindows tables(*window_);
   SetDocumentWindows(&tables);
   Equations().SetText("x = 3");
-  HiddenMode = true;
+  CoreState.HiddenMode = true;
   window_->Action("Solve1")->trigger();
-  HiddenMode = false;
-  SolutionAvailable = true;
+  CoreState.HiddenMode = false;
+  ModelState.SolutionAvailable = true;
   window_->Action("Residuals1")->trigger();
-  auto* residuals = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow]);
+  auto* residuals = dynamic_cast<TResidualForm*>(ShellState.WindowList[kResidualsWindow]);
   ASSERT_NE(residuals, nullptr);
-  OpenDebugWindow(MainProgramUnit, 2);
+  OpenDebugWindow(ModelState.MainProgramUnit, 2);
   ASSERT_NE(DebugForm(), nullptr);
   const QPointer<TDebugForm> guard(DebugForm());
   DocumentResetWindows().ResetResultWindows();
   EXPECT_FALSE(residuals->isVisible());
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
   SetDocumentWindows(nullptr);
 }
@@ -278,7 +279,7 @@ TEST_F(DebugWindowTest, UnitsDialog) {
   TFuncProcUnits dialog(window_.get(), "v := d/t");
   dialog.Model().Add(&a);
   dialog.Model().Add(&b);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   QTimer::singleShot(0, testing::TestScope(), [&] {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }));
     if (dialog.Grid()->rowCount() != 3) {
@@ -304,7 +305,7 @@ TEST_F(DebugWindowTest, UnitsDialog) {
   // t's row was left as it was.
   EXPECT_EQ(a.Units, "s");
   EXPECT_EQ(a.DefaultUnits, 1);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 }  // namespace
@@ -318,11 +319,11 @@ TEST_F(DebugWindowTest, ResidualsLinkOpensTheResidualsWindow) {
   ASSERT_NE(form, nullptr);
   const QRect link = form->View()->LinkRect();
   ASSERT_FALSE(link.isEmpty());
-  ActiveChildWindow = kDebugWindow;
+  CoreState.ActiveChildWindow = kDebugWindow;
   DebugState().ActivatedTicks = platform_.TickCount() - 200;
-  SolutionStarted = true;
+  ModelState.SolutionStarted = true;
   form->Click(link.center(), 1);
-  EXPECT_NE(WindowList[kResidualsWindow], nullptr);
+  EXPECT_NE(ShellState.WindowList[kResidualsWindow], nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "../shell/qt_app.h"
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/equation_typesetter.h"
@@ -56,10 +57,10 @@ class FormattedEquationCanvasTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     InstallFontSubstitutions();
-    Preferences.ShowSubscripts = 1;
-    Preferences.DisplayFontSize = 3;  // 12 points: 16 px
+    ModelState.Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.DisplayFontSize = 3;  // 12 points: 16 px
   }
-  void TearDown() override { Preferences = TPreferencesRecord{}; }
+  void TearDown() override { ModelState.Preferences = TPreferencesRecord{}; }
 };
 
 TEST_F(FormattedEquationCanvasTest, ScreenshotOfBoxTextsAndEquations) {
@@ -92,8 +93,8 @@ TEST_F(FormattedEquationCanvasTest, ScreenshotOfBoxTextsAndEquations) {
   // Typeset statements, one under the other.
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
-  CheckOnlyMode = true;
-  EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
   editor.SetText(
       "y = (a + b)/(2*c)\r\n"
       "E = m*c^2 + x^(a+b) - 1/2\r\n"
@@ -102,15 +103,15 @@ TEST_F(FormattedEquationCanvasTest, ScreenshotOfBoxTextsAndEquations) {
       "A = 3.14159265359*D^2/4");
   CompileEquations(false, false);
   SetEquationsEditor(nullptr);
-  CheckOnlyMode = false;
-  ASSERT_EQ(CalcErrorCode, 0);
+  ModelState.CheckOnlyMode = false;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   int32_t top = 60;
   std::vector<TFormatBox*> statements;
   std::vector<QRect> statementPlaces;
   std::vector<int32_t> offsets;
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     TFormatBox* list = doFormatEqn(form, e, 0, 0);
-    ASSERT_NE(list, nullptr) << CalcErrorCode;
+    ASSERT_NE(list, nullptr) << CoreState.CalcErrorCode;
     const int32_t dy = top - list->Rect.Top;
     form.DrawFormattedEqn(list, 12, dy);
     statements.push_back(list);

@@ -26,6 +26,7 @@
 #include "core/program_flags.h"
 #include "language/reader_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/equation_typesetter.h"
@@ -67,7 +68,7 @@ class WindowNotingCanvas : public QtCanvas {
 };
 
 TEquationRecord* Statement(int n) {
-  TEquationRecord* e = MainProgramUnit->FirstEquation;
+  TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
   while (n-- > 0 && e != nullptr) e = e->Next;
   return e;
 }
@@ -87,7 +88,7 @@ class FormattedEquationsWindowTest : public ::testing::Test {
     window_->FormCreate(dir_);
     window_->resize(1000, 640);
     window_->show();
-    Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.ShowSubscripts = 1;
   }
   void TearDown() override {
     window_.reset();
@@ -98,7 +99,7 @@ class FormattedEquationsWindowTest : public ::testing::Test {
     Equations().SetText(text);
     window_->Action("FormattedEquations1")->trigger();
     QApplication::processEvents();
-    auto* form = dynamic_cast<TFormattedEquationsForm*>(WindowList[kFormattedEquationsWindow]);
+    auto* form = dynamic_cast<TFormattedEquationsForm*>(ShellState.WindowList[kFormattedEquationsWindow]);
     if (form != nullptr) {
       form->move(0, 0);
       form->resize(640, 420);
@@ -115,7 +116,7 @@ class FormattedEquationsWindowTest : public ::testing::Test {
 
 TEST_F(FormattedEquationsWindowTest, OpensFromTheMenuSelectsDragsAndHidesOnClose) {
   TFormattedEquationsForm* form =
-      Open(std::string("a = 1") + StatementSeparator + " b = 2*a\r\nc = a/b");
+      Open(std::string("a = 1") + CoreState.StatementSeparator + " b = 2*a\r\nc = a/b");
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->windowTitle(), "Formatted Equations");
@@ -140,7 +141,7 @@ TEST_F(FormattedEquationsWindowTest, OpensFromTheMenuSelectsDragsAndHidesOnClose
   form->close();
   QApplication::processEvents();
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(WindowList[kFormattedEquationsWindow], form);
+  EXPECT_EQ(ShellState.WindowList[kFormattedEquationsWindow], form);
 }
 
 TEST_F(FormattedEquationsWindowTest, AModelWithAnErrorShowsTheMessageAndNoWindow) {
@@ -158,7 +159,7 @@ TEST_F(FormattedEquationsWindowTest, AModelWithAnErrorShowsTheMessageAndNoWindow
   poll.start();
   platform_.SetScriptedAnswer(0);
   TFormattedEquationsForm* form = Open("y = (2 + ");
-  EXPECT_NE(CalcErrorCode, 0);
+  EXPECT_NE(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(form == nullptr || !form->isVisible());
   EXPECT_TRUE(answered);
 }
@@ -172,7 +173,7 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCallsSumsAndIntegrals) {
       "z = CONVERT(ft, m)";
   TFormattedEquationsForm* form = Open(text);
   ASSERT_NE(form, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const QImage shot = form->grab().toImage();
   const std::string path = testing::SaveTestPicture(shot, "formatted_equations_window.png");
   SCOPED_TRACE(path);
@@ -232,7 +233,7 @@ const char* const kModelWithComments =
 TEST_F(FormattedEquationsWindowTest, ScreenshotOfCommentsModulesAndRanges) {
   TFormattedEquationsForm* form = Open(kModelWithComments);
   ASSERT_NE(form, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const QImage shot = form->grab().toImage();
   const std::string path = testing::SaveTestPicture(shot, "formatted_equations_comments.png");
   SCOPED_TRACE(path);
@@ -276,8 +277,8 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCommentsModulesAndRanges) {
 TEST_F(FormattedEquationsWindowTest, FilePrintPrintsThePage) {
   TFormattedEquationsForm* form = Open(kModelWithComments);
   ASSERT_NE(form, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
-  ActiveChildWindow = kFormattedEquationsWindow;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  CoreState.ActiveChildWindow = kFormattedEquationsWindow;
   window_->FileName = dir_ + "/wall.VOQ";
   testing::PrintOnlyWindowOnNextPrintDialog(kFormattedEquationsWindow);
   window_->Action("Print1")->trigger();
@@ -292,15 +293,15 @@ TEST_F(FormattedEquationsWindowTest, FilePrintPrintsThePage) {
   QImage printed(QString::fromStdString(testing::RenderPdfPage(pdf, 1, 100, prefix)));
   ASSERT_FALSE(printed.isNull());
   testing::SaveTestPicture(printed, "printed_formatted_equations.png");
-  const int line = PrintLineHeight * 100 / 300;
+  const int line = OutputState.PrintLineHeight * 100 / 300;
   int dark = 0;
   for (int y = 5 * line; y < printed.height(); ++y) {
     for (int x = 0; x < printed.width(); ++x) dark += qGray(printed.pixel(x, y)) < 128 ? 1 : 0;
   }
   EXPECT_GT(dark, 1000) << "the statements below the header";
   // The window lays its page out for the screen again.
-  EXPECT_EQ(PixelScaleX, 1);
-  EXPECT_FALSE(Printing);
+  EXPECT_EQ(OutputState.PixelScaleX, 1);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 // A lookup file that is no longer loaded when the window lays the call
@@ -312,7 +313,7 @@ TEST_F(FormattedEquationsWindowTest, ALookupFileGoneShowsError66AndCloses) {
   const std::string statement = "y = Lookup('" + path + "', 1, 2)";
   TFormattedEquationsForm* form = Open("a = 1\r\n" + statement + "\r\nb = 2");
   ASSERT_NE(form, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_TRUE(form->isVisible());
   ASSERT_EQ(form->Page().FormatRecordList.size(), 3u);
 
@@ -330,7 +331,7 @@ TEST_F(FormattedEquationsWindowTest, ALookupFileGoneShowsError66AndCloses) {
   });
   poll.start();
   platform_.SetScriptedAnswer(0);  // the real message box
-  LookupFileList.clear();  // the file is gone from memory
+  TablesState.LookupFileList.clear();  // the file is gone from memory
   form->Relayout();
   form->View()->viewport()->repaint();
   for (int k = 0; k < 300 && form->isVisible(); ++k) QTest::qWait(10);

@@ -17,6 +17,7 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 #include "pdf_text.h"
 #include "platform/qt/qt_platform.h"
@@ -47,7 +48,7 @@ class PrintWindowTest : public ::testing::Test {
     SetPrintDateText([] { return std::string("12/11/2026 7:02 AM"); });
   }
   void TearDown() override {
-    Preferences.PrintInColor = savedColour_;
+    ModelState.Preferences.PrintInColor = savedColour_;
     window_.reset();
     RestoreInstalledHost();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -60,20 +61,20 @@ class PrintWindowTest : public ::testing::Test {
     std::ostringstream text;
     text << in.rdbuf();
     ASSERT_FALSE(text.str().empty());
-    Preferences.CheckUnitsAutomatically = 1;
+    ModelState.Preferences.CheckUnitsAutomatically = 1;
     Equations().SetText(text.str());
-    CheckOnlyMode = false;
-    HiddenMode = true;
+    ModelState.CheckOnlyMode = false;
+    CoreState.HiddenMode = true;
     CompileEquations(false, true);
-    HiddenMode = false;
-    ASSERT_LE(CalcErrorCode, 0);
+    CoreState.HiddenMode = false;
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
   }
 
   // File > Print of the active window under a document name in the test's
   // folder; gives the PDF written.
   std::string PrintActiveWindow() {
     window_->FileName = dir_ + "/wall_heat_loss.VOQ";
-    PrintOnlyWindowOnNextPrintDialog(ActiveChildWindow);
+    PrintOnlyWindowOnNextPrintDialog(CoreState.ActiveChildWindow);
     window_->Action("Print1")->trigger();
     return PrintPdfPath(window_->FileName);
   }
@@ -84,7 +85,7 @@ class PrintWindowTest : public ::testing::Test {
 
  private:
   std::string folderStem_;
-  uint8_t savedColour_ = Preferences.PrintInColor;
+  uint8_t savedColour_ = ModelState.Preferences.PrintInColor;
 };
 
 }  // namespace voq::testing

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/residual_listing.h"
@@ -19,13 +20,13 @@ class ResidualPrintWindowTest : public testing::PrintWindowTest {
 };
 
 TEST_F(ResidualPrintWindowTest, FilePrintPrintsTheBundledExamplesResiduals) {
-  Preferences.PrintInColor = 1;
+  ModelState.Preferences.PrintInColor = 1;
   ASSERT_NO_FATAL_FAILURE(SolveBundledExample());
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   window_->Action("Residuals1")->trigger();
-  ASSERT_NE(WindowList[kResidualsWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kResidualsWindow], nullptr);
   QApplication::processEvents();
-  ASSERT_EQ(ActiveChildWindow, kResidualsWindow);
+  ASSERT_EQ(CoreState.ActiveChildWindow, kResidualsWindow);
   const std::string pdf = PrintActiveWindow();
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
@@ -36,11 +37,11 @@ TEST_F(ResidualPrintWindowTest, FilePrintPrintsTheBundledExamplesResiduals) {
   EXPECT_NE(words.find("File:" + testing::WithoutBlanks(PrintJobTitle(window_->FileName))), std::string::npos)
       << page1;
   EXPECT_NE(words.find("Page1"), std::string::npos) << page1;
-  EXPECT_NE(words.find(testing::WithoutBlanks(ResidualTotalsLine(*MainProgramUnit))), std::string::npos) << page1;
+  EXPECT_NE(words.find(testing::WithoutBlanks(ResidualTotalsLine(*ModelState.MainProgramUnit))), std::string::npos) << page1;
   EXPECT_NE(words.find("BlockRel.Res.Abs.Res.UnitsEquation"), std::string::npos) << page1;
   EXPECT_NE(words.find(testing::WithoutBlanks(GetMessageText(471))), std::string::npos) << page1;
   // Every equation's text is on the page (the example fits on one).
-  for (const TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+  for (const TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     std::string source = e->Text.value_or("");
     if (source.find_first_of("@\xFE") != std::string::npos) continue;
     while (!source.empty() && source[0] == '~') source.erase(0, 1);

@@ -25,6 +25,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/var_info.h"
@@ -58,14 +59,14 @@ class ResidualWindowTest : public ::testing::Test {
   }
   TResidualForm* Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
-    HiddenMode = true;
+    ModelState.CheckOnlyMode = false;
+    CoreState.HiddenMode = true;
     CompileEquations(false, true);
-    HiddenMode = false;
-    EXPECT_LE(CalcErrorCode, 0);
-    SolutionAvailable = true;
+    CoreState.HiddenMode = false;
+    EXPECT_LE(CoreState.CalcErrorCode, 0);
+    ModelState.SolutionAvailable = true;
     window_->Action("Residuals1")->trigger();
-    auto* form = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow]);
+    auto* form = dynamic_cast<TResidualForm*>(ShellState.WindowList[kResidualsWindow]);
     EXPECT_NE(form, nullptr);
     if (form == nullptr) return nullptr;
     form->move(0, 0);
@@ -101,34 +102,34 @@ TEST_F(ResidualWindowTest, OpensFromTheWindowsMenuInSlotThree) {
   // Closing hides it; the tool button shows the same window again.
   form->close();
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(WindowList[kResidualsWindow], form);
+  EXPECT_EQ(ShellState.WindowList[kResidualsWindow], form);
   window_->Action("ResButton")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
-  EXPECT_EQ(WindowList[kResidualsWindow], form);
+  EXPECT_EQ(ShellState.WindowList[kResidualsWindow], form);
 }
 
 TEST_F(ResidualWindowTest, NoSolutionSaysSo) {
-  SolutionAvailable = false;
-  SolutionStarted = false;
+  ModelState.SolutionAvailable = false;
+  ModelState.SolutionStarted = false;
   platform_.SetScriptedAnswer(0);
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   window_->Action("Residuals1")->trigger();
   EXPECT_EQ(text, "\"Residuals\" is not yet available.");
-  EXPECT_EQ(WindowList[kResidualsWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kResidualsWindow], nullptr);
 }
 
 // The Solution window's ResButtonClick runs the main window's Residuals
 // command: the window opens while a solution exists, else the user is told.
 TEST_F(ResidualWindowTest, SolutionWindowOpensTheResidualsWindow) {
-  SolutionAvailable = false;
-  SolutionStarted = false;
+  ModelState.SolutionAvailable = false;
+  ModelState.SolutionStarted = false;
   platform_.SetScriptedAnswer(0);
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   EnsureSolutionForm()->ResButtonClick();
   EXPECT_EQ(text, "\"Residuals\" is not yet available.");
-  EXPECT_EQ(WindowList[kResidualsWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kResidualsWindow], nullptr);
 
   TResidualForm* form = Solve("x + y = 3\r\nx - y = 1");
   ASSERT_NE(form, nullptr);
@@ -136,13 +137,13 @@ TEST_F(ResidualWindowTest, SolutionWindowOpensTheResidualsWindow) {
   ASSERT_FALSE(form->isVisible());
   EnsureSolutionForm()->ResButtonClick();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
-  EXPECT_EQ(WindowList[kResidualsWindow], form);
-  EXPECT_EQ(ActiveChildWindow, kResidualsWindow);
+  EXPECT_EQ(ShellState.WindowList[kResidualsWindow], form);
+  EXPECT_EQ(CoreState.ActiveChildWindow, kResidualsWindow);
 }
 
 TEST_F(ResidualWindowTest, ClickChoosesTheRowAndJumpsToTheEquation) {
   TResidualForm* form = Solve("x = 3\r\ny = 2*x");
-  const TEquationRecord* second = MainProgramUnit->FirstEquation->Next;
+  const TEquationRecord* second = ModelState.MainProgramUnit->FirstEquation->Next;
   form->Press(QPoint(40, ContentY(form, second)), QPoint(), false);
   ASSERT_EQ(form->Chosen(), second);
   form->Comment1()->trigger();
@@ -153,7 +154,7 @@ TEST_F(ResidualWindowTest, ClickChoosesTheRowAndJumpsToTheEquation) {
 
 TEST_F(ResidualWindowTest, CheckUnitsWithRealMessageBoxes) {
   TResidualForm* form = Solve("L = 2\r\nT = L*3");
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   for (int32_t k = 1; k <= main->VariableCount; ++k) {
     if (main->Variable(k)->Name == "L") main->Variable(k)->Units = "m";
     if (main->Variable(k)->Name == "T") main->Variable(k)->Units = "m";
@@ -173,9 +174,9 @@ TEST_F(ResidualWindowTest, CheckUnitsWithRealMessageBoxes) {
     if (main->Variable(k)->Name == "T") main->Variable(k)->Units = "s";
   std::vector<std::string> listed;
   TResidualForm::RunVarInfoDialog = [&](QWidget*) {
-    EXPECT_TRUE(VarInfoRestricted);
-    for (int32_t k = 1; k <= CurrentProgramUnit->UsedVariableCount; ++k)
-      listed.push_back(CurrentProgramUnit->Variable(CurrentProgramUnit->UsedVariableList[size_t(k)])->Name);
+    EXPECT_TRUE(OutputState.VarInfoRestricted);
+    for (int32_t k = 1; k <= ModelState.CurrentProgramUnit->UsedVariableCount; ++k)
+      listed.push_back(ModelState.CurrentProgramUnit->Variable(ModelState.CurrentProgramUnit->UsedVariableList[size_t(k)])->Name);
     return true;
   };
   const int16_t used = main->UsedVariableCount;
@@ -184,7 +185,7 @@ TEST_F(ResidualWindowTest, CheckUnitsWithRealMessageBoxes) {
   EXPECT_NE(text.find("  Show Variable Information?"), std::string::npos) << text;
   EXPECT_EQ(listed, (std::vector<std::string>{"T", "L"}));
   EXPECT_EQ(main->UsedVariableCount, used);
-  EXPECT_FALSE(VarInfoRestricted);
+  EXPECT_FALSE(OutputState.VarInfoRestricted);
 }
 
 TEST_F(ResidualWindowTest, FindScrollsAndCopyPutsTheTextOnTheClipboard) {
@@ -259,13 +260,13 @@ TEST_F(ResidualWindowTest, ScreenshotOfTheBundledExample) {
   std::ostringstream text;
   text << in.rdbuf();
   ASSERT_FALSE(text.str().empty());
-  Preferences.CheckUnitsAutomatically = 1;
+  ModelState.Preferences.CheckUnitsAutomatically = 1;
   TResidualForm* form = Solve(text.str());
   form->resize(760, 420);
   Paint(form);
   int32_t equations = 0;
-  for (const TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) ++equations;
-  EXPECT_EQ(ResidualTotalsLine(*MainProgramUnit).rfind("There are a total of " + std::to_string(equations) +
+  for (const TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) ++equations;
+  EXPECT_EQ(ResidualTotalsLine(*ModelState.MainProgramUnit).rfind("There are a total of " + std::to_string(equations) +
                                                             " equations in ",
                                                         0),
             0u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "results/solution_form.h"
 #include "print_window_fixture.h"
 
@@ -21,11 +22,11 @@ class SolutionPrintWindowTest : public testing::PrintWindowTest {
 
 TEST_F(SolutionPrintWindowTest, FilePrintPrintsTheBundledExamplesSolution) {
   // Names printed as typed ("T_room"), so the page's words can be matched.
-  Preferences.ShowSubscripts = 0;
+  ModelState.Preferences.ShowSubscripts = 0;
   ASSERT_NO_FATAL_FAILURE(SolveBundledExample());
   ShowSolutionWindow();
   QApplication::processEvents();
-  ActiveChildWindow = kSolutionWindow;
+  CoreState.ActiveChildWindow = kSolutionWindow;
   const std::string pdf = PrintActiveWindow();
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
@@ -63,7 +64,7 @@ TEST_F(SolutionPrintWindowTest, FilePrintPrintsTheBundledExamplesSolution) {
       for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
     return dark;
   };
-  const int line = PrintLineHeight * 100 / 300;  // the line pitch at 100 dots per inch
+  const int line = OutputState.PrintLineHeight * 100 / 300;  // the line pitch at 100 dots per inch
   EXPECT_GT(darkPixels(2 * line, 4 * line), 100) << "the header";
   EXPECT_GT(darkPixels(5 * line, page.height()), 1000) << "the listing below the header";
 }

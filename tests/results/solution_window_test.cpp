@@ -26,6 +26,7 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/solution_format.h"
@@ -59,12 +60,12 @@ class SolutionWindowTest : public ::testing::Test {
   }
   TSolutionForm* Solve(const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     // No wait for Continue in the progress window after the solve.
-    HiddenMode = true;
+    CoreState.HiddenMode = true;
     CompileEquations(false, true);
-    HiddenMode = false;
-    EXPECT_LE(CalcErrorCode, 0);
+    CoreState.HiddenMode = false;
+    EXPECT_LE(CoreState.CalcErrorCode, 0);
     ShowSolutionWindow();
     TSolutionForm* form = EnsureSolutionForm();
     form->move(0, 0);
@@ -79,14 +80,14 @@ class SolutionWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
   static TVariableRecord* Var(const std::string& name) {
-    for (int32_t k = 1; k <= MainProgramUnit->VariableCount; ++k)
-      if (MainProgramUnit->Variable(k) != nullptr && MainProgramUnit->Variable(k)->Name == name)
-        return MainProgramUnit->Variable(k);
+    for (int32_t k = 1; k <= ModelState.MainProgramUnit->VariableCount; ++k)
+      if (ModelState.MainProgramUnit->Variable(k) != nullptr && ModelState.MainProgramUnit->Variable(k)->Name == name)
+        return ModelState.MainProgramUnit->Variable(k);
     return nullptr;
   }
   static int32_t IndexOf(const std::string& name) {
-    for (int32_t k = 1; k <= MainProgramUnit->VariableCount; ++k)
-      if (MainProgramUnit->Variable(k) != nullptr && MainProgramUnit->Variable(k)->Name == name) return k;
+    for (int32_t k = 1; k <= ModelState.MainProgramUnit->VariableCount; ++k)
+      if (ModelState.MainProgramUnit->Variable(k) != nullptr && ModelState.MainProgramUnit->Variable(k)->Name == name) return k;
     return 0;
   }
   static QPoint Centre(const TVariableRecord* v, const TSolutionForm* form) {
@@ -102,7 +103,7 @@ class SolutionWindowTest : public ::testing::Test {
 
 TEST_F(SolutionWindowTest, ListsTheSolutionInSlotTwo) {
   TSolutionForm* form = Solve("x+y=3\r\nx-y=1");
-  EXPECT_EQ(WindowList[kSolutionWindow], form);
+  EXPECT_EQ(ShellState.WindowList[kSolutionWindow], form);
   EXPECT_EQ(form->Tag, kSolutionWindow);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->windowTitle().toStdString(), "Solution");
@@ -120,7 +121,7 @@ TEST_F(SolutionWindowTest, ListsTheSolutionInSlotTwo) {
 }
 
 TEST_F(SolutionWindowTest, UnitCheckMessageAndButton) {
-  Preferences.CheckUnitsAutomatically = 1;
+  ModelState.Preferences.CheckUnitsAutomatically = 1;
   TSolutionForm* form = Solve("L = 2\r\nT = L*3");
   Var("L")->Units = "m";
   Var("T")->Units = "m";
@@ -168,7 +169,7 @@ TEST_F(SolutionWindowTest, FormatDialogDigitsReachTheOtherSelected) {
   Var("c")->DisplayCode = 3;  // Bold
   Paint(form);
   for (const char* name : {"a", "b", "c"}) Var(name)->DisplayCode = int16_t(-Var(name)->DisplayCode);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   {
     TFormatSolnDlg dialog(form, IndexOf("a"), 0, nullptr);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Format Selected Variables");
@@ -225,11 +226,11 @@ TEST_F(SolutionWindowTest, ScreenshotOfTheBundledExample) {
   std::ostringstream text;
   text << in.rdbuf();
   ASSERT_FALSE(text.str().empty());
-  Preferences.CheckUnitsAutomatically = 1;
+  ModelState.Preferences.CheckUnitsAutomatically = 1;
   TSolutionForm* form = Solve(text.str());
   form->resize(640, 360);
-  RunStartTicks = 0;
-  SolveStartTicks = 300;
+  ModelState.RunStartTicks = 0;
+  ModelState.SolveStartTicks = 300;
   Paint(form);
   const TSolutionListing& listing = form->LastListing();
   // Every variable of the example is listed.
@@ -255,7 +256,7 @@ TEST_F(SolutionWindowTest, ScreenshotOfTheBundledExample) {
 // together (z = 3 + 4i and w = 2z by hand: 6 + 8i).
 TEST_F(SolutionWindowTest, ComplexModeListsEachVariableOnce) {
   TSolutionForm* form = Solve("$COMPLEX ON\r\nz = 3 + 4*i\r\nw = 2*z");
-  ASSERT_EQ(Preferences.ComplexMode, 1);
+  ASSERT_EQ(ModelState.Preferences.ComplexMode, 1);
   std::vector<std::string> parts;
   for (const TSolutionItem* e : form->LastListing().Entries()) parts.push_back(e->Name);
   EXPECT_EQ(parts.size(), 2u) << ::testing::PrintToString(parts);
@@ -271,37 +272,37 @@ TEST_F(SolutionWindowTest, ComplexModeListsEachVariableOnce) {
 // lies beyond a narrow window's edge and the horizontal scroll bar reaches
 // it.
 TEST_F(SolutionWindowTest, TheUncertaintySharesCanBeScrolledTo) {
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   TSolutionForm* form = Solve("y = a*b\r\na = 2\r\nb = 3");
-  UncertaintySettings.CalculatedVariable = IndexOf("y");
-  UncertaintySettings.MeasuredCount = 2;
-  UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
-  UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
-  UncertaintySettings.PartialDerivatives[1] = 3;
-  UncertaintySettings.PartialDerivatives[2] = 2;
+  SessionState.UncertaintySettings.CalculatedVariable = IndexOf("y");
+  SessionState.UncertaintySettings.MeasuredCount = 2;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
+  SessionState.UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
+  SessionState.UncertaintySettings.PartialDerivatives[1] = 3;
+  SessionState.UncertaintySettings.PartialDerivatives[2] = 2;
   Var("a")->Uncertainty = 0.1L;
   Var("b")->Uncertainty = 0.1L;
   Var("y")->Uncertainty = std::sqrt(0.13L);
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   ShowSolutionWindow();
   form->resize(360, 200);
   Paint(form);
   const TSolutionListing& listing = form->LastListing();
   const TSolutionItem* title = listing.FindText("% of uncertainty");
   ASSERT_NE(title, nullptr);
-  const int right = title->Column * ScreenCharWidth + form->View()->fontMetrics().horizontalAdvance("% of uncertainty");
+  const int right = title->Column * ModelState.ScreenCharWidth + form->View()->fontMetrics().horizontalAdvance("% of uncertainty");
   EXPECT_GE(listing.HorizontalRange, right);
   QScrollBar* bar = form->View()->horizontalScrollBar();
   EXPECT_GE(bar->maximum() + form->View()->viewport()->width(), right);
   bar->setValue(bar->maximum());
   Paint(form);
   testing::SaveTestPicture(form->grab().toImage(), "solution_window_uncertainty_scrolled.png");
-  UncertaintyMode = false;
+  ModelState.UncertaintyMode = false;
 }
 
 // The tab strip and the blocks of a module called three times.
 TEST_F(SolutionWindowTest, ScreenshotOfTheModuleTab) {
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   TSolutionForm* form =
       Solve("MODULE M(a : b)\r\nb = 2*a\r\nEND\r\nCALL M(1 : p)\r\nCALL M(2 : q)\r\nCALL M(3 : r)");
   ASSERT_TRUE(form->TabControl()->isVisible());
@@ -346,7 +347,7 @@ int OverlappingPairs(const TSolutionListing& listing) {
 // heat-exchanger case has the "HX" tab with one block per call.
 TEST_F(SolutionWindowTest, ModuleValuesAreShownWithTheStartSettings) {
   EXPECT_EQ(TPreferencesRecord{}.ShowLocalVariables, 1);
-  Preferences.ShowLocalVariables = TPreferencesRecord{}.ShowLocalVariables;
+  ModelState.Preferences.ShowLocalVariables = TPreferencesRecord{}.ShowLocalVariables;
   TSolutionForm* form = Solve(CaseText("heat_exchanger_modules.txt"));
   ASSERT_TRUE(form->TabControl()->isVisible());
   ASSERT_EQ(form->TabControl()->count(), 2);
@@ -374,8 +375,8 @@ TEST_F(SolutionWindowTest, EntriesNeverOverlapAndReflowOnResize) {
   array << "DUPLICATE i=1,400\r\nx[i] = i/406.7\r\nEND\r\n";
   const Case cases[] = {{"rankine steam", CaseText("rankine_steam.txt"), 640, 360},
                         {"400 array values", array.str(), 1600, 1000}};
-  const int saved = Preferences.UseArraysWindow;
-  Preferences.UseArraysWindow = 0;
+  const int saved = ModelState.Preferences.UseArraysWindow;
+  ModelState.Preferences.UseArraysWindow = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_FALSE(c.Text.empty());
@@ -397,7 +398,7 @@ TEST_F(SolutionWindowTest, EntriesNeverOverlapAndReflowOnResize) {
       testing::SaveTestPicture(form->grab().toImage(), "solution_window_steam.png");
     }
   }
-  Preferences.UseArraysWindow = saved;
+  ModelState.Preferences.UseArraysWindow = saved;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/search_path.h"
 #include "language/code_listing.h"
 #include "language/comments.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/store_fixture.h"
 #include "model/display_fonts.h"
@@ -25,8 +26,10 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
+#include "session/session_state.h"
 #include "solver/numeric_opcodes.h"
 #include "session/document_reset.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {
@@ -38,40 +41,40 @@ class CompileDriverTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CommentRecordList.clear();
-    KeptCommentRecordList.clear();
-    PendingStatements.clear();
-    EquationsCompiled = false;
-    SolutionAvailable = false;
-    CheckOnlyMode = true;  // compile only, unless a test solves
-    LoadingLibrary = false;
-    DiagramInputStatement = false;
-    AbortRequested = false;
-    SavedDecimalSeparator = '.';
+    LanguageState.CommentRecordList.clear();
+    LanguageState.KeptCommentRecordList.clear();
+    LanguageState.PendingStatements.clear();
+    ModelState.EquationsCompiled = false;
+    ModelState.SolutionAvailable = false;
+    ModelState.CheckOnlyMode = true;  // compile only, unless a test solves
+    CoreState.LoadingLibrary = false;
+    CoreState.DiagramInputStatement = false;
+    CoreState.AbortRequested = false;
+    CoreState.SavedDecimalSeparator = '.';
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
     SetDiagramInputs(nullptr);
     SetStatementReaders(nullptr);
-    UseDiagramInput = false;
-    CheckOnlyMode = false;
-    SavedDecimalSeparator = '.';
+    ModelState.UseDiagramInput = false;
+    ModelState.CheckOnlyMode = false;
+    CoreState.SavedDecimalSeparator = '.';
     LanguageStoreTest::TearDown();
   }
 
   // Compiles the text as the Check command does, without the summary.
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
   }
 
   std::vector<TEquationRecord*> Equations() {
     std::vector<TEquationRecord*> list;
-    for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
+    for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
     return list;
   }
-  std::string Listing(size_t k) { return ListEquationCode(*Equations().at(k), MainProgramUnit); }
+  std::string Listing(size_t k) { return ListEquationCode(*Equations().at(k), ModelState.MainProgramUnit); }
 
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -80,8 +83,8 @@ class CompileDriverTest : public testing::LanguageStoreTest {
 
 TEST_F(CompileDriverTest, SemicolonMakesTwoStatementsWithTheirPositions) {
   Compile("x = 1; y = x + 1");
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(EquationsCompiled);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   const auto eqs = Equations();
   ASSERT_EQ(eqs.size(), 2u);
   EXPECT_EQ(Listing(0), "x 1 =");
@@ -99,10 +102,10 @@ TEST_F(CompileDriverTest, SemicolonMakesTwoStatementsWithTheirPositions) {
 // With the uniform-case preference every later use takes the spelling of the
 // first one, in the window text itself.
 TEST_F(CompileDriverTest, LaterUsesTakeTheFirstSpelling) {
-  Preferences.UniformVariableCase = 1;
+  ModelState.Preferences.UniformVariableCase = 1;
   Compile("Speed = 3\r\ny = SPEED*2\r\nz = speed + y");
-  Preferences = TPreferencesRecord{};
-  ASSERT_EQ(CalcErrorCode, 0);
+  ModelState.Preferences = TPreferencesRecord{};
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(editor.GetText(), "Speed = 3\r\ny = Speed*2\r\nz = Speed + y");
 }
 
@@ -112,7 +115,7 @@ TEST_F(CompileDriverTest, ReadStartsWithNoWarnings) {
   AddWarning("from the last solve");
   Compile("x = 1");
   EXPECT_EQ(WarningLineCount(), 0u);
-  EXPECT_FALSE(WarningsPending);
+  EXPECT_FALSE(ModelState.WarningsPending);
 }
 
 TEST_F(CompileDriverTest, CommaDecimalSeparatorSplitsAtColonOnly) {
@@ -125,38 +128,38 @@ TEST_F(CompileDriverTest, CommaDecimalSeparatorSplitsAtColonOnly) {
   ASSERT_GE(eqs.size(), 2u);
   EXPECT_EQ(VarNamed("x")->Value, 1.5L);
   EXPECT_EQ(eqs[1]->TextStart, 8);
-  EXPECT_GT(CalcErrorCode, 0);
-  EXPECT_EQ(EquationLineNo, 2);
-  EXPECT_EQ(CalcErrorStart, 18);
-  EXPECT_EQ(CalcErrorEnd, 29);  // the whole "CALL P(a:b)"
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(LanguageState.EquationLineNo, 2);
+  EXPECT_EQ(CoreState.CalcErrorStart, 18);
+  EXPECT_EQ(CoreState.CalcErrorEnd, 29);  // the whole "CALL P(a:b)"
   ASSERT_EQ(platform.alerts.size(), 1u);
 }
 
 TEST_F(CompileDriverTest, NestedCommentIsCutOutAndRecordedOnce) {
   Compile("x = 1 {a {b} c} + 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(Equations().size(), 1u);
   EXPECT_EQ(Listing(0), "x 1 2 + =");
-  ASSERT_EQ(CommentRecordList.size(), 1u);
-  EXPECT_EQ(CommentRecordList[0].start, 7);  // the "a"
-  EXPECT_EQ(CommentRecordList[0].end, 14);   // the last "}"
+  ASSERT_EQ(LanguageState.CommentRecordList.size(), 1u);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].start, 7);  // the "a"
+  EXPECT_EQ(LanguageState.CommentRecordList[0].end, 14);   // the last "}"
 }
 
 TEST_F(CompileDriverTest, QuoteInsideBraceCommentIsPartOfIt) {
   Compile("y = 2 {a \"b\" c}\r\nz = y");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equations().size(), 2u);
-  ASSERT_EQ(CommentRecordList.size(), 1u);
-  EXPECT_EQ(CommentRecordList[0].isQuoteComment, 0);
+  ASSERT_EQ(LanguageState.CommentRecordList.size(), 1u);
+  EXPECT_EQ(LanguageState.CommentRecordList[0].isQuoteComment, 0);
 }
 
 TEST_F(CompileDriverTest, UnclosedCommentIsError17FromBraceToEnd) {
   const std::string text = "x = 1\r\ny = 2 {open\r\nz = 3";
   Compile(text);
-  EXPECT_EQ(CalcErrorCode, 17);
-  EXPECT_EQ(CalcErrorStart, 13);  // the "{"
-  EXPECT_EQ(CalcErrorEnd, int32_t(text.size()));
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_EQ(CoreState.CalcErrorCode, 17);
+  EXPECT_EQ(CoreState.CalcErrorStart, 13);  // the "{"
+  EXPECT_EQ(CoreState.CalcErrorEnd, int32_t(text.size()));
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Unmatched comment delimeters. ");
 }
@@ -167,7 +170,7 @@ TEST_F(CompileDriverTest, LineLengthLimit) {
   const std::string tail254 = "+" + std::string(254 - 155, '2');
   ASSERT_EQ(head.size() - 1 + tail254.size(), 254u);
   Compile(head + "\r\n" + tail254);
-  EXPECT_EQ(CalcErrorCode, 42);
+  EXPECT_EQ(CoreState.CalcErrorCode, 42);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "Each line must be less than 253 characters, terminated by a carriage return.");
@@ -177,7 +180,7 @@ TEST_F(CompileDriverTest, LineLengthLimit) {
   const std::string line300 = "w = 3 {" + std::string(300 - 8, 'c') + "}";
   ASSERT_EQ(line300.size(), 300u);
   Compile(line300 + "\r\nv = w");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("v")->Value, 3.0L);
   EXPECT_TRUE(platform.alerts.empty());
 }
@@ -187,27 +190,27 @@ TEST_F(CompileDriverTest, EditingOneStatementOf100RecompilesOnlyIt) {
   for (int i = 0; i < 100; ++i) text += "y" + std::to_string(i) + " = " + std::to_string(i) + " + z\r\n";
   text += "z = 1\r\n";
   Compile(text);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(LastCompileCounts.Statements, 101);
-  EXPECT_EQ(LastCompileCounts.Fresh, 101);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.LastCompileCounts.Statements, 101);
+  EXPECT_EQ(SessionState.LastCompileCounts.Fresh, 101);
 
   const std::string edited = "y57 = 57 + 2*z";
   const size_t at = text.find("y57 = 57 + z");
   text.replace(at, 12, edited);
   Compile(text);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(LastCompileCounts.Statements, 101);
-  EXPECT_EQ(LastCompileCounts.Fresh, 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.LastCompileCounts.Statements, 101);
+  EXPECT_EQ(SessionState.LastCompileCounts.Fresh, 1);
   EXPECT_EQ(Equations().size(), 101u);
   EXPECT_EQ(Listing(57), "y57 57 2 z * + =");
 }
 
 TEST_F(CompileDriverTest, FailedStatementIsReportedAndCompiledAfreshNextTime) {
   Compile("x = 1\r\ny = (x + 2\r\nz = 3");
-  EXPECT_EQ(CalcErrorCode, 1);  // unmatched parentheses
-  EXPECT_EQ(CalcErrorStart, 7);
-  EXPECT_EQ(EquationLineNo, 2);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_EQ(CoreState.CalcErrorCode, 1);  // unmatched parentheses
+  EXPECT_EQ(CoreState.CalcErrorStart, 7);
+  EXPECT_EQ(LanguageState.EquationLineNo, 2);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "This equation has unmatched parentheses.");
   // The third statement was never read; the failed one kept no text.
@@ -215,31 +218,31 @@ TEST_F(CompileDriverTest, FailedStatementIsReportedAndCompiledAfreshNextTime) {
   EXPECT_FALSE(Equations()[1]->Text.has_value());
 
   Compile("x = 1\r\ny = (x + 2)\r\nz = 3");
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(LastCompileCounts.Fresh, 2);  // x = 1 was kept
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.LastCompileCounts.Fresh, 2);  // x = 1 was kept
 }
 
 TEST_F(CompileDriverTest, StatementsOfLaterReadersAreRefusedNotSkipped) {
   for (const char* text : {"FUNCTION f(x)", "MODULE m(a: b)", "DUPLICATE i=1,3", "IF x>1 THEN y=2"}) {
     platform.alerts.clear();
     Compile(std::string("x = 1\r\n") + text);
-    EXPECT_GT(CalcErrorCode, 0) << text;
+    EXPECT_GT(CoreState.CalcErrorCode, 0) << text;
     EXPECT_EQ(platform.alerts.size(), 1u) << text;
   }
 }
 
 TEST_F(CompileDriverTest, IncludedTextFileWithItsDecimalSeparator) {
   Compile("$INCLUDE " + kData + "/include_ds_comma.txt\r\nw = y*2");
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
   EXPECT_EQ(VarNamed("x")->Value, 1.0L);
   EXPECT_EQ(VarNamed("y")->Value, 1.5L);
   EXPECT_EQ(VarNamed("w")->Value, 3.0L);
   EXPECT_EQ(VarNamed("y")->Units, "m");
   // The separator the file was written with holds for the file only.
-  EXPECT_EQ(SavedDecimalSeparator, '.');
-  ASSERT_EQ(IncludedFiles.size(), 1u);
-  EXPECT_EQ(IncludedFiles[0].Text, "$Include " + kData + "/include_ds_comma.txt");
-  EXPECT_EQ(IncludedFiles[0].Line, 0);
+  EXPECT_EQ(CoreState.SavedDecimalSeparator, '.');
+  ASSERT_EQ(SessionState.IncludedFiles.size(), 1u);
+  EXPECT_EQ(SessionState.IncludedFiles[0].Text, "$Include " + kData + "/include_ds_comma.txt");
+  EXPECT_EQ(SessionState.IncludedFiles[0].Line, 0);
   // Included statements report the $INCLUDE line and are not from the window.
   const auto eqs = Equations();
   ASSERT_EQ(eqs.size(), 3u);
@@ -252,27 +255,27 @@ TEST_F(CompileDriverTest, IncludedTextFileWithItsDecimalSeparator) {
 
 TEST_F(CompileDriverTest, IncludedFileWithSeparatorsAndQuoteComments) {
   Compile("$INCLUDE '" + kData + "/include_plain.txt'");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("c")->Value, 7.0L);
-  EXPECT_TRUE(CommentRecordList.empty());  // comments of included files make no records
+  EXPECT_TRUE(LanguageState.CommentRecordList.empty());  // comments of included files make no records
 }
 
 TEST_F(CompileDriverTest, MissingIncludeDeclinedEndsTheReadWithoutError) {
   platform.alertAnswers = {kResultNo};
   Compile("x = 1\r\n$INCLUDE no_such_file_here.txt\r\ny = 2");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "File no_such_file_here.txt was not found.  Do you want to browse to locate this file?");
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningYesNo);
   EXPECT_EQ(Equations().size(), 1u);  // y = 2 was not read
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
 
   // Yes, then the dialog is cancelled: the same.
   platform.alerts.clear();
   platform.alertAnswers = {kResultYes};
   Compile("$INCLUDE no_such_file_here.txt");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(platform.fileDialogTitles.size(), 1u);
 
   // The dialog offers first the filter of the missing name's extension.
@@ -294,14 +297,14 @@ TEST_F(CompileDriverTest, MissingIncludeLocatedInTheDialogIsUsedAndNamed) {
   platform.alertAnswers = {kResultYes};
   platform.openFileAnswers = {kData + "/include_plain.txt"};
   Compile("$INCLUDE include_plain_moved.txt\r\nd = c");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("d")->Value, 7.0L);
   EXPECT_EQ(editor.GetText(), "$INCLUDE " + kData + "/include_plain.txt\r\nd = c");
 }
 
 TEST_F(CompileDriverTest, IncludeOfOtherKinds) {
   Compile("x = 1\r\n$INCLUDE " + kData + "/include_document.voq");
-  EXPECT_EQ(CalcErrorCode, 238);
+  EXPECT_EQ(CoreState.CalcErrorCode, 238);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "Only text files can be used with the $INCLUDE directive.  Use the Save As command to "
@@ -313,7 +316,7 @@ TEST_F(CompileDriverTest, IncludeOfOtherKinds) {
   platform.clipboard = "before";
   const std::string text = "$INCLUDE " + kData + "/include_library.lib\r\nx = f(2)";
   Compile(text);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   EXPECT_TRUE(platform.alerts.empty());
   const TRoutineRecord* f = RoutineAt(FindRoutineSlot("F"));
   ASSERT_NE(f, nullptr);
@@ -322,12 +325,12 @@ TEST_F(CompileDriverTest, IncludeOfOtherKinds) {
   // Equations before the $INCLUDE keep their records.
   const std::string later = "a = 1\r\n$INCLUDE " + kData + "/include_library.lib\r\nx = f(a)";
   Compile(later);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
-  ASSERT_NE(MainProgramUnit->FirstEquation, nullptr);
-  ASSERT_NE(MainProgramUnit->FirstEquation->Next, nullptr);
-  EXPECT_EQ(MainProgramUnit->FirstEquation->Next->Next, nullptr);
-  EXPECT_FALSE(LoadingLibrary);
-  EXPECT_FALSE(ReadingIncludedText);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation->Next, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->Next->Next, nullptr);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
+  EXPECT_FALSE(ModelState.ReadingIncludedText);
 }
 
 // Lines of an included file may end in CR LF, LF or a lone CR, like the
@@ -338,7 +341,7 @@ TEST_F(CompileDriverTest, IncludedFileLineBreaksAndLineLimit) {
   const std::string crOnly = ::testing::TempDir() + "voq_include_cr_only.txt";
   std::ofstream(crOnly, std::ios::binary) << "a = 2\rb = a + 1\r\nc = b*2\nd = c + 1";
   Compile("$INCLUDE " + crOnly + "\r\ne = d");
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
   EXPECT_EQ(VarNamed("e")->Value, 7.0L);  // 2, 3, 6, 7 by hand
   EXPECT_EQ(Equations().size(), 5u);
 
@@ -346,14 +349,14 @@ TEST_F(CompileDriverTest, IncludedFileLineBreaksAndLineLimit) {
   std::ofstream(endless, std::ios::binary) << "x = 1\n" << std::string(70000, '\0');
   const std::string text = "y = 2\r\n$INCLUDE " + endless + "\r\nz = 3";
   Compile(text);
-  EXPECT_EQ(CalcErrorCode, 42);
+  EXPECT_EQ(CoreState.CalcErrorCode, 42);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "Each line must be less than 253 characters, terminated by a carriage return.");
-  EXPECT_EQ(CalcErrorStart, 7);  // the $INCLUDE statement
-  EXPECT_EQ(CalcErrorEnd, int32_t(text.find("\r\nz")));
+  EXPECT_EQ(CoreState.CalcErrorStart, 7);  // the $INCLUDE statement
+  EXPECT_EQ(CoreState.CalcErrorEnd, int32_t(text.find("\r\nz")));
   EXPECT_EQ(VarNamed("z"), nullptr);  // the read ended there
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   std::remove(crOnly.c_str());
   std::remove(endless.c_str());
 }
@@ -369,10 +372,10 @@ TEST_F(CompileDriverTest, SplitIncludedLineSelectsTheIncludeStatement) {
     const std::string text = "x = 1\r\n$INCLUDE " + file + "\r\ny = 2\r\nz = 3";
     Compile(text);
     SCOPED_TRACE(line);
-    EXPECT_EQ(CalcErrorCode, 3);  // "b = (" is a syntax error
-    EXPECT_EQ(CalcErrorStart, 7);
-    EXPECT_EQ(CalcErrorEnd, int32_t(text.find("\r\ny")));
-    EXPECT_EQ(EquationLineNo, 2);
+    EXPECT_EQ(CoreState.CalcErrorCode, 3);  // "b = (" is a syntax error
+    EXPECT_EQ(CoreState.CalcErrorStart, 7);
+    EXPECT_EQ(CoreState.CalcErrorEnd, int32_t(text.find("\r\ny")));
+    EXPECT_EQ(LanguageState.EquationLineNo, 2);
     EXPECT_EQ(platform.alerts.size(), 1u);
   }
   std::remove(file.c_str());
@@ -397,7 +400,7 @@ class RecordingReaders : public StatementReaders {
   void Note(const std::string& reader, const std::string& statement, bool& handled) {
     calls += (calls.empty() ? "" : " ") + reader;
     if (reader == takenBy) handled = true;
-    if (reader == failsAt) CalcErrorCode = 9;
+    if (reader == failsAt) CoreState.CalcErrorCode = 9;
     (void)statement;
   }
   std::string calls, takenBy, failsAt;
@@ -439,15 +442,15 @@ TEST_F(CompileDriverTest, StatementDispatchOrder) {
     SetStatementReaders(nullptr);
     SCOPED_TRACE(c.calls);
     EXPECT_EQ(readers.calls, c.calls);
-    EXPECT_EQ(LastCompileCounts.Statements, c.compiled ? 1 : 0);
+    EXPECT_EQ(SessionState.LastCompileCounts.Statements, c.compiled ? 1 : 0);
   }
   // A directive is taken before any reader sees it.
-  const TPreferencesRecord savedPreferences = Preferences;
+  const TPreferencesRecord savedPreferences = ModelState.Preferences;
   RecordingReaders readers;
   SetStatementReaders(&readers);
   Compile("$TABWIDTH 4");
   SetStatementReaders(nullptr);
-  Preferences = savedPreferences;
+  ModelState.Preferences = savedPreferences;
   EXPECT_EQ(readers.calls, "");
 }
 
@@ -464,9 +467,9 @@ TEST_F(CompileDriverTest, DiagramInputsSetVariablesAndAddStatements) {
   diagram.items.push_back({"T", 300, false, ""});
   diagram.items.push_back({"Material", 0, true, "Steel // k=45; rho = 7800; c =?"});
   SetDiagramInputs(&diagram);
-  UseDiagramInput = true;
+  ModelState.UseDiagramInput = true;
   Compile("q = k*T");
-  ASSERT_EQ(CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts[0].text);
   EXPECT_EQ(VarNamed("T")->UnknownPosition, kDeterminedVariable);
   EXPECT_EQ(VarNamed("k")->Value, 45.0L);
   EXPECT_EQ(VarNamed("rho")->Value, 7800.0L);
@@ -477,10 +480,10 @@ TEST_F(CompileDriverTest, DiagramInputsSetVariablesAndAddStatements) {
 
   // A variable given twice is error 177 (the Check command drops it).
   platform.alerts.clear();
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   diagram.items = {{"T", 300, false, ""}, {"T", 310, false, ""}};
   Compile("q = T");
-  EXPECT_EQ(CalcErrorCode, 177);
+  EXPECT_EQ(CoreState.CalcErrorCode, 177);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text.rfind("T has already been specified", 0), 0u);
 }
@@ -488,7 +491,7 @@ TEST_F(CompileDriverTest, DiagramInputsSetVariablesAndAddStatements) {
 TEST_F(CompileDriverTest, CheckSummaryInCheckOnlyMode) {
   editor.SetText("x = 1\r\ny = x + z");
   CompileEquations(true, false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, kAlertInfoOk);
   EXPECT_EQ(platform.alerts[0].text.rfind(
@@ -504,7 +507,7 @@ class RecompileReaders : public StatementReaders {
  public:
   void ProcessProcedureStatement(std::string& statement, bool& handled) override {
     if (statement == "$again") {
-      RecompileRequested = true;
+      LanguageState.RecompileRequested = true;
       handled = true;
     }
   }
@@ -514,10 +517,10 @@ TEST_F(CompileDriverTest, SecondReadCompilesEverythingAfresh) {
   RecompileReaders readers;
   SetStatementReaders(&readers);
   Compile("a = 1\r\nb = a + 1\r\n$again");
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(LastCompileCounts.Fresh, 2);  // the second read's statements
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.LastCompileCounts.Fresh, 2);  // the second read's statements
   EXPECT_EQ(VarNamed("b")->Value, 2.0L);
-  EXPECT_FALSE(RecompileRequested);
+  EXPECT_FALSE(LanguageState.RecompileRequested);
 }
 
 // With solve, the one-unknown pass follows the read: an equation that could
@@ -525,14 +528,14 @@ TEST_F(CompileDriverTest, SecondReadCompilesEverythingAfresh) {
 TEST_F(CompileDriverTest, EnsureCompiledWithSolveRunsTheOneUnknownPass) {
   editor.SetText("y = x^2 + 1\r\nx = 2");
   EnsureCompiled(true);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   ASSERT_EQ(Equations().size(), 2u);
   EXPECT_EQ(Equations()[0]->SolvedAlone, 1);
   EXPECT_EQ(VarNamed("y")->Value, 5.0L);  // 2^2 + 1
 
   // Without solve the equation is left as the read left it.
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   editor.SetText("y = x^2 + 1\r\nx = 3");
   EnsureCompiled(false);
   EXPECT_EQ(Equations()[0]->SolvedAlone, 0);
@@ -541,11 +544,11 @@ TEST_F(CompileDriverTest, EnsureCompiledWithSolveRunsTheOneUnknownPass) {
 TEST_F(CompileDriverTest, EnsureCompiledReadsOnlyWhenNeeded) {
   editor.SetText("x = 2\r\ny = x^2");
   EnsureCompiled(true);
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   EXPECT_EQ(VarNamed("y")->Value, 4.0L);
   editor.SetText("this does not compile (");
   EnsureCompiled(false);  // EquationsCompiled is set: no read
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -554,15 +557,15 @@ TEST_F(CompileDriverTest, EnsureCompiledReadsOnlyWhenNeeded) {
 TEST_F(CompileDriverTest, ComplexModeSwitchedOnAboveSolvedEquationsCompilesThemAfresh) {
   editor.SetText("x = 1 + y\r\ny = 2");
   EnsureCompiled(true);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("x")->Value, 3.0L);
 
   // Solved as the Solve command does.
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   Compile("$COMPLEX ON\r\nx = 1 + y\r\ny = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (const auto& alert : platform.alerts) ADD_FAILURE() << alert.text;
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   ASSERT_EQ(Equations().size(), 4u);  // a real and an imaginary part each
   for (size_t k = 0; k < Equations().size(); ++k) {
     EXPECT_EQ(Listing(k).find("x "), std::string::npos) << Listing(k);
@@ -577,22 +580,22 @@ TEST_F(CompileDriverTest, ComplexModeSwitchedOnAboveSolvedEquationsCompilesThemA
 TEST_F(CompileDriverTest, ReadEndedByTheComplexModeAlertIsNotCompiled) {
   Compile("x = 1\r\n$COMPLEX ON\r\ny = 2");
   EXPECT_EQ(platform.alerts.size(), 1u);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
 }
 
 // A document's directives do not outlive it: the reset restores the mode
 // and the warnings option of the stored preferences.
 TEST_F(CompileDriverTest, ResetDocumentRestoresComplexModeAndWarnings) {
   Compile("$COMPLEX ON\r\n$WARNINGS OFF\r\nz = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->UnitComplexMode, 1);
-  EXPECT_FALSE(ShowWarningMessages);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 1);
+  EXPECT_FALSE(CoreState.ShowWarningMessages);
   ResetDocument();
-  EXPECT_EQ(Preferences.ComplexMode, 0);
-  EXPECT_EQ(MainProgramUnit->UnitComplexMode, 0);
-  EXPECT_TRUE(ShowWarningMessages);
+  EXPECT_EQ(ModelState.Preferences.ComplexMode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 0);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
   Compile("z = 2");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NE(VarNamed("z"), nullptr);
   EXPECT_EQ(VarNamed("z_r"), nullptr);
 }
@@ -601,24 +604,24 @@ TEST_F(CompileDriverTest, ResetDocumentRestoresComplexModeAndWarnings) {
 // the Equations window takes its font only once they are made.
 TEST_F(CompileDriverTest, ResetDocumentRebuildsTheDisplayFontsOfTheRestoredPreferences) {
   struct FontWindows : DocumentWindows {
-    void ApplyEquationsFont() override { applied.push_back(EditorFontPoints); }
+    void ApplyEquationsFont() override { applied.push_back(ModelState.EditorFontPoints); }
     std::vector<int32_t> applied;
   } windows;
   SetDocumentWindows(&windows);
-  StoredPreferences.DisplayFontSize = 3;  // 12 points
-  Preferences.DisplayFontSize = 6;        // 24 points, the last document's
+  ModelState.StoredPreferences.DisplayFontSize = 3;  // 12 points
+  ModelState.Preferences.DisplayFontSize = 6;        // 24 points, the last document's
   CreateDisplayFonts();
-  ASSERT_EQ(EditorFontPoints, DisplayFontPoints(6));
+  ASSERT_EQ(ModelState.EditorFontPoints, DisplayFontPoints(6));
   ResetDocument();
   SetDocumentWindows(nullptr);
-  EXPECT_EQ(EditorFontPoints, DisplayFontPoints(3));
+  EXPECT_EQ(ModelState.EditorFontPoints, DisplayFontPoints(3));
   EXPECT_EQ(windows.applied, std::vector<int32_t>{DisplayFontPoints(3)});
 }
 
 // The case of a built-in name is set where the name stands: on its own
 // line, and not in a variable that begins with the same letters.
 TEST_F(CompileDriverTest, FunctionNameCaseIsSetAtTheCallItself) {
-  Preferences.FunctionNameCase = 2;
+  ModelState.Preferences.FunctionNameCase = 2;
   Compile("x = 1\r\ny = sinx + sin(1) + pi");
   EXPECT_EQ(editor.GetText(), "x = 1\r\ny = sinx + SIN(1) + PI");
 }
@@ -634,29 +637,29 @@ TEST_F(CompileDriverTest, ExportAfterAnIncludeFoundOnTheSearchPathWritesInTheWor
   fs::create_directories(root / "work");
   { std::ofstream(root / "lib" / "inc.txt") << "y = 2\r\n"; }
   fs::current_path(root / "work");
-  SearchPathList = {(root / "lib").string()};
+  CoreState.SearchPathList = {(root / "lib").string()};
 
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   Compile("$INCLUDE inc.txt\r\nx = y + 1\r\n$EXPORT 'out.csv' x");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("x")->Value, 3.0L);
   EXPECT_EQ(fs::current_path(), root / "work");
   EXPECT_TRUE(fs::exists(root / "work" / "out.csv"));
   EXPECT_FALSE(fs::exists(root / "lib" / "out.csv"));
 
-  SearchPathList.clear();
+  CoreState.SearchPathList.clear();
   fs::current_path(start);
   fs::remove_all(root);
 }
 
 // A read starts with the unit settings unused; SIN uses them.
 TEST_F(CompileDriverTest, ReadClearsTheUseOfUnitSettings) {
-  UnitSettingsUsed = 1;
+  SolverState.UnitSettingsUsed = 1;
   Compile("x = 2");
-  EXPECT_EQ(UnitSettingsUsed, 0);
-  CheckOnlyMode = false;
+  EXPECT_EQ(SolverState.UnitSettingsUsed, 0);
+  ModelState.CheckOnlyMode = false;
   Compile("y = SIN(30)");
-  EXPECT_EQ(UnitSettingsUsed, 1);
+  EXPECT_EQ(SolverState.UnitSettingsUsed, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/program_flags.h"
 #include "language/code_listing.h"
 #include "language/comments.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/store_fixture.h"
 #include "model/document_settings.h"
@@ -22,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -31,30 +33,30 @@ class DuplicateLoopTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CommentRecordList.clear();
-    KeptCommentRecordList.clear();
-    PendingStatements.clear();
-    EquationsCompiled = false;
-    CheckOnlyMode = true;  // compile only: the reader still solves what it can
-    LoadingLibrary = false;
-    AbortRequested = false;
+    LanguageState.CommentRecordList.clear();
+    LanguageState.KeptCommentRecordList.clear();
+    LanguageState.PendingStatements.clear();
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;  // compile only: the reader still solves what it can
+    CoreState.LoadingLibrary = false;
+    CoreState.AbortRequested = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     SetDecimalSeparator('.');
     LanguageStoreTest::TearDown();
   }
 
   void Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
   }
 
   std::vector<TEquationRecord*> Equations() {
     std::vector<TEquationRecord*> list;
-    for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
+    for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) list.push_back(e);
     return list;
   }
   std::vector<std::string> Texts() {
@@ -62,7 +64,7 @@ class DuplicateLoopTest : public testing::LanguageStoreTest {
     for (TEquationRecord* e : Equations()) texts.push_back(e->Text.value_or("?"));
     return texts;
   }
-  std::string Listing(size_t k) { return ListEquationCode(*Equations().at(k), MainProgramUnit); }
+  std::string Listing(size_t k) { return ListEquationCode(*Equations().at(k), ModelState.MainProgramUnit); }
 
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -72,8 +74,8 @@ class DuplicateLoopTest : public testing::LanguageStoreTest {
 TEST_F(DuplicateLoopTest, EachIndexValueMakesOneCopy) {
   const std::string text = "DUPLICATE i=1,3\r\n  x[i] = i^2\r\nEND";
   Compile(text);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(EquationsCompiled);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"x[1]=1^2", "x[2]=2^2", "x[3]=3^2"}));
   EXPECT_EQ(Listing(0), "x[1] 1 2 ^ =");
   EXPECT_EQ(Listing(2), "x[3] 3 2 ^ =");
@@ -89,8 +91,8 @@ TEST_F(DuplicateLoopTest, EachIndexValueMakesOneCopy) {
   }
   // The statements after the loop are read on the right line again.
   Compile(text + "\r\ny = 1 + ");
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxError);
-  EXPECT_EQ(EquationLineNo, 4);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxError);
+  EXPECT_EQ(LanguageState.EquationLineNo, 4);
 }
 
 // The first copy carries the description: the line compiled as written and
@@ -98,7 +100,7 @@ TEST_F(DuplicateLoopTest, EachIndexValueMakesOneCopy) {
 TEST_F(DuplicateLoopTest, FirstCopyDescribesTheLoop) {
   for (int read = 0; read < 2; ++read) {  // the second read takes the copies over
     Compile("DUPLICATE i=1,3\r\n  x[i] = i*y\r\nEND");
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const auto eqs = Equations();
     ASSERT_EQ(eqs.size(), 3u);
     const TDuplicateDescription* d = eqs[0]->DuplicateDescription;
@@ -114,9 +116,9 @@ TEST_F(DuplicateLoopTest, FirstCopyDescribesTheLoop) {
     EXPECT_EQ(eqs[1]->DuplicateDescription, nullptr);
     EXPECT_EQ(eqs[2]->DuplicateDescription, nullptr);
   }
-  EXPECT_EQ(LastCompileCounts.Fresh, 0);
+  EXPECT_EQ(SessionState.LastCompileCounts.Fresh, 0);
   // The trial compile adds no equation to solve.
-  EXPECT_EQ(MainProgramUnit->EquationCount, 3);
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 3);
 }
 
 TEST_F(DuplicateLoopTest, NestedLoopUsesTheOuterIndex) {
@@ -127,7 +129,7 @@ TEST_F(DuplicateLoopTest, NestedLoopUsesTheOuterIndex) {
       "  END\r\n"
       "  s[i] = i\r\n"
       "END");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"y[1,1]=10*1+1", "s[1]=1", "y[2,1]=10*2+1", "y[2,2]=10*2+2",
                                                 "s[2]=2", "y[3,1]=10*3+1", "y[3,2]=10*3+2", "y[3,3]=10*3+3",
                                                 "s[3]=3"}));
@@ -146,13 +148,13 @@ TEST_F(DuplicateLoopTest, NestedLoopUsesTheOuterIndex) {
 
 TEST_F(DuplicateLoopTest, SixCopiesFromATriangle) {
   Compile("DUPLICATE i=1,3\r\n DUPLICATE j=1,i\r\n  z[i,j] = i - j\r\n END\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equations().size(), 6u);
 }
 
 TEST_F(DuplicateLoopTest, ReversedRangeMakesNothing) {
   Compile("DUPLICATE i=3,1\r\n  x[i] = i\r\nEND\r\nq = 1");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"q=1"}));
 }
 
@@ -160,14 +162,14 @@ TEST_F(DuplicateLoopTest, ReversedRangeMakesNothing) {
 // empty turns once held the read, with no line to poll Esc at.
 TEST_F(DuplicateLoopTest, AnEmptyLoopMakesNothingAtAnyCount) {
   Compile("DUPLICATE i=1,2000000000\r\nEND\r\nq = 1");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"q=1"}));
 }
 
 // The index is replaced as a whole word only, in any case.
 TEST_F(DuplicateLoopTest, IndexReplacedAsWholeWordOnly) {
   Compile("xi = 2\r\nDUPLICATE i=1,2\r\n  z[I] = xi + i + ix\r\nEND\r\nix = 1");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"xi=2", "z[1]=xi+1+ix", "z[2]=xi+2+ix", "ix=1"}));
 }
 
@@ -175,7 +177,7 @@ TEST_F(DuplicateLoopTest, IndexReplacedAsWholeWordOnly) {
 // like it.
 TEST_F(DuplicateLoopTest, LongIndexNameInAnyCase) {
   Compile("rows = 1\r\narow = 2\r\nRo = 3\r\nDUPLICATE Row=1,2\r\n  a[ROW] = row + rows + arow + Ro + sin(row)\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"rows=1", "arow=2", "Ro=3", "a[1]=1+rows+arow+Ro+sin(1)",
                                                "a[2]=2+rows+arow+Ro+sin(2)"}));
 }
@@ -184,7 +186,7 @@ TEST_F(DuplicateLoopTest, LongIndexNameInAnyCase) {
 // of the enclosing loops.
 TEST_F(DuplicateLoopTest, BoundsFromSetVariables) {
   Compile("n = 2\r\nDUPLICATE k=n-1,2*n\r\n  a[k] = k\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equations().size(), 5u);  // n = 2 and k = 1..4
   EXPECT_NEAR(double(VarNamed("a[4]")->Value), 4.0, 1e-12);
 }
@@ -193,7 +195,7 @@ TEST_F(DuplicateLoopTest, BoundsFromSetVariables) {
 // be -4. Hand calculation: i^2 for i = -2..2.
 TEST_F(DuplicateLoopTest, NegativeIndexValues) {
   Compile("DUPLICATE i=-2,2\r\n  y[i+3] = i^2\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts()[0], "y[-2+3]=(-2)^2");
   EXPECT_EQ(Listing(0), "y[1] 2 neg 2 ^ =");
   const long double expected[] = {4, 1, 0, 1, 4};
@@ -204,7 +206,7 @@ TEST_F(DuplicateLoopTest, NegativeIndexValues) {
 
 TEST_F(DuplicateLoopTest, EndOnlyAsAWord) {
   Compile("DUPLICATE i=1,2\r\n  ENDX[i] = i\r\nEND {closes}");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"ENDX[1]=1", "ENDX[2]=2"}));
 }
 
@@ -214,7 +216,7 @@ TEST_F(DuplicateLoopTest, CopiesSolvedOnReadDespiteCtrl) {
   platform.ctrlDown = true;
   Compile("b = 2\r\na = b + 1\r\nDUPLICATE i=1,2\r\n  x[i] = b*i\r\nEND");
   platform.ctrlDown = false;
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const auto eqs = Equations();
   ASSERT_EQ(eqs.size(), 4u);
   EXPECT_EQ(eqs[1]->SolvedAlone, 0);  // a = b + 1 is left to the solve
@@ -228,10 +230,10 @@ TEST_F(DuplicateLoopTest, EscStopsTheExpansion) {
   platform.keyQueue.push_back(true);
   platform.ticks = 1000;  // the last poll lies long enough back
   Compile("DUPLICATE i=1,1000\r\n  x[i] = i\r\nEND");
-  EXPECT_EQ(CalcErrorCode, kMsgCancelled);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCancelled);
   EXPECT_EQ(Equations().size(), 1u);
-  EXPECT_EQ(EquationLineNo, 2);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_EQ(LanguageState.EquationLineNo, 2);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   EXPECT_FALSE(DuplicateLoopOpen());
 }
 
@@ -239,7 +241,7 @@ TEST_F(DuplicateLoopTest, EscStopsTheExpansion) {
 // are marked as copies.
 TEST_F(DuplicateLoopTest, ComplexCopiesComeInPairs) {
   Compile("$COMPLEX ON\r\nDUPLICATE k=1,2\r\n  z[k] = k + 2*i\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const auto eqs = Equations();
   ASSERT_EQ(eqs.size(), 4u);
   for (TEquationRecord* e : eqs) EXPECT_EQ(e->DuplicateRepeat, 1);
@@ -262,13 +264,13 @@ TEST_P(DuplicateErrorTest, ReportsAndSelects) {
   const TDuplicateErrorCase& c = GetParam();
   const std::string text = c.Text;
   Compile(text);
-  EXPECT_EQ(CalcErrorCode, c.Error);
-  EXPECT_EQ(EquationLineNo, c.Line);
-  EXPECT_EQ(CalcErrorStart, int32_t(text.find(c.Selected))) << "selects " << text.substr(size_t(CalcErrorStart));
+  EXPECT_EQ(CoreState.CalcErrorCode, c.Error);
+  EXPECT_EQ(LanguageState.EquationLineNo, c.Line);
+  EXPECT_EQ(CoreState.CalcErrorStart, int32_t(text.find(c.Selected))) << "selects " << text.substr(size_t(CoreState.CalcErrorStart));
   if (c.Argument != nullptr) {
-    EXPECT_EQ(MessageArgs[1], c.Argument);
+    EXPECT_EQ(CoreState.MessageArgs[1], c.Argument);
   }
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   ASSERT_EQ(platform.alerts.size(), 1u);
   // Nothing of the loops is left for the next read.
   EXPECT_FALSE(DuplicateLoopOpen());
@@ -311,12 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
 // terms; the message of a series over the loop's index names the function.
 TEST_F(DuplicateLoopTest, SeriesInsideALoop) {
   Compile("DUPLICATE i=1,2\r\n y[i] = SUM(i*x[k], k=1,3)\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equations().size(), 2u);
   Compile("DUPLICATE n=1,2\r\n y[n] = sum(x[n], n=1,3)\r\nEND");
-  EXPECT_EQ(CalcErrorCode, kMsgDuplicateIndexInUse);
-  EXPECT_EQ(MessageArgs[2], "n");
-  EXPECT_EQ(MessageArgs[3], "sum function");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDuplicateIndexInUse);
+  EXPECT_EQ(CoreState.MessageArgs[2], "n");
+  EXPECT_EQ(CoreState.MessageArgs[3], "sum function");
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().helpContext, 102);
 }
@@ -327,29 +329,29 @@ TEST_F(DuplicateLoopTest, LengthLimitCountsTheSubstitutedText) {
   const std::string text = "DUPLICATE i=9,10\r\n" + kLong + "\r\nEND";
   ASSERT_LE(kLong.size(), 252u);  // the copy for 9
   Compile(text);
-  EXPECT_EQ(CalcErrorCode, kMsgStatementTooLong);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgStatementTooLong);
   EXPECT_EQ(Equations().size(), 1u);
 }
 
 TEST_F(DuplicateLoopTest, SeparatorFollowsTheDecimalComma) {
   SetDecimalSeparator(',');
   Compile("DUPLICATE i=1;2\r\n  x[i] = i*1,5\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(VarNamed("x[2]")->Value), 3.0, 1e-12);
   Compile("DUPLICATE i=1,2\r\n  x[i] = i\r\nEND");
-  EXPECT_EQ(CalcErrorCode, kMsgDuplicateSyntax);
-  EXPECT_EQ(MessageArgs[1], ";");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDuplicateSyntax);
+  EXPECT_EQ(CoreState.MessageArgs[1], ";");
 }
 
 // The advice against loops in routine bodies, unless the preference is off.
 TEST_F(DuplicateLoopTest, AdviceInsideARoutineBody) {
-  CompilingFunctionIndex = 1;
+  ModelState.CompilingFunctionIndex = 1;
   for (uint8_t advice : {1, 0}) {
     platform.alerts.clear();
-    Preferences.ShowAdvice = advice;
+    ModelState.Preferences.ShowAdvice = advice;
     std::string statement = "Duplicate k=1,2";
     EXPECT_TRUE(ProcessDuplicate(statement));
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     std::string end = "end";
     EXPECT_TRUE(ProcessDuplicate(end));
     EXPECT_FALSE(DuplicateLoopOpen());
@@ -358,8 +360,8 @@ TEST_F(DuplicateLoopTest, AdviceInsideARoutineBody) {
       EXPECT_EQ(platform.alerts[0].text, GetMessageText(kMsgDuplicateInRoutine));
     }
   }
-  CompilingFunctionIndex = 0;
-  Preferences = TPreferencesRecord{};
+  ModelState.CompilingFunctionIndex = 0;
+  ModelState.Preferences = TPreferencesRecord{};
 }
 
 // Words that only begin like the keywords are statements.
@@ -367,7 +369,7 @@ TEST_F(DuplicateLoopTest, KeywordsAreWholeWords) {
   std::string statement = "DUPLICATES = 3";
   EXPECT_FALSE(ProcessDuplicate(statement));
   Compile("duplicates = 3\r\nDUPLICATE i=1,1\r\nENDING[i] = duplicates\r\nEND");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(VarNamed("ENDING[1]")->Value), 3.0, 1e-12);
 }
 

@@ -59,12 +59,12 @@ inline TUnitRowContent Marker(const char* what) {
 inline std::vector<TUnitRowContent> UnitTableContent() {
   std::vector<TUnitRowContent> rows;
   const TUnitDefinitionRecord* previous = nullptr;
-  for (const TUnitDefinitionRecord* u = UnitTableHead; u != nullptr; u = u->Next) {
+  for (const TUnitDefinitionRecord* u = UnitsState.UnitTableHead; u != nullptr; u = u->Next) {
     if (u->Previous != previous) rows.push_back(Marker("<broken back link>"));
     rows.push_back({u->Name, u->Factor, u->Exponents, u->DimensionName, u->UpperName});
     previous = u;
   }
-  if (UnitTableTail != previous) rows.push_back(Marker("<tail not at the end>"));
+  if (UnitsState.UnitTableTail != previous) rows.push_back(Marker("<tail not at the end>"));
   return rows;
 }
 
@@ -78,7 +78,7 @@ struct TCatalogueContent {
 
 inline TCatalogueContent CatalogueContent() {
   TCatalogueContent content;
-  content.Rows = SubstanceCatalog;
+  content.Rows = PropertiesState.SubstanceCatalog;
   for (TFluidCatalogRecord& row : content.Rows) {
     content.HasModelData.push_back(row.ModelData != nullptr);
     row.ModelData.reset();
@@ -272,7 +272,7 @@ inline std::vector<const MartinHouCoefRecord*> MartinHouRecords() {
 
 inline std::vector<TProgramUnitContent> ProgramUnitsContent() {
   std::vector<TProgramUnitContent> units;
-  for (const TProgramUnitRecord* u : ProgramUnitList) {
+  for (const TProgramUnitRecord* u : ModelState.ProgramUnitList) {
     if (u != nullptr) {
       units.push_back(ContentOf(*u));
     } else {
@@ -284,7 +284,7 @@ inline std::vector<TProgramUnitContent> ProgramUnitsContent() {
 
 inline std::array<bool, kDisplayFontCount + 1> FontsMade() {
   std::array<bool, kDisplayFontCount + 1> made{};
-  for (int i = 0; i <= kDisplayFontCount; ++i) made[static_cast<size_t>(i)] = DisplayFonts[i].Screen != 0;
+  for (int i = 0; i <= kDisplayFontCount; ++i) made[static_cast<size_t>(i)] = ModelState.DisplayFonts[i].Screen != 0;
   return made;
 }
 
@@ -304,8 +304,8 @@ inline TFreshEngine CaptureFreshEngine() {
   f.Units = ComparableUnits();
   f.UnitTable = UnitTableContent();
   f.Catalogue = CatalogueContent();
-  f.SubstanceCount = SubstanceCount;
-  f.MartinHouSolverServices = MartinHouSolverServices;
+  f.SubstanceCount = PropertiesState.SubstanceCount;
+  f.MartinHouSolverServices = PropertiesState.MartinHouSolverServices;
   f.MartinHouPlotState = PropertiesState.MartinHouPlotState;
   f.LanguageCatalogues = CataloguesContent();
   f.LanguageSeams = LanguageState.Seams;
@@ -331,8 +331,8 @@ inline void ExpectStarted(const TFreshEngine& f) {
   ASSERT_EQ(f.ProgramUnits.size(), 1u);
   EXPECT_EQ(f.ProgramUnits[0].Counts[5], 0);   // VariableCount
   EXPECT_EQ(f.ProgramUnits[0].Counts[18], 0);  // equations chained
-  EXPECT_EQ(MainProgramUnit, ProgramUnitList[0]);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
+  EXPECT_EQ(ModelState.MainProgramUnit, ModelState.ProgramUnitList[0]);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
   for (int i = 1; i <= kDisplayFontCount; ++i) EXPECT_TRUE(f.FontsMade[static_cast<size_t>(i)]) << i;
   EXPECT_GT(f.UnitTable.size(), 100u);
   EXPECT_FALSE(f.Units.ConstantsList.empty());

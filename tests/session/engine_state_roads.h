@@ -108,12 +108,12 @@ inline void RunTheRoads(const std::filesystem::path& folder, MacroHost& host) {
   // A user fluid of the Martin-Hou family, read from its file.
   std::ofstream(folder / "MyR134a.MHE", std::ios::binary) << "// a user fluid\nMyR134a|R134a of a test\n102.03\n";
   std::ofstream(folder / "roads.vmf", std::ios::binary) << RoadsMacro(folder);
-  const std::string programDirectory = ProgramDirectory;
-  ProgramDirectory = folder.string();
+  const std::string programDirectory = CoreState.ProgramDirectory;
+  CoreState.ProgramDirectory = folder.string();
   SetMacroHost(&host);
   const TMacroRunResult run = RunMacro((folder / "roads.vmf").string(), false);
   SetMacroHost(nullptr);
-  ProgramDirectory = programDirectory;
+  CoreState.ProgramDirectory = programDirectory;
   std::ifstream logFile(folder / "VOQMacro.log", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(run.Stopped) << run.Message << "\n" << log;
@@ -123,30 +123,30 @@ inline void RunTheRoads(const std::filesystem::path& folder, MacroHost& host) {
   edit.Shown = true;
   TDiagramInputReader reader{edit};
   SetDiagramInputs(&reader);
-  TProgramUnitRecord* const saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
+  TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t q = FindVariable("q");
   const int32_t z = FindVariable("z");
-  CurrentProgramUnit = saved;
+  ModelState.CurrentProgramUnit = saved;
   TDiagramItemRecord* input = NewDiagramText("", kDiagramInputItem, 0);
   input->VarIndex = int16_t(q);
   input->Pending = 0;
   TDiagramItemRecord* output = NewDiagramText("", kDiagramOutputItem, 0);
   output->VarIndex = int16_t(z);
   output->Pending = 0;
-  MainDiagram.CurrentItem = input;
+  DiagramState.MainDiagram.CurrentItem = input;
   LoadShow(window, edit);
   edit.EditText = "3";
   DiagramEditChanged();
   EXPECT_TRUE(UnloadHide(window, edit));
-  UseDiagramInput = true;
-  EquationsCompiled = false;
-  CalcErrorCode = 0;
-  CheckOnlyMode = false;
+  ModelState.UseDiagramInput = true;
+  ModelState.EquationsCompiled = false;
+  CoreState.CalcErrorCode = 0;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
   SetDiagramInputs(nullptr);
-  EXPECT_EQ(CalcErrorCode, 0) << GetMessageText(CalcErrorCode);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << GetMessageText(CoreState.CalcErrorCode);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
 }
 
 }  // namespace voq::testing

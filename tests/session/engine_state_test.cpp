@@ -161,19 +161,19 @@ struct TRecordRow {
 };
 
 void DirtyCore(TFreshEngine& fresh) {
-  CalcErrorCode = 58;
+  CoreState.CalcErrorCode = 58;
   SetMessageArg(2, "x");
-  MessageText = "Warning";
-  MessageHelpContext = 12;
-  CalcErrorStart = 3;
-  CalcErrorEnd = 9;
-  AbortRequested = true;
-  WarningEquation = reinterpret_cast<TEquationRecord*>(&CoreState);
-  DiagramInputStatement = true;
-  LastAbortPollTicks = 5;
-  AbortPollCountdown = 7;
-  BusyCursorSwitchTicks = 6;
-  BusyCursorAlternate = true;
+  CoreState.MessageText = "Warning";
+  CoreState.MessageHelpContext = 12;
+  CoreState.CalcErrorStart = 3;
+  CoreState.CalcErrorEnd = 9;
+  CoreState.AbortRequested = true;
+  CoreState.WarningEquation = reinterpret_cast<TEquationRecord*>(&CoreState);
+  CoreState.DiagramInputStatement = true;
+  CoreState.LastAbortPollTicks = 5;
+  CoreState.AbortPollCountdown = 7;
+  CoreState.BusyCursorSwitchTicks = 6;
+  CoreState.BusyCursorAlternate = true;
   CoreState.LastBeepTicks = 8;
   CoreState.ShownAlertCount = 2;
   CoreState.LastAlertText = "Stop";
@@ -187,16 +187,16 @@ void DirtyCore(TFreshEngine& fresh) {
   CoreState.SavedDecimalSeparator = ',';
   CoreState.ArgumentSeparator = ';';
   CoreState.StatementSeparator = ':';
-  ActiveChildWindow = kPlotWindow;
-  LoadingLibrary = true;
-  DistributableMode = true;
-  PlayingMacroFile = true;
-  DdeCommandActive = true;
-  MacroPlayingFromWindow = true;
-  SolveFromDiagram = true;
-  HiddenMode = true;
-  ShowWarningMessages = false;
-  ProgramDirectory = "/opt/elsewhere";
+  CoreState.ActiveChildWindow = kPlotWindow;
+  CoreState.LoadingLibrary = true;
+  CoreState.DistributableMode = true;
+  CoreState.PlayingMacroFile = true;
+  CoreState.DdeCommandActive = true;
+  CoreState.MacroPlayingFromWindow = true;
+  CoreState.SolveFromDiagram = true;
+  CoreState.HiddenMode = true;
+  CoreState.ShowWarningMessages = false;
+  CoreState.ProgramDirectory = "/opt/elsewhere";
   CoreState.SearchPathList = {"/data"};
   CoreState.StringConstants.push_back("'steam'");
   // A caller's reader of equation ranges in place of the model's; a lock of
@@ -216,13 +216,13 @@ bool FreshCore(const TFreshEngine& f) {
   return CoreState == expected;
 }
 void SpotCore() {
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(DecimalSeparator, '.');
-  EXPECT_EQ(ArgumentSeparator, ',');
-  EXPECT_EQ(StatementSeparator, ';');
-  EXPECT_EQ(SignificantDigits, 4);
-  EXPECT_TRUE(ShowWarningMessages);
-  EXPECT_EQ(StringConstants, std::vector<std::string>{"??"});
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.DecimalSeparator, '.');
+  EXPECT_EQ(CoreState.ArgumentSeparator, ',');
+  EXPECT_EQ(CoreState.StatementSeparator, ';');
+  EXPECT_EQ(CoreState.SignificantDigits, 4);
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
+  EXPECT_EQ(CoreState.StringConstants, std::vector<std::string>{"??"});
 }
 
 void DirtyModel(TFreshEngine&) {
@@ -232,102 +232,102 @@ void DirtyModel(TFreshEngine&) {
   // leak or a double free). They go in beside what the roads left, never
   // over it: an overwritten list head would be this test's own leak.
   CreateProgramUnit();
-  CurrentProgramUnit = ProgramUnitList.back();
+  ModelState.CurrentProgramUnit = ModelState.ProgramUnitList.back();
   // The table of module names, as a MODULE header's look-up makes it.
   ModelState.ProgramUnitNameSlots.assign(16, 0);
   ModelState.ProgramUnitNameCount = 1;
-  MainProgramUnit->Name = "Changed";
-  MainProgramUnit->SavedGuesses = {1, 2};
-  MainProgramUnit->CallTexts = {"F(1)"};
-  FunctionTable[FunctionCount + 1] = new TRoutineRecord();
-  ++FunctionCount;
-  LocalFormatList.push_back(new TLocalVariableRecord());
+  ModelState.MainProgramUnit->Name = "Changed";
+  ModelState.MainProgramUnit->SavedGuesses = {1, 2};
+  ModelState.MainProgramUnit->CallTexts = {"F(1)"};
+  ModelState.FunctionTable[ModelState.FunctionCount + 1] = new TRoutineRecord();
+  ++ModelState.FunctionCount;
+  ModelState.LocalFormatList.push_back(new TLocalVariableRecord());
   {
     auto* record = new TExternalFunctionRecord();
-    record->Next = ExternalFunctionList;
-    ExternalFunctionList = record;
+    record->Next = ModelState.ExternalFunctionList;
+    ModelState.ExternalFunctionList = record;
   }
-  ExternalFunctionCount = 1;
-  ExternalProcedureCount = 2;
-  RoutineLibraryDlls.push_back("PAIR.DLL");
+  ModelState.ExternalFunctionCount = 1;
+  ModelState.ExternalProcedureCount = 2;
+  ModelState.RoutineLibraryDlls.push_back("PAIR.DLL");
   {
     auto* record = new TArgumentListRecord();
-    record->Next = PendingArgumentLists;
-    PendingArgumentLists = record;
+    record->Next = ModelState.PendingArgumentLists;
+    ModelState.PendingArgumentLists = record;
   }
-  PendingTextPieces = new TTextPiece{"x[1]", PendingTextPieces};
+  ModelState.PendingTextPieces = new TTextPiece{"x[1]", ModelState.PendingTextPieces};
   {
     auto* record = new TEquationRecord();
-    record->Next = ReusableEquations;
-    ReusableEquations = record;
+    record->Next = ModelState.ReusableEquations;
+    ModelState.ReusableEquations = record;
   }
   {
     auto* record = new TExternalProcedureRecord();
-    record->Next = ExternalProcedureList;
-    ExternalProcedureList = record;
+    record->Next = ModelState.ExternalProcedureList;
+    ModelState.ExternalProcedureList = record;
   }
   // Printer fonts: the output reset releases them.
-  DisplayFonts[1].Printer = 5;
+  ModelState.DisplayFonts[1].Printer = 5;
   // Cursors of a compile or a solve in progress (never dereferenced here).
-  CurrentEquation = reinterpret_cast<TEquationRecord*>(&ModelState);
-  LastSubstanceObject = reinterpret_cast<TSubstanceBase*>(&ModelState);
+  ModelState.CurrentEquation = reinterpret_cast<TEquationRecord*>(&ModelState);
+  ModelState.LastSubstanceObject = reinterpret_cast<TSubstanceBase*>(&ModelState);
   ModelState.ShuttingDown = true;
   // Plain members of every group.
-  DviFileName = "/tmp/VOQ_DFLT.DVI";
-  MaxVariables = 12;
-  LetterDefaults[2].Digits = 7;
-  StoredLetterDefaults[3].Digits = 6;
-  TrialCompile = true;
-  DefaultScreenRect.Left = 5;
-  EquationsCompiled = true;
-  SolutionAvailable = true;
-  CompileWithoutSolving = true;
+  ModelState.DviFileName = "/tmp/VOQ_DFLT.DVI";
+  ModelState.MaxVariables = 12;
+  ModelState.LetterDefaults[2].Digits = 7;
+  ModelState.StoredLetterDefaults[3].Digits = 6;
+  ModelState.TrialCompile = true;
+  ModelState.DefaultScreenRect.Left = 5;
+  ModelState.EquationsCompiled = true;
+  ModelState.SolutionAvailable = true;
+  ModelState.CompileWithoutSolving = true;
   ModelState.MainStatementSeen = true;
-  ModuleNesting = 2;
-  ReadingIncludedText = true;
-  CompilingFunctionIndex = 3;
-  SourceShift = 4;
-  PendingUnits = {"kJ/kg", 3};
-  CompiledEquationsClears = 4;
-  DocumentSettings.AngleUnit = 1;
-  StoredDocumentSettings.AngleUnit = 1;
-  DefaultsWritable = 1;
-  StartupNoticeBlock[0] = 2;
-  StoredDefaultsReserved.TextBlocks[1] = "kept";
-  Preferences.DisplayFontSize = 5;
-  StoredPreferences.DisplayFontSize = 5;
-  StopCriteria.MaxIterations = 3;
-  StoredStopCriteria.MaxIterations = 4;
-  IntegrationSettings.UseRichardson = 1;
-  RunStartTicks = 5;
-  SolveStartTicks = 6;
-  SolutionStarted = true;
-  MinMaxMode = true;
-  UncertaintyMode = true;
-  UncertaintyTableMode = true;
-  CompileStartTicks = 7;
-  CompileEndTicks = 8;
-  CheckOnlyMode = true;
-  UseDiagramInput = true;
-  DiagramUpdatingInputs = true;
-  EditorFontName = "Changed";
-  EditorFontPoints = 99;
-  ScreenCharWidth = 99;
-  ScreenLineHeight = 98;
+  ModelState.ModuleNesting = 2;
+  ModelState.ReadingIncludedText = true;
+  ModelState.CompilingFunctionIndex = 3;
+  ModelState.SourceShift = 4;
+  ModelState.PendingUnits = {"kJ/kg", 3};
+  ModelState.CompiledEquationsClears = 4;
+  ModelState.DocumentSettings.AngleUnit = 1;
+  ModelState.StoredDocumentSettings.AngleUnit = 1;
+  ModelState.DefaultsWritable = 1;
+  ModelState.StartupNoticeBlock[0] = 2;
+  ModelState.StoredDefaultsReserved.TextBlocks[1] = "kept";
+  ModelState.Preferences.DisplayFontSize = 5;
+  ModelState.StoredPreferences.DisplayFontSize = 5;
+  ModelState.StopCriteria.MaxIterations = 3;
+  ModelState.StoredStopCriteria.MaxIterations = 4;
+  ModelState.IntegrationSettings.UseRichardson = 1;
+  ModelState.RunStartTicks = 5;
+  ModelState.SolveStartTicks = 6;
+  ModelState.SolutionStarted = true;
+  ModelState.MinMaxMode = true;
+  ModelState.UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = true;
+  ModelState.CompileStartTicks = 7;
+  ModelState.CompileEndTicks = 8;
+  ModelState.CheckOnlyMode = true;
+  ModelState.UseDiagramInput = true;
+  ModelState.DiagramUpdatingInputs = true;
+  ModelState.EditorFontName = "Changed";
+  ModelState.EditorFontPoints = 99;
+  ModelState.ScreenCharWidth = 99;
+  ModelState.ScreenLineHeight = 98;
   AddWarning("a warning");
 }
 bool FreshModel(const TFreshEngine& f) {
   return ComparableModel() == f.Model && ProgramUnitsContent() == f.ProgramUnits && FontsMade() == f.FontsMade &&
-         MainProgramUnit != nullptr && MainProgramUnit == ProgramUnitList[0] && CurrentProgramUnit == MainProgramUnit;
+         ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] && ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
 }
 void SpotModel() {
-  EXPECT_EQ(FunctionTable[1], nullptr);
-  EXPECT_TRUE(LocalFormatList.empty());
-  EXPECT_EQ(ExternalFunctionList, nullptr);
-  EXPECT_EQ(PendingTextPieces, nullptr);
-  EXPECT_FALSE(WarningsPending);
-  EXPECT_EQ(MaxVariables, kMaxVariablesPerUnit);
-  EXPECT_EQ(StopCriteria.MaxIterations, 250);
+  EXPECT_EQ(ModelState.FunctionTable[1], nullptr);
+  EXPECT_TRUE(ModelState.LocalFormatList.empty());
+  EXPECT_EQ(ModelState.ExternalFunctionList, nullptr);
+  EXPECT_EQ(ModelState.PendingTextPieces, nullptr);
+  EXPECT_FALSE(ModelState.WarningsPending);
+  EXPECT_EQ(ModelState.MaxVariables, kMaxVariablesPerUnit);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 250);
   EXPECT_EQ(WarningLineCount(), 0u);
 }
 
@@ -343,16 +343,16 @@ void DirtyUnits(TFreshEngine& f) {
     out << "PROGRAM";
     out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
   }
-  DistributableUnitsBlock = {program, 7};
-  f.UnitsBlock = DistributableUnitsBlock;
+  UnitsState.DistributableUnitsBlock = {program, 7};
+  f.UnitsBlock = UnitsState.DistributableUnitsBlock;
   // A definition of its own at the end of the list, then the lookups' flags.
-  auto* extra = new TUnitDefinitionRecord{"zz", 2, {}, "Extra", "ZZ", nullptr, UnitTableTail};
-  UnitTableTail->Next = extra;
-  UnitTableTail = extra;
-  UnitTableHead->Name = "changed";
-  UnitSearchFromEnd = true;
-  ConstantsList.pop_back();
-  LastDimensionIndex = 4;
+  auto* extra = new TUnitDefinitionRecord{"zz", 2, {}, "Extra", "ZZ", nullptr, UnitsState.UnitTableTail};
+  UnitsState.UnitTableTail->Next = extra;
+  UnitsState.UnitTableTail = extra;
+  UnitsState.UnitTableHead->Name = "changed";
+  UnitsState.UnitSearchFromEnd = true;
+  UnitsState.ConstantsList.pop_back();
+  UnitsState.LastDimensionIndex = 4;
 }
 bool FreshUnits(const TFreshEngine& f) {
   TUnitsState expected = f.Units;
@@ -367,9 +367,9 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.LastIdealGasObject = reinterpret_cast<TSubstanceBase*>(&PropertiesState);
   PropertiesState.LastPlaceholderObject = reinterpret_cast<TSubstanceBase*>(&PropertiesState);
   PropertiesState.UnitConversionEnabled = true;
-  SubstanceCatalog[1].RefEnthalpyOffset = 5;
-  SubstanceCatalog[2].ModelData = std::make_shared<int>(1);
-  SubstanceCount -= 1;
+  PropertiesState.SubstanceCatalog[1].RefEnthalpyOffset = 5;
+  PropertiesState.SubstanceCatalog[2].ModelData = std::make_shared<int>(1);
+  PropertiesState.SubstanceCount -= 1;
   PropertiesState.FluidDescriptions.push_back("user fluid");
   PropertiesState.ReferenceStateList.push_back({"R134A", 2});
   PropertiesState.AdditionalLibraryFolder = "/lib";
@@ -396,7 +396,7 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.MartinHouState.x = 100;
   PropertiesState.MoistAirResolved.T = 300;
   PropertiesState.MoistAirResolved.knownT = true;
-  SubstanceCatalog[28].ReferenceState = 2;
+  PropertiesState.SubstanceCatalog[28].ReferenceState = 2;
   PropertiesState.PropertyStateVector[1] = 1;
   PropertiesState.MartinHouLastFluid = -99;
   PropertiesState.MartinHouPairSolveCount = 5;
@@ -413,7 +413,7 @@ bool FreshProperties(const TFreshEngine& f) {
   if (!f.MartinHouKept.empty() && MartinHouRecords() != f.MartinHouKept) return false;
   if (CatalogueContent() != f.Catalogue) return false;
   TPropertiesState expected;
-  expected.SubstanceCatalog = SubstanceCatalog;
+  expected.SubstanceCatalog = PropertiesState.SubstanceCatalog;
   expected.SubstanceCount = f.SubstanceCount;
   expected.MartinHouSolverServices = f.MartinHouSolverServices;
   expected.MartinHouPlotState = f.MartinHouPlotState;
@@ -425,10 +425,10 @@ bool FreshProperties(const TFreshEngine& f) {
 }
 
 void SpotProperties() {
-  EXPECT_EQ(MartinHouFluidNumber, 0);
-  EXPECT_EQ(MartinHouCurrentFluid[kMhTc], 0.0);
-  EXPECT_EQ(MartinHouState.T, 0.0L);
-  EXPECT_EQ(MartinHouState.x, 0.0L);
+  EXPECT_EQ(PropertiesState.MartinHouFluidNumber, 0);
+  EXPECT_EQ(PropertiesState.MartinHouCurrentFluid[kMhTc], 0.0);
+  EXPECT_EQ(PropertiesState.MartinHouState.T, 0.0L);
+  EXPECT_EQ(PropertiesState.MartinHouState.x, 0.0L);
 }
 
 void DirtyLanguage(TFreshEngine&) {
@@ -438,47 +438,47 @@ void DirtyLanguage(TFreshEngine&) {
   LanguageState.ExternalProcedureEntry.Name = "PAIR";
   // Owned records of every kind the reset releases (the sanitizer build sees
   // a leak, a double free or an unclosed file).
-  IfBlockStack = new TIfBlockNode{1, 0, new TIfBlockNode{2, 1, nullptr}};
-  DuplicateOutermost = new TDuplicateLoopRecord();
-  DuplicateOutermost->Inner = new TDuplicateLoopRecord();
-  DuplicateOutermost->Inner->Outer = DuplicateOutermost;
-  DuplicateCurrent = DuplicateOutermost->Inner;
-  ImportSource.file = std::tmpfile();
-  ImportSource.active = true;
+  LanguageState.IfBlockStack = new TIfBlockNode{1, 0, new TIfBlockNode{2, 1, nullptr}};
+  LanguageState.DuplicateOutermost = new TDuplicateLoopRecord();
+  LanguageState.DuplicateOutermost->Inner = new TDuplicateLoopRecord();
+  LanguageState.DuplicateOutermost->Inner->Outer = LanguageState.DuplicateOutermost;
+  LanguageState.DuplicateCurrent = LanguageState.DuplicateOutermost->Inner;
+  LanguageState.ImportSource.file = std::tmpfile();
+  LanguageState.ImportSource.active = true;
   // Plain members of every group, and the catalogues.
-  EquationTextBuffer = "x = 1\r\n";
+  LanguageState.EquationTextBuffer = "x = 1\r\n";
   LanguageState.EquationTextLength = 7;
-  EquationLineStarts = {0, 7};
+  LanguageState.EquationLineStarts = {0, 7};
   LanguageState.EquationLineNo = 2;
-  PendingStatements.push_back("y = 2");
-  CommentKind = 2;
-  CommentRecordList.push_back({3, 9, 1, 0, 77, 0, 0, 0});
+  LanguageState.PendingStatements.push_back("y = 2");
+  LanguageState.CommentKind = 2;
+  LanguageState.CommentRecordList.push_back({3, 9, 1, 0, 77, 0, 0, 0});
   LanguageState.KeptCommentRecordList.push_back({3, 9, 1, 0, 77, 0, 0, 0});
-  TextReader.restOfLine = "z = 3";
+  LanguageState.TextReader.restOfLine = "z = 3";
   LanguageState.RecompileRequested = true;
-  IntegralTableDirective = "$INTEGRALTABLE t";
-  PolarAngleChar = '@';
+  LanguageState.IntegralTableDirective = "$INTEGRALTABLE t";
+  LanguageState.PolarAngleChar = '@';
   LanguageState.ComplexLetter = 'j';
-  StringLiteralStack.push_back("'a'");
+  LanguageState.StringLiteralStack.push_back("'a'");
   LanguageState.PropertyCallRewrite = "h(Air)";
   LanguageState.StringOutputAssignment = true;
-  CurrentStatementPosition = {4, 1, 9};
+  LanguageState.CurrentStatementPosition = {4, 1, 9};
   LanguageState.RangeInFunctionArguments = true;
-  RangeInCallArguments = true;
-  FreshCompileCount = 12;
-  ExportDirectives.push_back("$EXPORT a.csv x");
-  SaveLookupDirectives.push_back({"t.lkt", 1});
-  FirstRun = 0;
+  LanguageState.RangeInCallArguments = true;
+  LanguageState.FreshCompileCount = 12;
+  LanguageState.ExportDirectives.push_back("$EXPORT a.csv x");
+  LanguageState.SaveLookupDirectives.push_back({"t.lkt", 1});
+  LanguageState.FirstRun = 0;
   LanguageState.IfBlockCounter = 3;
-  RepeatStack.push_back(32001);
+  LanguageState.RepeatStack.push_back(32001);
   LanguageState.RepeatCounter = 2;
-  InternalLabels = true;
+  LanguageState.InternalLabels = true;
   LanguageState.PendingIfHasElse = true;
-  RepeatLabelPending = true;
+  LanguageState.RepeatLabelPending = true;
   LanguageState.InternalLabelsBeforeRepeat = true;
   LanguageState.DuplicateInnerClosed = 1;
-  LanguageState.UnbalancedUnit = MainProgramUnit;
-  BodyReuseOpen = true;
+  LanguageState.UnbalancedUnit = ModelState.MainProgramUnit;
+  LanguageState.BodyReuseOpen = true;
   LanguageState.LastHeaderNew = true;
   // A statement half-read: comment scanning, the operator stack, the IF
   // waiting for its branches, a routine header (never dereferenced here).
@@ -514,21 +514,21 @@ bool FreshLanguage(const TFreshEngine& f) {
   return fresh && CataloguesContent() == f.LanguageCatalogues && seams == expectedSeams;
 }
 void SpotLanguage() {
-  EXPECT_EQ(FirstRun, 1);
+  EXPECT_EQ(LanguageState.FirstRun, 1);
   EXPECT_GT(FindBuiltinFunctionRow("SIN"), 0);
-  EXPECT_FALSE(TokenSeparators.empty());
-  EXPECT_EQ(PolarAngleChar, '<');
-  EXPECT_NE(PropertyFunctionTable[kPropertyFunctionCount], nullptr);
-  EXPECT_EQ(ScannerCharClasses.BuiltForDecimal, DecimalSeparator);
+  EXPECT_FALSE(LanguageState.Catalogues.TokenSeparators.empty());
+  EXPECT_EQ(LanguageState.PolarAngleChar, '<');
+  EXPECT_NE(LanguageState.Catalogues.PropertyFunctionTable[kPropertyFunctionCount], nullptr);
+  EXPECT_EQ(LanguageState.Catalogues.ScannerCharClasses.BuiltForDecimal, CoreState.DecimalSeparator);
 }
 
 void DirtySolver(TFreshEngine&) {
-  Converged = 1;
-  FactorBlockNumber = 4;
-  LastPivotMagnitude = 1e-9;
-  CurrentRun = 7;
-  UnitSettingsUsed = 1;
-  ProgressDlg = reinterpret_cast<TProgressDlg*>(&SolverState);
+  SolverState.Converged = 1;
+  SolverState.FactorBlockNumber = 4;
+  SolverState.LastPivotMagnitude = 1e-9;
+  SolverState.CurrentRun = 7;
+  SolverState.UnitSettingsUsed = 1;
+  SolverState.ProgressDlg = reinterpret_cast<TProgressDlg*>(&SolverState);
   SolverState.KeepBlockLuMemories = true;
   SolverState.BlockFactorisations = 9;
   SolverState.BlockJacobians = 11;
@@ -548,8 +548,8 @@ bool FreshSolver(const TFreshEngine& f) {
   return SolverState == expected;
 }
 void SpotSolver() {
-  EXPECT_EQ(CurrentRun, 0);
-  EXPECT_EQ(ProgressDlg, nullptr);
+  EXPECT_EQ(SolverState.CurrentRun, 0);
+  EXPECT_EQ(SolverState.ProgressDlg, nullptr);
 }
 
 void DirtySession(TFreshEngine& fresh) {
@@ -558,58 +558,58 @@ void DirtySession(TFreshEngine& fresh) {
   SessionState.Seams.UncertaintyDialog = reinterpret_cast<UncertaintyDialogView*>(&SessionState);
   fresh.SessionSeamsKept = SessionState.Seams;
   SessionState.ReadPass.stopReading = true;
-  CheckOnlyStarted = true;
+  SessionState.CheckOnlyStarted = true;
   SessionState.DiagramRefreshCompile = true;
   SessionState.DocumentUnchanged = false;
-  LenientCompile = true;
-  SolveOrderCounter = 7;
-  DebugProgramUnit = MainProgramUnit;
-  IncludedFiles.push_back({"$Include pump.lib", 3});
-  LastCompileCounts = {12, 4};
-  DegreesOfFreedom = 2;
-  VarInfoDialogSize = {480, 640};
-  MinMaxSetup.Maximise = 1;
-  MinMaxSetup.IndependentVariables[1] = 5;
-  MinMaxListOptions = {0, 1};
-  MinMaxBestValue = 3.5L;
-  MinMaxSign = -1;
-  MinMaxCallCount = 40;
-  MinMaxBestPoint[1] = 2;
-  UncertaintySettings.MeasuredVariables[1] = 4;
-  UncertaintySettings.PartialDerivatives[1] = 0.25L;
-  ProgramVersion = "0.1";
-  ApplyStoredDefaults = false;
-  CurveFitSettings.FitType = 5;
-  CurveFitSettings.EquationText = "a + b*x";
+  SessionState.LenientCompile = true;
+  SessionState.SolveOrderCounter = 7;
+  SessionState.DebugProgramUnit = ModelState.MainProgramUnit;
+  SessionState.IncludedFiles.push_back({"$Include pump.lib", 3});
+  SessionState.LastCompileCounts = {12, 4};
+  SessionState.DegreesOfFreedom = 2;
+  SessionState.VarInfoDialogSize = {480, 640};
+  SessionState.MinMaxSetup.Maximise = 1;
+  SessionState.MinMaxSetup.IndependentVariables[1] = 5;
+  SessionState.MinMaxListOptions = {0, 1};
+  SessionState.MinMaxBestValue = 3.5L;
+  SessionState.MinMaxSign = -1;
+  SessionState.MinMaxCallCount = 40;
+  SessionState.MinMaxBestPoint[1] = 2;
+  SessionState.UncertaintySettings.MeasuredVariables[1] = 4;
+  SessionState.UncertaintySettings.PartialDerivatives[1] = 0.25L;
+  SessionState.ProgramVersion = "0.1";
+  SessionState.ApplyStoredDefaults = false;
+  SessionState.CurveFitSettings.FitType = 5;
+  SessionState.CurveFitSettings.EquationText = "a + b*x";
   // Owned by the settings: the reset must free it (the sanitizer build
   // reports it otherwise).
-  CurveFitSettings.FitEquation = new TEquationRecord();
-  DebugWindowRect.Width = 900;
-  ContourPlotChoices.Resolution = 60;
+  SessionState.CurveFitSettings.FitEquation = new TEquationRecord();
+  SessionState.DebugWindowRect.Width = 900;
+  SessionState.ContourPlotChoices.Resolution = 60;
   SessionState.PropertyPlotQualityLines = 0;
-  PropertyPlotChoice = 3;
+  SessionState.PropertyPlotChoice = 3;
   SessionState.PropertyPlotKind = 2;
-  PropertyPlotLineTexts[10] = "100 [kPa]";
-  PropertyPlotLineChecks[10] = true;
-  PrintSelection[100] = true;
-  InsertArrayDialogState = {10, 20, 300, 200};
-  LastArrayName = "T";
+  SessionState.PropertyPlotLineTexts[10] = "100 [kPa]";
+  SessionState.PropertyPlotLineChecks[10] = true;
+  SessionState.PrintSelection[100] = true;
+  SessionState.InsertArrayDialogState = {10, 20, 300, 200};
+  SessionState.LastArrayName = "T";
 }
 bool FreshSession(const TFreshEngine& f) {
   // The seams are the front end's and the tables' wiring: the reset keeps
   // them.
   TSessionState expected;
   expected.Seams = f.SessionSeamsKept;
-  return SessionState == expected && CurveFitSettings.FitEquation == nullptr;
+  return SessionState == expected && SessionState.CurveFitSettings.FitEquation == nullptr;
 }
 void SpotSession() {
-  EXPECT_EQ(CurveFitSettings.FitEquation, nullptr);
-  EXPECT_EQ(ProgramVersion, "6.462");
-  EXPECT_TRUE(ApplyStoredDefaults);
-  EXPECT_EQ(MinMaxBestValue, BlankValue);
-  EXPECT_EQ(PropertyPlotChoice, -1);
-  EXPECT_EQ(UncertaintySettings.MeasuredVariables[1], -1);
-  EXPECT_EQ(VarInfoDialogSize.Height, -1);
+  EXPECT_EQ(SessionState.CurveFitSettings.FitEquation, nullptr);
+  EXPECT_EQ(SessionState.ProgramVersion, "6.462");
+  EXPECT_TRUE(SessionState.ApplyStoredDefaults);
+  EXPECT_EQ(SessionState.MinMaxBestValue, BlankValue);
+  EXPECT_EQ(SessionState.PropertyPlotChoice, -1);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredVariables[1], -1);
+  EXPECT_EQ(SessionState.VarInfoDialogSize.Height, -1);
 }
 
 void DirtyPlots(TFreshEngine&) {
@@ -618,14 +618,14 @@ void DirtyPlots(TFreshEngine&) {
   CreateMPRPtr();
   CreateMPRPtr();
   ShowPlot(2);
-  PlotWorkingCopy.HitTextIndex = 3;
-  CurrentPlotNumber = 2;
-  PlotTextClipboard.emplace(2);
-  PlotObjectClipboard.emplace(1);
-  PlotDrawScale = 6;
-  PlotTabStripHeight = 24;
-  LastSelectedKind = 2;
-  AlignTags = {1, 3};
+  PlotsState.PlotWorkingCopy.HitTextIndex = 3;
+  PlotsState.CurrentPlotNumber = 2;
+  PlotsState.PlotTextClipboard.emplace(2);
+  PlotsState.PlotObjectClipboard.emplace(1);
+  PlotsState.PlotDrawScale = 6;
+  PlotsState.PlotTabStripHeight = 24;
+  PlotsState.LastSelectedKind = 2;
+  PlotsState.AlignTags = {1, 3};
 }
 bool FreshPlots(const TFreshEngine& f) {
   TPlotsState expected;
@@ -633,12 +633,12 @@ bool FreshPlots(const TFreshEngine& f) {
   return PlotsState == expected;
 }
 void SpotPlots() {
-  EXPECT_TRUE(PlotList.empty());
-  EXPECT_EQ(CurrentPlotNumber, 0);
-  EXPECT_FALSE(PlotTextClipboard.has_value());
-  EXPECT_FALSE(PlotObjectClipboard.has_value());
-  EXPECT_EQ(PlotDrawScale, 1);
-  EXPECT_EQ(PlotTabStripHeight, 0);
+  EXPECT_TRUE(PlotsState.PlotList.empty());
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
+  EXPECT_FALSE(PlotsState.PlotTextClipboard.has_value());
+  EXPECT_FALSE(PlotsState.PlotObjectClipboard.has_value());
+  EXPECT_EQ(PlotsState.PlotDrawScale, 1);
+  EXPECT_EQ(PlotsState.PlotTabStripHeight, 0);
 }
 
 void DirtyTables(TFreshEngine&) {
@@ -671,64 +671,64 @@ bool FreshTables(const TFreshEngine& f) {
   return TablesState == expected;
 }
 void SpotTables() {
-  EXPECT_EQ(NewTableColumnCount, 0);
-  EXPECT_TRUE(ParametricColumnOrder.empty());
-  EXPECT_EQ(TableRowCounts[1], -10);
+  EXPECT_EQ(TablesState.NewTableColumnCount, 0);
+  EXPECT_TRUE(TablesState.ParametricColumnOrder.empty());
+  EXPECT_EQ(TablesState.TableRowCounts[1], -10);
 }
 
 void DirtyOutput(TFreshEngine&) {
   // A fixed date in the page headers in place of the clock's.
   OutputState.Seams.DateText = [] { return std::string("1 May 2026"); };
-  PrinterDpi = 600;
-  PixelScaleX = 4;
-  PixelScaleY = 4;
-  LineStep = 40;
-  PrintState.CurrentLine = 12;
-  PrintState.JobTitle = "PUMP";
-  PrintPageState = kPageStateCancel;
-  Printing = true;
-  PrinterDpiCopy = 600;
+  OutputState.PrinterDpi = 600;
+  OutputState.PixelScaleX = 4;
+  OutputState.PixelScaleY = 4;
+  OutputState.LineStep = 40;
+  OutputState.PrintState.CurrentLine = 12;
+  OutputState.PrintState.JobTitle = "PUMP";
+  OutputState.PrintPageState = kPageStateCancel;
+  OutputState.Printing = true;
+  OutputState.PrinterDpiCopy = 600;
   OutputState.PrintCharWidth = 9;
-  PrintLineHeight = 50;
+  OutputState.PrintLineHeight = 50;
   OutputState.PrintTextHeight = 40;
   OutputState.PrintLeftMargin = 30;
   OutputState.PrintRightMargin = 20;
-  PrintPageRange = "2-3";
-  PrintAllPages = false;
+  OutputState.PrintPageRange = "2-3";
+  OutputState.PrintAllPages = false;
   OutputState.PrintPageSelected = false;
-  PrintChoices[kPrintEquations] = 1;
-  VarInfoRestricted = true;
-  VarInfoFromEquations = true;
-  IfDepth = 2;
-  PendingElseLabel = 30001;
+  OutputState.PrintChoices[kPrintEquations] = 1;
+  OutputState.VarInfoRestricted = true;
+  OutputState.VarInfoFromEquations = true;
+  OutputState.IfDepth = 2;
+  OutputState.PendingElseLabel = 30001;
   OutputState.PendingUntilLabel = 30002;
-  FormattedOffsets[12] = {3, 4};
-  FormattedHeaderOffsets[{kRoutineHeaderLine, "F"}] = {60, 90};
+  OutputState.FormattedOffsets[12] = {3, 4};
+  OutputState.FormattedHeaderOffsets[{kRoutineHeaderLine, "F"}] = {60, 90};
   SolutionState().SelectedTab = 1;
   SolutionState().Tabs.push_back({"Main", 0});
   FormatUndoList().push_back(UndoFormatRecord{});
   ResidualState().FoundLine = 7;
   DebugState().Mode = 1;
   // The printer fonts live outside the record and are released too.
-  DisplayFonts[1].Printer = 5;
+  ModelState.DisplayFonts[1].Printer = 5;
 }
 bool FreshOutput(const TFreshEngine& f) {
   TOutputState expected;
   expected.Seams = f.OutputSeams;
-  return OutputState == expected && DisplayFonts[1].Printer == 0;
+  return OutputState == expected && ModelState.DisplayFonts[1].Printer == 0;
 }
 void SpotOutput() {
   // The names the program uses still read the record.
-  EXPECT_EQ(PrinterDpi, 300);
-  EXPECT_EQ(LineStep, 13);
-  EXPECT_TRUE(PrintAllPages);
-  EXPECT_EQ(PrintChoices, FreshPrintChoices());
-  EXPECT_TRUE(FormattedOffsets.empty());
+  EXPECT_EQ(OutputState.PrinterDpi, 300);
+  EXPECT_EQ(OutputState.LineStep, 13);
+  EXPECT_TRUE(OutputState.PrintAllPages);
+  EXPECT_EQ(OutputState.PrintChoices, FreshPrintChoices());
+  EXPECT_TRUE(OutputState.FormattedOffsets.empty());
   EXPECT_EQ(SolutionState().SelectedTab, -1);
   EXPECT_TRUE(FormatUndoList().empty());
-  PrinterDpi = 150;
+  OutputState.PrinterDpi = 150;
   EXPECT_EQ(OutputState.PrinterDpi, 150);
-  PrinterDpi = 300;
+  OutputState.PrinterDpi = 300;
 }
 
 // A word processor that does nothing.
@@ -772,9 +772,9 @@ bool FreshMacros(const TFreshEngine& f) {
   return MacrosState == expected;
 }
 void SpotMacros() {
-  EXPECT_FALSE(MacroParameters.has_value());
-  EXPECT_EQ(WordApplication, std::string(1, '\0'));
-  EXPECT_TRUE(MacroFileName.empty());
+  EXPECT_FALSE(MacrosState.MacroParameters.has_value());
+  EXPECT_EQ(MacrosState.WordApplication, std::string(1, '\0'));
+  EXPECT_TRUE(MacrosState.MacroFileName.empty());
 }
 
 void DirtyDiagram(TFreshEngine&) {
@@ -783,11 +783,11 @@ void DirtyDiagram(TFreshEngine&) {
   // Added to what the roads left: an item, a picture, a button, the item
   // being edited, a moved fixed button.
   NewDiagramText("a", 0, 0);
-  MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
-  MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
-  MainDiagram.EditItem = MainDiagram.ItemList.back().get();
-  MainDiagram.SaveButton.Visible = true;
-  MainDiagram.PictureExtentX = 300;
+  DiagramState.MainDiagram.BackgroundPicture = std::make_unique<TDiagramPicture>();
+  DiagramState.MainDiagram.ButtonList.push_back(TPlotButtonRecord{});
+  DiagramState.MainDiagram.EditItem = DiagramState.MainDiagram.ItemList.back().get();
+  DiagramState.MainDiagram.SaveButton.Visible = true;
+  DiagramState.MainDiagram.PictureExtentX = 300;
   DiagramState.DiagramRedrawPending = false;
   DiagramState.DiagramChoiceReplay = true;
   DiagramState.DistributableFitPending = true;
@@ -798,24 +798,24 @@ bool FreshDiagram(const TFreshEngine& f) {
   return DiagramState == expected;
 }
 void SpotDiagram() {
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
-  EXPECT_EQ(MainDiagram.BackgroundPicture, nullptr);
-  EXPECT_TRUE(MainDiagram.ButtonList.empty());
-  EXPECT_EQ(MainDiagram.EditItem, nullptr);
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
+  EXPECT_EQ(DiagramState.MainDiagram.BackgroundPicture, nullptr);
+  EXPECT_TRUE(DiagramState.MainDiagram.ButtonList.empty());
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, nullptr);
   // The fixed buttons are back at their places, hidden.
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, 140);
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, 80);
-  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
-  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
-  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.SaveButton.Bounds.Top, 120);
-  EXPECT_EQ(MainDiagram.LoadButton.Caption, "Load");
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Left, 140);
-  EXPECT_EQ(MainDiagram.LoadButton.Bounds.Top, 120);
-  ASSERT_EQ(MainDiagram.HelpButtons.size(), 1u);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Top, 80);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].WindowNumber, 0);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Left, 140);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Top, 80);
+  EXPECT_FALSE(DiagramState.MainDiagram.CalcButton.Visible);
+  EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Caption, "Save");
+  EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Bounds.Left, 60);
+  EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Bounds.Top, 120);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Caption, "Load");
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Left, 140);
+  EXPECT_EQ(DiagramState.MainDiagram.LoadButton.Bounds.Top, 120);
+  ASSERT_EQ(DiagramState.MainDiagram.HelpButtons.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].Bounds.Left, 60);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].Bounds.Top, 80);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].WindowNumber, 0);
   EXPECT_TRUE(DiagramState.DiagramRedrawPending);
 }
 
@@ -827,23 +827,23 @@ void DirtyDocuments(TFreshEngine& f) {
   f.ReadingKept = DocumentsState.Reading;
   // The running program is a distributable one (recognised before the
   // engine's first reset: the reset keeps it).
-  DistributableProgramFile = "/opt/models/run";
-  DistributableInfo.FileCount = 2;
-  DistributableInfo.FileNames[1] = "first.voq";
-  DistributableInfo.DefaultsPos = 4096;
-  f.DistributableProgramFile = DistributableProgramFile;
-  f.DistributableInfo = DistributableInfo;
+  DocumentsState.DistributableProgramFile = "/opt/models/run";
+  DocumentsState.DistributableInfo.FileCount = 2;
+  DocumentsState.DistributableInfo.FileNames[1] = "first.voq";
+  DocumentsState.DistributableInfo.DefaultsPos = 4096;
+  f.DistributableProgramFile = DocumentsState.DistributableProgramFile;
+  f.DistributableInfo = DocumentsState.DistributableInfo;
   DocumentsState.ManagerLines.push_back({"STEAM.LIB", true});
-  WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
-  WindowLayoutActive = -3;
-  CustomColors = {"ColorA=123456"};
-  PrinterLandscape = true;
-  LibraryFileList = {"/lib/steam.lib"};
-  TextbookFile = "/lib/book.tbk";
-  PrintSetupPrinter = "Office Laser";
-  PrintSetupCopies = 3;
-  PrintSetupPage.PaperWidthMm = 210;
-  LibraryHelpFiles = {"/lib/steam.htm"};
+  DocumentsState.WindowLayoutEntries.assign(2, std::vector<uint8_t>(19, 7));
+  DocumentsState.WindowLayoutActive = -3;
+  DocumentsState.CustomColors = {"ColorA=123456"};
+  DocumentsState.PrinterLandscape = true;
+  DocumentsState.LibraryFileList = {"/lib/steam.lib"};
+  DocumentsState.TextbookFile = "/lib/book.tbk";
+  DocumentsState.PrintSetupPrinter = "Office Laser";
+  DocumentsState.PrintSetupCopies = 3;
+  DocumentsState.PrintSetupPage.PaperWidthMm = 210;
+  DocumentsState.LibraryHelpFiles = {"/lib/steam.htm"};
 }
 bool FreshDocuments(const TFreshEngine& f) {
   TDocumentsState expected;
@@ -854,10 +854,10 @@ bool FreshDocuments(const TFreshEngine& f) {
   return DocumentsState == expected;
 }
 void SpotDocuments() {
-  EXPECT_EQ(PrintSetupCopies, 1);
-  EXPECT_TRUE(WindowLayoutEntries.empty());
-  EXPECT_EQ(WindowLayoutActive, 1);
-  EXPECT_TRUE(LibraryFileList.empty());
+  EXPECT_EQ(DocumentsState.PrintSetupCopies, 1);
+  EXPECT_TRUE(DocumentsState.WindowLayoutEntries.empty());
+  EXPECT_EQ(DocumentsState.WindowLayoutActive, 1);
+  EXPECT_TRUE(DocumentsState.LibraryFileList.empty());
 }
 
 void NoSpot() {}
@@ -869,7 +869,7 @@ void ForgetWhatTheResetKeeps() {
   SessionState.Seams.UncertaintyDialog = nullptr;
   CoreState.HeldCopyLocks.clear();
   DocumentsState.Reading = {};
-  DistributableUnitsBlock = {};
+  UnitsState.DistributableUnitsBlock = {};
   ForgetDistributableProgram();
 }
 
@@ -881,25 +881,25 @@ bool ProgramUnitListChanged(const TFreshEngine& f) {
   return ProgramUnitsContent() != f.ProgramUnits;
 }
 bool MainProgramUnitChanged(const TFreshEngine& f) {
-  return ContentOf(*MainProgramUnit) != f.ProgramUnits[0];
+  return ContentOf(*ModelState.MainProgramUnit) != f.ProgramUnits[0];
 }
 bool CurrentProgramUnitChanged(const TFreshEngine&) {
-  return CurrentProgramUnit != MainProgramUnit;
+  return ModelState.CurrentProgramUnit != ModelState.MainProgramUnit;
 }
 bool DisplayFontsChanged(const TFreshEngine& f) {
-  return FontsMade() != f.FontsMade || DisplayFonts[1].Printer != 0;
+  return FontsMade() != f.FontsMade || ModelState.DisplayFonts[1].Printer != 0;
 }
 bool UnitTableHeadChanged(const TFreshEngine& f) {
   return UnitTableContent() != f.UnitTable;
 }
 bool UnitTableTailChanged(const TFreshEngine& f) {
-  return UnitTableTail == nullptr || UnitTableTail->Name != f.UnitTable.back().Name;
+  return UnitsState.UnitTableTail == nullptr || UnitsState.UnitTableTail->Name != f.UnitTable.back().Name;
 }
 bool SubstanceCatalogChanged(const TFreshEngine& f) {
   return CatalogueContent() != f.Catalogue;
 }
 bool SubstanceCountChanged(const TFreshEngine& f) {
-  return SubstanceCount != f.SubstanceCount;
+  return PropertiesState.SubstanceCount != f.SubstanceCount;
 }
 bool EosKeptStatesVersionChanged(const TFreshEngine& f) {
   return PropertiesState.EosKeptStatesVersion != f.EosKeptStatesVersion;
@@ -908,7 +908,7 @@ bool MartinHouCoefTableChanged(const TFreshEngine&) {
   return MartinHouRecords() != std::vector<const MartinHouCoefRecord*>(kMartinHouTableSize + 1);
 }
 bool MartinHouSolverServicesChanged(const TFreshEngine& f) {
-  return !(MartinHouSolverServices == f.MartinHouSolverServices);
+  return !(PropertiesState.MartinHouSolverServices == f.MartinHouSolverServices);
 }
 bool MartinHouPlotStateChanged(const TFreshEngine& f) {
   return PropertiesState.MartinHouPlotState != f.MartinHouPlotState;

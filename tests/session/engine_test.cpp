@@ -95,21 +95,21 @@ TEST_F(EngineResetTest, ResetReturnsEveryLayerToItsStartState) {
   Equations().SetText("x = 1");
 
   FindOrCreateModule("Pump");
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   ASSERT_EQ(Compile("a = 2*b"), 0);
-  CalcErrorCode = 57;
-  MessageArgs[1] = "Block 3";
-  AbortRequested = true;
+  CoreState.CalcErrorCode = 57;
+  CoreState.MessageArgs[1] = "Block 3";
+  CoreState.AbortRequested = true;
   SetDecimalSeparator(',');
-  ShowWarningMessages = false;
+  CoreState.ShowWarningMessages = false;
   AddSearchDirectory("/tmp");
   StringConstIndex("left over");
-  StopCriteria.MaxIterations = 3;
-  DocumentSettings.AngleFactor = 1;
-  CheckOnlyMode = true;
-  MinMaxMode = true;
+  ModelState.StopCriteria.MaxIterations = 3;
+  ModelState.DocumentSettings.AngleFactor = 1;
+  ModelState.CheckOnlyMode = true;
+  ModelState.MinMaxMode = true;
   AddWarning("a warning");
-  ExportDirectives.push_back("'out.csv' a");
+  LanguageState.ExportDirectives.push_back("'out.csv' a");
   SetOpcodeHandler(kSinOpcode, nullptr);
   SetBuiltinFunctions(nullptr);
 
@@ -118,25 +118,25 @@ TEST_F(EngineResetTest, ResetReturnsEveryLayerToItsStartState) {
   EXPECT_EQ(CurrentHost().Platform, installed.Platform);
   EXPECT_EQ(CurrentHost().Equations, installed.Equations);
   EXPECT_EQ(Equations().GetText(), "");
-  ASSERT_EQ(ProgramUnitList.size(), 1u);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
-  EXPECT_EQ(MainProgramUnit->VariableCount, 0);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MessageArgs[1], "");
-  EXPECT_FALSE(AbortRequested);
-  EXPECT_EQ(DecimalSeparator, '.');
-  EXPECT_EQ(ArgumentSeparator, ',');
-  EXPECT_TRUE(ShowWarningMessages);
-  EXPECT_TRUE(SearchPathList.empty());
-  EXPECT_EQ(StringConstants.size(), 1u);
-  EXPECT_EQ(StopCriteria.MaxIterations, TStopCriteriaRecord{}.MaxIterations);
-  EXPECT_EQ(DocumentSettings.AngleFactor, TDocumentSettingsRecord{}.AngleFactor);
-  EXPECT_FALSE(CheckOnlyMode);
-  EXPECT_FALSE(MinMaxMode);
+  ASSERT_EQ(ModelState.ProgramUnitList.size(), 1u);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.MessageArgs[1], "");
+  EXPECT_FALSE(CoreState.AbortRequested);
+  EXPECT_EQ(CoreState.DecimalSeparator, '.');
+  EXPECT_EQ(CoreState.ArgumentSeparator, ',');
+  EXPECT_TRUE(CoreState.ShowWarningMessages);
+  EXPECT_TRUE(CoreState.SearchPathList.empty());
+  EXPECT_EQ(CoreState.StringConstants.size(), 1u);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, TStopCriteriaRecord{}.MaxIterations);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, TDocumentSettingsRecord{}.AngleFactor);
+  EXPECT_FALSE(ModelState.CheckOnlyMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   EXPECT_EQ(WarningLineCount(), 0u);
-  EXPECT_FALSE(WarningsPending);
-  EXPECT_TRUE(ExportDirectives.empty());
+  EXPECT_FALSE(ModelState.WarningsPending);
+  EXPECT_TRUE(LanguageState.ExportDirectives.empty());
   EXPECT_NE(GetOpcodeHandler(kSinOpcode), nullptr);
   EXPECT_NE(BuiltinFunctions().FindBuiltinFunction("SIN"), nullptr);
 }
@@ -146,21 +146,21 @@ TEST_F(EngineResetTest, ResetReturnsEveryLayerToItsStartState) {
 TEST_F(EngineResetTest, SolvesAfterResetsGiveTheSameAnswer) {
   auto solve = [](const std::string& text) {
     Equations().SetText(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, false);
   };
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     solve("x^2 + y = 11\r\nx + y^2 = 7");
-    ASSERT_LE(CalcErrorCode, 0);
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
     const Extended x = VarNamed("x")->Value;
     ResetEngineState();
     // A set that cannot be solved (no real root) between two solves.
     solve("z^2 = -1");
-    EXPECT_GT(CalcErrorCode, 0);
+    EXPECT_GT(CoreState.CalcErrorCode, 0);
     ResetEngineState();
     solve("x^2 + y = 11\r\nx + y^2 = 7");
-    ASSERT_LE(CalcErrorCode, 0);
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(VarNamed("x")->Value, x);
     ResetEngineState();
   }

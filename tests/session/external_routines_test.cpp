@@ -51,8 +51,8 @@ class ExternalRoutinesTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
@@ -60,14 +60,14 @@ class ExternalRoutinesTest : public testing::LanguageStoreTest {
   }
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   int32_t Check(const std::string& text) {
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
     const int32_t error = Solve(text);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     return error;
   }
   double Value(const std::string& name) {
@@ -75,9 +75,9 @@ class ExternalRoutinesTest : public testing::LanguageStoreTest {
     return v != nullptr ? static_cast<double>(v->Value) : -1;
   }
   std::string MainListing(size_t k) {
-    TEquationRecord* e = MainProgramUnit->FirstEquation;
+    TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
     for (size_t i = 0; i < k && e != nullptr; ++i) e = e->Next;
-    return e != nullptr ? ListEquationCode(*e, MainProgramUnit) : std::string();
+    return e != nullptr ? ListEquationCode(*e, ModelState.MainProgramUnit) : std::string();
   }
   void LoadAll() {
     RegisterExternalFunction(kLibraries, "TWICE.DLF", "", true, nullptr, "");
@@ -92,11 +92,11 @@ class ExternalRoutinesTest : public testing::LanguageStoreTest {
 
 TEST_F(ExternalRoutinesTest, LibrariesOfOneRoutineRegisterUnderTheirFileNames) {
   LoadAll();
-  ASSERT_NE(ExternalFunctionList, nullptr);
-  EXPECT_EQ(ExternalFunctionList->Name, "TWICE");
-  EXPECT_EQ(ExternalFunctionList->Sequence, 1);
-  EXPECT_EQ(ExternalFunctionList->FilePath, kLibraries + "/TWICE.DLF");
-  EXPECT_TRUE(ExternalFunctionList->OwnsModule);
+  ASSERT_NE(ModelState.ExternalFunctionList, nullptr);
+  EXPECT_EQ(ModelState.ExternalFunctionList->Name, "TWICE");
+  EXPECT_EQ(ModelState.ExternalFunctionList->Sequence, 1);
+  EXPECT_EQ(ModelState.ExternalFunctionList->FilePath, kLibraries + "/TWICE.DLF");
+  EXPECT_TRUE(ModelState.ExternalFunctionList->OwnsModule);
   const TExternalProcedureRecord* pair = FindExternalProcedureByName("PAIR");
   const TExternalProcedureRecord* echo = FindExternalProcedureByName("ECHO");
   ASSERT_NE(pair, nullptr);
@@ -111,8 +111,8 @@ TEST_F(ExternalRoutinesTest, LibrariesOfOneRoutineRegisterUnderTheirFileNames) {
   EXPECT_EQ(pair->LastTextIndex, -1);
   // A second load of the same file leaves one record and uses no number.
   RegisterExternalFunction(kLibraries, "TWICE.DLF", "", true, nullptr, "");
-  EXPECT_EQ(ExternalFunctionList->Next, nullptr);
-  EXPECT_EQ(ExternalFunctionCount, 1);
+  EXPECT_EQ(ModelState.ExternalFunctionList->Next, nullptr);
+  EXPECT_EQ(ModelState.ExternalFunctionCount, 1);
   // The built-in property procedure takes the next procedure number.
   RegisterPropertyDllProc();
   const TExternalProcedureRecord* refp = FindExternalProcedureByName("VOQREFP6");
@@ -149,21 +149,21 @@ TEST_F(ExternalRoutinesTest, LoadFailuresAreReportedAndUseTheirNumbers) {
     EXPECT_EQ(platform.alerts[0].text, c.alert);
     EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
   }
-  EXPECT_EQ(ExternalFunctionList, nullptr);
-  EXPECT_EQ(ExternalProcedureList, nullptr);
-  EXPECT_EQ(ExternalFunctionCount, functions);
-  EXPECT_EQ(ExternalProcedureCount, procedures);
+  EXPECT_EQ(ModelState.ExternalFunctionList, nullptr);
+  EXPECT_EQ(ModelState.ExternalProcedureList, nullptr);
+  EXPECT_EQ(ModelState.ExternalFunctionCount, functions);
+  EXPECT_EQ(ModelState.ExternalProcedureCount, procedures);
 }
 
 TEST_F(ExternalRoutinesTest, ListingLibraryRegistersEachListedName) {
   LoadRoutineLibrary(kLibraries, "SHAPES.DLL");
-  ASSERT_NE(ExternalFunctionList, nullptr);
-  ASSERT_NE(ExternalFunctionList->Next, nullptr);
-  EXPECT_EQ(ExternalFunctionList->Name, "Area");
-  EXPECT_EQ(ExternalFunctionList->Next->Name, "Volume");
-  EXPECT_TRUE(ExternalFunctionList->OwnsModule);
-  EXPECT_FALSE(ExternalFunctionList->Next->OwnsModule);
-  EXPECT_EQ(RoutineLibraryDlls, std::vector<std::string>{"SHAPES.DLL"});
+  ASSERT_NE(ModelState.ExternalFunctionList, nullptr);
+  ASSERT_NE(ModelState.ExternalFunctionList->Next, nullptr);
+  EXPECT_EQ(ModelState.ExternalFunctionList->Name, "Area");
+  EXPECT_EQ(ModelState.ExternalFunctionList->Next->Name, "Volume");
+  EXPECT_TRUE(ModelState.ExternalFunctionList->OwnsModule);
+  EXPECT_FALSE(ModelState.ExternalFunctionList->Next->OwnsModule);
+  EXPECT_EQ(ModelState.RoutineLibraryDlls, std::vector<std::string>{"SHAPES.DLL"});
   ASSERT_EQ(Solve("a = AREA(3)\nv = Volume(2)"), 0);
   EXPECT_NEAR(Value("a"), 9, 1e-9);
   EXPECT_NEAR(Value("v"), 8, 1e-9);
@@ -178,9 +178,9 @@ TEST_F(ExternalRoutinesTest, FunctionCallCompilesToOpcode255) {
   const std::string z = MainListing(2);
   EXPECT_EQ(z, "z 1 " + std::to_string(StringConstIndex("abc")) + " , x , 2 , #255 =");
   EXPECT_NE(StringConstIndex("abc"), 0);
-  ASSERT_NE(MainProgramUnit->FirstEquation->CallLists, nullptr);
-  EXPECT_EQ(MainProgramUnit->FirstEquation->CallLists->Kind, -3);
-  EXPECT_EQ(MainProgramUnit->FirstEquation->CallLists->Name, "TWICE");
+  ASSERT_NE(ModelState.MainProgramUnit->FirstEquation->CallLists, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->CallLists->Kind, -3);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation->CallLists->Name, "TWICE");
 }
 
 TEST_F(ExternalRoutinesTest, FunctionResultErrorTextAndDirectory) {
@@ -194,7 +194,7 @@ TEST_F(ExternalRoutinesTest, FunctionResultErrorTextAndDirectory) {
   EXPECT_EQ(CurrentDirectoryPath(), before);
 
   EXPECT_EQ(Solve("y = TWICE(-2)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "TWICE refuses -2");
+  EXPECT_EQ(CoreState.MessageText, "TWICE refuses -2");
   EXPECT_EQ(CurrentDirectoryPath(), before);
 }
 
@@ -202,10 +202,10 @@ TEST_F(ExternalRoutinesTest, FunctionResultErrorTextAndDirectory) {
 TEST_F(ExternalRoutinesTest, NestedWithUserFunctions) {
   LoadAll();
   const std::string f = "FUNCTION F(X)\r\n  F := X + 1\r\nEND\r\n";
-  ASSERT_EQ(Solve(f + "y = F(TWICE(2))\r\nz = TWICE(F(2)) + F(1)"), 0) << MessageText;
+  ASSERT_EQ(Solve(f + "y = F(TWICE(2))\r\nz = TWICE(F(2)) + F(1)"), 0) << CoreState.MessageText;
   EXPECT_NEAR(Value("y"), 5, 1e-9);
   EXPECT_NEAR(Value("z"), 8, 1e-9);
-  const TArgumentListRecord* lists = MainProgramUnit->FirstEquation->Next->CallLists;
+  const TArgumentListRecord* lists = ModelState.MainProgramUnit->FirstEquation->Next->CallLists;
   ASSERT_NE(lists, nullptr);
   ASSERT_NE(lists->Next, nullptr);
   ASSERT_NE(lists->Next->Next, nullptr);
@@ -238,7 +238,7 @@ TEST_F(ExternalRoutinesTest, ProcedureRunsOncePerEvaluationForAllItsOutputs) {
 TEST_F(ExternalRoutinesTest, ProcedureErrorTextLeavesNoCache) {
   LoadAll();
   EXPECT_EQ(Solve("CALL PAIR(-1, 3 : s, p)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "PAIR cannot take -1");
+  EXPECT_EQ(CoreState.MessageText, "PAIR cannot take -1");
   const TExternalProcedureRecord* pair = FindExternalProcedureByName("PAIR");
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->LastInputs, nullptr);
@@ -264,7 +264,7 @@ TEST_F(ExternalRoutinesTest, ArrayProcedureOutputsAndFailures) {
   EXPECT_TRUE(std::isinf(echo->FdlInputCache[0]));
 
   EXPECT_EQ(Solve("CALL ECHO(8 : y)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "ECHO refuses 8");
+  EXPECT_EQ(CoreState.MessageText, "ECHO refuses 8");
 }
 
 // A routine that writes past the end of its 256-byte text, as a function,
@@ -287,7 +287,7 @@ TEST_F(ExternalRoutinesTest, ARoutineWritingPastItsTextStopsWithANamedError) {
     SCOPED_TRACE(c.equations);
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(Solve(c.equations), kMsgPreparedText);
-      EXPECT_EQ(MessageText, std::string("The external routine ") + c.routine + " of " + library +
+      EXPECT_EQ(CoreState.MessageText, std::string("The external routine ") + c.routine + " of " + library +
                                  " wrote past the end of its text of 256 characters.");
     }
   }
@@ -311,7 +311,7 @@ TEST_F(ExternalRoutinesTest, ARoutineChangingTheFloatingPointModesOrTheLocaleCha
   for (const char* routine : {"UPWARD", "PREC53", "COMMA"}) {
     SCOPED_TRACE(routine);
     ASSERT_EQ(Solve(std::string("y = ") + routine + "(1.5)\r\nz = (1/3)*3 - 1\r\nw = (1 + 2^(-60)) - 1"), 0)
-        << MessageText;
+        << CoreState.MessageText;
     EXPECT_EQ(Value("y"), 1.5);
     EXPECT_EQ(VarNamed("z")->Value, 0.0L);
     EXPECT_EQ(VarNamed("w")->Value, std::ldexp(1.0L, -60));
@@ -344,7 +344,7 @@ TEST_F(ExternalRoutinesTest, AWriteOutsideARoutinesRoomIsANamedError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Equations);
     EXPECT_EQ(Solve(c.Equations), kMsgPreparedText);
-    EXPECT_EQ(MessageText, c.Message);
+    EXPECT_EQ(CoreState.MessageText, c.Message);
     ASSERT_EQ(Solve("y = DEAF(4)"), 0);
     EXPECT_NEAR(Value("y"), 8, 1e-9);
   }
@@ -373,7 +373,7 @@ TEST_F(ExternalRoutinesTest, BlankInputArrivesAs1E99) {
   OpcodeHandler handler = GetOpcodeHandler(254);
   ASSERT_NE(handler, nullptr);
   EXPECT_TRUE(handler(s, 254));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(s.Height, 1);
   EXPECT_EQ(static_cast<double>(s.Values[1]), 1E+99);
   const double* last = LibraryGlobal<double>("ECHO.FDL", "EchoLastInputs");
@@ -389,14 +389,14 @@ TEST_F(ExternalRoutinesTest, PropertyProcedureThroughCall) {
   fs::create_directories(folder / "FLUIDS");
   fs::copy_file(fs::path(kLibraries) / "REFP32.DLL", folder / "REFP32.DLL");
   std::ofstream(folder / "FLUIDS" / "R32.FLD") << "fluid\n";
-  PropertyLibraryDirectory = folder.string() + "/";
+  PropertiesState.PropertyLibraryDirectory = folder.string() + "/";
   RegisterPropertyDllProc();
   // The stand-in answers out[k] = k + 0.5: T is out 0, P out 1.
-  EXPECT_EQ(Solve("CALL VOQREFP6('R32', 12, 300, 1000 : T, P)"), 0) << MessageText;
+  EXPECT_EQ(Solve("CALL VOQREFP6('R32', 12, 300, 1000 : T, P)"), 0) << CoreState.MessageText;
   EXPECT_NEAR(Value("T"), 0.5, 1e-12);
   EXPECT_NEAR(Value("P"), 1.5, 1e-12);
   EXPECT_EQ(Solve("CALL VOQREFP6('R32', 55, 300, 1000 : T, P)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "VOQREFP6 does not recognize a calculation code of 55.");
+  EXPECT_EQ(CoreState.MessageText, "VOQREFP6 does not recognize a calculation code of 55.");
   fs::remove_all(folder);
 }
 
@@ -407,7 +407,7 @@ TEST_F(ExternalRoutinesTest, UnknownRoutineNumberIsError382) {
   OpcodeHandler handler = GetOpcodeHandler(254);
   ASSERT_NE(handler, nullptr);
   EXPECT_FALSE(handler(s, 254));
-  EXPECT_EQ(CalcErrorCode, kMsgExternalProcedureNotFound);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgExternalProcedureNotFound);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ class InsertArrayModelTest : public ::testing::Test {
   // Compiles and solves text; the current unit is the main program.
   void Solve(const std::string& text) {
     editor_.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     EnsureCompiled(true);
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   int BeepsAfter(const std::function<void()>& action) {
     platform_.ticks += 5000;
@@ -51,7 +51,7 @@ constexpr const char* kUnit = "X[1]=1\r\nX[2]=4\r\nX[3]=9\r\nY[1,1]=1.5\r\nY[1,2
 TEST_F(InsertArrayModelTest, ListsTheArraysAndLoadsTheChosenOne) {
   Solve(kUnit);
   TInsertArrayModel model;
-  model.FormActivate(CurrentProgramUnit);
+  model.FormActivate(ModelState.CurrentProgramUnit);
   EXPECT_EQ(model.Items, (std::vector<std::string>{"-> Enter Array Name", "X", "Y"}));
   // No name entered yet: the first array.
   EXPECT_EQ(model.ItemIndex, 1);
@@ -59,7 +59,7 @@ TEST_F(InsertArrayModelTest, ListsTheArraysAndLoadsTheChosenOne) {
   EXPECT_EQ(model.Cols(), 1);
   EXPECT_EQ(model.Cell(3, 1), "9");
   EXPECT_EQ(Trimmed(model.ColumnHeadings[1]), "X[i]");
-  model.ChooseItem(2, CurrentProgramUnit);
+  model.ChooseItem(2, ModelState.CurrentProgramUnit);
   ASSERT_EQ(model.Rows(), 2);
   ASSERT_EQ(model.Cols(), 2);
   EXPECT_EQ(model.Cell(1, 1), "1.5");
@@ -70,9 +70,9 @@ TEST_F(InsertArrayModelTest, ListsTheArraysAndLoadsTheChosenOne) {
   // Headings are centred in the 96-pixel column: (96 - 6*7)/2 / (7+2) = 3 blanks.
   EXPECT_EQ(model.ColumnHeadings[1], "   Y[i,1]");
   // The array last entered is chosen next time.
-  LastArrayName = "y";
+  SessionState.LastArrayName = "y";
   TInsertArrayModel again;
-  again.FormActivate(CurrentProgramUnit);
+  again.FormActivate(ModelState.CurrentProgramUnit);
   EXPECT_EQ(again.ItemIndex, 2);
   // Without arrays only the prompt, a 10 x 1 grid headed "Column 1".
   TInsertArrayModel none;
@@ -84,16 +84,16 @@ TEST_F(InsertArrayModelTest, ListsTheArraysAndLoadsTheChosenOne) {
 
 TEST_F(InsertArrayModelTest, OkWritesTheBlockOfEquations) {
   Solve(kUnit);
-  const char savedSeparator = StatementSeparator;
-  StatementSeparator = ';';
+  const char savedSeparator = CoreState.StatementSeparator;
+  CoreState.StatementSeparator = ';';
   TInsertArrayModel model;
-  model.FormActivate(CurrentProgramUnit);
-  model.ChooseItem(2, CurrentProgramUnit);
+  model.FormActivate(ModelState.CurrentProgramUnit);
+  model.ChooseItem(2, ModelState.CurrentProgramUnit);
   model.SetCell(2, 1, "");
   std::vector<std::string> lines = SplitEquationLines("a=1\r\n");
   TArrayBlockEdit edit;
-  ASSERT_TRUE(model.OKBtnClick(lines, 2000, 7, CurrentProgramUnit, edit));
-  EXPECT_EQ(LastArrayName, "Y");
+  ASSERT_TRUE(model.OKBtnClick(lines, 2000, 7, ModelState.CurrentProgramUnit, edit));
+  EXPECT_EQ(SessionState.LastArrayName, "Y");
   lines = ApplyArrayBlockEdit(lines, edit);
   EXPECT_EQ(JoinEquationLines(lines), "a=1\r\n{Array Y}\r\nY[1,1]=1.5;  Y[1,2]=2;  Y[2,2]=4.25\r\n{Array Y end}\r\n");
   // Again, in a narrow window: one equation a line (a line of 8 characters
@@ -101,7 +101,7 @@ TEST_F(InsertArrayModelTest, OkWritesTheBlockOfEquations) {
   // replaced where it stands.
   lines.push_back("b=2");
   model.SetCell(2, 1, "7");
-  ASSERT_TRUE(model.OKBtnClick(lines, 50, 7, CurrentProgramUnit, edit));
+  ASSERT_TRUE(model.OKBtnClick(lines, 50, 7, ModelState.CurrentProgramUnit, edit));
   EXPECT_EQ(edit.DeleteFirst, 1);
   EXPECT_EQ(edit.DeleteLast, 3);
   lines = ApplyArrayBlockEdit(lines, edit);
@@ -111,10 +111,10 @@ TEST_F(InsertArrayModelTest, OkWritesTheBlockOfEquations) {
   EXPECT_EQ(lines[6], "{Array Y end}");
   EXPECT_EQ(lines.back(), "b=2");
   // A one-column array: X[r]=value.
-  model.ChooseItem(1, CurrentProgramUnit);
-  ASSERT_TRUE(model.OKBtnClick({""}, 2000, 7, CurrentProgramUnit, edit));
+  model.ChooseItem(1, ModelState.CurrentProgramUnit);
+  ASSERT_TRUE(model.OKBtnClick({""}, 2000, 7, ModelState.CurrentProgramUnit, edit));
   EXPECT_EQ(edit.NewLines, (std::vector<std::string>{"{Array X}", "X[1]=1;  X[2]=4;  X[3]=9", "{Array X end}"}));
-  StatementSeparator = savedSeparator;
+  CoreState.StatementSeparator = savedSeparator;
 }
 
 TEST_F(InsertArrayModelTest, BlankGridDeletesTheBlockAndAnUnendedBlockStays) {
@@ -163,7 +163,7 @@ TEST_F(InsertArrayModelTest, NamesAreChecked) {
     } else {
       EXPECT_TRUE(platform_.alerts.empty());
     }
-    EXPECT_EQ(CalcErrorCode, 0) << "the check leaves no error behind";
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << "the check leaves no error behind";
   }
 }
 
@@ -182,15 +182,15 @@ TEST_F(InsertArrayModelTest, ArraysTheGridCannotHoldAreRefused) {
   for (int i = 1; i <= 250; ++i) text += "X[" + std::to_string(i) + "]=" + std::to_string(i) + "\r\n";
   text += "W[0]=1\r\nW[1]=2\r\nV[1,1,1]=3\r\nU[2]=4\r\n";
   Solve(text);
-  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(CurrentProgramUnit, "x")));
-  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(CurrentProgramUnit, "W")));
-  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(CurrentProgramUnit, "V")));
-  EXPECT_TRUE(ArrayFitsGrid(ArrayElements(CurrentProgramUnit, "U")));
+  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(ModelState.CurrentProgramUnit, "x")));
+  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(ModelState.CurrentProgramUnit, "W")));
+  EXPECT_FALSE(ArrayFitsGrid(ArrayElements(ModelState.CurrentProgramUnit, "V")));
+  EXPECT_TRUE(ArrayFitsGrid(ArrayElements(ModelState.CurrentProgramUnit, "U")));
   TInsertArrayModel model;
-  model.FormActivate(CurrentProgramUnit);
+  model.FormActivate(ModelState.CurrentProgramUnit);
   ASSERT_EQ(model.Items, (std::vector<std::string>{"-> Enter Array Name", "U", "V", "W", "X"}));
   platform_.alerts.clear();
-  model.ChooseItem(4, CurrentProgramUnit);
+  model.ChooseItem(4, ModelState.CurrentProgramUnit);
   ASSERT_EQ(platform_.alerts.size(), 1u);
   EXPECT_NE(platform_.alerts[0].text.find("X"), std::string::npos);
   EXPECT_EQ(model.ItemIndex, 0);
@@ -198,7 +198,7 @@ TEST_F(InsertArrayModelTest, ArraysTheGridCannotHoldAreRefused) {
   model.NameText = "X";
   model.SetCell(1, 1, "1");
   TArrayBlockEdit edit;
-  EXPECT_FALSE(model.OKBtnClick({"{Array X}", "X[1]=1", "{Array X end}"}, 2000, 7, CurrentProgramUnit, edit));
+  EXPECT_FALSE(model.OKBtnClick({"{Array X}", "X[1]=1", "{Array X end}"}, 2000, 7, ModelState.CurrentProgramUnit, edit));
   EXPECT_TRUE(edit.NewLines.empty());
   EXPECT_LT(edit.DeleteFirst, 0);
 }

@@ -29,9 +29,9 @@ class IntegralSolveTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
-    AbortRequested = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    CoreState.AbortRequested = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
@@ -39,9 +39,9 @@ class IntegralSolveTest : public testing::LanguageStoreTest {
   }
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   long double Value(const std::string& name) {
     const TVariableRecord* v = VarNamed(name);
@@ -83,7 +83,7 @@ TEST_F(IntegralSolveTest, FixedStepTrapezoidSums) {
 
 TEST_F(IntegralSolveTest, FixedNumberOfStepsFromTheSettings) {
   // "Use fixed step size with 10 steps": h = 0.1 of the range.
-  IntegrationSettings.StepFraction = 0.1L;
+  ModelState.IntegrationSettings.StepFraction = 0.1L;
   ASSERT_EQ(Solve("y = INTEGRAL(t^2, t, 0, 1)"), 0);
   EXPECT_NEAR(double(Value("y")), 1.0 / 3 + 0.01 / 6, 1e-12);
   ASSERT_EQ(Solve("y = INTEGRAL(t^2, t, 0, 2)"), 0);
@@ -91,7 +91,7 @@ TEST_F(IntegralSolveTest, FixedNumberOfStepsFromTheSettings) {
 }
 
 TEST_F(IntegralSolveTest, RichardsonExtrapolationRemovesTheTrapezoidError) {
-  IntegrationSettings.UseRichardson = 1;
+  ModelState.IntegrationSettings.UseRichardson = 1;
   ASSERT_EQ(Solve("y = INTEGRAL(t^2, t, 0, 1, 0.01)"), 0);
   EXPECT_NEAR(double(Value("y")), 1.0 / 3, 1e-12);
   // The extrapolation is exact for a cubic as well (Simpson's rule).
@@ -134,7 +134,7 @@ TEST_F(IntegralSolveTest, ErrorsOfTheIntegralFunctions) {
   EXPECT_EQ(Solve("y = INTEGRAL(t, t, 0, 1, 0.1)\r\nz = INTEGRAL(t, t, 0, 2, 0.1)"), kMsgIntegralLimits);
   // A step below the resolution of the position would never end.
   EXPECT_EQ(Solve("y = INTEGRAL(t, t, 1, 2, 1E-30)"), kMsgIntegralStepTooSmall);
-  EXPECT_EQ(MessageArgs[1], "t");
+  EXPECT_EQ(CoreState.MessageArgs[1], "t");
   // INTEGRALVALUE needs the Integral table.
   EXPECT_EQ(Solve("y = INTEGRAL(t, t, 0, 1, 0.1)\r\nz = INTEGRALVALUE(0.5, y)"), kMsgIntegralValueWithoutTable);
 }
@@ -152,7 +152,7 @@ TEST_F(IntegralSolveTest, ModuleWithAnIntegralIsSolvedOnItsOwn) {
   ASSERT_EQ(Solve(text), 0);
   EXPECT_NEAR(double(Value("Tf")), 20 + 80 * std::pow((1 - 1.0 / 400) / (1 + 1.0 / 400), 600), 1e-10);
   TProgramUnitRecord* cool = nullptr;
-  for (TProgramUnitRecord* unit : ProgramUnitList)
+  for (TProgramUnitRecord* unit : ModelState.ProgramUnitList)
     if (unit->UpperName == "COOL") cool = unit;
   ASSERT_NE(cool, nullptr);
   EXPECT_EQ(cool->Merged, 0);

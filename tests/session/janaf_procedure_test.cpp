@@ -28,9 +28,9 @@ class JanafProcedureTest : public testing::LanguageStoreTest {
   }
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   double Value(const std::string& name) {
     const TVariableRecord* v = VarNamed(name);
@@ -60,7 +60,7 @@ TEST_F(JanafProcedureTest, AgreesWithTheJanafTablesAt1000K) {
   for (const Case& c : cases) {
     const std::string text = std::string("CALL JANAF('") + c.species + "', 1000 : cp, h, s)\n" +
                              "CALL JANAF('" + c.species + "', 298.15 : cp0, h0, s0)";
-    ASSERT_EQ(Solve(text), 0) << c.species << ": " << MessageText;
+    ASSERT_EQ(Solve(text), 0) << c.species << ": " << CoreState.MessageText;
     EXPECT_NEAR(Value("cp"), c.cp, 0.005 * c.cp) << c.species;
     EXPECT_NEAR(Value("s"), c.s, 0.001 * c.s) << c.species;
     EXPECT_NEAR((Value("h") - Value("h0")) / 1000, c.dh, 0.005 * c.dh) << c.species;
@@ -69,9 +69,9 @@ TEST_F(JanafProcedureTest, AgreesWithTheJanafTablesAt1000K) {
 
 TEST_F(JanafProcedureTest, OutOfRangeAndUnknownSpeciesStopWithTheirText) {
   EXPECT_EQ(Solve("CALL JANAF('CO2', 4000 : cp, h, s)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "The data for CO2 are valid for temperatures between  200 and 3500 K");
+  EXPECT_EQ(CoreState.MessageText, "The data for CO2 are valid for temperatures between  200 and 3500 K");
   EXPECT_EQ(Solve("CALL JANAF('XENON', 400 : cp, h, s)"), kMsgPreparedText);
-  EXPECT_EQ(MessageText, "XENON was not found in the database.");
+  EXPECT_EQ(CoreState.MessageText, "XENON was not found in the database.");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(MinMaxMethods, OneVariableSearchesFindTheParabolaMinimum) {
   };
   for (const Case c : {Case{1, 1}, Case{2, 1}, Case{2, 0}}) {
     const int method = c.method;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TMinMaxSearch s;
     s.n = 1;
     s.x0 = c.x0;
@@ -111,7 +111,7 @@ TEST(MinMaxMethods, OneVariableSearchesFindTheParabolaMinimum) {
       s.Bracket.X.x = s.x0;
       BrentQuadraticSearch(s, value, x);
     }
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_LT(std::fabs(x - 2), 1E-4L) << "method " << method << " from " << static_cast<double>(c.x0);
     EXPECT_NEAR(static_cast<double>(value), 1.0, 1E-8) << "method " << method;
   }
@@ -174,7 +174,7 @@ TEST(MinMaxMethods, SeveralVariablesReachTheBowlMinimum) {
       {"variable metric", VariableMetricMinimize, 1E-12L, 1E-6},
   };
   for (const SeveralCase& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TMinMaxSearch s;
     s.n = 2;
     s.Tolerance = c.tolerance;
@@ -182,7 +182,7 @@ TEST(MinMaxMethods, SeveralVariablesReachTheBowlMinimum) {
     problem.values_[1] = 1;
     problem.values_[2] = 1;
     c.method(s);
-    EXPECT_EQ(CalcErrorCode, 0) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name;
     EXPECT_NEAR(static_cast<double>(problem.values_[1]), static_cast<double>(kBowlX), c.within)
         << c.name << " tolerance " << static_cast<double>(c.tolerance);
     EXPECT_NEAR(static_cast<double>(problem.values_[2]), static_cast<double>(kBowlY), c.within)
@@ -196,7 +196,7 @@ TEST(MinMaxMethods, ZeroDirectionIsDivergence) {
   s.n = 2;
   FormulaProblem problem(s, Bowl, -5, 5);
   LineMinimize(s);
-  EXPECT_EQ(CalcErrorCode, kMsgDiverged);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDiverged);
   EXPECT_EQ(problem.calls, 0);
 }
 

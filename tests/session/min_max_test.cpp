@@ -45,16 +45,16 @@ class ScriptedMinMaxDialog : public MinMaxDialogView {
   }
   void EditBounds(const std::vector<int16_t>& variables) override {
     for (int16_t v : variables) {
-      TVariableRecord* r = MainProgramUnit->Variable(v);
+      TVariableRecord* r = ModelState.MainProgramUnit->Variable(v);
       r->LowerLimit = lower;
       r->UpperLimit = upper;
     }
   }
   static int32_t Index(const std::string& name) {
-    const int32_t saved = CalcErrorCode;
-    CurrentProgramUnit = MainProgramUnit;
+    const int32_t saved = CoreState.CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     return i;
   }
 
@@ -87,20 +87,20 @@ class MinMaxTest : public testing::LanguageStoreTest {
     SetEquationsEditor(&editor);
     SetProgressView(&progress);
     SetMinMaxDialogView(&dialog);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
   }
   void TearDown() override {
     SetMinMaxDialogView(nullptr);
     SetEquationsEditor(nullptr);
     SetProgressView(nullptr);
-    MinMaxMode = false;
+    ModelState.MinMaxMode = false;
     LanguageStoreTest::TearDown();
   }
   // The Min/Max command: the Solve command with the optimisation asked for.
   void SolveMinMax(const std::string& text) {
     editor.SetText(text);
-    MinMaxMode = true;
+    ModelState.MinMaxMode = true;
     CompileEquations(false, false);
   }
   Extended ValueOf(const std::string& name) { return VarNamed(name)->Value; }
@@ -121,14 +121,14 @@ TEST_F(MinMaxTest, OneVariableMethodsMinimiseTheParabola) {
     platform.alerts.clear();
     platform.alertAnswers = {kResultYes};  // "Set bounds?"
     SolveMinMax("y = (x-2)^2 + 1");
-    ASSERT_EQ(CalcErrorCode, 0) << (golden ? "golden" : "Brent");
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << (golden ? "golden" : "Brent");
     EXPECT_EQ(dialog.selectLabel, "Select 1");
     EXPECT_EQ(dialog.method1, "Golden Section search");
     EXPECT_LT(std::fabs(ValueOf("x") - 2), 1E-4L) << (golden ? "golden" : "Brent");
     EXPECT_NEAR(static_cast<double>(ValueOf("y")), 1.0, 1E-8);
-    EXPECT_TRUE(SolutionAvailable);
-    EXPECT_EQ(MinMaxSign, 1.0L);
-    EXPECT_GT(MinMaxCallCount, 3);
+    EXPECT_TRUE(ModelState.SolutionAvailable);
+    EXPECT_EQ(SessionState.MinMaxSign, 1.0L);
+    EXPECT_GT(SessionState.MinMaxCallCount, 3);
     // The independent variable is an unknown again after the optimisation.
     EXPECT_GT(VarNamed("x")->UnknownPosition, 0);
     // The bounds are asked for once; the variable keeps them for the next run.
@@ -167,9 +167,9 @@ TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
   clocked.ticks = &platform.ticks;
   SetProgressView(&clocked);
   editor.SetText("y = (x-2)^2 + 1");
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   VarNamed("x")->Style = kStyleFixed;
   VarNamed("x")->Digits = 3;
   dialog.objective = "y";
@@ -177,7 +177,7 @@ TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
   platform.alertAnswers = {kResultYes};
   SolveMinMax("y = (x-2)^2 + 1");
   SetProgressView(&progress);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_GE(clocked.all.size(), 3u);
   int previous = -1;
   for (const TProgressFigures& f : clocked.all) {
@@ -199,7 +199,7 @@ TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
   EXPECT_NEAR(std::stod(clocked.all.back().MinMaxVal), 1.0, 1E-6);
   EXPECT_EQ(clocked.all.back().Grid[0].Value, "2.000");
   // The final summary counts the objective's calls as iterations.
-  EXPECT_EQ(clocked.summary, "1 equation in 1 block  - " + std::to_string(MinMaxCallCount) + " iterations");
+  EXPECT_EQ(clocked.summary, "1 equation in 1 block  - " + std::to_string(SessionState.MinMaxCallCount) + " iterations");
 }
 
 TEST_F(MinMaxTest, TwoVariableMethodsReachTheBowlMinimum) {
@@ -213,7 +213,7 @@ TEST_F(MinMaxTest, TwoVariableMethodsReachTheBowlMinimum) {
     dialog.upper = 5;
     platform.alertAnswers = {kResultYes};
     SolveMinMax("z = (x-1)^2 + (y+2)^2 + x*y/10");
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(dialog.method1, "Direct search method");
     EXPECT_NEAR(static_cast<double>(ValueOf("x")), 1.1027569, 1E-3) << directionSet;
     EXPECT_NEAR(static_cast<double>(ValueOf("y")), -2.0551378, 1E-3) << directionSet;
@@ -227,30 +227,30 @@ TEST_F(MinMaxTest, MaximisingReportsTheObjectivesOwnSign) {
   dialog.maximise = true;
   platform.alertAnswers = {kResultYes};
   SolveMinMax("y = 4 - (x-1)^2");
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MinMaxSign, -1.0L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.MinMaxSign, -1.0L);
   EXPECT_NEAR(static_cast<double>(ValueOf("x")), 1.0, 1E-4);
   EXPECT_NEAR(static_cast<double>(ValueOf("y")), 4.0, 1E-8);
-  EXPECT_NEAR(static_cast<double>(MinMaxBestValue), -4.0, 1E-8);
+  EXPECT_NEAR(static_cast<double>(SessionState.MinMaxBestValue), -4.0, 1E-8);
 }
 
 TEST_F(MinMaxTest, NoDegreesOfFreedomIsError385) {
   platform.alertAnswers = {kResultNo};
   SolveMinMax("y = x + 1\r\nx = 2");
-  EXPECT_EQ(CalcErrorCode, kMsgOptimizationImpossible);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgOptimizationImpossible);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "The number of degrees of freedom is 0.  Optimization is not possible. Show Debug information?");
   EXPECT_EQ(platform.alerts[0].kind, kAlertErrorYesNo);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   EXPECT_EQ(dialog.shown, 0);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 TEST_F(MinMaxTest, ElevenDegreesOfFreedomIsError386) {
   platform.alertAnswers = {kResultNo};
   SolveMinMax("y = a1+a2+a3+a4+a5+a6+a7+a8+a9+a10+a11");
-  EXPECT_EQ(CalcErrorCode, kMsgFreedomLimit);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgFreedomLimit);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "The number of degrees of freedom is 11.  The maximum degrees of freedom is 10. Show Debug information?");
@@ -270,15 +270,15 @@ TEST_F(MinMaxTest, CancelledDialogSolvesNothing) {
   dialog.cancel = true;
   SolveMinMax("y = (x-2)^2 + 1");
   EXPECT_EQ(dialog.shown, 1);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(MinMaxMode);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_EQ(MinMaxCallCount, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(ModelState.MinMaxMode);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_EQ(SessionState.MinMaxCallCount, 0);
 }
 
 TEST_F(MinMaxTest, OkIsRefusedUntilTheFieldsAreValid) {
   TMinMaxChoices c;
-  DegreesOfFreedom = 1;
+  SessionState.DegreesOfFreedom = 1;
   TMinMaxDlg d(false);
   c.MaxCallsText = "many";
   EXPECT_FALSE(d.OKBtnClick(c));
@@ -288,13 +288,13 @@ TEST_F(MinMaxTest, OkIsRefusedUntilTheFieldsAreValid) {
   EXPECT_FALSE(d.OKBtnClick(c));
   EXPECT_EQ(d.RefusedField, "TolV");
   c.ToleranceText = "1E-6";
-  DegreesOfFreedom = 2;
+  SessionState.DegreesOfFreedom = 2;
   EXPECT_FALSE(d.OKBtnClick(c));
   EXPECT_EQ(d.RefusedField, "ListBox2");
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Select 2 independent variables");
-  EXPECT_EQ(MinMaxSetup.MaxFunctionCalls, 50);
-  EXPECT_EQ(MinMaxSetup.Tolerance, 1E-6L);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 50);
+  EXPECT_EQ(SessionState.MinMaxSetup.Tolerance, 1E-6L);
 }
 
 TEST_F(MinMaxTest, ListSelections) {
@@ -304,7 +304,7 @@ TEST_F(MinMaxTest, ListSelections) {
   SolveMinMax("z = p + q*r + s + v[1]");
   const auto id = [](const char* n) { return static_cast<int16_t>(ScriptedMinMaxDialog::Index(n)); };
   TMinMaxDlg d(false);
-  DegreesOfFreedom = 3;
+  SessionState.DegreesOfFreedom = 3;
   d.FormActivate();
   EXPECT_EQ(d.ListItems(true).size(), 6u);
   const std::vector<int16_t> plain = d.ListItems(false);
@@ -329,13 +329,13 @@ TEST_F(MinMaxTest, GuessOutsideValidBoundsMovesToTheMiddle) {
   x->LowerLimit = 0;
   x->UpperLimit = 5;
   x->Guess = 7;
-  DegreesOfFreedom = 1;
+  SessionState.DegreesOfFreedom = 1;
   TMinMaxChoices c;
   c.ObjectiveVariable = static_cast<int16_t>(ScriptedMinMaxDialog::Index("y"));
   c.Independent = {static_cast<int16_t>(ScriptedMinMaxDialog::Index("x"))};
   TMinMaxDlg d(false);
   EXPECT_TRUE(d.OKBtnClick(c));
-  EXPECT_TRUE(MinMaxMode);
+  EXPECT_TRUE(ModelState.MinMaxMode);
   EXPECT_EQ(x->Guess, 2.5L);
 }
 
@@ -352,19 +352,19 @@ TEST_F(MinMaxTest, CallLimitQuestionDoublesTheLimitBeyondSixteenBits) {
   for (int k = 0; k < 7; ++k) platform.alertAnswers.push_back(kResultYes);
   platform.alertAnswers.push_back(kResultNo);
   SolveMinMax("y = (x-2)^2 + 1");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(platform.alerts.size(), 9u);
   EXPECT_EQ(platform.alerts[1].text,
             "Convergence was not attained within the specified maximum number of iterations.  Do you wish to "
             "double the iteration limit and continue?");
   EXPECT_EQ(platform.alerts[1].kind, kAlertInfoYesNo);
-  EXPECT_EQ(MinMaxSetup.MaxFunctionCalls, 51200);
-  EXPECT_EQ(MinMaxCallCount, 51200);  // the call over the limit is not counted
-  EXPECT_TRUE(AbortRequested);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 51200);
+  EXPECT_EQ(SessionState.MinMaxCallCount, 51200);  // the call over the limit is not counted
+  EXPECT_TRUE(CoreState.AbortRequested);
   EXPECT_LT(std::fabs(ValueOf("x") - 2), 1E-4L);
   // The stored field keeps the largest 16-bit value.
   uint8_t bytes[kStoredMinMaxSettingsSize] = {};
-  PackMinMaxSettings(MinMaxSetup, bytes);
+  PackMinMaxSettings(SessionState.MinMaxSetup, bytes);
   TMinMaxSettingsRecord back;
   UnpackMinMaxSettings(bytes, back);
   EXPECT_EQ(back.MaxFunctionCalls, 32767);
@@ -379,12 +379,12 @@ TEST_F(MinMaxTest, FailureAtBothEndsStillRestoresTheModel) {
   dialog.independent = {"x"};
   platform.alertAnswers = {kResultYes};
   SolveMinMax("y = sqrt(x - 1)");
-  EXPECT_GT(CalcErrorCode, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(progress.opened, progress.closed);
   EXPECT_GT(VarNamed("x")->UnknownPosition, 0);
-  for (size_t r = 0; r < MainProgramUnit->RowHeads.size(); ++r) EXPECT_EQ(MainProgramUnit->RowHeads[r], nullptr);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_EQ(MinMaxCallCount, 2);
+  for (size_t r = 0; r < ModelState.MainProgramUnit->RowHeads.size(); ++r) EXPECT_EQ(ModelState.MainProgramUnit->RowHeads[r], nullptr);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_EQ(SessionState.MinMaxCallCount, 2);
 }
 
 // A Parametric table whose columns x and y are not entered in run 1 and
@@ -417,13 +417,13 @@ TEST_F(MinMaxTest, TableModeCountsTheRunsInputs) {
   MinMaxTable table;
   SetParametricTableAccess(&table);
   editor.SetText("y = (x - c)^2");
-  MinMaxMode = true;
-  CheckOnlyMode = true;
+  ModelState.MinMaxMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  ASSERT_EQ(CalcErrorCode, 0);
+  ModelState.CheckOnlyMode = false;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(CheckMinMaxDegreesOfFreedom(true));
-  EXPECT_EQ(DegreesOfFreedom, 1);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 1);
   TMinMaxDlg d(true);
   d.FormActivate();
   EXPECT_EQ(d.HelpContext, 47);
@@ -455,17 +455,17 @@ TEST_F(MinMaxTest, TableModeCountsTheRunsInputs) {
 TEST_F(MinMaxTest, StoredSettingsNamingNoVariableAreRefused) {
   // Settings of another document: variable 7 does not exist here.
   editor.SetText("y = (x-2)^2 + 1");
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(ScriptedMinMaxDialog::Index("y"));
-  MinMaxSetup.IndependentCount = 1;
-  MinMaxSetup.IndependentVariables[1] = 7;
+  ModelState.CheckOnlyMode = false;
+  SessionState.MinMaxSetup.ObjectiveVariable = static_cast<int16_t>(ScriptedMinMaxDialog::Index("y"));
+  SessionState.MinMaxSetup.IndependentCount = 1;
+  SessionState.MinMaxSetup.IndependentVariables[1] = 7;
   RunMinMax();
-  EXPECT_EQ(CalcErrorCode, kMsgUnknownVariable);
-  EXPECT_EQ(MessageArgs[1], "#7");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnknownVariable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "#7");
   EXPECT_EQ(progress.opened, progress.closed);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 TEST_F(MinMaxTest, StoredSettingsLayout) {
@@ -501,17 +501,17 @@ TEST_F(MinMaxTest, StoredSettingsLayout) {
   EXPECT_EQ(back.Tolerance, s.Tolerance);
   EXPECT_EQ(back.Unused, s.Unused);
   // A new document starts from the defaults.
-  MinMaxSetup = s;
-  MinMaxListOptions = {0, 0};
+  SessionState.MinMaxSetup = s;
+  SessionState.MinMaxListOptions = {0, 0};
   ResetDocument();
-  EXPECT_EQ(MinMaxSetup.MaxFunctionCalls, 400);
-  EXPECT_EQ(MinMaxSetup.Tolerance, 1E-4L);
-  EXPECT_EQ(MinMaxSetup.Method, 2);
-  EXPECT_EQ(MinMaxSetup.Maximise, 0);
-  EXPECT_EQ(MinMaxSetup.IndependentCount, 0);
-  EXPECT_EQ(MinMaxSetup.IndependentVariables[1], 0);
-  EXPECT_EQ(MinMaxListOptions[0], 1);
-  EXPECT_EQ(MinMaxListOptions[1], 1);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 400);
+  EXPECT_EQ(SessionState.MinMaxSetup.Tolerance, 1E-4L);
+  EXPECT_EQ(SessionState.MinMaxSetup.Method, 2);
+  EXPECT_EQ(SessionState.MinMaxSetup.Maximise, 0);
+  EXPECT_EQ(SessionState.MinMaxSetup.IndependentCount, 0);
+  EXPECT_EQ(SessionState.MinMaxSetup.IndependentVariables[1], 0);
+  EXPECT_EQ(SessionState.MinMaxListOptions[0], 1);
+  EXPECT_EQ(SessionState.MinMaxListOptions[1], 1);
 }
 
 }  // namespace

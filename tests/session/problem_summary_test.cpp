@@ -47,19 +47,19 @@ class ProblemSummaryTest : public LanguageStoreTest {
     languageName = "ENU";
     SetLocaleLanguageReader(FakeLanguage);
     SetProblemSummaryEnvironment(&windows_);
-    CheckOnlyMode = false;
-    MinMaxMode = false;
-    UseDiagramInput = false;
-    CompileStartTicks = 1000;
-    CompileEndTicks = 2234;  // 1234 ms
-    DegreesOfFreedom = -99;
+    ModelState.CheckOnlyMode = false;
+    ModelState.MinMaxMode = false;
+    ModelState.UseDiagramInput = false;
+    ModelState.CompileStartTicks = 1000;
+    ModelState.CompileEndTicks = 2234;  // 1234 ms
+    SessionState.DegreesOfFreedom = -99;
   }
   void TearDown() override {
     SetLocaleLanguageReader(nullptr);
     SetProblemSummaryEnvironment(nullptr);
-    CheckOnlyMode = false;
-    MinMaxMode = false;
-    UseDiagramInput = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.MinMaxMode = false;
+    ModelState.UseDiagramInput = false;
     LanguageStoreTest::TearDown();
   }
 
@@ -68,13 +68,13 @@ class ProblemSummaryTest : public LanguageStoreTest {
     for (const char* s : statements) {
       std::string text = s;
       CompileStatement(text, 255, TStatementPosition{});
-      ASSERT_EQ(CalcErrorCode, 0) << s;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << s;
     }
     EndTestPass();
   }
   std::string Summary(int32_t tableCount = 0, const TProgramUnitRecord* unit = nullptr) {
     std::string text = "junk";
-    ProblemSizeMessage(unit ? unit : MainProgramUnit, tableCount, text);
+    ProblemSizeMessage(unit ? unit : ModelState.MainProgramUnit, tableCount, text);
     return text;
   }
   // A MODULE (or SUBPROGRAM) with `equations` equation records and `used` variables.
@@ -82,7 +82,7 @@ class ProblemSummaryTest : public LanguageStoreTest {
                              bool subprogram = false) {
     TProgramUnitRecord* unit = CreateProgramUnit();
     unit->Name = name;
-    unit->UnitIndex = static_cast<int16_t>(ProgramUnitList.size() - 1);
+    unit->UnitIndex = static_cast<int16_t>(ModelState.ProgramUnitList.size() - 1);
     unit->IsSubprogram = subprogram ? 1 : 0;
     unit->InputCount = static_cast<int16_t>(inputs);
     unit->UsedVariableCount = static_cast<int16_t>(used);
@@ -102,7 +102,7 @@ TEST_F(ProblemSummaryTest, BalancedProblemReportsTheCompilationTime) {
   EXPECT_EQ(Summary(),
             "There are 3 equations and 3 variables.  No syntax errors were detected.  "
             "Compilation time: 1.2 sec");
-  EXPECT_EQ(DegreesOfFreedom, 0);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 0);
 }
 
 TEST_F(ProblemSummaryTest, UnderAndOverspecifiedProblems) {
@@ -137,23 +137,23 @@ TEST_F(ProblemSummaryTest, UnderAndOverspecifiedProblems) {
     FreshStore();
     Read(c.statements);
     EXPECT_EQ(Summary(), c.text);
-    EXPECT_EQ(DegreesOfFreedom, c.freedom);
+    EXPECT_EQ(SessionState.DegreesOfFreedom, c.freedom);
   }
 }
 
 TEST_F(ProblemSummaryTest, OneEquationInOneVariableAndShortCompileTime) {
   Read({"x^2=4"});
-  CompileEndTicks = CompileStartTicks + 500;
+  ModelState.CompileEndTicks = ModelState.CompileStartTicks + 500;
   EXPECT_EQ(Summary(), std::string("There is one equation and one variable.  ") + kNoErrors +
                            "  Compilation time: .5 sec");
 }
 
 TEST_F(ProblemSummaryTest, CheckOnlyModeGivesNoUnderspecifiedVerdict) {
   Read({"x=y^2"});
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   EXPECT_EQ(Summary(), std::string("There is one equation and 2 variables.  ") + kNoErrors +
                            "  Compilation time: 1.2 sec");
-  EXPECT_EQ(DegreesOfFreedom, 1);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 1);
   // Overspecified is reported in check mode too.
   FreshStore();
   Read({"x+y=3", "x-y=1", "x*y=2"});
@@ -161,10 +161,10 @@ TEST_F(ProblemSummaryTest, CheckOnlyModeGivesNoUnderspecifiedVerdict) {
 }
 
 TEST_F(ProblemSummaryTest, MinMaxModeAllowsAtMostTenDegreesOfFreedom) {
-  MinMaxMode = true;
+  ModelState.MinMaxMode = true;
   Read({"a+b+c+d+e+f+g+h+i+j+k+l+m=1"});  // 13 variables, 12 free
   EXPECT_EQ(Summary(), "Minimization or maximization is possible only with ten or fewer degrees of freedom.");
-  EXPECT_EQ(DegreesOfFreedom, 12);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 12);
   FreshStore();
   Read({"a+b+c=1"});  // 2 free: no verdict sentence
   EXPECT_EQ(Summary(), "There is one equation and 3 variables.  ");
@@ -172,26 +172,26 @@ TEST_F(ProblemSummaryTest, MinMaxModeAllowsAtMostTenDegreesOfFreedom) {
 
 TEST_F(ProblemSummaryTest, IntegrationDiagramTableAndComplexClauses) {
   Read({"a+b=c", "a-b=d", "c*d=e"});  // 3 equations, 5 variables
-  MainProgramUnit->IntegralCount = 1;
+  ModelState.MainProgramUnit->IntegralCount = 1;
   windows_.complex = true;
   // free = 5 - 1 (table) - 3 = 1; minus one integration variable: balanced.
   EXPECT_EQ(Summary(1),
             std::string("There are 3 equations and 5 variables in complex number mode with 1 variable "
                         "used for integration and 1 set in the Parametric table.  ") +
                 kNoErrors + "  Compilation time: 1.2 sec");
-  EXPECT_EQ(DegreesOfFreedom, 0);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 0);
 
   // Two integration variables, and the Diagram's inputs (counted in English
   // only with UseDiagramInput).
   windows_.complex = false;
-  MainProgramUnit->IntegralCount = 2;
+  ModelState.MainProgramUnit->IntegralCount = 2;
   windows_.diagramShown = true;
   windows_.diagramInputs = 2;
   // free = 5 - 3 = 2 (the Diagram's inputs count in English only with
   // UseDiagramInput); minus two integration variables: balanced.
   EXPECT_EQ(Summary(), std::string("There are 3 equations and 5 variables with 2 variables used for "
                                    "integration.  ") + kNoErrors + "  Compilation time: 1.2 sec");
-  EXPECT_EQ(DegreesOfFreedom, 0);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 0);
 }
 
 TEST_F(ProblemSummaryTest, DiagramInputsCountWhenUsed) {
@@ -200,11 +200,11 @@ TEST_F(ProblemSummaryTest, DiagramInputsCountWhenUsed) {
   windows_.diagramInputs = 2;
   // Not used for the solve: 2 degrees of freedom.
   EXPECT_EQ(Summary(), std::string("There is one equation and 3 variables.  The problem") + kUnder);
-  EXPECT_EQ(DegreesOfFreedom, 2);
-  UseDiagramInput = true;
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 2);
+  ModelState.UseDiagramInput = true;
   EXPECT_EQ(Summary(), std::string("There is one equation and 3 variables with 2 set in the Diagram.  ") +
                            kNoErrors + "  Compilation time: 1.2 sec");
-  EXPECT_EQ(DegreesOfFreedom, 0);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 0);
   // The Parametric table's clause follows with the same connector.
   EXPECT_EQ(Summary(1), std::string("There is one equation and 3 variables with 2 set in the Diagram with "
                                     "1 set in the Parametric table.  The problem") + kOver);
@@ -214,7 +214,7 @@ TEST_F(ProblemSummaryTest, ModulesAndSubprograms) {
   // 2 equations, 5 variables, 2 inputs: 3 shown variables, 1 free.
   TProgramUnitRecord* pump = Module("Pump", 2, 5, 2);
   EXPECT_EQ(Summary(0, pump), std::string("There are 2 equations and 3 variables.  Module Pump") + kUnder);
-  EXPECT_EQ(DegreesOfFreedom, 1);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, 1);
   // Balanced: the module has no outputs.
   pump->InputCount = 3;
   EXPECT_EQ(Summary(0, pump),
@@ -239,7 +239,7 @@ TEST_F(ProblemSummaryTest, FrenchTexts) {
   languageName = "FRC";  // any language name beginning with FR
   SetDecimalSeparator(',');
   Read({"a+b=c", "a-b=d", "c*d=e"});
-  MainProgramUnit->IntegralCount = 2;
+  ModelState.MainProgramUnit->IntegralCount = 2;
   windows_.complex = true;
   windows_.diagramShown = true;  // counted in French without UseDiagramInput
   windows_.diagramInputs = 1;
@@ -248,7 +248,7 @@ TEST_F(ProblemSummaryTest, FrenchTexts) {
             std::string("Il y a 3 \xE9quations et 5 variables dans le mode complexe avec 2 variables "
                         "utilis\xE9" "es pour cette integration et 1 fix\xE9" "e(s) dans le diagramme et 1 "
                         "fix\xE9" "e(s) dans la table param\xE9trique.  Le probl\xE8" "me ") + kOver);
-  EXPECT_EQ(DegreesOfFreedom, -2);
+  EXPECT_EQ(SessionState.DegreesOfFreedom, -2);
 
   FreshStore();
   windows_ = FakeWindows{};
@@ -290,9 +290,9 @@ TEST_F(ProblemSummaryTest, LocaleLanguageFromTheEnvironment) {
 
 TEST_F(ProblemSummaryTest, CountModuleEquationsLeavesNoCurrentEquation) {
   Read({"x+y=3", "x-y=1", "z=2"});
-  EXPECT_NE(CurrentEquation, nullptr);
-  EXPECT_EQ(CountModuleEquations(MainProgramUnit), 3);
-  EXPECT_EQ(CurrentEquation, nullptr);
+  EXPECT_NE(ModelState.CurrentEquation, nullptr);
+  EXPECT_EQ(CountModuleEquations(ModelState.MainProgramUnit), 3);
+  EXPECT_EQ(ModelState.CurrentEquation, nullptr);
   EXPECT_EQ(CountModuleEquations(nullptr), 0);
 }
 
@@ -300,7 +300,7 @@ TEST_F(ProblemSummaryTest, CountModuleEquationsLeavesNoCurrentEquation) {
 
 TEST_F(ProblemSummaryTest, UpdateGuessesCopiesValuesButNotBlanks) {
   Read({"x+y=3", "x-y=1", "z=w"});
-  MainProgramUnit->Defined = 1;
+  ModelState.MainProgramUnit->Defined = 1;
   VarNamed("x")->Value = 2;
   VarNamed("y")->Value = 1;
   VarNamed("z")->Guess = 4;
@@ -311,7 +311,7 @@ TEST_F(ProblemSummaryTest, UpdateGuessesCopiesValuesButNotBlanks) {
   EXPECT_EQ(VarNamed("z")->Guess, 4.0L);
 
   // A unit that is not defined is left alone.
-  MainProgramUnit->Defined = 0;
+  ModelState.MainProgramUnit->Defined = 0;
   VarNamed("x")->Value = 7;
   UpdateGuessesFromSolution(-1);
   EXPECT_EQ(VarNamed("x")->Guess, 2.0L);
@@ -319,19 +319,19 @@ TEST_F(ProblemSummaryTest, UpdateGuessesCopiesValuesButNotBlanks) {
 
 TEST_F(ProblemSummaryTest, UpdateGuessesOfModulesFollowTheirCopiesInTheMainProgram) {
   Read({"a=1", "b=2", "c=3"});  // main variables 1..3
-  MainProgramUnit->Defined = 1;
+  ModelState.MainProgramUnit->Defined = 1;
   TProgramUnitRecord* pump = Module("Pump", 0, 0, 0);
   TProgramUnitRecord* sub = Module("Loop", 0, 0, 0, true);
   for (TProgramUnitRecord* unit : {pump, sub}) {
     unit->Defined = 1;
-    CurrentProgramUnit = unit;
+    ModelState.CurrentProgramUnit = unit;
     for (const char* name : {"p", "q", "r"}) AddVariable(name);
     for (int32_t i = 1; i <= 3; ++i) {
       unit->Variable(i)->Guess = 10 * i;
       unit->Variable(i)->Value = 100 * i;
     }
   }
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   // Copies: p is main variable 2, q main variable 3 (the last one: not
   // taken), r has none.
   pump->CallCount = 1;
@@ -345,7 +345,7 @@ TEST_F(ProblemSummaryTest, UpdateGuessesOfModulesFollowTheirCopiesInTheMainProgr
   EXPECT_EQ(pump->Variable(2)->Guess, 20.0L);
   EXPECT_EQ(pump->Variable(3)->Guess, 30.0L);
   EXPECT_EQ(sub->Variable(1)->Guess, 10.0L);
-  EXPECT_EQ(MainProgramUnit->Variable(2)->Guess, 1.0L);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(2)->Guess, 1.0L);
 
   // Merged by two calls: the guesses stay.
   pump->Variable(1)->Guess = 10;
@@ -356,19 +356,19 @@ TEST_F(ProblemSummaryTest, UpdateGuessesOfModulesFollowTheirCopiesInTheMainProgr
   EXPECT_EQ(sub->Variable(1)->Guess, 100.0L);
   EXPECT_EQ(sub->Variable(3)->Guess, 300.0L);
   // Main program: b = 2 by its constant equation.
-  EXPECT_EQ(MainProgramUnit->Variable(2)->Guess, 2.0L);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(2)->Guess, 2.0L);
   // Out-of-range unit numbers change nothing.
   UpdateGuessesFromSolution(0);
   UpdateGuessesFromSolution(9);
 }
 
 TEST_F(ProblemSummaryTest, ResetGuessesRestoresTheLetterDefaults) {
-  LetterDefaults['X' - 'A'].Guess = 7;
-  LetterDefaults['X' - 'A'].LowerLimit = -3;
-  LetterDefaults['X' - 'A'].UpperLimit = 9;
-  LetterDefaults['T' - 'A'].Guess = 300;
+  ModelState.LetterDefaults['X' - 'A'].Guess = 7;
+  ModelState.LetterDefaults['X' - 'A'].LowerLimit = -3;
+  ModelState.LetterDefaults['X' - 'A'].UpperLimit = 9;
+  ModelState.LetterDefaults['T' - 'A'].Guess = 300;
   Read({"x1+x2=3", "x1-x2=1"});
-  MainProgramUnit->CompiledThisPass = 1;
+  ModelState.MainProgramUnit->CompiledThisPass = 1;
   for (const char* name : {"x1", "x2"}) {
     TVariableRecord* v = VarNamed(name);
     v->Guess = 50;
@@ -397,25 +397,25 @@ TEST_F(ProblemSummaryTest, ResetGuessesRestoresTheLetterDefaults) {
   // names that do not begin with a letter the general ones.
   AddVariable("@1\\1.temp");
   AddVariable("@odd");
-  const int32_t n = MainProgramUnit->VariableCount;
-  MainProgramUnit->Variable(n - 1)->Guess = 0;
-  MainProgramUnit->Variable(n)->Guess = 0;
-  MainProgramUnit->Variable(n)->LowerLimit = 0;
+  const int32_t n = ModelState.MainProgramUnit->VariableCount;
+  ModelState.MainProgramUnit->Variable(n - 1)->Guess = 0;
+  ModelState.MainProgramUnit->Variable(n)->Guess = 0;
+  ModelState.MainProgramUnit->Variable(n)->LowerLimit = 0;
   ResetAllGuesses(-5);
-  EXPECT_EQ(MainProgramUnit->Variable(n - 1)->Guess, 300.0L);
-  EXPECT_EQ(MainProgramUnit->Variable(n)->Guess, 1.0L);
-  EXPECT_EQ(MainProgramUnit->Variable(n)->LowerLimit, -InfinityValue);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(n - 1)->Guess, 300.0L);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(n)->Guess, 1.0L);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(n)->LowerLimit, -InfinityValue);
 
   // Library units and units not compiled in this pass are left alone.
   VarNamed("x1")->Guess = 50;
-  MainProgramUnit->CompiledThisPass = 0;
+  ModelState.MainProgramUnit->CompiledThisPass = 0;
   ResetAllGuesses(0);
   EXPECT_EQ(VarNamed("x1")->Guess, 50.0L);
-  MainProgramUnit->CompiledThisPass = 1;
-  MainProgramUnit->IsLibraryUnit = 1;
+  ModelState.MainProgramUnit->CompiledThisPass = 1;
+  ModelState.MainProgramUnit->IsLibraryUnit = 1;
   ResetAllGuesses(0);
   EXPECT_EQ(VarNamed("x1")->Guess, 50.0L);
-  MainProgramUnit->IsLibraryUnit = 0;
+  ModelState.MainProgramUnit->IsLibraryUnit = 0;
 }
 
 }  // namespace

@@ -29,22 +29,22 @@ class PropertyStateReuseTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     LanguageStoreTest::TearDown();
   }
   // Reads and solves the text; the state solves it took.
   int64_t SolvesToRead(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CalcErrorCode = 0;
-    const int64_t before = EosSolveCount;
+    ModelState.EquationsCompiled = false;
+    CoreState.CalcErrorCode = 0;
+    const int64_t before = PropertiesState.EosSolveCount;
     CompileEquations(false, false);
-    EXPECT_EQ(CalcErrorCode, 0) << text;
-    return EosSolveCount - before;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << text;
+    return PropertiesState.EosSolveCount - before;
   }
   // h of nitrogen at (T, P) by the object, in kJ/kg.
   static Extended ObjectEnthalpy(Extended T, Extended P) {
@@ -55,16 +55,16 @@ class PropertyStateReuseTest : public testing::LanguageStoreTest {
     TPropertyArgumentRecord a;
     a.Value[1] = T;
     a.Value[2] = P;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     return o->Enthalpy(a);
   }
   // The units the texts' $UNITSYSTEM line names: K, kPa, kJ per kg.
   static void UseKelvinKpaKj() {
-    DocumentSettings.UnitSystem = 0;
-    DocumentSettings.EnergyUnit = 1;
-    DocumentSettings.AbsoluteTemperature = 1;
-    DocumentSettings.PressureUnit = 0;
-    DocumentSettings.MolarBasis = 0;
+    ModelState.DocumentSettings.UnitSystem = 0;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    ModelState.DocumentSettings.AbsoluteTemperature = 1;
+    ModelState.DocumentSettings.PressureUnit = 0;
+    ModelState.DocumentSettings.MolarBasis = 0;
   }
   InMemoryEquationsEditor editor;
 };
@@ -96,13 +96,13 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
 TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
   UseKelvinKpaKj();
   ASSERT_EQ(Compile("h = Enthalpy(Nitrogen, T=300, P=1000)"), 0);
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   ASSERT_NE(e, nullptr);
   // The residual is h - Enthalpy(...), h still at its guess.
   auto evaluate = [&] {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended r = EvaluateEquation(e, 0);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     return r;
   };
   const Extended guess = VarNamed("h")->Value;
@@ -115,28 +115,28 @@ TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
   other->ArgKind[2] = 2;
   ClearEosStateCache();
 
-  int64_t solves = EosSolveCount;
-  const int64_t reuses = EosStateReuseCount;
+  int64_t solves = PropertiesState.EosSolveCount;
+  const int64_t reuses = PropertiesState.EosStateReuseCount;
   const Extended first = evaluate();
-  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);
   EXPECT_EQ(first, expected);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(evaluate(), first);
-    EXPECT_EQ(EosSolveCount, solves);
+    EXPECT_EQ(PropertiesState.EosSolveCount, solves);
   }
   // Answered before the model was asked: no kept state was looked up.
-  EXPECT_EQ(EosStateReuseCount, reuses);
+  EXPECT_EQ(PropertiesState.EosStateReuseCount, reuses);
 
   // Other units: another state, solved; back in kJ/kg the kept one.
-  DocumentSettings.EnergyUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 0;
   const Extended inJoules = evaluate();
-  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);
   const double hKj = static_cast<double>(guess - first);
   EXPECT_NEAR(static_cast<double>(guess - inJoules), 1000 * hKj, 1e-9 * 1000 * std::fabs(hKj));
-  DocumentSettings.EnergyUnit = 1;
+  ModelState.DocumentSettings.EnergyUnit = 1;
   EXPECT_EQ(evaluate(), first);
-  EXPECT_EQ(EosSolveCount, solves);
-  EXPECT_EQ(EosStateReuseCount, reuses + 1);
+  EXPECT_EQ(PropertiesState.EosSolveCount, solves);
+  EXPECT_EQ(PropertiesState.EosStateReuseCount, reuses + 1);
 
   // A state in between (another call of the model) and the call is made:
   // the kept state answers.
@@ -145,13 +145,13 @@ TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
   a.Value[2] = 1000;
   other->Enthalpy(a);
   EXPECT_EQ(evaluate(), first);
-  EXPECT_EQ(EosSolveCount, ++solves);  // the other state's
-  EXPECT_EQ(EosStateReuseCount, reuses + 2);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);  // the other state's
+  EXPECT_EQ(PropertiesState.EosStateReuseCount, reuses + 2);
 
   // The state caches cleared: solved again, to the same bits.
   ClearEosStateCache();
   EXPECT_EQ(evaluate(), first);
-  EXPECT_EQ(EosSolveCount, ++solves);
+  EXPECT_EQ(PropertiesState.EosSolveCount, ++solves);
 }
 
 // Steam's calls repeat as they were too: a (T, P) state is solved from
@@ -162,13 +162,13 @@ TEST_F(PropertyStateReuseTest, RepeatedCallsOfACallSiteGiveTheCallsOwnAnswer) {
 TEST_F(PropertyStateReuseTest, SteamCallsRepeatAsTheyWere) {
   UseKelvinKpaKj();
   ASSERT_EQ(Compile("h = Enthalpy(Steam_NBS, T=500, P=1000)"), 0);
-  TEquationRecord* e = CurrentEquation;
+  TEquationRecord* e = ModelState.CurrentEquation;
   ASSERT_NE(e, nullptr);
   ASSERT_NE(e->SubstanceChain, nullptr);
   auto evaluate = [&] {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended r = EvaluateEquation(e, 0);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     return r;
   };
   std::unique_ptr<TSubstanceBase> other(CreatePropertyObject(FindSubstanceRow("Steam_NBS")));
@@ -179,7 +179,7 @@ TEST_F(PropertyStateReuseTest, SteamCallsRepeatAsTheyWere) {
     TPropertyArgumentRecord a;
     a.Value[1] = T;
     a.Value[2] = 1000;
-    UnitConversionEnabled = true;
+    PropertiesState.UnitConversionEnabled = true;
     return other->Enthalpy(a);
   };
   const Extended expected = VarNamed("h")->Value - otherEnthalpy(500);
@@ -196,10 +196,10 @@ TEST_F(PropertyStateReuseTest, SteamCallsRepeatAsTheyWere) {
 
   // A call that fails is never repeated: its site is forgotten.
   ASSERT_EQ(Compile("h2 = Enthalpy(Steam_NBS, T=5000, P=1000)"), 0);
-  CalcErrorCode = 0;
-  EvaluateEquation(CurrentEquation, 0);
-  EXPECT_GT(CalcErrorCode, 0);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
+  EvaluateEquation(ModelState.CurrentEquation, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(RepeatableStateCallObject(), nullptr);
 }
 

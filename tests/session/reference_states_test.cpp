@@ -21,22 +21,22 @@ class ReferenceStatesTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
+    ModelState.CheckOnlyMode = false;
     LanguageStoreTest::TearDown();
   }
   int32_t Compile(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CalcErrorCode = 0;
+    ModelState.EquationsCompiled = false;
+    CoreState.CalcErrorCode = 0;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   int32_t ListedState(const std::string& fluid) {
-    for (const auto& entry : ReferenceStateList) {
+    for (const auto& entry : PropertiesState.ReferenceStateList) {
       if (entry.first == fluid) return entry.second;
     }
     return -99;
@@ -46,17 +46,17 @@ class ReferenceStatesTest : public testing::LanguageStoreTest {
 
 TEST_F(ReferenceStatesTest, AHighAccuracyFluidTakesAState) {
   ASSERT_EQ(Compile("$REFERENCE R134a ASHRAE\r\nx = 1"), 0);
-  EXPECT_EQ(SubstanceCatalog[47].ReferenceState, 2);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[47].ReferenceState, 2);
   EXPECT_EQ(ListedState("R134A"), 2);
   // The same state again keeps the entry; another one changes it.
   ASSERT_EQ(Compile("$REFERENCE R134a ASH\r\nx = 1"), 0);
   EXPECT_EQ(ListedState("R134A"), 2);
   ASSERT_EQ(Compile("$REFERENCE R134a NBP\r\nx = 1"), 0);
   EXPECT_EQ(ListedState("R134A"), 1);
-  EXPECT_EQ(SubstanceCatalog[47].ReferenceState, 1);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[47].ReferenceState, 1);
   // Without the directive the state is the default again and the entry goes.
   ASSERT_EQ(Compile("x = 1"), 0);
-  EXPECT_EQ(SubstanceCatalog[47].ReferenceState, 0);
+  EXPECT_EQ(PropertiesState.SubstanceCatalog[47].ReferenceState, 0);
   EXPECT_EQ(ListedState("R134A"), -99);
 }
 
@@ -76,7 +76,7 @@ TEST_F(ReferenceStatesTest, Errors) {
   for (const Case& c : cases) {
     EXPECT_EQ(Compile(std::string(c.text) + "\r\nx = 1"), c.error) << c.text;
     if (c.arg != nullptr) {
-      EXPECT_EQ(MessageArgs[1], c.arg) << c.text;
+      EXPECT_EQ(CoreState.MessageArgs[1], c.arg) << c.text;
     }
   }
 }

@@ -27,22 +27,22 @@ class RoutineConditionalsTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
-    AbortRequested = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    CoreState.AbortRequested = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
-    Preferences = TPreferencesRecord{};
+    ModelState.CheckOnlyMode = false;
+    ModelState.Preferences = TPreferencesRecord{};
     LanguageStoreTest::TearDown();
   }
 
   int32_t Read(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   // The body in reading order: the label, then the code.
@@ -50,7 +50,7 @@ class RoutineConditionalsTest : public testing::LanguageStoreTest {
     std::vector<std::string> out;
     for (TEquationRecord* e = r.FirstStatement; e != nullptr; e = e->Next) {
       std::string line = e->Label != 0 ? std::to_string(e->Label) + ":" : "";
-      const std::string code = ListEquationCode(*e, MainProgramUnit);
+      const std::string code = ListEquationCode(*e, ModelState.MainProgramUnit);
       if (!line.empty() && !code.empty()) line += " ";
       out.push_back(line + code);
     }
@@ -68,7 +68,7 @@ class RoutineConditionalsTest : public testing::LanguageStoreTest {
 };
 
 // A FUNCTION reader that read no header fails the test, not skips it.
-#define REQUIRE_ROUTINES() ASSERT_GT(FunctionCount, 0) << "no FUNCTION header was read"
+#define REQUIRE_ROUTINES() ASSERT_GT(ModelState.FunctionCount, 0) << "no FUNCTION header was read"
 
 TEST_F(RoutineConditionalsTest, BlockIfInAFunction) {
   const int32_t error = Read(
@@ -125,7 +125,7 @@ TEST_F(RoutineConditionalsTest, RepeatUntilInAFunction) {
 // REPEAT x := x + 1 UNTIL x > 10 from 0 stops at 11 (hand count: the body
 // runs for x = 0..10).
 TEST_F(RoutineConditionalsTest, RepeatLoopRunsUntilItsCondition) {
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   Read(
       "FUNCTION g(a)\r\n"
       "  x := a\r\n"
@@ -136,7 +136,7 @@ TEST_F(RoutineConditionalsTest, RepeatLoopRunsUntilItsCondition) {
       "END\r\n"
       "r = g(0)");
   REQUIRE_ROUTINES();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(VarNamed("r")->Value), 11.0, 1e-12);
 }
 
@@ -188,7 +188,7 @@ TEST_F(RoutineConditionalsTest, DuplicateInAFunctionBody) {
 // A one-line IF repeated by a DUPLICATE loop: every pass after the first
 // marks its condition and its last statement as repeats.
 TEST_F(RoutineConditionalsTest, IfInsideDuplicateInAFunction) {
-  Preferences.ShowAdvice = 0;
+  ModelState.Preferences.ShowAdvice = 0;
   const int32_t error = Read(
       "FUNCTION m(a)\r\n"
       "  t := 0\r\n"

@@ -53,12 +53,12 @@ class SolveAfterCompileTest : public testing::LanguageStoreTest {
     SetEquationsEditor(&editor);
     SetWindows(&windows);
     SetSolveSequenceServices(&services);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
-    savedCriteria = StopCriteria;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    savedCriteria = ModelState.StopCriteria;
   }
   void TearDown() override {
-    StopCriteria = savedCriteria;
+    ModelState.StopCriteria = savedCriteria;
     SetEquationsEditor(nullptr);
     SetWindows(nullptr);
     SetSolveSequenceServices(nullptr);
@@ -80,13 +80,13 @@ class SolveAfterCompileTest : public testing::LanguageStoreTest {
 
 TEST_F(SolveAfterCompileTest, EquationsSolvedAloneNeedNoBlocks) {
   Solve("x = 3\r\ny = 2*x + 1");
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(SolutionAvailable);
-  EXPECT_TRUE(EquationsCompiled);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   EXPECT_EQ(VarNamed("y")->Value, 7.0L);
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next)
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next)
     EXPECT_EQ(e->SolvedAlone, 1);
-  EXPECT_EQ(MainProgramUnit->BlockCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 0);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -102,12 +102,12 @@ TEST_F(SolveAfterCompileTest, VariableSetTwiceIsReportedOnItsSecondLine) {
     platform.alerts.clear();
     windows.selections.clear();
     Solve(c.text);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.text;
     ASSERT_EQ(windows.selections.size(), 1u) << c.text;
     EXPECT_EQ(windows.selections[0].line, 2);
     EXPECT_EQ(windows.selections[0].start, 7);
     ASSERT_EQ(platform.alerts.size(), 1u);
-    EXPECT_FALSE(EquationsCompiled);
+    EXPECT_FALSE(ModelState.EquationsCompiled);
   }
   EXPECT_EQ(platform.alerts[0].text, "The value of variable x has been previously set.");
 }
@@ -118,45 +118,45 @@ TEST_F(SolveAfterCompileTest, UnderspecifiedProblemOffersTheDebugWindow) {
       "solved. Show Debug information?";
   platform.alertAnswers = {kResultNo};
   Solve("a + b = c\r\na - b = 1\r\nc = d*2");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, expected);
   EXPECT_EQ(platform.alerts[0].kind, kAlertErrorYesNo);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);  // No: the compiled equations go
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);  // No: the compiled equations go
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   // ... and the next command that needs them compiles the text again.
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   EXPECT_EQ(services.debugUnit, nullptr);
 
   platform.alerts.clear();
   platform.alertAnswers = {kResultYes};
   Solve("a + b = c\r\na - b = 1\r\nc = d*2");
   ASSERT_EQ(platform.alerts.size(), 1u);
-  EXPECT_NE(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_TRUE(CheckOnlyStarted);
-  EXPECT_EQ(services.debugUnit, MainProgramUnit);
+  EXPECT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_TRUE(SessionState.CheckOnlyStarted);
+  EXPECT_EQ(services.debugUnit, ModelState.MainProgramUnit);
   EXPECT_EQ(services.debugMode, 0);
 }
 
 TEST_F(SolveAfterCompileTest, NoConvergenceQuestion) {
   // One Newton iteration per solve is not enough for this block.
-  StopCriteria.MaxIterations = 1;
+  ModelState.StopCriteria.MaxIterations = 1;
   const std::string text = "x^2 + y^2 = 25\r\nx - y = 1";
   platform.alertAnswers = {kResultNo};
   Solve(text);
-  EXPECT_EQ(CalcErrorCode, 58);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningYesNo);
   EXPECT_EQ(platform.alerts[0].text.rfind("The problem failed to converge in the allowable number of iterations", 0), 0u);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 
   // Yes: each new solve starts from where the last one stopped.
   platform.alerts.clear();
   platform.alertAnswers.assign(30, kResultYes);
   Solve(text);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GE(platform.alerts.size(), 2u);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_NEAR(double(VarNamed("x")->Value), 4.0, 1e-6);
   EXPECT_NEAR(double(VarNamed("y")->Value), 3.0, 1e-6);
 }
@@ -199,8 +199,8 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
     platform.randomValues.clear();
     for (int i = 0; i < 64; ++i) platform.randomValues.push_back(std::uniform_real_distribution<double>(0, 1)(random));
     Solve(c.text);
-    EXPECT_EQ(CalcErrorCode, 55);
-    EXPECT_FALSE(SolutionAvailable);
+    EXPECT_EQ(CoreState.CalcErrorCode, 55);
+    EXPECT_FALSE(ModelState.SolutionAvailable);
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].text.rfind("The highlighted equation is either singular", 0), 0u);
     ASSERT_EQ(windows.selections.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOn
   platform.alerts.clear();
   platform.alertAnswers = {kResultNo};
   Solve("x + y = 2\r\nx + 1.00000000001*y = 2.00000000001");
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_NEAR(static_cast<double>(VarNamed("x")->Value), 1, 1e-6);
   ASSERT_EQ(WarningLines().size(), 1u);
   EXPECT_EQ(WarningLines()[0].rfind("The equations in block 1 are nearly singular.", 0), 0u);
@@ -246,8 +246,8 @@ TEST_F(SolveAfterCompileTest, ComplexEquationsWithAnExplicitPart) {
     SCOPED_TRACE(c.name);
     platform.alerts.clear();
     Solve(c.text);
-    ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_TRUE(SolutionAvailable);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_TRUE(ModelState.SolutionAvailable);
     EXPECT_TRUE(platform.alerts.empty());
     EXPECT_EQ(VarNamed("T_i"), nullptr);
     for (const auto& [name, value] : c.values) {
@@ -268,24 +268,24 @@ TEST_F(SolveAfterCompileTest, IncludedVariableInfoHoldsOnTheFirstRead) {
   for (int read = 1; read <= 2; ++read) {
     SCOPED_TRACE(read);
     Solve(text);
-    ASSERT_EQ(CalcErrorCode, 0);
-    ASSERT_TRUE(SolutionAvailable);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_TRUE(ModelState.SolutionAvailable);
     EXPECT_NEAR(static_cast<double>(VarNamed("x")->Value), -2, 1e-6);
     EXPECT_NEAR(static_cast<double>(VarNamed("y")->Value), 2, 1e-6);
     EXPECT_EQ(VarNamed("x")->Name, "x");
     EXPECT_EQ(VarNamed("x")->Units, "m");
-    EXPECT_EQ(MainProgramUnit->UsedVariableCount, 2);
+    EXPECT_EQ(ModelState.MainProgramUnit->UsedVariableCount, 2);
     EXPECT_TRUE(platform.alerts.empty());
   }
 }
 
 TEST_F(SolveAfterCompileTest, ResetDocumentLeavesANewEmptyDocument) {
   Solve("x = 3\r\ny = 2*x + 1");
-  ASSERT_TRUE(EquationsCompiled);
-  UseDiagramInput = false;
+  ASSERT_TRUE(ModelState.EquationsCompiled);
+  ModelState.UseDiagramInput = false;
   // A directive of the old document changed its settings.
-  SetAngleUnit(DocumentSettings, 1);
-  Preferences.UniformVariableCase = 1;
+  SetAngleUnit(ModelState.DocumentSettings, 1);
+  ModelState.Preferences.UniformVariableCase = 1;
   struct : PropertyCaches {
     int compileClears = 0;
     int documentResets = 0;
@@ -298,21 +298,21 @@ TEST_F(SolveAfterCompileTest, ResetDocumentLeavesANewEmptyDocument) {
   // The caches get the new-document values, not those of a recompile.
   EXPECT_EQ(caches.documentResets, 1);
   EXPECT_EQ(caches.compileClears, 0);
-  EXPECT_EQ(DocumentSettings.AngleUnit, StoredDocumentSettings.AngleUnit);
-  EXPECT_EQ(DocumentSettings.AngleFactor, StoredDocumentSettings.AngleFactor);
-  EXPECT_EQ(Preferences.UniformVariableCase, StoredPreferences.UniformVariableCase);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, ModelState.StoredDocumentSettings.AngleUnit);
+  EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, ModelState.StoredDocumentSettings.AngleFactor);
+  EXPECT_EQ(ModelState.Preferences.UniformVariableCase, ModelState.StoredPreferences.UniformVariableCase);
   EXPECT_EQ(editor.GetText(), "");
-  EXPECT_EQ(MainProgramUnit->VariableCount, 0);
-  EXPECT_EQ(MainProgramUnit->FirstEquation, nullptr);
-  EXPECT_FALSE(EquationsCompiled);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_TRUE(UseDiagramInput);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
-  EXPECT_EQ(ActiveChildWindow, kEquationsWindow);
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->FirstEquation, nullptr);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_TRUE(ModelState.UseDiagramInput);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
+  EXPECT_EQ(CoreState.ActiveChildWindow, kEquationsWindow);
   // The next solve starts from nothing.
   Solve("z = 5");
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->VariableCount, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 1);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ namespace voq {
 namespace {
 
 int32_t IndexOf(const std::string& name) {
-  const int32_t saved = CalcErrorCode;
-  CurrentProgramUnit = MainProgramUnit;
+  const int32_t saved = CoreState.CalcErrorCode;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable(name);
-  CalcErrorCode = saved;
+  CoreState.CalcErrorCode = saved;
   return i;
 }
 
@@ -73,18 +73,18 @@ class UncertaintyTest : public testing::LanguageStoreTest {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
     SetUncertaintyDialogView(&dialog);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
   }
   void TearDown() override {
     SetUncertaintyDialogView(nullptr);
     SetEquationsEditor(nullptr);
     SetParametricTableAccess(nullptr);
-    UncertaintyMode = false;
-    UncertaintyTableMode = false;
+    ModelState.UncertaintyMode = false;
+    ModelState.UncertaintyTableMode = false;
     LanguageStoreTest::TearDown();
   }
-  TVariableRecord* V(const std::string& name) { return MainProgramUnit->Variable(IndexOf(name)); }
+  TVariableRecord* V(const std::string& name) { return ModelState.MainProgramUnit->Variable(IndexOf(name)); }
 
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -101,7 +101,7 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   dialog.measured = {"a", "b"};
   dialog.entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
   RunUncertaintyPropagation();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(dialog.shown, 2);
   EXPECT_EQ(dialog.gridRows, 2);
   std::vector<int16_t> calculated = dialog.calculatedList;
@@ -114,18 +114,18 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   EXPECT_EQ(V("y")->UncertaintyIsRelative, 0);
   EXPECT_EQ(V("y")->Value, 6.0L);  // the base solution
   EXPECT_EQ(V("a")->Value, 2.0L);
-  EXPECT_NEAR(static_cast<double>(UncertaintySettings.PartialDerivatives[1]), 3.0, 1E-6);
-  EXPECT_NEAR(static_cast<double>(UncertaintySettings.PartialDerivatives[2]), 2.0, 1E-6);
-  EXPECT_EQ(UncertaintySettings.MeasuredCount, 2);
-  EXPECT_EQ(UncertaintySettings.CalculatedVariable, IndexOf("y"));
+  EXPECT_NEAR(static_cast<double>(SessionState.UncertaintySettings.PartialDerivatives[1]), 3.0, 1E-6);
+  EXPECT_NEAR(static_cast<double>(SessionState.UncertaintySettings.PartialDerivatives[2]), 2.0, 1E-6);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredCount, 2);
+  EXPECT_EQ(SessionState.UncertaintySettings.CalculatedVariable, IndexOf("y"));
   EXPECT_EQ(V("y")->UncertaintyKind, 0);
   EXPECT_EQ(V("a")->UncertaintyKind, 1);
   EXPECT_EQ(V("b")->UncertaintyKind, 2);
   EXPECT_EQ(V("a")->MeasuredMark, 0);  // cleared when the dialog goes
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   // Kept for the Solution window's listing until the next calculate command.
-  EXPECT_TRUE(UncertaintyMode);
-  for (TOccurrenceRecord* r : MainProgramUnit->RowHeads) EXPECT_EQ(r, nullptr);
+  EXPECT_TRUE(ModelState.UncertaintyMode);
+  for (TOccurrenceRecord* r : ModelState.MainProgramUnit->RowHeads) EXPECT_EQ(r, nullptr);
 }
 
 TEST_F(UncertaintyTest, EveryVariableReturnsToTheBaseSolution) {
@@ -137,7 +137,7 @@ TEST_F(UncertaintyTest, EveryVariableReturnsToTheBaseSolution) {
   dialog.measured = {"a", "b"};
   dialog.entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
   RunUncertaintyPropagation();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.5, 1E-6);
   EXPECT_EQ(V("y")->Value, 6.0L);
   // The base solve's Newton values: within its tolerance, far from 4.99997.
@@ -239,7 +239,7 @@ TEST_F(UncertaintyTest, MeasuredVariableDeselectedAfterSetUncertaintiesTakesNoPa
   ASSERT_TRUE(RunUncertaintyPropagation());
   EXPECT_EQ(view.shown, 2);
   EXPECT_TRUE(view.zStillListed);
-  EXPECT_EQ(UncertaintySettings.MeasuredCount, 2);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredCount, 2);
   EXPECT_EQ(V("z")->UncertaintyKind, kNoUncertaintyKind);
   EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 2 * std::sqrt(0.05), 1E-6);
   EXPECT_NEAR(static_cast<double>(V("w")->Value), 10.0, 1E-12);
@@ -260,7 +260,7 @@ TEST_F(UncertaintyTest, MeasuredVariableDeselectedAfterSetUncertaintiesTakesNoPa
   platform.alerts.clear();
   ASSERT_TRUE(RunUncertaintyPropagation());
   EXPECT_TRUE(platform.alerts.empty());  // no "must be specified" question
-  EXPECT_EQ(UncertaintySettings.MeasuredCount, 1);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredCount, 1);
   EXPECT_NEAR(static_cast<double>(V("w")->Uncertainty), 1.0, 1E-6);
 }
 
@@ -271,7 +271,7 @@ TEST_F(UncertaintyTest, UnequalEquationsAndVariablesOpenNoDialog) {
   dialog.measured = {"a"};
   EXPECT_FALSE(RunUncertaintyPropagation());
   EXPECT_EQ(dialog.shown, 0);
-  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
 }
 
 TEST_F(UncertaintyTest, RelativeUncertaintyAndUncertaintyVariable) {
@@ -283,9 +283,9 @@ TEST_F(UncertaintyTest, RelativeUncertaintyAndUncertaintyVariable) {
   dialog.measured = {"c"};
   dialog.entries = {{1, 4, "0.01"}};
   RunUncertaintyPropagation();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 10.0, 1E-6);
-  EXPECT_NEAR(static_cast<double>(UncertaintySettings.PartialDerivatives[1]), 5.0, 1E-6);
+  EXPECT_NEAR(static_cast<double>(SessionState.UncertaintySettings.PartialDerivatives[1]), 5.0, 1E-6);
   EXPECT_EQ(V("c")->UncertaintyIsRelative, 1);
 
   dialog.shown = 0;
@@ -293,16 +293,16 @@ TEST_F(UncertaintyTest, RelativeUncertaintyAndUncertaintyVariable) {
   dialog.measured = {"d"};
   dialog.entries = {{1, 3, "ud"}};
   RunUncertaintyPropagation();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(UncertaintySettings.UncertaintyVariables[1], IndexOf("ud"));
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.UncertaintySettings.UncertaintyVariables[1], IndexOf("ud"));
   EXPECT_NEAR(static_cast<double>(V("y2")->Uncertainty), 7.0, 1E-5);
 }
 
 TEST_F(UncertaintyTest, UncertaintyVariableWithoutAFixedValueIs597) {
   editor.SetText("y = a*b\r\na = 2\r\nb = 3");
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   TUncert d(false);
   d.FormActivate();
   TUncertChoices c;
@@ -311,19 +311,19 @@ TEST_F(UncertaintyTest, UncertaintyVariableWithoutAFixedValueIs597) {
   V("a")->Uncertainty = 0.1L;
   bool repeat = false;
   ASSERT_TRUE(d.OKClick(c, repeat));
-  UncertaintySettings.UncertaintyVariables[1] = static_cast<int16_t>(IndexOf("y"));
+  SessionState.UncertaintySettings.UncertaintyVariables[1] = static_cast<int16_t>(IndexOf("y"));
   CalculateUncertainty(repeat);
-  EXPECT_EQ(CalcErrorCode, kMsgUncertaintyValueUnset);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUncertaintyValueUnset);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text, "y must be set to a value if it is to be used as the uncertainty value.");
   EXPECT_EQ(platform.alerts.back().kind, kAlertWarningOk);
   EXPECT_TRUE(IsBlank(V("y")->Uncertainty));
-  UncertaintySettings.UncertaintyVariables[1] = 0;
+  SessionState.UncertaintySettings.UncertaintyVariables[1] = 0;
 }
 
 TEST_F(UncertaintyTest, UnspecifiedUncertaintyIsAskedFor) {
   editor.SetText("y = a*b\r\na = 2\r\nb = 3");
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   CompileEquations(false, false);
   TUncert d(false);
   d.FormActivate();
@@ -339,7 +339,7 @@ TEST_F(UncertaintyTest, UnspecifiedUncertaintyIsAskedFor) {
   platform.alertAnswers = {kResultNo};
   EXPECT_TRUE(d.OKClick(c, repeat));  // No: go on; it contributes nothing
   CalculateUncertainty(repeat);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(V("y")->Uncertainty, 0.0L);
 }
 
@@ -361,7 +361,7 @@ TEST_F(UncertaintyTest, PerturbationSteps) {
 
 TEST_F(UncertaintyTest, GridEntriesAndConversions) {
   editor.SetText("y = a*b\r\na = 10\r\nb = 3");
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   CompileEquations(false, false);
   TUncert d(false);
   d.FormActivate();
@@ -399,7 +399,7 @@ TEST_F(UncertaintyTest, GridEntriesAndConversions) {
   grid.StoreEdit(1, 3, "0.25", true);
   EXPECT_TRUE(grid.CheckPendingEntry());
   EXPECT_EQ(V("b")->Uncertainty, 0.25L);
-  EXPECT_EQ(UncertaintySettings.UncertaintyVariables[2], 0);
+  EXPECT_EQ(SessionState.UncertaintySettings.UncertaintyVariables[2], 0);
   grid.Cancel();
   EXPECT_TRUE(IsBlank(V("a")->Uncertainty));
   EXPECT_TRUE(IsBlank(V("b")->Uncertainty));
@@ -411,9 +411,9 @@ TEST_F(UncertaintyTest, ThirtyOneMeasuredVariablesAreRefusedByBothButtons) {
   for (int i = 2; i <= 31; ++i) text += " + m" + std::to_string(i);
   for (int i = 1; i <= 31; ++i) text += "\r\nm" + std::to_string(i) + " = " + std::to_string(i);
   editor.SetText(text);
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   TUncert d(false);
   d.FormActivate();
   ASSERT_EQ(d.MeasuredList.size(), 31u);
@@ -479,12 +479,12 @@ TEST_F(UncertaintyTest, StoredSettingsLayout) {
   EXPECT_EQ(back.UncertaintyVariables, s.UncertaintyVariables);
   EXPECT_EQ(back.Unused576, s.Unused576);
   // A new document starts from the reset record.
-  UncertaintySettings = s;
+  SessionState.UncertaintySettings = s;
   ResetDocument();
-  EXPECT_EQ(UncertaintySettings.CalculatedVariable, 0);
-  EXPECT_EQ(UncertaintySettings.MeasuredCount, 0);
-  EXPECT_EQ(UncertaintySettings.MeasuredVariables[30], -1);
-  EXPECT_EQ(UncertaintySettings.PartialDerivatives[1], 0.0L);
+  EXPECT_EQ(SessionState.UncertaintySettings.CalculatedVariable, 0);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredCount, 0);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredVariables[30], -1);
+  EXPECT_EQ(SessionState.UncertaintySettings.PartialDerivatives[1], 0.0L);
   // A count beyond the record is not believed.
   b[6] = 200;
   UnpackUncertaintySettings(b.data(), back);
@@ -522,18 +522,18 @@ class UncertaintyTableTest : public UncertaintyTest {
   // What a table run does before the uncertainty: the compile, the entered
   // cells fixed, the blocks solved; then the propagation of this run.
   void Run(int32_t run, const std::string& uncertaintyOfB = "ub") {
-    UncertaintyTableMode = true;
-    CheckOnlyMode = true;
+    ModelState.UncertaintyTableMode = true;
+    ModelState.CheckOnlyMode = true;
     editor.SetText(equations);
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
-    CurrentRun = run;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    SolverState.CurrentRun = run;
     for (int32_t c = 1; c <= table.ColumnCount(); ++c) {
       if (!table.CellEntered(run, c)) continue;
       const int32_t v = table.ColumnVariable(1, c);
-      TVariableRecord* r = MainProgramUnit->Variable(v);
+      TVariableRecord* r = ModelState.MainProgramUnit->Variable(v);
       r->Value = table.CellValue(1, run, c);
       if (r->UnknownPosition > 0) RemoveFromVarOrder(v);
       r->UnknownPosition = kSetFromParametricTable;
@@ -542,14 +542,14 @@ class UncertaintyTableTest : public UncertaintyTest {
     CheckAllGuessLimits();
     BlockAllUnits();
     SolveEquationBlocks();
-    ASSERT_EQ(CalcErrorCode, 0);
-    UncertaintySettings.CalculatedVariable = IndexOf("y");
-    UncertaintySettings.MeasuredCount = 2;
-    UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
-    UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    SessionState.UncertaintySettings.CalculatedVariable = IndexOf("y");
+    SessionState.UncertaintySettings.MeasuredCount = 2;
+    SessionState.UncertaintySettings.MeasuredVariables[1] = IndexOf("a");
+    SessionState.UncertaintySettings.MeasuredVariables[2] = IndexOf("b");
     V("a")->Uncertainty = 0.1L;
     V("a")->UncertaintyIsRelative = 0;
-    UncertaintySettings.UncertaintyVariables[2] = static_cast<int16_t>(IndexOf(uncertaintyOfB));
+    SessionState.UncertaintySettings.UncertaintyVariables[2] = static_cast<int16_t>(IndexOf(uncertaintyOfB));
     PropagateUncertaintyForRun();
   }
   void SetUp() override {
@@ -566,9 +566,9 @@ TEST_F(UncertaintyTableTest, EachRunWritesItsUncertainty) {
   // Run 2: a = 4, b = 1, u_b = 0.3: U = sqrt((1*0.1)^2 + (4*0.3)^2) = sqrt(1.45).
   table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}, {{2, 1}, 4}, {{2, 2}, 1}, {{2, 3}, 0.3L}};
   Run(1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   Run(2);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(table.uncertainties.size(), 2u);
   EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
   EXPECT_NEAR(static_cast<double>(table.uncertainties[2]), std::sqrt(1.45), 1E-6);
@@ -581,7 +581,7 @@ TEST_F(UncertaintyTableTest, TheRunKeepsItsBaseSolution) {
   equations = "y = a*b\r\nz = ub\r\ns = a + b";
   table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
   Run(1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(table.uncertainties[1]), 0.5, 1E-6);
   EXPECT_NEAR(static_cast<double>(V("s")->Value), 5.0, 1E-12);
   EXPECT_EQ(V("y")->Value, 6.0L);
@@ -592,11 +592,11 @@ TEST_F(UncertaintyTableTest, DialogListsTheColumnsOfTheFirstRun) {
   // Entered cells of run 1 (a, b, ub) are the measured candidates; the
   // others (y) can be calculated.
   table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
-  UncertaintyTableMode = true;
-  CheckOnlyMode = true;
+  ModelState.UncertaintyTableMode = true;
+  ModelState.CheckOnlyMode = true;
   editor.SetText("y = a*b\r\nz = ub");
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   TUncert d(true);
   d.FormActivate();
   EXPECT_EQ(d.HelpContext, 204);
@@ -611,7 +611,7 @@ TEST_F(UncertaintyTableTest, DialogListsTheColumnsOfTheFirstRun) {
   c.LastRun = 40;
   bool repeat = false;
   EXPECT_TRUE(d.OKClick(c, repeat));
-  EXPECT_EQ(UncertaintySettings.MeasuredCount, 1);
+  EXPECT_EQ(SessionState.UncertaintySettings.MeasuredCount, 1);
 }
 
 TEST_F(UncertaintyTableTest, MissingRunValueIs599) {
@@ -619,8 +619,8 @@ TEST_F(UncertaintyTableTest, MissingRunValueIs599) {
   // value in the run.
   table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
   Run(1, "y");
-  EXPECT_EQ(CalcErrorCode, kMsgUncertaintyRunValue);
-  EXPECT_EQ(GetMessageText(CalcErrorCode),
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUncertaintyRunValue);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode),
             "A value for y must be provided in the run 1 of the Parametric table in order to do the uncertainty "
             "calculations.");
   EXPECT_TRUE(table.uncertainties.empty());
@@ -633,13 +633,13 @@ TEST_F(UncertaintyTableTest, MissingRunValueIs599) {
 TEST_F(UncertaintyTableTest, PerturbationAcrossABoundIs579) {
   table.cells = {{{1, 1}, 2}, {{1, 2}, 3}, {{1, 3}, 0.2L}};
   editor.SetText("y = a*b\r\nz = ub");
-  CheckOnlyMode = true;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
   V("a")->LowerLimit = 0;
   V("a")->UpperLimit = 2;  // a = 2 cannot move up
   Run(1);
-  EXPECT_EQ(CalcErrorCode, kMsgUncertaintyCrossesBounds);
-  EXPECT_EQ(GetMessageText(CalcErrorCode),
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUncertaintyCrossesBounds);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode),
             "The uncertainty band crosses the bounds for variable a.  Check the lower and upper bounds for this "
             "variable.");
   EXPECT_EQ(V("a")->Value, 2.0L);

@@ -30,14 +30,14 @@ class UnitCheckTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
-    AbortRequested = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    CoreState.AbortRequested = false;
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    CheckOnlyMode = false;
-    Preferences = TPreferencesRecord{};
+    ModelState.CheckOnlyMode = false;
+    ModelState.Preferences = TPreferencesRecord{};
     LanguageStoreTest::TearDown();
   }
 
@@ -45,13 +45,13 @@ class UnitCheckTest : public testing::LanguageStoreTest {
   // with a problem, each preceded by its error number.
   std::vector<std::string> Problems(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    EXPECT_EQ(CalcErrorCode, 0) << text;
-    CalcErrorCode = 0;
-    CurrentProgramUnit = MainProgramUnit;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << text;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     std::vector<std::string> out;
-    for (const TUnitProblem& p : CheckUnitsOfEquations(MainProgramUnit, 0)) {
+    for (const TUnitProblem& p : CheckUnitsOfEquations(ModelState.MainProgramUnit, 0)) {
       out.push_back(std::to_string(p.Error) + ": " + p.Message);
     }
     return out;
@@ -62,7 +62,7 @@ class UnitCheckTest : public testing::LanguageStoreTest {
   void ResetDocumentForTest() {
     ResetEngineState();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
   }
 
   ScriptedPlatform platform;
@@ -165,18 +165,18 @@ TEST_F(UnitCheckTest, ReportsShowTheExpressionAsWritten) {
 
 TEST_F(UnitCheckTest, HelpContextsOfTrigonometricArguments) {
   Problems("x = 1 {[rad]}\r\nz = 1\r\nz = sin(x)");
-  CurrentProgramUnit = MainProgramUnit;
-  CalcErrorCode = 0;
-  CheckEquationUnits(MainProgramUnit->LastEquation, 0, 0);
-  EXPECT_EQ(MessageHelpContext, 182);
-  CalcErrorCode = 0;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  CoreState.CalcErrorCode = 0;
+  CheckEquationUnits(ModelState.MainProgramUnit->LastEquation, 0, 0);
+  EXPECT_EQ(CoreState.MessageHelpContext, 182);
+  CoreState.CalcErrorCode = 0;
   ResetDocumentForTest();
   Problems("x = 1\r\nz = 1\r\nz = sin(x)");
-  CalcErrorCode = 0;
-  CheckEquationUnits(MainProgramUnit->LastEquation, 0, 0);
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageHelpContext, 259);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
+  CheckEquationUnits(ModelState.MainProgramUnit->LastEquation, 0, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageHelpContext, 259);
+  CoreState.CalcErrorCode = 0;
 }
 
 // Inside a FUNCTION: locals carry their units, an IF comparison compares
@@ -192,9 +192,9 @@ TEST_F(UnitCheckTest, RoutineLocalsComparisonsAndCalls) {
       "    f := 2*a\r\n"
       "  ENDIF\r\n"
       "END\r\n";
-  Preferences.ShowLocalVariables = 1;
+  ModelState.Preferences.ShowLocalVariables = 1;
   const Lines problems = Problems(routine + "y = 1 {[J]}\r\ny = f(y)");
-  ASSERT_GT(FunctionCount, 0) << "no FUNCTION header was read";
+  ASSERT_GT(ModelState.FunctionCount, 0) << "no FUNCTION header was read";
   // The main program's equations come first, then the routine's statements:
   // f is in kJ while its argument a has no units.
   const Lines body = {"100: The dimensions of L [m] and M [kg] are inconsistent.",
@@ -205,7 +205,7 @@ TEST_F(UnitCheckTest, RoutineLocalsComparisonsAndCalls) {
   EXPECT_EQ(problems, expected);
   // With the preference off, equations calling a FUNCTION are not checked.
   ResetDocumentForTest();
-  Preferences.ShowLocalVariables = 0;
+  ModelState.Preferences.ShowLocalVariables = 0;
   EXPECT_EQ(Problems(routine + "y = 1 {[J]}\r\ny = f(y)"), body);
 }
 
@@ -327,11 +327,11 @@ TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
   };
   for (const auto& c : cases) {
     ResetDocumentForTest();
-    DocumentSettings.UnitSystem = static_cast<uint8_t>(c.system);
-    DocumentSettings.MolarBasis = static_cast<uint8_t>(c.molar);
-    DocumentSettings.AbsoluteTemperature = static_cast<uint8_t>(c.absolute);
-    DocumentSettings.PressureUnit = static_cast<uint8_t>(c.pressure);
-    DocumentSettings.EnergyUnit = static_cast<uint8_t>(c.energy);
+    ModelState.DocumentSettings.UnitSystem = static_cast<uint8_t>(c.system);
+    ModelState.DocumentSettings.MolarBasis = static_cast<uint8_t>(c.molar);
+    ModelState.DocumentSettings.AbsoluteTemperature = static_cast<uint8_t>(c.absolute);
+    ModelState.DocumentSettings.PressureUnit = static_cast<uint8_t>(c.pressure);
+    ModelState.DocumentSettings.EnergyUnit = static_cast<uint8_t>(c.energy);
     EXPECT_EQ(Problems(c.text), c.problems) << c.text;
   }
 }
@@ -340,23 +340,23 @@ TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
 // operand on top, then the call's code; for the sub-coded calls the
 // sub-code below the arguments.
 TEST_F(UnitCheckTest, PropertyCallCodeAndMessage) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
   Problems("T1 = 25 {[C]}\r\nP1 = 1 {[bar]}\r\nh = 1 {[kJ/kg]}\r\nh = Enthalpy(Water, T=T1, P=P1)");
-  EXPECT_EQ(ListEquationCode(*MainProgramUnit->LastEquation, MainProgramUnit), "h T1 P1 , 'Water' , #211 =");
-  CalcErrorCode = 0;
-  CheckEquationUnits(MainProgramUnit->LastEquation, 259, 0);
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageHelpContext, 259);
-  EXPECT_EQ(MessageArgs[1], "Enthalpy");
-  EXPECT_EQ(MessageArgs[2], "pressure");
-  EXPECT_EQ(MessageArgs[3], "KPA");
-  EXPECT_EQ(MessageArgs[4], "bar");
-  CalcErrorCode = 0;
+  EXPECT_EQ(ListEquationCode(*ModelState.MainProgramUnit->LastEquation, ModelState.MainProgramUnit), "h T1 P1 , 'Water' , #211 =");
+  CoreState.CalcErrorCode = 0;
+  CheckEquationUnits(ModelState.MainProgramUnit->LastEquation, 259, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageHelpContext, 259);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Enthalpy");
+  EXPECT_EQ(CoreState.MessageArgs[2], "pressure");
+  EXPECT_EQ(CoreState.MessageArgs[3], "KPA");
+  EXPECT_EQ(CoreState.MessageArgs[4], "bar");
+  CoreState.CalcErrorCode = 0;
   ResetDocumentForTest();
   Problems("T1 = 25 {[C]}\r\nP1 = 1 {[kPa]}\r\nc = 1 {[kJ/kg-K]}\r\nc = Cp(Water, T=T1, P=P1)");
-  EXPECT_EQ(ListEquationCode(*MainProgramUnit->LastEquation, MainProgramUnit), "c 8 T1 , P1 , 'Water' , #216 =");
+  EXPECT_EQ(ListEquationCode(*ModelState.MainProgramUnit->LastEquation, ModelState.MainProgramUnit), "c 8 T1 , P1 , 'Water' , #216 =");
 }
 
 TEST(QuantityNameOfInputKind, NamesOfTheInputKinds) {
@@ -384,15 +384,15 @@ TEST_F(UnitCheckTest, IntegralMultipliesTheIntegrandByItsVariable) {
   for (const auto& c : cases) {
     ResetDocumentForTest();
     editor.SetText(c.text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    ASSERT_EQ(CalcErrorCode, 0) << c.text;
-    CurrentProgramUnit = MainProgramUnit;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.text;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     VarNamed("T")->Units = "K";
     VarNamed("dTdt")->Units = "K/s";
     VarNamed("time")->Units = c.timeUnits;
     std::vector<std::string> out;
-    for (const TUnitProblem& p : CheckUnitsOfEquations(MainProgramUnit, 0))
+    for (const TUnitProblem& p : CheckUnitsOfEquations(ModelState.MainProgramUnit, 0))
       out.push_back(std::to_string(p.Error) + ": " + p.Message);
     EXPECT_EQ(out, c.problems) << c.text << " with time in " << c.timeUnits;
   }

@@ -34,23 +34,23 @@ class UserRoutineSolveTest : public testing::LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetEquationsEditor(&editor);
-    CheckOnlyMode = false;
-    EquationsCompiled = false;
-    AbortRequested = false;
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    CoreState.AbortRequested = false;
     ClearWarningsAfter(0);
   }
   void TearDown() override {
     SetEquationsEditor(nullptr);
-    AbortRequested = false;
+    CoreState.AbortRequested = false;
     ClearWarningsAfter(0);
     LanguageStoreTest::TearDown();
   }
   // The Solve command.
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   long double Value(const std::string& name) {
     const TVariableRecord* v = VarNamed(name);
@@ -94,7 +94,7 @@ TEST_F(UserRoutineSolveTest, WarningAddsOneLineAndTheSolveGoesOn) {
                   "y = F(2.34)"),
             0);
   EXPECT_NEAR(double(Value("y")), 4.68, 1e-15);
-  EXPECT_TRUE(WarningsPending);
+  EXPECT_TRUE(ModelState.WarningsPending);
   EXPECT_EQ(WarningLines(), std::vector<std::string>{"Check 2.3"});
 }
 
@@ -111,7 +111,7 @@ TEST_F(UserRoutineSolveTest, EndlessRepeatEndsAtTheAbortRequest) {
                   "y = F(1)"),
             kMsgCancelled);
   EXPECT_EQ(platform.polls, 20);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 }  // namespace

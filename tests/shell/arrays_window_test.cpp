@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "shell/calculate_menu.h"
@@ -44,11 +45,11 @@ class ArraysWindowTest : public ::testing::Test {
     SetDocumentWindows(tables_.get());
     SetDirectiveWindows(tables_.get());
     arrays_ = std::make_unique<TArraysWindow>(*tables_, window_.get());
-    savedPreference_ = Preferences.UseArraysWindow;
-    Preferences.UseArraysWindow = 1;
+    savedPreference_ = ModelState.Preferences.UseArraysWindow;
+    ModelState.Preferences.UseArraysWindow = 1;
   }
   void TearDown() override {
-    Preferences.UseArraysWindow = savedPreference_;
+    ModelState.Preferences.UseArraysWindow = savedPreference_;
     tables_->CloseTableWindows();
     arrays_.reset();
     SetDocumentWindows(nullptr);
@@ -62,7 +63,7 @@ class ArraysWindowTest : public ::testing::Test {
     window_->EquationForm()->SetText(text);
     window_->Action("Solve1")->trigger();
   }
-  TTableWindow* Arrays() const { return dynamic_cast<TTableWindow*>(WindowList[kArraysWindow]); }
+  TTableWindow* Arrays() const { return dynamic_cast<TTableWindow*>(ShellState.WindowList[kArraysWindow]); }
   template <typename Cond>
   bool WaitFor(Cond cond) {
     for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
@@ -92,7 +93,7 @@ class ArraysWindowTest : public ::testing::Test {
 TEST_F(ArraysWindowTest, SolveShowsBothArraysInTheWindow) {
   Solve("X[1] = 1.5\r\nX[2] = 2.5\r\nX[3] = 3.5\r\nY[1] = 10\r\nY[2] = 20\r\nY[3] = X[3]*10");
   ASSERT_TRUE(WaitFor([this] { return Arrays() != nullptr && Arrays()->isVisible(); }));
-  TTableForm* form = TableForms[kArraysTableKind].get();
+  TTableForm* form = TablesState.TableForms[kArraysTableKind].get();
   ASSERT_NE(form, nullptr);
   ASSERT_NE(form->Columns, nullptr);
   EXPECT_EQ(form->Columns->Name, "X[i]");
@@ -116,12 +117,12 @@ TEST_F(ArraysWindowTest, SolveShowsBothArraysInTheWindow) {
   Solve("X[1] = 1\r\nX[2] = 2\r\nZ[1] = 4");
   ASSERT_TRUE(WaitFor([this] { return Arrays() != nullptr && Arrays()->isVisible(); }));
   EXPECT_EQ(Arrays()->pos(), QPoint(50, 40));
-  EXPECT_EQ(TableColumnCounts[kArraysTableKind], 2);
+  EXPECT_EQ(TablesState.TableColumnCounts[kArraysTableKind], 2);
 
   // $ARRAY OFF frees it; the arrays then go to the Solution window.
   Solve("$ARRAY OFF\r\nX[1] = 1");
   ASSERT_TRUE(WaitFor([this] { return Arrays() == nullptr || !Arrays()->isVisible(); }));
-  EXPECT_EQ(Preferences.UseArraysWindow, 0);
+  EXPECT_EQ(ModelState.Preferences.UseArraysWindow, 0);
 }
 
 }  // namespace

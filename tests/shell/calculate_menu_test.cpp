@@ -22,6 +22,7 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
@@ -60,8 +61,8 @@ class MenuScriptedSaveDialog : public SaveAppendDialog {
 };
 
 int16_t VariableNamed(const std::string& name) {
-  for (int32_t i = 1; i <= MainProgramUnit->VariableCount; ++i) {
-    if (MainProgramUnit->Variable(i)->Name == name) return int16_t(i);
+  for (int32_t i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) {
+    if (ModelState.MainProgramUnit->Variable(i)->Name == name) return int16_t(i);
   }
   return 0;
 }
@@ -79,8 +80,8 @@ class MenuScriptedMinMax : public MinMaxDialogView {
   }
   void EditBounds(const std::vector<int16_t>& variables) override {
     for (int16_t v : variables) {
-      MainProgramUnit->Variable(v)->LowerLimit = 0;
-      MainProgramUnit->Variable(v)->UpperLimit = 5;
+      ModelState.MainProgramUnit->Variable(v)->LowerLimit = 0;
+      ModelState.MainProgramUnit->Variable(v)->UpperLimit = 5;
     }
   }
 };
@@ -107,7 +108,7 @@ class CalculateMenuTest : public ::testing::Test {
   }
   void Trigger(const char* name) { window_->Action(name)->trigger(); }
   void SetEquations(const std::string& text) { window_->EquationForm()->SetText(text); }
-  TGForm* Solution() const { return WindowList[kSolutionWindow]; }
+  TGForm* Solution() const { return ShellState.WindowList[kSolutionWindow]; }
 
   std::string dir_;
   QtPlatform platform_;
@@ -124,7 +125,7 @@ TEST_F(CalculateMenuTest, SolveShowsTheSolutionWindowAndRecordsItsMacroLines) {
   menu_->Commands().SetSaveAppendDialog(&save);
   SetEquations("x+y=3\r\nx-y=1");
   Trigger("Solve1");
-  ASSERT_EQ(CalcErrorCode, 0) << platform_.LastAlertText();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << platform_.LastAlertText();
   ASSERT_NE(Solution(), nullptr);
   EXPECT_EQ(Solution()->windowTitle().toStdString(), "Solution");
   EXPECT_TRUE(Solution()->IsShown);
@@ -151,9 +152,9 @@ TEST_F(CalculateMenuTest, SolveShowsTheSolutionWindowAndRecordsItsMacroLines) {
             "This command will set the guess values of all variables to the most recent calculated values.  Continue?");
   EXPECT_EQ(recorder.lines.back(), "UpdateGuesses");
   // Reset Guesses in a batch macro asks nothing and records nothing.
-  PlayingMacroFile = true;
+  CoreState.PlayingMacroFile = true;
   Trigger("ResetGuesses1");
-  PlayingMacroFile = false;
+  CoreState.PlayingMacroFile = false;
   EXPECT_EQ(platform_.AlertCount(), before + 1);
   EXPECT_EQ(recorder.lines.back(), "UpdateGuesses");
   menu_->SetMacroRecorder(nullptr);
@@ -206,10 +207,10 @@ TEST_F(CalculateMenuTest, SolveWhileRecordingAsksForTheResultsFile) {
 TEST_F(CalculateMenuTest, SolveReleasesTheDebugWindow) {
   QPointer<TGForm> debug = new TGForm;
   window_->MdiArea()->addSubWindow(debug);
-  WindowList[kDebugWindow] = debug;
+  ShellState.WindowList[kDebugWindow] = debug;
   SetEquations("x = 3");
   Trigger("Solve1");
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(debug.isNull());
 }
@@ -217,7 +218,7 @@ TEST_F(CalculateMenuTest, SolveReleasesTheDebugWindow) {
 TEST_F(CalculateMenuTest, AFailedSolveShowsNoSolutionWindow) {
   SetEquations("x+y=3\r\nx+y=4");
   Trigger("SolveButton1");
-  EXPECT_GT(CalcErrorCode, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
   ASSERT_NE(Solution(), nullptr);
   EXPECT_EQ(Solution()->windowTitle().toStdString(), "Last Iteration Values");
   EXPECT_FALSE(Solution()->IsShown);
@@ -231,7 +232,7 @@ TEST_F(CalculateMenuTest, SolveDoesNothingWhileCalculating) {
   Trigger("Solve1");
   window_->Calculating = false;
   EXPECT_EQ(Solution(), nullptr);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 TEST_F(CalculateMenuTest, SolveTableWithoutAParametricTableIs304) {
@@ -248,8 +249,8 @@ TEST_F(CalculateMenuTest, MinMaxFromTheMenuFindsTheVertex) {
   // y = (x-2)^2 + 1 is smallest at its vertex x = 2.
   SetEquations("y = (x-2)^2 + 1");
   Trigger("MinMax1");
-  ASSERT_EQ(CalcErrorCode, 0) << platform_.LastAlertText();
-  EXPECT_NEAR(double(MainProgramUnit->Variable(VariableNamed("x"))->Value), 2.0, 1e-3);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << platform_.LastAlertText();
+  EXPECT_NEAR(double(ModelState.MainProgramUnit->Variable(VariableNamed("x"))->Value), 2.0, 1e-3);
   ASSERT_NE(Solution(), nullptr);
   EXPECT_EQ(Solution()->windowTitle().toStdString(), "Solution");
   EXPECT_TRUE(Solution()->IsShown);
@@ -263,18 +264,18 @@ TEST_F(CalculateMenuTest, CheckFormatRenamesStaleParametricColumns) {
   SetPlatform(&scripted);
   SetEquations("a = 1\r\nb = 2*a");
   Trigger("ChecKFormat1");
-  ASSERT_EQ(CalcErrorCode, 0);
-  ParametricColumnOrder = {0, VariableNamed("a"), VariableNamed("b")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 2;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.ParametricColumnOrder = {0, VariableNamed("a"), VariableNamed("b")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   TTableForm* table = CreateTableForm(kParametricTableKind);
   ASSERT_NE(table, nullptr);
   TGForm standIn;  // the Parametric table window over the table model
-  WindowList[kParametricTableWindow] = &standIn;
+  ShellState.WindowList[kParametricTableWindow] = &standIn;
   table->Columns->Next->VariableIndex = 42;
   SetEquations("a = 1");
   Trigger("CheckButton1");
-  WindowList[kParametricTableWindow] = nullptr;
+  ShellState.WindowList[kParametricTableWindow] = nullptr;
   SetPlatform(&platform_);
   EXPECT_EQ(table->Columns->Name, "a");
   EXPECT_EQ(table->Columns->Next->Name, "??");
@@ -283,7 +284,7 @@ TEST_F(CalculateMenuTest, CheckFormatRenamesStaleParametricColumns) {
 
 // The warnings window after a solve whose procedure warns twice.
 TEST_F(CalculateMenuTest, WarningsWindowScreenshot) {
-  ShowWarningMessages = true;
+  CoreState.ShowWarningMessages = true;
   SetEquations(
       "PROCEDURE Two(a : b)\r\n"
       "  CALL WARNING('First warning: a is XXXF1', a)\r\n"
@@ -319,7 +320,7 @@ TEST_F(CalculateMenuTest, WarningsWindowScreenshot) {
   poll.start();
   Trigger("Solve1");
   poll.stop();
-  ASSERT_EQ(CalcErrorCode, 0) << platform_.LastAlertText();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << platform_.LastAlertText();
   EXPECT_EQ(shownTitle.toStdString(), "Warnings");
   EXPECT_EQ(shownText.toStdString(), "First warning: a is 3.0\n\nSecond warning: check the pump\n");
   EXPECT_FALSE(copyEnabledBeforeSelection);

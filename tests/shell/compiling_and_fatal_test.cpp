@@ -18,6 +18,7 @@
 #include "documents/document_files.h"
 #include "documents/shell_commands.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -34,19 +35,19 @@ namespace {
 TEST(CompilingWindow, ShiftDoesNotAbortAnotherKeyDoes) {
   testing::EnsureApplication();
   TCompiling compiling;
-  CalcErrorCode = 0;
-  AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
   compiling.Show();
   compiling.Update(1);
   EXPECT_EQ(compiling.LineL->text().toStdString(), "1");
   QTest::keyClick(&compiling, Qt::Key_Shift);
   compiling.Update(2);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(AbortRequested);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(CoreState.AbortRequested);
   QTest::keyClick(&compiling, Qt::Key_A);
   compiling.Update(3);
-  EXPECT_EQ(CalcErrorCode, 58);
-  EXPECT_TRUE(AbortRequested);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  EXPECT_TRUE(CoreState.AbortRequested);
   compiling.Hide();
   EXPECT_FALSE(compiling.Shown());
 }
@@ -54,30 +55,30 @@ TEST(CompilingWindow, ShiftDoesNotAbortAnotherKeyDoes) {
 TEST(CompilingWindow, ClickOnAbortAbortsAClickBesideItDoesNot) {
   testing::EnsureApplication();
   TCompiling compiling;
-  CalcErrorCode = 0;
-  AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
   compiling.Show();
   QTest::mouseClick(&compiling, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   compiling.Update(1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   QTest::mouseClick(compiling.OKBtn, Qt::LeftButton);
   compiling.Update(2);
-  EXPECT_EQ(CalcErrorCode, 58);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
   compiling.Hide();
 }
 
 TEST(CompilingWindow, HiddenModeNeitherCountsNorAborts) {
   testing::EnsureApplication();
   TCompiling compiling;
-  HiddenMode = true;
-  CalcErrorCode = 0;
+  CoreState.HiddenMode = true;
+  CoreState.CalcErrorCode = 0;
   compiling.Show();
   QTest::keyClick(&compiling, Qt::Key_A);
   compiling.Update(7);
   EXPECT_EQ(compiling.LineL->text().toStdString(), "0");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   compiling.Hide();
-  HiddenMode = false;
+  CoreState.HiddenMode = false;
 }
 
 // An exception escaping a menu command saves the document as the rescue
@@ -92,14 +93,14 @@ TEST(FatalExit, ExceptionFromAMenuCommandSavesAndReports) {
     window.InstallHostServices(platform);
     window.FormCreate(dir);
     Equations().SetText("x = 2\r\ny = x + 1\r\n");
-    CheckOnlyMode = true;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_NE(CurrentProgramUnit, nullptr);
-    ASSERT_NE(CurrentProgramUnit->FirstEquation, nullptr);
-    CurrentProgramUnit->LastEquation = CurrentProgramUnit->FirstEquation->Next;
-    ASSERT_NE(CurrentProgramUnit->LastEquation, nullptr);
-    const std::string equation = CurrentProgramUnit->LastEquation->Text.value_or("");
+    ModelState.CheckOnlyMode = false;
+    ASSERT_NE(ModelState.CurrentProgramUnit, nullptr);
+    ASSERT_NE(ModelState.CurrentProgramUnit->FirstEquation, nullptr);
+    ModelState.CurrentProgramUnit->LastEquation = ModelState.CurrentProgramUnit->FirstEquation->Next;
+    ASSERT_NE(ModelState.CurrentProgramUnit->LastEquation, nullptr);
+    const std::string equation = ModelState.CurrentProgramUnit->LastEquation->Text.value_or("");
 
     std::vector<std::tuple<std::string, int, int, int>> saves;
     ShellCommands().SaveDocumentFile = [&](const std::string& f, int a, int b, int c) {
@@ -133,9 +134,9 @@ TEST(FatalExit, DistributableProgramSavesNothing) {
   ShellCommands().SaveDocumentFile = [&](const std::string&, int, int, int) { ++saves; };
   bool shown = false;
   FatalExitHooks().ShowMessage = [&](const std::string&, const std::string&) { shown = true; };
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   FatalExitHandler(kFatalExceptionCode);
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   EXPECT_EQ(saves, 0);
   EXPECT_FALSE(shown);
   ResetShellCommands();

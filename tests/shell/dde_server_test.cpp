@@ -48,7 +48,7 @@ class DdeServerTest : public ::testing::Test {
     window_->InstallHostServices(platform_);
     window_->FormCreate(dir_);
     menu_ = std::make_unique<TFileMenu>(*window_);
-    ProgramDirectory = dir_;
+    CoreState.ProgramDirectory = dir_;
     server_ = new TDdeServer(*window_);
     server_->Quit = [this] { ++quits_; };
     fs::create_directory(Path("run"));
@@ -64,7 +64,7 @@ class DdeServerTest : public ::testing::Test {
     window_.reset();
     ResetShellCommands();
     RestoreInstalledHost();
-    PlayingMacroFile = false;
+    CoreState.PlayingMacroFile = false;
     fs::remove_all(dir_);
   }
   // Sends a line; the reply line, or "" when none comes within waitMs.
@@ -109,9 +109,9 @@ TEST_F(DdeServerTest, OnlyTheApplicationVoqOpensAConversationOnAnyTopic) {
 TEST_F(DdeServerTest, RequestsAreUpperCasedAndExecuteStringsAreNot) {
   Equations().SetText("x = 3\r\ny = x^2");
   EXPECT_EQ(Send("REQUEST solve"), "ACK CalcsDone");
-  EXPECT_TRUE(SolutionAvailable);
-  EXPECT_FALSE(PlayingMacroFile);
-  EXPECT_FALSE(DdeCommandActive);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_FALSE(CoreState.PlayingMacroFile);
+  EXPECT_FALSE(CoreState.DdeCommandActive);
   Equations().SetText("x = ");  // a syntax error
   EXPECT_EQ(Send("EXECUTE solve", 300), "");
   EXPECT_EQ(Send("EXECUTE SOLVE"), "ACK Error");
@@ -119,9 +119,9 @@ TEST_F(DdeServerTest, RequestsAreUpperCasedAndExecuteStringsAreNot) {
 
 TEST_F(DdeServerTest, ABracketedCommandRunsOneMacroLineAndClearsTheFlag) {
   EXPECT_EQ(Send("EXECUTE [UNITS K]"), "ACK CalcsDone");
-  EXPECT_FALSE(DdeCommandActive);
+  EXPECT_FALSE(CoreState.DdeCommandActive);
   EXPECT_EQ(Send("REQUEST [bogus]"), "ACK Error");
-  EXPECT_FALSE(DdeCommandActive);
+  EXPECT_FALSE(CoreState.DdeCommandActive);
 }
 
 // RUN writes the solution beside the document; a folder whose name holds
@@ -145,7 +145,7 @@ TEST_F(DdeServerTest, PlayRunsAMacroFileAndQuitGetsNoAnswer) {
   std::ofstream(Path("m.vmf"), std::ios::binary) << "UNITS K\r\n";
   EXPECT_EQ(Send("EXECUTE PLAY " + Path("m.vmf")), "ACK PLAY " + Path("m.vmf"));
   EXPECT_EQ(Send("REQUEST PLAY\t" + Path("m.vmf")), "ACK CalcsDone");
-  EXPECT_FALSE(PlayingMacroFile);
+  EXPECT_FALSE(CoreState.PlayingMacroFile);
   EXPECT_EQ(Send("EXECUTE QUIT", 300), "");
   EXPECT_EQ(quits_, 1);
 }
@@ -234,7 +234,7 @@ TEST_F(DdeServerTest, RunThatFailsAnswersErrorAndWritesNoUnsolvedValues) {
     if (!c.SolutionFileIsAFolder) {
       EXPECT_FALSE(fs::exists(Path("m.TXT")));
     }
-    EXPECT_FALSE(PlayingMacroFile);
+    EXPECT_FALSE(CoreState.PlayingMacroFile);
   }
 }
 
@@ -321,18 +321,18 @@ TEST_F(DdeServerTest, ACommandWaitsUntilTheUsersDialogOrCalculationIsOver) {
       ASSERT_TRUE(menu_->ReadaFile(original));
     }
     ASSERT_EQ(window_->FileName, original);
-    SolutionAvailable = false;
+    ModelState.SolutionAvailable = false;
     c.Hold([&] {
       Write(client_, "EXECUTE [OPEN " + other + "]");
       Write(client_, "EXECUTE [SOLVE]");
       EXPECT_EQ(Reply(client_, 1500), "") << "a command was answered inside " << c.What;
       EXPECT_EQ(window_->FileName, original);
-      EXPECT_FALSE(SolutionAvailable);
+      EXPECT_FALSE(ModelState.SolutionAvailable);
     });
     EXPECT_EQ(Reply(client_), "ACK CalcsDone");
     EXPECT_EQ(Reply(client_), "ACK CalcsDone");
     EXPECT_EQ(window_->FileName, other);
-    EXPECT_TRUE(SolutionAvailable);
+    EXPECT_TRUE(ModelState.SolutionAvailable);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "diagram/button_editing.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/help_button_action.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_clicks.h"
@@ -37,16 +38,20 @@
 #include "documents/distributable_file.h"
 #include "documents/document_files.h"
 #include "documents/document_image.h"
+#include "documents/documents_state.h"
 #include "documents/shell_commands.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "macros/macro_interpreter.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "plot_windows_fixture.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "session/solve_after_compile.h"
 #include "shell/diagram_window.h"
 #include "shell/distributable_program.h"
@@ -112,7 +117,7 @@ class DiagramButtonsInProgram : public testing::PlotWindowsTest {
     SetDiagramInputs(nullptr);
     SetProblemSummaryEnvironment(nullptr);
     diagrams_.reset();
-    DistributableHelpLauncher = nullptr;
+    ShellState.DistributableHelpLauncher = nullptr;
     PlotWindowsTest::TearDown();
   }
 
@@ -124,12 +129,12 @@ class DiagramButtonsInProgram : public testing::PlotWindowsTest {
     const std::string text = "y = 2*x";
     ASSERT_TRUE(WriteDocumentBinary(dir_ + "/A.VOQ", text));
     ASSERT_TRUE(files_->ReadaFile(dir_ + "/A.VOQ"));
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     TDiagramItemRecord* x = NewDiagramText("4", kDiagramInputItem, 0);
     x->VarIndex = int16_t(FindVariable("x"));
     x->Value = 4;
@@ -149,7 +154,7 @@ class DiagramButtonsInProgram : public testing::PlotWindowsTest {
     return k < placed.size() ? placed[k] : nullptr;
   }
   void AddPlaced(const TPlotButtonRecord& b) {
-    MainDiagram.ButtonList.push_back(b);
+    DiagramState.MainDiagram.ButtonList.push_back(b);
     Form()->SyncButtons();
   }
 
@@ -160,27 +165,27 @@ class DiagramButtonsInProgram : public testing::PlotWindowsTest {
 
 TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesOutsideEditMode) {
   OpenDoublingDocument();
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Action = kCalcSolve;
-  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Action = kCalcSolve;
+  DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations = true;
   Form()->SyncButtons();
   QPushButton* calc = Form()->Buttons()->CalcButton;
   ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
 
   // In edit mode the click asks nothing and solves nothing.
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   Form()->Edit.EditMode = true;
   QTest::mouseClick(calc, Qt::LeftButton);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   Form()->Edit.EditMode = false;
 
   QTest::mouseClick(calc, Qt::LeftButton);
   // y = 2 x with x = 4 from the diagram: 8 by hand.
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_DOUBLE_EQ(double(Var("y")->Value), 8.0);
   // The flag that skips the confirmations is never left set for the menu.
-  EXPECT_FALSE(SolveFromDiagram);
+  EXPECT_FALSE(CoreState.SolveFromDiagram);
 }
 
 // A calculation the Calculate button starts can fail: the error comes up
@@ -189,22 +194,22 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesOutsideEditMode) {
 TEST_F(DiagramButtonsInProgram, CalculateButtonErrorIsAnsweredInARealMessageBox) {
   OpenDoublingDocument();
   Equations().SetText("y = 2*x/(x - 4)");
-  EquationsCompiled = false;
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Action = kCalcSolve;
-  MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  ModelState.EquationsCompiled = false;
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Action = kCalcSolve;
+  DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations = true;
   Form()->SyncButtons();
   QPushButton* calc = Form()->Buttons()->CalcButton;
   ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   QTest::mouseClick(calc, Qt::LeftButton);
   // x = 4 from the diagram divides by zero.
   EXPECT_NE(text.find("division by zero"), std::string::npos) << "the box said: " << text;
-  EXPECT_NE(CalcErrorCode, 0);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_FALSE(SolveFromDiagram);
+  EXPECT_NE(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_FALSE(CoreState.SolveFromDiagram);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(Form()->isVisible());
 }
@@ -214,31 +219,31 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonErrorIsAnsweredInARealMessageBox)
 TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
   OpenDoublingDocument();
   Equations().SetText("y = 2*T");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  CurrentProgramUnit = MainProgramUnit;
-  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
-  TableRowCounts[1] = 3;
-  TableColumnCounts[1] = 2;
+  ModelState.CheckOnlyMode = false;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+  TablesState.TableRowCounts[1] = 3;
+  TablesState.TableColumnCounts[1] = 2;
   TTableForm* f = CreateTableForm(kParametricTableKind);
   ASSERT_NE(f, nullptr);
   f->TabCaptions = {"Table 1"};
   f->TabIndex = 0;
   f->MultipleTableRefresh();
-  FirstRun = 1;
-  LastRun = 3;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 3;
   for (int32_t r = 1; r <= 3; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
   window_->Action("ParametricTable1")->trigger();
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
-  const auto y = [] { return FindColumn(TableForms[1]->Columns, 2)->Cell(3); };
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
+  const auto y = [] { return FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(3); };
 
-  MainDiagram.CalcButton = TCalcButtonRecord{};
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Action = kCalcSolveTable;
-  MainDiagram.CalcButton.CalcSkipConfirmations = true;
-  MainDiagram.CalcButton.CalcTableIndex = 2;  // no such tab: nothing runs
+  DiagramState.MainDiagram.CalcButton = TCalcButtonRecord{};
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Action = kCalcSolveTable;
+  DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  DiagramState.MainDiagram.CalcButton.CalcTableIndex = 2;  // no such tab: nothing runs
   ShowDiagram();
   QPushButton* calc = Form()->Buttons()->CalcButton;
   ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
@@ -247,11 +252,11 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
   EXPECT_EQ(y(), before);
 
   // Every tab: y = 2 T at T = 3 is 6, without the Solve Table dialog.
-  MainDiagram.CalcButton.CalcTableIndex = 0;
+  DiagramState.MainDiagram.CalcButton.CalcTableIndex = 0;
   QTest::mouseClick(calc, Qt::LeftButton);
   EXPECT_EQ(y(), 6.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(SolveFromDiagram);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(CoreState.SolveFromDiagram);
 }
 
 // A child window's Calculate button acts by its own record, not by the
@@ -259,27 +264,27 @@ TEST_F(DiagramButtonsInProgram, CalculateButtonSolvesTheTableWithoutItsDialog) {
 // not exist (nothing solved), the child's solves.
 TEST_F(DiagramButtonsInProgram, ChildWindowCalculateButtonActsByItsOwnRecord) {
   OpenDoublingDocument();
-  MainDiagram.CalcButton = TCalcButtonRecord{};
-  MainDiagram.CalcButton.Action = kCalcSolveTable;
-  MainDiagram.CalcButton.CalcSkipConfirmations = true;
-  MainDiagram.CalcButton.CalcTableIndex = 2;
+  DiagramState.MainDiagram.CalcButton = TCalcButtonRecord{};
+  DiagramState.MainDiagram.CalcButton.Action = kCalcSolveTable;
+  DiagramState.MainDiagram.CalcButton.CalcSkipConfirmations = true;
+  DiagramState.MainDiagram.CalcButton.CalcTableIndex = 2;
   THotAreaRecord area;
   area.Name = "Pump detail";
   area.Area = {300, 300, 360, 340};
   area.CalcButton.Visible = true;
   area.CalcButton.Action = kCalcSolve;
   area.CalcButton.CalcSkipConfirmations = true;
-  MainDiagram.HotAreaList.push_back(area);
+  DiagramState.MainDiagram.HotAreaList.push_back(area);
   ASSERT_TRUE(Form()->ShowDiagramWindow(1));
   TDiagramForm* child = Form()->DiagramWindow(1);
   ASSERT_NE(child, nullptr);
   child->SyncButtons();
   QPushButton* calc = child->Buttons()->CalcButton;
   ASSERT_TRUE(QTest::qWaitFor([&] { return calc->isVisible(); }, 5000));
-  SolutionAvailable = false;
+  ModelState.SolutionAvailable = false;
   QTest::mouseClick(calc, Qt::LeftButton);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   // y = 2 x with x = 4 from the diagram: 8 by hand.
   EXPECT_DOUBLE_EQ(double(Var("y")->Value), 8.0);
 }
@@ -289,7 +294,7 @@ TEST_F(DiagramButtonsInProgram, ChildWindowLinkOpensItsWindowAndNothingOutsideTh
   THotAreaRecord area;
   area.Name = "Pump detail";
   area.Area = {300, 300, 360, 340};
-  MainDiagram.HotAreaList.push_back(area);
+  DiagramState.MainDiagram.HotAreaList.push_back(area);
   AddPlaced(NewLinkButton(0, kChildWindowLink, "2", 2, "Beyond", CharWidth));  // no hot area 2
   AddPlaced(NewLinkButton(0, kChildWindowLink, "1", 2, "Pump", CharWidth));
   QTest::mouseClick(Placed(0), Qt::LeftButton);
@@ -317,14 +322,14 @@ TEST_F(DiagramButtonsInProgram, ModelFileLinkOpensTheDocumentUnlessKeptOrMissing
   EXPECT_EQ(window_->FileName, dir_ + "/A.VOQ");
 
   // Changes kept by Cancel in the save-changes question: the document stays.
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   text.clear();
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
   QTest::mouseClick(Placed(0), Qt::LeftButton);
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(window_->FileName, dir_ + "/A.VOQ");
 
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   QTest::mouseClick(Placed(0), Qt::LeftButton);
   EXPECT_EQ(window_->FileName, other);
   EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "z = 5");
@@ -333,8 +338,8 @@ TEST_F(DiagramButtonsInProgram, ModelFileLinkOpensTheDocumentUnlessKeptOrMissing
 TEST_F(DiagramButtonsInProgram, ShowPlotButtonShowsThePlotAndReturns) {
   ASSERT_NE(AddSamplePlot(), nullptr);
   ASSERT_NE(AddSamplePlot(), nullptr);
-  PlotList[0]->PlotName = "Pressure";
-  PlotList[1]->PlotName = "Flow";
+  PlotsState.PlotList[0]->PlotName = "Pressure";
+  PlotsState.PlotList[1]->PlotName = "Flow";
   OpenDocumentPlotWindow();
   OpenDoublingDocument();
   AddPlaced(NewShowPlotButton(0, 3, "None", true, CharWidth));  // Tag 3: no such plot
@@ -347,7 +352,7 @@ TEST_F(DiagramButtonsInProgram, ShowPlotButtonShowsThePlotAndReturns) {
 
   QTest::mouseClick(Placed(1), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return plot->isVisible() && plot->ReturntoDiagramBtn()->isVisible(); }, 5000));
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   EXPECT_EQ(plot->PlotTabControl()->currentIndex(), 1);
   EXPECT_EQ(plot->ReturnWindow(), Form());
   EXPECT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == plot; }, 5000));
@@ -359,13 +364,13 @@ TEST_F(DiagramButtonsInProgram, ShowPlotButtonShowsThePlotAndReturns) {
 TEST_F(DiagramButtonsInProgram, ShowPlotPropertiesListThePlots) {
   ASSERT_NE(AddSamplePlot(), nullptr);
   ASSERT_NE(AddSamplePlot(), nullptr);
-  PlotList[0]->PlotName = "Pressure";
-  PlotList[1]->PlotName = "Flow";
+  PlotsState.PlotList[0]->PlotName = "Pressure";
+  PlotsState.PlotList[1]->PlotName = "Flow";
   OpenDocumentPlotWindow();
   OpenDoublingDocument();
   AddPlaced(NewShowPlotButton(0, 2, "Flow", true, CharWidth));
   Form()->Edit.EditMode = true;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
 
   std::vector<std::string> items;
   std::string png;
@@ -381,22 +386,22 @@ TEST_F(DiagramButtonsInProgram, ShowPlotPropertiesListThePlots) {
   QTest::mouseClick(Placed(0), Qt::RightButton);
   EXPECT_EQ(items, (std::vector<std::string>{"1. Pressure", "2. Flow"}));
   EXPECT_FALSE(png.empty());
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Tag, 1);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Pressure plot");
-  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Tag, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Pressure plot");
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // Delete removes the button.
   testing::ActOnNextDialog("TDiagPlotButtonDlg",
                            [](QDialog* d) { static_cast<TDiagPlotButtonDlg*>(d)->DeleteBtn->click(); });
   QTest::mouseClick(Placed(0), Qt::RightButton);
-  EXPECT_TRUE(MainDiagram.ButtonList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ButtonList.empty());
 }
 
 TEST_F(DiagramButtonsInProgram, SaveAndLoadInputsThroughTheFileDialogs) {
   OpenDoublingDocument();
-  MainDiagram.SaveButton = {"Save", {60, 120, 75, kButtonHeight}, true};
-  MainDiagram.LoadButton = {"Load", {140, 120, 75, kButtonHeight}, true};
+  DiagramState.MainDiagram.SaveButton = {"Save", {60, 120, 75, kButtonHeight}, true};
+  DiagramState.MainDiagram.LoadButton = {"Load", {140, 120, 75, kButtonHeight}, true};
   Form()->SyncButtons();
   QPushButton* save = Form()->Buttons()->SaveButton;
   QPushButton* load = Form()->Buttons()->LoadButton;
@@ -436,10 +441,10 @@ TEST_F(DiagramButtonsInProgram, HelpButtonShowsItsFileFromTheDocumentsFolder) {
   THelpButtonRecord help;
   help.HelpFileName = "guide.htm";
   help.Visible = true;
-  MainDiagram.HelpButtons.push_back(help);
+  DiagramState.MainDiagram.HelpButtons.push_back(help);
   Form()->SyncButtons();
   RecordingLauncher launcher;
-  DistributableHelpLauncher = &launcher;
+  ShellState.DistributableHelpLauncher = &launcher;
   QPushButton* button = Form()->Buttons()->HelpButton;
   ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
   QTest::mouseClick(button, Qt::LeftButton);
@@ -496,10 +501,10 @@ TEST_F(DiagramButtonsInProgram, MacroLinkRunsWithItsParametersOnlyWhileItRuns) {
   std::optional<std::vector<std::string>> seen;
   ShellCommands().RunMacro = [&](const std::string& file, bool terminate) {
     ran = file;
-    seen = MacroParameters;
+    seen = MacrosState.MacroParameters;
     EXPECT_FALSE(terminate);
   };
-  MacroParameters.reset();
+  MacrosState.MacroParameters.reset();
   std::string alert;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &alert);
   // q names no variable: it goes as it stands, and 3 as it is.
@@ -511,19 +516,19 @@ TEST_F(DiagramButtonsInProgram, MacroLinkRunsWithItsParametersOnlyWhileItRuns) {
   ASSERT_GE(seen->size(), 2u);
   EXPECT_EQ((*seen)[seen->size() - 2], "Q");  // a name goes upper-cased
   EXPECT_EQ(seen->back(), "3");
-  EXPECT_FALSE(MacroParameters.has_value()) << "the parameters outlived the run";
+  EXPECT_FALSE(MacrosState.MacroParameters.has_value()) << "the parameters outlived the run";
 }
 
 // The link plays its macro on the program's own macro host.
 TEST_F(DiagramButtonsInProgram, MacroLinkPlaysTheMacro) {
   OpenDoublingDocument();
   std::ofstream(dir_ + "/UNITS.VMF", std::ios::binary) << "UNITS K\r\n";
-  DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
   std::string alert;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &alert);
   LinkButtonAction(NewLinkButton(0, kMacroLink, dir_ + "/UNITS.VMF", 2, "Run", CharWidth), hosts_->Link);
   EXPECT_EQ(alert, "");
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 1);
 }
 
 // A window of the program that only counts how often it is closed.
@@ -561,7 +566,7 @@ class DistributableLinkTest : public testing::MainWindowTest {
     ASSERT_EQ(BuildDistributableProgram(setup, dir_ + "/stand-in", info), 0);
     ASSERT_EQ(RecognizeDistributableProgram(setup.ExeName), 0);
     DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
-      return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
+      return DistributableModelPosition(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
     };
     diagrams_ = std::make_unique<TDiagramWindows>(*window_);
     files_ = std::make_unique<TFileMenu>(*window_);
@@ -569,12 +574,12 @@ class DistributableLinkTest : public testing::MainWindowTest {
     // Made once the application exists.
     plot_ = std::make_unique<StandInWindow>();
     lookup_ = std::make_unique<StandInWindow>();
-    WindowList[kPlotWindow] = plot_.get();
-    WindowList[kLookupTableWindow] = lookup_.get();
+    ShellState.WindowList[kPlotWindow] = plot_.get();
+    ShellState.WindowList[kLookupTableWindow] = lookup_.get();
   }
   void TearDown() override {
-    WindowList[kPlotWindow] = nullptr;
-    WindowList[kLookupTableWindow] = nullptr;
+    ShellState.WindowList[kPlotWindow] = nullptr;
+    ShellState.WindowList[kLookupTableWindow] = nullptr;
     plot_.reset();
     lookup_.reset();
     hosts_.reset();
@@ -583,7 +588,7 @@ class DistributableLinkTest : public testing::MainWindowTest {
     diagrams_.reset();
     DocumentFormatHooks().DistributableModelOffset = nullptr;
     ForgetDistributableProgram();
-    DistributableFileIndex = 1;
+    ShellState.DistributableFileIndex = 1;
     MainWindowTest::TearDown();
   }
 
@@ -602,23 +607,23 @@ TEST_F(DistributableLinkTest, LinkAndFileMenuCloseTheSameWindows) {
   };
   for (const Case c : {Case{false, true, 1, 0}, Case{true, false, 0, 1}, Case{true, true, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.plots) + std::to_string(c.lookup));
-    DistributableInfo.FileOptions[kOptPlotMenu][2] = c.plots ? 1 : 0;
-    DistributableInfo.FileOptions[kOptLookupTable][2] = c.lookup ? 1 : 0;
+    DocumentsState.DistributableInfo.FileOptions[kOptPlotMenu][2] = c.plots ? 1 : 0;
+    DocumentsState.DistributableInfo.FileOptions[kOptLookupTable][2] = c.lookup ? 1 : 0;
 
     plot_->Closes = lookup_->Closes = 0;
     files_->OpenFileItem(1);  // the File menu's second model
-    ASSERT_EQ(DistributableFileIndex, 2);
+    ASSERT_EQ(ShellState.DistributableFileIndex, 2);
     EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "b = 2");
     const int menuPlot = plot_->Closes, menuLookup = lookup_->Closes;
     EXPECT_EQ(menuPlot >= 1, c.plotCloses == 1);
     EXPECT_EQ(menuLookup >= 1, c.lookupCloses == 1);
 
     files_->OpenFileItem(0);
-    ASSERT_EQ(DistributableFileIndex, 1);
+    ASSERT_EQ(ShellState.DistributableFileIndex, 1);
     plot_->Closes = lookup_->Closes = 0;
     TPlotButtonRecord link = NewLinkButton(0, kDistributableModelLink, "2", 2, "Two", CharWidth);
     LinkButtonAction(link, hosts_->Link);
-    ASSERT_EQ(DistributableFileIndex, 2);
+    ASSERT_EQ(ShellState.DistributableFileIndex, 2);
     EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "b = 2");
     EXPECT_EQ(plot_->Closes >= 1, c.plotCloses == 1);
     EXPECT_EQ(lookup_->Closes >= 1, c.lookupCloses == 1);
@@ -629,10 +634,10 @@ TEST_F(DistributableLinkTest, LinkAndFileMenuCloseTheSameWindows) {
 // A link to a model the program does not hold reads nothing.
 TEST_F(DistributableLinkTest, LinkToAModelOutsideTheProgramReadsNothing) {
   files_->OpenFileItem(0);
-  ASSERT_EQ(DistributableFileIndex, 1);
+  ASSERT_EQ(ShellState.DistributableFileIndex, 1);
   for (const char* target : {"0", "3", "-1", "two"}) {
     LinkButtonAction(NewLinkButton(0, kDistributableModelLink, target, 2, "x", CharWidth), hosts_->Link);
-    EXPECT_EQ(DistributableFileIndex, 1) << target;
+    EXPECT_EQ(ShellState.DistributableFileIndex, 1) << target;
     EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "a = 1") << target;
   }
 }

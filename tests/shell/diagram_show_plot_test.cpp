@@ -35,7 +35,7 @@ TEST(ShowPlotFromButton, OnlyExistingPlotsAreShown) {
     TPlotForm plot(dialog);
     CreateMPRPtr()->PlotName = "Pressure";
     CreateMPRPtr()->PlotName = "Temperature";
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     plot.SyncTabs();
     QWidget diagram;
     diagram.resize(200, 100);
@@ -51,11 +51,11 @@ TEST(ShowPlotFromButton, OnlyExistingPlotsAreShown) {
     }
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(plot.ReturnWindow(), nullptr);
-    EXPECT_EQ(CurrentPlotNumber, 1);
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
 
     ASSERT_TRUE(ShowPlotFromButton(plot, NewShowPlotButton(0, 2, "P", true, width), &diagram, show));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(CurrentPlotNumber, 2);
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
     EXPECT_EQ(plot.PlotTabControl()->currentIndex(), 1);
     EXPECT_EQ(plot.ReturnWindow(), &diagram);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot.ReturntoDiagramBtn()->isVisible(); }, 5000));

@@ -19,11 +19,13 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/distributable_fit.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/distributable_file.h"
 #include "documents/document_files.h"
 #include "documents/document_image.h"
+#include "documents/documents_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
@@ -52,7 +54,7 @@ class DistributableOptionsWindowTest : public ::testing::Test {
     title->Pending = 0;
     title->Bounds = {200, 150, 9999, 9999};
     ASSERT_TRUE(WriteDocumentBinary(dir_ + "/Diagram.VOQ", "x = 2"));
-    DisposeDiagramText(MainDiagram.ItemList);
+    DisposeDiagramText(DiagramState.MainDiagram.ItemList);
     ASSERT_TRUE(WriteDocumentBinary(dir_ + "/Plain.VOQ", "y = 3"));
     std::ofstream(dir_ + "/stand-in", std::ios::binary) << std::string(777, 'p');
     TDistributableSetup setup;
@@ -82,12 +84,12 @@ class DistributableOptionsWindowTest : public ::testing::Test {
   void TearDown() override {
     DocumentFormatHooks().DistributableModelOffset = nullptr;
     ForgetDistributableProgram();
-    DistributableFileIndex = 1;
-    DistributableFitPending = false;
+    ShellState.DistributableFileIndex = 1;
+    DiagramState.DistributableFitPending = false;
     menu_.reset();
     diagrams_.reset();
     window_.reset();
-    DisposeDiagramText(MainDiagram.ItemList);
+    DisposeDiagramText(DiagramState.MainDiagram.ItemList);
     RestoreInstalledHost();
     fs::remove_all(dir_);
   }
@@ -106,7 +108,7 @@ class DistributableOptionsWindowTest : public ::testing::Test {
 TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   testing::AnswerNextMessageBox(QMessageBox::Ok);  // the start-up message
   StartDistributableProgram(*window_, *menu_, {});
-  ASSERT_EQ(DistributableFileIndex, 1);
+  ASSERT_EQ(ShellState.DistributableFileIndex, 1);
   TDiagramForm* diagram = diagrams_->Form();
   ASSERT_NE(diagram, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return diagram->isVisible(); }, 5000));
@@ -116,16 +118,16 @@ TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   // Neither the menu items nor the tool buttons reach the hidden windows.
   for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
     EXPECT_FALSE(window_->Action(name)->isEnabled()) << name;
-  if (WindowList[kFormattedEquationsWindow] != nullptr) {
-    EXPECT_FALSE(WindowList[kFormattedEquationsWindow]->isVisible());
+  if (ShellState.WindowList[kFormattedEquationsWindow] != nullptr) {
+    EXPECT_FALSE(ShellState.WindowList[kFormattedEquationsWindow]->isVisible());
   }
 
   // The first paint with the item drawn takes the request and scales the
   // content to the client area: the 12-point text grows, and its left edge
   // moves to the corner (the extent's left is subtracted).
-  ASSERT_TRUE(QTest::qWaitFor([] { return !DistributableFitPending; }, 5000));
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  const TDiagramItemRecord& title = *MainDiagram.ItemList[0];
+  ASSERT_TRUE(QTest::qWaitFor([] { return !DiagramState.DistributableFitPending; }, 5000));
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  const TDiagramItemRecord& title = *DiagramState.MainDiagram.ItemList[0];
   ASSERT_TRUE(QTest::qWaitFor([&] { return title.FontSize > 12; }, 5000)) << title.FontSize;
   EXPECT_LT(title.Bounds.Left, 200);
 
@@ -141,8 +143,8 @@ TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   // The plain model keeps its saved layout: no request, nothing maximised
   // by the model, the editor visible.
   menu_->OpenFileItem(1);
-  ASSERT_EQ(DistributableFileIndex, 2);
-  EXPECT_FALSE(DistributableFitPending);
+  ASSERT_EQ(ShellState.DistributableFileIndex, 2);
+  EXPECT_FALSE(DiagramState.DistributableFitPending);
   for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
     EXPECT_TRUE(window_->Action(name)->isEnabled()) << name;
 }
@@ -160,8 +162,8 @@ TEST_F(DistributableOptionsWindowTest, PrintDialogOffersTheEquationsTheModelShow
   };
   for (const Case c : {Case{1, false}, Case{2, true}}) {
     SCOPED_TRACE(c.model);
-    if (c.model != DistributableFileIndex) menu_->OpenFileItem(c.model - 1);
-    ASSERT_EQ(DistributableFileIndex, c.model);
+    if (c.model != ShellState.DistributableFileIndex) menu_->OpenFileItem(c.model - 1);
+    ASSERT_EQ(ShellState.DistributableFileIndex, c.model);
     std::unique_ptr<PrintDialogWindows> windows = MakeShellPrintWindows(*window_);
     TPrintDlg dialog(*windows, window_.get());
     dialog.show();
@@ -178,8 +180,8 @@ TEST_F(DistributableOptionsWindowTest, PrintDialogOffersTheEquationsTheModelShow
 TEST_F(DistributableOptionsWindowTest, DisplayStartupMessageUntilAModelIsOpen) {
   // A program whose models cannot be listed opens none: the Help menu
   // offers the start-up message after a separator.
-  const int16_t models = DistributableInfo.FileCount;
-  DistributableInfo.FileCount = 0;
+  const int16_t models = DocumentsState.DistributableInfo.FileCount;
+  DocumentsState.DistributableInfo.FileCount = 0;
   const QStringList before = HelpItems();
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
@@ -197,7 +199,7 @@ TEST_F(DistributableOptionsWindowTest, DisplayStartupMessageUntilAModelIsOpen) {
 
   // Once a model is open its own items take the place: the message item and
   // no help file, so one item after the six.
-  DistributableInfo.FileCount = models;
+  DocumentsState.DistributableInfo.FileCount = models;
   ASSERT_TRUE(menu_->ReadaFile("Plain.VOQ"));
   items = HelpItems();
   EXPECT_EQ(items.size(), 7);

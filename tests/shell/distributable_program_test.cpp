@@ -20,6 +20,7 @@
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
 #include "documents/document_image.h"
+#include "documents/documents_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
@@ -233,13 +234,13 @@ class DistributableWindowTest : public ::testing::Test {
     window_->show();
     menu_ = std::make_unique<TFileMenu>(*window_);
     DocumentFormatHooks().DistributableModelOffset = [](const std::string&) {
-      return DistributableModelPosition(DistributableInfo, DistributableFileIndex);
+      return DistributableModelPosition(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
     };
   }
   void TearDown() override {
     DocumentFormatHooks().DistributableModelOffset = nullptr;
     ForgetDistributableProgram();
-    DistributableFileIndex = 1;
+    ShellState.DistributableFileIndex = 1;
     menu_.reset();
     window_.reset();
     RestoreInstalledHost();
@@ -261,7 +262,7 @@ class DistributableWindowTest : public ::testing::Test {
 
 TEST_F(DistributableWindowTest, ModelsReadFromTheProgramFileAndOtherNamesRefused) {
   ASSERT_TRUE(menu_->ReadaFile("Second.VOQ"));
-  EXPECT_EQ(DistributableFileIndex, 2);
+  EXPECT_EQ(ShellState.DistributableFileIndex, 2);
   EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "x = 3");
   EXPECT_EQ(window_->windowTitle().toStdString(),
             "VOQ Distributable  " + dir_ + "/Prog.EXE   2. Second");
@@ -280,17 +281,17 @@ TEST_F(DistributableWindowTest, ModelsReadFromTheProgramFileAndOtherNamesRefused
   platform_.SetScriptedAnswer(0);
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   EXPECT_FALSE(menu_->ReadaFile("/elsewhere/Other.VOQ"));
-  EXPECT_EQ(CalcErrorCode, 374);
+  EXPECT_EQ(CoreState.CalcErrorCode, 374);
   EXPECT_NE(text.find("Other.VOQ"), std::string::npos) << text;
-  EXPECT_EQ(DistributableFileIndex, 3);
+  EXPECT_EQ(ShellState.DistributableFileIndex, 3);
   EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "y = 4");
 
   // The File menu's first model item.
   menu_->OpenFileItem(0);
-  EXPECT_EQ(DistributableFileIndex, 1);
+  EXPECT_EQ(ShellState.DistributableFileIndex, 1);
   EXPECT_FALSE(window_->Menu("Plot1")->menuAction()->isEnabled());
   menu_->OpenFileItem(5);  // past the models: nothing happens
-  EXPECT_EQ(DistributableFileIndex, 1);
+  EXPECT_EQ(ShellState.DistributableFileIndex, 1);
 }
 
 TEST_F(DistributableWindowTest, EquationsWindowFollowsTheModelsOptions) {
@@ -299,8 +300,8 @@ TEST_F(DistributableWindowTest, EquationsWindowFollowsTheModelsOptions) {
   };
   for (const Case c : {Case{true, true}, Case{true, false}, Case{false, false}}) {
     SCOPED_TRACE(std::to_string(c.visible) + std::to_string(c.readOnly));
-    DistributableInfo.FileOptions[kOptEquationsVisible][1] = c.visible ? 1 : 0;
-    DistributableInfo.FileOptions[kOptEquationsReadOnly][1] = c.readOnly ? 1 : 0;
+    DocumentsState.DistributableInfo.FileOptions[kOptEquationsVisible][1] = c.visible ? 1 : 0;
+    DocumentsState.DistributableInfo.FileOptions[kOptEquationsReadOnly][1] = c.readOnly ? 1 : 0;
     ASSERT_TRUE(menu_->ReadaFile("wall_heat_loss.VOQ"));
     TEquationForm* form = window_->EquationForm();
     form->show();

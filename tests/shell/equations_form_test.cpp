@@ -23,6 +23,7 @@
 #include "core/program_flags.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -31,6 +32,7 @@
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "tables/tables_state.h"
 
@@ -61,10 +63,10 @@ class EquationFormTest : public ::testing::Test {
     form_->move(0, 0);
     form_->resize(600, 400);
     memo_ = form_->Memo;
-    savedLineHeight_ = ScreenLineHeight;
+    savedLineHeight_ = ModelState.ScreenLineHeight;
   }
   void TearDown() override {
-    ScreenLineHeight = savedLineHeight_;
+    ModelState.ScreenLineHeight = savedLineHeight_;
     window_.reset();
     RestoreInstalledHost();
     std::filesystem::remove_all(dir_);
@@ -137,8 +139,8 @@ TEST_F(EquationFormTest, MarkLooksAtTheCurrentLineOnly) {
 }
 
 TEST_F(EquationFormTest, ContinuationMarksOnWrappedDisplayLinesOnly) {
-  Preferences.WrapLongLines = 1;
-  Preferences.ShowLineBreak = 1;
+  ModelState.Preferences.WrapLongLines = 1;
+  ModelState.Preferences.ShowLineBreak = 1;
   form_->SetFontInfo();
   QApplication::processEvents();
   // One hard line made long enough to wrap over exactly three display lines.
@@ -174,9 +176,9 @@ TEST_F(EquationFormTest, ContinuationMarksOnWrappedDisplayLinesOnly) {
   EXPECT_TRUE(form_->Margin()->MarkedLines().empty());
 
   Equations().SetText("y = " + text + "1");
-  Preferences.ShowLineBreak = 0;
+  ModelState.Preferences.ShowLineBreak = 0;
   EXPECT_TRUE(form_->Margin()->MarkedLines().empty());
-  Preferences.WrapLongLines = 0;
+  ModelState.Preferences.WrapLongLines = 0;
   form_->SetFontInfo();
   EXPECT_EQ(form_->Margin()->width(), 5);
   EXPECT_EQ(memo_->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -184,7 +186,7 @@ TEST_F(EquationFormTest, ContinuationMarksOnWrappedDisplayLinesOnly) {
 
 TEST_F(EquationFormTest, TabStopsFromThePreference) {
   ASSERT_EQ(memo_->logicalDpiX(), 96);
-  Preferences.TabWidth = 0;
+  ModelState.Preferences.TabWidth = 0;
   form_->AppliedTabWidth = 1;
   form_->FormResize();
   const auto& stops = form_->TabStopsPoints();
@@ -198,7 +200,7 @@ TEST_F(EquationFormTest, TabStopsFromThePreference) {
   EXPECT_NEAR(tabs[0].position, 17 * 96 / 72.0, 1e-9);
   EXPECT_EQ(form_->AppliedTabWidth, 0);
   // A new preference is applied at the next layout.
-  Preferences.TabWidth = 4000;
+  ModelState.Preferences.TabWidth = 4000;
   form_->FormResize();
   EXPECT_EQ(form_->TabStopsPoints()[0], 35);
 }
@@ -209,8 +211,8 @@ TEST_F(EquationFormTest, ScrollToRangeCentresTheLineOfTheRange) {
   Equations().SetText(text);
   QApplication::processEvents();
   // A view twenty lines high.
-  ScreenLineHeight = memo_->viewport()->height() / 20;
-  ASSERT_GT(ScreenLineHeight, 0);
+  ModelState.ScreenLineHeight = memo_->viewport()->height() / 20;
+  ASSERT_GT(ModelState.ScreenLineHeight, 0);
   const int32_t line50 = memo_->LineStart(50);
   memo_->ScrollToRange(line50, line50 + 3, 1);
   EXPECT_EQ(memo_->verticalScrollBar()->value(), 40);
@@ -226,7 +228,7 @@ TEST_F(EquationFormTest, ScrollToRangeCentresTheLineOfTheRange) {
 
 TEST_F(EquationFormTest, CompileErrorSelectsTheEquation) {
   TypeLines({"x = 3", "x = 4"});
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
   // The second equation sets x again (error 22).
   EXPECT_GE(platform_.AlertCount(), 1);
@@ -236,7 +238,7 @@ TEST_F(EquationFormTest, CompileErrorSelectsTheEquation) {
 
 TEST_F(EquationFormTest, ErrorAfterSeveralLinesSelectsTheRightCharacters) {
   TypeLines({"{model}", "", "a = 1", "", "b = 2", "c = a +* b", "d = 4"});
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
   ASSERT_GE(platform_.AlertCount(), 1);
   const QTextCursor c = memo_->textCursor();
@@ -251,10 +253,10 @@ TEST_F(EquationFormTest, ErrorAfterSeveralLinesSelectsTheRightCharacters) {
 
 TEST_F(EquationFormTest, ReadPaintsCommentsInTheirColours) {
   TypeLines({"{plain comment} x = 1", "y = 2 {!bang comment}"});
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
-  const QColor type1 = QColor(QRgb(PaletteColorRGB(Preferences.CommentColor1)));
-  const QColor type2 = QColor(QRgb(PaletteColorRGB(Preferences.CommentColor2)));
+  const QColor type1 = QColor(QRgb(PaletteColorRGB(ModelState.Preferences.CommentColor1)));
+  const QColor type2 = QColor(QRgb(PaletteColorRGB(ModelState.Preferences.CommentColor2)));
   EXPECT_EQ(ColourAt(0), type1);   // "{"
   EXPECT_EQ(ColourAt(14), type1);  // "}"
   EXPECT_EQ(ColourAt(16), QColor(Qt::black));  // "x"
@@ -266,11 +268,11 @@ TEST_F(EquationFormTest, ReadPaintsCommentsInTheirColours) {
 
 TEST_F(EquationFormTest, UndoAfterACompileTakesBackTextNotColours) {
   TypeLines({"x = 1 {c}"});
-  const bool unchanged = DocumentUnchanged;
-  CheckOnlyMode = false;
+  const bool unchanged = SessionState.DocumentUnchanged;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
-  EXPECT_TRUE(EquationsCompiled);
-  EXPECT_EQ(DocumentUnchanged, unchanged);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
+  EXPECT_EQ(SessionState.DocumentUnchanged, unchanged);
   ASSERT_NE(ColourAt(6), QColor(Qt::black));
   form_->Undo();
   EXPECT_NE(memo_->toPlainText().toStdString(), "x = 1 {c}");
@@ -293,7 +295,7 @@ TEST_F(EquationFormTest, CommentCommandTogglesBraces) {
   Select(0, 3);
   form_->Comment1Click();
   EXPECT_EQ(memo_->toPlainText().toStdString(), "{x=1}");
-  const QColor type1 = QColor(QRgb(PaletteColorRGB(Preferences.CommentColor1)));
+  const QColor type1 = QColor(QRgb(PaletteColorRGB(ModelState.Preferences.CommentColor1)));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ColourAt(i), type1) << i;
   // One undo takes the whole command back.
   form_->Undo();
@@ -320,7 +322,7 @@ TEST_F(EquationFormTest, ContextMenuTrimsTheSelectionAndNamesTheCommand) {
 
 TEST_F(EquationFormTest, CopyWhileRecordingRecordsTheMacroLine) {
   TypeLines({"x = 3", "y = 1234567"});
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
   ASSERT_EQ(memo_->LineStartTable, (std::vector<int32_t>{0, 7}));
   EquationsFakeRecorder recorder;
@@ -338,64 +340,64 @@ TEST_F(EquationFormTest, CopyWhileRecordingRecordsTheMacroLine) {
 }
 
 TEST_F(EquationFormTest, SameLengthEditKeepsTheSolutionWindow) {
-  Preferences.HideSolutionAfterChange = 1;
+  ModelState.Preferences.HideSolutionAfterChange = 1;
   TGForm solution;
   window_->MdiArea()->addSubWindow(&solution);
   solution.Show();
-  WindowList[kSolutionWindow] = &solution;
+  ShellState.WindowList[kSolutionWindow] = &solution;
   QPointer<TGForm> debug = new TGForm;
-  WindowList[kDebugWindow] = debug;
+  ShellState.WindowList[kDebugWindow] = debug;
   Equations().SetText("x = 1");
-  DocumentUnchanged = true;
-  EquationsCompiled = true;
-  SolutionAvailable = true;
+  SessionState.DocumentUnchanged = true;
+  ModelState.EquationsCompiled = true;
+  ModelState.SolutionAvailable = true;
   // Overtype the "1" with "2".
   Select(4, 1);
   QTest::keyClicks(memo_, QStringLiteral("2"));
   EXPECT_EQ(memo_->toPlainText().toStdString(), "x = 2");
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   EXPECT_TRUE(solution.IsShown);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_FALSE(debug.isNull());
   // A longer text: the Debug window is released and the Solution window closes.
   QTest::keyClicks(memo_, QStringLiteral("0"));
   EXPECT_TRUE(debug.isNull());
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
   EXPECT_FALSE(solution.IsShown);
   EXPECT_FALSE(solution.isVisible());
-  EXPECT_FALSE(SolutionAvailable);
-  WindowList[kSolutionWindow] = nullptr;
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ShellState.WindowList[kSolutionWindow] = nullptr;
   window_->MdiArea()->removeSubWindow(&solution);
 }
 
 TEST_F(EquationFormTest, WithoutHideAfterChangeOnlyTheDebugWindowGoes) {
-  Preferences.HideSolutionAfterChange = 0;
+  ModelState.Preferences.HideSolutionAfterChange = 0;
   TGForm solution;
   window_->MdiArea()->addSubWindow(&solution);
   solution.Show();
-  WindowList[kSolutionWindow] = &solution;
+  ShellState.WindowList[kSolutionWindow] = &solution;
   QPointer<TGForm> debug = new TGForm;
-  WindowList[kDebugWindow] = debug;
+  ShellState.WindowList[kDebugWindow] = debug;
   Equations().SetText("x = 1");
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   memo_->moveCursor(QTextCursor::End);
   QTest::keyClicks(memo_, QStringLiteral("0"));
   EXPECT_TRUE(debug.isNull());
   EXPECT_TRUE(solution.IsShown);
   EXPECT_TRUE(solution.isVisible());
-  EXPECT_TRUE(SolutionAvailable);
-  WindowList[kSolutionWindow] = nullptr;
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  ShellState.WindowList[kSolutionWindow] = nullptr;
   window_->MdiArea()->removeSubWindow(&solution);
 }
 
 TEST_F(EquationFormTest, LoadingAndReadsAreNotEdits) {
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   Equations().SetText("x = 1\r\ny = 2");
   memo_->Loading = true;
   memo_->insertPlainText(QStringLiteral("z"));
   memo_->Loading = false;
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(form_->GetText(), "zx = 1\r\ny = 2");
 }
 
@@ -425,12 +427,12 @@ TEST_F(EquationFormTest, SelectedLineBreakCollapses) {
 
 TEST_F(EquationFormTest, ResetContentEmptiesAndTakesTheTypingColour) {
   Equations().SetText("x = 1");
-  Preferences.EquationsInBlue = 1;
+  ModelState.Preferences.EquationsInBlue = 1;
   memo_->ResetContent();
   EXPECT_TRUE(memo_->toPlainText().isEmpty());
   QTest::keyClicks(memo_, QStringLiteral("y"));
   EXPECT_EQ(ColourAt(0), QColor(0, 0, 255));
-  Preferences.EquationsInBlue = 0;
+  ModelState.Preferences.EquationsInBlue = 0;
   memo_->ResetContent();
   QTest::keyClicks(memo_, QStringLiteral("y"));
   EXPECT_EQ(ColourAt(0), QColor(Qt::black));
@@ -442,7 +444,7 @@ TEST_F(EquationFormTest, ResetContentEmptiesAndTakesTheTypingColour) {
 TEST_F(EquationFormTest, ScreenshotWithCommentsAndAnOpenParenthesis) {
   TypeLines({"{Heat lost through a wall}", "T_in = 20 {!inside air, C}", "T_out = -5",
              "R = 0.5 {!resistance, m2-K/W}", "q = (T_in - T_out)/R"});
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
   memo_->moveCursor(QTextCursor::End);
   QTest::keyClick(memo_, Qt::Key_Return);
@@ -451,8 +453,8 @@ TEST_F(EquationFormTest, ScreenshotWithCommentsAndAnOpenParenthesis) {
   const QImage image = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const std::string path = testing::SaveTestPicture(image, "equations_window.png");
   ASSERT_FALSE(image.isNull()) << path;
-  const QRgb type1 = 0xFF000000u | PaletteColorRGB(Preferences.CommentColor1);
-  const QRgb type2 = 0xFF000000u | PaletteColorRGB(Preferences.CommentColor2);
+  const QRgb type1 = 0xFF000000u | PaletteColorRGB(ModelState.Preferences.CommentColor1);
+  const QRgb type2 = 0xFF000000u | PaletteColorRGB(ModelState.Preferences.CommentColor2);
   int ones = 0;
   int twos = 0;
   for (int y = 0; y < image.height(); ++y) {

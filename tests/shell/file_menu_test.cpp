@@ -30,11 +30,13 @@
 #include "documents/file_commands.h"
 #include "documents/shell_commands.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/fatal_exit.h"
 #include "shell/main_window.h"
@@ -103,7 +105,7 @@ TEST_F(FileMenuTest, OpenAfterATextFileOffersToSaveItAsAProblemFile) {
   WriteBytes(Path("model.txt"), std::string("{$DS.}x = 1\r\ny = x + 2") + '\0');
   menu_->ReadaFile(Path("model.txt"));
   EXPECT_EQ(Equations().GetText(), "x = 1\r\ny = x + 2");
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   platform_.SetScriptedAnswer(kResultYes);
   const int before = platform_.AlertCount();
   window_->Action("Open1")->trigger();  // the file dialog is then cancelled
@@ -126,7 +128,7 @@ TEST_F(FileMenuTest, OpenAfterATextFileOffersToSaveItAsAProblemFile) {
 TEST_F(FileMenuTest, CancelInTheQuestionKeepsTheDocument) {
   Equations().SetText("a = 1");
   window_->FileName = Path("m.voq");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   platform_.SetScriptedAnswer(kResultCancel);
   window_->Action("New1")->trigger();
   EXPECT_EQ(platform_.LastAlertText(), "File " + Path("m.voq") + " has changed.  Save?");
@@ -136,7 +138,7 @@ TEST_F(FileMenuTest, CancelInTheQuestionKeepsTheDocument) {
   window_->Action("New1")->trigger();
   EXPECT_EQ(Equations().GetText(), "");
   EXPECT_TRUE(window_->FileName.empty());
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_FALSE(fs::exists(Path("m.voq")));
 }
 
@@ -163,7 +165,7 @@ TEST_F(FileMenuTest, AFailedReadLeavesTheOpenDocumentAsItWas) {
     Equations().SetText("a = 1");
     window_->FileName = Path("mine.VOQ");
     window_->setCaption(window_->FileName);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     const int before = platform_.AlertCount();
     menu_->OpenFileName(Path(c.Name));
     EXPECT_EQ(platform_.AlertCount(), before + 1);
@@ -171,7 +173,7 @@ TEST_F(FileMenuTest, AFailedReadLeavesTheOpenDocumentAsItWas) {
     EXPECT_EQ(Equations().GetText(), "a = 1");
     EXPECT_EQ(window_->FileName, Path("mine.VOQ"));
     EXPECT_NE(window_->windowTitle().toStdString().find("mine.VOQ"), std::string::npos);
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
     EXPECT_TRUE(window_->EquationForm()->isVisible() || !window_->isVisible());
     // File > Open with the same file keeps everything too.
     openAnswers_ = {Path(c.Name)};
@@ -202,7 +204,7 @@ TEST_F(FileMenuTest, NewForgetsThePreviousFileName) {
 
 TEST_F(FileMenuTest, RecentFilesKeepTheLimitAndDropMissingOnes) {
   // Every read resets the document's preferences to the stored ones.
-  Preferences.RecentFileCount = StoredPreferences.RecentFileCount = 3;
+  ModelState.Preferences.RecentFileCount = ModelState.StoredPreferences.RecentFileCount = 3;
   for (int k = 1; k <= 5; ++k) {
     const std::string name = Path("f" + std::to_string(k) + ".txt");
     WriteBytes(name, "x = " + std::to_string(k));
@@ -217,7 +219,7 @@ TEST_F(FileMenuTest, RecentFilesKeepTheLimitAndDropMissingOnes) {
   EXPECT_EQ(menu_->RecentFileActions().size(), 3u);
   // A listed file that is gone: 515, and it leaves the list.
   fs::remove(Path("f4.txt"));
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->FileName.clear();
   menu_->RecentFileActions()[2]->trigger();  // "3. f4.txt"
   EXPECT_EQ(platform_.LastAlertText(), Path("f4.txt") + " no longer exists");
@@ -229,10 +231,10 @@ TEST_F(FileMenuTest, RecentFilesKeepTheLimitAndDropMissingOnes) {
 }
 
 TEST_F(FileMenuTest, ExitWritesTheRecentFilesAndTheFolders) {
-  Preferences.RecentFileCount = StoredPreferences.RecentFileCount = 8;
+  ModelState.Preferences.RecentFileCount = ModelState.StoredPreferences.RecentFileCount = 8;
   window_->RecentFiles = {"/a/One.voq", "/b/Two.txt"};
   window_->FileName.clear();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->show();
   window_->Action("Exit1")->trigger();
   EXPECT_TRUE(window_->Exiting);
@@ -245,7 +247,7 @@ TEST_F(FileMenuTest, ExitWritesTheRecentFilesAndTheFolders) {
 TEST_F(FileMenuTest, ClosingTheWindowAsksFirstAndCancelKeepsItOpen) {
   window_->show();
   Equations().SetText("a = 1");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   platform_.SetScriptedAnswer(kResultCancel);
   EXPECT_FALSE(window_->close());
   EXPECT_TRUE(window_->isVisible());
@@ -263,15 +265,15 @@ TEST_F(FileMenuTest, MergeInsertsAtTheCaretAndAlwaysMarksTheDocumentChanged) {
   cursor.setPosition(6);  // the start of the second line
   Editor()->setTextCursor(cursor);
   EXPECT_EQ(Equations().CaretPosition(), 7);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   openAnswers_ = {Path("piece.txt")};
   window_->Action("Merge1")->trigger();
   EXPECT_EQ(Equations().GetText(), "a = 1\r\nb = 2\r\nc = 3");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(dialogTitles_.back(), "Merge VOQ file at cursor position");
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->Action("Merge1")->trigger();  // cancelled
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(Equations().GetText(), "a = 1\r\nb = 2\r\nc = 3");
 }
 
@@ -298,14 +300,14 @@ TEST_F(FileMenuTest, AProblemFileShowsItsWindowsAsSaved) {
   EXPECT_EQ(Editor()->textCursor().position(), 0);
   // A layout that asks for the Equations window maximised, at a size larger
   // than the main window: cascaded instead.
-  WindowLayoutEntries.assign(9, std::vector<uint8_t>(kWindowLayoutEntrySize, 0));
-  std::vector<uint8_t>& e = WindowLayoutEntries[0];
+  DocumentsState.WindowLayoutEntries.assign(9, std::vector<uint8_t>(kWindowLayoutEntrySize, 0));
+  std::vector<uint8_t>& e = DocumentsState.WindowLayoutEntries[0];
   e[4] = uint8_t(5000 & 0xFF);
   e[5] = uint8_t(5000 >> 8);
   e[6] = uint8_t(5000 & 0xFF);
   e[7] = uint8_t(5000 >> 8);
   e[13] = 1;
-  WindowLayoutActive = -1;
+  DocumentsState.WindowLayoutActive = -1;
   ArrangeWindows(*menu_, PlanDocumentWindows(true, true));
   EXPECT_TRUE(window_->EquationForm()->isVisible());
   EXPECT_FALSE(window_->EquationForm()->isMaximized());
@@ -329,7 +331,7 @@ TEST_F(FileMenuTest, TheFatalErrorRescueLeavesADocumentThatReadsBack) {
 }
 
 TEST_F(FileMenuTest, AutosaveWritesACopyBesideANamedDocument) {
-  Preferences.AutosaveMinutes = 10;
+  ModelState.Preferences.AutosaveMinutes = 10;
   menu_->ApplyAutoSavePreference();
   EXPECT_EQ(window_->AutoSaveTimer.interval(), 600000);
   EXPECT_TRUE(window_->AutoSaveTimer.isActive());
@@ -338,27 +340,27 @@ TEST_F(FileMenuTest, AutosaveWritesACopyBesideANamedDocument) {
   window_->Action("Save1")->trigger();
   ASSERT_TRUE(fs::exists(Path("m.voq")));
   Equations().SetText("m = 2");
-  DocumentUnchanged = false;
+  SessionState.DocumentUnchanged = false;
   // The macro recorder is on: no copy.
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   window_->AutoSaveCommand();
   EXPECT_FALSE(fs::exists(Path("~m.voq")));
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
   window_->AutoSaveCommand();
   ASSERT_TRUE(fs::exists(Path("~m.voq")));
   EXPECT_EQ(window_->AutoSaveFileName, Path("~m.voq"));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   // The copy reads back as the document.
   EXPECT_TRUE(ReadDocumentFile(Path("~m.voq"), false));
   EXPECT_EQ(Equations().GetText(), "m = 2");
   // A normal save leaves no copy behind.
   window_->Action("Save1")->trigger();
   EXPECT_FALSE(fs::exists(Path("~m.voq")));
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(FileMenuTest, AutosaveOfAnUntitledDocumentAsksForAName) {
-  Preferences.AutosaveMinutes = 5;
+  ModelState.Preferences.AutosaveMinutes = 5;
   menu_->ApplyAutoSavePreference();
   window_->FileName.clear();
   std::vector<std::string> captions;
@@ -393,8 +395,8 @@ TEST_F(FileMenuTest, AutosaveOfAnUntitledDocumentAsksForAName) {
 // A main program with n variables that no equation uses, compiled.
 void UnusedVariables(int n) {
   for (int k = 1; k <= n; ++k) AddVariable("V" + std::to_string(k));
-  for (int i = 1; i <= MainProgramUnit->VariableCount; ++i) MainProgramUnit->Variable(i)->UnknownPosition = 0;
-  EquationsCompiled = true;
+  for (int i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) ModelState.MainProgramUnit->Variable(i)->UnknownPosition = 0;
+  ModelState.EquationsCompiled = true;
 }
 
 TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
@@ -438,7 +440,7 @@ TEST_F(FileMenuTest, SaveAsDialogOffersThePurgeBoxForManyUnusedVariables) {
   EXPECT_EQ(window_->RecentFiles.back(), Path("purged.voq"));
   ResetDocument();
   ASSERT_TRUE(ReadDocumentFile(Path("purged.voq"), false));
-  EXPECT_EQ(MainProgramUnit->VariableCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, 0);
 }
 
 // The older-format box checked: the question about what the older version

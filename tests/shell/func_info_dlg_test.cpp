@@ -28,6 +28,7 @@
 #include "documents/user_libraries.h"
 #include "model/document_settings.h"
 #include "model/external_routines.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
 #include "platform/qt/qt_platform.h"
@@ -102,10 +103,10 @@ class FuncInfoDlgTest : public ::testing::Test {
 };
 
 TEST_F(FuncInfoDlgTest, PropertyModeWithWaterIsGrabbed) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
   ShowIn(kFuncInfoProperties);
   EXPECT_TRUE(dialog_->ThermoFunctions()->isChecked());
   EXPECT_EQ(dialog_->windowTitle().toStdString(), "Function Information");
@@ -166,7 +167,7 @@ TEST_F(FuncInfoDlgTest, LibraryAndExternalOutlines) {
                                 "FUNCTION Area2(w, h)\r\n  Area2 := w*h\r\nEND\r\n"
                                 "PROCEDURE Split(x : a, b)\r\n  a := x/2\r\n  b := x/2\r\nEND\r\n");
   LoadLibraryFile(lib, false);
-  SortLibraryRoutines(1, FunctionCount);
+  SortLibraryRoutines(1, ModelState.FunctionCount);
   LoadRoutineLibrary(VOQ_TEST_LIBRARY_DIR, "SHAPES.DLL");
   RegisterExternalFunction(VOQ_TEST_LIBRARY_DIR, "TWICE.DLF", "", true, nullptr, "");
   ShowIn(kFuncInfoNone);
@@ -218,7 +219,7 @@ TEST_F(FuncInfoDlgTest, MissingSolidLiquidListSays374AndFallsBackToFluids) {
   QTest::mouseClick(dialog_->SolidLiquidRB(), Qt::LeftButton);
   // A message's argument keeps its first characters only: the test's
   // folder may be deep.
-  EXPECT_EQ(shown, "File " + SolidLiquidListFile(ProgramDirectory).substr(0, kMessageArgLength) + " was not found.");
+  EXPECT_EQ(shown, "File " + SolidLiquidListFile(CoreState.ProgramDirectory).substr(0, kMessageArgLength) + " was not found.");
   EXPECT_FALSE(dialog_->SolidLiquidRB()->isEnabled());
   EXPECT_TRUE(dialog_->ThermoFunctions()->isChecked());
   EXPECT_EQ(dialog_->ListMode, kFuncInfoProperties);
@@ -277,7 +278,7 @@ TEST_F(FuncInfoDlgTest, AutoLoadWithoutAnEditorSaysSoAndWithOneUnloads) {
   });
   QTest::mouseClick(dialog_->AutoLoadBtn(), Qt::LeftButton);
   EXPECT_EQ(FindRoutineSlot("PA"), 0);
-  EXPECT_EQ(LibraryFileList, (std::vector<std::string>{lib + "~"}));
+  EXPECT_EQ(DocumentsState.LibraryFileList, (std::vector<std::string>{lib + "~"}));
   EXPECT_EQ(dialog_->ListMode, kFuncInfoLibrary);
   EXPECT_TRUE(dialog_->Userlibrary()->isChecked());
   EXPECT_EQ(dialog_->Outline1()->topLevelItemCount(), 0);

@@ -34,9 +34,12 @@
 #include <vector>
 
 #include "language/function_catalog.h"
+#include "language/language_state.h"
 #include "macros/qt/macro_form.h"
+#include "model/model_state.h"
 #include "plots/qt/plot_3d_view.h"
 #include "diagram/qt/diagram_form.h"
+#include "properties/properties_state.h"
 #include "results/debug_form.h"
 #include "results/formatted_equations_form.h"
 #include "results/residual_form.h"
@@ -126,11 +129,11 @@ std::map<int32_t, std::string> ContextsTheProgramUses() {
   for (const TBuiltinFunctionRow& row : BuiltinFunctionRows) {
     if (row.HelpContext > 0) used.emplace(row.HelpContext, std::string("function ") + row.Name);
   }
-  for (const auto& record : PropertyFunctionTable) {
+  for (const auto& record : LanguageState.Catalogues.PropertyFunctionTable) {
     if (record != nullptr && record->HelpContext > 0) used.emplace(record->HelpContext, "property " + record->Name);
   }
-  for (int32_t r = 1; r <= SubstanceCount && r < static_cast<int32_t>(SubstanceCatalog.size()); ++r) {
-    const auto& row = SubstanceCatalog[static_cast<size_t>(r)];
+  for (int32_t r = 1; r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
+    const auto& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(r)];
     if (row.HelpContext > 0) used.emplace(row.HelpContext, "substance " + row.Name);
   }
   used.emplace(kHelpContents, "Help Index");
@@ -524,15 +527,15 @@ TEST_F(HelpWindowTest, ToolBarShowsIcons) {
   }
   EXPECT_GT(colours.size(), 400u);
   // The Unit System button tells SI from English units.
-  const uint8_t saved = DocumentSettings.UnitSystem;
+  const uint8_t saved = ModelState.DocumentSettings.UnitSystem;
   auto unitPicture = [this](uint8_t system) {
-    DocumentSettings.UnitSystem = system;
+    ModelState.DocumentSettings.UnitSystem = system;
     window_->Idle();
     return window_->Action("UnitSystemButton1")->icon().pixmap(24, 24).toImage();
   };
   const QImage si = unitPicture(0);
   const QImage english = unitPicture(1);
-  DocumentSettings.UnitSystem = saved;
+  ModelState.DocumentSettings.UnitSystem = saved;
   EXPECT_FALSE(si.isNull());
   EXPECT_NE(si, english);
 }

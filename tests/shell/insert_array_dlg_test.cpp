@@ -23,9 +23,11 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -59,21 +61,21 @@ class InsertArrayDlgTest : public ::testing::Test {
     platform_.SetScriptedAnswer(kResultOk);
     window_->FormCreate(dir_);
     platform_.SetScriptedAnswer(0);
-    savedSeparator_ = StatementSeparator;
-    StatementSeparator = ';';
+    savedSeparator_ = CoreState.StatementSeparator;
+    CoreState.StatementSeparator = ';';
   }
   void TearDown() override {
-    StatementSeparator = savedSeparator_;
+    CoreState.StatementSeparator = savedSeparator_;
     window_.reset();
     RestoreInstalledHost();
     std::filesystem::remove_all(dir_);
   }
   void Compile(const std::string& text) {
     window_->EquationForm()->SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     EnsureCompiled(true);
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   std::string dir_;
   QtPlatform platform_;
@@ -101,20 +103,20 @@ TEST_F(InsertArrayDlgTest, EditMenuItemWritesTheBlockAsOneUndoStep) {
   EXPECT_NE(text.find("{Array Y}\r\nY[1,1]=7;  Y[1,2]=2;  Y[2,1]=3;  Y[2,2]=4.25\r\n{Array Y end}"), std::string::npos)
       << text;
   EXPECT_EQ(text.rfind(kArrays, 0), 0u) << "the equations before the block are kept";
-  EXPECT_FALSE(EquationsCompiled);
-  EXPECT_EQ(LastArrayName, "Y");
+  EXPECT_FALSE(ModelState.EquationsCompiled);
+  EXPECT_EQ(SessionState.LastArrayName, "Y");
   window_->EquationForm()->Editor()->undo();
   EXPECT_EQ(window_->EquationForm()->GetText(), kArrays);
   // The document reset forgets the array and the dialog's place.
   TTableWindows tables(*window_);
   tables.ResetOtherSettings();
-  EXPECT_EQ(LastArrayName, "");
-  EXPECT_EQ(InsertArrayDialogState.Width, 0);
+  EXPECT_EQ(SessionState.LastArrayName, "");
+  EXPECT_EQ(SessionState.InsertArrayDialogState.Width, 0);
 }
 
 TEST_F(InsertArrayDlgTest, PictureOfATwoByTwoGrid) {
   Compile(kArrays);
-  TInsertArrayDlg dialog(window_.get(), CurrentProgramUnit, window_->EquationForm());
+  TInsertArrayDlg dialog(window_.get(), ModelState.CurrentProgramUnit, window_->EquationForm());
   dialog.ArrayNameListChange(2);
   ASSERT_EQ(dialog.Grid()->rowCount(), 2);
   ASSERT_EQ(dialog.Grid()->columnCount(), 2);

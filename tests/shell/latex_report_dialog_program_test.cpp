@@ -24,7 +24,9 @@
 #include "core/help_text.h"
 #include "core/messages.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "latex/qt/latex_report_dlg.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "output/solution_listing.h"
 #include "model/store_state.h"
@@ -72,9 +74,9 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
     model_.reset();
     document_.reset();
     pictures_.reset();
-    MainDiagram.ItemList.clear();
-    MainDiagram.ObjectList.clear();
-    SolutionAvailable = false;
+    DiagramState.MainDiagram.ItemList.clear();
+    DiagramState.MainDiagram.ObjectList.clear();
+    ModelState.SolutionAvailable = false;
     LatexReportDialog() = nullptr;
     PlotWindowsTest::TearDown();
   }
@@ -92,13 +94,13 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
     }
     // The launch angle, which the example takes from a table's runs.
     Equations().SetText(equations + "theta = 30\r\n");
-    EquationsCompiled = false;
-    CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_LE(CalcErrorCode, 0);
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
     ActivateSolution(SolutionState(), 0);
-    CalcErrorCode = 0;
-    SolutionAvailable = true;
+    CoreState.CalcErrorCode = 0;
+    ModelState.SolutionAvailable = true;
     window_->FileName = (out_ / "projectile.VOQ").string();
   }
 
@@ -382,7 +384,7 @@ TEST_F(LatexReportDialogProgram, MenuCommandShowsTheDialogAndCancelKeepsChoices)
     poll->stop();
     seen = true;
     plotsCaption = dialog->PlotsBox->title().toStdString();
-    PlotList[1]->PrintSelected = true;  // as a selection would
+    PlotsState.PlotList[1]->PrintSelected = true;  // as a selection would
     QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
   });
   poll->start(10);
@@ -390,8 +392,8 @@ TEST_F(LatexReportDialogProgram, MenuCommandShowsTheDialogAndCancelKeepsChoices)
   window_->Action("CreateLaTEXreport1")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_EQ(plotsCaption, "[1] Plot");
-  EXPECT_TRUE(PlotList[0]->PrintSelected);
-  EXPECT_FALSE(PlotList[1]->PrintSelected);
+  EXPECT_TRUE(PlotsState.PlotList[0]->PrintSelected);
+  EXPECT_FALSE(PlotsState.PlotList[1]->PrintSelected);
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "VOQ_TEX.ini"));
 }
 

@@ -19,10 +19,13 @@
 #include "core/calc_state.h"
 #include "core/file_replace.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "language/export_after_run.h"
 #include "diagram/qt/diagram_form.h"
+#include "language/language_state.h"
 #include "latex/latex_report.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -47,8 +50,8 @@ class LatexReportProgram : public testing::PlotWindowsTest {
  protected:
   LatexReportProgram() : PlotWindowsTest("voq_latexreport", {900, 640}) {}
   void TearDown() override {
-    MainDiagram.ItemList.clear();
-    MainDiagram.ObjectList.clear();
+    DiagramState.MainDiagram.ItemList.clear();
+    DiagramState.MainDiagram.ObjectList.clear();
     PlotWindowsTest::TearDown();
   }
 
@@ -64,31 +67,31 @@ class LatexReportProgram : public testing::PlotWindowsTest {
       equations.push_back(c);
     }
     Equations().SetText(equations);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_LE(CalcErrorCode, 0);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_LE(CoreState.CalcErrorCode, 0);
   }
   static int32_t MainIndex(const char* name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     return i;
   }
   // The runs of examples/projectile_runs.csv: theta -10, 15, 30, 45.
   TTableForm* RunTable() {
-    ParametricColumnOrder = {0, MainIndex("theta"), MainIndex("R"), MainIndex("t_f"), MainIndex("H")};
-    TableRowCounts[1] = 4;
-    TableColumnCounts[1] = 4;
+    TablesState.ParametricColumnOrder = {0, MainIndex("theta"), MainIndex("R"), MainIndex("t_f"), MainIndex("H")};
+    TablesState.TableRowCounts[1] = 4;
+    TablesState.TableColumnCounts[1] = 4;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TableName = "Launch angles";
     f->TabCaptions = {"Launch angles"};
     f->TabIndex = 0;
     f->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = 4;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 4;
     const double angles[] = {-10, 15, 30, 45};
     for (int32_t r = 1; r <= 4; ++r) f->SetmyCell(0, 1, angles[r - 1], r, 1, 1);
     RunSolveTable();
@@ -102,7 +105,7 @@ class LatexReportProgram : public testing::PlotWindowsTest {
 TEST_F(LatexReportProgram, APlotPictureOnAFullDiskKeepsTheOldPicture) {
   TPlotRecord* plot = AddSamplePlot();
   ASSERT_NE(plot, nullptr);
-  CurrentPlotNumber = 1;
+  PlotsState.CurrentPlotNumber = 1;
   OpenDocumentPlotWindow();
   ASSERT_NE(PlotWindow(), nullptr);
   TDiagramWindows diagrams(*window_);
@@ -130,8 +133,8 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
     GTEST_SKIP() << "pdflatex (texlive-latex-base) or poppler-utils missing";
   CompileExample();
   TTableForm* table = RunTable();
-  ASSERT_EQ(CalcErrorCode, 0);
-  (*TableLists[1])[0]->PrintSelected = 1;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  (*TablesState.TableLists[1])[0]->PrintSelected = 1;
   // Two plots: the range over the launch angle (chosen) and a sample (not
   // chosen), the second one shown.
   TPlotRecord* range = AddSamplePlot();
@@ -152,7 +155,7 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
   TPlotRecord* other = AddSamplePlot();
   ASSERT_NE(other, nullptr);
   other->PlotName = "Other";
-  CurrentPlotNumber = 2;
+  PlotsState.CurrentPlotNumber = 2;
   OpenDocumentPlotWindow();
   TPlotForm* plot = PlotWindow();
   ASSERT_NE(plot, nullptr);
@@ -166,7 +169,7 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
   TGraphicObjectRecord box;
   box.ObjectKind = 1;
   box.ObjectRect = {30, 20, 260, 80};
-  MainDiagram.ObjectList.push_back(box);
+  DiagramState.MainDiagram.ObjectList.push_back(box);
   // The Diagram window is never shown: the report still pictures its items.
 
   const std::filesystem::path out = std::filesystem::path(VOQ_TEST_OUTPUT_DIR) / "shell" / "latex_report";
@@ -198,7 +201,7 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
     image.save(QString::fromStdString((out / (name + ".png")).string()), "PNG");
   }
   // The plot window shows the plot it showed before.
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   EXPECT_EQ(plot->PlotTabControl()->currentIndex(), 1);
   EXPECT_EQ(table->TabIndex, 0);
 

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/menu_updates.h"
@@ -59,7 +60,7 @@ class LibraryCommandsTest : public ::testing::Test {
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    DocumentUnchanged = unchanged;
+    SessionState.DocumentUnchanged = unchanged;
   }
 
   std::string dir_;
@@ -72,22 +73,22 @@ TEST_F(LibraryCommandsTest, TheSecondOfThreeFailsAndTheThirdIsNotLoaded) {
   const std::string b = dir_ + "/missing.LIB";
   const std::string c = Write("third.LIB", "FUNCTION ThirdLib(x)\r\n  ThirdLib := x\r\nEND\r\n");
   SetEditor(QStringLiteral("x = 1\ny = 2"), 9, 2, true);
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
   LoadLibraryFiles({a, b, c}, *MakeLibraryWindows(*window_));
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
   EXPECT_NE(shown.find("missing.LIB"), std::string::npos) << shown;
   EXPECT_GT(FindRoutineSlot("FIRSTLIB"), 0);
   EXPECT_EQ(FindRoutineSlot("THIRDLIB"), 0) << "loading stopped at the failure";
-  EXPECT_EQ(MacroText, "LoadLib " + a + "\r\nLoadLib " + b + "\r\n");
+  EXPECT_EQ(TablesState.MacroText, "LoadLib " + a + "\r\nLoadLib " + b + "\r\n");
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("x = 1\ny = 2"));
   EXPECT_EQ(editor->textCursor().anchor(), 9);
   EXPECT_EQ(editor->textCursor().position(), 2);
-  EXPECT_TRUE(DocumentUnchanged);
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
+  EXPECT_FALSE(CoreState.LoadingLibrary);
 }
 
 TEST_F(LibraryCommandsTest, ALibKeepsTextSelectionAndChangedStateExactly) {
@@ -99,7 +100,7 @@ TEST_F(LibraryCommandsTest, ALibKeepsTextSelectionAndChangedStateExactly) {
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("a = 3\n\"note\"\nb = a + 1"));
   EXPECT_EQ(editor->textCursor().anchor(), 4);
   EXPECT_EQ(editor->textCursor().position(), 11);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 }  // namespace

@@ -37,11 +37,13 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "macros/macro_word_commands.h"
 #include "macros/qt/macro_form.h"
 #include "macros/qt/word_document.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/print_engine.h"
@@ -102,7 +104,7 @@ class MacroPrintWindowsTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     dir_ = testing::MakeTempFolder("voq_macroprint");
-    ProgramDirectory = dir_;
+    CoreState.ProgramDirectory = dir_;
     window_ = std::make_unique<TVOQ_D>();
     window_->InstallHostServices(platform_);
     window_->FormCreate(dir_);
@@ -116,11 +118,11 @@ class MacroPrintWindowsTest : public ::testing::Test {
     windows_ = dynamic_cast<TShellMacroPrintWindows*>(&MacroWindowsHost());
     ASSERT_NE(windows_, nullptr) << "the main window installs the macro windows";
     windows_->Launcher = &opened_;
-    MacroPlayingFromWindow = false;
+    CoreState.MacroPlayingFromWindow = false;
     QGuiApplication::clipboard()->clear();
   }
   void TearDown() override {
-    delete MacroWindow;
+    delete MacrosState.MacroWindow;
     SetPrintDevices(nullptr);
     diagram_.reset();
     plots_.reset();
@@ -146,7 +148,7 @@ class MacroPrintWindowsTest : public ::testing::Test {
   }
   std::vector<std::string> Log() const {
     std::vector<std::string> lines;
-    std::ifstream in(MacroLogPath);
+    std::ifstream in(MacrosState.MacroLogPath);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
@@ -155,22 +157,22 @@ class MacroPrintWindowsTest : public ::testing::Test {
   void Solve() {
     window_->EquationForm()->SetText("\"Pump sizing\"\nP = T^2/4\nT = 3");
     window_->Action("Solve1")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return SolutionAvailable; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ModelState.SolutionAvailable; }, 10000));
   }
   // A Parametric table of T = 1..10 and P = T^2/4, and two plots of it.
   void TableAndPlots() {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P")};
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = 10;
-    TableColumnCounts[1] = 2;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P")};
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = 10;
+    TablesState.TableColumnCounts[1] = 2;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TableName = "Table 1";
     f->MultipleTableRefresh();
     f->TabIndex = 0;
-    FirstRun = 1;
-    LastRun = 10;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 10;
     for (int32_t r = 1; r <= 10; ++r) {
       f->SetmyCell(0, 1, Extended(r), r, 1, 1);
       f->SetmyCell(0, 1, Extended(r) * r / 4, r, 2, 0);
@@ -178,11 +180,11 @@ class MacroPrintWindowsTest : public ::testing::Test {
     window_->Action("ParametricTable1")->trigger();
     for (const char* line : {"NEWPLOT TABLE PAR1 X=T Y=P", "NEWPLOT TABLE PAR1 X=P Y=T"}) {
       bool handled = false;
-      CalcErrorCode = 0;
+      CoreState.CalcErrorCode = 0;
       ExecuteMacroCommand(line, handled, true);
-      ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     }
-    ASSERT_EQ(PlotList.size(), 2u);
+    ASSERT_EQ(PlotsState.PlotList.size(), 2u);
   }
   static void DiagramText(const char* text) {
     TDiagramItemRecord* item = NewDiagramText(text, kDiagramTextItem, 0);
@@ -213,15 +215,15 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   std::filesystem::remove(pdf);
   PdfDevices devices(pdf);
   SetPrintDevices(&devices);
-  MacroFileName = dir_ + "/REPORT.VMF";
+  MacrosState.MacroFileName = dir_ + "/REPORT.VMF";
   RunMacro(WriteMacro("PRINT DIAG SOL PLOT2\n"), false);
   SetPrintDevices(nullptr);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
-  EXPECT_FALSE(Printing);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  EXPECT_FALSE(OutputState.Printing);
   const auto log = Log();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1], "Printing  DIAG SOL PLOT2");
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 2) << "plot 2's tab stays selected";
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 2) << "plot 2's tab stays selected";
 
   ASSERT_TRUE(std::filesystem::exists(pdf));
   const int pages = [&] {
@@ -246,7 +248,7 @@ TEST_F(MacroPrintWindowsTest, PrintDiagramSolutionAndPlotTwoIntoOnePdfInThatOrde
   const size_t solution = text.find("P=2.25");
   // The header names the job: the (untitled) document from the macro file,
   // whose path begins the line (the page's width may end a long one).
-  const size_t header = text.find("File:from" + testing::WithoutBlanks(MacroFileName).substr(0, 24));
+  const size_t header = text.find("File:from" + testing::WithoutBlanks(MacrosState.MacroFileName).substr(0, 24));
   ASSERT_NE(diagram, std::string::npos) << all;
   ASSERT_NE(solution, std::string::npos) << all;
   ASSERT_NE(header, std::string::npos) << all;
@@ -295,12 +297,12 @@ TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
     SetPrintDevices(&devices);
     ScriptedPlatform scripted;
     ScopedPlatform scoped(scripted);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     SetFileWriteLimit(c.Room);
     RunMacro(WriteMacro("PRINT SOL\nSAVESOL " + after + "\n"), false);
     SetFileWriteLimit(-1);
     SetPrintDevices(nullptr);
-    EXPECT_FALSE(Printing);
+    EXPECT_FALSE(OutputState.Printing);
     ASSERT_EQ(scripted.alerts.size(), 1u);
     EXPECT_EQ(scripted.alerts[0].text, c.Text);
     EXPECT_FALSE(std::filesystem::exists(after)) << "the line after PRINT ran";
@@ -312,10 +314,10 @@ TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
   // With room the PDF replaces the old one whole.
   PdfDevices devices(old);
   SetPrintDevices(&devices);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   RunMacro(WriteMacro("PRINT SOL\n"), false);
   SetPrintDevices(nullptr);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   std::ifstream in(old, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
@@ -332,20 +334,20 @@ TEST_F(MacroPrintWindowsTest, APrintStoppedByAnItemsErrorWritesNothing) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
   ASSERT_TRUE(testing::HavePoppler()) << "pdftotext is missing: install poppler-utils";
   window_->EquationForm()->SetText("P = T^2/4\nT = 3");
-  ASSERT_FALSE(SolutionAvailable);
+  ASSERT_FALSE(ModelState.SolutionAvailable);
   const std::string pdf = dir_ + "/doc.pdf";
   const std::string after = dir_ + "/after.txt";
   std::ofstream(pdf, std::ios::binary) << "%PDF the old one";
   PdfDevices devices(pdf);
   SetPrintDevices(&devices);
-  MacroFileName.clear();
-  CalcErrorCode = 0;
+  MacrosState.MacroFileName.clear();
+  CoreState.CalcErrorCode = 0;
   std::string said;
   QPointer<QTimer> answer = testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
   RunMacro(WriteMacro("PRINT EQU SOL\nSAVESOL " + after + "\n"), false);
   delete answer.data();
-  EXPECT_EQ(CalcErrorCode, kMsgPrintError);
-  EXPECT_FALSE(Printing);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPrintError);
+  EXPECT_FALSE(OutputState.Printing);
   EXPECT_FALSE(std::filesystem::exists(after)) << "the line after PRINT ran";
   {
     std::ifstream in(pdf, std::ios::binary);
@@ -355,10 +357,10 @@ TEST_F(MacroPrintWindowsTest, APrintStoppedByAnItemsErrorWritesNothing) {
     EXPECT_NE(e.path().filename().string().rfind("~$", 0), 0u) << e.path();
 
   Solve();
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   RunMacro(WriteMacro("PRINT EQU SOL\n"), false);
   SetPrintDevices(nullptr);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   const std::string page = testing::PdfPageText(pdf, 1);
   EXPECT_NE(testing::WithoutBlanks(page).find("P=T^2/4"), std::string::npos) << page;
   const size_t header = page.find("File:");
@@ -370,13 +372,13 @@ TEST_F(MacroPrintWindowsTest, APrintStoppedByAnItemsErrorWritesNothing) {
 TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
   // Before a solution the Residuals item is disabled: nothing is shown.
   RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
-  EXPECT_TRUE(WindowList[kResidualsWindow] == nullptr || !WindowList[kResidualsWindow]->isVisible());
+  EXPECT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr || !ShellState.WindowList[kResidualsWindow]->isVisible());
   Solve();
   // With a solution the item is enabled and the window comes up.
-  ASSERT_TRUE(WindowList[kResidualsWindow] == nullptr || !WindowList[kResidualsWindow]->isVisible());
+  ASSERT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr || !ShellState.WindowList[kResidualsWindow]->isVisible());
   RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
-  ASSERT_NE(WindowList[kResidualsWindow], nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([] { return WindowList[kResidualsWindow]->isVisible(); }, 5000));
+  ASSERT_NE(ShellState.WindowList[kResidualsWindow], nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return ShellState.WindowList[kResidualsWindow]->isVisible(); }, 5000));
   TableAndPlots();
   RunMacro(WriteMacro("COPY SolutionWindow\n"), false);
   const QString solutionText = QGuiApplication::clipboard()->text();
@@ -387,7 +389,7 @@ TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->hasImage()) << "the whole plot as a picture";
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 2);
 
   window_->EquationForm()->SetText("x = 1\ny = 2\nzeta = 3");
   RunMacro(WriteMacro("COPY EQUATION L2:L3C4\n"), false);
@@ -396,12 +398,12 @@ TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
 
   QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8"));
   RunMacro(WriteMacro("PASTE PARAMETRIC 'Table 1' R3 C1\n"), false);
-  EXPECT_EQ(TableForms[1]->Columns->Cell(3), 7);
-  EXPECT_EQ(TableForms[1]->Columns->Cell(4), 8);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Cell(3), 7);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Cell(4), 8);
 
   // PLOT 0 is the plot shown: the Plot window comes up on it.
   plots_->Form()->PlotTabControl()->setCurrentIndex(0);
-  ASSERT_TRUE(QTest::qWaitFor([] { return PlotWorkingCopy.ShownPlotNumber == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return PlotsState.PlotWorkingCopy.ShownPlotNumber == 1; }, 5000));
   RunMacro(WriteMacro("SHOW PLOT 0\n"), false);
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
@@ -467,29 +469,29 @@ TEST_F(MacroPrintWindowsTest, PasteSpecialBitmapWithOnlyTextLogsTheLineAndTheRun
 // the copies.
 TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrintSetup) {
   TPrintDlg::PrinterNames = [] { return QStringList{QStringLiteral("Office Laser")}; };
-  PrintSetupPrinter = "Office Laser";
+  DocumentsState.PrintSetupPrinter = "Office Laser";
   RunMacro(WriteMacro("PRINTSETUP PRINTER 'NO SUCH PRINTER' ORIENTATION LANDSCAPE COPIES 2\n"), false);
-  EXPECT_EQ(PrintSetupPrinter, "");
-  EXPECT_TRUE(PrinterLandscape);
-  EXPECT_EQ(PrintSetupCopies, 2);
+  EXPECT_EQ(DocumentsState.PrintSetupPrinter, "");
+  EXPECT_TRUE(DocumentsState.PrinterLandscape);
+  EXPECT_EQ(DocumentsState.PrintSetupCopies, 2);
   RunMacro(WriteMacro("PRINTSETUP PRINTER 'office laser on usb1' ORIENTATION PORTRAIT COPIES 1\n"), false);
-  EXPECT_EQ(PrintSetupPrinter, "Office Laser");
-  EXPECT_FALSE(PrinterLandscape);
-  EXPECT_EQ(PrintSetupCopies, 1);
+  EXPECT_EQ(DocumentsState.PrintSetupPrinter, "Office Laser");
+  EXPECT_FALSE(DocumentsState.PrinterLandscape);
+  EXPECT_EQ(DocumentsState.PrintSetupCopies, 1);
   EXPECT_EQ(Log().size(), 2u) << "nothing logged";
   TPrintDlg::PrinterNames = nullptr;
-  PrintSetupPrinter.clear();
+  DocumentsState.PrintSetupPrinter.clear();
 }
 
 // From the Macro window a WORD problem stops the run in a real message box.
 TEST_F(MacroPrintWindowsTest, MacroWindowShowsTheMustBeOpenedTextInARealMessageBox) {
-  MacroFileName = dir_ + "/word.vmf";
+  MacrosState.MacroFileName = dir_ + "/word.vmf";
   CreateMacroWindow(*window_);
-  ASSERT_NE(MacroWindow, nullptr);
-  MacroWindow->SetLines({"WORD.INSERT('Result of run 1')", "WORD.FILENEW"});
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  MacrosState.MacroWindow->SetLines({"WORD.INSERT('Result of run 1')", "WORD.FILENEW"});
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
-  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, kWordNotOpenText);
   EXPECT_EQ(OpenWordProcessor(), nullptr) << "the run stopped before FILENEW";
 }

@@ -19,11 +19,13 @@
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
@@ -44,10 +46,10 @@ class MacroRunTest : public ::testing::Test {
     platform_.SetScriptedAnswer(kResultOk);
     window_->FormCreate(dir_);
     menu_ = std::make_unique<TFileMenu>(*window_);
-    ProgramDirectory = dir_;
+    CoreState.ProgramDirectory = dir_;
   }
   void TearDown() override {
-    PlayingMacroFile = false;
+    CoreState.PlayingMacroFile = false;
     menu_.reset();
     window_.reset();
     ResetShellCommands();
@@ -77,9 +79,9 @@ TEST_F(MacroRunTest, ACommandLineMacroOpensSolvesAndSavesThroughTheMainWindow) {
     out << "OPEN " << Path("model.voq") << "\r\nVAR T GUESS=300\r\nSOLVE\r\nSAVE " << Path("out.voq") << "\r\n";
   }
   // Start-up step 22: a macro named on the command line runs in batch mode.
-  PlayingMacroFile = true;
+  CoreState.PlayingMacroFile = true;
   ShellCommands().RunMacro(Path("m.vmf"), false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(window_->FileName, Path("model.voq"));
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 6u);
@@ -87,10 +89,10 @@ TEST_F(MacroRunTest, ACommandLineMacroOpensSolvesAndSavesThroughTheMainWindow) {
   EXPECT_EQ(lines[3], "Solving " + Path("model.voq"));
   EXPECT_EQ(lines[4], "Saving " + Path("out.voq"));
   EXPECT_TRUE(fs::exists(Path("out.voq")));
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
-  const TVariableRecord* t = MainProgramUnit->Variable(FindVariable("T"));
-  CurrentProgramUnit = saved;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  const TVariableRecord* t = ModelState.MainProgramUnit->Variable(FindVariable("T"));
+  ModelState.CurrentProgramUnit = saved;
   ASSERT_NE(t, nullptr);
   EXPECT_NEAR(double(t->Value), 5.0, 1e-6);
 }
@@ -112,16 +114,16 @@ TEST_F(MacroRunTest, LoadLibLoadsAsTheLoadLibraryCommandAndLeavesTheDocumentWhol
   SetProgressView(&quietProgress);
   const std::string document = "y = Twice(3)\r\nM = MolarMass(MyN2)";
   Equations().SetText(document);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   ShellCommands().RunMacro(Path("m.vmf"), false);
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
-  EXPECT_FALSE(LoadingLibrary);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  EXPECT_FALSE(CoreState.LoadingLibrary);
   EXPECT_EQ(Equations().GetText(), document);
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   // The routine and the fluid serve the document: 2*3 and the file's molar
   // mass (nitrogen, 28.013 g/mol).
-  const TVariableRecord* y = MainProgramUnit->Variable(FindVariable("y"));
-  const TVariableRecord* m = MainProgramUnit->Variable(FindVariable("M"));
+  const TVariableRecord* y = ModelState.MainProgramUnit->Variable(FindVariable("y"));
+  const TVariableRecord* m = ModelState.MainProgramUnit->Variable(FindVariable("M"));
   ASSERT_TRUE(y != nullptr && m != nullptr);
   EXPECT_EQ(y->Value, 6);
   EXPECT_NEAR(double(m->Value), 28.013, 1e-9);
@@ -130,7 +132,7 @@ TEST_F(MacroRunTest, LoadLibLoadsAsTheLoadLibraryCommandAndLeavesTheDocumentWhol
   editor->setFocus();
   editor->moveCursor(QTextCursor::End);
   QTest::keyClicks(editor, " ");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   platform_.SetScriptedAnswer(kResultCancel);
   window_->Action("New1")->trigger();
   EXPECT_NE(platform_.LastAlertText().find("changed"), std::string::npos) << platform_.LastAlertText();
@@ -146,8 +148,8 @@ TEST_F(MacroRunTest, UnitsClosesTheFormattedEquationsWindow) {
   ASSERT_TRUE(window_->CalculateMenu()->IsShown(kFormattedEquationsWindow));
   std::ofstream(Path("units.vmf"), std::ios::binary) << "UNITS K KPA KJ\r\n";
   ShellCommands().RunMacro(Path("units.vmf"), false);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(DocumentSettings.AbsoluteTemperature, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.AbsoluteTemperature, 1);
   EXPECT_FALSE(window_->CalculateMenu()->IsShown(kFormattedEquationsWindow));
 }
 
@@ -171,7 +173,7 @@ TEST_F(MacroRunTest, MergeInsertsTheEquationsWhereTheCommandSays) {
     Equations().SetText("a = 1\r\nb = 2");
     std::ofstream(Path("merge.vmf"), std::ios::binary) << "MERGE " << Path("part.txt") << c.position << "\r\n";
     ShellCommands().RunMacro(Path("merge.vmf"), false);
-    EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     EXPECT_EQ(Equations().GetText(), c.merged);
   }
 }

@@ -44,10 +44,10 @@ class MacroTableWindowsTest : public ::testing::Test {
     tables_ = std::make_unique<TTableWindows>(*window_);
     SetDocumentWindows(tables_.get());
     host_ = new TShellMacroHost(*window_);
-    ProgramDirectory = dir_;
+    CoreState.ProgramDirectory = dir_;
   }
   void TearDown() override {
-    delete MacroWindow;
+    delete MacrosState.MacroWindow;
     delete host_;
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
@@ -57,7 +57,7 @@ class MacroTableWindowsTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static TTableWindow* Window(int32_t kind) {
-    return dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kind))]);
+    return dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(TableKindToWindowTag(kind))]);
   }
   void RunFile(const std::string& text) {
     const std::string path = dir_ + "/tables.vmf";
@@ -90,7 +90,7 @@ TEST_F(MacroTableWindowsTest, TablesAMacroMakesComeUpInTheirWindowsWithTheirValu
       "PARAMETRIC['My Table',3,2]=42\r\n"
       "NEWLOOK 'Steam' ROWS 4 COLS 3\r\n"
       "LOOKUP['Steam',2,2]=0.5\r\n");
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
 
   TTableWindow* parametric = Window(kParametricTableKind);
   TTableWindow* lookup = Window(kLookupTableKind);
@@ -125,13 +125,13 @@ TEST_F(MacroTableWindowsTest, RowsBeyondTheTableStopAMacroWindowRunWithAMessage)
   Equations().SetText("Y = 2*X");
   RunFile("NEWTABLE 'Table 1' 10 X Y\r\n");
   ASSERT_NE(Window(kParametricTableKind), nullptr);
-  MacroFileName = dir_ + "/alter.vmf";
+  MacrosState.MacroFileName = dir_ + "/alter.vmf";
   CreateMacroWindow(*window_);
-  ASSERT_NE(MacroWindow, nullptr);
-  MacroWindow->SetLines({"ALTERVAL 'Table 1' X ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' X ROWS=1..2 FIRST=5 INC=1"});
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  MacrosState.MacroWindow->SetLines({"ALTERVAL 'Table 1' X ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' X ROWS=1..2 FIRST=5 INC=1"});
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
-  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, "Row 99 is outside the range of the Parametric table.");
   TTableWindow* table = Window(kParametricTableKind);
   ASSERT_NE(table, nullptr);

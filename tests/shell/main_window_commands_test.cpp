@@ -34,8 +34,10 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "output/debug_listing.h"
@@ -47,6 +49,7 @@
 #include "diagram/diagram_model.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
@@ -83,11 +86,11 @@ class MainWindowCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     for (QMenu* menu : window_->findChildren<QMenu*>()) menu->close();
-    DistributableMode = false;
-    MacroRecording = false;
-    MacroText.clear();
-    WarningsPending = false;
-    Preferences.ComplexMode = 0;
+    CoreState.DistributableMode = false;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
+    ModelState.WarningsPending = false;
+    ModelState.Preferences.ComplexMode = 0;
     LatexReportDialog() = nullptr;
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
@@ -101,7 +104,7 @@ class MainWindowCommandsTest : public ::testing::Test {
   }
   void SetEquations(const std::string& text) {
     window_->EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
   }
   // Runs a command by its item or button name as a click would, also when
   // the idle pass has disabled the button.
@@ -206,8 +209,8 @@ TEST_F(MainWindowCommandsTest, TableButtonsShowOrStartTables) {
     Run(c.button);
     EXPECT_EQ(shown, 0) << c.button;
     EXPECT_EQ(started, c.starts != nullptr ? 1 : 0) << c.button;
-    TableRowCounts[size_t(c.kind)] = 3;
-    TableColumnCounts[size_t(c.kind)] = 2;
+    TablesState.TableRowCounts[size_t(c.kind)] = 3;
+    TablesState.TableColumnCounts[size_t(c.kind)] = 2;
     ASSERT_NE(CreateTableForm(c.kind), nullptr);
     Run(c.button);
     EXPECT_EQ(shown, 1) << c.button;
@@ -216,25 +219,25 @@ TEST_F(MainWindowCommandsTest, TableButtonsShowOrStartTables) {
   }
   // No integral table: the button and the menu item do nothing, and a
   // macro being recorded gets no line.
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   for (const char* name : {"IntegralButton", "IntegralTable1"}) Run(name);
-  EXPECT_EQ(MacroText, "");
-  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kEquationsWindow]);
+  EXPECT_EQ(TablesState.MacroText, "");
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), ShellState.WindowList[kEquationsWindow]);
 }
 
 // Windows > Integral Tables on a made table shows its window and leaves
 // its line in the macro being recorded.
 TEST_F(MainWindowCommandsTest, IntegralTablesShowsTheWindowAndRecordsItsLine) {
-  TableRowCounts[kIntegralTableKind] = 3;
-  TableColumnCounts[kIntegralTableKind] = 2;
+  TablesState.TableRowCounts[kIntegralTableKind] = 3;
+  TablesState.TableColumnCounts[kIntegralTableKind] = 2;
   ASSERT_NE(CreateTableForm(kIntegralTableKind), nullptr);
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   window_->Action("IntegralTable1")->trigger();
-  EXPECT_EQ(MacroText, "Show IntegralTable\r\n");
-  ASSERT_NE(WindowList[kIntegralTableWindow], nullptr);
-  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kIntegralTableWindow]);
+  EXPECT_EQ(TablesState.MacroText, "Show IntegralTable\r\n");
+  ASSERT_NE(ShellState.WindowList[kIntegralTableWindow], nullptr);
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), ShellState.WindowList[kIntegralTableWindow]);
 }
 
 // A solve whose equations hold $IntegralTable makes the Integral table:
@@ -246,12 +249,12 @@ TEST_F(MainWindowCommandsTest, TheIntegralTableOfASolveIsShownAndReachable) {
   ProgressView quiet;
   SetProgressView(&quiet);
   window_->Action("Solve1")->trigger();
-  ASSERT_EQ(CalcErrorCode, 0);
-  ASSERT_TRUE(SolutionAvailable);
-  TGForm* integral = WindowList[kIntegralTableWindow];
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
+  TGForm* integral = ShellState.WindowList[kIntegralTableWindow];
   ASSERT_NE(integral, nullptr);
   EXPECT_TRUE(integral->isVisible());
-  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kSolutionWindow]);
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), ShellState.WindowList[kSolutionWindow]);
   integral->Hide();
   emit window_->Menu("Window1")->aboutToShow();
   EXPECT_TRUE(window_->Action("IntegralTable1")->isEnabled());
@@ -265,12 +268,12 @@ TEST_F(MainWindowCommandsTest, TheIntegralTableOfASolveIsShownAndReachable) {
 
 // Plot Windows without a plot does nothing.
 TEST_F(MainWindowCommandsTest, PlotWindowsWithoutAPlotDoesNothing) {
-  ASSERT_TRUE(PlotList.empty());
+  ASSERT_TRUE(PlotsState.PlotList.empty());
   const int alerts = platform_.AlertCount();
   window_->Action("PlotWindows1")->trigger();
   Run("PlotWindowButton");
   EXPECT_EQ(platform_.AlertCount(), alerts);
-  EXPECT_FALSE(WindowList[kPlotWindow]->isVisible());
+  EXPECT_FALSE(ShellState.WindowList[kPlotWindow]->isVisible());
 }
 
 // Check Units compiles and opens the Debug window in its unit-check mode;
@@ -279,17 +282,17 @@ TEST_F(MainWindowCommandsTest, PlotWindowsWithoutAPlotDoesNothing) {
 // compile is no longer offered.
 TEST_F(MainWindowCommandsTest, CheckUnitsOpensTheDebugWindowInUnitMode) {
   SetEquations("x = 3\ny = 2*x");
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   window_->Action("CheckUnits1")->trigger();
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
-  Preferences.ComplexMode = 0;
-  SolutionAvailable = true;
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
+  ModelState.Preferences.ComplexMode = 0;
+  ModelState.SolutionAvailable = true;
   // By its key, F8, as the menu shows it.
   QTest::keyClick(window_->EquationForm()->Editor(), Qt::Key_F8);
-  ASSERT_TRUE(QTest::qWaitFor([] { return WindowList[kDebugWindow] != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShellState.WindowList[kDebugWindow] != nullptr; }, 5000));
   EXPECT_EQ(DebugState().Mode, 2);
-  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), WindowList[kDebugWindow]);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), ShellState.WindowList[kDebugWindow]);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   EXPECT_FALSE(window_->EquationForm()->Editor()->document()->isUndoAvailable());
 }
 
@@ -299,16 +302,16 @@ TEST_F(MainWindowCommandsTest, CheckUnitsAfterACompileErrorOpensNothing) {
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   window_->Action("CheckUnits1")->trigger();
   EXPECT_FALSE(text.empty());
-  EXPECT_EQ(WindowList[kDebugWindow], nullptr);
-  EXPECT_FALSE(LenientCompile);
+  EXPECT_EQ(ShellState.WindowList[kDebugWindow], nullptr);
+  EXPECT_FALSE(SessionState.LenientCompile);
 }
 
 // The Edit menu over the Diagram window with nothing selected names its
 // Cut item for the diagram, also right after a table window's menu named
 // it "Cut Table".
 TEST_F(MainWindowCommandsTest, EditMenuOverTheDiagramAfterATable) {
-  TableRowCounts[kLookupTableKind] = 3;
-  TableColumnCounts[kLookupTableKind] = 2;
+  TablesState.TableRowCounts[kLookupTableKind] = 3;
+  TablesState.TableColumnCounts[kLookupTableKind] = 2;
   ASSERT_NE(CreateTableForm(kLookupTableKind), nullptr);
   Run("LookupTable1");
   QMenu* edit = window_->Menu("Edit1");
@@ -351,7 +354,7 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheDiagramWithItsItems) {
   const QImage withCtrl = copied();
   ASSERT_FALSE(withCtrl.isNull());
   EXPECT_EQ(testing::PixelsDarkerThan(withCtrl, text, 160), 0);
-  MainDiagram.ItemList.clear();
+  DiagramState.MainDiagram.ItemList.clear();
 }
 
 // Ctrl+C in the Solution and Residuals windows puts the listing on the
@@ -361,7 +364,7 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheDiagramWithItsItems) {
 TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSolutionAndResidualsWithTheirPicture) {
   SetEquations("x = 3\ny = 2*x");
   Run("Solve1");
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   const struct {
     const char* item;
     int32_t window;
@@ -369,7 +372,7 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSolutionAndResidualsWithTheirPictur
   } cases[] = {{"Solution1", kSolutionWindow, "y=6"}, {"Residuals1", kResidualsWindow, "y=2*x"}};
   for (const auto& c : cases) {
     Run(c.item);
-    QWidget* form = WindowList[c.window];
+    QWidget* form = ShellState.WindowList[c.window];
     ASSERT_NE(form, nullptr) << c.item;
     ASSERT_EQ(window_->MdiArea()->activeSubWindow(), form) << c.item;
     QWidget* target = form->focusWidget() != nullptr ? form->focusWidget() : form;
@@ -409,18 +412,18 @@ TEST_F(MainWindowCommandsTest, DiagramButtonShowsTheWindowThenSwitchesItsToolBar
   ProgressView quiet;
   SetProgressView(&quiet);
   window_->Action("Solve1")->trigger();
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   Run("DiagramWindowButton1");
   TDiagramForm* diagram = DiagramFormWindow();
   ASSERT_NE(diagram, nullptr);
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), diagram);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_FALSE(diagram->Edit.EditMode);
   Run("DiagramWindowButton1");
   EXPECT_TRUE(diagram->Edit.EditMode);
   Run("DiagramWindowButton1");
   EXPECT_FALSE(diagram->Edit.EditMode);
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   Run("DiagramWindowButton1");
   EXPECT_FALSE(diagram->Edit.EditMode);
 }
@@ -456,9 +459,9 @@ TEST_F(MainWindowCommandsTest, FileMenuOpening) {
   };
   QMenu* file = window_->Menu("File1");
   for (const auto& c : cases) {
-    DistributableMode = c.distributable;
-    MacroRecording = c.recording;
-    DocumentUnchanged = c.unchanged;
+    CoreState.DistributableMode = c.distributable;
+    TablesState.MacroRecording = c.recording;
+    SessionState.DocumentUnchanged = c.unchanged;
     emit file->aboutToShow();
     const std::string label = std::to_string(c.distributable) + std::to_string(c.recording);
     EXPECT_EQ(window_->Action("Save1")->isChecked(), c.unchanged) << label;
@@ -475,7 +478,7 @@ TEST_F(MainWindowCommandsTest, FileMenuOpening) {
 
 // Warnings shows the waiting warnings modally, and nothing without them.
 TEST_F(MainWindowCommandsTest, WarningsShowOnlyWhilePending) {
-  WarningsPending = false;
+  ModelState.WarningsPending = false;
   bool shown = false;
   testing::ActOnNextDialog("AddHelpDlg", [&shown](QDialog* d) {
     shown = true;
@@ -483,7 +486,7 @@ TEST_F(MainWindowCommandsTest, WarningsShowOnlyWhilePending) {
   });
   window_->Action("Warnings1")->trigger();
   EXPECT_FALSE(shown);
-  WarningsPending = true;
+  ModelState.WarningsPending = true;
   window_->Action("Warnings1")->trigger();
   EXPECT_TRUE(shown);
 }
@@ -558,8 +561,8 @@ TEST_F(MainWindowCommandsTest, DiagramUpdateLeavesNoErrorBehind) {
     SetEquations(text);
     testing::AnswerNextMessageBox(QMessageBox::Ok);
     DoDiagramUpdate();
-    EXPECT_EQ(CalcErrorCode, 0) << text;
-    EXPECT_FALSE(EquationsCompiled) << text;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << text;
+    EXPECT_FALSE(ModelState.EquationsCompiled) << text;
   }
 }
 
@@ -568,11 +571,11 @@ TEST_F(MainWindowCommandsTest, DiagramUpdateLeavesNoErrorBehind) {
 TEST_F(MainWindowCommandsTest, MenuItemsOpenTheirDialogs) {
   SetEquations("x = 3\ny = 2*x");
   // A parametric table in its window, for the table commands.
-  TableRowCounts[kParametricTableKind] = 3;
-  TableColumnCounts[kParametricTableKind] = 2;
+  TablesState.TableRowCounts[kParametricTableKind] = 3;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   ASSERT_NE(CreateTableForm(kParametricTableKind), nullptr);
   Run("ParametricTable1");
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   const struct {
     const char* menu;
     const char* item;
@@ -618,7 +621,7 @@ TEST_F(MainWindowCommandsTest, MenuItemsOpenTheirDialogs) {
 // nothing into the program folder.
 TEST_F(MainWindowCommandsTest, FormDestroyFreesAndWritesNothing) {
   window_->RecentFiles = {dir_ + "/a.VOQ", dir_ + "/b.VOQ"};
-  DirectorySettings = {"x", "y", "z"};
+  ShellState.DirectorySettings = {"x", "y", "z"};
   auto listing = [this] {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -628,7 +631,7 @@ TEST_F(MainWindowCommandsTest, FormDestroyFreesAndWritesNothing) {
   const std::vector<std::string> before = listing();
   FormDestroy(*window_);
   EXPECT_TRUE(window_->RecentFiles.empty());
-  EXPECT_TRUE(DirectorySettings.empty());
+  EXPECT_TRUE(ShellState.DirectorySettings.empty());
   EXPECT_EQ(listing(), before);
 }
 
@@ -636,11 +639,11 @@ TEST_F(MainWindowCommandsTest, FormDestroyFreesAndWritesNothing) {
 // it: the three plot kinds side by side with the menu.
 TEST_F(MainWindowCommandsTest, PlotsMenuPicture) {
   // With a table, so that the plot kinds can be chosen.
-  TableRowCounts[kParametricTableKind] = 3;
-  TableColumnCounts[kParametricTableKind] = 2;
+  TablesState.TableRowCounts[kParametricTableKind] = 3;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   ASSERT_NE(CreateTableForm(kParametricTableKind), nullptr);
   Run("ParametricTable1");
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   QMenu* plots = window_->Menu("Plot1");
   plots->popup(window_->mapToGlobal(QPoint(200, 40)));
   ASSERT_TRUE(QTest::qWaitFor([plots] { return plots->isVisible(); }, 3000));

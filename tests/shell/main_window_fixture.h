@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -46,11 +47,11 @@ class MainWindowTest : public ::testing::Test {
 
   // The main program's variable of that name.
   static TVariableRecord* Var(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
-    const int32_t saved = CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    const int32_t saved = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(name);
-    CalcErrorCode = saved;
-    return MainProgramUnit->Variable(i);
+    CoreState.CalcErrorCode = saved;
+    return ModelState.MainProgramUnit->Variable(i);
   }
 
   std::string dir_;

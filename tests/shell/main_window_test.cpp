@@ -25,6 +25,7 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -71,7 +72,7 @@ TEST_F(MainWindowTest, CascadeKeepsTheWindowSizes) {
   window_->resize(1000, 700);
   window_->show();
   window_->ShowAndFocus(kEquationsWindow);
-  TGForm* equations = WindowList[kEquationsWindow];
+  TGForm* equations = ShellState.WindowList[kEquationsWindow];
   ASSERT_NE(equations, nullptr);
   equations->resize(430, 280);
   window_->Action("Cascade1")->trigger();
@@ -83,10 +84,10 @@ TEST_F(MainWindowTest, SolveTableFollowsTheParametricTableWindow) {
   window_->Idle();
   EXPECT_FALSE(window_->Action("SolveTableButton1")->isEnabled());
   TGForm table;
-  WindowList[kParametricTableWindow] = &table;
+  ShellState.WindowList[kParametricTableWindow] = &table;
   window_->Idle();
   EXPECT_TRUE(window_->Action("SolveTableButton1")->isEnabled());
-  WindowList[kParametricTableWindow] = nullptr;
+  ShellState.WindowList[kParametricTableWindow] = nullptr;
   window_->Idle();
   EXPECT_FALSE(window_->Action("SolveTableButton1")->isEnabled());
 }
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, CommandsOfLaterPartsSayTheyAreNotYetAvailable) {
 }
 
 TEST_F(MainWindowTest, KeypadDecimalKeyTypesTheDecimalSeparator) {
-  const char saved = DecimalSeparator;
+  const char saved = CoreState.DecimalSeparator;
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   for (char separator : {',', '.'}) {
     SetDecimalSeparator(separator);
@@ -143,12 +144,12 @@ std::string EndlessRing(int n) {
 
 TEST_F(MainWindowTest, EscAbortsALongSolveWithinAPoll) {
   window_->EquationForm()->Editor()->setPlainText(QString::fromStdString(EndlessRing(41)));
-  StopCriteria.MaxIterations = 1000000000;
-  StopCriteria.ChangeTolerance = 0;
-  StopCriteria.MaxElapsedSeconds = 60;
-  CheckOnlyMode = false;
-  CalcErrorCode = 0;
-  AbortRequested = false;
+  ModelState.StopCriteria.MaxIterations = 1000000000;
+  ModelState.StopCriteria.ChangeTolerance = 0;
+  ModelState.StopCriteria.MaxElapsedSeconds = 60;
+  ModelState.CheckOnlyMode = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.AbortRequested = false;
   // As the Calculate commands do around their run.
   window_->Calculating = true;
   QElapsedTimer clock;
@@ -165,15 +166,15 @@ TEST_F(MainWindowTest, EscAbortsALongSolveWithinAPoll) {
   });
   QTimer::singleShot(700, testing::TestScope(), [&] {
     pressedAt = clock.elapsed();
-    if (MainProgramUnit != nullptr) iterationsAtEsc = MainProgramUnit->IterationCount;
+    if (ModelState.MainProgramUnit != nullptr) iterationsAtEsc = ModelState.MainProgramUnit->IterationCount;
     QTest::keyClick(window_->EquationForm()->Editor(), Qt::Key_Escape);
   });
   CompileEquations(false, false);
   const qint64 endedAt = clock.elapsed();
   window_->Calculating = false;
-  EXPECT_EQ(CalcErrorCode, 58);
-  EXPECT_TRUE(AbortRequested);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  EXPECT_TRUE(CoreState.AbortRequested);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   // The key came while the block was being iterated, and ended it within a
   // poll.
   ASSERT_GE(pressedAt, 0);
@@ -193,7 +194,7 @@ TEST_F(MainWindowTest, InputOtherThanEscIsDroppedDuringACalculation) {
   window_->Calculating = false;
   EXPECT_TRUE(editor->toPlainText().isEmpty());
   EXPECT_EQ(platform_.AlertCount(), 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The menus show their keys, and the keys reach the commands through the
@@ -313,8 +314,8 @@ TEST_F(MainWindowTest, FirstSolutionWindowFitsTheClientArea) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   window_->EquationForm()->Editor()->setPlainText(QStringLiteral("x = 2\ny = x^2"));
   window_->Action("Solve1")->trigger();
-  ASSERT_TRUE(SolutionAvailable);
-  TGForm* solution = WindowList[kSolutionWindow];
+  ASSERT_TRUE(ModelState.SolutionAvailable);
+  TGForm* solution = ShellState.WindowList[kSolutionWindow];
   ASSERT_NE(solution, nullptr);
   ASSERT_TRUE(solution->isVisible());
   const QWidget* client = solution->mdiArea()->viewport();

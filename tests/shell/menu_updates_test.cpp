@@ -28,11 +28,13 @@
 #include "core/help_pages.h"
 #include "core/program_flags.h"
 #include "macros/qt/macro_form.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/macro_host_shell.h"
@@ -72,8 +74,8 @@ class MenuUpdatesTest : public ::testing::Test {
   }
   // A Lookup table of 3 columns and 6 rows in its window, shown in front.
   TTableWindow* LookupWindow() {
-    TableRowCounts[2] = 6;
-    TableColumnCounts[2] = 3;
+    TablesState.TableRowCounts[2] = 6;
+    TablesState.TableColumnCounts[2] = 3;
     TTableForm* f = CreateTableForm(kLookupTableKind);
     f->TableName = "Data";
     f->TabCaptions = {"Data"};
@@ -82,7 +84,7 @@ class MenuUpdatesTest : public ::testing::Test {
     for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next)
       for (int32_t r = 1; r <= 6; ++r) c->SetCell(r, 10 * r + c->ColumnNumber);
     window_->Action("LookupTable1")->trigger();
-    return dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+    return dynamic_cast<TTableWindow*>(ShellState.WindowList[kLookupTableWindow]);
   }
   std::string Caption(const char* name) { return window_->Action(name)->text().toStdString(); }
 
@@ -146,12 +148,12 @@ TEST_F(MenuUpdatesTest, EditMenuOverALookupTableWithRowsSelected) {
 // menu (also brought up to date before Ctrl keys) must not look it up there.
 TEST_F(MenuUpdatesTest, EditMenuOverTheMacroWindow) {
   CreateMacroWindow(*window_);
-  ASSERT_NE(MacroWindow, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == MacroWindow; }, 5000));
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == MacrosState.MacroWindow; }, 5000));
   emit window_->Menu("Edit1")->aboutToShow();
-  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), MacroWindow);
-  delete MacroWindow;
-  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_EQ(window_->MdiArea()->activeSubWindow(), MacrosState.MacroWindow);
+  delete MacrosState.MacroWindow;
+  EXPECT_EQ(MacrosState.MacroWindow, nullptr);
 }
 
 TEST_F(MenuUpdatesTest, SearchMenuFollowsTheActiveWindowAndTheCalculation) {
@@ -175,13 +177,13 @@ TEST_F(MenuUpdatesTest, SearchMenuFollowsTheActiveWindowAndTheCalculation) {
 // next New asks the real save question.
 TEST_F(MenuUpdatesTest, OptionsMenuMarksTheDocumentChanged) {
   TFileMenu files(*window_);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   QMenu* options = window_->Menu("Options1");
   options->popup(window_->mapToGlobal(QPoint(80, 30)));
   ASSERT_TRUE(QTest::qWaitFor([options] { return options->isVisible(); }, 5000));
   QTest::keyClick(options, Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([options] { return !options->isVisible(); }, 5000));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::No, &text);
   window_->Action("New1")->trigger();
@@ -197,16 +199,16 @@ TEST_F(MenuUpdatesTest, WindowsMenuRecordsShowLinesAndFollowsTheSolution) {
   EXPECT_EQ(Caption("DebugWindow1"), "Debug Window");
   window_->EquationForm()->Editor()->setPlainText(QStringLiteral("x = 3"));
   window_->Action("Solve1")->trigger();
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   emit windows->aboutToShow();
   ASSERT_TRUE(window_->Action("Solution1")->isEnabled());
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   window_->Action("Equations1")->trigger();
   window_->Action("Solution1")->trigger();
-  MacroRecording = false;
-  EXPECT_EQ(MacroText, "Show EquationWindow\r\nShow Solution\r\n");
-  EXPECT_EQ(ActiveChildWindow, kSolutionWindow);
+  TablesState.MacroRecording = false;
+  EXPECT_EQ(TablesState.MacroText, "Show EquationWindow\r\nShow Solution\r\n");
+  EXPECT_EQ(CoreState.ActiveChildWindow, kSolutionWindow);
   // Ctrl+U reaches the same item.
   EXPECT_EQ(window_->Action("Solution1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
   EXPECT_EQ(window_->Action("IntegralTable1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
@@ -245,7 +247,7 @@ TEST_F(MenuUpdatesTest, EditCommandsReachTheActiveWindowOrDoNothing) {
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   editor->setPlainText(QStringLiteral("x = 3"));
   window_->Action("Solve1")->trigger();
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   struct TCase {
     int32_t window;
     const char* command;
@@ -259,11 +261,11 @@ TEST_F(MenuUpdatesTest, EditCommandsReachTheActiveWindowOrDoNothing) {
       {kEquationsWindow, "Copy1", true},
   };
   ShowResidualsWindow();
-  ASSERT_NE(WindowList[kResidualsWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kResidualsWindow], nullptr);
   const int alerts = platform_.AlertCount();
   for (const TCase& c : cases) {
     window_->ShowAndFocus(c.window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[c.window]; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[c.window]; }, 5000));
     if (c.window == kEquationsWindow) editor->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("marker"));
     window_->Action(c.command)->trigger();
@@ -329,13 +331,13 @@ TEST_F(MenuUpdatesTest, KeysFollowTheProgramNotTheLastOpenedMenu) {
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   editor->setPlainText(QStringLiteral("x = 3"));
   window_->Action("Solve1")->trigger();
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   window_->ShowAndFocus(kEquationsWindow);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[kEquationsWindow]; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kEquationsWindow]; }, 5000));
   QApplication::setActiveWindow(window_.get());
   editor->setFocus();
   QTest::keyClick(window_->windowHandle(), Qt::Key_U, Qt::ControlModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == WindowList[kSolutionWindow]; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kSolutionWindow]; }, 2000))
       << "Ctrl+U showed the Solution window";
 }
 

@@ -19,9 +19,11 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "main_window_fixture.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
@@ -57,7 +59,7 @@ class MinMaxDlgTest : public testing::MainWindowTest {
     platform_.SetScriptedAnswer(kResultOk);
     window_->Action("ChecKFormat1")->trigger();
     platform_.SetScriptedAnswer(0);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
 };
 
@@ -66,8 +68,8 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   Check("y = (x-2)^2 + 1");
   Var("x")->LowerLimit = 0;
   Var("x")->UpperLimit = 5;
-  MinMaxSetup.IndependentCount = 3;  // more than the one degree of freedom
-  DocumentUnchanged = true;
+  SessionState.MinMaxSetup.IndependentCount = 3;  // more than the one degree of freedom
+  SessionState.DocumentUnchanged = true;
   bool seen = false;
   testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
     auto* form = static_cast<TMinMaxDlgForm*>(d);
@@ -102,12 +104,12 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   });
   window_->Action("MinMax1")->trigger();
   EXPECT_TRUE(seen);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(Var("x")->Value), 2.0, 1E-4);
   EXPECT_NEAR(double(Var("y")->Value), 1.0, 1E-8);
-  EXPECT_EQ(MinMaxSign, 1.0L);
-  EXPECT_EQ(MinMaxSetup.IndependentCount, 1);  // cut to the degrees of freedom on opening
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(SessionState.MinMaxSign, 1.0L);
+  EXPECT_EQ(SessionState.MinMaxSetup.IndependentCount, 1);  // cut to the degrees of freedom on opening
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 // The program makes its main window, which installs the dialog, and then
@@ -127,7 +129,7 @@ TEST_F(MinMaxDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
   testing::AnswerNextMessageBox(QMessageBox::No);
   window_->Action("MinMax1")->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
 }
 
 TEST_F(MinMaxDlgTest, TooFewIndependentVariablesKeepTheDialogOpen) {
@@ -154,7 +156,7 @@ TEST_F(MinMaxDlgTest, TooFewIndependentVariablesKeepTheDialogOpen) {
   window_->Action("MinMax1")->trigger();
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(alert, "Select 2 independent variables");
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
 }
 
 
@@ -183,7 +185,7 @@ TEST_F(MinMaxDlgTest, NoBoundsAsks240AndNoKeepsTheDialogOpen) {
   window_->Action("MinMax1")->trigger();
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(question, "The lower and upper bounds of each independepent variable must be set.  Set bounds?");
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
 }
 
 // Maximize: y = 5 - (x-2)^2 is largest at x = 2, y = 5 (by hand), and the
@@ -200,9 +202,9 @@ TEST_F(MinMaxDlgTest, MaximizeSetsTheSignAndFindsTheTop) {
     QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
   });
   window_->Action("MinMax1")->trigger();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MinMaxSign, -1.0L);
-  EXPECT_EQ(MinMaxSetup.Maximise, 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SessionState.MinMaxSign, -1.0L);
+  EXPECT_EQ(SessionState.MinMaxSetup.Maximise, 1);
   EXPECT_NEAR(double(Var("x")->Value), 2.0, 1E-4);
   EXPECT_NEAR(double(Var("y")->Value), 5.0, 1E-8);
 }
@@ -214,18 +216,18 @@ TEST_F(MinMaxDlgTest, MinMaxTableFillsEachRunsOptimum) {
   Var("x")->LowerLimit = -10;
   Var("x")->UpperLimit = 10;
   auto index = [](const char* name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return int16_t(FindVariable(name));
   };
-  ParametricColumnOrder = {0, index("c"), index("x"), index("y")};
-  TableRowCounts[kParametricTableKind] = 3;
-  TableColumnCounts[kParametricTableKind] = 3;
+  TablesState.ParametricColumnOrder = {0, index("c"), index("x"), index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 3;
+  TablesState.TableColumnCounts[kParametricTableKind] = 3;
   TTableForm* table = CreateTableForm(kParametricTableKind);
   ASSERT_NE(table, nullptr);
   const double c[] = {-2, 0.5, 3};
   for (int r = 1; r <= 3; ++r) table->SetmyCell(0, 1, c[r - 1], r, 1, 1);
   TGForm standIn;  // the Parametric table window over the table model
-  WindowList[kParametricTableWindow] = &standIn;
+  ShellState.WindowList[kParametricTableWindow] = &standIn;
   bool seen = false;
   testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
     auto* form = static_cast<TMinMaxDlgForm*>(d);
@@ -238,9 +240,9 @@ TEST_F(MinMaxDlgTest, MinMaxTableFillsEachRunsOptimum) {
     QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
   });
   window_->Action("MinMaxTable1")->trigger();
-  WindowList[kParametricTableWindow] = nullptr;
+  ShellState.WindowList[kParametricTableWindow] = nullptr;
   EXPECT_TRUE(seen);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   std::string text;
   uint8_t entered = 0;
   for (int r = 1; r <= 3; ++r) {
@@ -275,8 +277,8 @@ TEST_F(MinMaxDlgTest, DegreesOfFreedomErrorsOfferTheDebugWindow) {
     window_->Action("MinMax1")->trigger();
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(text.rfind(k.start, 0), 0u) << text;
-    EXPECT_EQ(WindowList[kDebugWindow] != nullptr, k.answer == QMessageBox::Yes);
-    EXPECT_FALSE(MinMaxMode);
+    EXPECT_EQ(ShellState.WindowList[kDebugWindow] != nullptr, k.answer == QMessageBox::Yes);
+    EXPECT_FALSE(ModelState.MinMaxMode);
   }
 }
 
@@ -287,7 +289,7 @@ TEST_F(MinMaxDlgTest, DegreesOfFreedomErrorsOfferTheDebugWindow) {
 // the optimisation runs (vertex x = 2 by hand).
 TEST_F(MinMaxDlgTest, BoundsOpenTheVariableInformationOverTheIndependentVariables) {
   Check("y = (x-2)^2 + 1");
-  const int16_t usedBefore = MainProgramUnit->UsedVariableCount;
+  const int16_t usedBefore = ModelState.MainProgramUnit->UsedVariableCount;
   int infoShown = 0;
   std::string question, error52;
   std::vector<std::string> rows;
@@ -323,9 +325,9 @@ TEST_F(MinMaxDlgTest, BoundsOpenTheVariableInformationOverTheIndependentVariable
   EXPECT_EQ(error52.find("Variable Info"), std::string::npos) << error52;
   EXPECT_EQ(error52.back(), '.') << error52;
   // The display list is the whole program's again.
-  EXPECT_EQ(MainProgramUnit->UsedVariableCount, usedBefore);
-  EXPECT_FALSE(VarInfoRestricted);
-  ASSERT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UsedVariableCount, usedBefore);
+  EXPECT_FALSE(OutputState.VarInfoRestricted);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Var("x")->LowerLimit, 0);
   EXPECT_EQ(Var("x")->UpperLimit, 5);
   EXPECT_NEAR(double(Var("x")->Value), 2.0, 1E-4);

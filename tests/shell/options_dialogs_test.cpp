@@ -32,6 +32,7 @@
 #include "documents/default_var_info.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -95,14 +96,14 @@ class OptionsDialogsTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     platform_.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
     SetPlatform(&platform_);
     TStopCritDlg::RememberedPage = 0;
     dir_ = testing::MakeTempFolder("voq_options");
-    savedDirectory_ = ProgramDirectory;
+    savedDirectory_ = CoreState.ProgramDirectory;
   }
   void TearDown() override {
-    ProgramDirectory = savedDirectory_;
+    CoreState.ProgramDirectory = savedDirectory_;
     RestoreInstalledHost();
     fs::remove_all(dir_);
   }
@@ -132,12 +133,12 @@ class OptionsDialogsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsDialogsTest, TolerancesIntegrationPageFollowsTheStoredStepControl) {
-  IntegrationSettings.StepFraction = -0.02L;
-  IntegrationSettings.CheckInterval = 1;
-  IntegrationSettings.UseRichardson = 1;
-  const Extended reduce = IntegrationSettings.ReduceThreshold;
-  DocumentUnchanged = true;
-  EquationsCompiled = true;
+  ModelState.IntegrationSettings.StepFraction = -0.02L;
+  ModelState.IntegrationSettings.CheckInterval = 1;
+  ModelState.IntegrationSettings.UseRichardson = 1;
+  const Extended reduce = ModelState.IntegrationSettings.ReduceThreshold;
+  SessionState.DocumentUnchanged = true;
+  ModelState.EquationsCompiled = true;
   TStopCritDlg dialog;
   dialog.show();
   dialog.TabSet()->setCurrentIndex(1);
@@ -162,16 +163,16 @@ TEST_F(OptionsDialogsTest, TolerancesIntegrationPageFollowsTheStoredStepControl)
   dialog.MinEdit()->setValue(20);
   QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(IntegrationSettings.ReduceThreshold, reduce);
-  EXPECT_EQ(IntegrationSettings.StepFraction, -0.02L);
-  EXPECT_EQ(IntegrationSettings.CheckInterval, 5);
-  EXPECT_EQ(IntegrationSettings.UseRichardson, 0);
-  EXPECT_EQ(IntegrationSettings.MinStepsReciprocal, 0.05L);
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_EQ(ModelState.IntegrationSettings.ReduceThreshold, reduce);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, -0.02L);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, 5);
+  EXPECT_EQ(ModelState.IntegrationSettings.UseRichardson, 0);
+  EXPECT_EQ(ModelState.IntegrationSettings.MinStepsReciprocal, 0.05L);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
 
   // The page shown at closing opens next time; fixed steps hide the group.
-  IntegrationSettings.StepFraction = 0.01L;
+  ModelState.IntegrationSettings.StepFraction = 0.01L;
   TStopCritDlg again;
   again.show();
   EXPECT_EQ(again.Notebook()->currentIndex(), 1);
@@ -185,7 +186,7 @@ TEST_F(OptionsDialogsTest, TolerancesIntegrationPageFollowsTheStoredStepControl)
 }
 
 TEST_F(OptionsDialogsTest, TolerancesRefusedFieldKeepsTheDialogOpenAndCancelRestores) {
-  StopCriteria.MaxIterations = 250;
+  ModelState.StopCriteria.MaxIterations = 250;
   TStopCritDlg dialog;
   dialog.show();
   dialog.Iters()->setText(QStringLiteral("77"));
@@ -199,10 +200,10 @@ TEST_F(OptionsDialogsTest, TolerancesRefusedFieldKeepsTheDialogOpenAndCancelRest
   EXPECT_EQ(dialog.Notebook()->currentIndex(), 0);
   EXPECT_EQ(dialog.focusWidget(), dialog.RelResid());
   EXPECT_EQ(dialog.RelResid()->selectedText().toStdString(), "abc");
-  EXPECT_EQ(StopCriteria.MaxIterations, 77);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 77);
   QTest::mouseClick(dialog.CancelBtn(), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(StopCriteria.MaxIterations, 250);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 250);
 }
 
 TEST_F(OptionsDialogsTest, TolerancesCommandRecordsTheMacroLineOnOk) {
@@ -221,26 +222,26 @@ TEST_F(OptionsDialogsTest, TolerancesCommandRecordsTheMacroLineOnOk) {
 }
 
 TEST_F(OptionsDialogsTest, TolerancesStoreWritesTheDefaultsFileAndCloses) {
-  ProgramDirectory = dir_;
-  DefaultsWritable = 0;
+  CoreState.ProgramDirectory = dir_;
+  ModelState.DefaultsWritable = 0;
   {
     TStopCritDlg dialog;
     EXPECT_TRUE(dialog.Store()->isHidden());
   }
-  DefaultsWritable = 1;
+  ModelState.DefaultsWritable = 1;
   TStopCritDlg dialog;
   dialog.show();
   ASSERT_TRUE(dialog.Store()->isVisible());
   dialog.Iters()->setText(QStringLiteral("123"));
   QTest::mouseClick(dialog.Store(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(StoredStopCriteria.MaxIterations, 123);
-  EXPECT_EQ(StoredPreferences.IntegrationStepFraction, IntegrationSettings.StepFraction);
+  EXPECT_EQ(ModelState.StoredStopCriteria.MaxIterations, 123);
+  EXPECT_EQ(ModelState.StoredPreferences.IntegrationStepFraction, ModelState.IntegrationSettings.StepFraction);
   EXPECT_TRUE(fs::exists(fs::path(dir_) / kDefaultsFileName));
 }
 
 TEST_F(OptionsDialogsTest, ScreenshotsOfBothTolerancesPages) {
-  DefaultsWritable = 1;
+  ModelState.DefaultsWritable = 1;
   TStopCritDlg dialog;
   dialog.show();
   const struct {
@@ -293,9 +294,9 @@ class DefaultInfoDialogTest : public OptionsDialogsTest {
 };
 
 TEST_F(DefaultInfoDialogTest, ScreenshotOfTheGrid) {
-  LetterDefaults[7].Style = 2;
-  LetterDefaults[19].Units = "K";
-  LetterDefaults[19].LowerLimit = 0;
+  ModelState.LetterDefaults[7].Style = 2;
+  ModelState.LetterDefaults[19].Units = "K";
+  ModelState.LetterDefaults[19].LowerLimit = 0;
   TDVarInfoDlg dialog(nullptr, recorder_, &chooser_);
   dialog.show();
   QApplication::processEvents();
@@ -361,14 +362,14 @@ TEST_F(DefaultInfoDialogTest, MenusSetStyleAndDigitsAndOkPushesThem) {
   QTest::keyClick(editor, Qt::Key_Return);
   // The editor commits through a queued call.
   QApplication::processEvents();
-  EXPECT_EQ(LetterDefaults[19].LowerLimit, 0);
+  EXPECT_EQ(ModelState.LetterDefaults[19].LowerLimit, 0);
   QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(recorder_.lines,
             (std::vector<std::string>{"DEFVARINFO H   DISPLAY=H0", "DEFVARINFO T  LOWER=0   DISPLAY=F2"}));
-  EXPECT_EQ(CurrentProgramUnit->Variable(2)->LowerLimit, 0);
-  EXPECT_EQ(CurrentProgramUnit->Variable(2)->Style, 1);
-  EXPECT_EQ(CurrentProgramUnit->Variable(1)->DisplayCode, 0);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(2)->LowerLimit, 0);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(2)->Style, 1);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(1)->DisplayCode, 0);
 }
 
 // "abc" typed into a guess cell: OK beeps and keeps the dialog open on that
@@ -388,14 +389,14 @@ TEST_F(DefaultInfoDialogTest, UnreadableGuessKeepsTheDialogOpenOnItsCell) {
   EXPECT_EQ(dialog.Grid()->currentIndex().row(), 2);
   EXPECT_EQ(dialog.Grid()->currentIndex().column(), kGuessColumn);
   chooser_.answer = dir_ + "/x.dvi";
-  LastBeepTicks = 0;
+  CoreState.LastBeepTicks = 0;
   QTest::mouseClick(dialog.Store(), Qt::LeftButton);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(chooser_.asked, 0);
   EXPECT_FALSE(fs::exists(dir_ + "/x.dvi"));
   EXPECT_EQ(platform_.beeps, 2);
   // A press on another cell beeps and goes back to it, then lets go.
-  LastBeepTicks = 0;
+  CoreState.LastBeepTicks = 0;
   dialog.GridMouseDown(5, kUpperColumn);
   EXPECT_EQ(platform_.beeps, 3);
   EXPECT_EQ(dialog.Grid()->currentIndex().row(), 2);
@@ -409,12 +410,12 @@ TEST_F(DefaultInfoDialogTest, UnreadableGuessKeepsTheDialogOpenOnItsCell) {
 TEST_F(DefaultInfoDialogTest, LoadOfAShortFileIsReportedInARealMessageBox) {
   QtPlatform qtPlatform;
   SetPlatform(&qtPlatform);
-  std::vector<uint8_t> bytes = PackDviFile(LetterDefaults);
+  std::vector<uint8_t> bytes = PackDviFile(ModelState.LetterDefaults);
   bytes.resize(100);
   bytes[11 + 30] = 1;
   const std::string file = dir_ + "/short.dvi";
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 100);
-  const auto opening = LetterDefaults;
+  const auto opening = ModelState.LetterDefaults;
   TDVarInfoDlg dialog(nullptr, recorder_, &chooser_);
   dialog.show();
   chooser_.answer = file;
@@ -428,20 +429,20 @@ TEST_F(DefaultInfoDialogTest, LoadOfAShortFileIsReportedInARealMessageBox) {
   EXPECT_FALSE(shown.empty());
   EXPECT_EQ(shown, qtPlatform.LastAlertText());
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(DviFileName, file);
-  for (size_t r = 0; r < 26; ++r) EXPECT_EQ(LetterDefaults[r].Style, opening[r].Style) << r;
+  EXPECT_EQ(ModelState.DviFileName, file);
+  for (size_t r = 0; r < 26; ++r) EXPECT_EQ(ModelState.LetterDefaults[r].Style, opening[r].Style) << r;
   EXPECT_EQ(dialog.Grid()->model()->index(0, kStyleColumn).data().toString().toStdString(), "A");
   dialog.CancelBtnClick();
 }
 
 TEST_F(DefaultInfoDialogTest, CommandOpensTheGridAndCancelKeepsTheDefaults) {
-  const auto opening = LetterDefaults;
+  const auto opening = ModelState.LetterDefaults;
   OptionsWhenModal<TDVarInfoDlg>([](TDVarInfoDlg* d) {
     d->Model().SetEditText(0, kGuessColumn, "5");
     QTest::mouseClick(d->CancelBtn(), Qt::LeftButton);
   });
   EXPECT_FALSE(DefaultInfo1Click(nullptr, recorder_, &chooser_));
-  EXPECT_EQ(LetterDefaults[0].Guess, opening[0].Guess);
+  EXPECT_EQ(ModelState.LetterDefaults[0].Guess, opening[0].Guess);
 }
 
 // The Options menu's items open the dialogs, and the main window's item
@@ -455,8 +456,8 @@ TEST_F(OptionsDialogsTest, OptionsMenuItemsOpenTheDialogs) {
   QAction* tolerances = window.Action("StopCriteria1");
   ASSERT_NE(tolerances, nullptr);
   EXPECT_EQ(tolerances->text().toStdString(), "&Tolerances...");
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   bool opened = false;
   OptionsWhenModal<TStopCritDlg>([&opened](TStopCritDlg* d) {
     opened = true;
@@ -464,7 +465,7 @@ TEST_F(OptionsDialogsTest, OptionsMenuItemsOpenTheDialogs) {
   });
   tolerances->trigger();
   EXPECT_TRUE(opened);
-  EXPECT_EQ(MacroText.rfind("StopCrit  It=", 0), 0u) << MacroText;
+  EXPECT_EQ(TablesState.MacroText.rfind("StopCrit  It=", 0), 0u) << TablesState.MacroText;
   opened = false;
   OptionsWhenModal<TDVarInfoDlg>([&opened](TDVarInfoDlg* d) {
     opened = true;
@@ -473,7 +474,7 @@ TEST_F(OptionsDialogsTest, OptionsMenuItemsOpenTheDialogs) {
   window.Action("DefaultInfo1")->trigger();
   EXPECT_TRUE(opened);
   EXPECT_EQ(qtPlatform.AlertCount(), 0) << qtPlatform.LastAlertText();
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -71,7 +72,7 @@ class PlotEditCommandsTest : public testing::PlotWindowsTest {
     c->YMax = 10;
     c->YInterval = 5;
     p->Axes.FirstCurve = c;
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     return p;
   }
   void ShowActive() {
@@ -102,7 +103,7 @@ TEST_F(PlotEditCommandsTest, CopyPasteAndCutThroughTheEditMenu) {
   ASSERT_EQ(p->TextItems.size(), 2u);
   EXPECT_EQ(p->TextItems[1]->TextRect.Left, 110);
   EXPECT_EQ(p->TextItems[1]->TextRect.Top, 110);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // Cut of a selected object: gone from the plot, on the clipboard as 768.
   auto box = std::make_unique<TGraphicObjectRecord>();
@@ -173,7 +174,7 @@ TEST_F(PlotEditCommandsTest, DeleteWithTwoTextItemsPutsThemOnTheClipboard) {
     NewText(1, "t" + std::to_string(k), 0, 0, 0, 12, 0, 0, 0);
     p->TextItems.back()->Selected = k != 1 ? 1 : 0;
   }
-  LastSelectedKind = 1;
+  PlotsState.LastSelectedKind = 1;
   // The Delete key in the plot cuts them, with an undo copy.
   QTest::keyClick(plots_->Form()->View(), Qt::Key_Delete);
   ASSERT_EQ(p->TextItems.size(), 1u);
@@ -219,8 +220,8 @@ TEST_F(PlotEditCommandsTest, PrintDialogOffersThePlotsAndPrintsThemFitted) {
   ASSERT_EQ(flags.Plots.size(), 2u);
   flags.Plots = {false, true};
   windows->WriteFlags(flags);
-  EXPECT_TRUE(PlotList[1]->PrintSelected);
-  EXPECT_FALSE(PlotList[0]->PrintSelected);
+  EXPECT_TRUE(PlotsState.PlotList[1]->PrintSelected);
+  EXPECT_FALSE(PlotsState.PlotList[0]->PrintSelected);
 
   struct Devices : PrintDevices {
     PrintSurface* Printer() override { return &printer; }
@@ -242,21 +243,21 @@ TEST_F(PlotEditCommandsTest, PrintDialogOffersThePlotsAndPrintsThemFitted) {
   for (const Case c : {Case{0, 3000, true}, Case{1, 200, false}}) {
     Devices devices;
     SetPrintDevices(&devices);
-    PrintPageState = 0;
-    Printing = true;
+    OutputState.PrintPageState = 0;
+    OutputState.Printing = true;
     ASSERT_TRUE(BeginPrintJob("PLOT.VOQ", 1));
-    const double printable = PrintState.PageWidth - PrintRightMargin - 2.0 * PrintLeftMargin;
+    const double printable = OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - 2.0 * OutputState.PrintLeftMargin;
     windows->PrintPlot(c.plot);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
     SetPrintDevices(nullptr);
     // Wide: 95 % of the printable width; small: 8/7 of the screen size at
     // the printer's 300 dots per inch (3.5714 dots a pixel).
     const double expected = c.fitted ? printable * 0.95 : c.screenWidth * 300.0 * 8 / 7 / 96;
     EXPECT_NEAR(frameWidth(devices.printer), expected, 2.0) << c.plot;
-    EXPECT_EQ(CurrentPlotNumber, 1) << "the shown plot is shown again";
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 1) << "the shown plot is shown again";
   }
-  EXPECT_EQ(PlotDrawScale, 1);
+  EXPECT_EQ(PlotsState.PlotDrawScale, 1);
 }
 
 }  // namespace

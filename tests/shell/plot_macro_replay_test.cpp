@@ -18,9 +18,11 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "macros/qt/macro_form.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -59,9 +61,9 @@ class PlotMacroReplayTest : public ::testing::Test {
     host_ = new TShellMacroHost(*window_);
   }
   void TearDown() override {
-    delete MacroWindow;
-    MacroRecording = false;
-    MacroText.clear();
+    delete MacrosState.MacroWindow;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     delete host_;
     plots_.reset();
     tables_->CloseTableWindows();
@@ -75,22 +77,22 @@ class PlotMacroReplayTest : public ::testing::Test {
   // The Parametric table of T = 1..10 and P = T^2 / 4 (by hand), one run a row.
   void Table() {
     Equations().SetText("P = T^2/4");
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P")};
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = 10;
-    TableColumnCounts[1] = 2;
+    ModelState.CheckOnlyMode = false;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("P")};
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = 10;
+    TablesState.TableColumnCounts[1] = 2;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TableName = "Table 1";
     f->MultipleTableRefresh();
     f->TabIndex = 0;
-    FirstRun = 1;
-    LastRun = 10;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 10;
     for (int32_t r = 1; r <= 10; ++r) {
       f->SetmyCell(0, 1, Extended(r), r, 1, 1);
       f->SetmyCell(0, 1, Extended(r) * r / 4, r, 2, 0);
@@ -99,25 +101,25 @@ class PlotMacroReplayTest : public ::testing::Test {
   static std::vector<std::string> MacroLines() {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t end; (end = MacroText.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(MacroText.substr(start, end - start));
+    for (size_t end; (end = TablesState.MacroText.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(TablesState.MacroText.substr(start, end - start));
     return lines;
   }
   static std::vector<uint8_t> CurveBytes(int32_t plot) {
     std::vector<uint8_t> bytes(kPlotLineRecordSize);
-    PackPlotLineRecord(*PlotList[size_t(plot - 1)]->Axes.FirstCurve, bytes.data());
+    PackPlotLineRecord(*PlotsState.PlotList[size_t(plot - 1)]->Axes.FirstCurve, bytes.data());
     return bytes;
   }
   static std::vector<uint8_t> AxesBytes(int32_t plot) {
     std::vector<uint8_t> bytes(kPlotAxesRecordSize);
-    PackPlotAxesRecord(PlotList[size_t(plot - 1)]->Axes, bytes.data());
+    PackPlotAxesRecord(PlotsState.PlotList[size_t(plot - 1)]->Axes, bytes.data());
     return bytes;
   }
   // The plot area of plot n as the Plot window draws it.
   QImage PlotPicture(int32_t n) {
     TPlotForm* form = plots_->Form();
     form->PlotTabControl()->setCurrentIndex(n - 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PlotWorkingCopy.ShownPlotNumber == n; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlotsState.PlotWorkingCopy.ShownPlotNumber == n; }, 5000));
     form->SInvalidate();
     // Under load the view's scroll bars may still come or go after the tab
     // switch; grab only once the viewport has kept its size a while.
@@ -167,22 +169,22 @@ TEST_F(PlotMacroReplayTest, RecordedNewPlotLineRebuildsTheDialogsPlot) {
     window_->Action("NewPlotWindow1")->trigger();
   };
   makeByDialog();
-  ASSERT_EQ(PlotList.size(), 1u);
-  MacroRecording = true;
-  MacroText.clear();
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   makeByDialog();
-  MacroRecording = false;
-  ASSERT_EQ(PlotList.size(), 2u);
+  TablesState.MacroRecording = false;
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
   const std::vector<std::string> lines = MacroLines();
-  ASSERT_EQ(lines.size(), 1u) << MacroText;
+  ASSERT_EQ(lines.size(), 1u) << TablesState.MacroText;
   EXPECT_EQ(lines[0], "NewPlot  Table=PAR1  X=T  Y=P  Rows=1..10  Line=1  Symbol=2  Color=2");
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   bool handled = false;
   ExecuteMacroCommand(lines[0], handled, true);
   ASSERT_TRUE(handled);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
-  ASSERT_EQ(PlotList.size(), 3u);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  ASSERT_EQ(PlotsState.PlotList.size(), 3u);
   EXPECT_EQ(plots_->Form()->PlotTabControl()->count(), 3) << "the tabs follow the new plot";
 
   plots_->ShowPlotWindow();
@@ -193,8 +195,8 @@ TEST_F(PlotMacroReplayTest, RecordedNewPlotLineRebuildsTheDialogsPlot) {
   PlotPicture(1);
   EXPECT_EQ(CurveBytes(3), CurveBytes(2));
   EXPECT_EQ(AxesBytes(3), AxesBytes(2));
-  const TPlotLineRecord& a = *PlotList[1]->Axes.FirstCurve;
-  const TPlotLineRecord& b = *PlotList[2]->Axes.FirstCurve;
+  const TPlotLineRecord& a = *PlotsState.PlotList[1]->Axes.FirstCurve;
+  const TPlotLineRecord& b = *PlotsState.PlotList[2]->Axes.FirstCurve;
   EXPECT_EQ(b.XValues, a.XValues);
   EXPECT_EQ(b.YValues, a.YValues);
   // P = T^2/4 reaches 25 at T = 10 (by hand).
@@ -217,18 +219,18 @@ TEST_F(PlotMacroReplayTest, RecordedNewPlotLineRebuildsTheDialogsPlot) {
 // with a real message box, and the lines after it do not run.
 TEST_F(PlotMacroReplayTest, MacroWindowRunDrawsThePlotAndStopsAtAMissingPlot) {
   Table();
-  ProgramDirectory = dir_;
-  MacroFileName = dir_ + "/plots.vmf";
+  CoreState.ProgramDirectory = dir_;
+  MacrosState.MacroFileName = dir_ + "/plots.vmf";
   CreateMacroWindow(*window_);
-  ASSERT_NE(MacroWindow, nullptr);
-  MacroWindow->SetLines({"NEWPLOT TABLE PAR1 X=T Y=P COLOR BLUE", "OVERLAYPLOT 5 TABLE PAR1 X=T Y=P",
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  MacrosState.MacroWindow->SetLines({"NEWPLOT TABLE PAR1 X=T Y=P COLOR BLUE", "OVERLAYPLOT 5 TABLE PAR1 X=T Y=P",
                          "DELETEPLOT 1"});
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
-  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, "Plot Window 5 does not currently exist.");
-  ASSERT_EQ(PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->Color, 1);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->Color, 1);
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the Plot window comes up";
   EXPECT_EQ(form->PlotTabControl()->count(), 1);
@@ -245,16 +247,16 @@ TEST_F(PlotMacroReplayTest, MacroWindowRunDrawsThePlotAndStopsAtAMissingPlot) {
 // a column with an empty name, and the run stops there.
 TEST_F(PlotMacroReplayTest, AnAxisWithoutANameShowsTheLine) {
   Table();
-  ProgramDirectory = dir_;
-  MacroFileName = dir_ + "/noname.vmf";
+  CoreState.ProgramDirectory = dir_;
+  MacrosState.MacroFileName = dir_ + "/noname.vmf";
   CreateMacroWindow(*window_);
-  ASSERT_NE(MacroWindow, nullptr);
-  MacroWindow->SetLines({"NEWXYPLOT X", "DELETEPLOT 1"});
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  MacrosState.MacroWindow->SetLines({"NEWXYPLOT X", "DELETEPLOT 1"});
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
-  QTest::mouseClick(MacroWindow->PlayB(), Qt::LeftButton);
+  QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, "Unrecognized plot option: NEWXYPLOT X.");
-  EXPECT_EQ(PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include <cmath>
 
 #include "core/program_flags.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "output/canvas.h"
 #include "output/display_names.h"
 #include "plots/plot_curves.h"
@@ -58,8 +60,8 @@ class PlotSetupTest : public testing::PlotWindowsTest {
  protected:
   PlotSetupTest() : PlotWindowsTest("voq_plotsetup", {900, 640}) {}
   void TearDown() override {
-    MacroRecording = false;
-    MacroText.clear();
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     PlotWindowsTest::TearDown();
   }
   // The Parametric table of "y = x^2" solved over x = 1..10.
@@ -69,23 +71,23 @@ class PlotSetupTest : public testing::PlotWindowsTest {
   // w = x + 1).
   TTableForm* Table(const std::string& equations, const std::vector<std::string>& names) {
     Equations().SetText(equations);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0};
-    for (const std::string& n : names) ParametricColumnOrder.push_back(FindVariable(n));
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = 10;
-    TableColumnCounts[1] = int32_t(names.size());
+    ModelState.CheckOnlyMode = false;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0};
+    for (const std::string& n : names) TablesState.ParametricColumnOrder.push_back(FindVariable(n));
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = 10;
+    TablesState.TableColumnCounts[1] = int32_t(names.size());
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TableName = "Table 1";
     f->MultipleTableRefresh();
     f->TabIndex = 0;
-    FirstRun = 1;
-    LastRun = 10;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 10;
     for (int32_t r = 1; r <= 10; ++r) {
       const Extended x = r;
       for (size_t c = 0; c < names.size(); ++c) {
@@ -111,8 +113,8 @@ class PlotSetupTest : public testing::PlotWindowsTest {
   static std::vector<std::string> MacroLines() {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t end; (end = MacroText.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(MacroText.substr(start, end - start));
+    for (size_t end; (end = TablesState.MacroText.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(TablesState.MacroText.substr(start, end - start));
     }
     return lines;
   }
@@ -126,7 +128,7 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
     auto* dialog = static_cast<TPlotSetup*>(d);
     seen = true;
-    EXPECT_TRUE(DialogOpen);
+    EXPECT_TRUE(ShellState.DialogOpen);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Plot Setup"));
     EXPECT_EQ(dialog->TitleEdit()->text(), QStringLiteral("Plot 1"));
     EXPECT_EQ(dialog->property("HelpContext").toInt(), 225);
@@ -161,14 +163,14 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
     dialogPicture = testing::SaveTestPicture(image, "plot_setup_dlg.png");
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->Action("NewPlotWindow1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_FALSE(dialogPicture.empty());
-  EXPECT_FALSE(DocumentUnchanged) << "a new plot changes the document";
-  EXPECT_FALSE(DialogOpen);
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve;
+  EXPECT_FALSE(SessionState.DocumentUnchanged) << "a new plot changes the document";
+  EXPECT_FALSE(ShellState.DialogOpen);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->NPoints, 10);
   EXPECT_EQ(c->XName, "x");
@@ -178,9 +180,9 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
   EXPECT_EQ(c->XMin, 1);
   EXPECT_EQ(c->YMax, 100);
   EXPECT_EQ(c->YValues[9], 100);
-  ASSERT_GE(PlotList[0]->TextItems.size(), 2u) << "both axis titles";
-  EXPECT_EQ(PlotList[0]->TextItems[0]->Text.find('x'), 0u);
-  EXPECT_EQ(PlotList[0]->TextItems[1]->Text.find('y'), 0u);
+  ASSERT_GE(PlotsState.PlotList[0]->TextItems.size(), 2u) << "both axis titles";
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0]->Text.find('x'), 0u);
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[1]->Text.find('y'), 0u);
   EXPECT_EQ(c->LineType, 1) << "a solid line";
   {
     // Drawn on a recording canvas, the polyline's ten vertices lie at
@@ -190,7 +192,7 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
     line.Next = nullptr;
     line.Symbol = 0;
     RecordingCanvas canvas;
-    TPlotPainter painter(canvas, PlotList[0]->Axes);
+    TPlotPainter painter(canvas, PlotsState.PlotList[0]->Axes);
     painter.SetCurve(&line);
     DrawCurveParts(painter, line);
     std::vector<std::pair<int32_t, int32_t>> vertices;
@@ -199,7 +201,7 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
       if (vertices.empty()) vertices.emplace_back(op.X, op.Y);
       vertices.emplace_back(op.X2, op.Y2);
     }
-    const TPlotRecord& p = *PlotList[0];
+    const TPlotRecord& p = *PlotsState.PlotList[0];
     const long double w = p.FrameRight - p.FrameLeft;
     const long double h = p.FrameBottom - p.FrameTop;
     std::vector<std::pair<int32_t, int32_t>> expected;
@@ -216,9 +218,9 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
   // The curve's last point (10, 100) lies at the frame's top right corner:
   // the pixels around it hold the curve's colour, not only the background.
   QImage image;
-  const QRect frame(PlotList[0]->FrameLeft, PlotList[0]->FrameTop,
-                    PlotList[0]->FrameRight - PlotList[0]->FrameLeft,
-                    PlotList[0]->FrameBottom - PlotList[0]->FrameTop);
+  const QRect frame(PlotsState.PlotList[0]->FrameLeft, PlotsState.PlotList[0]->FrameTop,
+                    PlotsState.PlotList[0]->FrameRight - PlotsState.PlotList[0]->FrameLeft,
+                    PlotsState.PlotList[0]->FrameBottom - PlotsState.PlotList[0]->FrameTop);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         image = form->grab().toImage();
@@ -241,12 +243,12 @@ TEST_F(PlotSetupTest, CancelLeavesNoPlot) {
   bool seen = false;
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
     seen = true;
-    EXPECT_EQ(PlotList.size(), 1u) << "the new plot exists while the dialog is open";
+    EXPECT_EQ(PlotsState.PlotList.size(), 1u) << "the new plot exists while the dialog is open";
     d->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
   });
   window_->Action("NewPlotWindow1")->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_FALSE(plots_->Form()->isVisible());
 }
 
@@ -274,8 +276,8 @@ TEST_F(PlotSetupTest, RefusedRunsAndIntervalKeepTheDialogOpen) {
   });
   window_->Action("NewPlotWindow1")->trigger();
   ASSERT_TRUE(seen);
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->XIntervals, 1);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->XIntervals, 1);
 }
 
 // Three Y columns with "Auto": the looks number on, one NewPlot and two
@@ -283,8 +285,8 @@ TEST_F(PlotSetupTest, RefusedRunsAndIntervalKeepTheDialogOpen) {
 // three names proposed; a cancelled title makes no curve.
 TEST_F(PlotSetupTest, SeveralYColumnsNumberTheirLooksAndAskForTheYTitle) {
   Table("y = x^2\nz = 2*x\nw = x + 1", {"x", "y", "z", "w"});
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   bool seen = false;
   std::string proposal, caption;
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
@@ -297,8 +299,8 @@ TEST_F(PlotSetupTest, SeveralYColumnsNumberTheirLooksAndAskForTheYTitle) {
     testing::ActOnNextDialog("YTitleInput", [](QDialog* box) { box->reject(); });
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(PlotList[0]->Axes.FirstCurve, nullptr);
-    EXPECT_TRUE(MacroText.empty());
+    EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve, nullptr);
+    EXPECT_TRUE(TablesState.MacroText.empty());
     testing::ActOnNextDialog("YTitleInput", [&](QDialog* box) {
       auto* input = static_cast<QInputDialog*>(box);
       proposal = input->textValue().toStdString();
@@ -312,9 +314,9 @@ TEST_F(PlotSetupTest, SeveralYColumnsNumberTheirLooksAndAskForTheYTitle) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(proposal, "y,  z,  w");
   EXPECT_EQ(caption, "Enter the Y-Axis label");
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   std::vector<int16_t> symbols, colors;
-  for (const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) {
+  for (const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next) {
     symbols.push_back(c->Symbol);
     colors.push_back(c->Color);
   }
@@ -326,7 +328,7 @@ TEST_F(PlotSetupTest, SeveralYColumnsNumberTheirLooksAndAskForTheYTitle) {
                                       "OverlayPlot 1 Table=PAR1  X=x  Y=w  Rows=1..10  Line=1  Symbol=3  Color=Red"}));
   // The Y title made with the first curve carries the answer, centred again
   // on the frame's height.
-  const TPlotRecord& p = *PlotList[0];
+  const TPlotRecord& p = *PlotsState.PlotList[0];
   ASSERT_GE(p.TextItems.size(), 2u);
   EXPECT_EQ(p.TextItems[1]->Text, "Values");
   EXPECT_EQ(p.TextItems[1]->Orientation, 1);
@@ -340,9 +342,9 @@ TEST_F(PlotSetupTest, OverlayOnANewRightScale) {
   Table("y = x^2\nz = 2*x", {"x", "y", "z"});
   window_->Action("ParametricTable1")->trigger();
   MakeFirstPlot();
-  ASSERT_EQ(PlotList.size(), 1u);
-  MacroRecording = true;
-  MacroText.clear();
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   bool seen = false;
   std::string picture;
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
@@ -373,8 +375,8 @@ TEST_F(PlotSetupTest, OverlayOnANewRightScale) {
   window_->Action("OverlayPlot1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_FALSE(picture.empty());
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& p = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& p = *PlotsState.PlotList[0];
   const TPlotLineRecord* first = p.Axes.FirstCurve;
   ASSERT_NE(first, nullptr);
   const TPlotLineRecord* second = first->Next;
@@ -417,24 +419,24 @@ TEST_F(PlotSetupTest, CancelledOverlayChangesNothingAndACancelledNewPlotShowsThe
   SquaresTable();
   window_->Action("ParametricTable1")->trigger();
   MakeFirstPlot();
-  ASSERT_EQ(PlotList.size(), 1u);
-  const size_t texts = PlotList[0]->TextItems.size();
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const size_t texts = PlotsState.PlotList[0]->TextItems.size();
   testing::AnswerNextDialog("TPlotSetup", false);
   window_->Action("OverlayPlot1")->trigger();
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->Next, nullptr);
-  EXPECT_EQ(PlotList[0]->TextItems.size(), texts);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->Next, nullptr);
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems.size(), texts);
   bool seen = false;
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
     seen = true;
-    EXPECT_EQ(PlotList.size(), 2u);
-    EXPECT_EQ(CurrentPlotNumber, 2);
+    EXPECT_EQ(PlotsState.PlotList.size(), 2u);
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
     d->reject();
   });
   window_->Action("NewPlotWindow1")->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1) << "the plot shown before";
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1) << "the plot shown before";
   EXPECT_TRUE(plots_->Form()->isVisible());
 }
 
@@ -458,7 +460,7 @@ TEST_F(PlotSetupTest, ToolButtonsOpenTheDialog) {
   });
   QTest::mouseClick(newButton, Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("New Plot Setup"));
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   QWidget* overlayButton = window_->Speedbar()->widgetForAction(window_->Action("OverlayPlotButton1"));
   ASSERT_NE(overlayButton, nullptr);
   QTest::mouseClick(window_->Speedbar(), Qt::LeftButton, {}, emptyEnd);
@@ -478,20 +480,20 @@ TEST_F(PlotSetupTest, DeletingEveryPlotClosesThePlotWindow) {
   window_->Action("ParametricTable1")->trigger();
   MakeFirstPlot();
   MakeFirstPlot();
-  ASSERT_EQ(PlotList.size(), 2u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return plots_->Form()->isVisible(); }, 5000));
-  MacroRecording = true;
-  MacroText.clear();
-  DocumentUnchanged = true;
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
+  SessionState.DocumentUnchanged = true;
   testing::ActOnNextDialog("TDeletePlotDlg", [](QDialog* d) {
     auto* list = d->findChild<QListWidget*>(QStringLiteral("PlotListBox"));
     list->selectAll();
     d->findChild<QPushButton*>(QStringLiteral("DeleteBtn"))->click();
   });
   window_->Action("DeletePlotWindow1")->trigger();
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_EQ(MacroLines(), (std::vector<std::string>{"DeletePlot 2", "DeletePlot 1"}));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_FALSE(plots_->Form()->isVisible());
 }
 
@@ -500,13 +502,13 @@ TEST_F(PlotSetupTest, DeletingEveryPlotClosesThePlotWindow) {
 // every (skip + 1)-th row gets its label under the frame.
 TEST_F(PlotSetupTest, AStringXColumnGetsLabelsWithTheSkipAsked) {
   TTableForm* f = Table("y = x^2", {"x", "y"});
-  const size_t saved = StringConstants.size();
+  const size_t saved = CoreState.StringConstants.size();
   TTableColumnRecord* xColumn = f->Columns;
   ASSERT_NE(xColumn, nullptr);
   xColumn->IsString = 1;
   for (int32_t r = 1; r <= 10; ++r) {
-    StringConstants.push_back("a rather long material name " + std::to_string(r));
-    xColumn->SetCell(r, Extended(StringConstants.size()));
+    CoreState.StringConstants.push_back("a rather long material name " + std::to_string(r));
+    xColumn->SetCell(r, Extended(CoreState.StringConstants.size()));
   }
   window_->Action("ParametricTable1")->trigger();
   bool seen = false;
@@ -533,11 +535,11 @@ TEST_F(PlotSetupTest, AStringXColumnGetsLabelsWithTheSkipAsked) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("NewPlotWindow1")->trigger();
-  StringConstants.resize(saved);
+  CoreState.StringConstants.resize(saved);
   ASSERT_TRUE(seen);
   EXPECT_EQ(question.find("String labels will collide unless you skip at least "), 0u) << question;
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& p = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& p = *PlotsState.PlotList[0];
   const TPlotLineRecord* c = p.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->XStyle, 2);
@@ -586,9 +588,9 @@ TEST_F(PlotSetupTest, ABarPlotOffersBarTypes) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(proposed, "y,  z") << "a new bar plot of two columns asks for its Y title too";
   }
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   int curves = 0;
-  for (const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next, ++curves) {
+  for (const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve; c != nullptr; c = c->Next, ++curves) {
     EXPECT_EQ(c->Symbol, 18);
     EXPECT_EQ(c->LineType, 0);
     EXPECT_EQ(c->Smooth, 0);
@@ -650,7 +652,7 @@ TEST_F(PlotSetupTest, StyleAndDigitPanels) {
   EXPECT_EQ(dialog.MaxYV()->text().toDouble(), 1000.0);
   dialog.OKBtnClick();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
-  const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->XStyle, 0);
   EXPECT_EQ(c->XDigits, 2);
@@ -663,10 +665,10 @@ TEST_F(PlotSetupTest, StyleAndDigitPanels) {
 TEST_F(PlotSetupTest, ErrorBarsAreOfferedForUncertainValues) {
   TTableForm* f = Table("y = x^2", {"x", "y"});
   f->HasRunUncertainties = true;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
-  TVariableRecord* y = MainProgramUnit->Variable(FindVariable("y"));
-  CurrentProgramUnit = saved;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TVariableRecord* y = ModelState.MainProgramUnit->Variable(FindVariable("y"));
+  ModelState.CurrentProgramUnit = saved;
   ASSERT_NE(y, nullptr);
   y->UncertaintyKind = 1;
   y->Uncertainty = 0.5L;
@@ -678,7 +680,7 @@ TEST_F(PlotSetupTest, ErrorBarsAreOfferedForUncertainValues) {
   EXPECT_TRUE(dialog.ErrorBarsCB()->isChecked());
   dialog.OKBtnClick();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
-  const TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->YErrorBars, 1);
   ASSERT_EQ(c->YErrors.size(), 10u);
@@ -702,7 +704,7 @@ TEST_F(PlotSetupTest, BarPlotMenuItemOpensTheBarDialog) {
   });
   window_->Action("BarPlot1")->trigger();
   EXPECT_TRUE(bars);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 // A blank cell in a chosen Y column: the real message box names the row,
@@ -721,7 +723,7 @@ TEST_F(PlotSetupTest, AMissingValueIsReportedAndTheDialogStays) {
     testing::AnswerNextMessageBox(QMessageBox::Ok, &message);
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(PlotList[0]->Axes.FirstCurve, nullptr);
+    EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve, nullptr);
     // Runs 1..3 hold values.
     dialog->SpinLast()->setValue(3);
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
@@ -729,9 +731,9 @@ TEST_F(PlotSetupTest, AMissingValueIsReportedAndTheDialogStays) {
   window_->Action("NewPlotWindow1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_EQ(message, "Missing data in row 4");
-  ASSERT_EQ(PlotList.size(), 1u);
-  ASSERT_NE(PlotList[0]->Axes.FirstCurve, nullptr);
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->NPoints, 3);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  ASSERT_NE(PlotsState.PlotList[0]->Axes.FirstCurve, nullptr);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->NPoints, 3);
 }
 
 // Holding Ctrl while choosing another column keeps the range typed.
@@ -763,8 +765,8 @@ TEST_F(PlotSetupTest, TableIDBoxShowsTheChosenTable) {
   ASSERT_EQ(f->TabIndex, 1);
   f->Columns->Next->SetCell(10, 300);  // the copy's y of run 10
   window_->Action("ParametricTable1")->trigger();
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   bool seen = false;
   testing::ActOnNextDialog("TPlotSetup", [&](QDialog* d) {
     auto* dialog = static_cast<TPlotSetup*>(d);
@@ -787,8 +789,8 @@ TEST_F(PlotSetupTest, TableIDBoxShowsTheChosenTable) {
   ASSERT_TRUE(seen);
   ASSERT_EQ(MacroLines().size(), 1u);
   EXPECT_EQ(MacroLines()[0].rfind("NewPlot  Table=PAR1  X=x  Y=y", 0), 0u) << MacroLines()[0];
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->YValues[9], 100);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->YValues[9], 100);
 }
 
 // The symbol list shows each symbol as the plot draws it (its item text is

@@ -76,7 +76,7 @@ class PlotWindowTest : public testing::PlotWindowsTest {
       c->YInterval = 5;
       p->Axes.FirstCurve = c;
     }
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
   }
   TPlotForm* Form() { return plots_->Form(); }
   void ShowByButton() {
@@ -88,7 +88,7 @@ class PlotWindowTest : public testing::PlotWindowsTest {
 };
 
 TEST_F(PlotWindowTest, ToolButtonShowsTheWindowInItsSlot) {
-  EXPECT_EQ(WindowList[kPlotWindow], Form());
+  EXPECT_EQ(ShellState.WindowList[kPlotWindow], Form());
   EXPECT_FALSE(Form()->isVisible());
   window_->Action("PlotWindowButton")->trigger();  // no plot: nothing
   EXPECT_FALSE(Form()->isVisible());
@@ -115,24 +115,24 @@ TEST_F(PlotWindowTest, ToolButtonShowsTheWindowInItsSlot) {
 TEST_F(PlotWindowTest, ShowHideToolBarSwitchesItInsideTheWindow) {
   QAction* item = window_->Action("ShowToolBar1");
   ASSERT_NE(item, nullptr);
-  CurrentPlotNumber = 3;
+  PlotsState.CurrentPlotNumber = 3;
   item->trigger();
-  EXPECT_EQ(CurrentPlotNumber, 0) << "no plot";
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 0) << "no plot";
   MakePlots(1);
-  PlotList[0]->Axes.ToolBarVisible = 1;
-  PlotList[0]->Axes.ToolBarLeft = 60;
-  PlotList[0]->Axes.ToolBarTop = 60;
+  PlotsState.PlotList[0]->Axes.ToolBarVisible = 1;
+  PlotsState.PlotList[0]->Axes.ToolBarLeft = 60;
+  PlotsState.PlotList[0]->Axes.ToolBarTop = 60;
   ShowByButton();
   QWidget* bar = Form()->ToolBarPanel();
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   item->trigger();
   EXPECT_FALSE(bar->isVisible());
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_EQ(PlotList[0]->Axes.ToolBarVisible, 0);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.ToolBarVisible, 0);
 
-  PlotWorkingCopy.Axes.ToolBarLeft = 3000;
-  PlotWorkingCopy.Axes.ToolBarTop = 3000;
+  PlotsState.PlotWorkingCopy.Axes.ToolBarLeft = 3000;
+  PlotsState.PlotWorkingCopy.Axes.ToolBarTop = 3000;
   window_->Action("Equations1")->trigger();  // another window in front
   item->trigger();
   EXPECT_EQ(window_->MdiArea()->activeSubWindow(), Form()) << "the Plot window in front";
@@ -142,8 +142,8 @@ TEST_F(PlotWindowTest, ShowHideToolBarSwitchesItInsideTheWindow) {
   EXPECT_GE(bar->y(), 0);
   EXPECT_LE(bar->x() + bar->width(), client->width());
   EXPECT_LE(bar->y() + bar->height(), client->height());
-  EXPECT_EQ(PlotList[0]->Axes.ToolBarVisible, 1);
-  EXPECT_LT(PlotList[0]->Axes.ToolBarLeft, 3000) << "the plot keeps the place it was shown at";
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.ToolBarVisible, 1);
+  EXPECT_LT(PlotsState.PlotList[0]->Axes.ToolBarLeft, 3000) << "the plot keeps the place it was shown at";
 }
 
 // The Plots menu over the Plot window: "Show Tool Bar" reads "Hide Tool
@@ -151,13 +151,13 @@ TEST_F(PlotWindowTest, ShowHideToolBarSwitchesItInsideTheWindow) {
 // (here its contour lines) is shown.
 TEST_F(PlotWindowTest, PlotsMenuFollowsTheToolBarAndTheKindOfPlot) {
   MakePlots(2);
-  PlotList[0]->Axes.ToolBarVisible = 1;
-  PlotList[0]->Axes.ToolBarLeft = 60;
-  PlotList[0]->Axes.ToolBarTop = 60;
-  PlotList[1]->Axes.ToolBarVisible = 0;
-  PlotList[1]->Axes.FirstCurve->CurveKind = kContourLinesKind;
-  TableRowCounts[kParametricTableKind] = 3;
-  TableColumnCounts[kParametricTableKind] = 2;
+  PlotsState.PlotList[0]->Axes.ToolBarVisible = 1;
+  PlotsState.PlotList[0]->Axes.ToolBarLeft = 60;
+  PlotsState.PlotList[0]->Axes.ToolBarTop = 60;
+  PlotsState.PlotList[1]->Axes.ToolBarVisible = 0;
+  PlotsState.PlotList[1]->Axes.FirstCurve->CurveKind = kContourLinesKind;
+  TablesState.TableRowCounts[kParametricTableKind] = 3;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   ASSERT_NE(CreateTableForm(kParametricTableKind), nullptr);
   ShowByButton();
   ASSERT_TRUE(QTest::qWaitFor([this] { return Form()->ToolBarPanel()->isVisible(); }, 5000));
@@ -175,7 +175,7 @@ TEST_F(PlotWindowTest, PlotsMenuFollowsTheToolBarAndTheKindOfPlot) {
 TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
   MakePlots(2);
   ShowByButton();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   std::string path;
   bool seen = false;
   testing::ActOnNextDialog("TTabInfoDlg", [&](QDialog* d) {
@@ -185,7 +185,7 @@ TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
     EXPECT_EQ(dialog->TitleEdit()->text(), QStringLiteral("Plot 2"));
     EXPECT_EQ(dialog->SpinPos()->value(), 2);
     EXPECT_EQ(dialog->SpinPos()->maximum(), 2);
-    EXPECT_TRUE(DialogOpen);  // the main window routes no keys meanwhile
+    EXPECT_TRUE(ShellState.DialogOpen);  // the main window routes no keys meanwhile
     dialog->TitleEdit()->selectAll();
     QTest::keyClicks(dialog->TitleEdit(), QStringLiteral("Pressure"));
     path = testing::SaveTestPicture(dialog->grab().toImage(), "plot_tab_dialog.png");
@@ -195,12 +195,12 @@ TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
   QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(1).center());
   EXPECT_TRUE(seen);
   EXPECT_FALSE(path.empty());
-  EXPECT_FALSE(DialogOpen);
+  EXPECT_FALSE(ShellState.DialogOpen);
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("Pressure"));
   EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_EQ(Form()->windowTitle(), QStringLiteral("Pressure"));
-  EXPECT_EQ(PlotList[1]->PlotName, "Pressure");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(PlotsState.PlotList[1]->PlotName, "Pressure");
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(PlotWindowTest, EditUndoExchangesThePlotWithItsUndoCopy) {
@@ -212,17 +212,17 @@ TEST_F(PlotWindowTest, EditUndoExchangesThePlotWithItsUndoCopy) {
   QAction* undo = window_->Action("Undo1");
   emit edit->aboutToShow();
   EXPECT_FALSE(undo->isEnabled());  // no undo copy yet
-  TPlotTextRecord& item = *PlotList[0]->TextItems[0];
+  TPlotTextRecord& item = *PlotsState.PlotList[0]->TextItems[0];
   const int16_t left = item.TextRect.Left;
-  PlotWorkingCopy.MakeUndo(1);
-  PlotList[0]->TextItems[0]->TextRect.Left = int16_t(left + 40);  // the item moved
+  PlotsState.PlotWorkingCopy.MakeUndo(1);
+  PlotsState.PlotList[0]->TextItems[0]->TextRect.Left = int16_t(left + 40);  // the item moved
   emit edit->aboutToShow();
   EXPECT_TRUE(undo->isEnabled());
   undo->trigger();
-  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left);
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0]->TextRect.Left, left);
   undo->trigger();  // a second Undo redoes
-  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, left + 40);
-  PlotWorkingCopy.ClearUndo();
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0]->TextRect.Left, left + 40);
+  PlotsState.PlotWorkingCopy.ClearUndo();
   emit edit->aboutToShow();
   EXPECT_FALSE(undo->isEnabled());
 }
@@ -247,9 +247,9 @@ TEST_F(PlotWindowTest, EnterCommitsTheFocusedEditAndGoesNoFurther) {
   EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(edit->text(), QStringLiteral("abc"));
   // With a dialog open Enter is the dialog's.
-  DialogOpen = true;
+  ShellState.DialogOpen = true;
   QTest::keyClick(edit, Qt::Key_Return);
-  DialogOpen = false;
+  ShellState.DialogOpen = false;
   EXPECT_EQ(returned, 1);
   edit->hide();
 }
@@ -261,10 +261,10 @@ TEST_F(PlotWindowTest, NewClosesTheWindowAndAReadDocumentShowsItsTab) {
   ShowByButton();
   Form()->PlotTabControl()->setCurrentIndex(1);
   // A frame edit that no tab change wrote back.
-  PlotWorkingCopy.Axes.FrameRect.Right = 277;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Right = 277;
   // The layout shows the Plot window at (20, 60)-(440, 440), in front.
-  WindowLayoutEntries.assign(9, std::vector<uint8_t>(kWindowLayoutEntrySize, 0));
-  std::vector<uint8_t>& entry = WindowLayoutEntries[kPlotWindow - 1];
+  DocumentsState.WindowLayoutEntries.assign(9, std::vector<uint8_t>(kWindowLayoutEntrySize, 0));
+  std::vector<uint8_t>& entry = DocumentsState.WindowLayoutEntries[kPlotWindow - 1];
   const int16_t place[] = {20, 60, 440, 440};
   for (int k = 0; k < 4; ++k) {
     entry[size_t(2 * k)] = uint8_t(place[k] & 0xFF);
@@ -277,16 +277,16 @@ TEST_F(PlotWindowTest, NewClosesTheWindowAndAReadDocumentShowsItsTab) {
   ResetDocument();  // File > New
   EXPECT_FALSE(Form()->isVisible());
   EXPECT_EQ(Form()->PlotTabControl()->count(), 0);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 
   ASSERT_TRUE(files_->ReadaFile(path));
-  ASSERT_EQ(PlotList.size(), 3u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 3u);
   EXPECT_TRUE(QTest::qWaitFor([this] { return Form()->isVisible(); }, 5000));
   EXPECT_EQ(Form()->PlotTabControl()->count(), 3);
   EXPECT_EQ(Form()->PlotTabControl()->currentIndex(), 1);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 277);
-  EXPECT_EQ(PlotList[1]->Axes.FrameRect.Right, 277);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 277);
+  EXPECT_EQ(PlotsState.PlotList[1]->Axes.FrameRect.Right, 277);
 }
 
 // A read document's plot with its tool bar up: the tool bar comes up
@@ -296,9 +296,9 @@ TEST_F(PlotWindowTest, TheToolBarOfAReadPlotComesUpOutsideThePlotsPaint) {
   files_ = std::make_unique<TFileMenu>(*window_);
   tables_->FollowDocumentFiles(*files_);
   MakePlots(1);
-  PlotList[0]->Axes.ToolBarVisible = 1;
-  PlotList[0]->Axes.ToolBarLeft = 60;
-  PlotList[0]->Axes.ToolBarTop = 60;
+  PlotsState.PlotList[0]->Axes.ToolBarVisible = 1;
+  PlotsState.PlotList[0]->Axes.ToolBarLeft = 60;
+  PlotsState.PlotList[0]->Axes.ToolBarTop = 60;
   ShowByButton();
   const std::string path = (std::filesystem::path(dir_) / "toolbar.VOQ").string();
   ASSERT_TRUE(SaveDocumentFile(path, false, false, false));

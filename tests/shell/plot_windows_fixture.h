@@ -13,6 +13,7 @@
 
 #include "main_window_fixture.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
@@ -32,9 +33,9 @@ class PlotWindowsTest : public MainWindowTest {
     tables_ = std::make_unique<TTableWindows>(*window_);
     SetDocumentWindows(tables_.get());
     plots_ = std::make_unique<TPlotWindows>(*window_);
-    savedSettings_ = DocumentSettings;
-    MacroRecording = false;
-    MacroText.clear();
+    savedSettings_ = ModelState.DocumentSettings;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
   }
   void TearDown() override {
     plots_.reset();
@@ -43,9 +44,9 @@ class PlotWindowsTest : public MainWindowTest {
     tables_.reset();
     MainWindowTest::TearDown();
     ResetPlotsState();
-    DocumentSettings = savedSettings_;
-    MacroRecording = false;
-    MacroText.clear();
+    ModelState.DocumentSettings = savedSettings_;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
   }
 
   // A new plot framed at (60, 40)-(564, 376) with one curve of y = x² over

@@ -25,8 +25,10 @@
 #include "core/program_flags.h"
 #include "documents/shell_commands.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -94,22 +96,22 @@ class PreferencesCommandTest : public ::testing::Test {
   // T entered as 1..rows.
   TTableForm* ParametricTable(int32_t rows) {
     Equations().SetText("y = 2*T");
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = rows;
-    TableColumnCounts[1] = 2;
+    ModelState.CheckOnlyMode = false;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = rows;
+    TablesState.TableColumnCounts[1] = 2;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TabCaptions = {"Table 1"};
     f->TabIndex = 0;
     f->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = rows;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
     for (int32_t r = 1; r <= rows; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
     return f;
   }
@@ -135,29 +137,29 @@ class PreferencesCommandTest : public ::testing::Test {
 TEST_F(PreferencesCommandTest, MenuItemOpensTheDialogAndOkChecksTheEquationsAgain) {
   Equations().SetText("x = 3\ny = x^2");
   ClearCompiledEquations();
-  EquationsCompiled = false;
-  Preferences.SpeedBarHidden = 0;
+  ModelState.EquationsCompiled = false;
+  ModelState.Preferences.SpeedBarHidden = 0;
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->SpeedbarCB()->setChecked(false); }));
   EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
-  EXPECT_EQ(Preferences.SpeedBarHidden, 1);
+  EXPECT_EQ(ModelState.Preferences.SpeedBarHidden, 1);
   EXPECT_TRUE(window_->Speedbar()->isHidden());
   // Checked again: the equations are compiled, and the flags of the
   // lenient check are gone again.
-  EXPECT_TRUE(EquationsCompiled);
-  EXPECT_FALSE(CheckOnlyMode);
-  EXPECT_FALSE(LenientCompile);
-  EXPECT_FALSE(DialogOpen);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
+  EXPECT_FALSE(ModelState.CheckOnlyMode);
+  EXPECT_FALSE(SessionState.LenientCompile);
+  EXPECT_FALSE(ShellState.DialogOpen);
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->SpeedbarCB()->setChecked(true); }));
   EXPECT_FALSE(window_->Speedbar()->isHidden());
 }
 
 TEST_F(PreferencesCommandTest, CancelKeepsTheCompiledEquations) {
   Equations().SetText("x = 3");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  ASSERT_TRUE(EquationsCompiled);
+  ModelState.CheckOnlyMode = false;
+  ASSERT_TRUE(ModelState.EquationsCompiled);
   bool opened = false;
   OnPreferencesDialog([&opened](TPreferencesDlg* d) {
     opened = true;
@@ -165,13 +167,13 @@ TEST_F(PreferencesCommandTest, CancelKeepsTheCompiledEquations) {
   });
   EXPECT_FALSE(Preferences1Click(*window_));
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
 }
 
 // A stored autosave interval of 1000 minutes is none; ticked with 10
 // minutes the timer runs every 10 x 60000 ms.
 TEST_F(PreferencesCommandTest, AutosaveTickedWithTenMinutesRunsTheTimerAt600000Ms) {
-  Preferences.AutosaveMinutes = 1000;
+  ModelState.Preferences.AutosaveMinutes = 1000;
   window_->AutoSaveTimer.stop();
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) {
     EXPECT_FALSE(d->AutosaveCB()->isChecked());
@@ -179,7 +181,7 @@ TEST_F(PreferencesCommandTest, AutosaveTickedWithTenMinutesRunsTheTimerAt600000M
     d->AutosaveCB()->setChecked(true);
     d->MinuteEd()->setValue(10);
   }));
-  EXPECT_EQ(Preferences.AutosaveMinutes, 10);
+  EXPECT_EQ(ModelState.Preferences.AutosaveMinutes, 10);
   EXPECT_TRUE(window_->AutoSaveTimer.isActive());
   EXPECT_EQ(window_->AutoSaveTimer.interval(), 600000);
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->AutosaveCB()->setChecked(false); }));
@@ -187,7 +189,7 @@ TEST_F(PreferencesCommandTest, AutosaveTickedWithTenMinutesRunsTheTimerAt600000M
 }
 
 TEST_F(PreferencesCommandTest, NoRecentFilesKeptRemovesTheirItemsFromTheFileMenu) {
-  Preferences.RecentFileCount = 8;
+  ModelState.Preferences.RecentFileCount = 8;
   for (const char* name : {"a.txt", "b.txt"}) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path) << "x = 1";
@@ -199,27 +201,27 @@ TEST_F(PreferencesCommandTest, NoRecentFilesKeptRemovesTheirItemsFromTheFileMenu
     EXPECT_TRUE(d->FileListBox()->isChecked());
     d->FileListBox()->setChecked(false);
   }));
-  EXPECT_EQ(Preferences.RecentFileCount, 0);
+  EXPECT_EQ(ModelState.Preferences.RecentFileCount, 0);
   EXPECT_TRUE(menu_->RecentFileActions().empty());
 }
 
 TEST_F(PreferencesCommandTest, SumRowFollowsTheBoxAtOnceAndOkWithoutAChangeLeavesTheTable) {
   ParametricTable(3);
   ASSERT_NE(tables_->Window(kParametricTableKind), nullptr);
-  Preferences.TableSumRow = 0;
-  ASSERT_EQ(TableForms[1]->GridRowCount, 4);
+  ModelState.Preferences.TableSumRow = 0;
+  ASSERT_EQ(TablesState.TableForms[1]->GridRowCount, 4);
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->TableSumRowB()->setChecked(true); }));
-  EXPECT_EQ(TableForms[1]->GridRowCount, 5);
-  EXPECT_EQ(TableForms[1]->SumRowShown, 1);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(4), 6.0L) << "1 + 2 + 3";
+  EXPECT_EQ(TablesState.TableForms[1]->GridRowCount, 5);
+  EXPECT_EQ(TablesState.TableForms[1]->SumRowShown, 1);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(4), 6.0L) << "1 + 2 + 3";
   // OK without a change: the row and its sums stay as they are.
-  FindColumn(TableForms[1]->Columns, 1)->SetCell(4, 99);
+  FindColumn(TablesState.TableForms[1]->Columns, 1)->SetCell(4, 99);
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg*) {}));
-  EXPECT_EQ(TableForms[1]->GridRowCount, 5);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(4), 99.0L);
+  EXPECT_EQ(TablesState.TableForms[1]->GridRowCount, 5);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(4), 99.0L);
   ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->TableSumRowB()->setChecked(false); }));
-  EXPECT_EQ(TableForms[1]->GridRowCount, 4);
-  EXPECT_EQ(TableForms[1]->SumRowShown, 0);
+  EXPECT_EQ(TablesState.TableForms[1]->GridRowCount, 4);
+  EXPECT_EQ(TablesState.TableForms[1]->SumRowShown, 0);
 }
 
 // The program's directive services: the screen's density, and the
@@ -227,34 +229,34 @@ TEST_F(PreferencesCommandTest, SumRowFollowsTheBoxAtOnceAndOkWithoutAChangeLeave
 TEST_F(PreferencesCommandTest, TabWidthDirectiveMovesTheEquationsWindowsFirstTabStop) {
   const int32_t ppi = Fonts().ScreenPixelsPerInch();
   EXPECT_EQ(DirectiveWindowServices().ScreenPixelsPerInch(), ppi);
-  Preferences.TabWidth = 0;
+  ModelState.Preferences.TabWidth = 0;
   window_->EquationForm()->AppliedTabWidth = -1;
   window_->EquationForm()->FormResize();
   const int32_t before = window_->EquationForm()->TabStopsPoints()[0];
   Equations().SetText("$TABWIDTH 1 in\nx = 1");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
+  ModelState.CheckOnlyMode = false;
   EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
   // 1 in is 100 x ppi in the stored unit; the first stop lies at 7/8 of
   // the width: (7 x ppi / 8) x 96 / ppi points with every division truncated.
-  EXPECT_EQ(Preferences.TabWidth, 100 * ppi);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 100 * ppi);
   const int32_t after = window_->EquationForm()->TabStopsPoints()[0];
   EXPECT_EQ(after, (7 * ppi / 8) * 96 / ppi);
   EXPECT_NE(after, before);
 }
 
 TEST_F(PreferencesCommandTest, FileNewGivesTheEquationsWindowTheEditorFont) {
-  Preferences.DisplayFont = 3;      // "Courier New"
-  Preferences.DisplayFontSize = 4;  // 14 points
-  StoredPreferences = Preferences;
+  ModelState.Preferences.DisplayFont = 3;      // "Courier New"
+  ModelState.Preferences.DisplayFontSize = 4;  // 14 points
+  ModelState.StoredPreferences = ModelState.Preferences;
   CreateDisplayFonts();
-  ASSERT_EQ(EditorFontName, "Courier New");
-  ASSERT_EQ(EditorFontPoints, 14);
+  ASSERT_EQ(ModelState.EditorFontName, "Courier New");
+  ASSERT_EQ(ModelState.EditorFontPoints, 14);
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   editor->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   menu_->New1Click();
   EXPECT_EQ(editor->font().pointSize(), 14);
   ASSERT_FALSE(editor->font().families().isEmpty());
@@ -271,18 +273,18 @@ TEST_F(PreferencesCommandTest, ComplexAlgebraInDegreesAsksInARealMessageBox) {
     Extended angleFactor;
   } cases[] = {{QMessageBox::No, 0, kDegreeAngleFactor}, {QMessageBox::Yes, 1, 1.0L}};
   for (const auto& c : cases) {
-    SetAngleUnit(DocumentSettings, 0);
-    Preferences.ComplexMode = 0;
+    SetAngleUnit(ModelState.DocumentSettings, 0);
+    ModelState.Preferences.ComplexMode = 0;
     std::string text;
     testing::AnswerNextMessageBox(c.button, &text);
     ASSERT_TRUE(RunPreferences([](TPreferencesDlg* d) { d->DoComplexBox()->setChecked(true); }));
     EXPECT_EQ(text.rfind("The unit setting for angles in the Unit System dialog is degrees.", 0), 0u) << text;
     EXPECT_NE(text.find("Change to radians?"), std::string::npos) << text;
     EXPECT_EQ(platform_.LastAlertKind(), kAlertWarningYesNo);
-    EXPECT_EQ(DocumentSettings.AngleUnit, c.angleUnit);
-    EXPECT_EQ(DocumentSettings.AngleFactor, c.angleFactor);
-    EXPECT_EQ(Preferences.ComplexMode, 1);
-    EXPECT_EQ(MainProgramUnit->UnitComplexMode, 1);
+    EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, c.angleUnit);
+    EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, c.angleFactor);
+    EXPECT_EQ(ModelState.Preferences.ComplexMode, 1);
+    EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 1);
   }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -29,6 +29,7 @@
 #include "language/statement_preparation.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/palette.h"
@@ -54,23 +55,23 @@ class PreferencesDlgTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     platform_.ticks = 100000;
-    LastBeepTicks = 0;
+    CoreState.LastBeepTicks = 0;
     SetPlatform(&platform_);
-    savedSeparator_ = DecimalSeparator;
-    DecimalSeparator = '.';
-    DocumentSettings.UnitSystem = 1;  // English
+    savedSeparator_ = CoreState.DecimalSeparator;
+    CoreState.DecimalSeparator = '.';
+    ModelState.DocumentSettings.UnitSystem = 1;  // English
     dir_ = testing::MakeTempFolder("voq_preferences");
-    savedDirectory_ = ProgramDirectory;
+    savedDirectory_ = CoreState.ProgramDirectory;
   }
   void TearDown() override {
-    DecimalSeparator = savedSeparator_;
-    ProgramDirectory = savedDirectory_;
+    CoreState.DecimalSeparator = savedSeparator_;
+    CoreState.ProgramDirectory = savedDirectory_;
     RestoreInstalledHost();
     fs::remove_all(dir_);
   }
   static std::array<uint8_t, kStoredPreferencesSize> Packed() {
     std::array<uint8_t, kStoredPreferencesSize> bytes{};
-    PackPreferences(Preferences, bytes.data());
+    PackPreferences(ModelState.Preferences, bytes.data());
     return bytes;
   }
 
@@ -81,7 +82,7 @@ class PreferencesDlgTest : public ::testing::Test {
 };
 
 TEST_F(PreferencesDlgTest, AutosaveOutsideItsRangeShowsZeroUntickedAndOkStoresTheTypedMinutes) {
-  Preferences.AutosaveMinutes = 1000;
+  ModelState.Preferences.AutosaveMinutes = 1000;
   TPreferencesDlg dialog;
   EXPECT_FALSE(dialog.AutosaveCB()->isChecked());
   EXPECT_EQ(dialog.MinuteEd()->value(), 0);
@@ -89,16 +90,16 @@ TEST_F(PreferencesDlgTest, AutosaveOutsideItsRangeShowsZeroUntickedAndOkStoresTh
   dialog.MinuteEdExit();
   EXPECT_TRUE(dialog.AutosaveCB()->isChecked());
   EXPECT_TRUE(dialog.OKBtnClick());
-  EXPECT_EQ(Preferences.AutosaveMinutes, 10);
+  EXPECT_EQ(ModelState.Preferences.AutosaveMinutes, 10);
   // Unticked, 0 is stored whatever the minutes say.
   TPreferencesDlg again;
   again.AutosaveCB()->setChecked(false);
   EXPECT_TRUE(again.OKBtnClick());
-  EXPECT_EQ(Preferences.AutosaveMinutes, 0);
+  EXPECT_EQ(ModelState.Preferences.AutosaveMinutes, 0);
 }
 
 TEST_F(PreferencesDlgTest, UntickingTheSpeedbarStoresOneAtOffset145) {
-  Preferences.SpeedBarHidden = 0;
+  ModelState.Preferences.SpeedBarHidden = 0;
   TPreferencesDlg dialog;
   EXPECT_TRUE(dialog.SpeedbarCB()->isChecked());
   dialog.SpeedbarCB()->setChecked(false);
@@ -113,28 +114,28 @@ TEST_F(PreferencesDlgTest, UntickingTheSpeedbarStoresOneAtOffset145) {
 // By hand at 96 pixels per inch: 6 in is 84 x 6 = 504 plot units, 15 cm is
 // 84 x 15 / 2.54 = 496.06, so 496; 0.5 in (42) is too small.
 TEST_F(PreferencesDlgTest, PlotSizesAreTypedInTheDocumentsUnitAndStoredAsPlotUnits) {
-  Preferences.PlotWidth = 300;
-  Preferences.PlotHeight = 200;
+  ModelState.Preferences.PlotWidth = 300;
+  ModelState.Preferences.PlotHeight = 200;
   {
     TPreferencesDlg dialog;
     dialog.show();
     EXPECT_EQ(dialog.SpinWidth()->Text().toStdString(), "3.57");
     dialog.SpinWidth()->SetText(QStringLiteral("6"));
     EXPECT_TRUE(dialog.OKBtnClick());
-    EXPECT_EQ(Preferences.PlotWidth, 504);
-    EXPECT_EQ(Preferences.PlotHeight, 200) << "an untouched box keeps its stored value";
+    EXPECT_EQ(ModelState.Preferences.PlotWidth, 504);
+    EXPECT_EQ(ModelState.Preferences.PlotHeight, 200) << "an untouched box keeps its stored value";
     const auto bytes = Packed();
     EXPECT_EQ(bytes[33] | (bytes[34] << 8), 504);
   }
-  DocumentSettings.UnitSystem = 0;  // SI
+  ModelState.DocumentSettings.UnitSystem = 0;  // SI
   {
     TPreferencesDlg dialog;
     dialog.show();
     dialog.SpinWidth()->SetText(QStringLiteral("15"));
     EXPECT_TRUE(dialog.OKBtnClick());
-    EXPECT_EQ(Preferences.PlotWidth, 496);
+    EXPECT_EQ(ModelState.Preferences.PlotWidth, 496);
   }
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   TPreferencesDlg dialog;
   dialog.show();
   dialog.TabSet()->setCurrentIndex(0);
@@ -145,7 +146,7 @@ TEST_F(PreferencesDlgTest, PlotSizesAreTypedInTheDocumentsUnitAndStoredAsPlotUni
   EXPECT_EQ(platform_.beeps, 1);
   EXPECT_EQ(dialog.Notebook()->currentIndex(), 4) << "the Plots page comes into view";
   EXPECT_EQ(dialog.SpinWidth()->lineEdit()->selectedText().toStdString(), "0.5");
-  EXPECT_EQ(Preferences.PlotWidth, 496);
+  EXPECT_EQ(ModelState.Preferences.PlotWidth, 496);
   // The arrows step the stored value by one plot unit.
   dialog.SpinWidth()->SetText(QStringLiteral("6"));
   EXPECT_TRUE(dialog.OKBtnClick());
@@ -153,11 +154,11 @@ TEST_F(PreferencesDlgTest, PlotSizesAreTypedInTheDocumentsUnitAndStoredAsPlotUni
   stepping.SpinWidth()->stepBy(1);
   EXPECT_EQ(stepping.SpinWidth()->Text().toStdString(), "6.01");  // 505 / 84
   EXPECT_TRUE(stepping.OKBtnClick());
-  EXPECT_EQ(Preferences.PlotWidth, 505);
+  EXPECT_EQ(ModelState.Preferences.PlotWidth, 505);
 }
 
 TEST_F(PreferencesDlgTest, TabWidthShowsItsDefaultStepsByATenthAndRefusesText) {
-  Preferences.TabWidth = 0;
+  ModelState.Preferences.TabWidth = 0;
   {
     TPreferencesDlg dialog;
     EXPECT_EQ(dialog.TabWidthSpin()->Text().toStdString(), "0.20");
@@ -168,10 +169,10 @@ TEST_F(PreferencesDlgTest, TabWidthShowsItsDefaultStepsByATenthAndRefusesText) {
     dialog.TabWidthSpin()->stepBy(4);
     EXPECT_EQ(dialog.TabWidthSpin()->Text().toStdString(), "0.50");
     EXPECT_TRUE(dialog.OKBtnClick());
-    EXPECT_EQ(Preferences.TabWidth, 4800);  // 0.5 x 100 x 96
+    EXPECT_EQ(ModelState.Preferences.TabWidth, 4800);  // 0.5 x 100 x 96
   }
-  DocumentSettings.UnitSystem = 0;
-  Preferences.TabWidth = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.Preferences.TabWidth = 0;
   TPreferencesDlg dialog;
   dialog.show();
   EXPECT_EQ(dialog.TabWidthSpin()->Text().toStdString(), "0.50");
@@ -184,13 +185,13 @@ TEST_F(PreferencesDlgTest, TabWidthShowsItsDefaultStepsByATenthAndRefusesText) {
   EXPECT_EQ(dialog.TabWidthSpin()->lineEdit()->selectedText().toStdString(), "wide");
   dialog.TabWidthSpin()->SetText(QStringLiteral("0.50"));
   EXPECT_TRUE(dialog.OKBtnClick());
-  EXPECT_EQ(Preferences.TabWidth, 0);
+  EXPECT_EQ(ModelState.Preferences.TabWidth, 0);
 }
 
 TEST_F(PreferencesDlgTest, AxisFontSizeAndTheAxisSettingsGoIntoAllFourPlotTexts) {
-  Preferences.PlotTextSize = {10, 12, 10, 10};
-  Preferences.PlotTextFont = {0, 2, 0, 0};
-  Preferences.PlotTextStyle = {0, 3, 0, 0};  // bold + italic
+  ModelState.Preferences.PlotTextSize = {10, 12, 10, 10};
+  ModelState.Preferences.PlotTextFont = {0, 2, 0, 0};
+  ModelState.Preferences.PlotTextStyle = {0, 3, 0, 0};  // bold + italic
   TPreferencesDlg dialog;
   dialog.show();
   EXPECT_EQ(dialog.PlotFontSize()->Text().toStdString(), "12");
@@ -207,16 +208,16 @@ TEST_F(PreferencesDlgTest, AxisFontSizeAndTheAxisSettingsGoIntoAllFourPlotTexts)
   dialog.SpinMajor()->setValue(-12);  // held at -10
   dialog.SpinResolution()->setValue(3);
   EXPECT_EQ(dialog.SpinResolution()->text().toStdString(), "600 dpi");
-  Preferences.IntegrationRichardson = 1;
+  ModelState.Preferences.IntegrationRichardson = 1;
   EXPECT_TRUE(dialog.OKBtnClick());
   for (size_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(Preferences.PlotTextSize[k], 14) << k;
-    EXPECT_EQ(Preferences.PlotTextFont[k], 2) << k;
-    EXPECT_EQ(Preferences.PlotTextStyle[k], 1) << k;
+    EXPECT_EQ(ModelState.Preferences.PlotTextSize[k], 14) << k;
+    EXPECT_EQ(ModelState.Preferences.PlotTextFont[k], 2) << k;
+    EXPECT_EQ(ModelState.Preferences.PlotTextStyle[k], 1) << k;
   }
-  EXPECT_EQ(Preferences.PlotGridLines, 0);
-  EXPECT_EQ(Preferences.PlotMajorTickSize, -10);
-  EXPECT_EQ(Preferences.ClipboardResolution, 3);
+  EXPECT_EQ(ModelState.Preferences.PlotGridLines, 0);
+  EXPECT_EQ(ModelState.Preferences.PlotMajorTickSize, -10);
+  EXPECT_EQ(ModelState.Preferences.ClipboardResolution, 3);
   EXPECT_EQ(Packed()[18], 0) << "confirming clears the stored Richardson flag";
 }
 
@@ -228,9 +229,9 @@ TEST_F(PreferencesDlgTest, ComplexAlgebraInDegreesAsksToSwitchToRadians) {
     Extended angleFactor;
   } const cases[] = {{kResultYes, 1, 1.0L}, {kResultNo, 0, kDegreeAngleFactor}};
   for (const Case& c : cases) {
-    SetAngleUnit(DocumentSettings, 0);
-    Preferences.ComplexMode = 0;
-    MainProgramUnit->UnitComplexMode = 0;
+    SetAngleUnit(ModelState.DocumentSettings, 0);
+    ModelState.Preferences.ComplexMode = 0;
+    ModelState.MainProgramUnit->UnitComplexMode = 0;
     platform_.alerts.clear();
     platform_.alertAnswers = {c.answer};
     TPreferencesDlg dialog;
@@ -240,25 +241,25 @@ TEST_F(PreferencesDlgTest, ComplexAlgebraInDegreesAsksToSwitchToRadians) {
     ASSERT_EQ(platform_.alerts.size(), 1u);
     EXPECT_EQ(platform_.alerts[0].kind, kAlertWarningYesNo);
     EXPECT_EQ(platform_.alerts[0].text.rfind("The unit setting for angles in the Unit System dialog is degrees.", 0), 0u);
-    EXPECT_EQ(DocumentSettings.AngleUnit, c.angleUnit);
-    EXPECT_EQ(DocumentSettings.AngleFactor, c.angleFactor);
-    EXPECT_EQ(Preferences.ComplexMode, 1) << "complex algebra stays on either way";
-    EXPECT_EQ(MainProgramUnit->UnitComplexMode, 1);
-    EXPECT_EQ(ComplexLetter, 'j');
+    EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, c.angleUnit);
+    EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, c.angleFactor);
+    EXPECT_EQ(ModelState.Preferences.ComplexMode, 1) << "complex algebra stays on either way";
+    EXPECT_EQ(ModelState.MainProgramUnit->UnitComplexMode, 1);
+    EXPECT_EQ(LanguageState.ComplexLetter, 'j');
   }
   // Already in radians: no question.
-  SetAngleUnit(DocumentSettings, 1);
+  SetAngleUnit(ModelState.DocumentSettings, 1);
   platform_.alerts.clear();
   TPreferencesDlg dialog;
   dialog.Ibutton()->setChecked(true);
   EXPECT_TRUE(dialog.OKBtnClick());
   EXPECT_TRUE(platform_.alerts.empty());
-  EXPECT_EQ(ComplexLetter, 'i');
+  EXPECT_EQ(LanguageState.ComplexLetter, 'i');
   EXPECT_EQ(Packed()[147], 0);
 }
 
 TEST_F(PreferencesDlgTest, FoldersComeFromAndGoToTheDirectoryList) {
-  DirectorySettings = {"/data/models"};
+  ShellState.DirectorySettings = {"/data/models"};
   TPreferencesDlg dialog;
   EXPECT_EQ(dialog.FolderBox(0)->text().toStdString(), "/data/models");
   EXPECT_TRUE(dialog.FolderBox(2)->text().isEmpty());
@@ -276,13 +277,13 @@ TEST_F(PreferencesDlgTest, FoldersComeFromAndGoToTheDirectoryList) {
                                               "Select Macro File Folder"}));
   dialog.FolderBox(2)->setText(QStringLiteral("/macros"));
   EXPECT_TRUE(dialog.OKBtnClick());
-  EXPECT_EQ(DirectorySettings, (std::vector<std::string>{"/chosen/1", "/chosen/2", "/macros"}));
+  EXPECT_EQ(ShellState.DirectorySettings, (std::vector<std::string>{"/chosen/1", "/chosen/2", "/macros"}));
 }
 
 // Leaving a box with a text it refuses keeps the focus there; leaving it
 // for Cancel cancels.
 TEST_F(PreferencesDlgTest, LeavingARefusedBoxKeepsTheFocusUnlessCancelTakesIt) {
-  Preferences.PlotHeight = 200;
+  ModelState.Preferences.PlotHeight = 200;
   TPreferencesDlg dialog;
   dialog.show();
   dialog.activateWindow();
@@ -308,15 +309,15 @@ TEST_F(PreferencesDlgTest, LeavingARefusedBoxKeepsTheFocusUnlessCancelTakesIt) {
   EXPECT_EQ(platform_.beeps, 1);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_EQ(Preferences.PlotHeight, 200);
+  EXPECT_EQ(ModelState.Preferences.PlotHeight, 200);
 }
 
 TEST_F(PreferencesDlgTest, CancelLeavesThePreferencesAlone) {
-  Preferences.WrapLongLines = 0;
+  ModelState.Preferences.WrapLongLines = 0;
   const auto before = Packed();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   TPreferencesDlg dialog;
-  EXPECT_TRUE(DialogOpen);
+  EXPECT_TRUE(ShellState.DialogOpen);
   dialog.show();
   EXPECT_FALSE(dialog.ShowLineBreakB()->isEnabled()) << "only while wrapping is ticked";
   QTest::mouseClick(dialog.WordwrapB(), Qt::LeftButton);
@@ -326,7 +327,7 @@ TEST_F(PreferencesDlgTest, CancelLeavesThePreferencesAlone) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(Packed(), before);
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(platform_.beeps, 0);
 }
 
@@ -334,19 +335,19 @@ TEST_F(PreferencesDlgTest, CancelLeavesThePreferencesAlone) {
 TEST_F(PreferencesDlgTest, StoreRewritesTheDefaultsFileThatTheNextStartReads) {
   // The start-up reads its files from the program's folder: a copy of the
   // shipped data, so the shared one is never rewritten.
-  ProgramDirectory.clear();
+  CoreState.ProgramDirectory.clear();
   const fs::path data = UnitsFileDirectory();
   for (const char* name : {"UNITS.TXT", "Constants.txt", "VOQ.DFT", "messages.txt"})
     if (fs::exists(data / name)) fs::copy_file(data / name, fs::path(dir_) / name);
-  ProgramDirectory = dir_;
+  CoreState.ProgramDirectory = dir_;
   ASSERT_TRUE(ReadDefaultsFile());
-  DocumentSettings.UnitSystem = 1;  // English
-  DefaultsWritable = 0;
+  ModelState.DocumentSettings.UnitSystem = 1;  // English
+  ModelState.DefaultsWritable = 0;
   {
     TPreferencesDlg dialog;
     EXPECT_TRUE(dialog.Store()->isHidden());
   }
-  DefaultsWritable = 1;
+  ModelState.DefaultsWritable = 1;
   TPreferencesDlg dialog;
   dialog.show();
   ASSERT_TRUE(dialog.Store()->isVisible());
@@ -355,19 +356,19 @@ TEST_F(PreferencesDlgTest, StoreRewritesTheDefaultsFileThatTheNextStartReads) {
   dialog.CommentColorBox1()->setCurrentIndex(3);
   QTest::mouseClick(dialog.Store(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(StoredPreferences.PlotWidth, 504);
+  EXPECT_EQ(ModelState.StoredPreferences.PlotWidth, 504);
 
   // The next start: the engine reset, then the start-up readers, from the
   // program's folder (InitializeProgram's steps; its reset would put back
   // the folder this test process started with).
   ResetEngineState();
-  EXPECT_EQ(Preferences.PlotWidth, TPreferencesRecord{}.PlotWidth);
-  ProgramDirectory = dir_;
-  ApplyStoredDefaults = true;
+  EXPECT_EQ(ModelState.Preferences.PlotWidth, TPreferencesRecord{}.PlotWidth);
+  CoreState.ProgramDirectory = dir_;
+  SessionState.ApplyStoredDefaults = true;
   ASSERT_TRUE(ReadStartupDefaults());
-  EXPECT_EQ(Preferences.PlotWidth, 504);
-  EXPECT_EQ(Preferences.SpeedBarHidden, 1);
-  EXPECT_EQ(StoredPreferences.PlotWidth, 504);
+  EXPECT_EQ(ModelState.Preferences.PlotWidth, 504);
+  EXPECT_EQ(ModelState.Preferences.SpeedBarHidden, 1);
+  EXPECT_EQ(ModelState.StoredPreferences.PlotWidth, 504);
 }
 
 int SwatchPixels(const QImage& image, const QRect& area, QRgb colour) {
@@ -401,10 +402,10 @@ TEST_F(PreferencesDlgTest, CommentRowsNameTheKindsOfComment) {
 }
 
 TEST_F(PreferencesDlgTest, ScreenshotsOfTheSevenPages) {
-  DefaultsWritable = 1;
-  Preferences.CommentColor1 = 2;  // red
-  Preferences.CommentColor2 = 12;  // navy
-  DirectorySettings = {"/home/user/models", "/home/user/libraries", "/home/user/macros"};
+  ModelState.DefaultsWritable = 1;
+  ModelState.Preferences.CommentColor1 = 2;  // red
+  ModelState.Preferences.CommentColor2 = 12;  // navy
+  ShellState.DirectorySettings = {"/home/user/models", "/home/user/libraries", "/home/user/macros"};
   TPreferencesDlg dialog;
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -77,9 +77,9 @@ class FakePrintWindows : public PrintDialogWindows {
 
   void PrintEquations() override {
     printed.push_back("Equ");
-    for (int32_t i = 0; i < equationLines && PrintPageState < kPageStateCancel; ++i) {
+    for (int32_t i = 0; i < equationLines && OutputState.PrintPageState < kPageStateCancel; ++i) {
       PrintAdvanceLines(1);
-      PrintState.Canvas->DrawText(PrintLeftMargin, PrintLineHeight * PrintState.CurrentLine,
+      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
                                   "x" + std::to_string(i + 1) + " = " + std::to_string(i + 1) + " * y");
     }
   }
@@ -101,7 +101,7 @@ void OnEachPreviewWait(TPrintDlg& dialog, int pages, std::function<void(TPreview
   auto* poll = new QTimer(testing::TestScope());
   QObject::connect(poll, &QTimer::timeout, poll, [poll, &dialog, act, pages, seen = 0, tries = 0]() mutable {
     TPreviewDlg* preview = dialog.Preview();
-    if (preview != nullptr && preview->Waiting() && PrintPageState == kPageStateRunning) {
+    if (preview != nullptr && preview->Waiting() && OutputState.PrintPageState == kPageStateRunning) {
       act(*preview, seen++);
       if (seen >= pages) {
         poll->stop();
@@ -126,7 +126,7 @@ class PrintDlgTest : public ::testing::Test {
   }
   void TearDown() override {
     TPrintDlg::PrinterNames = nullptr;
-    MacroRecording = false;
+    TablesState.MacroRecording = false;
   }
   std::unique_ptr<TPrintDlg> Open() {
     auto dialog = std::make_unique<TPrintDlg>(windows);
@@ -203,8 +203,8 @@ TEST_F(PrintDlgTest, ShownTableFlaggedAtFirstPrintAndChoicesOfTheLastRunAfterwar
     dialog->OKBtn()->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(windows.printed, (std::vector<std::string>{"PAR2"}));
-    EXPECT_EQ(PrintChoices[kPrintEquations], 0);
-    EXPECT_EQ(PrintChoices[kPrintParametric], 1);
+    EXPECT_EQ(OutputState.PrintChoices[kPrintEquations], 0);
+    EXPECT_EQ(OutputState.PrintChoices[kPrintParametric], 1);
   }
   auto dialog = Open();
   EXPECT_EQ(dialog->Box(kPrintEquations)->checkState(), Qt::Unchecked) << "even with the Equations window open";
@@ -214,12 +214,12 @@ TEST_F(PrintDlgTest, ShownTableFlaggedAtFirstPrintAndChoicesOfTheLastRunAfterwar
 TEST_F(PrintDlgTest, RecordingAppendsThePrintLine) {
   windows.input.Windows[kPrintParametric] = {true, false, 0};
   windows.flags.ParametricTables = {true, true, false};
-  MacroRecording = true;
-  MacroText = "Solve\r\n";
+  TablesState.MacroRecording = true;
+  TablesState.MacroText = "Solve\r\n";
   auto dialog = Open();
   dialog->OKBtn()->click();
   EXPECT_EQ(windows.printed, (std::vector<std::string>{"Equ", "PAR1", "PAR2"}));
-  EXPECT_EQ(MacroText, "Solve\r\nPRINT  Equ PAR1 PAR2\r\n");
+  EXPECT_EQ(TablesState.MacroText, "Solve\r\nPRINT  Equ PAR1 PAR2\r\n");
   EXPECT_EQ(env.devices.printer.Title, "/work/PUMP.VOQ");
 }
 
@@ -239,22 +239,22 @@ TEST_F(PrintDlgTest, PageRangeAndRunsAlreadyGoingOnKeepTheDialogOpen) {
     auto dialog = Open();
     dialog->PageRangeEdit()->setText(QString::fromStdString(c.range));
     dialog->PagesRB()->setChecked(true);
-    Printing = c.printingAlready;
+    OutputState.Printing = c.printingAlready;
     dialog->OKBtn()->click();
-    Printing = false;
+    OutputState.Printing = false;
     EXPECT_TRUE(dialog->isVisible()) << c.range;
     EXPECT_TRUE(windows.printed.empty()) << c.range;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.range;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.range;
     if (c.error != 0) {
       ASSERT_EQ(env.platform.alerts.size(), 1u) << c.range;
-      EXPECT_EQ(env.platform.alerts[0].text, MessageText);
-      EXPECT_NE(MessageText.find("the page range"), std::string::npos) << MessageText;
-      EXPECT_FALSE(PrintState.PreviewMode);
+      EXPECT_EQ(env.platform.alerts[0].text, CoreState.MessageText);
+      EXPECT_NE(CoreState.MessageText.find("the page range"), std::string::npos) << CoreState.MessageText;
+      EXPECT_FALSE(OutputState.PrintState.PreviewMode);
     } else {
       EXPECT_TRUE(env.platform.alerts.empty());
     }
     EXPECT_EQ(env.devices.printer.Started, 0) << c.range;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   // A good range prints and closes.
   auto dialog = Open();
@@ -262,8 +262,8 @@ TEST_F(PrintDlgTest, PageRangeAndRunsAlreadyGoingOnKeepTheDialogOpen) {
   dialog->PagesRB()->setChecked(true);
   dialog->OKBtn()->click();
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(PrintPageRange, "1-2");
-  EXPECT_FALSE(PrintAllPages);
+  EXPECT_EQ(OutputState.PrintPageRange, "1-2");
+  EXPECT_FALSE(OutputState.PrintAllPages);
   EXPECT_EQ(windows.printed, (std::vector<std::string>{"Equ"}));
 }
 
@@ -366,7 +366,7 @@ TEST_F(PrintPreviewTest, TwoPagesOfEquationsNextThenEnterOnTheLastActsAsDone) {
     backEnabled.push_back(preview.BackBtn()->isEnabled());
     nextEnabled.push_back(preview.NextBtn()->isEnabled());
     cancelCaption.push_back(preview.CancelBtn()->text().toStdString());
-    pages.push_back(PrintState.PageNumber);
+    pages.push_back(OutputState.PrintState.PageNumber);
     if (seen == 0) {
       const QImage picture = preview.grab().toImage();
       testing::SaveTestPicture(picture, "print_preview.png");
@@ -398,7 +398,7 @@ TEST_F(PrintPreviewTest, TwoPagesOfEquationsNextThenEnterOnTheLastActsAsDone) {
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after a preview";
   EXPECT_FALSE(dialog->NeedsSetUp);
   EXPECT_EQ(dialog->Preview(), nullptr);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   EXPECT_EQ(env.devices.printer.Started, 0) << "nothing went to the printer";
 }
 
@@ -407,7 +407,7 @@ TEST_F(PrintPreviewTest, BackOnPageThreeShowsPageTwo) {
   auto dialog = OpenWithPreview();
   std::vector<int32_t> pages;
   OnEachPreviewWait(*dialog, 5, [&](TPreviewDlg& preview, int seen) {
-    pages.push_back(PrintState.PageNumber);
+    pages.push_back(OutputState.PrintState.PageNumber);
     if (seen < 2) {
       QTest::keyClick(&preview, Qt::Key_Return);  // Next
     } else if (seen == 2) {
@@ -434,7 +434,7 @@ TEST_F(PrintPreviewTest, ClosingThePreviewWindowCancelsTheJob) {
   EXPECT_EQ(waits, 1);
   EXPECT_TRUE(dialog->LastRun().Cancelled);
   EXPECT_TRUE(dialog->Cancelled);
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
   EXPECT_EQ(dialog->Preview(), nullptr);
 }
 
@@ -459,7 +459,7 @@ TEST_F(PrintPreviewTest, LandscapePagesOfferNoZoomAndPageDownScrollsTheZoomedPag
   preview.ZoomBtn()->click();
   EXPECT_TRUE(preview.Zoomed());
   EXPECT_EQ(preview.ZoomBtn()->text().toStdString(), "Zoom Out");
-  EXPECT_GT(PreviewZoomFactor, 0);
+  EXPECT_GT(ShellState.PreviewZoomFactor, 0);
   ASSERT_TRUE(WaitUntil([bar] { return bar->maximum() > 0; }));
   const int step = preview.ScrollBox()->viewport()->height() - 24;
   ASSERT_GT(bar->maximum(), step) << "the zoomed page is taller than two steps";
@@ -472,7 +472,7 @@ TEST_F(PrintPreviewTest, LandscapePagesOfferNoZoomAndPageDownScrollsTheZoomedPag
   QTest::keyClick(&preview, Qt::Key_Home);
   EXPECT_EQ(bar->value(), 0);
   preview.ZoomBtn()->click();
-  EXPECT_EQ(PreviewZoomFactor, 1);
+  EXPECT_EQ(ShellState.PreviewZoomFactor, 1);
   EXPECT_EQ(preview.ZoomBtn()->text().toStdString(), "Zoom In");
 }
 
@@ -505,7 +505,7 @@ TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(windows.printed.empty());
   TPrintDlg::PrinterNames = nullptr;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST(PrintDlgProgram, FilePrintOpensTheDialogAndTellsWhereThePdfWent) {
@@ -540,8 +540,8 @@ TEST(PrintDlgProgram, FilePrintOpensTheDialogAndTellsWhereThePdfWent) {
   std::string head(5, '\0');
   in.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
-  EXPECT_EQ(PrintChoices[kPrintEquations], 1);
-  EXPECT_FALSE(Printing);
+  EXPECT_EQ(OutputState.PrintChoices[kPrintEquations], 1);
+  EXPECT_FALSE(OutputState.Printing);
   window.reset();
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);
@@ -565,7 +565,7 @@ TEST(PrintDlgProgram, PreviewOfTwoPagesOfTheEquationsWindow) {
     auto* dialog = static_cast<TPrintDlg*>(d);
     for (int32_t w = 1; w <= 10; ++w) dialog->Box(w)->setCheckState(w == kPrintEquations ? Qt::Checked : Qt::Unchecked);
     OnEachPreviewWait(*dialog, 2, [&](TPreviewDlg& preview, int seen) {
-      pages.push_back(PrintState.PageNumber);
+      pages.push_back(OutputState.PrintState.PageNumber);
       if (seen == 1) {
         testing::SaveTestPicture(preview.grab().toImage(), "print_preview_equations_page2.png");
         const QImage page = preview.PageImage()->pixmap().toImage();
@@ -580,8 +580,8 @@ TEST(PrintDlgProgram, PreviewOfTwoPagesOfTheEquationsWindow) {
   window->Action("Print1")->trigger();
   EXPECT_EQ(pages, (std::vector<int32_t>{1, 2}));
   EXPECT_GT(dark, 100) << "the second page carries the last equations";
-  EXPECT_FALSE(Printing);
-  EXPECT_FALSE(PrintState.PreviewMode);
+  EXPECT_FALSE(OutputState.Printing);
+  EXPECT_FALSE(OutputState.PrintState.PreviewMode);
   window.reset();
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);
@@ -623,7 +623,7 @@ TEST(PrintDlgProgram, ThePreviewTakesClicksWhileThePrintDialogIsOpen) {
     auto* dialog = static_cast<TPrintDlg*>(d);
     for (int32_t w = 1; w <= 10; ++w) dialog->Box(w)->setCheckState(w == kPrintEquations ? Qt::Checked : Qt::Unchecked);
     OnEachPreviewWait(*dialog, 2, [&](TPreviewDlg& preview, int seen) {
-      pages.push_back(PrintState.PageNumber);
+      pages.push_back(OutputState.PrintState.PageNumber);
       if (seen == 0) active = QTest::qWaitForWindowActive(&preview, 2000);
       QPushButton* button = seen == 0 ? preview.NextBtn() : preview.CancelBtn();
       QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, Qt::NoModifier,
@@ -639,7 +639,7 @@ TEST(PrintDlgProgram, ThePreviewTakesClicksWhileThePrintDialogIsOpen) {
   window->Action("Print1")->trigger();
   EXPECT_EQ(pages, (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(active) << "the preview is not the active window";
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 // Without a printer, Print Selection writes the PDF beside the document:

@@ -67,17 +67,17 @@ class PrintSelectDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    savedProgramDirectory_ = ProgramDirectory;
+    savedProgramDirectory_ = CoreState.ProgramDirectory;
   }
   void TearDown() override {
     SetPrintDiagramWindows(nullptr);
-    ProgramDirectory = savedProgramDirectory_;
+    CoreState.ProgramDirectory = savedProgramDirectory_;
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   // A program folder with USERLIB; gives USERLIB's path with its separator.
   std::string MakeProgramFolder() {
     folder_ = testing::MakeTempFolder("print_select");
-    ProgramDirectory = folder_;
+    CoreState.ProgramDirectory = folder_;
     std::filesystem::create_directories(std::filesystem::path(folder_) / "USERLIB");
     return UserlibPrefix();
   }
@@ -271,14 +271,14 @@ TEST_F(PrintSelectDlgTest, PlotsStoreTicksAndCancelPutsTheSavedCopiesBack) {
 
 TEST_F(PrintSelectDlgTest, TablesOfTheKindAndIntegralTabs) {
   for (int32_t kind : {1, 2}) {
-    TableLists[size_t(kind)] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
+    TablesState.TableLists[size_t(kind)] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
     for (const char* name : {"Table 1", "Table 2", "Table 3"}) {
       auto header = std::make_unique<TTableHeaderRecord>();
       header->Name = std::string(name) + (kind == 1 ? " P" : " L");
-      TableLists[size_t(kind)]->push_back(std::move(header));
+      TablesState.TableLists[size_t(kind)]->push_back(std::move(header));
     }
   }
-  (*TableLists[2])[2]->PrintSelected = 1;
+  (*TablesState.TableLists[2])[2]->PrintSelected = 1;
   TPrintSelectDlg dialog;
   Open(dialog, kSelectLookupTables, 2);
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Lookup Tables to print");
@@ -288,24 +288,24 @@ TEST_F(PrintSelectDlgTest, TablesOfTheKindAndIntegralTabs) {
   dialog.ListBox()->item(0)->setCheckState(Qt::Checked);
   dialog.OKBtn()->click();
   EXPECT_EQ(dialog.ResultState, 2);
-  EXPECT_EQ((*TableLists[2])[0]->PrintSelected, 1);
-  EXPECT_EQ((*TableLists[2])[2]->PrintSelectedSaved, 1);
-  for (auto& header : *TableLists[1]) EXPECT_EQ(header->PrintSelected, 0) << "the other kind is left alone";
+  EXPECT_EQ((*TablesState.TableLists[2])[0]->PrintSelected, 1);
+  EXPECT_EQ((*TablesState.TableLists[2])[2]->PrintSelectedSaved, 1);
+  for (auto& header : *TablesState.TableLists[1]) EXPECT_EQ(header->PrintSelected, 0) << "the other kind is left alone";
 
   // Integral tables: the window's tab captions and PrintSelection[1..].
-  TableForms[size_t(kIntegralTableKind)] = std::make_unique<TTableForm>(kIntegralTableKind);
-  TableForms[size_t(kIntegralTableKind)]->TabCaptions = {"Run 1", "Run 2"};
-  PrintSelection.fill(false);
-  PrintSelection[2] = true;
+  TablesState.TableForms[size_t(kIntegralTableKind)] = std::make_unique<TTableForm>(kIntegralTableKind);
+  TablesState.TableForms[size_t(kIntegralTableKind)]->TabCaptions = {"Run 1", "Run 2"};
+  SessionState.PrintSelection.fill(false);
+  SessionState.PrintSelection[2] = true;
   TPrintSelectDlg integral;
   Open(integral, kSelectIntegralTables);
   EXPECT_EQ(ShownChecks(integral), (std::vector<bool>{false, true}));
   integral.AllButton()->click();
   integral.OKBtn()->click();
   EXPECT_EQ(integral.CheckedAtOpen, 2);  // after OK: the number checked
-  EXPECT_TRUE(PrintSelection[1]);
-  EXPECT_TRUE(PrintSelection[2]);
-  EXPECT_FALSE(PrintSelection[0]);
+  EXPECT_TRUE(SessionState.PrintSelection[1]);
+  EXPECT_TRUE(SessionState.PrintSelection[2]);
+  EXPECT_FALSE(SessionState.PrintSelection[0]);
 }
 
 TEST_F(PrintSelectDlgTest, ClickOnTextTogglesOnceAndOnTheCheckMarkIsNotCountedTwice) {

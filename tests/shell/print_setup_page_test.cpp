@@ -32,13 +32,13 @@ class PrintSetupPageTest : public ::testing::Test {
     testing::EnsureApplication();
     ASSERT_TRUE(testing::HavePoppler()) << "pdftoppm is missing: install poppler-utils";
     dir_ = testing::MakeTempFolder("voq_print_page");
-    savedPage_ = PrintSetupPage;
-    savedLandscape_ = PrinterLandscape;
-    PrinterLandscape = false;
+    savedPage_ = DocumentsState.PrintSetupPage;
+    savedLandscape_ = DocumentsState.PrinterLandscape;
+    DocumentsState.PrinterLandscape = false;
   }
   void TearDown() override {
-    PrintSetupPage = savedPage_;
-    PrinterLandscape = savedLandscape_;
+    DocumentsState.PrintSetupPage = savedPage_;
+    DocumentsState.PrinterLandscape = savedLandscape_;
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   // The first page of a job drawn through the print canvas, read back.
@@ -73,11 +73,11 @@ TEST_F(PrintSetupPageTest, PaperAndMarginsMakeThePage) {
   // 8.5 x 11 in = 816 x 1056 px.
   for (const Case c : {Case{210, 297, 20, 794, 1123}, Case{0, 0, 0, 816, 1056}}) {
     SCOPED_TRACE(c.widthMm);
-    PrintSetupPage = TPrintSetupChoice{};
-    PrintSetupPage.PaperWidthMm = c.widthMm;
-    PrintSetupPage.PaperHeightMm = c.heightMm;
-    PrintSetupPage.MarginLeftMm = PrintSetupPage.MarginTopMm = c.marginMm;
-    PrintSetupPage.MarginRightMm = PrintSetupPage.MarginBottomMm = c.marginMm;
+    DocumentsState.PrintSetupPage = TPrintSetupChoice{};
+    DocumentsState.PrintSetupPage.PaperWidthMm = c.widthMm;
+    DocumentsState.PrintSetupPage.PaperHeightMm = c.heightMm;
+    DocumentsState.PrintSetupPage.MarginLeftMm = DocumentsState.PrintSetupPage.MarginTopMm = c.marginMm;
+    DocumentsState.PrintSetupPage.MarginRightMm = DocumentsState.PrintSetupPage.MarginBottomMm = c.marginMm;
     const QImage page = PrintedPage(
         [](Canvas& canvas) { canvas.FillRect(TRect{0, 0, 40, 40}, kRgbBlack); }, "paper" + std::to_string(int(c.widthMm)));
     ASSERT_FALSE(page.isNull());

@@ -17,6 +17,7 @@
 
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 #include "shell/print_surfaces.h"
 #include "platform/host.h"
@@ -92,25 +93,25 @@ TEST_F(PrintPdfTest, ThreePagesEachWithItsHeader) {
   const std::string pdf = dir_ + "/job.pdf";
   testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
-  PrintPageState = 0;
-  Printing = true;
+  OutputState.PrintPageState = 0;
+  OutputState.Printing = true;
   ASSERT_TRUE(BeginPrintJob("C:\\WORK\\PUMP.VOQ", 1));
   ASSERT_TRUE(devices.Last()->PrintsToPdf());
   // A Letter page at 300 dots per inch with half-inch margins.
-  EXPECT_EQ(PrinterDpi, 300);
-  EXPECT_EQ(PrintLeftMargin, 150);
-  EXPECT_EQ(PrintState.PageHeight, 3300);
-  EXPECT_GE(PrintState.LinesPerPage, 8);
+  EXPECT_EQ(OutputState.PrinterDpi, 300);
+  EXPECT_EQ(OutputState.PrintLeftMargin, 150);
+  EXPECT_EQ(OutputState.PrintState.PageHeight, 3300);
+  EXPECT_GE(OutputState.PrintState.LinesPerPage, 8);
   // Printer font 5 is the Symbol font: its codes print as Greek letters.
-  PrintSurface* canvas = PrintState.Canvas;
-  canvas->SelectFont(DisplayFonts[5].Printer);
-  canvas->DrawText(PrintLeftMargin, PrintLineHeight * PrintState.CurrentLine, "abg D");
-  canvas->SelectFont(DisplayFonts[1].Printer);
+  PrintSurface* canvas = OutputState.PrintState.Canvas;
+  canvas->SelectFont(ModelState.DisplayFonts[5].Printer);
+  canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, "abg D");
+  canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
   PrintAdvanceLines(1);
   PrintNewPage();
   PrintNewPage();
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   const auto pages = PdfPageWords(pdf);
   ASSERT_EQ(pages.size(), 3u);
   for (size_t n = 0; n < pages.size(); ++n) {
@@ -129,24 +130,24 @@ TEST_F(PrintPdfTest, PreviewPaintsEachPageIntoAnImage) {
     QtPreviewSurface preview;
   } devices;
   SetPrintDevices(&devices);
-  PrintPageState = 0;
-  Printing = true;
-  PrintState.PreviewMode = true;
+  OutputState.PrintPageState = 0;
+  OutputState.Printing = true;
+  OutputState.PrintState.PreviewMode = true;
   ASSERT_TRUE(BeginPrintJob("C:\\WORK\\PUMP.VOQ", 1));
   // The preview's Letter page at 100 dots per inch.
-  EXPECT_EQ(PrinterDpi, 100);
-  EXPECT_EQ(PrintState.PageWidth, 850);
+  EXPECT_EQ(OutputState.PrinterDpi, 100);
+  EXPECT_EQ(OutputState.PrintState.PageWidth, 850);
   PrintNewPage();
   EndPrintJob();
-  Printing = false;
-  EXPECT_FALSE(PrintState.PreviewMode);
+  OutputState.Printing = false;
+  EXPECT_FALSE(OutputState.PrintState.PreviewMode);
   ASSERT_EQ(devices.preview.Pages.size(), 2u);
   for (const QImage& page : devices.preview.Pages) {
     EXPECT_EQ(page.size(), QSize(850, 1100));
     // Without "Print in color" the preview is in greys.
     EXPECT_EQ(page.format(), QImage::Format_Grayscale8);
     int dark = 0;
-    for (int y = 0; y < 4 * PrintLineHeight; ++y) {
+    for (int y = 0; y < 4 * OutputState.PrintLineHeight; ++y) {
       for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
     }
     EXPECT_GT(dark, 100);
@@ -170,8 +171,8 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {
   }
   window->EquationForm()->SetText(equations);
   window->FileName = dir_ + "/projectile.VOQ";
-  Preferences.PrintInColor = 1;
-  Preferences.PrintCommentStyle1 = 2;  // italic
+  ModelState.Preferences.PrintInColor = 1;
+  ModelState.Preferences.PrintCommentStyle1 = 2;  // italic
   testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
   window->Action("Print1")->trigger();
   const std::string pdf = PrintPdfPath(window->FileName);
@@ -207,7 +208,7 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {
     }
     return dark;
   };
-  const int line = PrintLineHeight * 100 / 300;  // the line pitch at 100 dots per inch
+  const int line = OutputState.PrintLineHeight * 100 / 300;  // the line pitch at 100 dots per inch
   EXPECT_GT(darkPixels(2 * line, 4 * line), 100);
   EXPECT_GT(darkPixels(5 * line, 20 * line), 1000);
   // The margin left of the text stays white.
@@ -291,28 +292,28 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheActiveTableWindow) {
   TTableWindows tables(*window);
   SetDocumentWindows(&tables);
   Equations().SetText("y = 2*T");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  TProgramUnitRecord* saved = CurrentProgramUnit;
-  CurrentProgramUnit = MainProgramUnit;
-  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
-  CurrentProgramUnit = saved;
-  TableRowCounts[1] = 4;
-  TableColumnCounts[1] = 2;
+  ModelState.CheckOnlyMode = false;
+  TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+  ModelState.CurrentProgramUnit = saved;
+  TablesState.TableRowCounts[1] = 4;
+  TablesState.TableColumnCounts[1] = 2;
   TTableForm* f = CreateTableForm(kParametricTableKind);
   f->TableName = "Table 1";
   f->TabCaptions = {"Table 1"};
   f->TabIndex = 0;
   f->MultipleTableRefresh();
-  FirstRun = 1;
-  LastRun = 4;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 4;
   for (int32_t r = 1; r <= 4; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
   window->Action("ParametricTable1")->trigger();
   testing::AnswerNextDialog("SolveTableDlg", true);
   window->CalculateMenu()->Commands().SolveTable1Click();
-  ASSERT_EQ(ActiveChildWindow, kParametricTableWindow);
+  ASSERT_EQ(CoreState.ActiveChildWindow, kParametricTableWindow);
   window->FileName = dir_ + "/table.VOQ";
   testing::PrintOnlyWindowOnNextPrintDialog(kParametricTableWindow);
   window->Action("Print1")->trigger();

@@ -28,6 +28,7 @@
 
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "properties/martin_hou_user_file.h"
@@ -365,7 +366,7 @@ TEST(ProgramStartTest, SettingsStoredByTheProgramAreReadAtItsNextStart) {
     window.InstallHostServices(platform);
     window.FormCreate(dir);
     TFileMenu fileMenu(window);
-    DefaultsWritable = 1;
+    ModelState.DefaultsWritable = 1;
     {
       TPreferencesDlg preferences;
       preferences.show();
@@ -383,7 +384,7 @@ TEST(ProgramStartTest, SettingsStoredByTheProgramAreReadAtItsNextStart) {
     constants.AddConstant(constant);
     ASSERT_TRUE(constants.StoreBtnClick());
     window.RecentFiles = {document};
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
     window.show();
     window.Action("Exit1")->trigger();
     ASSERT_TRUE(window.Exiting);

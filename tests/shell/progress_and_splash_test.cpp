@@ -19,6 +19,7 @@
 #include "shell/progress_view.h"
 #include "solver/progress.h"
 #include "qt_app.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {
@@ -29,7 +30,7 @@ TEST(ProgressWindow, FiguresAbortAndContinue) {
   SetProgressView(&view);
   {
     TProgressDlg dialog;
-    ProgressDlg = &dialog;
+    SolverState.ProgressDlg = &dialog;
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.Abort->isVisible());
     EXPECT_FALSE(view.Continue->isVisible());
@@ -58,10 +59,10 @@ TEST(ProgressWindow, FiguresAbortAndContinue) {
     EXPECT_EQ(view.windowTitle().toStdString(), "Calculation progress in Run 3");
     EXPECT_EQ(view.LabelRight->text().toStdString(), "14");
     EXPECT_EQ(view.seconds->text().toStdString(), "1.5 sec");
-    AbortRequested = false;
+    CoreState.AbortRequested = false;
     QTest::mouseClick(view.Abort, Qt::LeftButton);
-    EXPECT_TRUE(AbortRequested);
-    AbortRequested = false;
+    EXPECT_TRUE(CoreState.AbortRequested);
+    CoreState.AbortRequested = false;
 
     view.PresentFinal(f, "5 equations in 2 blocks");
     EXPECT_TRUE(view.Continue->isVisible());
@@ -69,7 +70,7 @@ TEST(ProgressWindow, FiguresAbortAndContinue) {
     EXPECT_EQ(view.Summary->text().toStdString(), "5 equations in 2 blocks");
     QTest::mouseClick(view.Continue, Qt::LeftButton);
     EXPECT_EQ(dialog.ContinueClicked, 1);
-    ProgressDlg = nullptr;
+    SolverState.ProgressDlg = nullptr;
   }
   EXPECT_FALSE(view.isVisible());
   RestoreInstalledHost();
@@ -88,7 +89,7 @@ TEST(ProgressWindow, TheFinalDisplayTakesTheKeyboard) {
   SetProgressView(&view);
   {
     TProgressDlg dialog;
-    ProgressDlg = &dialog;
+    SolverState.ProgressDlg = &dialog;
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     view.PresentFinal(TProgressFigures{}, "2 equations in 1 block");
@@ -96,7 +97,7 @@ TEST(ProgressWindow, TheFinalDisplayTakesTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), view.Continue);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.ContinueClicked, 1);
-    ProgressDlg = nullptr;
+    SolverState.ProgressDlg = nullptr;
   }
   RestoreInstalledHost();
 }
@@ -117,13 +118,13 @@ TEST(ProgressWindow, TheFinalWaitIsSkippedForADataExchangeCommandAMacroOrTheDiag
     const char* What;
     bool* Flag;
   } cases[] = {
-      {"a data-exchange command", &DdeCommandActive},
-      {"a macro from the Macro window", &MacroPlayingFromWindow},
-      {"a solve from the Diagram window", &SolveFromDiagram},
+      {"a data-exchange command", &CoreState.DdeCommandActive},
+      {"a macro from the Macro window", &CoreState.MacroPlayingFromWindow},
+      {"a solve from the Diagram window", &CoreState.SolveFromDiagram},
   };
   {
     TProgressDlg dialog;
-    ProgressDlg = &dialog;
+    SolverState.ProgressDlg = &dialog;
     ASSERT_TRUE(view.isVisible());
     QElapsedTimer clock;
     for (const auto& c : cases) {
@@ -140,7 +141,7 @@ TEST(ProgressWindow, TheFinalWaitIsSkippedForADataExchangeCommandAMacroOrTheDiag
     dialog.WaitEvent();
     EXPECT_EQ(dialog.ContinueClicked, 1);
     EXPECT_GE(clock.elapsed(), 250);
-    ProgressDlg = nullptr;
+    SolverState.ProgressDlg = nullptr;
   }
   RestoreInstalledHost();
 }
@@ -268,16 +269,16 @@ TEST(SplashBox, ShowsTheVersionOrADistributablesOwnLines) {
     // voq-solve --version, the LaTeX report) and writes into its files.
     EXPECT_EQ(*version, "Version 6.462");
   }
-  DistributableMode = true;
-  DistributableInfo.SplashLines = {"", "Boiler sizing", "Acme Thermal, 2026", "for course ME 341"};
+  CoreState.DistributableMode = true;
+  DocumentsState.DistributableInfo.SplashLines = {"", "Boiler sizing", "Acme Thermal, 2026", "for course ME 341"};
   {
     TAboutBox box;
     box.show();
     EXPECT_EQ(texts(box), (std::vector<std::string>{"Boiler sizing", "Acme Thermal, 2026", "for course ME 341"}));
     testing::SaveTestPicture(box.grab().toImage(), "splash_box_distributable.png");
   }
-  DistributableMode = false;
-  DistributableInfo = {};
+  CoreState.DistributableMode = false;
+  DocumentsState.DistributableInfo = {};
 }
 
 TEST(SplashBox, CtrlDoesNotEndTheWaitAnotherKeyDoes) {

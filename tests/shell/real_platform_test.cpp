@@ -31,6 +31,7 @@
 #include "core/program_flags.h"
 #include "documents/document_files.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/help_viewer.h"
@@ -263,7 +264,7 @@ TEST_F(RealPlatformTest, OpeningANonDocumentKeepsTheOpenOne) {
     SetEquations("a = 1");
     window_->FileName = dir_ + "/mine.VOQ";
     window_->setCaption(window_->FileName);
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     const QString caption = window_->windowTitle();
     TFileMenu menu(*window_);
     BoxAnswerer answerer({Answer::Enter});
@@ -276,7 +277,7 @@ TEST_F(RealPlatformTest, OpeningANonDocumentKeepsTheOpenOne) {
     EXPECT_EQ(Editor()->toPlainText().toStdString(), "a = 1");
     EXPECT_EQ(window_->windowTitle(), caption);
     EXPECT_EQ(window_->FileName, dir_ + "/mine.VOQ");
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
     ASSERT_TRUE(menu.Save1Click());
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/mine.VOQ"));
     std::filesystem::remove(dir_ + "/mine.VOQ");
@@ -313,12 +314,12 @@ TEST_F(RealPlatformTest, OpeningTellsOfResetStopCriteriaAndOfAMissingFileOnce) {
     EXPECT_EQ(answerer.texts[0].rfind(path + " holds stop criteria or integration settings out of their range", 0), 0u)
         << answerer.texts[0];
     EXPECT_NE(answerer.texts[0].find("No. of Iterations > 1600000000 is now " +
-                                     std::to_string(StoredStopCriteria.MaxIterations)),
+                                     std::to_string(ModelState.StoredStopCriteria.MaxIterations)),
               std::string::npos)
         << answerer.texts[0];
   }
-  EXPECT_EQ(StopCriteria.MaxIterations, StoredStopCriteria.MaxIterations);
-  EXPECT_EQ(StopCriteria.RelativeResidualTolerance, StoredStopCriteria.RelativeResidualTolerance);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, ModelState.StoredStopCriteria.MaxIterations);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, ModelState.StoredStopCriteria.RelativeResidualTolerance);
   EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
   EXPECT_EQ(window_->FileName, path);
 
@@ -346,7 +347,7 @@ TEST_F(RealPlatformTest, OpenStopsWhenTheSaveItAskedForDoesNotHappen) {
     SCOPED_TRACE(c.Name);
     SetEquations("a = 1");
     window_->FileName = c.FileName;
-    DocumentUnchanged = false;
+    SessionState.DocumentUnchanged = false;
     int openDialogs = 0;
     menu.RunOpenDialog = [&](const std::string&, const std::string&, std::string&) {
       ++openDialogs;
@@ -371,7 +372,7 @@ TEST_F(RealPlatformTest, OpenStopsWhenTheSaveItAskedForDoesNotHappen) {
     EXPECT_EQ(openDialogs, 0);
     EXPECT_EQ(Editor()->toPlainText().toStdString(), "a = 1");
     EXPECT_EQ(window_->FileName, c.FileName);
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
   }
 }
 
@@ -379,7 +380,7 @@ TEST_F(RealPlatformTest, OpenStopsWhenTheSaveItAskedForDoesNotHappen) {
 // patterns, not a label's pattern and the dialog's again.
 TEST_F(RealPlatformTest, TheOpenDialogNamesItsFilters) {
   TFileMenu menu(*window_);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   QStringList filters;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -401,7 +402,7 @@ TEST_F(RealPlatformTest, ADocumentOpenedByARelativeNameIsKnownByItsFullName) {
   TFileMenu menu(*window_);
   SetEquations("a = 1");
   ASSERT_TRUE(SaveDocumentFile(dir_ + "/rel.VOQ", false, false, false));
-  Preferences.RecentFileCount = StoredPreferences.RecentFileCount = 4;
+  ModelState.Preferences.RecentFileCount = ModelState.StoredPreferences.RecentFileCount = 4;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
   const bool read = menu.ReadaFile("rel.VOQ");
@@ -418,21 +419,21 @@ TEST_F(RealPlatformTest, ADocumentOpenedByARelativeNameIsKnownByItsFullName) {
 // document: the real question box, answered No (nothing read), then Yes.
 TEST_F(RealPlatformTest, RetrievingATableOfAnotherDocumentAsksFirst) {
   SetEquations("y = 2*T");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  ASSERT_EQ(CalcErrorCode, 0);
-  ParametricColumnOrder = {0, 1, 2};
-  TableRowCounts[1] = 2;
-  TableColumnCounts[1] = 2;
+  ModelState.CheckOnlyMode = false;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.ParametricColumnOrder = {0, 1, 2};
+  TablesState.TableRowCounts[1] = 2;
+  TablesState.TableColumnCounts[1] = 2;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   form->Columns->SetCell(2, 8);
   const std::string file = dir_ + "/runs.par";
   ASSERT_TRUE(StoreTable(*form, file, "OTHER.VOQ"));
   DestroyTableForm(kParametricTableKind);
-  TableLists[1].reset();
+  TablesState.TableLists[1].reset();
 
   TTableWindows tables(*window_);
   tables.AskParametricTableFile = [&](const std::string&, std::string& path, bool) {
@@ -445,17 +446,17 @@ TEST_F(RealPlatformTest, RetrievingATableOfAnotherDocumentAsksFirst) {
     window_->Action("RetrieveParametricTable1")->trigger();
     ASSERT_EQ(answerer.texts.size(), 1u);
     EXPECT_NE(answerer.texts[0].find("different name"), std::string::npos) << answerer.texts[0];
-    EXPECT_FALSE(TableForms[1]);
+    EXPECT_FALSE(TablesState.TableForms[1]);
   }
   {
     BoxAnswerer answerer({Answer::ClickYes});
     window_->Action("RetrieveParametricTable1")->trigger();
     ASSERT_EQ(answerer.texts.size(), 1u);
   }
-  ASSERT_TRUE(TableForms[1]);
-  EXPECT_EQ(TableForms[1]->TableName, "runs");
-  EXPECT_EQ(TableForms[1]->Columns->Cell(2), 8.0L);
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_TRUE(TablesState.TableForms[1]);
+  EXPECT_EQ(TablesState.TableForms[1]->TableName, "runs");
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Cell(2), 8.0L);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   tables.CloseTableWindows();
 }
 
@@ -497,9 +498,9 @@ TEST_F(RealPlatformTest, AbortInTheProgressWindowEndsTheSolve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SetEquations(c.Equations);
-    StopCriteria.MaxIterations = 1000000000;
-    StopCriteria.ChangeTolerance = 0;
-    StopCriteria.MaxElapsedSeconds = 60;
+    ModelState.StopCriteria.MaxIterations = 1000000000;
+    ModelState.StopCriteria.ChangeTolerance = 0;
+    ModelState.StopCriteria.MaxElapsedSeconds = 60;
     BoxAnswerer answerer({Answer::Enter});
     QElapsedTimer clock;
     qint64 clickedAt = -1;
@@ -520,11 +521,11 @@ TEST_F(RealPlatformTest, AbortInTheProgressWindowEndsTheSolve) {
     window_->Action("Solve1")->trigger();
     const qint64 endedAt = clock.elapsed();
     sampler.stop();
-    ASSERT_GE(clickedAt, 0) << "the progress window never showed; error " << CalcErrorCode;
+    ASSERT_GE(clickedAt, 0) << "the progress window never showed; error " << CoreState.CalcErrorCode;
     EXPECT_LE(endedAt - clickedAt, 500) << "Abort at " << clickedAt << " ms, the solve ended at " << endedAt;
     // Error 58, "Calculations cancelled by user.", which the commands do not
     // show again, as for Esc.
-    EXPECT_EQ(CalcErrorCode, 58);
+    EXPECT_EQ(CoreState.CalcErrorCode, 58);
     EXPECT_TRUE(answerer.texts.empty());
     EXPECT_FALSE(window_->Calculating);
     // The elapsed time moved on while the solve ran ("2.3 sec" or so).

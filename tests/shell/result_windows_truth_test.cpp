@@ -41,6 +41,7 @@
 #include "latex/latex_tables.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_registry.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -91,14 +92,14 @@ class ResultWindowsTruthTest : public ::testing::Test {
     window_->FormCreate(dir_);
     InstallMainWindowCommands(*window_);
     SetProgressView(&quiet_);
-    ProgramDirectory = dir_;
+    CoreState.ProgramDirectory = dir_;
     window_->resize(1000, 700);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     window_->ShowAndFocus(kEquationsWindow);
   }
   void TearDown() override {
-    PlayingMacroFile = false;
+    CoreState.PlayingMacroFile = false;
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
     SetDirectiveWindows(nullptr);
@@ -114,9 +115,9 @@ class ResultWindowsTruthTest : public ::testing::Test {
 
   // The main program's variable of that name.
   static TVariableRecord* Var(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    return MainProgramUnit->Variable(i);
+    return ModelState.MainProgramUnit->Variable(i);
   }
   QPlainTextEdit* Editor() const { return window_->EquationForm()->Editor(); }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -139,10 +140,10 @@ class ResultWindowsTruthTest : public ::testing::Test {
   void Solve() {
     window_->ShowAndFocus(kEquationsWindow);
     Key(Qt::Key_F2);
-    ASSERT_EQ(CalcErrorCode, 0);
-    ASSERT_TRUE(SolutionAvailable);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_TRUE(ModelState.SolutionAvailable);
   }
-  static TSolutionForm* SolutionWindow() { return dynamic_cast<TSolutionForm*>(WindowList[kSolutionWindow]); }
+  static TSolutionForm* SolutionWindow() { return dynamic_cast<TSolutionForm*>(ShellState.WindowList[kSolutionWindow]); }
   static bool SolutionShown() {
     TSolutionForm* form = SolutionWindow();
     return form != nullptr && form->isVisible();
@@ -188,7 +189,7 @@ class ResultWindowsTruthTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static TTableWindow* ParametricWindow() {
-    return dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kParametricTableKind))]);
+    return dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(TableKindToWindowTag(kParametricTableKind))]);
   }
 
   std::string dir_;
@@ -222,8 +223,8 @@ TEST_F(ResultWindowsTruthTest, CheckUnitsAfterASolveKeepsTheSolutionOrOffersNone
     if (c.EditAfterSolve) TypeAtEnd("\nz = 3");
     window_->ShowAndFocus(kEquationsWindow);
     Key(Qt::Key_F8);
-    ASSERT_TRUE(QTest::qWaitFor([] { return WindowList[kDebugWindow] != nullptr; }, 5000));
-    if (TGForm* debug = WindowList[kDebugWindow]) debug->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShellState.WindowList[kDebugWindow] != nullptr; }, 5000));
+    if (TGForm* debug = ShellState.WindowList[kDebugWindow]) debug->close();
     const bool offered = CtrlU();
     if (!c.EditAfterSolve) {
       EXPECT_TRUE(offered);
@@ -233,7 +234,7 @@ TEST_F(ResultWindowsTruthTest, CheckUnitsAfterASolveKeepsTheSolutionOrOffersNone
     } else {
       EXPECT_FALSE(offered);
       EXPECT_FALSE(SolutionShown());
-      EXPECT_FALSE(SolutionAvailable);
+      EXPECT_FALSE(ModelState.SolutionAvailable);
     }
   }
 }
@@ -251,7 +252,7 @@ TEST_F(ResultWindowsTruthTest, CheckOnAnUnderspecifiedSetOffersNoSolution) {
   testing::AnswerNextMessageBox(QMessageBox::Ok, &summary);
   Key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_NE(summary.find("3 equations and 4 variables"), std::string::npos) << summary;
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   EXPECT_FALSE(SolutionShown());
   EXPECT_FALSE(CtrlU());
   EXPECT_FALSE(SolutionShown());
@@ -265,7 +266,7 @@ TEST_F(ResultWindowsTruthTest, SolveTableByAMacroFillsTheTableWindow) {
   std::ofstream(Path("table.vmf"), std::ios::binary)
       << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Table 1' 1..3\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   TTableWindow* table = ParametricWindow();
   ASSERT_NE(table, nullptr);
   QTest::qWait(30);
@@ -288,14 +289,14 @@ TEST_F(ResultWindowsTruthTest, NewPlotByAMacroFileShowsThePlotWindow) {
   std::ofstream(Path("plot.vmf"), std::ios::binary)
       << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\nSOLVETABLE 'Table 1' 1..3\r\n"
          "NEWPLOT TABLE=PAR1 X=x Y=y\r\n";
-  ASSERT_FALSE(MacroPlayingFromWindow);
+  ASSERT_FALSE(CoreState.MacroPlayingFromWindow);
   ShellCommands().RunMacro(Path("plot.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   QTest::qWait(30);
-  TGForm* plot = WindowList[kPlotWindow];
+  TGForm* plot = ShellState.WindowList[kPlotWindow];
   ASSERT_NE(plot, nullptr);
   EXPECT_TRUE(plot->isVisible());
-  EXPECT_EQ(ActiveChildWindow, kPlotWindow);
+  EXPECT_EQ(CoreState.ActiveChildWindow, kPlotWindow);
   testing::SaveTestPicture(plot->grab().toImage(), "truth_macro_newplot.png");
 }
 
@@ -307,7 +308,7 @@ TEST_F(ResultWindowsTruthTest, SolveTableByAMacroTakesEveryValueItSetAsAnInput) 
   Editor()->setPlainText("x = 2*y\ny = 3/2");
   std::ofstream(Path("first.vmf"), std::ios::binary) << "NEWTABLE 'Table 1' 3 x y\r\nSOLVETABLE 'Table 1' 1..3\r\n";
   ShellCommands().RunMacro(Path("first.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   TTableWindow* table = ParametricWindow();
   ASSERT_NE(table, nullptr);
   for (int row = 1; row <= 3; ++row) ASSERT_EQ(table->Grid().GridGetEditText(1, row), "3") << row;
@@ -319,7 +320,7 @@ TEST_F(ResultWindowsTruthTest, SolveTableByAMacroTakesEveryValueItSetAsAnInput) 
   testing::AnswerNextMessageBox(QMessageBox::No, &box);
   ShellCommands().RunMacro(Path("again.vmf"), false);
   EXPECT_EQ(box, "") << "a run lacked the input the macro set";
-  EXPECT_EQ(CalcErrorCode, 0) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   QTest::qWait(30);
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(table->Grid().GridGetEditText(1, row), std::to_string(row)) << row;
@@ -339,7 +340,7 @@ TEST_F(ResultWindowsTruthTest, OpeningADocumentTakesTheResultWindowsOfTheOldOneA
     Editor()->setPlainText(kTwoEquations);
     Solve();
     ASSERT_TRUE(SolutionShown());
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
     const std::string path = Path(file);
     menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
       name = path;
@@ -364,12 +365,12 @@ TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
   Equations().SetText("b = 7");
   ASSERT_TRUE(SaveDocumentFile(Path("next.voq"), false, false, false));
   Editor()->setPlainText(kTwoEquations);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   std::ofstream(Path("next.vmf"), std::ios::binary)
       << "OPEN " << Path("next.voq") << "\r\nSOLVE\r\nNEWTABLE 'Table 1' 3 b\r\n";
   TDdeServer server(*window_);
   EXPECT_EQ(server.Execute("PLAY " + Path("next.vmf")), "ACK PLAY " + Path("next.vmf"));
-  ASSERT_LE(CalcErrorCode, 0) << MessageText;
+  ASSERT_LE(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   QTest::qWait(30);
   ASSERT_TRUE(SolutionShown());
   EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"b=7"}));
@@ -414,7 +415,7 @@ TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
   std::ofstream(Path("table.vmf"), std::ios::binary)
       << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   struct TCase {
     const char* Line;
     int32_t Error;
@@ -435,7 +436,7 @@ TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
     fs::remove(Path("after.txt"));
     std::ofstream(Path("plot.vmf"), std::ios::binary) << c.Line << "\r\nSAVESOL " << Path("after.txt") << "\r\n";
     ShellCommands().RunMacro(Path("plot.vmf"), false);
-    EXPECT_EQ(CalcErrorCode, c.Error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.Error);
     EXPECT_FALSE(fs::exists(Path("after.txt"))) << "the macro went on";
     std::ifstream log(Path(kMacroLogName), std::ios::binary);
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -460,7 +461,7 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
       << "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n"
       << "SOLVETABLE 'Table 1' 1..3\r\nNEWXYPLOT TABLE=PAR1 X=x Y=y\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   const std::string internal = GetMessageText(kMsgInternalError1001);
   // Arguments of the wrong kind: a name no table or variable has, a row
   // range of words, an unknown table, a missing file.
@@ -504,13 +505,13 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
       ScopedPlatform scoped(scripted);
       std::ofstream(Path("one.vmf"), std::ios::binary) << line << "\r\n";
       ShellCommands().RunMacro(Path("one.vmf"), false);
-      EXPECT_NE(CalcErrorCode, kMsgInternalError1001);
+      EXPECT_NE(CoreState.CalcErrorCode, kMsgInternalError1001);
       const std::optional<std::string> reply = server.Execute("[" + line + "]");
       ASSERT_TRUE(reply.has_value());
       EXPECT_TRUE(*reply == "ACK Error" || *reply == "ACK CalcsDone") << *reply;
       for (const RecordedAlert& alert : scripted.alerts) EXPECT_NE(alert.text, internal);
       if (*reply == "ACK CalcsDone") {
-        EXPECT_LE(CalcErrorCode, 0);
+        EXPECT_LE(CoreState.CalcErrorCode, 0);
       }
     }
   }
@@ -524,20 +525,20 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
 // the Arrays and Parametric table windows.
 TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
   // The array in the Arrays window, the rest in the Solution window.
-  const uint8_t arraysWindow = Preferences.UseArraysWindow;
-  Preferences.UseArraysWindow = 1;
+  const uint8_t arraysWindow = ModelState.Preferences.UseArraysWindow;
+  ModelState.Preferences.UseArraysWindow = 1;
   Editor()->setPlainText("x = 2\ny = x^2\nA[1] = 3\nA[2] = A[1] + 1");
   Solve();
-  Preferences.UseArraysWindow = arraysWindow;
+  ModelState.Preferences.UseArraysWindow = arraysWindow;
   std::ofstream(Path("table.vmf"), std::ios::binary) << "NEWTABLE 'Table 1' 2 y\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   // The blanks: a variable of the listing, an array element and a run not
   // yet calculated.
   Var("y")->Value = BlankValue;
   Var("A[2]")->Value = BlankValue;
-  ASSERT_NE(TableForms[kParametricTableKind], nullptr);
-  ASSERT_TRUE(IsBlank(FindColumn(TableForms[kParametricTableKind]->Columns, 1)->Cell(1)));
+  ASSERT_NE(TablesState.TableForms[kParametricTableKind], nullptr);
+  ASSERT_TRUE(IsBlank(FindColumn(TablesState.TableForms[kParametricTableKind]->Columns, 1)->Cell(1)));
 
   struct TWriter {
     const char* What;
@@ -557,7 +558,7 @@ TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
          EXPECT_TRUE(env.BeginPrinterJob());
          PrintSolution(0);
          EndPrintJob();
-         Printing = false;
+         OutputState.Printing = false;
          std::string text;
          for (const auto& t : env.devices.printer.Texts) text += t.Text + "\n";
          return text;
@@ -575,22 +576,22 @@ TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
          std::ostringstream out;
          TLatexReportOptions options;
          LatexReportContext context(out, options);
-         WriteVariableTable(MainProgramUnit, context);
+         WriteVariableTable(ModelState.MainProgramUnit, context);
          return out.str();
        }},
       {"LaTeX report table cell",
        [] {
          bool entered = false;
-         return LatexTableCellText(kParametricTableKind, *TableForms[kParametricTableKind]->Columns, 1, entered);
+         return LatexTableCellText(kParametricTableKind, *TablesState.TableForms[kParametricTableKind]->Columns, 1, entered);
        }},
       {"Parametric table window", [] { return ParametricWindow()->Grid().GridGetEditText(1, 1); }},
       {"Arrays window",
        [this] {
          window_->Action("Arrays1")->trigger();
-         auto* arrays = dynamic_cast<TTableWindow*>(WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
-         if (arrays == nullptr || TableForms[kArraysTableKind] == nullptr) return std::string("no Arrays window");
+         auto* arrays = dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
+         if (arrays == nullptr || TablesState.TableForms[kArraysTableKind] == nullptr) return std::string("no Arrays window");
          std::string text;
-         for (TTableColumnRecord* c = TableForms[kArraysTableKind]->Columns; c != nullptr; c = c->Next) {
+         for (TTableColumnRecord* c = TablesState.TableForms[kArraysTableKind]->Columns; c != nullptr; c = c->Next) {
            c->SetCell(2, BlankValue);
            text += arrays->Grid().GridGetEditText(c->ColumnNumber, 2) + "\n";
          }
@@ -635,7 +636,7 @@ TEST_F(ResultWindowsTruthTest, AFailedOpenOfADamagedDocumentLeavesTheOpenOneAsIt
   ASSERT_NE(commentColour, CharColour(0)) << "the compile colours the comment";
   const QString caption = window_->windowTitle();
 
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   const std::string path = Path("cut.voq");
   menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
     name = path;
@@ -671,7 +672,7 @@ TEST_F(ResultWindowsTruthTest, AFailedOpenOfADamagedDocumentLeavesTheOpenOneAsIt
   EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
   EXPECT_EQ(CharColour(comment), commentColour);
   EXPECT_EQ(window_->windowTitle(), caption);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_TRUE(SolutionShown());
   EXPECT_EQ(SolutionEntries(), (std::vector<std::string>{"x=6", "y=4"}));
   EXPECT_TRUE(CtrlU());
@@ -687,7 +688,7 @@ TEST_F(ResultWindowsTruthTest, LoadLibByAMacroKeepsTheCommentColours) {
   std::string said;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &said);
   ShellCommands().RunMacro(Path("first.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   EXPECT_EQ(said, "");
   Solve();
   const size_t comment = text.find("twice three");
@@ -698,7 +699,7 @@ TEST_F(ResultWindowsTruthTest, LoadLibByAMacroKeepsTheCommentColours) {
   std::string again;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &again);
   ShellCommands().RunMacro(Path("second.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   EXPECT_EQ(again, "");
   EXPECT_EQ(Editor()->toPlainText().toStdString(), text);
   EXPECT_EQ(CharColour(comment), commentColour);
@@ -713,7 +714,7 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
       << "NEWTABLE 'Table 1' 4 x L A\r\nALTERVAL 'Table 1' x ROWS=1..4 FIRST=1 LAST=4\r\n"
       << "SOLVETABLE 'Table 1' 1..4\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   TTableWindow* table = ParametricWindow();
   ASSERT_NE(table, nullptr);
   window_->ShowAndFocus(TableKindToWindowTag(kParametricTableKind));
@@ -724,7 +725,7 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
   const bool horizontal = view->horizontalScrollBar()->isVisible();
   const QImage before = Painted(table);
   testing::SaveTestPicture(before, "truth_table_before_save.png");
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
   menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
     name = Path("table.voq");
@@ -751,14 +752,14 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableKeepsItsColumnsUnits) {
       << "NEWTABLE 'Table 1' 3 x H\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n"
       << "VAR H UNITS='m'\r\nSOLVETABLE 'Table 1' 1..3\r\n";
   ShellCommands().RunMacro(Path("table.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   auto heading = [] {
     std::string title, units;
     ParametricWindow()->Grid().HeaderInfo(2, title, units);
     return title + " [" + units + "]";
   };
   ASSERT_EQ(heading(), "H [m]");
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
   menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
     name = Path("table.voq");
@@ -784,7 +785,7 @@ TEST_F(ResultWindowsTruthTest, MinimizeByAMacroShowsItsResultInTheSolutionWindow
   std::ofstream(Path("min.vmf"), std::ios::binary)
       << "VAR P2 GUESS=5 LOWER=0 UPPER=10\r\nMINIMIZE w P2\r\n";
   ShellCommands().RunMacro(Path("min.vmf"), false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   QTest::qWait(30);
   ASSERT_TRUE(SolutionShown());
   QWidget* listing = SolutionWindow()->View()->viewport();
@@ -810,7 +811,7 @@ TEST_F(ResultWindowsTruthTest, AFailedSolveIsNeverCalledASolution) {
   window_->ShowAndFocus(kEquationsWindow);
   Key(Qt::Key_F2);
   EXPECT_FALSE(said.empty()) << "the solve's error is told";
-  ASSERT_FALSE(SolutionAvailable);
+  ASSERT_FALSE(ModelState.SolutionAvailable);
   // The window manager gives the keyboard back to the main window once the
   // box is gone; offscreen the test does.
   window_->activateWindow();
@@ -821,7 +822,7 @@ TEST_F(ResultWindowsTruthTest, AFailedSolveIsNeverCalledASolution) {
     EXPECT_TRUE(env.BeginPrinterJob());
     PrintSolution(0);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
     std::string text;
     for (const auto& t : env.devices.printer.Texts) text += t.Text + "\n";
     return text;
@@ -875,7 +876,7 @@ TEST_F(ResultWindowsTruthTest, TheReportListsASolutionOnlyOfTheEquationsSolved) 
     bool offered = !c.Solution;
     std::vector<std::string> values;
     LatexReportDialog() = [&offered, &values](TVOQ_D&) {
-      offered = SolutionAvailable;
+      offered = ModelState.SolutionAvailable;
       const TDisplayFormat automatic{kStyleAutomatic, 3};
       values = {FormatValue(automatic, Var("x")->Value), FormatValue(automatic, Var("y")->Value)};
     };

@@ -22,6 +22,7 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/residual_listing.h"
@@ -73,7 +74,7 @@ class SearchDialogsTest : public ::testing::Test {
     window_->show();
     window_->EquationForm()->SetText(text);
     window_->ShowAndFocus(kEquationsWindow);
-    ActiveChildWindow = kEquationsWindow;
+    CoreState.ActiveChildWindow = kEquationsWindow;
   }
   QTextCursor Cursor() const { return window_->EquationForm()->Memo->textCursor(); }
 
@@ -159,7 +160,7 @@ TEST_F(SearchDialogsTest, ReplaceReplacesTheSelectedOccurrenceAndSelectsTheNext)
 
 TEST_F(SearchDialogsTest, FindInTheResidualsWindowHidesStartAt) {
   window_->show();
-  ActiveChildWindow = kResidualsWindow;
+  CoreState.ActiveChildWindow = kResidualsWindow;
   bool groupVisible = true;
   bool wholeWord = false;
   WhenSearchModal<TFindDialog>([&](TFindDialog* d) {
@@ -172,7 +173,7 @@ TEST_F(SearchDialogsTest, FindInTheResidualsWindowHidesStartAt) {
   EXPECT_TRUE(wholeWord);
   EXPECT_EQ(commands_->Dialogs().Find.TargetWindow, kResidualsWindow);
   // The menu offers Find and Find Next there, but not Replace.
-  ActiveChildWindow = kResidualsWindow;
+  CoreState.ActiveChildWindow = kResidualsWindow;
   commands_->Search1Click();
   EXPECT_TRUE(window_->Action("Find1")->isEnabled());
   EXPECT_TRUE(window_->Action("Next1")->isEnabled());
@@ -189,14 +190,14 @@ TEST_F(SearchDialogsTest, FindInTheResidualsWindowRestartsAfterAMiss) {
   std::string model;
   for (int k = 1; k <= 80; ++k) model += "v" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
   window_->EquationForm()->SetText(model);
-  CheckOnlyMode = false;
-  HiddenMode = true;
+  ModelState.CheckOnlyMode = false;
+  CoreState.HiddenMode = true;
   CompileEquations(false, true);
-  HiddenMode = false;
-  ASSERT_LE(CalcErrorCode, 0);
-  SolutionAvailable = true;
+  CoreState.HiddenMode = false;
+  ASSERT_LE(CoreState.CalcErrorCode, 0);
+  ModelState.SolutionAvailable = true;
   window_->Action("Residuals1")->trigger();
-  auto* form = dynamic_cast<TResidualForm*>(WindowList[kResidualsWindow]);
+  auto* form = dynamic_cast<TResidualForm*>(ShellState.WindowList[kResidualsWindow]);
   ASSERT_NE(form, nullptr);
   form->resize(600, 300);
   // The lines are known once the listing has been painted.
@@ -206,7 +207,7 @@ TEST_F(SearchDialogsTest, FindInTheResidualsWindowRestartsAfterAMiss) {
         return !ResidualState().LineTexts.empty();
       },
       5000));
-  ActiveChildWindow = kResidualsWindow;
+  CoreState.ActiveChildWindow = kResidualsWindow;
   std::vector<int32_t> found;
   std::vector<bool> missed;
   WhenSearchModal<TFindDialog>([&](TFindDialog* d) {

@@ -28,20 +28,20 @@ TGForm* FakeWindow(int n) { return reinterpret_cast<TGForm*>(&ShellState.WindowL
 class ShellStateTest : public ::testing::Test {
  protected:
   // The next test must not meet the fake windows.
-  void TearDown() override { WindowList.fill(nullptr); }
+  void TearDown() override { ShellState.WindowList.fill(nullptr); }
 };
 
 TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
-  StartupMacroFile = "/runs/batch.vmf";
-  InstanceTitle = "VOQ(2)";
-  DistributableFileIndex = 4;
-  DirectorySettings = {"/a", "/b", "/macros", "/d"};
-  KeyDialogOpen = true;
-  DialogOpen = true;
-  ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
-  PreviewZoomFactor = 2.5;
+  ShellState.StartupMacroFile = "/runs/batch.vmf";
+  ShellState.InstanceTitle = "VOQ(2)";
+  ShellState.DistributableFileIndex = 4;
+  ShellState.DirectorySettings = {"/a", "/b", "/macros", "/d"};
+  ShellState.KeyDialogOpen = true;
+  ShellState.DialogOpen = true;
+  ShellState.ConstantDlgGeometry = {true, 640, 480, {90, 60, 120}};
+  ShellState.PreviewZoomFactor = 2.5;
   HelpLauncher launcher;
-  DistributableHelpLauncher = &launcher;
+  ShellState.DistributableHelpLauncher = &launcher;
   ASSERT_FALSE(ShellState == TShellState{});
   ResetEngineState();
   // The whole record, members added later included; the seams are the
@@ -50,28 +50,28 @@ TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
   TShellState fresh;
   fresh.Seams = ShellState.Seams;
   EXPECT_TRUE(ShellState == fresh);
-  EXPECT_EQ(InstanceTitle, "VOQ");
-  EXPECT_EQ(DirectorySettings, std::vector<std::string>(3));
-  EXPECT_EQ(PreviewZoomFactor, 1);
-  EXPECT_EQ(DistributableHelpLauncher, nullptr);
+  EXPECT_EQ(ShellState.InstanceTitle, "VOQ");
+  EXPECT_EQ(ShellState.DirectorySettings, std::vector<std::string>(3));
+  EXPECT_EQ(ShellState.PreviewZoomFactor, 1);
+  EXPECT_EQ(ShellState.DistributableHelpLauncher, nullptr);
 }
 
 // The child windows are the main window's, made once for the run: a reset
 // that forgot them would leave shown windows the program cannot reach.
 TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
-  WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
-  WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
-  InstanceTitle = "VOQ(2)";
-  DialogOpen = true;
+  ShellState.WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
+  ShellState.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
+  ShellState.InstanceTitle = "VOQ(2)";
+  ShellState.DialogOpen = true;
   ResetEngineState();
   TShellState expected;
   expected.Seams = ShellState.Seams;
   expected.WindowList[kEquationsWindow] = FakeWindow(kEquationsWindow);
   expected.WindowList[kPlotWindow] = FakeWindow(kPlotWindow);
   EXPECT_TRUE(ShellState == expected);
-  EXPECT_EQ(WindowList[kPlotWindow], FakeWindow(kPlotWindow));
-  EXPECT_EQ(InstanceTitle, "VOQ");
-  WindowList.fill(nullptr);
+  EXPECT_EQ(ShellState.WindowList[kPlotWindow], FakeWindow(kPlotWindow));
+  EXPECT_EQ(ShellState.InstanceTitle, "VOQ");
+  ShellState.WindowList.fill(nullptr);
   TShellState fresh;
   fresh.Seams = ShellState.Seams;
   EXPECT_TRUE(ShellState == fresh);
@@ -80,18 +80,18 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
 // The document reset forgets only the Insert/Modify Array dialog's place
 // and name.
 TEST_F(ShellStateTest, DocumentResetForgetsOnlyTheDocumentsShare) {
-  InsertArrayDialogState = {10, 20, 300, 200};
-  LastArrayName = "T";
-  PrintSetupCopies = 3;
-  InstanceTitle = "VOQ(2)";
+  SessionState.InsertArrayDialogState = {10, 20, 300, 200};
+  SessionState.LastArrayName = "T";
+  DocumentsState.PrintSetupCopies = 3;
+  ShellState.InstanceTitle = "VOQ(2)";
   ResetInsertArrayState();
   TShellState expected;
   expected.Seams = ShellState.Seams;
   expected.InstanceTitle = "VOQ(2)";
   EXPECT_TRUE(ShellState == expected);
-  EXPECT_EQ(PrintSetupCopies, 3);
-  EXPECT_TRUE(InsertArrayDialogState == TInsertArrayDialogState{});
-  EXPECT_TRUE(LastArrayName.empty());
+  EXPECT_EQ(DocumentsState.PrintSetupCopies, 3);
+  EXPECT_TRUE(SessionState.InsertArrayDialogState == TInsertArrayDialogState{});
+  EXPECT_TRUE(SessionState.LastArrayName.empty());
 }
 
 // "VOQ.DIR", read into the shell's search-directory list at start-up.
@@ -111,7 +111,7 @@ TEST(DirectorySettings, ListIsAlwaysThreeEntriesAtLeast) {
     const std::string dir = testing::MakeTempFolder("voq_dir");
     if (c.content != nullptr) std::ofstream(dir + "/VOQ.DIR", std::ios::binary) << c.content;
     ReadDirectorySettings(dir);
-    EXPECT_EQ(DirectorySettings, c.expected) << (c.content ? c.content : "(no file)");
+    EXPECT_EQ(ShellState.DirectorySettings, c.expected) << (c.content ? c.content : "(no file)");
     std::filesystem::remove_all(dir);
   }
 }

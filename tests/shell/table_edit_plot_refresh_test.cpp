@@ -40,8 +40,8 @@ class TableEditPlotRefreshTest : public testing::PlotWindowsTest {
     PlotWindowsTest::SetUp();
     ResetPlotsState();
     // A lookup table of four rows: x = 1..4, y = 10 x.
-    TableRowCounts[2] = 4;
-    TableColumnCounts[2] = 2;
+    TablesState.TableRowCounts[2] = 4;
+    TablesState.TableColumnCounts[2] = 2;
     TTableForm* table = CreateTableForm(kLookupTableKind);
     ASSERT_NE(table, nullptr);
     table->TableName = "Data";
@@ -60,7 +60,7 @@ class TableEditPlotRefreshTest : public testing::PlotWindowsTest {
     auto* c = new TPlotLineRecord;
     c->TableKind = kLookupTableKind;
     c->TableNumber = 1;
-    c->TableHeader = (*TableLists[2])[0].get();
+    c->TableHeader = (*TablesState.TableLists[2])[0].get();
     c->XColumn = 1;
     c->YColumn = 2;
     c->XName = "x";
@@ -75,7 +75,7 @@ class TableEditPlotRefreshTest : public testing::PlotWindowsTest {
     c->YMax = 40;
     c->LineType = 1;
     p->Axes.FirstCurve = c;
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
@@ -100,15 +100,15 @@ TEST_F(TableEditPlotRefreshTest, ATypedValueReachesTheAutomaticCurveAtOnce) {
   ASSERT_TRUE(QTest::qWaitFor([table] { return table->View()->Editor()->isVisible(); }, 5000));
   QTest::keyClicks(table->View()->Editor(), QStringLiteral("5"));
   QTest::keyClick(table->View()->Editor(), Qt::Key_Return);
-  ASSERT_EQ(FindColumn(TableForms[2]->Columns, 2)->Cell(3), 75);
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  ASSERT_EQ(FindColumn(TablesState.TableForms[2]->Columns, 2)->Cell(3), 75);
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->YValues, (std::vector<Extended>{10, 20, 75, 40}));
 }
 
 TEST_F(TableEditPlotRefreshTest, TheDataDialogsTableChoiceShowsInTheTableWindow) {
-  TableForms[2]->DuplicateTable();
-  ASSERT_TRUE(TableForms[2]->SwitchToTab(0));
+  TablesState.TableForms[2]->DuplicateTable();
+  ASSERT_TRUE(TablesState.TableForms[2]->SwitchToTab(0));
   tables_->ShowTableWindow(kLookupTableKind);
   TTableWindow* table = tables_->Window(kLookupTableKind);
   ASSERT_NE(table, nullptr);
@@ -124,7 +124,7 @@ TEST_F(TableEditPlotRefreshTest, TheDataDialogsTableChoiceShowsInTheTableWindow)
   model.FormActivate(link);
   THotWirePropDlg dialog(model);
   dialog.TableIDBox()->setCurrentIndex(1);
-  EXPECT_EQ(TableForms[2]->CurrentTable, 2);
+  EXPECT_EQ(TablesState.TableForms[2]->CurrentTable, 2);
   EXPECT_EQ(table->TabControl()->currentIndex(), 1);
 }
 

@@ -39,6 +39,7 @@
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
@@ -80,8 +81,8 @@ class TableWindowsTest : public ::testing::Test {
     SetDirectiveWindows(tables_.get());
   }
   void TearDown() override {
-    MacroRecording = false;
-    MacroText.clear();
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
     SetDirectiveWindows(nullptr);
@@ -94,26 +95,26 @@ class TableWindowsTest : public ::testing::Test {
   // T entered as 1..rows.
   TTableForm* Parametric(int32_t rows, const std::string& equations = "y = 2*T") {
     Equations().SetText(equations);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = rows;
-    TableColumnCounts[1] = 2;
+    ModelState.CheckOnlyMode = false;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = rows;
+    TablesState.TableColumnCounts[1] = 2;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TabCaptions = {"Table 1"};
     f->TabIndex = 0;
     f->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = rows;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
     for (int32_t r = 1; r <= rows; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
     return f;
   }
-  Extended Y(int32_t row) { return FindColumn(TableForms[1]->Columns, 2)->Cell(row); }
+  Extended Y(int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(row); }
 
   std::string dir_;
   QtPlatform platform_;
@@ -123,11 +124,11 @@ class TableWindowsTest : public ::testing::Test {
 
 TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
   Parametric(3);
-  ASSERT_EQ(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr);
   window_->Action("ParametricTable1")->trigger();
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
-  EXPECT_TRUE(WindowList[kParametricTableWindow]->isVisible());
-  EXPECT_EQ(ActiveChildWindow, kParametricTableWindow);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
+  EXPECT_TRUE(ShellState.WindowList[kParametricTableWindow]->isVisible());
+  EXPECT_EQ(CoreState.ActiveChildWindow, kParametricTableWindow);
   testing::AnswerNextDialog("SolveTableDlg", true);
   window_->CalculateMenu()->Commands().SolveTable1Click();
   EXPECT_EQ(platform_.AlertCount(), 0) << "no 304: the window exists";
@@ -139,7 +140,7 @@ TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
 TEST_F(TableWindowsTest, SolvedValuesAreDrawnRightAfterSolveTable) {
   Parametric(3);
   window_->Action("ParametricTable1")->trigger();
-  auto* table = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow]);
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kParametricTableWindow]);
   ASSERT_NE(table, nullptr);
   table->showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->isMaximized() && table->View()->isVisible(); }, 5000));
@@ -176,13 +177,13 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
   testing::AnswerNextDialog("SolveTableDlg", false);
   window_->Action("SolveTable1")->trigger();
   EXPECT_TRUE(IsBlank(Y(1)));
-  EXPECT_FALSE(DialogOpen);
+  EXPECT_FALSE(ShellState.DialogOpen);
   // A Last Run below the First Run solves the single first run.
   bool shown = false;
   std::string picture;
   testing::ActOnNextDialog("SolveTableDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TSolveTableDlg*>(d);
-    shown = DialogOpen && dialog->windowTitle() == "Solve Table" && dialog->FirstRunSpin()->value() == 1 &&
+    shown = ShellState.DialogOpen && dialog->windowTitle() == "Solve Table" && dialog->FirstRunSpin()->value() == 1 &&
             dialog->LastRunSpin()->value() == 5 && dialog->TableBox()->currentText() == "Table 1" &&
             dialog->TableBox()->itemText(1) == "All Parametric Tables";
     const QImage image = dialog->grab().toImage();
@@ -199,16 +200,16 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
   });
   // The question where the results go, declined.
   testing::AnswerNextDialog("SaveAppendDlg", false);
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   window_->Action("SolveTable1")->trigger();
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
   EXPECT_TRUE(shown);
   EXPECT_FALSE(picture.empty());
   EXPECT_EQ(Y(3), 6.0L);
   EXPECT_TRUE(IsBlank(Y(2)));
   EXPECT_TRUE(IsBlank(Y(4)));
-  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=3..2\r\n");
-  MacroText.clear();
+  EXPECT_EQ(TablesState.MacroText, "SolveTable 'Table 1' Rows=3..2\r\n");
+  TablesState.MacroText.clear();
   // OK over runs 1-5 fills the column.
   testing::ActOnNextDialog("SolveTableDlg", [](QDialog* d) {
     auto* dialog = static_cast<TSolveTableDlg*>(d);
@@ -223,7 +224,7 @@ TEST_F(TableWindowsTest, SolveTableAsksItsDialogAndRunsTheChosenRange) {
 TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
   Parametric(3);
   window_->Action("ParametricTable1")->trigger();
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   // The dialogs are modal: a poll of the test's scope drives each once up.
   auto drive = [](std::function<void(QDialog*)> act) {
     auto* poll = new QTimer(testing::TestScope());
@@ -248,12 +249,12 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     runs->RowsEdit()->setValue(2);
     QTest::mouseClick(d->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
   });
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->Action("InsertDeleteRuns1")->trigger();
-  EXPECT_FALSE(DocumentUnchanged) << "the runs changed";
+  EXPECT_FALSE(SessionState.DocumentUnchanged) << "the runs changed";
   EXPECT_EQ(caption, "Insert or Delete Parametric Table Runs");
-  EXPECT_EQ(TableRowCounts[1], 5);
-  EXPECT_EQ(LastRun, 5);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 5);
+  EXPECT_EQ(TablesState.LastRun, 5);
 
   drive([&caption](QDialog* d) {
     caption = d->windowTitle().toStdString();
@@ -261,28 +262,28 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     ASSERT_NE(del, nullptr);
     QTest::mouseClick(del->DeleteBtn(), Qt::LeftButton);
   });
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   window_->Action("DeleteParametricTable1")->trigger();
-  EXPECT_FALSE(DocumentUnchanged) << "the table was deleted";
+  EXPECT_FALSE(SessionState.DocumentUnchanged) << "the table was deleted";
   EXPECT_EQ(caption, "Delete 1 Parametric  table");
-  EXPECT_EQ(TableForms[1], nullptr);
-  EXPECT_EQ(WindowList[kParametricTableWindow], nullptr) << "the window went with its last table";
+  EXPECT_EQ(TablesState.TableForms[1], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr) << "the window went with its last table";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(TableWindowsTest, EditMenuDeletesAColumnOfTheActiveTableAndUndoSwaps) {
   TTableForm* f = Parametric(3);
   window_->Action("ParametricTable1")->trigger();
-  ASSERT_EQ(ActiveChildWindow, kParametricTableWindow);
+  ASSERT_EQ(CoreState.ActiveChildWindow, kParametricTableWindow);
   f->Selection = TGridRect{2, 1, 2, f->GridRowCount - 1};  // column y over every row
   window_->Action("Clear1")->trigger();
-  EXPECT_EQ(TableColumnCounts[1], 1);
-  EXPECT_EQ(TableForms[1]->Columns->Next, nullptr);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 1);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Next, nullptr);
   window_->Action("Undo1")->trigger();
-  EXPECT_EQ(TableColumnCounts[1], 2);
-  EXPECT_NE(FindColumn(TableForms[1]->Columns, 2), nullptr);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 2);
+  EXPECT_NE(FindColumn(TablesState.TableForms[1]->Columns, 2), nullptr);
   window_->Action("Undo1")->trigger();
-  EXPECT_EQ(TableColumnCounts[1], 1) << "a second Undo deletes it again";
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 1) << "a second Undo deletes it again";
 }
 
 TEST_F(TableWindowsTest, LinearRegressionOpensOverTheShownTable) {
@@ -347,16 +348,16 @@ TEST_F(TableWindowsTest, SumRowDirectiveAndDocumentReset) {
   Parametric(3);
   TTableWindow* table = tables_->Window(kParametricTableKind);
   ASSERT_NE(table, nullptr);
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   DirectiveWindowServices().ApplyTableSumRow(true);
-  EXPECT_EQ(TableForms[1]->GridRowCount, 5);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(4), 6.0L);
-  Preferences.TableSumRow = 0;
+  EXPECT_EQ(TablesState.TableForms[1]->GridRowCount, 5);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(4), 6.0L);
+  ModelState.Preferences.TableSumRow = 0;
   DirectiveWindowServices().ApplyTableSumRow(false);
-  EXPECT_EQ(TableForms[1]->GridRowCount, 4);
+  EXPECT_EQ(TablesState.TableForms[1]->GridRowCount, 4);
   DocumentResetWindows().CloseTableWindows();
-  EXPECT_EQ(WindowList[kParametricTableWindow], nullptr);
-  EXPECT_EQ(TableForms[1], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr);
+  EXPECT_EQ(TablesState.TableForms[1], nullptr);
 }
 
 // The reader's window services as the File menu would get them.
@@ -364,7 +365,7 @@ class RecordingFileWindows : public DocumentFileWindows {
  public:
   void ArrangeWindows(const TWindowArrangement&) override {
     arranged++;
-    parametricWindowThen = WindowList[kParametricTableWindow] != nullptr;
+    parametricWindowThen = ShellState.WindowList[kParametricTableWindow] != nullptr;
   }
   int arranged = 0;
   bool parametricWindowThen = false;
@@ -378,7 +379,7 @@ TEST_F(TableWindowsTest, ReadDocumentOpensItsTableWindowsBeforeTheyAreArranged) 
   const std::string path = dir_ + "/tables.VOQ";
   ASSERT_TRUE(SaveDocumentFile(path, false, false, false));
   DocumentResetWindows().CloseTableWindows();
-  ASSERT_EQ(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr);
 
   RecordingFileWindows files;
   tables_->FollowDocumentFiles(files);
@@ -386,10 +387,10 @@ TEST_F(TableWindowsTest, ReadDocumentOpensItsTableWindowsBeforeTheyAreArranged) 
   ASSERT_TRUE(ReadDocumentFile(path, false));
   EXPECT_EQ(files.arranged, 1);
   EXPECT_TRUE(files.parametricWindowThen) << "the window exists when the windows are arranged";
-  auto* table = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow]);
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kParametricTableWindow]);
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->Grid().Form(), nullptr);
-  EXPECT_EQ(TableRowCounts[1], 4);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 4);
   EXPECT_EQ(Y(3), 6.0L);
   // Every column has its width in the window.
   EXPECT_GT(table->Grid().ColWidth(1), 0);
@@ -414,7 +415,7 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
 
   // The stored rectangle is the table window's own, and Retrieve puts the
   // window back there (not the work area's viewport).
-  QWidget* shown = WindowList[kParametricTableWindow];
+  QWidget* shown = ShellState.WindowList[kParametricTableWindow];
   ASSERT_NE(shown, nullptr);
   QWidget* viewport = shown->parentWidget();
   ASSERT_NE(viewport, nullptr);
@@ -436,20 +437,20 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   ASSERT_TRUE(std::filesystem::exists(file));
 
   tables_->CloseTableWindows();
-  ASSERT_EQ(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr);
   window_->Action("RetrieveParametricTable1")->trigger();
   EXPECT_EQ(titles, (std::vector<std::string>{"Store Parametric Table in File", "Retrieve Parametric Table from File"}));
   EXPECT_EQ(platform_.AlertCount(), 0);
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
-  QWidget* table = WindowList[kParametricTableWindow];
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
+  QWidget* table = ShellState.WindowList[kParametricTableWindow];
   for (int i = 0; i < 300 && !table->isVisible(); ++i) QTest::qWait(10);
   EXPECT_TRUE(table->isVisible());
   EXPECT_EQ(table->geometry(), stored);
   EXPECT_EQ(viewport->geometry(), viewportBefore);
-  ASSERT_TRUE(TableForms[1]);
-  EXPECT_EQ(TableForms[1]->TableName, "Table 1");
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(2), 2.0L);
-  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_TRUE(TablesState.TableForms[1]);
+  EXPECT_EQ(TablesState.TableForms[1]->TableName, "Table 1");
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(2), 2.0L);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // The picture of the retrieved table: the grid is drawn, not blank.
   const QImage image = table->grab().toImage();
@@ -463,12 +464,12 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   // Stored from an untitled document, retrieved into a named one: asked
   // first; No leaves the table as it is.
   window_->FileName = dir_ + "/Other.voq";
-  FindColumn(TableForms[1]->Columns, 1)->SetCell(2, 7);
+  FindColumn(TablesState.TableForms[1]->Columns, 1)->SetCell(2, 7);
   platform_.SetScriptedAnswer(kResultNo);
   window_->Action("RetrieveParametricTable1")->trigger();
   EXPECT_EQ(platform_.AlertCount(), 1);
   EXPECT_EQ(platform_.LastAlertKind(), kAlertWarningYesNo);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(2), 7.0L);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(2), 7.0L);
 }
 
 // A person's road through a new table: New Parametric Table after a failed
@@ -478,7 +479,7 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
 TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
   platform_.SetScriptedAnswer(0);  // the real message boxes
   Equations().SetText("y = = 2");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   std::string error;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &error);
   // A dialog that came up would be closed and noted by this guard, which
@@ -497,10 +498,10 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
   delete guard;
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(opened);
-  EXPECT_EQ(TableForms[1], nullptr);
+  EXPECT_EQ(TablesState.TableForms[1], nullptr);
 
   Equations().SetText("y = 2*x");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   std::string caption;
   testing::ActOnNextDialog("NewTableDlg", [&caption](QDialog* d) {
     auto* dialog = static_cast<TNewTableDlg*>(d);
@@ -514,12 +515,12 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
   });
   window_->Action("NewParametricTable1")->trigger();
   EXPECT_EQ(caption, "New Parametric Table");
-  ASSERT_NE(TableForms[1], nullptr);
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([] { return WindowList[kParametricTableWindow]->isVisible(); }, 3000));
-  EXPECT_EQ(TableRowCounts[1], 5);
-  EXPECT_EQ(TableColumnCounts[1], 2);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Title(), "x");
+  ASSERT_NE(TablesState.TableForms[1], nullptr);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return ShellState.WindowList[kParametricTableWindow]->isVisible(); }, 3000));
+  EXPECT_EQ(TablesState.TableRowCounts[1], 5);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 2);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Title(), "x");
 
   // x := 10, 20, ..., 50 through Tables > Alter Values.
   testing::ActOnNextDialog("AlterValuesDlg", [](QDialog* d) {
@@ -532,11 +533,11 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("AlterValues1")->trigger();
-  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(FindColumn(TableForms[1]->Columns, 1)->Cell(r), 10.0L * r) << r;
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(r), 10.0L * r) << r;
 
   // Solve Table over runs 1-5 while recording: the save question follows.
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   testing::AnswerNextDialog("SolveTableDlg", true);
   std::string question;
   testing::ActOnNextDialog("SaveAppendDlg", [&question](QDialog* d) {
@@ -547,11 +548,11 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("SolveTable1")->trigger();
-  MacroRecording = false;
+  TablesState.MacroRecording = false;
   for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Y(r), 20.0L * r) << r;
   EXPECT_EQ(question, "Save Parametric Table Results in File");
-  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=1..5\r\nSaveTable 'Table 1' results.txt  /APPEND\r\n");
-  MacroText.clear();
+  EXPECT_EQ(TablesState.MacroText, "SolveTable 'Table 1' Rows=1..5\r\nSaveTable 'Table 1' results.txt  /APPEND\r\n");
+  TablesState.MacroText.clear();
 }
 
 // The parametric window's Insert Column to the Left opens the dialog in
@@ -560,7 +561,7 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
 TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
   Parametric(3, "y = 2*T + z\nz = 1");
   window_->Action("ParametricTable1")->trigger();
-  auto* table = dynamic_cast<TTableWindow*>(WindowList[kParametricTableWindow]);
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kParametricTableWindow]);
   ASSERT_NE(table, nullptr);
   bool tableChoice = true;
   std::string caption;
@@ -581,10 +582,10 @@ TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
   EXPECT_EQ(caption, "Insert/Delete Variables");
   EXPECT_FALSE(tableChoice);
   std::vector<std::string> titles;
-  for (TTableColumnRecord* c = TableForms[1]->Columns; c != nullptr; c = c->Next) titles.push_back(c->Title());
+  for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next) titles.push_back(c->Title());
   EXPECT_EQ(titles, (std::vector<std::string>{"z", "T", "y"}));
-  EXPECT_EQ(TableForms[1]->GridColCount, 4);
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Cell(3), 3.0L);
+  EXPECT_EQ(TablesState.TableForms[1]->GridColCount, 4);
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(3), 3.0L);
   EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
 }
 
@@ -646,8 +647,8 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   EXPECT_EQ(refusal, GetMessageText(kMsgNoLookupTable));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/None.lkt"));
 
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   testing::ActOnNextDialog("NewLookupDlg", [](QDialog* d) {
     auto* title = d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"));
     ASSERT_NE(title, nullptr);
@@ -656,11 +657,11 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
   });
   window_->Action("NewLookupTable1")->trigger();
-  ASSERT_TRUE(TableForms[kLookupTableKind]);
-  EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
-  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\n");
-  for (int32_t r = 1; r <= 20; ++r) FindColumn(TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
-  auto* table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+  ASSERT_TRUE(TablesState.TableForms[kLookupTableKind]);
+  EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->TableName, "Pumps");
+  EXPECT_EQ(TablesState.MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\n");
+  for (int32_t r = 1; r <= 20; ++r) FindColumn(TablesState.TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kLookupTableWindow]);
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->mdiArea(), nullptr);
   table->move(50, 40);
@@ -683,7 +684,7 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   const size_t at = bytes.size() - 8;
   EXPECT_EQ(QRect(QPoint(word(at), word(at + 2)), QPoint(word(at + 4) - 1, word(at + 6) - 1)), bounds)
       << "the window's outer bounds";
-  EXPECT_EQ(TableForms[kLookupTableKind]->Caption, "Lookup Table: " + file);
+  EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->Caption, "Lookup Table: " + file);
   std::string found;
   EXPECT_TRUE(FileExistsOnPath("Pumps.lkt", &found)) << "the folder joined the search path";
 
@@ -692,11 +693,11 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   TypeIntoNextFileDialog(file, &caption);
   window_->Action("OpenLookupTable1")->trigger();
   EXPECT_EQ(caption, "Open Lookup Table");
-  ASSERT_TRUE(TableForms[kLookupTableKind]);
-  EXPECT_EQ(TableForms[kLookupTableKind]->TableName, "Pumps");
-  EXPECT_EQ(FindColumn(TableForms[kLookupTableKind]->Columns, 2)->Cell(20), 30.0L);
-  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n");
-  table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+  ASSERT_TRUE(TablesState.TableForms[kLookupTableKind]);
+  EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->TableName, "Pumps");
+  EXPECT_EQ(FindColumn(TablesState.TableForms[kLookupTableKind]->Columns, 2)->Cell(20), 30.0L);
+  EXPECT_EQ(TablesState.MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n");
+  table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kLookupTableWindow]);
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
   EXPECT_EQ(table->size(), bounds.size());
@@ -712,12 +713,12 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   TypeIntoNextFileDialog(file, nullptr);
   window_->Action("OpenLookupTable1")->trigger();
   EXPECT_EQ(text, "A Lookup table with name Pumps exists.  Delete the existing table?");
-  EXPECT_EQ(TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n")
+  EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(TablesState.MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\nOpenLookup " + file + "\r\n")
       << "a cancelled read records nothing";
-  MacroRecording = false;
-  MacroText.clear();
+  TablesState.MacroRecording = false;
+  TablesState.MacroText.clear();
 }
 
 
@@ -731,8 +732,8 @@ TEST_F(TableWindowsTest, AFailedOpenLookupTableLeavesNoTable) {
   const std::string csv = dir_ + "/pumps.csv";
   { std::ofstream(csv, std::ios::binary) << "Flow,Head\r\n1,2\r\n3,4\r\n"; }
   // A saved table cut in its section.
-  TableRowCounts[kLookupTableKind] = 3;
-  TableColumnCounts[kLookupTableKind] = 2;
+  TablesState.TableRowCounts[kLookupTableKind] = 3;
+  TablesState.TableColumnCounts[kLookupTableKind] = 2;
   ASSERT_NE(CreateTableForm(kLookupTableKind), nullptr);
   const std::string lkt = dir_ + "/cut.lkt";
   ASSERT_TRUE(SaveLookupTableAs(lkt));
@@ -743,8 +744,8 @@ TEST_F(TableWindowsTest, AFailedOpenLookupTableLeavesNoTable) {
       tables_->CloseTableWindows();
       if (hadTable) {
         ASSERT_NE(CreateTableForm(kLookupTableKind), nullptr);
-        TableForms[kLookupTableKind]->TableName = "Pumps";
-        TableForms[kLookupTableKind]->MultipleTableRefresh();
+        TablesState.TableForms[kLookupTableKind]->TableName = "Pumps";
+        TablesState.TableForms[kLookupTableKind]->MultipleTableRefresh();
         window_->Action("LookupTable1")->trigger();
       }
       std::string told;
@@ -753,16 +754,16 @@ TEST_F(TableWindowsTest, AFailedOpenLookupTableLeavesNoTable) {
       window_->Action("OpenLookupTable1")->trigger();
       EXPECT_FALSE(told.empty());
       if (!hadTable) {
-        EXPECT_FALSE(TableForms[kLookupTableKind]);
-        EXPECT_TRUE(!TableLists[kLookupTableKind] || TableLists[kLookupTableKind]->empty());
-        EXPECT_EQ(WindowList[kLookupTableWindow], nullptr);
+        EXPECT_FALSE(TablesState.TableForms[kLookupTableKind]);
+        EXPECT_TRUE(!TablesState.TableLists[kLookupTableKind] || TablesState.TableLists[kLookupTableKind]->empty());
+        EXPECT_EQ(ShellState.WindowList[kLookupTableWindow], nullptr);
         continue;
       }
-      ASSERT_TRUE(TableForms[kLookupTableKind]);
-      EXPECT_EQ(TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
-      ASSERT_TRUE(TableLists[kLookupTableKind]);
-      EXPECT_EQ(TableLists[kLookupTableKind]->size(), 1u);
-      auto* table = dynamic_cast<TTableWindow*>(WindowList[kLookupTableWindow]);
+      ASSERT_TRUE(TablesState.TableForms[kLookupTableKind]);
+      EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->TabCaptions, std::vector<std::string>{"Pumps"});
+      ASSERT_TRUE(TablesState.TableLists[kLookupTableKind]);
+      EXPECT_EQ(TablesState.TableLists[kLookupTableKind]->size(), 1u);
+      auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kLookupTableWindow]);
       ASSERT_NE(table, nullptr);
       EXPECT_EQ(table->TabControl()->count(), 1);
     }
@@ -774,23 +775,23 @@ TEST_F(TableWindowsTest, AFailedOpenLookupTableLeavesNoTable) {
 // values left to list, goes, and the Windows menu no longer offers it.
 TEST_F(TableWindowsTest, OpenLookupTableTakesTheStaleSolutionAway) {
   Equations().SetText("x = 2\r\ny = 3*x");
-  EquationsCompiled = false;
-  CheckOnlyMode = false;
-  HiddenMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = false;
+  CoreState.HiddenMode = true;
   CompileEquations(false, true);
-  HiddenMode = false;
-  ASSERT_EQ(CalcErrorCode, 0);
+  CoreState.HiddenMode = false;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ShowSolutionWindow();
-  TGForm* solution = WindowList[kSolutionWindow];
+  TGForm* solution = ShellState.WindowList[kSolutionWindow];
   ASSERT_NE(solution, nullptr);
   ASSERT_TRUE(solution->isVisible());
   const std::string file = dir_ + "/steam.csv";
   { std::ofstream(file, std::ios::binary) << "1,2\r\n3,4\r\n"; }
   TypeIntoNextFileDialog(file, nullptr);
   window_->Action("OpenLookupTable1")->trigger();
-  ASSERT_TRUE(TableForms[kLookupTableKind]);
+  ASSERT_TRUE(TablesState.TableForms[kLookupTableKind]);
   EXPECT_FALSE(solution->isVisible());
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   emit window_->Menu("Window1")->aboutToShow();
   EXPECT_FALSE(window_->Action("Solution1")->isEnabled());
 }

@@ -28,6 +28,7 @@
 #include "core/search_path.h"
 #include "documents/shell_commands.h"
 #include "documents/user_libraries.h"
+#include "model/model_state.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "platform/dynamic_library.h"
@@ -109,7 +110,7 @@ class TextbookMenuTest : public ::testing::Test {
     ShellCommands().ReadaFile = [this](const std::string& name) {
       opened_.push_back(name);
       Equations().SetText("x = 3");
-      EquationsCompiled = false;
+      ModelState.EquationsCompiled = false;
       return true;
     };
   }
@@ -175,7 +176,7 @@ TEST_F(TextbookMenuTest, ChaptersFromLineSevenAndOneMenuAtATime) {
     EXPECT_EQ(menu->actions()[k]->text().toStdString(), "Chapter " + std::to_string(k + 1));
     EXPECT_EQ(menu->actions()[k]->data().toInt(), k + 1);
   }
-  EXPECT_EQ(TextbookFile, book_);
+  EXPECT_EQ(DocumentsState.TextbookFile, book_);
   // A second textbook replaces the first menu.
   Load(Write("books/Other.TXB", "Other & More\r\n1\r\n\r\n\r\n\r\n\r\n>One\r\n"));
   ASSERT_EQ(TextbookMenus().size(), 1u);
@@ -214,7 +215,7 @@ TEST_F(TextbookMenuTest, ProblemOpensCompilesAndBringsItsHelpItem) {
   OpenProblem(1, 0);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], (fs::path(dir_) / "books" / "c1p1.voq").string());
-  EXPECT_TRUE(EquationsCompiled);
+  EXPECT_TRUE(ModelState.EquationsCompiled);
   EXPECT_EQ(CurrentDirectoryPath(), (fs::path(dir_) / "books").string());
   std::vector<std::string> help = HelpMenuTexts();
   ASSERT_EQ(help.size(), fixedItems + 2);
@@ -234,7 +235,7 @@ TEST_F(TextbookMenuTest, ProblemOpensCompilesAndBringsItsHelpItem) {
   platform_.ctrl = false;
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], (fs::path(dir_) / "books" / "c1p2.voq").string());
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   EXPECT_EQ(HelpMenuTexts().size(), fixedItems);
   // A help file that has gone only beeps.
   menus_->TextbookHelpFile = (fs::path(dir_) / "gone.htm").string();
@@ -250,8 +251,8 @@ TEST_F(TextbookMenuTest, NewTakesTheProblemsHelpItemAndTheLastTableChoices) {
   const size_t fixedItems = HelpMenuTexts().size();
   OpenProblem(1, 0);
   ASSERT_EQ(HelpMenuTexts().size(), fixedItems + 2);
-  UpdateGuesses = false;  // the problem's table runs were made without
-  DocumentUnchanged = true;
+  TablesState.UpdateGuesses = false;  // the problem's table runs were made without
+  SessionState.DocumentUnchanged = true;
   // The program's File menu.
   TFileMenu fileMenu(*window_);
   window_->Action("New1")->trigger();
@@ -263,7 +264,7 @@ TEST_F(TextbookMenuTest, NewTakesTheProblemsHelpItemAndTheLastTableChoices) {
 }
 
 TEST_F(TextbookMenuTest, SelectProblemDialog) {
-  TextbookFile = book_;
+  DocumentsState.TextbookFile = book_;
   AddSearchDirectory(dir_);
   {
     // A chapter with one problem: selected, OK enabled at once; no help.
@@ -360,10 +361,10 @@ TEST_F(TextbookMenuTest, LibraryHelpSubmenuListsEachFileOnceSorted) {
   const std::string steam = Write("lib/steam tables.htm", "<html><body>Steam</body></html>");
   for (const std::string& help : {Write("lib/Zeta.HTM", "<html></html>"), steam, std::string("$"), steam}) {
     auto* r = new TRoutineRecord();
-    r->Name = "R" + std::to_string(FunctionCount + 1);
+    r->Name = "R" + std::to_string(ModelState.FunctionCount + 1);
     r->IsLibrary = 1;
     r->LibraryTexts = {(fs::path(dir_) / "lib" / "x.LIB").string(), help};
-    FunctionTable[static_cast<size_t>(++FunctionCount)] = r;
+    ModelState.FunctionTable[static_cast<size_t>(++ModelState.FunctionCount)] = r;
   }
   ShellCommands().BuildLibraryHelpMenu();
   emit window_->Menu("Help1")->aboutToShow();

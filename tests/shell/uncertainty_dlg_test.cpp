@@ -25,7 +25,9 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "main_window_fixture.h"
+#include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -55,7 +57,7 @@ class UncertaintyDlgTest : public testing::MainWindowTest {
   UncertaintyDlgTest() : MainWindowTest("voq_uncert") {}
   void TearDown() override {
     MainWindowTest::TearDown();
-    UncertaintyMode = false;
+    ModelState.UncertaintyMode = false;
   }
 };
 
@@ -114,11 +116,11 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   window_->Action("UncertaintyPropagation1")->trigger();
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(gridSeen);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(Var("y")->Uncertainty), 0.5, 1E-6);
   EXPECT_NEAR(double(Var("z")->Value), 5.0, 1E-9);
-  ASSERT_NE(WindowList[kSolutionWindow], nullptr);
-  EXPECT_EQ(WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
+  ASSERT_NE(ShellState.WindowList[kSolutionWindow], nullptr);
+  EXPECT_EQ(ShellState.WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
 }
 
 // The program makes its main window, which installs the dialogs, and then
@@ -160,7 +162,7 @@ TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {
   });
   window_->Action("UncertaintyPropagation1")->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
   EXPECT_EQ(Var("z")->MeasuredMark, 0);  // the marks go with the dialog
 }
 
@@ -262,7 +264,7 @@ TEST_F(UncertaintyDlgTest, DraggingMovesARedVariableAndTheGridShowsTheMeasured) 
   window_->Action("UncertaintyPropagation1")->trigger();
   EXPECT_TRUE(gridSeen);
   EXPECT_EQ(shown, 2);
-  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
 }
 
 // The table variant lists the Parametric table's tabs; choosing one shows
@@ -273,15 +275,15 @@ TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
   platform_.SetScriptedAnswer(kResultOk);
   window_->Action("ChecKFormat1")->trigger();
   platform_.SetScriptedAnswer(0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   auto index = [](const char* name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return int16_t(FindVariable(name));
   };
   // Table 1: a and b entered in runs 1-2; table 2: only a entered, 3 runs.
-  ParametricColumnOrder = {0, index("a"), index("b"), index("y")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 3;
+  TablesState.ParametricColumnOrder = {0, index("a"), index("b"), index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 3;
   TTableForm* table = CreateTableForm(kParametricTableKind);
   ASSERT_NE(table, nullptr);
   table->TableName = "Pumps";
@@ -289,21 +291,21 @@ TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
     table->SetmyCell(0, 1, 2, r, 1, 1);
     table->SetmyCell(0, 1, 3, r, 2, 1);
   }
-  FirstRun = 1;
-  LastRun = 2;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 2;
   table->MultipleTableRefresh();
-  ParametricColumnOrder = {0, index("a"), index("y")};
-  TableRowCounts[kParametricTableKind] = 3;
-  TableColumnCounts[kParametricTableKind] = 2;
+  TablesState.ParametricColumnOrder = {0, index("a"), index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 3;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   table->MultipleTableSetup();
   table->TableName = "Fans";
   for (int r = 1; r <= 3; ++r) table->SetmyCell(0, 1, 4, r, 1, 1);
-  FirstRun = 1;
-  LastRun = 3;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 3;
   table->MultipleTableRefresh();
   ASSERT_EQ(table->CurrentTable, 2);
   TGForm standIn;  // the Parametric table window over the table model
-  WindowList[kParametricTableWindow] = &standIn;
+  ShellState.WindowList[kParametricTableWindow] = &standIn;
   auto names = [](QListWidget* list) {
     std::vector<std::string> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
@@ -342,9 +344,9 @@ TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
     QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
   });
   window_->Action("UncertaintyPropagationTable1")->trigger();
-  WindowList[kParametricTableWindow] = nullptr;
+  ShellState.WindowList[kParametricTableWindow] = nullptr;
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(UncertaintyTableMode);
+  EXPECT_FALSE(ModelState.UncertaintyTableMode);
 }
 
 }  // namespace

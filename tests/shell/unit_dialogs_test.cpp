@@ -24,6 +24,7 @@
 
 #include "documents/unit_dialog_fakes.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
@@ -60,7 +61,7 @@ class UnitDialogsViewTest : public ::testing::Test {
 };
 
 TEST_F(UnitDialogsViewTest, UnitSystemDialogShowsTheCheckedButtons) {
-  DocumentSettings.PressureUnit = 3;
+  ModelState.DocumentSettings.PressureUnit = 3;
   TUnitSysDlg dialog(windows, recorder);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -70,7 +71,7 @@ TEST_F(UnitDialogsViewTest, UnitSystemDialogShowsTheCheckedButtons) {
   const QImage si = dialog.grab().toImage();
   testing::SaveTestPicture(si, "unit_system_si.png");
   QTest::mouseClick(dialog.Button(EngButton), Qt::LeftButton);
-  EXPECT_EQ(DocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
   EXPECT_TRUE(dialog.Button(baratmbutton)->isChecked());
   EXPECT_EQ(dialog.Button(baratmbutton)->text(), QStringLiteral("atm"));
   EXPECT_FALSE(dialog.Button(MPaButton)->isVisible());
@@ -98,8 +99,8 @@ TEST_F(UnitDialogsViewTest, UnitSystemDialogShowsTheCheckedButtons) {
   EXPECT_GT(ColoursIn(si, energy), 3);
   EXPECT_LE(ColoursIn(english, energy), 2);
   QTest::mouseClick(dialog.CancelBtn(), Qt::LeftButton);
-  EXPECT_EQ(DocumentSettings.UnitSystem, 0);
-  EXPECT_EQ(DocumentSettings.PressureUnit, 3);
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 0);
+  EXPECT_EQ(ModelState.DocumentSettings.PressureUnit, 3);
 }
 
 TEST_F(UnitDialogsViewTest, ConstantsDialogListsTheConstantsSortedByDescription) {
@@ -111,7 +112,7 @@ TEST_F(UnitDialogsViewTest, ConstantsDialogListsTheConstantsSortedByDescription)
   EXPECT_EQ(dialog.width(), 640);
   EXPECT_EQ(grid->columnWidth(1), 280);
   EXPECT_EQ(grid->item(0, 1)->text().toStdString(), dialog.Model().CellText(1, 1));
-  EXPECT_EQ(grid->item(0, 0)->text().toStdString(), ConstantsList[0].Name);
+  EXPECT_EQ(grid->item(0, 0)->text().toStdString(), UnitsState.ConstantsList[0].Name);
   EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Value"));
   EXPECT_TRUE(dialog.PasteBtn()->isVisible());
   EXPECT_FALSE(dialog.StoreBtn()->isVisible());
@@ -122,7 +123,7 @@ TEST_F(UnitDialogsViewTest, ConstantsDialogListsTheConstantsSortedByDescription)
   const QRect band = row.translated(grid->viewport()->mapTo(&dialog, QPoint(0, 0)));
   EXPECT_GT(ColoursIn(picture, band), 3);
   // The header's Description click sorts descending.
-  const std::string last = ConstantsList.back().Description;
+  const std::string last = UnitsState.ConstantsList.back().Description;
   QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                     QPoint(grid->columnViewportPosition(1) + 20, 5));
   EXPECT_EQ(grid->item(0, 1)->text().toStdString(), last);
@@ -133,7 +134,7 @@ TEST_F(UnitDialogsViewTest, ConstantsDialogListsTheConstantsSortedByDescription)
     return add.Model().OKBtnClick();
   };
   QTest::mouseClick(dialog.AddBtn(), Qt::LeftButton);
-  EXPECT_EQ(grid->rowCount(), static_cast<int>(ConstantsList.size()));
+  EXPECT_EQ(grid->rowCount(), static_cast<int>(UnitsState.ConstantsList.size()));
   EXPECT_EQ(grid->currentRow(), grid->rowCount() - 1);
   EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), QStringLiteral("w#"));
   EXPECT_TRUE(dialog.StoreBtn()->isVisible());
@@ -261,8 +262,8 @@ TEST_F(UnitCommandsTest, OptionsMenuOpensTheUnitDialogs) {
   info->trigger();
   EXPECT_TRUE(shown);
 
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   WhenModal<QDialog>([](QDialog* d) {
     auto* dialog = dynamic_cast<TUnitSysDlg*>(d);
     ASSERT_NE(dialog, nullptr);
@@ -270,9 +271,9 @@ TEST_F(UnitCommandsTest, OptionsMenuOpensTheUnitDialogs) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("UnitSystemButton1")->trigger();
-  EXPECT_EQ(DocumentSettings.UnitSystem, 1);
-  EXPECT_EQ(MacroText, "UNITS F psia MASS DEG \r\n");
-  MacroRecording = false;
+  EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, 1);
+  EXPECT_EQ(TablesState.MacroText, "UNITS F psia MASS DEG \r\n");
+  TablesState.MacroRecording = false;
   EXPECT_EQ(platform_.AlertCount(), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "output/print_engine.h"
@@ -66,9 +67,9 @@ class VarInfoDlgTest : public ::testing::Test {
   }
   void Compile(const std::string& text) {
     window_->EquationForm()->SetText(text);
-    EquationsCompiled = false;
+    ModelState.EquationsCompiled = false;
     EnsureCompiled(true);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   }
   std::string dir_;
   QtPlatform platform_;
@@ -101,10 +102,10 @@ TEST_F(VarInfoDlgTest, PictureOfTheBundledExample) {
   std::stringstream text;
   text << in.rdbuf();
   Compile(text.str());
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   TVarInfoDlg dialog(window_.get(), windows_, nullptr, 0, "");
   // One row per variable of the example (it has no strings or arrays).
-  EXPECT_EQ(dialog.Grid()->rowCount(), MainProgramUnit->UsedVariableCount);
+  EXPECT_EQ(dialog.Grid()->rowCount(), ModelState.MainProgramUnit->UsedVariableCount);
   EXPECT_FALSE(dialog.BlocksBox()->isVisibleTo(&dialog));  // one program unit
   dialog.show();
   QTest::qWait(50);
@@ -147,7 +148,7 @@ TEST_F(VarInfoDlgTest, RefusedRenameIsAnsweredByKeyAndPrintStaysOpen) {
   EXPECT_EQ(dialog.result(), 0);
   EXPECT_TRUE(devices.printer.Texts.empty());
   // The record keeps the old name where the equations still use it.
-  EXPECT_EQ(MainProgramUnit->Variable(FindVariable("x"))->UpperName, "X");
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(FindVariable("x"))->UpperName, "X");
 }
 
 // Enter in the grid moves to the next row, in the same column, whether a
@@ -192,11 +193,11 @@ class VarInfoProgramWindowsTest : public testing::PlotWindowsTest {
     PlotWindowsTest::SetUp();
     SetDirectiveWindows(tables_.get());
     arrays_ = std::make_unique<TArraysWindow>(*tables_, window_.get());
-    savedUseArrays_ = Preferences.UseArraysWindow;
-    Preferences.UseArraysWindow = 1;
+    savedUseArrays_ = ModelState.Preferences.UseArraysWindow;
+    ModelState.Preferences.UseArraysWindow = 1;
   }
   void TearDown() override {
-    Preferences.UseArraysWindow = savedUseArrays_;
+    ModelState.Preferences.UseArraysWindow = savedUseArrays_;
     arrays_.reset();
     SetDirectiveWindows(nullptr);
     PlotWindowsTest::TearDown();
@@ -213,19 +214,19 @@ class VarInfoProgramWindowsTest : public testing::PlotWindowsTest {
 TEST_F(VarInfoProgramWindowsTest, OkRefreshesTheTablesThatShowTheVariables) {
   window_->EquationForm()->SetText("y = 2*T\r\nT = 1\r\nX[1] = 3\r\nX[2] = 4");
   window_->Action("Solve1")->trigger();
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
-  ASSERT_NE(WindowList[kArraysTableWindow], nullptr);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  ASSERT_NE(ShellState.WindowList[kArraysTableWindow], nullptr);
   // A Parametric table over T and y, shown.
-  CurrentProgramUnit = MainProgramUnit;
-  ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
-  TableRowCounts[1] = 2;
-  TableColumnCounts[1] = 2;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TablesState.ParametricColumnOrder = {0, FindVariable("T"), FindVariable("y")};
+  TablesState.TableRowCounts[1] = 2;
+  TablesState.TableColumnCounts[1] = 2;
   TTableForm* parametric = CreateTableForm(kParametricTableKind);
   parametric->TabCaptions = {"Table 1"};
   parametric->TabIndex = 0;
   parametric->MultipleTableRefresh();
   window_->Action("ParametricTable1")->trigger();
-  ASSERT_NE(WindowList[kParametricTableWindow], nullptr);
+  ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   platform_.SetScriptedAnswer(kResultYes);
   {
     ProgramVarInfoWindows windows(window_.get(), true);
@@ -237,8 +238,8 @@ TEST_F(VarInfoProgramWindowsTest, OkRefreshesTheTablesThatShowTheVariables) {
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
   }
   EXPECT_EQ(Equations().GetText(), "z = 2*T\r\nT = 1\r\nX[1] = 3\r\nX[2] = 4");
-  EXPECT_EQ(FindColumn(TableForms[kParametricTableKind]->Columns, 2)->Name, "z");
-  const TTableColumnRecord* x = TableForms[kArraysTableKind] ? TableForms[kArraysTableKind]->Columns : nullptr;
+  EXPECT_EQ(FindColumn(TablesState.TableForms[kParametricTableKind]->Columns, 2)->Name, "z");
+  const TTableColumnRecord* x = TablesState.TableForms[kArraysTableKind] ? TablesState.TableForms[kArraysTableKind]->Columns : nullptr;
   ASSERT_NE(x, nullptr);
   EXPECT_NE(x->Name.find("[m]"), std::string::npos) << x->Name;
 }

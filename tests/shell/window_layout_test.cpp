@@ -19,6 +19,7 @@
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
@@ -40,21 +41,21 @@ TEST(WindowLayoutSave, MovedAndNewlyShownWindowsReadBackWhereTheyWere) {
     TFileMenu files(window);
     window.EquationForm()->Editor()->setPlainText(QStringLiteral("x = 3"));
     window.Action("Solve1")->trigger();
-    ASSERT_TRUE(SolutionAvailable);
+    ASSERT_TRUE(ModelState.SolutionAvailable);
     window.ShowAndFocus(kEquationsWindow);
     // (10, 10)-(500, 400) in the client area.
     window.EquationForm()->setGeometry(10, 10, 490, 390);
     window.ShowAndFocus(kSolutionWindow);
-    TGForm* solution = WindowList[kSolutionWindow];
+    TGForm* solution = ShellState.WindowList[kSolutionWindow];
     ASSERT_NE(solution, nullptr);
     solution->setGeometry(200, 150, 400, 300);
     const std::string path = dir + "/layout.voq";
     ASSERT_TRUE(WriteDocumentBinary(path, "x = 3"));
 
-    WindowLayoutEntries.clear();
+    DocumentsState.WindowLayoutEntries.clear();
     TDocumentReadResult read;
     ASSERT_TRUE(ReadDocumentBinary(path, read));
-    ASSERT_GE(WindowLayoutEntries.size(), 2u);
+    ASSERT_GE(DocumentsState.WindowLayoutEntries.size(), 2u);
     const TWindowArrangement plan = PlanDocumentWindows(true, true);
     const TWindowPlacement& eq = plan.Placement[kEquationsWindow];
     EXPECT_TRUE(eq.Placed);
@@ -68,15 +69,15 @@ TEST(WindowLayoutSave, MovedAndNewlyShownWindowsReadBackWhereTheyWere) {
     EXPECT_EQ(so.Top, 150);
     EXPECT_EQ(so.Width, 400);
     EXPECT_EQ(so.Height, 300);
-    EXPECT_EQ(WindowLayoutEntries[0][8], 1) << "the Equations window is shown";
-    EXPECT_EQ(WindowLayoutEntries[1][8], 0) << "the Solution window's flag stays 0";
+    EXPECT_EQ(DocumentsState.WindowLayoutEntries[0][8], 1) << "the Equations window is shown";
+    EXPECT_EQ(DocumentsState.WindowLayoutEntries[1][8], 0) << "the Solution window's flag stays 0";
     // The Solution window was in front, the Equations window behind it.
-    EXPECT_GT(docbytes::Get16(WindowLayoutEntries[1].data() + 13), 0);
-    EXPECT_GT(docbytes::Get16(WindowLayoutEntries[0].data() + 13), docbytes::Get16(WindowLayoutEntries[1].data() + 13));
-    EXPECT_EQ(WindowLayoutActive, kSolutionWindow);
+    EXPECT_GT(docbytes::Get16(DocumentsState.WindowLayoutEntries[1].data() + 13), 0);
+    EXPECT_GT(docbytes::Get16(DocumentsState.WindowLayoutEntries[0].data() + 13), docbytes::Get16(DocumentsState.WindowLayoutEntries[1].data() + 13));
+    EXPECT_EQ(DocumentsState.WindowLayoutActive, kSolutionWindow);
     // A window that does not exist is written as absent.
-    EXPECT_EQ(docbytes::Get16(WindowLayoutEntries[3].data()), 20);
-    EXPECT_EQ(docbytes::Get16(WindowLayoutEntries[3].data() + 4), 40);
+    EXPECT_EQ(docbytes::Get16(DocumentsState.WindowLayoutEntries[3].data()), 20);
+    EXPECT_EQ(docbytes::Get16(DocumentsState.WindowLayoutEntries[3].data() + 4), 40);
   }
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);

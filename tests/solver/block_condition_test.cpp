@@ -93,7 +93,7 @@ TEST_P(BlockConditionTest, EquilibratedReciprocalCondition) {
   SparseLuMemory memory;
   std::vector<long double> v(n + 1, 1);
   SolveSparseSystem(m.unit, v.data(), &memory);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TBlockCondition judged = EstimateBlockCondition(m.unit, memory);
   if (c.reciprocalCondition > 0) {
     EXPECT_NEAR(static_cast<double>(judged.ReciprocalCondition / c.reciprocalCondition), 1.0, c.tolerance);
@@ -104,7 +104,7 @@ TEST_P(BlockConditionTest, EquilibratedReciprocalCondition) {
   if (!c.dependentRows.empty()) {
     EXPECT_EQ(judged.DependentRows, c.dependentRows);
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, BlockConditionTest, ::testing::ValuesIn(kCases),
@@ -184,7 +184,7 @@ TEST_P(JacobianChangeTest, TheChangeRelativeToTheFactoredJacobian) {
   SparseLuMemory memory;
   std::vector<long double> v(n + 1, 1);
   SolveSparseSystem(m.unit, v.data(), &memory);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TBlockCondition judged = EstimateBlockCondition(m.unit, memory);
   std::vector<long double> factored;
   CopyRangeJacobian(m.unit, factored);
@@ -205,7 +205,7 @@ TEST_P(JacobianChangeTest, TheChangeRelativeToTheFactoredJacobian) {
   // The entries hold the factored Jacobian again.
   RestoreRangeJacobian(m.unit, factored);
   EXPECT_TRUE(RangeJacobianEquals(m.unit, factored));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, JacobianChangeTest, ::testing::ValuesIn(kChangeCases),
@@ -222,7 +222,7 @@ TEST(JacobianChangeWithoutFactors, MeasuresNothing) {
   EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), -1);
   std::vector<long double> v(4, 1);
   SolveSparseSystem(m.unit, v.data(), &memory);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), 0);
   copied.pop_back();
   EXPECT_EQ(EstimateJacobianChange(m.unit, memory, copied), -1);

@@ -31,7 +31,7 @@ class BlockingTest : public ::testing::Test {
     test::ResetCalcState();
   }
 
-  TProgramUnitRecord& Main() { return *MainProgramUnit; }
+  TProgramUnitRecord& Main() { return *ModelState.MainProgramUnit; }
 
   // A variable that is still unknown after the one-unknown pass.
   int32_t Unknown(const std::string& name) {
@@ -84,8 +84,8 @@ TEST_F(BlockingTest, TwoEquationBlockThenTheProduct) {
   TEquationRecord* e3 = Equation(CodeBuilder().Var(z).Var(x).Var(y).Word(OpMultiply).Word(OpEqual));
 
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
   ASSERT_EQ(Main().BlockCount, 2);
   EXPECT_EQ(Main().BlockEnds[0], 0);
   EXPECT_EQ(Main().BlockEnds[1], 2);
@@ -119,7 +119,7 @@ TEST_F(BlockingTest, UnbalancedSetIsNotSplit) {
   Equation(CodeBuilder().Var(z).Var(x).Var(y).Word(OpMultiply).Word(OpEqual));
   Main().EquationCount = 4;
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Main().BlockCount, 2);
   EXPECT_EQ(ColumnsOfRow(3), std::vector<int>({1, 2, 3}));
   EXPECT_EQ(Main().RangeFirst, 1);
@@ -140,7 +140,7 @@ TEST_F(BlockingTest, GuessVariableJoinsTheRow) {
     Equation(CodeBuilder().Var(y).Const(2).Word(OpEqual));
     Equation(CodeBuilder().Var(x).Const(5).Word(OpEqual));
     BlockAllUnits();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(Main().BlockCount, 2);
     EXPECT_EQ(Var(x).Block, c.blockOfX) << c.guessFromY;
     EXPECT_EQ(Var(y).Block, c.blockOfY) << c.guessFromY;
@@ -159,7 +159,7 @@ TEST_F(BlockingTest, BlocksComeInDependencyOrder) {
   }
   eqs.push_back(Equation(CodeBuilder().Var(xs[0]).Const(1).Word(OpEqual)));
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(Main().BlockCount, 4);
   // eqs[0] determines x4 ... eqs[3] determines x1.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(eqs[i]->Block, 4 - i);
@@ -181,7 +181,7 @@ TEST_F(BlockingTest, TenThousandLongChainBlocksWithoutDeepRecursion) {
   TEquationRecord* first = Main().FirstEquation;
   CodeBuilder().Var(xs[0]).Var(xs[n - 1]).Const(1).Word(OpAdd).Word(OpEqual).Into(*first);
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Main().BlockCount, 1);
   EXPECT_EQ(Main().BlockEnds[1], n);
   for (int k = 1; k <= n; ++k) {
@@ -220,7 +220,7 @@ TEST_F(BlockingTest, EverySetWithAFullMatchingGetsItsDiagonal) {
       Equation(code.Const(1).Word(OpEqual));
     }
     BlockAllUnits();
-    ASSERT_EQ(CalcErrorCode, 0) << "round " << round;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << "round " << round;
     for (int k = 1; k <= n; ++k) {
       bool diagonal = false;
       for (TOccurrenceRecord* e = Main().RowHeads[k]; e; e = e->NextInRow) diagonal |= e->Column == k;
@@ -240,7 +240,7 @@ TEST_F(BlockingTest, OpenChainGivesOneBlockPerEquation) {
   }
   Equation(CodeBuilder().Var(xs[0]).Const(1).Word(OpEqual));
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(Main().BlockCount, n);
   for (int i = 1; i <= n; ++i) ASSERT_EQ(Var(xs[i - 1]).Block, i);
 }
@@ -256,7 +256,7 @@ TEST_F(BlockingTest, DependentPairBlocksThenFactorisationGives55) {
   TEquationRecord* e2 =
       Equation(CodeBuilder().Const(2).Var(x).Word(OpMultiply).Const(2).Var(y).Word(OpMultiply).Word(OpAdd).Const(6).Word(OpEqual));
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(Main().BlockCount, 1);
   EXPECT_EQ(EquationAt(1), e2);
   EXPECT_EQ(EquationAt(2), e1);
@@ -268,7 +268,7 @@ TEST_F(BlockingTest, DependentPairBlocksThenFactorisationGives55) {
   Main().RangeLast = 2;
   long double v[3] = {0, 0, 0};
   SolveSparseSystem(Main(), v);
-  EXPECT_EQ(CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
   EXPECT_EQ(Main().LastEquation, e1);
 }
 
@@ -280,7 +280,7 @@ TEST_F(BlockingTest, StructurallySingularSetStillBlocks) {
   Equation(CodeBuilder().Var(x).Const(2).Word(OpEqual));
   Equation(CodeBuilder().Var(y).Var(z).Word(OpAdd).Const(3).Word(OpEqual));
   BlockAllUnits();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_GE(Main().BlockCount, 1);
   EXPECT_EQ(Main().BlockEnds[Main().BlockCount], 3);
 }
@@ -290,12 +290,12 @@ TEST_F(BlockingTest, MoreThanTenThousandUnknownsGive26BeforeAnythingIsFreed) {
   Equation(CodeBuilder().Var(x).Var(y).Word(OpAdd).Const(3).Word(OpEqual));
   Equation(CodeBuilder().Var(x).Var(y).Word(OpSubtract).Const(1).Word(OpEqual));
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const int entries = RowLength(Main(), 1) + RowLength(Main(), 2);
   ASSERT_EQ(entries, 4);
   Main().UnknownCount = 10001;
   BlockAllUnits();
-  EXPECT_EQ(CalcErrorCode, 26);
+  EXPECT_EQ(CoreState.CalcErrorCode, 26);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text,
             "The maximum possible number of equations which can be solved has been reached.");
@@ -313,9 +313,9 @@ TEST_F(BlockingTest, UnitWithoutBlockArraysIsSkipped) {
   ASSERT_TRUE(module->RowHeads.empty());
   module->UnknownCount = 3;
   BlockAllUnits();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Main().BlockCount, 1);
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
 }
 
 // Equations solved alone get no row; the code after an output list is not
@@ -331,7 +331,7 @@ TEST_F(BlockingTest, RowsComeFromUnsolvedEquationsAndTheEvaluatedCode) {
       CodeBuilder().Var(x).Var(x).Word(OpMultiply).Var(y).Word(OpAdd).Const(3).Word(OpEqual).Words({CodeOutputList, 2, CodeOutputListEnd}));
   TEquationRecord* e2 = Equation(CodeBuilder().Var(x).Var(y).Word(OpSubtract).Const(1).Word(OpEqual).Word(CodeOutputList).Var(w));
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Main().BlockCount, 1);
   EXPECT_EQ(solved->Block, 0);
   EXPECT_EQ(RowLength(Main(), 1), 2);
@@ -345,9 +345,9 @@ TEST_F(BlockingTest, FreeOccurrenceListsEmptiesEveryRow) {
   Equation(CodeBuilder().Var(x).Var(y).Word(OpAdd).Const(3).Word(OpEqual));
   Equation(CodeBuilder().Var(x).Var(y).Word(OpSubtract).Const(1).Word(OpEqual));
   BlockAllUnits();
-  CurrentProgramUnit = nullptr;
+  ModelState.CurrentProgramUnit = nullptr;
   FreeOccurrenceLists();
-  EXPECT_EQ(CurrentProgramUnit, MainProgramUnit);
+  EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
   EXPECT_EQ(Main().RowHeads[1], nullptr);
   EXPECT_EQ(Main().RowHeads[2], nullptr);
 }

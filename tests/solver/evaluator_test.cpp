@@ -24,19 +24,19 @@ class EvaluatorTest : public LanguageStoreTest {
  protected:
   void SetUp() override {
     LanguageStoreTest::SetUp();
-    WarningEquation = nullptr;
+    CoreState.WarningEquation = nullptr;
     // Start without function handlers: each test installs those it needs.
     for (int op = 198; op <= 255; ++op) SetOpcodeHandler(op, nullptr);
   }
   void TearDown() override {
     for (int op = 198; op <= 255; ++op) SetOpcodeHandler(op, nullptr);
     SetEvaluationEnvironment(nullptr);
-    WarningEquation = nullptr;
+    CoreState.WarningEquation = nullptr;
     LanguageStoreTest::TearDown();
   }
   int32_t NewVar(const std::string& name, long double value) {
     AddVariable(name);
-    int32_t i = CurrentProgramUnit->VariableCount;
+    int32_t i = ModelState.CurrentProgramUnit->VariableCount;
     Var(i)->Value = value;
     return i;
   }
@@ -51,11 +51,11 @@ TEST_F(EvaluatorTest, ResidualIsLeftMinusRightScaledByRightSide) {
   // x = 2*y+1 with x = 10, y = 3: 10 - 7 = 3, scale 7.
   int32_t x = NewVar("x", 10), y = NewVar("y", 3);
   long double r = Eval(CodeBuilder().Var(x).Const(2).Var(y).Word(OpMultiply).Const(1).Word(OpAdd).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 3.0L);
   EXPECT_EQ(eq_.ResidualScale, 7.0L);
   EXPECT_EQ(eq_.RelativeResidual, 3.0L / 7.0L);
-  EXPECT_EQ(CurrentProgramUnit->LastEquation, &eq_);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->LastEquation, &eq_);
 }
 
 // The same statements compiled from text: the code the compiler emits for
@@ -82,26 +82,26 @@ TEST_F(EvaluatorTest, CompiledStatements) {
     BeginTestPass();
     std::string text = c.statement;
     CompileStatement(text, 255, TStatementPosition{});
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EndTestPass();
     VarNamed("x")->Value = 10;
     if (TVariableRecord* y = VarNamed("y")) y->Value = 3;
-    TEquationRecord* e = CurrentProgramUnit->FirstEquation;
+    TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation;
     long double r = EvaluateEquation(e, 0);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     if (c.error == 0) {
       EXPECT_NEAR(static_cast<double>(r), static_cast<double>(c.residual), 1e-15);
     } else {
       EXPECT_EQ(r, c.residual);
     }
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   // The words of the first case, and its scaled residual.
   BeginTestPass();
   std::string text = "x = 2*y+1";
   CompileStatement(text, 255, TStatementPosition{});
   EndTestPass();
-  TEquationRecord* e = CurrentProgramUnit->FirstEquation;
+  TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation;
   const int32_t x = FindVariable("x"), y = FindVariable("y");
   EXPECT_EQ(e->Code,
             (std::vector<int32_t>{CodeVariable, x, CodeConstant, CodeVariable, y, OpMultiply, CodeConstant, OpAdd, OpEqual}));
@@ -132,7 +132,7 @@ TEST_F(EvaluatorTest, OperatorOrderFollowsPostfixCode) {
   EXPECT_NEAR(static_cast<double>(Eval(CodeBuilder().Const(0).Const(2).Const(2).Word(OpPower).Word(OpNegate)
                                            .Word(OpEqual))),
               4.0, 1e-15);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 struct ArithmeticCase {
@@ -160,14 +160,14 @@ const ArithmeticCase kArithmeticCases[] = {
 TEST_F(EvaluatorTest, DivisionAndPowerTable) {
   for (const ArithmeticCase& c : kArithmeticCases) {
     SCOPED_TRACE(c.statement);
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     // 0 = base <word> operand
     long double r = Eval(CodeBuilder().Const(0).Const(c.base).Const(c.exponentOrDivisor).Word(c.word).Word(OpEqual));
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     EXPECT_EQ(r, c.expected);
     if (c.error != 0) {
-      EXPECT_EQ(MessageHelpContext, 388);
+      EXPECT_EQ(CoreState.MessageHelpContext, 388);
     }
   }
 }
@@ -176,7 +176,7 @@ TEST_F(EvaluatorTest, ZeroToNegativePowerStopsAtNextTest) {
   // x = 0^(-1): error 4 is set by the power and the loop ends with result 1.
   int32_t x = NewVar("x", 1);
   long double r = Eval(CodeBuilder().Var(x).Const(0).Const(-1).Word(OpPower).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 4);
+  EXPECT_EQ(CoreState.CalcErrorCode, 4);
   EXPECT_EQ(r, 1.0L);
 }
 
@@ -199,10 +199,10 @@ TEST_F(EvaluatorTest, SquaresAreExact) {
                {0.5L, 0.25L}, {1e5L, 1e10L}, {-0.0L, 0}, {4294967295.0L, 18446744065119617025.0L}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.base));
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     // 0 = base^2
     EXPECT_EQ(Eval(CodeBuilder().Const(0).Const(c.base).Const(2).Word(OpPower).Word(OpEqual)), -c.square);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   std::feclearexcept(FE_OVERFLOW);
   const long double r = Eval(CodeBuilder().Const(1e3000L).Const(2).Word(OpPower).Const(0).Word(OpEqual));
@@ -244,12 +244,12 @@ TEST_F(EvaluatorTest, ErrorsInsideArithmetic) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     EXPECT_EQ(Eval(c.code), c.result);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(EvaluatorTest, StackLimitIsError267) {
@@ -257,50 +257,50 @@ TEST_F(EvaluatorTest, StackLimitIsError267) {
   for (int i = 0; i < 2010; ++i) full.Const(1);
   // 2010 values fit; the code leaves more than one value: error 9.
   Eval(full);
-  EXPECT_EQ(CalcErrorCode, 9);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
+  CoreState.CalcErrorCode = 0;
   full.Const(1);
   EXPECT_EQ(Eval(full), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, 267);
+  EXPECT_EQ(CoreState.CalcErrorCode, 267);
 }
 
 TEST_F(EvaluatorTest, MalformedCodeIsError9) {
   int32_t x = NewVar("x", 1);
   // An operator without a left operand.
   EXPECT_EQ(Eval(CodeBuilder().Var(x).Word(OpAdd)), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 9);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
+  CoreState.CalcErrorCode = 0;
   // Two values left.
   Eval(CodeBuilder().Var(x).Var(x));
-  EXPECT_EQ(CalcErrorCode, 9);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
+  CoreState.CalcErrorCode = 0;
   // A variable index outside the unit.
   Eval(CodeBuilder().Var(99).Const(1).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 9);
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
   // Complex mode: an operator that finds both stacks empty has no operands
   // at all (nothing below entry 0 is read).
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   for (int32_t op : {OpAdd, OpSubtract, OpEqual, OpMultiply, OpDivide, OpPower}) {
     SCOPED_TRACE(op);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Eval(CodeBuilder().Word(op)), 1.0L);
-    EXPECT_EQ(CalcErrorCode, 9);
+    EXPECT_EQ(CoreState.CalcErrorCode, 9);
   }
-  CurrentProgramUnit->UnitComplexMode = 0;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 0;
 }
 
 TEST_F(EvaluatorTest, SeparatorsMarkersAndUnusedOpcodesCostNothing) {
   int32_t x = NewVar("x", 4);
   long double r = Eval(CodeBuilder().Var(x).Words({OpSeparator, 195, 196, 197, 224, 243, 205, 12, 0, -9})
                            .Const(1).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 3.0L);
 }
 
 TEST_F(EvaluatorTest, CodeOutputListEndsTheCode) {
   int32_t x = NewVar("x", 4);
   long double r = Eval(CodeBuilder().Var(x).Const(1).Word(OpEqual).Words({CodeOutputList, 3, 4, -22}));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 3.0L);
 }
 
@@ -309,47 +309,47 @@ TEST_F(EvaluatorTest, FunctionOpcodeWithoutHandlerIsUndefined) {
   // function is undefined rather than silently skipped.
   int32_t z = NewVar("z", 1), x = NewVar("x", 0.5L);
   Eval(CodeBuilder().Var(z).Var(x).Word(228).Const(2).Word(OpPower).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 9);
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
 
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   SetOpcodeHandler(228, [](TEvaluationState& s, int32_t) {
     s.Values[s.Height] = std::sin(s.Values[s.Height]);
     return true;
   });
   long double r = Eval(CodeBuilder().Var(z).Var(x).Word(228).Const(2).Word(OpPower).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(r), 1 - std::pow(std::sin(0.5), 2), 1e-15);
 }
 
 TEST_F(EvaluatorTest, HandlerThatStopsReturnsErrorResult) {
   SetOpcodeHandler(230, [](TEvaluationState&, int32_t) {
-    CalcErrorCode = 226;
+    CoreState.CalcErrorCode = 226;
     return false;
   });
   EXPECT_EQ(Eval(CodeBuilder().Const(1).Const(2).Word(230).Word(OpEqual)), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, 226);
+  EXPECT_EQ(CoreState.CalcErrorCode, 226);
 }
 
 TEST_F(EvaluatorTest, WarningOfTheSameEquationIsDropped) {
   int32_t x = NewVar("x", 2);
   CodeBuilder b = CodeBuilder().Var(x).Const(1).Word(OpEqual);
   b.Into(eq_);
-  WarningEquation = &eq_;
-  CalcErrorCode = -1;
+  CoreState.WarningEquation = &eq_;
+  CoreState.CalcErrorCode = -1;
   EXPECT_EQ(EvaluateEquation(&eq_, 0), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(WarningEquation, nullptr);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.WarningEquation, nullptr);
 
   // A warning raised during the evaluation marks the equation.
   SetOpcodeHandler(198, [](TEvaluationState&, int32_t) {
-    CalcErrorCode = -1;
+    CoreState.CalcErrorCode = -1;
     return true;
   });
   CodeBuilder w = CodeBuilder().Var(x).Const(1).Word(198).Word(OpEqual);
   w.Into(eq_);
   EvaluateEquation(&eq_, 0);
-  EXPECT_EQ(CalcErrorCode, -1);
-  EXPECT_EQ(WarningEquation, &eq_);
+  EXPECT_EQ(CoreState.CalcErrorCode, -1);
+  EXPECT_EQ(CoreState.WarningEquation, &eq_);
 }
 
 TEST_F(EvaluatorTest, SpecialValuesPassThroughExactly) {
@@ -357,7 +357,7 @@ TEST_F(EvaluatorTest, SpecialValuesPassThroughExactly) {
   // negation keeps infinity's bits.
   int32_t x = NewVar("x", 0), y = NewVar("y", InfinityValue);
   long double r = Eval(CodeBuilder().Var(x).Var(y).Word(OpNegate).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, InfinityValue);
   EXPECT_TRUE(IsInfinityValue(r));
   Var(y)->Value = BlankValue;
@@ -381,18 +381,18 @@ TEST_F(EvaluatorTest, OperandsFromTheEnvironment) {
   SetEvaluationEnvironment(&env);
   EXPECT_EQ(Eval(CodeBuilder().Words({CodeBuiltinConstant, 3}).Const(0).Word(OpEqual)), 9.80665L);
   EXPECT_EQ(Eval(CodeBuilder().Word(CodeTableName).Const(0).Word(OpEqual)), 17.0L);
-  CurrentRun = 4;
+  SolverState.CurrentRun = 4;
   EXPECT_EQ(Eval(CodeBuilder().Word(CodeTableRun).Const(0).Word(OpEqual)), 4.0L);
-  CurrentRun = 0;
+  SolverState.CurrentRun = 0;
   // Strings push their StringConstants index.
   eq_ = TEquationRecord();
   CodeBuilder().Word(CodeStringConstant).Const(0).Word(OpEqual).Into(eq_);
   eq_.StringOperands = {12};
   EXPECT_EQ(EvaluateEquation(&eq_, 0), 12.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // An unknown constant position cannot be evaluated.
   Eval(CodeBuilder().Words({CodeBuiltinConstant, 7}).Const(0).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 9);
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
 }
 
 TEST_F(EvaluatorTest, AngleSuffixes) {
@@ -410,14 +410,14 @@ TEST_F(EvaluatorTest, AngleSuffixes) {
 TEST_F(EvaluatorTest, ComplexProductImaginaryCopy) {
   // t = z*w in complex mode, imaginary copy: z = 1+2i, w = 3+4i, z*w = -5+10i,
   // so the residual is t_i - 10 and the scale 10.
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   int32_t tr = NewVar("t_r", 2), ti = NewVar("t_i", 7);
   int32_t zr = NewVar("z_r", 1), zi = NewVar("z_i", 2), wr = NewVar("w_r", 3), wi = NewVar("w_i", 4);
   CodeBuilder b = CodeBuilder().Var(tr).ComplexVar(ti).Var(zr).ComplexVar(zi).Var(wr).ComplexVar(wi)
                       .Word(OpMultiply).Word(OpEqual);
   eq_.EquationKind = 1;
   long double r = Eval(b);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, -3.0L);
   EXPECT_EQ(eq_.ResidualScale, 10.0L);
   EXPECT_EQ(eq_.RelativeResidual, -0.3L);
@@ -428,38 +428,38 @@ TEST_F(EvaluatorTest, ComplexProductImaginaryCopy) {
 }
 
 TEST_F(EvaluatorTest, ComplexQuotientPowerAndImaginaryUnit) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   int32_t zr = NewVar("z_r", 0), zi = NewVar("z_i", 0), wr = NewVar("w_r", 3), wi = NewVar("w_i", 4);
   // 0 = z^w with z = 0: 0 + 0i without error.
   EXPECT_EQ(Eval(CodeBuilder().Const(0).Var(zr).ComplexVar(zi).Var(wr).ComplexVar(wi).Word(OpPower).Word(OpEqual)),
             0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // 0 = w/z: division by zero.
   Eval(CodeBuilder().Const(0).Var(wr).ComplexVar(wi).Var(zr).ComplexVar(zi).Word(OpDivide).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 4);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 4);
+  CoreState.CalcErrorCode = 0;
   // i^2 = -1: imaginary copy of 0 = i*i + 1 has residual 0 - (0) = 0; real copy 0 - 0.
   eq_.EquationKind = 0;
   long double r = Eval(CodeBuilder().Const(0).Word(CodeImaginaryUnit).Word(CodeImaginaryUnit).Word(OpMultiply).Const(1).Word(OpAdd)
                            .Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 0.0L);
   // 0 = -(3+4i) + w in the imaginary copy: 0.
   eq_.EquationKind = 1;
   r = Eval(CodeBuilder().Const(0).Var(wr).ComplexVar(wi).Word(OpNegate).Var(wr).ComplexVar(wi).Word(OpAdd).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 0.0L);
 }
 
 TEST_F(EvaluatorTest, ComplexLeftImaginaryPart) {
   // z_i = 2*w in complex mode (LeftIsImaginaryPart): z_i minus the real part
   // of the right side: 2 - 6 = -4.
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   int32_t zi = NewVar("z_i", 2), wr = NewVar("w_r", 3), wi = NewVar("w_i", 4);
   eq_.EquationKind = 1;
   eq_.LeftIsImaginaryPart = 1;
   long double r = Eval(CodeBuilder().ComplexVar(zi).Const(2).Var(wr).ComplexVar(wi).Word(OpMultiply).Word(OpEqual));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, -4.0L);
 }
 
@@ -467,7 +467,7 @@ TEST_F(EvaluatorTest, ComplexLeftImaginaryPart) {
 // such as x_r) is a real number wherever it stands, so the operands pair up
 // with their own imaginary parts. z = 3 + 4i, x_r = 2, k_r = 0, by hand.
 TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   int32_t kr = NewVar("k_r", 0), ki = NewVar("k_i", 0), xr = NewVar("x_r", 2), zr = NewVar("z_r", 3), zi = NewVar("z_i", 4);
   struct Case {
     const char* equation;
@@ -491,9 +491,9 @@ TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
   for (const Case& c : cases) {
     eq_.EquationKind = c.kind;
     eq_.LeftIsRealPart = c.kind == 0 && std::string(c.equation).find("k_r") == 0 ? 1 : 0;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Eval(c.code), c.residual) << c.equation;
-    EXPECT_EQ(CalcErrorCode, 0) << c.equation;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.equation;
   }
   // x_i = z*z, an explicit imaginary part on the left: the real number x_i
   // equals the real part of the right side, 2 - (-7) = 9, scaled by -7.
@@ -506,12 +506,12 @@ TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
 }
 
 TEST_F(EvaluatorTest, RoutineStatementsAreRealMode) {
-  CurrentProgramUnit->UnitComplexMode = 1;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 1;
   int32_t x = NewVar("x", 5);
   CodeBuilder().Var(x).Const(1).Word(OpEqual).Into(eq_);
   EXPECT_EQ(EvaluateEquation(&eq_, 3), 4.0L);
-  EXPECT_EQ(CompilingFunctionIndex, 3);
-  CompilingFunctionIndex = 0;
+  EXPECT_EQ(ModelState.CompilingFunctionIndex, 3);
+  ModelState.CompilingFunctionIndex = 0;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class GuessesLimitsTest : public testing::LanguageStoreTest {
  protected:
   int32_t Unknown(const std::string& name, Extended guess, Extended lower, Extended upper) {
     AddVariable(name);
-    int32_t i = CurrentProgramUnit->VariableCount;
+    int32_t i = ModelState.CurrentProgramUnit->VariableCount;
     RegisterVariableUse(i, name);
     TVariableRecord* v = Var(i);
     v->Guess = guess;
@@ -29,18 +29,18 @@ class GuessesLimitsTest : public testing::LanguageStoreTest {
 
 TEST_F(GuessesLimitsTest, GuessOutsideItsLimitsGives52WithTheFormattedValues) {
   int32_t x = Unknown("x", 5, 0, 4);
-  MainProgramUnit->LastEquation = reinterpret_cast<TEquationRecord*>(MainProgramUnit);
+  ModelState.MainProgramUnit->LastEquation = reinterpret_cast<TEquationRecord*>(ModelState.MainProgramUnit);
   CheckAllGuessLimits();
-  EXPECT_EQ(CalcErrorCode, 52);
-  EXPECT_EQ(MessageHelpContext, 35);
-  EXPECT_EQ(MessageArgs[1], "x");
-  EXPECT_EQ(MessageArgs[2], "5");
-  EXPECT_EQ(MessageArgs[3], "0");
-  EXPECT_EQ(MessageArgs[4], "4");
+  EXPECT_EQ(CoreState.CalcErrorCode, 52);
+  EXPECT_EQ(CoreState.MessageHelpContext, 35);
+  EXPECT_EQ(CoreState.MessageArgs[1], "x");
+  EXPECT_EQ(CoreState.MessageArgs[2], "5");
+  EXPECT_EQ(CoreState.MessageArgs[3], "0");
+  EXPECT_EQ(CoreState.MessageArgs[4], "4");
   EXPECT_EQ(GetMessageText(52),
             "The guess value for x (5) is not within the specified lower (0) and upper (4) "
             "limits.  Use the Variable Info command (Options menu) to change the guess and/or limits.");
-  EXPECT_EQ(MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, nullptr);
   EXPECT_EQ(Var(x)->Value, 5.0L);  // the value keeps the guess
 }
 
@@ -58,16 +58,16 @@ TEST_F(GuessesLimitsTest, NumbersTheFormatWouldRoundAreQuotedInFull) {
       {-5, 0, InfinityValue, "-5", "0", FormatValue(TDisplayFormat{kStyleAutomatic, 4}, InfinityValue)},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const int32_t v = Unknown("v", c.guess, c.lower, c.upper);
     CheckGuessLimits(v);
-    EXPECT_EQ(CalcErrorCode, 52);
-    EXPECT_EQ(MessageArgs[2], c.guessText);
-    EXPECT_EQ(MessageArgs[3], c.lowerText);
-    EXPECT_EQ(MessageArgs[4], c.upperText);
+    EXPECT_EQ(CoreState.CalcErrorCode, 52);
+    EXPECT_EQ(CoreState.MessageArgs[2], c.guessText);
+    EXPECT_EQ(CoreState.MessageArgs[3], c.lowerText);
+    EXPECT_EQ(CoreState.MessageArgs[4], c.upperText);
     Var(v)->UnknownPosition = 0;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(GuessesLimitsTest, LimitTestIsStrict) {
@@ -77,10 +77,10 @@ TEST_F(GuessesLimitsTest, LimitTestIsStrict) {
   };
   for (Case c : {Case{4, 0, 4, 0}, Case{0, 0, 4, 0}, Case{2, 2, 2, 0}, Case{-1e-30L, 0, 4, 52},
                  Case{2, 3, 1, 52}}) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     int32_t v = Unknown("v", c.guess, c.lower, c.upper);
     CheckGuessLimits(v);
-    EXPECT_EQ(CalcErrorCode, c.error) << static_cast<double>(c.guess);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << static_cast<double>(c.guess);
     EXPECT_EQ(Var(v)->Value, c.guess);
     Var(v)->UnknownPosition = 0;
   }
@@ -93,12 +93,12 @@ TEST_F(GuessesLimitsTest, CheckStopsAtTheFirstOffender) {
   int32_t b = Unknown("b", 9, 0, 2);
   int32_t c = Unknown("c", 9, 0, 2);
   Var(c)->Value = 0;
-  CurrentProgramUnit = nullptr;
+  ModelState.CurrentProgramUnit = nullptr;
   CheckAllGuessLimits();
-  EXPECT_EQ(CurrentProgramUnit, nullptr);
-  CurrentProgramUnit = MainProgramUnit;
-  EXPECT_EQ(CalcErrorCode, 52);
-  EXPECT_EQ(MessageArgs[1], "b");
+  EXPECT_EQ(ModelState.CurrentProgramUnit, nullptr);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  EXPECT_EQ(CoreState.CalcErrorCode, 52);
+  EXPECT_EQ(CoreState.MessageArgs[1], "b");
   EXPECT_EQ(Var(a)->Value, 1.0L);
   EXPECT_EQ(Var(b)->Value, 9.0L);
   EXPECT_EQ(Var(c)->Value, 0.0L);  // never reached
@@ -115,7 +115,7 @@ TEST_F(GuessesLimitsTest, LimitAndGuessVariablesAreResolvedAfterTheirOwnClamp) {
   Var(x)->LowerVariable = static_cast<int16_t>(w);
   Var(x)->GuessVariable = static_cast<int16_t>(g);
   CheckGuessLimits(x);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Var(w)->Value, 5.0L);
   EXPECT_EQ(Var(x)->LowerLimit, 5.0L);
   EXPECT_EQ(Var(x)->Guess, 6.0L);
@@ -169,7 +169,7 @@ TEST_F(GuessesLimitsTest, StringVariablesAreNeitherCheckedNorClamped) {
   Var(s)->Guess = 9;
   Var(s)->Value = 2;
   CheckGuessLimits(s);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Var(s)->Value, 2.0L);
   Extended x = 9;
   bool clamped = true;
@@ -191,7 +191,7 @@ TEST_F(GuessesLimitsTest, ModuleVariableNamesForMessages) {
   // The name part with " in module " is cut to 41 characters, the whole to 71.
   const std::string longName = "@2\\" + std::string(40, 'A');
   EXPECT_EQ(ModuleVarNameForMessage(longName), std::string(40, 'A') + " " + "COOLER");
-  ProgramUnitList[2]->Name = std::string(70, 'B');
+  ModelState.ProgramUnitList[2]->Name = std::string(70, 'B');
   EXPECT_EQ(ModuleVarNameForMessage("@2\\X").size(), 71u);
 }
 

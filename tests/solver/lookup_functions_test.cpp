@@ -109,32 +109,32 @@ class LookupFunctionsTest : public LanguageStoreTest {
     file.Columns = {"Column1", "Column2"};
     file.Cells = {{1, 2}, {3, 4}};
     SetLookupTableAccess(&lookups);
-    Preferences.WarningsB = 0;
+    ModelState.Preferences.WarningsB = 0;
   }
   void TearDown() override {
     SetLookupTableAccess(nullptr);
-    Preferences.WarningsB = 1;
+    ModelState.Preferences.WarningsB = 1;
     LanguageStoreTest::TearDown();
   }
   bool CompileValue(const std::string& expression, const std::string& left = "x") {
     BeginTestPass();
     std::string text = left + " = " + expression;
     CompileStatement(text, kMaxStatementLength, TStatementPosition{});
-    return CalcErrorCode == 0;
+    return CoreState.CalcErrorCode == 0;
   }
   long double Value(const std::string& expression) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     if (!CompileValue(expression)) {
-      ADD_FAILURE() << "compiling " << expression << ": error " << CalcErrorCode;
+      ADD_FAILURE() << "compiling " << expression << ": error " << CoreState.CalcErrorCode;
       return NAN;
     }
     VarNamed("x")->Value = 0;
-    return -EvaluateEquation(CurrentEquation, 0);
+    return -EvaluateEquation(ModelState.CurrentEquation, 0);
   }
   // The error a call gives when it is evaluated (compiled without one).
   int32_t EvaluationError(const std::string& expression) {
     Value(expression);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   static std::string S(const std::string& text) { return std::to_string(StringConstIndex(text)); }
 
@@ -161,7 +161,7 @@ TEST_F(LookupFunctionsTest, LookupCompileForms) {
   ASSERT_TRUE(CompileValue("LOOKUP(T$, 1, 'cube')"));
   const int32_t t = FindVariable("T$");
   EXPECT_EQ(Listing(), "x 1 " + std::to_string(10000 + t) + " , 1 , 'cube' , 1 , #244 =");
-  EXPECT_EQ(CurrentEquation->TrySolveAlone, 0);
+  EXPECT_EQ(ModelState.CurrentEquation->TrySolveAlone, 0);
 
   struct Bad {
     const char* call;
@@ -175,7 +175,7 @@ TEST_F(LookupFunctionsTest, LookupCompileForms) {
       {"LOOKUP(1)", kMsgLookupFormat},
   };
   for (const Bad& b : bad) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Compile("x = " + std::string(b.call)), b.error) << b.call;
   }
 }
@@ -192,9 +192,9 @@ TEST_F(LookupFunctionsTest, InterpolateCompileForms) {
   EXPECT_EQ(Compile("x = INTERPOLATE('Lookup 1', 'cube', 'x', third=1)"), kMsgInterpolationIndependentVariable);
   EXPECT_EQ(GetMessageText(kMsgInterpolationIndependentVariable),
             "The independent variable in the Interpolate function cannot be third;  it must be 'cube' or 'x'.");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Compile("x = INTERPOLATE('Lookup 1', 'cube', 'x', 2.5)"), kMsgFunctionFormat);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Compile("x = DIFFERENTIATE('Lookup 1', 'cube', 2, x=2.5)"), kMsgLookupColumnNameExpected);
 }
 
@@ -212,7 +212,7 @@ TEST_F(LookupFunctionsTest, Interpolate2DCompileForms) {
       {"INTERPOLATE2D('Lookup 1', x, cube, third, x=1, x=3)", kMsgColumnUsedTwice},
   };
   for (const Bad& b : bad) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(Compile("x = " + std::string(b.call)), b.error) << b.call;
   }
 }
@@ -227,23 +227,23 @@ TEST_F(LookupFunctionsTest, LookupReadsAndInterpolatesCells) {
   EXPECT_EQ(Value("LOOKUPCELLEMPTY('data.csv', 2, 1)"), 1.0L);
   // Row 0: row 1 with warnings off, error 168 with them on.
   EXPECT_EQ(Value("LOOKUP('Lookup 1', 0, 2)"), 0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Value("LOOKUP('Lookup 1', 9, 3)"), 60.0L);
-  Preferences.WarningsB = 1;
+  ModelState.Preferences.WarningsB = 1;
   EXPECT_EQ(EvaluationError("LOOKUP('Lookup 1', 0, 2)"), kMsgTableRowRange);
-  EXPECT_EQ(MessageText, "Row 0 is outside the range of the Lookup table.");
+  EXPECT_EQ(CoreState.MessageText, "Row 0 is outside the range of the Lookup table.");
   EXPECT_EQ(EvaluationError("LOOKUP('Lookup 1', 1, 0)"), kMsgTableColumnRange);
   // A column past the last reads the last and adds a warning line.
   const size_t before = WarningLines().size();
   EXPECT_EQ(Value("LOOKUP('Lookup 1', 2, 4)"), 20.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(WarningLines().size(), before + 1);
   // A string variable holding the table's name.
   StringConstIndex("Lookup 1");
   ASSERT_TRUE(CompileValue("LOOKUP(T$, 4, 'cube')"));
   VarNamed("T$")->Value = StringConstIndex("Lookup 1");
   VarNamed("x")->Value = 0;
-  EXPECT_EQ(-EvaluateEquation(CurrentEquation, 0), 27.0L);
+  EXPECT_EQ(-EvaluateEquation(ModelState.CurrentEquation, 0), 27.0L);
 }
 
 TEST_F(LookupFunctionsTest, LookupRowAndColSearch) {
@@ -272,7 +272,7 @@ TEST_F(LookupFunctionsTest, InterpolateAndDifferentiate) {
   // Out of range: extrapolated, with warning 338.
   ClearWarningsAfter(0);
   EXPECT_NEAR(double(Value("INTERPOLATE1('Lookup 1', 'cube', 'x', x=6)")), 186.0, 1E-15);  // 125 + 61
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(WarningLines().size(), 1u);
   EXPECT_EQ(WarningLines()[0], "Extrapolation was required for cube in Lookup table Lookup 1 for x=6.");
   EXPECT_EQ(EvaluationError("INTERPOLATE3('data.csv', 'Column2', 'Column1', Column1=2)"),
@@ -286,14 +286,14 @@ TEST_F(LookupFunctionsTest, StringCellsAndTheFilledTest) {
   names.Cells = {{Extended(StringConstIndex("abc")), 1}, {Extended(StringConstIndex("XYZ")), BlankValue}};
   ASSERT_TRUE(CompileValue("LOOKUP$('Names', 2, 'name')", "s$"));
   VarNamed("s$")->Value = 0;
-  EXPECT_EQ(StringConstText(int32_t(-EvaluateEquation(CurrentEquation, 0))), "XYZ");
+  EXPECT_EQ(StringConstText(int32_t(-EvaluateEquation(ModelState.CurrentEquation, 0))), "XYZ");
   EXPECT_EQ(Value("LOOKUP$ROW('Names', 'name', 'XYZ')"), 2.0L);
   EXPECT_EQ(EvaluationError("LOOKUP$ROW('Names', 'name', 'nothing')"), kMsgStringNotInColumn);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // The filled test: 1 for a value, 0 for a blank cell, never an error.
   EXPECT_EQ(Value("LOOKUPCELLEMPTY('Names', 1, 'n')"), 1.0L);
   EXPECT_EQ(Value("LOOKUPCELLEMPTY('Names', 2, 'n')"), 0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // A blank cell read as a number is error 67.
   EXPECT_EQ(EvaluationError("LOOKUP('Names', 2, 'n')"), kMsgNonNumericTableValue);
   EXPECT_EQ(GetMessageText(kMsgNonNumericTableValue),
@@ -304,7 +304,7 @@ TEST_F(LookupFunctionsTest, NLookupRows) {
   EXPECT_EQ(Value("NLOOKUPROWS('lookup 1')"), 6.0L);
   EXPECT_EQ(Value("NLOOKUPROWS('data.csv')"), 2.0L);
   EXPECT_EQ(Value("NLOOKUPROWS('nothing')"), 0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // A table of z = f(x, y) on a 3 x 3 grid: the interpolation passes through

@@ -58,7 +58,7 @@ TEST(LookupInterpolation, HandWorkedValues) {
   for (const Case& c : cases) {
     ClearCalcError();
     EXPECT_NEAR(static_cast<double>(Evaluate(Cubic(), c.type, c.x)), static_cast<double>(c.expected), 1e-12) << c.why;
-    EXPECT_EQ(CalcErrorCode, 0) << c.why;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.why;
   }
   EXPECT_TRUE(WarningLines().empty());
 }
@@ -76,7 +76,7 @@ TEST(LookupInterpolation, OutOfRangeExtrapolatesWithOneWarning) {
   EXPECT_NEAR(static_cast<double>(Evaluate(Cubic(), kInterpolateLinear, 7.0L)), 294.0, 1e-12);
   // Chord through (1,0) and (2,5) carried to 0.
   EXPECT_NEAR(static_cast<double>(Evaluate(Cubic(), kInterpolateLinear, 0.0L)), -5.0, 1e-12);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(WarningLines().size(), 2u);
   EXPECT_EQ(WarningLines()[0], "Extrapolation was required for Y in Lookup file cubic.csv for X=7.");
 }
@@ -85,35 +85,35 @@ TEST(LookupInterpolation, BlankEdgesAreSkipped) {
   TestTable t{{BlankValue, 1, 2, 3, 4, 5, 6, BlankValue}, {BlankValue, 0, 5, 22, 57, 116, 205, BlankValue}};
   EXPECT_NEAR(static_cast<double>(Evaluate(t, kInterpolateLinear, 5.5L)), 160.5, 1e-12);
   EXPECT_NEAR(static_cast<double>(Evaluate(t, kInterpolateLinear, 1.0L)), 0.0, 1e-12);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(LookupInterpolation, Errors) {
   TestTable four{{1, 2, 3, 4}, {0, 5, 22, 57}};
   EXPECT_EQ(Evaluate(four, kInterpolateCubic, 2.5L), -999.0L);
-  EXPECT_EQ(CalcErrorCode, kMsgCubicInterpolationRows);
-  EXPECT_EQ(MessageArgs[1], "5");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCubicInterpolationRows);
+  EXPECT_EQ(CoreState.MessageArgs[1], "5");
 
   ClearCalcError();
   TestTable gap = Cubic();
   gap.y[2] = BlankValue;
   EXPECT_EQ(Evaluate(gap, kInterpolateLinear, 2.5L), -999.0L);
-  EXPECT_EQ(CalcErrorCode, kMsgDataNotProvided);
-  EXPECT_EQ(MessageArgs[1], "Y");
-  EXPECT_EQ(MessageArgs[2], "X");
-  EXPECT_EQ(MessageArgs[4], "file cubic.csv");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotProvided);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Y");
+  EXPECT_EQ(CoreState.MessageArgs[2], "X");
+  EXPECT_EQ(CoreState.MessageArgs[4], "file cubic.csv");
 
   ClearCalcError();
   TestTable twin{{1, 2, 2, 3, 4, 5}, {0, 5, 6, 22, 57, 116}};
   Evaluate(twin, kInterpolateQuadratic, 2.5L);
-  EXPECT_EQ(CalcErrorCode, kMsgDivisionByZero);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDivisionByZero);
 
   // A one-row table has no slope.
   ClearCalcError();
   TestTable one{{1}, {3}};
   EXPECT_NEAR(static_cast<double>(Evaluate(one, kInterpolateLinear, 1.0L)), 3.0, 0);
   Evaluate(one, kDifferentiateLinear, 1.0L);
-  EXPECT_EQ(CalcErrorCode, kMsgDivisionByZero);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDivisionByZero);
 }
 
 }  // namespace

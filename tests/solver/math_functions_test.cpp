@@ -21,9 +21,9 @@ class MathFunctionsTest : public ::testing::Test {
   void SetUp() override { Clear(); }
   void TearDown() override { Clear(); }
   static void Clear() {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
-    for (auto& arg : MessageArgs) arg.clear();
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
+    for (auto& arg : CoreState.MessageArgs) arg.clear();
   }
 };
 
@@ -31,26 +31,26 @@ class MathFunctionsTest : public ::testing::Test {
 
 TEST_F(MathFunctionsTest, ExpIsGuardedBeyondTenThousand) {
   EXPECT_EQ(GuardedExp(-10001), 0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 
   // e^10000 = 10^4342.944819... is still an extended value.
   Extended big = GuardedExp(10000);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(std::log10(big), 4342.944819032518L, 1E-9L);
   EXPECT_NEAR(GuardedExp(1), 2.718281828459045235L, 1E-18L);
 
-  const int32_t savedDigits = SignificantDigits;
-  SignificantDigits = 4;
+  const int32_t savedDigits = CoreState.SignificantDigits;
+  CoreState.SignificantDigits = 4;
   EXPECT_EQ(GuardedExp(10000.5L), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 323);
+  EXPECT_EQ(CoreState.CalcErrorCode, 323);
   TDisplayFormat format;
   format.Style = kStyleAutomatic;
   format.Digits = 4;
-  EXPECT_EQ(MessageArgs[1], FormatValue(format, 10000.5L));
-  EXPECT_EQ(MessageArgs[1].substr(0, 4), "1000");
-  EXPECT_EQ(GetMessageText(323), "There was an attempt to evaluate exp(x) where x=" + MessageArgs[1] +
+  EXPECT_EQ(CoreState.MessageArgs[1], FormatValue(format, 10000.5L));
+  EXPECT_EQ(CoreState.MessageArgs[1].substr(0, 4), "1000");
+  EXPECT_EQ(GetMessageText(323), "There was an attempt to evaluate exp(x) where x=" + CoreState.MessageArgs[1] +
                                      ".  This number is too large for VOQ to evaluate!");
-  SignificantDigits = savedDigits;
+  CoreState.SignificantDigits = savedDigits;
 }
 
 // ---- Gamma ----------------------------------------------------------------
@@ -63,7 +63,7 @@ TEST_F(MathFunctionsTest, GammaAtKnownPoints) {
   // Gamma(-1.5) = Gamma(0.5) / ((-1.5)(-0.5)) = 4 sqrt(pi) / 3, reached by
   // stepping up to b = -0.5.
   EXPECT_NEAR(GammaFunction(-1.5L), 4 * std::sqrt(kPi) / 3, 1E-14L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The 16-decimal coefficients of the Handbook series leave a relative error
@@ -92,7 +92,7 @@ TEST_F(MathFunctionsTest, GammaPolesDivideByZeroAndHugeArgumentsEnd) {
   // Far below the poles the value underflows to 0.
   EXPECT_EQ(GammaFunction(-2000.5L), 0.0L);
   std::feclearexcept(FE_ALL_EXCEPT);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // ---- Trigonometric --------------------------------------------------------
@@ -117,7 +117,7 @@ TEST_F(MathFunctionsTest, TangentAndInverseSineCosineUseTheWrittenConstants) {
   // 1.570796326795 - pi/6: pi/3 to the constant's 13 digits.
   EXPECT_NEAR(ArcCosFunction(0.5L), kPi / 3, 1E-12L);
   EXPECT_EQ(ArcCosFunction(0.5L), 1.570796326795L - ArcSinFunction(0.5L));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // ---- Bessel functions -----------------------------------------------------
@@ -142,9 +142,9 @@ TEST_F(MathFunctionsTest, BesselArgumentsOutOfRangeAreError226) {
     Clear();
     SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(static_cast<double>(c.argument)));
     EXPECT_EQ(c.routine(c.argument), -1.0L);
-    EXPECT_EQ(CalcErrorCode, 226);
-    EXPECT_EQ(MessageArgs[1], c.name);
-    EXPECT_EQ(MessageHelpContext, c.helpContext);
+    EXPECT_EQ(CoreState.CalcErrorCode, 226);
+    EXPECT_EQ(CoreState.MessageArgs[1], c.name);
+    EXPECT_EQ(CoreState.MessageHelpContext, c.helpContext);
   }
   EXPECT_EQ(GetMessageText(226),
             "The argument to the Bessel_K1 function is out of the allowable range.");
@@ -160,7 +160,7 @@ TEST_F(MathFunctionsTest, BesselSmallBranchesExtendToNegativeArguments) {
     EXPECT_EQ(BesselI0(x), BesselI0(-x));
     EXPECT_EQ(BesselI1(x), -BesselI1(-x));
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(MathFunctionsTest, BesselBeyondTheExponentGuard) {
@@ -169,10 +169,10 @@ TEST_F(MathFunctionsTest, BesselBeyondTheExponentGuard) {
   EXPECT_TRUE(std::isinf(BesselI0(20000)));
   EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
   std::feclearexcept(FE_ALL_EXCEPT);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // K0, K1 and I1 take GuardedExp(x), which reports the large exponent.
   BesselK0(20000);
-  EXPECT_EQ(CalcErrorCode, 323);
+  EXPECT_EQ(CoreState.CalcErrorCode, 323);
 }
 
 // The Handbook's stated error bounds, turned into bounds on the function
@@ -252,7 +252,7 @@ TEST_F(MathFunctionsTest, BesselFunctionsAgreeWithTheStandardLibraryWithinTheHan
     }
     EXPECT_GT(points, 500);
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // ---- Error functions ------------------------------------------------------
@@ -265,7 +265,7 @@ TEST_F(MathFunctionsTest, ErrorFunctionIdentities) {
   for (long double x : {0.3L, 1.0L, 2.5L, 3.99L, 4.0L, 4.01L, 7.0L}) {
     EXPECT_EQ(ErfReal(-x), -ErfReal(x)) << x;
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The Maclaurin series is cut after about 15|x| terms: the first term left

@@ -38,11 +38,11 @@ class NewtonSolverTest : public LanguageStoreTest {
  protected:
   void SetUp() override {
     LanguageStoreTest::SetUp();
-    StopCriteria = TStopCriteriaRecord{};
-    StopCriteria.RelativeResidualTolerance = 1e-12L;
-    AbortRequested = false;
-    SolutionAvailable = false;
-    SolutionStarted = false;
+    ModelState.StopCriteria = TStopCriteriaRecord{};
+    ModelState.StopCriteria.RelativeResidualTolerance = 1e-12L;
+    CoreState.AbortRequested = false;
+    ModelState.SolutionAvailable = false;
+    ModelState.SolutionStarted = false;
     ClearWarningsAfter(0);
   }
   void TearDown() override {
@@ -57,10 +57,10 @@ class NewtonSolverTest : public LanguageStoreTest {
     for (const std::string& s : statements) {
       std::string text = s;
       CompileStatement(text, 255, TStatementPosition{});
-      ASSERT_EQ(CalcErrorCode, 0) << s;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << s;
     }
     EndTestPass();
-    TProgramUnitRecord* u = CurrentProgramUnit;
+    TProgramUnitRecord* u = ModelState.CurrentProgramUnit;
     for (int32_t k = 1; k <= u->UnknownCount; ++k) {
       TVariableRecord* v = u->Variable(u->UnknownList[k]);
       v->Guess = guess;
@@ -69,8 +69,8 @@ class NewtonSolverTest : public LanguageStoreTest {
   }
   TSolveSummary BlockAndSolve() {
     BlockAllUnits();
-    EXPECT_EQ(CalcErrorCode, 0);
-    if (CalcErrorCode != 0) return {};
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    if (CoreState.CalcErrorCode != 0) return {};
     return SolveEquationBlocks();
   }
   long double Value(const char* name) { return VarNamed(name)->Value; }
@@ -80,14 +80,14 @@ class NewtonSolverTest : public LanguageStoreTest {
   // outside the tolerance (54): a stall is never a clean solution.
   void SolveExpectingStall() {
     BlockAndSolve();
-    EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_EQ(Converged, 1);
-    EXPECT_LT(MainProgramUnit->IterationCount, StopCriteria.MaxIterations);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(SolverState.Converged, 1);
+    EXPECT_LT(ModelState.MainProgramUnit->IterationCount, ModelState.StopCriteria.MaxIterations);
     CheckResidualsAfterSolve(true);
-    EXPECT_EQ(CalcErrorCode, 54);
-    ASSERT_NE(MainProgramUnit->LastEquation, nullptr);
-    EXPECT_GT(std::fabs(MainProgramUnit->LastEquation->RelativeResidual),
-              StopCriteria.RelativeResidualTolerance);
+    EXPECT_EQ(CoreState.CalcErrorCode, 54);
+    ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+    EXPECT_GT(std::fabs(ModelState.MainProgramUnit->LastEquation->RelativeResidual),
+              ModelState.StopCriteria.RelativeResidualTolerance);
   }
 
   ScriptedPlatform platform_;
@@ -95,37 +95,37 @@ class NewtonSolverTest : public LanguageStoreTest {
 };
 
 TEST_F(NewtonSolverTest, SolveSetsTheFormatOfPropertyWarnings) {
-  DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
+  CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
   Read({"x+y=3", "x-y=1"});
   BlockAndSolve();
-  EXPECT_EQ(DefaultDisplayFormat.Style, kStyleExponential);
-  EXPECT_EQ(DefaultDisplayFormat.Digits, 5);
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Style, kStyleExponential);
+  EXPECT_EQ(CoreState.DefaultDisplayFormat.Digits, 5);
 }
 
 TEST_F(NewtonSolverTest, TwoBlocksSolvedInOrder) {
   Read({"x+y=3", "x-y=1", "z=x*y"});
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->BlockCount, 2);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 2);
   EXPECT_EQ(VarNamed("z")->Block, 2);
   EXPECT_EQ(VarNamed("x")->Block, 1);
   const TSolveSummary solve = SolveEquationBlocks();
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(Converged, 1);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(SolverState.Converged, 1);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_TRUE(solve.Converged);
   EXPECT_EQ(solve.ErrorCode, 0);
   EXPECT_EQ(solve.Block, 2);
   EXPECT_GE(solve.Iterations, 1);
-  EXPECT_LT(solve.MaxResidual, StopCriteria.RelativeResidualTolerance);
+  EXPECT_LT(solve.MaxResidual, ModelState.StopCriteria.RelativeResidualTolerance);
   EXPECT_NEAR(static_cast<double>(Value("x")), 2.0, 1e-12);
   EXPECT_NEAR(static_cast<double>(Value("y")), 1.0, 1e-12);
   EXPECT_NEAR(static_cast<double>(Value("z")), 2.0, 1e-12);
-  for (TEquationRecord* e = MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
-    EXPECT_LT(std::fabs(e->RelativeResidual), StopCriteria.RelativeResidualTolerance);
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+    EXPECT_LT(std::fabs(e->RelativeResidual), ModelState.StopCriteria.RelativeResidualTolerance);
   }
   // The lists are freed after the solve.
-  EXPECT_EQ(MainProgramUnit->RowHeads[1], nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->RowHeads[1], nullptr);
 }
 
 TEST_F(NewtonSolverTest, BlockWithinToleranceStillTakesOneStep) {
@@ -133,19 +133,19 @@ TEST_F(NewtonSolverTest, BlockWithinToleranceStillTakesOneStep) {
   VarNamed("x")->Value = 2;
   VarNamed("y")->Value = 1;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->IterationCount, 1);
-  EXPECT_EQ(Converged, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->IterationCount, 1);
+  EXPECT_EQ(SolverState.Converged, 1);
 }
 
 TEST_F(NewtonSolverTest, DependentEquationsAreSingular) {
   Read({"x+y=3", "2*x+2*y=6"});
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 55);
-  EXPECT_EQ(MessageHelpContext, 362);
-  EXPECT_NE(MainProgramUnit->LastEquation, nullptr);
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_TRUE(SolutionStarted);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.MessageHelpContext, 362);
+  EXPECT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionStarted);
 }
 
 // A dependent set that is not linear converges: the rounding of the
@@ -169,14 +169,14 @@ TEST_F(NewtonSolverTest, ConvergedDependentSetIsTheSingularError) {
       {"cp", 4.18L}, {"T_in", 20}, {"Q_1", 500}, {"Q_2", 800},       {"T_1", 35},
       {"m_1", m1},   {"m_2", m2},  {"T_2", t2},  {"m_total", m1 + m2}, {"T_mix", (m1 * 35 + m2 * t2) / (m1 + m2)}};
   for (const auto& [name, value] : start) VarNamed(name)->Value = value;
-  StopCriteria.RelativeResidualTolerance = 1e-6L;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 55);
-  EXPECT_EQ(MessageHelpContext, 362);
-  ASSERT_NE(MainProgramUnit->LastEquation, nullptr);
-  EXPECT_EQ(MainProgramUnit->LastEquation->Text.value_or(""), statements.back());
-  EXPECT_FALSE(SolutionAvailable);
-  EXPECT_EQ(Converged, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.MessageHelpContext, 362);
+  ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), statements.back());
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_EQ(SolverState.Converged, 0);
 }
 
 // Two equations that differ by 1e-11 of their scale: a nearly singular
@@ -184,8 +184,8 @@ TEST_F(NewtonSolverTest, ConvergedDependentSetIsTheSingularError) {
 TEST_F(NewtonSolverTest, NearlySingularBlockSolvesWithWarning53) {
   Read({"x + y = 2", "x + 1.00000000001*y = 2.00000000001"});
   BlockAndSolve();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(SolutionAvailable);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_NEAR(static_cast<double>(Value("x")), 1, 1e-6);
   EXPECT_NEAR(static_cast<double>(Value("y")), 1, 1e-6);
   ASSERT_EQ(WarningLines().size(), 1u);
@@ -196,35 +196,35 @@ TEST_F(NewtonSolverTest, NearlySingularBlockSolvesWithWarning53) {
 
 TEST_F(NewtonSolverTest, NoRealRootFailsAfterMaxIterations) {
   // x^2+y^2=-1 with x=y has no real solution.
-  StopCriteria.MaxIterations = 5;
-  StopCriteria.RelativeResidualTolerance = 1e-6L;
+  ModelState.StopCriteria.MaxIterations = 5;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
   Read({"x^2+y^2=-1", "x=y"});
   const TSolveSummary solve = BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 57);
-  EXPECT_EQ(MessageArgs[1], " while solving equations in Block 1");
-  EXPECT_EQ(MessageArgs[2], "");
-  EXPECT_EQ(Converged, 0);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 57);
+  EXPECT_EQ(CoreState.MessageArgs[1], " while solving equations in Block 1");
+  EXPECT_EQ(CoreState.MessageArgs[2], "");
+  EXPECT_EQ(SolverState.Converged, 0);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   // The count is tested after each iteration: six were made (more only if a
   // restart counted as one).
-  EXPECT_GE(MainProgramUnit->IterationCount, 6);
+  EXPECT_GE(ModelState.MainProgramUnit->IterationCount, 6);
   // The caller is told the same: not converged, which block, after how many
   // iterations, with a residual far from zero (x^2+y^2 >= 0 > -1).
   EXPECT_FALSE(solve.Converged);
   EXPECT_EQ(solve.ErrorCode, 57);
   EXPECT_EQ(solve.Block, 1);
-  EXPECT_EQ(solve.Iterations, MainProgramUnit->IterationCount);
+  EXPECT_EQ(solve.Iterations, ModelState.MainProgramUnit->IterationCount);
   EXPECT_GT(solve.MaxResidual, 1e-6L);
 
   // With a warning in the window from before (not one of the failed
   // iterations, which are cleared), %%2 points the user to it.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   AddWarning("an earlier warning");
   for (const char* name : {"x", "y"}) VarNamed(name)->Value = 1;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 57);
-  EXPECT_EQ(MessageArgs[1], " while solving equations in Block 1");
-  EXPECT_EQ(MessageArgs[2],
+  EXPECT_EQ(CoreState.CalcErrorCode, 57);
+  EXPECT_EQ(CoreState.MessageArgs[1], " while solving equations in Block 1");
+  EXPECT_EQ(CoreState.MessageArgs[2],
             "Warnings that occurred can be viewed by selecting Warnings from the Windows menu.  ");
   EXPECT_EQ(WarningLineCount(), 1u);
   ClearWarningsAfter(0);
@@ -237,7 +237,7 @@ TEST_F(NewtonSolverTest, NoRealRootFailsAfterMaxIterations) {
 TEST_F(NewtonSolverTest, BlockHeldByALimitEndsThereForTheResidualCheck) {
   // x+y=3, x-y=1 needs x=2, but x may not exceed 1: the residual is
   // smallest at the limit, where the changes die out.
-  StopCriteria.RelativeResidualTolerance = 1e-6L;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
   Read({"x+y=3", "x-y=1"});
   VarNamed("x")->LowerLimit = -10;
   VarNamed("x")->UpperLimit = 1;
@@ -249,9 +249,9 @@ TEST_F(NewtonSolverTest, BlockStoppedByARoundingFloorEndsForTheResidualCheck) {
   // x^3 = 1E-24 from x = 1E-6: the forward step of 1E-5 overstates the
   // slope so much that the changes die out far from the root while the
   // relative residual is still about 1E6.
-  StopCriteria.RelativeResidualTolerance = 1e-6L;
-  StopCriteria.ChangeTolerance = 1e-8L;
-  StopCriteria.MaxIterations = 40;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
+  ModelState.StopCriteria.ChangeTolerance = 1e-8L;
+  ModelState.StopCriteria.MaxIterations = 40;
   Read({"x^3=1E-24", "y=x"}, 1e-6L);
   SolveExpectingStall();
 }
@@ -261,33 +261,33 @@ TEST_F(NewtonSolverTest, BlockStoppedByARoundingFloorEndsForTheResidualCheck) {
 // Newton needs more than one iteration for 1e-12; the root is 2^(1/3) =
 // 1.25992104989487316... (hand calculation).
 TEST_F(NewtonSolverTest, TheCallersOptionsRuleTheIteration) {
-  StopCriteria.MaxIterations = 1;
+  ModelState.StopCriteria.MaxIterations = 1;
   Read({"x^3=2"});
-  TSolveOptions options = SolveOptionsFrom(StopCriteria);
+  TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
   options.MaxIterations = 250;
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TSolveSummary solved = SolveEquationBlocks(options);
   EXPECT_TRUE(solved.Converged);
   EXPECT_EQ(solved.ErrorCode, 0);
   EXPECT_GT(solved.Iterations, 1);
   EXPECT_NEAR(static_cast<double>(Value("x")), 1.2599210498948732, 1e-12);
-  EXPECT_EQ(StopCriteria.MaxIterations, 1);
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 1);
 
   // The document's criteria, one iteration, fail the same block.
   VarNamed("x")->Value = 1;
   const TSolveSummary failed = BlockAndSolve();
   EXPECT_FALSE(failed.Converged);
   EXPECT_EQ(failed.ErrorCode, 57);
-  EXPECT_EQ(CalcErrorCode, 57);
+  EXPECT_EQ(CoreState.CalcErrorCode, 57);
   EXPECT_EQ(failed.Block, 1);
 }
 
 TEST_F(NewtonSolverTest, DerivativeAtALimit) {
   Read({"x+y=3", "x-y=1"});
   BlockAllUnits();
-  ASSERT_EQ(CalcErrorCode, 0);
-  TEquationRecord* first = MainProgramUnit->FirstEquation;  // x+y=3
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TEquationRecord* first = ModelState.MainProgramUnit->FirstEquation;  // x+y=3
   int32_t x = FindVariable("x");
   TVariableRecord* vx = Var(x);
   vx->Value = 1;
@@ -305,7 +305,7 @@ TEST_F(NewtonSolverTest, DerivativeAtALimit) {
 TEST_F(NewtonSolverTest, ZeroDerivativeIsAWarning) {
   // 0*x = y-5 with y = 1: d/dx is 0 however far x steps.
   Read({"0*x+y=5+x-x", "y=1"});
-  TEquationRecord* e = MainProgramUnit->FirstEquation;
+  TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
   int32_t x = FindVariable("x");
   e->Residual = EvaluateEquation(e, 0);
   EXPECT_EQ(PartialDerivative(x, e), 0.0L);
@@ -315,18 +315,18 @@ TEST_F(NewtonSolverTest, ZeroDerivativeIsAWarning) {
 TEST_F(NewtonSolverTest, FloatingPointExceptionsBecomeErrors) {
   TEquationRecord e;
   AddVariable("y");
-  int32_t y = CurrentProgramUnit->VariableCount;
+  int32_t y = ModelState.CurrentProgramUnit->VariableCount;
   // y*y with y = 1E3999 (infinity's value) overflows the 10-byte range: 319.
   Var(y)->Value = InfinityValue;
   CodeBuilder().Var(y).Var(y).Word(OpMultiply).Const(0).Word(OpEqual).Into(e);
   EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 319);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 319);
+  CoreState.CalcErrorCode = 0;
   // 10^5000 overflows in exp(5000 ln 10): 319.
   CodeBuilder().Const(10).Const(5000).Word(OpPower).Const(0).Word(OpEqual).Into(e);
   EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 319);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 319);
+  CoreState.CalcErrorCode = 0;
   // A function whose arithmetic divides by zero: 318; an invalid operation: 317.
   SetOpcodeHandler(225, [](TEvaluationState& s, int32_t) {
     volatile long double zero = 0;
@@ -340,17 +340,17 @@ TEST_F(NewtonSolverTest, FloatingPointExceptionsBecomeErrors) {
   });
   CodeBuilder().Const(1).Word(225).Const(0).Word(OpEqual).Into(e);
   EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 318);
-  EXPECT_EQ(CurrentProgramUnit->LastEquation, &e);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 318);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->LastEquation, &e);
+  CoreState.CalcErrorCode = 0;
   CodeBuilder().Const(1).Word(226).Const(0).Word(OpEqual).Into(e);
   EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 317);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 317);
+  CoreState.CalcErrorCode = 0;
   // An ordinary residual passes unchanged and leaves no flag behind.
   CodeBuilder().Const(5).Const(2).Word(OpEqual).Into(e);
   EXPECT_EQ(EvalResidualChecked(&e), 3.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
@@ -361,7 +361,7 @@ TEST_F(NewtonSolverTest, ExceptionThatCameFirstIsReported) {
   InstallNumericOpcodes();
   AddVariable("x");
   AddVariable("y");
-  const int32_t x = CurrentProgramUnit->VariableCount - 1, y = x + 1;
+  const int32_t x = ModelState.CurrentProgramUnit->VariableCount - 1, y = x + 1;
   struct Case {
     const char* statement;
     CodeBuilder code;
@@ -394,12 +394,12 @@ TEST_F(NewtonSolverTest, ExceptionThatCameFirstIsReported) {
     c.code.Into(e);
     Var(x)->Value = 1;
     Var(y)->Value = c.y;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 // An exception of the 8-byte unit counts as one of the 10-byte unit: a
@@ -427,13 +427,13 @@ TEST_F(NewtonSolverTest, ExceptionsOfEightByteArithmeticAreSeen) {
   } cases[] = {{225, 319}, {226, 318}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     CodeBuilder().Const(1).Word(c.word).Const(2).Word(OpEqual).Into(e);
     EXPECT_EQ(EvalResidualChecked(&e), 1.0L);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   SetOpcodeHandler(225, nullptr);
   SetOpcodeHandler(226, nullptr);
 }
@@ -442,30 +442,30 @@ TEST_F(NewtonSolverTest, DivisionByZeroInABlockStopsTheSolve) {
   Read({"x+y=3", "x=1/(y-1)"});
   VarNamed("y")->Value = 1;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 4);
-  EXPECT_NE(MainProgramUnit->LastEquation, nullptr);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 4);
+  EXPECT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 TEST_F(NewtonSolverTest, ElapsedTimeLimit) {
-  StopCriteria.MaxElapsedSeconds = 0;
-  StopCriteria.RelativeResidualTolerance = 1e-6L;
+  ModelState.StopCriteria.MaxElapsedSeconds = 0;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
   Read({"x^2+y^2=-1", "x=y"});
   // In a table run the solve keeps the run's clock (no progress window of its own).
-  CurrentRun = 1;
-  RunStartTicks = platform_.ticks - 5000;
+  SolverState.CurrentRun = 1;
+  ModelState.RunStartTicks = platform_.ticks - 5000;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 50);
-  CurrentRun = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 50);
+  SolverState.CurrentRun = 0;
 }
 
 TEST_F(NewtonSolverTest, AbortStopsWithoutConvergenceError) {
   Read({"x^2+y^2=-1", "x=y"});
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   BlockAndSolve();
-  EXPECT_NE(CalcErrorCode, 57);
-  EXPECT_FALSE(SolutionAvailable);
-  AbortRequested = false;
+  EXPECT_NE(CoreState.CalcErrorCode, 57);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  CoreState.AbortRequested = false;
 }
 
 TEST_F(NewtonSolverTest, DiscretisedBratuProblem) {
@@ -475,7 +475,7 @@ TEST_F(NewtonSolverTest, DiscretisedBratuProblem) {
   // with N = 20 lies within 1e-3 of it (Bratu 1914; see e.g. Boyd,
   // Appl. Math. Comput. 142 (2003) 189-200, u(1/2) = 0.1405).
   const int n = 20;
-  StopCriteria.RelativeResidualTolerance = 1e-10L;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-10L;
   BeginTestPass();
   for (int i = 1; i <= n; ++i) {
     std::string left = i > 1 ? "x" + std::to_string(i - 1) : "0";
@@ -483,15 +483,15 @@ TEST_F(NewtonSolverTest, DiscretisedBratuProblem) {
     std::string text = left + "-2*x" + std::to_string(i) + "+" + right + "+(1/21)^2*2.718281828459045^x" +
                        std::to_string(i) + "=0";
     CompileStatement(text, 255, TStatementPosition{});
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   EndTestPass();
-  for (int32_t k = 1; k <= MainProgramUnit->UnknownCount; ++k) {
-    Var(MainProgramUnit->UnknownList[k])->Value = 0.1L;
+  for (int32_t k = 1; k <= ModelState.MainProgramUnit->UnknownCount; ++k) {
+    Var(ModelState.MainProgramUnit->UnknownList[k])->Value = 0.1L;
   }
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->BlockCount, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 1);
   long double mid = (Value("x10") + Value("x11")) / 2;
   EXPECT_NEAR(static_cast<double>(mid), 0.1405, 1e-3);
 }
@@ -542,16 +542,16 @@ const FactorCountCase kFactorCountCases[] = {
 
 TEST_P(ConvergedBlockFactorCountTest, NoFactorisationBeyondTheIterations) {
   const FactorCountCase& c = GetParam();
-  StopCriteria.RelativeResidualTolerance = 1e-10L;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1e-10L;
   Read(c.statements, c.guess);
   const int64_t before = SolverState.BlockFactorisations;
   const int64_t jacobiansBefore = SolverState.BlockJacobians;
   BlockAndSolve();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(SolutionAvailable);
-  EXPECT_EQ(MainProgramUnit->BlockCount, 1);
-  EXPECT_EQ(SolverState.BlockFactorisations - before, MainProgramUnit->IterationCount);
-  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore, MainProgramUnit->IterationCount + c.jacobiansBeyondTheIterations);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 1);
+  EXPECT_EQ(SolverState.BlockFactorisations - before, ModelState.MainProgramUnit->IterationCount);
+  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore, ModelState.MainProgramUnit->IterationCount + c.jacobiansBeyondTheIterations);
   for (const auto& [name, value] : c.solution) {
     EXPECT_NEAR(static_cast<double>(Value(name)), static_cast<double>(value), c.tolerance) << name;
   }
@@ -579,14 +579,14 @@ TEST_F(NewtonSolverTest, DependentSetWithASmallLastStepIsJudgedWhereItConverged)
   const int64_t before = SolverState.BlockFactorisations;
   const int64_t jacobiansBefore = SolverState.BlockJacobians;
   BlockAndSolve();
-  EXPECT_EQ(CalcErrorCode, 55);
-  EXPECT_EQ(MessageHelpContext, 362);
-  ASSERT_NE(MainProgramUnit->LastEquation, nullptr);
-  EXPECT_EQ(MainProgramUnit->LastEquation->Text.value_or(""), statements.back());
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.MessageHelpContext, 362);
+  ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), statements.back());
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   // The premise: the block converged at once, by a step of no size.
-  EXPECT_EQ(MainProgramUnit->IterationCount, 1);
-  EXPECT_LT(MainProgramUnit->MaxChange, 3e-8L);
+  EXPECT_EQ(ModelState.MainProgramUnit->IterationCount, 1);
+  EXPECT_LT(ModelState.MainProgramUnit->MaxChange, 3e-8L);
   EXPECT_NEAR(static_cast<double>(Value("h3")), 1, 1e-9);
   EXPECT_EQ(SolverState.BlockFactorisations - before, 2);
   // A tiny move, but of unknowns the size of the move itself: the
@@ -599,7 +599,7 @@ TEST_F(NewtonSolverTest, DependentSetWithASmallLastStepIsJudgedWhereItConverged)
 // program without integrals gives no grid at all.
 TEST_F(NewtonSolverTest, ProgressGridListsTheIntegrationVariables) {
   Read({"time = 1", "x = 2", "y = 3"});
-  TProgramUnitRecord* main = MainProgramUnit;
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
   TProgressFigures none;
   none.GridLabel1 = "stale";
   none.Grid.resize(3);

@@ -48,15 +48,15 @@ class NumericOpcodesTest : public LanguageStoreTest {
     InstallBuiltinFunctionCatalog();
     InstallNumericOpcodes();
     SetEvaluationEnvironment(&environment_);
-    WarningEquation = nullptr;
-    DocumentSettings = TDocumentSettingsRecord{};
-    Preferences = TPreferencesRecord{};
+    CoreState.WarningEquation = nullptr;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.Preferences = TPreferencesRecord{};
   }
   void TearDown() override {
     SetEvaluationEnvironment(nullptr);
-    DocumentSettings = TDocumentSettingsRecord{};
-    Preferences = TPreferencesRecord{};
-    WarningEquation = nullptr;
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.Preferences = TPreferencesRecord{};
+    CoreState.WarningEquation = nullptr;
     LanguageStoreTest::TearDown();
   }
 
@@ -65,33 +65,33 @@ class NumericOpcodesTest : public LanguageStoreTest {
     BeginTestPass();
     std::string text = "x = " + expression;
     CompileStatement(text, kMaxStatementLength, TStatementPosition{});
-    EXPECT_EQ(CalcErrorCode, 0) << "compiling " << expression;
-    if (CalcErrorCode != 0) return false;
-    for (int32_t i = 1; i <= CurrentProgramUnit->VariableCount; ++i) Var(i)->Value = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << "compiling " << expression;
+    if (CoreState.CalcErrorCode != 0) return false;
+    for (int32_t i = 1; i <= ModelState.CurrentProgramUnit->VariableCount; ++i) Var(i)->Value = 0;
     return true;
   }
   // The value of a real-mode expression; CalcErrorCode tells of an error.
   long double Value(const std::string& expression) {
     if (!CompileValue(expression)) return NAN;
-    return -EvaluateEquation(CurrentEquation, 0);
+    return -EvaluateEquation(ModelState.CurrentEquation, 0);
   }
   // The value of a complex-mode expression: the real copy of the equation
   // gives the real part, the imaginary copy the imaginary part.
   Complex ComplexValue(const std::string& expression) {
-    CurrentProgramUnit->UnitComplexMode = 1;
+    ModelState.CurrentProgramUnit->UnitComplexMode = 1;
     Complex z{NAN, NAN};
     if (!CompileValue(expression)) return z;
-    CurrentEquation->EquationKind = 0;
-    z.re = -EvaluateEquation(CurrentEquation, 0);
-    if (CalcErrorCode != 0) return z;
-    CurrentEquation->EquationKind = 1;
-    z.im = -EvaluateEquation(CurrentEquation, 0);
+    ModelState.CurrentEquation->EquationKind = 0;
+    z.re = -EvaluateEquation(ModelState.CurrentEquation, 0);
+    if (CoreState.CalcErrorCode != 0) return z;
+    ModelState.CurrentEquation->EquationKind = 1;
+    z.im = -EvaluateEquation(ModelState.CurrentEquation, 0);
     return z;
   }
   // The error number an expression's evaluation stops with.
   int32_t ErrorOf(const std::string& expression) {
     Value(expression);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
 
   AngleEnvironment environment_;
@@ -152,7 +152,7 @@ TEST_F(NumericOpcodesTest, RealValuesInRadianMode) {
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.expression);
     const long double v = Value(c.expression);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(v, c.expected, c.tolerance);
   }
 }
@@ -190,7 +190,7 @@ TEST_F(NumericOpcodesTest, KeptValuesAnswerOnlyTheirOwnFunctionAndArguments) {
     for (int k = first; k >= 0 && k < static_cast<int>(std::size(round)); k += step) {
       SCOPED_TRACE(round[k].expression);
       const long double v = Value(round[k].expression);
-      EXPECT_EQ(CalcErrorCode, 0);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_NEAR(v, round[k].expected, round[k].tolerance);
     }
   }
@@ -205,9 +205,9 @@ TEST_F(NumericOpcodesTest, AnglesFollowTheDocumentsAngleUnit) {
   EXPECT_NEAR(Value("ARCSIN(0.5)"), 30, 1e-5L);
   EXPECT_NEAR(Value("ARCCOS(0)"), 90, 1e-5L);
   EXPECT_NEAR(Value("ARCTAN(1)"), 45, 1e-5L);
-  UnitSettingsUsed = 0;
+  SolverState.UnitSettingsUsed = 0;
   Value("TAN(45)");
-  EXPECT_EQ(UnitSettingsUsed, 1);
+  EXPECT_EQ(SolverState.UnitSettingsUsed, 1);
 }
 
 TEST_F(NumericOpcodesTest, RoundSendsPositiveHalvesToTheEvenNeighbour) {
@@ -241,9 +241,9 @@ TEST_F(NumericOpcodesTest, ErrorsOfTheFunctions) {
     EXPECT_EQ(ErrorOf(c.expression), c.error);
   }
   EXPECT_EQ(ErrorOf("MAGNITUDE(2)"), 262);
-  EXPECT_EQ(MessageHelpContext, 207);
+  EXPECT_EQ(CoreState.MessageHelpContext, 207);
   EXPECT_EQ(ErrorOf("LN(0)"), 6);
-  EXPECT_EQ(MessageHelpContext, 388);
+  EXPECT_EQ(CoreState.MessageHelpContext, 388);
 }
 
 TEST_F(NumericOpcodesTest, RandomInsideARoutineBody) {
@@ -253,8 +253,8 @@ TEST_F(NumericOpcodesTest, RandomInsideARoutineBody) {
   // x = RANDOM(2, 6) in a routine body with u = 0.25: 2 + 0.25 * 4 = 3.
   CodeBuilder().Const(0).Const(4).Const(2).Word(OpSeparator).Const(6).Word(OpSeparator).Word(249).Word(OpEqual).Into(eq_);
   EXPECT_EQ(-EvaluateEquation(&eq_, 1), 3);
-  EXPECT_EQ(CalcErrorCode, 0);
-  CompilingFunctionIndex = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.CompilingFunctionIndex = 0;
 }
 
 TEST_F(NumericOpcodesTest, ConvertTempBetweenTheFourScales) {
@@ -270,13 +270,13 @@ TEST_F(NumericOpcodesTest, UnitSystemTestsTheDocumentSettings) {
   EXPECT_EQ(Value("UnitSystem('Eng')"), 0);
   EXPECT_EQ(Value("UnitSystem('kPa')"), 1);
   EXPECT_EQ(Value("UnitSystem('Rad')"), 1);
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   EXPECT_EQ(Value("UnitSystem('kPa')"), 0);
   EXPECT_EQ(Value("UnitSystem('psia')"), 1);
   // Pa ignores the unit system.
-  DocumentSettings.PressureUnit = 2;
+  ModelState.DocumentSettings.PressureUnit = 2;
   EXPECT_EQ(Value("UnitSystem('Pa')"), 1);
-  DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
   EXPECT_EQ(Value("UnitSystem('Pa')"), 1);
   environment_.factor = kDegree;
   EXPECT_EQ(Value("UnitSystem('Deg')"), 1);
@@ -284,7 +284,7 @@ TEST_F(NumericOpcodesTest, UnitSystemTestsTheDocumentSettings) {
 
 TEST_F(NumericOpcodesTest, ComplexFunctions) {
   Complex z = ComplexValue("SQRT(-4)");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(z.re, 0, 1e-15L);
   EXPECT_NEAR(z.im, 2, 1e-15L);
   // ln(-1) = i pi: log10(-1) = (0, pi / ln 10) = (0, 1.36437635384184134749).
@@ -312,18 +312,18 @@ TEST_F(NumericOpcodesTest, ComplexFunctions) {
        {std::pair{"IF(1, 2, 10, 20, 30)", 10.0L}, std::pair{"IF(2, 2, 10, 20, 30)", 20.0L},
         std::pair{"IF(3, 2, 10, 20, 30)", 30.0L}}) {
     SCOPED_TRACE(expression);
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     z = ComplexValue(expression);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(z.re, expected);
     EXPECT_EQ(z.im, 0);
   }
 }
 
 TEST_F(NumericOpcodesTest, ComplexPartsNeedTheComplexOption) {
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   Complex z = ComplexValue("IMAG(3+4*i)");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(z.re, 0);
   EXPECT_EQ(z.im, 4);
   z = ComplexValue("REAL(3+4*i)");
@@ -341,9 +341,9 @@ TEST_F(NumericOpcodesTest, ComplexPartsNeedTheComplexOption) {
   EXPECT_NEAR(z.re, 2 * 0.87758256189037271612L, 1e-15L);
   EXPECT_NEAR(z.im, 2 * 0.47942553860420300027L, 1e-15L);
   // The option is not the unit's mode: parts work in a real-mode unit too.
-  CurrentProgramUnit->UnitComplexMode = 0;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 0;
   EXPECT_NEAR(Value("MAGNITUDE(3)"), 3, 0);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(NumericOpcodesTest, ComplexModeAnglesInDegreesConvertWithPiOver180) {
@@ -351,10 +351,10 @@ TEST_F(NumericOpcodesTest, ComplexModeAnglesInDegreesConvertWithPiOver180) {
   // angle is converted with pi/180 itself, as CIS and the complex SIN do:
   // angle(3+4i) = atan2(4, 3) = 53.130102354156 deg (hand calculation,
   // 0.927295218001612 rad x 180/pi), not 53.1301008928 (÷ 0.017453293).
-  Preferences.ComplexMode = 1;
+  ModelState.Preferences.ComplexMode = 1;
   environment_.factor = kDegree;
   Complex z = ComplexValue("ANGLE(3+4*i)");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(z.re, 53.130102354155978703L, 1e-10L);
   EXPECT_EQ(z.im, 0);
   // polarToRect(2, 30) = 2 (cos 30 deg, sin 30 deg) = (sqrt 3, 1).
@@ -371,9 +371,9 @@ TEST_F(NumericOpcodesTest, ComplexModeAnglesInDegreesConvertWithPiOver180) {
   // A real-mode unit (the option on) keeps the angle factor: 0.927295218 rad
   // ÷ 0.017453293 = 53.130100892... (hand calculation).
   environment_.factor = kDegree;
-  CurrentProgramUnit->UnitComplexMode = 0;
+  ModelState.CurrentProgramUnit->UnitComplexMode = 0;
   EXPECT_NEAR(Value("ANGLE(-1)"), 3.14159265358979323846L / kDegree, 1e-12L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(NumericOpcodesTest, FunctionsWithoutComplexFormAreRefusedInComplexMode) {
@@ -388,8 +388,8 @@ TEST_F(NumericOpcodesTest, FunctionsWithoutComplexFormAreRefusedInComplexMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
     ComplexValue(c.expression);
-    EXPECT_EQ(CalcErrorCode, 261);
-    EXPECT_EQ(MessageArgs[1], c.name);
+    EXPECT_EQ(CoreState.CalcErrorCode, 261);
+    EXPECT_EQ(CoreState.MessageArgs[1], c.name);
   }
 }
 
@@ -397,8 +397,8 @@ TEST_F(NumericOpcodesTest, HandBuiltCodeOutsideTheCatalogue) {
   // A Bessel sub-code outside 1..8 is a syntax error.
   CodeBuilder().Const(0).Const(9).Const(1).Word(OpSeparator).Word(200).Word(OpEqual).Into(eq_);
   EvaluateEquation(&eq_, 0);
-  EXPECT_EQ(CalcErrorCode, 9);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
+  CoreState.CalcErrorCode = 0;
   // MAX of values all below -9.99E+3998 returns -9.99E+3998.
   CodeBuilder()
       .Const(0)
@@ -411,12 +411,12 @@ TEST_F(NumericOpcodesTest, HandBuiltCodeOutsideTheCatalogue) {
       .Word(OpEqual)
       .Into(eq_);
   EXPECT_EQ(-EvaluateEquation(&eq_, 0), -BlankValue);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   // The row count of a lookup table (sub-code 14) named by a string index
   // that does not exist.
   CodeBuilder().Const(0).Const(14).Const(31).Word(OpSeparator).Word(247).Word(OpEqual).Into(eq_);
   EvaluateEquation(&eq_, 0);
-  EXPECT_EQ(CalcErrorCode, kMsgNTableRowsParameters);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgNTableRowsParameters);
 }
 
 }  // namespace

@@ -50,19 +50,19 @@ class OneUnknownTest : public LanguageStoreTest {
     InstallBuiltinFunctionCatalog();
     SetOpcodeHandler(kExpOpcode, ExpHandler);
     expArguments.clear();
-    StopCriteria = TStopCriteriaRecord{};
-    StopCriteria.RelativeResidualTolerance = 1e-12L;
-    AbortRequested = false;
-    SolutionStarted = false;
-    UncertaintyMode = false;
+    ModelState.StopCriteria = TStopCriteriaRecord{};
+    ModelState.StopCriteria.RelativeResidualTolerance = 1e-12L;
+    CoreState.AbortRequested = false;
+    ModelState.SolutionStarted = false;
+    ModelState.UncertaintyMode = false;
     ClearWarningsAfter(0);
   }
   void TearDown() override {
     FreeOccurrenceLists();
     for (int op = 198; op <= 255; ++op) SetOpcodeHandler(op, nullptr);
-    UncertaintyMode = false;
-    UncertaintyTableMode = false;
-    AbortRequested = false;
+    ModelState.UncertaintyMode = false;
+    ModelState.UncertaintyTableMode = false;
+    CoreState.AbortRequested = false;
     LanguageStoreTest::TearDown();
   }
 
@@ -79,9 +79,9 @@ class OneUnknownTest : public LanguageStoreTest {
     for (const char* s : statements) {
       std::string text = s;
       CompileStatement(text, 255, TStatementPosition{});
-      ASSERT_EQ(CalcErrorCode, 0) << s;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << s;
       SolveEquationOnRead(solveOrderCounter);
-      ASSERT_EQ(CalcErrorCode, 0) << s;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << s;
     }
     EndTestPass();
   }
@@ -92,7 +92,7 @@ class OneUnknownTest : public LanguageStoreTest {
     platform_.ctrlDown = false;
   }
   TEquationRecord* Equation(int n) {
-    TEquationRecord* e = MainProgramUnit->FirstEquation;
+    TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation;
     for (int k = 1; k < n && e != nullptr; ++k) e = e->Next;
     return e;
   }
@@ -112,14 +112,14 @@ TEST_F(OneUnknownTest, AssignmentChainIsSolvedWhileReading) {
   EXPECT_EQ(Equation(2)->SolvedAlone, 1);
   EXPECT_EQ(Equation(2)->Block, -1);
   EXPECT_EQ(VarNamed("y")->UnknownPosition, kDeterminedVariable);
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 0);
-  EXPECT_EQ(MainProgramUnit->EquationCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 0);
 
   // The solve pass finds nothing left and nothing to block.
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(true);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(MainProgramUnit->BlockCount, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 0);
   EXPECT_NEAR(Value("y"), 7.0L, 1e-15L);
 }
 
@@ -128,17 +128,17 @@ TEST_F(OneUnknownTest, PassSolvesInDependencyOrderAcrossPasses) {
   // with two unknowns and skips it, then solves x = z - 1 = 4; pass 2 solves
   // y = 9 (hand calculation).
   ReadOnly({"z = 5", "y = 2*x + 1", "x = z - 1"});
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 2);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 2);
   EXPECT_EQ(Equation(2)->SolvedAlone, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(Value("x"), 4.0L, 1e-15L);
   EXPECT_NEAR(Value("y"), 9.0L, 1e-15L);
   EXPECT_EQ(Equation(3)->Block, -1);
   EXPECT_EQ(Equation(2)->Block, -2);
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 0);
-  EXPECT_EQ(MainProgramUnit->EquationCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 0);
 }
 
 TEST_F(OneUnknownTest, LaterPassesTakeTheEquationsInListOrder) {
@@ -149,9 +149,9 @@ TEST_F(OneUnknownTest, LaterPassesTakeTheEquationsInListOrder) {
   // d = 4 (-4) and still finds e = d*q with two unknowns; pass 4 solves
   // nothing. e and q stay for the block solver, in the order they were read.
   ReadOnly({"z = 5", "d = c + 1", "b = a + 1", "a = z - 4", "c = b + 1", "e = d*q", "q = e - 2"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const int32_t blocks[] = {0, -4, -2, -1, -3};
   for (int n = 2; n <= 5; ++n) EXPECT_EQ(Equation(n)->Block, blocks[n - 1]) << n;
   for (const char* name : {"a", "b", "c", "d"}) {
@@ -160,7 +160,7 @@ TEST_F(OneUnknownTest, LaterPassesTakeTheEquationsInListOrder) {
   EXPECT_NEAR(Value("d"), 4.0L, 1e-15L);
   EXPECT_EQ(Equation(6)->SolvedAlone, 0);
   EXPECT_EQ(Equation(7)->SolvedAlone, 0);
-  const TProgramUnitRecord& u = *MainProgramUnit;
+  const TProgramUnitRecord& u = *ModelState.MainProgramUnit;
   ASSERT_EQ(u.UnknownCount, 2);
   EXPECT_EQ(u.Variable(u.UnknownList[1]), VarNamed("e"));
   EXPECT_EQ(u.Variable(u.UnknownList[2]), VarNamed("q"));
@@ -189,7 +189,7 @@ TEST_F(OneUnknownTest, ShuffledChainGetsTheBlocksOfRepeatedFullPasses) {
   BeginTestPass();
   for (std::string text : texts) {
     CompileStatement(text, 255, TStatementPosition{});
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   EndTestPass();
   platform_.ctrlDown = false;
@@ -207,15 +207,15 @@ TEST_F(OneUnknownTest, ShuffledChainGetsTheBlocksOfRepeatedFullPasses) {
     }
   }
 
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (int i = 0; i < n; ++i) {
     const int k = order[static_cast<size_t>(i)];
     EXPECT_EQ(Equation(i + 2)->Block, expected[static_cast<size_t>(k)]) << "x" << k;
   }
   EXPECT_NEAR(Value(("x" + std::to_string(n)).c_str()), static_cast<long double>(n), 1e-12L);
-  EXPECT_EQ(MainProgramUnit->UnknownCount, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 0);
 }
 
 TEST_F(OneUnknownTest, PassContinuesTheNumberingOfTheRead) {
@@ -225,9 +225,9 @@ TEST_F(OneUnknownTest, PassContinuesTheNumberingOfTheRead) {
   EXPECT_EQ(Equation(2)->Block, -1);
   EXPECT_EQ(Equation(4)->Block, -2);
   EXPECT_EQ(Equation(3)->SolvedAlone, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(3)->Block, -3);
   EXPECT_NEAR(Value("y"), 11.0L, 1e-15L);
 }
@@ -235,11 +235,11 @@ TEST_F(OneUnknownTest, PassContinuesTheNumberingOfTheRead) {
 TEST_F(OneUnknownTest, SecondEquationForAKnownVariableIsError22) {
   // The read discards the error; the solve pass reports it at line 2.
   Read({"x = 3", "2*x = 4"});
-  EXPECT_EQ(CalcErrorCode, 0);
-  CurrentProgramUnit = MainProgramUnit;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(true);
-  EXPECT_EQ(CalcErrorCode, 22);
-  EXPECT_EQ(MainProgramUnit->LastEquation, Equation(2));
+  EXPECT_EQ(CoreState.CalcErrorCode, 22);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, Equation(2));
   EXPECT_EQ(Equation(2)->SolvedAlone, 0);
 }
 
@@ -261,15 +261,15 @@ TEST_F(OneUnknownTest, NonlinearEquationsConvergeToTheTolerance) {
     Fresh();
     ReadOnly({c.statement});
     VarNamed("x")->Guess = c.guess;
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(false);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(Value("x"), c.root, 1e-12L);
-    EXPECT_LT(std::fabs(Equation(1)->RelativeResidual), StopCriteria.RelativeResidualTolerance);
+    EXPECT_LT(std::fabs(Equation(1)->RelativeResidual), ModelState.StopCriteria.RelativeResidualTolerance);
     EXPECT_EQ(Equation(1)->SolvedAlone, 1);
     EXPECT_EQ(Equation(1)->Block, -1);
     EXPECT_EQ(VarNamed("x")->UnknownPosition, kDeterminedVariable);
-    EXPECT_FALSE(SolutionStarted);
+    EXPECT_FALSE(ModelState.SolutionStarted);
   }
 }
 
@@ -278,17 +278,17 @@ TEST_F(OneUnknownTest, EquationWithoutRootReportsError23) {
     SCOPED_TRACE(statement);
     Fresh();
     ReadOnly({statement});
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(false);
-    EXPECT_EQ(CalcErrorCode, 23);
-    EXPECT_EQ(MessageArgs[1], "x");
-    EXPECT_EQ(MessageHelpContext, 389);
+    EXPECT_EQ(CoreState.CalcErrorCode, 23);
+    EXPECT_EQ(CoreState.MessageArgs[1], "x");
+    EXPECT_EQ(CoreState.MessageHelpContext, 389);
     EXPECT_EQ(Equation(1)->SolvedAlone, 0);
     EXPECT_GT(VarNamed("x")->UnknownPosition, 0);
-    EXPECT_EQ(MainProgramUnit->UnknownCount, 1);
-    EXPECT_EQ(MainProgramUnit->EquationCount, 1);
-    EXPECT_EQ(MainProgramUnit->LastEquation, Equation(1));
-    EXPECT_TRUE(SolutionStarted);
+    EXPECT_EQ(ModelState.MainProgramUnit->UnknownCount, 1);
+    EXPECT_EQ(ModelState.MainProgramUnit->EquationCount, 1);
+    EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, Equation(1));
+    EXPECT_TRUE(ModelState.SolutionStarted);
     // The failed attempt gives its order number back: the equation keeps -1.
     EXPECT_EQ(Equation(1)->Block, -1);
   }
@@ -299,14 +299,14 @@ TEST_F(OneUnknownTest, StallEndsTheSearchAndLeavesItToTheResidualCheck) {
   // halved steps stop moving. The search ends with the value it reached,
   // and the residual check after the solve reports the equation (54).
   ReadOnly({"0.5 - x - ABS(x) = 7"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(1)->SolvedAlone, 1);
-  EXPECT_GT(std::fabs(Equation(1)->RelativeResidual), StopCriteria.RelativeResidualTolerance);
+  EXPECT_GT(std::fabs(Equation(1)->RelativeResidual), ModelState.StopCriteria.RelativeResidualTolerance);
   CheckResidualsAfterSolve(true);
-  EXPECT_EQ(CalcErrorCode, 54);
-  EXPECT_EQ(MainProgramUnit->LastEquation, Equation(1));
+  EXPECT_EQ(CoreState.CalcErrorCode, 54);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, Equation(1));
 }
 
 // The search and the residual check meet the options they are given, not
@@ -330,36 +330,36 @@ TEST_F(OneUnknownTest, TheOptionsPassedInNotTheStopCriteriaDecide) {
     SCOPED_TRACE(c.what);
     Fresh();
     ReadOnly({"x^3 = 8"});
-    CurrentProgramUnit = MainProgramUnit;
-    StopCriteria.MaxIterations = c.globalIterations;
-    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    ModelState.StopCriteria.MaxIterations = c.globalIterations;
+    TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
     options.MaxIterations = c.passedIterations;
     TEquationRecord* cursor = Equation(1);
     bool solved = !c.solved;
     int32_t counter = 0;
     SolveForOneUnknown(cursor, solved, counter, false, options);
     EXPECT_EQ(solved, c.solved);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     if (c.solved) {
       EXPECT_NEAR(Value("x"), 2.0L, 1e-12L);
     }
-    CalcErrorCode = 0;
-    MainProgramUnit->LastEquation = nullptr;
+    CoreState.CalcErrorCode = 0;
+    ModelState.MainProgramUnit->LastEquation = nullptr;
   }
 
   // The pass hands its options to every search: no randomised retry is
   // needed (none is scripted) under a limit the stop criteria would miss.
   Fresh();
   ReadOnly({"x^3 = 8"});
-  CurrentProgramUnit = MainProgramUnit;
-  StopCriteria.MaxIterations = 4;
-  TSolveOptions generous = SolveOptionsFrom(StopCriteria);
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  ModelState.StopCriteria.MaxIterations = 4;
+  TSolveOptions generous = SolveOptionsFrom(ModelState.StopCriteria);
   generous.MaxIterations = 250;
   SolveOneUnknownEquations(false, generous);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(1)->SolvedAlone, 1);
   EXPECT_NEAR(Value("x"), 2.0L, 1e-12L);
-  StopCriteria.MaxIterations = TStopCriteriaRecord{}.MaxIterations;
+  ModelState.StopCriteria.MaxIterations = TStopCriteriaRecord{}.MaxIterations;
 
   // A looser tolerance passed in ends the search for ln 10 sooner than the
   // document's 1e-12, on a residual it accepts.
@@ -369,11 +369,11 @@ TEST_F(OneUnknownTest, TheOptionsPassedInNotTheStopCriteriaDecide) {
     Fresh();
     ReadOnly({"exp(x) = 10"});
     expArguments.clear();
-    CurrentProgramUnit = MainProgramUnit;
-    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
     options.RelativeResidualTolerance = tolerances[k];
     SolveOneUnknownEquations(false, options);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(Equation(1)->SolvedAlone, 1);
     EXPECT_LT(std::fabs(Equation(1)->RelativeResidual), tolerances[k]);
     evaluations[k] = expArguments.size();
@@ -392,15 +392,15 @@ TEST_F(OneUnknownTest, TheOptionsPassedInNotTheStopCriteriaDecide) {
     SCOPED_TRACE(static_cast<double>(c.passed));
     Fresh();
     ReadOnly({"0.5 - x - ABS(x) = 7"});
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(false);
-    ASSERT_EQ(CalcErrorCode, 0);
-    StopCriteria.RelativeResidualTolerance = c.global;
-    TSolveOptions options = SolveOptionsFrom(StopCriteria);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.StopCriteria.RelativeResidualTolerance = c.global;
+    TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
     options.RelativeResidualTolerance = c.passed;
     CheckResidualsAfterSolve(true, options);
-    EXPECT_EQ(CalcErrorCode, c.error);
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
+    CoreState.CalcErrorCode = 0;
   }
 }
 
@@ -409,9 +409,9 @@ TEST_F(OneUnknownTest, FailuresAreRetriedFromGuessesSpreadOverFiveTimesTheGuess)
   VarNamed("x")->Guess = 2;
   // Random numbers 0 and 1 give starts of -5*2 and +5*2; then 0.5 gives 0.
   platform_.randomValues = {0.0, 1.0};
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 23);
+  EXPECT_EQ(CoreState.CalcErrorCode, 23);
   ASSERT_FALSE(expArguments.empty());
   EXPECT_EQ(expArguments.front(), 2.0L);
   auto first = std::find(expArguments.begin(), expArguments.end(), -10.0L);
@@ -427,9 +427,9 @@ TEST_F(OneUnknownTest, FailuresAreRetriedFromGuessesSpreadOverFiveTimesTheGuess)
 TEST_F(OneUnknownTest, EightRandomisedRetriesAtMost) {
   ReadOnly({"exp(x) = -1"});
   platform_.randomValues.assign(9, 0.25);
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 23);
+  EXPECT_EQ(CoreState.CalcErrorCode, 23);
   EXPECT_EQ(platform_.randomValues.size(), 1u);  // 8 of the 9 were drawn
 
   // A retry that succeeds is the last: x^3 = 8 from the guess 1 needs more
@@ -438,11 +438,11 @@ TEST_F(OneUnknownTest, EightRandomisedRetriesAtMost) {
   // its order number back, so the solution is still the first.
   Fresh();
   ReadOnly({"x^3 = 8"});
-  StopCriteria.MaxIterations = 4;
+  ModelState.StopCriteria.MaxIterations = 4;
   platform_.randomValues = {0.71, 0.71, 0.71};
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(1)->SolvedAlone, 1);
   EXPECT_NEAR(double(Value("x")), 2.0, 1e-12);
   EXPECT_EQ(platform_.randomValues.size(), 2u);
@@ -467,9 +467,9 @@ TEST_F(OneUnknownTest, ProbePoints) {
     ReadOnly({"exp(x) = 10"});
     VarNamed("x")->Guess = c.guess;
     VarNamed("x")->UpperLimit = c.upper;
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(false);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     ASSERT_GE(expArguments.size(), 2u);
     EXPECT_EQ(expArguments[0], c.guess);
     EXPECT_EQ(expArguments[1], c.probe);
@@ -480,10 +480,10 @@ TEST_F(OneUnknownTest, ProbePoints) {
 TEST_F(OneUnknownTest, FlatResidualIsError55) {
   // 0*x = 1 has the residual -1 at the guess, at the probe and at -r/2.
   ReadOnly({"0*x = 1"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 55);
-  EXPECT_EQ(MessageHelpContext, 362);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.MessageHelpContext, 362);
   EXPECT_EQ(Equation(1)->SolvedAlone, 0);
 }
 
@@ -491,17 +491,17 @@ TEST_F(OneUnknownTest, GuessTakenFromAnotherVariableIsLeftToTheBlockSolver) {
   ReadOnly({"z = 5", "x^3 = 8"});
   TVariableRecord* x = VarNamed("x");
   x->GuessVariable = static_cast<int16_t>(FindVariable("z"));
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   TEquationRecord* cursor = Equation(2);
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(ModelState.StopCriteria));
   EXPECT_FALSE(solved);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
   // A randomised retry solves it, starting from the guess variable's value
   // spread by the random number (0.5 gives 0, probed at 1e-12).
-  SolveForOneUnknown(cursor, solved, counter, true, SolveOptionsFrom(StopCriteria));
+  SolveForOneUnknown(cursor, solved, counter, true, SolveOptionsFrom(ModelState.StopCriteria));
   EXPECT_TRUE(solved);
   EXPECT_EQ(counter, -1);
   EXPECT_NEAR(x->Value, 2.0L, 1e-12L);
@@ -509,7 +509,7 @@ TEST_F(OneUnknownTest, GuessTakenFromAnotherVariableIsLeftToTheBlockSolver) {
 
 TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   ReadOnly({"x^3 = 8"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t x = FindVariable("x");
   TEquationRecord e;
   // x = TABLERUN#
@@ -517,43 +517,43 @@ TEST_F(OneUnknownTest, TableRunAndIntegralEquationsAreNeverSolvedAlone) {
   TEquationRecord* cursor = &e;
   bool solved = true;
   int32_t counter = 0;
-  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(ModelState.StopCriteria));
   EXPECT_FALSE(solved);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 
   // An equation with an INTEGRAL term, and one holding the integration variable.
   TIntegralTermRecord term;
   e.IntegralTerms = &term;
   CodeBuilder().Var(x).Const(8).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(ModelState.StopCriteria));
   EXPECT_FALSE(solved);
   e.IntegralTerms = nullptr;
-  MainProgramUnit->IntegralCount = 1;
-  MainProgramUnit->IntegralSlots[1].IntegrationVariable = x;
-  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
+  ModelState.MainProgramUnit->IntegralCount = 1;
+  ModelState.MainProgramUnit->IntegralSlots[1].IntegrationVariable = x;
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(ModelState.StopCriteria));
   EXPECT_FALSE(solved);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(counter, 0);
-  MainProgramUnit->IntegralCount = 0;
-  MainProgramUnit->LastEquation = nullptr;
+  ModelState.MainProgramUnit->IntegralCount = 0;
+  ModelState.MainProgramUnit->LastEquation = nullptr;
 
   // An equation without any variable is error 21.
   CodeBuilder().Const(1).Const(1).Word(OpEqual).Into(e);
-  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(StopCriteria));
-  EXPECT_EQ(CalcErrorCode, 21);
-  MainProgramUnit->LastEquation = nullptr;
+  SolveForOneUnknown(cursor, solved, counter, false, SolveOptionsFrom(ModelState.StopCriteria));
+  EXPECT_EQ(CoreState.CalcErrorCode, 21);
+  ModelState.MainProgramUnit->LastEquation = nullptr;
 }
 
 TEST_F(OneUnknownTest, EquationsSharingVariablesThroughARoutineAreSkipped) {
   ReadOnly({"x^3 = 8"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   TArgumentListRecord call;
   call.Kind = 4;  // FunctionTable slot 4
   Equation(1)->CallLists = &call;
   SetSharingRoutineTest([](int32_t slot) { return slot == 4; });
   EXPECT_TRUE(CallsSharingRoutine(Equation(1)));
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(1)->SolvedAlone, 0);
   SetSharingRoutineTest(nullptr);
   EXPECT_FALSE(CallsSharingRoutine(Equation(1)));
@@ -562,39 +562,39 @@ TEST_F(OneUnknownTest, EquationsSharingVariablesThroughARoutineAreSkipped) {
 
 TEST_F(OneUnknownTest, UncertaintyPropagationMarksCandidatesInsteadOfSolving) {
   ReadOnly({"x = 3", "y = 2*x + 1"});
-  UncertaintyMode = true;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.UncertaintyMode = true;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   // Every variable counts, so y = 2*x + 1 has two; y is its only unknown
   // and becomes a candidate for the measured list.
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("y")->MeasuredMark, -1);
   EXPECT_EQ(Equation(2)->SolvedAlone, 0);
   // The table variant marks nothing: the equation stays for the block solver.
   VarNamed("y")->MeasuredMark = 0;
-  UncertaintyMode = false;
-  UncertaintyTableMode = true;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = true;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(VarNamed("y")->MeasuredMark, 0);
   EXPECT_EQ(Equation(2)->SolvedAlone, 0);
-  UncertaintyTableMode = false;
-  UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = false;
+  ModelState.UncertaintyMode = true;
   // Once chosen as measured it is solved.
   VarNamed("y")->MeasuredMark = 1;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Equation(2)->SolvedAlone, 1);
   EXPECT_NEAR(Value("y"), 7.0L, 1e-15L);
 }
 
 TEST_F(OneUnknownTest, EscStopsThePassWithError58) {
   ReadOnly({"x^3 = 8"});
-  CurrentProgramUnit = MainProgramUnit;
-  AbortRequested = true;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  CoreState.AbortRequested = true;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 58);
-  EXPECT_EQ(MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, nullptr);
   EXPECT_EQ(Equation(1)->SolvedAlone, 0);
 }
 
@@ -631,9 +631,9 @@ TEST_F(OneUnknownTest, ExplicitEquationEndsWhereTheSearchOfItsEvaluatedFormDoes)
       ReadOnly({known.c_str(), statement.c_str()});
       VarNamed("x")->Guess = c.guess;
       VarNamed("x")->UpperLimit = c.upper;
-      CurrentProgramUnit = MainProgramUnit;
+      ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
       SolveOneUnknownEquations(false);
-      return Outcome{Value("x"), Equation(2)->Residual, Equation(2)->RelativeResidual, CalcErrorCode,
+      return Outcome{Value("x"), Equation(2)->Residual, Equation(2)->RelativeResidual, CoreState.CalcErrorCode,
                      Equation(2)->Block};
     };
     const Outcome shortcut = solve(std::string("x = ") + c.rightSide);
@@ -649,9 +649,9 @@ TEST_F(OneUnknownTest, ExplicitEquationEndsWhereTheSearchOfItsEvaluatedFormDoes)
 
   Fresh();
   ReadOnly({"y = 2", "x^2 = y"});
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(Value("x"), 1.414213562373095049L, 1e-12L);
 }
 
@@ -666,9 +666,9 @@ TEST_F(OneUnknownTest, WarningsOfTrialPointsAreDropped) {
   AddWarning("earlier warning");
   ReadOnly({"exp(x) = 3"});
   VarNamed("x")->Guess = 2;
-  CurrentProgramUnit = MainProgramUnit;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   SolveOneUnknownEquations(false);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // ln 3 = 1.098612288668109691 (hand calculation)
   EXPECT_NEAR(Value("x"), 1.098612288668109691L, 1e-12L);
   ASSERT_EQ(WarningLineCount(), 1u);

@@ -37,7 +37,7 @@ class SolvedAloneUnitsTest : public LanguageStoreTest {
   void SetUp() override {
     LanguageStoreTest::SetUp();
     SetPropertyUnitsSource(&units_);
-    StopCriteria = TStopCriteriaRecord{};
+    ModelState.StopCriteria = TStopCriteriaRecord{};
   }
   void TearDown() override {
     SetPropertyUnitsSource(nullptr);
@@ -52,20 +52,20 @@ class SolvedAloneUnitsTest : public LanguageStoreTest {
     for (const char* s : statements) {
       std::string text = s;
       CompileStatement(text, 255, TStatementPosition{});
-      ASSERT_EQ(CalcErrorCode, 0) << s;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << s;
       SolveEquationOnRead(counter);
     }
     EndTestPass();
     platform_.ctrlDown = false;
   }
   void SolvePass() {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     SolveOneUnknownEquations(false);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   int32_t NewVariable(const std::string& name) {
     AddVariable(name);
-    const int32_t i = CurrentProgramUnit->VariableCount;
+    const int32_t i = ModelState.CurrentProgramUnit->VariableCount;
     RegisterVariableUse(i, name);
     return i;
   }
@@ -129,7 +129,7 @@ TEST_F(SolvedAloneUnitsTest, SimpleTwoVariableForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     ReadOnly({c.statement});
-    TEquationRecord* e = CurrentEquation;
+    TEquationRecord* e = ModelState.CurrentEquation;
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(IsSimpleTwoVariableForm(*e), c.simple);
   }
@@ -141,8 +141,8 @@ TEST_F(SolvedAloneUnitsTest, VariableIndexBeforeTheEqualSignIsNotAnOperator) {
   ReadOnly({"a + b = c", "d = 1", "v5 = a"});
   ASSERT_EQ(FindVariable("v5"), 5);
   ReadOnly({"a + b = v5"});
-  ASSERT_EQ(CurrentEquation->Code[CurrentEquation->Code.size() - 2], 5);
-  EXPECT_FALSE(IsSimpleTwoVariableForm(*CurrentEquation));
+  ASSERT_EQ(ModelState.CurrentEquation->Code[ModelState.CurrentEquation->Code.size() - 2], 5);
+  EXPECT_FALSE(IsSimpleTwoVariableForm(*ModelState.CurrentEquation));
 }
 
 TEST_F(SolvedAloneUnitsTest, SumTakesTheUnitsOfItsFirstTerm) {
@@ -214,7 +214,7 @@ TEST_F(SolvedAloneUnitsTest, PropertyFunctionGivesTheUnitsOfItsKind) {
   const int32_t t1 = NewVariable("T1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TVariableRecord* var = CurrentProgramUnit->Variable(v);
+    TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
     var->Units = "old";
     var->UnitsInferred = 1;
     TEquationRecord e;
@@ -233,10 +233,10 @@ TEST_F(SolvedAloneUnitsTest, VolumeExpansionCoefficientFollowsTheUnitSystem) {
   e.Text = "beta=VolExpCoef(Water,T=300,P=100)";
   CodeBuilder().Var(v).Const(7).Const(300).Word(OpSeparator).Word(216).Word(OpEqual).Into(e);
   InferUnitsFromEquation(v, e);
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->Units, "1/K");
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, "1/K");
   units_.si = false;
   InferUnitsFromEquation(v, e);
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->Units, "1/R");
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, "1/R");
 }
 
 TEST_F(SolvedAloneUnitsTest, PropertyFormNeedsTheVariableOnTheLeft) {
@@ -246,7 +246,7 @@ TEST_F(SolvedAloneUnitsTest, PropertyFormNeedsTheVariableOnTheLeft) {
   e.Text = "w=Enthalpy(Steam,T=h)";
   CodeBuilder().Var(w).Const(1).Var(v).Word(OpSeparator).Word(211).Word(OpEqual).Into(e);
   EXPECT_FALSE(UnitsFromPropertyFunction(v, e));
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->Units, "");
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, "");
 }
 
 TEST_F(SolvedAloneUnitsTest, ConversionGivesTheTargetUnit) {
@@ -274,20 +274,20 @@ TEST_F(SolvedAloneUnitsTest, ConversionGivesTheTargetUnit) {
   TEquationRecord e = build(20000 + to);
   ASSERT_EQ(e.Code.size(), 11u);
   InferUnitsFromEquation(v, e);
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->Units, "m");
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->UnitsInferred, 1);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, "m");
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->UnitsInferred, 1);
 
   // A plain number (not a string operand) is taken as the number itself.
   e = build(from);
   EXPECT_TRUE(UnitsFromConversion(v, e));
-  EXPECT_EQ(CurrentProgramUnit->Variable(v)->Units, "ft");
+  EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, "ft");
 
   // Beyond the string constants, or none at all: no units.
   for (Extended bad : {20000.0L + 99, 0.0L, -3.0L}) {
     e = build(bad);
     EXPECT_FALSE(UnitsFromConversion(v, e));
   }
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 }  // namespace

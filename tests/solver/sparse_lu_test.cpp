@@ -61,7 +61,7 @@ TEST_P(SmallSystems, SolveGivesTheHandSolution) {
   std::vector<long double> v(n + 1, 0);
   for (int i = 0; i < n; ++i) v[i + 1] = c.b[i];
   SolveSparseSystem(m.unit, v.data());
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (int i = 0; i < n; ++i) EXPECT_NEAR(static_cast<double>(v[i + 1]), static_cast<double>(c.x[i]), 1e-15) << i;
   EXPECT_TRUE(WarningLines().empty());
 }
@@ -86,10 +86,10 @@ TEST_F(SparseLuTest, OneByOneLeavesTheReciprocalPivotInTheEntry) {
   TOccurrenceRecord* e = m.Set(1, 1, 4);
   long double v[2] = {0, 8};
   SolveSparseSystem(m.unit, v);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(v[1], 2.0L);
   EXPECT_EQ(e->Value, 0.25L);
-  EXPECT_EQ(LastPivotMagnitude, 4.0L);
+  EXPECT_EQ(SolverState.LastPivotMagnitude, 4.0L);
 }
 
 // [[1, 2], [3, 4]]: both rows have two entries, so row 2 (the higher row) is
@@ -102,14 +102,14 @@ TEST_F(SparseLuTest, TiesGoToTheLaterEntryAndFactorsStayInTheEntries) {
   FillDense(m, {{1, 2}, {3, 4}});
   long double v[3] = {0, 5, 11};  // x = (1, 2)
   SolveSparseSystem(m.unit, v);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(v[1], 1.0L);
   EXPECT_EQ(v[2], 2.0L);
   EXPECT_EQ(m.Find(1, 1)->Value, -2.0L);
   EXPECT_EQ(m.Find(1, 2)->Value, 0.5L);
   EXPECT_EQ(m.Find(2, 1)->Value, 0.75L);
   EXPECT_EQ(m.Find(2, 2)->Value, 0.25L);
-  EXPECT_EQ(LastPivotMagnitude, 0.5L);
+  EXPECT_EQ(SolverState.LastPivotMagnitude, 0.5L);
   // Rows and columns are back at their positions.
   for (int r = 1; r <= 2; ++r) {
     for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) {
@@ -134,7 +134,7 @@ TEST_F(SparseLuTest, TridiagonalSystemReturnsTheChosenSolution) {
     v[i] = x[i - 1] - 2 * x[i] + x[i + 1];
   }
   SolveSparseSystem(m.unit, v.data());
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (int i = 1; i <= n; ++i) ASSERT_NEAR(static_cast<double>(v[i]), static_cast<double>(x[i]), 1e-9) << i;
   // The fill-reducing row order breaks the band at one place: one fill-in at
   // most, never a column that grows by a row per step.
@@ -169,7 +169,7 @@ TEST_F(SparseLuTest, ChainInTheBlockingsOrderFactorisesWithoutFillIn) {
       equationIndex[&m.equations[i]] = i;
     }
     BlockOccurrenceStructure(m.unit);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     ASSERT_EQ(m.unit.BlockCount, 1);
     // Row position p holds equation E[p], column position p variable V[p].
     std::vector<int> E(n + 1), V(n + 1);
@@ -186,7 +186,7 @@ TEST_F(SparseLuTest, ChainInTheBlockingsOrderFactorisesWithoutFillIn) {
     std::vector<long double> v(n + 1, 0);
     for (int p = 1; p <= n; ++p) v[p] = b[E[p]];
     SolveSparseSystem(m.unit, v.data());
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(m.EntryCount(), 3 * n - 2);
     for (int p = 1; p <= n; ++p) {
       ASSERT_NEAR(static_cast<double>(v[p]), static_cast<double>(x[V[p]]), 1e-9) << p;
@@ -204,7 +204,7 @@ TEST_F(SparseLuTest, FillInIsCreatedOnceAndReusedByLaterSolves) {
     m.Refill(values);
     long double v[4] = {0, 6, 10, 19};
     SolveSparseSystem(m.unit, v);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(static_cast<double>(v[1]), 1, 1e-15);
     EXPECT_NEAR(static_cast<double>(v[2]), 2, 1e-15);
     EXPECT_NEAR(static_cast<double>(v[3]), 3, 1e-15);
@@ -255,7 +255,7 @@ TEST_F(SparseLuTest, MemoryReplaysThePivotsAndSearchesAgainWhenTheyNoLongerHold)
     m.Refill([&](int r, int c) { return pass.a[r - 1][c - 1]; });
     long double v[4] = {0, pass.b[0], pass.b[1], pass.b[2]};
     SolveSparseSystem(m.unit, v, &memory);
-    ASSERT_EQ(CalcErrorCode, 0) << i;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << i;
     for (int c = 1; c <= 3; ++c) EXPECT_NEAR(static_cast<double>(v[c]), c, 1e-12) << i << " x" << c;
     EXPECT_EQ(m.EntryCount(), pass.entries) << i;
     EXPECT_NE(memory.factors, nullptr) << i;
@@ -286,10 +286,10 @@ TEST_F(SparseLuTest, ReplayKeepsTheOrderThroughADriftBelowTheSearchThreshold) {
     });
     long double v[3] = {0, 4, 1 + 2 * pass.a22};
     SolveSparseSystem(m.unit, v, &memory);
-    ASSERT_EQ(CalcErrorCode, 0) << pass.a22;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass.a22;
     EXPECT_NEAR(static_cast<double>(v[1]), 1, 1e-15) << pass.a22;
     EXPECT_NEAR(static_cast<double>(v[2]), 2, 1e-15) << pass.a22;
-    EXPECT_NEAR(static_cast<double>(LastPivotMagnitude), static_cast<double>(pass.lastPivot), 1e-15) << pass.a22;
+    EXPECT_NEAR(static_cast<double>(SolverState.LastPivotMagnitude), static_cast<double>(pass.lastPivot), 1e-15) << pass.a22;
   }
 }
 
@@ -318,7 +318,7 @@ TEST_F(SparseLuTest, GridKeepsItsPivotsOnTheDiagonalAndItsFillSymmetric) {
     for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
   }
   SolveSparseSystem(m.unit, v.data());
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (int c = 1; c <= n * n; ++c) EXPECT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << c;
   int fill = 0;
   for (int r = 1; r <= n * n; ++r) {
@@ -366,7 +366,7 @@ TEST_F(SparseLuTest, GridWithAMemoryPivotsOnTheDiagonalFromTheFirstSolve) {
         for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
       }
       SolveSparseSystem(m.unit, v.data(), &memory);
-      ASSERT_EQ(CalcErrorCode, 0) << n << " pass " << pass;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << n << " pass " << pass;
       for (int c = 1; c <= n * n; ++c) {
         ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << n << " pass " << pass << " x" << c;
       }
@@ -415,7 +415,7 @@ TEST_F(SparseLuTest, GridWithAOneSidedTermKeepsTheFillOfTheSymmetrisedPattern) {
       for (TOccurrenceRecord* e = m.unit.RowHeads[r]; e; e = e->NextInRow) v[r] += e->Value * e->Column;
     }
     SolveSparseSystem(m.unit, v.data(), &memory);
-    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass;
     for (int c = 1; c <= n * n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12 * c) << pass << " x" << c;
   };
   SparseMatrixUnit symmetric(n * n);
@@ -460,9 +460,9 @@ TEST_F(SparseLuTest, NewtonStepsOfASmallBlockReadTheClockOnlyNowAndThen) {
   ClockCountingPlatform clock;
   ScopedPlatform scopedClock(clock);
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
-  ProgressDlg = progress.get();
-  ProgressDlg->FormActivate();
-  ProgressDlg->Draw();
+  SolverState.ProgressDlg = progress.get();
+  SolverState.ProgressDlg->FormActivate();
+  SolverState.ProgressDlg->Draw();
   constexpr int n = 5;
   SparseMatrixUnit m(n);
   auto a = [](int r, int c) -> long double { return r == c ? 3.0L : 1.0L; };
@@ -478,11 +478,11 @@ TEST_F(SparseLuTest, NewtonStepsOfASmallBlockReadTheClockOnlyNowAndThen) {
       std::vector<long double> v(n + 1, 0);
       for (int r = 1; r <= n; ++r) v[r] = 5.0L * r + (r % n + 1) + (r + n - 2) % n + 1 - 2.0L * r;
       SolveSparseSystem(m.unit, v.data(), withMemory ? &memory : nullptr);
-      ASSERT_EQ(CalcErrorCode, 0);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
       for (int c = 1; c <= n; ++c) ASSERT_NEAR(static_cast<double>(v[c]), c, 1e-12) << withMemory << " x" << c;
     }
   }
-  ProgressDlg = nullptr;
+  SolverState.ProgressDlg = nullptr;
   // The countdown reads the clock once in kAbortPollStride polls, and a
   // solve polls at most five times.
   EXPECT_LE(clock.reads, kSolves * 5 / kAbortPollStride + 1);
@@ -509,7 +509,7 @@ TEST_F(SparseLuTest, SymmetricBlockGivesWayToTheSearchWhereADiagonalPivotFailsTh
     std::vector<long double> v(n + 1, 0);
     for (int r = 1; r <= n; ++r) v[r] = 2.05L * r - 21;
     SolveSparseSystem(m.unit, v.data(), &memory);
-    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass;
     for (int c = 1; c <= n; ++c) EXPECT_NEAR(static_cast<double>(v[c]), c, 1e-12) << pass << " x" << c;
     EXPECT_NE(memory.factors, nullptr) << pass;
   }
@@ -537,19 +537,19 @@ TEST_P(SingularSystems, GiveTheSingularErrorAndMarkThePosition) {
   const int n = static_cast<int>(c.a.size());
   SparseMatrixUnit m(n, c.withEquations);
   FillDense(m, c.a);
-  WarningsPending = c.warningsPending;
+  ModelState.WarningsPending = c.warningsPending;
   std::vector<long double> v(n + 1, 1);
   SolveSparseSystem(m.unit, v.data());
-  EXPECT_EQ(CalcErrorCode, c.error);
-  EXPECT_EQ(MessageHelpContext, 362);
+  EXPECT_EQ(CoreState.CalcErrorCode, c.error);
+  EXPECT_EQ(CoreState.MessageHelpContext, 362);
   if (c.markedPosition > 0) {
     EXPECT_EQ(m.unit.LastEquation, &m.equations[c.markedPosition]);
   } else {
     EXPECT_EQ(m.unit.LastEquation, nullptr);
     if (c.warningsPending) {
-      EXPECT_EQ(MessageArgs[1], GetMessageText(179));
+      EXPECT_EQ(CoreState.MessageArgs[1], GetMessageText(179));
     } else {
-      EXPECT_EQ(MessageArgs[1], "");
+      EXPECT_EQ(CoreState.MessageArgs[1], "");
     }
   }
   // The structure is left in its positions: every entry still where it was.
@@ -574,18 +574,18 @@ TEST_F(SparseLuTest, TinyPivotIsPostponedThenUsedWithWarning53) {
   SparseMatrixUnit m(2);
   m.Set(1, 1, 1);
   m.Set(2, 2, 1e-40L);
-  FactorBlockNumber = 7;
+  SolverState.FactorBlockNumber = 7;
   long double v[3] = {0, 3, 2e-40L};
   SolveSparseSystem(m.unit, v);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(v[1], 3.0L);
   EXPECT_NEAR(static_cast<double>(v[2]), 2.0, 1e-15);
-  EXPECT_EQ(LastPivotMagnitude, 1e-40L);
+  EXPECT_EQ(SolverState.LastPivotMagnitude, 1e-40L);
   ASSERT_EQ(WarningLines().size(), 1u);
   EXPECT_EQ(WarningLines()[0],
             "The equations in block 7 are nearly singular.  These equations can be viewed in the "
             "Residuals window.  Check to ensure that the problem is formulated correctly.");
-  EXPECT_TRUE(WarningsPending);
+  EXPECT_TRUE(ModelState.WarningsPending);
 }
 
 TEST_F(SparseLuTest, PivotsAboveTheTinyLimitGiveNoWarning) {
@@ -593,7 +593,7 @@ TEST_F(SparseLuTest, PivotsAboveTheTinyLimitGiveNoWarning) {
   m.Set(1, 1, 1e-34L);
   long double v[2] = {0, 1e-34L};
   SolveSparseSystem(m.unit, v);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(v[1]), 1.0, 1e-15);
   EXPECT_TRUE(WarningLines().empty());
 }
@@ -620,7 +620,7 @@ TEST_F(SparseLuTest, FullBlocksAreSolvedOnADenseCopy) {
       for (int c = 1; c <= n; ++c) v[r] += a(r, c) * x[c];
     }
     SolveSparseSystem(m.unit, v.data());
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     for (int i = 1; i <= n; ++i) ASSERT_NEAR(static_cast<double>(v[i]), static_cast<double>(x[i]), 1e-12) << i;
     if (pass == 0) entries = m.EntryCount();
     EXPECT_EQ(m.EntryCount(), entries);
@@ -632,7 +632,7 @@ TEST_F(SparseLuTest, FullBlocksAreSolvedOnADenseCopy) {
   m.Refill(twin);
   std::vector<long double> v(n + 1, 1);
   SolveSparseSystem(m.unit, v.data());
-  EXPECT_EQ(CalcErrorCode, 55);
+  EXPECT_EQ(CoreState.CalcErrorCode, 55);
 }
 
 // A full block finished on the dense copy, solved three times with a
@@ -658,7 +658,7 @@ TEST_F(SparseLuTest, DensePartIsReplayedFromTheMemory) {
       for (int c = 1; c <= n; ++c) v[r] += a(r, c) * x[c];
     }
     SolveSparseSystem(m.unit, v.data(), &memory);
-    ASSERT_EQ(CalcErrorCode, 0) << pass;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass;
     for (int i = 1; i <= n; ++i) ASSERT_NEAR(static_cast<double>(v[i]), static_cast<double>(x[i]), 1e-12) << pass << " " << i;
     EXPECT_EQ(m.EntryCount(), n * n);
     ASSERT_NE(memory.factors, nullptr);
@@ -723,9 +723,9 @@ TEST_F(SparseLuTest, ReplayGivesTheSameBitsWhetherItReadsUValuesSplitOrWhole) {
     };
     for (int pass = 0; pass < 3; ++pass) {
       const std::vector<long double> x = solve(plain, plainMemory, 1, pass);
-      ASSERT_EQ(CalcErrorCode, 0) << k.name << " " << pass;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << k.name << " " << pass;
       const std::vector<long double> y = solve(scaled, scaledMemory, scale, pass);
-      ASSERT_EQ(CalcErrorCode, 0) << k.name << " " << pass;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << k.name << " " << pass;
       ASSERT_NE(plainMemory.factors, nullptr) << k.name;
       for (int c = 1; c <= k.n; ++c) {
         ASSERT_NEAR(static_cast<double>(x[c]), c, 1e-12 * c) << k.name << " " << pass << " x" << c;
@@ -777,7 +777,7 @@ TEST_F(SparseLuTest, KeptFactorsSolveThePlainAndTheTransposedSystem) {
     }
     SparseLuMemory memory;
     SolveSparseSystem(m.unit, b.data(), &memory);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     for (int r = c.first; r <= c.last; ++r) {
       for (int k = c.first; k <= c.last; ++k) {
         if (c.a(r, k) != 0) {
@@ -808,7 +808,7 @@ TEST_F(SparseLuTest, KeptFactorsOfAnotherRangeAreRefused) {
   long double v[3] = {0, 2, 3};
   EXPECT_FALSE(SolveWithKeptFactors(m.unit, memory, v + 1, false));
   SolveSparseSystem(m.unit, v, &memory);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   m.unit.RangeFirst = 2;
   long double w[2] = {7, 9};
   EXPECT_FALSE(SolveWithKeptFactors(m.unit, memory, w, true));
@@ -827,7 +827,7 @@ TEST_F(SparseLuTest, TinyPivotFactorsAreKeptButNotReplayed) {
     ClearWarningsAfter(0);
     long double v[3] = {0, 3, 2e-40L};
     SolveSparseSystem(m.unit, v, &memory);
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(static_cast<double>(v[2]), 2.0, 1e-15);
     EXPECT_EQ(WarningLines().size(), 1u) << pass;
   }
@@ -854,7 +854,7 @@ TEST_F(SparseLuTest, WorksOnTheRangeOnly) {
   // 2y + z = 4, y + 3z = 7: y = 1, z = 2.
   long double v[5] = {0, 99, 4, 7, 99};
   SolveSparseSystem(m.unit, v);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(v[2]), 1, 1e-15);
   EXPECT_NEAR(static_cast<double>(v[3]), 2, 1e-15);
   EXPECT_EQ(v[1], 99.0L);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_units.h"
 #include "model/warnings_window.h"
@@ -71,14 +72,14 @@ struct SparseMatrixUnit {
 
 // Resets the program-wide error and warning state a test reads.
 inline void ResetCalcState() {
-  CalcErrorCode = 0;
-  MessageHelpContext = 0;
-  for (auto& a : MessageArgs) a.clear();
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
+  for (auto& a : CoreState.MessageArgs) a.clear();
   ClearWarningsAfter(0);
-  WarningsPending = false;
-  AbortRequested = false;
-  FactorBlockNumber = 0;
-  LastPivotMagnitude = 0;
+  ModelState.WarningsPending = false;
+  CoreState.AbortRequested = false;
+  SolverState.FactorBlockNumber = 0;
+  SolverState.LastPivotMagnitude = 0;
 }
 
 }  // namespace voq::test

@@ -40,9 +40,9 @@ class FakeParametricTable : public ParametricTableAccess {
   int32_t ColumnCount() const override { return 2; }
   int32_t TableColumnCount(int32_t) const override { return 2; }
   int32_t ColumnVariable(int32_t, int32_t c) const override {
-    const int32_t saved = CalcErrorCode;
+    const int32_t saved = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(c == 1 ? "X" : "Y");
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     return i;
   }
   Extended CellValue(int32_t t, int32_t row, int32_t c) const override {
@@ -64,17 +64,17 @@ class StringTableFunctionsTest : public LanguageStoreTest {
   }
   void TearDown() override {
     SetParametricTableAccess(nullptr);
-    UncertaintyMode = false;
+    ModelState.UncertaintyMode = false;
     LanguageStoreTest::TearDown();
   }
   bool CompileValue(const std::string& expression, const std::string& left = "x") {
     BeginTestPass();
     std::string text = left + " = " + expression;
     CompileStatement(text, kMaxStatementLength, TStatementPosition{});
-    EXPECT_EQ(CalcErrorCode, 0) << "compiling " << expression;
-    return CalcErrorCode == 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << "compiling " << expression;
+    return CoreState.CalcErrorCode == 0;
   }
-  long double Evaluate() { return -EvaluateEquation(CurrentEquation, 0); }
+  long double Evaluate() { return -EvaluateEquation(ModelState.CurrentEquation, 0); }
   long double Value(const std::string& expression) {
     if (!CompileValue(expression)) return NAN;
     VarNamed("x")->Value = 0;
@@ -102,7 +102,7 @@ TEST_F(StringTableFunctionsTest, StringFunctions) {
   EXPECT_EQ(Text("COPY$('abcdef', 2, -1)"), "");
   EXPECT_EQ(Value("STRINGLEN('hello')"), 5.0L);
   EXPECT_EQ(Value("STRINGLEN(500)"), 0.0L);  // outside the table: 0, no error
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Text("LOWERCASE$('MiXed')"), "mixed");
   EXPECT_EQ(Text("LOWERCASE$(900)"), "??");
 }
@@ -117,13 +117,13 @@ TEST_F(StringTableFunctionsTest, UpperCaseTakesOverTheEntryOfTheSameText) {
 
 TEST_F(StringTableFunctionsTest, StringValErrors) {
   CompileValue("STRINGVAL('12a')");
-  EXPECT_EQ(EvaluateEquation(CurrentEquation, 0), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgStringValConversion);
-  EXPECT_EQ(GetMessageText(CalcErrorCode), "The STRINGVAL function was unable to convert 12a into a number.");
-  CalcErrorCode = 0;
+  EXPECT_EQ(EvaluateEquation(ModelState.CurrentEquation, 0), ErrorResultValue);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgStringValConversion);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode), "The STRINGVAL function was unable to convert 12a into a number.");
+  CoreState.CalcErrorCode = 0;
   CompileValue("STRINGVAL(700)");
-  EXPECT_EQ(EvaluateEquation(CurrentEquation, 0), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgStringValSyntax);
+  EXPECT_EQ(EvaluateEquation(ModelState.CurrentEquation, 0), ErrorResultValue);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgStringValSyntax);
 }
 
 TEST_F(StringTableFunctionsTest, UncertaintyOf) {
@@ -136,7 +136,7 @@ TEST_F(StringTableFunctionsTest, UncertaintyOf) {
   c->UncertaintyIsRelative = 1;
   Var(1)->Value = 0;
   EXPECT_EQ(Evaluate(), 0.0L);  // outside an uncertainty calculation
-  UncertaintyMode = true;
+  ModelState.UncertaintyMode = true;
   EXPECT_NEAR(static_cast<double>(Evaluate()), 2.0, 1E-15);  // 1 % of 200
   c->UncertaintyIsRelative = 0;
   EXPECT_EQ(Evaluate(), 0.01L);
@@ -190,9 +190,9 @@ TEST_F(StringTableFunctionsTest, TableValueReadsCells) {
       {"TABLEVALUE('Nope', 1, 1)", 0, kMsgParametricTableMissing, "Parametric table Nope does not exist."},
   };
   for (const Case& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const long double v = Value(c.call);
-    EXPECT_EQ(CalcErrorCode, c.error) << c.call;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.call;
     if (c.error == 0) {
       EXPECT_EQ(v, c.value) << c.call;
     }
@@ -200,18 +200,18 @@ TEST_F(StringTableFunctionsTest, TableValueReadsCells) {
       EXPECT_EQ(GetMessageText(c.error), c.text) << c.call;
     }
   }
-  EXPECT_EQ(MessageHelpContext, 6);
+  EXPECT_EQ(CoreState.MessageHelpContext, 6);
   // Code with only two values for the call is a syntax error.
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   TEquationRecord eq;
   CodeBuilder().Const(1).Const(1).Word(OpSeparator).Word(252).Word(OpEqual).Into(eq);
   EXPECT_EQ(EvaluateEquation(&eq, 0), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxError);
   table.exists = false;
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   Value("TABLEVALUE('Table 1', 1, 1)");
-  EXPECT_EQ(CalcErrorCode, kMsgTableRequired);
-  EXPECT_EQ(GetMessageText(CalcErrorCode), "A Parametric table must exist to use this command.");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableRequired);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode), "A Parametric table must exist to use this command.");
 }
 
 }  // namespace

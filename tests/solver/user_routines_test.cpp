@@ -47,7 +47,7 @@ int probeCalls = 0;
 int probeAbortAt = 0;
 // Pushes 1; asks for the abort, as the Esc key would, at the given call.
 bool Probe(TEvaluationState& s, int32_t /*opcode*/) {
-  if (++probeCalls == probeAbortAt) AbortRequested = true;
+  if (++probeCalls == probeAbortAt) CoreState.AbortRequested = true;
   return s.Push(1);
 }
 
@@ -55,8 +55,8 @@ class UserRoutinesTest : public LanguageStoreTest {
  protected:
   void SetUp() override {
     LanguageStoreTest::SetUp();
-    AbortRequested = false;
-    WarningEquation = nullptr;
+    CoreState.AbortRequested = false;
+    CoreState.WarningEquation = nullptr;
     ClearWarningsAfter(0);
     probeCalls = 0;
     probeAbortAt = 0;
@@ -66,7 +66,7 @@ class UserRoutinesTest : public LanguageStoreTest {
       TEquationRecord* h = e;
       DisposeEquationRecord(h);
     }
-    AbortRequested = false;
+    CoreState.AbortRequested = false;
     SetOpcodeHandler(kProbeOpcode, nullptr);
     LanguageStoreTest::TearDown();
   }
@@ -76,8 +76,8 @@ class UserRoutinesTest : public LanguageStoreTest {
   int32_t Routine(const std::string& name, const std::vector<Group>& inputs,
                   const std::vector<Group>& outputs = {}, const std::vector<std::string>& locals = {}) {
     auto* r = new TRoutineRecord();
-    const int32_t slot = ++FunctionCount;
-    FunctionTable[slot] = r;
+    const int32_t slot = ++ModelState.FunctionCount;
+    ModelState.FunctionTable[slot] = r;
     r->Name = name;
     r->UpperName = UpperCaseName(name);
     r->Defined = 1;
@@ -109,7 +109,7 @@ class UserRoutinesTest : public LanguageStoreTest {
     BuildLocalTable(slot);
     return slot;
   }
-  TRoutineRecord& R(int32_t slot) { return *FunctionTable[slot]; }
+  TRoutineRecord& R(int32_t slot) { return *ModelState.FunctionTable[slot]; }
   int32_t LocalNumber(int32_t slot, const std::string& name) {
     for (const TLocalVariableRecord* l = R(slot).Locals; l != nullptr; l = l->Next) {
       if (l->UpperName == UpperCaseName(name)) return l->LocalNumber;
@@ -201,8 +201,8 @@ class UserRoutinesTest : public LanguageStoreTest {
     return e;
   }
   long double Run(TEquationRecord* e) {
-    CalcErrorCode = 0;
-    MessageHelpContext = 0;
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
     return EvaluateEquation(e, 0);
   }
   long double Call(int32_t slot, const std::vector<std::vector<long double>>& inputs, int32_t k = 0,
@@ -212,7 +212,7 @@ class UserRoutinesTest : public LanguageStoreTest {
   // A main-program variable that the main program determines.
   int32_t MainVariable(const std::string& name, long double value) {
     AddVariable(name);
-    const int32_t i = CurrentProgramUnit->VariableCount;
+    const int32_t i = ModelState.CurrentProgramUnit->VariableCount;
     Var(i)->Value = value;
     Var(i)->UnknownPosition = kDeterminedVariable;
     return i;
@@ -233,7 +233,7 @@ TEST_F(UserRoutinesTest, FunctionResultAndReuseOfTheLastCall) {
   } cases[] = {{3, 9, 1, 0}, {3, 9, 1, 1}, {4, 16, 2, 0}, {3, 9, 3, 0}};
   for (const Case& c : cases) {
     EXPECT_NEAR(Call(f, {{c.x}}), c.result, 1e-15L) << c.x;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_EQ(R(f).CallCounter, c.counter) << c.x;
     EXPECT_EQ(R(f).LastCallReused, c.reused) << c.x;
   }
@@ -247,7 +247,7 @@ TEST_F(UserRoutinesTest, AssignmentStoresTheRightSide) {
   Stmt(f, CodeBuilder().Local(0).Local(1).Word(OpEqual));
   Label(f, 99999);
   EXPECT_EQ(Call(f, {{1E-10L}}), 1E-10L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // FUNCTION S(X)  IF X > 0 THEN S := 1 ELSE S := -1  END
@@ -262,7 +262,7 @@ TEST_F(UserRoutinesTest, IfStatementTakesItsBranch) {
   const long double cases[][2] = {{5, 1}, {-5, -1}, {0, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(Call(f, {{c[0]}}), c[1]) << c[0];
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -284,7 +284,7 @@ TEST_F(UserRoutinesTest, RepeatUntilLoopsBackThroughItsGoto) {
   const long double cases[][2] = {{1, 1}, {4, 10}, {10, 55}, {0, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(Call(f, {{c[0]}}), c[1]) << c[0];
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -296,14 +296,14 @@ TEST_F(UserRoutinesTest, UnassignedFunctionResultIsError381) {
   TEquationRecord* end = Label(f, 99999);
   Branch(condition, then, end);
   EXPECT_EQ(Call(f, {{2}}), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (int pass = 0; pass < 2; ++pass) {
     // The second call with the same input reuses the unset result and
     // reports it again.
     Call(f, {{-2}});
-    EXPECT_EQ(CalcErrorCode, kMsgValueNotSet) << pass;
-    EXPECT_EQ(MessageArgs[1], "F");
-    EXPECT_EQ(MessageHelpContext, 147);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgValueNotSet) << pass;
+    EXPECT_EQ(CoreState.MessageArgs[1], "F");
+    EXPECT_EQ(CoreState.MessageHelpContext, 147);
   }
   EXPECT_EQ(R(f).CallCounter, 2);
 }
@@ -315,12 +315,12 @@ TEST_F(UserRoutinesTest, UnsetProcedureOutputIsError327) {
   Stmt(p, CodeBuilder().Local(LocalNumber(p, "B")).Const(2).Local(1).Word(OpMultiply).Word(OpEqual));
   Label(p, 99999);
   EXPECT_EQ(Call(p, {{1}}, 1), 2.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(p, {{1}}, 2);
-  EXPECT_EQ(CalcErrorCode, kMsgProcedureOutputUnset);
-  EXPECT_EQ(MessageArgs[1], "C");
-  EXPECT_EQ(MessageArgs[2], "P");
-  EXPECT_EQ(MessageHelpContext, 148);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgProcedureOutputUnset);
+  EXPECT_EQ(CoreState.MessageArgs[1], "C");
+  EXPECT_EQ(CoreState.MessageArgs[2], "P");
+  EXPECT_EQ(CoreState.MessageHelpContext, 148);
   // Both outputs of one CALL ran the body once.
   EXPECT_EQ(R(p).CallCounter, 1);
 }
@@ -356,10 +356,10 @@ TEST_F(UserRoutinesTest, ReadBeforeAssignmentIsError37) {
     Stmt(f, b.Word(OpEqual));
     Label(f, 99999);
     Call(f, {{3}}, c.procedure ? 1 : 0);
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
     if (c.error != 0) {
-      EXPECT_EQ(MessageArgs[1], c.name);
-      EXPECT_EQ(MessageHelpContext, c.help);
+      EXPECT_EQ(CoreState.MessageArgs[1], c.name);
+      EXPECT_EQ(CoreState.MessageHelpContext, c.help);
     }
   }
 }
@@ -371,19 +371,19 @@ TEST_F(UserRoutinesTest, ArrayArgumentGroupsBindElementByElement) {
   Label(f, 99999);
   // All five elements: bound plainly.
   EXPECT_EQ(Call(f, {{1, 2, 3, 4, 5}}), 4.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   // F(A[1..3]): A[4] and A[5] are blank.
   EXPECT_TRUE(IsBlank(Call(f, {{1, 2, 3}})));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(IsBlank(LocalNamed(f, "A[5]")->Value));
   EXPECT_EQ(LocalNamed(f, "A[3]")->Value, 3.0L);
   // F(A[1..6]): one element too many.
   EXPECT_EQ(Call(f, {{1, 2, 3, 4, 5, 6}}), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgArrayArgumentSize);
-  EXPECT_EQ(MessageArgs[1], "Array A");
-  EXPECT_EQ(MessageArgs[2], "FUNCTION F");
-  EXPECT_EQ(MessageArgs[3], "5");
-  EXPECT_EQ(MessageArgs[4], "6");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgArrayArgumentSize);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Array A");
+  EXPECT_EQ(CoreState.MessageArgs[2], "FUNCTION F");
+  EXPECT_EQ(CoreState.MessageArgs[3], "5");
+  EXPECT_EQ(CoreState.MessageArgs[4], "6");
 }
 
 // PROCEDURE P(A : B[1..3], C)  B[1] := 10; B[2] := 20; B[3] := 30; C := 99  END
@@ -400,7 +400,7 @@ TEST_F(UserRoutinesTest, OutputsOfSmallerGroupsKeepTheirDeclaredPlace) {
   } cases[] = {{1, 10}, {2, 20}, {3, 99}};
   for (const Case& c : cases) {
     EXPECT_EQ(Call(p, {{0}}, c.k, {2, 1}), c.value) << c.k;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   // Output k lies at declared position D + (k - C) within the outputs.
   TEquationRecord* site = CallSite(p, {{0}}, 1, {2, 1});
@@ -409,11 +409,11 @@ TEST_F(UserRoutinesTest, OutputsOfSmallerGroupsKeepTheirDeclaredPlace) {
   EXPECT_EQ(OutputLocalOffset(2, p, nullptr, R(p).Parameters), 2);
   // An output group larger than declared is refused, not written into C.
   Call(p, {{0}}, 1, {4, 1});
-  EXPECT_EQ(CalcErrorCode, kMsgArrayArgumentSize);
-  EXPECT_EQ(MessageArgs[1], "Array B");
-  EXPECT_EQ(MessageArgs[2], "PROCEDURE P");
-  EXPECT_EQ(MessageArgs[3], "3");
-  EXPECT_EQ(MessageArgs[4], "4");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgArrayArgumentSize);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Array B");
+  EXPECT_EQ(CoreState.MessageArgs[2], "PROCEDURE P");
+  EXPECT_EQ(CoreState.MessageArgs[3], "3");
+  EXPECT_EQ(CoreState.MessageArgs[4], "4");
 }
 
 TEST_F(UserRoutinesTest, MessagePlaceholders) {
@@ -474,8 +474,8 @@ TEST_F(UserRoutinesTest, ErrorAndWarningCalls) {
     ClearWarningsAfter(0);
     TEquationRecord* site = CallSite(f, {{1.234L}});
     const long double result = Run(site);
-    EXPECT_EQ(CalcErrorCode, c.error);
-    EXPECT_EQ(MessageText, c.text);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.MessageText, c.text);
     if (c.error == 0) {
       // A warning: one line, and the function goes on to its result.
       EXPECT_EQ(result, 1.234L);
@@ -485,14 +485,14 @@ TEST_F(UserRoutinesTest, ErrorAndWarningCalls) {
       EXPECT_EQ(WarningLineCount(), 0u);
       // The error selects the CALL, or the calling equation when the user
       // cannot see the library routine's text.
-      EXPECT_EQ(CurrentProgramUnit->LastEquation, c.library ? site : call);
+      EXPECT_EQ(ModelState.CurrentProgramUnit->LastEquation, c.library ? site : call);
     }
     if (c.error == 236) {
-      EXPECT_EQ(MessageArgs[1], "1.2340E+00");
-      EXPECT_EQ(MessageArgs[2], "FUNCTION F");
+      EXPECT_EQ(CoreState.MessageArgs[1], "1.2340E+00");
+      EXPECT_EQ(CoreState.MessageArgs[2], "FUNCTION F");
     }
     DisposeFunctionEntry(f);
-    FunctionCount = 0;
+    ModelState.FunctionCount = 0;
   }
 }
 
@@ -512,10 +512,10 @@ TEST_F(UserRoutinesTest, FailedCallIsNeverReused) {
   error->Next = end;
   EXPECT_EQ(Call(f, {{1}}), 1.0L);
   Call(f, {{2}});
-  EXPECT_EQ(CalcErrorCode, 100);
-  EXPECT_EQ(MessageText, "too big");
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.MessageText, "too big");
   EXPECT_EQ(Call(f, {{1}}), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(R(f).CallCounter, 3);
 }
 
@@ -535,15 +535,15 @@ TEST_F(UserRoutinesTest, OtherTargetsAreLookupCells) {
   Label(f, 99999);
   // Until tables exist the assignment cannot be made; the error selects it.
   Call(f, {{2}});
-  EXPECT_EQ(CalcErrorCode, 9);
-  EXPECT_EQ(CurrentProgramUnit->LastEquation, cell);
+  EXPECT_EQ(CoreState.CalcErrorCode, 9);
+  EXPECT_EQ(ModelState.CurrentProgramUnit->LastEquation, cell);
   SetLookupCellAssigner(RecordLookupAssignment);
   EXPECT_EQ(Call(f, {{3}}), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(assignedStatement, cell);
   EXPECT_EQ(assignedResidual, 2.0L);
   // After a call the main program's slot is current again.
-  EXPECT_EQ(CompilingFunctionIndex, 0);
+  EXPECT_EQ(ModelState.CompilingFunctionIndex, 0);
   SetLookupCellAssigner(nullptr);
 }
 
@@ -571,7 +571,7 @@ TEST_F(UserRoutinesTest, ComparisonTruthTable) {
     TEquationRecord* e = CallSite(Routine("G", {}), {});
     CodeBuilder().Const(c.code).Const(c.w).Word(OpSeparator).Const(c.y).Words({OpSeparator, OpCompare}).Into(*e);
     EXPECT_EQ(Run(e), c.result) << c.code << " " << c.w << " " << c.y;
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 
@@ -586,21 +586,21 @@ TEST_F(UserRoutinesTest, ComparisonErrors) {
       .Words({OpSeparator, OpCompare})
       .Into(*e);
   EXPECT_EQ(Run(e), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgLogicalOperatorMisuse);
-  EXPECT_EQ(MessageHelpContext, 176);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLogicalOperatorMisuse);
+  EXPECT_EQ(CoreState.MessageHelpContext, 176);
   // An operator without its three values.
   CodeBuilder().Const(1).Const(2).Words({OpSeparator, OpCompare}).Into(*e);
   EXPECT_EQ(Run(e), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgIfOperator);
-  EXPECT_EQ(MessageHelpContext, 150);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIfOperator);
+  EXPECT_EQ(CoreState.MessageHelpContext, 150);
 }
 
 TEST_F(UserRoutinesTest, LogicalOperandsMustBeZeroOrOne) {
   const int32_t cases[][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 380}, {1, -1, 380}, {2, 2, 380}};
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     CheckLogicalOperands(c[0], c[1]);
-    EXPECT_EQ(CalcErrorCode, c[2]) << c[0] << " " << c[1];
+    EXPECT_EQ(CoreState.CalcErrorCode, c[2]) << c[0] << " " << c[1];
   }
 }
 
@@ -619,7 +619,7 @@ TEST_F(UserRoutinesTest, AbortRequestStopsAnEndlessRepeat) {
   TEquationRecord* end = Label(f, 99999);
   Branch(until, back, end);
   Call(f, {{1}});
-  EXPECT_EQ(CalcErrorCode, kMsgCancelled);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCancelled);
   EXPECT_EQ(probeCalls, 1000);
 }
 
@@ -632,7 +632,7 @@ TEST_F(UserRoutinesTest, AbortRequestStopsALoopOfGotosAlone) {
   TEquationRecord* loop = Label(f, 1);
   GotoStmt(f, loop)->Next = Label(f, 99999);
   Call(f, {{1}});
-  EXPECT_EQ(CalcErrorCode, kMsgCancelled);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCancelled);
 }
 
 // F1(X) := F2(X), ..., F100(X) := F101(X), F101(X) := X.
@@ -654,10 +654,10 @@ TEST_F(UserRoutinesTest, NestingLimit) {
   }
   // A hundred bodies running at once are allowed; the hundred-and-first is not.
   EXPECT_EQ(Call(slots[1], {{5}}), 5.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(slots[0], {{6}});
-  EXPECT_EQ(CalcErrorCode, kMsgRoutineNestingTooDeep);
-  EXPECT_EQ(MessageArgs[1], "100");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgRoutineNestingTooDeep);
+  EXPECT_EQ(CoreState.MessageArgs[1], "100");
   EXPECT_EQ(RoutineNestingDepth(), 0);
 }
 
@@ -681,7 +681,7 @@ TEST_F(UserRoutinesTest, RunTimeArrayElementsBecomeLocals) {
   Label(f, 99999);
   const int32_t before = LocalChainLength(R(f));
   EXPECT_EQ(Call(f, {{3}}), 6.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(LocalChainLength(R(f)), before + 3);
   EXPECT_EQ(LocalNamed(f, "X[2]")->Value, 4.0L);
   EXPECT_EQ(Call(f, {{2}}), 4.0L);
@@ -697,10 +697,10 @@ TEST_F(UserRoutinesTest, RunTimeElementReadBeforeAssignment) {
   Label(g, 99999);
   EXPECT_EQ(Call(g, {{5}}), 1.0L);
   EXPECT_EQ(Call(g, {{6}}), 1.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   Call(g, {{5}});
-  EXPECT_EQ(CalcErrorCode, kMsgRoutineUndefinedVariable);
-  EXPECT_EQ(MessageArgs[1], "X[5]");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgRoutineUndefinedVariable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "X[5]");
 }
 
 // In the main program the element is a variable of the current unit.
@@ -717,14 +717,14 @@ TEST_F(UserRoutinesTest, RunTimeArrayElementInTheMainProgram) {
     CodeBuilder().Const(1).Str(t).Word(OpSeparator).Const(c.row).Word(OpSeparator).Const(2).Word(OpSeparator)
         .Const(3).Words({OpSeparator, kArrayElement}).Into(*e);
     EXPECT_EQ(Run(e), c.value) << c.row;
-    EXPECT_EQ(CalcErrorCode, c.error);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error);
   }
-  EXPECT_EQ(MessageArgs[1], "T[3,2]");
+  EXPECT_EQ(CoreState.MessageArgs[1], "T[3,2]");
   // Without subscripts the element has no name.
   TEquationRecord* e = calls_.back();
   CodeBuilder().Const(1).Str(t).Word(OpSeparator).Const(1).Words({OpSeparator, kArrayElement}).Into(*e);
   EXPECT_EQ(Run(e), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgSyntaxError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSyntaxError);
 }
 
 int32_t parametricColumn = 0;
@@ -754,11 +754,11 @@ TEST_F(UserRoutinesTest, CommonVariablesJoinTheReuseTest) {
   parametricColumn = z;
   SetParametricColumnTest([](int32_t k) { return k == parametricColumn; });
   EXPECT_EQ(Call(f, {{2}}), 22.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   SetParametricColumnTest(nullptr);
   EXPECT_EQ(Call(f, {{2}}), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgCommonVariableUndefined);
-  EXPECT_EQ(MessageArgs[1], "Z");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCommonVariableUndefined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Z");
 }
 
 TEST_F(UserRoutinesTest, CallsFindTheirRoutineByName) {
@@ -771,20 +771,20 @@ TEST_F(UserRoutinesTest, CallsFindTheirRoutineByName) {
   e->Constants.back() = g;
   e->Text = "y=F(0)";
   EXPECT_EQ(Run(e), 2.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(e->CallLists->Kind, f);
   EXPECT_EQ(e->Text, std::string());
   // A routine that is gone.
   e->CallLists->Name = "H";
   EXPECT_EQ(Run(e), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgRoutineNotFound);
-  EXPECT_EQ(MessageArgs[1], "H");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgRoutineNotFound);
+  EXPECT_EQ(CoreState.MessageArgs[1], "H");
   // No call record at all.
   TArgumentListRecord* list = e->CallLists;
   e->CallLists = nullptr;
   EXPECT_EQ(Run(e), ErrorResultValue);
-  EXPECT_EQ(CalcErrorCode, kMsgRoutineNotFound);
-  EXPECT_EQ(MessageArgs[1], "");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgRoutineNotFound);
+  EXPECT_EQ(CoreState.MessageArgs[1], "");
   e->CallLists = list;
 }
 
@@ -798,9 +798,9 @@ TEST_F(UserRoutinesTest, LimitsTakenFromVariables) {
     Var(v)->LowerLimit = -100;
   }
   Var(s)->IsString = 1;
-  CurrentProgramUnit->UnknownList[1] = static_cast<int16_t>(x);
-  CurrentProgramUnit->UnknownList[2] = static_cast<int16_t>(s);
-  CurrentProgramUnit->UnknownCount = 2;
+  ModelState.CurrentProgramUnit->UnknownList[1] = static_cast<int16_t>(x);
+  ModelState.CurrentProgramUnit->UnknownList[2] = static_cast<int16_t>(s);
+  ModelState.CurrentProgramUnit->UnknownCount = 2;
   UpdateAllLimitsFromVariables();
   EXPECT_EQ(Var(x)->LowerLimit, 1.0L);
   EXPECT_EQ(Var(x)->UpperLimit, 9.0L);

@@ -9,6 +9,7 @@
 
 #include "language/export_after_run.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/alter_values.h"
 #include "tables/table_fixture.h"
 
@@ -76,8 +77,8 @@ TEST(AlterValuesSeries, ApplyPatternToALastValueOverTooFewRunsIsRefused) {
 class AlterValuesTest : public testing::TableTest {
  protected:
   void TearDown() override {
-    MacroRecording = false;
-    MacroText.clear();
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     TableTest::TearDown();
   }
   // "Table 1" over x and y; y computed as 2 x in every run.
@@ -120,7 +121,7 @@ TEST_F(AlterValuesTest, ColumnDialogProposesValuesFromTheTable) {
 
 TEST_F(AlterValuesTest, OkWritesEnteredValuesClearsTheRunsAndRecordsTheMacroLine) {
   TTableForm* f = Table(11);
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   TTableChgModel m(*f, Col(f, 1), "", TGridRect{1, 1, 1, 11}, "x:  Column 1");
   m.FirstText = "0";
   m.SecondText = "10";
@@ -131,8 +132,8 @@ TEST_F(AlterValuesTest, OkWritesEnteredValuesClearsTheRunsAndRecordsTheMacroLine
     // The computed y of the altered runs is stale: blanked.
     EXPECT_TRUE(IsBlank(Col(f, 2).Cell(r))) << r;
   }
-  EXPECT_EQ(MacroText, "AlterValues  'Table 1'  x  Rows=1..11  First=0 Last=10\r\n");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(TablesState.MacroText, "AlterValues  'Table 1'  x  Rows=1..11  First=0 Last=10\r\n");
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(AlterValuesTest, ApplyPatternRowsAlsoClearTheComputedCells) {
@@ -193,7 +194,7 @@ TEST_F(AlterValuesTest, ClearValuesBlanksCellsFlagsAndTheRunsComputedCells) {
     Col(f, 1).SetCell(r, r);
     Col(f, 1).SetFlag(r, 1);
   }
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   TTableChgModel m(*f, Col(f, 1), "", TGridRect{1, 2, 1, 4}, "x");
   m.ClearValues = true;
   ASSERT_TRUE(m.Ok());
@@ -204,7 +205,7 @@ TEST_F(AlterValuesTest, ClearValuesBlanksCellsFlagsAndTheRunsComputedCells) {
   }
   EXPECT_DOUBLE_EQ(double(Col(f, 1).Cell(5)), 5.0);
   EXPECT_DOUBLE_EQ(double(Col(f, 2).Cell(5)), 10.0);
-  EXPECT_EQ(MacroText, "AlterValues  'Table 1'  x  Rows=2..4  Clear \r\n");
+  EXPECT_EQ(TablesState.MacroText, "AlterValues  'Table 1'  x  Rows=2..4  Clear \r\n");
 }
 
 TEST_F(AlterValuesTest, WholeTableDialogAppliesAndCancelRevertsEveryApply) {

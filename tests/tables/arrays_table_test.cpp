@@ -10,7 +10,9 @@
 
 #include "core/number_format.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -53,27 +55,27 @@ class ArraysTableTest : public testing::TableTest {
  protected:
   void SetUp() override {
     TableTest::SetUp();
-    savedPreference = Preferences.UseArraysWindow;
-    Preferences.UseArraysWindow = 1;
+    savedPreference = ModelState.Preferences.UseArraysWindow;
+    ModelState.Preferences.UseArraysWindow = 1;
   }
   void TearDown() override {
-    Preferences.UseArraysWindow = savedPreference;
-    MacroRecording = false;
-    MacroText.clear();
+    ModelState.Preferences.UseArraysWindow = savedPreference;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     FreeArraysTable(window);
     TableTest::TearDown();
   }
   // The Solve command followed by the rebuild the solve sequence asks for.
   void Solve(const std::string& text, bool show = false) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    ASSERT_EQ(CalcErrorCode, 0) << text;
-    CurrentProgramUnit = MainProgramUnit;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     ShowArraysTable(show, window);
   }
-  TTableForm* Form() { return TableForms[kArraysTableKind].get(); }
+  TTableForm* Form() { return TablesState.TableForms[kArraysTableKind].get(); }
   std::vector<std::string> Titles() {
     std::vector<std::string> titles;
     for (const TTableColumnRecord* c = Form()->Columns; c != nullptr; c = c->Next) titles.push_back(c->Name);
@@ -88,8 +90,8 @@ class ArraysTableTest : public testing::TableTest {
 TEST_F(ArraysTableTest, RowsRunFromTheSmallestToTheLargestFirstIndex) {
   Solve("X[1] = 11\r\nX[2] = 12\r\nX[3] = 13\r\nY[0] = 20\r\nY[1] = 21\r\nY[2] = 22\r\nq = 5");
   ASSERT_NE(Form(), nullptr);
-  EXPECT_EQ(TableRunOffset, 0);
-  EXPECT_EQ(TableRowCounts[kArraysTableKind], 4);
+  EXPECT_EQ(TablesState.TableRunOffset, 0);
+  EXPECT_EQ(TablesState.TableRowCounts[kArraysTableKind], 4);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"X[i]", "Y[i]"}));
   // Row r holds index r - 1: X has no [0], Y no [3].
   EXPECT_TRUE(IsBlank(Cell(1, 1)));
@@ -100,10 +102,10 @@ TEST_F(ArraysTableTest, RowsRunFromTheSmallestToTheLargestFirstIndex) {
   EXPECT_TRUE(IsBlank(Cell(2, 4)));
   EXPECT_EQ(Form()->Caption, "Arrays Table");
   // The first index is read once and kept; plain variables have no column.
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("Y[0]"))->ArrayRow, 0);
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("X[3]"))->ArrayRow, 3);
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("X[3]"))->ArrayColumn, 1);
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("q"))->ArrayColumn, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("Y[0]"))->ArrayRow, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("X[3]"))->ArrayRow, 3);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("X[3]"))->ArrayColumn, 1);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("q"))->ArrayColumn, 0);
   // Not shown without being asked.
   EXPECT_EQ(window.shown, 0);
   EXPECT_FALSE(Form()->Visible);
@@ -115,8 +117,8 @@ TEST_F(ArraysTableTest, TwoDimensionalArraysGiveAColumnPerSecondIndex) {
   Solve("Z[1,1] = 1\r\nZ[2,1] = 2\r\nZ[1,2] = 3\r\nZ[2,2] = 4");
   ASSERT_NE(Form(), nullptr);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Z[i,1]", "Z[i,2]"}));
-  EXPECT_EQ(TableRowCounts[kArraysTableKind], 2);
-  EXPECT_EQ(TableRunOffset, 1);
+  EXPECT_EQ(TablesState.TableRowCounts[kArraysTableKind], 2);
+  EXPECT_EQ(TablesState.TableRunOffset, 1);
   EXPECT_EQ(Cell(1, 1), 1.0L);
   EXPECT_EQ(Cell(1, 2), 2.0L);
   EXPECT_EQ(Cell(2, 1), 3.0L);
@@ -126,7 +128,7 @@ TEST_F(ArraysTableTest, TwoDimensionalArraysGiveAColumnPerSecondIndex) {
 TEST_F(ArraysTableTest, StringArraysAndUnits) {
   Solve("S$[1] = 'one'\r\nS$[2] = 'two'\r\nL[1] = 2 \"[m]\"");
   ASSERT_NE(Form(), nullptr);
-  MainProgramUnit->Variable(VariableIndex("L[1]"))->Units = "m";
+  ModelState.MainProgramUnit->Variable(VariableIndex("L[1]"))->Units = "m";
   ShowArraysTable(false, window);
   const TTableColumnRecord* s = FindColumn(Form()->Columns, 2);
   ASSERT_NE(s, nullptr);
@@ -148,7 +150,7 @@ TEST_F(ArraysTableTest, OldColumnsKeepPlaceFormatAndColourNewOnesFollowByName) {
   x->ColourIndex = 5;
   window.placeLeft = 120;
   window.placeTop = 80;
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   // W and A are new: after X and Y, in name order.
   Solve("W[1] = 7\r\nY[1] = 3\r\nA[1] = 6\r\nX[1] = 1\r\nX[2] = 2");
   ASSERT_NE(Form(), nullptr);
@@ -162,9 +164,9 @@ TEST_F(ArraysTableTest, OldColumnsKeepPlaceFormatAndColourNewOnesFollowByName) {
   EXPECT_EQ(Cell(4, 1), 7.0L);
   EXPECT_EQ(window.placeLeft, 120);
   EXPECT_EQ(window.placeTop, 80);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   uint8_t found = 0;
-  EXPECT_EQ(FindArraysColumn(*MainProgramUnit->Variable(VariableIndex("W[1]")), found), 4);
+  EXPECT_EQ(FindArraysColumn(*ModelState.MainProgramUnit->Variable(VariableIndex("W[1]")), found), 4);
   EXPECT_EQ(found, 1);
   TVariableRecord other;
   other.Name = "Q[1]";
@@ -191,7 +193,7 @@ TEST_F(ArraysTableTest, NoArraysNoWindowAndFreeingAnOpenOne) {
   FreeArraysTable(window);
   EXPECT_EQ(Form(), nullptr);
   EXPECT_FALSE(window.onScreen);
-  EXPECT_EQ(TableRowCounts[kArraysTableKind], -10);
+  EXPECT_EQ(TablesState.TableRowCounts[kArraysTableKind], -10);
 }
 
 TEST_F(ArraysTableTest, ShowingWhileRecordingAsksForTheResultsFile) {
@@ -205,17 +207,17 @@ TEST_F(ArraysTableTest, ShowingWhileRecordingAsksForTheResultsFile) {
       {"", false, ""},  // Cancel records nothing
   };
   for (const Case& c : cases) {
-    MacroRecording = true;
-    MacroText.clear();
+    TablesState.MacroRecording = true;
+    TablesState.MacroText.clear();
     window.captions.clear();
     window.answer = c.answer;
     window.appendAnswer = c.append;
     Solve("X[1] = 1", true);
     EXPECT_EQ(window.captions, std::vector<std::string>{"Save Arrays Table Results in File"});
-    EXPECT_EQ(MacroText, c.line);
+    EXPECT_EQ(TablesState.MacroText, c.line);
   }
   // Without the preference the window is built but neither shown nor asked about.
-  Preferences.UseArraysWindow = 0;
+  ModelState.Preferences.UseArraysWindow = 0;
   window.captions.clear();
   window.shown = 0;
   Solve("X[1] = 1", true);

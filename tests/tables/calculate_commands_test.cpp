@@ -107,15 +107,15 @@ class ScriptedMinMax : public MinMaxDialogView {
   }
   void EditBounds(const std::vector<int16_t>& variables) override {
     for (int16_t v : variables) {
-      MainProgramUnit->Variable(v)->LowerLimit = 0;
-      MainProgramUnit->Variable(v)->UpperLimit = 5;
+      ModelState.MainProgramUnit->Variable(v)->LowerLimit = 0;
+      ModelState.MainProgramUnit->Variable(v)->UpperLimit = 5;
     }
   }
   static int16_t Index(const std::string& name) {
-    const int32_t saved = CalcErrorCode;
-    CurrentProgramUnit = MainProgramUnit;
+    const int32_t saved = CoreState.CalcErrorCode;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CalcErrorCode = saved;
+    CoreState.CalcErrorCode = saved;
     return int16_t(i);
   }
   int shown = 0;
@@ -135,7 +135,7 @@ class CalculateCommandsTest : public testing::LanguageStoreTest {
     SetEquationsEditor(nullptr);
   }
   Extended ValueOf(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return VarNamed(name)->Value;
   }
 
@@ -154,22 +154,22 @@ class CalculateCommandsTest : public testing::LanguageStoreTest {
 TEST_F(CalculateCommandsTest, SolveShowsTheSolutionAndRecordsItsMacroLines) {
   editor.SetText("x+y=3\r\nx-y=1");
   recorder.recording = true;
-  LenientCompile = true;
+  SessionState.LenientCompile = true;
   commands.Solve1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // x = 2, y = 1 solve both equations (by hand).
   EXPECT_NEAR(double(ValueOf("x")), 2.0, 1e-9);
   EXPECT_NEAR(double(ValueOf("y")), 1.0, 1e-9);
-  EXPECT_TRUE(SolutionAvailable);
+  EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_EQ(windows.solutionCaption, "Solution");
   EXPECT_TRUE(windows.Did("show 2"));
   EXPECT_TRUE(windows.Did("front 2"));
   EXPECT_TRUE(windows.Did("release debug"));
   EXPECT_TRUE(windows.Did("close 3"));
   EXPECT_FALSE(calculating);
-  EXPECT_FALSE(LenientCompile);
-  EXPECT_TRUE(UseDiagramInput);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(SessionState.LenientCompile);
+  EXPECT_TRUE(ModelState.UseDiagramInput);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   EXPECT_EQ(saveDialog.captions, (std::vector<std::string>{"Save Solution Results in File"}));
   EXPECT_EQ(recorder.lines, (std::vector<std::string>{"Solve", "SaveSolution C:\\results\\pump.txt  /APPEND"}));
 
@@ -193,8 +193,8 @@ TEST_F(CalculateCommandsTest, AFailedSolveShowsNoSolutionWindow) {
   // Two parallel lines: the set has no solution.
   editor.SetText("x+y=3\r\nx+y=4");
   commands.Solve1Click();
-  EXPECT_GT(CalcErrorCode, 0);
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   EXPECT_EQ(windows.solutionCaption, "Last Iteration Values");
   EXPECT_FALSE(windows.Did("show 2"));
   EXPECT_FALSE(calculating);
@@ -233,9 +233,9 @@ TEST_F(CalculateCommandsTest, NothingRunsInsideACalculationOrAfterARejectedDiagr
   editor.SetText("x = 1");
   recorder.recording = true;
   calculating = true;
-  CalcErrorCode = 7;
+  CoreState.CalcErrorCode = 7;
   commands.Solve1Click();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(calculating);
   EXPECT_TRUE(windows.calls.empty());
   EXPECT_TRUE(recorder.lines.empty());
@@ -252,19 +252,19 @@ TEST_F(CalculateCommandsTest, NothingRunsInsideACalculationOrAfterARejectedDiagr
   }
   EXPECT_FALSE(calculating);
   EXPECT_TRUE(recorder.lines.empty());
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
 }
 
 // From the Diagram window of a model with input or output items the
 // Diagram stays in front; the Solution window is not shown.
 TEST_F(CalculateCommandsTest, SolveFromTheDiagramKeepsTheDiagramInFront) {
   editor.SetText("x = 2");
-  ActiveChildWindow = kDiagramWindow;
+  CoreState.ActiveChildWindow = kDiagramWindow;
   windows.diagramItems = true;
   windows.diagramShown = true;
   commands.Solve1Click();
-  ActiveChildWindow = kNoWindow;
-  ASSERT_EQ(CalcErrorCode, 0);
+  CoreState.ActiveChildWindow = kNoWindow;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(windows.Did("activate diagram"));
   EXPECT_TRUE(windows.Did("repaint diagram"));
   EXPECT_TRUE(windows.Did("front 7"));
@@ -274,12 +274,12 @@ TEST_F(CalculateCommandsTest, SolveFromTheDiagramKeepsTheDiagramInFront) {
 TEST_F(CalculateCommandsTest, CheckFormatRenamesColumnsOfLostVariablesOnce) {
   editor.SetText("a = 1\r\nb = 2*a\r\nc = 3");
   commands.CheckFormat1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_TRUE(CheckOnlyMode);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(ModelState.CheckOnlyMode);
   EXPECT_FALSE(calculating);
-  ParametricColumnOrder = {0, ScriptedMinMax::Index("a"), ScriptedMinMax::Index("b"), ScriptedMinMax::Index("c")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 3;
+  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("a"), ScriptedMinMax::Index("b"), ScriptedMinMax::Index("c")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 3;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   windows.parametric = true;
@@ -313,10 +313,10 @@ TEST_F(CalculateCommandsTest, TableCommandsNeedAParametricTable) {
 TEST_F(CalculateCommandsTest, SolveTableRunsTheDialogsRuns) {
   editor.SetText("y = 2*x");
   commands.CheckFormat1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
-  ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 2;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   windows.parametric = true;
@@ -324,9 +324,9 @@ TEST_F(CalculateCommandsTest, SolveTableRunsTheDialogsRuns) {
   form->SetmyCell(0, 1, 3, 2, 1, 1);
   commands.SolveTable1Click();
   EXPECT_EQ(solveTable.shown, 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_FALSE(calculating);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   std::string text;
   uint8_t entered = 0;
   EXPECT_NEAR(double(form->GetMyCell(0, 1, 2, text, 30, entered, 0)), 2.0, 1e-9);
@@ -341,10 +341,10 @@ TEST_F(CalculateCommandsTest, TableRunWarningsNameTheirRun) {
       "PROCEDURE Twice(a : b)\r\n  CALL WARNING('Check the pump')\r\n  b := 2*a\r\nEND\r\n"
       "CALL Twice(x : y)");
   commands.CheckFormat1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
-  ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 2;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   TTableForm* form = CreateTableForm(kParametricTableKind);
   ASSERT_NE(form, nullptr);
   windows.parametric = true;
@@ -352,7 +352,7 @@ TEST_F(CalculateCommandsTest, TableRunWarningsNameTheirRun) {
   form->SetmyCell(0, 1, 3, 2, 1, 1);
   platform.alertAnswers = {kResultNo};  // "see the list of warnings?"
   commands.SolveTable1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(WarningLines(), (std::vector<std::string>{"Run 1: Check the pump", "Run 2: Check the pump"}));
 }
 
@@ -361,19 +361,19 @@ TEST_F(CalculateCommandsTest, TableRunWarningsNameTheirRun) {
 TEST_F(CalculateCommandsTest, MinMaxTableWithoutDegreesOfFreedomRunsNothing) {
   editor.SetText("x = 1\r\ny = 2*x");
   commands.CheckFormat1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
-  ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
-  TableRowCounts[kParametricTableKind] = 2;
-  TableColumnCounts[kParametricTableKind] = 2;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
+  TablesState.TableRowCounts[kParametricTableKind] = 2;
+  TablesState.TableColumnCounts[kParametricTableKind] = 2;
   ASSERT_NE(CreateTableForm(kParametricTableKind), nullptr);
   windows.parametric = true;
   platform.alerts.clear();
   commands.MinMaxTable1Click();
-  EXPECT_EQ(CalcErrorCode, 385);
+  EXPECT_EQ(CoreState.CalcErrorCode, 385);
   EXPECT_EQ(minMax.shown, 0);
   EXPECT_FALSE(platform.alerts.empty());
-  EXPECT_FALSE(CheckOnlyMode);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_FALSE(ModelState.CheckOnlyMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   EXPECT_FALSE(windows.Did("repaint table"));
   EXPECT_TRUE(windows.Did("repaint equations"));
 }
@@ -382,12 +382,12 @@ TEST_F(CalculateCommandsTest, MinMaxFindsTheVertexOfTheParabola) {
   // y = (x-2)^2 + 1 is smallest at its vertex x = 2, y = 1.
   editor.SetText("y = (x-2)^2 + 1");
   platform.alertAnswers = {kResultYes};  // "Set bounds?"
-  ActiveChildWindow = kEquationsWindow;
+  CoreState.ActiveChildWindow = kEquationsWindow;
   commands.MinMax1Click();
-  ActiveChildWindow = kNoWindow;
-  ASSERT_EQ(CalcErrorCode, 0);
+  CoreState.ActiveChildWindow = kNoWindow;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(minMax.shown, 1);
-  EXPECT_TRUE(MinMaxMode);
+  EXPECT_TRUE(ModelState.MinMaxMode);
   EXPECT_NEAR(double(ValueOf("x")), 2.0, 1e-3);
   EXPECT_NEAR(double(ValueOf("y")), 1.0, 1e-6);
   EXPECT_EQ(windows.solutionCaption, "Solution");
@@ -399,12 +399,12 @@ TEST_F(CalculateCommandsTest, MinMaxFindsTheVertexOfTheParabola) {
 TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacro) {
   editor.SetText("x = 4");
   commands.Solve1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   recorder.recording = true;
   recorder.lines.clear();
   platform.alerts.clear();
   for (bool batch : {false, true}) {
-    PlayingMacroFile = batch;
+    CoreState.PlayingMacroFile = batch;
     platform.alertAnswers = {kResultYes};
     commands.UpdateGuesses1Click();
     ASSERT_EQ(platform.alerts.size(), 1u);
@@ -413,7 +413,7 @@ TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacr
               "Continue?");
     EXPECT_EQ(platform.alerts[0].kind, kAlertInfoYesNo);
     EXPECT_EQ(ValueOf("x"), 4.0L);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     EXPECT_EQ(VarNamed("x")->Guess, 4.0L);
     platform.alerts.clear();
 
@@ -429,7 +429,7 @@ TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacr
     }
     platform.alerts.clear();
   }
-  PlayingMacroFile = false;
+  CoreState.PlayingMacroFile = false;
   // A batch reset records nothing; the others record their lines.
   EXPECT_EQ(recorder.lines, (std::vector<std::string>{"UpdateGuesses", "ResetGuesses", "UpdateGuesses"}));
   // No to the question changes nothing.

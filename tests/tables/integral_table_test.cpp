@@ -14,6 +14,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "solver/evaluator.h"
 #include "table_fixture.h"
@@ -29,18 +30,18 @@ class IntegralTableTest : public testing::TableTest {
   // The Solve command.
   int32_t Solve(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, true);
-    return CalcErrorCode;
+    return CoreState.CalcErrorCode;
   }
   std::vector<Extended> Column(int32_t column, int32_t rows) {
     std::vector<Extended> values;
-    const TTableColumnRecord* c = ColumnAtPosition(TableForms[kIntegralTableKind]->Columns, column);
+    const TTableColumnRecord* c = ColumnAtPosition(TablesState.TableForms[kIntegralTableKind]->Columns, column);
     for (int32_t r = 1; r <= rows; ++r) values.push_back(c->Cell(r));
     return values;
   }
-  Extended ValueOf(const std::string& name) { return MainProgramUnit->Variable(VariableIndex(name))->Value; }
+  Extended ValueOf(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name))->Value; }
   static void ExpectNear(const std::vector<Extended>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(double(actual[i]), expected[i], 1e-12) << "row " << i + 1;
@@ -51,11 +52,11 @@ TEST_F(IntegralTableTest, RowsAtTheOutputIncrementLieBetweenThePositions) {
   ASSERT_EQ(Solve("$IntegralTable t:0.25 y, z\r\ny = INTEGRAL(2*t, t, 0, 1, 0.1)\r\nz = 3*t\r\n"
                   "w = INTEGRALVALUE(0.25, y)"),
             0);
-  TTableForm* form = TableForms[kIntegralTableKind].get();
+  TTableForm* form = TablesState.TableForms[kIntegralTableKind].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->IntegralId, 1);
-  EXPECT_EQ(TableColumnCounts[kIntegralTableKind], 3);
-  EXPECT_EQ(TableRowCounts[kIntegralTableKind], 5);
+  EXPECT_EQ(TablesState.TableColumnCounts[kIntegralTableKind], 3);
+  EXPECT_EQ(TablesState.TableRowCounts[kIntegralTableKind], 5);
   EXPECT_EQ(ColumnAtPosition(form->Columns, 1)->Name, "t");
   EXPECT_EQ(ColumnAtPosition(form->Columns, 2)->Name, "y");
   EXPECT_EQ(ColumnAtPosition(form->Columns, 3)->Name, "z");
@@ -63,25 +64,25 @@ TEST_F(IntegralTableTest, RowsAtTheOutputIncrementLieBetweenThePositions) {
   ExpectNear(Column(2, 5), {0, 0.065, 0.25, 0.565, 1});
   ExpectNear(Column(3, 5), {0, 0.75, 1.5, 2.25, 3});
   // The stepping ended on the last row: the final call wrote the extra row.
-  EXPECT_EQ(MainProgramUnit->IntegralSlots[1].LastTableRow, 6);
+  EXPECT_EQ(ModelState.MainProgramUnit->IntegralSlots[1].LastTableRow, 6);
   EXPECT_NEAR(double(ValueOf("w")), 0.065, 1e-12);
-  EXPECT_TRUE(IntegralTableDirective.empty());
+  EXPECT_TRUE(LanguageState.IntegralTableDirective.empty());
 }
 
 TEST_F(IntegralTableTest, IncrementDefaultsToTheStep) {
   ASSERT_EQ(Solve("$IntegralTable t y\r\ny = INTEGRAL(2*t, t, 0, 1, 0.2)"), 0);
-  EXPECT_EQ(TableRowCounts[kIntegralTableKind], 6);
+  EXPECT_EQ(TablesState.TableRowCounts[kIntegralTableKind], 6);
   ExpectNear(Column(2, 6), {0, 0.04, 0.16, 0.36, 0.64, 1});
 }
 
 TEST_F(IntegralTableTest, ValueBeyondThePositionReachedIsNotDetermined) {
   EXPECT_EQ(Solve("$IntegralTable t:0.25 y\r\ny = INTEGRAL(2*t, t, 0, 1, 0.1)\r\nw = INTEGRALVALUE(0.6, y)"),
             kMsgValueUndetermined);
-  EXPECT_EQ(MessageArgs[1], "y");
-  EXPECT_EQ(MessageArgs[2], "t");
+  EXPECT_EQ(CoreState.MessageArgs[1], "y");
+  EXPECT_EQ(CoreState.MessageArgs[2], "t");
   EXPECT_EQ(Solve("$IntegralTable t:0.25 y\r\ny = INTEGRAL(2*t, t, 0, 1, 0.1)\r\nw = INTEGRALVALUE(0.5, q)\r\nq=1"),
             kMsgNotInIntegralTable);
-  EXPECT_EQ(MessageArgs[1], "q");
+  EXPECT_EQ(CoreState.MessageArgs[1], "q");
 }
 
 TEST_F(IntegralTableTest, DirectivesThatMakeNoTable) {
@@ -104,7 +105,7 @@ TEST_F(IntegralTableTest, DirectivesThatMakeNoTable) {
     EXPECT_EQ(error, c.error) << c.directive;
     ASSERT_FALSE(platform.alerts.empty()) << c.directive;
     EXPECT_EQ(platform.alerts.front().text.substr(0, 12), GetMessageText(c.message).substr(0, 12)) << c.directive;
-    EXPECT_EQ(TableForms[kIntegralTableKind], nullptr) << c.directive;
+    EXPECT_EQ(TablesState.TableForms[kIntegralTableKind], nullptr) << c.directive;
   }
   // Cancel on a missing variable stops the calculation.
   platform.alerts.clear();
@@ -116,8 +117,8 @@ TEST_F(IntegralTableTest, ArrayRangesExpandIntoColumns) {
   ASSERT_EQ(Solve("$IntegralTable t:0.5 x[1..3]\r\ny = INTEGRAL(2*t, t, 0, 1, 0.1)\r\n"
                   "x[1] = t\r\nx[2] = 2*t\r\nx[3] = 3*t"),
             0);
-  EXPECT_EQ(TableColumnCounts[kIntegralTableKind], 4);
-  EXPECT_EQ(ColumnAtPosition(TableForms[kIntegralTableKind]->Columns, 4)->Name, "x[3]");
+  EXPECT_EQ(TablesState.TableColumnCounts[kIntegralTableKind], 4);
+  EXPECT_EQ(ColumnAtPosition(TablesState.TableForms[kIntegralTableKind]->Columns, 4)->Name, "x[3]");
   ExpectNear(Column(4, 3), {0, 1.5, 3});
 }
 
@@ -127,10 +128,10 @@ TEST_F(IntegralTableTest, IntegralOverTheParametricTable) {
   const Extended t[] = {0, 0.5, 1, 1.5, 2};
   for (int32_t r = 1; r <= 5; ++r) form->SetmyCell(0, 1, t[r - 1], r, 1, 1);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // Trapezoids of 2T between consecutive runs: T^2.
   for (int32_t r = 1; r <= 5; ++r)
-    EXPECT_NEAR(double(FindColumn(TableForms[1]->Columns, 2)->Cell(r)), double(t[r - 1] * t[r - 1]), 1e-12) << r;
+    EXPECT_NEAR(double(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r)), double(t[r - 1] * t[r - 1]), 1e-12) << r;
 }
 
 TEST_F(IntegralTableTest, TableIntegralErrors) {
@@ -142,18 +143,18 @@ TEST_F(IntegralTableTest, TableIntegralErrors) {
   // The integration variable has no column.
   CompileOnly("y = INTEGRAL(2*x, x)\r\nx = T");
   MakeParametric({"T", "y"}, 2);
-  for (int32_t r = 1; r <= 2; ++r) TableForms[1]->SetmyCell(0, 1, r, r, 1, 1);
+  for (int32_t r = 1; r <= 2; ++r) TablesState.TableForms[1]->SetmyCell(0, 1, r, r, 1, 1);
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, kMsgTableIntegralVariable);
-  EXPECT_EQ(MessageArgs[1], "x");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableIntegralVariable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "x");
 
   // A computed cell of the integration variable in a later run.
   CompileOnly("y = INTEGRAL(2*x, x)\r\nx = 2*s");
   TTableForm* form = MakeParametric({"s", "x", "y"}, 3);
   for (int32_t r = 1; r <= 3; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, kMsgTableIntegralVariable);
-  EXPECT_EQ(MessageArgs[1], "Run 2");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableIntegralVariable);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Run 2");
 }
 
 
@@ -163,10 +164,10 @@ TEST_F(IntegralTableTest, EquationIntegralRestartsInEveryRunAndTheTableKeepsEach
   TTableForm* form = MakeParametric({"k", "y"}, 3);
   for (int32_t r = 1; r <= 3; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (int32_t r = 1; r <= 3; ++r)
-    EXPECT_NEAR(double(FindColumn(TableForms[1]->Columns, 2)->Cell(r)), r / 2.0, 1e-12) << r;
-  TTableForm* integral = TableForms[kIntegralTableKind].get();
+    EXPECT_NEAR(double(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r)), r / 2.0, 1e-12) << r;
+  TTableForm* integral = TablesState.TableForms[kIntegralTableKind].get();
   ASSERT_NE(integral, nullptr);
   EXPECT_EQ(integral->TabCaptions, (std::vector<std::string>{"Run 1", "Run 2", "Run 3"}));
   const TTableColumnRecord* y = ColumnAtPosition(integral->Columns, 2);

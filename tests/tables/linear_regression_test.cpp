@@ -96,7 +96,7 @@ TEST_F(LinearRegressionTest, SingularMatrixIs384) {
   a[0] = 1, a[1] = 2, a[42] = 2, a[43] = 4;
   TRegressionVector c{}, x{};
   EXPECT_FALSE(RegressionSolve(a, 2, c, x));
-  EXPECT_EQ(CalcErrorCode, 384);
+  EXPECT_EQ(CoreState.CalcErrorCode, 384);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Singularity encountered.");
 }
@@ -399,7 +399,7 @@ TEST_F(LinearRegressionTest, RowRangeAndPointCount) {
   model.SetOrder(2);
   model.FirstRow = 2, model.LastRow = 3;
   EXPECT_EQ(model.OkClick(), TLinearRegressionModel::kOkRefused);
-  EXPECT_EQ(CalcErrorCode, kMsgFitTooFewPoints);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgFitTooFewPoints);
   EXPECT_EQ(platform.alerts.back().text, "You can not fit 3 coefficients to 2 data points.");
   // The first row at most two before the last remembered row; the last row
   // within the table: a beep and the focus, no message.
@@ -446,7 +446,7 @@ TEST_F(LinearRegressionTest, BlankCellIs429) {
   MakeTable({"x", "y"}, {x, kY});
   Choose(1, {0}, 1);
   EXPECT_EQ(model.OkClick(), TLinearRegressionModel::kOkRefused);
-  EXPECT_EQ(CalcErrorCode, kMsgMissingRowData);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgMissingRowData);
   EXPECT_EQ(platform.alerts.back().text, "Missing data in row 4, column 1");
   EXPECT_FALSE(model.Fitted);
   EXPECT_EQ(model.OkCaption, "Fit");
@@ -462,7 +462,7 @@ TEST_F(LinearRegressionTest, DependentIndependentsAreSingular) {
     MakeTable({"x", "w", "y"}, {kX, w, kY});
     Choose(2, {0, 1}, 1);
     EXPECT_EQ(model.OkClick(), TLinearRegressionModel::kOkRefused) << double(w[0]);
-    EXPECT_EQ(CalcErrorCode, kMsgSingularity);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSingularity);
     EXPECT_EQ(platform.alerts.back().text, "Singularity encountered.");
     EXPECT_FALSE(model.Fitted);
   }
@@ -476,16 +476,16 @@ TEST_F(LinearRegressionTest, TooManyTermsIs419) {
   EXPECT_TRUE(model.TermOverflow);
   EXPECT_EQ(model.TermCount, 41);
   EXPECT_EQ(model.OkClick(), TLinearRegressionModel::kOkRefused);
-  EXPECT_EQ(CalcErrorCode, kMsgCoefficientLimit);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgCoefficientLimit);
   EXPECT_EQ(platform.alerts.back().text, "This equation form has exceeded the limit of 40 coefficients.");
 }
 
 TEST_F(LinearRegressionTest, ArraysRowsCarryTheRunOffset) {
   // The arrays table shows rows from its first array index on; row r of the
   // dialog is stored row r + 1 − that index.
-  TableRunOffset = 5;
-  TableRowCounts[3] = 6;
-  TableColumnCounts[3] = 2;
+  TablesState.TableRunOffset = 5;
+  TablesState.TableRowCounts[3] = 6;
+  TablesState.TableColumnCounts[3] = 2;
   TTableForm* f = CreateTableForm(kArraysTableKind);
   ASSERT_NE(f, nullptr);
   for (int32_t r = 1; r <= 6; ++r) {
@@ -504,7 +504,7 @@ TEST_F(LinearRegressionTest, ArraysRowsCarryTheRunOffset) {
   ASSERT_EQ(model.OkClick(), TLinearRegressionModel::kOkFitted);
   EXPECT_EQ(model.Points, 5);
   EXPECT_TRUE(Near(model.Coefficients[1], 2, 1e-17L));
-  TableRunOffset = 1;
+  TablesState.TableRunOffset = 1;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(LookupFilesTest, CsvColumnsWithAndWithoutTrailingComma) {
     ResetTablesState();
     TLookupFileRecord* record = nullptr;
     const int32_t id = Find(Write("data.csv", text), record);
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(id, 1);
     EXPECT_EQ(record->ColumnCount, 3) << text;
@@ -59,11 +59,11 @@ TEST_F(LookupFilesTest, CsvColumnsWithAndWithoutTrailingComma) {
 TEST_F(LookupFilesTest, CsvIllegalCharacterIsError370) {
   TLookupFileRecord* record = nullptr;
   EXPECT_EQ(Find(Write("bad.csv", "1,2\n3,x4\n"), record), 0);
-  EXPECT_EQ(CalcErrorCode, kMsgIllegalCharacterInString);
-  EXPECT_EQ(MessageArgs[1], "1");
-  EXPECT_EQ(MessageArgs[2], "x4");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIllegalCharacterInString);
+  EXPECT_EQ(CoreState.MessageArgs[1], "1");
+  EXPECT_EQ(CoreState.MessageArgs[2], "x4");
   EXPECT_EQ(record, nullptr);
-  EXPECT_TRUE(LookupFileList.empty());  // a failed file leaves no record
+  EXPECT_TRUE(TablesState.LookupFileList.empty());  // a failed file leaves no record
 }
 
 TEST_F(LookupFilesTest, TextFileCountsRowsAndReadsHeaders) {
@@ -76,7 +76,7 @@ TEST_F(LookupFilesTest, TextFileCountsRowsAndReadsHeaders) {
                                  "500 4.5\n");
   TLookupFileRecord* record = nullptr;
   ASSERT_GT(Find(path, record), 0);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(record->RowCount, 3);
   EXPECT_EQ(record->ColumnCount, 2);
   const TLookupColumnNode& t = record->Columns[0];
@@ -93,19 +93,19 @@ TEST_F(LookupFilesTest, TextFileCountsRowsAndReadsHeaders) {
   EXPECT_EQ(GetTableColumnNumber("#2", record, record->TableId), 2.0L);
   EXPECT_EQ(GetTableColumnNumber("H", record, record->TableId), 2.0L);
   EXPECT_EQ(GetTableColumnNumber("#b", record, record->TableId), BlankValue);
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedEvaluationError);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedEvaluationError);
   ClearCalcError();
   EXPECT_EQ(FindColumnByName("P", record, record->TableId), 0);
-  EXPECT_EQ(CalcErrorCode, kMsgColumnNotFound);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgColumnNotFound);
 }
 
 TEST_F(LookupFilesTest, UnreadableCountsOrMissingFileLeaveNoRecord) {
   TLookupFileRecord* record = nullptr;
   EXPECT_EQ(Find(Write("empty.txt", "abc\n"), record), 0);
-  EXPECT_NE(CalcErrorCode, 0);
+  EXPECT_NE(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Find((dir / "none.csv").string(), record), 0);
-  EXPECT_EQ(CalcErrorCode, kMsgLookupNotFound);
-  EXPECT_TRUE(LookupFileList.empty());
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupNotFound);
+  EXPECT_TRUE(TablesState.LookupFileList.empty());
 }
 
 TEST_F(LookupFilesTest, ChangedFileReloadsUnderItsIdentifier) {
@@ -119,7 +119,7 @@ TEST_F(LookupFilesTest, ChangedFileReloadsUnderItsIdentifier) {
   Write("a.csv", "10,20,30\n40,50,60\n");
   std::filesystem::last_write_time(a, std::filesystem::last_write_time(a) + std::chrono::hours(1));
   EXPECT_EQ(Find(a, record), 1);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(record->ColumnCount, 3);
   EXPECT_EQ(record->Columns[0].Values[1], 40.0L);
   ASSERT_NE(FindLookupFileById(2), nullptr);
@@ -139,7 +139,7 @@ TEST_F(LookupFilesTest, LktFileNamedWithoutExtension) {
 
   TLookupFileRecord* record = nullptr;
   const int32_t id = Find((dir / "steam").string(), record);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->ColumnCount, 2);
   EXPECT_EQ(record->Columns[0].Values[1], 2.5L);

@@ -19,6 +19,7 @@
 #include "model/program_units.h"
 #include "output/solution_text.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/lookup_files.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_fixture.h"
@@ -62,10 +63,10 @@ class LookupTableFilesTest : public testing::TableTest {
   }
   long double Solve(const std::string& text, const std::string& name) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, false);
-    const TVariableRecord* v = MainProgramUnit->Variable(VariableIndex(name));
+    const TVariableRecord* v = ModelState.MainProgramUnit->Variable(VariableIndex(name));
     return v != nullptr ? v->Value : -12345;
   }
   std::filesystem::path dir;
@@ -95,10 +96,10 @@ TEST_F(LookupTableFilesTest, RoundTrips) {
     ASSERT_TRUE(WriteLookupFile(Path(name))) << name;
     ResetTablesState();
     ASSERT_EQ(ReadLookupFile(Path(name)), 0) << name;
-    TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->TableName, "steam") << name;
-    ASSERT_EQ(TableRowCounts[size_t(kLookupTableKind)], 3) << name;
+    ASSERT_EQ(TablesState.TableRowCounts[size_t(kLookupTableKind)], 3) << name;
     const TTableColumnRecord* t = form->Columns;
     ASSERT_NE(t, nullptr);
     ASSERT_NE(t->Next, nullptr);
@@ -133,7 +134,7 @@ TEST_F(LookupTableFilesTest, LktKeepsTheWindowsOuterBounds) {
   EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x1E\x00\xFC\xFF\xC2\x01\xF6\x00", 8));
   ResetTablesState();
   ASSERT_EQ(ReadLookupFile(path), 0);
-  form = TableForms[size_t(kLookupTableKind)].get();
+  form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->WindowWidth, 420);
   EXPECT_EQ(form->WindowHeight, 250);
@@ -149,19 +150,19 @@ TEST_F(LookupTableFilesTest, LktKeepsTheWindowsOuterBounds) {
   std::ofstream(Path("inverted.lkt"), std::ios::binary) << inverted;
   ResetTablesState();
   MakeSteam();
-  const int32_t width = TableForms[size_t(kLookupTableKind)]->WindowWidth;
+  const int32_t width = TablesState.TableForms[size_t(kLookupTableKind)]->WindowWidth;
   ASSERT_EQ(ReadLookupFile(Path("inverted.lkt")), 0);
-  form = TableForms[size_t(kLookupTableKind)].get();
+  form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   EXPECT_EQ(form->WindowWidth, width);
   EXPECT_FALSE(form->WindowSizeRead);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(LookupTableFilesTest, SaveLookupAfterASolve) {
   MakeSteam();
   const std::string out = Path("saved.csv");
   EXPECT_NEAR(double(Solve("$SAVELOOKUP 'Steam' '" + out + "'\r\nx = LOOKUP('Steam', 2, 2)", "x")), 2.5, 1E-12);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Read(out), "1.00000000E+02,1.50000000E+00,\r\n2.00000000E+02,2.50000000E+00,\r\n"
                        "3.00000000E+02,3.50000000E+00,\r\n");
   struct Bad {
@@ -175,23 +176,23 @@ TEST_F(LookupTableFilesTest, SaveLookupAfterASolve) {
       {"$SAVELOOKUP Steam 'out.csv'", kMsgSaveLookupVariable},
   };
   for (const Bad& b : bad) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     Solve(b.directive + "\r\nx = 1", "x");
-    EXPECT_EQ(CalcErrorCode, b.error) << b.directive;
+    EXPECT_EQ(CoreState.CalcErrorCode, b.error) << b.directive;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(LookupTableFilesTest, OpenLookupNamesTheTable) {
   const std::string path = Path("Water.txt");
   std::ofstream(path, std::ios::binary) << "3 -2\nF1 T [C]\nA4 v\n10 1.5\n20 2.5\n30 3.5\n";
   EXPECT_NEAR(double(Solve("$OPENLOOKUP '" + path + "' W$\r\nx = LOOKUP(W$, 3, 'v')", "x")), 3.5, 1E-12);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(StringConstText(int32_t(MainProgramUnit->Variable(VariableIndex("W$"))->Value)), "Water");
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(StringConstText(int32_t(ModelState.MainProgramUnit->Variable(VariableIndex("W$"))->Value)), "Water");
   // Opening the unchanged file again reuses its tab.
   Solve("$OPENLOOKUP '" + path + "' W$\r\nx = LOOKUP(W$, 1, 1)", "x");
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 // The text form as a user writes it: counts -1 -2 (rows counted from the
@@ -202,11 +203,11 @@ TEST_F(LookupTableFilesTest, TextFileWithFormatsAndStrings) {
                                            "10\t'liquid'\t\r\n20\t'liquid'\t\r\n100\t'two phase'\t\r\n"
                                            "150\t' '\t\r\n200\t'vapour'\t\r\n\r\n";
   ASSERT_EQ(ReadLookupFile(path), 0);
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TableName, "Steam");
-  EXPECT_EQ(TableRowCounts[size_t(kLookupTableKind)], 5);
-  EXPECT_EQ(TableColumnCounts[size_t(kLookupTableKind)], 2);
+  EXPECT_EQ(TablesState.TableRowCounts[size_t(kLookupTableKind)], 5);
+  EXPECT_EQ(TablesState.TableColumnCounts[size_t(kLookupTableKind)], 2);
   const TTableColumnRecord* t = form->Columns;
   ASSERT_NE(t->Next, nullptr);
   EXPECT_EQ(t->Name, "Temp\r[C]");
@@ -239,20 +240,20 @@ TEST_F(LookupTableFilesTest, StringColumnSolvedThroughLookupDollar) {
                                            "10\t'liquid'\t\r\n20\t'liquid'\t\r\n100\t'two phase'\t\r\n"
                                            "150\t' '\t\r\n200\t'vapour'\t\r\n";
   auto text = [this](const std::string& name) {
-    const TVariableRecord* v = MainProgramUnit->Variable(VariableIndex(name));
+    const TVariableRecord* v = ModelState.MainProgramUnit->Variable(VariableIndex(name));
     return v != nullptr ? StringConstText(int32_t(v->Value)) : std::string("(none)");
   };
   Solve("F$ = '" + path + "'\r\nP$ = LOOKUP$(F$, 3, 'Phase')\r\nQ$ = LOOKUP$(F$, 5, 2)\r\n"
         "r = LOOKUP$ROW(F$, 'Phase', 'two phase')\r\nt = LOOKUP(F$, 3, 'Temp')",
         "r");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(text("P$"), "two phase");
   EXPECT_EQ(text("Q$"), "vapour");
-  const TVariableRecord* p = MainProgramUnit->Variable(VariableIndex("P$"));
+  const TVariableRecord* p = ModelState.MainProgramUnit->Variable(VariableIndex("P$"));
   ASSERT_NE(p, nullptr);
   EXPECT_NE(SolutionValueText(*p).find("two phase"), std::string::npos) << SolutionValueText(*p);
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("r"))->Value, 3.0L);
-  EXPECT_NEAR(double(MainProgramUnit->Variable(VariableIndex("t"))->Value), 100.0, 1E-9);
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("r"))->Value, 3.0L);
+  EXPECT_NEAR(double(ModelState.MainProgramUnit->Variable(VariableIndex("t"))->Value), 100.0, 1E-9);
 
   // The same file read into the window: the tab "Phases" answers alike,
   // and the string search ignores case.
@@ -260,11 +261,11 @@ TEST_F(LookupTableFilesTest, StringColumnSolvedThroughLookupDollar) {
   Solve("P$ = LOOKUP$('Phases', 3, 'Phase')\r\nQ$ = LOOKUP$('Phases', 1, 2)\r\n"
         "r = LOOKUP$ROW('Phases', 'Phase', 'LIQUID')",
         "r");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(text("P$"), "two phase");
   EXPECT_EQ(UpperCaseText(text("Q$")), "LIQUID") << "one constant, spelt as last written";
-  EXPECT_EQ(MainProgramUnit->Variable(VariableIndex("r"))->Value, 1.0L);
-  EXPECT_TRUE(IsBlank(FindColumn(TableForms[size_t(kLookupTableKind)]->Columns, 2)->Cell(4)))
+  EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("r"))->Value, 1.0L);
+  EXPECT_TRUE(IsBlank(FindColumn(TablesState.TableForms[size_t(kLookupTableKind)]->Columns, 2)->Cell(4)))
       << "\"' '\" is a blank cell in the window as for the equations";
   // The blank string of row 4 is no value: reading it, or a search that
   // passes it, is error 67 on that cell.
@@ -274,10 +275,10 @@ TEST_F(LookupTableFilesTest, StringColumnSolvedThroughLookupDollar) {
     if (text.back() == '\'') text += path + "'";
     platform.alerts.clear();
     Solve(text, "r");
-    EXPECT_EQ(CalcErrorCode, kMsgNonNumericTableValue) << equation;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgNonNumericTableValue) << equation;
     ASSERT_FALSE(platform.alerts.empty()) << equation;
     EXPECT_NE(platform.alerts.back().text.find("row 4, column 2"), std::string::npos) << platform.alerts.back().text;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
 }
 
@@ -303,7 +304,7 @@ TEST_F(LookupTableFilesTest, TextFormKeepsStylesAndDigits) {
   EXPECT_EQ(Read(Path("styles.txt")).substr(0, 41), "2 -5\r\nE2 c1\r\nF3 c2\r\nN4 c3\r\nA5 c4\r\nS6 c5\r\n");
   ResetTablesState();
   ASSERT_EQ(ReadLookupFile(Path("styles.txt")), 0);
-  form = TableForms[size_t(kLookupTableKind)].get();
+  form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   ASSERT_NE(form, nullptr);
   const uint8_t expected[5] = {kStyleExponential, kStyleFixed, kStyleAutomatic, kStyleAutomatic, kStyleStringConstant};
   k = 0;
@@ -323,22 +324,22 @@ TEST_F(LookupTableFilesTest, CsvColumnsFromTheFirstLine) {
     const std::string path = Path("three.csv");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
     ASSERT_EQ(ReadLookupFile(path), 0) << body;
-    EXPECT_EQ(TableColumnCounts[size_t(kLookupTableKind)], 3) << body;
-    EXPECT_EQ(TableRowCounts[size_t(kLookupTableKind)], 2) << body;
-    EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->Columns->Next->Next->Cell(2), 6.0L) << body;
+    EXPECT_EQ(TablesState.TableColumnCounts[size_t(kLookupTableKind)], 3) << body;
+    EXPECT_EQ(TablesState.TableRowCounts[size_t(kLookupTableKind)], 2) << body;
+    EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->Columns->Next->Next->Cell(2), 6.0L) << body;
     TLookupFileRecord record;
     ASSERT_TRUE(ReadTextLookupFile(path, record)) << body;
     EXPECT_EQ(record.ColumnCount, 3) << body;
     EXPECT_EQ(record.Columns[2].Values[1], 6.0L) << body;
     // An equation reads the third column by the file's name.
-    LookupFileList.clear();
+    TablesState.LookupFileList.clear();
     EXPECT_EQ(Solve("x = LOOKUP('" + path + "', 2, 3)", "x"), 6.0L) << body;
-    EXPECT_EQ(CalcErrorCode, 0) << body;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << body;
     // A fourth column does not exist: the last one is read, with a warning.
     platform.alerts.clear();
     EXPECT_EQ(Solve("x = LOOKUP('" + path + "', 2, 4)", "x"), 6.0L) << body;
     EXPECT_EQ(platform.alerts.size(), 1u) << body << ": the warnings prompt";
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
 }
 
@@ -350,8 +351,8 @@ TEST_F(LookupTableFilesTest, CsvUnderADecimalComma) {
   EXPECT_EQ(Read(path).substr(0, 32), "1,00000000E+02;1,50000000E+00;\r\n");
   ResetTablesState();
   ASSERT_EQ(ReadLookupFile(path), 0);
-  EXPECT_EQ(TableColumnCounts[size_t(kLookupTableKind)], 2);
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(3), 3.5L);
+  EXPECT_EQ(TablesState.TableColumnCounts[size_t(kLookupTableKind)], 2);
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(3), 3.5L);
   TLookupFileRecord record;
   ASSERT_TRUE(ReadTextLookupFile(path, record));
   EXPECT_EQ(record.ColumnCount, 2);
@@ -380,23 +381,23 @@ TEST_F(LookupTableFilesTest, HostileFilesLeaveTheWindowAlone) {
     std::ofstream(Path(c.name), std::ios::binary | std::ios::trunc) << c.body;
     platform.alerts.clear();
     EXPECT_EQ(ReadLookupFile(Path(c.name)), c.error) << c.name;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.name;
     ASSERT_EQ(platform.alerts.size(), 1u) << c.name;
     if (c.error == kMsgColumnLimit) {
       EXPECT_EQ(platform.alerts[0].text, "There is an upper limit of 1000 columns.");
     }
-    TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+    TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
     ASSERT_NE(form, nullptr) << c.name;
     EXPECT_EQ(form->TabCaptions.size(), 1u) << c.name;
     EXPECT_EQ(form->TableName, "Steam") << c.name;
     EXPECT_EQ(form->Columns->Cell(2), 200.0L) << c.name;
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
   }
   // Without a window none is left behind.
   ResetTablesState();
   EXPECT_EQ(ReadLookupFile(Path("badvalue.txt")), kMsgFileReadIOError);
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)].get(), nullptr);
-  CalcErrorCode = 0;
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)].get(), nullptr);
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(LookupTableFilesTest, NameClashAsksAndCancelRemovesTheNewTab) {
@@ -407,10 +408,10 @@ TEST_F(LookupTableFilesTest, NameClashAsksAndCancelRemovesTheNewTab) {
   EXPECT_EQ(ReadLookupFile(path), kMsgCancelled);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_NE(platform.alerts.back().text.find("name Steam exists"), std::string::npos);
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
-  CalcErrorCode = 0;
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(ReadLookupFile(Path("missing.lkt")), kMsgFileNotFound);
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace
@@ -429,10 +430,10 @@ TEST_F(LookupTableCommandsTest, NewLookupTable) {
   ASSERT_TRUE(first.Ok());
   first.DiscardUndo();
   EXPECT_EQ(first.MacroLine(), "NewLookup 'Lookup 1'  Rows=20  Cols=2");
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(TableRowCounts[size_t(kLookupTableKind)], 20);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(TablesState.TableRowCounts[size_t(kLookupTableKind)], 20);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   TNewLookupModel second;
   EXPECT_EQ(second.Title, "Lookup 2");
@@ -443,7 +444,7 @@ TEST_F(LookupTableCommandsTest, NewLookupTable) {
   second.DiscardUndo();
   EXPECT_EQ(form->TableName, "Flow");
   EXPECT_EQ(form->TabCaptions.back(), "Flow");
-  EXPECT_EQ(TableColumnCounts[size_t(kLookupTableKind)], 3);
+  EXPECT_EQ(TablesState.TableColumnCounts[size_t(kLookupTableKind)], 3);
 
   struct Refused {
     std::string title;
@@ -472,7 +473,7 @@ TEST_F(LookupTableCommandsTest, QuestionMarkFileNamesAreWrittenIntoTheEquations)
   std::ofstream(in, std::ios::binary) << "1 1\r\n5\r\n";
   platform.openFileAnswers.push_back(in);
   EXPECT_NEAR(double(Solve("$OPENLOOKUP ?\r\nx = LOOKUP('Asked', 1, 1)", "x")), 5.0, 1E-12);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(editor.GetText(), "$OPENLOOKUP " + in + "\r\nx = LOOKUP('Asked', 1, 1)");
   EXPECT_EQ(platform.fileDialogTitles.size(), 1u);
   Solve(editor.GetText(), "x");
@@ -481,7 +482,7 @@ TEST_F(LookupTableCommandsTest, QuestionMarkFileNamesAreWrittenIntoTheEquations)
   const std::string out = Path("out.csv");
   platform.openFileAnswers.push_back(out);
   Solve("$SAVELOOKUP 'Asked' ?\r\nx = 1", "x");
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(platform.fileDialogTitles.size(), 2u);
   EXPECT_EQ(platform.saveDialogTitles, std::vector<std::string>{"Save Lookup File"});
   EXPECT_EQ(editor.GetText(), "$SAVELOOKUP 'Asked' '" + out + "'\r\nx = 1");
@@ -493,16 +494,16 @@ TEST_F(LookupTableCommandsTest, OpenRecordsEachFileReadAndStopsAtTheFirstError) 
   std::ofstream(Path("b.txt"), std::ios::binary) << "3 1\r\n5\r\n";
   std::ofstream(Path("c.txt"), std::ios::binary) << "1 1\r\n7\r\n";
   std::vector<std::string> macro;
-  const int64_t clears = CompiledEquationsClears;
+  const int64_t clears = ModelState.CompiledEquationsClears;
   const int32_t read = OpenLookupFiles({Path("a.txt"), Path("b.txt"), Path("c.txt")},
                                        [&](const std::string& line) { macro.push_back(line); });
   EXPECT_EQ(read, 1);
-  EXPECT_EQ(CalcErrorCode, kMsgLookupReadError);
-  EXPECT_EQ(CompiledEquationsClears, clears + 1) << "equations compiled against the old tabs go";
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupReadError);
+  EXPECT_EQ(ModelState.CompiledEquationsClears, clears + 1) << "equations compiled against the old tabs go";
   ASSERT_EQ(macro.size(), 1u);
   EXPECT_EQ(macro[0], "OpenLookup " + Path("a.txt"));
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
-  CalcErrorCode = 0;
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->TabCaptions.size(), 1u);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(CurrentLookupFileName(), std::filesystem::absolute(Path("a.txt")).string());
   ASSERT_TRUE(SaveLookupTableAs(Path("a2.csv")));
   EXPECT_EQ(Read(Path("a2.csv")), "5.00000000E+00,\r\n");

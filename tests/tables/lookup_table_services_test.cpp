@@ -42,10 +42,10 @@ class LookupTableServicesTest : public testing::TableTest {
   // Compiles and solves text; the value of name afterwards.
   long double Solve(const std::string& text, const std::string& name) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, false);
-    const TVariableRecord* v = MainProgramUnit->Variable(VariableIndex(name));
+    const TVariableRecord* v = ModelState.MainProgramUnit->Variable(VariableIndex(name));
     return v != nullptr ? v->Value : -12345;
   }
   // Lookup 1: x = 0..5 and x^3.
@@ -75,13 +75,13 @@ TEST_F(LookupTableServicesTest, WindowTabThroughTheSolver) {
   EXPECT_EQ(Solve("r = LOOKUPROW('Lookup 1', 'cube', 64)", "r"), 5.0L);
   EXPECT_EQ(Solve("n = NLOOKUPROWS('Lookup 1')", "n"), 6.0L);
   // Row 0 reads row 1 with the warnings off; with them on it is error 168.
-  Preferences.WarningsB = 0;
+  ModelState.Preferences.WarningsB = 0;
   EXPECT_EQ(Solve("y = LOOKUP('Lookup 1', 0, 1)", "y"), 0.0L);
-  EXPECT_EQ(CalcErrorCode, 0);
-  Preferences.WarningsB = 1;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ModelState.Preferences.WarningsB = 1;
   Solve("y = LOOKUP('Lookup 1', 0, 1)", "y");
-  EXPECT_EQ(CalcErrorCode, kMsgTableRowRange);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableRowRange);
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(LookupTableServicesTest, LookupFilesThroughTheSolver) {
@@ -93,12 +93,12 @@ TEST_F(LookupTableServicesTest, LookupFilesThroughTheSolver) {
   EXPECT_NEAR(double(Solve("y = INTERPOLATE1('" + text + "', 'Enthalpy', 'Temperature', Temperature=305)", "y")),
               610.0, 1E-12);
   // The file changes on disk: read again under the same identifier.
-  TLookupFileRecord* before = LookupFileList.front().get();
+  TLookupFileRecord* before = TablesState.LookupFileList.front().get();
   const int32_t id = before->TableId;
   Write("cube.csv", "0,0\n1,2\n2,16\n");
   std::filesystem::last_write_time(csv, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
   EXPECT_EQ(Solve("y = LOOKUP('" + csv + "', 3, 2)", "y"), 16.0L);
-  EXPECT_EQ(LookupFileList.front()->TableId, id);
+  EXPECT_EQ(TablesState.LookupFileList.front()->TableId, id);
   // A string variable names the file at evaluation; the equation is then
   // solved iteratively rather than alone.
   EXPECT_NEAR(double(Solve("F$ = '" + text + "'\r\ny = LOOKUP(F$, 1, 1)", "y")), 300.0, 1E-9);
@@ -109,8 +109,8 @@ TEST_F(LookupTableServicesTest, ACutLookupFileIsNamedInItsError) {
   // The 16-byte header, then two columns of three rows and nothing more.
   const std::string cut = Write("cut.lkt", std::string(16, '\0') + std::string("\x02\x00\x03\x00", 4));
   Solve("y = LOOKUP('" + cut + "', 1, 1)", "y");
-  EXPECT_EQ(CalcErrorCode, kMsgUnexpectedReadError);
-  EXPECT_EQ(GetMessageText(CalcErrorCode), "Unexpected error 100 occurred while reading " + cut + ".");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedReadError);
+  EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode), "Unexpected error 100 occurred while reading " + cut + ".");
 }
 
 // A damaged text lookup names the cell to mend; a cell as large as the
@@ -135,10 +135,10 @@ TEST_F(LookupTableServicesTest, ADamagedTextLookupNamesTheCell) {
   for (const auto& c : cases) {
     const std::string path = Write(c.file, c.text);
     Solve("y = LOOKUP('" + path + "', 2, 2)", "y");
-    EXPECT_EQ(CalcErrorCode, c.code) << c.file;
-    EXPECT_EQ(GetMessageText(CalcErrorCode).rfind(std::string(c.message) + path, 0), 0u)
-        << c.file << ": " << GetMessageText(CalcErrorCode);
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.code) << c.file;
+    EXPECT_EQ(GetMessageText(CoreState.CalcErrorCode).rfind(std::string(c.message) + path, 0), 0u)
+        << c.file << ": " << GetMessageText(CoreState.CalcErrorCode);
+    CoreState.CalcErrorCode = 0;
   }
 }
 
@@ -147,22 +147,22 @@ TEST_F(LookupTableServicesTest, RoutineAssignsALookupCell) {
   MakeCubeTab();
   const std::string body = "FUNCTION Put(v, i)\r\n  LOOKUP('Lookup 1', i, 'cube') := v\r\n  Put := v\r\nEND\r\n";
   EXPECT_NEAR(double(Solve(body + "y = Put(42, 2)", "y")), 42.0, 1E-9);
-  ASSERT_EQ(CalcErrorCode, 0);
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(2), 42.0L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(2), 42.0L);
   // A row outside the table, an expression as the row.
   Solve(body + "y = Put(42, 9)", "y");
-  EXPECT_EQ(CalcErrorCode, kMsgTableRowRange);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableRowRange);
+  CoreState.CalcErrorCode = 0;
   Solve("FUNCTION Put(v, i)\r\n  LOOKUP('Lookup 1', i+1, 'cube') := v\r\n  Put := v\r\nEND\r\ny = Put(42, 2)", "y");
-  EXPECT_EQ(CalcErrorCode, kMsgLookupExpressionArgument);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupExpressionArgument);
+  CoreState.CalcErrorCode = 0;
   // A lookup file is not a table the equations may write: refused, and no
   // tab of the window is touched instead.
   const std::string csv = Write("cube.csv", "0,0\n1,1\n2,8\n");
   Solve("FUNCTION Put(v, i)\r\n  LOOKUP('" + csv + "', i, 2) := v\r\n  Put := v\r\nEND\r\ny = Put(42, 1)", "y");
-  EXPECT_EQ(CalcErrorCode, kMsgLookupReadError);
-  CalcErrorCode = 0;
-  EXPECT_EQ(TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(1), 0.0L);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupReadError);
+  CoreState.CalcErrorCode = 0;
+  EXPECT_EQ(TablesState.TableForms[size_t(kLookupTableKind)]->Columns->Next->Cell(1), 0.0L);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/new_table.h"
 #include "tables/table_edits.h"
 #include "tables/table_fixture.h"
@@ -24,9 +25,9 @@ namespace {
 class NewTableTest : public testing::TableTest {
  protected:
   void TearDown() override {
-    MacroRecording = false;
-    MacroText.clear();
-    TableBlockAllocationBudget = -1;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
+    TablesState.TableBlockAllocationBudget = -1;
     TableTest::TearDown();
   }
   static std::vector<std::string> Names(const std::vector<TNewTableItem>& items) {
@@ -48,7 +49,7 @@ class NewTableTest : public testing::TableTest {
 TEST_F(NewTableTest, VariableListLeavesOutArraysOnRequestAndAtNamesAlways) {
   CompileOnly("y = 2*x\nT[1] = 1\nT[2] = y\nz = 3");
   // A module's local as the merged program names it.
-  MainProgramUnit->Variable(VariableIndex("z"))->Name = "@z";
+  ModelState.MainProgramUnit->Variable(VariableIndex("z"))->Name = "@z";
   TNewTableModel m(false, false, -1);
   EXPECT_EQ(Names(m.VarList), (std::vector<std::string>{"T[1]", "T[2]", "x", "y"}));
   m.SetShowArrayVars(false);
@@ -106,17 +107,17 @@ TEST_F(NewTableTest, DraggingStartsPastFivePixelsAndMovesWithinTheTableList) {
 
 TEST_F(NewTableTest, OkMakesTheTableRecordsTheMacroAndNamesACopy) {
   CompileOnly("y = 2*x");
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   TNewTableModel first(false, false, -1);
   for (auto& t : first.VarList) t.Selected = true;
   first.Add();
   first.Name = "  Table 1 ";
   ASSERT_TRUE(first.Ok());
-  ASSERT_NE(TableForms[1], nullptr);
-  EXPECT_EQ(MacroText, "NewTable 'Table 1'  Runs=10 x y \r\n");
-  EXPECT_EQ(TableRowCounts[1], 10);
-  EXPECT_EQ(Columns(TableForms[1].get()), (std::vector<std::string>{"x", "y"}));
-  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_NE(TablesState.TableForms[1], nullptr);
+  EXPECT_EQ(TablesState.MacroText, "NewTable 'Table 1'  Runs=10 x y \r\n");
+  EXPECT_EQ(TablesState.TableRowCounts[1], 10);
+  EXPECT_EQ(Columns(TablesState.TableForms[1].get()), (std::vector<std::string>{"x", "y"}));
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   for (int round = 0; round < 2; ++round) {
     TNewTableModel next(false, false, -1);
     EXPECT_EQ(next.Name, "Table " + std::to_string(2 + round));
@@ -125,10 +126,10 @@ TEST_F(NewTableTest, OkMakesTheTableRecordsTheMacroAndNamesACopy) {
     next.Name = "table 1";
     next.Runs = 3;
     ASSERT_TRUE(next.Ok());
-    EXPECT_EQ(TableForms[1]->TableName, "table 1(copy)");
+    EXPECT_EQ(TablesState.TableForms[1]->TableName, "table 1(copy)");
   }
-  EXPECT_EQ(TableLists[1]->size(), 3u);
-  EXPECT_EQ(TableRowCounts[1], 3);
+  EXPECT_EQ(TablesState.TableLists[1]->size(), 3u);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 3);
 }
 
 TEST_F(NewTableTest, AnEmptyNameBeepsAndKeepsTheDialogOpen) {
@@ -140,18 +141,18 @@ TEST_F(NewTableTest, AnEmptyNameBeepsAndKeepsTheDialogOpen) {
   platform.ticks += 2000;
   EXPECT_FALSE(m.Ok());
   EXPECT_EQ(platform.beeps, 1);
-  EXPECT_EQ(TableForms[1], nullptr);
+  EXPECT_EQ(TablesState.TableForms[1], nullptr);
 }
 
 TEST_F(NewTableTest, CreateParametricTableForMacros) {
   CompileOnly("y = 2*x");
-  ParametricColumnOrder = {0, VariableIndex("y"), VariableIndex("x")};
-  NewTableColumnCount = 2;
+  TablesState.ParametricColumnOrder = {0, VariableIndex("y"), VariableIndex("x")};
+  TablesState.NewTableColumnCount = 2;
   CreateParametricTable(4, "M");
-  ASSERT_NE(TableForms[1], nullptr);
-  EXPECT_EQ(TableForms[1]->TableName, "M");
-  EXPECT_EQ(Columns(TableForms[1].get()), (std::vector<std::string>{"y", "x"}));
-  EXPECT_EQ(LastRun, 4);
+  ASSERT_NE(TablesState.TableForms[1], nullptr);
+  EXPECT_EQ(TablesState.TableForms[1]->TableName, "M");
+  EXPECT_EQ(Columns(TablesState.TableForms[1].get()), (std::vector<std::string>{"y", "x"}));
+  EXPECT_EQ(TablesState.LastRun, 4);
 }
 
 class InsertVariablesTest : public NewTableTest {
@@ -200,13 +201,13 @@ TEST_F(InsertVariablesTest, KeptVariablesKeepTheirColumnsAlsoWhenRemovedAndAdded
     EXPECT_EQ(x->Flag(r), 1);
   }
   TTableColumnRecord* z = Column(f, "z");
-  const TVariableRecord* zv = MainProgramUnit->Variable(VariableIndex("z"));
+  const TVariableRecord* zv = ModelState.MainProgramUnit->Variable(VariableIndex("z"));
   EXPECT_EQ(z->Format.Style, zv->Style);
   EXPECT_EQ(z->Format.Digits, zv->Digits);
   for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(z->Cell(r)));
-  EXPECT_EQ(TableColumnCounts[1], 3);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 3);
   EXPECT_EQ(f->GridColCount, 4);
-  EXPECT_EQ(ParametricColumnOrder, (std::vector<int32_t>{0, VariableIndex("y"), VariableIndex("z"), VariableIndex("x")}));
+  EXPECT_EQ(TablesState.ParametricColumnOrder, (std::vector<int32_t>{0, VariableIndex("y"), VariableIndex("z"), VariableIndex("x")}));
 }
 
 TEST_F(InsertVariablesTest, InsertingAtPositionZeroGoesBeforeTheFirstColumnInReverseOrder) {
@@ -231,12 +232,12 @@ TEST_F(InsertVariablesTest, AFailedAllocationOnTheSecondNewColumnLeavesTheColumn
   TNewTableModel m(true, true, -1);
   Select(m.VarList, "z");
   m.Add();
-  TableBlockAllocationBudget = 1;
+  TablesState.TableBlockAllocationBudget = 1;
   EXPECT_FALSE(m.Ok());
-  EXPECT_EQ(CalcErrorCode, kMsgOutOfMemory);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgOutOfMemory);
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Columns(f), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(TableColumnCounts[1], 2);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 2);
   for (int32_t r = 1; r <= 5; ++r) EXPECT_DOUBLE_EQ(double(Column(f, "x")->Cell(r)), r);
   EXPECT_EQ(platform.alerts.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/string_constants.h"
+#include "language/language_state.h"
 #include "model/display_fonts.h"
 #include "plotcalc/plot_table_source.h"
 #include "session/equation_editor.h"
@@ -26,8 +27,8 @@ class PlotSetupModelTest : public voq::testing::TableTest {
 };
 
 TEST_F(PlotSetupModelTest, ProposedRunsStopAboveBlankRows) {
-  FirstRun = 1;
-  LastRun = 6;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 6;
   const TPlotSetupRows rows = PlotSetupRows(kParametricTableKind);
   EXPECT_EQ(rows.First, 1);
   EXPECT_EQ(rows.Last, 4);
@@ -44,7 +45,7 @@ TEST_F(PlotSetupModelTest, RunsOutsideTheTableAreRefused) {
   EXPECT_EQ(first, 2);
   EXPECT_EQ(last, 6);  // cut to the table
   // Arrays numbering from 0: run 0 is row 1.
-  TableRowCounts[kArraysTableKind] = 3;
+  TablesState.TableRowCounts[kArraysTableKind] = 3;
   ASSERT_EQ(CheckPlotRuns(kArraysTableKind, 0, 2, 1, first, last), 0);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(last, 3);
@@ -286,10 +287,10 @@ TEST(PlotSetupScales, APlotWithoutCurvesOrANegativeKindReadsTheParametricTable) 
 class StringLabelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedChar = ScreenCharWidth;
-    savedLine = ScreenLineHeight;
-    ScreenCharWidth = 8;
-    ScreenLineHeight = 20;
+    savedChar = ModelState.ScreenCharWidth;
+    savedLine = ModelState.ScreenLineHeight;
+    ModelState.ScreenCharWidth = 8;
+    ModelState.ScreenLineHeight = 20;
     plot.FrameLeft = 100;
     plot.FrameRight = 500;
     plot.FrameTop = 50;
@@ -299,8 +300,8 @@ class StringLabelsTest : public ::testing::Test {
     curve.NPoints = 4;
   }
   void TearDown() override {
-    ScreenCharWidth = savedChar;
-    ScreenLineHeight = savedLine;
+    ModelState.ScreenCharWidth = savedChar;
+    ModelState.ScreenLineHeight = savedLine;
   }
   // Six pixels a character.
   static int32_t Width(const std::string& t) { return int32_t(t.size()) * 6; }
@@ -425,7 +426,7 @@ class PlotSourceExtrasTest : public voq::testing::TableTest {
     form = MakeParametric({"x", "y"}, 4);
     ASSERT_NE(form, nullptr);
   }
-  TVariableRecord* Var(const char* name) { return MainProgramUnit->Variable(VariableIndex(name)); }
+  TVariableRecord* Var(const char* name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
   TTableForm* form = nullptr;
 };
 
@@ -445,9 +446,9 @@ TEST_F(PlotSourceExtrasTest, ErrorBarsNeedRunUncertaintiesAndAnUncertainVariable
 }
 
 TEST_F(PlotSourceExtrasTest, StringCellsGiveTheirConstantsAndBlanksEmptyTexts) {
-  const size_t saved = StringConstants.size();
-  StringConstants.push_back("steel");
-  StringConstants.push_back("copper");
+  const size_t saved = CoreState.StringConstants.size();
+  CoreState.StringConstants.push_back("steel");
+  CoreState.StringConstants.push_back("copper");
   const int32_t y = VariableIndex("y");
   for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
     if (c->VariableIndex != y) continue;
@@ -460,7 +461,7 @@ TEST_F(PlotSourceExtrasTest, StringCellsGiveTheirConstantsAndBlanksEmptyTexts) {
   EXPECT_EQ(StringColumnTexts(kParametricTableKind, y, 2, 2), (std::vector<std::string>{"copper"}));
   EXPECT_EQ(StringColumnTexts(kParametricTableKind, 12345, 1, 2), (std::vector<std::string>{"", ""}))
       << "a missing column";
-  StringConstants.resize(saved);
+  CoreState.StringConstants.resize(saved);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class PlotTableSourceTest : public voq::testing::TableTest {
 };
 
 TEST_F(PlotTableSourceTest, ParametricColumnsByVariable) {
-  MainProgramUnit->Variable(yIndex)->Units = "m^2";
+  ModelState.MainProgramUnit->Variable(yIndex)->Units = "m^2";
   TPlotSourceColumn column;
   int32_t number = -1;
   TTableHeaderRecord* header = nullptr;
@@ -44,7 +44,7 @@ TEST_F(PlotTableSourceTest, ParametricColumnsByVariable) {
 }
 
 TEST_F(PlotTableSourceTest, FixedUncertaintyGivesErrorValues) {
-  TVariableRecord* v = MainProgramUnit->Variable(yIndex);
+  TVariableRecord* v = ModelState.MainProgramUnit->Variable(yIndex);
   v->UncertaintyKind = 1;
   v->Uncertainty = 0.5L;
   TPlotSourceColumn column;
@@ -107,11 +107,11 @@ TEST_F(PlotTableSourceTest, ProposedScalesOfASquareTable) {
 }
 
 TEST(PlotRowOffsetTest, ArraysTableCountsFromItsRunOffset) {
-  const int32_t saved = TableRunOffset;
-  TableRunOffset = 0;
+  const int32_t saved = TablesState.TableRunOffset;
+  TablesState.TableRunOffset = 0;
   EXPECT_EQ(PlotRowOffset(kArraysTableKind), 1);
   EXPECT_EQ(PlotRowOffset(kParametricTableKind), 0);
-  TableRunOffset = saved;
+  TablesState.TableRunOffset = saved;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "language/export_after_run.h"
 #include "model/document_settings.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_dialogs.h"
 #include "tables/table_edits.h"
 #include "tables/table_fixture.h"
@@ -26,9 +27,9 @@ class TableEditsTest : public testing::TableTest {
  protected:
   void TearDown() override {
     SetDecimalSeparator('.');
-    TableBlockAllocationBudget = -1;
-    MacroRecording = false;
-    MacroText.clear();
+    TablesState.TableBlockAllocationBudget = -1;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     TableTest::TearDown();
   }
   // A lookup table whose cell (row r, column c) holds 10 * r + c.
@@ -88,17 +89,17 @@ TEST_F(TableEditsTest, CopyGivesTabsBetweenCellsAndCrLfBetweenRows) {
 TEST_F(TableEditsTest, CopyTakesTheDisplayedTextAndRecordsAMacroLine) {
   TTableForm* f = Parametric(2);
   FindColumn(f->Columns, 2)->SetCell(1, 3.14159L);
-  MainProgramUnit->Variable(VariableIndex("y"))->Style = kStyleFixed;
-  MainProgramUnit->Variable(VariableIndex("y"))->Digits = 2;
+  ModelState.MainProgramUnit->Variable(VariableIndex("y"))->Style = kStyleFixed;
+  ModelState.MainProgramUnit->Variable(VariableIndex("y"))->Digits = 2;
   TTableGrid grid(kParametricTableKind);
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   f->Selection = TGridRect{1, 1, 2, 2};
   CopytoClip(grid);
   const std::string text = platform.clipboard;
   ASSERT_NE(text.find("\r\n"), std::string::npos);
   const std::string first = text.substr(0, text.find("\r\n"));
   EXPECT_EQ(first.substr(first.find('\t') + 1), "3.14") << text;
-  EXPECT_EQ(MacroText, "Copy ParametricTable 'Table 1' R1 C1:R2 C2\r\n");
+  EXPECT_EQ(TablesState.MacroText, "Copy ParametricTable 'Table 1' R1 C1:R2 C2\r\n");
 }
 
 TEST_F(TableEditsTest, PasteFillsFromTheCurrentCellAndStopsAtTheLastRow) {
@@ -109,7 +110,7 @@ TEST_F(TableEditsTest, PasteFillsFromTheCurrentCellAndStopsAtTheLastRow) {
   Paste(grid);
   EXPECT_EQ(Cell(f, 1, 3), 1.0L);
   EXPECT_EQ(Cell(f, 2, 4), 4.0L);
-  EXPECT_EQ(TableRowCounts[2], 4) << "the third line has no row";
+  EXPECT_EQ(TablesState.TableRowCounts[2], 4) << "the third line has no row";
   EXPECT_EQ(Cell(f, 1, 2), 21.0L);
 
   // Fields past the last column are skipped; the next line goes on.
@@ -132,7 +133,7 @@ TEST_F(TableEditsTest, PasteReadsACommaUnderACommaLocaleAndStopsAtText) {
   EXPECT_TRUE(IsBlank(Cell(f, 2, 1))) << "an empty field is a blank cell";
   EXPECT_EQ(Flag(f, 2, 1), 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
-  EXPECT_EQ(CalcErrorCode, kMsgPasteNonNumeric);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPasteNonNumeric);
   EXPECT_NE(platform.alerts[0].text.find("paste 'abc' in row 2 column 1."), std::string::npos)
       << platform.alerts[0].text;
   EXPECT_TRUE(IsBlank(Cell(f, 1, 2)));
@@ -140,22 +141,22 @@ TEST_F(TableEditsTest, PasteReadsACommaUnderACommaLocaleAndStopsAtText) {
 }
 
 TEST_F(TableEditsTest, PasteMarksTheDocumentAndUpdatesTheSumRow) {
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   TTableForm* f = Parametric(3);
   ASSERT_EQ(f->SumRowShown, 1);
   TTableGrid grid(kParametricTableKind);
   f->FillSumAvg(1);
   EXPECT_EQ(Cell(f, 1, 4), 6.0L);
-  DocumentUnchanged = true;
-  MacroRecording = true;
+  SessionState.DocumentUnchanged = true;
+  TablesState.MacroRecording = true;
   f->Selection = TGridRect{1, 2, 1, 2};
   Clipboard("10\r\n20\r\n");
   Paste(grid);
-  Preferences.TableSumRow = 0;
-  EXPECT_FALSE(DocumentUnchanged);
+  ModelState.Preferences.TableSumRow = 0;
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(Cell(f, 1, 4), 31.0L) << "1 + 10 + 20";
   EXPECT_EQ(Flag(f, 1, 3), 1);
-  EXPECT_EQ(MacroText, "Paste Parametric 'Table 1' R2 C1\r\n");
+  EXPECT_EQ(TablesState.MacroText, "Paste Parametric 'Table 1' R2 C1\r\n");
 }
 
 TEST_F(TableEditsTest, CutCopiesThenBlanksTheCells) {
@@ -213,19 +214,19 @@ TEST_F(TableEditsTest, DeletedColumnLowersTheCountAndUndoSwaps) {
   grid.ClickedColumn = 2;
   f->Selection = TGridRect{2, 1, 2, 1};
   Deletecolumn1Click(grid);
-  EXPECT_EQ(TableColumnCounts[2], 2) << "one fewer, not -1";
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 2) << "one fewer, not -1";
   EXPECT_EQ(f->GridColCount, 3);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"Column1", "Column3"}));
   EXPECT_EQ(Cell(f, 2, 1), 13.0L);
   EXPECT_EQ(TableHeader(2, 1)->Columns, f->Columns);
 
   f->Undo();
-  EXPECT_EQ(TableColumnCounts[2], 3);
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 3);
   EXPECT_EQ(f->GridColCount, 4);
   EXPECT_EQ(Cell(f, 2, 2), 22.0L);
   EXPECT_EQ(TableHeader(2, 1)->Columns, f->Columns);
   f->Undo();
-  EXPECT_EQ(TableColumnCounts[2], 2) << "a second Undo deletes it again";
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 2) << "a second Undo deletes it again";
   EXPECT_EQ(Names(f), (std::vector<std::string>{"Column1", "Column3"}));
 }
 
@@ -248,8 +249,8 @@ TEST_F(TableEditsTest, DeletingEveryRowAsksAndTakesTheTableOrTheWindow) {
   platform.alertAnswers = {kResultYes};
   DeleteRows1Click(grid);
   EXPECT_EQ(grid.Form(), nullptr) << "the only table takes its window";
-  EXPECT_EQ(TableRowCounts[2], -10);
-  EXPECT_FALSE(TableLists[2]);
+  EXPECT_EQ(TablesState.TableRowCounts[2], -10);
+  EXPECT_FALSE(TablesState.TableLists[2]);
 }
 
 TEST_F(TableEditsTest, ClearDeletesSelectedRowsOrAsksForTheWholeTable) {
@@ -257,7 +258,7 @@ TEST_F(TableEditsTest, ClearDeletesSelectedRowsOrAsksForTheWholeTable) {
   TTableGrid grid(kLookupTableKind);
   f->Selection = TGridRect{1, 2, 2, 3};
   Clear(grid);
-  EXPECT_EQ(TableRowCounts[2], 3);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 3);
   EXPECT_EQ(f->GridRowCount, 4);
   EXPECT_EQ(Cell(f, 1, 2), 41.0L);
   EXPECT_EQ(Cell(f, 2, 3), 52.0L);
@@ -266,7 +267,7 @@ TEST_F(TableEditsTest, ClearDeletesSelectedRowsOrAsksForTheWholeTable) {
   Clear(grid);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Delete existing Lookup table?");
-  EXPECT_EQ(TableRowCounts[2], 3);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 3);
 }
 
 TEST_F(TableEditsTest, InsertedRowsAreBlankAndLastRunFollows) {
@@ -278,8 +279,8 @@ TEST_F(TableEditsTest, InsertedRowsAreBlankAndLastRunFollows) {
   dialog.AfterRow = 2;
   dialog.Count = 3;
   EXPECT_TRUE(dialog.Ok());
-  EXPECT_EQ(TableRowCounts[1], 8);
-  EXPECT_EQ(LastRun, 8);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 8);
+  EXPECT_EQ(TablesState.LastRun, 8);
   EXPECT_EQ(f->GridRowCount, 9);
   for (int32_t r = 3; r <= 5; ++r) {
     EXPECT_TRUE(IsBlank(Cell(f, 1, r))) << r;
@@ -293,7 +294,7 @@ TEST_F(TableEditsTest, InsertedRowsAreBlankAndLastRunFollows) {
   dialog.AfterRow = 50;
   dialog.Count = 1;
   EXPECT_TRUE(dialog.Ok());
-  EXPECT_EQ(TableRowCounts[1], 9);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 9);
   EXPECT_EQ(Cell(f, 1, 8), 5.0L);
 }
 
@@ -308,7 +309,7 @@ TEST_F(TableEditsTest, RowDeletionIsLimitedToTheTableAndAllRowsAsk416) {
     dialog.AfterRow = 4;
     dialog.Count = 2;
     EXPECT_TRUE(dialog.Ok());
-    EXPECT_EQ(TableRowCounts[2], 4) << "only row 5 goes";
+    EXPECT_EQ(TablesState.TableRowCounts[2], 4) << "only row 5 goes";
     EXPECT_EQ(Cell(f, 1, 4), 41.0L);
   }
   TInsertRunsModel dialog(kLookupTableKind);
@@ -319,23 +320,23 @@ TEST_F(TableEditsTest, RowDeletionIsLimitedToTheTableAndAllRowsAsk416) {
   EXPECT_FALSE(dialog.Ok());
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "This action will delete the table.  Continue?");
-  EXPECT_EQ(TableRowCounts[2], 4);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 4);
   platform.alertAnswers = {kResultOk};
   EXPECT_TRUE(dialog.Ok());
-  EXPECT_EQ(TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableForms[2], nullptr);
 }
 
 TEST_F(TableEditsTest, AFailedAllocationLeavesTheTableAsItWas) {
   for (const int32_t count : {3, -2}) {
     TTableForm* f = Parametric(5);
-    LastRun = 5;
+    TablesState.LastRun = 5;
     f->MakeUndo();  // the undo copy is not what the test counts
-    TableBlockAllocationBudget = 1;  // the second column's blocks are refused
+    TablesState.TableBlockAllocationBudget = 1;  // the second column's blocks are refused
     EXPECT_FALSE(ResizeTableRows(*f, 2, count)) << count;
-    TableBlockAllocationBudget = -1;
-    EXPECT_EQ(CalcErrorCode, kMsgOutOfMemory);
-    EXPECT_EQ(TableRowCounts[1], 5);
-    EXPECT_EQ(LastRun, 5);
+    TablesState.TableBlockAllocationBudget = -1;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgOutOfMemory);
+    EXPECT_EQ(TablesState.TableRowCounts[1], 5);
+    EXPECT_EQ(TablesState.LastRun, 5);
     EXPECT_EQ(f->GridRowCount, 6);
     for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Cell(f, 1, r), Extended(r)) << count;
     EXPECT_EQ(FindColumn(f->Columns, 1)->Values.size(), FindColumn(f->Columns, 2)->Values.size());
@@ -348,7 +349,7 @@ TEST_F(TableEditsTest, LookupColumnsAreLimitedTo1000AndNewOnesAreNamedByNumber) 
   EXPECT_EQ(ChangeLookupColumns(2, 997), 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "There is an upper limit of 1000 columns.");
-  EXPECT_EQ(TableColumnCounts[2], 4);
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 4);
 
   EXPECT_EQ(ChangeLookupColumns(2, 2), 1);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"Column1", "Column2", "New 3", "New 4", "Column3", "Column4"}));
@@ -359,7 +360,7 @@ TEST_F(TableEditsTest, LookupColumnsAreLimitedTo1000AndNewOnesAreNamedByNumber) 
   EXPECT_EQ(f->GridColCount, 7);
 
   EXPECT_EQ(ChangeLookupColumns(6, 994), 1) << "exactly 1000";
-  EXPECT_EQ(TableColumnCounts[2], 1000);
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 1000);
   EXPECT_EQ(ChangeLookupColumns(0, -998), 1);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"New 999", "New 1000"}));
 }
@@ -375,7 +376,7 @@ TEST_F(TableEditsTest, InsertColumnsDialogAsks416WhenEveryColumnGoes) {
   platform.alertAnswers = {kResultCancel};
   EXPECT_FALSE(dialog.Ok());
   EXPECT_EQ(platform.alerts.back().text, "This action will delete the table.  Continue?");
-  EXPECT_EQ(TableColumnCounts[2], 3);
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 3);
 }
 
 TEST_F(TableEditsTest, MovedColumnLandsAtTheNumberAsked) {
@@ -405,12 +406,12 @@ TEST_F(TableEditsTest, InsertedRowAboveAndBelowTheSelection) {
   TTableGrid grid(kLookupTableKind);
   f->Selection = TGridRect{1, 2, 1, 2};
   InsertRowAbove1Click(grid);
-  EXPECT_EQ(TableRowCounts[2], 4);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 4);
   EXPECT_TRUE(IsBlank(Cell(f, 1, 2)));
   EXPECT_EQ(Flag(f, 1, 2), 1) << "lookup cells are entered";
   f->Selection = TGridRect{1, 4, 1, 4};
   InsertRow1Click(grid);
-  EXPECT_EQ(TableRowCounts[2], 5);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 5);
   EXPECT_EQ(Cell(f, 1, 4), 31.0L);
   EXPECT_TRUE(IsBlank(Cell(f, 1, 5)));
 }
@@ -459,7 +460,7 @@ TEST_F(TableEditsTest, SortOfOneRowChangesNothingAndLongRangesSort) {
   EXPECT_TRUE(SortTableColumn(*f, 1, 1, 999999, true, false));
   EXPECT_EQ(c->Cell(1), 400001.0L);
   EXPECT_EQ(c->Cell(40000), 11.0L);
-  EXPECT_EQ(TableRowCounts[2], 40000);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 40000);
 }
 
 TEST_F(TableEditsTest, SortKeepsFullPrecision) {
@@ -486,12 +487,12 @@ TEST_F(TableEditsTest, DeleteTablesCaptionCountsTheSelection) {
   EXPECT_FALSE(dialog.DeleteEnabled());
   dialog.Selected = {true, false};
   dialog.Delete();
-  ASSERT_NE(TableForms[2], nullptr);
-  EXPECT_EQ(TableForms[2]->TabCaptions, std::vector<std::string>{"B"});
+  ASSERT_NE(TablesState.TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableForms[2]->TabCaptions, std::vector<std::string>{"B"});
   TDeleteTableModel last(kLookupTableKind);
   last.Delete();
-  EXPECT_EQ(TableForms[2], nullptr);
-  EXPECT_EQ(TableColumnCounts[2], 0);
+  EXPECT_EQ(TablesState.TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 0);
 }
 
 TEST_F(TableEditsTest, FormatDialogAsks578WhenTheNameCannotHoldTheUnits) {

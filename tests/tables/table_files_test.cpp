@@ -68,7 +68,7 @@ TEST_F(TableFilesTest, ScientificFieldsOfEachWidth) {
 }
 
 TEST_F(TableFilesTest, SaveTableWritesTitlesAndRunsWithoutTheSumRow) {
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   CompileOnly("a = 1\nb$ = 'x'");
   TTableForm* form = MakeParametric({"a", "b$"}, 2);
   ASSERT_NE(form, nullptr);
@@ -96,7 +96,7 @@ TEST_F(TableFilesTest, CsvNameInAnyCaseUsesTheArgumentSeparatorAndTitlesLoseThei
   form->Columns->Next->SetCell(1, -3);
   const std::string path = Path("heat.csv");
   ASSERT_TRUE(SaveTable(*form, path, false));
-  const std::string s(1, ArgumentSeparator);
+  const std::string s(1, CoreState.ArgumentSeparator);
   EXPECT_EQ(Slurp(path), "Q[kW]" + s + "T\r\n 2.00000E+0000" + s + "-3.00000E+0000\r\n");
 }
 
@@ -174,13 +174,13 @@ TEST_F(TableFilesTest, TokenFormErrors) {
     TTableForm* form = MakeLookup(1, 4, "Data");
     ClearCalcError();
     EXPECT_FALSE(ReadText(form, c.text)) << c.text;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.text;
   }
   // The failing row and the file are named; the cells before it are kept.
   TTableForm* form = MakeLookup(1, 4, "Data");
   ASSERT_FALSE(ReadText(form, "1\n2\n3\nabc\n"));
-  EXPECT_EQ(MessageArgs[1], "in row 4");
-  EXPECT_EQ(MessageArgs[2], "data.txt");
+  EXPECT_EQ(CoreState.MessageArgs[1], "in row 4");
+  EXPECT_EQ(CoreState.MessageArgs[2], "data.txt");
   EXPECT_EQ(form->Columns->Cell(3), 3);
 }
 
@@ -197,12 +197,12 @@ TEST_F(TableFilesTest, FlagFormReadsFlagsValuesAndOldBlanks) {
   for (const char* bad : {"1 2\r\nx 3\r\n", "1 2\r\n1\r\n", "1 2\r\n1 2q\r\n", "1 2\r\n"}) {
     ClearCalcError();
     EXPECT_FALSE(ReadText(form, bad, true)) << bad;
-    EXPECT_EQ(CalcErrorCode, kMsgLookupReadError) << bad;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgLookupReadError) << bad;
   }
 }
 
 TEST_F(TableFilesTest, WriteTableTextAndItsRoundTrip) {
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   CompileOnly("a = 1\nb = 2");
   TTableForm* form = MakeParametric({"b", "a"}, 2);
   form->Columns->SetCell(1, 15);
@@ -281,7 +281,7 @@ TEST_F(RetrieveTableTest, TableNameComesFromTheFileName) {
 
 TEST_F(RetrieveTableTest, StoredTableComesBackIntoAFreshDocument) {
   const std::string path = StoreFiveColumns("RUNS.PAR");
-  ASSERT_TRUE(RetrieveStoredTable(path, "/elsewhere/CYCLE.VOQ", MarkChanged)) << CalcErrorCode;
+  ASSERT_TRUE(RetrieveStoredTable(path, "/elsewhere/CYCLE.VOQ", MarkChanged)) << CoreState.CalcErrorCode;
   EXPECT_TRUE(platform.alerts.empty());  // same name in other letter case
   EXPECT_EQ(markedChanged, 1);
   // Three variables, five columns: "!3" and "!4" are added first; the
@@ -289,7 +289,7 @@ TEST_F(RetrieveTableTest, StoredTableComesBackIntoAFreshDocument) {
   EXPECT_GT(VariableIndex("!3"), 0);
   EXPECT_GT(VariableIndex("!4"), 0);
   EXPECT_EQ(VariableIndex("!5"), 0);
-  TTableForm* form = TableForms[1].get();
+  TTableForm* form = TablesState.TableForms[1].get();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TableName, "RUNS");
   EXPECT_EQ(form->WindowLeft, 12);
@@ -308,10 +308,10 @@ TEST_F(RetrieveTableTest, AnotherDocumentsNameAsksFirst) {
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningYesNo);
   EXPECT_NE(platform.alerts[0].text.find("different name"), std::string::npos);
   EXPECT_EQ(markedChanged, 1);  // marked before the question
-  EXPECT_FALSE(TableForms[1]);
+  EXPECT_FALSE(TablesState.TableForms[1]);
   platform.alertAnswers.push_back(kResultYes);
   EXPECT_TRUE(RetrieveStoredTable(path, "", MarkChanged));
-  EXPECT_TRUE(TableForms[1]);
+  EXPECT_TRUE(TablesState.TableForms[1]);
 }
 
 TEST_F(RetrieveTableTest, HostileFilesGiveTheirMessageAndChangeNothing) {
@@ -321,7 +321,7 @@ TEST_F(RetrieveTableTest, HostileFilesGiveTheirMessageAndChangeNothing) {
     std::ifstream in(path, std::ios::binary);
     good.assign(std::istreambuf_iterator<char>(in), {});
   }
-  const int32_t variables = MainProgramUnit->VariableCount;
+  const int32_t variables = ModelState.MainProgramUnit->VariableCount;
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -349,18 +349,18 @@ TEST_F(RetrieveTableTest, HostileFilesGiveTheirMessageAndChangeNothing) {
     platform.alerts.clear();
     WriteBytes(Path("bad.par"), c.bytes);
     EXPECT_FALSE(RetrieveStoredTable(Path("bad.par"), "CYCLE.VOQ", MarkChanged)) << c.name;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.name;
     EXPECT_EQ(platform.alerts.size(), 1u) << c.name;
     EXPECT_EQ(markedChanged, c.marked ? 1 : 0) << c.name;
-    EXPECT_EQ(MainProgramUnit->VariableCount, variables) << c.name;
-    EXPECT_FALSE(TableForms[1]) << c.name;
+    EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, variables) << c.name;
+    EXPECT_FALSE(TablesState.TableForms[1]) << c.name;
   }
   // Message 370 names the position, the version text and the file.
   WriteBytes(Path("bad.par"), badVersion);
   RetrieveStoredTable(Path("bad.par"), "CYCLE.VOQ", MarkChanged);
-  EXPECT_EQ(MessageArgs[1], "2");
-  EXPECT_EQ(MessageArgs[2], "6x462");
-  EXPECT_EQ(MessageArgs[3], Path("bad.par"));
+  EXPECT_EQ(CoreState.MessageArgs[1], "2");
+  EXPECT_EQ(CoreState.MessageArgs[2], "6x462");
+  EXPECT_EQ(CoreState.MessageArgs[3], Path("bad.par"));
   // A cut section names the file.
   WriteBytes(Path("bad.par"), std::vector<uint8_t>(good.begin(), good.begin() + 300));
   platform.alerts.clear();

@@ -9,6 +9,8 @@
 
 #include "core/calc_state.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -28,36 +30,36 @@ class TableTest : public ::testing::Test {
   // Compiles text as the Check command does, without its summary.
   void CompileOnly(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0) << text;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   int32_t VariableIndex(const std::string& name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     return i;
   }
   // A parametric table of rows runs over the named variables.
   TTableForm* MakeParametric(const std::vector<std::string>& names, int32_t rows) {
-    ParametricColumnOrder.assign(1, 0);
-    for (const std::string& name : names) ParametricColumnOrder.push_back(VariableIndex(name));
-    TableRowCounts[1] = rows;
-    TableColumnCounts[1] = int32_t(names.size());
+    TablesState.ParametricColumnOrder.assign(1, 0);
+    for (const std::string& name : names) TablesState.ParametricColumnOrder.push_back(VariableIndex(name));
+    TablesState.TableRowCounts[1] = rows;
+    TablesState.TableColumnCounts[1] = int32_t(names.size());
     TTableForm* form = CreateTableForm(kParametricTableKind);
     if (form != nullptr) form->TableName = "Table 1";
     if (form != nullptr) form->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = rows;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
     return form;
   }
   TTableForm* MakeLookup(int32_t columns, int32_t rows, const std::string& name) {
-    TableRowCounts[2] = rows;
-    TableColumnCounts[2] = columns;
-    TTableForm* form = TableForms[2] ? TableForms[2].get() : nullptr;
+    TablesState.TableRowCounts[2] = rows;
+    TablesState.TableColumnCounts[2] = columns;
+    TTableForm* form = TablesState.TableForms[2] ? TablesState.TableForms[2].get() : nullptr;
     if (form == nullptr) {
       form = CreateTableForm(kLookupTableKind);
     } else {

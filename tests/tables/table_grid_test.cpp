@@ -10,11 +10,13 @@
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "output/canvas.h"
 #include "output/palette.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_fixture.h"
 #include "tables/table_grid.h"
 #include "tables/table_runs.h"
@@ -38,7 +40,7 @@ class TableGridTest : public testing::TableTest {
     return f;
   }
   Extended Cell(int32_t kind, int32_t column, int32_t row) {
-    return FindColumn(TableForms[size_t(kind)]->Columns, column)->Cell(row);
+    return FindColumn(TablesState.TableForms[size_t(kind)]->Columns, column)->Cell(row);
   }
   // The texts the grid drew into cell (col, row).
   std::vector<TCanvasOperation> DrawnTexts(TTableGrid& g, int32_t col, int32_t row) {
@@ -114,8 +116,8 @@ TEST_F(TableGridTest, RefusedEditHoldsTheCellAndTheTabUntilCorrected) {
 
 TEST_F(TableGridTest, UnchangedDisplayTextKeepsFullPrecision) {
   TTableForm* f = Parametric(3);
-  MainProgramUnit->Variable(VariableIndex("T"))->Style = kStyleFixed;
-  MainProgramUnit->Variable(VariableIndex("T"))->Digits = 2;
+  ModelState.MainProgramUnit->Variable(VariableIndex("T"))->Style = kStyleFixed;
+  ModelState.MainProgramUnit->Variable(VariableIndex("T"))->Digits = 2;
   f->SetmyCell(0, 1, 3.14159L, 1, 1, 1);
   const std::string shown = grid.GridGetEditText(1, 1);
   EXPECT_NE(shown.find("3.14"), std::string::npos);
@@ -126,9 +128,9 @@ TEST_F(TableGridTest, UnchangedDisplayTextKeepsFullPrecision) {
 }
 
 TEST_F(TableGridTest, SumRowIsLabelledInBlackAndIgnoresTyping) {
-  Preferences.TableSumRow = 1;
-  Preferences.EnteredTableColor = 4;
-  Preferences.CalculatedTableColor = 4;
+  ModelState.Preferences.TableSumRow = 1;
+  ModelState.Preferences.EnteredTableColor = 4;
+  ModelState.Preferences.CalculatedTableColor = 4;
   TTableForm* f = Parametric(3);
   ASSERT_EQ(f->SumRowShown, 1);
   f->FillSumAvg(1);
@@ -148,10 +150,10 @@ TEST_F(TableGridTest, SumRowIsLabelledInBlackAndIgnoresTyping) {
 }
 
 TEST_F(TableGridTest, EnteredAndComputedCellsTakeTheirColoursAndStyles) {
-  Preferences.EnteredTableColor = 12;
-  Preferences.CalculatedTableColor = 9;
-  Preferences.EnteredTableStyle = 2;    // bold
-  Preferences.CalculatedTableStyle = 1; // italic
+  ModelState.Preferences.EnteredTableColor = 12;
+  ModelState.Preferences.CalculatedTableColor = 9;
+  ModelState.Preferences.EnteredTableStyle = 2;    // bold
+  ModelState.Preferences.CalculatedTableStyle = 1; // italic
   TTableForm* f = Parametric(3);
   f->SetmyCell(0, 1, 8, 1, 2, 0);  // a computed y
   f->RowInfo[1].Colour = 3;
@@ -203,7 +205,7 @@ TEST_F(TableGridTest, TitlesAndUnitsAreTypesetOnlyWithThePreference) {
       {"[m^2]", true, {"[", "m", "2", "]"}, 2, true},
   };
   for (const Case& c : cases) {
-    Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.ShowSubscripts = 1;
     RecordingCanvas canvas;
     if (c.units) TypesetUnits(canvas, font, 10, 20, c.text, 1.0, true);
     else TypesetTitle(canvas, font, 10, 20, c.text, 18, 1.0, true);
@@ -229,12 +231,12 @@ TEST_F(TableGridTest, TitlesAndUnitsAreTypesetOnlyWithThePreference) {
 TEST_F(TableGridTest, HeaderDrawsUnitsPlainWithoutThePreference) {
   TTableForm* f = Parametric(2);
   (void)f;
-  MainProgramUnit->Variable(VariableIndex("y"))->Units = "m^2";
-  Preferences.ShowSubscripts = 0;
+  ModelState.MainProgramUnit->Variable(VariableIndex("y"))->Units = "m^2";
+  ModelState.Preferences.ShowSubscripts = 0;
   std::string all;
   for (const auto& op : DrawnTexts(grid, 2, 0)) all += op.Text + "|";
   EXPECT_EQ(all, "2|y|[m^2]|");
-  Preferences.ShowSubscripts = 1;
+  ModelState.Preferences.ShowSubscripts = 1;
   all.clear();
   for (const auto& op : DrawnTexts(grid, 2, 0)) all += op.Text + "|";
   EXPECT_EQ(all, "2|y|[|m|2|]|");
@@ -242,7 +244,7 @@ TEST_F(TableGridTest, HeaderDrawsUnitsPlainWithoutThePreference) {
 
 TEST_F(TableGridTest, HeaderInfoSplitsLookupTitlesFromUnits) {
   MakeLookup(2, 2, "L");
-  FindColumn(TableForms[2]->Columns, 1)->Name = "Flow\r[kg/s]";
+  FindColumn(TablesState.TableForms[2]->Columns, 1)->Name = "Flow\r[kg/s]";
   TTableGrid lookup(kLookupTableKind);
   std::string title, units;
   lookup.HeaderInfo(1, title, units);
@@ -262,7 +264,7 @@ TEST_F(TableGridTest, ShiftShownRangeSolvesOnlyThoseRunsAndKeepsTheRunRange) {
   grid.DrawCell(canvas, 0, 0, TRect{0, 0, grid.LabelWidth, grid.HeaderHeight}, false);
   EXPECT_NE(canvas.AllText().find("3..5"), std::string::npos);
   grid.RunShownRange();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (int32_t r = 1; r <= 6; ++r) {
     if (r >= 3 && r <= 5) {
       EXPECT_EQ(Cell(1, 2, r), 2.0L * r) << r;
@@ -270,8 +272,8 @@ TEST_F(TableGridTest, ShiftShownRangeSolvesOnlyThoseRunsAndKeepsTheRunRange) {
       EXPECT_TRUE(IsBlank(Cell(1, 2, r))) << r;
     }
   }
-  EXPECT_EQ(FirstRun, 1);
-  EXPECT_EQ(LastRun, 6);
+  EXPECT_EQ(LanguageState.FirstRun, 1);
+  EXPECT_EQ(TablesState.LastRun, 6);
   grid.ShiftChanged(false);
   RecordingCanvas after;
   grid.DrawCell(after, 0, 0, TRect{0, 0, grid.LabelWidth, grid.HeaderHeight}, false);
@@ -346,9 +348,9 @@ TEST_F(TableGridTest, TabDeleteRemovesATabAndTheLastOneFreesTheWindow) {
   EXPECT_EQ(lookup.Form()->TabCaptions, std::vector<std::string>{"A"});
   EXPECT_EQ(lookup.TabRightPress(0, dialog), 6);
   EXPECT_EQ(lookup.Form(), nullptr);
-  EXPECT_EQ(TableForms[2], nullptr);
-  EXPECT_EQ(TableLists[2], nullptr);
-  EXPECT_EQ(TableRowCounts[2], -10);
+  EXPECT_EQ(TablesState.TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableLists[2], nullptr);
+  EXPECT_EQ(TablesState.TableRowCounts[2], -10);
 }
 
 TEST_F(TableGridTest, TabRenameAndMove) {
@@ -372,19 +374,19 @@ TEST_F(TableGridTest, FontPreferencesGiveTheGridSizes) {
   } const cases[] = {{0, 10}, {1, 8}, {2, 10}, {3, 12}, {4, 14}, {5, 16}, {6, 18}};
   Parametric(2);
   for (const Case& c : cases) {
-    Preferences.TableFontSize = c.size;
+    ModelState.Preferences.TableFontSize = c.size;
     grid.SetFont(96);
     EXPECT_EQ(grid.GridFontSize, c.points);
   }
-  Preferences.TableFontSize = 9;  // unknown: the size stays
+  ModelState.Preferences.TableFontSize = 9;  // unknown: the size stays
   grid.SetFont(96);
   EXPECT_EQ(grid.GridFontSize, 18);
-  Preferences.TableFont = 3;
+  ModelState.Preferences.TableFont = 3;
   grid.SetFont(96);
   EXPECT_EQ(grid.GridFontName, "Courier New");
-  EXPECT_EQ(grid.DefaultRowHeight, std::max(ScreenLineHeight + 2, 19));
+  EXPECT_EQ(grid.DefaultRowHeight, std::max(ModelState.ScreenLineHeight + 2, 19));
   EXPECT_EQ(grid.HeaderHeight, 2 * grid.DefaultRowHeight + 8);
-  EXPECT_EQ(grid.LabelWidth, 11 * ScreenCharWidth);
+  EXPECT_EQ(grid.LabelWidth, 11 * ModelState.ScreenCharWidth);
   EXPECT_EQ(TTableGrid(kArraysTableKind).LabelWidth, 90);
 }
 
@@ -435,7 +437,7 @@ TEST_F(TableGridMenuTest, CellsMenuEnablesByTheSelection) {
   };
   for (const Case& c : cases) {
     if (std::string(c.what).find("sum") != std::string::npos) {
-      Preferences.TableSumRow = 1;
+      ModelState.Preferences.TableSumRow = 1;
       f->SumRowShown = 1;
       f->GridRowCount = 5 + 2;
     }
@@ -457,9 +459,9 @@ TEST_F(TableGridMenuTest, CellsMenuEnablesByTheSelection) {
 
 TEST_F(TableGridMenuTest, PasteIsOffInADistributableProgram) {
   Parametric(3);
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   const bool paste = grid.ContextPopup(1, 1, false, true).Enabled("Paste1");
-  DistributableMode = false;
+  CoreState.DistributableMode = false;
   EXPECT_FALSE(paste);
 }
 
@@ -485,7 +487,7 @@ TEST_F(TableGridMenuTest, RowLabelMenuSelectsTheRowAndNamesTheBorder) {
   EXPECT_EQ(f->RowInfo[3].Border, 1);
   EXPECT_EQ(f->Selection, (TGridRect{1, 4, 1, 4}));
   EXPECT_EQ(grid.ContextPopup(0, 4, false, false).Find("SetBorder1")->Caption, "Remove Border");
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // A block of rows 2..3 is framed: below 3 and below 1, above the block.
   f->RowInfo[3].Border = 0;
@@ -523,8 +525,8 @@ TEST_F(TableGridMenuTest, RowLabelInsideAWholeRowSelectionKeepsIt) {
   EXPECT_EQ(f->Selection, (TGridRect{1, 2, 2, 4}));
   // Rows of an Arrays window cannot be inserted or deleted.
   TTableGrid arrays(kArraysTableKind);
-  TableRowCounts[3] = 2;
-  TableColumnCounts[3] = 1;
+  TablesState.TableRowCounts[3] = 2;
+  TablesState.TableColumnCounts[3] = 1;
   ASSERT_NE(CreateTableForm(kArraysTableKind), nullptr);
   const TTablePopup popup = arrays.ContextPopup(0, 1, false, false);
   EXPECT_EQ(popup.Menu, kTableRowLabelMenu);
@@ -565,8 +567,8 @@ TEST_F(TableGridMenuTest, HeaderMenuSelectsColumnsAndRunsItsCommands) {
 }
 
 TEST_F(TableGridMenuTest, ArraysHeaderOpensTheColumnFormatDialog) {
-  TableRowCounts[3] = 3;
-  TableColumnCounts[3] = 2;
+  TablesState.TableRowCounts[3] = 3;
+  TablesState.TableColumnCounts[3] = 2;
   ASSERT_NE(CreateTableForm(kArraysTableKind), nullptr);
   TTableGrid arrays(kArraysTableKind);
   arrays.SetFont();

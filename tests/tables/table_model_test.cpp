@@ -10,6 +10,7 @@
 #include "core/string_constants.h"
 #include "model/document_settings.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -97,8 +98,8 @@ TEST_F(TableModelTest, ParametricSetupTakesTheVariablesOfItsColumns) {
   EXPECT_EQ(form->GridRowCount, 5);
   EXPECT_EQ(form->GridColCount, 4);
   EXPECT_EQ(form->RowInfoCount(), 5);
-  ASSERT_NE(TableLists[1], nullptr);
-  EXPECT_EQ(TableLists[1]->size(), 1u);
+  ASSERT_NE(TablesState.TableLists[1], nullptr);
+  EXPECT_EQ(TablesState.TableLists[1]->size(), 1u);
   EXPECT_EQ(form->CurrentTable, 1);
   TTableColumnRecord* c = form->Columns;
   EXPECT_EQ(c->Name, "T");
@@ -110,27 +111,27 @@ TEST_F(TableModelTest, ParametricSetupTakesTheVariablesOfItsColumns) {
 
 TEST_F(TableModelTest, AVariableOutOfRangeStopsTheSetupWithABeep) {
   CompileOnly("T = 10");
-  ParametricColumnOrder = {0, VariableIndex("T"), 999};
-  TableRowCounts[1] = 2;
-  TableColumnCounts[1] = 2;
+  TablesState.ParametricColumnOrder = {0, VariableIndex("T"), 999};
+  TablesState.TableRowCounts[1] = 2;
+  TablesState.TableColumnCounts[1] = 2;
   platform.ticks = 5000;
   CreateTableForm(kParametricTableKind);
-  ASSERT_TRUE(TableForms[1]);
+  ASSERT_TRUE(TablesState.TableForms[1]);
   EXPECT_EQ(platform.beeps, 1);
   // The set-up stopped at the second column: no name, no tab.
-  ASSERT_NE(TableForms[1]->Columns->Next, nullptr);
-  EXPECT_EQ(TableForms[1]->Columns->Next->Name, "");
-  EXPECT_FALSE(TableLists[1]);
+  ASSERT_NE(TablesState.TableForms[1]->Columns->Next, nullptr);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Next->Name, "");
+  EXPECT_FALSE(TablesState.TableLists[1]);
 }
 
 TEST_F(TableModelTest, WritingTheSameValueChangesNothing) {
   CompileOnly("T = 10\ny = 2*T");
   TTableForm* form = MakeParametric({"T", "y"}, 3);
   form->SetmyCell(0, 1, 5, 2, 1, 1);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   form->Columns->Next->SetCell(2, 10);  // a computed cell of the run
   form->SetmyCell(0, 1, 5, 2, 1, 1);
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
   EXPECT_EQ(form->Columns->Next->Cell(2), 10);
 }
 
@@ -144,20 +145,20 @@ TEST_F(TableModelTest, TheComputedValueSetByTheUserBecomesAnInput) {
   form->SetmyCell(0, -1, 5, 2, 1, 0);
   form->SetmyCell(0, -1, 10, 2, 2, 0);
   ASSERT_EQ(t->Flag(2), 0);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   form->SetmyCell(0, 1, 5, 2, 1, 1);
   EXPECT_EQ(t->Flag(2), 1);
   EXPECT_EQ(t->Cell(2), 5);
   EXPECT_TRUE(IsBlank(y->Cell(2)));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   // Now the same value changes nothing, by the user or by a run.
   y->SetCell(2, 10);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   form->SetmyCell(0, 1, 5, 2, 1, 1);
   form->SetmyCell(0, -1, 5, 2, 1, 0);
   EXPECT_EQ(t->Flag(2), 1);
   EXPECT_EQ(y->Cell(2), 10);
-  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_TRUE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(TableModelTest, TypingIntoARunClearsItsComputedCellsOnly) {
@@ -195,7 +196,7 @@ TEST_F(TableModelTest, TypingIntoARunClearsItsComputedCellsOnly) {
 }
 
 TEST_F(TableModelTest, SumCellFollowsChangesUntilABlankAndIsRecomputedByFillSumAvg) {
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   CompileOnly("a = 1\nb = 2");
   TTableForm* form = MakeParametric({"a", "b"}, 3);
   EXPECT_EQ(form->SumRowShown, 1);
@@ -231,11 +232,11 @@ TEST_F(TableModelTest, GetMyCellRequests) {
   EXPECT_EQ(text, "2.5");
   // A string column read for a number.
   text = "kept";
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(form->GetMyCell(0, 1, 2, text, 255, entered, 0), -999.0L);
-  EXPECT_EQ(CalcErrorCode, kMsgTableFormatMismatch);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableFormatMismatch);
   EXPECT_EQ(text, "kept");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   form->Columns->Next->SetCell(1, StringConstIndex("hello"));
   form->GetMyCell(0, 1, 2, text, 3, entered, 1);
   EXPECT_EQ(text, "hel");
@@ -269,11 +270,11 @@ TEST_F(TableModelTest, LookupTitlesIgnoreTheUnitsAndCase) {
 TEST_F(TableModelTest, MacroRecordingWritesTheCellAssignment) {
   CompileOnly("a = 1\nb = 2");
   TTableForm* form = MakeParametric({"a", "b"}, 3);
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   form->SetmyCell(1, 1, 2.5L, 3, 2, 1);
-  EXPECT_EQ(MacroText, "Parametric['Table 1',3,2]=2.5\r\n");
+  EXPECT_EQ(TablesState.MacroText, "Parametric['Table 1',3,2]=2.5\r\n");
   form->SetmyCell(1, -1, 4, 2, 2, 0);  // computed values are not recorded
-  EXPECT_EQ(MacroText, "Parametric['Table 1',3,2]=2.5\r\n");
+  EXPECT_EQ(TablesState.MacroText, "Parametric['Table 1',3,2]=2.5\r\n");
 }
 
 TEST_F(TableModelTest, TablesSwitchDeleteAndDuplicate) {
@@ -283,7 +284,7 @@ TEST_F(TableModelTest, TablesSwitchDeleteAndDuplicate) {
   form->SetmyCell(0, 2, 2, 1, 1, 1);
   MakeLookup(1, 1, "Three");
   form->SetmyCell(0, 2, 3, 1, 1, 1);
-  ASSERT_EQ(TableLists[2]->size(), 3u);
+  ASSERT_EQ(TablesState.TableLists[2]->size(), 3u);
   EXPECT_EQ(form->TabCaptions, (std::vector<std::string>{"One", "Two", "Three"}));
   int32_t index = 0;
   EXPECT_EQ(form->ExistingName("two", index), 1);
@@ -296,36 +297,36 @@ TEST_F(TableModelTest, TablesSwitchDeleteAndDuplicate) {
 
   ASSERT_TRUE(form->SwitchToTab(0));
   EXPECT_EQ(form->CurrentTable, 1);
-  EXPECT_EQ(TableRowCounts[2], 2);
+  EXPECT_EQ(TablesState.TableRowCounts[2], 2);
   EXPECT_EQ(form->Columns->Cell(1), 1);
   // A cell of a table not shown, by its number.
   form->SetmyCell(3, 2, 30, 1, 1, 1);
-  EXPECT_EQ((*TableLists[2])[2]->Columns->Cell(1), 30);
+  EXPECT_EQ((*TablesState.TableLists[2])[2]->Columns->Cell(1), 30);
 
   // The shown first table goes: the old second is shown as table 1.
   form->DeleteSingleTable(1);
-  ASSERT_EQ(TableLists[2]->size(), 2u);
+  ASSERT_EQ(TablesState.TableLists[2]->size(), 2u);
   EXPECT_EQ(form->CurrentTable, 1);
   EXPECT_EQ(form->TableName, "Two");
   EXPECT_EQ(form->Columns->Cell(1), 2);
-  EXPECT_EQ((*TableLists[2])[0]->TableNumber, 1);
-  EXPECT_EQ((*TableLists[2])[1]->TableNumber, 2);
+  EXPECT_EQ((*TablesState.TableLists[2])[0]->TableNumber, 1);
+  EXPECT_EQ((*TablesState.TableLists[2])[1]->TableNumber, 2);
   EXPECT_EQ(form->TabCaptions, (std::vector<std::string>{"Two", "Three"}));
 
   form->SetGridColWidth(1, 120);
   form->DuplicateTable();
-  ASSERT_EQ(TableLists[2]->size(), 3u);
+  ASSERT_EQ(TablesState.TableLists[2]->size(), 3u);
   EXPECT_EQ(form->CurrentTable, 3);
   EXPECT_EQ(form->TableName, "Two (copy)");
   EXPECT_EQ(form->TabCaptions.back(), "Two (copy)");
   EXPECT_EQ(form->Columns->Cell(1), 2);
   EXPECT_EQ(form->Columns->Width, 120);
-  EXPECT_NE(form->Columns, (*TableLists[2])[0]->Columns);
+  EXPECT_NE(form->Columns, (*TablesState.TableLists[2])[0]->Columns);
 
   form->DisposeAll();
-  EXPECT_FALSE(TableForms[2]);
-  EXPECT_FALSE(TableLists[2]);
-  EXPECT_EQ(TableRowCounts[2], -10);
+  EXPECT_FALSE(TablesState.TableForms[2]);
+  EXPECT_FALSE(TablesState.TableLists[2]);
+  EXPECT_EQ(TablesState.TableRowCounts[2], -10);
 }
 
 TEST_F(TableModelTest, RowRecordsFollowTheGridRows) {

@@ -25,15 +25,15 @@ using TDrawn = RecordingPrintSurface::TDrawnText;
 class TablePrintTest : public testing::TableTest {
  protected:
   void TearDown() override {
-    AbortRequested = false;
+    CoreState.AbortRequested = false;
     TableTest::TearDown();
   }
   RecordingPrintSurface& Printer() { return env.devices.printer; }
   void PrintShown(bool selectionOnly = false) {
     ASSERT_TRUE(env.BeginPrinterJob());
-    PrintTable(*TableForms[size_t(kind)], 0, selectionOnly);
+    PrintTable(*TablesState.TableForms[size_t(kind)], 0, selectionOnly);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
   }
   // Every text of the job, over every sheet.
   std::vector<TDrawn> AllTexts() {
@@ -94,8 +94,8 @@ TEST_F(TablePrintTest, LabelColumnIsAsWideAsTheRowCountsDigits) {
     const auto titles = Named("T");
     ASSERT_FALSE(titles.empty());
     const int32_t cw = std::max(titles[0].Font.Height / 2, 1);
-    const int32_t gap = 4 * PrintCharWidth;
-    EXPECT_EQ(titles[0].X - PrintLeftMargin, 4 * cw + digits * cw + 2 * gap) << rows << " rows";
+    const int32_t gap = 4 * OutputState.PrintCharWidth;
+    EXPECT_EQ(titles[0].X - OutputState.PrintLeftMargin, 4 * cw + digits * cw + 2 * gap) << rows << " rows";
     EXPECT_FALSE(Named("Run " + std::to_string(rows)).empty());
   }
 }
@@ -142,7 +142,7 @@ TEST_F(TablePrintTest, HeadersRepeatAfterAPageBreak) {
 }
 
 TEST_F(TablePrintTest, UnitsLineOnlyWhenAColumnHasUnits) {
-  Preferences.ShowSubscripts = 0;  // units printed as typed, brackets included
+  ModelState.Preferences.ShowSubscripts = 0;  // units printed as typed, brackets included
   for (const bool units : {false, true}) {
     TTableForm* f = Lookup(2, 2);
     if (units) FindColumn(f->Columns, 2)->Name = "Column2\r[m]";
@@ -152,7 +152,7 @@ TEST_F(TablePrintTest, UnitsLineOnlyWhenAColumnHasUnits) {
     const auto row = Named("Row 1");
     ASSERT_EQ(title.size(), 1u);
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0].Y - title[0].Y, (units ? 2 : 1) * PrintLineHeight);
+    EXPECT_EQ(row[0].Y - title[0].Y, (units ? 2 : 1) * OutputState.PrintLineHeight);
     EXPECT_EQ(Named("[m]").size(), units ? 1u : 0u);
   }
 }
@@ -170,7 +170,7 @@ TEST_F(TablePrintTest, PrintSelectionPrintsOnlyTheSelectedBlock) {
   }
   EXPECT_EQ(labels, "Row 3,Row 4,Row 5,");
   EXPECT_EQ(cells, "2003 ,3003 ,2004 ,3004 ,2005 ,3005 ,");
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 TEST_F(TablePrintTest, AbortAfterTheFirstBandLeavesTheWidths) {
@@ -178,10 +178,10 @@ TEST_F(TablePrintTest, AbortAfterTheFirstBandLeavesTheWidths) {
   for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next) c->Width = 77 + c->ColumnNumber;
   Printer().PageWidth = 900;
   ASSERT_TRUE(env.BeginPrinterJob());
-  AbortRequested = true;
+  CoreState.AbortRequested = true;
   PrintTable(*f, 0, false);
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   EXPECT_EQ(Named("Lookup Table: L").size(), 1u) << "only the band in hand";
   EXPECT_EQ(Named("Row 3").size(), 1u) << "the band is finished";
   for (TTableColumnRecord* c = f->Columns; c != nullptr; c = c->Next) EXPECT_EQ(c->Width, 77 + c->ColumnNumber);
@@ -189,16 +189,16 @@ TEST_F(TablePrintTest, AbortAfterTheFirstBandLeavesTheWidths) {
 
 TEST_F(TablePrintTest, ParametricStylesAndTheSumRow) {
   for (const bool sumPreference : {false, true}) {
-    Preferences.TableSumRow = 1;
-    Preferences.PrintEnteredTableStyle = 1;     // bold
-    Preferences.PrintCalculatedTableStyle = 2;  // italic
+    ModelState.Preferences.TableSumRow = 1;
+    ModelState.Preferences.PrintEnteredTableStyle = 1;     // bold
+    ModelState.Preferences.PrintCalculatedTableStyle = 2;  // italic
     CompileOnly("y = 2*T");
     kind = kParametricTableKind;
     TTableForm* f = MakeParametric({"T", "y"}, 2);
     f->SetmyCell(0, 1, 5, 1, 1, 1);
     f->SetmyCell(0, 1, 10, 1, 2, 0);
     f->FillSumAvg(1);
-    Preferences.TableSumRow = sumPreference ? 1 : 0;
+    ModelState.Preferences.TableSumRow = sumPreference ? 1 : 0;
     Printer().Texts.clear();
     PrintShown();
     const auto all = AllTexts();

@@ -13,6 +13,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "language/language_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/scripted_platform.h"
@@ -40,8 +41,8 @@ class TableRunsTest : public testing::TableTest {
         if (!IsBlank(values[k][size_t(r - 1)])) form->SetmyCell(0, 1, values[k][size_t(r - 1)], r, int32_t(k) + 1, 1);
     return form;
   }
-  Extended Cell(int32_t column, int32_t row) { return FindColumn(TableForms[1]->Columns, column)->Cell(row); }
-  TVariableRecord* Var(const std::string& name) { return MainProgramUnit->Variable(VariableIndex(name)); }
+  Extended Cell(int32_t column, int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row); }
+  TVariableRecord* Var(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
 
   static constexpr int32_t kWarningOpcode = 198;
   static constexpr Extended B = BlankValue;
@@ -52,7 +53,7 @@ class TableRunsTest : public testing::TableTest {
 bool WarnInRunsTwoAndFive(TEvaluationState& s, int32_t) {
   s.Height -= 2;
   s.Values[s.Height] = 0;
-  if (CurrentRun == 2 || CurrentRun == 5) CalcErrorCode = -1;
+  if (SolverState.CurrentRun == 2 || SolverState.CurrentRun == 5) CoreState.CalcErrorCode = -1;
   return true;
 }
 
@@ -60,18 +61,18 @@ TEST_F(TableRunsTest, EnteredColumnDrivesTheComputedOneAndGuessesStay) {
   CompileOnly("y = 2*T");
   Var("y")->Guess = 7;
   Var("T")->Guess = 3;
-  UpdateGuesses = true;  // carries solutions from run to run only
+  TablesState.UpdateGuesses = true;  // carries solutions from run to run only
   Table({"T", "y"}, {{10, 20, 30, 40, 50}, {B, B, B, B, B}});
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (int32_t r = 1; r <= 5; ++r) {
     EXPECT_EQ(Cell(1, r), 10.0L * r);
     EXPECT_EQ(Cell(2, r), 20.0L * r) << r;
-    EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Flag(r), 0);
+    EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Flag(r), 0);
   }
   EXPECT_EQ(Var("y")->Guess, 7);
   EXPECT_EQ(Var("T")->Guess, 3);
-  EXPECT_EQ(CurrentRun, 5);
+  EXPECT_EQ(SolverState.CurrentRun, 5);
 }
 
 TEST_F(TableRunsTest, CoupledBlockSolvedInEveryRunAndReblockedWhenInputsChange) {
@@ -79,7 +80,7 @@ TEST_F(TableRunsTest, CoupledBlockSolvedInEveryRunAndReblockedWhenInputsChange) 
   CompileOnly("x + y = T\nx - y = 1");
   Table({"T", "x", "y"}, {{1, 3, 5, B, 9}, {B, B, B, 4, B}, {B, B, B, B, B}});
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const Extended T[] = {1, 3, 5, 7, 9};
   for (int32_t r = 1; r <= 5; ++r) {
     EXPECT_NEAR(double(Cell(2, r)), double((T[r - 1] + 1) / 2), 1e-9) << r;
@@ -115,7 +116,7 @@ TEST_F(TableRunsTest, ProgressIsRedrawnAtMostEvery50MsNotAtEveryRun) {
                             std::vector<Extended>(kRuns, B)});
     RunSolveTable();
     SetProgressView(nullptr);
-    EXPECT_EQ(CalcErrorCode, 0) << step;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << step;
     EXPECT_NEAR(double(Cell(2, kRuns)), 2.0, 1e-9) << step;
     if (step == 1) {
       EXPECT_LE(progress.presented, kRuns / 4) << clock.ticks << " ms";
@@ -133,20 +134,20 @@ TEST_F(TableRunsTest, ProgressIsRedrawnAtMostEvery50MsNotAtEveryRun) {
 TEST_F(TableRunsTest, RunsAreSolvedAsAloneWhileTheBlocksKeepTheirPivots) {
   const std::string model = "3*a + b + 0.01*c^2 = T/10 + 1\n3*b + c + 0.01*a^2 = 1\n3*c + a + 0.01*b^2 = 2";
   const std::vector<Extended> T = {1, 50, 2, 80, 3, 400};
-  UpdateGuesses = false;
+  TablesState.UpdateGuesses = false;
   std::vector<std::vector<Extended>> alone;
   for (Extended t : T) {
     CompileOnly(model);
     Table({"T", "a", "b", "c"}, {{t}, {B}, {B}, {B}});
     RunSolveTable();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     alone.push_back({Cell(2, 1), Cell(3, 1), Cell(4, 1)});
   }
   CompileOnly(model);
   const std::vector<Extended> blanks(T.size(), B);
   Table({"T", "a", "b", "c"}, {T, blanks, blanks, blanks});
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (size_t r = 0; r < T.size(); ++r) {
     for (int32_t c = 2; c <= 4; ++c) EXPECT_EQ(Cell(c, int32_t(r) + 1), alone[r][size_t(c - 2)]) << "run " << r + 1;
   }
@@ -159,8 +160,8 @@ TEST_F(TableRunsTest, VariableFixedInTheEquationsCannotBeEntered) {
   Var("T")->Guess = 2;
   Table({"T", "x", "y"}, {{1, 2, 3}, {B, 5, B}, {B, B, B}});
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, kMsgSetInWorksheet);
-  EXPECT_EQ(MessageArgs[1], "Run 2: x");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSetInWorksheet);
+  EXPECT_EQ(CoreState.MessageArgs[1], "Run 2: x");
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text,
             "Run 2: x is set to a value in the worksheet and cannot be reassigned in the parametric table.");
@@ -177,26 +178,26 @@ TEST_F(TableRunsTest, FailingSolveKeepsTheGuessesAndEarlierRuns) {
   CompileOnly("a + b + c + d = T\na + b = 1\na - b = 2\na*b = 3");
   Var("a")->Guess = 4;
   Var("c")->Guess = 5;
-  UpdateGuesses = true;
+  TablesState.UpdateGuesses = true;
   Table({"T", "a"}, {{1, 2}, {B, B}});
   SolveTableRuns();
-  EXPECT_GT(CalcErrorCode, 0);
+  EXPECT_GT(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(IsBlank(Cell(2, 1)));
   EXPECT_EQ(Var("a")->Guess, 4);
   EXPECT_EQ(Var("c")->Guess, 5);
-  EXPECT_TRUE(MainProgramUnit->SavedGuesses.empty());
+  EXPECT_TRUE(ModelState.MainProgramUnit->SavedGuesses.empty());
 }
 
 TEST_F(TableRunsTest, IntegralTableGetsOneTabPerRun) {
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, 2, 3}, {B, B, B}});
-  TableRowCounts[4] = 3;
-  TableColumnCounts[4] = 1;
+  TablesState.TableRowCounts[4] = 3;
+  TablesState.TableColumnCounts[4] = 1;
   CreateTableForm(kIntegralTableKind);
-  FirstRun = 2;
+  LanguageState.FirstRun = 2;
   SolveTableRuns();
-  EXPECT_EQ(TableForms[4]->TabCaptions, (std::vector<std::string>{"Run 2", "Run 3"}));
-  EXPECT_EQ(TableForms[4]->TabIndex, 1);
+  EXPECT_EQ(TablesState.TableForms[4]->TabCaptions, (std::vector<std::string>{"Run 2", "Run 3"}));
+  EXPECT_EQ(TablesState.TableForms[4]->TabIndex, 1);
 }
 
 TEST_F(TableRunsTest, NonNumericCellIsAnIllegalEntry) {
@@ -204,35 +205,35 @@ TEST_F(TableRunsTest, NonNumericCellIsAnIllegalEntry) {
   TTableForm* form = Table({"T", "y"}, {{1, 2, 3}, {B, B, B}});
   form->Columns->SetCell(3, std::nan(""));
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, kMsgIllegalTableEntry);
-  EXPECT_EQ(MessageArgs[1], "3");
-  EXPECT_EQ(MessageArgs[2], "1");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgIllegalTableEntry);
+  EXPECT_EQ(CoreState.MessageArgs[1], "3");
+  EXPECT_EQ(CoreState.MessageArgs[2], "1");
   EXPECT_EQ(Cell(2, 2), 4);
 }
 
 TEST_F(TableRunsTest, WarnedRunsAreReportedTogether) {
-  ShowWarningMessages = true;
+  CoreState.ShowWarningMessages = true;
   CompileOnly("y = 2*T + WARNING(T)");
   SetOpcodeHandler(kWarningOpcode, WarnInRunsTwoAndFive);
   Table({"T", "y"}, {{1, 2, 3, 4, 5}, {B, B, B, B, B}});
   SolveTableRuns();
-  EXPECT_EQ(CalcErrorCode, kMsgRunWarnings);
-  EXPECT_EQ(WarnedRunsText, "2 5 ");
-  EXPECT_EQ(MessageArgs[1], "2 5 ");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgRunWarnings);
+  EXPECT_EQ(TablesState.WarnedRunsText, "2 5 ");
+  EXPECT_EQ(CoreState.MessageArgs[1], "2 5 ");
   for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Cell(2, r), 2.0L * r) << r;
 }
 
 TEST_F(TableRunsTest, StopOnWarningWritesTheWarnedRunAndStops) {
-  ShowWarningMessages = true;
-  StopOnWarning = true;
+  CoreState.ShowWarningMessages = true;
+  TablesState.StopOnWarning = true;
   CompileOnly("y = 2*T + WARNING(T)");
   SetOpcodeHandler(kWarningOpcode, WarnInRunsTwoAndFive);
   Table({"T", "y"}, {{1, 2, 3, 4, 5}, {B, B, B, B, B}});
   SolveTableRuns();
-  EXPECT_EQ(CalcErrorCode, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 1);
   EXPECT_EQ(Cell(2, 2), 4);
   EXPECT_TRUE(IsBlank(Cell(2, 3)));
-  EXPECT_EQ(CurrentRun, 2);
+  EXPECT_EQ(SolverState.CurrentRun, 2);
 }
 
 TEST_F(TableRunsTest, ExportWritesOneLinePerRun) {
@@ -243,7 +244,7 @@ TEST_F(TableRunsTest, ExportWritesOneLinePerRun) {
   CompileOnly("$EXPORT '" + file + "' T, y\ny = 2*T");
   Table({"T", "y"}, {{1, 2, 3, 4, 5}, {B, B, B, B, B}});
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   std::ifstream in(file);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -257,8 +258,8 @@ TEST_F(TableRunsTest, UnbalancedRunNamesItsRun) {
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, B}, {B, B}});
   SolveTableRuns();
-  EXPECT_EQ(CalcErrorCode, kMsgTableRunUnbalanced);
-  EXPECT_EQ(MessageText.rfind("Error in Run 2: ", 0), 0u) << MessageText;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTableRunUnbalanced);
+  EXPECT_EQ(CoreState.MessageText.rfind("Error in Run 2: ", 0), 0u) << CoreState.MessageText;
   EXPECT_EQ(Cell(2, 1), 2);
 }
 
@@ -267,7 +268,7 @@ TEST_F(TableRunsTest, UnbalancedRunOffersTheDebugWindow) {
   Table({"T", "y"}, {{1, B}, {B, B}});
   platform.alertAnswers.push_back(kResultNo);
   RunSolveTable();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_FALSE(platform.alerts.empty());
   const RecordedAlert& alert = platform.alerts.back();
   EXPECT_EQ(alert.kind, kAlertErrorYesNo);
@@ -279,13 +280,13 @@ TEST_F(TableRunsTest, MacroRecordsTheSolvedTable) {
   CompileOnly("y = 2*T");
   TTableForm* form = Table({"T", "y"}, {{1, 2, 3}, {B, B, B}});
   form->MultipleTableRefresh();
-  MacroRecording = true;
-  MacroText.clear();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   TSolveTableChoices choices = SolveTableDialogDefaults();
   choices.FirstRun = 1;
   choices.LastRun = 2;
   SolveTableWithChoices(choices);
-  EXPECT_EQ(MacroText, "SolveTable 'Table 1' Rows=1..2\r\n");
+  EXPECT_EQ(TablesState.MacroText, "SolveTable 'Table 1' Rows=1..2\r\n");
   EXPECT_EQ(Cell(2, 2), 4);
   EXPECT_TRUE(IsBlank(Cell(2, 3)));
 }
@@ -309,10 +310,10 @@ TEST_F(TableRunsTest, RecordedRunAsksWhereTheResultsAreSaved) {
   SetSaveTableResultsDialog(&question);
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, 2}, {B, B}});
-  MacroText.clear();
+  TablesState.MacroText.clear();
   RunSolveTable();
   EXPECT_TRUE(question.captions.empty()) << "not recording";
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   RunSolveTable();
   question.appendIt = true;
   RunSolveTable();
@@ -320,18 +321,18 @@ TEST_F(TableRunsTest, RecordedRunAsksWhereTheResultsAreSaved) {
   RunSolveTable();
   EXPECT_EQ(question.captions,
             (std::vector<std::string>(3, "Save Parametric Table Results in File")));
-  EXPECT_EQ(MacroText, "SaveTable 'Table 1' C:\\out\\runs.txt\r\nSaveTable 'Table 1' C:\\out\\runs.txt  /APPEND\r\n");
-  MacroRecording = false;
+  EXPECT_EQ(TablesState.MacroText, "SaveTable 'Table 1' C:\\out\\runs.txt\r\nSaveTable 'Table 1' C:\\out\\runs.txt  /APPEND\r\n");
+  TablesState.MacroRecording = false;
   SetSaveTableResultsDialog(nullptr);
 }
 
 TEST_F(TableRunsTest, NoRunsWhenTheRangeIsEmpty) {
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, 2}, {B, B}});
-  FirstRun = 2;
-  LastRun = 1;
+  LanguageState.FirstRun = 2;
+  TablesState.LastRun = 1;
   SolveTableRuns();
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(IsBlank(Cell(2, 1)));
   EXPECT_TRUE(IsBlank(Cell(2, 2)));
 }
@@ -339,24 +340,24 @@ TEST_F(TableRunsTest, NoRunsWhenTheRangeIsEmpty) {
 TEST_F(TableRunsTest, AllTablesAreSolvedOverTheirOwnRangesInTabOrder) {
   CompileOnly("y = 2*T");
   TTableForm* form = Table({"T", "y"}, {{1, 2, 3}, {B, B, B}});
-  FirstRun = 2;
-  LastRun = 3;
+  LanguageState.FirstRun = 2;
+  TablesState.LastRun = 3;
   form->MultipleTableRefresh();
   // A second table of the same columns; its runs 1..2.
   form->MultipleTableSetup();
   form->TableName = "Table 2";
   form->SetmyCell(0, 1, 10, 1, 1, 1);
   form->SetmyCell(0, 1, 20, 2, 1, 1);
-  FirstRun = 1;
-  LastRun = 2;
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 2;
   form->MultipleTableRefresh();
   TSolveTableChoices choices = SolveTableDialogDefaults();
   EXPECT_EQ(choices.Table, 2);
   choices.Table = 0;
   SolveTableWithChoices(choices);
-  EXPECT_EQ(CalcErrorCode, 0);
-  const TTableColumnRecord* first = (*TableLists[1])[0]->Columns->Next;
-  const TTableColumnRecord* second = (*TableLists[1])[1]->Columns->Next;
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  const TTableColumnRecord* first = (*TablesState.TableLists[1])[0]->Columns->Next;
+  const TTableColumnRecord* second = (*TablesState.TableLists[1])[1]->Columns->Next;
   EXPECT_TRUE(IsBlank(first->Cell(1)));
   EXPECT_EQ(first->Cell(2), 4);
   EXPECT_EQ(first->Cell(3), 6);
@@ -374,7 +375,7 @@ TEST_F(TableRunsTest, DialogChoicesClampTheRunRange) {
   choices.FirstRun = 2;
   choices.LastRun = 1;  // below the first: one run
   SolveTableWithChoices(choices);
-  EXPECT_EQ(LastRun, 2);
+  EXPECT_EQ(TablesState.LastRun, 2);
   EXPECT_TRUE(IsBlank(Cell(2, 1)));
   EXPECT_EQ(Cell(2, 2), 4);
   EXPECT_TRUE(IsBlank(Cell(2, 3)));

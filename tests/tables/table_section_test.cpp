@@ -11,6 +11,7 @@
 #include "model/document_settings.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
 
@@ -41,8 +42,8 @@ TEST_F(TableSectionTest, NoWindowGivesTwoBytesThatReadAsNothing) {
   const std::vector<uint8_t> bytes = Write(4);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0}));
   EXPECT_TRUE(Read(bytes, 4));
-  EXPECT_FALSE(TableForms[1]);
-  EXPECT_EQ(TableRowCounts[1], -10);
+  EXPECT_FALSE(TablesState.TableForms[1]);
+  EXPECT_EQ(TablesState.TableRowCounts[1], -10);
 }
 
 // The bytes of a one-column lookup table, built by hand from the layout.
@@ -69,8 +70,8 @@ TEST_F(TableSectionTest, LookupColumnBytesByHand) {
   // Read into a new document and written again: the same bytes.
   DropTables();
   ASSERT_TRUE(Read(expected, 6));
-  EXPECT_EQ(TableForms[2]->Columns->Name, "Q\r[kW]");
-  EXPECT_EQ(TableForms[2]->Columns->Format.Digits, 2);
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Name, "Q\r[kW]");
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Format.Digits, 2);
   EXPECT_EQ(Write(6), expected);
 }
 
@@ -99,18 +100,18 @@ TEST_F(TableSectionTest, ParametricTableReadsBackCellFlagAndFormat) {
   ASSERT_GE(bytes.size(), 20u);
   EXPECT_EQ(int16_t(bytes[0] | bytes[1] << 8), -4);  // strings
   // Then "T" and the writing program's version, a string of 15.
-  const std::string header = "T" + ProgramVersion;
+  const std::string header = "T" + SessionState.ProgramVersion;
   EXPECT_EQ(bytes[2], header.size());
   EXPECT_EQ(std::string(bytes.begin() + 3, bytes.begin() + 3 + std::ptrdiff_t(header.size())), header);
   EXPECT_EQ(int16_t(bytes[18] | bytes[19] << 8), -3);  // row records
 
   DropTables();
   ASSERT_TRUE(Read(bytes, 4));
-  form = TableForms[1].get();
+  form = TablesState.TableForms[1].get();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(TableRowCounts[1], 3);
-  EXPECT_EQ(TableColumnCounts[1], 4);
-  EXPECT_EQ(LastRun, 3);
+  EXPECT_EQ(TablesState.TableRowCounts[1], 3);
+  EXPECT_EQ(TablesState.TableColumnCounts[1], 4);
+  EXPECT_EQ(TablesState.LastRun, 3);
   t = form->Columns;
   y = t->Next;
   s = y->Next;
@@ -145,7 +146,7 @@ TEST_F(TableSectionTest, ParametricTableReadsBackCellFlagAndFormat) {
 }
 
 TEST_F(TableSectionTest, SumCellIsNotStoredAndIsRecomputedOnReading) {
-  Preferences.TableSumRow = 1;
+  ModelState.Preferences.TableSumRow = 1;
   CompileOnly("a = 1");
   TTableForm* form = MakeParametric({"a"}, 2);
   form->Columns->SetCell(1, 1);
@@ -155,7 +156,7 @@ TEST_F(TableSectionTest, SumCellIsNotStoredAndIsRecomputedOnReading) {
   EXPECT_EQ(bytes.size(), 2u + 2 + 2 + 31 + 20 + 2);
   DropTables();
   ASSERT_TRUE(Read(bytes, 4));
-  EXPECT_EQ(TableForms[1]->Columns->Cell(3), 3);
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->Cell(3), 3);
 }
 
 TEST_F(TableSectionTest, StoredWidthsOutsideTheirRangeReadAsNinety) {
@@ -167,8 +168,8 @@ TEST_F(TableSectionTest, StoredWidthsOutsideTheirRangeReadAsNinety) {
   bytes[4 + 9] = 10;
   DropTables();
   ASSERT_TRUE(Read(bytes, 6));
-  EXPECT_EQ(TableForms[2]->GridColWidth(1), 90);
-  EXPECT_EQ(TableForms[2]->Columns->Name, "Column1");
+  EXPECT_EQ(TablesState.TableForms[2]->GridColWidth(1), 90);
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Name, "Column1");
 }
 
 // A stored name that no writer made (zero bytes, bytes 1 to 7, a name too
@@ -204,11 +205,11 @@ TEST_F(TableSectionTest, StoredNamesReadAsNamesThatReadBackTheSame) {
     std::copy(stored.begin(), stored.end(), bytes.begin() + 5);
     DropTables();
     ASSERT_TRUE(Read(bytes, 6));
-    EXPECT_EQ(TableForms[2]->Columns->Name, c.name);
+    EXPECT_EQ(TablesState.TableForms[2]->Columns->Name, c.name);
     const std::vector<uint8_t> again = Write(6);
     DropTables();
     ASSERT_TRUE(Read(again, 6));
-    EXPECT_EQ(TableForms[2]->Columns->Name, c.name);
+    EXPECT_EQ(TablesState.TableForms[2]->Columns->Name, c.name);
     EXPECT_EQ(Write(6), again);
     DropTables();
   }
@@ -232,14 +233,14 @@ TEST_F(TableSectionTest, AStringColumnWithoutStoredTextsReadsAsTheTextsItsNumber
   }
   bytes.insert(bytes.end(), {1, 1, 1, kStyleStringConstant, 0, 0});
   ASSERT_TRUE(Read(bytes, 6));
-  const TTableColumnRecord* c = TableForms[2]->Columns;
+  const TTableColumnRecord* c = TablesState.TableForms[2]->Columns;
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->IsString, 1);
   const std::string texts[] = {"", "Steam", ""};
   for (int32_t r = 1; r <= 3; ++r) {
     const Extended v = c->Cell(r);
-    ASSERT_TRUE(v >= 1 && v <= Extended(StringConstants.size())) << r;
-    EXPECT_EQ(StringConstants[size_t(v) - 1], texts[r - 1]) << r;
+    ASSERT_TRUE(v >= 1 && v <= Extended(CoreState.StringConstants.size())) << r;
+    EXPECT_EQ(CoreState.StringConstants[size_t(v) - 1], texts[r - 1]) << r;
   }
   const std::vector<uint8_t> written = Write(6);
   ASSERT_LT(int16_t(written[0] | written[1] << 8), 0) << "the texts are stored";
@@ -257,8 +258,8 @@ TEST_F(TableSectionTest, CtrlHeldResetsWidthsAndParametricRowRecords) {
   DropTables();
   platform.ctrlDown = true;
   ASSERT_TRUE(Read(bytes, 4));
-  EXPECT_EQ(TableForms[1]->GridColWidth(1), 90);
-  EXPECT_EQ(TableForms[1]->RowInfo[1], (TableRowInfo{0, 0, 0}));
+  EXPECT_EQ(TablesState.TableForms[1]->GridColWidth(1), 90);
+  EXPECT_EQ(TablesState.TableForms[1]->RowInfo[1], (TableRowInfo{0, 0, 0}));
 }
 
 TEST_F(TableSectionTest, OldFilesStoredBlankAsNineNineNineE98) {
@@ -267,10 +268,10 @@ TEST_F(TableSectionTest, OldFilesStoredBlankAsNineNineNineE98) {
   const std::vector<uint8_t> bytes = Write(6);
   DropTables();
   ASSERT_TRUE(Read(bytes, 6, 4.5));
-  EXPECT_TRUE(IsBlank(TableForms[2]->Columns->Cell(1)));
+  EXPECT_TRUE(IsBlank(TablesState.TableForms[2]->Columns->Cell(1)));
   DropTables();
   ASSERT_TRUE(Read(bytes, 6, 4.72));
-  EXPECT_EQ(TableForms[2]->Columns->Cell(1), 9.99E+98L);
+  EXPECT_EQ(TablesState.TableForms[2]->Columns->Cell(1), 9.99E+98L);
 }
 
 TEST_F(TableSectionTest, ParFileMatchesColumnsToVariablesByName) {
@@ -281,11 +282,11 @@ TEST_F(TableSectionTest, ParFileMatchesColumnsToVariablesByName) {
   const std::vector<uint8_t> bytes = Write(4);
   DropTables();
   ASSERT_TRUE(Read(bytes, -4));
-  TTableColumnRecord* first = TableForms[1]->Columns;
+  TTableColumnRecord* first = TablesState.TableForms[1]->Columns;
   EXPECT_EQ(first->VariableIndex, VariableIndex("b"));
   EXPECT_EQ(first->Next->VariableIndex, VariableIndex("a"));
   EXPECT_EQ(first->Cell(1), 2);
-  EXPECT_EQ(ParametricColumnOrder[1], VariableIndex("b"));
+  EXPECT_EQ(TablesState.ParametricColumnOrder[1], VariableIndex("b"));
 }
 
 TEST_F(TableSectionTest, ParFileMakesTheVariablesItNeeds) {
@@ -297,15 +298,15 @@ TEST_F(TableSectionTest, ParFileMakesTheVariablesItNeeds) {
   ResetEngineState();
   SetEquationsEditor(&editor);
   CompileOnly("a = 1");
-  ASSERT_EQ(MainProgramUnit->VariableCount, 1);
+  ASSERT_EQ(ModelState.MainProgramUnit->VariableCount, 1);
   ASSERT_TRUE(Read(bytes, -4));
   // The columns first take placeholder variables "!1", "!2", then the
   // variables their names give.
   EXPECT_GT(VariableIndex("!1"), 0);
-  TTableColumnRecord* third = TableForms[1]->Columns->Next->Next;
+  TTableColumnRecord* third = TablesState.TableForms[1]->Columns->Next->Next;
   EXPECT_EQ(third->VariableIndex, VariableIndex("c"));
   EXPECT_EQ(third->Cell(1), 7);
-  EXPECT_EQ(TableForms[1]->Columns->VariableIndex, VariableIndex("a"));
+  EXPECT_EQ(TablesState.TableForms[1]->Columns->VariableIndex, VariableIndex("a"));
 }
 
 TEST_F(TableSectionTest, PurgedDocumentStoresTheNewVariableNumbers) {
@@ -319,20 +320,20 @@ TEST_F(TableSectionTest, PurgedDocumentStoresTheNewVariableNumbers) {
   // Column order after the counts: b's new number, a's unchanged one.
   EXPECT_EQ(bytes[4] | bytes[5] << 8, 1);
   EXPECT_EQ(bytes[6] | bytes[7] << 8, a);
-  EXPECT_EQ(ParametricColumnOrder[1], b);
+  EXPECT_EQ(TablesState.ParametricColumnOrder[1], b);
 }
 
 TEST_F(TableSectionTest, ArraysTableKeepsItsRunOffset) {
-  TableRowCounts[3] = 2;
-  TableColumnCounts[3] = 1;
+  TablesState.TableRowCounts[3] = 2;
+  TablesState.TableColumnCounts[3] = 1;
   CreateTableForm(kArraysTableKind);
-  TableRunOffset = 0;
-  TableForms[3]->Columns->SetCell(1, 7);
+  TablesState.TableRunOffset = 0;
+  TablesState.TableForms[3]->Columns->SetCell(1, 7);
   const std::vector<uint8_t> bytes = Write(8);
-  TableRunOffset = 5;
+  TablesState.TableRunOffset = 5;
   ASSERT_TRUE(Read(bytes, 8));
-  EXPECT_EQ(TableRunOffset, 0);
-  EXPECT_EQ(TableForms[3]->Columns->Cell(1), 7);
+  EXPECT_EQ(TablesState.TableRunOffset, 0);
+  EXPECT_EQ(TablesState.TableForms[3]->Columns->Cell(1), 7);
 }
 
 TEST_F(TableSectionTest, LookupFileRecordTakesNamesUnitsAndStrings) {
@@ -360,10 +361,10 @@ TEST_F(TableSectionTest, ShortSectionsFailWithoutMakingATable) {
   DropTables();
   for (size_t cut : {size_t(1), size_t(3), size_t(10), bytes.size() - 1}) {
     std::vector<uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     EXPECT_FALSE(Read(part, 6)) << cut;
-    EXPECT_EQ(CalcErrorCode, kMsgUnexpectedIOError) << cut;
-    EXPECT_FALSE(TableForms[2]) << cut;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedIOError) << cut;
+    EXPECT_FALSE(TablesState.TableForms[2]) << cut;
   }
   // A count far beyond the data allocates nothing.
   std::vector<uint8_t> huge{0xFF, 0x7F, 0xFF, 0x7F};
@@ -374,13 +375,13 @@ TEST_F(TableSectionTest, ShortSectionsFailWithoutMakingATable) {
 // before a placeholder variable is made.
 TEST_F(TableSectionTest, ParFileWithMoreColumnsThanVariablesIsRefused) {
   CompileOnly("a = 1");
-  const int32_t before = MainProgramUnit->VariableCount;
+  const int32_t before = ModelState.MainProgramUnit->VariableCount;
   const std::vector<uint8_t> bytes{0xE0, 0x2E, 1, 0};  // 12000 columns, 1 row
   EXPECT_FALSE(Read(bytes, -4));
-  EXPECT_EQ(CalcErrorCode, kMsgTooManyVariables);
-  EXPECT_EQ(MessageArgs[1], "10000");
-  EXPECT_EQ(MainProgramUnit->VariableCount, before);
-  EXPECT_FALSE(TableForms[1]);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTooManyVariables);
+  EXPECT_EQ(CoreState.MessageArgs[1], "10000");
+  EXPECT_EQ(ModelState.MainProgramUnit->VariableCount, before);
+  EXPECT_FALSE(TablesState.TableForms[1]);
 }
 
 }  // namespace

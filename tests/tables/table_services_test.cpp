@@ -12,8 +12,10 @@
 
 #include "core/calc_state.h"
 #include "core/extended.h"
+#include "language/language_state.h"
 #include "model/parametric_table_access.h"
 #include "model/solve_session.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
 #include "solver/evaluator_support.h"
 #include "session/document_reset.h"
@@ -85,8 +87,8 @@ class TableServicesTest : public testing::TableTest {
         if (!IsBlank(values[k][size_t(r - 1)])) form->SetmyCell(0, 1, values[k][size_t(r - 1)], r, int32_t(k) + 1, 1);
     return form;
   }
-  Extended Cell(int32_t column, int32_t row) { return FindColumn(TableForms[1]->Columns, column)->Cell(row); }
-  TVariableRecord* Var(const std::string& name) { return MainProgramUnit->Variable(VariableIndex(name)); }
+  Extended Cell(int32_t column, int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row); }
+  TVariableRecord* Var(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
   int16_t Index(const std::string& name) { return int16_t(VariableIndex(name)); }
   // A fresh engine with this fixture's editor.
   void Restart() {
@@ -101,16 +103,16 @@ TEST_F(TableServicesTest, NewDocumentFreesTheLookupFilesItsEquationsLoaded) {
     auto file = std::make_unique<TLookupFileRecord>();
     file->TableId = id;
     file->FromLibrary = fromLibrary;
-    LookupFileList.push_back(std::move(file));
+    TablesState.LookupFileList.push_back(std::move(file));
   };
   add(1, true);
   add(2, false);
   add(3, true);
   ResetDocument();
-  ASSERT_EQ(LookupFileList.size(), 2u);
-  EXPECT_EQ(LookupFileList[0]->TableId, 1);
-  EXPECT_EQ(LookupFileList[1]->TableId, 3);
-  LookupFileList.clear();
+  ASSERT_EQ(TablesState.LookupFileList.size(), 2u);
+  EXPECT_EQ(TablesState.LookupFileList[0]->TableId, 1);
+  EXPECT_EQ(TablesState.LookupFileList[1]->TableId, 3);
+  TablesState.LookupFileList.clear();
 }
 
 // The same through a solve: a file the equations loaded goes with File >
@@ -126,36 +128,36 @@ TEST_F(TableServicesTest, NewDocumentKeepsOnlyTheLibrarysLookupFiles) {
   std::ofstream(own, std::ios::binary) << "1,2\r\n";
   std::ofstream(lib, std::ios::binary) << "7,8\r\n";
   std::ofstream(library, std::ios::binary) << "FUNCTION g(i)\r\ng := LOOKUP('" << lib << "', 1, i)\r\nEND\r\n";
-  LookupFileList.clear();
+  TablesState.LookupFileList.clear();
   editor.SetText("$INCLUDE " + library + "\r\nx = g(2) + LOOKUP('" + own + "', 1, 1)");
-  EquationsCompiled = false;
-  CheckOnlyMode = false;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = false;
   CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   EXPECT_NEAR(double(Var("x")->Value), 9.0, 1E-9);
-  ASSERT_EQ(LookupFileList.size(), 2u);
+  ASSERT_EQ(TablesState.LookupFileList.size(), 2u);
   int32_t libraryId = 0;
   int32_t highest = 0;
-  for (const auto& file : LookupFileList) {
+  for (const auto& file : TablesState.LookupFileList) {
     if (file->FromLibrary) libraryId = file->TableId;
     highest = std::max(highest, file->TableId);
   }
   ASSERT_NE(libraryId, 0) << "the library's file is marked";
   ResetDocument();
-  ASSERT_EQ(LookupFileList.size(), 1u);
-  EXPECT_EQ(LookupFileList[0]->TableId, libraryId);
-  EXPECT_TRUE(LookupFileList[0]->FromLibrary);
+  ASSERT_EQ(TablesState.LookupFileList.size(), 1u);
+  EXPECT_EQ(TablesState.LookupFileList[0]->TableId, libraryId);
+  EXPECT_TRUE(TablesState.LookupFileList[0]->FromLibrary);
   // The next file loaded takes a new identifier.
   editor.SetText("y = LOOKUP('" + own + "', 1, 2)");
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
-  ASSERT_EQ(CalcErrorCode, 0) << MessageText;
-  for (const auto& file : LookupFileList) {
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+  for (const auto& file : TablesState.LookupFileList) {
     if (!file->FromLibrary) {
       EXPECT_GT(file->TableId, highest);
     }
   }
-  LookupFileList.clear();
+  TablesState.LookupFileList.clear();
   std::filesystem::remove_all(dir);
 }
 
@@ -197,9 +199,9 @@ TEST_F(TableServicesTest, AccessReadsTheTableModel) {
   // The run range and the guess option are the table runs' own.
   table.SetRunRange(2, 3);
   table.SetUpdateGuessesOption(true);
-  EXPECT_EQ(FirstRun, 2);
-  EXPECT_EQ(LastRun, 3);
-  EXPECT_TRUE(UpdateGuesses);
+  EXPECT_EQ(LanguageState.FirstRun, 2);
+  EXPECT_EQ(TablesState.LastRun, 3);
+  EXPECT_TRUE(TablesState.UpdateGuesses);
   EXPECT_EQ(table.FirstRunOfRange(), 2);
   EXPECT_EQ(table.LastRunOfRange(), 3);
   EXPECT_TRUE(table.UpdateGuessesOption());
@@ -238,7 +240,7 @@ TEST_F(TableServicesTest, TableValueReadsACellInEveryRun) {
     SCOPED_TRACE(call);
     editor.SetText(std::string("y = 2*T\nz = y + ") + call);
     RunSolveTable();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     for (int32_t r = 1; r <= 5; ++r) {
       EXPECT_EQ(Cell(2, r), 20.0L * r) << r;
       EXPECT_EQ(Cell(3, r), 20.0L * r + 50) << r;
@@ -263,7 +265,7 @@ TEST_F(TableServicesTest, MinMaxTableWritesEachRunsOptimum) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.equation + std::string(k.firstAlgorithm ? " golden section" : " quadratic"));
     Restart();
-    MinMaxMode = true;
+    ModelState.MinMaxMode = true;
     CompileOnly(k.equation);
     Var("x")->LowerLimit = -10;
     Var("x")->UpperLimit = 10;
@@ -275,12 +277,12 @@ TEST_F(TableServicesTest, MinMaxTableWritesEachRunsOptimum) {
     view.maximise = k.maximise;
     view.firstAlgorithm = k.firstAlgorithm;
     SetMinMaxDialogView(&view);
-    CurrentRun = 1;
+    SolverState.CurrentRun = 1;
     ASSERT_TRUE(CheckMinMaxDegreesOfFreedom(true));
-    EXPECT_EQ(DegreesOfFreedom, 1);
+    EXPECT_EQ(SessionState.DegreesOfFreedom, 1);
     ASSERT_TRUE(ShowMinMaxDialog(true));
     RunSolveTable();
-    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const Extended c[] = {-2, 0.5L, 3, 7};
     for (int32_t r = 1; r <= 4; ++r) {
       EXPECT_NEAR(double(Cell(2, r)), double(c[r - 1]), 1E-3) << r;
@@ -288,7 +290,7 @@ TEST_F(TableServicesTest, MinMaxTableWritesEachRunsOptimum) {
       EXPECT_EQ(Cell(1, r), c[r - 1]) << r;
     }
     EXPECT_EQ(Var("x")->Guess, 0);
-    MinMaxMode = false;
+    ModelState.MinMaxMode = false;
   }
 }
 
@@ -296,8 +298,8 @@ TEST_F(TableServicesTest, UncertaintyTableWritesEachRunsUncertainty) {
   // y = a*b with u_a = 0.1, u_b = 0.2: U = sqrt((b*u_a)^2 + (a*u_b)^2).
   // Run 1, a = 2, b = 3: sqrt(0.09 + 0.16) = 0.5; run 2, a = 4, b = 1:
   // sqrt(0.01 + 0.64) = sqrt(0.65) (by hand).
-  UncertaintyMode = true;
-  UncertaintyTableMode = true;
+  ModelState.UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = true;
   CompileOnly("y = a*b");
   TTableForm* form = Table({"a", "b", "y"}, {{2, 4}, {3, 1}, {B, B}});
   ChosenUncertainties view;
@@ -305,13 +307,13 @@ TEST_F(TableServicesTest, UncertaintyTableWritesEachRunsUncertainty) {
   view.measured = {Index("a"), Index("b")};
   view.absolute = {"0.1", "0.2"};
   SetUncertaintyDialogView(&view);
-  CurrentRun = 1;
+  SolverState.CurrentRun = 1;
   bool repeatPass = false;
   ASSERT_TRUE(ShowUncertaintyDialog(true, repeatPass));
-  EXPECT_EQ(FirstRun, 1);
-  EXPECT_EQ(LastRun, 2);
+  EXPECT_EQ(LanguageState.FirstRun, 1);
+  EXPECT_EQ(TablesState.LastRun, 2);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Cell(3, 1), 6);
   EXPECT_EQ(Cell(3, 2), 4);
   ASSERT_TRUE(form->HasRunUncertainties);
@@ -323,8 +325,8 @@ TEST_F(TableServicesTest, UncertaintyTableWritesEachRunsUncertainty) {
   uint8_t entered = 0;
   form->GetMyCell(1, 1, 3, text, 255, entered, 2);
   EXPECT_EQ(text, "6\xB1" "0.5");
-  UncertaintyMode = false;
-  UncertaintyTableMode = false;
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
 }
 
 }  // namespace

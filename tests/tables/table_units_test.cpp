@@ -32,15 +32,15 @@ class TableUnitsTest : public testing::TableTest {
   }
   Lines Problems(const std::string& text) {
     editor.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    EXPECT_EQ(CalcErrorCode, 0) << text;
-    CalcErrorCode = 0;
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CheckOnlyMode = false;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << text;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     Lines out;
-    for (const TUnitProblem& p : CheckUnitsOfEquations(MainProgramUnit, 0))
+    for (const TUnitProblem& p : CheckUnitsOfEquations(ModelState.MainProgramUnit, 0))
       out.push_back(std::to_string(p.Error) + ": " + p.Message);
     return out;
   }

@@ -56,10 +56,10 @@ class Recorder : public MacroRecorder {
 };
 
 int16_t Index(const std::string& name) {
-  const int32_t saved = CalcErrorCode;
-  CurrentProgramUnit = MainProgramUnit;
+  const int32_t saved = CoreState.CalcErrorCode;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t i = FindVariable(name);
-  CalcErrorCode = saved;
+  CoreState.CalcErrorCode = saved;
   return int16_t(i);
 }
 
@@ -95,19 +95,19 @@ class UncertaintyCommandsTest : public testing::LanguageStoreTest {
   void TearDown() override {
     SetUncertaintyDialogView(nullptr);
     SetEquationsEditor(nullptr);
-    UncertaintyMode = false;
-    UncertaintyTableMode = false;
+    ModelState.UncertaintyMode = false;
+    ModelState.UncertaintyTableMode = false;
   }
-  TVariableRecord* V(const std::string& name) { return MainProgramUnit->Variable(Index(name)); }
+  TVariableRecord* V(const std::string& name) { return ModelState.MainProgramUnit->Variable(Index(name)); }
   // A Parametric table over a, b, y and s = a + b; a and b entered in
   // each of rows runs.
   TTableForm* Table(int32_t rows) {
     editor.SetText("y = a*b\r\ns = a + b");
     commands.CheckFormat1Click();
-    EXPECT_EQ(CalcErrorCode, 0);
-    ParametricColumnOrder = {0, Index("a"), Index("b"), Index("y"), Index("s")};
-    TableRowCounts[kParametricTableKind] = rows;
-    TableColumnCounts[kParametricTableKind] = 4;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    TablesState.ParametricColumnOrder = {0, Index("a"), Index("b"), Index("y"), Index("s")};
+    TablesState.TableRowCounts[kParametricTableKind] = rows;
+    TablesState.TableColumnCounts[kParametricTableKind] = 4;
     TTableForm* form = CreateTableForm(kParametricTableKind);
     for (int32_t r = 1; r <= rows; ++r) {
       form->SetmyCell(0, 1, Extended(r + 1), r, 1, 1);  // a = 2, 3, 4
@@ -130,7 +130,7 @@ class UncertaintyCommandsTest : public testing::LanguageStoreTest {
 TEST_F(UncertaintyCommandsTest, PropagationShowsTheResultAndTheBaseSolution) {
   editor.SetText("y = a*b\r\nz = a + b\r\na = 2\r\nb = 3");
   commands.UncertaintyPropagation1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(dialog.shown, 2);
   EXPECT_NEAR(double(V("y")->Uncertainty), 0.5, 1E-6);
   // z at the measured values, not at the last (downward) perturbed solve.
@@ -141,11 +141,11 @@ TEST_F(UncertaintyCommandsTest, PropagationShowsTheResultAndTheBaseSolution) {
   EXPECT_TRUE(windows.Did("release debug"));
   EXPECT_TRUE(windows.Did("close 2"));
   EXPECT_TRUE(windows.Did("close 3"));
-  EXPECT_TRUE(UncertaintyMode);
-  EXPECT_FALSE(UncertaintyTableMode);
-  EXPECT_FALSE(MinMaxMode);
+  EXPECT_TRUE(ModelState.UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyTableMode);
+  EXPECT_FALSE(ModelState.MinMaxMode);
   EXPECT_FALSE(calculating);
-  EXPECT_EQ(CurrentRun, 0);
+  EXPECT_EQ(SolverState.CurrentRun, 0);
 }
 
 TEST_F(UncertaintyCommandsTest, PropagationStopsWithoutADialog) {
@@ -153,21 +153,21 @@ TEST_F(UncertaintyCommandsTest, PropagationStopsWithoutADialog) {
   editor.SetText("y = a*b\r\na = 2");
   commands.UncertaintyPropagation1Click();
   EXPECT_EQ(dialog.shown, 0);
-  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
   EXPECT_EQ(windows.solutionCaption, "untouched");
   // A Diagram entry the window refuses: nothing is compiled.
   editor.SetText("y = a*b\r\na = 2\r\nb = 3");
   windows.diagramAccepts = false;
-  EquationsCompiled = false;
+  ModelState.EquationsCompiled = false;
   commands.UncertaintyPropagation1Click();
   EXPECT_EQ(dialog.shown, 0);
-  EXPECT_FALSE(EquationsCompiled);
+  EXPECT_FALSE(ModelState.EquationsCompiled);
   // Cancel in the dialog.
   windows.diagramAccepts = true;
   dialog.cancel = true;
   commands.UncertaintyPropagation1Click();
   EXPECT_EQ(dialog.shown, 1);
-  EXPECT_FALSE(UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
   EXPECT_EQ(windows.solutionCaption, "untouched");
 }
 
@@ -180,7 +180,7 @@ TEST_F(UncertaintyCommandsTest, TableRunFillsTheChosenRunsOnly) {
   dialog.firstRun = 2;
   dialog.lastRun = 3;
   commands.UncertaintyPropagationTable1Click();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(form->RunUncertainties.size(), 4u);
   EXPECT_TRUE(IsBlank(form->RunUncertainties[0])) << "run 1 is outside the range";
   // Run 2: a = 3, b = 3: sqrt(0.3^2 + 0.6^2); run 3: a = 4: sqrt(0.3^2 + 0.8^2).
@@ -192,8 +192,8 @@ TEST_F(UncertaintyCommandsTest, TableRunFillsTheChosenRunsOnly) {
   // perturbed solve's.
   EXPECT_NEAR(double(form->GetMyCell(0, 3, 4, text, 30, entered, 0)), 7.0, 1E-9);
   EXPECT_NEAR(double(form->GetMyCell(0, 3, 3, text, 30, entered, 0)), 12.0, 1E-9);
-  EXPECT_TRUE(UncertaintyMode);
-  EXPECT_TRUE(UncertaintyTableMode);
+  EXPECT_TRUE(ModelState.UncertaintyMode);
+  EXPECT_TRUE(ModelState.UncertaintyTableMode);
   EXPECT_TRUE(windows.Did("uncertainty widths"));
   EXPECT_FALSE(calculating);
 }
@@ -206,8 +206,8 @@ TEST_F(UncertaintyCommandsTest, TableCancelKeepsThePreviousValues) {
   dialog.cancel = true;
   commands.UncertaintyPropagationTable1Click();
   EXPECT_EQ(dialog.shown, 1);
-  EXPECT_FALSE(UncertaintyMode);
-  EXPECT_FALSE(UncertaintyTableMode);
+  EXPECT_FALSE(ModelState.UncertaintyMode);
+  EXPECT_FALSE(ModelState.UncertaintyTableMode);
   EXPECT_EQ(form->RunUncertainties, std::vector<Extended>(3, 7.0L));
   EXPECT_FALSE(windows.Did("uncertainty widths"));
   // Without the Parametric table's window the command does nothing.

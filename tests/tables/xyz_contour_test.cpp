@@ -24,7 +24,7 @@ class XyzContourTest : public ::testing::Test {
     ClearCalcError();
     plot = CreateMPRPtr();
     ASSERT_NE(plot, nullptr);
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
   }
   void TearDown() override {
     ResetPlotsState();
@@ -130,7 +130,7 @@ TEST_F(XyzContourTest, LevelsFromMinimumToMaximumEachMakeOneCurve) {
   TPlotLineRecord* first = new TPlotLineRecord(Curve(1));
   plot->Axes.FirstCurve = first;
   const TXyzGrid g = Grid(4, [](int r, int) { return Extended(r) / 4; });
-  Preferences.PlotTextSize[1] = 10;
+  ModelState.Preferences.PlotTextSize[1] = 10;
   const TXyzFrame frame{100, 50, 300, 250};
   ASSERT_EQ(TraceContourLines(1, *first, g, 4, {0, 1, 0.25L}, true, frame), 5);
   std::vector<Extended> levels;
@@ -220,9 +220,9 @@ TEST_F(XyzContourTest, BandAndSurfaceArraysHaveTheirStoredLayout) {
 }
 
 TEST_F(XyzContourTest, AxisTitlesAreBoldTextItemsBesideTheFrame) {
-  ScreenCharWidth = 7;
-  ScreenLineHeight = 15;
-  Preferences.ShowSubscripts = 0;
+  ModelState.ScreenCharWidth = 7;
+  ModelState.ScreenLineHeight = 15;
+  ModelState.Preferences.ShowSubscripts = 0;
   TPlotLineRecord curve = Curve(2);
   curve.YStyle = kStyleFixed;
   curve.YDigits = 1;

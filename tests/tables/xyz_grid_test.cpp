@@ -113,7 +113,7 @@ TEST_F(XyzGridTest, WithoutSmoothingTheInterpolantPassesThroughEveryPoint) {
   BuildRbfSystem(points, curve, 0, a, w, nullptr, cmin, cmax, 0, 0);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(a[size_t(i)][size_t(i)], 0.0) << "c = 0 gives a zero diagonal";
   SolveRbfSystem(a, w, nullptr, nullptr);
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (size_t i = 0; i < 30; ++i) {
     EXPECT_NEAR(EvaluateRbf(points, w, 0, points.X[i], points.Y[i]), double(original.Z[i]), 1e-9) << i;
   }
@@ -195,7 +195,7 @@ TEST_F(XyzGridTest, ThinningToFewerThanTwentyBinsIsNotEnoughData) {
     points.Z.push_back(i);
   }
   EXPECT_FALSE(ThinPoints(points, GridCurve(0, 1, 0, 1), 40));
-  EXPECT_EQ(CalcErrorCode, 100);
+  EXPECT_EQ(CoreState.CalcErrorCode, 100);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "There is not enough data to prepare the contour plot.");
 }
@@ -234,7 +234,7 @@ TEST_F(XyzGridTest, TableDataNeedTwentyCellsAndSpreadOverTheAxes) {
     TXyzPoints points;
     EXPECT_EQ(ReadTableGrid(table, setup, points), k.ok) << k.columns << " x " << k.rows;
     if (!k.ok) {
-      EXPECT_EQ(CalcErrorCode, 100);
+      EXPECT_EQ(CoreState.CalcErrorCode, 100);
       ASSERT_EQ(platform.alerts.size(), 1u);
       EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
       continue;
@@ -339,7 +339,7 @@ TEST_F(XyzGridTest, ZeroRowIsSingularButDuplicatePointsAreNot) {
   TRbfMatrix a = {{1, 2}, {0, 0}};
   std::vector<int16_t> pivots(2);
   LuDecompose(a, pivots, nullptr);
-  EXPECT_EQ(CalcErrorCode, 384);
+  EXPECT_EQ(CoreState.CalcErrorCode, 384);
   ClearCalcError();
   // Two points at one place give two equal rows: the zero pivot becomes
   // 1E-20 and the solution goes on without an error.
@@ -354,7 +354,7 @@ TEST_F(XyzGridTest, ZeroRowIsSingularButDuplicatePointsAreNot) {
   Extended cmin = 0, cmax = 0;
   BuildRbfSystem(points, GridCurve(0, 1, 0, 1), 0.02L, m, w, nullptr, cmin, cmax, 0, 0);
   SolveRbfSystem(m, w, nullptr, nullptr);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(XyzGridTest, ProgressRunsEveryEleventhRowAndAbortStopsTheGrid) {
@@ -380,7 +380,7 @@ TEST_F(XyzGridTest, ProgressRunsEveryEleventhRowAndAbortStopsTheGrid) {
   EXPECT_FALSE(ComputeGrid(again, GridCurve(0, 2, 0, 2), 0.02L, 4, grid, nullptr, cmin, cmax, 0, 0, &aborting));
   EXPECT_EQ(aborting.percents.size(), 2u) << "the scaling pass ends its update; elimination stops at its first column";
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(XyzGridTest, SurfaceColoursAreNormalisedWithTheColourRange) {

@@ -15,6 +15,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -80,7 +81,7 @@ class XyzPlotTest : public ::testing::Test {
   void TearDown() override {
     ResetPlotsState();
     ClearCalcError();
-    ContourPlotChoices = TContourPlotChoices{};
+    SessionState.ContourPlotChoices = TContourPlotChoices{};
   }
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
@@ -90,13 +91,13 @@ class XyzPlotTest : public ::testing::Test {
 TEST_F(XyzPlotTest, LinesMakeOneCurvePerLevelOfANewPlot) {
   ASSERT_TRUE(BeginXyzPlot(job));
   EXPECT_EQ(job.PreviousPlot, 1);
-  EXPECT_EQ(CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
   ASSERT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::Made);
   EXPECT_EQ(job.MadePlot, 2);
-  ASSERT_EQ(PlotList.size(), 2u);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 2) << "the window shows the new plot";
-  const TPlotRecord& plot = *PlotList[1];
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 2) << "the window shows the new plot";
+  const TPlotRecord& plot = *PlotsState.PlotList[1];
   EXPECT_EQ(plot.PlotName, "Squares");
   EXPECT_EQ(job.GridSize, 74);
   // Levels 20, 40, ..., 160 over z = 0..162: all 8 cross.
@@ -108,8 +109,8 @@ TEST_F(XyzPlotTest, LinesMakeOneCurvePerLevelOfANewPlot) {
   }
   EXPECT_EQ(curves, 8);
   EXPECT_EQ(plot.TextItems.size(), 2u) << "the two axis titles, no level labels";
-  EXPECT_EQ(ContourPlotChoices.Resolution, 20);
-  EXPECT_EQ(ContourPlotChoices.Position, 1);
+  EXPECT_EQ(SessionState.ContourPlotChoices.Resolution, 20);
+  EXPECT_EQ(SessionState.ContourPlotChoices.Position, 1);
   EXPECT_TRUE(platform.alerts.empty());
 }
 
@@ -118,7 +119,7 @@ TEST_F(XyzPlotTest, BandsStoreTheGridAndTheLegendChoice) {
   job.Labels = true;
   ASSERT_TRUE(BeginXyzPlot(job));
   ASSERT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::Made);
-  const TPlotRecord& plot = *PlotList[1];
+  const TPlotRecord& plot = *PlotsState.PlotList[1];
   const TPlotLineRecord* c = plot.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->Next, nullptr);
@@ -135,9 +136,9 @@ TEST_F(XyzPlotTest, FailuresRemoveTheNewPlotAndShowThePreviousOne) {
   table.Columns[2].Values[41] = BlankValue;
   ASSERT_TRUE(BeginXyzPlot(job));
   EXPECT_EQ(RunXyzPlot(job, table, nullptr), TXyzOutcome::Failed);
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
-  EXPECT_EQ(PlotWorkingCopy.ShownPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.ShownPlotNumber, 1);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text, "Missing data in row 42");
 
@@ -145,24 +146,24 @@ TEST_F(XyzPlotTest, FailuresRemoveTheNewPlotAndShowThePreviousOne) {
   AbortAtFirstUpdate abort;
   ASSERT_TRUE(BeginXyzPlot(job));
   EXPECT_EQ(RunXyzPlot(job, SquaresTriples(), &abort), TXyzOutcome::Failed);
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   EXPECT_EQ(platform.alerts.size(), 1u);
 
   // Levels that cross nothing: removed without a message.
   job.Levels = {500, 600, 50};
   ASSERT_TRUE(BeginXyzPlot(job));
   EXPECT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::NoCurves);
-  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
   EXPECT_EQ(platform.alerts.size(), 1u);
 
   // A check of the dialog failing after the plot was made: abandoned alone.
   ASSERT_TRUE(BeginXyzPlot(job));
-  EXPECT_EQ(PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 2u);
   AbandonXyzPlot(job);
   AbandonXyzPlot(job);
-  EXPECT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
 }
 
 TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
@@ -173,7 +174,7 @@ TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
   job.Levels = {0, 200, 20};
   ASSERT_TRUE(BeginXyzPlot(job));
   ASSERT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::Made);
-  const TPlotRecord& plot = *PlotList[1];
+  const TPlotRecord& plot = *PlotsState.PlotList[1];
   const TPlotLineRecord* c = plot.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->NPoints, 101 * 101 + 20);
@@ -183,7 +184,7 @@ TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
   EXPECT_EQ(plot.Axes.BandLegend, 0);
   // The viewer's frame: 634 x 384 from the client's left edge, below the
   // tab strip.
-  const TSmallRect expected{0, PlotTabStripHeight, 634, int16_t(PlotTabStripHeight + 384)};
+  const TSmallRect expected{0, PlotsState.PlotTabStripHeight, 634, int16_t(PlotsState.PlotTabStripHeight + 384)};
   for (const TSmallRect& f : {plot.Axes.FrameRect, TSmallRect{plot.FrameLeft, plot.FrameTop, plot.FrameRight,
                                                                plot.FrameBottom}}) {
     EXPECT_EQ(f.Left, expected.Left);
@@ -199,7 +200,7 @@ TEST_F(XyzPlotTest, SurfaceHeaderAndViewOfANewPlot) {
 TEST_F(XyzPlotTest, DrawnSegmentsAndBandLegendLieWhereTheCurvesPutThem) {
   ASSERT_TRUE(BeginXyzPlot(job));
   ASSERT_EQ(RunXyzPlot(job, SquaresTriples(), nullptr), TXyzOutcome::Made);
-  TPlotRecord& plot = *PlotList[1];
+  TPlotRecord& plot = *PlotsState.PlotList[1];
   const TSmallRect f = plot.Axes.FrameRect;
   ASSERT_GT(f.Right, f.Left);
   // Each point pair of the first level becomes one line on the recording
@@ -230,7 +231,7 @@ TEST_F(XyzPlotTest, DrawnSegmentsAndBandLegendLieWhereTheCurvesPutThem) {
   bands.MadePlot = 0;
   ASSERT_TRUE(BeginXyzPlot(bands));
   ASSERT_EQ(RunXyzPlot(bands, SquaresTriples(), nullptr), TXyzOutcome::Made);
-  TPlotRecord& banded = *PlotList[2];
+  TPlotRecord& banded = *PlotsState.PlotList[2];
   RecordingCanvas bandCanvas;
   TPlotPainter bandPainter(bandCanvas, banded.Axes);
   bandPainter.SetCurve(banded.Axes.FirstCurve);

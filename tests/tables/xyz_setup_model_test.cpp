@@ -66,18 +66,18 @@ TEST(XyzSetupModel, ColumnBlockNeedsWholeNumbersAndALastAboveTheFirst) {
 
 TEST(XyzSetupModel, OfferedRowsFollowTheTableNumbering) {
   ResetTablesState();
-  TableRowCounts[kArraysTableKind] = 10;
-  TableColumnCounts[kArraysTableKind] = 2;
+  TablesState.TableRowCounts[kArraysTableKind] = 10;
+  TablesState.TableColumnCounts[kArraysTableKind] = 2;
   ASSERT_NE(CreateTableForm(kArraysTableKind), nullptr);
-  TableRowCounts[kArraysTableKind] = 10;
-  TableRunOffset = 0;
+  TablesState.TableRowCounts[kArraysTableKind] = 10;
+  TablesState.TableRunOffset = 0;
   const TXyzRows zero = XyzSetupRows(kArraysTableKind);
   EXPECT_EQ(zero.First, 0);
   EXPECT_EQ(zero.Last, 9);
   EXPECT_EQ(zero.RowOffset, 1);
   EXPECT_EQ(zero.SpinMin, 0);
   EXPECT_EQ(zero.SpinMax, 9);
-  TableRunOffset = 1;
+  TablesState.TableRunOffset = 1;
   const TXyzRows one = XyzSetupRows(kArraysTableKind);
   EXPECT_EQ(one.First, 1);
   EXPECT_EQ(one.Last, 10);

@@ -13,6 +13,7 @@
 #include "core/message_ids.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 
@@ -31,7 +32,7 @@ class ConstantDlgTest : public ::testing::Test {
     SetPlatform(&platform_);
     SetEquationsEditor(&editor_);
     // Three constants whose orders by name, description and value differ.
-    ConstantsList.clear();
+    UnitsState.ConstantsList.clear();
     for (const auto& [name, description, si, english] :
          {std::tuple{"b#", "Beta", 3.0L, 30.0L}, std::tuple{"c#", "Alpha", 2.0L, 10.0L},
           std::tuple{"a#", "Gamma", 1.0L, 20.0L}}) {
@@ -44,16 +45,16 @@ class ConstantDlgTest : public ::testing::Test {
       c.EnglishValueText = std::to_string(static_cast<int>(english));
       c.SIUnits = "m";
       c.EnglishUnits = "ft";
-      ConstantsList.push_back(c);
+      UnitsState.ConstantsList.push_back(c);
     }
     SortConstants(1, 1);
     folder_ = std::filesystem::temp_directory_path() / ("voq_constdlg_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    savedDirectory_ = ProgramDirectory;
-    ProgramDirectory = folder_.string();
+    savedDirectory_ = CoreState.ProgramDirectory;
+    CoreState.ProgramDirectory = folder_.string();
   }
   void TearDown() override {
-    ProgramDirectory = savedDirectory_;
+    CoreState.ProgramDirectory = savedDirectory_;
     std::filesystem::remove_all(folder_);
     RestoreInstalledHost();
   }
@@ -87,7 +88,7 @@ TEST_F(ConstantDlgTest, HeaderClicksSortAndReverse) {
     EXPECT_EQ(model.SortDirection, click.direction);
   }
   // Value sorting follows the unit system: in English units c# (10) is least.
-  DocumentSettings.UnitSystem = 1;
+  ModelState.DocumentSettings.UnitSystem = 1;
   model.GridMouseDown(2, 0);
   EXPECT_EQ(Column(model, 0), (std::vector<std::string>{"c#", "a#", "b#"}));
   EXPECT_EQ(Column(model, 2), (std::vector<std::string>{"10", "20", "30"}));
@@ -95,7 +96,7 @@ TEST_F(ConstantDlgTest, HeaderClicksSortAndReverse) {
 }
 
 TEST_F(ConstantDlgTest, NameCellCarriesItsHashMark) {
-  ConstantsList[0].Name = "plain";
+  UnitsState.ConstantsList[0].Name = "plain";
   TConstantDlgModel model;
   EXPECT_EQ(model.CellText(0, 1), "plain#");
   EXPECT_EQ(model.CellText(0, 4), "");
@@ -132,7 +133,7 @@ TEST_F(ConstantDlgTest, CancelAfterAddRestoresAndStoreRewritesTheFile) {
     EXPECT_EQ(model.CancelCaption(), "Cancel");
     model.CancelBtnClick();
     EXPECT_EQ(FindConstantPosition("z#"), -1);
-    EXPECT_EQ(ConstantsList[0].Description, "Alpha");
+    EXPECT_EQ(UnitsState.ConstantsList[0].Description, "Alpha");
   }
   TConstantDlgModel model;
   model.GridMouseDown(1, 0);  // descending by description
@@ -148,17 +149,17 @@ TEST_F(ConstantDlgTest, CancelAfterAddRestoresAndStoreRewritesTheFile) {
                 "z#\tZeta\t4\tm\t40\tft\r\n");
   // The file reads back, sorted by description again.
   ASSERT_EQ(LoadConstantsFrom((folder_ / "Constants.txt").string()), 0);
-  EXPECT_EQ(ConstantsList.size(), 4u);
-  EXPECT_EQ(ConstantsList[3].Name, "z#");
+  EXPECT_EQ(UnitsState.ConstantsList.size(), 4u);
+  EXPECT_EQ(UnitsState.ConstantsList[3].Name, "z#");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Constants.txt.new"));
 }
 
 TEST_F(ConstantDlgTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
-  ProgramDirectory = (folder_ / "missing").string();
+  CoreState.ProgramDirectory = (folder_ / "missing").string();
   TConstantDlgModel model;
   EXPECT_FALSE(model.StoreBtnClick());
   ASSERT_EQ(platform_.alerts.size(), 1u);
-  EXPECT_EQ(ConstantsList.size(), 3u);
+  EXPECT_EQ(UnitsState.ConstantsList.size(), 3u);
 }
 
 // --- Add New Constant ---
@@ -197,7 +198,7 @@ TEST(NewConstDlgModel, ConvertIsOfferedForOneValueAndFillsTheOther) {
   ASSERT_TRUE(model.ConvertBtnClick());
   EXPECT_EQ(model.SIValueE, "1.000000E+00");
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(NewConstDlgModel, RefusalsNameTheirMessageAndField) {
@@ -238,7 +239,7 @@ TEST(NewConstDlgModel, RefusalsNameTheirMessageAndField) {
     const bool closes = model.OKBtnClick();
     EXPECT_EQ(closes, c.field == TNewConstField::None);
     EXPECT_EQ(model.FocusField, c.field);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
     ASSERT_EQ(platform.alerts.size(), c.message.empty() ? 0u : 1u);
     if (!c.message.empty()) {
       if (c.message != "*") {
@@ -268,7 +269,7 @@ TEST(NewConstDlgModel, InconsistentValuesAreKeptOnlyWhenTheUserAccepts) {
     ASSERT_EQ(platform.alerts.size(), 1u);
     EXPECT_EQ(platform.alerts[0].kind, kAlertInfoYesNo);
     EXPECT_EQ(platform.alerts[0].text.rfind("The numerical values for SI and English units are inconsistent.", 0), 0u);
-    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
 

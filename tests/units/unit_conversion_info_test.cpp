@@ -84,7 +84,7 @@ TEST(ConvertInfoModel, AFailedConversionShowsItsMessageAndLeavesNoErrorBehind) {
   model.UnitsBoxClick(IndexOf(model.Units, "mol"));
   EXPECT_NE(model.ConvValue.find("mol"), std::string::npos) << model.ConvValue;
   EXPECT_EQ(model.ConvValue.rfind("1 mol =", 0), std::string::npos);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   model.DimensionBoxClick(IndexOf(model.Dimensions, "Length"));
   EXPECT_EQ(model.ConvValue, "");
   model.UnitsBoxClick(IndexOf(model.Units, "ft"));
@@ -137,7 +137,7 @@ TEST_F(ConvertInfoTableTest, ReopensOnTheDimensionChosenLast) {
   EXPECT_EQ(again.DimensionName, "Ratio");
   EXPECT_EQ(again.Units.front(), "()");
   // A table read again with fewer dimensions opens on the first.
-  LastDimensionIndex = 7;
+  UnitsState.LastDimensionIndex = 7;
   again.FormActivate();
   EXPECT_EQ(again.DimensionIndex, 0);
 }

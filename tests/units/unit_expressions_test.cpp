@@ -83,9 +83,9 @@ TEST(UnitConversion, FactorsAgreeWithNistSp811) {
       {"(ft/s)/(ft3/lbm)", "(m/s)/(m^3/kg)", ft / (ft * ft * ft / lb)},
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     const Extended f = Convert(c.from, c.to);
-    EXPECT_EQ(CalcErrorCode, 0) << c.from << " -> " << c.to;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.from << " -> " << c.to;
     EXPECT_NEAR(static_cast<double>(f / c.factor), 1.0, 1e-12) << c.from << " -> " << c.to;
   }
 }
@@ -100,16 +100,16 @@ TEST(UnitExpressions, FormsThatMustAgree) {
       {"(m/s)^2-kg", "m^2/s^2"}, {"ft3", "ft^3"},         {"m^0.5", "m^(1/2)"},    {"psia", "[psia]"},
   };
   for (const auto& p : pairs) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TDimensionVector ea{};
     TDimensionVector eb{};
     const Extended fa = EvalUnitExpression(p.a, ea);
     const Extended fb = EvalUnitExpression(std::string(p.b) == "[psia]" ? "psia" : p.b, eb);
-    EXPECT_EQ(CalcErrorCode, 0) << p.a;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << p.a;
     EXPECT_EQ(ea, eb) << p.a;
     EXPECT_NEAR(static_cast<double>(fa / fb), 1.0, 1e-15) << p.a;
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   EXPECT_EQ(Convert("[psia]", "psia"), 1);
   TDimensionVector e{};
   EXPECT_EQ(EvalUnitExpression("(m/s)^0", e), 1);
@@ -117,7 +117,7 @@ TEST(UnitExpressions, FormsThatMustAgree) {
   EvalUnitExpression("(ft/s)/(ft3/lbm)", e);
   EXPECT_EQ(e, DimensionVectorOf({{'L', -2}, {'M', 1}, {'T', -1}}));
   EXPECT_EQ(EvalUnitExpression("inH2O", e), 249.082L);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(UnitExpressions, ErrorsOfExpressions) {
@@ -137,27 +137,27 @@ TEST(UnitExpressions, ErrorsOfExpressions) {
       {"furlong(m)", kMsgUnknownUnit, "FURLONG"},  // the leading term, not the group
   };
   for (const auto& c : cases) {
-    CalcErrorCode = 0;
+    CoreState.CalcErrorCode = 0;
     TDimensionVector e{};
     EXPECT_EQ(EvalUnitExpression(c.text, e), 1) << c.text;
-    EXPECT_EQ(CalcErrorCode, c.error) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.text;
     if (c.arg1 != nullptr) {
-      EXPECT_EQ(MessageArgs[1], c.arg1) << c.text;
+      EXPECT_EQ(CoreState.MessageArgs[1], c.arg1) << c.text;
     }
   }
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST(UnitConversion, DimensionMismatchIsReportedWithFormulas) {
   Extended factor = 5;
   std::string text = "x";
   ConvertUnitFactor("ft", "kg", factor, text);
-  EXPECT_EQ(CalcErrorCode, kMsgInconsistentUnits);
-  EXPECT_EQ(MessageArgs[1], "ft");
-  EXPECT_EQ(MessageArgs[2], "(L)");
-  EXPECT_EQ(MessageArgs[3], "kg");
-  EXPECT_EQ(MessageArgs[4], "(M)");
-  EXPECT_EQ(MessageHelpContext, 181);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgInconsistentUnits);
+  EXPECT_EQ(CoreState.MessageArgs[1], "ft");
+  EXPECT_EQ(CoreState.MessageArgs[2], "(L)");
+  EXPECT_EQ(CoreState.MessageArgs[3], "kg");
+  EXPECT_EQ(CoreState.MessageArgs[4], "(M)");
+  EXPECT_EQ(CoreState.MessageHelpContext, 181);
   EXPECT_EQ(factor, 1);
   EXPECT_EQ(text, "1");
   // With the error still set a conversion does nothing.
@@ -166,12 +166,12 @@ TEST(UnitConversion, DimensionMismatchIsReportedWithFormulas) {
   ConvertUnitFactor("ft", "m", factor, text);
   EXPECT_EQ(factor, 5);
   EXPECT_EQ(text, "x");
-  CalcErrorCode = 0;
+  CoreState.CalcErrorCode = 0;
   ConvertUnitFactor("ft", "m", factor, text);
   EXPECT_EQ(text, "0.3048");
   // Only the angle position differs: deg to a plain number converts.
   ConvertUnitFactor("deg", "", factor, text);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST(UnitConversion, NameDefinedTwiceIsRetriedFromTheEnd) {
@@ -181,8 +181,8 @@ TEST(UnitConversion, NameDefinedTwiceIsRetriedFromTheEnd) {
   AppendUnitDefinition("kg", 1, DimensionVectorOf({{'M', 1}}), "Mass");
   AppendUnitDefinition("q", 3, DimensionVectorOf({{'M', 1}}), "Mass");
   EXPECT_EQ(Convert("q", "kg"), 3);
-  EXPECT_EQ(CalcErrorCode, 0);
-  EXPECT_FALSE(UnitSearchFromEnd);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(UnitsState.UnitSearchFromEnd);
   TDimensionVector e{};
   EXPECT_EQ(EvalUnitExpression("q", e), 2);  // a later lookup still finds the first
 }
@@ -224,7 +224,7 @@ TEST(UnitExpressions, PowersIgnoreTheDecimalComma) {
   const std::string shown = FactorDisplayText(1e-5L);
   SetDecimalSeparator('.');
   std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(half[0], 0.5L);
   EXPECT_NEAR(static_cast<double>(b), std::sqrt(0.3048), 1e-15);

@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "properties/property_units.h"
@@ -62,12 +63,12 @@ TEST_F(UnitFileTest, UnitLinesTakeTheCurrentDimension) {
   TDimensionVector e{};
   EXPECT_EQ(FindUnitDefinition("KPA", e), 1000);
   EXPECT_EQ(e, DimensionVectorOf({{'M', 1}, {'L', -1}, {'T', -2}}));
-  EXPECT_EQ(UnitTableHead->DimensionName, "Pressure ");  // the blank before "(" is kept
+  EXPECT_EQ(UnitsState.UnitTableHead->DimensionName, "Pressure ");  // the blank before "(" is kept
   EXPECT_EQ(FindUnitDefinition("$", e), 1);
   EXPECT_EQ(e, DimensionVectorOf({{'$', 1}}));
   EXPECT_EQ(FindUnitDefinition("EACH", e), 1);
   EXPECT_EQ(e, DimensionVectorOf({}));
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(UnitFileTest, FormatErrorsStopTheLoadAndKeepWhatWasRead) {
@@ -80,23 +81,23 @@ TEST_F(UnitFileTest, FormatErrorsStopTheLoadAndKeepWhatWasRead) {
   EXPECT_EQ(platform.alerts.back().text,
             "0.9x can not be converted into a number.  Please check the equation yd 0.9x");
   EXPECT_EQ(UnitTableCount(), 1);
-  EXPECT_EQ(CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(UnitFileTest, LookupsReportUnknownNamesAndSearchBothWays) {
   ASSERT_EQ(Feed({"$Length (L)", "x 1", "$Mass (M)", "x 2"}), 0);
   TDimensionVector e{};
   EXPECT_EQ(FindUnitDefinition(" X ", e), 1);  // the first definition wins
-  UnitSearchFromEnd = true;
+  UnitsState.UnitSearchFromEnd = true;
   EXPECT_EQ(FindUnitDefinition("X", e), 2);
-  UnitSearchFromEnd = false;
+  UnitsState.UnitSearchFromEnd = false;
   EXPECT_EQ(FindUnitDefinition("FURLONG", e), 1);
-  EXPECT_EQ(CalcErrorCode, kMsgUnknownUnit);
-  EXPECT_EQ(MessageArgs[1], "FURLONG");
-  EXPECT_EQ(MessageHelpContext, 182);
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnknownUnit);
+  EXPECT_EQ(CoreState.MessageArgs[1], "FURLONG");
+  EXPECT_EQ(CoreState.MessageHelpContext, 182);
+  CoreState.CalcErrorCode = 0;
   FindUnitDefinition("N*M", e);
-  EXPECT_EQ(CalcErrorCode, kMsgUnitHyphen);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnitHyphen);
 }
 
 TEST_F(UnitFileTest, DistributableBlockRoundTripsAtItsOffsets) {
@@ -119,14 +120,14 @@ TEST_F(UnitFileTest, DistributableBlockRoundTripsAtItsOffsets) {
     out << "PROGRAM";
     out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
   }
-  const Extended deg = UnitTableTail->Factor;
+  const Extended deg = UnitsState.UnitTableTail->Factor;
   FreeUnitTable();
   ASSERT_TRUE(LoadUnitBlock(file.string(), 7));
   ASSERT_EQ(UnitTableCount(), 2);
-  EXPECT_EQ(UnitTableTail->Name, "deg");
-  EXPECT_EQ(UnitTableTail->Factor, deg);
-  EXPECT_EQ(UnitTableTail->DimensionName, "Angle ");
-  EXPECT_EQ(UnitTableTail->Previous, UnitTableHead);
+  EXPECT_EQ(UnitsState.UnitTableTail->Name, "deg");
+  EXPECT_EQ(UnitsState.UnitTableTail->Factor, deg);
+  EXPECT_EQ(UnitsState.UnitTableTail->DimensionName, "Angle ");
+  EXPECT_EQ(UnitsState.UnitTableTail->Previous, UnitsState.UnitTableHead);
   FreeUnitTable();
   EXPECT_FALSE(LoadUnitBlock(file.string(), 4000));
   std::filesystem::remove(file);
@@ -144,8 +145,8 @@ TEST(ShippedUnitsFile, DefinesTheBaseUnitsAndTheNamedUnits) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     FindUnitDefinition(upper, e);
-    EXPECT_EQ(CalcErrorCode, 0) << name;
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
+    CoreState.CalcErrorCode = 0;
   }
   // Each base unit has factor 1 and exactly its own dimension.
   const char* base[] = {"M", "KG", "SEC", "K", "RADIAN", "COULOMB", "", "$"};
@@ -172,11 +173,11 @@ TEST(ShippedUnitsFile, EveryPropertyUnitLabelResolves) {
       for (uint8_t absolute = 0; absolute <= 1; ++absolute) {
         for (uint8_t pressure = 0; pressure <= 3; ++pressure) {
           for (uint8_t energy = 0; energy <= 1; ++energy) {
-            DocumentSettings.UnitSystem = system;
-            DocumentSettings.MolarBasis = molar;
-            DocumentSettings.AbsoluteTemperature = absolute;
-            DocumentSettings.PressureUnit = pressure;
-            DocumentSettings.EnergyUnit = energy;
+            ModelState.DocumentSettings.UnitSystem = system;
+            ModelState.DocumentSettings.MolarBasis = molar;
+            ModelState.DocumentSettings.AbsoluteTemperature = absolute;
+            ModelState.DocumentSettings.PressureUnit = pressure;
+            ModelState.DocumentSettings.EnergyUnit = energy;
             for (int32_t kind : kinds) labels.push_back(PropertyUnitsText(kind));
           }
         }
@@ -186,8 +187,8 @@ TEST(ShippedUnitsFile, EveryPropertyUnitLabelResolves) {
   for (const std::string& label : labels) {
     TDimensionVector e{};
     EvalUnitExpression(label, e);
-    EXPECT_EQ(CalcErrorCode, 0) << label;
-    CalcErrorCode = 0;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << label;
+    CoreState.CalcErrorCode = 0;
   }
 }
 
@@ -204,19 +205,19 @@ TEST(MissingUnitsFile, IsAnnouncedAndLeavesAnEmptyTable) {
   SetPlatform(&platform);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "voq_no_units_here";
   std::filesystem::create_directories(dir);
-  ProgramDirectory = dir.string();
+  CoreState.ProgramDirectory = dir.string();
   FreeUnitTable();
   LoadUnitTable();
-  ProgramDirectory.clear();
+  CoreState.ProgramDirectory.clear();
   EXPECT_EQ(UnitTableCount(), 0);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].text.rfind("The UNITS.TXT file was not found.", 0), 0u);
   Extended factor = 0;
   std::string text;
   ConvertUnitFactor("ft", "m", factor, text);
-  EXPECT_EQ(CalcErrorCode, kMsgUnknownUnit);
-  EXPECT_EQ(MessageArgs[1], "FT");
-  CalcErrorCode = 0;
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnknownUnit);
+  EXPECT_EQ(CoreState.MessageArgs[1], "FT");
+  CoreState.CalcErrorCode = 0;
   std::filesystem::remove(dir);
 }
 

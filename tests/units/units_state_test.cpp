@@ -31,15 +31,15 @@ class UnitsStateTest : public ::testing::Test {
   }
   void TearDown() override {
     // The next test's engine reset reads the shipped files again.
-    DistributableUnitsBlock = {};
+    UnitsState.DistributableUnitsBlock = {};
     fs::remove_all(folder_);
   }
   void Dirty() {
-    UnitSearchFromEnd = true;
-    LastDimensionIndex = 4;
+    UnitsState.UnitSearchFromEnd = true;
+    UnitsState.LastDimensionIndex = 4;
     TConstantRecord constant;
     constant.Name = "stray#";
-    ConstantsList.push_back(constant);
+    UnitsState.ConstantsList.push_back(constant);
   }
   ScriptedPlatform platform_;
   fs::path folder_;
@@ -48,10 +48,10 @@ class UnitsStateTest : public ::testing::Test {
 // With no units or constants file to read, the reset leaves exactly a fresh
 // record: every member, added later or not, is put back.
 TEST_F(UnitsStateTest, ResetWithoutFilesLeavesAFreshRecord) {
-  ASSERT_NE(UnitTableHead, nullptr);  // the shipped table, read by the engine reset
+  ASSERT_NE(UnitsState.UnitTableHead, nullptr);  // the shipped table, read by the engine reset
   Dirty();
   ASSERT_FALSE(UnitsState == TUnitsState{});
-  ProgramDirectory = folder_.string();
+  CoreState.ProgramDirectory = folder_.string();
   ResetUnitsState();
   EXPECT_TRUE(UnitsState == TUnitsState{});
   ASSERT_EQ(platform_.alerts.size(), 1u);
@@ -74,15 +74,15 @@ TEST_F(UnitsStateTest, EngineResetKeepsTheDistributableUnitBlock) {
     out << "PROGRAM";
     out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
   }
-  DistributableUnitsBlock = {file.string(), 7};
+  UnitsState.DistributableUnitsBlock = {file.string(), 7};
   Dirty();
   ResetEngineState();
-  EXPECT_EQ(DistributableUnitsBlock.File, file.string());
-  EXPECT_EQ(DistributableUnitsBlock.Offset, 7);
+  EXPECT_EQ(UnitsState.DistributableUnitsBlock.File, file.string());
+  EXPECT_EQ(UnitsState.DistributableUnitsBlock.Offset, 7);
   ASSERT_EQ(UnitTableCount(), 2);
-  EXPECT_EQ(UnitTableTail->Name, "deg");
-  EXPECT_FALSE(UnitSearchFromEnd);
-  EXPECT_EQ(LastDimensionIndex, 0);
+  EXPECT_EQ(UnitsState.UnitTableTail->Name, "deg");
+  EXPECT_FALSE(UnitsState.UnitSearchFromEnd);
+  EXPECT_EQ(UnitsState.LastDimensionIndex, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/search_path.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
@@ -42,7 +43,7 @@ TCalcButtonDlg::TCalcButtonDlg(const TCalcDialogChoice& fields, const std::vecto
   setObjectName(QStringLiteral("TCalcButtonDlg"));
   setWindowTitle(QStringLiteral("Calculate Button Characteristics"));
   setProperty("HelpContext", kCalcDialogHelpContext);
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(true);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(true);
   Edit1 = new QLineEdit(ToQt(Fields.Caption));
   Edit1->setMaxLength(255);
   ShowBitmapB = new QCheckBox(QStringLiteral("Show bitmap"));
@@ -101,7 +102,7 @@ TCalcButtonDlg::TCalcButtonDlg(const TCalcDialogChoice& fields, const std::vecto
 }
 
 TCalcButtonDlg::~TCalcButtonDlg() {
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(false);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(false);
 }
 
 void TCalcButtonDlg::RadioButton1Click(int tag) {

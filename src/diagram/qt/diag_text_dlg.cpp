@@ -317,8 +317,8 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
 int TDiagTextDlg::CellSize() const { return SymbolGridCellSize(*this); }
 
 void TDiagTextDlg::EnsureRichEdit() {
-  if (aRichEdit != nullptr || model_.FormattedObject == nullptr || !DiagTextFormattedEditor.Create) return;
-  aRichEdit = DiagTextFormattedEditor.Create(this, *model_.FormattedObject);
+  if (aRichEdit != nullptr || model_.FormattedObject == nullptr || !DiagramViewState.Seams.DiagTextFormattedEditor.Create) return;
+  aRichEdit = DiagramViewState.Seams.DiagTextFormattedEditor.Create(this, *model_.FormattedObject);
   if (aRichEdit == nullptr) return;
   aRichEdit->setMinimumSize(300, 120);
   if (auto* columns = qobject_cast<QBoxLayout*>(layout()))
@@ -462,9 +462,9 @@ void TDiagTextDlg::OkClick() {
     Sync();
     return;
   }
-  if (model_.AddedObjectIndex >= 0 && Window != nullptr && DiagTextFormattedEditor.Commit &&
+  if (model_.AddedObjectIndex >= 0 && Window != nullptr && DiagramViewState.Seams.DiagTextFormattedEditor.Commit &&
       size_t(model_.AddedObjectIndex) < DiagramState.MainDiagram.ObjectList.size())
-    DiagTextFormattedEditor.Commit(
+    DiagramViewState.Seams.DiagTextFormattedEditor.Commit(
         aRichEdit, DiagramState.MainDiagram.ObjectList[size_t(model_.AddedObjectIndex)], *Window);
   accept();
 }
@@ -577,18 +577,18 @@ bool ExecuteDiagTextDlg(TDiagramForm& window, TDiagramItemRecord* item) {
     }
   }
   TDiagTextDlgModel model(item, place);
-  model.FormattedTextAvailable = bool(DiagTextFormattedEditor.Create) && bool(DiagTextFormattedEditor.Commit);
+  model.FormattedTextAvailable = bool(DiagramViewState.Seams.DiagTextFormattedEditor.Create) && bool(DiagramViewState.Seams.DiagTextFormattedEditor.Commit);
   TDiagramForm* target = &window;
   model.EditStrings = [target](TDiagramItemRecord& edited) { target->EditStrings(&edited); };
   model.Activate();
   bool accepted = false;
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(true);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(true);
   {
     TDiagTextDlg dialog(model, &window);
     dialog.Window = &window;
     accepted = dialog.exec() == QDialog::Accepted;
   }
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(false);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(false);
   model.Finish(&window.ContentExtent);
   window.Editing().UnselectAll();
   window.SyncDropDowns();

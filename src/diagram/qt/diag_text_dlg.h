@@ -24,10 +24,6 @@ namespace voq {
 
 class TDiagramForm;
 
-// The formatted-text editor the dialog composes a formatted-text object
-// in (TDiagTextFormattedEditor, diagram_view_state.h).
-extern TDiagTextFormattedEditor& DiagTextFormattedEditor;
-
 class TDiagTextDlg : public QDialog {
  public:
   TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent = nullptr);

@@ -16,9 +16,6 @@ namespace voq {
 
 class TDiagramForm;
 
-// What each click does (TDiagramButtonClicks, diagram_view_state.h).
-extern TDiagramButtonClicks& DiagramButtonClicks;
-
 // A right click in edit mode on placed show-plot button index: the "Show
 // Plot Window Button" dialog over the Plot window's plots. OK takes the
 // plot, caption and glyph (widened to the caption), Delete removes the

@@ -43,11 +43,6 @@
 
 namespace voq {
 
-namespace {
-
-QPointer<TDiagramForm>& TheDiagramForm = DiagramViewState.TheDiagramForm;
-
-}  // namespace
 
 TDiagramView::TDiagramView(TDiagramForm* form) : QWidget(form), form_(form) {
   setAutoFillBackground(true);
@@ -160,12 +155,12 @@ TDiagramForm::TDiagramForm(QWidget* parent, bool child) : TGForm(parent), child_
     connect(upButton_, &QPushButton::clicked, this, [this] { MainForm()->ShowDiagramWindow(Model.ParentWindow); });
     scroll->viewport()->installEventFilter(this);
   } else {
-    TheDiagramForm = this;
+    DiagramViewState.TheDiagramForm = this;
   }
 }
 
 TDiagramForm::~TDiagramForm() {
-  if (TheDiagramForm == this) TheDiagramForm = nullptr;
+  if (DiagramViewState.TheDiagramForm == this) DiagramViewState.TheDiagramForm = nullptr;
   DetachEditing();
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
 }
@@ -334,7 +329,7 @@ int32_t TDiagramForm::HotAreaAt(int x, int y) const {
 
 TDiagramForm* TDiagramForm::MainForm() const {
   if (!child_) return const_cast<TDiagramForm*>(this);
-  return TheDiagramForm != nullptr ? TheDiagramForm.data() : const_cast<TDiagramForm*>(this);
+  return DiagramViewState.TheDiagramForm != nullptr ? DiagramViewState.TheDiagramForm.data() : const_cast<TDiagramForm*>(this);
 }
 
 void TDiagramForm::AllWindows(const std::function<void(TDiagramForm&)>& f) {
@@ -682,13 +677,13 @@ void TDiagramForm::WidenEditBox() {
 }
 
 TDiagramForm* EnsureDiagramForm(QWidget* mdiArea) {
-  if (TheDiagramForm != nullptr) return TheDiagramForm;
+  if (DiagramViewState.TheDiagramForm != nullptr) return DiagramViewState.TheDiagramForm;
   auto* form = new TDiagramForm();
   if (auto* area = qobject_cast<QMdiArea*>(mdiArea)) area->addSubWindow(form);
   form->Hide();
   return form;
 }
 
-TDiagramForm* DiagramFormWindow() { return TheDiagramForm; }
+TDiagramForm* DiagramFormWindow() { return DiagramViewState.TheDiagramForm; }
 
 }  // namespace voq

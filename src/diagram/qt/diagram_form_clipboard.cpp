@@ -40,8 +40,6 @@ namespace voq {
 
 namespace {
 
-PlotClipboard*& substitute = DiagramViewState.Seams.Clipboard;
-
 bool CtrlHeld() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
 // The double click of the window's view, in edit mode only. The view's
@@ -109,10 +107,10 @@ std::vector<TDiagramPrintedButton> PrintedButtons(TDiagramForm& form) {
 
 PlotClipboard& DiagramClipboard() {
   static QtPlotClipboard system;
-  return substitute != nullptr ? *substitute : system;
+  return DiagramViewState.Seams.Clipboard != nullptr ? *DiagramViewState.Seams.Clipboard : system;
 }
 
-void SetDiagramClipboard(PlotClipboard* clipboard) { substitute = clipboard; }
+void SetDiagramClipboard(PlotClipboard* clipboard) { DiagramViewState.Seams.Clipboard = clipboard; }
 
 void InstallDiagramFormClipboard(TDiagramForm& form) {
   form.View()->installEventFilter(new TDiagramDblClickFilter(form));

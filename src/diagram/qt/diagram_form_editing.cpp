@@ -178,7 +178,7 @@ void TDiagramEditing::HideorShowToolBar() {
 void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
   // While a window prints, the items and their places are being drawn on
   // paper: a click must neither start a drag nor open an input or window.
-  if (Printing) return;
+  if (OutputState.Printing) return;
   Selection.WindowNumber = form_->Model.WindowNumber;
   const QPoint p = event->position().toPoint();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -206,7 +206,7 @@ void TDiagramEditing::FormMouseDown(QMouseEvent* event) {
     DownPoint = LastMousePos = p;
     DownTime.start();
     DraggingText = DraggingObjects = DraggingBackground = DraggingToolBar = DrawingHotArea = false;
-    const int32_t hot = inHotArea(Selection, p.x(), p.y(), ctrl && shift, Printing);
+    const int32_t hot = inHotArea(Selection, p.x(), p.y(), ctrl && shift, OutputState.Printing);
     TDiagramObjectHit hit;
     if (editMode && HitItem(Selection, p.x(), p.y(), ctrl, shift, true) != nullptr) {
       DraggingText = true;
@@ -332,7 +332,7 @@ void TDiagramEditing::RightDown(const QPoint& p) {
 }
 
 void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
-  if (Printing) return;
+  if (OutputState.Printing) return;
   Selection.WindowNumber = form_->Model.WindowNumber;
   const QPoint p = event->position().toPoint();
   const int32_t dx = p.x() - LastMousePos.x();
@@ -372,7 +372,7 @@ void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
 
 void TDiagramEditing::ShowHint(const QPoint& p) {
   QWidget* view = form_->View();
-  const int32_t hot = inHotArea(Selection, p.x(), p.y(), false, Printing);
+  const int32_t hot = inHotArea(Selection, p.x(), p.y(), false, OutputState.Printing);
   if (hot > 0) {
     view->setCursor(Qt::PointingHandCursor);
     if (form_->Edit.EditMode)

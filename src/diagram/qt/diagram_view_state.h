@@ -78,7 +78,9 @@ struct TDiagramEditingSeams {
 };
 
 struct TDiagramViewSeams {
+  // The formatted-text editor the text dialog composes a formatted-text object in.
   TDiagTextFormattedEditor DiagTextFormattedEditor;
+  // What each click does.
   TDiagramButtonClicks DiagramButtonClicks;
   TDiagramEditingSeams Editing;
   // The program's DialogOpen, told while a Calculate or link button dialog

@@ -16,6 +16,7 @@
 #include "diagram/diagram_buttons.h"
 #include "diagram/hot_areas.h"
 #include "diagram/qt/button_glyphs.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 
@@ -39,7 +40,7 @@ TDiagLinkButtonDlg::TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std
   setObjectName(QStringLiteral("TDiagLinkButtonDlg"));
   setWindowTitle(QStringLiteral("Link Button Properties"));
   setProperty("HelpContext", kLinkDialogHelpContext);
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(true);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(true);
   Fields.Activate(hotAreaNames);
   BrowseFile = [this](const TLinkBrowse& b) {
     return FromQt(QFileDialog::getOpenFileName(this, QString(), QString(), QtFilter(b.Filter)));
@@ -120,7 +121,7 @@ TDiagLinkButtonDlg::TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std
 }
 
 TDiagLinkButtonDlg::~TDiagLinkButtonDlg() {
-  if (DiagramButtonDialogOpen != nullptr) DiagramButtonDialogOpen(false);
+  if (DiagramViewState.Seams.DiagramButtonDialogOpen != nullptr) DiagramViewState.Seams.DiagramButtonDialogOpen(false);
 }
 
 void TDiagLinkButtonDlg::KindChosen(int32_t kind) {

@@ -18,11 +18,6 @@ class QSpinBox;
 
 namespace voq {
 
-// The program's DialogOpen: told true while a Calculate or link button
-// dialog exists and false when it goes (the main window's key hook leaves
-// the Diagram window's keys alone meanwhile).
-extern void (*&DiagramButtonDialogOpen)(bool open);
-
 class TDiagLinkButtonDlg : public QDialog {
  public:
   TDiagLinkButtonDlg(const TLinkDialogModel& fields, const std::vector<std::string>& hotAreaNames,

@@ -776,9 +776,9 @@ void InstallRichEdit(TDiagramForm& form) {
   // The renderer and the store of edits sit in the diagram's record, which
   // the engine reset empties: the next window puts them back. The editing's
   // seams are this half's and are set once.
-  if (!DrawRichTextObject) DrawRichTextObject = DrawRichTextOnCanvas;
-  if (!StoreFormattedTextEdits) {
-    StoreFormattedTextEdits = [] {
+  if (!DiagramState.Seams.DrawRichTextObject) DiagramState.Seams.DrawRichTextObject = DrawRichTextOnCanvas;
+  if (!DiagramState.Seams.StoreFormattedTextEdits) {
+    DiagramState.Seams.StoreFormattedTextEdits = [] {
       for (const QPointer<TmyRichEdit>& c : RichControls())
         if (c != nullptr && !c->GraphicObject.expired() && c->Form().Edit.EditMode) c->CopyfromLines();
     };

@@ -93,9 +93,9 @@ void TMacroWindow::TakeRecordedLines() {
 void TMacroWindow::PlayBClick() {
   TakeRecordedLines();
   TablesState.MacroRecording = false;
-  MacroPlayingFromWindow = true;
+  CoreState.MacroPlayingFromWindow = true;
   RunMacro(kMacroWindowSource, false);
-  MacroPlayingFromWindow = false;
+  CoreState.MacroPlayingFromWindow = false;
   // What the played commands recorded is not part of the macro.
   TablesState.MacroText.clear();
   TablesState.MacroRecording = true;

@@ -52,8 +52,4 @@ class TMacroWindow : public TGForm {
   QTimer recordTimer_;
 };
 
-// The open Macro window, or nullptr; a member of the macro layer's state
-// (macros/macros_state.h).
-extern TMacroWindow*& MacroWindow;
-
 }  // namespace voq

@@ -544,7 +544,7 @@ void TContourSetup::MinMax(int variable) {
   int32_t source = 0;
   if ((variable >= 3) && tableRB_->isChecked()) {
     source = kAllColumnsSource;
-  } else if (MacroPlaying || PlayingMacroFile) {
+  } else if (MacroPlaying || CoreState.PlayingMacroFile) {
     // A playing macro chooses no list item: the current source names the
     // column.
     const int32_t row = xyz::PlayingItemIndex(tableKind_ == kParametricTableKind, currentSource_[size_t(variable)],

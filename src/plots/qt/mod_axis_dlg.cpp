@@ -339,7 +339,7 @@ bool RunModifyAxisDialog(TPlotForm& form, int32_t axis) {
   if (!model.Open(axis)) return false;
   int result = 0;
   {
-    TModAxisDlg dialog(model, AxisMacroRecorder, &form);
+    TModAxisDlg dialog(model, PlotViewState.Seams.AxisMacroRecorder, &form);
     result = dialog.exec();
     // Closed by the window's close box: the same as Cancel.
     if (result != QDialog::Accepted && dialog.result() != QDialog::Accepted) model.Cancel();

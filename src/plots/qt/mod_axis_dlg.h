@@ -92,10 +92,6 @@ class TModAxisDlg : public QDialog {
   QPushButton* cancel_;
 };
 
-// The program's recorder of the dialog's macro line; set by the program,
-// null in tests that do not record.
-extern MacroRecorder*& AxisMacroRecorder;
-
 // Plots > Modify Axes, or a double click on scale axis (0 upper X, 1 lower
 // X, 2 left Y, 3 right Y) of the Plot window's shown plot; true when it
 // closed with OK (false too when no plot with curves is shown). The window

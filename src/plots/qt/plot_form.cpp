@@ -46,13 +46,11 @@ namespace voq {
 
 namespace {
 
-TPlotForm*& theForm = PlotViewState.PlotForm;
-
 // The window's size into the axes block of every write-back.
 void WindowGeometry(TPlotAxesRecord& axes) {
-  if (theForm == nullptr || theForm->isMinimized() || theForm->isMaximized()) return;
-  axes.WindowWidth = static_cast<int16_t>(std::clamp(theForm->width(), 0, 32767));
-  axes.WindowHeight = static_cast<int16_t>(std::clamp(theForm->height(), 0, 32767));
+  if (PlotViewState.PlotForm == nullptr || PlotViewState.PlotForm->isMinimized() || PlotViewState.PlotForm->isMaximized()) return;
+  axes.WindowWidth = static_cast<int16_t>(std::clamp(PlotViewState.PlotForm->width(), 0, 32767));
+  axes.WindowHeight = static_cast<int16_t>(std::clamp(PlotViewState.PlotForm->height(), 0, 32767));
 }
 
 // The client area of a Plot window showing a 3-D plot, in 96-dpi pixels.
@@ -242,15 +240,15 @@ TPlotForm::TPlotForm(PlotTabDialog& dialog, QWidget* parent) : TGForm(parent), d
   const int bottom = ModelState.Preferences.PlotTop + ModelState.Preferences.PlotHeight;
   resize(std::max(200, right + 75), std::max(150, bottom + 75));
   PlaceTabStrip();
-  theForm = this;
-  PlotWindowGeometry = &WindowGeometry;
+  PlotViewState.PlotForm = this;
+  PlotsState.Seams.PlotWindowGeometry = &WindowGeometry;
   hide();
 }
 
 TPlotForm::~TPlotForm() {
-  if (theForm == this) {
-    theForm = nullptr;
-    PlotWindowGeometry = nullptr;
+  if (PlotViewState.PlotForm == this) {
+    PlotViewState.PlotForm = nullptr;
+    PlotsState.Seams.PlotWindowGeometry = nullptr;
   }
 }
 

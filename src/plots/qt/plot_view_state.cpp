@@ -4,7 +4,4 @@ namespace voq {
 
 TPlotViewState PlotViewState;
 
-// Declared in mod_axis_dlg.h.
-MacroRecorder*& AxisMacroRecorder = PlotViewState.Seams.AxisMacroRecorder;
-
 }  // namespace voq

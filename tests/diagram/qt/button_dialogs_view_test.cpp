@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../shell/qt_app.h"
+#include "diagram/qt/diagram_view_state.h"
 
 namespace voq {
 namespace {
@@ -25,8 +26,8 @@ namespace {
 // What the program's DialogOpen would be told.
 bool CalcDialogOpenTold = false;
 struct CalcDialogOpenRecorder {
-  CalcDialogOpenRecorder() { DiagramButtonDialogOpen = [](bool open) { CalcDialogOpenTold = open; }; }
-  ~CalcDialogOpenRecorder() { DiagramButtonDialogOpen = nullptr; }
+  CalcDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { CalcDialogOpenTold = open; }; }
+  ~CalcDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
 };
 
 bool HasDarkPixels(const QImage& image) {

@@ -18,10 +18,12 @@
 
 #include "../../shell/qt_app.h"
 #include "../../shell/shown_main_window.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diag_text_dlg.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/rich_edit.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -76,11 +78,11 @@ TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
     QTest::mouseClick(tool, Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Add Diagram Text Item"));
     EXPECT_TRUE(inputEnabled) << "the equations were compiled first";
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-    TDiagramItemRecord* item = MainDiagram.ItemList[0].get();
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+    TDiagramItemRecord* item = DiagramState.MainDiagram.ItemList[0].get();
     EXPECT_EQ(item->Kind, kDiagramInputItem);
     EXPECT_EQ(item->Pending, 0);
-    EXPECT_EQ(MainProgramUnit->Variable(item->VarIndex)->Name, "x");
+    EXPECT_EQ(ModelState.MainProgramUnit->Variable(item->VarIndex)->Name, "x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->Bounds.Right < 9999; }, 5000)) << "drawn and measured";
 
     QString modify;
@@ -94,13 +96,13 @@ TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
     QTest::mouseDClick(form->View(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !modify.isEmpty(); }, 5000));
     EXPECT_EQ(modify, QStringLiteral("Modify Diagram Text Item"));
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u) << "Cancel keeps the item";
-    EXPECT_EQ(MainDiagram.ItemList[0]->FontIndex, 0);
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u) << "Cancel keeps the item";
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->FontIndex, 0);
     QTest::qWait(20);
     const QImage picture = window.grab().toImage();
     testing::SaveTestPicture(picture, "diagram_text_item_program.png");
     // The new input "x=2" is drawn where the dialog put it.
-    const TSmallRect& b = MainDiagram.ItemList[0]->Bounds;
+    const TSmallRect& b = DiagramState.MainDiagram.ItemList[0]->Bounds;
     const QRect drawn(form->View()->mapTo(&window, QPoint(b.Left, b.Top)), QSize(b.Right - b.Left, b.Bottom - b.Top));
     EXPECT_GT(DarkPixels(picture, drawn), 10);
     form->doToolBars(false);
@@ -141,12 +143,12 @@ TEST(DiagTextDlgInTheProgram, FormattedTextComposedInTheDialogBecomesAnObject) {
       }
       dialog->OKBtn->click();
     });
-    const size_t before = MainDiagram.ObjectList.size();
+    const size_t before = DiagramState.MainDiagram.ObjectList.size();
     QTest::mouseClick(tool, Qt::LeftButton);
     EXPECT_TRUE(offered) << "the formatted-text editor is installed";
     ASSERT_TRUE(composed) << "the dialog made its rich-text box";
-    ASSERT_EQ(MainDiagram.ObjectList.size(), before + 1);
-    TGraphicObjectRecord& object = MainDiagram.ObjectList.back();
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), before + 1);
+    TGraphicObjectRecord& object = DiagramState.MainDiagram.ObjectList.back();
     EXPECT_EQ(object.ObjectKind, kFormattedTextObjectKind);
     ASSERT_NE(object.RichText, nullptr);
     const std::string stream(object.RichText->Stream.begin(), object.RichText->Stream.end());

@@ -22,7 +22,9 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "tables/table_fixture.h"
@@ -146,7 +148,7 @@ TEST_F(DiagTextDlgView, SeveralSelectedItemsShowOnlyTheirCommonLook) {
 }
 
 TEST_F(DiagTextDlgView, TheSymbolGridInsertsAtTheCaret) {
-  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   TDiagTextDlgModel model(nullptr, window);
   model.Activate();
   TDiagTextDlg dialog(model);
@@ -177,13 +179,13 @@ TEST_F(DiagTextDlgView, TheSymbolGridInsertsAtTheCaret) {
   EXPECT_EQ(dialog.TextEdit->text(), QStringLiteral("T\u00B0"));
   dialog.reject();
   model.Finish(nullptr);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 // The subscript and superscript buttons clicked (through the dialog's
 // window, as the mouse does) wrap the text's selection.
 TEST_F(DiagTextDlgView, MarkupButtonsClickedWrapTheSelection) {
-  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   ActiveAddDialog add(window);
   ASSERT_TRUE(add.active);
   TDiagTextDlg& dialog = add.dialog;
@@ -273,11 +275,11 @@ TEST_F(DiagTextDlgView, AnInputWithoutAVariableMeetsTheRealWarning) {
   EXPECT_EQ(dialog.SizeV->selectedText(), QStringLiteral("120"));
   dialog.reject();
   model.Finish(nullptr);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 TEST_F(DiagTextDlgView, TheButtonsAddApplyAndCancelItems) {
-  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   {
     // Cancel on an empty diagram: the new item goes again.
     TDiagTextDlgModel model(nullptr, window);
@@ -285,14 +287,14 @@ TEST_F(DiagTextDlgView, TheButtonsAddApplyAndCancelItems) {
     TDiagTextDlg dialog(model);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
     EXPECT_EQ(dialog.TextEdit->text(), QStringLiteral("new text"));
     EXPECT_EQ(dialog.LeftEdit->value(), 25);
     EXPECT_EQ(dialog.TopEdit->value(), 50);
     dialog.CancelBtn->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     model.Finish(nullptr);
-    EXPECT_TRUE(MainDiagram.ItemList.empty());
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   }
   // Typed, applied, then OK without a further edit: one item.
   TDiagTextDlgModel model(nullptr, window);
@@ -308,19 +310,19 @@ TEST_F(DiagTextDlgView, TheButtonsAddApplyAndCancelItems) {
   dialog.OKBtn->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   model.Finish(nullptr);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ItemList[0]->Text, "Pressure");
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Text, "Pressure");
 }
 
 TEST_F(DiagTextDlgView, AFormattedTextEditorComposesAnObject) {
-  if (MainProgramUnit != nullptr) MainProgramUnit->UsedVariableCount = 0;
+  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   QWidget* made = nullptr;
   QWidget* committed = nullptr;
-  DiagTextFormattedEditor.Create = [&made](QWidget* parent, TGraphicObjectRecord&) {
+  DiagramViewState.Seams.DiagTextFormattedEditor.Create = [&made](QWidget* parent, TGraphicObjectRecord&) {
     made = new QLabel(QStringLiteral("rich"), parent);
     return made;
   };
-  DiagTextFormattedEditor.Commit = [&committed](QWidget* editor, TGraphicObjectRecord&, TDiagramForm&) {
+  DiagramViewState.Seams.DiagTextFormattedEditor.Commit = [&committed](QWidget* editor, TGraphicObjectRecord&, TDiagramForm&) {
     committed = editor;
   };
   TDiagramForm form;
@@ -340,12 +342,12 @@ TEST_F(DiagTextDlgView, AFormattedTextEditorComposesAnObject) {
     EXPECT_FALSE(dialog.ApplyBtn->isVisible());
     dialog.OKBtn->click();
   }
-  DiagTextFormattedEditor = {};
+  DiagramViewState.Seams.DiagTextFormattedEditor = {};
   model.Finish(nullptr);
   EXPECT_EQ(committed, made) << "the box's content goes into the new object";
-  EXPECT_TRUE(MainDiagram.ItemList.empty()) << "no placeholder item stays";
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, kFormattedTextObjectKind);
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty()) << "no placeholder item stays";
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectKind, kFormattedTextObjectKind);
 }
 
 }  // namespace diag_text_dlg_test

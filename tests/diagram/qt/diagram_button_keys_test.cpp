@@ -60,10 +60,10 @@ TEST(DiagramButtonKeys, EnterActsInUseModeAndArrowsMoveInEditMode) {
       QTest::keyClick(link, Qt::Key_Enter);
       EXPECT_EQ(acted, 1);
       const QRect before = link->geometry();
-      DocumentUnchanged = true;
+      SessionState.DocumentUnchanged = true;
       QTest::keyClick(link, Qt::Key_Right);
       EXPECT_EQ(link->geometry().left(), before.left());
-      EXPECT_TRUE(DocumentUnchanged);
+      EXPECT_TRUE(SessionState.DocumentUnchanged);
 
       // Edit mode: Right moves one pixel, Ctrl+Right widens by one; Enter
       // does not act.
@@ -75,12 +75,12 @@ TEST(DiagramButtonKeys, EnterActsInUseModeAndArrowsMoveInEditMode) {
       EXPECT_EQ(link->geometry().left(), before.left() + 1);
       EXPECT_EQ(link->geometry().width(), before.width());
       EXPECT_EQ(link->Record.Bounds.Left, before.left() + 1);
-      EXPECT_FALSE(DocumentUnchanged);
-      DocumentUnchanged = true;
+      EXPECT_FALSE(SessionState.DocumentUnchanged);
+      SessionState.DocumentUnchanged = true;
       QTest::keyClick(link, Qt::Key_Right, Qt::ControlModifier);
       EXPECT_EQ(link->geometry().left(), before.left() + 1);
       EXPECT_EQ(link->geometry().width(), before.width() + 1);
-      EXPECT_FALSE(DocumentUnchanged);
+      EXPECT_FALSE(SessionState.DocumentUnchanged);
       QTest::keyClick(link, Qt::Key_Down);
       EXPECT_EQ(link->geometry().top(), before.top() + 1);
       QTest::keyClick(link, Qt::Key_Return);

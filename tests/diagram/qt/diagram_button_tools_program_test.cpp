@@ -15,6 +15,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/plot_button.h"
@@ -45,7 +46,7 @@ TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument
     auto* print = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
     ASSERT_NE(print, nullptr);
     QTest::mouseClick(print, Qt::LeftButton);
-    ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
+    ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Buttons()->Placed.size() == 1u; }, 5000));
     testing::ActOnNextDialog("ButtonCaptionBox", [](QDialog* d) {
       auto* box = static_cast<QInputDialog*>(d);
@@ -53,7 +54,7 @@ TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument
       box->accept();
     });
     QTest::mouseClick(form->Buttons()->Placed[0], Qt::RightButton);
-    EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Print results");
+    EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Print results");
     ASSERT_TRUE(QTest::qWaitFor([&] {
       return form->Buttons()->Placed.size() == 1u && form->Buttons()->Placed[0]->text() == "Print results";
     }, 5000));
@@ -72,7 +73,7 @@ TEST(DiagramButtonToolsInTheProgram, APrintButtonMadeNamedAndGoneWithTheDocument
     form->doToolBars(false);
     EXPECT_FALSE(form->ToolBar()->isVisible());
     form->ResetWindow();
-    EXPECT_TRUE(MainDiagram.ButtonList.empty());
+    EXPECT_TRUE(DiagramState.MainDiagram.ButtonList.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Buttons()->Placed.empty(); }, 5000));
   }
   RestoreInstalledHost();

@@ -29,8 +29,8 @@ namespace {
 // What the program's DialogOpen would be told.
 bool LinkDialogOpenTold = false;
 struct LinkDialogOpenRecorder {
-  LinkDialogOpenRecorder() { DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; }; }
-  ~LinkDialogOpenRecorder() { DiagramButtonDialogOpen = nullptr; }
+  LinkDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; }; }
+  ~LinkDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
 };
 
 TEST(DiagramButtonsView, GlyphsAreDrawnOnEveryButton) {

@@ -19,6 +19,7 @@
 #include "../../output/print_test_support.h"
 #include "../../shell/qt_app.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "output/print_engine.h"
@@ -72,14 +73,14 @@ TEST(DiagramEditAndPrintInTheProgram, EditMenuAndPrintDialogReachTheDiagram) {
     menuShown();
     EXPECT_TRUE(window.Action("Paste1")->isEnabled());
     window.Action("Paste1")->trigger();
-    ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-    EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Left, 50);
-    EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 1);
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Left, 50);
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Selected, 1);
     // Delete takes the pasted copy and leaves the clipboard's block.
     menuShown();
     ASSERT_TRUE(window.Action("Clear1")->isEnabled());
     window.Action("Clear1")->trigger();
-    ASSERT_EQ(MainDiagram.ItemList.size(), 1u);
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(PlotBlockMimeType(769)));
 
     // The Print dialog: the Diagram entry is offered, its flag kept.
@@ -92,12 +93,12 @@ TEST(DiagramEditAndPrintInTheProgram, EditMenuAndPrintDialogReachTheDiagram) {
     test::RecordingPrintDevices devices;
     devices.havePreview = false;
     SetPrintDevices(&devices);
-    PrintPageState = 0;
-    Printing = true;
+    OutputState.PrintPageState = 0;
+    OutputState.Printing = true;
     ASSERT_TRUE(BeginPrintJob("PUMP.VOQ", 1));
     printWindows->PrintDiagram(0);
     EndPrintJob();
-    Printing = false;
+    OutputState.Printing = false;
     SetPrintDevices(nullptr);
     bool printed = false;
     for (const auto& t : devices.printer.Texts) printed = printed || t.Text == "Pump";

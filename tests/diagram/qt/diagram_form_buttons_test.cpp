@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram_state.h"
 #include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
 #include "diagram/button_editing.h"
@@ -41,10 +42,10 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
   TDiagramForm form(nullptr, false);  // a new main diagram: the records are reset
   form.resize(560, 280);
   const ButtonTextWidth width = DiagramButtonTextWidth();
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Bounds.Width = DiagramButtonCaptionWidth("Calculate", false);
-  MainDiagram.HelpButtons[0].Visible = true;
-  MainDiagram.HelpButtons[0].Bounds.Width = DiagramButtonCaptionWidth("Help", false);
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Bounds.Width = DiagramButtonCaptionWidth("Calculate", false);
+  DiagramState.MainDiagram.HelpButtons[0].Visible = true;
+  DiagramState.MainDiagram.HelpButtons[0].Bounds.Width = DiagramButtonCaptionWidth("Help", false);
   TPlotButtonRecord plot = NewShowPlotButton(0, 1, "Show plot", true, width);
   plot.Bounds.Left = 20;
   plot.Bounds.Top = 160;
@@ -55,7 +56,7 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
   web.Bounds.Left = 340;
   web.Bounds.Top = 160;
   TPlotButtonRecord elsewhere = NewLinkButton(1, kModelFileLink, "other.voq", 3, "Elsewhere", width);
-  MainDiagram.ButtonList = {plot, elsewhere, pump, web};
+  DiagramState.MainDiagram.ButtonList = {plot, elsewhere, pump, web};
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TDiagramButtons* buttons = form.Buttons();
@@ -75,17 +76,17 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
 
   // A drag in edit mode ends with the new place in the record; the
   // button's neighbours keep theirs.
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   TPlotButton* dragged = buttons->Placed[1];
   ASSERT_EQ(dragged->Record.Caption, "Pump model");
   dragged->Record.Bounds.Left = 201;
   dragged->Record.Bounds.Top = 171;
   ASSERT_TRUE(dragged->Dragged);
   dragged->Dragged();
-  EXPECT_EQ(MainDiagram.ButtonList[2].Bounds.Left, 201);
-  EXPECT_EQ(MainDiagram.ButtonList[2].Bounds.Top, 171);
-  EXPECT_EQ(MainDiagram.ButtonList[1].Bounds.Left, elsewhere.Bounds.Left);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[2].Bounds.Left, 201);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[2].Bounds.Top, 171);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].Bounds.Left, elsewhere.Bounds.Left);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // A new document takes the buttons away with the records.
   form.ResetWindow();
@@ -99,7 +100,7 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
   form.resize(400, 200);
   TPlotButtonRecord link = NewLinkButton(0, kModelFileLink, "pump.voq", 2, "Pump", DiagramButtonTextWidth());
   const int32_t firstWidth = link.Bounds.Width;
-  MainDiagram.ButtonList = {link};
+  DiagramState.MainDiagram.ButtonList = {link};
   form.Edit.EditMode = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -107,7 +108,7 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
 
   // OK with a longer caption: the record takes it and the button widens
   // to it; kind, target and glyph stay.
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   std::string shownCaption;
   testing::ActOnNextDialog("TDiagLinkButtonDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TDiagLinkButtonDlg*>(d);
@@ -117,14 +118,14 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
   });
   QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
   EXPECT_EQ(shownCaption, "Pump") << "an existing link shows its own caption, not \"Link\"";
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
-  const TPlotButtonRecord& edited = MainDiagram.ButtonList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  const TPlotButtonRecord& edited = DiagramState.MainDiagram.ButtonList[0];
   EXPECT_EQ(edited.Caption, "Pump model with its data sheet");
   EXPECT_EQ(edited.LinkKind, kModelFileLink);
   EXPECT_EQ(edited.LinkTarget, "pump.voq");
   EXPECT_EQ(edited.ImageIndex, 2);
   EXPECT_GT(edited.Bounds.Width, firstWidth);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Buttons()->Placed.size() == 1u; }, 5000));
   EXPECT_EQ(form.Buttons()->Placed[0]->text().toStdString(), "Pump model with its data sheet");
 
@@ -132,7 +133,7 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
   testing::ActOnNextDialog("TDiagLinkButtonDlg",
                            [](QDialog* d) { static_cast<TDiagLinkButtonDlg*>(d)->DeleteBtn->click(); });
   QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
-  EXPECT_TRUE(MainDiagram.ButtonList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ButtonList.empty());
   EXPECT_TRUE(form.Buttons()->Placed.empty());
 }
 
@@ -153,12 +154,12 @@ TEST(DiagramFormButtons, SaveAndLoadCaptionBoxes) {
   };
   for (const Case& c : cases) {
     TDiagramForm form(nullptr, false);
-    MainDiagram.SaveButton.Visible = true;
-    MainDiagram.LoadButton.Visible = true;
+    DiagramState.MainDiagram.SaveButton.Visible = true;
+    DiagramState.MainDiagram.LoadButton.Visible = true;
     form.Edit.EditMode = true;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
     std::string title, label;
     testing::ActOnNextDialog("ButtonCaptionBox", [&](QDialog* d) {
       auto* box = static_cast<QInputDialog*>(d);
@@ -175,30 +176,30 @@ TEST(DiagramFormButtons, SaveAndLoadCaptionBoxes) {
     });
     QPushButton* button = c.save ? form.Buttons()->SaveButton : form.Buttons()->LoadButton;
     QTest::mouseClick(button, Qt::RightButton);
-    const TInputsButtonRecord& r = c.save ? MainDiagram.SaveButton : MainDiagram.LoadButton;
+    const TInputsButtonRecord& r = c.save ? DiagramState.MainDiagram.SaveButton : DiagramState.MainDiagram.LoadButton;
     EXPECT_EQ(title, c.title) << c.answer;
     EXPECT_EQ(label, "Caption:");
     EXPECT_EQ(r.Caption, c.caption) << c.answer;
     EXPECT_EQ(r.Visible, c.visible) << c.answer;
     EXPECT_EQ(button->isVisible(), c.visible) << c.answer;
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
     if (c.visible && *c.answer != 0) {
       EXPECT_GE(r.Bounds.Width, DiagramButtonCaptionWidth(c.answer, true)) << "widened to the caption";
     }
   }
   // Outside edit mode a right click asks nothing.
   TDiagramForm form(nullptr, false);
-  MainDiagram.SaveButton.Visible = true;
+  DiagramState.MainDiagram.SaveButton.Visible = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::mouseClick(form.Buttons()->SaveButton, Qt::RightButton);
-  EXPECT_EQ(MainDiagram.SaveButton.Caption, "Save");
+  EXPECT_EQ(DiagramState.MainDiagram.SaveButton.Caption, "Save");
 }
 
 TEST(DiagramFormButtons, TheHelpButtonsDialogTakesATrimmedFileOrHidesTheButton) {
   testing::EnsureApplication();
   TDiagramForm form(nullptr, false);
-  MainDiagram.HelpButtons[0].Visible = true;
+  DiagramState.MainDiagram.HelpButtons[0].Visible = true;
   form.Edit.EditMode = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -209,7 +210,7 @@ TEST(DiagramFormButtons, TheHelpButtonsDialogTakesATrimmedFileOrHidesTheButton) 
     dialog->OKBtn->click();
   });
   QTest::mouseClick(form.Buttons()->HelpButton, Qt::RightButton);
-  const THelpButtonRecord& help = MainDiagram.HelpButtons[0];
+  const THelpButtonRecord& help = DiagramState.MainDiagram.HelpButtons[0];
   EXPECT_EQ(help.Caption, "Instructions");
   EXPECT_EQ(help.HelpFileName, "guide.html");
   EXPECT_TRUE(help.Visible);
@@ -219,20 +220,20 @@ TEST(DiagramFormButtons, TheHelpButtonsDialogTakesATrimmedFileOrHidesTheButton) 
   testing::ActOnNextDialog("THelpButtonInfoDlg",
                            [](QDialog* d) { static_cast<THelpButtonInfoDlg*>(d)->DeleteBtn->click(); });
   QTest::mouseClick(form.Buttons()->HelpButton, Qt::RightButton);
-  EXPECT_FALSE(MainDiagram.HelpButtons[0].Visible);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
+  EXPECT_FALSE(DiagramState.MainDiagram.HelpButtons[0].Visible);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
   EXPECT_FALSE(form.Buttons()->HelpButton->isVisible());
 }
 
 TEST(DiagramFormButtons, ConfirmingTheCalculateDialogWithAnEmptyCaptionGivesTheGlyph) {
   testing::EnsureApplication();
   TDiagramForm form(nullptr, false);
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.HasGlyph = false;
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.HasGlyph = false;
   form.Edit.EditMode = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) {
     auto* dialog = static_cast<TCalcButtonDlg*>(d);
     dialog->Edit1->setText(QString());
@@ -241,16 +242,16 @@ TEST(DiagramFormButtons, ConfirmingTheCalculateDialogWithAnEmptyCaptionGivesTheG
     dialog->OKBtn->click();
   });
   QTest::mouseClick(form.Buttons()->CalcButton, Qt::RightButton);
-  EXPECT_EQ(MainDiagram.CalcButton.Caption, "");
-  EXPECT_TRUE(MainDiagram.CalcButton.HasGlyph) << "a button with neither caption nor glyph would be blank";
-  EXPECT_EQ(MainDiagram.CalcButton.Action, 2);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Caption, "");
+  EXPECT_TRUE(DiagramState.MainDiagram.CalcButton.HasGlyph) << "a button with neither caption nor glyph would be blank";
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Action, 2);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_FALSE(form.Buttons()->CalcButton->icon().isNull());
 
   // Its Delete hides the button.
   testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) { static_cast<TCalcButtonDlg*>(d)->DeleteBtn->click(); });
   QTest::mouseClick(form.Buttons()->CalcButton, Qt::RightButton);
-  EXPECT_FALSE(MainDiagram.CalcButton.Visible);
+  EXPECT_FALSE(DiagramState.MainDiagram.CalcButton.Visible);
   EXPECT_FALSE(form.Buttons()->CalcButton->isVisible());
 }
 
@@ -261,13 +262,13 @@ TEST(DiagramFormButtons, TheHelpButtonsClickShowsItsFileOrTheRealMessage374) {
   const std::string dir = testing::MakeTempFolder("voq_help_click");
   { std::ofstream(dir + "/guide.html") << "<p>guide</p>"; }
   std::vector<std::string> shown;
-  DiagramShowHelpFile = [&shown](const std::string& path, const std::string& subject) {
+  DiagramState.Seams.DiagramShowHelpFile = [&shown](const std::string& path, const std::string& subject) {
     shown.push_back(path + " | " + subject);
   };
-  DiagramDocumentFolder = [dir] { return dir; };
+  DiagramState.Seams.DiagramDocumentFolder = [dir] { return dir; };
   TDiagramForm form(nullptr, false);
-  MainDiagram.HelpButtons[0].Visible = true;
-  MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
+  DiagramState.MainDiagram.HelpButtons[0].Visible = true;
+  DiagramState.MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::mouseClick(form.Buttons()->HelpButton, Qt::LeftButton);
@@ -275,7 +276,7 @@ TEST(DiagramFormButtons, TheHelpButtonsClickShowsItsFileOrTheRealMessage374) {
   EXPECT_EQ(shown[0], dir + "/guide.html | Diagram Window") << "found in the document's folder";
 
   // A file found nowhere: the error box a person meets, nothing shown.
-  MainDiagram.HelpButtons[0].HelpFileName = "missing-guide.html";
+  DiagramState.MainDiagram.HelpButtons[0].HelpFileName = "missing-guide.html";
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   QTest::mouseClick(form.Buttons()->HelpButton, Qt::LeftButton);
@@ -283,12 +284,12 @@ TEST(DiagramFormButtons, TheHelpButtonsClickShowsItsFileOrTheRealMessage374) {
   EXPECT_EQ(shown.size(), 1u);
 
   // In edit mode the click is the editor's, not the help's.
-  MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
+  DiagramState.MainDiagram.HelpButtons[0].HelpFileName = "guide.html";
   form.Edit.EditMode = true;
   form.Buttons()->HelpButton->click();
   EXPECT_EQ(shown.size(), 1u);
-  DiagramShowHelpFile = nullptr;
-  DiagramDocumentFolder = nullptr;
+  DiagramState.Seams.DiagramShowHelpFile = nullptr;
+  DiagramState.Seams.DiagramDocumentFolder = nullptr;
 }
 
 }  // namespace

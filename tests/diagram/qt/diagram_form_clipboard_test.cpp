@@ -29,11 +29,13 @@
 #include "../../shell/qt_app.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_output.h"
+#include "diagram/diagram_state.h"
 #include "diagram/print_from_button.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "output/print_engine.h"
 #include "output/print_surface.h"
 #include "platform/host.h"
@@ -50,11 +52,11 @@ class DiagramClipboardFormTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     ResetDiagramState();
-    saved_ = Preferences;
+    saved_ = ModelState.Preferences;
     QGuiApplication::clipboard()->clear();
   }
   void TearDown() override {
-    Preferences = saved_;
+    ModelState.Preferences = saved_;
     QGuiApplication::clipboard()->clear();
     ResetDiagramState();
   }
@@ -70,8 +72,8 @@ class DiagramClipboardFormTest : public ::testing::Test {
     o.ObjectKind = 1;
     o.ObjectRect = r;
     o.LineStyle = 2;
-    MainDiagram.ObjectList.push_back(o);
-    return MainDiagram.ObjectList.back();
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return DiagramState.MainDiagram.ObjectList.back();
   }
   void Open(TDiagramForm& form, bool editMode) {
     form.Show();
@@ -104,7 +106,7 @@ TEST_F(DiagramClipboardFormTest, SelectionCopiesAsBlocksAndPictureAndPastesShift
   const TSmallRect measured = item->Bounds;
   ASSERT_LT(measured.Right, 9999);
   item->Selected = 1;
-  MainDiagram.ObjectList[0].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
   ASSERT_TRUE(TDiagramEditing::CopytoClip);
   TDiagramEditing::CopytoClip(form);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -122,14 +124,14 @@ TEST_F(DiagramClipboardFormTest, SelectionCopiesAsBlocksAndPictureAndPastesShift
 
   DiagramPaste(form, false);
   DiagramPaste(form, false);
-  ASSERT_EQ(MainDiagram.ItemList.size(), 3u);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 3u);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Left, 50);
-  EXPECT_EQ(MainDiagram.ItemList[2]->Bounds.Left, 60);
-  EXPECT_EQ(MainDiagram.ItemList[2]->Bounds.Top, 50);
-  EXPECT_EQ(MainDiagram.ObjectList[2].ObjectRect.Left, 50);
-  EXPECT_EQ(MainDiagram.ItemList[2]->Selected, 1);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Selected, 0);
+  ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 3u);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 3u);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Left, 50);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Bounds.Left, 60);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Bounds.Top, 50);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[2].ObjectRect.Left, 50);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[2]->Selected, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Selected, 0);
   form.ResetWindow();
 }
 
@@ -175,7 +177,7 @@ TEST_F(DiagramClipboardFormTest, WholeWindowPictureWithAndWithoutItems) {
 
   Item({150, 100, 9999, 9999}, "Head");
   form.View()->repaint();
-  const TSmallRect text = MainDiagram.ItemList[0]->Bounds;
+  const TSmallRect text = DiagramState.MainDiagram.ItemList[0]->Bounds;
   const QRect textArea(text.Left, text.Top, text.Right - text.Left, text.Bottom - text.Top);
   DiagramCopytoClip(form, false, false);
   const QImage withItems = ClipboardImage();
@@ -193,11 +195,11 @@ TEST_F(DiagramClipboardFormTest, DeleteKeyLeavesTheClipboardUnchanged) {
   TDiagramForm form;
   Item({40, 30, 9999, 9999}, "Flow")->Selected = 0;
   Open(form, true);
-  MainDiagram.ItemList[0]->Selected = 1;
+  DiagramState.MainDiagram.ItemList[0]->Selected = 1;
   QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
   form.View()->setFocus();
   QTest::keyClick(form.View(), Qt::Key_Delete);
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   EXPECT_FALSE(data->hasFormat(PlotBlockMimeType(769)));
@@ -214,18 +216,18 @@ TEST_F(DiagramClipboardFormTest, PastedPictureIsFittedUnlessCtrl) {
   QGuiApplication::clipboard()->setImage(big);
   const QWidget* client = form.View()->parentWidget();
   DiagramPaste(form, false);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  const TSmallRect r = DiagramState.MainDiagram.ObjectList[0].ObjectRect;
   EXPECT_EQ(r.Left, 20);
   EXPECT_EQ(r.Top, 20);
   const double ratio = std::max(2000.0 / client->width(), 1000.0 / client->height());
   EXPECT_EQ(r.Right - r.Left, std::lround(2000 / ratio));
   EXPECT_EQ(r.Bottom - r.Top, std::lround(1000 / ratio));
-  EXPECT_EQ(MainDiagram.ObjectList[0].Selected, 1);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Selected, 1);
   DiagramPaste(form, true);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectRect.Right, 2020);
-  EXPECT_EQ(MainDiagram.ObjectList[0].Selected, 0);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectRect.Right, 2020);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Selected, 0);
   form.ResetWindow();
 }
 
@@ -233,7 +235,7 @@ TEST_F(DiagramClipboardFormTest, PastedPictureIsFittedUnlessCtrl) {
 // 3 x (extent height + 25), one grey channel while copies are not in
 // colour, with ink where the items' texts are.
 TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
-  Preferences.PlotCopyInColor = 0;
+  ModelState.Preferences.PlotCopyInColor = 0;
   TDiagramForm form;
   Item({40, 30, 9999, 9999}, "Flow rate");
   Item({200, 120, 9999, 9999}, "Pressure");
@@ -251,7 +253,7 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
   ASSERT_FALSE(image.isNull());
   // The decoded file kept beside it as PNG, for looking at.
   image.save(QString::fromStdString(OutputPath("diagram_jpeg_decoded.png")), "PNG");
-  for (const auto& item : MainDiagram.ItemList) {
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
     const TSmallRect b = item->Bounds;
     const QRect area(3 * (b.Left - extent.Left + kDiagramJpegMarginX), 3 * (b.Top - extent.Top + kDiagramJpegMarginY),
                      3 * (b.Right - b.Left),
@@ -265,9 +267,9 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
   EXPECT_GT(testing::PixelsDarkerThan(image, QRect(edge - 3, 3 * (30 - extent.Top + kDiagramJpegMarginY), 6, 60), 160), 300);
   EXPECT_EQ(testing::PixelsDarkerThan(image, QRect(0, 0, edge - 4, image.height()), 160), 0);
   // The screen's layout is untouched.
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Left, 40);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds.Left, 40);
   // The file cannot be written: a message, no file.
-  Preferences.PlotCopyInColor = 1;
+  ModelState.Preferences.PlotCopyInColor = 1;
   ScriptedPlatform scripted;
   ScopedPlatform scope{scripted};
   const std::string missing = OutputPath("missing/dir/x.jpg");
@@ -300,19 +302,19 @@ TEST_F(DiagramClipboardFormTest, PrintButtonPrintsTheWindowFittedWithSilverButto
   Item({20, 30, 9999, 9999}, "Inlet temperature");
   Item({1100, 30, 9999, 9999}, "Outlet");
   Box({10, 20, 1200, 200});
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.CalcButton.Bounds = {500, 100, 120, 40};
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.CalcButton.Bounds = {500, 100, 120, 40};
   Open(form, false);
   form.SyncButtons();
   const std::string pdf = OutputPath("diagram_print.pdf");
   std::filesystem::remove(pdf);
   testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
-  PrintPageState = 0;
+  OutputState.PrintPageState = 0;
   PrintFromButton(0, "PUMP.VOQ");
   SetPrintDevices(nullptr);
-  EXPECT_FALSE(Printing);
-  EXPECT_EQ(MainDiagram.ItemList[1]->Bounds.Left, 1100);
+  EXPECT_FALSE(OutputState.Printing);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[1]->Bounds.Left, 1100);
   const std::string png = testing::RenderPdfPage(pdf, 1, 50, OutputPath("diagram_print"));
   QImage image(QString::fromStdString(png));
   ASSERT_FALSE(image.isNull());
@@ -357,12 +359,12 @@ TEST_F(DiagramClipboardFormTest, DoubleClickOnEmptySpaceAsksToFitTheScreen) {
   TDiagramForm form;
   Item({40, 30, 9999, 9999}, "Flow");
   Open(form, true);
-  const TSmallRect before = MainDiagram.ItemList[0]->Bounds;
+  const TSmallRect before = DiagramState.MainDiagram.ItemList[0]->Bounds;
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
   QTest::mouseDClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
   EXPECT_EQ(text, "Resize diagram to fit screen?");
-  EXPECT_EQ(MainDiagram.ItemList[0]->Bounds.Left, before.Left);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds.Left, before.Left);
   // Outside edit mode a double click asks nothing.
   form.Editing().HideorShowToolBar();
   text.clear();
@@ -379,11 +381,11 @@ TEST_F(DiagramClipboardFormTest, PrintButtonAfterTheWindowIsGoneDrawsNothing) {
   test::RecordingPrintDevices devices;
   devices.havePreview = false;
   SetPrintDevices(&devices);
-  PrintPageState = 0;
+  OutputState.PrintPageState = 0;
   PrintFromButton(0, "PUMP.VOQ");
   SetPrintDevices(nullptr);
   for (const auto& t : devices.printer.Texts) EXPECT_NE(t.Text, "Inlet");
-  EXPECT_FALSE(Printing);
+  EXPECT_FALSE(OutputState.Printing);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "../../shell/qt_app.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_drawing.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "output/canvas.h"
 #include "output/print_engine.h"
@@ -55,10 +56,10 @@ class DiagramFormEditingTest : public ::testing::Test {
     o.ObjectKind = kind;
     o.ObjectRect = r;
     o.FillColor = 0xFFFFFF;
-    MainDiagram.ObjectList.push_back(o);
-    return int32_t(MainDiagram.ObjectList.size() - 1);
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return int32_t(DiagramState.MainDiagram.ObjectList.size() - 1);
   }
-  TGraphicObjectRecord& Obj(int32_t k) { return MainDiagram.ObjectList[size_t(k)]; }
+  TGraphicObjectRecord& Obj(int32_t k) { return DiagramState.MainDiagram.ObjectList[size_t(k)]; }
 
   // A shown window in edit mode.
   void Open(TDiagramForm& form) {
@@ -117,8 +118,8 @@ TEST_F(DiagramFormEditingTest, ClicksAreIgnoredWhileAWindowPrints) {
   QWidget* view = form.View();
   const TSmallRect at = item->Bounds;
   struct PrintingFlag {
-    PrintingFlag() { Printing = true; }
-    ~PrintingFlag() { Printing = false; }
+    PrintingFlag() { OutputState.Printing = true; }
+    ~PrintingFlag() { OutputState.Printing = false; }
   };
   {
     PrintingFlag printing;
@@ -127,7 +128,7 @@ TEST_F(DiagramFormEditingTest, ClicksAreIgnoredWhileAWindowPrints) {
     Drag(view, QPoint(45, 45), QPoint(85, 65), 300);
     EXPECT_EQ(item->Bounds, at);
     Drag(view, QPoint(200, 100), QPoint(240, 140), 0, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(MainDiagram.HotAreaList.empty());
+    EXPECT_TRUE(DiagramState.MainDiagram.HotAreaList.empty());
   }
   Drag(view, QPoint(45, 45), QPoint(85, 65), 300);
   EXPECT_EQ(item->Bounds, Moved(at, 40, 20));
@@ -146,20 +147,20 @@ TEST_F(DiagramFormEditingTest, CtrlShiftDragDrawsAHotArea) {
     static_cast<QInputDialog*>(d)->accept();
   });
   Drag(form.View(), QPoint(200, 100), QPoint(220, 120), 0, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 1u);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Name, "Pump");
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Left, 200);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Right, 220);
-  EXPECT_EQ(MainDiagram.HotAreaList[0].Area.Bottom, 120);
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Name, "Pump");
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Left, 200);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Right, 220);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].Area.Bottom, 120);
   // 5 x 9 = 45 square pixels: dropped without a word.
   Drag(form.View(), QPoint(10, 10), QPoint(15, 19), 0, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(MainDiagram.HotAreaList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
   // Over the first one: the real question 401, answered No.
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::No, &text);
   Drag(form.View(), QPoint(210, 110), QPoint(240, 140), 0, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(text, "The area you have defined overlaps the area created for Pump.  Continue?");
-  EXPECT_EQ(MainDiagram.HotAreaList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 1u);
   form.ResetWindow();
 }
 
@@ -198,7 +199,7 @@ TEST_F(DiagramFormEditingTest, GroupMoveUngroupAndTheGroupRules) {
   TDiagramItemRecord* input = Item({200, 200, 260, 216}, kDiagramInputItem);
   Open(form);
   TDiagramEditing& e = form.Editing();
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) o.Selected = 1;
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) o.Selected = 1;
   text->Selected = 1;
   input->Selected = 1;
   e.UpdateToolbarButtons();
@@ -213,8 +214,8 @@ TEST_F(DiagramFormEditingTest, GroupMoveUngroupAndTheGroupRules) {
   EXPECT_TRUE(e.ToolButtons.GroupBtn);
   const TSmallRect textAt = text->Bounds;
   e.GroupBtnClick();
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  const TGraphicObjectRecord& group = MainDiagram.ObjectList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& group = DiagramState.MainDiagram.ObjectList[0];
   const TSmallRect groupAt = group.ObjectRect;
   EXPECT_EQ(groupAt.Left, 20);
   EXPECT_EQ(groupAt.Top, 20);
@@ -226,12 +227,12 @@ TEST_F(DiagramFormEditingTest, GroupMoveUngroupAndTheGroupRules) {
   EXPECT_TRUE(e.ToolButtons.UnGroupBtn);
   // The group's body is its picture: a drag there moves it by (30, 20).
   Drag(form.View(), QPoint(70, 60), QPoint(100, 80), 300);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect, Moved(groupAt, 30, 20));
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectRect, Moved(groupAt, 30, 20));
   e.UnGroupBtnClick();
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect, (TSmallRect{50, 40, 90, 70}));
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{110, 40, 150, 70}));
-  EXPECT_EQ(MainDiagram.ItemList.back().get(), text);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectRect, (TSmallRect{50, 40, 90, 70}));
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectRect, (TSmallRect{110, 40, 150, 70}));
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList.back().get(), text);
   EXPECT_EQ(text->Bounds, Moved(textAt, 30, 20));
   form.ResetWindow();
 }
@@ -241,7 +242,7 @@ TEST_F(DiagramFormEditingTest, SpaceEquallyNeedsThreeItems) {
   Item({10, 10, 50, 26})->Selected = 1;
   Item({80, 40, 120, 56})->Selected = 1;
   Open(form);
-  for (auto& item : MainDiagram.ItemList) item->Selected = 1;
+  for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 1;
   for (const int count : {2, 3}) {
     if (count == 3) Item({150, 80, 190, 96})->Selected = 1;
     bool horizontal = true, vertical = true;
@@ -254,7 +255,7 @@ TEST_F(DiagramFormEditingTest, SpaceEquallyNeedsThreeItems) {
     form.Editing().AlignButtonClick();
     EXPECT_EQ(horizontal, count == 3) << count;
     EXPECT_EQ(vertical, count == 3) << count;
-    for (auto& item : MainDiagram.ItemList) item->Selected = 1;
+    for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 1;
   }
   form.ResetWindow();
 }
@@ -295,7 +296,7 @@ TEST_F(DiagramFormEditingTest, StackingFromThePopUp) {
   QTest::mouseClick(form.View(), Qt::RightButton, Qt::NoModifier, QPoint(120, 105));
   entry("Move to Back")->trigger();
   e.aPopUp1()->close();
-  EXPECT_EQ(MainDiagram.ItemList[0].get(), last);
+  EXPECT_EQ(DiagramState.MainDiagram.ItemList[0].get(), last);
   form.ResetWindow();
 }
 
@@ -328,7 +329,7 @@ TEST_F(DiagramFormEditingTest, PropertiesOpensTheObjectDialogsInDiagramMode) {
   ASSERT_EQ(Obj(line).Selected, 1);
   e.ObjectProperties();
   EXPECT_EQ(caption, QStringLiteral("Diagram Line Characteristics"));
-  EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
   form.ResetWindow();
 }
 
@@ -336,18 +337,18 @@ TEST_F(DiagramFormEditingTest, DraggingTheBackground) {
   TDiagramForm form;
   const int32_t box = Box({300, 10, 340, 40});
   TDiagramItemRecord* item = Item({300, 100, 360, 116});
-  MainDiagram.PictureExtentX = 200;
-  MainDiagram.PictureExtentY = 150;
+  DiagramState.MainDiagram.PictureExtentX = 200;
+  DiagramState.MainDiagram.PictureExtentY = 150;
   Open(form);
   // Everything follows.
   Drag(form.View(), QPoint(50, 50), QPoint(60, 70), 0);
-  EXPECT_EQ(MainDiagram.PictureOriginX, 10);
-  EXPECT_EQ(MainDiagram.PictureOriginY, 20);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginX, 10);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginY, 20);
   EXPECT_EQ(Obj(box).ObjectRect.Left, 310);
   EXPECT_EQ(item->Bounds.Top, 120);
   // With Ctrl only the picture.
   Drag(form.View(), QPoint(60, 70), QPoint(65, 70), 0, Qt::ControlModifier);
-  EXPECT_EQ(MainDiagram.PictureOriginX, 15);
+  EXPECT_EQ(DiagramState.MainDiagram.PictureOriginX, 15);
   EXPECT_EQ(Obj(box).ObjectRect.Left, 310);
   EXPECT_EQ(item->Bounds.Left, 310);
   form.ResetWindow();
@@ -361,7 +362,7 @@ TEST_F(DiagramFormEditingTest, RunModeSelectsAndMovesNothing) {
   THotAreaRecord pump;
   pump.Name = "Pump";
   pump.Area = {200, 100, 260, 160};
-  MainDiagram.HotAreaList.push_back(pump);
+  DiagramState.MainDiagram.HotAreaList.push_back(pump);
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_FALSE(form.Edit.EditMode);
@@ -373,7 +374,7 @@ TEST_F(DiagramFormEditingTest, RunModeSelectsAndMovesNothing) {
   EXPECT_EQ(text->Bounds.Left, 20);
   QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 65));
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.EditBox()->isVisible(); }, 2000)) << "the input's editor";
-  EXPECT_EQ(MainDiagram.EditItem, input);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, input);
   QTest::mouseClick(form.View(), Qt::LeftButton, Qt::NoModifier, QPoint(230, 130));
   TDiagramForm* child = form.DiagramWindow(1);
   ASSERT_NE(child, nullptr);

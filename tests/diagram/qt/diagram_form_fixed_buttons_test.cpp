@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "diagram/diagram_state.h"
 #include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
 #include "diagram/fixed_buttons.h"
@@ -37,6 +38,7 @@
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -74,28 +76,28 @@ TEST(DiagramFixedButtons, EditModeDragsEachFixedButtonByAnOutline) {
   };
   const Case cases[] = {
       {"Calculate", [](TDiagramButtons& b) { return b.CalcButton; },
-       []() -> TButtonBounds& { return MainDiagram.CalcButton.Bounds; }},
+       []() -> TButtonBounds& { return DiagramState.MainDiagram.CalcButton.Bounds; }},
       {"Help", [](TDiagramButtons& b) { return b.HelpButton; },
-       []() -> TButtonBounds& { return MainDiagram.HelpButtons[0].Bounds; }},
+       []() -> TButtonBounds& { return DiagramState.MainDiagram.HelpButtons[0].Bounds; }},
       {"Save", [](TDiagramButtons& b) { return b.SaveButton; },
-       []() -> TButtonBounds& { return MainDiagram.SaveButton.Bounds; }},
+       []() -> TButtonBounds& { return DiagramState.MainDiagram.SaveButton.Bounds; }},
       {"Load", [](TDiagramButtons& b) { return b.LoadButton; },
-       []() -> TButtonBounds& { return MainDiagram.LoadButton.Bounds; }},
+       []() -> TButtonBounds& { return DiagramState.MainDiagram.LoadButton.Bounds; }},
   };
   for (const Case& c : cases) {
     TDiagramForm form(nullptr, false);
     form.resize(480, 300);
-    MainDiagram.CalcButton.Visible = true;
-    MainDiagram.HelpButtons[0].Visible = true;
-    MainDiagram.SaveButton.Visible = true;
-    MainDiagram.LoadButton.Visible = true;
+    DiagramState.MainDiagram.CalcButton.Visible = true;
+    DiagramState.MainDiagram.HelpButtons[0].Visible = true;
+    DiagramState.MainDiagram.SaveButton.Visible = true;
+    DiagramState.MainDiagram.LoadButton.Visible = true;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.doToolBars(true);
     QPushButton* button = c.widget(*form.Buttons());
     ASSERT_TRUE(WaitFor([&] { return button->isVisible(); })) << c.name;
     const TButtonBounds before = c.record();
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
 
     SendMouse(button, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     SendMouse(button, QEvent::MouseMove, QPoint(30, 20), Qt::LeftButton);
@@ -118,7 +120,7 @@ TEST(DiagramFixedButtons, EditModeDragsEachFixedButtonByAnOutline) {
     EXPECT_EQ(c.record().Left, before.Left + 40) << c.name;
     EXPECT_EQ(c.record().Top, before.Top + 35) << c.name;
     EXPECT_EQ(c.record().Width, before.Width) << c.name;
-    EXPECT_FALSE(DocumentUnchanged) << c.name << ": a moved button changes the document";
+    EXPECT_FALSE(SessionState.DocumentUnchanged) << c.name << ": a moved button changes the document";
     EXPECT_TRUE(WaitFor([&] { return button->pos() == QPoint(before.Left + 40, before.Top + 35); })) << c.name;
   }
 }
@@ -129,8 +131,8 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
   testing::EnsureApplication();
   TDiagramForm form(nullptr, false);
   form.resize(480, 300);
-  MainDiagram.CalcButton.Visible = true;
-  MainDiagram.ButtonList = {NewLinkButton(0, kProgramLink, "x", 3, "Go", DiagramButtonTextWidth())};
+  DiagramState.MainDiagram.CalcButton.Visible = true;
+  DiagramState.MainDiagram.ButtonList = {NewLinkButton(0, kProgramLink, "x", 3, "Go", DiagramButtonTextWidth())};
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -139,23 +141,23 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
   // A click in edit mode moves nothing but gives the button the focus the
   // arrows need.
   QPushButton* calc = form.Buttons()->CalcButton;
-  const TButtonBounds unmoved = MainDiagram.CalcButton.Bounds;
-  DocumentUnchanged = true;
+  const TButtonBounds unmoved = DiagramState.MainDiagram.CalcButton.Bounds;
+  SessionState.DocumentUnchanged = true;
   SendMouse(calc, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton);
   SendMouse(calc, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton);
   EXPECT_TRUE(WaitFor([&] { return calc->hasFocus(); }));
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Left, unmoved.Left);
-  EXPECT_EQ(MainDiagram.CalcButton.Bounds.Top, unmoved.Top);
-  EXPECT_TRUE(DocumentUnchanged) << "a click that moves nothing changes nothing";
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Left, unmoved.Left);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Bounds.Top, unmoved.Top);
+  EXPECT_TRUE(SessionState.DocumentUnchanged) << "a click that moves nothing changes nothing";
   struct Case {
     const char* what;
     std::function<QPushButton*()> button;
     std::function<TButtonBounds()> record;
   };
   const Case cases[] = {
-      {"Calculate", [&form] { return form.Buttons()->CalcButton; }, [] { return MainDiagram.CalcButton.Bounds; }},
+      {"Calculate", [&form] { return form.Buttons()->CalcButton; }, [] { return DiagramState.MainDiagram.CalcButton.Bounds; }},
       {"link", [&form] { return static_cast<QPushButton*>(form.Buttons()->Placed[0]); },
-       [] { return MainDiagram.ButtonList[0].Bounds; }},
+       [] { return DiagramState.MainDiagram.ButtonList[0].Bounds; }},
   };
   for (const Case& c : cases) {
     const TButtonBounds before = c.record();
@@ -164,10 +166,10 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
       button->setFocusPolicy(Qt::StrongFocus);
       button->setFocus();
       ASSERT_TRUE(WaitFor([&] { return button->hasFocus(); })) << c.what;
-      DocumentUnchanged = true;
+      SessionState.DocumentUnchanged = true;
       QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, mods);
       EXPECT_TRUE(DiagramButtonKey(form, right)) << c.what;
-      EXPECT_FALSE(DocumentUnchanged) << c.what;
+      EXPECT_FALSE(SessionState.DocumentUnchanged) << c.what;
     }
     // Right moved it one pixel, Ctrl+Right widened it by one.
     EXPECT_EQ(c.record().Left, before.Left + 1) << c.what;
@@ -193,7 +195,7 @@ class ChildWindowButtonsTest : public ::testing::Test {
     inner.CalcButton.Visible = true;
     inner.CalcButton.Caption = "Solve pump";
     inner.CalcButton.Bounds = {20, 30, DiagramButtonCaptionWidth("Solve pump", false), kButtonHeight};
-    MainDiagram.HotAreaList = {outer, inner};
+    DiagramState.MainDiagram.HotAreaList = {outer, inner};
     ASSERT_TRUE(form_->ShowDiagramWindow(2));
     child_ = form_->DiagramWindow(2);
     ASSERT_NE(child_, nullptr);
@@ -202,7 +204,7 @@ class ChildWindowButtonsTest : public ::testing::Test {
   }
   void TearDown() override { form_.reset(); }
 
-  THotAreaRecord& Pump() { return MainDiagram.HotAreaList[1]; }
+  THotAreaRecord& Pump() { return DiagramState.MainDiagram.HotAreaList[1]; }
 
   std::unique_ptr<TDiagramForm> form_;
   TDiagramForm* child_ = nullptr;
@@ -224,7 +226,7 @@ TEST_F(ChildWindowButtonsTest, TheChildWindowShowsItsOwnCalculateButton) {
   EXPECT_GT(testing::ColouredPixels(picture, calc), 10) << "the Solve glyph is drawn";
 
   // Its dialog edits the window's own record; the main window's stays.
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) {
     auto* dialog = static_cast<TCalcButtonDlg*>(d);
     dialog->ActionRB[2]->click();  // Min/Max
@@ -232,8 +234,8 @@ TEST_F(ChildWindowButtonsTest, TheChildWindowShowsItsOwnCalculateButton) {
   });
   QTest::mouseClick(buttons->CalcButton, Qt::RightButton);
   EXPECT_EQ(Pump().CalcButton.Action, 2);
-  EXPECT_EQ(MainDiagram.CalcButton.Action, 0);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(DiagramState.MainDiagram.CalcButton.Action, 0);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // The tool bar's Calculate toggle hides it.
   auto* toggle = child_->ToolBar()->findChild<QToolButton*>(QStringLiteral("MakeCalcButton"));
@@ -253,7 +255,7 @@ TEST_F(ChildWindowButtonsTest, NavigationButtonsCaptionsAndPlaces) {
   };
   for (const Case c : {Case{true, "Enter Caption for the Home Button", "Main panel"},
                        Case{false, "Enter Caption for the Up a Level Button", "Back to plant"}}) {
-    DocumentUnchanged = true;
+    SessionState.DocumentUnchanged = true;
     std::string title, shown;
     testing::ActOnNextDialog("ButtonCaptionBox", [&](QDialog* d) {
       auto* box = static_cast<QInputDialog*>(d);
@@ -276,7 +278,7 @@ TEST_F(ChildWindowButtonsTest, NavigationButtonsCaptionsAndPlaces) {
     EXPECT_GE(button->width(), QFontMetrics(button->font()).horizontalAdvance(button->text()));
     const TNavigationButtons nav = NavigationButtons(Pump());
     EXPECT_EQ(c.gotoButton ? nav.GotoCaption : nav.UpCaption, c.answer);
-    EXPECT_FALSE(DocumentUnchanged);
+    EXPECT_FALSE(SessionState.DocumentUnchanged);
   }
 
   // The go-to button dragged up and left: its place is stored, the
@@ -308,14 +310,14 @@ TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
   auto* print = form.ToolBar()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(print->toolTip(), QStringLiteral("Show/Hide Print Button"));
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   print->click();
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].ButtonKind, kPrintButton);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Print");
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Left, 10);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Top, 10);
-  EXPECT_FALSE(DocumentUnchanged);
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].ButtonKind, kPrintButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Print");
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Left, 10);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Top, 10);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   ASSERT_EQ(form.Buttons()->Placed.size(), 1u);
 
   // Its caption box.
@@ -328,8 +330,8 @@ TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
   });
   QTest::mouseClick(form.Buttons()->Placed[0], Qt::RightButton);
   EXPECT_EQ(title, "Print Button Caption");
-  EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Print the report");
-  EXPECT_GE(MainDiagram.ButtonList[0].Bounds.Width, DiagramButtonCaptionWidth("Print the report", false));
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Print the report");
+  EXPECT_GE(DiagramState.MainDiagram.ButtonList[0].Bounds.Width, DiagramButtonCaptionWidth("Print the report", false));
 
   // Dragged, removed and made again: the place and the caption are kept.
   ASSERT_TRUE(WaitFor([&] { return form.Buttons()->Placed.size() == 1u; }));
@@ -339,12 +341,12 @@ TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
   placed->Record.Bounds.Top = 120;
   QTest::mouseRelease(placed, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   print->click();
-  EXPECT_TRUE(MainDiagram.ButtonList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ButtonList.empty());
   print->click();
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Left, 150);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Top, 120);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Print the report");
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Left, 150);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Top, 120);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Print the report");
 }
 
 TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
@@ -374,25 +376,25 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   tool("MakeCalcButton")->click();
   tool("MakeSaveButton")->click();
   tool("MakeLoadButton")->click();
-  EXPECT_TRUE(MainDiagram.CalcButton.Visible);
-  EXPECT_TRUE(MainDiagram.SaveButton.Visible);
-  EXPECT_TRUE(MainDiagram.LoadButton.Visible);
+  EXPECT_TRUE(DiagramState.MainDiagram.CalcButton.Visible);
+  EXPECT_TRUE(DiagramState.MainDiagram.SaveButton.Visible);
+  EXPECT_TRUE(DiagramState.MainDiagram.LoadButton.Visible);
   EXPECT_TRUE(form.Buttons()->SaveButton->isVisible());
   tool("MakeLoadButton")->click();
-  EXPECT_FALSE(MainDiagram.LoadButton.Visible);
+  EXPECT_FALSE(DiagramState.MainDiagram.LoadButton.Visible);
 
   // The Help button shown through its dialog: the width fits the caption
   // exactly, even narrower than before.
-  MainDiagram.HelpButtons[0].Bounds.Width = 200;
+  DiagramState.MainDiagram.HelpButtons[0].Bounds.Width = 200;
   testing::ActOnNextDialog("THelpButtonInfoDlg", [](QDialog* d) {
     auto* dialog = static_cast<THelpButtonInfoDlg*>(d);
     dialog->Edit2->setText(QStringLiteral("guide.html"));
     dialog->OKBtn->click();
   });
   tool("AddHelpBtn")->click();
-  EXPECT_TRUE(MainDiagram.HelpButtons[0].Visible);
-  EXPECT_EQ(MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
-  EXPECT_EQ(MainDiagram.HelpButtons[0].Bounds.Width, DiagramButtonCaptionWidth("Help", false));
+  EXPECT_TRUE(DiagramState.MainDiagram.HelpButtons[0].Visible);
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].HelpFileName, "guide.html");
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons[0].Bounds.Width, DiagramButtonCaptionWidth("Help", false));
 
   // A new link through its dialog, which proposes "Link".
   std::string proposed;
@@ -403,16 +405,16 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   });
   tool("VOQLink")->click();
   EXPECT_EQ(proposed, "Link");
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ButtonList[0].ButtonKind, kLinkButton);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Caption, "Link");
-  EXPECT_EQ(MainDiagram.ButtonList[0].ImageIndex, 2);
-  EXPECT_EQ(MainDiagram.ButtonList[0].Bounds.Left, 10);
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].ButtonKind, kLinkButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Caption, "Link");
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].ImageIndex, 2);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].Bounds.Left, 10);
 
   // A show-plot button for the second of two plots.
   for (const char* name : {"Pressure", "Temperature"}) {
-    PlotList.push_back(std::make_unique<TPlotRecord>());
-    PlotList.back()->PlotName = name;
+    PlotsState.PlotList.push_back(std::make_unique<TPlotRecord>());
+    PlotsState.PlotList.back()->PlotName = name;
   }
   testing::ActOnNextDialog("TDiagPlotButtonDlg", [](QDialog* d) {
     auto* dialog = static_cast<TDiagPlotButtonDlg*>(d);
@@ -420,15 +422,15 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
     dialog->OKBtn->click();
   });
   tool("PlotButton")->click();
-  PlotList.clear();
-  ASSERT_EQ(MainDiagram.ButtonList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ButtonList[1].ButtonKind, kShowPlotButton);
-  EXPECT_EQ(MainDiagram.ButtonList[1].Tag, 2);
+  PlotsState.PlotList.clear();
+  ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].ButtonKind, kShowPlotButton);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList[1].Tag, 2);
   // Both were made at 10, 10; moved clear of the empty diagram's help lines
   // for the picture.
-  MainDiagram.ButtonList[0].Bounds.Top = 200;
-  MainDiagram.ButtonList[1].Bounds = {120, 200, MainDiagram.ButtonList[1].Bounds.Width, kButtonHeight};
-  MainDiagram.CalcButton.Bounds.Top = 140;
+  DiagramState.MainDiagram.ButtonList[0].Bounds.Top = 200;
+  DiagramState.MainDiagram.ButtonList[1].Bounds = {120, 200, DiagramState.MainDiagram.ButtonList[1].Bounds.Width, kButtonHeight};
+  DiagramState.MainDiagram.CalcButton.Bounds.Top = 140;
   form.SyncButtons();
   QTest::qWait(20);
   testing::SaveTestPicture(form.grab().toImage(), "diagram_button_tools.png");
@@ -441,7 +443,7 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   });
   tool("PlotButton")->click();
   EXPECT_FALSE(opened);
-  EXPECT_EQ(MainDiagram.ButtonList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ButtonList.size(), 2u);
   form.doToolBars(false);
   EXPECT_FALSE(form.ToolBar()->isVisible());
 }
@@ -452,10 +454,10 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
 // the default place.
 TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   testing::EnsureApplication();
-  MainDiagram.ButtonList.clear();
-  MainDiagram.ItemList.clear();
-  PlotList.push_back(std::make_unique<TPlotRecord>());
-  PlotList.back()->PlotName = "Pressure";
+  DiagramState.MainDiagram.ButtonList.clear();
+  DiagramState.MainDiagram.ItemList.clear();
+  PlotsState.PlotList.push_back(std::make_unique<TPlotRecord>());
+  PlotsState.PlotList.back()->PlotName = "Pressure";
   const auto savedText = TDiagramEditing::AddDiagramText;
   TDiagramEditing::AddDiagramText = [](TDiagramForm& f) { ExecuteDiagTextDlg(f, nullptr); };
   TDiagramForm form(nullptr, false);
@@ -468,11 +470,11 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
     return form.ToolBar()->findChild<QToolButton*>(QString::fromLatin1(name));
   };
   const auto lastButton = [] {
-    const TButtonBounds& b = MainDiagram.ButtonList.back().Bounds;
+    const TButtonBounds& b = DiagramState.MainDiagram.ButtonList.back().Bounds;
     return QPoint(b.Left, b.Top);
   };
   const auto lastItem = [] {
-    const TDiagramItemRecord& item = *MainDiagram.ItemList.back();
+    const TDiagramItemRecord& item = *DiagramState.MainDiagram.ItemList.back();
     return QPoint(item.Bounds.Left, item.Bounds.Top);
   };
   const struct {
@@ -505,9 +507,9 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   QTest::qWait(20);
   testing::SaveTestPicture(form.grab().toImage(), "diagram_new_items_at_click.png");
   TDiagramEditing::AddDiagramText = savedText;
-  PlotList.clear();
-  MainDiagram.ButtonList.clear();
-  MainDiagram.ItemList.clear();
+  PlotsState.PlotList.clear();
+  DiagramState.MainDiagram.ButtonList.clear();
+  DiagramState.MainDiagram.ItemList.clear();
 }
 
 }  // namespace fixed_buttons_view_test

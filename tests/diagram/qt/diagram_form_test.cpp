@@ -16,7 +16,9 @@
 #include "core/calc_state.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -34,7 +36,7 @@ class DiagramFormTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     SetEquationsEditor(&editor_);
-    Preferences.ShowSubscripts = 1;
+    ModelState.Preferences.ShowSubscripts = 1;
   }
   void TearDown() override {
     SetDiagramInputs(nullptr);
@@ -43,24 +45,24 @@ class DiagramFormTest : public ::testing::Test {
   }
 
   int32_t VariableIndex(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return FindVariable(name);
   }
 
   void Compile(const std::string& text) {
     editor_.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
 
   void Solve() {
-    UseDiagramInput = true;
-    EquationsCompiled = false;
-    CalcErrorCode = 0;
-    CheckOnlyMode = false;
+    ModelState.UseDiagramInput = true;
+    ModelState.EquationsCompiled = false;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CheckOnlyMode = false;
     CompileEquations(false, false);
   }
 
@@ -85,7 +87,7 @@ class DiagramFormTest : public ::testing::Test {
     y_->Bounds.Left = 40;
     y_->Bounds.Top = 110;
     y_->FillColor = 0xE0FFFF;  // 00BBGGRR: a light yellow
-    TVariableRecord* vx = MainProgramUnit->Variable(x_->VarIndex);
+    TVariableRecord* vx = ModelState.MainProgramUnit->Variable(x_->VarIndex);
     vx->LowerLimit = -100;
     vx->UpperLimit = 100;
     TGraphicObjectRecord box;
@@ -93,7 +95,7 @@ class DiagramFormTest : public ::testing::Test {
     box.ObjectRect = {15, 10, 250, 150};
     box.LineColor = 0x800000;  // 00BBGGRR: dark blue
     box.LineStyle = 2;
-    MainDiagram.ObjectList.push_back(box);
+    DiagramState.MainDiagram.ObjectList.push_back(box);
     form.Show();
     form.FormActivate();
   }
@@ -135,8 +137,8 @@ TEST_F(DiagramFormTest, ASolvedModelIsDrawnWithItsValues) {
   ASSERT_TRUE(form.UnloadHide());
   EXPECT_FALSE(form.EditBox()->isVisible());
   Solve();
-  ASSERT_EQ(CalcErrorCode, 0) << (scripted.alerts.empty() ? "" : scripted.alerts.back().text);
-  ASSERT_TRUE(SolutionAvailable);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0) << (scripted.alerts.empty() ? "" : scripted.alerts.back().text);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
   // y = 2 x = 6, by hand.
   EXPECT_EQ(DiagramItemText(*y_, true), "y=6");
   form.Repaint();
@@ -144,7 +146,7 @@ TEST_F(DiagramFormTest, ASolvedModelIsDrawnWithItsValues) {
   const QImage picture = form.View()->grab().toImage();
   testing::SaveTestPicture(picture, "diagram_window_solved.png");
   ASSERT_FALSE(picture.isNull());
-  for (const TDiagramItemRecord* item : {MainDiagram.ItemList[0].get(), x_, y_}) {
+  for (const TDiagramItemRecord* item : {DiagramState.MainDiagram.ItemList[0].get(), x_, y_}) {
     const TSmallRect& b = item->Bounds;
     ASSERT_LT(b.Right, 9999) << "measured";
     EXPECT_GT(NonWhite(picture, QRect(QPoint(b.Left, b.Top), QPoint(b.Right, b.Bottom))), 20) << item->Text;
@@ -158,7 +160,7 @@ TEST_F(DiagramFormTest, ASolvedModelIsDrawnWithItsValues) {
   form.Hide();
   EXPECT_FALSE(form.HasInput());
   form.ResetWindow();
-  EXPECT_TRUE(MainDiagram.ItemList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
 }
 
 TEST_F(DiagramFormTest, AnEmptyMainDiagramShowsItsHelpLines) {
@@ -216,7 +218,7 @@ TEST_F(DiagramFormTest, TextThatIsNoNumberMeetsARealMessageBox) {
   EXPECT_EQ(text, "Illegal input for x.");
   EXPECT_TRUE(form.EditBox()->isVisible());
   EXPECT_EQ(form.EditBox()->selectedText(), QStringLiteral("abc"));
-  EXPECT_EQ(MainDiagram.EditItem, x_);
+  EXPECT_EQ(DiagramState.MainDiagram.EditItem, x_);
   // The box lies over x's value, in x's font.
   const QImage picture = form.View()->grab().toImage();
   testing::SaveTestPicture(picture, "diagram_window_editing.png");

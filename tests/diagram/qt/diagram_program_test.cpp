@@ -16,8 +16,10 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/document_image.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -52,18 +54,18 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
     SetDiagramInputs(&diagrams.Form()->Inputs());
     SetProblemSummaryEnvironment(&diagrams.Form()->Summary());
     TDiagramForm* form = diagrams.Form();
-    ASSERT_EQ(WindowList[kDiagramWindow], form);
+    ASSERT_EQ(ShellState.WindowList[kDiagramWindow], form);
 
     // "y = 2*x" with an input x = 4 and an output y, saved with the
     // Diagram window shown.
     const std::string text = "y = 2*x";
     window.EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     TDiagramItemRecord* x = NewDiagramText("4", kDiagramInputItem, 0);
     x->VarIndex = int16_t(FindVariable("x"));
     x->Value = 4;
@@ -78,13 +80,13 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
 
     ASSERT_TRUE(files.ReadaFile(path));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the layout shows it again";
-    ASSERT_EQ(MainDiagram.ItemList.size(), 2u);
-    x = MainDiagram.ItemList[0].get();
-    y = MainDiagram.ItemList[1].get();
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 2u);
+    x = DiagramState.MainDiagram.ItemList[0].get();
+    y = DiagramState.MainDiagram.ItemList[1].get();
     // y = 2 x = 8 (by hand) right after the read; no solution yet: grey.
     EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "8" + char(1));
-    EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_FALSE(EquationsCompiled);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_FALSE(ModelState.EquationsCompiled);
     EXPECT_EQ(SummaryEnvironment().DiagramInputCount(), 1);
     EXPECT_TRUE(SummaryEnvironment().DiagramShown());
 
@@ -94,12 +96,12 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
     form->View()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.MdiArea()->activeSubWindow() == form; }, 5000));
     QTest::keyClick(form->View(), Qt::Key_Tab);
-    EXPECT_EQ(MainDiagram.EditItem, x);
+    EXPECT_EQ(DiagramState.MainDiagram.EditItem, x);
     EXPECT_TRUE(form->EditBox()->isVisible());
 
     // File > New: the Diagram window is hidden and empty.
     window.Action("New1")->trigger();
-    EXPECT_TRUE(MainDiagram.ItemList.empty());
+    EXPECT_TRUE(DiagramState.MainDiagram.ItemList.empty());
     EXPECT_FALSE(form->IsShown);
     EXPECT_FALSE(form->HasInput());
     EXPECT_EQ(SummaryEnvironment().DiagramInputCount(), 0);

@@ -23,6 +23,7 @@
 #include "../../shell/qt_app.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "platform/host.h"
@@ -64,7 +65,7 @@ class DiagramToolBarTest : public ::testing::Test {
     ResetDiagramState();
   }
   void TearDown() override {
-    DistributableMode = false;
+    CoreState.DistributableMode = false;
     ResetDiagramState();
   }
 
@@ -82,8 +83,8 @@ class DiagramToolBarTest : public ::testing::Test {
     o.ObjectKind = kind;
     o.ObjectRect = r;
     o.FillColor = 0xFFFFFF;
-    MainDiagram.ObjectList.push_back(o);
-    return int32_t(MainDiagram.ObjectList.size() - 1);
+    DiagramState.MainDiagram.ObjectList.push_back(o);
+    return int32_t(DiagramState.MainDiagram.ObjectList.size() - 1);
   }
 };
 
@@ -142,7 +143,7 @@ TEST_F(DiagramToolBarTest, EditModeIsThePanelAndTheCloseBoxLeavesIt) {
 TEST_F(DiagramToolBarTest, ADistributableProgramNeverShowsIt) {
   TDiagramForm form;
   Open(form, 600, 400);
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   form.doToolBars(true);
   EXPECT_FALSE(form.Edit.EditMode);
   EXPECT_FALSE(form.ToolBar()->isVisible());
@@ -192,10 +193,10 @@ TEST_F(DiagramToolBarTest, AlignGroupAndUngroupFollowTheSelection) {
            (bar->Tool("GroupBtn")->isEnabled() ? "G" : "-") + (bar->Tool("UnGroupBtn")->isEnabled() ? "U" : "-");
   };
   EXPECT_EQ(state(), "---") << "nothing selected";
-  MainDiagram.ObjectList[0].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
   e.UpdateToolbarButtons();
   EXPECT_EQ(state(), "---") << "one plain box";
-  MainDiagram.ObjectList[1].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[1].Selected = 1;
   e.UpdateToolbarButtons();
   EXPECT_EQ(state(), "AG-") << "two boxes";
   input->Selected = 1;
@@ -204,10 +205,10 @@ TEST_F(DiagramToolBarTest, AlignGroupAndUngroupFollowTheSelection) {
   input->Selected = 0;
   e.UpdateToolbarButtons();
   QTest::mouseClick(bar->Tool("GroupBtn"), Qt::LeftButton);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
   EXPECT_EQ(state(), "--U") << "the one group made is selected";
   QTest::mouseClick(bar->Tool("UnGroupBtn"), Qt::LeftButton);
-  EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
   e.UnselectAll();
   EXPECT_EQ(state(), "---");
   // Select All updates the tools too.
@@ -234,8 +235,8 @@ TEST_F(DiagramToolBarTest, AnObjectToolStaysPressedUntilItsObjectIsDrawn) {
     QTest::mouseMove(view, QPoint(60, 60));
     QTest::mouseMove(view, QPoint(90, 80));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(90, 80));
-    ASSERT_EQ(MainDiagram.ObjectList.size(), 1u) << c.tool;
-    EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, c.kind) << c.tool;
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u) << c.tool;
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectKind, c.kind) << c.tool;
     EXPECT_FALSE(tool->isChecked()) << c.tool << " released";
     EXPECT_EQ(form.Editing().AddingKind, -1) << c.tool;
   }
@@ -246,7 +247,7 @@ TEST_F(DiagramToolBarTest, ADragMovesThePanelClearsTheSelectionAndStopsAtTheCorn
   Box({20, 20, 60, 50});
   Open(form, 600, 400);
   form.Editing().HideorShowToolBar();
-  MainDiagram.ObjectList[0].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
   TDiagramToolBar* bar = form.ToolBar();
   QWidget* client = bar->parentWidget();
   // The top strip, left of the close box, is the panel's own surface.
@@ -255,7 +256,7 @@ TEST_F(DiagramToolBarTest, ADragMovesThePanelClearsTheSelectionAndStopsAtTheCorn
   const QPoint start = bar->mapToParent(grip);
   QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grip);
   EXPECT_TRUE(form.Editing().DraggingToolBar);
-  EXPECT_EQ(MainDiagram.ObjectList[0].Selected, 0) << "a press on the panel clears the selection";
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Selected, 0) << "a press on the panel clears the selection";
   const auto moveTo = [&](QPoint inClient) { QTest::mouseMove(bar, bar->mapFromParent(inClient)); };
   moveTo(start + QPoint(-40, 30));
   EXPECT_EQ(bar->pos(), QPoint(325 - 40, 15 + 30));
@@ -282,7 +283,7 @@ TEST_F(DiagramToolBarTest, PictureOfTheWindowInEditModeWithASelection) {
   Open(form, 520, 320);
   form.Editing().HideorShowToolBar();
   form.View()->repaint();
-  for (TGraphicObjectRecord& o : MainDiagram.ObjectList) o.Selected = 1;
+  for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) o.Selected = 1;
   text->Selected = 1;
   form.Editing().UpdateToolbarButtons();
   form.Repaint();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../shell/qt_app.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -38,7 +39,7 @@ TEST(HotAreasInTheProgram, TheWindowsMenuListsTheHotAreaTree) {
       h.Name = name;
       h.ParentWindow = parent;
       h.Area = {10, 10, 100, 60};
-      MainDiagram.HotAreaList.push_back(h);
+      DiagramState.MainDiagram.HotAreaList.push_back(h);
     }
     QMenu* windows = window.Menu("Window1");
     emit windows->aboutToShow();

@@ -23,6 +23,7 @@
 #include "core/program_flags.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "diagram/drop_down.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_strings_dlg.h"
@@ -30,6 +31,7 @@
 #include "diagram/hot_areas.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/hot_area_dlg.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -52,21 +54,21 @@ class HotAreaWindowsTest : public ::testing::Test {
     SetDiagramInputs(nullptr);
     SetProblemSummaryEnvironment(nullptr);
     SetEquationsEditor(nullptr);
-    DistributableMode = false;
+    CoreState.DistributableMode = false;
   }
 
   int32_t VariableIndex(const std::string& name) {
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return FindVariable(name);
   }
 
   void Compile(const std::string& text) {
     editor_.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
 
   // A pump model: the material as an owner-drawn drop-down, the power as
@@ -105,7 +107,7 @@ class HotAreaWindowsTest : public ::testing::Test {
     box.FillStyle = 1;
     box.FillColor = 0xFFE0C0;  // 00BBGGRR: light blue
     box.LineColor = 0x800000;
-    MainDiagram.ObjectList.push_back(box);
+    DiagramState.MainDiagram.ObjectList.push_back(box);
     TDiagramItemRecord* label = NewDiagramText("Pump", kDiagramTextItem, 0);
     label->Pending = 0;
     label->Bounds.Left = 280;
@@ -114,7 +116,7 @@ class HotAreaWindowsTest : public ::testing::Test {
     THotAreaRecord pump;
     pump.Name = "Pump";
     pump.Area = {240, 40, 370, 120};
-    MainDiagram.HotAreaList.push_back(pump);
+    DiagramState.MainDiagram.HotAreaList.push_back(pump);
     // The child window's own content.
     TDiagramItemRecord* inner = NewDiagramText("Impeller and casing", kDiagramTextItem, 1);
     inner->Pending = 0;
@@ -189,7 +191,7 @@ TEST_F(HotAreaWindowsTest, TheMainDiagramAndTheChildWindowOfItsHotArea) {
   ASSERT_NE(child->GotoDBtn(), nullptr);
   EXPECT_TRUE(child->GotoDBtn()->isVisible());
   EXPECT_FALSE(child->UpaLevelBtn()->isVisible());
-  ASSERT_TRUE(WaitFor([&] { return MainDiagram.ItemList.back()->Bounds.Right < 9999; }));
+  ASSERT_TRUE(WaitFor([&] { return DiagramState.MainDiagram.ItemList.back()->Bounds.Right < 9999; }));
   QTest::qWait(30);
   const QImage childPicture = child->View()->grab().toImage();
   testing::SaveTestPicture(childPicture, "diagram_hot_area_child.png");
@@ -204,7 +206,7 @@ TEST_F(HotAreaWindowsTest, TheMainDiagramAndTheChildWindowOfItsHotArea) {
   casing.Name = "Casing";
   casing.Area = {10, 10, 200, 60};
   casing.ParentWindow = 1;
-  MainDiagram.HotAreaList.push_back(casing);
+  DiagramState.MainDiagram.HotAreaList.push_back(casing);
   QTest::mouseClick(child->View(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
   TDiagramForm* grandchild = form.DiagramWindow(2);
   ASSERT_TRUE(WaitFor([&] { return grandchild->isVisible(); }));
@@ -218,7 +220,7 @@ TEST_F(HotAreaWindowsTest, TheMainDiagramAndTheChildWindowOfItsHotArea) {
 
   // A disabled hot area does not react.
   grandchild->Hide();
-  MainDiagram.HotAreaList[1].Enabled = false;
+  DiagramState.MainDiagram.HotAreaList[1].Enabled = false;
   QTest::mouseClick(child->View(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
   QTest::qWait(20);
   EXPECT_FALSE(grandchild->isVisible());
@@ -246,7 +248,7 @@ TEST_F(HotAreaWindowsTest, AChildWindowOpensAtItsStoredFrameAndKeepsTheNewOne) {
   SetProblemSummaryEnvironment(&form->Summary());
   BuildModel();
   // As a document stores it (the reader marks the frame as the window's).
-  THotAreaRecord& stored = MainDiagram.HotAreaList[0];
+  THotAreaRecord& stored = DiagramState.MainDiagram.HotAreaList[0];
   ASSERT_TRUE(UnpackHotAreaEntry(PackHotAreaEntry(stored), stored));
   stored.WindowLeft = 130;
   stored.WindowTop = 40;
@@ -316,12 +318,12 @@ TEST_F(HotAreaWindowsTest, AChoiceInTheListSwitchesInputsAndGreysTheOutputs) {
   ASSERT_TRUE(WaitFor([&] { return form.DropDownOf(mat_) != nullptr; }));
   TDropDown* box = form.DropDownOf(mat_);
   EXPECT_EQ(box->currentText(), QStringLiteral("Steel // k=45"));
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Down);  // Copper
   EXPECT_EQ(mat_->ChoiceIndex, 1);
   EXPECT_EQ(mat_->Text, "Copper // k=390");
-  EXPECT_FALSE(SolutionAvailable);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
   // The update ran: P = 2 k = 780 (hand calculation), shown grey.
   EXPECT_EQ(DiagramItemText(*p_, true), std::string("P=") + char(1) + "780" + char(1));
   QTest::keyClick(box, Qt::Key_Down);  // Custom: k becomes an input
@@ -335,7 +337,7 @@ TEST_F(HotAreaWindowsTest, AChoiceInTheListSwitchesInputsAndGreysTheOutputs) {
   EXPECT_TRUE(form.Model.ToolBarVisible);
   form.doToolBars(false);
   EXPECT_TRUE(box->isEnabled());
-  DistributableMode = true;
+  CoreState.DistributableMode = true;
   form.DiagramWindow(1);
   form.doToolBars(true);
   EXPECT_FALSE(form.Model.ToolBarVisible);
@@ -399,9 +401,9 @@ TEST_F(HotAreaWindowsTest, OutlinesWhileCtrlAndShiftAreHeldAndSelectAll) {
   EXPECT_FALSE(child->HotAreaOutlines);
 
   child->doSelectAll();
-  for (const auto& item : MainDiagram.ItemList) EXPECT_EQ(item->Selected, item->WindowNumber == 1 ? 1 : 0);
+  for (const auto& item : DiagramState.MainDiagram.ItemList) EXPECT_EQ(item->Selected, item->WindowNumber == 1 ? 1 : 0);
   form.doToolBars(false);
-  for (const auto& item : MainDiagram.ItemList) EXPECT_EQ(item->Selected, 0) << "edit mode deselects";
+  for (const auto& item : DiagramState.MainDiagram.ItemList) EXPECT_EQ(item->Selected, 0) << "edit mode deselects";
   form.ResetWindow();
 }
 
@@ -414,7 +416,7 @@ TEST_F(HotAreaWindowsTest, AnOverlappingHotAreaMeetsTheRealQuestion) {
   THotAreaRecord a;
   a.Name = "Boiler";
   a.Area = {10, 10, 110, 110};
-  MainDiagram.HotAreaList.push_back(a);
+  DiagramState.MainDiagram.HotAreaList.push_back(a);
   form.Show();
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::No, &text);
@@ -429,15 +431,15 @@ TEST_F(HotAreaWindowsTest, AnOverlappingHotAreaMeetsTheRealQuestion) {
     box->accept();
   });
   EXPECT_EQ(form.CreateHotArea(QRect(50, 50, 100, 100)), THotAreaCreation::Created);
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 2u);
-  EXPECT_EQ(MainDiagram.HotAreaList[1].Name, "Turbine");
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Name, "Turbine");
   ASSERT_NE(form.DiagramWindow(2), nullptr);
   EXPECT_FALSE(form.DiagramWindow(2)->isVisible()) << "made hidden";
 
   testing::ActOnNextDialog("HotAreaNameBox", [](QDialog* d) { static_cast<QInputDialog*>(d)->accept(); });
   EXPECT_EQ(form.CreateHotArea(QRect(300, 10, 50, 50)), THotAreaCreation::Cancelled);
   EXPECT_EQ(form.CreateHotArea(QRect(300, 10, 5, 9)), THotAreaCreation::TooSmall);
-  EXPECT_EQ(MainDiagram.HotAreaList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
   form.ResetWindow();
 }
 
@@ -451,7 +453,7 @@ TEST_F(HotAreaWindowsTest, TheModifyHotAreaDialog) {
     THotAreaRecord h;
     h.Name = name;
     h.Area = {10, 10, 110, 60};
-    MainDiagram.HotAreaList.push_back(h);
+    DiagramState.MainDiagram.HotAreaList.push_back(h);
   }
   form.Show();
   TDiagramForm* third = form.DiagramWindow(3);
@@ -478,22 +480,22 @@ TEST_F(HotAreaWindowsTest, TheModifyHotAreaDialog) {
     m->OKBtn->click();
     EXPECT_TRUE(m->isVisible()) << "refused: the dialog stays";
     EXPECT_EQ(m->focusWidget(), m->HeightBox) << "the refused box takes the focus";
-    EXPECT_EQ(MainDiagram.HotAreaList[1].Area.Bottom, 60) << "nothing changed yet";
+    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Area.Bottom, 60) << "nothing changed yet";
     m->HeightBox->setText(QStringLiteral("40"));
     m->NameBox->setText(QStringLiteral("Steam turbine"));
     m->AccessedFromBox->setCurrentIndex(2);  // Condenser, window 3
     m->OKBtn->click();
   });
   EXPECT_EQ(dialog.Run(), TModifyHotAreaDlg::Changed);
-  EXPECT_EQ(MainDiagram.HotAreaList[1].Name, "Steam turbine");
-  EXPECT_EQ(MainDiagram.HotAreaList[1].Area.Bottom, 50);
-  EXPECT_EQ(MainDiagram.HotAreaList[1].ParentWindow, 3);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Name, "Steam turbine");
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Area.Bottom, 50);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].ParentWindow, 3);
 
   // Delete through the form: window 2 goes, the Condenser window is 2 now.
   testing::ActOnNextDialog("TModifyHotAreaDlg", [](QDialog* d) { static_cast<TModifyHotAreaDlg*>(d)->DeleteBtn->click(); });
   form.ModifyHotArea(1);
-  ASSERT_EQ(MainDiagram.HotAreaList.size(), 2u);
-  EXPECT_EQ(MainDiagram.HotAreaList[1].Name, "Condenser");
+  ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Name, "Condenser");
   EXPECT_EQ(form.DiagramWindow(2), third);
   EXPECT_EQ(third->Model.WindowNumber, 2);
   form.ResetWindow();

@@ -19,6 +19,7 @@
 #include "diagram/qt/drop_down.h"
 #include "documents/document_version.h"
 #include "documents/older_drop_downs.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -35,11 +36,11 @@ TEST(OlderDropDownsViewTest, TheShownWindowsListTakesItsEntriesAndFitsThem) {
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
   editor.SetText("U$ = UpperCase$(Mat$)");
-  EquationsCompiled = false;
-  CheckOnlyMode = true;
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
-  CheckOnlyMode = false;
-  ASSERT_EQ(CalcErrorCode, 0);
+  ModelState.CheckOnlyMode = false;
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   {
     TDiagramForm form;
     SetDiagramInputs(&form.Inputs());
@@ -51,7 +52,7 @@ TEST(OlderDropDownsViewTest, TheShownWindowsListTakesItsEntriesAndFitsThem) {
     // As the older file left it: the list made, its entries numbered in
     // the text, the second selected.
     TDiagramItemRecord* mat = NewDiagramText("2 3 ", kDiagramInputItem, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     mat->VarIndex = int16_t(FindVariable("Mat$"));
     mat->Pending = 0;
     mat->Bounds.Left = 20;
@@ -62,7 +63,7 @@ TEST(OlderDropDownsViewTest, TheShownWindowsListTakesItsEntriesAndFitsThem) {
     form.FormActivate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible() && form.View()->width() >= 400; }, 5000));
 
-    StringConstants = {"??", "Steel//k=45", "Stainless steel 316L//k=16"};
+    CoreState.StringConstants = {"??", "Steel//k=45", "Stainless steel 316L//k=16"};
     {
       const TReadingVersionScope version("4.5", true);
       FinishOlderDropDowns();

@@ -18,10 +18,12 @@
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/rich_edit.h"
 #include "documents/document_image.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -58,12 +60,12 @@ TEST(FormattedTextInTheProgram, TabStaysInTheTextAndTheObjectSurvivesSaveAndReop
 
     const std::string text = "y = 2*x\nDELTAP = 5";
     window.EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
-    CheckOnlyMode = true;
-    EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
-    CurrentProgramUnit = MainProgramUnit;
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     TDiagramItemRecord* x = NewDiagramText("4", kDiagramInputItem, 0);
     x->VarIndex = int16_t(FindVariable("x"));
     x->Value = 4;
@@ -78,12 +80,12 @@ TEST(FormattedTextInTheProgram, TabStaysInTheTextAndTheObjectSurvivesSaveAndReop
 
     // "Drop" in bold, then the reference.
     const size_t index = CreateFormattedTextObject(*form);
-    TmyRichEdit* edit = RichEditFor(*form, MainDiagram.ObjectList[index]);
+    TmyRichEdit* edit = RichEditFor(*form, DiagramState.MainDiagram.ObjectList[index]);
     TRtfDocument written = PlainTextDocument("Drop #3DELTAP", "Arial", 20);
     written.SplitAt(5);
     written.Runs[0].Format.Bold = true;
     LoadRtfDocument(*edit->document(), written);
-    MainDiagram.ObjectList[index].Selected = 1;
+    DiagramState.MainDiagram.ObjectList[index].Selected = 1;
     form->View()->repaint();
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 5000));
     window.activateWindow();
@@ -96,19 +98,19 @@ TEST(FormattedTextInTheProgram, TabStaysInTheTextAndTheObjectSurvivesSaveAndReop
     edit->setTextCursor(end);
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(edit->document()->toPlainText(), QStringLiteral("Drop #3DELTAP\t"));
-    EXPECT_EQ(MainDiagram.EditItem, nullptr) << "Tab did not go to the inputs";
+    EXPECT_EQ(DiagramState.MainDiagram.EditItem, nullptr) << "Tab did not go to the inputs";
     EXPECT_EQ(FocusedRichEdit(), edit);
 
     // Use mode stores the template; save, reopen.
-    MainDiagram.ObjectList[index].Selected = 0;
+    DiagramState.MainDiagram.ObjectList[index].Selected = 0;
     form->Editing().HideorShowToolBar();
     ASSERT_FALSE(form->Edit.EditMode);
     const std::string path = dir + "/drop.voq";
     ASSERT_TRUE(WriteDocumentBinary(path, text));
     ResetDiagramState();
     ASSERT_TRUE(files.ReadaFile(path));
-    ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-    const TGraphicObjectRecord& read = MainDiagram.ObjectList[0];
+    ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+    const TGraphicObjectRecord& read = DiagramState.MainDiagram.ObjectList[0];
     EXPECT_EQ(read.ObjectKind, kFormattedTextObjectKind);
     ASSERT_NE(read.RichText, nullptr);
     const TRtfDocument back = ReadRtf(std::string(read.RichText->Stream.begin(), read.RichText->Stream.end()));

@@ -29,18 +29,21 @@
 #include "../../tables/table_fixture.h"
 #include "core/number_format.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/formatted_text.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_clipboard.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/insert_variable_dlg.h"
 #include "documents/diagram_section.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/qt/plot_export_qt.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {
@@ -91,7 +94,7 @@ class RichEditTest : public testing::TableTest {
   void TearDown() override {
     QGuiApplication::clipboard()->clear();
     ResetDiagramState();
-    SolutionAvailable = false;
+    ModelState.SolutionAvailable = false;
     testing::TableTest::TearDown();
   }
   void Open(TDiagramForm& form, bool editMode) {
@@ -104,7 +107,7 @@ class RichEditTest : public testing::TableTest {
   // A new object holding text in Arial 10, its control returned.
   TmyRichEdit* NewText(TDiagramForm& form, const std::string& text) {
     const size_t index = CreateFormattedTextObject(form);
-    TmyRichEdit* edit = RichEditFor(form, MainDiagram.ObjectList[index]);
+    TmyRichEdit* edit = RichEditFor(form, DiagramState.MainDiagram.ObjectList[index]);
     LoadRtfDocument(*edit->document(), PlainTextDocument(text, "Arial", 20));
     edit->CopyfromLines();
     return edit;
@@ -219,8 +222,8 @@ TEST_F(RichEditTest, SubscriptTwiceRestoresSizeAndBaseline) {
 // grab of the window has ink in the object's rectangle.
 TEST_F(RichEditTest, ObjectShowsSubstitutedReferences) {
   CompileOnly("DELTAP = 12.5\nT_1 = 300.15");
-  TVariableRecord* p = MainProgramUnit->Variable(VariableIndex("DELTAP"));
-  TVariableRecord* t = MainProgramUnit->Variable(VariableIndex("T_1"));
+  TVariableRecord* p = ModelState.MainProgramUnit->Variable(VariableIndex("DELTAP"));
+  TVariableRecord* t = ModelState.MainProgramUnit->Variable(VariableIndex("T_1"));
   p->Value = 12.5L;
   p->Style = kStyleFixed;
   p->Digits = 1;
@@ -229,7 +232,7 @@ TEST_F(RichEditTest, ObjectShowsSubstitutedReferences) {
   t->Style = kStyleFixed;
   t->Digits = 2;
   t->Units = "K";
-  SolutionAvailable = true;
+  ModelState.SolutionAvailable = true;
   TDiagramForm form;
   Open(form, true);
   TmyRichEdit* edit = NewText(form, "Drop #3DELTAP\nInlet #3T_1.");
@@ -249,7 +252,7 @@ TEST_F(RichEditTest, ObjectShowsSubstitutedReferences) {
 
   const QImage grab = form.View()->grab().toImage();
   const std::string path = testing::SaveTestPicture(grab, "diagram_formatted_text.png");
-  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  const TSmallRect r = DiagramState.MainDiagram.ObjectList[0].ObjectRect;
   EXPECT_GT(RichInk(grab, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)), 80) << path;
   // Nothing is drawn below the two lines' height.
   EXPECT_EQ(RichInk(grab, QRect(r.Left, r.Top + 60, r.Right - r.Left, r.Bottom - r.Top - 60)), 0) << path;
@@ -269,9 +272,9 @@ TEST_F(RichEditTest, CopyTakesTheObjectsTextOnly) {
   box.ObjectKind = 1;
   box.ObjectRect = {300, 200, 400, 260};
   box.Selected = 1;
-  MainDiagram.ObjectList.push_back(box);
+  DiagramState.MainDiagram.ObjectList.push_back(box);
   TmyRichEdit* edit = NewText(form, "Pump duty");
-  MainDiagram.ObjectList[1].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[1].Selected = 1;
   DiagramCopytoClip(form, false, false);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
@@ -288,8 +291,8 @@ TEST_F(RichEditTest, CopyTakesTheObjectsTextOnly) {
   edit->setTextCursor(c);
   DiagramCopytoClip(form, true, false);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Pump duty"));
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectKind, 1);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectKind, 1);
   form.ResetWindow();
 }
 
@@ -315,41 +318,41 @@ TEST_F(RichEditTest, PasteAsksBetweenTextAndPicture) {
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
   DiagramPaste(form, false);
   EXPECT_EQ(text, "The clipboard contains information in both text and picture formats.  Do you wish to paste the text?");
-  EXPECT_TRUE(MainDiagram.ObjectList.empty());
+  EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
 
   putBoth();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   testing::AnswerNextMessageBox(QMessageBox::Yes);
   DiagramPaste(form, false);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 1u);
-  const TGraphicObjectRecord& o = MainDiagram.ObjectList[0];
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
+  const TGraphicObjectRecord& o = DiagramState.MainDiagram.ObjectList[0];
   EXPECT_EQ(o.ObjectKind, kFormattedTextObjectKind);
   EXPECT_EQ(o.ObjectRect.Left, 10);
   EXPECT_EQ(o.ObjectRect.Top, 20);
   const QWidget* client = form.View()->parentWidget();
   EXPECT_EQ(o.ObjectRect.Right, client->width() - 20);
   EXPECT_EQ(o.ObjectRect.Bottom, std::min(client->height() - 40, 200));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   ASSERT_NE(o.RichText, nullptr);
   EXPECT_EQ(ReadRtf(std::string(o.RichText->Stream.begin(), o.RichText->Stream.end())).PlainText(), "Boiler outlet");
 
   putBoth();
   testing::AnswerNextMessageBox(QMessageBox::No);
   DiagramPaste(form, false);
-  ASSERT_EQ(MainDiagram.ObjectList.size(), 2u);
-  EXPECT_EQ(MainDiagram.ObjectList[1].ObjectKind, kPictureObjectKind);
+  ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectKind, kPictureObjectKind);
 
   // Text into the selected formatted-text object, at its cursor.
-  for (auto& object : MainDiagram.ObjectList) object.Selected = 0;
-  MainDiagram.ObjectList[0].Selected = 1;
-  TmyRichEdit* edit = RichEditFor(form, MainDiagram.ObjectList[0]);
+  for (auto& object : DiagramState.MainDiagram.ObjectList) object.Selected = 0;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
+  TmyRichEdit* edit = RichEditFor(form, DiagramState.MainDiagram.ObjectList[0]);
   QTextCursor c = edit->textCursor();
   c.movePosition(QTextCursor::End);
   edit->setTextCursor(c);
   QGuiApplication::clipboard()->setText(QStringLiteral(" 2"));
   DiagramPaste(form, false);
   EXPECT_EQ(edit->document()->toPlainText(), QStringLiteral("Boiler outlet 2"));
-  EXPECT_EQ(MainDiagram.ObjectList.size(), 2u);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
   form.ResetWindow();
 }
 
@@ -363,19 +366,19 @@ TEST_F(RichEditTest, ArrowKeysLeaveTheFocusedObject) {
   item->Pending = 0;
   item->Selected = 1;
   TmyRichEdit* edit = NewText(form, "Notes");
-  MainDiagram.ObjectList[0].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
   form.View()->repaint();
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 3000)) << "shown while selected in edit mode";
   form.activateWindow();
   edit->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return FocusedRichEdit() == edit; }, 3000));
-  const TSmallRect before = MainDiagram.ObjectList[0].ObjectRect;
+  const TSmallRect before = DiagramState.MainDiagram.ObjectList[0].ObjectRect;
   QTest::keyClick(edit, Qt::Key_Right);
   QTest::keyClick(edit, Qt::Key_Down);
   EXPECT_EQ(item->Bounds.Left, 41);
   EXPECT_EQ(item->Bounds.Top, 251);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect.Left, before.Left);
-  EXPECT_EQ(MainDiagram.ObjectList[0].ObjectRect.Top, before.Top);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectRect.Left, before.Left);
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].ObjectRect.Top, before.Top);
   // Select All in the focused text selects its text.
   form.doSelectAll();
   EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("Notes"));
@@ -393,7 +396,7 @@ TEST_F(RichEditTest, DocumentWriteTakesTheTextBeingWritten) {
   c.insertText(QStringLiteral(" #1T_1"));
   std::vector<uint8_t> section;
   WriteDiagramObjectSection(section);
-  const auto& stream = MainDiagram.ObjectList[0].RichText->Stream;
+  const auto& stream = DiagramState.MainDiagram.ObjectList[0].RichText->Stream;
   EXPECT_EQ(ReadRtf(std::string(stream.begin(), stream.end())).PlainText(), "Inlet #1T_1");
   const std::string written(section.begin(), section.end());
   EXPECT_NE(written.find("Inlet #1T_1"), std::string::npos);
@@ -475,7 +478,7 @@ TEST_F(RichEditTest, WindowPictureHasTheText) {
   ASSERT_TRUE(data->hasImage());
   const QImage picture = qvariant_cast<QImage>(data->imageData());
   const std::string path = testing::SaveTestPicture(picture, "formatted_text_window_picture.png");
-  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  const TSmallRect r = DiagramState.MainDiagram.ObjectList[0].ObjectRect;
   // The first line: 5 pixels in, about 16 high at 10 points.
   EXPECT_GT(RichInk(picture, QRect(r.Left, r.Top, 250, 25)), 60) << path;
   form.ResetWindow();
@@ -487,10 +490,10 @@ TEST_F(RichEditTest, SelectedInEditModeShowsTheControlInsideItsFrames) {
   TDiagramForm form;
   Open(form, true);
   TmyRichEdit* edit = NewText(form, "Outlet #2T_1");
-  MainDiagram.ObjectList[0].Selected = 1;
+  DiagramState.MainDiagram.ObjectList[0].Selected = 1;
   form.View()->repaint();
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 3000));
-  const TSmallRect r = MainDiagram.ObjectList[0].ObjectRect;
+  const TSmallRect r = DiagramState.MainDiagram.ObjectList[0].ObjectRect;
   EXPECT_EQ(edit->geometry(), QRect(r.Left + 5, r.Top + 5, r.Right - r.Left - 10, r.Bottom - r.Top - 10));
   const QImage grab = form.View()->grab().toImage();
   const std::string path = testing::SaveTestPicture(grab, "formatted_text_edit_mode.png");

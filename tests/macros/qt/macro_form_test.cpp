@@ -43,17 +43,17 @@ class MacroFormTest : public ::testing::Test {
     window_->FormCreate(dir_);
     window_->resize(900, 600);
     window_->show();
-    ProgramDirectory = dir_;
-    MacroFileName = dir_ + "/m.vmf";
+    CoreState.ProgramDirectory = dir_;
+    MacrosState.MacroFileName = dir_ + "/m.vmf";
     CreateMacroWindow(*window_);
-    MacroRecording = true;
-    form_ = MacroWindow;
+    TablesState.MacroRecording = true;
+    form_ = MacrosState.MacroWindow;
     ASSERT_NE(form_, nullptr);
   }
   void TearDown() override {
-    delete MacroWindow;
-    MacroRecording = false;
-    MacroText.clear();
+    delete MacrosState.MacroWindow;
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     window_.reset();
     ResetShellCommands();
     RestoreInstalledHost();
@@ -86,7 +86,7 @@ TEST_F(MacroFormTest, TheMemoAndButtonsFollowTheClientWidth) {
   EXPECT_EQ(form_->HelpB()->y(), (86 - 25) / 4 + 40);
   EXPECT_EQ(form_->MacroMemo()->height(), 86);
   EXPECT_EQ(form_->Tag, 99);
-  EXPECT_EQ(form_->windowTitle().toStdString(), "Building Macro Command List in " + MacroFileName);
+  EXPECT_EQ(form_->windowTitle().toStdString(), "Building Macro Command List in " + MacrosState.MacroFileName);
 }
 
 // The real message box of a failing line, answered as a user would; the line
@@ -107,10 +107,10 @@ TEST_F(MacroFormTest, PlayStopsAtTheFailingLineSelectsItAndRecordingGoesOn) {
   QTest::mouseClick(form_->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, "Unrecognized command: BOGUS line.");
   EXPECT_EQ(SelectedText(), "BOGUS line");
-  EXPECT_FALSE(MacroPlayingFromWindow);
-  EXPECT_TRUE(MacroRecording);
+  EXPECT_FALSE(CoreState.MacroPlayingFromWindow);
+  EXPECT_TRUE(TablesState.MacroRecording);
   EXPECT_TRUE(form_->isVisible());  // QUIT never ran
-  MacroText += "Solve\r\n";
+  TablesState.MacroText += "Solve\r\n";
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LineCount() == 5; }, 3000));
   EXPECT_EQ(form_->Line(4), "Solve");
 }
@@ -121,37 +121,37 @@ TEST_F(MacroFormTest, ClosingWithoutAChangeAsksNothing) {
   form_->SetLines({"SOLVE"});
   EXPECT_TRUE(form_->close());
   EXPECT_TRUE(scripted.alerts.empty());
-  EXPECT_FALSE(MacroRecording);
-  EXPECT_EQ(MacroWindow, nullptr);
-  EXPECT_FALSE(fs::exists(MacroFileName));
+  EXPECT_FALSE(TablesState.MacroRecording);
+  EXPECT_EQ(MacrosState.MacroWindow, nullptr);
+  EXPECT_FALSE(fs::exists(MacrosState.MacroFileName));
 }
 
 TEST_F(MacroFormTest, ClosingAfterRecordingSavesTheLinesOnYes) {
   ScriptedPlatform scripted;
   ScopedPlatform scoped(scripted);
   scripted.alertAnswers.push_back(kResultYes);
-  MacroText += "Solve\r\n";
+  TablesState.MacroText += "Solve\r\n";
   form_->TakeRecordedLines();
   EXPECT_TRUE(form_->close());
   ASSERT_EQ(scripted.alerts.size(), 1u);
-  EXPECT_EQ(scripted.alerts[0].text, "Save macro in file " + MacroFileName + "?");
-  EXPECT_EQ(ReadMacroFileLines(MacroFileName), std::vector<std::string>{"Solve"});
+  EXPECT_EQ(scripted.alerts[0].text, "Save macro in file " + MacrosState.MacroFileName + "?");
+  EXPECT_EQ(ReadMacroFileLines(MacrosState.MacroFileName), std::vector<std::string>{"Solve"});
 }
 
 // A save that fails is reported and the window, with its text, stays.
 TEST_F(MacroFormTest, AFailedSaveIsReportedAndTheWindowStays) {
-  fs::create_directories(MacroFileName);  // a folder where the file should go
+  fs::create_directories(MacrosState.MacroFileName);  // a folder where the file should go
   ScriptedPlatform scripted;
   ScopedPlatform scoped(scripted);
   scripted.alertAnswers.push_back(kResultYes);
-  MacroText += "Solve\r\n";
+  TablesState.MacroText += "Solve\r\n";
   form_->TakeRecordedLines();
   EXPECT_FALSE(form_->close());
   ASSERT_EQ(scripted.alerts.size(), 2u);
   EXPECT_NE(scripted.alerts[1].text.find("it is a folder"), std::string::npos) << scripted.alerts[1].text;
-  EXPECT_NE(scripted.alerts[1].text.find(MacroFileName), std::string::npos) << scripted.alerts[1].text;
-  EXPECT_EQ(MacroWindow, form_.data());
-  EXPECT_TRUE(MacroRecording);
+  EXPECT_NE(scripted.alerts[1].text.find(MacrosState.MacroFileName), std::string::npos) << scripted.alerts[1].text;
+  EXPECT_EQ(MacrosState.MacroWindow, form_.data());
+  EXPECT_TRUE(TablesState.MacroRecording);
   EXPECT_EQ(form_->Line(0), "Solve");
 }
 
@@ -160,17 +160,17 @@ TEST_F(MacroFormTest, AFailedSaveIsReportedAndTheWindowStays) {
 TEST_F(MacroFormTest, ClosingTheMainWindowOffersToSaveTheMacro) {
   ScriptedPlatform scripted;
   ScopedPlatform scoped(scripted);
-  MacroText += "Solve\r\n";
+  TablesState.MacroText += "Solve\r\n";
   form_->TakeRecordedLines();
-  fs::create_directories(MacroFileName);
+  fs::create_directories(MacrosState.MacroFileName);
   scripted.alertAnswers.push_back(kResultYes);
   EXPECT_FALSE(window_->close());
-  EXPECT_EQ(MacroWindow, form_.data());
-  fs::remove_all(MacroFileName);
+  EXPECT_EQ(MacrosState.MacroWindow, form_.data());
+  fs::remove_all(MacrosState.MacroFileName);
   scripted.alertAnswers.push_back(kResultYes);
   EXPECT_TRUE(window_->close());
-  EXPECT_EQ(MacroWindow, nullptr);
-  EXPECT_EQ(ReadMacroFileLines(MacroFileName), std::vector<std::string>{"Solve"});
+  EXPECT_EQ(MacrosState.MacroWindow, nullptr);
+  EXPECT_EQ(ReadMacroFileLines(MacrosState.MacroFileName), std::vector<std::string>{"Solve"});
 }
 
 TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
@@ -180,7 +180,7 @@ TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
   EXPECT_EQ(item->text().toStdString(), "Close Macro");
   EXPECT_FALSE(window_->Action("LoadTextbook1")->isEnabled());
   MakeMacro1Click(*window_);  // closes the unchanged window
-  EXPECT_EQ(MacroWindow, nullptr);
+  EXPECT_EQ(MacrosState.MacroWindow, nullptr);
   UpdateMacroMenuItems(*window_);
   EXPECT_EQ(item->text().toStdString(), "Open or Create Macro");
   EXPECT_TRUE(window_->Action("LoadTextbook1")->isEnabled());
@@ -209,7 +209,7 @@ TEST(MacroWindowModelTest, NamesWithoutAnExtensionGetVmf) {
 // the memo and drawn.
 TEST_F(MacroFormTest, PictureAfterRecordingASolveAndAUnitChange) {
   ClientSize(600, 86);
-  MacroText += "Solve\r\nUNITS K kPa MASS DEG KJ\r\n";
+  TablesState.MacroText += "Solve\r\nUNITS K kPa MASS DEG KJ\r\n";
   ASSERT_TRUE(QTest::qWaitFor([&] { return form_->LineCount() == 2; }, 3000));
   EXPECT_EQ(form_->Lines(), (std::vector<std::string>{"Solve", "UNITS K kPa MASS DEG KJ"}));
   QTest::qWait(50);

@@ -27,6 +27,8 @@
 
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
@@ -38,6 +40,7 @@
 #include "plots/qt/plot_form.h"
 #include "session/compile_driver.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/shell_state.h"
@@ -55,33 +58,33 @@ class ContourSetupTest : public testing::PlotWindowsTest {
   ContourSetupTest() : PlotWindowsTest("voq_contoursetup", {1000, 700}) {}
   void SetUp() override {
     PlotWindowsTest::SetUp();
-    ContourPlotChoices = TContourPlotChoices{};
+    SessionState.ContourPlotChoices = TContourPlotChoices{};
   }
   void TearDown() override {
     PlotWindowsTest::TearDown();
-    ContourPlotChoices = TContourPlotChoices{};
+    SessionState.ContourPlotChoices = TContourPlotChoices{};
   }
   // The Parametric table of "z = x^2 + y^2" over the 100 runs of a 10 x 10
   // lattice, x = 0..9 slowest.
   void SquaresTable() {
     Equations().SetText("z = x^2 + y^2");
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
-    ParametricColumnOrder = {0, FindVariable("x"), FindVariable("y"), FindVariable("z")};
-    CurrentProgramUnit = saved;
-    TableRowCounts[1] = 100;
-    TableColumnCounts[1] = 3;
+    ModelState.CheckOnlyMode = false;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TablesState.ParametricColumnOrder = {0, FindVariable("x"), FindVariable("y"), FindVariable("z")};
+    ModelState.CurrentProgramUnit = saved;
+    TablesState.TableRowCounts[1] = 100;
+    TablesState.TableColumnCounts[1] = 3;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     f->TableName = "Table 1";
     f->TabCaptions = {"Table 1"};
     f->TabIndex = 0;
     f->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = 100;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 100;
     for (int32_t r = 1; r <= 100; ++r) {
       const int32_t x = (r - 1) / 10;
       const int32_t y = (r - 1) % 10;
@@ -117,10 +120,10 @@ class ContourSetupTest : public testing::PlotWindowsTest {
 
 TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   SquaresTable();
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   std::string dialogPicture;
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
-    EXPECT_TRUE(DialogOpen);
+    EXPECT_TRUE(ShellState.DialogOpen);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("X-Y-Z Plot Setup"));
     EXPECT_EQ(dialog->property("HelpContext").toInt(), 227);
     EXPECT_EQ(dialog->TitleEdit()->text(), QStringLiteral("Plot 1"));
@@ -157,10 +160,10 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   }));
   EXPECT_FALSE(dialogPicture.empty());
-  EXPECT_FALSE(DialogOpen);
-  EXPECT_NE(MacroText.find("NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z\r\n"), std::string::npos) << MacroText;
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& plot = *PlotList[0];
+  EXPECT_FALSE(ShellState.DialogOpen);
+  EXPECT_NE(TablesState.MacroText.find("NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z\r\n"), std::string::npos) << TablesState.MacroText;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   EXPECT_EQ(plot.PlotName, "Plot 1");
   int curves = 0;
   for (const TPlotLineRecord* c = plot.Axes.FirstCurve; c != nullptr; c = c->Next) {
@@ -172,7 +175,7 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   // may touch where the interpolant dips below the corner value.
   EXPECT_GE(curves, 8);
   EXPECT_LE(curves, 9);
-  EXPECT_EQ(ContourPlotChoices.Resolution, 30);
+  EXPECT_EQ(SessionState.ContourPlotChoices.Resolution, 30);
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
   EXPECT_EQ(form->PlotTabControl()->count(), 1);
@@ -193,8 +196,8 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
 TEST_F(ContourSetupTest, APlayingMacroScalesTheCurrentSource) {
   SquaresTable();
   struct Playing {
-    Playing() { PlayingMacroFile = true; }
-    ~Playing() { PlayingMacroFile = false; }
+    Playing() { CoreState.PlayingMacroFile = true; }
+    ~Playing() { CoreState.PlayingMacroFile = false; }
   };
   const int32_t x = FindVariable("x");
   const int32_t z = FindVariable("z");
@@ -231,14 +234,14 @@ TEST_F(ContourSetupTest, ColourBandsWithTheirLegend) {
     dialog->LegendBox()->setChecked(true);
     dialog->OKBtnClick();
   }));
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& plot = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   const TPlotLineRecord* c = plot.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->CurveKind, 5);
   EXPECT_EQ(c->NPoints, 45 * 45 + 3) << "resolution 30 gives 44 cells";
   EXPECT_EQ(plot.Axes.BandLegend, 1);
-  EXPECT_EQ(ContourPlotChoices.Bands, 1);
+  EXPECT_EQ(SessionState.ContourPlotChoices.Bands, 1);
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
   // The legend's boxes stand 20 to 40 pixels right of the frame: coloured,
@@ -287,17 +290,17 @@ TEST_F(ContourSetupTest, RefusedChoicesKeepTheDialogOpenWithoutAPlot) {
     dialog->LastCol2D()->setText(QStringLiteral("2"));
     dialog->OKBtnClick();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(PlotList.empty()) << "no empty plot tab is left behind";
-    EXPECT_EQ(CurrentPlotNumber, 0);
+    EXPECT_TRUE(PlotsState.PlotList.empty()) << "no empty plot tab is left behind";
+    EXPECT_EQ(PlotsState.CurrentPlotNumber, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->LastCol2D()->hasFocus(); }, 2000));
     dialog->LastCol2D()->setText(QStringLiteral("x"));
     dialog->OKBtnClick();
-    EXPECT_TRUE(PlotList.empty());
+    EXPECT_TRUE(PlotsState.PlotList.empty());
     // Back to three columns: a negative contour interval is refused too.
     QTest::mouseClick(dialog->ColumnsRB(), Qt::LeftButton, {}, QPoint(5, dialog->ColumnsRB()->height() / 2));
     dialog->IntervalVZ()->setText(QStringLiteral("-20"));
     dialog->OKBtnClick();
-    EXPECT_TRUE(PlotList.empty());
+    EXPECT_TRUE(PlotsState.PlotList.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->IntervalVZ()->hasFocus(); }, 2000));
     // A logarithmic x axis from 0 is refused on its Minimum box.
     dialog->IntervalVZ()->setText(QStringLiteral("20"));
@@ -305,7 +308,7 @@ TEST_F(ContourSetupTest, RefusedChoicesKeepTheDialogOpenWithoutAPlot) {
     EXPECT_EQ(dialog->MinXV()->text().toDouble(), 0.0) << dialog->MinXV()->text().toStdString();
     EXPECT_TRUE(dialog->OKBtn()->isEnabled());
     dialog->OKBtnClick();
-    EXPECT_TRUE(PlotList.empty());
+    EXPECT_TRUE(PlotsState.PlotList.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->MinXV()->hasFocus(); }, 2000));
     QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("LinearX")), Qt::LeftButton, {},
                       QPoint(5, 5));
@@ -315,11 +318,11 @@ TEST_F(ContourSetupTest, RefusedChoicesKeepTheDialogOpenWithoutAPlot) {
     testing::AnswerNextMessageBox(QMessageBox::Ok, &message);
     dialog->OKBtnClick();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(PlotList.empty());
+    EXPECT_TRUE(PlotsState.PlotList.empty());
     dialog->CancelBtn()->click();
   }));
   EXPECT_EQ(message, "The interval is too small.  For the specifed range, the lower limit for the interval is 7.5.");
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
@@ -345,15 +348,15 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
     EXPECT_TRUE(dialog->MinZV()->isEnabled());
     dialog->OKBtnClick();
   }));
-  ASSERT_EQ(PlotList.size(), 1u);
-  const TPlotRecord& plot = *PlotList[0];
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   const TPlotLineRecord* c = plot.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->CurveKind, 6);
   EXPECT_EQ(c->NPoints, 101 * 101 + 20);
   EXPECT_EQ(c->ColorName, "x");
   EXPECT_EQ(c->ZName, "z");
-  EXPECT_EQ(ContourPlotChoices.Surface3D, 1);
+  EXPECT_EQ(SessionState.ContourPlotChoices.Surface3D, 1);
   // Coloured by x over the dialog's x range 0..9: the interpolant passes
   // through the data, so the corner nodes (0, 0) and (9, 0) hold 0 and 1,
   // while the heights run over z = 0..180.
@@ -410,7 +413,7 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
 TEST_F(ContourSetupTest, AbortDuringTheFactorisationKeepsThePreviousPlot) {
   SquaresTable();
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) { dialog->OKBtnClick(); }));
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   int32_t firstUpdate = -1;
   bool panelShown = false;
   ASSERT_TRUE(RunDialog([&](TContourSetup* dialog) {
@@ -432,16 +435,16 @@ TEST_F(ContourSetupTest, AbortDuringTheFactorisationKeepsThePreviousPlot) {
   // pass, round(20/100 * 11) = 2.
   EXPECT_EQ(firstUpdate, 2);
   EXPECT_TRUE(panelShown);
-  ASSERT_EQ(PlotList.size(), 1u);
-  EXPECT_EQ(CurrentPlotNumber, 1);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 1);
   EXPECT_EQ(plots_->Form()->PlotTabControl()->count(), 1);
 }
 
 TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
   // A lookup table of four columns, the second holding strings and the
   // fourth nothing at all.
-  TableRowCounts[2] = 30;
-  TableColumnCounts[2] = 4;
+  TablesState.TableRowCounts[2] = 30;
+  TablesState.TableColumnCounts[2] = 4;
   TTableForm* lookup = CreateTableForm(kLookupTableKind);
   ASSERT_NE(lookup, nullptr);
   lookup->TabCaptions = {"Lookup 1"};
@@ -474,7 +477,7 @@ TEST_F(ContourSetupTest, WithoutAParametricTableTheFirstTableWindowIsOffered) {
     EXPECT_TRUE(dialog->IntervalVX()->text().isEmpty());
     dialog->CancelBtn()->click();
   }));
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 // Opening the dialog writes no engine state. The drawing scale is a print's
@@ -499,7 +502,7 @@ TEST_F(ContourSetupTest, WithoutATableWindowNothingCanBeChosen) {
   EXPECT_EQ(dialog.WhichTableBox()->count(), 0);
   EXPECT_FALSE(dialog.OKBtn()->isEnabled());
   dialog.OKBtnClick();
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
 }
 
 }  // namespace

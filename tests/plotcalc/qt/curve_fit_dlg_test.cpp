@@ -46,6 +46,7 @@
 #include "plots/qt/plot_form.h"
 #include "session/document_reset.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/plot_windows_fixture.h"
@@ -120,7 +121,7 @@ class CurveFitDlgTest : public ::testing::Test {
   }
   void ShowLine() {
     MakePlot({0, 1, 2, 3}, {1, 3, 5, 7});  // y = 1 + 2x
-    ShowPlot(int32_t(PlotList.size()));
+    ShowPlot(int32_t(PlotsState.PlotList.size()));
   }
   std::string Clipboard() {
     std::string text;
@@ -168,13 +169,13 @@ TEST_F(CurveFitDlgTest, StraightLineInRedAndCopiedWithStars) {
   QTest::mouseClick(d.OKBtn(), Qt::LeftButton);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(Clipboard(), "Y=1 + 2*X");
-  ASSERT_NE(PlotWorkingCopy.Axes.FirstCurve->Next, nullptr);
+  ASSERT_NE(PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next, nullptr);
 }
 
 // The spinner wraps 6 -> 0 and 0 -> 6 and the order box shows it.
 TEST_F(CurveFitDlgTest, SpinnerWrapsBothWays) {
   ShowLine();
-  CurveFitSettings.PolyOrder = 6;
+  SessionState.CurveFitSettings.PolyOrder = 6;
   TCurveFitDlg d;
   Shown(&d, "curve_fit_spinner.png");
   QTest::mouseClick(d.SpinUpBtn(), Qt::LeftButton);
@@ -282,7 +283,7 @@ TEST_F(CurveFitDlgTest, GuessValuesRefusesAGuessOutsideItsLimits) {
   g.MaxIt()->setText(QStringLiteral("40"));
   QTest::mouseClick(g.OKBtn(), Qt::LeftButton);
   EXPECT_EQ(g.result(), QDialog::Accepted);
-  EXPECT_EQ(CurveFitSettings.MaxIterations, 40);
+  EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, 40);
 }
 
 // y = 2 exp(x) at x = 0..4 fitted by Y = a0*exp(a1*X) from a1 = 3 with two
@@ -291,7 +292,7 @@ TEST_F(CurveFitDlgTest, GuessValuesRefusesAGuessOutsideItsLimits) {
 // Plot and no Stats.
 TEST_F(CurveFitDlgTest, FitThatDoesNotConvergeStaysInFitMode) {
   MakePlot({0, 1, 2, 3, 4}, {2, 5.4365636569L, 14.7781121979L, 40.1710738464L, 109.196300066L});
-  ShowPlot(int32_t(PlotList.size()));
+  ShowPlot(int32_t(PlotsState.PlotList.size()));
   TCurveFitDlg d;
   Shown(&d, "curve_fit_before_limit.png");
   QTest::mouseClick(d.FormButton(205), Qt::LeftButton);
@@ -324,7 +325,7 @@ TEST_F(CurveFitDlgTest, FitThatDoesNotConvergeStaysInFitMode) {
 // returns.
 TEST_F(CurveFitDlgTest, StatisticsCopyThreeValueCells) {
   MakePlot({0, 1, 2, 3}, {1, 2, 5, 10});
-  ShowPlot(int32_t(PlotList.size()));
+  ShowPlot(int32_t(PlotsState.PlotList.size()));
   TCurveFitModel fit;
   fit.GetSelectedPlotPtr(0);
   fit.XNameText = "X";
@@ -368,7 +369,7 @@ class CurveFitMenuTest : public testing::PlotWindowsTest {
     ResetPlotsState();
     SetCurveFitDefaults();
     MakePlot(kNoisyX, kNoisyY);
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
@@ -403,16 +404,16 @@ TEST_F(CurveFitMenuTest, QuadraticThroughNoisyPointsOnThePlot) {
   command->trigger();
   ASSERT_TRUE(seen);
   EXPECT_GT(redInBox, 30) << "the fitted equation in red";
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // The fitted curve: 31 red points from x = 0 to 6 on the polynomial.
-  const TPlotLineRecord* fitted = PlotWorkingCopy.Axes.FirstCurve->Next;
+  const TPlotLineRecord* fitted = PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next;
   ASSERT_NE(fitted, nullptr);
   ASSERT_EQ(fitted->NPoints, 31);
   EXPECT_EQ(fitted->Color, 2);
   EXPECT_EQ(fitted->TableKind, 2 - 1000);
   // Its equation on the plot, tied to the curve.
-  const TPlotRecord* plot = PlotWorkingCopy.Record();
+  const TPlotRecord* plot = PlotsState.PlotWorkingCopy.Record();
   ASSERT_NE(plot, nullptr);
   bool equation = false;
   for (const auto& t : plot->TextItems) equation |= t->LegendCurve == 2 && t->Text.rfind("Y=", 0) == 0;
@@ -422,9 +423,9 @@ TEST_F(CurveFitMenuTest, QuadraticThroughNoisyPointsOnThePlot) {
   // polynomial, p = o + round(d (v - min) / (max - min)) on the curve's
   // scales.
   RecordingCanvas canvas;
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes);
-  painter.Frame = TPlotFrame{PlotWorkingCopy.FrameLeft, PlotWorkingCopy.FrameTop, PlotWorkingCopy.FrameRight,
-                             PlotWorkingCopy.FrameBottom};
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes);
+  painter.Frame = TPlotFrame{PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameTop, PlotsState.PlotWorkingCopy.FrameRight,
+                             PlotsState.PlotWorkingCopy.FrameBottom};
   DisplayPlotWithCurves(painter);
   const TPlotFrame f = painter.Frame;
   std::vector<std::pair<int, int>> corners;
@@ -459,8 +460,8 @@ TEST_F(CurveFitMenuTest, QuadraticThroughNoisyPointsOnThePlot) {
 // Too few points for the order: the warning in a real message box, and no
 // fit.
 TEST_F(CurveFitMenuTest, TooFewPointsWarnsInAMessageBox) {
-  CurveFitSettings.PolyOrder = 6;
-  PlotWorkingCopy.Axes.FirstCurve->NPoints = 6;
+  SessionState.CurveFitSettings.PolyOrder = 6;
+  PlotsState.PlotWorkingCopy.Axes.FirstCurve->NPoints = 6;
   std::string text;
   bool fitMode = false;
   testing::ActOnNextDialog("TCurveFitDlg", [&](QDialog* dialog) {
@@ -473,7 +474,7 @@ TEST_F(CurveFitMenuTest, TooFewPointsWarnsInAMessageBox) {
   window_->Action("CurveFit1")->trigger();
   EXPECT_EQ(text, "A mininum of 7 data points are required.");
   EXPECT_TRUE(fitMode);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->Next, nullptr);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->Next, nullptr);
 }
 
 // With the Plot window closed the command shows it on the current plot

@@ -47,8 +47,8 @@ class PlotReadoutViewTest : public ::testing::Test {
     QApplication::sendEvent(viewport, &move);
   }
   TReadoutFrame Frame() const {
-    return {PlotWorkingCopy.FrameLeft, PlotWorkingCopy.FrameRight, PlotWorkingCopy.FrameBottom,
-            PlotWorkingCopy.FrameTop};
+    return {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight, PlotsState.PlotWorkingCopy.FrameBottom,
+            PlotsState.PlotWorkingCopy.FrameTop};
   }
   testing::CancelledTabDialog tabs_;
   std::unique_ptr<TPlotForm> form_;
@@ -106,7 +106,7 @@ TEST_F(PlotReadoutViewTest, CrossHairFollowsTheMouseAndAKeyReleaseEndsIt) {
 
   // A click on the view belongs to the read-out: nothing is selected.
   QTest::mouseClick(form_->View()->viewport(), Qt::LeftButton, {}, middle);
-  EXPECT_EQ(PlotWorkingCopy.NTextItemsSelected(), 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected(), 0);
 
   // A key release ends it.
   QPointer<TPlotReadoutSession> guard(session);
@@ -133,7 +133,7 @@ TEST_F(PlotReadoutViewTest, SteamTsChartShowsTheStateInTheCaption) {
   TPlotReadoutSession* session = StartPlotReadout(*form_, *form_->View());
   ASSERT_NE(session, nullptr);
   // A point a little right of the frame's middle lies inside the dome.
-  const TPlotLineRecord& first = *PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord& first = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   const double s = 4, t = 100;
   const int px = f.Left + static_cast<int>(std::lround((s - double(first.XMin)) / double(first.XMax - first.XMin) *
                                                        (f.Right - f.Left)));

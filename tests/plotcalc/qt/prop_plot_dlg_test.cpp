@@ -24,6 +24,8 @@
 
 #include "../../shell/main_window_fixture.h"
 #include "../../shell/qt_app.h"
+#include "model/model_state.h"
+#include "properties/properties_state.h"
 #include "property_chart_form.h"
 #include "model/document_settings.h"
 #include "output/palette.h"
@@ -48,7 +50,7 @@ int RowOf(const QListWidget* list, const char* name) {
 
 int CountCodes(int16_t code) {
   int n = 0;
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) n += c->TableKind == code;
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) n += c->TableKind == code;
   return n;
 }
 
@@ -73,7 +75,7 @@ class PropPlotDlgTest : public ::testing::Test {
   }
   // The form's picture once the frame's left edge is drawn.
   static QImage PlotPicture(TPlotForm& form) {
-    const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     QImage image;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -135,12 +137,12 @@ TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
     EXPECT_GE(CountCodes(-52), 1);
     EXPECT_LE(CountCodes(-52), 4);
     bool pressureText = false;
-    for (const auto& t : PlotList.back()->TextItems) pressureText |= t->Text == "Pressure = 101.3 [kPa]       ";
+    for (const auto& t : PlotsState.PlotList.back()->TextItems) pressureText |= t->Text == "Pressure = 101.3 [kPa]       ";
     EXPECT_TRUE(pressureText);
     const QImage chart = PlotPicture(*form);
     ASSERT_FALSE(testing::SaveTestPicture(chart, "property_plot_psychrometric.png").empty());
     // Green volume lines and navy wet-bulb lines inside the frame.
-    const TSmallRect f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     const QRect inside(f.Left + 3, f.Top + 3, f.Right - f.Left - 6, f.Bottom - f.Top - 6);
     EXPECT_GT(CountColour(chart, inside, Palette(3)), 50);
     EXPECT_GT(CountColour(chart, inside, Palette(12)), 50);
@@ -164,7 +166,7 @@ TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
     ASSERT_FALSE(testing::SaveTestPicture(dialog.grab().toImage(), "property_plot_dialog_steam_ph.png").empty());
     QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
     ASSERT_TRUE(dialog.Outcome().Made);
-    EXPECT_EQ(PlotList.size(), 2u);
+    EXPECT_EQ(PlotsState.PlotList.size(), 2u);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("P-h: Steam"));
     EXPECT_EQ(CountCodes(-41), 1);
     EXPECT_EQ(CountCodes(-42), 1);
@@ -217,7 +219,7 @@ TEST_F(PropPlotDlgTest, EqualTemperaturesFocusTheHighBoxAndMakeNoPlot) {
   EXPECT_FALSE(dialog.Outcome().Made);
   EXPECT_EQ(dialog.Outcome().RejectedTag, kTHighEditTag);
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.THighEB()->hasFocus(); }, 3000));
   EXPECT_EQ(dialog.THighEB()->selectedText(), QStringLiteral("20"));
   // F1 asks for the dialog's help topic.
@@ -270,12 +272,12 @@ class PropertyPlotMenuTest : public testing::MainWindowTest {
 };
 
 TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
   // A user fluid's description, shown in a real information box.
   const int32_t row = FindSubstanceRow("Steam");
-  FluidDescriptions = {"Steam (test description)"};
-  SubstanceCatalog[size_t(row)].HelpContext = -1;
+  PropertiesState.FluidDescriptions = {"Steam (test description)"};
+  PropertiesState.SubstanceCatalog[size_t(row)].HelpContext = -1;
   std::string alert;
   bool sawDialog = false;
   testing::ActOnNextDialog("TPropPlotDlg", [&](QDialog* d) {
@@ -289,7 +291,7 @@ TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
   window_->Action("PropertyPlot1")->trigger();
   ASSERT_TRUE(sawDialog);
   EXPECT_EQ(alert, "Steam (test description)");
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   ASSERT_NE(PlotWindow(), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return PlotWindow()->isVisible(); }, 3000));
   EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
@@ -298,7 +300,7 @@ TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
   sawDialog = false;
   testing::AnswerNextDialog("TPropPlotDlg", false);
   window_->Action("PropertyPlotButton1")->trigger();
-  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
   EXPECT_EQ(PlotWindow()->windowTitle(), QStringLiteral("T-s: Steam"));
 }
 
@@ -306,8 +308,8 @@ TEST_F(PropertyPlotMenuTest, MenuAndButtonOpenTheDialogAndFluidInfoAlerts) {
 // window shows the whole x-axis title and its tool bar without scrolling,
 // and the line labels keep inside the frame and apart.
 TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
   testing::ActOnNextDialog("TPropPlotDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TPropPlotDlg*>(d);
     dialog->ListBox1()->setCurrentRow(RowOf(dialog->ListBox1(), "Steam"));
@@ -315,7 +317,7 @@ TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("PropertyPlot1")->trigger();
-  ASSERT_EQ(PlotList.size(), 1u);
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   TPlotForm* form = PlotWindow();
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 3000));
@@ -329,7 +331,7 @@ TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
   ASSERT_TRUE(form->ToolBarPanel()->isVisible()) << "a new plot shows its tool bar";
   EXPECT_TRUE(viewport->rect().contains(form->ToolBarPanel()->geometry()))
       << "the tool bar runs out of the window";
-  const TPlotRecord& plot = *PlotList[0];
+  const TPlotRecord& plot = *PlotsState.PlotList[0];
   const TPlotTextRecord* title = nullptr;
   std::vector<const TPlotTextRecord*> level;  // labels written across
   for (const auto& t : plot.TextItems) {
@@ -349,7 +351,7 @@ TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
   // No label of the volume lines (navy, drawn smoothed into bluish greys)
   // runs above the frame's top edge.
   const QImage client = viewport->grab().toImage();
-  const int frameTop = std::min(PlotWorkingCopy.Axes.FrameRect.Top, PlotWorkingCopy.Axes.FrameRect.Bottom);
+  const int frameTop = std::min(PlotsState.PlotWorkingCopy.Axes.FrameRect.Top, PlotsState.PlotWorkingCopy.Axes.FrameRect.Bottom);
   int bluish = 0;
   for (int y = 0; y < std::min(frameTop - 1, client.height()); ++y)
     for (int x = 0; x < client.width(); ++x) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_tabs.h"
 
 namespace voq::testing {
@@ -19,15 +20,15 @@ class CancelledTabDialog : public PlotTabDialog {
 // SI units per unit mass, degrees C, kPa and kJ; new plots at (90, 40),
 // 480 x 340.
 inline void UsePropertyChartSettings() {
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 0;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  Preferences.PlotLeft = 90;
-  Preferences.PlotTop = 40;
-  Preferences.PlotWidth = 480;
-  Preferences.PlotHeight = 340;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.Preferences.PlotLeft = 90;
+  ModelState.Preferences.PlotTop = 40;
+  ModelState.Preferences.PlotWidth = 480;
+  ModelState.Preferences.PlotHeight = 340;
 }
 
 }  // namespace voq::testing

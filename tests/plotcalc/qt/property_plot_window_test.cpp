@@ -66,7 +66,7 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("T-s: Steam"));
 
   // The dome: saturated liquid then vapour, thick (line type 3) and black.
-  const TPlotLineRecord* liquid = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* liquid = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(liquid, nullptr);
   ASSERT_NE(liquid->Next, nullptr);
   EXPECT_EQ(liquid->TableKind, -11);
@@ -77,7 +77,7 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
     EXPECT_EQ(k->Smooth, 0);
   }
 
-  const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
+  const TSmallRect frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
   QImage image;
   const bool painted = QTest::qWaitFor(
       [&] {
@@ -120,7 +120,7 @@ TEST(PropertyPlotWindowTest, SteamTsChartInThePlotWindow) {
   ASSERT_GT(answer.PointCount, 4);
 
   RecordingCanvas canvas;
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes);
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes);
   DisplayPlotWithCurves(painter);
   std::set<std::pair<int32_t, int32_t>> ends;
   for (const TCanvasOperation& op : canvas.Operations) {
@@ -163,12 +163,12 @@ TEST(PropertyPlotWindowTest, SteamPhChartOnALogarithmicPressureAxis) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->View()->viewport()->height() > 450; }, 5000));
   EXPECT_EQ(form->PlotTabControl()->tabText(0), QStringLiteral("P-h: Steam"));
   // The pressure axis runs over whole decades.
-  const TPlotLineRecord* first = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->YLog, 1);
   const double decades = std::log10(double(first->YMax)) - std::log10(double(first->YMin));
   EXPECT_NEAR(decades, std::round(decades), 1e-9);
-  const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
+  const TSmallRect frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
   QImage image;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {

@@ -17,6 +17,7 @@
 
 #include "../../shell/qt_app.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plotcalc/qt/prop_plot_dlg.h"
 #include "plots/plot_working_copy.h"
@@ -38,7 +39,7 @@ int ListRow(const QListWidget* list, const char* name) {
 }
 
 const TPlotLineRecord* Curve(int16_t code) {
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next)
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next)
     if (c->TableKind == code) return c;
   return nullptr;
 }
@@ -56,15 +57,15 @@ struct Chart {
 
 TEST(RealFluidPlotTest, DomesOfMartinHouAndHelmholtzFluids) {
   testing::EnsureApplication();
-  DocumentSettings.UnitSystem = 0;
-  DocumentSettings.MolarBasis = 0;
-  DocumentSettings.AbsoluteTemperature = 1;
-  DocumentSettings.PressureUnit = 0;
-  DocumentSettings.EnergyUnit = 1;
-  Preferences.PlotLeft = 90;
-  Preferences.PlotTop = 40;
-  Preferences.PlotWidth = 480;
-  Preferences.PlotHeight = 340;
+  ModelState.DocumentSettings.UnitSystem = 0;
+  ModelState.DocumentSettings.MolarBasis = 0;
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  ModelState.DocumentSettings.PressureUnit = 0;
+  ModelState.DocumentSettings.EnergyUnit = 1;
+  ModelState.Preferences.PlotLeft = 90;
+  ModelState.Preferences.PlotTop = 40;
+  ModelState.Preferences.PlotWidth = 480;
+  ModelState.Preferences.PlotHeight = 340;
   TabDialog tabs;
   auto form = std::make_unique<TPlotForm>(tabs);
   form->resize(700, 540);
@@ -114,7 +115,7 @@ TEST(RealFluidPlotTest, DomesOfMartinHouAndHelmholtzFluids) {
       EXPECT_EQ(liquid->YValues[last], vapour->YValues[0]);
     }
 
-    const TSmallRect f = PlotWorkingCopy.Axes.FrameRect;
+    const TSmallRect f = PlotsState.PlotWorkingCopy.Axes.FrameRect;
     QImage image;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -40,8 +40,8 @@ class HotWireDlgTest : public ::testing::Test {
     InstallFontSubstitutions();
     ResetPlotsState();
     ResetTablesState();
-    TableRowCounts[2] = 6;
-    TableColumnCounts[2] = 3;
+    TablesState.TableRowCounts[2] = 6;
+    TablesState.TableColumnCounts[2] = 3;
     table_ = CreateTableForm(kLookupTableKind);
     ASSERT_NE(table_, nullptr);
     table_->TableName = "Pump data";
@@ -56,7 +56,7 @@ class HotWireDlgTest : public ::testing::Test {
     table_->TabIndex = 0;
     table_->DuplicateTable();
     ASSERT_TRUE(table_->SwitchToTab(0));
-    TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TableForms[size_t(kind)] != nullptr; };
+    PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
     ReadLinkedColumns = ReadLinkedTableColumns;
 
     TPlotRecord* r = CreateMPRPtr();
@@ -66,7 +66,7 @@ class HotWireDlgTest : public ::testing::Test {
     auto* c = new TPlotLineRecord;
     c->TableKind = kLookupTableKind;
     c->TableNumber = 1;
-    c->TableHeader = (*TableLists[2])[0].get();
+    c->TableHeader = (*TablesState.TableLists[2])[0].get();
     c->XColumn = 1;
     c->YColumn = 2;
     c->XName = "Flow";
@@ -85,7 +85,7 @@ class HotWireDlgTest : public ::testing::Test {
     ShowPlot(1);
   }
   void TearDown() override {
-    TableWindowExists = nullptr;
+    PlotsState.Seams.TableWindowExists = nullptr;
     ResetPlotsState();
     ResetTablesState();
   }
@@ -93,7 +93,7 @@ class HotWireDlgTest : public ::testing::Test {
     THotWireLink link;
     link.TableKind = kLookupTableKind;
     link.TableNumber = 1;
-    link.TableHeader = (*TableLists[2])[0].get();
+    link.TableHeader = (*TablesState.TableLists[2])[0].get();
     link.FirstRow = 1;
     link.LastRow = 6;
     link.XColumn = 1;
@@ -225,7 +225,7 @@ TEST_F(HotWireDlgRealPlatformTest, DataButtonRelinksTheCurveAndApplyReReadsIt) {
     QTest::mouseClick(m->OKBtn(), Qt::LeftButton);
   });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->YName, "Power");
   EXPECT_EQ(c->YColumn, 3);
@@ -260,8 +260,8 @@ TEST_F(HotWireDlgRealPlatformTest, AGoneColumnWarnsAndModifyPlotStaysOpen) {
   EXPECT_TRUE(autoUpdateCleared);
   EXPECT_EQ(warned, "The data needed to update the plot could not be found.  Sorry...");
   // Cancel: the curve is as it was, automatic update included.
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->AutoUpdate, 1);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YColumn, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->AutoUpdate, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->YColumn, 2);
 }
 
 TEST_F(HotWireDlgRealPlatformTest, CancelOfModifyPlotRestoresTheDataLink) {
@@ -280,7 +280,7 @@ TEST_F(HotWireDlgRealPlatformTest, CancelOfModifyPlotRestoresTheDataLink) {
     QTest::mouseClick(m->CancelBtn(), Qt::LeftButton);
   });
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-  const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve;
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->XName, "Flow");
   EXPECT_EQ(c->XColumn, 1);

@@ -143,9 +143,9 @@ TEST_F(ModPlotDlgRealPlatformTest, RefusedWidthKeepsTheDialogOpenAndCancelRestor
   result = dialog.exec();
   EXPECT_EQ(result, QDialog::Rejected);
   int curves = 0;
-  for (const TPlotLineRecord* c = PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) ++curves;
   EXPECT_EQ(curves, 3);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 604);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 604);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -22,6 +23,7 @@
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/plot_windows_fixture.h"
@@ -43,7 +45,7 @@ class ModifyPlotMenuTest : public testing::PlotWindowsTest {
       TPlotRecord* r = AddSamplePlot();
       ASSERT_NE(r, nullptr);
     }
-    CurrentPlotNumber = 2;
+    PlotsState.CurrentPlotNumber = 2;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
@@ -59,22 +61,22 @@ class ModifyPlotMenuTest : public testing::PlotWindowsTest {
 };
 
 TEST_F(ModifyPlotMenuTest, OkRecordsTheMacroLineAndMarksTheDocument) {
-  DocumentSettings.UnitSystem = 1;  // English: the frame in inches
-  MacroRecording = true;
-  DocumentUnchanged = true;
+  ModelState.DocumentSettings.UnitSystem = 1;  // English: the frame in inches
+  TablesState.MacroRecording = true;
+  SessionState.DocumentUnchanged = true;
   ASSERT_TRUE(RunDialog([](TModPlot* d) {
     EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Modify Plot 2: "))) << d->windowTitle().toStdString();
     EXPECT_EQ(d->PlotListBox()->count(), 1);
     QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
   }));
-  EXPECT_NE(MacroText.find("ModifyPlot 2 Width=6.00 in Height=4.00 in"), std::string::npos) << MacroText;
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_TRUE(PlotWorkingCopy.UndoEnabled()) << "Undo in the Plot window reverts the dialog";
+  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=6.00 in Height=4.00 in"), std::string::npos) << TablesState.MacroText;
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_TRUE(PlotsState.PlotWorkingCopy.UndoEnabled()) << "Undo in the Plot window reverts the dialog";
   // In SI units the same frame is given in centimetres.
-  DocumentSettings.UnitSystem = 0;
-  MacroText.clear();
+  ModelState.DocumentSettings.UnitSystem = 0;
+  TablesState.MacroText.clear();
   ASSERT_TRUE(RunDialog([](TModPlot* d) { QTest::mouseClick(d->OKBtn(), Qt::LeftButton); }));
-  EXPECT_NE(MacroText.find("ModifyPlot 2 Width=15.2 cm Height=10.2 cm"), std::string::npos) << MacroText;
+  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=15.2 cm Height=10.2 cm"), std::string::npos) << TablesState.MacroText;
 }
 
 TEST_F(ModifyPlotMenuTest, DeletingEveryCurveDisposesThePlotAndTheLastClosesTheWindow) {
@@ -84,14 +86,14 @@ TEST_F(ModifyPlotMenuTest, DeletingEveryCurveDisposesThePlotAndTheLastClosesTheW
     EXPECT_EQ(d->PlotListBox()->count(), 0);
     QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
   };
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   ASSERT_TRUE(RunDialog(deleteAll));
-  EXPECT_EQ(PlotList.size(), 1u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 1u);
   EXPECT_TRUE(plots_->Form()->isVisible());
   ASSERT_TRUE(RunDialog(deleteAll));
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(QTest::qWaitFor([this] { return !plots_->Form()->isVisible(); }, 5000));
-  EXPECT_EQ(MacroText.find("ModifyPlot"), std::string::npos) << "no macro line for a disposed plot";
+  EXPECT_EQ(TablesState.MacroText.find("ModifyPlot"), std::string::npos) << "no macro line for a disposed plot";
 }
 
 }  // namespace

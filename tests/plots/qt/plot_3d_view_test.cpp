@@ -37,6 +37,7 @@
 
 #include "../../shell/qt_app.h"
 #include "core/number_format.h"
+#include "model/model_state.h"
 #include "plotcalc/xyz_contour.h"
 #include "plotcalc/xyz_plot.h"
 #include "plots/plot_list.h"
@@ -118,14 +119,14 @@ class Plot3DViewTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     ResetPlotsState();
-    savedDigits_ = SignificantDigits;
-    SignificantDigits = 4;
+    savedDigits_ = CoreState.SignificantDigits;
+    CoreState.SignificantDigits = 4;
     form_ = std::make_unique<TPlotForm>(dialog_);
   }
   void TearDown() override {
     form_.reset();
     ResetPlotsState();
-    SignificantDigits = savedDigits_;
+    CoreState.SignificantDigits = savedDigits_;
     TGLSceneViewer::ForceContextFailure = false;
   }
   void ShowForm(int plot = 1) {
@@ -232,10 +233,10 @@ TEST_F(Plot3DViewTest, PanelControlsDriveTheScene) {
 TEST_F(Plot3DViewTest, EveryPanelControlCanBeScrolledIntoTheWindow) {
   // The frame where a new plot puts it, as the X-Y-Z set-up makes it.
   TPlotRecord* p = MakeParaboloidPlot();
-  p->Axes.FrameRect.Left = Preferences.PlotLeft;
-  p->Axes.FrameRect.Top = Preferences.PlotTop;
-  p->Axes.FrameRect.Right = static_cast<int16_t>(Preferences.PlotLeft + Preferences.PlotWidth);
-  p->Axes.FrameRect.Bottom = static_cast<int16_t>(Preferences.PlotTop + Preferences.PlotHeight);
+  p->Axes.FrameRect.Left = ModelState.Preferences.PlotLeft;
+  p->Axes.FrameRect.Top = ModelState.Preferences.PlotTop;
+  p->Axes.FrameRect.Right = static_cast<int16_t>(ModelState.Preferences.PlotLeft + ModelState.Preferences.PlotWidth);
+  p->Axes.FrameRect.Bottom = static_cast<int16_t>(ModelState.Preferences.PlotTop + ModelState.Preferences.PlotHeight);
   ShowPlot(1);
   form_->SyncTabs();
   form_->Show();
@@ -781,7 +782,7 @@ TEST(Plot3DUnderX, ObjectsAreDraggedOnTheViewer) {
   QTest::mouseRelease(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(110, 90));
   EXPECT_FALSE(v.DraggingItems());
   EXPECT_EQ(v.Scene().GLCamera1->Position.Coords, camera);
-  const TGraphicObjectRecord& moved = *PlotWorkingCopy.Record()->Objects.front();
+  const TGraphicObjectRecord& moved = *PlotsState.PlotWorkingCopy.Record()->Objects.front();
   EXPECT_EQ(moved.ObjectRect.Left, 130);
   EXPECT_EQ(moved.ObjectRect.Top, 110);
   EXPECT_EQ(viewer.cursor().shape(), Qt::ArrowCursor);
@@ -794,7 +795,7 @@ TEST(Plot3DUnderX, ObjectsAreDraggedOnTheViewer) {
   EXPECT_GE(dark, 20);
   // The panel's Add rectangle tool places its object by a drag on the
   // viewer: viewer (200, 200)..(240, 230) is the plot's (240, 240)..(280, 270).
-  const size_t before = PlotWorkingCopy.Record()->Objects.size();
+  const size_t before = PlotsState.PlotWorkingCopy.Record()->Objects.size();
   v.Box3DBtn->click();
   ASSERT_EQ(form->AddingKind(), 1);
   // Not a second press within the double-click time (that one edits).
@@ -804,8 +805,8 @@ TEST(Plot3DUnderX, ObjectsAreDraggedOnTheViewer) {
                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&viewer, &drag);
   QTest::mouseRelease(&viewer, Qt::LeftButton, Qt::NoModifier, QPoint(240, 230));
-  ASSERT_EQ(PlotWorkingCopy.Record()->Objects.size(), before + 1);
-  const TSmallRect& placed = PlotWorkingCopy.Record()->Objects.back()->ObjectRect;
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.Record()->Objects.size(), before + 1);
+  const TSmallRect& placed = PlotsState.PlotWorkingCopy.Record()->Objects.back()->ObjectRect;
   EXPECT_EQ(placed.Left, 240);
   EXPECT_EQ(placed.Top, 240);
   EXPECT_EQ(placed.Right, 280);

@@ -14,6 +14,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -31,8 +32,8 @@ class PlotAutoDataViewTest : public ::testing::Test {
     testing::EnsureApplication();
     ResetPlotsState();
     ResetTablesState();
-    TableRowCounts[2] = 5;
-    TableColumnCounts[2] = 2;
+    TablesState.TableRowCounts[2] = 5;
+    TablesState.TableColumnCounts[2] = 2;
     table_ = CreateTableForm(kLookupTableKind);
     ASSERT_NE(table_, nullptr);
     table_->MultipleTableRefresh();
@@ -50,7 +51,7 @@ class PlotAutoDataViewTest : public ::testing::Test {
     auto* c = new TPlotLineRecord;
     c->CurveNumber = 1;
     c->TableKind = kLookupTableKind;
-    c->TableHeader = (*TableLists[2])[0].get();
+    c->TableHeader = (*TablesState.TableLists[2])[0].get();
     c->XColumn = 1;
     c->YColumn = 2;
     c->FirstRow = 1;
@@ -81,29 +82,29 @@ class PlotAutoDataViewTest : public ::testing::Test {
 };
 
 TEST_F(PlotAutoDataViewTest, LinkedCurveFollowsItsTableAndIsWrittenBack) {
-  TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve;
+  TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve;
   c->AutoUpdate = 1;
-  PlotList[0]->Axes.AutoScale[1] = 1;
+  PlotsState.PlotList[0]->Axes.AutoScale[1] = 1;
   Show();
-  PlotWorkingCopy.MakeUndo(4);
-  DocumentUnchanged = true;
+  PlotsState.PlotWorkingCopy.MakeUndo(4);
+  SessionState.DocumentUnchanged = true;
   form_->CheckHotWire();
   EXPECT_EQ(c->YValues[4], 50);
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->XMax, 8) << "the record has the new scale";
-  EXPECT_EQ(PlotList[0]->Axes.FirstCurve->XIntervals, 8);
-  EXPECT_FALSE(PlotWorkingCopy.UndoEnabled()) << "the undo copy is discarded";
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->XMax, 8) << "the record has the new scale";
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->XIntervals, 8);
+  EXPECT_FALSE(PlotsState.PlotWorkingCopy.UndoEnabled()) << "the undo copy is discarded";
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 TEST_F(PlotAutoDataViewTest, NothingAutomaticLeavesThePlotAlone) {
   Show();
-  PlotWorkingCopy.MakeUndo(4);
+  PlotsState.PlotWorkingCopy.MakeUndo(4);
   form_->CheckHotWire();
-  TPlotLineRecord* c = PlotList[0]->Axes.FirstCurve;
+  TPlotLineRecord* c = PlotsState.PlotList[0]->Axes.FirstCurve;
   EXPECT_EQ(c->YValues[4], 0);
   EXPECT_EQ(c->XMax, 1);
-  EXPECT_TRUE(PlotWorkingCopy.UndoEnabled()) << "no write-back, the undo copy stays";
-  PlotWorkingCopy.ClearUndo();
+  EXPECT_TRUE(PlotsState.PlotWorkingCopy.UndoEnabled()) << "no write-back, the undo copy stays";
+  PlotsState.PlotWorkingCopy.ClearUndo();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -21,6 +22,7 @@
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/plot_windows_fixture.h"
@@ -47,7 +49,7 @@ class PlotDoubleClickProgramTest : public testing::PlotWindowsTest {
       t->TextRect = {312, 100, 340, 115};  // halfway across 60..564
       r->TextItems.push_back(std::move(t));
     }
-    CurrentPlotNumber = 2;
+    PlotsState.CurrentPlotNumber = 2;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
@@ -63,7 +65,7 @@ class PlotDoubleClickProgramTest : public testing::PlotWindowsTest {
 };
 
 TEST_F(PlotDoubleClickProgramTest, DoubleClickInTheFrameOpensModifyPlot) {
-  DocumentSettings.UnitSystem = 1;  // English: inches
+  ModelState.DocumentSettings.UnitSystem = 1;  // English: inches
   TPlotForm* form = plots_->Form();
   QWidget* viewport = form->View()->viewport();
   form->resize(700, 480);
@@ -79,13 +81,13 @@ TEST_F(PlotDoubleClickProgramTest, DoubleClickInTheFrameOpensModifyPlot) {
   });
   QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
   ASSERT_TRUE(seen);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 60 + 1008);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 60 + 1008);
   // The item halfway across the old frame is halfway across the new one,
   // its size times sqrt(2): nearest(16.97) = 17.
-  const TPlotTextRecord& t = *PlotWorkingCopy.Record()->TextItems[0];
+  const TPlotTextRecord& t = *PlotsState.PlotWorkingCopy.Record()->TextItems[0];
   EXPECT_EQ(t.TextRect.Left, 60 + 504);
   EXPECT_EQ(t.TextSize, 17);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class PlotDeleteDlgTest : public ::testing::Test {
   void TearDown() override { ResetPlotsState(); }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& p : PlotList) names.push_back(p->PlotName);
+    for (const auto& p : PlotsState.PlotList) names.push_back(p->PlotName);
     return names;
   }
 };
@@ -97,7 +97,7 @@ TEST_F(PlotDeleteDlgTest, NothingChosenDeletesNothing) {
   TDeletePlotDlg dialog(&recorder);
   dialog.PlotListBox()->clearSelection();
   dialog.DeleteClick();
-  EXPECT_EQ(PlotList.size(), 5u);
+  EXPECT_EQ(PlotsState.PlotList.size(), 5u);
   EXPECT_TRUE(recorder.lines.empty());
   EXPECT_FALSE(dialog.Outcome().DocumentChanged);
 }
@@ -106,7 +106,7 @@ TEST_F(PlotDeleteDlgTest, DeletingEveryPlotClosesTheWindow) {
   TDeletePlotDlg dialog(nullptr);
   dialog.PlotListBox()->selectAll();
   dialog.DeleteClick();
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_TRUE(dialog.Outcome().CloseWindow);
 }
 

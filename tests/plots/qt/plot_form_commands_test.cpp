@@ -34,6 +34,8 @@
 #include "../../shell/picture_files.h"
 #include "../../shell/qt_app.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
@@ -70,13 +72,13 @@ class PlotCommandsTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApplication();
     ResetPlotsState();
-    saved_ = Preferences;
+    saved_ = ModelState.Preferences;
     QGuiApplication::clipboard()->clear();
     form_ = std::make_unique<TPlotForm>(dialog_);
   }
   void TearDown() override {
     form_.reset();
-    Preferences = saved_;
+    ModelState.Preferences = saved_;
     QGuiApplication::clipboard()->clear();
     ResetPlotsState();
   }
@@ -140,15 +142,15 @@ TEST_F(PlotCommandsTest, JpegFileHasTheBitmapSizeAndIsGreyWithoutCopyInColour) {
   // higher: (0, -25)-(475, 340). Resolution 0: bitmap scale 3, so
   // 3 x (475 + 50) by 3 x (365 + 25).
   form_->View()->viewport()->repaint();  // the title measured on screen
-  ASSERT_LT(PlotWorkingCopy.Record()->TextItems[0]->TextRect.Right, 475);
+  ASSERT_LT(PlotsState.PlotWorkingCopy.Record()->TextItems[0]->TextRect.Right, 475);
   struct Case {
     uint8_t colour;
     int components;
     const char* name;
   };
   for (const Case c : {Case{0, 1, "plot_grey.jpg"}, Case{1, 3, "plot_colour.jpg"}}) {
-    Preferences.PlotCopyInColor = c.colour;
-    Preferences.ClipboardResolution = 0;
+    ModelState.Preferences.PlotCopyInColor = c.colour;
+    ModelState.Preferences.ClipboardResolution = 0;
     const std::string path = OutputPath(c.name);
     std::filesystem::remove(path);
     form_->CopyToClip(true, path, 75);
@@ -186,8 +188,8 @@ TEST_F(PlotCommandsRealPlatformTest, UnwritableFileAndTooLargeABitmapAreReported
   // An object far out at the finest resolution: 12 x 32050 pixels square
   // is refused; the picture is on the clipboard before message 199 says so.
   p->Objects[0]->ObjectRect = {100, 100, 32000, 32000};
-  Preferences.ClipboardResolution = 4;
-  Preferences.PlotCopyFormat = 2;  // Both
+  ModelState.Preferences.ClipboardResolution = 4;
+  ModelState.Preferences.PlotCopyFormat = 2;  // Both
   text.clear();
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   form_->CopyToClip(false, std::string(), 1);
@@ -225,11 +227,11 @@ TEST_F(PlotCommandsTest, WholePlotCopyLeavesTheScreenPlotAsItWas) {
   ShowForm();
   QTest::qWait(50);
   const QImage before = form_->Picture();
-  const TSmallRect frame = PlotWorkingCopy.Axes.FrameRect;
-  const TPlotRecord& p = *PlotWorkingCopy.Record();
+  const TSmallRect frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+  const TPlotRecord& p = *PlotsState.PlotWorkingCopy.Record();
   const TPlotTextRecord title = *p.TextItems[0];
   const TSmallRect box = p.Objects[0]->ObjectRect;
-  Preferences.PlotCopyFormat = 0;  // Picture
+  ModelState.Preferences.PlotCopyFormat = 0;  // Picture
   CommandsCopyRecorder recorder;
   form_->Recorder = &recorder;
   form_->CopyToClip(false, std::string(), 1);
@@ -241,17 +243,17 @@ TEST_F(PlotCommandsTest, WholePlotCopyLeavesTheScreenPlotAsItWas) {
   const QByteArray svg = data->data(kPlotSvgMimeType);
   EXPECT_TRUE(svg.contains("<svg"));
   EXPECT_TRUE(svg.contains("Pump curve"));  // the plot's title drawn as text
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, frame);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, frame);
   EXPECT_EQ(p.TextItems[0]->TextRect, title.TextRect);
   EXPECT_EQ(p.TextItems[0]->TextSize, title.TextSize);
   EXPECT_EQ(p.TextItems[0]->TextFont, title.TextFont);
   EXPECT_EQ(p.Objects[0]->ObjectRect, box);
-  EXPECT_EQ(PlotDrawScale, 1);
+  EXPECT_EQ(PlotsState.PlotDrawScale, 1);
   form_->View()->viewport()->repaint();
   EXPECT_EQ(form_->Picture(), before);
   EXPECT_EQ(recorder.Lines, std::vector<std::string>{"Copy PlotWindow 1"});
   // A selection copy records nothing.
-  PlotWorkingCopy.Record()->Objects[0]->Selected = 1;
+  PlotsState.PlotWorkingCopy.Record()->Objects[0]->Selected = 1;
   form_->CopyToClip(false, std::string(), 1);
   EXPECT_EQ(recorder.Lines.size(), 1u);
 }
@@ -260,7 +262,7 @@ TEST_F(PlotCommandsTest, CopyOfPlotTwoRecordsItsNumberAndBitmapOnlyHasNoPicture)
   MakePlot();
   MakePlot();
   ShowForm(2);
-  Preferences.PlotCopyFormat = 1;  // Bitmap
+  ModelState.Preferences.PlotCopyFormat = 1;  // Bitmap
   CommandsCopyRecorder recorder;
   form_->Recorder = &recorder;
   form_->CopyToClip(false, std::string(), 1);
@@ -279,7 +281,7 @@ TEST_F(PlotCommandsTest, SurfacePlotIsCopiedAsABitmapWhateverCopyAsSays) {
   p->Axes.FirstCurve->CurveKind = kSurfaceCurveKind;
   ShowForm();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form_->SceneViewer()->isVisible(); }, 5000));
-  Preferences.PlotCopyFormat = 0;  // Picture
+  ModelState.Preferences.PlotCopyFormat = 0;  // Picture
   form_->CopyToClip(false, std::string(), 1);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
@@ -310,7 +312,7 @@ TEST_F(PlotCommandsTest, CutPictureComesBackWithUndoAndPaints) {
   ASSERT_EQ(p->Objects.size(), 1u);  // the box stays, the picture is cut
   form_->View()->viewport()->repaint();
   EXPECT_NE(form_->Picture().pixelColor(130, 220), QColor(0, 200, 0));
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   ASSERT_EQ(p->Objects.size(), 2u);
   form_->View()->viewport()->repaint();
   // The undo copy's own bytes are drawn (AddressSanitizer watches them).
@@ -326,15 +328,15 @@ TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {
   std::filesystem::remove(pdf);
   testing::PdfDevices devices(pdf);
   SetPrintDevices(&devices);
-  PrintPageState = 0;
-  Printing = true;
+  OutputState.PrintPageState = 0;
+  OutputState.Printing = true;
   ASSERT_TRUE(BeginPrintJob("PLOT.VOQ", 1));
-  const int32_t page = PrintState.PageWidth;
+  const int32_t page = OutputState.PrintState.PageWidth;
   form_->Print();
   EndPrintJob();
-  Printing = false;
+  OutputState.Printing = false;
   SetPrintDevices(nullptr);
-  EXPECT_EQ(PlotDrawScale, 1);
+  EXPECT_EQ(PlotsState.PlotDrawScale, 1);
   const std::string png = testing::RenderPdfPage(pdf, 1, 50, OutputPath("plot_print"));
   QImage image(QString::fromStdString(png));
   ASSERT_FALSE(image.isNull());
@@ -368,8 +370,8 @@ TEST_F(PlotCommandsTest, AlignToolRunsTheDialogAndKeepsAnUndoCopy) {
   EXPECT_FALSE(form_->AlignButton()->isEnabled()) << "one item picked";
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(51, 408));
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(201, 408));
-  ASSERT_EQ(PlotWorkingCopy.NTextItemsSelected(), 3);
-  EXPECT_EQ(PlotWorkingCopy.UndoAnchorKind, 1);
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected(), 3);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.UndoAnchorKind, 1);
   EXPECT_TRUE(form_->AlignButton()->isEnabled());
   bool seen = false;
   testing::ActOnNextDialog("TAllignDlg", [&](QDialog* d) {
@@ -384,27 +386,27 @@ TEST_F(PlotCommandsTest, AlignToolRunsTheDialogAndKeepsAnUndoCopy) {
   EXPECT_EQ(p->TextItems[2]->TextRect.Left, 105);
   EXPECT_EQ(p->TextItems[3]->TextRect.Left, 200);
   EXPECT_FALSE(form_->AlignButton()->isChecked());
-  EXPECT_EQ(PlotWorkingCopy.NTextItemsSelected(), 0);
-  ASSERT_EQ(PlotWorkingCopy.UndoFlags, 1 | 2);
-  PlotWorkingCopy.doUndo();
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected(), 0);
+  ASSERT_EQ(PlotsState.PlotWorkingCopy.UndoFlags, 1 | 2);
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(p->TextItems[2]->TextRect.Left, 50);
   // Nothing picked: the tool is not offered, and run anyway it does
   // nothing and opens no dialog.
   EXPECT_FALSE(form_->AlignButton()->isEnabled());
-  PlotWorkingCopy.UndoAnchorIndex = -1;
+  PlotsState.PlotWorkingCopy.UndoAnchorIndex = -1;
   form_->AlignButtonClick();
   EXPECT_FALSE(form_->AlignButton()->isChecked());
 }
 
 TEST(AllignDlgView, OffersSpaceEquallyFromThreeItemsAndReturnsTheTags) {
   testing::EnsureApplication();
-  AlignTags = {3, 3};
+  PlotsState.AlignTags = {3, 3};
   TAllignDlg two(2);
   two.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&two));
   EXPECT_EQ(two.windowTitle(), QStringLiteral("Alignment"));
   EXPECT_EQ(two.property("HelpContext").toInt(), 240);
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{0, 0}));
   EXPECT_TRUE(two.HorzButton(kAlignNoChange)->isChecked());
   EXPECT_TRUE(two.VertButton(kAlignNoChange)->isChecked());
   EXPECT_FALSE(two.HorzButton(kAlignSpaceEqually)->isEnabled());
@@ -424,7 +426,7 @@ TEST(AllignDlgView, OffersSpaceEquallyFromThreeItemsAndReturnsTheTags) {
   QTest::mouseClick(two.HorzButton(kAlignRightOrBottom), Qt::LeftButton);
   QTest::mouseClick(two.findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
   EXPECT_EQ(two.result(), QDialog::Accepted);
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{kAlignRightOrBottom, kAlignCenters}));
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{kAlignRightOrBottom, kAlignCenters}));
 
   TAllignDlg three(3);
   three.show();
@@ -434,7 +436,7 @@ TEST(AllignDlgView, OffersSpaceEquallyFromThreeItemsAndReturnsTheTags) {
   QTest::mouseClick(three.VertButton(kAlignSpaceEqually), Qt::LeftButton);
   QTest::mouseClick(three.findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
   EXPECT_EQ(three.result(), QDialog::Rejected);
-  EXPECT_EQ(AlignTags, (std::array<int32_t, 2>{0, 0}));  // Cancel returns no choice
+  EXPECT_EQ(PlotsState.AlignTags, (std::array<int32_t, 2>{0, 0}));  // Cancel returns no choice
 }
 
 TEST_F(PlotCommandsTest, ToolBarCloseBoxWheelAndReturnButton) {
@@ -452,7 +454,7 @@ TEST_F(PlotCommandsTest, ToolBarCloseBoxWheelAndReturnButton) {
   EXPECT_FALSE(form_->ToolBarPanel()->isVisible());
   form_->View()->viewport()->repaint();
   EXPECT_FALSE(form_->ToolBarPanel()->isVisible()) << "a repaint keeps it closed";
-  EXPECT_EQ(PlotList[0]->Axes.ToolBarVisible, 0);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.ToolBarVisible, 0);
 
   QScrollBar* v = form_->View()->verticalScrollBar();
   ASSERT_TRUE(QTest::qWaitFor([&] { return v->maximum() > 400; }, 5000));

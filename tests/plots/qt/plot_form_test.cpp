@@ -23,6 +23,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -170,11 +171,11 @@ TEST_F(PlotFormTest, AxesPlotPictureTicksAndFrameClippedCurve) {
   // The tab strip lies over the top of the client area, above the frame.
   EXPECT_EQ(form_->PlotTabControl()->count(), 1);
   EXPECT_LE(form_->PlotTabControl()->geometry().bottom(), 50);
-  EXPECT_GT(PlotTabStripHeight, 0);
+  EXPECT_GT(PlotsState.PlotTabStripHeight, 0);
 
   // On the recording canvas: X ticks at 0, 2, ..., 10 and Y decade ticks.
   RecordingCanvas canvas;
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes);
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes);
   painter.DisplayPlot();
   auto hasVertical = [&](int32_t x) {
     for (const TCanvasOperation& op : canvas.Operations)
@@ -205,20 +206,20 @@ TEST_F(PlotFormTest, FrameEditSurvivesATabChangeAndCloseWritesBack) {
   ShowForm();
   ASSERT_EQ(Tabs(), (std::vector<QString>{"Plot 1", "Plot 2"}));
   // An edit of plot 1's frame, as the mouse leaves it in the working copy.
-  PlotWorkingCopy.Axes.FrameRect.Right = 333;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Right = 333;
   form_->PlotTabControl()->setCurrentIndex(1);
-  EXPECT_EQ(CurrentPlotNumber, 2);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 400);
+  EXPECT_EQ(PlotsState.CurrentPlotNumber, 2);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 400);
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("Plot 2"));
   form_->PlotTabControl()->setCurrentIndex(0);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect.Right, 333);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect.Right, 333);
   // Closing writes the shown plot back and only hides the window.
-  PlotWorkingCopy.Axes.FrameRect.Bottom = 300;
+  PlotsState.PlotWorkingCopy.Axes.FrameRect.Bottom = 300;
   form_->close();
   EXPECT_FALSE(form_->isVisible());
   EXPECT_FALSE(form_->IsShown);
-  EXPECT_EQ(PlotList[0]->Axes.FrameRect.Bottom, 300);
-  EXPECT_EQ(PlotList.size(), 2u);
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FrameRect.Bottom, 300);
+  EXPECT_EQ(PlotsState.PlotList.size(), 2u);
 }
 
 TEST_F(PlotFormTest, EmptyTitleGivesPlotWindowAndNumber) {
@@ -235,7 +236,7 @@ TEST_F(PlotFormTest, TabDialogMovesDuplicatesAndDeletes) {
   AxesPlot();
   diagram_.Buttons = {3, 1};
   ShowForm();
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   dialog_.Result = 1;
   dialog_.Position = 1;
   RightPressTab(2);
@@ -243,19 +244,19 @@ TEST_F(PlotFormTest, TabDialogMovesDuplicatesAndDeletes) {
   EXPECT_EQ(Tabs(), (std::vector<QString>{"Plot 3", "Plot 1", "Plot 2"}));
   EXPECT_EQ(form_->PlotTabControl()->currentIndex(), 0);
   EXPECT_EQ(diagram_.Buttons, (std::vector<int32_t>{1, 2}));
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
 
   // Duplicate: a new last tab whose text items are its own.
   auto text = std::make_unique<TPlotTextRecord>();
   text->Text = "T";
-  PlotList[1]->TextItems.push_back(std::move(text));
+  PlotsState.PlotList[1]->TextItems.push_back(std::move(text));
   dialog_.Result = 4;
   RightPressTab(1);
   EXPECT_EQ(Tabs().back(), QStringLiteral("Plot 1(copy)"));
   EXPECT_EQ(form_->PlotTabControl()->currentIndex(), 3);
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("Plot 1(copy)"));
-  PlotList[3]->TextItems[0]->Text = "changed";
-  EXPECT_EQ(PlotList[1]->TextItems[0]->Text, "T");
+  PlotsState.PlotList[3]->TextItems[0]->Text = "changed";
+  EXPECT_EQ(PlotsState.PlotList[1]->TextItems[0]->Text, "T");
 
   // Delete every plot: the last delete hides the window.
   dialog_.Result = 6;
@@ -263,7 +264,7 @@ TEST_F(PlotFormTest, TabDialogMovesDuplicatesAndDeletes) {
   EXPECT_TRUE(form_->isVisible());
   EXPECT_EQ(Tabs().size(), 1u);
   RightPressTab(0);
-  EXPECT_TRUE(PlotList.empty());
+  EXPECT_TRUE(PlotsState.PlotList.empty());
   EXPECT_EQ(form_->PlotTabControl()->count(), 0);
   EXPECT_FALSE(form_->isVisible());
 }
@@ -301,14 +302,14 @@ TEST_F(PlotFormTest, PopupMenuEntriesAndCutOfSelectedText) {
   std::vector<int32_t> cuts;
   form_->CutCommand = [&](int32_t what) { cuts.push_back(what); };
   items[2]->trigger();  // nothing selected: nothing cut
-  PlotList[0]->TextItems[0]->Selected = 1;
+  PlotsState.PlotList[0]->TextItems[0]->Selected = 1;
   items[2]->trigger();
   EXPECT_EQ(cuts, (std::vector<int32_t>{1}));
   int properties = 0;
   form_->PropertiesCommand = [&] { ++properties; };
   items[0]->trigger();
   EXPECT_EQ(properties, 1);
-  EXPECT_EQ(PlotList[0]->TextItems[0]->Selected, 0);  // unselected afterwards
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0]->Selected, 0);  // unselected afterwards
 }
 
 TEST_F(PlotFormTest, ResizeRepaintsOnceForABurst) {

@@ -36,6 +36,7 @@
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
 #include "shell/shell_state.h"
@@ -114,7 +115,7 @@ class PlotFormatDialogsTest : public ::testing::Test {
     form_.reset();
     ResetPlotsState();
   }
-  TPlotRecord& Record() { return *PlotWorkingCopy.Record(); }
+  TPlotRecord& Record() { return *PlotsState.PlotWorkingCopy.Record(); }
   QImage Grab(QDialog& d, const std::string& name) {
     d.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -234,7 +235,7 @@ TEST_F(PlotFormatDialogsTest, AxisStylePanelAndLogSwitch) {
   d.AutoRescaleCB()->click();
   EXPECT_FALSE(d.MinEdit()->isEnabled());
   QTest::mouseClick(d.CancelBtn(), Qt::LeftButton);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->XLog, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->XLog, 0);
 }
 
 TEST_F(PlotFormatDialogsTest, DiagramLineAndSeveralTextItems) {
@@ -304,7 +305,7 @@ TEST_F(PlotFormatDialogsTest, PropertiesOnTwoSelectedLines) {
   EXPECT_EQ(Record().Objects[0]->LineColor, 0x00FF00);
   EXPECT_EQ(second.SingleArrow, 1) << "the first line's double arrow stays its own";
   EXPECT_EQ(second.ObjectRect, (TSmallRect{150, 190, 250, 210}));
-  EXPECT_EQ(PlotWorkingCopy.NObjectItemsSelected(), 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0);
 }
 
 TEST_F(PlotFormatDialogsTest, LineDeleteLeavesTheSelectedBox) {
@@ -319,7 +320,7 @@ TEST_F(PlotFormatDialogsTest, LineDeleteLeavesTheSelectedBox) {
 TEST_F(PlotFormatDialogsTest, AddTextMakesAnItemThatOkKeeps) {
   QToolButton* add = form_->ToolBarPanel()->findChild<QToolButton*>(QStringLiteral("Text3DBtn"));
   ASSERT_NE(add, nullptr);
-  DocumentUnchanged = true;
+  SessionState.DocumentUnchanged = true;
   testing::ActOnNextDialog("TPlotTextDlg", [](QDialog* d) {
     auto* dlg = static_cast<TPlotTextDlg*>(d);
     EXPECT_TRUE(dlg->ApplyBtn()->isVisible());
@@ -331,8 +332,8 @@ TEST_F(PlotFormatDialogsTest, AddTextMakesAnItemThatOkKeeps) {
   ASSERT_EQ(Record().TextItems.size(), 2u);
   EXPECT_EQ(Record().TextItems[1]->Text, "Wall");
   EXPECT_EQ(Record().TextItems[1]->ShowState, 0);
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_NE(PlotWorkingCopy.UndoFlags & 1, 0) << "Undo takes the new item away";
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_NE(PlotsState.PlotWorkingCopy.UndoFlags & 1, 0) << "Undo takes the new item away";
 }
 
 TEST_F(PlotFormatDialogsTest, AddTextApplyShowsTheItemAndCancelTakesItAway) {
@@ -432,15 +433,15 @@ class ModifyAxesMenuTest : public testing::PlotWindowsTest {
     PlotWindowsTest::SetUp();
     ResetPlotsState();
     HeatFluxPlot();
-    CurrentPlotNumber = 1;
+    PlotsState.CurrentPlotNumber = 1;
     plots_->ShowPlotWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return plots_->Form()->isVisible(); }, 5000));
   }
 };
 
 TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
-  MacroRecording = true;
-  DocumentUnchanged = true;
+  TablesState.MacroRecording = true;
+  SessionState.DocumentUnchanged = true;
   bool seen = false, refused = false;
   testing::ActOnNextDialog("TModAxisDlg", [&](QDialog* d) {
     seen = true;
@@ -455,12 +456,12 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
   window_->Action("ModifyAxes1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_TRUE(refused) << "the dialog stays open on the interval";
-  EXPECT_NE(MacroText.find("ModifyAxis X Plot=1 Min=0.0 Max=10.0 Int=5 Size=10 Style=None Color=Black Linear Format=F1"),
+  EXPECT_NE(TablesState.MacroText.find("ModifyAxis X Plot=1 Min=0.0 Max=10.0 Int=5 Size=10 Style=None Color=Black Linear Format=F1"),
             std::string::npos)
-      << MacroText;
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->XIntervals, 2);
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_TRUE(PlotWorkingCopy.UndoEnabled());
+      << TablesState.MacroText;
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->XIntervals, 2);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_TRUE(PlotsState.PlotWorkingCopy.UndoEnabled());
   // The same dialog for the Plot window's double click on the left Y
   // scale: Cancel answers false and leaves the scale as it was.
   testing::ActOnNextDialog("TModAxisDlg", [](QDialog* d) {
@@ -470,12 +471,12 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
     QTest::keyClicks(dlg->MaxEdit(), QStringLiteral("500"));
     dlg->IntervalEdit()->setText(QStringLiteral("100"));
     dlg->ScaleButton(3)->click();  // the left scale is applied on the way
-    EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YMax, 500);
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->YMax, 500);
     EXPECT_TRUE(dlg->ScaleButton(3)->isChecked());
     QTest::mouseClick(dlg->CancelBtn(), Qt::LeftButton);
   });
   EXPECT_FALSE(RunModifyAxisDialog(*plots_->Form(), 2));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FirstCurve->YMax, 100);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->YMax, 100);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class PlotMouseViewTest : public ::testing::Test {
     testing::EnsureApplication();
     InstallFontSubstitutions();
     ResetPlotsState();
-    LastSelectedKind = 0;
+    PlotsState.LastSelectedKind = 0;
     form_ = std::make_unique<TPlotForm>(dialog_);
   }
   void TearDown() override {
@@ -93,8 +93,8 @@ class PlotMouseViewTest : public ::testing::Test {
     // The first paint measures the text item and lays out the hit areas.
     ASSERT_TRUE(QTest::qWaitFor([] { return Text().TextRect.Right != kTextNotMeasured; }, 5000));
   }
-  static TPlotTextRecord& Text() { return *PlotWorkingCopy.Record()->TextItems[0]; }
-  static TGraphicObjectRecord& Box() { return *PlotWorkingCopy.Record()->Objects[0]; }
+  static TPlotTextRecord& Text() { return *PlotsState.PlotWorkingCopy.Record()->TextItems[0]; }
+  static TGraphicObjectRecord& Box() { return *PlotsState.PlotWorkingCopy.Record()->Objects[0]; }
   QWidget* Viewport() { return form_->View()->viewport(); }
   // A left drag in steps, as a hand makes it.
   void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -115,11 +115,11 @@ TEST_F(PlotMouseViewTest, TextDragAndCornerResizeShowTheNewFrame) {
   Drag(inText, inText + QPoint(40, 30));
   EXPECT_EQ(Text().TextRect.Left, before.Left + 40);
   EXPECT_EQ(Text().TextRect.Top, before.Top + 30);
-  EXPECT_EQ(PlotList[0]->TextItems[0]->TextRect.Left, before.Left + 40) << "written back";
+  EXPECT_EQ(PlotsState.PlotList[0]->TextItems[0]->TextRect.Left, before.Left + 40) << "written back";
   // The corner (420, 360) to (500, 420): 320 x 300 becomes 400 x 360.
   Drag(QPoint(420, 360), QPoint(500, 420));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
-  EXPECT_EQ(PlotList[0]->Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
+  EXPECT_EQ(PlotsState.PlotList[0]->Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
   // The item keeps its place in the frame: left 220 of 100..420 goes to
   // 100 + 120 x 400 / 320 = 250; top 150 of 60..360 to 60 + 90 x 360 / 300
   // = 168.
@@ -159,7 +159,7 @@ TEST_F(PlotMouseViewTest, FrameMoveCarriesEverythingAndALockedBoxStaysAlone) {
   // A press in empty frame space moves the frame with the items.
   const TSmallRect text = Text().TextRect;
   Drag(QPoint(150, 300), QPoint(170, 310));
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{120, 70, 440, 370}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{120, 70, 440, 370}));
   EXPECT_EQ(Box().ObjectRect, (TSmallRect{270, 210, 350, 270}));
   EXPECT_EQ(Text().TextRect.Left, text.Left + 20);
 }
@@ -195,7 +195,7 @@ TEST_F(PlotMouseViewTest, AFrameGestureDrawsThePlotOnceAndThenOnlyItsOutline) {
   Viewport()->repaint();
   EXPECT_FALSE(form_->OutlineGesture());
   EXPECT_EQ(form_->PlotPaints, before + 2);
-  EXPECT_EQ(PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FrameRect, (TSmallRect{100, 60, 500, 420}));
 }
 
 TEST_F(PlotMouseViewTest, DoubleClicksReachTheDialogsAndToggleTheToolBar) {
@@ -220,11 +220,11 @@ TEST_F(PlotMouseViewTest, DoubleClicksReachTheDialogsAndToggleTheToolBar) {
   // goes.
   ASSERT_TRUE(QTest::qWaitFor([this] { return form_->ToolBarPanel()->isVisible(); }, 5000));
   QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(560, 200));
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 0);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarVisible, 0);
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form_->ToolBarPanel()->isVisible(); }, 5000));
   // A right click there brings it back.
   QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, QPoint(560, 200));
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarVisible, 1);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarVisible, 1);
 }
 
 TEST_F(PlotMouseViewTest, TheToolBarIsDraggedByItsOwnEdge) {
@@ -236,8 +236,8 @@ TEST_F(PlotMouseViewTest, TheToolBarIsDraggedByItsOwnEdge) {
   QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
   QTest::mouseMove(bar, QPoint(-29, 11));
   QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(-29, 11));
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarLeft, 520 - 30);
-  EXPECT_EQ(PlotWorkingCopy.Axes.ToolBarTop, 30 + 10);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarLeft, 520 - 30);
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.ToolBarTop, 30 + 10);
   EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->x() == 490 && bar->y() == 40; }, 5000));
   // Hovering over the frame's corner shows the resize cursor.
   QTest::mouseMove(Viewport(), QPoint(420, 360));
@@ -271,7 +271,7 @@ TEST_F(PlotMouseViewTest, KeysNudgeCutAndStartTheReadout) {
   QTest::keyClick(form_->View(), Qt::Key_Down);
   EXPECT_EQ(Text().TextRect.Left, t.Left + 1);
   EXPECT_EQ(Text().TextRect.Top, t.Top + 1);
-  PlotWorkingCopy.doUndo();
+  PlotsState.PlotWorkingCopy.doUndo();
   EXPECT_EQ(Text().TextRect.Left, t.Left);
   std::vector<int32_t> cuts;
   form_->CutCommand = [&](int32_t what) { cuts.push_back(what); };

@@ -44,6 +44,7 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -172,8 +173,8 @@ TEST_F(PlotObjectsViewTest, PlotWithLegendRotatedTextArrowAndBox) {
   // The same plot on a recording canvas: the arrow's head at its end and
   // the legend's sample before its text.
   RecordingCanvas canvas;
-  TPlotPainter painter(canvas, PlotWorkingCopy.Axes);
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes);
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   ASSERT_NE(record, nullptr);
   DrawObjects(painter, record->Objects);
   TPlotTextContext context;
@@ -220,13 +221,13 @@ TEST_F(PlotObjectsViewTest, AddLineWithShiftDrawsAt45Degrees) {
   QTest::mouseClick(form_->LineButton(), Qt::LeftButton);
   EXPECT_EQ(form_->AddingKind(), 0);
   EXPECT_TRUE(form_->LineButton()->isChecked());
-  EXPECT_NE(PlotWorkingCopy.UndoFlags & 2, 0) << "the undo copy of the objects is renewed";
-  const size_t before = PlotWorkingCopy.Record()->Objects.size();
-  DocumentUnchanged = true;
+  EXPECT_NE(PlotsState.PlotWorkingCopy.UndoFlags & 2, 0) << "the undo copy of the objects is renewed";
+  const size_t before = PlotsState.PlotWorkingCopy.Record()->Objects.size();
+  SessionState.DocumentUnchanged = true;
   QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
   QTest::mouseMove(viewport, QPoint(130, 110));
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(150, 160));
-  TPlotRecord* record = PlotWorkingCopy.Record();
+  TPlotRecord* record = PlotsState.PlotWorkingCopy.Record();
   ASSERT_EQ(record->Objects.size(), before + 1);
   const TGraphicObjectRecord& line = *record->Objects.back();
   EXPECT_EQ(line.ObjectKind, 0);
@@ -236,12 +237,12 @@ TEST_F(PlotObjectsViewTest, AddLineWithShiftDrawsAt45Degrees) {
   EXPECT_EQ(line.LineStyle, 2);
   EXPECT_EQ(line.ArrowHead, 1);
   EXPECT_EQ(line.ShapeSize, 3);
-  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(form_->AddingKind(), -1);
   EXPECT_FALSE(form_->LineButton()->isChecked());
   // Undo takes the new line away again.
-  PlotWorkingCopy.doUndo();
-  EXPECT_EQ(PlotWorkingCopy.Record()->Objects.size(), before);
+  PlotsState.PlotWorkingCopy.doUndo();
+  EXPECT_EQ(PlotsState.PlotWorkingCopy.Record()->Objects.size(), before);
 }
 
 TEST_F(PlotObjectsViewTest, AddEllipseIgnoresOtherClicksUntilTheLeftPress) {
@@ -254,7 +255,7 @@ TEST_F(PlotObjectsViewTest, AddEllipseIgnoresOtherClicksUntilTheLeftPress) {
   EXPECT_EQ(form_->AddingKind(), 2) << "a right click does not end the tool";
   QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(260, 220));
-  const TGraphicObjectRecord& ellipse = *PlotWorkingCopy.Record()->Objects.back();
+  const TGraphicObjectRecord& ellipse = *PlotsState.PlotWorkingCopy.Record()->Objects.back();
   EXPECT_EQ(ellipse.ObjectKind, 2);
   EXPECT_EQ(ellipse.ObjectRect, (TSmallRect{300, 300, 260, 260})) << "a circle up and to the left";
   EXPECT_EQ(ellipse.FillColor, 0xFFFFFF) << "no ellipse before it: the defaults";
@@ -438,10 +439,10 @@ TEST_F(PlotObjectsViewTest, ATabChangeEndsAWaitingTool) {
   form_->PlotTabControl()->setCurrentIndex(1);
   EXPECT_EQ(form_->AddingKind(), -1);
   EXPECT_FALSE(form_->BoxButton()->isChecked());
-  const size_t objects = PlotList[1]->Objects.size();
+  const size_t objects = PlotsState.PlotList[1]->Objects.size();
   QTest::mousePress(form_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
   QTest::mouseRelease(form_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(240, 240));
-  EXPECT_EQ(PlotList[1]->Objects.size(), objects) << "no rectangle on the other plot";
+  EXPECT_EQ(PlotsState.PlotList[1]->Objects.size(), objects) << "no rectangle on the other plot";
 }
 
 class PlotObjectsRealPlatformTest : public PlotObjectsViewTest {
@@ -499,7 +500,7 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   QWidget main;
   CreateColorDialog(&main);
   ASSERT_NE(ColorDialog(), nullptr);
-  EXPECT_EQ(CustomColors, DefaultCustomColors());
+  EXPECT_EQ(DocumentsState.CustomColors, DefaultCustomColors());
   // "ColorB=FF0000" is a colour value: blue; "ColorP=4080FF" orange.
   EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 0, 255));
   EXPECT_EQ(QColorDialog::customColor(15), QColor(255, 128, 64));
@@ -539,10 +540,10 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   AnswerNextColorDialog(QColor());
   EXPECT_FALSE(ExecuteColorDialog(&main, 0, chosen));
   EXPECT_EQ(QColorDialog::customColor(0), QColor(0x56, 0x34, 0x12));
-  ASSERT_EQ(CustomColors.size(), 16u);
-  EXPECT_EQ(CustomColors[0], "ColorA=123456");
-  EXPECT_EQ(CustomColors[1], "ColorB=FF0000");
-  CustomColors.clear();
+  ASSERT_EQ(DocumentsState.CustomColors.size(), 16u);
+  EXPECT_EQ(DocumentsState.CustomColors[0], "ColorA=123456");
+  EXPECT_EQ(DocumentsState.CustomColors[1], "ColorB=FF0000");
+  DocumentsState.CustomColors.clear();
 }
 
 }  // namespace

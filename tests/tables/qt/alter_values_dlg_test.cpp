@@ -31,8 +31,8 @@ class AlterValuesDlgTest : public ::testing::Test {
   void SetUp() override { testing::EnsureApplication(); }
   void TearDown() override { ResetTablesState(); }
   TTableForm* Lookup(int32_t rows) {
-    TableRowCounts[2] = rows;
-    TableColumnCounts[2] = 2;
+    TablesState.TableRowCounts[2] = rows;
+    TablesState.TableColumnCounts[2] = 2;
     TTableForm* f = CreateTableForm(kLookupTableKind);
     f->TableName = "Data";
     f->MultipleTableRefresh();
@@ -107,7 +107,7 @@ class AlterValuesTableDlgTest : public testing::TableTest {
     ResetTablesState();
     TableTest::TearDown();
   }
-  static Extended X(int32_t row) { return FindColumn(TableForms[1]->Columns, 1)->Cell(row); }
+  static Extended X(int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(row); }
 };
 
 TEST_F(AlterValuesTableDlgTest, ApplyFillsCancelRevertsAndOkKeeps) {

@@ -36,8 +36,8 @@ class LinearRegressionDlgTest : public ::testing::Test {
     testing::EnsureApplication();
     InstallFontSubstitutions();
     // x = 1..6, y = 2.1, 3.9, 6.2, 7.8, 10.1, 12.2 in a lookup table.
-    TableRowCounts[2] = 6;
-    TableColumnCounts[2] = 2;
+    TablesState.TableRowCounts[2] = 6;
+    TablesState.TableColumnCounts[2] = 2;
     TTableForm* f = CreateTableForm(kLookupTableKind);
     ASSERT_NE(f, nullptr);
     f->TableName = "Data";

@@ -24,6 +24,7 @@
 
 #include "../../shell/qt_app.h"
 #include "../table_fixture.h"
+#include "model/model_state.h"
 #include "tables/new_table.h"
 #include "tables/tables_state.h"
 
@@ -37,8 +38,8 @@ class NewTableDlgTest : public testing::TableTest {
     testing::EnsureApplication();
   }
   void TearDown() override {
-    MacroRecording = false;
-    MacroText.clear();
+    TablesState.MacroRecording = false;
+    TablesState.MacroText.clear();
     ResetTablesState();
     TableTest::TearDown();
   }
@@ -69,7 +70,7 @@ class NewTableDlgTest : public testing::TableTest {
   }
   static std::vector<std::string> Columns() {
     std::vector<std::string> names;
-    for (TTableColumnRecord* c = TableForms[1]->Columns; c != nullptr; c = c->Next) names.push_back(c->Title());
+    for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next) names.push_back(c->Title());
     return names;
   }
 };
@@ -89,8 +90,8 @@ TEST_F(NewTableDlgTest, PictureListsTheBundledExamplesVariables) {
   EXPECT_FALSE(dialog.OKBtn()->isEnabled());
   // Every variable of the main program, none twice.
   std::set<std::string> expected;
-  for (int32_t k = 1; k <= MainProgramUnit->UsedVariableCount; ++k)
-    expected.insert(MainProgramUnit->Variable(MainProgramUnit->UsedVariableList[size_t(k)])->Name);
+  for (int32_t k = 1; k <= ModelState.MainProgramUnit->UsedVariableCount; ++k)
+    expected.insert(ModelState.MainProgramUnit->Variable(ModelState.MainProgramUnit->UsedVariableList[size_t(k)])->Name);
   const std::vector<std::string> listed = Texts(dialog.VarList());
   ASSERT_GT(listed.size(), 3u);
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
@@ -118,7 +119,7 @@ TEST_F(NewTableDlgTest, PictureListsTheBundledExamplesVariables) {
 
 TEST_F(NewTableDlgTest, MouseSelectionDragAndOkMakeTheTable) {
   CompileOnly("y = 2*x\nT[1] = 1\nT[2] = y\nz = 3");
-  MacroRecording = true;
+  TablesState.MacroRecording = true;
   TNewTableModel model(false, false, -1);
   TNewTableDlg dialog(model);
   ShowAndWait(dialog);
@@ -164,16 +165,16 @@ TEST_F(NewTableDlgTest, MouseSelectionDragAndOkMakeTheTable) {
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.NameEdit()->hasFocus(); }, 2000));
-  EXPECT_EQ(TableForms[1], nullptr);
+  EXPECT_EQ(TablesState.TableForms[1], nullptr);
   dialog.NameEdit()->setText("Table 1");
   dialog.SpinRuns()->setValue(4);
   QTest::mouseClick(dialog.OKBtn(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), 1);
-  ASSERT_NE(TableForms[1], nullptr);
+  ASSERT_NE(TablesState.TableForms[1], nullptr);
   EXPECT_EQ(Columns(), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(TableRowCounts[1], 4);
-  EXPECT_EQ(NewTableColumnCount, 2);
-  EXPECT_EQ(MacroText, "NewTable 'Table 1'  Runs=4 x y \r\n");
+  EXPECT_EQ(TablesState.TableRowCounts[1], 4);
+  EXPECT_EQ(TablesState.NewTableColumnCount, 2);
+  EXPECT_EQ(TablesState.MacroText, "NewTable 'Table 1'  Runs=4 x y \r\n");
 }
 
 TEST_F(NewTableDlgTest, InsertModeAddsAtThePositionAndCancelKeepsTheColumns) {
@@ -210,8 +211,8 @@ TEST_F(NewTableDlgTest, InsertModeAddsAtThePositionAndCancelKeepsTheColumns) {
   EXPECT_EQ(Columns(), (std::vector<std::string>{"z", "x", "y"}));
   // x moved to the second column with its values; z is blank.
   for (int32_t r = 1; r <= 3; ++r) {
-    EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Cell(r), Extended(r * 10)) << r;
-    EXPECT_TRUE(IsBlank(FindColumn(TableForms[1]->Columns, 1)->Cell(r))) << r;
+    EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r), Extended(r * 10)) << r;
+    EXPECT_TRUE(IsBlank(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(r))) << r;
   }
 }
 

@@ -44,8 +44,8 @@ class TableEditDlgsTest : public ::testing::Test {
 
   // A lookup table of `columns` columns and `rows` rows, cell (r, c) = 10 r + c.
   TTableForm* Lookup(int32_t columns, int32_t rows, const std::string& name = "Data") {
-    TableRowCounts[2] = rows;
-    TableColumnCounts[2] = columns;
+    TablesState.TableRowCounts[2] = rows;
+    TablesState.TableColumnCounts[2] = columns;
     TTableForm* f = CreateTableForm(kLookupTableKind);
     EXPECT_NE(f, nullptr);
     f->TableName = name;
@@ -167,8 +167,8 @@ TEST_F(TableEditDlgsTest, NewLookupTableRefusesATakenNameInARealMessageBox) {
   dialog.ColumnsEdit()->setValue(3);
   QTest::mouseClick(dialog.OkBtn(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), 1);
-  EXPECT_EQ(TableForms[2]->TabCaptions, (std::vector<std::string>{"Flow", "Steam"}));
-  EXPECT_EQ(TableColumnCounts[2], 3);
+  EXPECT_EQ(TablesState.TableForms[2]->TabCaptions, (std::vector<std::string>{"Flow", "Steam"}));
+  EXPECT_EQ(TablesState.TableColumnCounts[2], 3);
   dialog.Model().DiscardUndo();
 }
 
@@ -251,9 +251,9 @@ TEST_F(TableEditDlgsTest, InsertRunsDialogAndDeleteTablesDialog) {
     dialog.RowsEdit()->setValue(3);
     QTest::mouseClick(dialog.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 1);
-    EXPECT_EQ(TableRowCounts[2], 8);
+    EXPECT_EQ(TablesState.TableRowCounts[2], 8);
   }
-  TTableForm* f = TableForms[2].get();
+  TTableForm* f = TablesState.TableForms[2].get();
   f->MultipleTableSetup();
   f->TableName = "Second";
   f->MultipleTableRefresh();
@@ -266,8 +266,8 @@ TEST_F(TableEditDlgsTest, InsertRunsDialogAndDeleteTablesDialog) {
   EXPECT_FALSE(dialog.DeleteBtn()->isEnabled());
   dialog.TableListBox()->item(0)->setSelected(true);
   QTest::mouseClick(dialog.DeleteBtn(), Qt::LeftButton);
-  ASSERT_NE(TableForms[2], nullptr);
-  EXPECT_EQ(TableForms[2]->TabCaptions, std::vector<std::string>{"Second"});
+  ASSERT_NE(TablesState.TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableForms[2]->TabCaptions, std::vector<std::string>{"Second"});
 }
 
 TEST_F(TableEditDlgsTest, HeaderPropertiesRenameAndMoveALookupColumn) {
@@ -277,7 +277,7 @@ TEST_F(TableEditDlgsTest, HeaderPropertiesRenameAndMoveALookupColumn) {
   window.Show();
   QTest::qWait(150);
   window.Grid().ClickedColumn = 1;
-  TTableForm* f = TableForms[2].get();
+  TTableForm* f = TablesState.TableForms[2].get();
   f->Selection = TGridRect{1, 1, 1, 2};
   // The dialog is modal: fill it in once it is up.
   auto* poll = new QTimer(testing::TestScope());
@@ -315,7 +315,7 @@ TEST(SaveAppendDlgTest, BrowseFillsTheNameAndAddsTheFolderToTheSearchPath) {
   QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
   ASSERT_EQ(platform.fileDialogTitles, std::vector<std::string>{"Select File"});
   EXPECT_EQ(dialog.FileName(), dir + "/results.txt") << "the default extension";
-  EXPECT_NE(std::find(SearchPathList.begin(), SearchPathList.end(), dir), SearchPathList.end());
+  EXPECT_NE(std::find(CoreState.SearchPathList.begin(), CoreState.SearchPathList.end(), dir), CoreState.SearchPathList.end());
   platform.openFileAnswers = {""};
   EXPECT_FALSE(dialog.Browse());
   EXPECT_EQ(dialog.FileName(), dir + "/results.txt");

@@ -27,7 +27,9 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -58,34 +60,34 @@ class TableWindowTest : public ::testing::Test {
   }
   void Compile(const std::string& text) {
     editor_.SetText(text);
-    EquationsCompiled = false;
-    CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    ModelState.CheckOnlyMode = true;
     CompileEquations(false, false);
-    CheckOnlyMode = false;
-    ASSERT_EQ(CalcErrorCode, 0);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
   }
   int32_t Var(const std::string& name) {
-    TProgramUnitRecord* saved = CurrentProgramUnit;
-    CurrentProgramUnit = MainProgramUnit;
+    TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t i = FindVariable(name);
-    CurrentProgramUnit = saved;
+    ModelState.CurrentProgramUnit = saved;
     return i;
   }
   // A Parametric table over T and y of rows runs, T entered as 1..rows
   // unless blank, in a shown window.
   void OpenParametric(int32_t rows, bool enterT = true) {
     Compile("y = 2*T");
-    ParametricColumnOrder = {0, Var("T"), Var("y")};
-    TableRowCounts[1] = rows;
-    TableColumnCounts[1] = 2;
+    TablesState.ParametricColumnOrder = {0, Var("T"), Var("y")};
+    TablesState.TableRowCounts[1] = rows;
+    TablesState.TableColumnCounts[1] = 2;
     TTableForm* f = CreateTableForm(kParametricTableKind);
     ASSERT_NE(f, nullptr);
     f->TableName = "Table 1";
     f->TabCaptions = {"Table 1"};
     f->TabIndex = 0;
     f->MultipleTableRefresh();
-    FirstRun = 1;
-    LastRun = rows;
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = rows;
     if (enterT)
       for (int32_t r = 1; r <= rows; ++r) f->SetmyCell(0, 1, r, r, 1, 1);
     Show(kParametricTableKind);
@@ -99,7 +101,7 @@ class TableWindowTest : public ::testing::Test {
     QTest::qWait(150);
   }
   Extended Cell(int32_t kind, int32_t col, int32_t row) {
-    return FindColumn(TableForms[size_t(kind)]->Columns, col)->Cell(row);
+    return FindColumn(TablesState.TableForms[size_t(kind)]->Columns, col)->Cell(row);
   }
   QPoint CellCentre(int32_t col, int32_t row) {
     const TRect r = window_->Grid().CellRect(col, row);
@@ -185,10 +187,10 @@ TEST_F(TableWindowTest, LookupWindowAfterOpeningATextLookupFile) {
                                            "10\t42.0\t\r\n20\t83.9\t\r\n30\t125.7\t\r\n40\t167.5\t\r\n50\t209.3\t\r\n";
   ASSERT_EQ(ReadLookupFile(file), 0);
   std::filesystem::remove(file);
-  ASSERT_NE(TableForms[2], nullptr);
-  EXPECT_EQ(TableForms[2]->TableName, "voq_window_Steam");
-  EXPECT_EQ(TableRowCounts[2], 5);
-  const TTableColumnRecord* c = TableForms[2]->Columns;
+  ASSERT_NE(TablesState.TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableForms[2]->TableName, "voq_window_Steam");
+  EXPECT_EQ(TablesState.TableRowCounts[2], 5);
+  const TTableColumnRecord* c = TablesState.TableForms[2]->Columns;
   EXPECT_EQ(c->Name, "T\r[C]");
   EXPECT_EQ(c->Next->Name, "h\r[kJ/kg]");
   EXPECT_EQ(c->Next->Format.Style, 0);
@@ -229,7 +231,7 @@ TEST_F(TableWindowTest, LktFileStoresAndRestoresTheWindowsOuterBounds) {
   QWidget* client = table->widget();
   ASSERT_TRUE(WaitFor([&] { return client->height() > 0 && client->height() < table->height(); }));
   QTest::qWait(50);
-  TTableForm* form = TableForms[size_t(kLookupTableKind)].get();
+  TTableForm* form = TablesState.TableForms[size_t(kLookupTableKind)].get();
   const QRect stored = table->geometry();
   EXPECT_EQ(form->WindowLeft, stored.x());
   EXPECT_EQ(form->WindowTop, stored.y());
@@ -273,14 +275,14 @@ TEST_F(TableWindowTest, LktFileStoresAndRestoresTheWindowsOuterBounds) {
 }
 
 TEST_F(TableWindowTest, PictureShowsEnteredAndComputedCellsInTheirColours) {
-  Preferences.TableSumRow = 1;
-  Preferences.EnteredTableColor = 1;    // blue
-  Preferences.CalculatedTableColor = 0; // black
+  ModelState.Preferences.TableSumRow = 1;
+  ModelState.Preferences.EnteredTableColor = 1;    // blue
+  ModelState.Preferences.CalculatedTableColor = 0; // black
   OpenParametric(5);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
-  TableForms[1]->FillSumAvg(1);
-  TableForms[1]->FillSumAvg(2);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TablesState.TableForms[1]->FillSumAvg(1);
+  TablesState.TableForms[1]->FillSumAvg(2);
   window_->Refresh();
   const QImage image = window_->Picture();
   const std::string path = testing::SaveTestPicture(image, "parametric_table_window.png");
@@ -309,10 +311,10 @@ TEST_F(TableWindowTest, TypedValuesUnderADecimalCommaAndTheRefusedEdit) {
   QLineEdit* editor = window_->View()->Editor();
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->text(), "1x");
-  EXPECT_EQ(TableForms[1]->EditRejected, 1);
+  EXPECT_EQ(TablesState.TableForms[1]->EditRejected, 1);
   // Clicking another cell does not leave the refused one.
   QTest::mouseClick(window_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 1));
-  EXPECT_EQ(TableForms[1]->Selection, (TGridRect{1, 4, 1, 4}));
+  EXPECT_EQ(TablesState.TableForms[1]->Selection, (TGridRect{1, 4, 1, 4}));
   editor->setText("");
   QTest::keyClicks(editor, "7");
   QTest::keyClick(editor, Qt::Key_Return);
@@ -321,8 +323,8 @@ TEST_F(TableWindowTest, TypedValuesUnderADecimalCommaAndTheRefusedEdit) {
 }
 
 TEST_F(TableWindowTest, RefusedEditKeepsTheOldTab) {
-  TableRowCounts[2] = 3;
-  TableColumnCounts[2] = 2;
+  TablesState.TableRowCounts[2] = 3;
+  TablesState.TableColumnCounts[2] = 2;
   TTableForm* f = CreateTableForm(kLookupTableKind);
   ASSERT_NE(f, nullptr);
   f->TableName = "First";
@@ -364,21 +366,21 @@ TEST_F(TableWindowTest, TriangleRunThatFailsShowsARealMessageBox) {
   ASSERT_LT(marker.Left, marker.Right) << corner.Right;
   QTest::mouseClick(window_->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(marker.Left + 2, marker.Top + 6));
-  EXPECT_TRUE(answered) << CalcErrorCode << " " << window_->Grid().ShownFirstRun << ".." << window_->Grid().ShownLastRun;
+  EXPECT_TRUE(answered) << CoreState.CalcErrorCode << " " << window_->Grid().ShownFirstRun << ".." << window_->Grid().ShownLastRun;
   EXPECT_FALSE(text.isEmpty());
   EXPECT_GE(platform_.AlertCount(), 1);
-  EXPECT_EQ(FirstRun, 1);
-  EXPECT_EQ(LastRun, 3);
+  EXPECT_EQ(LanguageState.FirstRun, 1);
+  EXPECT_EQ(TablesState.LastRun, 3);
 }
 
 TEST_F(TableWindowTest, RowLabelMenuAddsABorderAndItsPicture) {
   OpenParametric(5);
   RunSolveTable();
-  ASSERT_EQ(CalcErrorCode, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
   window_->Refresh();
   QMenu* menu = RightPress(0, 3);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(TableForms[1]->Selection, (TGridRect{1, 3, 2, 3}));
+  EXPECT_EQ(TablesState.TableForms[1]->Selection, (TGridRect{1, 3, 2, 3}));
   QAction* border = MenuAction(menu, "SetBorder1");
   ASSERT_NE(border, nullptr);
   EXPECT_EQ(border->text(), "Add Border");
@@ -403,8 +405,8 @@ TEST_F(TableWindowTest, RowLabelMenuAddsABorderAndItsPicture) {
   // Down and Return choose the first item: the border below run 3.
   QTest::keyClick(menu, Qt::Key_Down);
   QTest::keyClick(menu, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return TableForms[1]->RowInfo[2].Border != 0; }));
-  EXPECT_EQ(TableForms[1]->Selection, (TGridRect{1, 3, 1, 3}));
+  ASSERT_TRUE(WaitFor([&] { return TablesState.TableForms[1]->RowInfo[2].Border != 0; }));
+  EXPECT_EQ(TablesState.TableForms[1]->Selection, (TGridRect{1, 3, 1, 3}));
   const QImage after = window_->Picture();
   const TRect r = window_->Grid().CellRect(2, 3);
   const QPoint origin = window_->View()->viewport()->mapTo(window_->widget(), QPoint(0, 0));
@@ -414,7 +416,7 @@ TEST_F(TableWindowTest, RowLabelMenuAddsABorderAndItsPicture) {
 
 TEST_F(TableWindowTest, CellsMenuEnablesCutAndCopyForABlock) {
   OpenParametric(4);
-  TableForms[1]->Selection = TGridRect{1, 1, 2, 2};
+  TablesState.TableForms[1]->Selection = TGridRect{1, 1, 2, 2};
   QMenu* menu = RightPress(1, 1);
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(MenuAction(menu, "Cut1")->isEnabled());
@@ -431,7 +433,7 @@ TEST_F(TableWindowTest, CellsMenuEnablesCutAndCopyForABlock) {
 TEST_F(TableWindowTest, RefusedEditHoldsAMenuCommandUntilCorrected) {
   OpenParametric(3);
   Type(1, 2, "1x");
-  ASSERT_EQ(TableForms[1]->EditRejected, 1);
+  ASSERT_EQ(TablesState.TableForms[1]->EditRejected, 1);
   const int alertsBefore = platform_.AlertCount();
   QMenu* menu = RightPress(2, 0);
   ASSERT_NE(menu, nullptr);
@@ -440,7 +442,7 @@ TEST_F(TableWindowTest, RefusedEditHoldsAMenuCommandUntilCorrected) {
   properties->trigger();
   QTest::qWait(100);
   EXPECT_EQ(platform_.AlertCount(), alertsBefore) << "no dialog while the edit is refused";
-  EXPECT_EQ(TableForms[1]->EditRejected, 1);
+  EXPECT_EQ(TablesState.TableForms[1]->EditRejected, 1);
   EXPECT_EQ(Cell(1, 1, 2), 2.0L);
   if (window_->ActiveMenu() != nullptr) window_->ActiveMenu()->close();
 
@@ -475,8 +477,8 @@ TEST_F(TableWindowTest, RefusedEditHoldsAMenuCommandUntilCorrected) {
 }
 
 TEST_F(TableWindowTest, TabDialogRenamesAndDeletesTabs) {
-  TableRowCounts[2] = 3;
-  TableColumnCounts[2] = 2;
+  TablesState.TableRowCounts[2] = 3;
+  TablesState.TableColumnCounts[2] = 2;
   TTableForm* f = CreateTableForm(kLookupTableKind);
   ASSERT_NE(f, nullptr);
   f->TableName = "First";
@@ -528,7 +530,7 @@ TEST_F(TableWindowTest, TabDialogRenamesAndDeletesTabs) {
   QPointer<TTableWindow> alive(window);
   QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, tabs->tabRect(0).center());
   EXPECT_TRUE(freed);
-  EXPECT_EQ(TableForms[2], nullptr);
+  EXPECT_EQ(TablesState.TableForms[2], nullptr);
   ASSERT_TRUE(WaitFor([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return alive.isNull();
@@ -577,7 +579,7 @@ TEST_F(TableWindowTest, DraggingAHeaderBorderWidensTheColumnAndResnapsTheWindow)
   QWidget* viewport = table->View()->viewport();
   ASSERT_TRUE(WaitFor([&] { return viewport->width() >= grid.TotalWidth(); }));
   QTest::qWait(150);
-  TTableColumnRecord* t = FindColumn(TableForms[1]->Columns, 1);
+  TTableColumnRecord* t = FindColumn(TablesState.TableForms[1]->Columns, 1);
   const int32_t before = t->Width;
   const TRect r = grid.CellRect(1, 0);
   const QPoint press(r.Right, grid.HeaderHeight / 2);
@@ -586,7 +588,7 @@ TEST_F(TableWindowTest, DraggingAHeaderBorderWidensTheColumnAndResnapsTheWindow)
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, press + QPoint(40, 0));
   EXPECT_EQ(grid.ColWidth(1), before + 40);
   EXPECT_EQ(t->Width, before + 40) << "the release stores the width in the column";
-  EXPECT_EQ(FindColumn(TableForms[1]->Columns, 2)->Width, grid.ColWidth(2));
+  EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Width, grid.ColWidth(2));
   // The sizing rule ran again at the window's width: the window shows
   // whole columns, those that no longer fit behind a scroll bar.
   const int32_t firstTwo = grid.ColWidth(0) + 1 + grid.ColWidth(1) + 1;
