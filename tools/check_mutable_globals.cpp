@@ -13,6 +13,11 @@
 // record. An entry that names nothing in the tree is refused too, so the list
 // cannot outlive what it excuses.
 //
+// A pointer to a function is an object like any other, whatever it returns
+// and over however many lines; so is a static built by a lambda, and a
+// static inside that lambda. Only an alias or typedef itself is skipped, not
+// a declaration that has one somewhere inside it.
+//
 // Usage: check_mutable_globals SRC [LIST]
 // Exits 1 naming file:line and the name of every refused object, and 1 when
 // the tree is missing or holds no source: a check that read nothing has
@@ -166,7 +171,7 @@ const std::set<std::string>& Keywords() {
       "extern", "float", "friend", "inline", "int", "long", "mutable", "noexcept", "operator",
       "register", "short", "signed", "sizeof", "static", "struct", "template", "thread_local",
       "typename", "union", "unsigned", "virtual", "void", "volatile", "wchar_t", "__attribute__",
-      "return", "new", "delete", "throw", "co_return"};
+      "return", "new", "delete", "throw", "co_return", "requires"};
   return kKeywords;
 }
 
@@ -224,15 +229,42 @@ struct TDeclarator {
   size_t InitAt = 0;
 };
 
+// A pointer (or reference) to a function or member whose declarator starts
+// at the '(' at i: `(*name)`, `(* const name)`, `(Class::*name)`,
+// `(*name[3])`. Returns the name's index, or 0 when there is none.
+size_t PointerDeclarator(const std::vector<TToken>& t, size_t i) {
+  // decltype(&Foo) names a type, sizeof(*p) a number.
+  if (i > 0 && (Is(t[i - 1], "decltype") || Is(t[i - 1], "sizeof") || Is(t[i - 1], "alignof") ||
+                Is(t[i - 1], "noexcept")))
+    return 0;
+  size_t j = i + 1;
+  while (j + 1 < t.size() && IsName(t[j]) && Is(t[j + 1], "::")) j += 2;
+  if (j >= t.size() || !(Is(t[j], "*") || Is(t[j], "&") || Is(t[j], "&&"))) return 0;
+  ++j;
+  while (j < t.size() && (Is(t[j], "const") || Is(t[j], "volatile"))) ++j;
+  if (j + 1 >= t.size() || !IsName(t[j]) || !(Is(t[j + 1], ")") || Is(t[j + 1], "["))) return 0;
+  return j;
+}
+
 // Reads a declaration's tokens (specifiers, declarator, initializer) and
-// tells an object from a function, a type or an alias.
-TDeclarator ReadDeclarator(const std::vector<TToken>& t) {
+// tells an object from a function, a type or an alias. A declaration
+// within a function that starts with `static` or `thread_local`
+// (localStatic) declares no function: `name(...)` there is an object built
+// by a constructor.
+TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = false) {
   TDeclarator d;
   if (t.empty()) return d;
+  // An alias, a typedef, an assertion, a friend, a namespace alias or a
+  // concept is no object; the words count only outside brackets and
+  // braces, so an alias inside a lambda of an initializer hides nothing.
   static const std::set<std::string> kNotObjects = {"using", "typedef", "static_assert", "friend",
-                                                    "namespace", "concept", "requires"};
-  for (const TToken& token : t)
-    if (token.Kind == TokenKind::Identifier && kNotObjects.count(token.Text)) return d;
+                                                    "namespace", "concept"};
+  int nest = 0;
+  for (const TToken& token : t) {
+    if (Is(token, "(") || Is(token, "[") || Is(token, "{")) ++nest;
+    if ((Is(token, ")") || Is(token, "]") || Is(token, "}")) && nest > 0) --nest;
+    if (nest == 0 && token.Kind == TokenKind::Identifier && kNotObjects.count(token.Text)) return d;
+  }
   // After a class body (`struct {...} table;`) the declarator follows the
   // body; the base clause before it is no declarator.
   size_t start = 0;
@@ -256,30 +288,39 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t) {
     }
     if (angle > 0) continue;
     if (Is(token, "(")) {
+      // (*name)(...): a pointer to a function, an object whatever the type
+      // it returns (a name, a pointer, a template) and however many lines
+      // its parameters take.
+      if (const size_t name = paren == 0 ? PointerDeclarator(t, i) : 0; name != 0) {
+        d.IsObject = true;
+        d.Name = t[name].Text;
+        d.Line = t[name].Line;
+        d.NameAt = name;
+        d.InitAt = t.size();
+        // The initializer follows the parameters, at the level of the
+        // declarator's own '('.
+        int depth = 1;
+        for (size_t k = name + 1; k < t.size(); ++k) {
+          if (depth == 0 && (Is(t[k], "=") || Is(t[k], "{"))) {
+            d.InitAt = k;
+            break;
+          }
+          if (Is(t[k], "(") || Is(t[k], "[") || Is(t[k], "{")) ++depth;
+          if (Is(t[k], ")") || Is(t[k], "]") || Is(t[k], "}")) --depth;
+        }
+        return d;
+      }
       if (paren == 0 && i > 0 && IsName(t[i - 1])) {
         // name( ... ): a function, unless the parentheses open an
-        // initializer (a literal, an address or a negative number first).
+        // initializer (a literal, an address or a negative number first,
+        // or any argument of a function-local static).
         const TToken& next = i + 1 < t.size() ? t[i + 1] : t[i];
-        const bool initializer = next.Kind == TokenKind::Literal || next.Kind == TokenKind::Number ||
-                                 Is(next, "&") || Is(next, "-") || Is(next, "{");
+        const bool initializer = localStatic || next.Kind == TokenKind::Literal ||
+                                 next.Kind == TokenKind::Number || Is(next, "&") || Is(next, "-") ||
+                                 Is(next, "{");
         if (!initializer) return d;
         end = i;
         break;
-      }
-      if (paren == 0 && i + 3 < t.size() && (Is(t[i + 1], "*") || Is(t[i + 1], "&")) && IsName(t[i + 2]) &&
-          Is(t[i + 3], ")")) {
-        // (*name)(...): a pointer to a function, an object.
-        d.IsObject = true;
-        d.Name = t[i + 2].Text;
-        d.Line = t[i + 2].Line;
-        d.NameAt = i + 2;
-        d.InitAt = t.size();
-        for (size_t k = i + 4; k < t.size(); ++k)
-          if (Is(t[k], "=")) {
-            d.InitAt = k + 1;
-            break;
-          }
-        return d;
       }
       ++paren;
       continue;
@@ -400,7 +441,6 @@ class TReader {
     return findings_;
   }
 
- private:
   // Reads a brace-delimited scope starting at pos_ (just after its '{'),
   // returning after its '}'.
   void ReadScope(ScopeKind kind, int depth) {
@@ -464,8 +504,13 @@ class TReader {
     bool assign = false;
     bool typeKey = false;
     bool call = false;
+    // A '=' inside parentheses is a default argument: the braces after it
+    // are still the function's body.
+    int paren = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-      if (Is(s[i], "=")) assign = true;
+      if (Is(s[i], "(")) ++paren;
+      if (Is(s[i], ")") && paren > 0) --paren;
+      if (paren == 0 && Is(s[i], "=")) assign = true;
       if (!assign && (Is(s[i], "class") || Is(s[i], "struct") || Is(s[i], "union") || Is(s[i], "enum")))
         typeKey = true;
       if (!assign && Is(s[i], "(")) call = true;
@@ -486,13 +531,13 @@ class TReader {
     if (!assign && call && !s.empty() && (IsName(s.back()) || Is(s.back(), ">")) && InInitializerList(s)) {
       // A member initializer `a{1}` in a constructor's list: skip it, the
       // statement goes on.
-      SkipBraces();
+      ReadInitializerBraces(depth);
       statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
       return;
     }
     // An initializer: its contents are data.
     statement.push_back({TokenKind::Punct, "{", t_[pos_ - 1].Line});
-    SkipBraces();
+    ReadInitializerBraces(depth);
     statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
     (void)kind;
   }
@@ -515,13 +560,12 @@ class TReader {
     return false;
   }
 
-  void SkipBraces() {
-    int depth = 1;
-    while (pos_ < t_.size() && depth > 0) {
-      if (Is(t_[pos_], "{")) ++depth;
-      if (Is(t_[pos_], "}")) --depth;
-      ++pos_;
-    }
+  // The contents of an initializer's braces, read to their '}' as a
+  // function's: a lambda there may hold a static of its own.
+  void ReadInitializerBraces(int depth) {
+    atStart_ = true;
+    ReadScope(ScopeKind::Function, depth + 1);
+    atStart_ = true;
   }
 
   void FunctionBody(int depth) { ReadScope(ScopeKind::Function, depth + 1); }
@@ -543,6 +587,7 @@ class TReader {
       return;
     }
     if (atStart_ && (Is(token, "static") || Is(token, "thread_local"))) {
+      const size_t begin = pos_;
       std::vector<TToken> statement;
       int nest = 0;
       while (pos_ < t_.size()) {
@@ -554,7 +599,19 @@ class TReader {
         if (nest == 0 && Is(u, ";")) break;
         statement.push_back(u);
       }
-      Object(statement, "function-local ");
+      Object(statement, "function-local ", true);
+      // Then the statement's braces (a lambda that builds the object, an
+      // initializer) for statics of their own.
+      const size_t end = pos_;
+      for (pos_ = begin; pos_ < end;) {
+        if (Is(t_[pos_], "{")) {
+          ++pos_;
+          ReadInitializerBraces(depth);
+        } else {
+          ++pos_;
+        }
+      }
+      pos_ = end;
       atStart_ = true;
       return;
     }
@@ -578,9 +635,9 @@ class TReader {
     Object(statement, "");
   }
 
-  void Object(const std::vector<TToken>& raw, const std::string& what) {
+  void Object(const std::vector<TToken>& raw, const std::string& what, bool localStatic = false) {
     const std::vector<TToken> s = Simplify(raw);
-    const TDeclarator d = ReadDeclarator(s);
+    const TDeclarator d = ReadDeclarator(s, localStatic);
     if (!d.IsObject) return;
     findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_)});
   }

@@ -113,6 +113,118 @@ std::function<void()> Hook;
 SRC
 expect member refuse
 
+# A pointer to a function is a hook whatever it returns (a name, a pointer,
+# a template, a member function's pointer, an array of them) and over
+# however many lines its parameters run.
+refuse_each() {
+  local name=$1 n=0 snippet
+  shift
+  for snippet in "$@"; do
+    n=$((n + 1))
+    printf 'namespace voq {\n%s\n}  // namespace voq\n' "$snippet" | put "$name$n" plots/hooks.h
+    expect "$name$n" refuse
+  done
+}
+refuse_each hook \
+  'inline TLinkedColumnsRead (*ReadLinkedColumns)(int32_t kind, int32_t xColumn,
+                                               std::vector<Extended>& xs) = nullptr;' \
+  'std::vector<int> (*ReadRows)(int32_t first,
+                                int32_t last);' \
+  'const char* (*NameOf)(int kind) = nullptr;' \
+  'static bool (*Exists)(int32_t) = nullptr;' \
+  'void (TForm::*Handler)() = nullptr;' \
+  'int (*Steps[2])(int) = {nullptr, nullptr};' \
+  'class TForm { public: static TRead (*Reader)(int kind,
+                                               int row); };' \
+  'bool Run() {
+  static TLinkedColumnsRead (*read)(int32_t kind,
+                                    int32_t row) = nullptr;
+  return read != nullptr;
+}' \
+  'decltype(&ReadTable) ReadHook = &ReadTable;'
+
+# What is no hook: a const pointer, an extern declaration, a function that
+# takes or returns one, and the alias of its type.
+put hook_clean plots/hooks.h <<'SRC'
+namespace voq {
+inline TLinkedColumnsRead (*const ReadFixed)(int32_t kind,
+                                             int32_t row) = &ReadTable;
+extern TLinkedColumnsRead (*ReadLater)(int32_t kind);
+void InstallReader(TLinkedColumnsRead (*read)(int32_t kind), int32_t first = 1);
+TLinkedColumnsRead (*ReaderOf(int32_t kind))(int32_t);
+using TReader = TLinkedColumnsRead (*)(int32_t kind,
+                                       int32_t row);
+typedef TLinkedColumnsRead (*TOldReader)(int32_t);
+const decltype(&ReadTable) kReadHook = &ReadTable;
+}  // namespace voq
+SRC
+expect hook_clean accept
+
+# An alias, typedef or requires inside a lambda hides nor the static it
+# builds, nor a static inside the lambda; neither does a default argument
+# before a function's body.
+refuse_each hidden \
+  'std::vector<int>& Table() {
+  static std::vector<int> table = [] {
+    using T = int;
+    return std::vector<T>{1, 2};
+  }();
+  return table;
+}' \
+  'int Twice() {
+  static int cached = [] { typedef int TCount; return TCount(2); }();
+  return cached;
+}' \
+  'bool Checked() {
+  static bool seen = [] { return requires { 1 + 1; }; }();
+  return seen;
+}' \
+  'std::vector<int> table = [] { using T = int; return std::vector<T>{}; }();' \
+  'const int kFirst = [] {
+  static int calls = 0;
+  return ++calls;
+}();' \
+  'int Next() {
+  static const int kStep = [] { static int made = 0; return ++made; }();
+  return kStep;
+}' \
+  'int Next(int step = 1) {
+  static int count = 0;
+  return count += step;
+}' \
+  'class TTable { static inline const int kRows = [] { static int n = 0; return ++n; }(); };'
+
+# A function-local static made by its constructor's arguments is an object:
+# a block may not declare a static function.
+refuse_each built \
+  'int Next() {
+  static TCounter counter(kStart, kStep);
+  return counter.Next();
+}'
+
+# The alias, typedef and concept themselves are no objects, and a constant
+# built by a lambda with an alias in it is a constant.
+put hidden_clean macros/table.cpp <<'SRC'
+namespace voq {
+using TNames = std::vector<std::string>;
+typedef int TIndex;
+template <class T> concept Small = sizeof(T) < 4;
+const std::vector<int>& Table() {
+  static const std::vector<int> kTable = [] {
+    using T = int;
+    std::vector<T> t = {1, 2};
+    return t;
+  }();
+  return kTable;
+}
+int Rows(int first = 1) {
+  const int kLast = [] { using T = int; return T(3); }();
+  return kLast - first;
+}
+}  // namespace voq
+SRC
+expect hidden_clean accept
+
 # The list lets an object pass, with its reason; one without a reason, or an
 # entry naming nothing, is refused; the section of state not yet moved needs
 # no reason.
