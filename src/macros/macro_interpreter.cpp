@@ -127,7 +127,7 @@ void ExecuteMacroCommand(const std::string& line, bool& handled, bool /*flag*/) 
   std::string token;
   SplitFirstToken(rest, token);
   token = UpperCaseText(token);
-  for (const TMacroCommandEntry& e : MacroCommandTable()) {
+  for (const TMacroCommandEntry& e : MacrosState.Seams.Commands) {
     bool match = false;
     switch (e.Test) {
       case MacroKeywordTest::LinePrefix: match = upper.compare(0, e.Keyword.size(), e.Keyword) == 0; break;
@@ -252,15 +252,21 @@ void ResetMacroState() {
   MacrosState.MacroWindow = openWindow;
 }
 
-void InstallMacros() {
-  // The commands go into the dispatcher's table here, below which they sit:
-  // they reach the interpreter only through macros/macro_registry.h.
+// The commands go into the dispatcher's table here, below which they sit:
+// they reach the interpreter only through macros/macro_registry.h. The
+// table lives in the record, so the reset empties it and this runs again.
+void InstallEngineMacroCommands() {
   InstallDocumentMacroCommands();
   InstallPlotMacroCommands();
   InstallPrintMacroCommands();
   InstallWordMacroCommands();
   InstallTableMacroCommands();
+}
+
+void InstallMacros() {
+  InstallEngineMacroCommands();
   RegisterEngineReset(&ResetMacroState);
+  RegisterEngineReset(&InstallEngineMacroCommands);
 }
 
 }  // namespace voq

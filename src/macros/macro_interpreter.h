@@ -48,11 +48,13 @@ void ExecuteMacroCommand(const std::string& line, bool& handled, bool flag = tru
 // not an integer is a conversion error (CalcErrorCode 100).
 std::string PrepareMacroLine(const std::string& line);
 
-// Back to the start: no parameters, no run, the table's built commands; the
-// log of an unfinished run closed, then the whole record fresh.
+// Back to the start: no parameters, no run, no command in the dispatch
+// table; the log of an unfinished run closed, then the whole record fresh.
 void ResetMacroState();
+// Puts the command files' commands into the record's dispatch table.
+void InstallEngineMacroCommands();
 // Puts the commands into the dispatch table and registers the macro layer
-// with the engine reset.
+// with the engine reset: the record's reset, then the commands again.
 void InstallMacros();
 
 }  // namespace voq

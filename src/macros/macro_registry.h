@@ -9,43 +9,15 @@
 // stops the program: the run goes on without it and the failure is reported
 // once.
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
+
+#include "macros/macro_command_table.h"
 
 namespace voq {
 
 // --- The dispatch table -----------------------------------------------------------------
 
-// How a command recognises its line.
-enum class MacroKeywordTest {
-  LinePrefix,       // the upper-cased line starts with the keyword
-  TokenStarts,      // the first token starts with it
-  TokenEquals,      // the first token is it
-  TokenContains,    // the first token contains it
-  LineEquals,       // the whole upper-cased line is it
-  LineContains,     // the upper-cased line contains it
-};
-// What the command is given of the line.
-enum class MacroLineForm {
-  None,
-  Upper,         // the upper-cased line, leading blanks kept
-  Trimmed,       // leading blanks removed, case as typed
-  TrimmedUpper,  // both
-};
-// A command: it returns whether it took the line (a command may decline a
-// line its keyword matched, which then falls through).
-using MacroCommand = std::function<bool(const std::string& form)>;
-
-struct TMacroCommandEntry {
-  std::string Keyword;
-  MacroKeywordTest Test;
-  MacroLineForm Form;
-  MacroCommand Command;  // empty until the command is installed
-};
-// The dispatch table in the order the commands are tried.
-std::vector<TMacroCommandEntry>& MacroCommandTable();
-// Sets the command of every entry with this keyword.
+// Sets the command of every entry with this keyword in the record's table.
 void SetMacroCommand(const std::string& keyword, MacroCommand command);
 
 // --- The run's log and its problems -----------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/program_flags.h"  // MacroPlayingFromWindow
+#include "macros/macro_command_table.h"
 #include "macros/macro_host.h"
 #include "macros/macro_print_windows.h"
 #include "macros/word_processor.h"
@@ -28,6 +29,11 @@ struct TSubstanceBase;
 // with, empty for the program's own (tests give a fake fluid here). The
 // windows install them when they are made, after the engine's start has
 // emptied them.
+//
+// And the dispatch table (macro_registry.h): its keys are fixed, its
+// commands installed by the command files. The engine reset empties the
+// commands with the record and installs the engine's own again
+// (InstallMacros registers both); a test may swap a command in between.
 struct TMacrosSeams {
   MacroHost* Host = nullptr;
   MacroPrintWindows* PrintWindows = nullptr;
@@ -35,12 +41,14 @@ struct TMacrosSeams {
   // The fluid objects PROPPLOT's property plots are computed with; empty: the program's own
   // (tests give a fake fluid here).
   std::function<TSubstanceBase*(int32_t catalogRow)> PropPlotObjectFactory;
+  std::vector<TMacroCommandEntry> Commands = UninstalledMacroCommands();
 
   // A std::function cannot say what it calls: the factories are alike when
   // both are set or both are empty.
   bool operator==(const TMacrosSeams& o) const {
     return Host == o.Host && PrintWindows == o.PrintWindows && WordFactory == o.WordFactory &&
-           static_cast<bool>(PropPlotObjectFactory) == static_cast<bool>(o.PropPlotObjectFactory);
+           static_cast<bool>(PropPlotObjectFactory) == static_cast<bool>(o.PropPlotObjectFactory) &&
+           Commands == o.Commands;
   }
 };
 

@@ -5,6 +5,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "platform/platform.h"
+#include "plots/plots_state.h"
 
 namespace voq {
 
@@ -90,10 +91,11 @@ THotWireFix TPlotDataEdits::FixHotWireUpdate(TPlotLineRecord& curve, const TPlot
     if (!(selectedCount <= 1 || &curve == &model || model.TableKind == e.NewTableKind)) continue;
     e.DataReRead = true;
     std::vector<Extended> xs, ys;
+    const TLinkedColumnsReader readColumns = PlotsState.Seams.ReadLinkedColumns;
     const TLinkedColumnsRead read =
-        ReadLinkedColumns == nullptr
+        readColumns == nullptr
             ? TLinkedColumnsRead::kNoWindow
-            : ReadLinkedColumns(e.NewTableKind, e.NewXColumn, e.NewYColumn, e.NewFirstRow, e.NewLastRow, xs, ys);
+            : readColumns(e.NewTableKind, e.NewXColumn, e.NewYColumn, e.NewFirstRow, e.NewLastRow, xs, ys);
     if (read == TLinkedColumnsRead::kNoWindow) continue;
     if (read == TLinkedColumnsRead::kMissingColumn) {
       ShowAlert(GetMessageText(kMsgPlotDataMissing), kAlertWarningOk, true);

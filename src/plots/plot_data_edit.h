@@ -7,13 +7,15 @@
 // put them back; FixHotWireUpdate re-reads the curve from the table window.
 //
 // This folder sits beside the tables: the re-read reaches the table windows
-// through the ReadLinkedColumns hook, which the tables' side installs.
+// through the plots' ReadLinkedColumns seam (plots_state.h), which the Plot
+// window installs.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/extended.h"
+#include "plots/linked_columns.h"
 #include "plots/plot_records.h"
 
 namespace voq {
@@ -33,16 +35,6 @@ struct THotWireLink {
   std::string XName;
   std::string YName;
 };
-
-// What reading two columns of the table window of a kind found.
-enum class TLinkedColumnsRead { kNoWindow, kMissingColumn, kRead };
-
-// Reads rows firstRow..lastRow of the columns xColumn and yColumn (keys as in
-// a curve) of the table shown in the window of kind, keeping the rows where
-// neither cell is blank. Installed by the tables' side; nullptr: no window.
-inline TLinkedColumnsRead (*ReadLinkedColumns)(int32_t kind, int32_t xColumn, int32_t yColumn, int32_t firstRow,
-                                               int32_t lastRow, std::vector<Extended>& xs,
-                                               std::vector<Extended>& ys) = nullptr;
 
 // One curve's pending relink.
 struct TPlotDataEdit {

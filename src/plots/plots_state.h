@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "plots/linked_columns.h"
 #include "plots/plot_records.h"
 #include "plots/working_copy_record.h"
 
@@ -18,9 +19,11 @@ class DiagramPlotLinks;
 
 // What the layers above install into the plots: the Diagram window's
 // show-plot buttons (plot_tabs.h; nullptr: none), whether a table window
-// exists (plot_modify.h) and the Plot window's size taken into every
-// write-back (plot_working_copy.h). The windows install them when they are
-// made, after the engine's start has emptied them.
+// exists (plot_modify.h), the Plot window's size taken into every
+// write-back (plot_working_copy.h) and the read of a table window's columns
+// a relinked curve takes its values from (linked_columns.h, used by
+// plot_data_edit.h; nullptr: no window). The windows install them when they are made, after the engine's
+// start has emptied them.
 struct TPlotsSeams {
   DiagramPlotLinks* DiagramLinks = nullptr;
   // Whether the table window of a kind (1..4) exists: a curve of a kind whose window is closed
@@ -30,6 +33,7 @@ struct TPlotsSeams {
   // visibility and place) into the record's axes block. Set by the window while it exists;
   // nullptr without one.
   void (*PlotWindowGeometry)(TPlotAxesRecord& axes) = nullptr;
+  TLinkedColumnsReader ReadLinkedColumns = nullptr;
   bool operator==(const TPlotsSeams&) const = default;
 };
 

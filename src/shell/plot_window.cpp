@@ -99,7 +99,7 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("ShowToolBar1", [this] { ShowToolBar1Click(); });
   window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
   PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
-  ReadLinkedColumns = ReadLinkedTableColumns;
+  PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
   THotWirePropDlg::TableTabShown = [](int32_t kind) {

@@ -29,7 +29,7 @@ class HotWirePropTest : public testing::TableTest {
     // The engine was reset before the fixture was made: a reset here would
     // put the program's platform back in place of the scripted one.
     TableTest::SetUp();
-    ReadLinkedColumns = ReadLinkedTableColumns;
+    PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
     form = MakeLookup(3, 5, "A");
     ASSERT_NE(form, nullptr);
     const char* names[] = {"X", "Y", "Z"};

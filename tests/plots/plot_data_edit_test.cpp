@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "plots/plots_state.h"
+
 namespace voq {
 namespace {
 
@@ -30,8 +32,8 @@ TLinkedColumnsRead ScriptedColumns(int32_t, int32_t, int32_t, int32_t, int32_t, 
 class PlotDataEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = ReadLinkedColumns;
-    ReadLinkedColumns = ScriptedColumns;
+    previous_ = PlotsState.Seams.ReadLinkedColumns;
+    PlotsState.Seams.ReadLinkedColumns = ScriptedColumns;
     scriptedRead = TLinkedColumnsRead::kRead;
     scriptedPoints = 3;
     reads = 0;
@@ -56,13 +58,13 @@ class PlotDataEditTest : public ::testing::Test {
     link.XName = "x";
     link.YName = "z";
   }
-  void TearDown() override { ReadLinkedColumns = previous_; }
+  void TearDown() override { PlotsState.Seams.ReadLinkedColumns = previous_; }
   TPlotLineRecord a, b;
   THotWireLink link;
   TPlotDataEdits edits;
 
  private:
-  decltype(ReadLinkedColumns) previous_ = nullptr;
+  TLinkedColumnsReader previous_ = nullptr;
 };
 
 TEST_F(PlotDataEditTest, WhichCurvesAreReRead) {

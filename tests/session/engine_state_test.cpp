@@ -763,6 +763,9 @@ void DirtyMacros(TFreshEngine& f) {
   MacrosState.MacroLogLineOpen = true;
   MacrosState.MacroLineErrorShown = true;
   MacrosState.HeldWord = std::make_unique<TIdleWord>();
+  // A test's stand-in for a command, in place of the engine's own.
+  SetMacroCommand("SHOW", [](const std::string&) { return true; });
+  SetMacroCommand("WORD", {});
 }
 bool FreshMacros(const TFreshEngine& f) {
   // An open Macro window stays known.
@@ -775,6 +778,9 @@ void SpotMacros() {
   EXPECT_FALSE(MacrosState.MacroParameters.has_value());
   EXPECT_EQ(MacrosState.WordApplication, std::string(1, '\0'));
   EXPECT_TRUE(MacrosState.MacroFileName.empty());
+  // The reset empties the dispatch table with the record and installs the
+  // engine's commands again.
+  for (const TMacroCommandEntry& entry : MacrosState.Seams.Commands) EXPECT_TRUE(entry.Command) << entry.Keyword;
 }
 
 void DirtyDiagram(TFreshEngine&) {

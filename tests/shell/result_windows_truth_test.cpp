@@ -41,6 +41,7 @@
 #include "latex/latex_tables.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_registry.h"
+#include "macros/macros_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
@@ -489,7 +490,7 @@ TEST_F(ResultWindowsTruthTest, NoMacroOrSocketCommandReachesTheInternalError) {
   // program; PRINT, PRINTSETUP and WORD reach a printer or a word
   // processor, which this test does not have.
   std::vector<std::string> keywords;
-  for (const TMacroCommandEntry& entry : MacroCommandTable()) {
+  for (const TMacroCommandEntry& entry : MacrosState.Seams.Commands) {
     std::string keyword = entry.Keyword;
     while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
     if (keyword == "QUIT" || keyword == "NEW" || keyword == "PRINT" || keyword == "PRINTSETUP" || keyword == "WORD")

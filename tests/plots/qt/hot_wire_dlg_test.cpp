@@ -57,7 +57,7 @@ class HotWireDlgTest : public ::testing::Test {
     table_->DuplicateTable();
     ASSERT_TRUE(table_->SwitchToTab(0));
     PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
-    ReadLinkedColumns = ReadLinkedTableColumns;
+    PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
 
     TPlotRecord* r = CreateMPRPtr();
     ASSERT_NE(r, nullptr);
