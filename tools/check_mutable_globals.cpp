@@ -11,7 +11,9 @@
 // The list has two sections: the allowed entries, each with its reason after
 // a '#', and, after a line `[not yet moved]`, state still waiting for its
 // record. An entry that names nothing in the tree is refused too, so the list
-// cannot outlive what it excuses.
+// cannot outlive what it excuses. An entry whose reason says its class is
+// "without data members" passes only when a static_assert in the same file
+// lets the compiler hold the class to it (see AssertsNoData).
 //
 // A pointer to a function is an object like any other, whatever it returns
 // and over however many lines; so is a static built by a lambda, and a
@@ -183,6 +185,7 @@ struct TFinding {
   int Line;
   std::string Name;
   std::string Why;  // "" when the object is mutable state
+  std::string Type;  // the last name of the object's type ("" when unknown)
 };
 
 // Drops attributes ([[...]], alignas(...), __attribute__((...))) and a
@@ -441,6 +444,36 @@ class TReader {
     return findings_;
   }
 
+  // Whether a static_assert of the file holds the class named type to
+  // having no data members: `std::is_empty_v<type>` (or is_empty<type>),
+  // or, for a class whose only hidden member is the pointer to its virtual
+  // functions, `sizeof(type) == sizeof(void*)`.
+  bool AssertsNoData(const std::string& type) const {
+    if (type.empty()) return false;
+    for (size_t i = 0; i + 1 < t_.size(); ++i) {
+      if (!Is(t_[i], "static_assert") || !Is(t_[i + 1], "(")) continue;
+      int depth = 0;
+      size_t end = i + 1;
+      for (; end < t_.size(); ++end) {
+        if (Is(t_[end], "(")) ++depth;
+        if (Is(t_[end], ")") && --depth == 0) break;
+      }
+      for (size_t k = i + 2; k + 3 < end; ++k) {
+        if ((Is(t_[k], "is_empty_v") || Is(t_[k], "is_empty")) && Is(t_[k + 1], "<")) {
+          size_t close = k + 2;
+          while (close < end && !Is(t_[close], ">")) ++close;
+          if (close < end && Is(t_[close - 1], type.c_str())) return true;
+        }
+        if (Is(t_[k], "sizeof") && Is(t_[k + 1], "(") && k + 9 < end && Is(t_[k + 2], type.c_str()) &&
+            Is(t_[k + 3], ")") && Is(t_[k + 4], "==") && Is(t_[k + 5], "sizeof") && Is(t_[k + 6], "(") &&
+            Is(t_[k + 7], "void") && Is(t_[k + 8], "*") && Is(t_[k + 9], ")"))
+          return true;
+      }
+    }
+    return false;
+  }
+
+ private:
   // Reads a brace-delimited scope starting at pos_ (just after its '{'),
   // returning after its '}'.
   void ReadScope(ScopeKind kind, int depth) {
@@ -639,7 +672,32 @@ class TReader {
     const std::vector<TToken> s = Simplify(raw);
     const TDeclarator d = ReadDeclarator(s, localStatic);
     if (!d.IsObject) return;
-    findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_)});
+    findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_), TypeName(s, d)});
+  }
+
+  // The last name of the object's type: `static Foo none;` gives Foo,
+  // `ns::Table<int>* p` gives Table.
+  static std::string TypeName(const std::vector<TToken>& t, const TDeclarator& d) {
+    size_t k = d.NameAt;
+    while (k >= 2 && Is(t[k - 1], "::") && IsName(t[k - 2])) k -= 2;
+    while (k > 0) {
+      const TToken& u = t[k - 1];
+      if (Is(u, "*") || Is(u, "&") || Is(u, "&&") || Is(u, "const") || Is(u, "volatile") || Is(u, "(")) {
+        --k;
+        continue;
+      }
+      if (Is(u, ">")) {
+        int angle = 0;
+        for (; k > 0; --k) {
+          if (Is(t[k - 1], ">")) ++angle;
+          if (Is(t[k - 1], "<") && --angle == 0) break;
+        }
+        if (k > 0) --k;
+        continue;
+      }
+      return IsName(u) ? u.Text : std::string();
+    }
+    return std::string();
   }
 
   std::string file_;
@@ -654,8 +712,13 @@ struct TListEntry {
   std::string Name;
   bool Waiting;  // in the "not yet moved" section
   int Line;
+  std::string Why;
   bool Used = false;
 };
+
+// A reason that says the object's class holds nothing: the file must let
+// the compiler check it.
+bool ClaimsNoData(const TListEntry& entry) { return entry.Why.find("without data members") != std::string::npos; }
 
 // Reads the list file; returns false (after saying why) on an allowed entry
 // without its reason.
@@ -690,7 +753,7 @@ bool ReadList(const fs::path& path, std::vector<TListEntry>& entries) {
       std::cout << path.string() << ":" << number << ": " << name << " is allowed without a reason\n";
       ok = false;
     }
-    entries.push_back({file, name, waiting, number});
+    entries.push_back({file, name, waiting, number, why});
   }
   return ok;
 }
@@ -737,12 +800,22 @@ int main(int argc, char** argv) {
       std::string bare = finding.Name.substr(finding.Name.rfind(' ') + 1);
       if (bare.rfind("::") != std::string::npos) bare = bare.substr(bare.rfind("::") + 2);
       bool listed = false;
+      bool unchecked = false;
       for (TListEntry& entry : entries)
         if (entry.File == file && entry.Name == bare) {
           entry.Used = true;
           listed = true;
           if (entry.Waiting) ++waiting;
+          if (ClaimsNoData(entry) && !reader.AssertsNoData(finding.Type)) unchecked = true;
         }
+      if (unchecked) {
+        std::cout << file << ":" << finding.Line << ": " << finding.Name << " is allowed as a class without data "
+                  << "members, but no static_assert in the file checks that of "
+                  << (finding.Type.empty() ? std::string("its type") : finding.Type)
+                  << " (std::is_empty_v<T>, or sizeof(T) == sizeof(void*) for a class with virtual functions)\n";
+        ++refused;
+        continue;
+      }
       if (listed) continue;
       std::cout << file << ":" << finding.Line << ": mutable " << finding.Name
                 << " outside its folder's state record\n";

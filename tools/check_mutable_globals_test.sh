@@ -237,6 +237,45 @@ expect anonymous refuse "$work/unreasoned.txt"
 expect anonymous refuse "$work/stale.txt"
 expect anonymous accept "$work/waiting.txt"
 
+# An entry that excuses an object as "a class without data members" holds
+# only while the compiler checks it: a static_assert in the same file on the
+# object's class (std::is_empty_v, or the size of the pointer to its
+# virtual functions). One on another class, or none, is refused.
+nodata() {
+  local name=$1 assertion=$2
+  put "$name" core/quiet.cpp <<SRC
+namespace voq {
+class TQuiet final : public TAnswers {
+ public:
+  int Answer() override { return 0; }
+};
+TQuiet quiet;
+$assertion
+TAnswers& Answers() {
+  static TQuiet fallback;
+  return fallback;
+}
+}  // namespace voq
+SRC
+}
+printf '%s\n' 'core/quiet.cpp quiet  # the answers when none are installed: a class without data members, so nothing in it can change' \
+  'core/quiet.cpp fallback  # the same: a class without data members, so nothing in it can change' > "$work/nodata.txt"
+printf '%s\n' 'core/quiet.cpp quiet  # the process keeps it for its whole life' \
+  'core/quiet.cpp fallback  # the process keeps it for its whole life' > "$work/otherwhy.txt"
+nodata nodata_missing ''
+nodata nodata_other 'static_assert(sizeof(TLoud) == sizeof(void*), "a class without data members");'
+nodata nodata_weaker 'static_assert(sizeof(TQuiet) <= 2 * sizeof(void*), "small");'
+nodata nodata_empty 'static_assert(std::is_empty_v<TQuiet>, "a class without data members");'
+nodata nodata_sized 'static_assert(sizeof(TQuiet) == sizeof(void*),
+              "a class without data members: nothing in it can change");'
+expect nodata_missing refuse "$work/nodata.txt"
+expect nodata_other refuse "$work/nodata.txt"
+expect nodata_weaker refuse "$work/nodata.txt"
+expect nodata_empty accept "$work/nodata.txt"
+expect nodata_sized accept "$work/nodata.txt"
+# Another reason claims nothing the compiler could check.
+expect nodata_missing accept "$work/otherwhy.txt"
+
 # Nothing to read.
 mkdir -p "$work/empty/core"
 expect empty refuse

@@ -40,6 +40,7 @@ void RefuseDirective(const std::string& name) {
 // The services until a later layer installs its own: the base class,
 // which refuses the lookup-file directives.
 DirectiveServices defaultServices;
+static_assert(sizeof(DirectiveServices) == sizeof(void*), "a class without data members: nothing in it can change");
 
 // The text after the first blank, "" when there is none.
 std::string TextAfterFirstBlank(const std::string& text) {

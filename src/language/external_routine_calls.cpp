@@ -39,6 +39,8 @@ class LoadedExternalProcedures : public ExternalProcedureCatalog {
 };
 
 LoadedExternalProcedures loadedProcedures;
+static_assert(sizeof(LoadedExternalProcedures) == sizeof(void*),
+              "a class without data members: nothing in it can change");
 
 // A user routine may take neither a property function's name nor an
 // external routine's.

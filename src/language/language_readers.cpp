@@ -57,6 +57,8 @@ class LanguageStatementReaders final : public StatementReaders {
 };
 
 LanguageStatementReaders languageReaders;
+static_assert(sizeof(LanguageStatementReaders) == sizeof(void*),
+              "a class without data members: nothing in it can change");
 
 }  // namespace
 

@@ -65,6 +65,8 @@ class InstalledStatementCompiler : public StatementCompilerEntries {
 };
 
 InstalledStatementCompiler statementCompiler;
+static_assert(sizeof(InstalledStatementCompiler) == sizeof(void*),
+              "a class without data members: nothing in it can change");
 
 }  // namespace
 void InstallLanguageServices() {

@@ -10,6 +10,8 @@ namespace {
 // The entries until the language installs its compiler: the base class,
 // which refuses every statement.
 StatementCompilerEntries refusingCompiler;
+static_assert(sizeof(StatementCompilerEntries) == sizeof(void*),
+              "a class without data members: nothing in it can change");
 
 void RefuseStatement() {
   CoreState.MessageText = "The statement compiler is not installed.";

@@ -27,6 +27,8 @@ namespace {
 // The catalogue until the external routines install theirs: the base
 // class, which knows no procedure.
 ExternalProcedureCatalog kNoExternalProcedures;
+static_assert(sizeof(ExternalProcedureCatalog) == sizeof(void*),
+              "a class without data members: nothing in it can change");
 
 int32_t WindowPosition(const TStatementPosition& pos, int32_t offset) {
   return pos.Start < 0 ? -1 : pos.Start + offset;

@@ -151,6 +151,7 @@ class RoutineLocalsImpl final : public RoutineLocals {
 
 // Holds no data: what it finds and adds lives in the routines' records.
 RoutineLocalsImpl routineLocals;
+static_assert(sizeof(RoutineLocalsImpl) == sizeof(void*), "a class without data members: nothing in it can change");
 const RoutineNameSources kNoRoutineNames;
 
 }  // namespace

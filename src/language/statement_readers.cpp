@@ -13,7 +13,9 @@ namespace {
 // classes, which read nothing and refuse an include with a message of our
 // own, in MessageText.
 StatementReaders defaultReaders;
+static_assert(sizeof(StatementReaders) == sizeof(void*), "a class without data members: nothing in it can change");
 IncludeLoaders defaultLoaders;
+static_assert(sizeof(IncludeLoaders) == sizeof(void*), "a class without data members: nothing in it can change");
 }  // namespace
 
 StatementReaders& Readers() {

@@ -8,6 +8,7 @@ namespace voq {
 
 namespace {
 LookupTableAccess defaultAccess;
+static_assert(sizeof(LookupTableAccess) == sizeof(void*), "a class without data members: nothing in it can change");
 constexpr int32_t kLookupHelp = 8;
 }  // namespace
 

@@ -6,6 +6,7 @@ namespace voq {
 
 namespace {
 ParametricTableAccess noTable;
+static_assert(sizeof(ParametricTableAccess) == sizeof(void*), "a class without data members: nothing in it can change");
 }  // namespace
 
 void SetParametricTableAccess(ParametricTableAccess* access) { ModelState.Seams.ParametricTable = access; }

@@ -13,6 +13,7 @@ class NoHelpViewer : public HelpViewer {
 };
 
 NoHelpViewer noHelp;
+static_assert(sizeof(NoHelpViewer) == sizeof(void*), "a class without data members: nothing in it can change");
 
 }  // namespace
 

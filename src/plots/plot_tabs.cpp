@@ -27,6 +27,7 @@ void WriteBackShownPlot() {
 
 DiagramPlotLinks& DiagramLinks() {
   static DiagramPlotLinks none;
+  static_assert(sizeof(DiagramPlotLinks) == sizeof(void*), "a class without data members: nothing in it can change");
   return PlotsState.Seams.DiagramLinks != nullptr ? *PlotsState.Seams.DiagramLinks : none;
 }
 

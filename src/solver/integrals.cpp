@@ -30,6 +30,7 @@ namespace {
 constexpr int32_t kNoBlockYet = 32766;
 
 IntegralTableWindow defaultWindow;
+static_assert(sizeof(IntegralTableWindow) == sizeof(void*), "a class without data members: nothing in it can change");
 
 TProgramUnitRecord& Unit() { return *ModelState.CurrentProgramUnit; }
 bool ErrorSet() { return CoreState.CalcErrorCode > 0; }

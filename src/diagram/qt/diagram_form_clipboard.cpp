@@ -107,6 +107,7 @@ std::vector<TDiagramPrintedButton> PrintedButtons(TDiagramForm& form) {
 
 PlotClipboard& DiagramClipboard() {
   static QtPlotClipboard system;
+  static_assert(sizeof(QtPlotClipboard) == sizeof(void*), "a class without data members: nothing in it can change");
   return DiagramViewState.Seams.Clipboard != nullptr ? *DiagramViewState.Seams.Clipboard : system;
 }
 
