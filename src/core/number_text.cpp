@@ -24,7 +24,9 @@ namespace {
 class CNumericLocale {
  public:
   CNumericLocale() {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    // The process's one "C" locale, made on first use and never freed or
+    // changed: no reset may free it while a conversion has it in use.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     previous_ = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
   }
   ~CNumericLocale() {

@@ -29,7 +29,7 @@ namespace voq {
 // them and the installs put them back.
 struct TModelSeams {
   LookupTableAccess* LookupTables = nullptr;
-  ParametricTableAccess* ParametricTable = nullptr;
+  const ParametricTableAccess* ParametricTable = nullptr;
   PropertyCaches* StateCaches = nullptr;
   WarningRunReader WarningRun = nullptr;
   bool operator==(const TModelSeams&) const = default;

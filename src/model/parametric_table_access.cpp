@@ -5,14 +5,14 @@
 namespace voq {
 
 namespace {
-ParametricTableAccess noTable;
+const ParametricTableAccess noTable;
 static_assert(sizeof(ParametricTableAccess) == sizeof(void*), "a class without data members: nothing in it can change");
 }  // namespace
 
-void SetParametricTableAccess(ParametricTableAccess* access) { ModelState.Seams.ParametricTable = access; }
+void SetParametricTableAccess(const ParametricTableAccess* access) { ModelState.Seams.ParametricTable = access; }
 
-ParametricTableAccess& ParametricTable() {
-  ParametricTableAccess* installed = ModelState.Seams.ParametricTable;
+const ParametricTableAccess& ParametricTable() {
+  const ParametricTableAccess* installed = ModelState.Seams.ParametricTable;
   return installed != nullptr ? *installed : noTable;
 }
 

@@ -45,18 +45,20 @@ class ParametricTableAccess {
   // guess values" option (UpdateGuesses) of the table runs.
   virtual int32_t FirstRunOfRange() const { return 1; }
   virtual int32_t LastRunOfRange() const { return 1; }
-  virtual void SetRunRange(int32_t /*first*/, int32_t /*last*/) {}
-  virtual void SetUpdateGuessesOption(bool /*update*/) {}
+  // The setters write the table's state, not the access object's: an access
+  // holds nothing, so every call is const and the installed one is const.
+  virtual void SetRunRange(int32_t /*first*/, int32_t /*last*/) const {}
+  virtual void SetUpdateGuessesOption(bool /*update*/) const {}
   virtual bool UpdateGuessesOption() const { return false; }
   // The 1-based position of the first column of the current table whose
   // variable is v; 0 when no column holds it.
   virtual int32_t ColumnOfVariable(int32_t v) const;
   // The uncertainty of run r's calculated variable, kept by the table.
-  virtual void SetRunUncertainty(int32_t /*run*/, Extended /*uncertainty*/) {}
+  virtual void SetRunUncertainty(int32_t /*run*/, Extended /*uncertainty*/) const {}
 };
 
 // The installed access; nullptr puts the default (no window) back.
-void SetParametricTableAccess(ParametricTableAccess* access);
-ParametricTableAccess& ParametricTable();
+void SetParametricTableAccess(const ParametricTableAccess* access);
+const ParametricTableAccess& ParametricTable();
 
 }  // namespace voq

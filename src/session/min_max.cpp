@@ -584,7 +584,7 @@ bool BoundsValid() {
 bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
   RefusedField.clear();
   ModelState.MinMaxMode = false;
-  ParametricTableAccess& table = ParametricTable();
+  const ParametricTableAccess& table = ParametricTable();
   if (TableMode) {
     table.SetUpdateGuessesOption(choices.UpdateGuesses);
     const int32_t rows = table.RowCount();

@@ -245,7 +245,7 @@ void PropagateUncertaintyForRun() {
   TVariableRecord* calculated = UncertaintyMainVariable(SessionState.UncertaintySettings.CalculatedVariable);
   if (main == nullptr || calculated == nullptr) return;
   const int32_t run = SolverState.CurrentRun;
-  ParametricTableAccess& table = ParametricTable();
+  const ParametricTableAccess& table = ParametricTable();
   const std::vector<Extended> base = SaveMainValues();
   Extended sum = 0;
   auto solve = [&]() {
@@ -414,7 +414,7 @@ void TUncert::StoreChoice(const TUncertChoices& choices, bool check, bool& repea
     v->MeasuredMark = 1;
   }
   if (TableMode) {
-    ParametricTableAccess& table = ParametricTable();
+    const ParametricTableAccess& table = ParametricTable();
     const int32_t first = std::max(choices.FirstRun, 1);
     const int32_t last = std::min(std::max(choices.LastRun, first), table.RowCount());
     table.SetRunRange(first, last);

@@ -88,16 +88,16 @@ class TableModelAccess final : public ParametricTableAccess {
   }
   int32_t FirstRunOfRange() const override { return LanguageState.FirstRun; }
   int32_t LastRunOfRange() const override { return TablesState.LastRun; }
-  void SetRunRange(int32_t first, int32_t last) override {
+  void SetRunRange(int32_t first, int32_t last) const override {
     LanguageState.FirstRun = first;
     TablesState.LastRun = last;
   }
-  void SetUpdateGuessesOption(bool update) override { TablesState.UpdateGuesses = update; }
+  void SetUpdateGuessesOption(bool update) const override { TablesState.UpdateGuesses = update; }
   bool UpdateGuessesOption() const override { return TablesState.UpdateGuesses; }
   int32_t ColumnOfVariable(int32_t v) const override { return ParametricColumnOfVariable(v); }
   // One entry per row of the table and one for the sum row; runs without a
   // result stay blank.
-  void SetRunUncertainty(int32_t run, Extended uncertainty) override {
+  void SetRunUncertainty(int32_t run, Extended uncertainty) const override {
     TTableForm* form = ParametricForm();
     if (form == nullptr || run < 1) return;
     const size_t needed = size_t(std::max(run, RowCount() + 1));
@@ -134,7 +134,7 @@ class EngineTableRunHooks final : public TableRunHooks {
   }
 };
 
-TableModelAccess tableAccess;
+const TableModelAccess tableAccess;
 EngineTableRunHooks tableRunHooks;
 static_assert(sizeof(TableModelAccess) == sizeof(void*) && sizeof(EngineTableRunHooks) == sizeof(void*),
               "services without data members: nothing in them can change");

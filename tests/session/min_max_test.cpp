@@ -403,13 +403,14 @@ class MinMaxTable : public ParametricTableAccess {
   bool CellEntered(int32_t row, int32_t column) const override { return row == 1 && column == 3; }
   int32_t FirstRunOfRange() const override { return first; }
   int32_t LastRunOfRange() const override { return last; }
-  void SetRunRange(int32_t f, int32_t l) override {
+  void SetRunRange(int32_t f, int32_t l) const override {
     first = f;
     last = l;
   }
-  void SetUpdateGuessesOption(bool u) override { update = u; }
-  int32_t first = 1, last = 5;
-  bool update = false;
+  void SetUpdateGuessesOption(bool u) const override { update = u; }
+  // The table's run range and option, which the setters write.
+  mutable int32_t first = 1, last = 5;
+  mutable bool update = false;
 };
 
 TEST_F(MinMaxTest, TableModeCountsTheRunsInputs) {

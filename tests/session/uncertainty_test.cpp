@@ -510,11 +510,11 @@ class FakeTable : public ParametricTableAccess {
     auto it = cells.find({row, c});
     return it == cells.end() ? BlankValue : it->second;
   }
-  void SetRunUncertainty(int32_t run, Extended u) override { uncertainties[run] = u; }
+  void SetRunUncertainty(int32_t run, Extended u) const override { uncertainties[run] = u; }
 
   std::vector<std::string> columns;
   std::map<std::pair<int32_t, int32_t>, Extended> cells;
-  std::map<int32_t, Extended> uncertainties;
+  mutable std::map<int32_t, Extended> uncertainties;
 };
 
 class UncertaintyTableTest : public UncertaintyTest {

@@ -163,7 +163,7 @@ TEST_F(TableServicesTest, NewDocumentKeepsOnlyTheLibrarysLookupFiles) {
 
 TEST_F(TableServicesTest, AccessReadsTheTableModel) {
   // Without a window the table answers as the default does.
-  ParametricTableAccess& table = ParametricTable();
+  const ParametricTableAccess& table = ParametricTable();
   EXPECT_FALSE(table.WindowExists());
   EXPECT_EQ(table.RowCount(), 0);
   EXPECT_EQ(table.ColumnCount(), 0);
