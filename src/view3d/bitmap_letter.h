@@ -11,6 +11,8 @@ struct TGLBitmapLetter {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint8_t> Bits;
+  // The 3-D view's record compares its kept letters with a fresh record's.
+  bool operator==(const TGLBitmapLetter&) const = default;
 };
 
 }  // namespace voq

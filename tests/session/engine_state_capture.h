@@ -1,38 +1,53 @@
 #pragma once
 // The engine state test's capture of a freshly started engine: every record
-// as it stands before anything changed it, with what its owned pointers and
-// lists hold in place of the pointers, compared field by field.
+// as the test's own start steps leave it (never as the reset under test
+// does), with what its owned pointers and lists hold in place of the
+// pointers, compared field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/core_reset.h"
 #include "core/core_state.h"
 #include "diagram/diagram_state.h"
 #include "documents/documents_state.h"
 #include "documents/distributable_file.h"
 #include "language/function_catalog.h"
+#include "language/language_services.h"
 #include "language/language_state.h"
 #include "macros/macros_state.h"
 #include "model/display_fonts.h"
+#include "model/model_services.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "output/function_layouts.h"
 #include "output/output_state.h"
+#include "platform/host.h"
+#include "platform/platform_state.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_plot_lines_types.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/properties_state.h"
+#include "properties/property_units.h"
+#include "properties/state_caches.h"
+#include "session/document_reset.h"
 #include "session/session_state.h"
+#include "solver/solver_services.h"
+#include "tables/table_services.h"
 #include "solver/solver_state.h"
 #include "tables/tables_state.h"
+#include "units/unit_check.h"
 #include "units/unit_table.h"
 #include "units/units_state.h"
+#include "view3d/view3d_state.h"
 
 namespace voq::testing {
 
@@ -251,7 +266,25 @@ struct TFreshEngine {
   decltype(TSessionState::Seams) SessionSeamsKept;
   std::vector<THeldCopyLock> CopyLocksKept;
   TDocumentReading ReadingKept;
+  // The program's folder the front end set at the start, which the reset
+  // puts back into ProgramDirectory (set by the dirtying, else the start's),
+  // and the one to go back to.
+  std::string StartProgramDirectoryKept;
+  std::string StartProgramDirectory;
+  // The platform's seams as the host installed them (the services in force
+  // those installed), the help viewer kept by the reset; the rooms of
+  // external routines, which the reset keeps (set by the dirtying).
+  TPlatformSeams PlatformSeams;
+  HelpViewer* HelpAtStart = nullptr;
+  std::vector<TRoomMapping> RoomsKept;
+  std::vector<TRoomMapping> RoomsAtStart;
 };
+
+// The rooms kept for external routines, in order.
+inline std::vector<TRoomMapping> KeptRooms() {
+  const TForeignRooms& rooms = PlatformState.Rooms;
+  return std::vector<TRoomMapping>(rooms.Free, rooms.Free + std::min(rooms.Count, TForeignRooms::kKept));
+}
 
 // The model record with the unit list and the font handles, which the reset
 // makes anew, replaced by nothing; the caller compares them by content.
@@ -295,7 +328,44 @@ inline TUnitsState ComparableUnits() {
   return u;
 }
 
+// A fresh engine made apart from the engine reset under test: the test's
+// own list of the start's steps, each folder's reset (its record a default
+// one again, what it owned freed, what it builds built: the unit table, the
+// catalogues, the main program, the fonts) and each install of the services
+// the folders offer one another, called one by one in the order the start
+// needs them; the layers above the session layer by the resets they
+// registered when the program started. A step ResetEngineState left out is
+// taken here all the same, so the reset's records differ from this
+// engine's wherever that step shows.
+inline void StartAfresh() {
+  RestoreInstalledHost();
+  ResetCoreState();
+  CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
+  ModelState.ShuttingDown = true;
+  ResetDocument();
+  ModelState.ShuttingDown = false;
+  ResetModelState();
+  ResetUnitsState();
+  ResetPropertiesState();
+  ResetLanguageState();
+  ResetSolverState();
+  ResetSessionState();
+  for (EngineResetHook reset : SessionState.Seams.UpperLayerResets) reset();
+  // What the folders' resets install of each other's services and the
+  // layers' installs registered with the reset, by name: a reset that
+  // forgot one leaves a seam this engine has.
+  SetPropertyUnitsLabel(static_cast<std::string (*)(int32_t)>(PropertyUnitsText));
+  InstallPropertyStateCaches();
+  InstallTableServices();
+  InstallFunctionLayouts();
+  InstallModelServices();
+  InstallLanguageServices();
+  InstallSolverServices();
+}
+
+// The fresh engine of StartAfresh, captured.
 inline TFreshEngine CaptureFreshEngine() {
+  StartAfresh();
   TFreshEngine f;
   f.Core = CoreState;
   f.Model = ComparableModel();
@@ -319,14 +389,23 @@ inline TFreshEngine CaptureFreshEngine() {
   f.MacrosSeams = MacrosState.Seams;
   f.DiagramSeams = DiagramState.Seams;
   f.DocumentsSeams = DocumentsState.Seams;
+  f.StartProgramDirectoryKept = SessionState.Seams.StartProgramDirectory;
+  f.StartProgramDirectory = SessionState.Seams.StartProgramDirectory;
+  f.PlatformSeams = PlatformState.Seams;
+  f.HelpAtStart = PlatformState.Seams.Help;
+  f.RoomsKept = KeptRooms();
+  f.RoomsAtStart = f.RoomsKept;
   return f;
 }
 
-// What the capture must hold for it to be a started engine at all (a reset
-// that forgot to build something would leave the capture without it too):
-// one empty main program current, six fonts, the
-// units and constants files read, the 77 built-in fluids, the function
-// catalogue with SIN.
+// What the capture must hold for it to be a started engine at all, known
+// apart from the engine: what a folder's own reset builds or installs
+// inside it is taken by StartAfresh through that reset, so a reset that
+// forgot it would leave the capture without it too. One empty main program
+// current, six fonts, the units and constants files read, the 77 built-in
+// fluids in the catalogue, the function catalogue with SIN, the property
+// conversions of the Martin-Hou models, the user libraries' include
+// loaders.
 inline void ExpectStarted(const TFreshEngine& f) {
   ASSERT_EQ(f.ProgramUnits.size(), 1u);
   EXPECT_EQ(f.ProgramUnits[0].Counts[5], 0);   // VariableCount
@@ -334,11 +413,16 @@ inline void ExpectStarted(const TFreshEngine& f) {
   EXPECT_EQ(ModelState.MainProgramUnit, ModelState.ProgramUnitList[0]);
   EXPECT_EQ(ModelState.CurrentProgramUnit, ModelState.MainProgramUnit);
   for (int i = 1; i <= kDisplayFontCount; ++i) EXPECT_TRUE(f.FontsMade[static_cast<size_t>(i)]) << i;
-  EXPECT_GT(f.UnitTable.size(), 100u);
-  EXPECT_FALSE(f.Units.ConstantsList.empty());
-  EXPECT_GE(f.SubstanceCount, 77);
+  ASSERT_GT(f.UnitTable.size(), 100u);
+  ASSERT_FALSE(f.Units.ConstantsList.empty());
+  ASSERT_GE(f.SubstanceCount, 77);
   EXPECT_GT(FindBuiltinFunctionRow("SIN"), 0);
   EXPECT_NE(f.MartinHouSolverServices.ConvertArgument, nullptr);
+  EXPECT_EQ(f.MartinHouSolverServices.ConvertArgument, &ConvertPropertyArgument);
+  EXPECT_EQ(f.MartinHouSolverServices.ConvertResult, &ConvertPropertyResult);
+  ASSERT_GT(f.Catalogue.Rows.size(), 77u);
+  EXPECT_EQ(f.Catalogue.Rows[1].UpperName.empty(), false);
+  EXPECT_NE(f.LanguageSeams.Loaders, nullptr);
 }
 
 }  // namespace voq::testing

@@ -5,10 +5,13 @@
 // fonts, the tables read from the data files, the fluid catalogue, the
 // language's catalogues, the hooks of the seams).
 //
-// What the reset builds again is compared by content with a capture of the
-// engine taken before anything was changed, never with what the reset left:
-// a reset that forgot to build something fails here. Owned pointers and
-// lists are compared by what they hold, field by field, not by address.
+// What the reset builds again and installs is compared by content with a
+// fresh engine the test makes by its own steps (engine_state_capture.h,
+// StartAfresh: each folder's reset and each install called by name), never
+// with what the reset under test left: a reset that forgot to build or
+// install something fails here. Owned pointers and lists are compared by
+// what they hold, field by field, not by address; what the reset frees is
+// measured on the heap and the loaded libraries.
 //
 // Before the reset the records are dirtied as a user dirties them, by the
 // roads of engine_state_roads.h (a document, a Parametric table solved, a
@@ -17,14 +20,19 @@
 // those no road reaches headless, which its row of setters changes. The two
 // lists together must name every member of the record, counted from its
 // type: a member added later fails here until it is put in one of them.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -33,6 +41,7 @@
 
 #include "core/calc_state.h"
 #include "core/core_state.h"
+#include "core/file_replace.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_content.h"
 #include "diagram/diagram_model.h"
@@ -46,6 +55,7 @@
 #include "language/language_state.h"
 #include "language/routine_reader.h"
 #include "language/store_fixture.h"
+#include "record_members.h"
 #include "macros/macro_host.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
@@ -68,7 +78,10 @@
 #include "output/solution_format.h"
 #include "output/solution_listing.h"
 #include "output/var_info.h"
+#include "platform/font_factory.h"
+#include "platform/foreign_calls.h"
 #include "platform/host.h"
+#include "platform/platform_state.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -91,6 +104,7 @@
 #include "units/unit_conversion_info.h"
 #include "units/unit_table.h"
 #include "units/units_state.h"
+#include "view3d/view3d_state.h"
 
 namespace voq {
 namespace {
@@ -99,21 +113,7 @@ using namespace testing;
 
 // ---- Members one by one ------------------------------------------------------------
 
-// The number of members of a record, counted from its type: a record is an
-// aggregate, and an aggregate takes as many initialisers as it has members.
-struct TAnyMember {
-  template <class T>
-  operator T() const;
-};
-
-template <class Record, class... Taken>
-constexpr size_t MemberCount() {
-  if constexpr (requires { Record{Taken{}..., TAnyMember{}}; }) {
-    return MemberCount<Record, Taken..., TAnyMember>();
-  } else {
-    return sizeof...(Taken);
-  }
-}
+using testing::MemberCount;
 
 // A member of a record and the test that it is not as the fresh engine
 // has it.
@@ -197,7 +197,22 @@ void DirtyCore(TFreshEngine& fresh) {
   CoreState.HiddenMode = true;
   CoreState.ShowWarningMessages = false;
   CoreState.ProgramDirectory = "/opt/elsewhere";
+  // The program's folder the front end set at the start, which every reset
+  // puts back: a folder whose "data" leads to the data the tests read, so
+  // the reset reads the same files through it.
+  const std::filesystem::path start = std::filesystem::path(::testing::TempDir()) / "voq_engine_state_start";
+  std::error_code ec;
+  std::filesystem::create_directories(start, ec);
+  if (!std::filesystem::exists(start / "data", ec)) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::create_directory_symlink(program.parent_path() / "data", start / "data", ec);
+  }
+  SessionState.Seams.StartProgramDirectory = start.string();
+  fresh.StartProgramDirectoryKept = start.string();
+  fresh.SessionSeamsKept.StartProgramDirectory = start.string();
   CoreState.SearchPathList = {"/data"};
+  // A test's full disk, which no reset may leave behind.
+  SetFileWriteLimit(0);
   CoreState.StringConstants.push_back("'steam'");
   // A caller's reader of equation ranges in place of the model's; a lock of
   // a single copy taken at the start, which the reset keeps.
@@ -209,13 +224,15 @@ bool FreshCore(const TFreshEngine& f) {
   // The reset keeps the program's directory and its document reset makes
   // the Equations window the active one.
   TCoreState expected;
-  expected.ProgramDirectory = f.Core.ProgramDirectory;
+  expected.ProgramDirectory = f.StartProgramDirectoryKept;
   expected.ActiveChildWindow = kEquationsWindow;
   expected.Seams = f.Core.Seams;
   expected.HeldCopyLocks = f.CopyLocksKept;
   return CoreState == expected;
 }
 void SpotCore() {
+  // The writers take bytes again.
+  EXPECT_EQ(ReplaceFileBytes(::testing::TempDir() + "voq_engine_state_written", "written"), 0);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(CoreState.DecimalSeparator, '.');
   EXPECT_EQ(CoreState.ArgumentSeparator, ',');
@@ -866,11 +883,49 @@ void SpotDocuments() {
   EXPECT_TRUE(DocumentsState.LibraryFileList.empty());
 }
 
+void DirtyPlatform(TFreshEngine& f) {
+  // A service swapped for a while (a nested read swaps the editor, a test
+  // the alerts), which the reset puts back; a help viewer, which is the
+  // front end's for the run; a room given back by an external routine's
+  // call, which the reset keeps for the next call.
+  static DiagramInputs otherInputs;
+  PlatformState.Seams.CurrentHost.Diagram = &otherInputs;
+  PlatformState.Seams.Help = reinterpret_cast<HelpViewer*>(&PlatformState);
+  f.PlatformSeams.Help = PlatformState.Seams.Help;
+  // Every kept room and one more taken at once, then given back newest
+  // first: the new room is kept, whether or not the list was full.
+  std::vector<std::unique_ptr<TForeignBuffer>> rooms;
+  const size_t taken = PlatformState.Rooms.Count + 1;
+  for (size_t i = 0; i < taken; ++i) rooms.push_back(std::make_unique<TForeignBuffer>(64));
+  while (!rooms.empty()) rooms.pop_back();
+  f.RoomsKept = KeptRooms();
+}
+bool FreshPlatform(const TFreshEngine& f) {
+  return PlatformState.Seams == f.PlatformSeams && KeptRooms() == f.RoomsKept;
+}
+
+void DirtyView3d(TFreshEngine&) {
+  // What a drawn scene leaves: the context's API (never called here), the
+  // cached modes and materials, an error, the axis letters, and a
+  // window's resolver of system colours.
+  View3dState.CurrentApi = reinterpret_cast<GlApi*>(&View3dState);
+  View3dState.FrontPolygonMode = 0x1B01;
+  View3dState.BackPolygonMode = 0x1B02;
+  View3dState.FrontMaterial.Shininess = 20;
+  View3dState.BackMaterial.Diffuse[0] = 0.5F;
+  View3dState.LastOpenGLError = "invalid operation";
+  View3dState.AxisLetters[0].Width = 8;
+  View3dState.Seams.ColorResolver = [](uint32_t color) { return color; };
+}
+bool FreshView3d(const TFreshEngine&) { return View3dState == TView3dState{}; }
+
 void NoSpot() {}
 
 // What outlives the reset on purpose goes, so that the next reset reads the
 // shipped files and no window stands behind the Macro window's pointer.
-void ForgetWhatTheResetKeeps() {
+void ForgetWhatTheResetKeeps(const TFreshEngine& f) {
+  SessionState.Seams.StartProgramDirectory = f.StartProgramDirectory;
+  PlatformState.Seams.Help = f.HelpAtStart;
   MacrosState.MacroWindow = nullptr;
   SessionState.Seams.UncertaintyDialog = nullptr;
   CoreState.HeldCopyLocks.clear();
@@ -1276,6 +1331,27 @@ const std::vector<TMember> kDocumentsSetOnly = {
     VOQ_MEMBER(DocumentsState, LibraryHelpFiles), VOQ_MEMBER(DocumentsState, ManagerLines),
 };
 
+// What the roads leave changed.
+const std::vector<TMember> kPlatformReached = {
+};
+// Only the setters reach these.
+const std::vector<TMember> kPlatformSetOnly = {
+    // The host's record, installed once by the start: a service swapped
+    // for a while, and the front end's help viewer.
+    {"Seams", [](const TFreshEngine& f) { return !(PlatformState.Seams == f.PlatformSeams); }},
+    // The roads' document calls no external routine with an array.
+    {"Rooms", [](const TFreshEngine& f) { return KeptRooms() != f.RoomsAtStart; }},
+};
+// What the roads leave changed.
+const std::vector<TMember> kView3dReached = {
+};
+// Only the setters reach these: the roads are headless and draw no scene.
+const std::vector<TMember> kView3dSetOnly = {
+    VOQ_MEMBER(View3dState, CurrentApi), VOQ_MEMBER(View3dState, FrontPolygonMode),
+    VOQ_MEMBER(View3dState, BackPolygonMode), VOQ_MEMBER(View3dState, FrontMaterial),
+    VOQ_MEMBER(View3dState, BackMaterial), VOQ_MEMBER(View3dState, LastOpenGLError),
+    VOQ_MEMBER(View3dState, AxisLetters), VOQ_MEMBER(View3dState, Seams),
+};
 
 const TRecordRow kRecords[] = {
     {"core", DirtyCore, FreshCore, SpotCore, MemberCount<TCoreState>(),
@@ -1304,6 +1380,10 @@ const TRecordRow kRecords[] = {
      &kDiagramReached, &kDiagramSetOnly},
     {"documents", DirtyDocuments, FreshDocuments, SpotDocuments, MemberCount<TDocumentsState>(),
      &kDocumentsReached, &kDocumentsSetOnly},
+    {"platform", DirtyPlatform, FreshPlatform, NoSpot, MemberCount<TPlatformState>(),
+     &kPlatformReached, &kPlatformSetOnly},
+    {"view3d", DirtyView3d, FreshView3d, NoSpot, MemberCount<TView3dState>(),
+     &kView3dReached, &kView3dSetOnly},
 };
 
 class EngineStateTest : public testing::LanguageStoreTest {
@@ -1320,14 +1400,14 @@ TEST_F(EngineStateTest, EachRecordsSettersAndTheReset) {
     SCOPED_TRACE(row.Name);
     ResetEngineState();
     TFreshEngine fresh = CaptureFreshEngine();
-    ExpectStarted(fresh);
+    ASSERT_NO_FATAL_FAILURE(ExpectStarted(fresh));
     for (const TRecordRow& r : kRecords) ASSERT_TRUE(r.Fresh(fresh)) << r.Name << " before the setters";
     row.Dirty(fresh);
     EXPECT_FALSE(row.Fresh(fresh));
     ResetEngineState();
     for (const TRecordRow& r : kRecords) EXPECT_TRUE(r.Fresh(fresh)) << r.Name;
     row.Spot();
-    ForgetWhatTheResetKeeps();
+    ForgetWhatTheResetKeeps(fresh);
   }
 }
 
@@ -1369,6 +1449,169 @@ TEST_F(EngineStateTest, OutputSharesForgetOnlyTheirMembers) {
   ResetEngineState();
 }
 
+// Owned records of every kind the reset frees, many of each, beside what
+// the roads and the setters left: one kind the reset forgot is then some
+// tens of kilobytes a round, far above what the loader keeps.
+template <class Record>
+void PushFront(Record*& head) {
+  auto* record = new Record();
+  record->Next = head;
+  head = record;
+}
+
+void AddOwnedRecords(int count) {
+  for (int i = 0; i < count; ++i) {
+    ModelState.LocalFormatList.push_back(new TLocalVariableRecord());
+    ModelState.PendingTextPieces = new TTextPiece{"x[1]", ModelState.PendingTextPieces};
+    PushFront(ModelState.PendingArgumentLists);
+    PushFront(ModelState.ReusableEquations);
+    PushFront(ModelState.ExternalFunctionList);
+    PushFront(ModelState.ExternalProcedureList);
+    LanguageState.IfBlockStack = new TIfBlockNode{i, 0, LanguageState.IfBlockStack};
+  }
+  // DUPLICATE loops nested inside what the setters left.
+  TDuplicateLoopRecord* innermost = LanguageState.DuplicateOutermost;
+  while (innermost != nullptr && innermost->Inner != nullptr) innermost = innermost->Inner;
+  for (int i = 0; innermost != nullptr && i < count; ++i) {
+    auto* inner = new TDuplicateLoopRecord();
+    inner->Outer = innermost;
+    innermost->Inner = inner;
+    innermost = inner;
+  }
+  // The curve fit's one compiled equation, made large.
+  if (SessionState.CurveFitSettings.FitEquation != nullptr) {
+    SessionState.CurveFitSettings.FitEquation->Code.assign(static_cast<size_t>(count) * 64, 0);
+  }
+}
+
+// The files the process has open.
+size_t OpenFiles() {
+  std::error_code ec;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    ++count;
+  }
+  return count;
+}
+
+// What the reset frees leaves no trace in the records once they are fresh
+// (a list head set to null looks the same whether its records were freed
+// or lost), so the reset is measured from outside: the heap in use, the
+// host's fonts and the libraries loaded. The roads, every setter and many
+// owned records, then the reset, round after round: after the first round
+// has filled what lives for the process (the standard library's caches,
+// the data files' buffers), the heap may grow only by what the system's
+// library loader and the kept caches vary by (under 2 KB a round here),
+// where the records the reset forgot are tens of kilobytes a round; no
+// file stays open, the fonts alive are the display fonts of the start, and
+// no library of external routines stays loaded.
+TEST_F(EngineStateTest, TheResetGivesBackWhatTheRoadsTook) {
+  constexpr size_t kRounds = 5;
+  constexpr size_t kNoisePerRound = 8 * 1024;
+  const auto heapInUse = [] {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const std::string libraries[] = {std::string(VOQ_TEST_LIBRARY_DIR) + "/TWICE.DLF",
+                                   std::string(VOQ_TEST_LIBRARY_DIR) + "/PAIR.DLP"};
+  const auto loaded = [](const std::string& library) {
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  // The tests' host makes its fonts with the fixed-metrics factory, which
+  // counts the fonts alive.
+  const auto* fonts = dynamic_cast<const FixedMetricsFontFactory*>(PlatformState.Seams.InstalledHost.Fonts);
+  ASSERT_NE(fonts, nullptr);
+  const auto fontsMade = [] {
+    size_t made = 0;
+    for (const TDisplayFontPair& pair : ModelState.DisplayFonts) made += pair.Screen != 0 ? 1 : 0;
+    return made;
+  };
+  std::vector<size_t> heap;
+  std::vector<size_t> files;
+  for (size_t round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TFreshEngine fresh = CaptureFreshEngine();
+    ASSERT_NO_FATAL_FAILURE(ExpectStarted(fresh));
+    EngineMacroHost host;
+    SetEquationsEditor(&editor);
+    testing::RunTheRoads(std::filesystem::path(::testing::TempDir()) / "voq_engine_state_heap", host);
+    SetEquationsEditor(nullptr);
+    for (const std::string& library : libraries) ASSERT_TRUE(loaded(library)) << library << " after the roads";
+    for (const TRecordRow& row : kRecords) row.Dirty(fresh);
+    AddOwnedRecords(400);
+    const uint64_t keptStatesVersion = PropertiesState.EosKeptStatesVersion;
+    ResetEngineState();
+    // The count of changes to the kept high-accuracy states moves on, so
+    // that no call site takes a state kept before the reset for its own.
+    EXPECT_GT(PropertiesState.EosKeptStatesVersion, keptStatesVersion);
+    for (const std::string& library : libraries) EXPECT_FALSE(loaded(library)) << library << " after the reset";
+    EXPECT_EQ(fonts->LiveFonts(), fontsMade());
+    EXPECT_EQ(fontsMade(), size_t{kDisplayFontCount});
+    ForgetWhatTheResetKeeps(fresh);
+    ResetEngineState();
+    heap.push_back(heapInUse());
+    files.push_back(OpenFiles());
+  }
+  // The files a run left open (an $IMPORT file, a macro's log) are closed.
+  EXPECT_EQ(files.back(), files[1]) << "files open after the second round and after the last";
+  const size_t grown = heap.back() > heap[1] ? heap.back() - heap[1] : 0;
+  EXPECT_LT(grown, (kRounds - 2) * kNoisePerRound)
+      << "the heap grew by " << grown << " bytes in " << kRounds - 2 << " rounds";
+}
+
+// The records whose rows are in the window and console tests: they live in
+// the programs those tests build.
+struct TRowElsewhere {
+  const char* Record;
+  const char* TestFile;
+};
+constexpr TRowElsewhere kRowsElsewhere[] = {
+    {"ShellState", "tests/shell/window_records_reset_test.cpp"},
+    {"QtBaseState", "tests/shell/window_records_reset_test.cpp"},
+    {"QtPlatformState", "tests/shell/window_records_reset_test.cpp"},
+    {"DiagramViewState", "tests/shell/window_records_reset_test.cpp"},
+    {"PlotViewState", "tests/shell/window_records_reset_test.cpp"},
+    {"TableViewState", "tests/shell/window_records_reset_test.cpp"},
+    {"View3dViewState", "tests/shell/window_records_reset_test.cpp"},
+    {"ResultsState", "tests/shell/window_records_reset_test.cpp"},
+    {"VoqSolveState", "tests/voq_solve/voq_solve_state_test.cpp"},
+};
+
+// Every state record of src/ (each folder's, the Qt halves' included) has
+// a row: here, or in the test file named above, which names the record.
+TEST(EngineStateRecords, EveryRecordHasARow) {
+  const std::filesystem::path source = std::filesystem::path(VOQ_DATA_DIR).parent_path();
+  const auto readText = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::regex declaration(R"(\nextern T(\w+)State (\w+)State;)");
+  std::set<std::string> declared;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source / "src")) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || !name.ends_with("_state.h")) continue;
+    const std::string text = readText(entry.path());
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), declaration); m != std::sregex_iterator(); ++m) {
+      declared.insert((*m)[2].str() + "State");
+    }
+  }
+  EXPECT_EQ(declared.size(), 24u) << "a record came or went: give it a row";
+  std::set<std::string> rows;
+  for (const TRecordRow& row : kRecords) {
+    std::string record = row.Name;
+    record[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(record[0])));
+    rows.insert(record + "State");
+  }
+  for (const TRowElsewhere& row : kRowsElsewhere) {
+    EXPECT_NE(readText(source / row.TestFile).find(row.Record), std::string::npos) << row.Record << " in " << row.TestFile;
+    rows.insert(row.Record);
+  }
+  EXPECT_EQ(rows, declared);
+}
+
 // The two lists of each record name every member once.
 TEST_F(EngineStateTest, EveryMemberIsReachedByARoadOrASetter) {
   for (const TRecordRow& row : kRecords) {
@@ -1385,7 +1628,7 @@ TEST_F(EngineStateTest, EveryMemberIsReachedByARoadOrASetter) {
 // changed, and the reset makes every record fresh again.
 TEST_F(EngineStateTest, EveryRecordIsFreshAfterTheRoadsAndTheReset) {
   TFreshEngine fresh = CaptureFreshEngine();
-  ExpectStarted(fresh);
+  ASSERT_NO_FATAL_FAILURE(ExpectStarted(fresh));
   EngineMacroHost host;
   SetEquationsEditor(&editor);
   testing::RunTheRoads(std::filesystem::path(::testing::TempDir()) / "voq_engine_state_roads", host);
@@ -1409,7 +1652,7 @@ TEST_F(EngineStateTest, EveryRecordIsFreshAfterTheRoadsAndTheReset) {
     EXPECT_TRUE(row.Fresh(fresh));
     row.Spot();
   }
-  ForgetWhatTheResetKeeps();
+  ForgetWhatTheResetKeeps(fresh);
 }
 
 }  // namespace

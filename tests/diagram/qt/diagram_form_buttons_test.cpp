@@ -32,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {

@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "../../shell/qt_app.h"
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "model/model_state.h"
 #include "plotcalc/xyz_contour.h"
