@@ -108,7 +108,7 @@ bool ShowVarInfoAtVariable(QWidget* parent, TProgramUnitRecord* unit, TVariableR
       dialog.Grid()->setCurrentCell(row, column);
       dialog.Grid()->scrollToItem(dialog.Grid()->item(row, column), QAbstractItemView::PositionAtTop);
     }
-    ok = TDebugForm::RunVarInfoAt ? TDebugForm::RunVarInfoAt(dialog) : dialog.exec() == QDialog::Accepted;
+    ok = ResultsState.Seams.RunVarInfoAt ? ResultsState.Seams.RunVarInfoAt(dialog) : dialog.exec() == QDialog::Accepted;
   }
   OutputState.VarInfoRestricted = restricted;
   ModelState.CurrentProgramUnit = savedUnit != nullptr ? savedUnit : ModelState.MainProgramUnit;

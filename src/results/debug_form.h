@@ -60,11 +60,6 @@ class TDebugForm : public TGForm {
   // A click at a content point with button 1 (left) or 2 (right).
   void Click(QPoint content, int button);
   QFont DebugFont() const;
-  // Runs the dialog ShowVarInfoAtVariable prepared (tests install a fake
-  // that reads it); gives true for OK. Empty: the dialog runs modally. A
-  // member of ResultsState.
-  static inline std::function<bool(TVarInfoDlg& dialog)>& RunVarInfoAt = ResultsState.Seams.RunVarInfoAt;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 

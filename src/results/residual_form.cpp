@@ -98,7 +98,7 @@ bool ShowVarInfoForVariables(QWidget* parent, TProgramUnitRecord* unit, const st
   const bool restricted = OutputState.VarInfoRestricted;
   OutputState.VarInfoRestricted = true;
   const bool ok =
-      TResidualForm::RunVarInfoDialog ? TResidualForm::RunVarInfoDialog(parent) : ExecVarInfoDialog(parent);
+      ResultsState.Seams.RunVarInfoDialog ? ResultsState.Seams.RunVarInfoDialog(parent) : ExecVarInfoDialog(parent);
   OutputState.VarInfoRestricted = restricted;
   unit->UsedVariableList = savedList;
   unit->UsedVariableCount = savedCount;

@@ -88,11 +88,6 @@ class TResidualForm : public TSolutionForm {
   void Press(QPoint content, QPoint globalPos, bool popup = true);
   TEquationRecord* Chosen() const { return ResidualState().Chosen; }
 
-  // Opens the Variable Information dialog over the variables of one
-  // equation (tests install a fake); gives true for OK. Empty: the real
-  // dialog. A member of ResultsState.
-  static inline std::function<bool(QWidget* parent)>& RunVarInfoDialog = ResultsState.Seams.RunVarInfoDialog;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -15,11 +15,12 @@ class TVarInfoDlg;
 // The tests' stand-ins for the Variable Information dialog; empty: the real
 // dialog, run modally.
 struct TResultsSeams {
-  // Runs the dialog ShowVarInfoAtVariable prepared; true for OK
-  // (debug_form.h, TDebugForm::RunVarInfoAt).
+  // Runs the dialog ShowVarInfoAtVariable prepared (tests install a fake
+  // that reads it); gives true for OK. Empty: the dialog runs modally.
   std::function<bool(TVarInfoDlg& dialog)> RunVarInfoAt;
-  // Opens the dialog over the variables of one equation; true for OK
-  // (residual_form.h, TResidualForm::RunVarInfoDialog).
+  // Opens the Variable Information dialog over the variables of one
+  // equation (tests install a fake); gives true for OK. Empty: the real
+  // dialog.
   std::function<bool(QWidget* parent)> RunVarInfoDialog;
   bool operator==(const TResultsSeams& other) const {
     return SameHook(RunVarInfoAt, other.RunVarInfoAt) && SameHook(RunVarInfoDialog, other.RunVarInfoDialog);

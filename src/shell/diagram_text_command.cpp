@@ -63,8 +63,8 @@ void DiagramItemProperties(TDiagramForm& form) {
 
 void InstallDiagramTextCommand(TVOQ_D& window) {
   TVOQ_D* main = &window;
-  TDiagramEditing::AddDiagramText = [main](TDiagramForm& form) { AddDiagramText(*main, form); };
-  TDiagramEditing::Properties = [](TDiagramForm& form) { DiagramItemProperties(form); };
+  DiagramViewState.Seams.Editing.AddDiagramText = [main](TDiagramForm& form) { AddDiagramText(*main, form); };
+  DiagramViewState.Seams.Editing.Properties = [](TDiagramForm& form) { DiagramItemProperties(form); };
   // A new formatted-text object is composed in a plain rich-text box of the
   // dialog; OK gives the text and its formats to the object's own control.
   DiagramViewState.Seams.DiagTextFormattedEditor.Create = [](QWidget* parent, TGraphicObjectRecord&) -> QWidget* {

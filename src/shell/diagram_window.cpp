@@ -52,8 +52,8 @@ TDiagramWindows::~TDiagramWindows() {
   SetDiagramMenuWindow(nullptr);
   UninstallOlderDropDownsView();
   DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr;
-  TDiagramEditing::AddDiagramText = nullptr;
-  TDiagramEditing::Properties = nullptr;
+  DiagramViewState.Seams.Editing.AddDiagramText = nullptr;
+  DiagramViewState.Seams.Editing.Properties = nullptr;
   DiagramViewState.Seams.DiagTextFormattedEditor = {};
 }
 

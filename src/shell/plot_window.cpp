@@ -56,7 +56,7 @@ int32_t TQtPlotTabDialog::TabInfo(const std::string& caption, std::string& title
 }
 
 TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
-  TPlotBoxDlg::DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
+  PlotViewState.Seams.DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
   auto* form = new TPlotForm(dialog_);
   form_ = form;
   window_.MdiArea()->addSubWindow(form);
@@ -102,11 +102,11 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
-  THotWirePropDlg::TableTabShown = [](int32_t kind) {
+  PlotViewState.Seams.TableTabShown = [](int32_t kind) {
     if (auto* table = WindowAs<TTableWindow>(TableKindToWindowTag(kind))) table->Refresh();
   };
   // Curves linked to a table follow every change the user makes to it.
-  TTableWindow::AfterTableChange = [this] {
+  TableViewState.AfterTableChange = [this] {
     if (form_ != nullptr) form_->CheckHotWire();
   };
   InstallPlotEditCommands(window_, [this]() -> TPlotForm* { return PlotWindowActive() ? form_.data() : nullptr; });
@@ -125,9 +125,9 @@ bool TPlotWindows::PlotWindowActive() const {
 }
 
 TPlotWindows::~TPlotWindows() {
-  TTableWindow::AfterTableChange = nullptr;
-  THotWirePropDlg::TableTabShown = nullptr;
-  TPlotBoxDlg::DialogOpenChanged = nullptr;
+  TableViewState.AfterTableChange = nullptr;
+  PlotViewState.Seams.TableTabShown = nullptr;
+  PlotViewState.Seams.DialogOpenChanged = nullptr;
   if (PlotViewState.Seams.AxisMacroRecorder == &recorder_) PlotViewState.Seams.AxisMacroRecorder = nullptr;
   TPlotForm* form = form_.data();
   if (ShellState.Seams.ProgramPlotForm == form || form == nullptr) ShellState.Seams.ProgramPlotForm = nullptr;

@@ -368,13 +368,13 @@ void TPrintDlg::FormActivate() {
   (OutputState.PrintAllPages ? allRB_ : pagesRB_)->setChecked(true);
 
   pdfPath_ = PrintPdfPath(windows_.DocumentName());
-  const QStringList names = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
+  const QStringList names = ShellState.Seams.PrinterNames ? ShellState.Seams.PrinterNames() : QPrinterInfo::availablePrinterNames();
   printerList_->clear();
   printerList_->addItems(names);
   // A PDF file is always offered; it is where the job goes without a printer.
   printerList_->addItem(PdfEntry(pdfPath_));
   int current = names.indexOf(ToQt(DocumentsState.PrintSetupPrinter));
-  if (current < 0 && !PrinterNames) current = names.indexOf(QPrinterInfo::defaultPrinterName());
+  if (current < 0 && !ShellState.Seams.PrinterNames) current = names.indexOf(QPrinterInfo::defaultPrinterName());
   if (current < 0) current = names.isEmpty() ? int(names.size()) : 0;
   printerList_->setCurrentIndex(current);
 

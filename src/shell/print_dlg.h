@@ -57,10 +57,6 @@ class TPrintDlg : public QDialog {
   TPrintDlg(PrintDialogWindows& windows, QWidget* parent = nullptr);
   ~TPrintDlg() override;
 
-  // The printers the list offers; QPrinterInfo's unless a test sets it. A
-  // member of ShellState's seams.
-  static inline std::function<QStringList()>& PrinterNames = ShellState.Seams.PrinterNames;
-
   // Printer list, range and, when NeedsSetUp, the boxes (done when shown).
   void FormActivate();
   void OKBtnClick();

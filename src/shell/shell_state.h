@@ -72,8 +72,7 @@ struct TShellSeams {
   // The fatal-exit handler's message box and end of the process
   // (fatal_exit_hooks.h); the engine reset puts the handler's own back.
   TFatalExitHooks FatalExit;
-  // The printers the Print dialog offers; empty: QPrinterInfo's
-  // (print_dlg.h, TPrintDlg::PrinterNames).
+  // The printers the Print dialog offers; empty: QPrinterInfo's.
   std::function<QStringList()> PrinterNames;
   // Opens the report dialog (main_window_commands.h, LatexReportDialog);
   // empty until the program installs it.
@@ -126,8 +125,8 @@ struct TShellState {
   // The program's start-up has run up to its event loop (the start-up grab
   // of distributable_program.h waits for it).
   bool StartupDone = false;
-  // The page of the Tolerances dialog shown when it last closed, 0 or 1
-  // (stop_crit_dlg.h, TStopCritDlg::RememberedPage).
+  // The page of the Tolerances dialog shown when it last closed, 0 or 1,
+  // for this run of the program.
   int StopCritPage = 0;
   // The address "VOQ_WEB.ini" gives the Web page command; empty: none
   // (main_window_commands.h, WebPageAddress).

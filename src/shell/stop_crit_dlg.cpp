@@ -135,7 +135,7 @@ TStopCritDlg::TStopCritDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TStopCritDlg::FormActivate() {
-  TabSetClick(RememberedPage == 1 ? 1 : 0);
+  TabSetClick(ShellState.StopCritPage == 1 ? 1 : 0);
   saved_ = ModelState.StopCriteria;
   const TStopCritFields f = StopCritFieldsOf(ModelState.StopCriteria, ModelState.IntegrationSettings);
   iters_->setText(ToQt(f.Iters));
@@ -232,7 +232,7 @@ void TStopCritDlg::CancelBtnClick() {
 void TStopCritDlg::reject() { CancelBtnClick(); }
 
 void TStopCritDlg::done(int result) {
-  RememberedPage = notebook_->currentIndex();
+  ShellState.StopCritPage = notebook_->currentIndex();
   QDialog::done(result);
 }
 

@@ -39,10 +39,6 @@ class TStopCritDlg : public QDialog {
   void StoreClick();
   void CancelBtnClick();
 
-  // The page shown when the dialog last closed (0 or 1), for this run of
-  // the program. A member of ShellState.
-  static inline int& RememberedPage = ShellState.StopCritPage;
-
   QStackedWidget* Notebook() const { return notebook_; }
   QTabBar* TabSet() const { return tabSet_; }
   QLineEdit* Iters() const { return iters_; }

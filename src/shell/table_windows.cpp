@@ -144,7 +144,7 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("AlterValues1", [this] {
     TableDialogCommand(kParametricTableKind, [this] { ExecuteAlterValuesDlg(&window_); });
   });
-  TQtTableDialogs::InsertVariables = [this](int32_t position) { InsertDeleteVars(position, false); };
+  TableViewState.InsertVariables = [this](int32_t position) { InsertDeleteVars(position, false); };
   // New, Open and Save Lookup Table.
   window_.SetHandler("NewLookupTable1", [this] {
     TNewLookupDlg dialog(&window_);
@@ -228,14 +228,14 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
   }
   // The main window routes no wheel or keys elsewhere while a table
   // dialog is open.
-  TQtTableDialogs::DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
+  TableViewState.DialogOpenChanged = [](bool open) { ShellState.DialogOpen = open; };
   SetMacroTableWindows(this);
 }
 
 TTableWindows::~TTableWindows() {
   SetMacroTableWindows(nullptr);
-  TQtTableDialogs::DialogOpenChanged = nullptr;
-  TQtTableDialogs::InsertVariables = nullptr;
+  TableViewState.DialogOpenChanged = nullptr;
+  TableViewState.InsertVariables = nullptr;
   if (files_ != nullptr && &DocumentFiles() == this) SetDocumentFileWindows(nullptr);
 }
 

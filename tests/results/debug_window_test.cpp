@@ -144,8 +144,8 @@ class DebugVarInfoTest : public DebugWindowTest {
  protected:
   void SetUp() override {
     DebugWindowTest::SetUp();
-    saved_ = TDebugForm::RunVarInfoAt;
-    TDebugForm::RunVarInfoAt = [this](TVarInfoDlg& dialog) {
+    saved_ = ResultsState.Seams.RunVarInfoAt;
+    ResultsState.Seams.RunVarInfoAt = [this](TVarInfoDlg& dialog) {
       seen.Opened = true;
       seen.UnitBoxVisible = !dialog.BlocksBox()->isHidden();
       seen.Unit = dialog.BlocksBox()->currentIndex();
@@ -158,7 +158,7 @@ class DebugVarInfoTest : public DebugWindowTest {
     };
   }
   void TearDown() override {
-    TDebugForm::RunVarInfoAt = saved_;
+    ResultsState.Seams.RunVarInfoAt = saved_;
     DebugWindowTest::TearDown();
   }
   // Solves a set of fifty variables a1..a49 and y (the dialog scrolls).

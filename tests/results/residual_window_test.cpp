@@ -52,7 +52,7 @@ class ResidualWindowTest : public ::testing::Test {
     window_->show();
   }
   void TearDown() override {
-    TResidualForm::RunVarInfoDialog = saved_;
+    ResultsState.Seams.RunVarInfoDialog = saved_;
     window_.reset();
     RestoreInstalledHost();
     std::filesystem::remove_all(dir_);
@@ -87,7 +87,7 @@ class ResidualWindowTest : public ::testing::Test {
   std::string dir_;
   QtPlatform platform_;
   std::unique_ptr<TVOQ_D> window_;
-  std::function<bool(QWidget*)> saved_ = TResidualForm::RunVarInfoDialog;
+  std::function<bool(QWidget*)> saved_ = ResultsState.Seams.RunVarInfoDialog;
 };
 
 TEST_F(ResidualWindowTest, OpensFromTheWindowsMenuInSlotThree) {
@@ -173,7 +173,7 @@ TEST_F(ResidualWindowTest, CheckUnitsWithRealMessageBoxes) {
   for (int32_t k = 1; k <= main->VariableCount; ++k)
     if (main->Variable(k)->Name == "T") main->Variable(k)->Units = "s";
   std::vector<std::string> listed;
-  TResidualForm::RunVarInfoDialog = [&](QWidget*) {
+  ResultsState.Seams.RunVarInfoDialog = [&](QWidget*) {
     EXPECT_TRUE(OutputState.VarInfoRestricted);
     for (int32_t k = 1; k <= ModelState.CurrentProgramUnit->UsedVariableCount; ++k)
       listed.push_back(ModelState.CurrentProgramUnit->Variable(ModelState.CurrentProgramUnit->UsedVariableList[size_t(k)])->Name);

@@ -468,7 +468,7 @@ TEST_F(MacroPrintWindowsTest, PasteSpecialBitmapWithOnlyTextLogsTheLineAndTheRun
 // one, "", when the name is not installed), the document's orientation and
 // the copies.
 TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrintSetup) {
-  TPrintDlg::PrinterNames = [] { return QStringList{QStringLiteral("Office Laser")}; };
+  ShellState.Seams.PrinterNames = [] { return QStringList{QStringLiteral("Office Laser")}; };
   DocumentsState.PrintSetupPrinter = "Office Laser";
   RunMacro(WriteMacro("PRINTSETUP PRINTER 'NO SUCH PRINTER' ORIENTATION LANDSCAPE COPIES 2\n"), false);
   EXPECT_EQ(DocumentsState.PrintSetupPrinter, "");
@@ -479,7 +479,7 @@ TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrin
   EXPECT_FALSE(DocumentsState.PrinterLandscape);
   EXPECT_EQ(DocumentsState.PrintSetupCopies, 1);
   EXPECT_EQ(Log().size(), 2u) << "nothing logged";
-  TPrintDlg::PrinterNames = nullptr;
+  ShellState.Seams.PrinterNames = nullptr;
   DocumentsState.PrintSetupPrinter.clear();
 }
 

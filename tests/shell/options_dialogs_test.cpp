@@ -98,7 +98,7 @@ class OptionsDialogsTest : public ::testing::Test {
     platform_.ticks = 100000;
     CoreState.LastBeepTicks = 0;
     SetPlatform(&platform_);
-    TStopCritDlg::RememberedPage = 0;
+    ShellState.StopCritPage = 0;
     dir_ = testing::MakeTempFolder("voq_options");
     savedDirectory_ = CoreState.ProgramDirectory;
   }

@@ -121,11 +121,11 @@ class PrintDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApplication();
-    TPrintDlg::PrinterNames = [] { return QStringList{}; };
+    ShellState.Seams.PrinterNames = [] { return QStringList{}; };
     windows.input.Windows[kPrintEquations] = {true, true, 0};
   }
   void TearDown() override {
-    TPrintDlg::PrinterNames = nullptr;
+    ShellState.Seams.PrinterNames = nullptr;
     TablesState.MacroRecording = false;
   }
   std::unique_ptr<TPrintDlg> Open() {
@@ -278,7 +278,7 @@ TEST_F(PrintDlgTest, PrinterListAlwaysOffersThePdfFileItWrites) {
       {{}, "", 1},
   };
   for (const Case& c : cases) {
-    TPrintDlg::PrinterNames = [&c] { return c.printers; };
+    ShellState.Seams.PrinterNames = [&c] { return c.printers; };
     windows.document = c.document;
     auto dialog = Open();
     QComboBox* list = dialog->PrinterListBox();
@@ -480,7 +480,7 @@ TEST_F(PrintPreviewTest, LandscapePagesOfferNoZoomAndPageDownScrollsTheZoomedPag
 
 TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   testing::EnsureApplication();
-  TPrintDlg::PrinterNames = [] { return QStringList{}; };
+  ShellState.Seams.PrinterNames = [] { return QStringList{}; };
   QtPlatform platform;
   ScopedPlatform scoped(platform);
   FakePrintWindows windows;
@@ -504,7 +504,7 @@ TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(windows.printed.empty());
-  TPrintDlg::PrinterNames = nullptr;
+  ShellState.Seams.PrinterNames = nullptr;
   CoreState.CalcErrorCode = 0;
 }
 

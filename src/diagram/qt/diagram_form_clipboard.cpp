@@ -116,8 +116,8 @@ void SetDiagramClipboard(PlotClipboard* clipboard) { DiagramViewState.Seams.Clip
 void InstallDiagramFormClipboard(TDiagramForm& form) {
   form.View()->installEventFilter(new TDiagramDblClickFilter(form));
   if (form.IsChild()) return;
-  TDiagramEditing::CopytoClip = [](TDiagramForm& f) { DiagramCopytoClip(f, false, CtrlHeld()); };
-  TDiagramEditing::CuttoClip = [](TDiagramForm& f) { DiagramCuttoClip(f); };
+  DiagramViewState.Seams.Editing.CopytoClip = [](TDiagramForm& f) { DiagramCopytoClip(f, false, CtrlHeld()); };
+  DiagramViewState.Seams.Editing.CuttoClip = [](TDiagramForm& f) { DiagramCuttoClip(f); };
   // The printer may outlive the window (a later window takes over): it
   // holds the window weakly.
   SetDiagramWindowPrinter([main = QPointer<TDiagramForm>(&form)](int32_t n) {
@@ -219,7 +219,7 @@ void DiagramFormDblClick(TDiagramForm& form, const QPoint& p, bool ctrl, bool sh
     case TDiagramDblClickAction::ItemDialog:
     case TDiagramDblClickAction::SelectedItems:
       form.Repaint();
-      if (TDiagramEditing::Properties) TDiagramEditing::Properties(form);
+      if (DiagramViewState.Seams.Editing.Properties) DiagramViewState.Seams.Editing.Properties(form);
       break;
     case TDiagramDblClickAction::ObjectDialog:
       form.Repaint();

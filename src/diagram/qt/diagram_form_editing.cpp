@@ -92,11 +92,11 @@ TDiagramEditing::TDiagramEditing(TDiagramForm* form) : QObject(form), form_(form
   };
   const auto properties = [this] { ObjectProperties(); };
   const auto cut = [this] {
-    if (CuttoClip) CuttoClip(*form_);
+    if (DiagramViewState.Seams.Editing.CuttoClip) DiagramViewState.Seams.Editing.CuttoClip(*form_);
     Repaint();
   };
   const auto copy = [this] {
-    if (CopytoClip) CopytoClip(*form_);
+    if (DiagramViewState.Seams.Editing.CopytoClip) DiagramViewState.Seams.Editing.CopytoClip(*form_);
   };
   entry(popUp1_, "Properties", properties);
   entry(popUp1_, "Cut", cut);
@@ -161,8 +161,8 @@ void TDiagramEditing::HideorShowToolBar() {
   if (show && CoreState.DistributableMode) return;
   for (TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) {
     if (o.OwnerNumber != m.WindowNumber || o.ObjectKind != kFormattedTextObjectKind) continue;
-    if (show && CopytoLines) CopytoLines(o);
-    if (!show && CopyfromLines) CopyfromLines(o);
+    if (show && DiagramViewState.Seams.Editing.CopytoLines) DiagramViewState.Seams.Editing.CopytoLines(o);
+    if (!show && DiagramViewState.Seams.Editing.CopyfromLines) DiagramViewState.Seams.Editing.CopyfromLines(o);
   }
   m.ToolBarVisible = show;
   form_->Edit.EditMode = show;
@@ -482,7 +482,7 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
   int dx = 0, dy = 0;
   if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
-  NudgeSelection(Selection, dx, dy, FormattedTextFocused && FormattedTextFocused());
+  NudgeSelection(Selection, dx, dy, DiagramViewState.Seams.Editing.FormattedTextFocused && DiagramViewState.Seams.Editing.FormattedTextFocused());
   SessionState.DocumentUnchanged = false;
   if (TrackingSelection) overlay_->update();
   Repaint();
@@ -492,7 +492,7 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
 void TDiagramEditing::DeletefromMenu() {
   // The cut without the system clipboard.
   DeleteWithoutClipboard = true;
-  if (CuttoClip) CuttoClip(*form_);
+  if (DiagramViewState.Seams.Editing.CuttoClip) DiagramViewState.Seams.Editing.CuttoClip(*form_);
   DeleteWithoutClipboard = false;
   Repaint();
 }
@@ -501,7 +501,7 @@ void TDiagramEditing::ObjectProperties() {
   Selection.WindowNumber = form_->Model.WindowNumber;
   const int32_t objects = NObjectItemsSelected(Selection);
   if (objects == 0 || Selection.SelectedObjectIndex < 0) {
-    if (Properties) Properties(*form_);
+    if (DiagramViewState.Seams.Editing.Properties) DiagramViewState.Seams.Editing.Properties(*form_);
     return;
   }
   // The dialogs edit a list of their own; it replaces the diagram's list
@@ -607,7 +607,7 @@ void TDiagramEditing::CircleButtonClick() {
 }
 
 void TDiagramEditing::TextButtonClick() {
-  if (AddDiagramText) AddDiagramText(*form_);
+  if (DiagramViewState.Seams.Editing.AddDiagramText) DiagramViewState.Seams.Editing.AddDiagramText(*form_);
 }
 
 void TDiagramEditing::PaintSelection(QPainter& painter) {

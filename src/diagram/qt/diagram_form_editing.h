@@ -104,19 +104,8 @@ class TDiagramEditing : public QObject {
   void PaintOverlay(QPainter& painter);
   QWidget* Overlay() const { return overlay_; }
 
-  // Seams filled by the parts above the editing: the cut of the diagram
-  // clipboard (with DeleteWithoutClipboard set by Delete), its copy, the
-  // formatted-text objects' copies from and to their lines and whether one
-  // of their controls has the keyboard focus (rich_edit.h), the Add
-  // Diagram Text command, and Properties on an item (objects have their
-  // dialogs).
-  static inline decltype(TDiagramEditingSeams::CuttoClip)& CuttoClip = DiagramViewState.Seams.Editing.CuttoClip;
-  static inline decltype(TDiagramEditingSeams::CopytoClip)& CopytoClip = DiagramViewState.Seams.Editing.CopytoClip;
-  static inline decltype(TDiagramEditingSeams::CopyfromLines)& CopyfromLines = DiagramViewState.Seams.Editing.CopyfromLines;
-  static inline decltype(TDiagramEditingSeams::CopytoLines)& CopytoLines = DiagramViewState.Seams.Editing.CopytoLines;
-  static inline decltype(TDiagramEditingSeams::FormattedTextFocused)& FormattedTextFocused = DiagramViewState.Seams.Editing.FormattedTextFocused;
-  static inline decltype(TDiagramEditingSeams::AddDiagramText)& AddDiagramText = DiagramViewState.Seams.Editing.AddDiagramText;
-  static inline decltype(TDiagramEditingSeams::Properties)& Properties = DiagramViewState.Seams.Editing.Properties;
+  // Delete sets it around the cut of the diagram clipboard
+  // (DiagramViewState.Seams.Editing.CuttoClip).
   bool DeleteWithoutClipboard = false;
 
  private:

@@ -785,11 +785,11 @@ void InstallRichEdit(TDiagramForm& form) {
   }
   if (DiagramViewState.RichEditInstalled) return;
   DiagramViewState.RichEditInstalled = true;
-  TDiagramEditing::CopyfromLines = [](TGraphicObjectRecord& o) {
+  DiagramViewState.Seams.Editing.CopyfromLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = RichControlOf(o)) edit->CopyfromLines();
   };
-  TDiagramEditing::FormattedTextFocused = [] { return FocusedRichEdit() != nullptr; };
-  TDiagramEditing::CopytoLines = [](TGraphicObjectRecord& o) {
+  DiagramViewState.Seams.Editing.FormattedTextFocused = [] { return FocusedRichEdit() != nullptr; };
+  DiagramViewState.Seams.Editing.CopytoLines = [](TGraphicObjectRecord& o) {
     if (TmyRichEdit* edit = RichControlOf(o)) {
       edit->CopytoLines();
     } else if (TDiagramForm* form = RichFormOfWindow(o.OwnerNumber)) {

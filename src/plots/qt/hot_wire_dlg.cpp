@@ -91,13 +91,13 @@ THotWirePropDlg::THotWirePropDlg(THotWirePropModel& model, QWidget* parent) : QD
   QObject::connect(whichTable_, &QComboBox::currentIndexChanged, this, [this](int index) {
     ReadControls();
     model_.WhichTableBoxChange(index);
-    if (TableTabShown) TableTabShown(model_.Kind());
+    if (PlotViewState.Seams.TableTabShown) PlotViewState.Seams.TableTabShown(model_.Kind());
     ShowModel();
   });
   QObject::connect(tableId_, &QComboBox::currentIndexChanged, this, [this](int index) {
     ReadControls();
     model_.TableIDBoxChange(index);
-    if (TableTabShown) TableTabShown(model_.Kind());
+    if (PlotViewState.Seams.TableTabShown) PlotViewState.Seams.TableTabShown(model_.Kind());
     ShowModel();
   });
   QObject::connect(allRows_, &QCheckBox::toggled, this, [this](bool on) {

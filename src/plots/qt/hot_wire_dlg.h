@@ -34,11 +34,6 @@ class THotWirePropDlg : public QDialog {
 
   void OKBtnClick();
 
-  // Called when the dialog showed another table in the window of a kind:
-  // the program's table window redraws its tabs and grid. Set by the
-  // program; null in tests without table windows.
-  static inline std::function<void(int32_t kind)>& TableTabShown = PlotViewState.Seams.TableTabShown;
-
  private:
   void ShowModel();
   void ReadControls();

@@ -214,11 +214,11 @@ TModAxisDlg::TModAxisDlg(TModAxisModel& model, MacroRecorder* recorder, QWidget*
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   FromModel();
   adjustSize();
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(true);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(true);
 }
 
 TModAxisDlg::~TModAxisDlg() {
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(false);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(false);
 }
 
 void TModAxisDlg::FromModel() {

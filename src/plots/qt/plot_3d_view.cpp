@@ -107,7 +107,7 @@ TPlot3DView::~TPlot3DView() {
 }
 
 bool TPlot3DView::OpenGLUsable() {
-  if (TGLSceneViewer::ForceContextFailure) return false;
+  if (View3dViewState.ForceContextFailure) return false;
   static const bool usable = [] {
     // A window with an OpenGL widget composes through OpenGL: on a platform
     // without it that window could not even be flushed, so the viewer is
@@ -532,11 +532,11 @@ void TPlot3DView::SyncControls() {
 
 void TPlot3DView::ShowPlot(int32_t) {
   EnsureViewer();
-  if (viewer_ == nullptr && !NoOpenGLTold) {
+  if (viewer_ == nullptr && !PlotViewState.NoOpenGLTold) {
     // The first 3-D plot shown without OpenGL says why once, besides the
     // text in the viewer's place; after the paint that got here, never
     // inside it.
-    NoOpenGLTold = true;
+    PlotViewState.NoOpenGLTold = true;
     QTimer::singleShot(0, this, [] { Platform().ShowAlertBox(kNeedOpenGLText, kAlertErrorOk, 0); });
   }
   TSurfacePanelState panel;

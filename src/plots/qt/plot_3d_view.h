@@ -43,8 +43,6 @@ class TPlot3DView : public QWidget {
   QSize FillingViewerSize(QSize room) const;
   // Whether this process can make an OpenGL context at all.
   static bool OpenGLUsable();
-  // Whether the missing OpenGL was told as a message already: once a run.
-  static inline bool& NoOpenGLTold = PlotViewState.NoOpenGLTold;
   void Invalidate();
   QWidget* Panel3D() const { return panel_; }
   QScrollArea* Panel3DScroll() const { return panelScroll_; }

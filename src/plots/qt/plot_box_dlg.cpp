@@ -157,11 +157,11 @@ TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent
   QObject::connect(delete_, &QPushButton::clicked, this, [this] { DeleteClick(); });
 
   FromModel();
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(true);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(true);
 }
 
 TPlotBoxDlg::~TPlotBoxDlg() {
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(false);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(false);
 }
 
 void TPlotBoxDlg::FromModel() {

@@ -30,9 +30,6 @@ class TPlotBoxDlg : public QDialog {
   TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent = nullptr);
   ~TPlotBoxDlg() override;
 
-  // The program's DialogOpen: told true when a dialog is made and false
-  // when it goes.
-  static inline void (*&DialogOpenChanged)(bool open) = PlotViewState.Seams.DialogOpenChanged;
   // The colour chooser of the panels: the program's colour dialog unless
   // replaced; true with the chosen colour value.
   std::function<bool(QWidget* parent, uint32_t initial, uint32_t& chosen)> ChooseColor;

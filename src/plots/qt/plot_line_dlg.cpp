@@ -162,11 +162,11 @@ TPlotLineDlg::TPlotLineDlg(TPlotLineModel& model, QWidget* parent) : QDialog(par
   QObject::connect(delete_, &QPushButton::clicked, this, [this] { DeleteClick(); });
   QObject::connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   adjustSize();
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(true);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(true);
 }
 
 TPlotLineDlg::~TPlotLineDlg() {
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(false);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(false);
 }
 
 void TPlotLineDlg::PaintPanel() {

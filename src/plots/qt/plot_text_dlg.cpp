@@ -255,11 +255,11 @@ TPlotTextDlg::TPlotTextDlg(TPlotTextModel& model, QWidget* parent) : QDialog(par
     variables_->setFocus();
   else
     text_->setFocus();
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(true);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(true);
 }
 
 TPlotTextDlg::~TPlotTextDlg() {
-  if (TPlotBoxDlg::DialogOpenChanged != nullptr) TPlotBoxDlg::DialogOpenChanged(false);
+  if (PlotViewState.Seams.DialogOpenChanged != nullptr) PlotViewState.Seams.DialogOpenChanged(false);
 }
 
 void TPlotTextDlg::FromModel() {

@@ -146,12 +146,12 @@ void TQtTableDialogs::AlterValues(TTableGrid& grid, int32_t column) {
   grid.HeaderInfo(column, title, units);
   TTableChgModel model(*f, *c, units, selection, c->Title() + ":  Column " + std::to_string(column));
   f->Selection = TGridRect{selection.Left, selection.Top, selection.Left, selection.Top};
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(true);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(true);
   {
     TTableChgDlg dialog(model, parent_);
     dialog.exec();
   }
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(false);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(false);
 }
 
 // ---------------------------------------------------------------- TAlterValuesDlg

@@ -67,7 +67,7 @@ int32_t TTabInfoDlg::Position() const { return spinPos_->value(); }
 
 int32_t TQtTableDialogs::TabInfo(const std::string& caption, std::string& title, int32_t& position,
                                  int32_t tabCount) {
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(true);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(true);
   TTabInfoDlg dialog(parent_);
   dialog.Setup(caption, title, position, tabCount);
   const int result = dialog.exec();
@@ -75,18 +75,18 @@ int32_t TQtTableDialogs::TabInfo(const std::string& caption, std::string& title,
     title = dialog.Title();
     position = dialog.Position();
   }
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(false);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(false);
   return result;
 }
 
 void TQtTableDialogs::TableEdit(TTableGrid& grid, const std::string& item, const std::string& caption) {
   TTableForm* f = grid.Form();
   const bool insert = item == "InsertColumn1" || item == "InsertColumntotheLeft1";
-  if (insert && f != nullptr && f->TableKind == kParametricTableKind && InsertVariables) {
+  if (insert && f != nullptr && f->TableKind == kParametricTableKind && TableViewState.InsertVariables) {
     // A parametric column is a variable: the added ones go after the
     // selection's right column, or before its left one.
     const int32_t position = item == "InsertColumn1" ? f->Selection.Right : f->Selection.Left - 1;
-    InsertVariables(std::max(position, 0));
+    TableViewState.InsertVariables(std::max(position, 0));
     return;
   }
   TableGridDialogs::TableEdit(grid, item, caption);

@@ -55,14 +55,6 @@ class TQtTableDialogs : public TableGridDialogs {
   void Sort(TTableGrid& grid, int32_t column) override;
   // Alter Values of a column (TTableChgDlg), tables/qt/alter_values_dlg.cpp.
   void AlterValues(TTableGrid& grid, int32_t column) override;
-  // Called with true before a dialog opens and false after it closed (the
-  // program keeps its dialog-open flag with it).
-  // Members of the tables' Qt-half state (table_view_state.h).
-  static inline decltype(TTableViewState::DialogOpenChanged)& DialogOpenChanged = TableViewState.DialogOpenChanged;
-  // The parametric window's Insert Column commands: the program's
-  // Insert/Delete Variables at a 0-based column position (installed by the
-  // program; without it the command is not yet available).
-  static inline decltype(TTableViewState::InsertVariables)& InsertVariables = TableViewState.InsertVariables;
   // Insert Column of a parametric table goes to InsertVariables; the other
   // edits run on the grid.
   void TableEdit(TTableGrid& grid, const std::string& item, const std::string& caption) override;

@@ -535,10 +535,10 @@ void TQtTableDialogs::ColumnFormat(TTableGrid& grid, int32_t column) {
   if (f == nullptr) return;
   f->MakeUndo();
   const TFormatTableModel model = FormatModelOf(grid, column);
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(true);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(true);
   TFormatTableDlg dialog(model, parent_);
   const int result = dialog.exec();
-  if (DialogOpenChanged != nullptr) DialogOpenChanged(false);
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(false);
   if (result == 1) {
     ApplyColumnFormat(grid, column, dialog.Model(), model.Width);
   } else if (result == 6) {

@@ -129,7 +129,7 @@ bool TTableGridView::CommitEditor() {
   editor_->hide();
   setFocus();
   viewport()->update();
-  if (pending && TTableWindow::AfterTableChange) TTableWindow::AfterTableChange();
+  if (pending && TableViewState.AfterTableChange) TableViewState.AfterTableChange();
   return true;
 }
 
@@ -239,7 +239,7 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       grid.DeleteKey();
-      if (TTableWindow::AfterTableChange) TTableWindow::AfterTableChange();
+      if (TableViewState.AfterTableChange) TableViewState.AfterTableChange();
       break;
     case Qt::Key_C:
     case Qt::Key_X:
@@ -516,7 +516,7 @@ void TTableWindow::MenuItemChosen(const std::string& item, int32_t tag) {
   }
   if (grid_.Form() != nullptr) {
     Refresh();
-    if (item != "PrintSelection1" && AfterTableChange) AfterTableChange();
+    if (item != "PrintSelection1" && TableViewState.AfterTableChange) TableViewState.AfterTableChange();
     return;
   }
   // The command deleted the window's last table: the window goes too.

@@ -70,11 +70,6 @@ class TTableWindow : public TGForm {
   std::function<void()> OnFreed;
   // The document's name for Print Selection ("" while untitled).
   std::function<std::string()> DocumentName;
-  // Runs after the user changed a table in any window (a value typed, a
-  // cell deleted, a command of the cells menu): curves that follow their
-  // tables are brought up to date at once. Set by the Plot window's owner.
-  // A member of the tables' Qt-half state (table_view_state.h).
-  static inline decltype(TTableViewState::AfterTableChange)& AfterTableChange = TableViewState.AfterTableChange;
 
   // Rebuilds the tabs and sizes from the model and repaints.
   void Refresh();

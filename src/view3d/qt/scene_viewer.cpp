@@ -53,7 +53,7 @@ TGLSceneViewer::TGLSceneViewer(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(CompatibilityFormat());
   resize(100, 100);
   setMouseTracking(true);
-  if (ForceContextFailure) SetUnavailable();
+  if (View3dViewState.ForceContextFailure) SetUnavailable();
 }
 
 TGLSceneViewer::~TGLSceneViewer() {
@@ -173,7 +173,7 @@ void TGLSceneViewer::SetDefaultStates() {
 }
 
 void TGLSceneViewer::initializeGL() {
-  if (ForceContextFailure || !HasOpenGL11(context()) || Functions11(context()) == nullptr) {
+  if (View3dViewState.ForceContextFailure || !HasOpenGL11(context()) || Functions11(context()) == nullptr) {
     SetUnavailable();
     return;
   }
@@ -239,7 +239,7 @@ void TGLSceneViewer::RenderFrame(const std::array<int32_t, 4>& vp, int32_t width
 void TGLSceneViewer::paintEvent(QPaintEvent* event) {
   QOpenGLWidget::paintEvent(event);
   invalidatePending_ = false;
-  if (available_ && !ForceContextFailure && isVisible() && !isValid() && context() == nullptr) SetUnavailable();
+  if (available_ && !View3dViewState.ForceContextFailure && isVisible() && !isValid() && context() == nullptr) SetUnavailable();
 }
 
 void TGLSceneViewer::paintGL() {
@@ -277,7 +277,7 @@ void TGLSceneViewer::FireAfterRender(QPainter& painter) {
 }
 
 QImage TGLSceneViewer::RenderToBitmap(const QSize& size, int32_t dpi) {
-  if (!available_ || renderMode_ != 0 || size.isEmpty() || ForceContextFailure) return {};
+  if (!available_ || renderMode_ != 0 || size.isEmpty() || View3dViewState.ForceContextFailure) return {};
   renderMode_ = 3;
   const TGLStates kept = States;
   // The window's lists belong to its context: delete them there, so the

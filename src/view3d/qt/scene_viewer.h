@@ -41,9 +41,6 @@ class TGLSceneViewer : public QOpenGLWidget, public TGLSceneViewerServices {
   explicit TGLSceneViewer(QWidget* parent = nullptr);
   ~TGLSceneViewer() override;
 
-  // Tests force the no-context path with it (a context that cannot be made).
-  static inline bool& ForceContextFailure = View3dViewState.ForceContextFailure;
-
   // False once a context could not be made or reports less than 1.1; the
   // viewer then draws only the reason (UnavailableText).
   bool OpenGLAvailable() const { return available_; }

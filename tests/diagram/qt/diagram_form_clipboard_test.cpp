@@ -107,8 +107,8 @@ TEST_F(DiagramClipboardFormTest, SelectionCopiesAsBlocksAndPictureAndPastesShift
   ASSERT_LT(measured.Right, 9999);
   item->Selected = 1;
   DiagramState.MainDiagram.ObjectList[0].Selected = 1;
-  ASSERT_TRUE(TDiagramEditing::CopytoClip);
-  TDiagramEditing::CopytoClip(form);
+  ASSERT_TRUE(DiagramViewState.Seams.Editing.CopytoClip);
+  DiagramViewState.Seams.Editing.CopytoClip(form);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->hasFormat(PlotBlockMimeType(768)));
@@ -144,7 +144,7 @@ TEST_F(DiagramClipboardFormTest, FramedTextCopiesWithItsFrame) {
   Open(form, true);
   ASSERT_LT(item->Bounds.Right, 9999);
   item->Selected = 1;
-  TDiagramEditing::CopytoClip(form);
+  DiagramViewState.Seams.Editing.CopytoClip(form);
   const QImage picture = ClipboardImage();
   ASSERT_FALSE(picture.isNull());
   testing::SaveTestPicture(picture, "diagram_framed_text_copy.png");

@@ -41,7 +41,7 @@ class DiagramFormEditingTest : public ::testing::Test {
     ResetDiagramState();
   }
   void TearDown() override {
-    TDiagramEditing::CuttoClip = nullptr;
+    DiagramViewState.Seams.Editing.CuttoClip = nullptr;
     ResetDiagramState();
   }
 
@@ -392,7 +392,7 @@ TEST_F(DiagramFormEditingTest, KeysNudgeDeleteAndEscape) {
   QTest::keyClick(form.View(), Qt::Key_Down);
   EXPECT_EQ(item->Bounds, Moved(at, 1, 1));
   bool withoutClipboard = false;
-  TDiagramEditing::CuttoClip = [&](TDiagramForm& f) { withoutClipboard = f.Editing().DeleteWithoutClipboard; };
+  DiagramViewState.Seams.Editing.CuttoClip = [&](TDiagramForm& f) { withoutClipboard = f.Editing().DeleteWithoutClipboard; };
   QTest::keyClick(form.View(), Qt::Key_Delete);
   EXPECT_TRUE(withoutClipboard);
   EXPECT_FALSE(form.Editing().DeleteWithoutClipboard) << "only around the cut";

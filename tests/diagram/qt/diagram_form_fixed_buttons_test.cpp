@@ -458,8 +458,8 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   DiagramState.MainDiagram.ItemList.clear();
   PlotsState.PlotList.push_back(std::make_unique<TPlotRecord>());
   PlotsState.PlotList.back()->PlotName = "Pressure";
-  const auto savedText = TDiagramEditing::AddDiagramText;
-  TDiagramEditing::AddDiagramText = [](TDiagramForm& f) { ExecuteDiagTextDlg(f, nullptr); };
+  const auto savedText = DiagramViewState.Seams.Editing.AddDiagramText;
+  DiagramViewState.Seams.Editing.AddDiagramText = [](TDiagramForm& f) { ExecuteDiagTextDlg(f, nullptr); };
   TDiagramForm form(nullptr, false);
   form.resize(560, 360);
   form.show();
@@ -506,7 +506,7 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   form.SyncButtons();
   QTest::qWait(20);
   testing::SaveTestPicture(form.grab().toImage(), "diagram_new_items_at_click.png");
-  TDiagramEditing::AddDiagramText = savedText;
+  DiagramViewState.Seams.Editing.AddDiagramText = savedText;
   PlotsState.PlotList.clear();
   DiagramState.MainDiagram.ButtonList.clear();
   DiagramState.MainDiagram.ItemList.clear();

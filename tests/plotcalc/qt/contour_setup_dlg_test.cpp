@@ -378,10 +378,10 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   // missing OpenGL's message box, said once, has its own test: here it
   // counts as said, so that waiting for the window does not meet it.)
   struct KeepTold {
-    bool told = TPlot3DView::NoOpenGLTold;
-    ~KeepTold() { TPlot3DView::NoOpenGLTold = told; }
+    bool told = PlotViewState.NoOpenGLTold;
+    ~KeepTold() { PlotViewState.NoOpenGLTold = told; }
   } keepTold;
-  TPlot3DView::NoOpenGLTold = true;
+  PlotViewState.NoOpenGLTold = true;
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->View3D()->isVisible(); }, 5000));
   QScrollArea* panel = form->View3D()->Panel3DScroll();
   EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -128,7 +128,7 @@ class Plot3DViewTest : public ::testing::Test {
     form_.reset();
     ResetPlotsState();
     CoreState.SignificantDigits = savedDigits_;
-    TGLSceneViewer::ForceContextFailure = false;
+    View3dViewState.ForceContextFailure = false;
   }
   void ShowForm(int plot = 1) {
     ShowPlot(plot);
@@ -146,7 +146,7 @@ class Plot3DViewTest : public ::testing::Test {
 };
 
 TEST_F(Plot3DViewTest, WithoutAContextTheMessageStandsInTheViewersPlace) {
-  TGLSceneViewer::ForceContextFailure = true;
+  View3dViewState.ForceContextFailure = true;
   MakeParaboloidPlot();
   MakeFlatPlot();
   ShowForm();
@@ -302,7 +302,7 @@ int DarkPixels(const QImage& picture, const QRect& rect) {
 // 634 x 511 at 96 dpi (the window had been left at 455 x 310), with the
 // viewer across the whole width below the tab strip.
 TEST_F(Plot3DViewTest, ANewSurfacePlotOpensItsWindowAtItsOwnSize) {
-  TGLSceneViewer::ForceContextFailure = true;
+  View3dViewState.ForceContextFailure = true;
   TPlotRecord* p = MakeParaboloidPlot();
   PlaceNewSurfaceFrame(*p);
   form_->resize(455, 310);
@@ -341,7 +341,7 @@ TEST_F(Plot3DViewTest, ANewSurfacePlotOpensItsWindowAtItsOwnSize) {
 // Maximised, the viewer fills the window with its panel below, and shrinks
 // back with the window.
 TEST_F(Plot3DViewTest, TheViewerFollowsTheWindowsSize) {
-  TGLSceneViewer::ForceContextFailure = true;
+  View3dViewState.ForceContextFailure = true;
   MakeParaboloidPlot();  // frame corner at (40, 40)
   ShowForm();
   QWidget* client = form_->View()->viewport();
@@ -378,8 +378,8 @@ TEST_F(Plot3DViewTest, TheViewerFollowsTheWindowsSize) {
 // The missing OpenGL is said once as a real message box a person answers;
 // showing the surface again says nothing more.
 TEST_F(Plot3DViewTest, WithoutAContextTheMessageBoxComesOnce) {
-  TGLSceneViewer::ForceContextFailure = true;
-  TPlot3DView::NoOpenGLTold = false;
+  View3dViewState.ForceContextFailure = true;
+  PlotViewState.NoOpenGLTold = false;
   QtPlatform real;
   ScopedPlatform scoped{real};
   std::string text;
