@@ -5,9 +5,12 @@
 //   - const: `const`/`constexpr` objects, pointers only when the pointer
 //     itself is const (`const char* const`);
 //   - a folder's record instance, `T<Name>State <Name>State;` in a
-//     *_state.cpp, or a reference into a record (`X& Name = <Name>State.X`);
-//     references to const are no state either;
+//     *_state.cpp; references to const are no state either;
 //   - named in the list file (LIST, lines `path name  # why`).
+// A reference to something mutable (`X& Name = <Name>State.X`, or an
+// `extern X& Name;` declaring one) is refused whatever it names and
+// whatever the list says: state is named through its record, so one name
+// means one thing and grep finds every use.
 // The list has two sections: the allowed entries, each with its reason after
 // a '#', and, after a line `[not yet moved]`, state still waiting for its
 // record. An entry that names nothing in the tree is refused too, so the list
@@ -384,7 +387,12 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
   return d;
 }
 
-// Why an object is no mutable state, or "" when it is.
+// Judge's verdict on a reference to something mutable: a second name for
+// state, refused even when the list names it.
+const char* const kSecondName = "#second name";
+
+// Why an object is no mutable state, or "" when it is (kSecondName for a
+// reference to mutable state).
 std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
   bool isConstexpr = false;
   bool isExtern = false;
@@ -411,17 +419,8 @@ std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std:
     if (Is(t[j], "const") && !pointer && !reference) typeConst = true;
   }
   const bool hasInit = d.InitAt < t.size();
+  if (reference) return typeConst ? "reference to const" : kSecondName;
   if (isExtern && !hasInit) return "extern declaration";
-  if (reference) {
-    if (typeConst) return "reference to const";
-    // A reference into a record: its initializer starts at a record.
-    size_t at = d.InitAt;
-    if (at < t.size() && (Is(t[at], "=") || Is(t[at], "{") || Is(t[at], "("))) ++at;
-    if (at < t.size() && IsName(t[at]) && t[at].Text.size() > 5 &&
-        t[at].Text.compare(t[at].Text.size() - 5, 5, "State") == 0)
-      return "reference into a record";
-    return std::string();
-  }
   if (pointer) return lastIsConst ? "const pointer" : std::string();
   if (typeConst || lastIsConst) return "const";
   // The record instance: T<Name>State <Name>State; in a *_state.cpp.
@@ -795,6 +794,13 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     TReader reader(file, Tokenize(text.str()));
     for (const TFinding& finding : reader.Read()) {
+      if (finding.Why == kSecondName) {
+        std::cout << file << ":" << finding.Line << ": " << finding.Name
+                  << " is a second name for mutable state: name the member through its record "
+                  << "(CoreState.CalcErrorCode)\n";
+        ++refused;
+        continue;
+      }
       if (!finding.Why.empty()) continue;
       // The list names an object without its kind or its class.
       std::string bare = finding.Name.substr(finding.Name.rfind(' ') + 1);

@@ -28,7 +28,7 @@ put() {
   cat > "$work/$1/$2"
 }
 
-# A folder whose state is its record and references into it; constant
+# A folder whose state is its record, named through it; constant
 # tables, a const pointer to const, an extern declaration, functions,
 # classes with constant static members, and "static" only in a comment,
 # a string or a macro.
@@ -38,7 +38,7 @@ put clean core/core_state.h <<'SRC'
 namespace voq {
 struct TCoreState { int Count = 0; };
 extern TCoreState CoreState;
-inline int& Count = CoreState.Count;
+inline const int& kCountSeen = CoreState.Count;
 class TTable final : public TBase {
  public:
   static constexpr int kSize = 3;
@@ -275,6 +275,41 @@ expect nodata_empty accept "$work/nodata.txt"
 expect nodata_sized accept "$work/nodata.txt"
 # Another reason claims nothing the compiler could check.
 expect nodata_missing accept "$work/otherwhy.txt"
+
+# A second name for a record member, in a header or a source, declared
+# extern or bound by its initializer: refused, and the list cannot excuse it.
+alias() {
+  put "$1" core/core_state.h <<'SRC'
+#pragma once
+namespace voq {
+struct TCoreState { int Count = 0; int* Slot = nullptr; };
+extern TCoreState CoreState;
+}  // namespace voq
+SRC
+  put "$1" core/counts.h <<SRC
+#pragma once
+#include "core/core_state.h"
+namespace voq {
+$2
+}  // namespace voq
+SRC
+}
+alias alias_inline 'inline int& Count = CoreState.Count;'
+alias alias_extern 'extern int& Count;'
+alias alias_pointer 'inline int*& Slot = CoreState.Slot;'
+alias alias_member_init 'inline int& Count{CoreState.Count};'
+alias alias_elsewhere 'int& Count = Counters().Count;'
+alias alias_const 'inline const int& kCount = CoreState.Count;'
+alias alias_function 'inline int& Count() { return CoreState.Count; }'
+expect alias_inline refuse
+expect alias_extern refuse
+expect alias_pointer refuse
+expect alias_member_init refuse
+expect alias_elsewhere refuse
+expect alias_const accept
+expect alias_function accept
+printf '%s\n' 'core/counts.h Count  # the program has always called it that' > "$work/alias.txt"
+expect alias_inline refuse "$work/alias.txt"
 
 # Nothing to read.
 mkdir -p "$work/empty/core"
