@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "language/language_state_types.h"
+
 namespace voq {
 
 // Recognises and carries out one directive; handled tells whether the
@@ -28,18 +30,8 @@ void SetTabWidth(const std::string& directive);
 void ImportDirective(const std::string& text);
 // Ends the open $IMPORT source (its file closed).
 void CloseImportSource();
-// The data source an $IMPORT directive opened: a file or the clipboard.
-struct TImportSource {
-  bool active = false;
-  bool clipboard = false;
-  std::string name;                // the file name, or "Clipboard"
-  std::vector<std::string> lines;  // clipboard lines still to come
-  size_t nextLine = 0;
-  std::FILE* file = nullptr;
-  std::string dataLine;  // what is left of the current data line
-  bool operator==(const TImportSource&) const = default;
-};
-// Reads the next value of the open import source into the variable.
+// Reads the next value of the open import source (TImportSource,
+// language_state_types.h) into the variable.
 void ImportValue(const std::string& name);
 // ImportValue for every element of X[a..b] (up to three dimensions).
 void ImportRange(const std::string& name);

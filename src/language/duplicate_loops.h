@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "language/language_state_types.h"
 #include "model/program_units.h"
 
 namespace voq {
@@ -62,8 +63,8 @@ bool IsDuplicateIndexName(const std::string& upperName);
 std::string DuplicateIndexOfSeries(const std::string& upperName);
 void ClearDuplicateRead();
 // What the compile driver does after a statement it compiled (the immediate
-// solve, the complex partner); the expansion calls it for every copy.
-using StatementFollowUp = void (*)(const std::string& copy, TEquationRecord* compiled);
+// solve, the complex partner), a StatementFollowUp (language_state_types.h);
+// the expansion calls it for every copy.
 void SetStatementFollowUp(StatementFollowUp followUp);  // nullptr: nothing
 
 }  // namespace voq

@@ -19,6 +19,7 @@
 
 #include "core/extended.h"
 #include "language/builtin_call_context.h"
+#include "language/language_state_types.h"
 
 namespace voq {
 
@@ -69,8 +70,7 @@ bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::s
 // The call forms whose tables do not exist yet are compiled by handlers that
 // their own subsystems install. Until one is installed the name is not taken
 // (it goes on down the chain and a name followed by "(" ends as error 378).
-using CallFormCompiler = bool (*)(std::string& text, int32_t maxLength, const std::string& name,
-                                  int32_t start, int32_t& p);
+// The handlers are CallFormCompiler's (language_state_types.h).
 void SetExternalFunctionCallCompiler(CallFormCompiler compiler);
 void SetUserFunctionCallCompiler(CallFormCompiler compiler);
 
@@ -93,7 +93,7 @@ bool CompileUnitReference(std::string& text, int32_t maxLength, const std::strin
 // the table forms are error 378 ("Function NAME is not defined."). UNITSYSTEM
 // and CONVERTTEMP are compiled here, TABLEVALUE and UNCERTAINTYOF in
 // table_value_forms.h, INTEGRAL and INTEGRALVALUE in integral_forms.h.
-using BuiltinFormCompiler = void (*)(TBuiltinCallContext& context);
+// The compiler is a BuiltinFormCompiler (language_state_types.h).
 void SetBuiltinFormCompiler(BuiltinFormCompiler compiler);
 
 // CONVERT(from, to): the arguments become the factor (found now when both

@@ -4,8 +4,8 @@
 // the next, and the catalogues they look names up in. The engine reset
 // releases what the record owns and puts it back by value; installing the
 // language then builds the catalogues again. A test compares the record with
-// a fresh one. The names the program uses stay, declared beside their users
-// as references into it.
+// a fresh one. It includes only the headers of the types it holds, so that
+// every module may include it.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -14,25 +14,30 @@
 #include <string_view>
 #include <vector>
 
-#include "language/builtin_catalogs.h"
-#include "language/conditionals.h"
-#include "language/directives.h"
-#include "language/duplicate_loops.h"
 #include "language/export_after_run.h"
-#include "language/function_calls.h"
-#include "language/function_catalog.h"
-#include "language/module_units.h"
-#include "language/nested_statements.h"
-#include "language/operands.h"
-#include "language/property_calls.h"
+#include "language/function_catalog_types.h"
+#include "language/language_state_types.h"
 #include "language/reader_state.h"
-#include "language/routine_calls.h"
-#include "language/routine_reader.h"
 #include "language/scanner_char_classes.h"
-#include "language/statement_compiler.h"
-#include "language/statement_readers.h"
+#include "language/statement_position.h"
+#include "model/property_functions.h"
 
 namespace voq {
+
+// Held through pointers only.
+class ConstantsCatalog;
+class DirectiveServices;
+class ExternalProcedureCatalog;
+class IncludeLoaders;
+class RoutineLocals;
+class RoutineNameSources;
+class StatementCompilerEntries;
+class StatementReaders;
+struct TBranchPair;
+struct TDuplicateLoopRecord;
+struct TEquationRecord;
+struct TIfBlockNode;
+struct TProgramUnitRecord;
 
 // The statement StripComments is working on and the window position of its
 // first character (comments.h). Characters of a comment are read from the

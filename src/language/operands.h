@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "language/language_state_types.h"
 #include "language/statement_position.h"
 
 namespace voq {
@@ -32,11 +33,8 @@ void CheckVariableName(const std::string& name);
 // or a variable, it offers it to the call compilers (built-in, external,
 // property, program-unit and user function calls: OfferToFunctionCompilers
 // of function_calls.h), which sit above the operands and use them. The
-// language's install routine installs them; until then no name is a call.
-// after: the character after the name. True when a compiler took the name
-// or set an error.
-using NameCallCompiler = bool (*)(std::string& text, int32_t maxLength, const std::string& name, char after,
-                                  int32_t start, int32_t& p);
+// language's install routine installs them (NameCallCompiler,
+// language_state_types.h); until then no name is a call.
 void SetNameCallCompiler(NameCallCompiler compiler);
 
 bool RangeFlagOn();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "language/function_calls.h"
+#include "language/language_state_types.h"
 #include "language/operands.h"
 
 namespace voq {
@@ -42,14 +43,8 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
 bool CompileExternalProcedureCall(std::string& call, int32_t maxLength,
                                   const TStatementPosition& pos);
 
-struct TExternalProcedureEntry {
-  std::string Name;
-  int32_t InputCount = 0;
-  int32_t OutputCount = 0;
-  int32_t Number = 0;
-  bool operator==(const TExternalProcedureEntry&) const = default;
-};
-// The external procedures loaded; the default knows none.
+// The external procedures loaded, each a TExternalProcedureEntry
+// (language_state_types.h); the default knows none.
 class ExternalProcedureCatalog {
  public:
   virtual ~ExternalProcedureCatalog() = default;
@@ -57,9 +52,8 @@ class ExternalProcedureCatalog {
 };
 void SetExternalProcedureCatalog(ExternalProcedureCatalog* catalog);  // nullptr: the default
 
-// CALL of a MODULE or SUBPROGRAM; until one is installed none is taken.
-using ModuleCallCompiler = bool (*)(std::string& call, int32_t maxLength,
-                                    const TStatementPosition& pos, bool fromUnit);
+// CALL of a MODULE or SUBPROGRAM, through a ModuleCallCompiler
+// (language_state_types.h); until one is installed none is taken.
 void SetModuleCallCompiler(ModuleCallCompiler compiler);
 
 }  // namespace voq

@@ -7,6 +7,8 @@
 // file with a message naming it.
 #include <string>
 
+#include "language/language_state_types.h"
+
 namespace voq {
 
 // Every reader receives the prepared statement and sets handled when it took
@@ -46,8 +48,7 @@ void SetStatementReaders(StatementReaders* readers);
 
 // The $IntegralTable set-up the language's readers run after a read; the
 // table model installs it (until then, and after a language reset, a read
-// makes no Integral table).
-using IntegralTableSetUp = void (*)();
+// makes no Integral table). IntegralTableSetUp: language_state_types.h.
 void SetIntegralTableSetUp(IntegralTableSetUp setUp);
 IntegralTableSetUp InstalledIntegralTableSetUp();
 

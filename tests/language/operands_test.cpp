@@ -8,6 +8,7 @@
 
 #include "core/calc_state.h"
 #include "core/text_utils.h"
+#include "language/builtin_catalogs.h"
 #include "language/code_listing.h"
 #include "language/statement_compiler.h"
 #include "language/statement_preparation.h"

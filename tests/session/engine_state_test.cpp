@@ -51,6 +51,8 @@
 #include "documents/user_libraries.h"
 #include "engine_state_capture.h"
 #include "engine_state_roads.h"
+#include "language/conditionals.h"
+#include "language/duplicate_loops.h"
 #include "language/function_catalog.h"
 #include "language/language_state.h"
 #include "language/routine_reader.h"
