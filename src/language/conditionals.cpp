@@ -7,6 +7,7 @@
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "language/nested_statements.h"
 #include "language/operands.h"
 #include "language/reader_state.h"

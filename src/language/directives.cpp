@@ -16,6 +16,7 @@
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "language/export_after_run.h"
+#include "language/language_state.h"
 #include "language/reader_state.h"
 #include "language/reference_states.h"
 #include "model/model_state.h"

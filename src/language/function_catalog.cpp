@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text_utils.h"
+#include "language/language_state.h"
 
 namespace voq {
 
