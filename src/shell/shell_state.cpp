@@ -4,13 +4,14 @@
 #include <fstream>
 #include <utility>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
+#include "documents/documents_state.h"
 #include "documents/shell_commands.h"
 #include "session/engine.h"
 #include "shell/print_preview_dlg.h"
-#include "shell/window_list.h"
 
 namespace voq {
 
