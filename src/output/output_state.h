@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "output/debug_listing_types.h"
-#include "output/format_codes.h"
+#include "output/format_codes_types.h"
 #include "output/output_hooks.h"
 #include "output/print_engine_types.h"
 #include "output/print_order.h"
