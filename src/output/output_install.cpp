@@ -1,3 +1,5 @@
+#include "model/display_fonts.h"
+#include "model/model_state.h"
 #include "output/formatted_offsets.h"
 #include "output/function_layouts.h"
 #include "output/output_state.h"
@@ -6,6 +8,23 @@
 #include "session/engine.h"
 
 namespace voq {
+
+// The reset sits beside the installation, not with the record: it installs
+// the function layouts, whose typesetter reads the record, and the record's
+// source includes nothing that includes the record back.
+void ResetOutputState() {
+  // The printer fonts belong to the display fonts' record.
+  for (int i = 1; i <= kDisplayFontCount; ++i) ModelState.DisplayFonts[static_cast<size_t>(i)].Printer = 0;
+  // The front end installs its printer and preview and the distributable
+  // program's file text once, with its main window, and not again after a
+  // reset: they stay. The page header's date goes back to the clock, and
+  // the function layouts, the output's own, are installed afresh.
+  const TOutputSeams frontEnd = OutputState.Seams;
+  OutputState = {};
+  OutputState.Seams.Devices = frontEnd.Devices;
+  OutputState.Seams.DistributableFileText = frontEnd.DistributableFileText;
+  InstallFunctionLayouts();
+}
 
 // Safe to call again: the registrations take each hook once.
 void InstallOutput() {
