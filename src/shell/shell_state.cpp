@@ -11,7 +11,6 @@
 #include "documents/documents_state.h"
 #include "documents/shell_commands.h"
 #include "session/engine.h"
-#include "shell/print_preview_dlg.h"
 
 namespace voq {
 
