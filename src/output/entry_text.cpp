@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/numeric_library.h"
 #include "core/string_constants.h"
 #include "model/display_fonts.h"

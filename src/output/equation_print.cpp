@@ -9,6 +9,7 @@
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 
 namespace voq {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"

@@ -6,6 +6,7 @@
 
 #include "core/byte_layout.h"
 #include "model/program_units.h"
+#include "output/output_state.h"
 
 namespace voq {
 

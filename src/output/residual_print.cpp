@@ -6,6 +6,7 @@
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/palette.h"
 #include "output/print_engine.h"
 #include "output/residual_listing.h"

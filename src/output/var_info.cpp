@@ -21,6 +21,7 @@
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/format_codes.h"
+#include "output/output_state.h"
 #include "output/palette.h"
 #include "output/print_engine.h"
 #include "platform/host.h"
