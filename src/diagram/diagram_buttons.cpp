@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/byte_layout.h"
+#include "diagram/diagram_items.h"
 
 namespace voq {
 namespace {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"

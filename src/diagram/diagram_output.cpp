@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "diagram/diagram_drawing.h"
+#include "diagram/diagram_state.h"
 #include "output/output_state.h"
 #include "output/print_engine.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "diagram/diagram_state.h"
 #include "plots/plot_hit.h"
 
 namespace voq {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/string_constants.h"
 
 namespace voq {
