@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
 #include "documents/documents_state.h"

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/qt/diagram_form.h"

@@ -25,6 +25,7 @@
 #include "core/text_utils.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"

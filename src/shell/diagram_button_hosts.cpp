@@ -28,6 +28,7 @@
 #include "documents/documents_state.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"

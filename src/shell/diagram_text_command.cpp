@@ -12,6 +12,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/rich_edit.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "session/compile_driver.h"
 #include "session/session_state.h"

@@ -1,5 +1,6 @@
 #include "shell/equations_form.h"
 
+#include "core/core_state.h"
 #include "documents/distributable_file.h"
 #include "documents/distributable_options.h"
 #include "qtbase/qt_text.h"

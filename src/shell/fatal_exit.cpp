@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/shell_commands.h"
 #include "model/model_state.h"

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "core/messages.h"
 #include "diagram/diagram_state.h"

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "documents/distributable_file.h"
+#include "documents/documents_state.h"
 #include "qtbase/qt_text.h"
 
 #include <QAction>

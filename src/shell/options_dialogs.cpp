@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QToolBar>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/stop_criteria_fields.h"
 #include "model/document_settings.h"

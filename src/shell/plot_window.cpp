@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <functional>
 
+#include "core/core_state.h"
 #include "core/help_pages.h"
 #include "core/program_flags.h"
 #include "macros/macros_state.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "output/equation_print.h"

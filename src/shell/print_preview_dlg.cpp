@@ -13,6 +13,7 @@
 
 #include "output/output_state.h"
 #include "output/print_engine.h"
+#include "shell/shell_state.h"
 
 namespace voq {
 

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "platform/qt/qt_platform.h"
