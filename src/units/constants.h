@@ -8,28 +8,13 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "units/constants_types.h"
 
 namespace voq {
 
 inline constexpr size_t kConstantNameLength = 30;
 inline constexpr size_t kConstantDescriptionLength = 255;
 inline constexpr size_t kConstantFieldLength = 30;
-
-struct TConstantRecord {
-  std::string Name;  // ends in "#"
-  std::string Description;
-  std::string SIValueText;
-  std::string EnglishValueText;
-  Extended SIValue = 0;
-  Extended EnglishValue = 0;
-  std::string SIUnits;
-  std::string EnglishUnits;
-  uint8_t Flag = 0;
-  // The English value was to be converted from the SI value ("?") and the
-  // conversion failed: the English value is unknown (BlankValue).
-  bool EnglishConversionFailed = false;
-  bool operator==(const TConstantRecord&) const = default;
-};
 
 // Fills ConstantsList from Constants.txt in UnitsFileDirectory(); a missing
 // file leaves it empty.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "units/unit_check_types.h"
 #include "units/unit_table.h"
 
 namespace voq {
@@ -45,13 +46,8 @@ void CheckEquationUnits(TEquationRecord* equation, int32_t helpContext, int32_t 
 void CompareOperandUnits(const TUnitCheckEntry& left, const TUnitCheckEntry& right, int32_t helpContext,
                          const std::string& equationText);
 
-// What the check of property calls needs of the property library: the
-// units label of a property kind in the document's unit system (1
-// temperature, 2 pressure, 3 energy per mass, 5 entropy, 6 specific volume,
-// 15 density and the input kinds 7, 11 to 14). The property library installs
-// its labels with its reset; until then (nullptr, the units reset's
-// default) an equation holding a property call is not checked.
-using PropertyUnitsLabel = std::string (*)(int32_t kind);
+// Installs the property library's units labels (PropertyUnitsLabel,
+// unit_check_types.h).
 void SetPropertyUnitsLabel(PropertyUnitsLabel label);
 
 // The quantity an input kind of a property call stands for, as message 465

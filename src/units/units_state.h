@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "units/constants.h"
-#include "units/unit_check.h"
-#include "units/unit_table.h"
+#include "units/constants_types.h"
+#include "units/unit_check_types.h"
+#include "units/unit_table_types.h"
 
 namespace voq {
 
