@@ -6,17 +6,10 @@
 #include "platform/host.h"  // DocumentWindows
 
 #include <cstdint>
+#include "session/document_reset_types.h"
 #include "session/session_hooks.h"
 
 namespace voq {
-
-// The Variable Information dialog's client height and width at its last
-// OK, applied when it opens; -1, -1 (its own size) for a new document.
-struct TVarInfoDialogSize {
-  int32_t Height = -1;
-  int32_t Width = -1;
-  bool operator==(const TVarInfoDialogSize&) const = default;
-};
 
 // The document becomes new and empty.
 void ResetDocument();

@@ -7,17 +7,19 @@
 
 #include "core/extended.h"
 #include "core/version.h"
-#include "session/compile_driver.h"
-#include "session/document_reset.h"
+#include "session/compile_driver_types.h"
+#include "session/document_reset_types.h"
 #include "session/insert_array_model.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/program_start.h"
 #include "session/session_hooks.h"
 #include "session/solve_after_compile.h"
-#include "session/uncertainty.h"
+#include "session/uncertainty_types.h"
 
 namespace voq {
+
+class UncertaintyDialogView;
 
 // What is installed into the session layer: the table subsystem's freeing
 // of lookup files, installed once by its install before the engine starts,

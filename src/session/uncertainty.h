@@ -19,28 +19,12 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "session/uncertainty_types.h"
 
 namespace voq {
 
-inline constexpr int32_t kMaxMeasuredVariables = 30;
 // UncertaintyKind of a variable that takes no part.
 inline constexpr int16_t kNoUncertaintyKind = -32760;
-
-// The choice of variables and the last derivatives (UncertaintySettings),
-// stored with documents as 607 bytes.
-struct TUncertaintySettingsRecord {
-  std::array<uint8_t, 2> Unused0{};
-  int32_t CalculatedVariable = 0;
-  int32_t MeasuredCount = 0;
-  std::array<int32_t, 2> Unused10{};
-  std::array<int32_t, kMaxMeasuredVariables + 1> MeasuredVariables{};    // [1..30]
-  std::array<Extended, kMaxMeasuredVariables + 1> PartialDerivatives{};  // [1..30]
-  std::array<int16_t, kMaxMeasuredVariables + 1> UncertaintyVariables{};  // [1..30], 0 = a number
-  std::array<int16_t, kMaxMeasuredVariables + 1> Unused514{};
-  std::array<uint8_t, kMaxMeasuredVariables + 1> Unused576{};
-  TUncertaintySettingsRecord() { MeasuredVariables.fill(-1); }
-  bool operator==(const TUncertaintySettingsRecord&) const = default;
-};
 
 inline constexpr size_t kStoredUncertaintySettingsSize = 607;
 namespace uncertainty_offsets {
