@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/core_state.h"
 #include "core/file_replace.h"
 #include "core/messages.h"
 #include "core/number_format.h"

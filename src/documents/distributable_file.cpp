@@ -14,6 +14,7 @@
 #include "core/text_utils.h"
 #include "documents/defaults_file.h"
 #include "documents/document_bytes.h"
+#include "documents/documents_state.h"
 #include "units/unit_table.h"
 #include "units/units_state.h"
 

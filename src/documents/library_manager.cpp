@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/core_state.h"
 #include "core/file_replace.h"
 #include "core/messages.h"
 #include "core/program_flags.h"

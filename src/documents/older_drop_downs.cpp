@@ -1,5 +1,6 @@
 #include "documents/older_drop_downs.h"
 
+#include "core/core_state.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"

@@ -18,6 +18,7 @@
 #include "model/model_state.h"
 #include "model/routines.h"
 #include "platform/dynamic_library.h"
+#include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "properties/fluid_catalog.h"
 #include "tables/lookup_table_files.h"

@@ -2,6 +2,7 @@
 // a "Y" line loads what is not, a textbook line replaces or removes the
 // textbook menu; and the help files of the loaded libraries, each once,
 // sorted without regard to case.
+#include "core/core_state.h"
 #include "documents/library_manager.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 
 namespace voq {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/scripted_platform.h"
 #include "temp_folder.h"
