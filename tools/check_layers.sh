@@ -44,7 +44,7 @@ documents: diagram plotcalc plots tables view3d output session language solver p
 latex: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 macros: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 assembly: latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-qtbase: platform/qt documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
+qtbase: platform/qt diagram plotcalc plots tables view3d output session language solver properties units model core platform
 voq_solve: assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 shell: qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
 results: shell qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform

@@ -29,9 +29,10 @@ refuse  qtbase/gform.cpp             shell/main_window.h
 refuse  qtbase/qt_canvas.cpp         results/solution_form.h
 refuse  qtbase/qt_canvas.cpp         tables/qt/table_form.h
 refuse  qtbase/qt_canvas.cpp         macros/interpreter.h
+refuse  qtbase/color_dialog.cpp      documents/documents_state.h
 refuse  output/canvas.cpp            qtbase/qt_canvas.h
 refuse  voq_solve/main.cpp           qtbase/qt_text.h
-refuse  platform/qt/qt_platform.cpp  documents/custom_colors.h
+refuse  platform/qt/qt_platform.cpp  output/custom_colors.h
 refuse  platform/qt/qt_platform.cpp  qtbase/qt_text.h
 refuse  platform/qt/qt_platform.cpp  output/palette.h
 refuse  plots/qt/plot_form.cpp       diagram/qt/diagram_form.h
@@ -40,7 +41,7 @@ accept  tables/qt/table_form.cpp     qtbase/qt_canvas.h
 accept  platform/qt/qt_platform.cpp  platform/help_map.h
 accept  qtbase/qt_canvas.cpp         platform/qt/qt_platform.h
 accept  qtbase/qt_canvas.cpp         output/canvas.h
-accept  qtbase/color_dialog.cpp      documents/custom_colors.h
+accept  qtbase/color_dialog.cpp      output/custom_colors.h
 accept  shell/main_window.cpp        qtbase/color_dialog.h
 accept  results/solution_form.cpp    qtbase/qt_canvas.h
 accept  diagram/qt/diagram_form.cpp  plots/qt/allign_dlg.h

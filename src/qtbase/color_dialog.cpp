@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "documents/custom_colors.h"
-#include "documents/documents_state.h"
+#include "output/custom_colors.h"
 #include "output/palette.h"
 #include "qtbase/qtbase_state.h"
 
@@ -22,25 +21,24 @@ TColorRef ToColorRef(const QColor& c) {
 }
 
 // The list into the dialog's slots; entries it cannot read leave their slot.
-void LoadCustomColors() {
-  for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(DocumentsState.CustomColors.size()); ++k) {
+void LoadCustomColors(const std::vector<std::string>& customColors) {
+  for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(customColors.size()); ++k) {
     TColorRef c;
-    if (ParseCustomColor(DocumentsState.CustomColors[static_cast<size_t>(k)], c))
+    if (ParseCustomColor(customColors[static_cast<size_t>(k)], c))
       QColorDialog::setCustomColor(k, ToQColor(c));
   }
 }
 
-void StoreCustomColors() {
-  DocumentsState.CustomColors.clear();
+void StoreCustomColors(std::vector<std::string>& customColors) {
+  customColors.clear();
   for (int k = 0; k < kCustomColorSlots; ++k)
-    DocumentsState.CustomColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
+    customColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
 }
 
 }  // namespace
 
-void CreateColorDialog(QWidget* parent) {
-  DocumentsState.CustomColors = DefaultCustomColors();
-  LoadCustomColors();
+void CreateColorDialog(QWidget* parent, const std::vector<std::string>& customColors) {
+  LoadCustomColors(customColors);
   QtBaseState.ColorDialog = new QColorDialog(parent);
   QtBaseState.ColorDialog->setWindowTitle(QStringLiteral("Color"));
   // The same dialog on every desktop, answerable by the tests.
@@ -49,7 +47,7 @@ void CreateColorDialog(QWidget* parent) {
 
 QColorDialog* ColorDialog() { return QtBaseState.ColorDialog.data(); }
 
-bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
+bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen, std::vector<std::string>& customColors) {
   std::unique_ptr<QColorDialog> own;
   QColorDialog* dialog = QtBaseState.ColorDialog.data();
   if (dialog == nullptr) {
@@ -57,10 +55,10 @@ bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
     dialog = own.get();
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
   }
-  LoadCustomColors();
+  LoadCustomColors(customColors);
   dialog->setCurrentColor(ToQColor(initial));
   const bool ok = dialog->exec() == QDialog::Accepted;
-  StoreCustomColors();
+  StoreCustomColors(customColors);
   if (ok) chosen = ToColorRef(dialog->selectedColor());
   return ok;
 }

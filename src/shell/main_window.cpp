@@ -37,10 +37,12 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/rich_edit.h"
 #include "documents/defaults_file.h"
+#include "documents/documents_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "model/solve_session.h"
+#include "output/custom_colors.h"
 #include "model/store_state.h"
 #include "platform/help_map.h"
 #include "platform/qt/qt_platform.h"
@@ -466,8 +468,10 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
 
 void TVOQ_D::FormCreate(const std::string& programDir) {
   QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
-  // The shared colour dialog with its sixteen start colours.
-  CreateColorDialog(this);
+  // The shared colour dialog with the sixteen start colours, which a new
+  // document carries until the dialog or a document read changes them.
+  DocumentsState.CustomColors = DefaultCustomColors();
+  CreateColorDialog(this, DocumentsState.CustomColors);
   CoreState.SignificantDigits = 4;
   Exiting = false;
   SetProgramDirectory(programDir);

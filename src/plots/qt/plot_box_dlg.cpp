@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "documents/documents_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
@@ -43,7 +44,11 @@ TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent
   setWindowTitle(ToQt(model.Caption()));
   setObjectName(QStringLiteral("TPlotBoxDlg"));
   setProperty("HelpContext", kPlotBoxHelpContext);
-  ChooseColor = &ExecuteColorDialog;
+  // The document's custom colours go into the dialog and what it closes
+  // with comes back into the document.
+  ChooseColor = [](QWidget* parent, uint32_t initial, uint32_t& chosen) {
+    return ExecuteColorDialog(parent, initial, chosen, DocumentsState.CustomColors);
+  };
 
   type_ = new QGroupBox(QStringLiteral("Type"), this);
   image_ = new QLabel(type_);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/messages.h"
+#include "documents/documents_state.h"
 #include "output/palette.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -43,7 +44,11 @@ TPlotLineDlg::TPlotLineDlg(TPlotLineModel& model, QWidget* parent) : QDialog(par
   setWindowTitle(QString::fromStdString(model.Caption()));
   setObjectName(QStringLiteral("TPlotLineDlg"));
   setProperty("HelpContext", kPlotLineHelpContext);
-  ChooseColor = &ExecuteColorDialog;
+  // The document's custom colours go into the dialog and what it closes
+  // with comes back into the document.
+  ChooseColor = [](QWidget* parent, uint32_t initial, uint32_t& chosen) {
+    return ExecuteColorDialog(parent, initial, chosen, DocumentsState.CustomColors);
+  };
 
   auto* arrowGroup = new QGroupBox(QStringLiteral("Arrow type"), this);
   image_ = new QLabel(arrowGroup);

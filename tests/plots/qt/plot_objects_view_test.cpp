@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "../../shell/qt_app.h"
-#include "documents/custom_colors.h"
+#include "output/custom_colors.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
 #include "output/canvas.h"
@@ -474,13 +474,15 @@ TEST_F(PlotObjectsRealPlatformTest, BadNumberKeepsTheDialogOpen) {
 }
 
 // Picks colour on the next colour dialog that comes up (or cancels it with
-// an invalid colour), polled like the message boxes.
-void AnswerNextColorDialog(QColor colour, int* customSlot1 = nullptr) {
+// an invalid colour), polled like the message boxes; with customSlot2 the
+// user first sets the dialog's custom slot 2 to it.
+void AnswerNextColorDialog(QColor colour, int* customSlot1 = nullptr, QColor customSlot2 = QColor()) {
   auto* poll = new QTimer(testing::TestScope());
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, colour, customSlot1, tries = 0]() mutable {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, colour, customSlot1, customSlot2, tries = 0]() mutable {
     if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
       poll->stop();
       if (customSlot1 != nullptr) *customSlot1 = static_cast<int>(QColorDialog::customColor(1).rgb() & 0xFFFFFF);
+      if (customSlot2.isValid()) QColorDialog::setCustomColor(2, customSlot2);
       if (colour.isValid()) {
         d->setCurrentColor(colour);
         d->accept();
@@ -498,9 +500,11 @@ void AnswerNextColorDialog(QColor colour, int* customSlot1 = nullptr) {
 
 TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   QWidget main;
-  CreateColorDialog(&main);
+  // The program's start: the document's list is the start colours, and the
+  // dialog is made showing them.
+  DocumentsState.CustomColors = DefaultCustomColors();
+  CreateColorDialog(&main, DocumentsState.CustomColors);
   ASSERT_NE(ColorDialog(), nullptr);
-  EXPECT_EQ(DocumentsState.CustomColors, DefaultCustomColors());
   // "ColorB=FF0000" is a colour value: blue; "ColorP=4080FF" orange.
   EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 0, 255));
   EXPECT_EQ(QColorDialog::customColor(15), QColor(255, 128, 64));
@@ -530,6 +534,23 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   EXPECT_EQ(model.fields.FillStyle, 1);
   EXPECT_EQ(dialog.FillStyleBox()->currentIndex(), 1);
 
+  // The plot dialogs hand the document's list to the colour dialog and keep
+  // what it closes with: a custom colour the user sets there is the
+  // document's (blue-green-red text), and is offered again from the list
+  // even after the dialog's own slots were changed behind its back.
+  AnswerNextColorDialog(QColor(0, 0, 0), nullptr, QColor(0x12, 0x34, 0x56));
+  QTest::mouseClick(dialog.LineColorBox(), Qt::LeftButton);
+  ASSERT_EQ(DocumentsState.CustomColors.size(), 16u);
+  EXPECT_EQ(DocumentsState.CustomColors[2], "ColorC=563412");
+  EXPECT_EQ(DocumentsState.CustomColors[1], "ColorB=FF0000");
+  QColorDialog::setCustomColor(1, QColor(1, 2, 3));
+  slot1 = 0;
+  AnswerNextColorDialog(QColor(), &slot1);
+  QTest::mouseClick(dialog.FillColorBox(), Qt::LeftButton);
+  EXPECT_EQ(slot1, 0x0000FF) << "the slots came from the document's list";
+  EXPECT_EQ(model.fields.FillColor, 0x00FF00) << "Cancel keeps the colour";
+  EXPECT_EQ(DocumentsState.CustomColors[2], "ColorC=563412") << "kept through Cancel";
+
   // A document whose list differs replaces the dialog's: its first colour
   // is offered next time, and a save writes it.
   std::vector<uint8_t> document{1, 0, 0, 0, 14, 0, 0, 0, 13};
@@ -538,7 +559,7 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   ASSERT_TRUE(ReadCustomColors(document.data(), document.size(), pos));
   uint32_t chosen = 0;
   AnswerNextColorDialog(QColor());
-  EXPECT_FALSE(ExecuteColorDialog(&main, 0, chosen));
+  EXPECT_FALSE(ExecuteColorDialog(&main, 0, chosen, DocumentsState.CustomColors));
   EXPECT_EQ(QColorDialog::customColor(0), QColor(0x56, 0x34, 0x12));
   ASSERT_EQ(DocumentsState.CustomColors.size(), 16u);
   EXPECT_EQ(DocumentsState.CustomColors[0], "ColorA=123456");

@@ -1,6 +1,6 @@
 // The colour dialog's custom colours in their text form: the sixteen start
 // colours, reading an entry's value and writing a slot's entry.
-#include "documents/custom_colors.h"
+#include "output/custom_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "documents/custom_colors.h"
+#include "output/custom_colors.h"
 
 #include <cstdio>
 
