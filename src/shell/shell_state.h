@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "documents/diagram_print_windows.h"
 #include "macros/macro_interpreter.h"
 #include "qtbase/same_hook.h"
-#include "shell/diagram_print_windows.h"
 #include "shell/fatal_exit_hooks.h"
 
 namespace voq {

@@ -1,7 +1,8 @@
 #pragma once
-// The diagram's windows as the print selection dialog sees them; the marks
-// are kept in the shell's record (shell_state.h), installed by
-// InstallDiagramPrint (diagram_print.h).
+// The diagram's windows as the print selection dialog sees them, free of
+// Qt: the main diagram and one child window per hot area. The desktop
+// program keeps the marks of its run in its own record and installs them
+// with SetPrintDiagramWindows.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 namespace voq {
 
 // The print selection dialog's marks of the diagram's windows. They live
-// with the windows of this run of the program (in ShellState's seams); a
-// child window's mark follows its hot area's place in the list.
+// with the windows of this run of the program; a child window's mark
+// follows its hot area's place in the list.
 class TDiagramPrintWindows : public PrintDiagramWindows {
  public:
   bool MainDiagramFlag() const override { return main_; }

@@ -1,4 +1,4 @@
-#include "shell/diagram_print_windows.h"
+#include "documents/diagram_print_windows.h"
 
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
