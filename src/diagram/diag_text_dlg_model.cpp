@@ -8,7 +8,6 @@
 #include "diagram/diagram_state.h"
 #include "model/model_state.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
@@ -539,7 +538,7 @@ TDiagTextResult TDiagTextDlgModel::StoreSingle() {
     item.Orientation = Controls.Vertical ? 1 : 0;
     if (accent) item.Bounds.Bottom = kTextDlgUnmeasured;
     TextDlgRemeasure(item);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     return TDiagTextResult::Close;
   }
   if (Controls.ListIndex < 0 || size_t(Controls.ListIndex) >= Controls.List.size()) {
@@ -590,7 +589,7 @@ TDiagTextResult TDiagTextDlgModel::StoreSingle() {
   TextDlgRemeasure(item);
   if (input && SavedTabPosition != Controls.TabPosition && Controls.TabPosition >= 1)
     MoveToTabPosition(Controls.TabPosition);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return TDiagTextResult::Close;
 }
 
@@ -635,7 +634,7 @@ void TDiagTextDlgModel::StoreMulti() {
     }
     if (changed) {
       TextDlgRemeasure(item);
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
     }
   }
 }
@@ -647,7 +646,7 @@ TDiagTextResult TDiagTextDlgModel::Ok() {
     FormattedObject.reset();
     TextDlgRemoveItem(EditedItem);
     EditedItem = nullptr;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     return TDiagTextResult::Close;
   }
   if (MultiEdit) {
@@ -686,7 +685,7 @@ TDiagTextResult TDiagTextDlgModel::Apply() {
 }
 
 void TDiagTextDlgModel::Delete() {
-  if (EditedItem != nullptr && TextDlgRemoveItem(EditedItem)) SessionState.DocumentUnchanged = false;
+  if (EditedItem != nullptr && TextDlgRemoveItem(EditedItem)) MarkDocumentChanged();
   EditedItem = nullptr;
 }
 

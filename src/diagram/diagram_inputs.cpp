@@ -152,14 +152,14 @@ bool UnloadHide(TDiagramWindowModel& /*window*/, TDiagramEditState& edit) {
   } else {
     ThrottledBeep();
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   ModelState.SolutionAvailable = false;
   return true;
 }
 
 void DiagramEditChanged() {
   ModelState.SolutionAvailable = false;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 void FormActivate(TDiagramWindowModel& window, TDiagramEditState& edit) {

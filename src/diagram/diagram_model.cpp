@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -215,7 +214,7 @@ TDiagramItemRecord* NewDiagramText(const std::string& text, uint8_t kind, int32_
   item.FontHandle = 0;
   item.Selected = 0;
   item.Pending = 1;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   DiagramState.MainDiagram.ItemList.push_back(std::move(created));
   return &item;
 }
@@ -239,7 +238,7 @@ bool ClearDiagramWindow(int32_t w) {
     DiagramState.DiagramRedrawPending = true;
     DiagramState.MainDiagram.BackupPicture.reset();
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

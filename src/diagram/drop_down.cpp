@@ -19,7 +19,6 @@
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -113,7 +112,7 @@ TChoiceOutcome ChoiceChanged(TDiagramItemRecord& item, int32_t index) {
   item.Text = chosen;
   item.Value = Extended(StringConstIndex(chosen));
   DiagramState.MainDiagram.LastEditItem = &item;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (!a && !b) {
     outcome.Repaint = hadSolution;
     return outcome;
@@ -177,7 +176,7 @@ bool UpdateDiagramLookupChoice(const std::string& /*directive*/, const std::stri
     changed.replace(mark + 1, 1, fileName);
     item->Control->Entries[size_t(item->ChoiceIndex)] = changed;
     KeepSelection(*item);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     return true;
   }
   return false;
@@ -271,7 +270,7 @@ void ApplyEditStrings(TDiagramItemRecord& item, const TDiagramStringsFields& fie
     item.Control->FileTime = FileTimeOf(fields.FileName, exists);
   }
   KeepSelection(item);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 // The reader's part in a "$OPENLOOKUP ?" answer is the drop-downs', so it

@@ -6,7 +6,6 @@
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -152,7 +151,7 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
     for (TPlotButtonRecord& b : DiagramState.MainDiagram.ButtonList)
       if (b.WindowNumber == w) ScaleBounds(b.Bounds, k);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return s;
 }
 

@@ -12,7 +12,6 @@
 #include "diagram/diagram_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -214,7 +213,7 @@ THotAreaCreation CreateHotArea(int32_t w, THotAreaRect r,
   THelpButtonRecord help;
   help.WindowNumber = int32_t(DiagramState.MainDiagram.HotAreaList.size());
   DiagramState.MainDiagram.HelpButtons.push_back(help);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return THotAreaCreation::Created;
 }
 
@@ -238,7 +237,7 @@ void DisposeHotAreaContents(THotAreaRecord& area, int32_t n) {
   stored.erase(std::remove_if(stored.begin(), stored.end(),
                               [](const TDiagramKeptEntry& e) { return AreaGet16(e, areaAt::Marker) == -2; }),
                stored.end());
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 void DeleteHotArea(size_t index, const HotAreaWindowFreed& freed) {
@@ -322,7 +321,7 @@ void DeleteHotAreaAndRetarget(size_t index, const HotAreaWindowFreed& freed) {
     it->LinkTarget = std::to_string(found - areas.begin() + 1);
     ++it;
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 TModifyHotAreaFields ModifyHotAreaFields(size_t index) {
@@ -384,7 +383,7 @@ THotAreaField ApplyModifyHotArea(size_t index, const TModifyHotAreaFields& field
       if (parentChanged != nullptr) *parentChanged = true;
     }
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return THotAreaField::None;
 }
 

@@ -14,7 +14,6 @@
 #include "model/store_state.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"  // MacroRecorder
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -167,7 +166,7 @@ bool TDefaultVarInfoGrid::Apply(MacroRecorder& recorder) {
 bool TDefaultVarInfoGrid::Accept(MacroRecorder& recorder) {
   const bool accepted = Apply(recorder);
   if (accepted) saved_ = ModelState.LetterDefaults;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return accepted;
 }
 
@@ -196,7 +195,7 @@ TDefaultVarInfoGrid::StoreResult TDefaultVarInfoGrid::Store(MacroRecorder& recor
   // The changes are pushed and recorded: from here they count as made, so a
   // later OK neither pushes nor records them twice.
   saved_ = ModelState.LetterDefaults;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (const int32_t code = WriteDviFile(path, ModelState.LetterDefaults); code != 0) {
     ReportFileWriteError(path, code);
     return StoreResult::Failed;

@@ -24,7 +24,6 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -64,7 +63,7 @@ bool WriteBlocks(TCheckedFileWriter& writer, const std::vector<uint8_t>& bytes) 
 // What a save of the document itself does after the file is in place.
 void AfterDocumentSaved(const std::string& fileName, bool copy) {
   if (copy) return;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   // The file now holds the system's convention.
   CoreState.SavedDecimalSeparator = CoreState.DecimalSeparator;
   std::error_code ec;

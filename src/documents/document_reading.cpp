@@ -290,7 +290,7 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
       const TDocumentReadResult restored = ReadDocumentImage(previousDocument.data(), previousDocument.size());
       CoreState.SavedDecimalSeparator = restored.DocumentSeparator;
       Equations().SetText(restored.Text);
-      SessionState.DocumentUnchanged = previousUnchanged;
+      RestoreDocumentUnchanged(previousUnchanged);
       CoreState.CalcErrorCode = error;
       CoreState.MessageArgs = args;
       DocumentFiles().ShowEquations();
@@ -308,7 +308,7 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
   } else {
     TakeDocumentName(fileName, merge);
   }
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   if (merge) DocumentFiles().ShowEquations();
   applied.Read = true;
   applied.ArrangeProblemFile = c.ProblemFile && !merge;

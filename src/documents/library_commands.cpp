@@ -72,7 +72,7 @@ void LoadOneLibraryFile(const std::string& name, LibraryCommandWindows& windows)
   LoadLibraryFile(name, false);
   Equations().SetText(saved);
   windows.SetEquationsSelection(selStart, selLength);
-  SessionState.DocumentUnchanged = unchanged;
+  RestoreDocumentUnchanged(unchanged);
   SortLibraryRoutines(1, ModelState.FunctionCount);
   windows.ShowEquations();
   CoreState.LoadingLibrary = false;

@@ -175,7 +175,7 @@ std::string TUnitSysModel::UnitsMacroLine(const TDocumentSettingsRecord& s) {
 }
 
 void TUnitSysModel::OKBtnClick() {
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   // The J/kJ choice is an SI one: English units leave it at kJ, so a
   // later switch back to SI starts from kJ.
   if (ModelState.DocumentSettings.UnitSystem == 1) ModelState.DocumentSettings.EnergyUnit = 1;

@@ -28,7 +28,6 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -110,7 +109,7 @@ void LoadFolderLibFiles(const std::string& prefix) {
     Equations().SetText("");
   });
   SortLibraryRoutines(1, ModelState.FunctionCount);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   CoreState.LoadingLibrary = false;
   ModelState.Preferences.AllowEqualInFunctions = savedAllow;
 }

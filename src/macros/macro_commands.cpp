@@ -362,7 +362,7 @@ bool StopCritCommand(const std::string& line) {
         (key == "RES" ? ModelState.StopCriteria.RelativeResidualTolerance : ModelState.StopCriteria.ChangeTolerance) = v;
     }
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 
@@ -493,7 +493,7 @@ bool VarCommand(const std::string& line) {
     ApplyVarInfoItems(rest, line, {&v->Guess, &v->LowerLimit, &v->UpperLimit, &v->Style, &v->Digits, &v->Units},
                       {kMsgVarInfoNumber, kMsgVarInfoInstruction});
     WriteMacroLog("\n");
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   ModelState.CurrentProgramUnit = saved;
   return true;
@@ -513,14 +513,14 @@ bool DefVarInfoCommand(const std::string& line) {
   ApplyVarInfoItems(rest, line, {&d.Guess, &d.LowerLimit, &d.UpperLimit, &d.Style, &d.Digits, &d.Units},
                     {kMsgDefVarInfoNumber, kMsgDefVarInfoInstruction});
   WriteMacroLog("\n");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 
 }  // namespace
 
 void ApplyUnitSettingsChange() {
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   // The J/kJ choice is an SI one: English units keep kJ for a later switch.
   if (ModelState.DocumentSettings.UnitSystem == 1) ModelState.DocumentSettings.EnergyUnit = 1;
   ModelState.SolutionAvailable = false;

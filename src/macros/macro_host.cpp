@@ -39,7 +39,7 @@ void EngineMacroHost::NewDocument() {
   Equations().SetText(std::string());
   FileName.clear();
   ModelState.SolutionAvailable = false;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
 }
 
 // As File > Load Library, without its windows: a fluid file joins the
@@ -59,7 +59,7 @@ void EngineMacroHost::LoadLibrary(const std::string& fileName) {
     const bool unchanged = SessionState.DocumentUnchanged;
     LoadLibraryFile(fileName, false);
     Equations().SetText(text);
-    SessionState.DocumentUnchanged = unchanged;
+    RestoreDocumentUnchanged(unchanged);
     SortLibraryRoutines(1, ModelState.FunctionCount);
   }
   ClearCompiledEquations();

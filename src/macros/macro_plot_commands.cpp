@@ -344,7 +344,7 @@ bool PlotCurveCommand(const std::string& line) {
   const int32_t made = MakeRequestedCurve(plotNumber, overlay, r);
   if (savedCode > 0 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = savedCode;
   ShowPlot(plotNumber);
-  if (made > 0) SessionState.DocumentUnchanged = false;
+  if (made > 0) MarkDocumentChanged();
   // The curve comes up in front as Plot Setup's OK brings it, whichever
   // way the macro runs: a plot made unseen is a plot the user never finds.
   Macros().PlotsChanged(made > 0);
@@ -473,7 +473,7 @@ bool ModifyAxisCommand(const std::string& line) {
         (x ? c->XDigits : c->YDigits) = digits;
       }
     }
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   WriteMacroLog(line + "\n");
   MPRFreshen(plotNumber);
@@ -517,7 +517,7 @@ bool ModifyPlotCommand(const std::string& line) {
   if (plotNumber >= 1 && plotNumber <= PlotCount()) {
     if (PlotsState.PlotWorkingCopy.ShownPlotNumber != plotNumber) SelectPlot(plotNumber);
     ResizePlotFrame(width, height, widthInches, heightInches);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   WriteMacroLog(line + "\n");
   MPRFreshen(plotNumber);
@@ -633,7 +633,7 @@ bool PropertyPlotCommand(const std::string& line) {
   if (MacrosState.Seams.PropPlotObjectFactory) builder.ObjectFactory = MacrosState.Seams.PropPlotObjectFactory;
   const TPropertyPlotOutcome outcome = builder.OKBtnClick(choices, nullptr, [](int32_t n) { ShowPlot(n); });
   if (outcome.Made) {
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     if (outcome.PlotNumber >= 1 && outcome.PlotNumber <= PlotCount()) SelectPlot(outcome.PlotNumber);
   }
   Macros().PlotsChanged(outcome.Made && CoreState.MacroPlayingFromWindow);
@@ -653,7 +653,7 @@ bool DeletePlotCommand(const std::string& line) {
   if (n == 0) n = PlotsState.CurrentPlotNumber;
   if (n >= 1 && n <= PlotCount()) {
     DisposePlot(n);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     Macros().PlotsChanged(false);
   }
   return true;

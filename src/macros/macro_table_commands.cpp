@@ -20,7 +20,6 @@
 #include "model/store_state.h"
 #include "output/solution_text.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/lookup_table_files.h"
 #include "tables/new_table.h"
 #include "tables/table_files.h"
@@ -389,7 +388,7 @@ bool NewLookCommand(const std::string& line) {
   form->Visible = true;
   form->TableName = name;
   form->MultipleTableRefresh();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   WriteMacroLog("New Lookup Table '" + name + "' with " + std::to_string(rows) + " rows and " + std::to_string(columns) +
                 " columns.\n");
   Macros().TablesChanged(kLookupTableKind, true);

@@ -255,7 +255,7 @@ bool TCurveFitDialogModel::EquationToDraw(std::string& text, bool& red) {
 bool TCurveFitDialogModel::OKBtnClick() {
   if (ShowResult) {
     Fit.LegendChecked = LegendChecked;
-    if (Fit.MakePlot()) SessionState.DocumentUnchanged = false;
+    if (Fit.MakePlot()) MarkDocumentChanged();
     CopytoClip();
     return true;
   }

@@ -9,7 +9,6 @@
 #include "model/store_state.h"
 #include "plots/plot_records.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -346,7 +345,7 @@ THotWireOutcome UpdateAutomaticPlotData(TPlotAxesRecord& axes) {
         o->YIntervals = ref.YIntervals;
       }
     }
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     out.Changed = true;
   }
   return out;

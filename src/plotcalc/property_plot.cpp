@@ -430,7 +430,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   }
   SeparatePropertyLineLabels(labels);
   AddPropertyPlotTitle(PlotKind, row.Name);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve; first != nullptr && first->Next != nullptr)
     first->Next->YStyle = 2;
 

@@ -235,7 +235,7 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
                          IsolineValues2[static_cast<size_t>(j - 1)], a.X1, a.Y1, a.X2, a.Y2, true);
   }
   AddPropertyPlotTitle(kPropertyPlotPsychrometric, row.Name);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr && c->Next != nullptr) c->Next->YStyle = 2;
 
   out.Made = true;

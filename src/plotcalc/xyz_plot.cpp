@@ -219,7 +219,7 @@ TXyzOutcome RunXyzPlot(TXyzPlotJob& job, const TXyzTable& table, TGridProgress* 
     }
   }
   plot->PlotName = job.PlotTitle.substr(0, kPlotTextLength);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (job.WindowShowing) {
     ShowPlot(job.NewPlot);
   } else {

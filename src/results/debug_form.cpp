@@ -30,6 +30,7 @@
 #include "qtbase/qt_text.h"
 #include "results/residual_form.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/program_start.h"
 #include "session/session_state.h"
 #include "shell/equations_form.h"
@@ -404,7 +405,7 @@ void TFuncProcUnits::OKBtnClick() {
   for (int i = 0; i < model_.Count(); ++i)
     if (QTableWidgetItem* item = grid_->item(i + 1, 1))
       model_.SetUnits(i, FromQt(item->text()));
-  if (model_.Commit() > 0) SessionState.DocumentUnchanged = false;
+  if (model_.Commit() > 0) MarkDocumentChanged();
   accept();
 }
 

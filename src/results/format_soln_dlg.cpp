@@ -18,7 +18,7 @@
 #include "output/solution_format.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -231,7 +231,7 @@ void TFormatSolnDlg::Apply() {
 
 void TFormatSolnDlg::OKBtnClick() {
   Apply();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   accept();
 }
 

@@ -26,6 +26,12 @@
 
 namespace voq {
 
+void MarkDocumentChanged() { SessionState.DocumentUnchanged = false; }
+
+void MarkDocumentUnchanged() { SessionState.DocumentUnchanged = true; }
+
+void RestoreDocumentUnchanged(bool unchanged) { SessionState.DocumentUnchanged = unchanged; }
+
 void RegisterDocumentDisposal(DocumentDisposalHook dispose) {
   std::vector<DocumentDisposalHook>& hooks = SessionState.Seams.DocumentDisposals;
   if (dispose == nullptr || std::find(hooks.begin(), hooks.end(), dispose) != hooks.end()) return;

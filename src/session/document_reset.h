@@ -14,6 +14,16 @@ namespace voq {
 // The document becomes new and empty.
 void ResetDocument();
 
+// The document has unsaved changes: every edit of its equations, tables,
+// plots, diagram or settings says so, and the Save command and the question
+// before the document closes follow from it.
+void MarkDocumentChanged();
+// The document is as last saved or read (or new).
+void MarkDocumentUnchanged();
+// Puts back the state read before an operation that must not count as a
+// change (a library loaded into the open document, a failed read undone).
+void RestoreDocumentUnchanged(bool unchanged);
+
 // What a layer above this one frees of a document (the plot list, the
 // sections kept for windows not built yet), whatever the host: the host's
 // DocumentWindows only close and reset windows. Each hook runs once per

@@ -38,7 +38,6 @@
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/calculate_menu.h"
 #include "shell/diagram_show_plot.h"
@@ -157,7 +156,7 @@ bool TDiagramLinkHost::ReadDistributableModel(int32_t model, TDistributableModel
     return false;
   }
   DiagramUpdateAfterRead();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   // The same menus, caption and windows as the File menu's model items.
   ApplyDistributableModel(window_);
   if (TEquationForm* form = window_.EquationForm()) form->Editor()->document()->clearUndoRedoStacks();

@@ -381,7 +381,7 @@ void TOwnerDrawMemo::MemoChange() {
   // A horizontal scroll bar has just appeared: lay the window out again.
   if (LastHorzScrollMax == 0 && horizontalMax != 0) form_->FormResize();
   LastHorzScrollMax = horizontalMax;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   LastTextLength = length;
 }
 

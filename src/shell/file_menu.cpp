@@ -251,7 +251,7 @@ void TFileMenu::New1Click() {
     Equations().SetText(std::string());
   }
   ClearUndo();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   // The caption and the File menu's Save item no longer name the old file.
   SetDocumentCaption(window_.FileName);
   RecordMacro("NEW");
@@ -321,7 +321,7 @@ bool TFileMenu::ReadaFile(const std::string& given) {
   DiagramUpdateAfterRead();
   DeleteAutoSaveCopy();
   window_.FileName = name;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_.setCaption(window_.FileName);
   NoteRecentFileRead(window_.RecentFiles, window_.FileName, ModelState.Preferences.RecentFileCount);
   FixFileNameList();
@@ -337,7 +337,7 @@ bool TFileMenu::ReadDistributableModel(int model) {
     return false;
   }
   DiagramUpdateAfterRead();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ApplyDistributableModel(window_);
   ClearUndo();
   return true;
@@ -409,7 +409,7 @@ void TFileMenu::Merge1Click() {
     ReadDocumentFile(name, true);
   }
   // Chosen or not, the document counts as changed.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 bool TFileMenu::Save1Click() {
@@ -472,7 +472,7 @@ void TFileMenu::Exit1Click(bool fromClose) {
   if (!fromClose) window_.close();
 }
 
-void TFileMenu::MarkChanged() { SessionState.DocumentUnchanged = false; }
+void TFileMenu::MarkChanged() { MarkDocumentChanged(); }
 
 void TFileMenu::ApplyAutoSavePreference() {
   const int32_t interval = CoreState.DistributableMode ? 0 : AutoSaveInterval(ModelState.Preferences.AutosaveMinutes);

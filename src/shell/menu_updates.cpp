@@ -330,7 +330,7 @@ void InstallMenuUpdates(TVOQ_D& window) {
   QObject::connect(window.Menu("Options1"), &QMenu::aboutToShow, w, [w] {
     // Opening the Options menu counts as a change: its dialogs change the
     // document's settings without passing through the editor.
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     const bool diagram = ActiveTag(*w) == kDiagramWindow;
     TDiagramForm* shown = dynamic_cast<TDiagramForm*>(w->MdiArea()->activeSubWindow());
     if (shown == nullptr) shown = DiagramFormWindow();

@@ -24,7 +24,6 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/var_info_dlg.h"
 #include "solver/guesses_limits.h"
@@ -205,7 +204,7 @@ bool TQtMinMaxDialog::Choose(const TMinMaxDlg& dialog, TMinMaxChoices& choices) 
   if (form.exec() != QDialog::Accepted) return false;
   choices = form.Choices();
   // The settings are the document's: it has changed.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

@@ -29,7 +29,6 @@
 #include "plots/qt/plot_line_dlg.h"
 #include "plots/qt/plot_text_dlg.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "shell/add_help_dlg.h"
 #include "shell/main_window.h"
 #include "shell/plot_edit_commands.h"
@@ -150,7 +149,7 @@ void TPlotWindows::ShowToolBar1Click() {
     return;
   }
   ShowPlotWindow();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   form_->ShowHideToolBar();
 }
 
@@ -201,7 +200,7 @@ void TPlotWindows::DeletePlotWindow1Click() {
   }
   ShellState.DialogOpen = false;
   if (!outcome.DocumentChanged) return;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   form_->SyncTabs();
   if (outcome.CloseWindow) {
     form_->Hide();
@@ -242,7 +241,7 @@ void TPlotWindows::ModifyPlot1Click() {
   }
   ShellState.DialogOpen = false;
   if (!outcome.Closed) return;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (outcome.NoPlotLeft) {
     form_->SyncTabs();
     form_->close();

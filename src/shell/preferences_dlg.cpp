@@ -39,7 +39,6 @@
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -778,7 +777,7 @@ bool TPreferencesDlg::OKBtnClick() {
   ApplyComplexAlgebra();
   ApplyDirectories();
   RefreshWindows();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   accept();
   return true;
 }

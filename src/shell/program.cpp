@@ -31,7 +31,6 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
-#include "session/session_state.h"
 #include "shell/about_box.h"
 #include "shell/arrays_window.h"
 #include "shell/dde_server.h"
@@ -260,7 +259,7 @@ int RunProgram(int argc, char** argv) {
   window.SetHelpFile();
   Equations().SetText(std::string());
   if (!CoreState.PlayingMacroFile) window.ShowAndFocus(kEquationsWindow);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window.setCaption(window.FileName);
 
   // 18 and 19. The start document or the welcome document.

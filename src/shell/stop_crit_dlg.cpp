@@ -21,7 +21,6 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -212,7 +211,7 @@ bool TStopCritDlg::GetV() {
 void TStopCritDlg::OKBtnClick() {
   GetV();
   // Either way the next command compiles again with what is now stored.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   ModelState.EquationsCompiled = false;
   if (!inputError_) accept();
 }
@@ -220,7 +219,7 @@ void TStopCritDlg::OKBtnClick() {
 void TStopCritDlg::StoreClick() {
   if (!GetV()) return;
   StoreStopCriteriaDefaults();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   accept();
 }
 

@@ -24,7 +24,6 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/insert_array_model.h"
-#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
@@ -75,8 +74,6 @@ std::string TableFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
-
-void MarkDocumentChanged() { SessionState.DocumentUnchanged = false; }
 
 bool RunParametricTableDialog(QWidget* owner, const std::string& title, std::string& path, bool save) {
   QFileDialog dialog(owner, QString::fromStdString(title));

@@ -103,7 +103,7 @@ void ProgramVarInfoWindows::CloseResultWindows() {
   }
 }
 
-void ProgramVarInfoWindows::MarkChanged() { SessionState.DocumentUnchanged = false; }
+void ProgramVarInfoWindows::MarkChanged() { MarkDocumentChanged(); }
 
 std::string ProgramVarInfoWindows::DocumentName() const {
   return window_ != nullptr ? window_->FileName : std::string();

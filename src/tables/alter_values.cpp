@@ -15,7 +15,6 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -104,7 +103,7 @@ void WriteAlteredValues(TTableForm& form, TTableColumnRecord& column, int32_t fi
     column.SetFlag(r, 1);
     if (form.TableKind == kParametricTableKind) form.ClearTableRun(r);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 void ClearColumnValues(TTableForm& form, TTableColumnRecord& column, int32_t first, int32_t last) {
@@ -113,7 +112,7 @@ void ClearColumnValues(TTableForm& form, TTableColumnRecord& column, int32_t fir
     column.SetFlag(r, 0);
     if (form.TableKind == kParametricTableKind) form.ClearTableRun(r);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 // ---------------------------------------------------------------- TTableChgModel
@@ -217,7 +216,7 @@ bool TTableChgModel::Ok() {
     AddMacroLine(macro);
     if (form_.SumRowShown > 0) form_.FillSumAvg(column_.ColumnNumber);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 
@@ -313,7 +312,7 @@ bool TAlterValuesModel::FillTable() {
   if (f->SumRowShown > 0)
     for (TTableColumnRecord* k = f->Columns; k != nullptr; k = k->Next) f->FillSumAvg(k->ColumnNumber);
   f->MultipleTableRefresh();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

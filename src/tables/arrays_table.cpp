@@ -13,7 +13,6 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -125,7 +124,7 @@ void ShowArraysTable(bool show, ArraysTableWindow& window) {
       left = old->WindowLeft;
       top = old->WindowTop;
     }
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   std::vector<TColumnDescriptor> descriptors;
   int32_t largest = kIndexUnknown;
@@ -218,7 +217,7 @@ void ShowArraysTable(bool show, ArraysTableWindow& window) {
     column->ColumnNumber = c + 1;
   }
   FillArraysTableValues();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   form->Visible = false;
   form->WindowLeft = left;
   form->WindowTop = top;

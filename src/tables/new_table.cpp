@@ -17,7 +17,6 @@
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -68,7 +67,7 @@ void CreateParametricTable(int32_t runs, const std::string& name) {
   f->TableName = name.substr(0, 255);
   f->MultipleTableRefresh();
   TablesState.NewTableColumnCount = TablesState.TableColumnCounts[1];
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
@@ -132,7 +131,7 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
   f->MultipleTableRefresh();
   ++f->WindowHeight;  // a new layout
   ++f->RepaintCount;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

@@ -12,7 +12,6 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/tables_state.h"
 
@@ -173,7 +172,7 @@ void TDeleteTableModel::Delete() {
   CoreState.CalcErrorCode = 0;
   for (int32_t i = int32_t(Selected.size()) - 1; i >= 0 && CoreState.CalcErrorCode == 0; --i)
     if (Selected[size_t(i)]) f->DeleteSingleTable(i + 1);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TablesState.TableLists[size_t(Kind)] && !TablesState.TableLists[size_t(Kind)]->empty()) {
     f->SwitchToTab(0);
   } else {
@@ -290,7 +289,7 @@ bool TFormatTableModel::Ok() {
       if (ShowAlert(GetMessageText(kMsgColumnHeadingLength), kAlertWarningYesNo, false) == kResultYes) return false;
     }
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 
@@ -377,7 +376,7 @@ void ApplyColumnFormat(TTableGrid& grid, int32_t column, const TFormatTableModel
     }
     if (d.Position != column) MoveColumn(*f, column, d.Position);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   f->MultipleTableRefresh();
   ++f->RepaintCount;
 }
@@ -419,7 +418,7 @@ bool TNewLookupModel::Ok() {
   form->TableName = name;
   form->MultipleTableRefresh();
   Name = name;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

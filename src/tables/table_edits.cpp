@@ -19,7 +19,6 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "solver/multiquadric.h"
 #include "tables/tables_state.h"
 
@@ -220,7 +219,7 @@ void TTableForm::Undo() {
   std::swap(TablesState.TableColumnCounts[kind], UndoColumnCount);
   std::swap(GridRowCount, UndoGridRowCount);
   std::swap(GridColCount, UndoGridColCount);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TableKind == kParametricTableKind) {
     RepointIntegralTerms(UndoColumns, Columns);
     for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) {
@@ -324,7 +323,7 @@ void Cut1Click(TTableGrid& grid) {
   }
   grid.ClearSelection();
   // Cut stores cells directly, so it marks the change and the sums itself.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   RefillSums(*f);
   ++f->RepaintCount;
 }
@@ -398,7 +397,7 @@ void Paste(TTableGrid& grid) {
   f->EditRow = -1;
   f->EditText.clear();
   // Paste stores cells directly, so it marks the change and the sums itself.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   RefillSums(*f);
   ++f->RepaintCount;
   Platform().SetBusyCursor(0);
@@ -413,7 +412,7 @@ void DeleteCurrentTable(int32_t kind) {
   if (kind < 1 || kind > 4) return;
   TTableForm* f = TablesState.TableForms[size_t(kind)].get();
   if (f == nullptr) return;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   auto* list = TablesState.TableLists[size_t(kind)].get();
   if (list != nullptr && list->size() > 1) {
     f->DeleteSingleTable(f->CurrentTable);
@@ -494,7 +493,7 @@ bool ResizeTableRows(TTableForm& f, int32_t after, int32_t count) {
   }
   f.GridRowCount = m + f.SumRowShown + 1;
   RefillSums(f);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   KeepSelectionInGrid(f);
   Refreshed(f);
   return true;
@@ -539,7 +538,7 @@ void DeleteColumn(TTableForm& f, TTableColumnRecord* column) {
   FreeColumnChain(column);
   RenumberColumns(f);
   ReleaseEquationTexts(244, 246);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (f.Columns == nullptr) {
     DeleteCurrentTable(f.TableKind);
     return;
@@ -586,7 +585,7 @@ void MoveColumn(TTableForm& f, int32_t number, int32_t position) {
       }
     }
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (f.TableKind == kParametricTableKind) ReleaseEquationTexts(252, 252);
   if (f.TableKind == kLookupTableKind) ReleaseEquationTexts(244, 246);
   Refreshed(f);
@@ -658,7 +657,7 @@ int32_t ChangeLookupColumns(int32_t position, int32_t count) {
   f->GridColWidths.assign(1, label);
   f->GridColWidths.insert(f->GridColWidths.end(), widths.begin(), widths.end());
   for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next) col->Width = f->GridColWidth(col->ColumnNumber);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   KeepSelectionInGrid(*f);
   Refreshed(*f);
   ReleaseEquationTexts(244, 246);
@@ -781,7 +780,7 @@ bool SortTableColumn(TTableForm& f, int32_t column, int32_t top, int32_t bottom,
     }
   }
   // A sorted table is a changed document: it must not close unasked.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   ++f.RepaintCount;
   return true;
 }

@@ -20,7 +20,6 @@
 #include "output/palette.h"
 #include "platform/host.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_runs.h"
 #include "tables/table_typeset.h"
 #include "tables/tables_state.h"
@@ -649,7 +648,7 @@ int32_t TTableGrid::TabRightPress(int32_t tabIndex, TableGridDialogs& dialogs) {
   const int32_t result = dialogs.TabInfo(caption, title, position, count);
   switch (result) {
     case 1: {
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
       f->TableName = title;
       f->TabCaptions[size_t(tabIndex)] = title;
       f->MultipleTableRefresh();
@@ -672,7 +671,7 @@ int32_t TTableGrid::TabRightPress(int32_t tabIndex, TableGridDialogs& dialogs) {
       break;
     case 6: {
       f->DeleteSingleTable(tabIndex + 1);
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
       auto* list = TablesState.TableLists[size_t(Kind)].get();
       if (list != nullptr && !list->empty()) {
         f->SwitchToTab(0);

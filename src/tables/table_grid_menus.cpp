@@ -12,7 +12,6 @@
 #include "core/program_flags.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/table_edits.h"
 #include "tables/table_grid.h"
 #include "tables/tables_state.h"
@@ -316,7 +315,7 @@ void TTableGrid::SetBorderClick() {
   // A block of rows gets the line above it too, so it is framed.
   if (s.Bottom > s.Top) toggle(s.Top - 1);
   s = TGridRect{s.Left, s.Top, s.Left, s.Top};
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 void TTableGrid::BackgroundColorClick(int32_t tag) {

@@ -20,7 +20,6 @@
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "session/document_reset.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -577,7 +576,7 @@ void TTableForm::SetmyCell(int32_t tableNumber, int32_t updateSum, Extended valu
       sum = sum - old + value;
     RepaintGrid();
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TablesState.MacroRecording && (TableKind == kParametricTableKind || TableKind == kLookupTableKind)) {
     TDisplayFormat format = c->Format;
     if (TableKind == kParametricTableKind) {
@@ -671,7 +670,7 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
 
 void TTableForm::ClearTableRun(int32_t row) {
   ClearRunOf(Columns, TablesState.TableColumnCounts[1], TablesState.TableRowCounts[1], row, SumRowShown > 0);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   RepaintGrid();
 }
 
@@ -778,7 +777,7 @@ void TTableForm::DuplicateTable() {
   WindowHeight = savedHeight;
   WindowWidth = savedWidth;
   MultipleTableRefresh();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   Visible = true;
 }
 

@@ -289,7 +289,7 @@ void SolveTableRuns() {
   bool constrained = false;
   main->BlockCount = 0;
   bool reblock = true;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 
   if (ModelState.MinMaxMode) {
     hooks.MinMaxTableStart();
@@ -538,7 +538,7 @@ void SolveTableWithChoices(const TSolveTableChoices& choices) {
     if (ShowAlert(GetMessageText(kMsgSeeWarningsQuestion), kAlertWarningYesNo, true) == kResultYes)
       SolveServices().ShowWarningsList();
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 }  // namespace voq

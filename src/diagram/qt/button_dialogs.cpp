@@ -18,7 +18,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -217,7 +217,7 @@ TDiagPlotButtonDlg::TDiagPlotButtonDlg(const TPlotDialogFields& fields, const st
     Fields.Caption = FromQt(Edit1->text());
     Fields.ShowBitmap = ShowBitmapB->isChecked();
     Fields.PlotNumber = PlotNameList->currentIndex() + 1;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     outcome_ = Confirmed;
     accept();
   });

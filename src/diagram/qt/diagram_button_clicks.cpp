@@ -7,7 +7,7 @@
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/plot_button.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -39,7 +39,7 @@ void EditShowPlotButton(TDiagramForm& window, size_t index) {
     r.HasGlyph = dialog.Fields.ShowBitmap;
     WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   window.SyncButtons();
 }
 

@@ -7,7 +7,7 @@
 
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/plot_button.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -54,7 +54,7 @@ bool DiagramButtonKey(TDiagramForm& diagram, const QKeyEvent& key) {
   } else {
     diagram.StoreFixedButtonBounds(button, bounds);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return true;
 }
 

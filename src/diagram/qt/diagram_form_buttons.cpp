@@ -34,7 +34,7 @@
 #include "diagram/qt/plot_button.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -137,7 +137,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
     } else {
       ApplyLoadCaption(r, caption, width);
     }
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   } else if (button == b.CalcButton) {
     if (CalcRecord() == nullptr) return;
     TCalcButtonRecord& r = *CalcRecord();
@@ -162,7 +162,7 @@ void TDiagramForm::EditFixedButton(QObject* button) {
         break;
       case TCalcButtonDlg::Confirmed:
         ApplyCalcButtonDialog(r, dialog.Fields, width);
-        SessionState.DocumentUnchanged = false;
+        MarkDocumentChanged();
         break;
     }
   } else if (button == b.HelpButton) {
@@ -206,7 +206,7 @@ void TDiagramForm::EditLinkButton(size_t index) {
     r.HasGlyph = r.ImageIndex >= 1;
     WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   SyncButtons();
 }
 
@@ -286,7 +286,7 @@ void TDiagramForm::SyncButtons() {
       TPlotButtonRecord& stored = DiagramState.MainDiagram.ButtonList[i];
       if (stored.WindowNumber != button->Record.WindowNumber) return;
       stored.Bounds = button->Record.Bounds;
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
     };
   }
 }
@@ -387,7 +387,7 @@ void TDiagramForm::StoreFixedButtonBounds(QPushButton* button, const TButtonBoun
     return;
   }
   // A moved button is a change of the document.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (navigation) {
     PlaceNavigationButtons();
   } else {
@@ -404,7 +404,7 @@ void TDiagramForm::EditNavigationCaption(bool gotoButton) {
   // The dialog ran its own event loop: the hot area may have gone.
   if (size_t(n) > DiagramState.MainDiagram.HotAreaList.size()) return;
   SetNavigationButtons(DiagramState.MainDiagram.HotAreaList[size_t(n - 1)], nav);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   PlaceNavigationButtons();
 }
 
@@ -419,7 +419,7 @@ void TDiagramForm::EditPrintButton(size_t index) {
   TPlotButtonRecord& r = DiagramState.MainDiagram.ButtonList[index];
   r.Caption = caption.substr(0, kMaxButtonText);
   WidenToCaption(r.Bounds, r.Caption, !r.HasGlyph, DiagramButtonTextWidth());
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   SyncButtons();
 }
 
@@ -440,7 +440,7 @@ bool TDiagramForm::HelpButtonSetup(THelpButtonRecord& help) {
       help.HelpFileName = file;
     }
     help.HasGlyph = dialog.Fields.ShowBitmap;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   help.Bounds.Width = DiagramButtonCaptionWidth(help.Caption, !help.HasGlyph);
   return ok;

@@ -33,7 +33,7 @@
 #include "plots/qt/plot_export_qt.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -139,7 +139,7 @@ void DiagramCopytoClip(TDiagramForm& form, bool cutting, bool ctrl) {
         PlaceDiagramPicture(width, height, [&copy, &bounds](QPainter& p) { DrawDiagramCopy(p, copy, bounds); });
       });
   if (copied) {
-    if (cutting) SessionState.DocumentUnchanged = false;
+    if (cutting) MarkDocumentChanged();
     form.Editing().UnselectAll();
   } else if (!cutting) {
     // Nothing selected: the whole window as a picture.
@@ -162,7 +162,7 @@ void DiagramPaste(TDiagramForm& form, bool ctrl) {
   const int32_t w = form.Model.WindowNumber;
   PlotClipboard& clipboard = DiagramClipboard();
   if (PasteDiagramData(clipboard, w)) {
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   } else {
     std::vector<uint8_t> png;
     int32_t pw = 0, ph = 0;
@@ -174,7 +174,7 @@ void DiagramPaste(TDiagramForm& form, bool ctrl) {
     }
     const QWidget* client = form.View()->parentWidget() != nullptr ? form.View()->parentWidget() : form.View();
     if (!PasteDiagramPicture(clipboard, w, client->width(), client->height(), ctrl)) return;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   form.SyncDropDowns();
   form.Repaint();

@@ -35,7 +35,7 @@
 #include "plots/qt/plot_line_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -171,7 +171,7 @@ void TDiagramEditing::HideorShowToolBar() {
   form_->StoreHotAreaWindow();
   EnableDropDowns();
   UnselectAll();
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   Repaint();
 }
 
@@ -355,14 +355,14 @@ void TDiagramEditing::FormMouseMove(QMouseEvent* event) {
       DragDiagramObjects(Selection, dx, dy, ObjectEditMode, shift);
       DragDiagramItems(Selection, dx, dy);
       LastMousePos = p;
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
       Repaint();
     }
   } else if (DraggingBackground && editMode) {
     if (form_->EditBox() != nullptr) form_->EditBox()->hide();
     BackgroundOutline.translate(dx, dy);
     LastMousePos = p;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     form_->View()->setCursor((event->modifiers() & Qt::ControlModifier) ? Qt::ClosedHandCursor : Qt::SizeAllCursor);
     overlay_->update();
   } else if (event->buttons() == Qt::NoButton) {
@@ -418,7 +418,7 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
     AddingKind = -1;
     const TSmallRect r{int16_t(addStart_.x()), int16_t(addStart_.y()), int16_t(addEnd_.x()), int16_t(addEnd_.y())};
     if (addStart_ != addEnd_) AddDiagramObject(Selection, uint8_t(kind), r);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     // The tool is released.
     UpdateToolbarButtons();
     Repaint();
@@ -449,7 +449,7 @@ void TDiagramEditing::FormMouseUp(QMouseEvent* event) {
       Selection.ContentExtent = form_->ContentExtent;
       MoveWindowContent(Selection, dx, dy, event->modifiers() & Qt::ControlModifier);
       form_->SyncButtons();
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
     }
     Repaint();
     return;
@@ -483,7 +483,7 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
   if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
   NudgeSelection(Selection, dx, dy, DiagramViewState.Seams.Editing.FormattedTextFocused && DiagramViewState.Seams.Editing.FormattedTextFocused());
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (TrackingSelection) overlay_->update();
   Repaint();
   return true;
@@ -528,7 +528,7 @@ void TDiagramEditing::ObjectProperties() {
     if (o != nullptr) kept.push_back(std::move(*o));
   changed = changed || kept.size() != list.size();
   list = std::move(kept);
-  if (changed) SessionState.DocumentUnchanged = false;
+  if (changed) MarkDocumentChanged();
   UnselectAll();
   Repaint();
 }
@@ -540,7 +540,7 @@ void TDiagramEditing::AlignButtonClick() {
   dialog.setObjectName(QStringLiteral("AllignDlg"));
   if (dialog.exec() == QDialog::Accepted) {
     AlignDiagramSelection(Selection, PlotsState.AlignTags[0], PlotsState.AlignTags[1]);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   UnselectAll();
   Repaint();
@@ -573,21 +573,21 @@ void TDiagramEditing::GroupBtnClick() {
   // reachable.
   if (InputOutputSelected(Selection)) return;
   GroupSelection(Selection, [this](const TDiagramGroup& m, const TRect& e) { return GroupPicture(m, e); });
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   UpdateToolbarButtons();
   Repaint();
 }
 
 void TDiagramEditing::UnGroupBtnClick() {
   Selection.WindowNumber = form_->Model.WindowNumber;
-  if (UngroupSelection(Selection) > 0) SessionState.DocumentUnchanged = false;
+  if (UngroupSelection(Selection) > 0) MarkDocumentChanged();
   UpdateToolbarButtons();
   Repaint();
 }
 
 void TDiagramEditing::Stack(TStackCommand command) {
   Selection.WindowNumber = form_->Model.WindowNumber;
-  if (MoveInStack(Selection, command)) SessionState.DocumentUnchanged = false;
+  if (MoveInStack(Selection, command)) MarkDocumentChanged();
   Repaint();
 }
 

@@ -18,7 +18,7 @@
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 #include "plots/plots_state.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -33,20 +33,20 @@ void TDiagramForm::MakeCalcButtonClick() {
   if (r == nullptr) return;
   const QSize client = ClientSize();
   ToggleCalcButton(*r, client.width(), client.height(), DiagramButtonTextWidth());
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   SyncButtons();
 }
 
 void TDiagramForm::MakeSaveButtonClick() {
   // Always the main window's button.
   DiagramState.MainDiagram.SaveButton.Visible = !DiagramState.MainDiagram.SaveButton.Visible;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   MainForm()->SyncButtons();
 }
 
 void TDiagramForm::MakeLoadButtonClick() {
   DiagramState.MainDiagram.LoadButton.Visible = !DiagramState.MainDiagram.LoadButton.Visible;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   MainForm()->SyncButtons();
 }
 
@@ -54,7 +54,7 @@ void TDiagramForm::AddHelpBtnClick() {
   THelpButtonRecord* help = HelpRecord(true);
   if (help == nullptr) return;
   help->Visible = !help->Visible;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   if (help->Visible) HelpButtonSetup(*help);
   SyncButtons();
 }
@@ -63,7 +63,7 @@ void TDiagramForm::MakePrintButtonClick() {
   const QSize client = ClientSize();
   TogglePrintButton(DiagramState.MainDiagram.ButtonList, Model.WindowNumber, PrintMemory, client.width(),
                     client.height(), DiagramButtonTextWidth());
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   SyncButtons();
 }
 
@@ -94,7 +94,7 @@ void TDiagramForm::PlotButtonClick() {
                                                  dialog.Fields.ShowBitmap, DiagramButtonTextWidth());
     PlaceNewButton(button, Editing());
     DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();
@@ -115,7 +115,7 @@ void TDiagramForm::VOQLinkClick() {
         NewLinkButton(Model.WindowNumber, f.LinkKind, f.LinkTarget, f.ImageIndex, f.Caption, DiagramButtonTextWidth());
     PlaceNewButton(button, Editing());
     DiagramState.MainDiagram.ButtonList.push_back(std::move(button));
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   for (auto& item : DiagramState.MainDiagram.ItemList) item->Selected = 0;
   SyncButtons();

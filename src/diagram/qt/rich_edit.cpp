@@ -36,7 +36,7 @@
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -331,7 +331,7 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
       return;
     }
     RichPutTextOnClipboard(*e, cutting);
-    if (cutting) SessionState.DocumentUnchanged = false;
+    if (cutting) MarkDocumentChanged();
   };
   QAction* cut = menu->addAction(QStringLiteral("Cut"), menu, [copyOrCut] { copyOrCut(true); });
   QAction* copy = menu->addAction(QStringLiteral("Copy"), menu, [copyOrCut] { copyOrCut(false); });
@@ -714,7 +714,7 @@ bool CopyFormattedText(TDiagramForm& form, bool cutting) {
         RichSweepControls();
       }
     }
-    if (cutting) SessionState.DocumentUnchanged = false;
+    if (cutting) MarkDocumentChanged();
     form.Repaint();
     return true;
   }
@@ -730,7 +730,7 @@ bool PasteIntoFormattedText(TDiagramForm& form) {
     TmyRichEdit* edit = RichEditFor(form, o);
     edit->paste();
     if (!form.Edit.EditMode) edit->CopyfromLines();
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     form.Repaint();
     return true;
   }
@@ -749,7 +749,7 @@ TTextPaste PasteClipboardText(TDiagramForm& form, bool pictureToo) {
     if (answer != kResultYes) return TTextPaste::Declined;
   }
   if (!PasteFormattedText(form)) return TTextPaste::NoText;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   return TTextPaste::Pasted;
 }
 

@@ -34,6 +34,7 @@
 #include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
 #include "session/session_state.h"
@@ -839,7 +840,7 @@ void TContourSetup::OKBtnClick() {
   t.CurveKind = surface ? kSurfaceCurveKind : bands ? kColourBandsKind : kContourLinesKind;
   t.CurveNumber = 1;
   SetXyzCurveTable(tableKind_, t);
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 
   job.TableKind = tableKind_;
   job.TwoD = twoD;

@@ -40,7 +40,7 @@
 #include "plots/plot_list.h"
 #include "plots/plots_state.h"
 #include "qtbase/qt_canvas.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -949,7 +949,7 @@ void TPlotSetup::OKBtnClick() {
 
   const size_t itemsBefore = plot_->TextItems.size();
   if (MakePlotSetupCurves(*plot_, s, yColumns, recorder_) == 0) return;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   // The Y title made with the first curve of a new plot is the second text
   // item; it takes the title the user gave.
   if (askTitle && plot_->TextItems.size() >= itemsBefore + 2) {

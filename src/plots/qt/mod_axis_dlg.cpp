@@ -22,7 +22,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -344,7 +344,7 @@ bool RunModifyAxisDialog(TPlotForm& form, int32_t axis) {
     // Closed by the window's close box: the same as Cancel.
     if (result != QDialog::Accepted && dialog.result() != QDialog::Accepted) model.Cancel();
   }
-  if (model.DocumentChanged && result == QDialog::Accepted) SessionState.DocumentUnchanged = false;
+  if (model.DocumentChanged && result == QDialog::Accepted) MarkDocumentChanged();
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.raise();
   form.SInvalidate();

@@ -39,7 +39,7 @@
 #include "plots/qt/plot_view_state.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -354,7 +354,7 @@ bool TPlotForm::ToolMouseRelease(const QPoint& at, bool shift) {
     SetSmallRect(object->ObjectRect, dragStart_.X + scroll.x(), dragStart_.Y + scroll.y(), dragEnd_.X + scroll.x(),
                  dragEnd_.Y + scroll.y());
     record->Objects.push_back(std::move(object));
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   EndObjectTool();
   return true;
@@ -376,7 +376,7 @@ bool TPlotForm::ObjectProperties() {
   TPlotBoxDlg dialog(model, this);
   if (dialog.exec() == QDialog::Accepted) {
     PlotsState.PlotWorkingCopy.UnselectAll();
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   view_->viewport()->update();
   return true;
@@ -502,7 +502,7 @@ void TPlotForm::FormDeactivate() {
 
 void TPlotForm::PlotTabRightPress(int index) {
   const TPlotTabOutcome outcome = voq::PlotTabRightPress(index, dialog_);
-  if (outcome.DocumentChanged) SessionState.DocumentUnchanged = false;
+  if (outcome.DocumentChanged) MarkDocumentChanged();
   SyncTabs();
   if (outcome.CloseWindow) close();
 }
@@ -668,7 +668,7 @@ bool RunPlotLineDialog(TPlotForm& form) {
     TPlotLineDlg dialog(model, &form);
     dialog.exec();
   }
-  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
+  if (model.DocumentChanged) MarkDocumentChanged();
   PlotsState.PlotWorkingCopy.UnselectAll();
   form.SInvalidate();
   return true;
@@ -683,7 +683,7 @@ bool RunPlotTextDialog(TPlotForm& form, bool newItem, int32_t index) {
     dialog.Repaint = [&form] { form.SInvalidate(); };
     result = dialog.exec();
   }
-  if (model.DocumentChanged) SessionState.DocumentUnchanged = false;
+  if (model.DocumentChanged) MarkDocumentChanged();
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   form.SInvalidate();
   return result == QDialog::Accepted;

@@ -18,7 +18,7 @@
 #include "plots/qt/plot_text_dlg.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 #include "view3d/qt/scene_viewer.h"
 
@@ -28,7 +28,7 @@ QWidget* TPlotForm::SceneViewer() const { return sceneViewer_; }
 
 void TPlotForm::Connect3DView() {
   TPlot3DView* v = sceneViewer_;
-  v->Changed = [] { SessionState.DocumentUnchanged = false; };
+  v->Changed = [] { MarkDocumentChanged(); };
   v->DoubleClickAt = [this](QPoint p) {
     // The viewer stands at the frame's corner of the scrolled plot.
     const TSmallRect& f = PlotsState.PlotWorkingCopy.Axes.FrameRect;

@@ -34,8 +34,8 @@
 #include "plots/qt/plot_form.h"
 #include "plots/qt/tool_bar_place.h"
 #include "qtbase/qt_text.h"
+#include "session/document_reset.h"
 #include "session/equation_editor.h"
-#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -125,7 +125,7 @@ void TPlotForm::PasteCommand(bool ctrl) {
   } else {
     PasteObject(*clipboard_, view_->viewport()->width(), view_->viewport()->height(), ctrl);
   }
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);
   view_->viewport()->update();
 }
@@ -142,7 +142,7 @@ void TPlotForm::AlignButtonClick() {
   TAllignDlg dialog(w.NTextItemsSelected() + w.NObjectItemsSelected(), this);
   if (dialog.exec() == QDialog::Accepted) {
     DoAlign(PlotsState.AlignTags[0], PlotsState.AlignTags[1]);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
   }
   alignButton_->setChecked(false);
   w.UnselectAll();

@@ -18,7 +18,7 @@
 #include "plots/qt/plot_cursor.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/tables_state.h"
 
 namespace voq {
@@ -61,7 +61,7 @@ TPlotEditDialogs TPlotForm::EditDialogs() {
 }
 
 void TPlotForm::ApplyEditorOutcome() {
-  if (editor_.DocumentChanged) SessionState.DocumentUnchanged = false;
+  if (editor_.DocumentChanged) MarkDocumentChanged();
   editor_.DocumentChanged = false;
   editor_.Repaint = false;
   view_->viewport()->setCursor(CursorShapeOf(editor_.Cursor));

@@ -20,7 +20,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
-#include "session/session_state.h"
+#include "session/document_reset.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -287,7 +287,7 @@ void LinearRegression1Click(QWidget* parent) {
   TLinearRegressionDlg dialog(parent);
   dialog.exec();
   // The dialog may have shown another tab of a table window.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
 }
 
 }  // namespace voq
