@@ -439,7 +439,7 @@ TEST_F(DiagTextDlgModelTest, DeleteRemovesTheEditedItem) {
   EXPECT_EQ(m.Controls.Caption, "Modify Diagram Text Item");
   EXPECT_TRUE(m.Controls.DeleteVisible);
   EXPECT_FALSE(m.Controls.ApplyVisible) << "Apply shares Delete's place";
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   m.Delete();
   m.Finish(nullptr);
   EXPECT_EQ(Texts(), std::vector<std::string>{"b"});

@@ -77,7 +77,7 @@ class DropDownTest : public testing::TableTest {
 TEST_F(DropDownTest, AnEntrysStatementsJoinTheNextSolve) {
   BuildModel({"Steel // k=45", "Iron"});
   ModelState.SolutionAvailable = true;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   const TChoiceOutcome outcome = ChoiceChanged(*mat, 0);
   EXPECT_TRUE(outcome.Updated);
   EXPECT_TRUE(outcome.Repaint);

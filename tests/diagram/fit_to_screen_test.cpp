@@ -46,7 +46,7 @@ TEST_F(FitToScreenTest, HalvesTheContentOfTheIssueExample) {
   THotAreaRecord h;
   h.Area = {301, 101, 401, 201};
   DiagramState.MainDiagram.HotAreaList.push_back(h);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
 
   EXPECT_DOUBLE_EQ(FitToScreen(0, {100, 40, 1100, 440}, 515, 615, false), 0.5);
   // 125 * 0.5 = 62.5 -> 62 (even), less 50; 45 * 0.5 = 22.5 -> 22, less 20.
@@ -118,7 +118,7 @@ TEST_F(FitToScreenTest, AnExtentWithoutWidthOrHeightChangesNothing) {
   };
   for (const Case& c : {Case{{50, 0, 50, 400}, 515, 615}, Case{{0, 30, 1000, 30}, 515, 615},
                         Case{{10, 10, 0, 500}, 515, 615}, Case{{0, 0, 100, 100}, 15, 600}}) {
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
     EXPECT_EQ(FitToScreen(0, c.extent, c.cw, c.ch, false), 0.0);
     EXPECT_EQ(item->Bounds.Left, 100);
     EXPECT_EQ(item->FontSize, 12);

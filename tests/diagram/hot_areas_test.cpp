@@ -178,7 +178,7 @@ TEST_F(HotAreasTest, DeletingRenumbersEverythingAboveTheWindow) {
                             MakeLinkButton(0, kChildWindowLink, "to two", "2"),
                             MakeLinkButton(1, kChildWindowLink, "to one", "1")};
   std::vector<int32_t> freed;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   DeleteHotAreaAndRetarget(1, [&freed](int32_t w) { freed.push_back(w); });
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"one", "three"}));

@@ -149,7 +149,7 @@ TEST_F(DocumentFilesTest, ProblemFileRoundTripAndSaveMacroLine) {
   editor.SetText("x = 3\r\ny = x^2");
   ModelState.StopCriteria.MaxIterations = 321;
   TablesState.MacroRecording = true;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
   EXPECT_EQ(TablesState.MacroText, "SAVE " + Path("m.voq") + "\r\n");
   TablesState.MacroRecording = false;
@@ -178,7 +178,7 @@ TEST_F(DocumentFilesTest, AShortWriteKeepsThePreviousDocument) {
       const std::string previous = ReadFileBytes(Path(name));
       if (autosaveCopy) WriteFileBytes(Path(std::string("~") + name), "copy");
       editor.SetText(std::string(20000, 'y') + " = 2");
-      SessionState.DocumentUnchanged = false;
+      MarkDocumentChanged();
       SetDocumentWriteLimit(10);
       EXPECT_FALSE(SaveDocumentFile(Path(name), false, false, false));
       SetDocumentWriteLimit(-1);
@@ -296,7 +296,7 @@ TEST_F(DocumentFilesTest, AReadOnlyDocumentIsNotReplaced) {
 TEST_F(DocumentFilesTest, ACopyLeavesTheChangedStateAndANormalSaveRemovesIt) {
   editor.SetText("a = 1");
   ASSERT_TRUE(SaveDocumentFile(Path("m.voq"), false, false, false));
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   const std::string copy = AutoSaveCopyName(Path("m.voq"));
   EXPECT_EQ(copy, Path("~m.voq"));
   ASSERT_TRUE(SaveDocumentFile(copy, false, false, true));
@@ -354,7 +354,7 @@ TEST_F(DocumentFilesTest, ADamagedDocumentLeavesTheOpenDocumentAsItWas) {
     ResetDocument();
     editor.SetText("kept = 7");
     ModelState.StopCriteria.MaxIterations = 77;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     platform.alerts.clear();
     EXPECT_FALSE(ReadDocumentFile(Path("cut.voq"), false));
     EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnexpectedReadError);

@@ -86,7 +86,7 @@ TEST_F(LoadLibraryTest, TheSecondOfThreeFailsAndTheThirdIsNotLoaded) {
   const std::string missing = (dir_ / "missing.LIB").string();
   const std::string third = Library("third.LIB", "ThirdLib");
   editor_.SetText("x = 1\r\ny = 2");
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   TablesState.MacroRecording = true;
   TablesState.MacroText.clear();
   LoadLibraryFiles({first, missing, third}, windows_);
@@ -121,7 +121,7 @@ TEST_F(LoadLibraryTest, WithoutTheAlertTheErrorStaysForTheCaller) {
 TEST_F(LoadLibraryTest, ALibKeepsTextSelectionAndChangedState) {
   const std::string lib = Library("kept.LIB", "KeptLib");
   editor_.SetText("a = 3\r\n\"note\"\r\nb = a + 1");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   LoadOneLibraryFile(lib, windows_);
   EXPECT_GT(FindRoutineSlot("KEPTLIB"), 0);
   EXPECT_EQ(editor_.GetText(), "a = 3\r\n\"note\"\r\nb = a + 1");

@@ -203,7 +203,7 @@ TEST_F(UnitSysSolveTest, OKDiscardsWhatWasComputedUnderTheOldUnits) {
   ASSERT_TRUE(ModelState.EquationsCompiled);
   ASSERT_NE(ModelState.MainProgramUnit->FirstEquation, nullptr);
   SessionState.PropertyPlotChoice = 4;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   const int32_t clears = ModelState.CompiledEquationsClears;
   windows.closed.clear();
   TUnitSysModel dialog(windows, recorder);

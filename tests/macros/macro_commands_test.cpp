@@ -211,7 +211,7 @@ TEST_F(MacroCommandsTest, MissingFilesAre374And366) {
 // and the loading ends with the command, so later reads are the document's.
 TEST_F(MacroCommandsTest, LoadLibLoadsEveryKindAndEndsTheLoading) {
   editor.SetText("y = 2");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   const std::string fluid = Write("MyR134a.MHE", "// a user fluid\nMyR134a|R134a of a test\n102.03\n");
   EXPECT_EQ(Line("LOADLIB " + fluid), 0) << CoreState.MessageText;
   EXPECT_FALSE(CoreState.LoadingLibrary);

@@ -151,7 +151,7 @@ TEST_F(CurveFitDialogTest, StraightLineFitShowsPlotsAndCopiesTheEquation) {
   EXPECT_TRUE(red);
 
   dlg->CopyChecked = true;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   EXPECT_TRUE(dlg->OKBtnClick()) << "Plot closes the dialog";
   EXPECT_EQ(platform.clipboard, "Y=1 + 2*X");
   EXPECT_EQ(SessionState.CurveFitSettings.CopyEquation, 1);

@@ -177,7 +177,7 @@ TEST_F(AutomaticPlotDataTest, AutomaticAxesGetTheRoundedScaleAndShareIt) {
   second->YValues.assign(5, 5);
   axes.AutoScale[1] = 1;
   axes.AutoScale[2] = 1;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   EXPECT_TRUE(UpdateAutomaticPlotData(axes).Changed);
   EXPECT_EQ(first->XMin, 0);
   EXPECT_EQ(first->XMax, 8);
@@ -222,7 +222,7 @@ TEST_F(AutomaticPlotDataTest, HugeColumnRescalesWithoutHanging) {
 TEST_F(AutomaticPlotDataTest, PlotWithoutAutomaticCurvesOrAxesIsLeftAlone) {
   TPlotLineRecord* c = AddCurve(true, false, 5);
   c->LastRow = 0;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   EXPECT_FALSE(UpdateAutomaticPlotData(axes).Changed);
   EXPECT_EQ(c->XValues, std::vector<Extended>(5, 0));
   EXPECT_EQ(c->XMin, -1);

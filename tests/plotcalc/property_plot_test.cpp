@@ -84,7 +84,7 @@ class PropertyPlotTest : public ::testing::Test {
     ModelState.DocumentSettings.PressureUnit = 0;
     ModelState.DocumentSettings.EnergyUnit = 1;
     SessionState.PropertyPlotQualityLines = 0;
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
   }
   // The builder with the fake fluid; points(request, index) gives each
   // curve's length.

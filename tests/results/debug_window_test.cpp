@@ -279,7 +279,7 @@ TEST_F(DebugWindowTest, UnitsDialog) {
   TFuncProcUnits dialog(window_.get(), "v := d/t");
   dialog.Model().Add(&a);
   dialog.Model().Add(&b);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   QTimer::singleShot(0, testing::TestScope(), [&] {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }));
     if (dialog.Grid()->rowCount() != 3) {

@@ -96,6 +96,7 @@
 #include "properties/martin_hou_solver.h"
 #include "properties/properties_state.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/engine.h"
 #include "session/session_state.h"
 #include "solver/evaluator.h"
@@ -579,7 +580,7 @@ void DirtySession(TFreshEngine& fresh) {
   SessionState.ReadPass.stopReading = true;
   SessionState.CheckOnlyStarted = true;
   SessionState.DiagramRefreshCompile = true;
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   SessionState.LenientCompile = true;
   SessionState.SolveOrderCounter = 7;
   SessionState.DebugProgramUnit = ModelState.MainProgramUnit;

@@ -322,14 +322,14 @@ TEST_F(DiagramButtonsInProgram, ModelFileLinkOpensTheDocumentUnlessKeptOrMissing
   EXPECT_EQ(window_->FileName, dir_ + "/A.VOQ");
 
   // Changes kept by Cancel in the save-changes question: the document stays.
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   text.clear();
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
   QTest::mouseClick(Placed(0), Qt::LeftButton);
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(window_->FileName, dir_ + "/A.VOQ");
 
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   QTest::mouseClick(Placed(0), Qt::LeftButton);
   EXPECT_EQ(window_->FileName, other);
   EXPECT_EQ(window_->EquationForm()->Editor()->toPlainText().toStdString(), "z = 5");
@@ -370,7 +370,7 @@ TEST_F(DiagramButtonsInProgram, ShowPlotPropertiesListThePlots) {
   OpenDoublingDocument();
   AddPlaced(NewShowPlotButton(0, 2, "Flow", true, CharWidth));
   Form()->Edit.EditMode = true;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
 
   std::vector<std::string> items;
   std::string png;

@@ -348,7 +348,7 @@ TEST_F(EquationFormTest, SameLengthEditKeepsTheSolutionWindow) {
   QPointer<TGForm> debug = new TGForm;
   ShellState.WindowList[kDebugWindow] = debug;
   Equations().SetText("x = 1");
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ModelState.EquationsCompiled = true;
   ModelState.SolutionAvailable = true;
   // Overtype the "1" with "2".
@@ -392,7 +392,7 @@ TEST_F(EquationFormTest, WithoutHideAfterChangeOnlyTheDebugWindowGoes) {
 }
 
 TEST_F(EquationFormTest, LoadingAndReadsAreNotEdits) {
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   Equations().SetText("x = 1\r\ny = 2");
   memo_->Loading = true;
   memo_->insertPlainText(QStringLiteral("z"));

@@ -128,7 +128,7 @@ TEST_F(FileMenuTest, OpenAfterATextFileOffersToSaveItAsAProblemFile) {
 TEST_F(FileMenuTest, CancelInTheQuestionKeepsTheDocument) {
   Equations().SetText("a = 1");
   window_->FileName = Path("m.voq");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   platform_.SetScriptedAnswer(kResultCancel);
   window_->Action("New1")->trigger();
   EXPECT_EQ(platform_.LastAlertText(), "File " + Path("m.voq") + " has changed.  Save?");
@@ -165,7 +165,7 @@ TEST_F(FileMenuTest, AFailedReadLeavesTheOpenDocumentAsItWas) {
     Equations().SetText("a = 1");
     window_->FileName = Path("mine.VOQ");
     window_->setCaption(window_->FileName);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     const int before = platform_.AlertCount();
     menu_->OpenFileName(Path(c.Name));
     EXPECT_EQ(platform_.AlertCount(), before + 1);
@@ -219,7 +219,7 @@ TEST_F(FileMenuTest, RecentFilesKeepTheLimitAndDropMissingOnes) {
   EXPECT_EQ(menu_->RecentFileActions().size(), 3u);
   // A listed file that is gone: 515, and it leaves the list.
   fs::remove(Path("f4.txt"));
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->FileName.clear();
   menu_->RecentFileActions()[2]->trigger();  // "3. f4.txt"
   EXPECT_EQ(platform_.LastAlertText(), Path("f4.txt") + " no longer exists");
@@ -234,7 +234,7 @@ TEST_F(FileMenuTest, ExitWritesTheRecentFilesAndTheFolders) {
   ModelState.Preferences.RecentFileCount = ModelState.StoredPreferences.RecentFileCount = 8;
   window_->RecentFiles = {"/a/One.voq", "/b/Two.txt"};
   window_->FileName.clear();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->show();
   window_->Action("Exit1")->trigger();
   EXPECT_TRUE(window_->Exiting);
@@ -247,7 +247,7 @@ TEST_F(FileMenuTest, ExitWritesTheRecentFilesAndTheFolders) {
 TEST_F(FileMenuTest, ClosingTheWindowAsksFirstAndCancelKeepsItOpen) {
   window_->show();
   Equations().SetText("a = 1");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   platform_.SetScriptedAnswer(kResultCancel);
   EXPECT_FALSE(window_->close());
   EXPECT_TRUE(window_->isVisible());
@@ -265,13 +265,13 @@ TEST_F(FileMenuTest, MergeInsertsAtTheCaretAndAlwaysMarksTheDocumentChanged) {
   cursor.setPosition(6);  // the start of the second line
   Editor()->setTextCursor(cursor);
   EXPECT_EQ(Equations().CaretPosition(), 7);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   openAnswers_ = {Path("piece.txt")};
   window_->Action("Merge1")->trigger();
   EXPECT_EQ(Equations().GetText(), "a = 1\r\nb = 2\r\nc = 3");
   EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(dialogTitles_.back(), "Merge VOQ file at cursor position");
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->Action("Merge1")->trigger();  // cancelled
   EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_EQ(Equations().GetText(), "a = 1\r\nb = 2\r\nc = 3");
@@ -340,7 +340,7 @@ TEST_F(FileMenuTest, AutosaveWritesACopyBesideANamedDocument) {
   window_->Action("Save1")->trigger();
   ASSERT_TRUE(fs::exists(Path("m.voq")));
   Equations().SetText("m = 2");
-  SessionState.DocumentUnchanged = false;
+  MarkDocumentChanged();
   // The macro recorder is on: no copy.
   TablesState.MacroRecording = true;
   window_->AutoSaveCommand();

@@ -60,7 +60,7 @@ class LibraryCommandsTest : public ::testing::Test {
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    SessionState.DocumentUnchanged = unchanged;
+    RestoreDocumentUnchanged(unchanged);
   }
 
   std::string dir_;

@@ -114,7 +114,7 @@ TEST_F(MacroRunTest, LoadLibLoadsAsTheLoadLibraryCommandAndLeavesTheDocumentWhol
   SetProgressView(&quietProgress);
   const std::string document = "y = Twice(3)\r\nM = MolarMass(MyN2)";
   Equations().SetText(document);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ShellCommands().RunMacro(Path("m.vmf"), false);
   EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
   EXPECT_FALSE(CoreState.LoadingLibrary);

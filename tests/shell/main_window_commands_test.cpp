@@ -461,7 +461,7 @@ TEST_F(MainWindowCommandsTest, FileMenuOpening) {
   for (const auto& c : cases) {
     CoreState.DistributableMode = c.distributable;
     TablesState.MacroRecording = c.recording;
-    SessionState.DocumentUnchanged = c.unchanged;
+    RestoreDocumentUnchanged(c.unchanged);
     emit file->aboutToShow();
     const std::string label = std::to_string(c.distributable) + std::to_string(c.recording);
     EXPECT_EQ(window_->Action("Save1")->isChecked(), c.unchanged) << label;

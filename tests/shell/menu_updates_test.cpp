@@ -177,7 +177,7 @@ TEST_F(MenuUpdatesTest, SearchMenuFollowsTheActiveWindowAndTheCalculation) {
 // next New asks the real save question.
 TEST_F(MenuUpdatesTest, OptionsMenuMarksTheDocumentChanged) {
   TFileMenu files(*window_);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   QMenu* options = window_->Menu("Options1");
   options->popup(window_->mapToGlobal(QPoint(80, 30)));
   ASSERT_TRUE(QTest::qWaitFor([options] { return options->isVisible(); }, 5000));

@@ -29,6 +29,7 @@
 #include "qt_app.h"
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/min_max.h"
 #include "session/session_state.h"
 #include "shell/calculate_menu.h"
@@ -69,7 +70,7 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   Var("x")->LowerLimit = 0;
   Var("x")->UpperLimit = 5;
   SessionState.MinMaxSetup.IndependentCount = 3;  // more than the one degree of freedom
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   bool seen = false;
   testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
     auto* form = static_cast<TMinMaxDlgForm*>(d);

@@ -137,7 +137,7 @@ TEST_F(OptionsDialogsTest, TolerancesIntegrationPageFollowsTheStoredStepControl)
   ModelState.IntegrationSettings.CheckInterval = 1;
   ModelState.IntegrationSettings.UseRichardson = 1;
   const Extended reduce = ModelState.IntegrationSettings.ReduceThreshold;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ModelState.EquationsCompiled = true;
   TStopCritDlg dialog;
   dialog.show();

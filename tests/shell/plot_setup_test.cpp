@@ -163,7 +163,7 @@ TEST_F(PlotSetupTest, NewPlotWindowMakesTheXYPlotOfTwoColumns) {
     dialogPicture = testing::SaveTestPicture(image, "plot_setup_dlg.png");
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->Action("NewPlotWindow1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_FALSE(dialogPicture.empty());
@@ -484,7 +484,7 @@ TEST_F(PlotSetupTest, DeletingEveryPlotClosesThePlotWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return plots_->Form()->isVisible(); }, 5000));
   TablesState.MacroRecording = true;
   TablesState.MacroText.clear();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   testing::ActOnNextDialog("TDeletePlotDlg", [](QDialog* d) {
     auto* list = d->findChild<QListWidget*>(QStringLiteral("PlotListBox"));
     list->selectAll();

@@ -125,7 +125,7 @@ TEST_F(PlotWindowTest, ShowHideToolBarSwitchesItInsideTheWindow) {
   ShowByButton();
   QWidget* bar = Form()->ToolBarPanel();
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   item->trigger();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(SessionState.DocumentUnchanged);
@@ -175,7 +175,7 @@ TEST_F(PlotWindowTest, PlotsMenuFollowsTheToolBarAndTheKindOfPlot) {
 TEST_F(PlotWindowTest, RealTabDialogRenamesThePlot) {
   MakePlots(2);
   ShowByButton();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   std::string path;
   bool seen = false;
   testing::ActOnNextDialog("TTabInfoDlg", [&](QDialog* d) {

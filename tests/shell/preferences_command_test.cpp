@@ -256,7 +256,7 @@ TEST_F(PreferencesCommandTest, FileNewGivesTheEquationsWindowTheEditorFont) {
   ASSERT_EQ(ModelState.EditorFontPoints, 14);
   QPlainTextEdit* editor = window_->EquationForm()->Editor();
   editor->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   menu_->New1Click();
   EXPECT_EQ(editor->font().pointSize(), 14);
   ASSERT_FALSE(editor->font().families().isEmpty());

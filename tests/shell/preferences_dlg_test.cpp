@@ -315,7 +315,7 @@ TEST_F(PreferencesDlgTest, LeavingARefusedBoxKeepsTheFocusUnlessCancelTakesIt) {
 TEST_F(PreferencesDlgTest, CancelLeavesThePreferencesAlone) {
   ModelState.Preferences.WrapLongLines = 0;
   const auto before = Packed();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   TPreferencesDlg dialog;
   EXPECT_TRUE(ShellState.DialogOpen);
   dialog.show();

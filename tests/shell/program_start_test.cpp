@@ -384,7 +384,7 @@ TEST(ProgramStartTest, SettingsStoredByTheProgramAreReadAtItsNextStart) {
     constants.AddConstant(constant);
     ASSERT_TRUE(constants.StoreBtnClick());
     window.RecentFiles = {document};
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
     window.show();
     window.Action("Exit1")->trigger();
     ASSERT_TRUE(window.Exiting);

@@ -264,7 +264,7 @@ TEST_F(RealPlatformTest, OpeningANonDocumentKeepsTheOpenOne) {
     SetEquations("a = 1");
     window_->FileName = dir_ + "/mine.VOQ";
     window_->setCaption(window_->FileName);
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     const QString caption = window_->windowTitle();
     TFileMenu menu(*window_);
     BoxAnswerer answerer({Answer::Enter});
@@ -347,7 +347,7 @@ TEST_F(RealPlatformTest, OpenStopsWhenTheSaveItAskedForDoesNotHappen) {
     SCOPED_TRACE(c.Name);
     SetEquations("a = 1");
     window_->FileName = c.FileName;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
     int openDialogs = 0;
     menu.RunOpenDialog = [&](const std::string&, const std::string&, std::string&) {
       ++openDialogs;
@@ -380,7 +380,7 @@ TEST_F(RealPlatformTest, OpenStopsWhenTheSaveItAskedForDoesNotHappen) {
 // patterns, not a label's pattern and the dialog's again.
 TEST_F(RealPlatformTest, TheOpenDialogNamesItsFilters) {
   TFileMenu menu(*window_);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   QStringList filters;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

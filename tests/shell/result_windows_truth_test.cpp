@@ -341,7 +341,7 @@ TEST_F(ResultWindowsTruthTest, OpeningADocumentTakesTheResultWindowsOfTheOldOneA
     Editor()->setPlainText(kTwoEquations);
     Solve();
     ASSERT_TRUE(SolutionShown());
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
     const std::string path = Path(file);
     menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
       name = path;
@@ -366,7 +366,7 @@ TEST_F(ResultWindowsTruthTest, WindowsFollowAMacroPlayedOverTheSocket) {
   Equations().SetText("b = 7");
   ASSERT_TRUE(SaveDocumentFile(Path("next.voq"), false, false, false));
   Editor()->setPlainText(kTwoEquations);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   std::ofstream(Path("next.vmf"), std::ios::binary)
       << "OPEN " << Path("next.voq") << "\r\nSOLVE\r\nNEWTABLE 'Table 1' 3 b\r\n";
   TDdeServer server(*window_);
@@ -637,7 +637,7 @@ TEST_F(ResultWindowsTruthTest, AFailedOpenOfADamagedDocumentLeavesTheOpenOneAsIt
   ASSERT_NE(commentColour, CharColour(0)) << "the compile colours the comment";
   const QString caption = window_->windowTitle();
 
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   const std::string path = Path("cut.voq");
   menu_->RunOpenDialog = [path](const std::string&, const std::string&, std::string& name) {
     name = path;
@@ -726,7 +726,7 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableWindowFitsItsTableAsBeforeSaving) {
   const bool horizontal = view->horizontalScrollBar()->isVisible();
   const QImage before = Painted(table);
   testing::SaveTestPicture(before, "truth_table_before_save.png");
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
   menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
     name = Path("table.voq");
@@ -760,7 +760,7 @@ TEST_F(ResultWindowsTruthTest, AReopenedTableKeepsItsColumnsUnits) {
     return title + " [" + units + "]";
   };
   ASSERT_EQ(heading(), "H [m]");
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ASSERT_TRUE(SaveDocumentFile(Path("table.voq"), false, false, false));
   menu_->RunOpenDialog = [this](const std::string&, const std::string&, std::string& name) {
     name = Path("table.voq");

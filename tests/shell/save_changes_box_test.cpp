@@ -80,7 +80,7 @@ TEST(SaveChangesBox, FileChangedCaptionQuestionIconAndTheThreeAnswers) {
     const std::string name = dir + "/m.voq";
     Equations().SetText("a = 1");
     window.FileName = name;
-    SessionState.DocumentUnchanged = false;
+    MarkDocumentChanged();
 
     SeenBox seen;
     AnswerBox(seen, Qt::Key_Escape, QMessageBox::NoButton);

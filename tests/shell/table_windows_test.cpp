@@ -249,7 +249,7 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     runs->RowsEdit()->setValue(2);
     QTest::mouseClick(d->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
   });
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->Action("InsertDeleteRuns1")->trigger();
   EXPECT_FALSE(SessionState.DocumentUnchanged) << "the runs changed";
   EXPECT_EQ(caption, "Insert or Delete Parametric Table Runs");
@@ -262,7 +262,7 @@ TEST_F(TableWindowsTest, TablesMenuDialogsInsertRunsAndDeleteEveryTable) {
     ASSERT_NE(del, nullptr);
     QTest::mouseClick(del->DeleteBtn(), Qt::LeftButton);
   });
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   window_->Action("DeleteParametricTable1")->trigger();
   EXPECT_FALSE(SessionState.DocumentUnchanged) << "the table was deleted";
   EXPECT_EQ(caption, "Delete 1 Parametric  table");

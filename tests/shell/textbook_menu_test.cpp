@@ -252,7 +252,7 @@ TEST_F(TextbookMenuTest, NewTakesTheProblemsHelpItemAndTheLastTableChoices) {
   OpenProblem(1, 0);
   ASSERT_EQ(HelpMenuTexts().size(), fixedItems + 2);
   TablesState.UpdateGuesses = false;  // the problem's table runs were made without
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   // The program's File menu.
   TFileMenu fileMenu(*window_);
   window_->Action("New1")->trigger();

@@ -150,7 +150,7 @@ TEST_F(ArraysTableTest, OldColumnsKeepPlaceFormatAndColourNewOnesFollowByName) {
   x->ColourIndex = 5;
   window.placeLeft = 120;
   window.placeTop = 80;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   // W and A are new: after X and Y, in name order.
   Solve("W[1] = 7\r\nY[1] = 3\r\nA[1] = 6\r\nX[1] = 1\r\nX[2] = 2");
   ASSERT_NE(Form(), nullptr);

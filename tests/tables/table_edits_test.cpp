@@ -147,7 +147,7 @@ TEST_F(TableEditsTest, PasteMarksTheDocumentAndUpdatesTheSumRow) {
   TTableGrid grid(kParametricTableKind);
   f->FillSumAvg(1);
   EXPECT_EQ(Cell(f, 1, 4), 6.0L);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   TablesState.MacroRecording = true;
   f->Selection = TGridRect{1, 2, 1, 2};
   Clipboard("10\r\n20\r\n");

@@ -128,7 +128,7 @@ TEST_F(TableModelTest, WritingTheSameValueChangesNothing) {
   CompileOnly("T = 10\ny = 2*T");
   TTableForm* form = MakeParametric({"T", "y"}, 3);
   form->SetmyCell(0, 1, 5, 2, 1, 1);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   form->Columns->Next->SetCell(2, 10);  // a computed cell of the run
   form->SetmyCell(0, 1, 5, 2, 1, 1);
   EXPECT_TRUE(SessionState.DocumentUnchanged);
@@ -145,7 +145,7 @@ TEST_F(TableModelTest, TheComputedValueSetByTheUserBecomesAnInput) {
   form->SetmyCell(0, -1, 5, 2, 1, 0);
   form->SetmyCell(0, -1, 10, 2, 2, 0);
   ASSERT_EQ(t->Flag(2), 0);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   form->SetmyCell(0, 1, 5, 2, 1, 1);
   EXPECT_EQ(t->Flag(2), 1);
   EXPECT_EQ(t->Cell(2), 5);
@@ -153,7 +153,7 @@ TEST_F(TableModelTest, TheComputedValueSetByTheUserBecomesAnInput) {
   EXPECT_FALSE(SessionState.DocumentUnchanged);
   // Now the same value changes nothing, by the user or by a run.
   y->SetCell(2, 10);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   form->SetmyCell(0, 1, 5, 2, 1, 1);
   form->SetmyCell(0, -1, 5, 2, 1, 0);
   EXPECT_EQ(t->Flag(2), 1);

@@ -60,7 +60,7 @@ TEST(DiagramButtonKeys, EnterActsInUseModeAndArrowsMoveInEditMode) {
       QTest::keyClick(link, Qt::Key_Enter);
       EXPECT_EQ(acted, 1);
       const QRect before = link->geometry();
-      SessionState.DocumentUnchanged = true;
+      MarkDocumentUnchanged();
       QTest::keyClick(link, Qt::Key_Right);
       EXPECT_EQ(link->geometry().left(), before.left());
       EXPECT_TRUE(SessionState.DocumentUnchanged);
@@ -76,7 +76,7 @@ TEST(DiagramButtonKeys, EnterActsInUseModeAndArrowsMoveInEditMode) {
       EXPECT_EQ(link->geometry().width(), before.width());
       EXPECT_EQ(link->Record.Bounds.Left, before.left() + 1);
       EXPECT_FALSE(SessionState.DocumentUnchanged);
-      SessionState.DocumentUnchanged = true;
+      MarkDocumentUnchanged();
       QTest::keyClick(link, Qt::Key_Right, Qt::ControlModifier);
       EXPECT_EQ(link->geometry().left(), before.left() + 1);
       EXPECT_EQ(link->geometry().width(), before.width() + 1);

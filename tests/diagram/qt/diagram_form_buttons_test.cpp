@@ -77,7 +77,7 @@ TEST(DiagramFormButtons, TheMainWindowShowsItsOwnButtonsFromTheRecords) {
 
   // A drag in edit mode ends with the new place in the record; the
   // button's neighbours keep theirs.
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   TPlotButton* dragged = buttons->Placed[1];
   ASSERT_EQ(dragged->Record.Caption, "Pump model");
   dragged->Record.Bounds.Left = 201;
@@ -109,7 +109,7 @@ TEST(DiagramFormButtons, ARightClickOnALinkButtonEditsOrDeletesIt) {
 
   // OK with a longer caption: the record takes it and the button widens
   // to it; kind, target and glyph stay.
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   std::string shownCaption;
   testing::ActOnNextDialog("TDiagLinkButtonDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TDiagLinkButtonDlg*>(d);
@@ -160,7 +160,7 @@ TEST(DiagramFormButtons, SaveAndLoadCaptionBoxes) {
     form.Edit.EditMode = true;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
     std::string title, label;
     testing::ActOnNextDialog("ButtonCaptionBox", [&](QDialog* d) {
       auto* box = static_cast<QInputDialog*>(d);
@@ -234,7 +234,7 @@ TEST(DiagramFormButtons, ConfirmingTheCalculateDialogWithAnEmptyCaptionGivesTheG
   form.Edit.EditMode = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) {
     auto* dialog = static_cast<TCalcButtonDlg*>(d);
     dialog->Edit1->setText(QString());

@@ -97,7 +97,7 @@ TEST(DiagramFixedButtons, EditModeDragsEachFixedButtonByAnOutline) {
     QPushButton* button = c.widget(*form.Buttons());
     ASSERT_TRUE(WaitFor([&] { return button->isVisible(); })) << c.name;
     const TButtonBounds before = c.record();
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
 
     SendMouse(button, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     SendMouse(button, QEvent::MouseMove, QPoint(30, 20), Qt::LeftButton);
@@ -142,7 +142,7 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
   // arrows need.
   QPushButton* calc = form.Buttons()->CalcButton;
   const TButtonBounds unmoved = DiagramState.MainDiagram.CalcButton.Bounds;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   SendMouse(calc, QEvent::MouseButtonPress, QPoint(8, 8), Qt::LeftButton);
   SendMouse(calc, QEvent::MouseButtonRelease, QPoint(8, 8), Qt::LeftButton);
   EXPECT_TRUE(WaitFor([&] { return calc->hasFocus(); }));
@@ -166,7 +166,7 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
       button->setFocusPolicy(Qt::StrongFocus);
       button->setFocus();
       ASSERT_TRUE(WaitFor([&] { return button->hasFocus(); })) << c.what;
-      SessionState.DocumentUnchanged = true;
+      MarkDocumentUnchanged();
       QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, mods);
       EXPECT_TRUE(DiagramButtonKey(form, right)) << c.what;
       EXPECT_FALSE(SessionState.DocumentUnchanged) << c.what;
@@ -226,7 +226,7 @@ TEST_F(ChildWindowButtonsTest, TheChildWindowShowsItsOwnCalculateButton) {
   EXPECT_GT(testing::ColouredPixels(picture, calc), 10) << "the Solve glyph is drawn";
 
   // Its dialog edits the window's own record; the main window's stays.
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   testing::ActOnNextDialog("TCalcButtonDlg", [](QDialog* d) {
     auto* dialog = static_cast<TCalcButtonDlg*>(d);
     dialog->ActionRB[2]->click();  // Min/Max
@@ -255,7 +255,7 @@ TEST_F(ChildWindowButtonsTest, NavigationButtonsCaptionsAndPlaces) {
   };
   for (const Case c : {Case{true, "Enter Caption for the Home Button", "Main panel"},
                        Case{false, "Enter Caption for the Up a Level Button", "Back to plant"}}) {
-    SessionState.DocumentUnchanged = true;
+    MarkDocumentUnchanged();
     std::string title, shown;
     testing::ActOnNextDialog("ButtonCaptionBox", [&](QDialog* d) {
       auto* box = static_cast<QInputDialog*>(d);
@@ -310,7 +310,7 @@ TEST(DiagramButtonTools, PrintButtonToggleAndCaption) {
   auto* print = form.ToolBar()->findChild<QToolButton*>(QStringLiteral("MakePrintButton"));
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(print->toolTip(), QStringLiteral("Show/Hide Print Button"));
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   print->click();
   ASSERT_EQ(DiagramState.MainDiagram.ButtonList.size(), 1u);
   EXPECT_EQ(DiagramState.MainDiagram.ButtonList[0].ButtonKind, kPrintButton);

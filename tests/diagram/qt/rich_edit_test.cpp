@@ -321,7 +321,7 @@ TEST_F(RichEditTest, PasteAsksBetweenTextAndPicture) {
   EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
 
   putBoth();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   testing::AnswerNextMessageBox(QMessageBox::Yes);
   DiagramPaste(form, false);
   ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);

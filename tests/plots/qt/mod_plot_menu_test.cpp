@@ -63,7 +63,7 @@ class ModifyPlotMenuTest : public testing::PlotWindowsTest {
 TEST_F(ModifyPlotMenuTest, OkRecordsTheMacroLineAndMarksTheDocument) {
   ModelState.DocumentSettings.UnitSystem = 1;  // English: the frame in inches
   TablesState.MacroRecording = true;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   ASSERT_TRUE(RunDialog([](TModPlot* d) {
     EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Modify Plot 2: "))) << d->windowTitle().toStdString();
     EXPECT_EQ(d->PlotListBox()->count(), 1);

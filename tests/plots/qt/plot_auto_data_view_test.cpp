@@ -87,7 +87,7 @@ TEST_F(PlotAutoDataViewTest, LinkedCurveFollowsItsTableAndIsWrittenBack) {
   PlotsState.PlotList[0]->Axes.AutoScale[1] = 1;
   Show();
   PlotsState.PlotWorkingCopy.MakeUndo(4);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   form_->CheckHotWire();
   EXPECT_EQ(c->YValues[4], 50);
   EXPECT_EQ(PlotsState.PlotList[0]->Axes.FirstCurve->XMax, 8) << "the record has the new scale";

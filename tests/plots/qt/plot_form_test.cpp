@@ -236,7 +236,7 @@ TEST_F(PlotFormTest, TabDialogMovesDuplicatesAndDeletes) {
   AxesPlot();
   diagram_.Buttons = {3, 1};
   ShowForm();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   dialog_.Result = 1;
   dialog_.Position = 1;
   RightPressTab(2);

@@ -320,7 +320,7 @@ TEST_F(PlotFormatDialogsTest, LineDeleteLeavesTheSelectedBox) {
 TEST_F(PlotFormatDialogsTest, AddTextMakesAnItemThatOkKeeps) {
   QToolButton* add = form_->ToolBarPanel()->findChild<QToolButton*>(QStringLiteral("Text3DBtn"));
   ASSERT_NE(add, nullptr);
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   testing::ActOnNextDialog("TPlotTextDlg", [](QDialog* d) {
     auto* dlg = static_cast<TPlotTextDlg*>(d);
     EXPECT_TRUE(dlg->ApplyBtn()->isVisible());
@@ -441,7 +441,7 @@ class ModifyAxesMenuTest : public testing::PlotWindowsTest {
 
 TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
   TablesState.MacroRecording = true;
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   bool seen = false, refused = false;
   testing::ActOnNextDialog("TModAxisDlg", [&](QDialog* d) {
     seen = true;

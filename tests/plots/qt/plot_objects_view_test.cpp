@@ -223,7 +223,7 @@ TEST_F(PlotObjectsViewTest, AddLineWithShiftDrawsAt45Degrees) {
   EXPECT_TRUE(form_->LineButton()->isChecked());
   EXPECT_NE(PlotsState.PlotWorkingCopy.UndoFlags & 2, 0) << "the undo copy of the objects is renewed";
   const size_t before = PlotsState.PlotWorkingCopy.Record()->Objects.size();
-  SessionState.DocumentUnchanged = true;
+  MarkDocumentUnchanged();
   QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
   QTest::mouseMove(viewport, QPoint(130, 110));
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(150, 160));
