@@ -79,7 +79,7 @@ class TMinMaxDlgForm : public QDialog {
 };
 
 // The program's Min/Max dialog: the form modally, the Variable Information
-// dialog for the bounds; OK clears DocumentUnchanged.
+// dialog for the bounds; OK marks the document changed.
 class TQtMinMaxDialog : public MinMaxDialogView {
  public:
   explicit TQtMinMaxDialog(QWidget* parent) : parent_(parent) {}
