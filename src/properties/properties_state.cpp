@@ -1,7 +1,5 @@
 #include "properties/properties_state.h"
 
-#include "properties/external_property_library.h"
-
 namespace voq {
 
 TPropertiesState PropertiesState;
