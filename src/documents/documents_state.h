@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "documents/distributable_file.h"
-#include "documents/user_libraries_types.h"
+#include "documents/distributable_info.h"
 #include "documents/document_files_types.h"
 #include "documents/shell_commands_types.h"
+#include "documents/user_libraries_types.h"
 
 namespace voq {
 
