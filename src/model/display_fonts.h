@@ -2,25 +2,12 @@
 // The display fonts the windows draw the equations and results with, made
 // from the display font preferences through the host's font factory, and the
 // character cell the result windows lay their text out in.
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/font_factory.h"
+#include "model/display_fonts_types.h"
 
 namespace voq {
-
-// One display font on the screen and on the printer (the printer half
-// belongs to the print job; 0 while none is made).
-struct TDisplayFontPair {
-  FontHandle Screen = 0;
-  FontHandle Printer = 0;
-  bool operator==(const TDisplayFontPair&) const = default;
-};
-// DisplayFonts[1] to [6]: 1 normal, 2 bold, 3 italic, 4 two pixels smaller,
-// 5 "Symbol" one pixel larger, 6 "Symbol" two pixels smaller. [0] is not
-// used, so the numbers read as the windows use them.
-inline constexpr int kDisplayFontCount = 6;
 
 // The face of display font preference index 0 to 7 ("MS Sans Serif",
 // "Arial", "Times New Roman", "Courier New", "MS LineDraw", "Century

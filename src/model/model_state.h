@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "model/display_fonts.h"
+#include "model/display_fonts_types.h"
 #include "model/document_settings.h"
-#include "model/external_routines.h"
+#include "model/external_routines_types.h"
 #include "model/model_hooks.h"
-#include "model/program_units.h"
-#include "model/routines.h"
+#include "model/program_unit_records.h"
+#include "model/routines_types.h"
 #include "model/solve_session.h"
-#include "model/store_state.h"
+#include "model/store_state_types.h"
 
 namespace voq {
 
