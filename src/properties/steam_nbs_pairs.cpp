@@ -5,6 +5,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
+#include "model/substance_base.h"
 #include "properties/steam_nbs_core.h"
 
 namespace voq {
