@@ -11,9 +11,10 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/string_constants.h"
+#include "model/compiled_code.h"
+#include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/property_caches.h"
-#include "model/compiled_code.h"
 #include "model/routines.h"
 #include "model/store_state.h"
 

@@ -1,6 +1,7 @@
 #include "model/property_caches.h"
 
 #include "model/model_hooks.h"
+#include "model/model_state.h"
 
 namespace voq {
 

@@ -19,6 +19,7 @@
 #include "model/warnings_window.h"
 #include "properties/fluid_catalog.h"
 #include "properties/ideal_gas.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 

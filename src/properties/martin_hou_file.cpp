@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_substance.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 

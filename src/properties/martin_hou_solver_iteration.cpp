@@ -8,6 +8,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "properties/martin_hou_eos.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 
