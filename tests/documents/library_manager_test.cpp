@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/function_info.h"
 #include "documents/user_libraries.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
 #include "session/equation_editor.h"

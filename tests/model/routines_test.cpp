@@ -8,6 +8,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "model/model_state.h"
 #include "model/name_case.h"
 #include "model/store_state.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/model_state.h"
+
 namespace voq {
 namespace {
 

@@ -15,6 +15,7 @@
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_solver.h"
+#include "properties/properties_state.h"
 
 namespace voq {
 namespace {

@@ -18,6 +18,7 @@
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/properties_state.h"
 
 namespace voq::martin_hou_solver_test {
 namespace {
