@@ -4,10 +4,10 @@
 // string constants, search directories, the abort poll's clock, the lock
 // files of the single-copy check and the services the data model installs,
 // in one record with one instance. The engine reset puts it back by value, and a
-// test compares it with a fresh record. The names the program uses are
-// references into it, declared where they always were (calc_state.h,
-// program_flags.h, number_format.h, locale_settings.h, messages.h,
-// search_path.h, string_constants.h).
+// test compares it with a fresh record. The program names its members
+// through it (CoreState.CalcErrorCode); the functions that work on them stay
+// in calc_state.h, program_flags.h, number_format.h, locale_settings.h,
+// messages.h, search_path.h and string_constants.h.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -4,8 +4,7 @@
 // the document settings and preferences, the stop criteria and solve-session
 // flags, the display fonts and the warnings list. The engine reset frees what
 // it owns and puts it back by value, and a test compares it with a fresh
-// record. The names the program uses stay, declared beside their users as
-// references into it.
+// record. The program names its members through it (ModelState.X).
 #include <array>
 #include <cstdint>
 #include <string>
