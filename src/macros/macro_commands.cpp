@@ -297,11 +297,11 @@ bool UnitsCommand(const std::string& line) {
     SplitFirstToken(rest, word);
     if (word.empty()) break;
     word = UpperCaseText(word);
-    auto si = [&s](int absolute) {
+    auto si = [&](int absolute) {
       s.UnitSystem = 0;
       if (absolute >= 0) s.AbsoluteTemperature = uint8_t(absolute);
     };
-    auto english = [&s](int absolute) {
+    auto english = [&](int absolute) {
       s.UnitSystem = 1;
       if (absolute >= 0) s.AbsoluteTemperature = uint8_t(absolute);
     };

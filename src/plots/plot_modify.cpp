@@ -324,7 +324,7 @@ TModPlotApply TModPlotModel::ApplyChanges() {
   // Text items and objects follow a new frame size; a width applied before
   // a refused height is followed at once, so the next Apply starts from it.
   const TRect oldFrame = SmallRectToRect(w.Axes.FrameRect);
-  const auto follow = [&w, &oldFrame] {
+  const auto follow = [&] {
     if (w.Axes.FrameRect == RectToSmallRect(oldFrame)) return;
     w.FrameRightAtDown = oldFrame.Right;
     w.FrameBottomAtDown = oldFrame.Bottom;
