@@ -278,7 +278,8 @@ class TGeneralEosFamilyB : public TGeneralEosSubstance {
   Extended HardSphereViscosity(Extended T, Extended v);
   Extended HardSphereConductivity(Extended T, Extended v);
   // The liquid side (x below 0.99) by the hard-sphere correlations, handing
-  // over to the dense-gas side over the last tenth of TCrit below it; the
+  // over to the dense-gas side over the last tenth of TCrit below TCrit (or
+  // the end of the dilute-gas fits, R32's 350 K, where that comes first); the
   // gas side (saturated vapour included) by the dilute fits with the density
   // corrections; results in the document's units.
   Extended ViscosityCorrelationB(Extended T, Extended v, Extended x);

@@ -5,10 +5,13 @@
 // stand near the reference correlations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -27,13 +30,97 @@ using testing::kMu;
 using testing::kP;
 using testing::kT;
 using testing::kV;
+using testing::kX;
+
+// The step between neighbouring states that their change of density
+// explains, at steps of 0.0025 TCrit:
+//   |ln(y2/y1)| <= 4 |ln(rho2/rho1)| + kStepAllowance (helium's own below).
+// The fluids with their own dense-fluid correlations (argon, carbon
+// dioxide, methane, ethane, propane, the butanes, R23, R125, water) stay
+// within 4 |ln(rho2/rho1)| alone; a liquid fit's own slope in T and the
+// hand-over from the liquid values to the dense-gas side over the last
+// 0.05 TCrit before their end take the rest. A value that changes more
+// than that jumps: the liquid value taken alone where the dense-gas side
+// failed made R32's conductivity fall 33 % from 350 to 350.1 K at 8676 kPa,
+// where the density falls 0.1 %.
+constexpr Extended kTStep = 0.0025L;
+constexpr Extended kStepAllowance = 0.03L;
+// Helium's dense-gas values stand 1.4 to 2.1 times its liquid ones at the
+// end of its liquid data (5.1 K): handing over from the one to the other in
+// 0.05 TCrit takes steps of up to 0.06 in ln y.
+constexpr Extended kHeliumStepAllowance = 0.065L;
+
+struct TTransportPoint {
+  bool solved = false;  // the state itself
+  Extended rho = 0, value = 0;
+  int32_t error = 0;
+  std::string argument;  // message argument 1 of a refusal
+};
+
+TTransportPoint Evaluate(TSubstanceBase& o, int32_t property, int32_t k1, Extended v1, int32_t k2, Extended v2) {
+  TTransportPoint p;
+  ClearEosStateCache();
+  CoreState.CalcErrorCode = 0;
+  p.rho = 1 / Call(o, kV, k1, v1, k2, v2);
+  p.solved = CoreState.CalcErrorCode == 0;
+  ClearEosStateCache();
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageArgs[1].clear();
+  p.value = Call(o, property, k1, v1, k2, v2);
+  p.error = CoreState.CalcErrorCode;
+  p.argument = CoreState.MessageArgs[1];
+  CoreState.CalcErrorCode = 0;
+  return p;
+}
+
+const char* PropertyName(int32_t property) { return property == kMu ? "viscosity" : "conductivity"; }
+
+// Two answered neighbours: the step within what the density explains.
+void ExpectExplainedStep(const std::string& fluid, const TTransportPoint& a, const TTransportPoint& b,
+                         const std::string& where) {
+  if (!a.solved || !b.solved || a.error != 0 || b.error != 0) return;
+  const Extended change = std::fabs(std::log(b.value / a.value));
+  const Extended allowance = fluid == "Helium" ? kHeliumStepAllowance : kStepAllowance;
+  const Extended explained = 4 * std::fabs(std::log(b.rho / a.rho)) + allowance;
+  EXPECT_LE(double(change), double(explained)) << where << ": " << double(a.value) << " to " << double(b.value)
+                                               << ", density " << double(a.rho) << " to " << double(b.rho);
+}
+
+// Every high-accuracy fluid (the shared substance object), with its
+// critical point.
+struct TFluid {
+  std::unique_ptr<TSubstanceBase> object;
+  std::string name;
+  Extended tCrit = 0, pCrit = 0;
+};
+
+std::vector<TFluid> HighAccuracyFluids() {
+  std::vector<TFluid> fluids;
+  for (int32_t row = 1; row <= kBuiltinSubstanceCount; ++row) {
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(row));
+    CoreState.CalcErrorCode = 0;
+    if (o == nullptr || o->isIdealGas() != 0 || dynamic_cast<TGeneralEosSubstance*>(o.get()) == nullptr) continue;
+    TFluid f;
+    f.name = PropertiesState.SubstanceCatalog[size_t(row)].Name;
+    f.tCrit = o->T_crit();
+    f.pCrit = o->P_crit();
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << f.name;
+    f.object = std::move(o);
+    fluids.push_back(std::move(f));
+  }
+  return fluids;
+}
 
 // Gaps in the fluids' own data, not in the critical region: R32's dilute-gas
 // fits end at 350 K, 1.3 K under its critical temperature; methanol has no
 // gas-side viscosity and no dilute-gas conductivity; isopentane no
-// conductivity at all. Those states keep their errors.
+// conductivity at all; xenon's liquid conductivity data (173 to 175 K) end
+// below the start of its dilute-gas fit (200 K), with nothing to hand over
+// to, so its liquid states (below 289.7 K) keep the range error. Those
+// states keep their errors.
 bool WithoutData(const std::string& fluid, int32_t property, Extended T) {
   if (fluid == "R32") return T > 350;
+  if (fluid == "Xenon") return property == kK && T < 289.7L;
   if (fluid == "Methanol") return true;
   return fluid == "Isopentane" && property == kK;
 }
@@ -114,6 +201,114 @@ TEST(CriticalRegionTransportTest, GridAnswersAndIsContinuous) {
     }
   }
   EXPECT_GE(fluids, 35);
+  ClearEosStateCache();
+}
+
+// The ends of every fit's range: the liquid fits' (the general family's),
+// the dilute-gas fits' that the gas and dense-gas side use, and the hand-
+// over's end where n-pentane's viscosity cubic turns negative. Across each
+// end, in steps of 0.0025 TCrit, on the saturated liquid and vapour and on
+// isobars from 0.01 to 5 PCrit: two answered neighbours differ by no more
+// than the density explains, and a state beyond an end either answers on
+// or refuses with a range or reach error (137, 140, 141) or for want of
+// data (142, 215), never with a value that jumps.
+TEST(CriticalRegionTransportTest, StepsAcrossTheEndsOfEveryFit) {
+  testing::UseSiMassKpaKjK();
+  std::vector<TFluid> fluids = HighAccuracyFluids();
+  int ends = 0;
+  for (TFluid& f : fluids) {
+    SCOPED_TRACE(f.name);
+    auto* eos = dynamic_cast<TGeneralEosSubstance*>(f.object.get());
+    const TTransportConstantsA* c = nullptr;
+    bool liquidFits = false;
+    if (auto* a = dynamic_cast<TGeneralEosFamilyA*>(eos)) {
+      c = &a->Transport;
+      liquidFits = true;
+    } else if (auto* b = dynamic_cast<TGeneralEosFamilyB*>(eos)) {
+      c = &b->Transport;
+    }
+    if (c == nullptr) continue;
+    std::vector<std::pair<int32_t, Extended>> fitEnds;
+    auto add = [&](int32_t property, Extended lo, Extended hi) {
+      if (lo < 0) return;
+      fitEnds.emplace_back(property, lo);
+      fitEnds.emplace_back(property, hi);
+    };
+    add(kMu, c->ViscDiluteTMin, c->ViscDiluteTMax);
+    add(kK, c->CondDiluteTMin, c->CondDiluteTMax);
+    if (liquidFits) {
+      add(kMu, c->ViscLiquidTMin, c->ViscLiquidTMax);
+      add(kK, c->CondLiquidTMin, c->CondLiquidTMax);
+    }
+    if (f.name == "n-pentane") fitEnds.emplace_back(kMu, 463.4718L);
+    const Extended dT = kTStep * f.tCrit;
+    for (const auto& [property, end] : fitEnds) {
+      if (end - 3 * dT < eos->TMin || end + 3 * dT > eos->TMax) continue;
+      ++ends;
+      // Lines of state: (T, x = 0), (T, x = 1), then isobars.
+      const Extended isobars[] = {0.01L, 0.1L, 0.5L, 1, 1.5L, 2, 5};
+      for (int line = -2; line < 7; ++line) {
+        const Extended P = line < 0 ? 0 : isobars[line] * f.pCrit;
+        if (P > eos->PMax) continue;
+        TTransportPoint previous;
+        for (int k = -3; k <= 3; ++k) {
+          const Extended T = end + k * dT;
+          TTransportPoint p = line < 0 ? Evaluate(*f.object, property, kT, T, kX, line + 2)
+                                       : Evaluate(*f.object, property, kT, T, kP, P);
+          if (!p.solved) {
+            previous = p;
+            continue;
+          }
+          if (p.error != 0) {
+            EXPECT_TRUE(p.error == kMsgTemperatureRange || p.error == kMsgPressureRange ||
+                        p.error == kMsgConductivityPressureRange || p.error == kMsgDataNotAvailableAtState ||
+                        p.error == kMsgSubstanceDataUnavailable)
+                << PropertyName(property) << " error " << p.error << " at " << double(T) << " K, line " << line;
+          }
+          if (k > -3) {
+            ExpectExplainedStep(f.name, previous, p,
+                                std::string(PropertyName(property)) + " across the end " +
+                                    std::to_string(double(end)) + " K to " + std::to_string(double(T)) +
+                                    " K, line " + std::to_string(line));
+          }
+          previous = p;
+        }
+      }
+    }
+  }
+  EXPECT_GE(ends, 60);
+  ClearEosStateCache();
+}
+
+// R32's dilute-gas fits end at 350 K, 1.3 K under its critical
+// temperature, and with them its dense-gas side. Its liquid side completes
+// the hand-over to the dense-gas side by 350 K, and above 350 K both sides
+// refuse with the fits' range, at every pressure from PCrit to 2 PCrit.
+// Before, the liquid side fell back on the hard-sphere values alone there:
+// at 8676 kPa the conductivity fell from 0.12775 W/m-K at 350 K to 0.08601
+// at 350.1 K (-33 %) and the viscosity rose from 6.156e-5 to 6.858e-5 Pa-s
+// (+11 %), where the density falls 0.1 % (CoolProp 8.0: both -0.1 %).
+TEST(CriticalRegionTransportTest, R32RefusesAboveItsDiluteGasFitsOnBothSides) {
+  testing::UseSiMassKpaKjK();
+  std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("R32")));
+  ASSERT_NE(o, nullptr);
+  const Extended pCrit = o->P_crit();
+  for (int j = 0; j <= 10; ++j) {
+    const Extended P = pCrit * (1 + 0.1L * j);
+    SCOPED_TRACE(std::to_string(double(P)) + " kPa");
+    for (const int32_t property : {kMu, kK}) {
+      const TTransportPoint below = Evaluate(*o, property, kT, 349.9L, kP, P);
+      const TTransportPoint end = Evaluate(*o, property, kT, 350, kP, P);
+      EXPECT_EQ(below.error, 0);
+      EXPECT_EQ(end.error, 0);
+      ExpectExplainedStep("R32", below, end, PropertyName(property));
+      for (const Extended T : {350.1L, 351.0L, 352.0L}) {
+        const TTransportPoint beyond = Evaluate(*o, property, kT, T, kP, P);
+        EXPECT_EQ(beyond.error, kMsgTemperatureRange) << double(T) << " K";
+        EXPECT_EQ(beyond.argument, "190 < T [K] < 350") << double(T) << " K";
+      }
+    }
+  }
   ClearEosStateCache();
 }
 
