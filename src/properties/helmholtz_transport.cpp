@@ -126,19 +126,30 @@ Extended LiquidViscosityFitEnd(const TTransportConstantsA& c, Extended hi) {
 // the critical point liquid and gas become one fluid, which the dense-gas
 // side follows through its density on both sides of TCrit. So a liquid-side
 // state hands over from the liquid value to the dense-gas value over the
-// last tenth of TCrit below the end of the liquid value's reach, tEnd
-// (TCrit, the top of a liquid fit's range, or the top of the dilute-gas
-// fit's range that the dense-gas side needs, whichever comes first), and
-// above the bottom of both: the weight of the liquid value falls smoothly,
-// w = s^2 (3 - 2 s) with s = (tEnd - T)/width, from 1 to 0, and from tEnd
-// on the dense-gas value stands alone. Viscosity and conductivity are then
-// continuous in T and P through the critical region and across TCrit above
-// PCrit, where the label of a state turns from liquid to supercritical.
-constexpr Extended kHandOverWidth = 0.10L;
+// last stretch before the end of the liquid value's reach, tEnd (TCrit, the
+// top of a liquid fit's range, or the top of the dilute-gas fit's range
+// that the dense-gas side needs, whichever comes first), and above the
+// bottom of both: the weight of the liquid value falls smoothly,
+// w = s^2 (3 - 2 s) with s = (tEnd - T)/(tEnd - start), from 1 at `start`
+// to 0 at tEnd, and from tEnd on the dense-gas value stands alone.
+// Viscosity and conductivity are then continuous in T and P through the
+// critical region and across TCrit above PCrit, where the label of a state
+// turns from liquid to supercritical.
+//
+// The fits describe the subcritical liquid well, so the stretch is kept
+// short: it spans kHandOverWidth TCrit and never starts below
+// kHandOverFloor TCrit, and every liquid state below it keeps the liquid
+// value alone, whatever its pressure. A fit whose range ends less than half
+// that width above the floor (xenon's liquid data, isopentane's and
+// propylene's viscosity, methanol's conductivity) hands nothing over:
+// beyond its end it keeps its range error, since a blend squeezed into less
+// would be a step.
+constexpr Extended kHandOverWidth = 0.05L;
+constexpr Extended kHandOverFloor = 0.90L;
 
 Extended LiquidValueWeight(Extended T, Extended tMin, Extended tEnd, Extended tCrit) {
-  const Extended start = std::max(tMin, tEnd - kHandOverWidth * tCrit);
-  if (tEnd <= start || T <= start) return 1;
+  const Extended start = std::max({tMin, tEnd - kHandOverWidth * tCrit, kHandOverFloor * tCrit});
+  if (tEnd - start < kHandOverWidth / 2 * tCrit || T <= start) return 1;
   if (T >= tEnd) return 0;
   const Extended s = (tEnd - T) / (tEnd - start);
   return s * s * (3 - 2 * s);
