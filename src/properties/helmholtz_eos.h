@@ -250,8 +250,8 @@ class TGeneralEosFamilyA : public TGeneralEosSubstance {
   Extended DiluteConductivityA(Extended T);
   Extended LiquidConductivityA(Extended T);
   // x below 0.99 is the liquid side, which hands over from the liquid fits
-  // to the dense-gas side over the last tenth of TCrit below the fits' end;
-  // results in the document's units.
+  // to the dense-gas side over the last stretch (at most 0.05 TCrit, above
+  // 0.9 TCrit) before the fits' end; results in the document's units.
   Extended ViscosityCorrelationA(Extended T, Extended v, Extended x);
   Extended ConductivityCorrelationA(Extended T, Extended v, Extended x);
 };
@@ -278,7 +278,8 @@ class TGeneralEosFamilyB : public TGeneralEosSubstance {
   Extended HardSphereViscosity(Extended T, Extended v);
   Extended HardSphereConductivity(Extended T, Extended v);
   // The liquid side (x below 0.99) by the hard-sphere correlations, handing
-  // over to the dense-gas side over the last tenth of TCrit below it; the
+  // over to the dense-gas side over the last 0.05 TCrit below TCrit (or the
+  // end of the dilute-gas fits, R32's 350 K, where that comes first); the
   // gas side (saturated vapour included) by the dilute fits with the density
   // corrections; results in the document's units.
   Extended ViscosityCorrelationB(Extended T, Extended v, Extended x);

@@ -126,37 +126,59 @@ Extended LiquidViscosityFitEnd(const TTransportConstantsA& c, Extended hi) {
 // the critical point liquid and gas become one fluid, which the dense-gas
 // side follows through its density on both sides of TCrit. So a liquid-side
 // state hands over from the liquid value to the dense-gas value over the
-// last tenth of TCrit below the end of the liquid value's reach
-// (TCrit, or the top of a fit's range when that comes first): the weight of
-// the liquid value falls smoothly, w = s^2 (3 - 2 s) with s = (tEnd - T)/
-// width, from 1 to 0, and from tEnd on the dense-gas value stands alone.
+// last stretch before the end of the liquid value's reach, tEnd (TCrit, the
+// top of a liquid fit's range, or the top of the dilute-gas fit's range
+// that the dense-gas side needs, whichever comes first), and above the
+// bottom of both: the weight of the liquid value falls smoothly,
+// w = s^2 (3 - 2 s) with s = (tEnd - T)/(tEnd - start), from 1 at `start`
+// to 0 at tEnd, and from tEnd on the dense-gas value stands alone.
 // Viscosity and conductivity are then continuous in T and P through the
 // critical region and across TCrit above PCrit, where the label of a state
 // turns from liquid to supercritical.
-constexpr Extended kHandOverWidth = 0.10L;
+//
+// The fits describe the subcritical liquid well, so the stretch is kept
+// short: it spans kHandOverWidth TCrit and never starts below
+// kHandOverFloor TCrit, and every liquid state below it keeps the liquid
+// value alone, whatever its pressure. A fit whose range ends less than half
+// that width above the floor (xenon's liquid data, isopentane's and
+// propylene's viscosity, methanol's conductivity) hands nothing over:
+// beyond its end it keeps its range error, since a blend squeezed into less
+// would be a step.
+constexpr Extended kHandOverWidth = 0.05L;
+constexpr Extended kHandOverFloor = 0.90L;
 
 Extended LiquidValueWeight(Extended T, Extended tMin, Extended tEnd, Extended tCrit) {
-  const Extended start = std::max(tMin, tEnd - kHandOverWidth * tCrit);
-  if (T <= start) return 1;
+  const Extended start = std::max({tMin, tEnd - kHandOverWidth * tCrit, kHandOverFloor * tCrit});
+  if (tEnd - start < kHandOverWidth / 2 * tCrit || T <= start) return 1;
   if (T >= tEnd) return 0;
   const Extended s = (tEnd - T) / (tEnd - start);
   return s * s * (3 - 2 * s);
 }
 
-// w liquid() + (1 - w) dense(). Where the dense-gas side does not hold (a
-// density beyond its reach, a temperature outside its dilute-gas range),
-// the liquid value alone, or the liquid value's own error beyond its range.
+// Where both sides hold, the stretch a hand-over can use: from the later of
+// the liquid value's and the dilute-gas fit's lower limits to the earlier
+// of the liquid value's end and the dilute-gas fit's upper limit. Beyond
+// the dilute-gas fit the dense-gas side refuses, so the hand-over must be
+// complete there (R32's fits end at 350 K, 1.3 K under TCrit). Without
+// dilute-gas data, none.
+struct TBothSidesHold {
+  Extended tMin = 0, tEnd = 0;
+};
+
+TBothSidesHold BothSidesHold(Extended liquidTMin, Extended liquidEnd, Extended diluteTMin, Extended diluteTMax) {
+  if (diluteTMin < 0) return {liquidTMin, liquidTMin};
+  return {std::max(liquidTMin, diluteTMin), std::min(liquidEnd, diluteTMax)};
+}
+
+// w liquid() + (1 - w) dense(). Where the dense-gas side refuses (a density
+// beyond its reach, a temperature outside its dilute-gas range), the
+// state is refused with the dense-gas side's error, as it is above TCrit:
+// the liquid value alone there would be a step.
 template <class Liquid, class Dense>
 Extended HandOver(Extended w, Liquid&& liquid, Dense&& dense) {
   if (w >= 1) return liquid();
-  const int32_t help = CoreState.MessageHelpContext;
   const Extended gas = dense();
-  if (CoreState.CalcErrorCode != 0) {
-    CoreState.CalcErrorCode = 0;
-    CoreState.MessageHelpContext = help;
-    return liquid();
-  }
-  if (w <= 0) return gas;
+  if (CoreState.CalcErrorCode != 0 || w <= 0) return gas;
   return w * liquid() + (1 - w) * gas;
 }
 
@@ -289,8 +311,9 @@ Extended TGeneralEosFamilyA::ViscosityCorrelationA(Extended T, Extended v, Exten
     // No liquid data: the liquid value's own error.
     Extended w = 1;
     if (c.ViscLiquidTMin >= 0) {
-      const Extended tEnd = LiquidViscosityFitEnd(c, std::min(TCrit, c.ViscLiquidTMax));
-      w = LiquidValueWeight(T, c.ViscLiquidTMin, tEnd, TCrit);
+      const Extended fitEnd = LiquidViscosityFitEnd(c, std::min(TCrit, c.ViscLiquidTMax));
+      const TBothSidesHold both = BothSidesHold(c.ViscLiquidTMin, fitEnd, c.ViscDiluteTMin, c.ViscDiluteTMax);
+      w = LiquidValueWeight(T, both.tMin, both.tEnd, TCrit);
     }
     mu = HandOver(
         w, [&] { return LiquidViscosityA(T); }, [&] { return DenseGasViscosity(*this, DiluteViscosityA(T), v); });
@@ -305,15 +328,16 @@ Extended TGeneralEosFamilyA::ConductivityCorrelationA(Extended T, Extended v, Ex
   Extended k = 0;
   if (x < 0.99L) {
     const TTransportConstantsA& c = Transport;
-    const Extended w =
-        c.CondLiquidTMin < 0 ? 1 : LiquidValueWeight(T, c.CondLiquidTMin, std::min(TCrit, c.CondLiquidTMax), TCrit);
+    const TBothSidesHold both =
+        BothSidesHold(c.CondLiquidTMin, std::min(TCrit, c.CondLiquidTMax), c.CondDiluteTMin, c.CondDiluteTMax);
+    const Extended w = c.CondLiquidTMin < 0 ? 1 : LiquidValueWeight(T, both.tMin, both.tEnd, TCrit);
     k = HandOver(
         w, [&] { return LiquidConductivityA(T); },
         [&] { return DenseGasConductivity(*this, DiluteConductivityA(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityA(T), v);
-    if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   }
+  if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   PropertyFromInternalUnits(10, k);
   return k;
 }
@@ -395,7 +419,8 @@ Extended TGeneralEosFamilyB::HardSphereConductivity(Extended T, Extended v) {
 Extended TGeneralEosFamilyB::ViscosityCorrelationB(Extended T, Extended v, Extended x) {
   auto dense = [&] { return DenseGasViscosity(*this, DiluteViscosityB(T), v); };
   auto liquid = [&] { return HardSphereViscosity(T, v); };
-  Extended mu = x < 0.99L ? HandOver(LiquidValueWeight(T, 0, TCrit, TCrit), liquid, dense) : dense();
+  const TBothSidesHold both = BothSidesHold(0, TCrit, Transport.ViscDiluteTMin, Transport.ViscDiluteTMax);
+  Extended mu = x < 0.99L ? HandOver(LiquidValueWeight(T, both.tMin, both.tEnd, TCrit), liquid, dense) : dense();
   PropertyFromInternalUnits(9, mu);
   return mu;
 }
@@ -403,13 +428,14 @@ Extended TGeneralEosFamilyB::ViscosityCorrelationB(Extended T, Extended v, Exten
 Extended TGeneralEosFamilyB::ConductivityCorrelationB(Extended T, Extended v, Extended x) {
   Extended k = 0;
   if (x < 0.99L) {
+    const TBothSidesHold both = BothSidesHold(0, TCrit, Transport.CondDiluteTMin, Transport.CondDiluteTMax);
     k = HandOver(
-        LiquidValueWeight(T, 0, TCrit, TCrit), [&] { return HardSphereConductivity(T, v); },
+        LiquidValueWeight(T, both.tMin, both.tEnd, TCrit), [&] { return HardSphereConductivity(T, v); },
         [&] { return DenseGasConductivity(*this, DiluteConductivityB(T), v); });
   } else {
     k = DenseGasConductivity(*this, DiluteConductivityB(T), v);
-    if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   }
+  if (k == -1 && CoreState.CalcErrorCode == kMsgConductivityPressureRange) return -1;
   PropertyFromInternalUnits(10, k);
   return k;
 }
