@@ -327,11 +327,11 @@ Extended TwoNorm(const std::vector<Extended>& v) {
 // with no structure of its own: w := A^-T v, z := A^-1 w, v := z/|z|, each
 // normalised. Then Av = w/|z|: w'Av = 1/|z| when the operator is A^-1.
 // The ratio of the two smallest singular values per round is negligible
-// for a dependent set, so three rounds suffice. False when a solve gave
+// for a dependent set, so two rounds suffice. False when a solve gave
 // no finite vector (a matrix singular in its factors).
 template <class Operator>
 bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std::vector<Extended>& w, Extended& growth) {
-  constexpr int kRounds = 3;
+  constexpr int kRounds = 2;
   v.assign(m, 0);
   w.assign(m, 0);
   for (size_t i = 0; i < m; ++i) {
@@ -571,6 +571,7 @@ bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predic
 
 TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                                   const std::vector<Extended>& sizes,
+                                                  const std::vector<Extended>& convergedResiduals,
                                                   const RangeResidualProbe& residualsAt) {
   TDependenceJudgement result;
   const int first = unit.RangeFirst, last = unit.RangeLast;
@@ -614,8 +615,8 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   // A step larger than kProjectionLimit of an unknown's size is no such
   // step, and the ladder stays at x*.
   constexpr Extended kProjectionLimit = 1e-2L;
-  std::vector<Extended> offset(m, 0), residuals;
-  if (residualsAt(offset, residuals)) {
+  std::vector<Extended> offset(m, 0), residuals = convergedResiduals;
+  if (residuals.size() == m) {
     bool solved = true;
     if (m == 2) {
       PairAdjugate adjugate(unit, rowScale, columnScale);
@@ -641,7 +642,11 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   // ends the way up, since a larger one would go further out.
   constexpr int kRungs = 9;
   constexpr int kOrder[kRungs] = {3, 4, 5, 6, 7, 8, 2, 1, 0};
+  // A regular block agrees with its difference quotients at two steps
+  // within kAgreement, or at one within kCloseAgreement (a dependent set
+  // would have to measure its whole pivot as error, to 1 %, by chance).
   constexpr Extended kAgreement = 0.1L;
+  constexpr Extended kCloseAgreement = 0.01L;
   std::array<Extended, kRungs> measured;
   std::array<bool, kRungs> known{};
   std::vector<Extended> move(m), plus(m), minus(m);
@@ -679,7 +684,7 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     known[static_cast<size_t>(k)] = true;
     if (result.MeasuredPivot < 0 || std::fabs(pivot) < result.MeasuredPivot) result.MeasuredPivot = std::fabs(pivot);
     result.Verdict = TDependence::kRegular;
-    bool dependent = false, regular = false;
+    bool dependent = false, regular = std::fabs(pivot - stepPivot) <= kCloseAgreement * stepPivot;
     for (int n : {k - 1, k + 1}) {
       if (n < 0 || n >= kRungs) continue;
       dependent = dependent || (small(k) && small(n));

@@ -187,11 +187,13 @@ inline constexpr Extended kStepSuspectReciprocalCondition = 1e-4L;
 inline constexpr Extended kDependentPivotFall = 100;
 
 // sizes: by position from 0, the size of each unknown of the range on which
-// its step is taken (its value, or its scale near 0). Reads the entries
+// its step is taken (its value, or its scale near 0); convergedResiduals:
+// by position from 0, the rows' residuals at the converged values. Reads the entries
 // and, beyond two equations, the kept factors; leaves them and the error
 // state untouched (the probe restores what it changes).
 TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                                   const std::vector<Extended>& sizes,
+                                                  const std::vector<Extended>& convergedResiduals,
                                                   const RangeResidualProbe& residualsAt);
 
 }  // namespace voq

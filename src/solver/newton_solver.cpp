@@ -342,7 +342,12 @@ bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extend
 // quotients step on.
 TDependenceJudgement DependenceApartFromStep() {
   TProgramUnitRecord& u = NewtonUnit();
-  std::vector<Extended> sizes;
+  std::vector<Extended> sizes, residuals;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = RowEquation(u, p);
+    if (e == nullptr) return {};
+    residuals.push_back(e->Residual);
+  }
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const int32_t v = ColumnVariable(u, i);
     if (v == 0) return {};
@@ -351,7 +356,7 @@ TDependenceJudgement DependenceApartFromStep() {
     const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
     sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
   }
-  return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, RangeResidualsMovedBy);
+  return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
 // A converged block whose Jacobian is singular to working precision solved a
