@@ -664,6 +664,19 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     const Extended t = 1e-6L * std::pow(4.0L, k) / largestRelative;
     for (size_t j = 0; j < m; ++j) move[j] = offset[j] + t * direction[j];
     bool measuredHere = residualsAt(move, plus);
+    if (measuredHere && k == kOrder[0]) {
+      // The residuals about which the ladder is taken, F(x* + offset), are
+      // F(x*) + J offset = 0 to the first order: the forward difference
+      // w'Dr F(x* + offset + t Dc v)/t costs one evaluation, and a regular
+      // block, whose pivot it measures to 1 %, is judged by it alone.
+      Extended forward = 0;
+      for (size_t i = 0; i < m; ++i) forward += w[i] * (plus[i] / t) / rowScale[i];
+      if (std::fabs(forward - stepPivot) <= kCloseAgreement * stepPivot) {
+        result.Verdict = TDependence::kRegular;
+        result.MeasuredPivot = std::fabs(forward);
+        break;
+      }
+    }
     if (measuredHere) {
       for (size_t j = 0; j < m; ++j) move[j] = offset[j] - t * direction[j];
       measuredHere = residualsAt(move, minus);
