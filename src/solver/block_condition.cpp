@@ -241,6 +241,120 @@ bool PairRangeDerivatives(const TProgramUnitRecord& unit, const std::vector<Exte
   return k == copied.size();
 }
 
+// The equilibration of the range as EstimateBlockCondition takes it:
+// rowScale[i] the largest |J_ij| of row i, columnScale[j] the largest
+// |J_ij|/rowScale[i] of column j. False when a row or a column has no
+// derivative that is finite and not zero.
+bool EquilibrationScales(const TProgramUnitRecord& unit, std::vector<Extended>& rowScale,
+                         std::vector<Extended>& columnScale) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  rowScale.assign(m, 0);
+  columnScale.assign(m, 0);
+  struct Entry {
+    size_t row, column;
+    Extended magnitude;
+  };
+  std::vector<Entry> entries;
+  std::vector<int32_t> seenInRow(m, -1);
+  for (int r = first; r <= last; ++r) {
+    const int32_t i = r - first;
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow) {
+      if (e->Variable == 0 || e->Column < first || e->Column > last || seenInRow[e->Column - first] == i) continue;
+      seenInRow[e->Column - first] = i;
+      entries.push_back({static_cast<size_t>(i), static_cast<size_t>(e->Column - first), std::fabs(e->Value)});
+    }
+  }
+  for (const Entry& e : entries) rowScale[e.row] = std::max(rowScale[e.row], e.magnitude);
+  for (size_t i = 0; i < m; ++i) {
+    if (!(rowScale[i] > 0) || !std::isfinite(rowScale[i])) return false;
+  }
+  for (const Entry& e : entries) {
+    columnScale[e.column] = std::max(columnScale[e.column], e.magnitude / rowScale[e.row]);
+  }
+  for (size_t j = 0; j < m; ++j) {
+    if (!(columnScale[j] > 0)) return false;
+  }
+  return true;
+}
+
+// The equilibrated matrix of a block of two equations, from its entries,
+// and its adjugate in place of the inverse (the same directions, and
+// defined when the matrix is singular).
+class PairAdjugate {
+ public:
+  PairAdjugate(const TProgramUnitRecord& unit, const std::vector<Extended>& rowScale,
+               const std::vector<Extended>& columnScale) {
+    const int first = unit.RangeFirst;
+    for (int i = 0; i < 2; ++i) {
+      for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(first + i)]; e; e = e->NextInRow) {
+        if (e->Variable != 0 && (e->Column == first || e->Column == first + 1)) {
+          const int j = e->Column - first;
+          a_[i][j] = e->Value / rowScale[static_cast<size_t>(i)] / columnScale[static_cast<size_t>(j)];
+        }
+      }
+    }
+  }
+  bool Apply(const Extended* in, Extended* out, size_t, bool transposed) const {
+    // adj(A) = [[a11, -a01], [-a10, a00]].
+    const Extended b01 = transposed ? -a_[1][0] : -a_[0][1];
+    const Extended b10 = transposed ? -a_[0][1] : -a_[1][0];
+    out[0] = a_[1][1] * in[0] + b01 * in[1];
+    out[1] = b10 * in[0] + a_[0][0] * in[1];
+    return true;
+  }
+  Extended Determinant() const { return a_[0][0] * a_[1][1] - a_[0][1] * a_[1][0]; }
+  // w'Av.
+  Extended Form(const Extended* w, const Extended* v) const {
+    Extended sum = 0;
+    for (int i = 0; i < 2; ++i) {
+      for (int j = 0; j < 2; ++j) sum += w[i] * a_[i][j] * v[j];
+    }
+    return sum;
+  }
+
+ private:
+  Extended a_[2][2] = {{0, 0}, {0, 0}};
+};
+
+Extended TwoNorm(const std::vector<Extended>& v) {
+  Extended sum = 0;
+  for (Extended x : v) sum += x * x;
+  return std::sqrt(sum);
+}
+
+// The near-null vectors of A by inverse iteration on A'A, from a start
+// with no structure of its own: w := A^-T v, z := A^-1 w, v := z/|z|, each
+// normalised. Then Av = w/|z|: w'Av = 1/|z| when the operator is A^-1.
+// The ratio of the two smallest singular values per round is negligible
+// for a dependent set, so two rounds suffice. False when a solve gave
+// no finite vector (a matrix singular in its factors).
+template <class Operator>
+bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std::vector<Extended>& w, Extended& growth) {
+  constexpr int kRounds = 2;
+  v.assign(m, 0);
+  w.assign(m, 0);
+  for (size_t i = 0; i < m; ++i) {
+    const Extended fraction = std::fmod(0.6180339887498949L * static_cast<Extended>(i + 1), 1.0L);
+    v[i] = (i % 2 == 0 ? 1 : -1) * (1 + fraction);
+  }
+  auto normalise = [](std::vector<Extended>& x, Extended& norm) {
+    norm = TwoNorm(x);
+    if (!(norm > 0) || !std::isfinite(norm)) return false;
+    for (Extended& e : x) e /= norm;
+    return true;
+  };
+  Extended norm = 0;
+  if (!normalise(v, norm)) return false;
+  std::vector<Extended> z(m);
+  for (int round = 0; round < kRounds; ++round) {
+    if (!inverse.Apply(v.data(), w.data(), m, true) || !normalise(w, norm)) return false;
+    if (!inverse.Apply(w.data(), z.data(), m, false) || !normalise(z, growth)) return false;
+    v = z;
+  }
+  return true;
+}
+
 }  // namespace
 
 TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
@@ -453,6 +567,156 @@ bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predic
   if (predictedTheta <= kNegligibleJacobianChange) return true;
   // (1 - theta)/(1 + theta) >= 1/3.
   return predictedTheta <= 0.5L && reciprocal / 3 >= kNearlySingularReciprocalCondition;
+}
+
+TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                                  const std::vector<Extended>& sizes,
+                                                  const std::vector<Extended>& convergedResiduals,
+                                                  const RangeResidualProbe& residualsAt) {
+  TDependenceJudgement result;
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return result;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  if (sizes.size() != m) return result;
+  std::vector<Extended> rowScale, columnScale, v, w;
+  if (!EquilibrationScales(unit, rowScale, columnScale)) return result;
+  Extended growth = 0;
+  if (m == 2) {
+    PairAdjugate adjugate(unit, rowScale, columnScale);
+    if (!NearNullVectors(adjugate, m, v, w, growth)) return result;
+    result.StepPivot = std::fabs(adjugate.Form(w.data(), v.data()));
+  } else {
+    if (!KeepsFactorsOf(unit, memory)) return result;
+    std::vector<Extended> work(m);
+    EquilibratedInverse inverse(unit, memory, rowScale.data(), columnScale.data(), work.data());
+    if (!NearNullVectors(inverse, m, v, w, growth)) return result;
+    result.StepPivot = 1 / growth;
+  }
+  const Extended stepPivot = result.StepPivot;
+  if (!(stepPivot > 0) || !std::isfinite(stepPivot)) return result;
+  // The direction in the unknowns, Dc v, and its largest move relative to
+  // the unknowns' sizes.
+  std::vector<Extended> direction(m);
+  Extended largestRelative = 0;
+  for (size_t j = 0; j < m; ++j) {
+    direction[j] = v[j] / columnScale[j];
+    if (sizes[j] > 0) largestRelative = std::max(largestRelative, std::fabs(direction[j]) / sizes[j]);
+  }
+  if (!(largestRelative > 0) || !std::isfinite(largestRelative)) return result;
+
+  // The ladder is taken about one more Newton step from the converged
+  // values, x* - J^-1 F(x*): the iteration stops within its tolerance, and
+  // where a dependent set's multipliers vary, the Jacobian there is off
+  // singular by as much as the residuals times their slopes (the pivot of
+  // m1*F1 + m2*F2 holds m1'*F1 + m2'*F2), a measure of the tolerance and not
+  // of the equations. A dependent set's residuals lie in the range of the
+  // Jacobian (w'F is of the second order), so the step is of the size of
+  // the residuals in every direction, and takes them to the second order.
+  // A step larger than kProjectionLimit of an unknown's size is no such
+  // step, and the ladder stays at x*.
+  constexpr Extended kProjectionLimit = 1e-2L;
+  std::vector<Extended> offset(m, 0), residuals = convergedResiduals;
+  if (residuals.size() == m) {
+    bool solved = true;
+    if (m == 2) {
+      PairAdjugate adjugate(unit, rowScale, columnScale);
+      const Extended determinant = adjugate.Determinant();
+      std::vector<Extended> scaled = {residuals[0] / rowScale[0], residuals[1] / rowScale[1]};
+      adjugate.Apply(scaled.data(), offset.data(), m, false);
+      for (size_t j = 0; j < m; ++j) offset[j] /= determinant * columnScale[j];
+    } else {
+      offset = residuals;
+      solved = SolveWithKeptFactors(unit, memory, offset.data(), false);
+    }
+    for (size_t j = 0; j < m && solved; ++j) {
+      offset[j] = -offset[j];
+      solved = std::isfinite(offset[j]) && std::fabs(offset[j]) <= kProjectionLimit * sizes[j];
+    }
+    if (!solved) std::fill(offset.begin(), offset.end(), 0);
+  }
+
+  // Relative steps 1e-6 * 4^k. The search starts at the steps where a
+  // regular block agrees with its difference quotients, goes up (where the
+  // rounding of a badly scaled equation fades), then down (where the
+  // truncation of a strongly curved one does); a step refused or failed
+  // ends the way up, since a larger one would go further out.
+  constexpr int kRungs = 9;
+  constexpr int kOrder[kRungs] = {3, 4, 5, 6, 7, 8, 2, 1, 0};
+  // A regular block agrees with its difference quotients at two steps
+  // within kAgreement, or at one within kCloseAgreement (a dependent set
+  // would have to measure its whole pivot as error, to 1 %, by chance).
+  constexpr Extended kAgreement = 0.1L;
+  constexpr Extended kCloseAgreement = 0.01L;
+  std::array<Extended, kRungs> measured;
+  std::array<bool, kRungs> known{};
+  std::vector<Extended> move(m), plus(m), minus(m);
+  bool upwardsClosed = false;
+  auto small = [&](int k) {
+    const size_t r = static_cast<size_t>(k);
+    return known[r] && std::fabs(measured[r]) * kDependentPivotFall <= stepPivot;
+  };
+  auto agrees = [&](int k) {
+    const size_t r = static_cast<size_t>(k);
+    return known[r] && std::fabs(measured[r] - stepPivot) <= kAgreement * stepPivot;
+  };
+  for (int k : kOrder) {
+    if (k > kOrder[0] && upwardsClosed) continue;
+    const Extended t = 1e-6L * std::pow(4.0L, k) / largestRelative;
+    for (size_t j = 0; j < m; ++j) move[j] = offset[j] + t * direction[j];
+    bool measuredHere = residualsAt(move, plus);
+    if (measuredHere && k == kOrder[0]) {
+      // The residuals about which the ladder is taken, F(x* + offset), are
+      // F(x*) + J offset = 0 to the first order: the forward difference
+      // w'Dr F(x* + offset + t Dc v)/t costs one evaluation, and a regular
+      // block, whose pivot it measures to 1 %, is judged by it alone.
+      Extended forward = 0;
+      for (size_t i = 0; i < m; ++i) forward += w[i] * (plus[i] / t) / rowScale[i];
+      if (std::fabs(forward - stepPivot) <= kCloseAgreement * stepPivot) {
+        result.Verdict = TDependence::kRegular;
+        result.MeasuredPivot = std::fabs(forward);
+        break;
+      }
+    }
+    if (measuredHere) {
+      for (size_t j = 0; j < m; ++j) move[j] = offset[j] - t * direction[j];
+      measuredHere = residualsAt(move, minus);
+    }
+    if (!measuredHere) {
+      if (k >= kOrder[0]) upwardsClosed = true;
+      continue;
+    }
+    // w'Dr (F(x + t Dc v) - F(x - t Dc v))/(2t): w'Av apart from the
+    // Jacobian's step.
+    Extended pivot = 0;
+    for (size_t i = 0; i < m; ++i) pivot += w[i] * ((plus[i] - minus[i]) / (2 * t)) / rowScale[i];
+    if (!std::isfinite(pivot)) {
+      if (k >= kOrder[0]) upwardsClosed = true;
+      continue;
+    }
+    measured[static_cast<size_t>(k)] = pivot;
+    known[static_cast<size_t>(k)] = true;
+    if (result.MeasuredPivot < 0 || std::fabs(pivot) < result.MeasuredPivot) result.MeasuredPivot = std::fabs(pivot);
+    result.Verdict = TDependence::kRegular;
+    bool dependent = false, regular = std::fabs(pivot - stepPivot) <= kCloseAgreement * stepPivot;
+    for (int n : {k - 1, k + 1}) {
+      if (n < 0 || n >= kRungs) continue;
+      dependent = dependent || (small(k) && small(n));
+      regular = regular || (agrees(k) && agrees(n));
+    }
+    if (dependent) {
+      result.Verdict = TDependence::kDependent;
+      break;
+    }
+    if (regular) break;
+  }
+  if (result.Verdict == TDependence::kDependent) {
+    Extended largest = 0;
+    for (Extended x : w) largest = std::max(largest, std::fabs(x));
+    for (size_t i = 0; i < m; ++i) {
+      if (std::fabs(w[i]) * 1000 >= largest) result.DependentRows.push_back(first + static_cast<int32_t>(i));
+    }
+  }
+  return result;
 }
 
 }  // namespace voq

@@ -13,6 +13,7 @@
 // it independent of those units, and the reciprocal of its 1-norm
 // condition number is estimated from the factors of the last Newton step.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/extended.h"
@@ -122,5 +123,77 @@ inline constexpr Extended kPredictionMargin = 10;
 // prediction cannot decide (J0 not judged or singular, theta unknown or
 // not finite): then J itself must be judged.
 bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predictedTheta);
+
+// Whether a converged block that the condition estimate leaves regular is a
+// dependent set all the same. The difference quotients a Jacobian is made
+// of carry the error of their step: a multiplier that varies with an
+// unknown (m1*F1 + m2*F2 beside F1 and F2) leaves about the step (1e-5 of
+// the unknown) times its slope in the dependent row, and a coefficient far
+// below the size of its equation's other terms (1E-8*x + y = 1) keeps the
+// rounding of those terms over its own small change. Either can lift the
+// reciprocal condition of a dependent set to 1e-6 or more, far above
+// kSingularReciprocalCondition; a regular block's smallest pivot is its own
+// and does not depend on the step.
+//
+// So the pivot is measured again apart from the step. From the factors
+// (or, for two equations, the entries) come the near-null vectors of the
+// equilibrated Jacobian A = Dr J Dc, v on the right and w on the left, by
+// inverse iteration; the pivot as the difference quotients have it is
+// p = w'Av. Then w'Dr (F(x + t Dc v) - F(x - t Dc v))/(2t), the same pivot
+// by central differences of the residuals along that one direction, is
+// taken over a ladder of steps t, about the point one more Newton step on
+// from the converged values (the iteration stops within its tolerance,
+// where a varying multiplier's slope times the residuals is a pivot of its
+// own; the step takes the residuals to the second order). For a dependent
+// set the exact Jacobian
+// has null vectors n and u, and w'J v = (w - u)'J (v - n) is of the
+// second order in the errors of v and w: the measured pivot is that,
+// the central difference's own error (t^2, and the rounding over t), and no
+// more, far below p at some step. A regular block measures about p at
+// every step where the difference is sound: its pivot is a property of
+// its equations. The block is dependent when two neighbouring steps of the
+// ladder (4 apart, where the truncation error grows 16-fold) both measure
+// less than p/kDependentPivotFall: a regular pivot cannot be cancelled to
+// that at both, since p + e and p + 16e are not both small. Steps are
+// relative to the unknowns (sizes, as the difference quotients take them)
+// for the one that moves most along v.
+//
+// The probe moves the range's unknowns (by position from 0) by the given
+// amounts from the converged values, puts every row's residual into
+// residuals (by position from 0) and moves them back; false when the move
+// is refused (a limit) or an evaluation fails, which leaves that step out.
+using RangeResidualProbe = std::function<bool(const std::vector<Extended>& move, std::vector<Extended>& residuals)>;
+
+enum class TDependence { kNotJudged, kRegular, kDependent };
+
+struct TDependenceJudgement {
+  TDependence Verdict = TDependence::kNotJudged;
+  // w'Av from the difference quotients, and the smallest of the pivots
+  // measured apart from the step (-1: none measured).
+  Extended StepPivot = -1;
+  Extended MeasuredPivot = -1;
+  // The row positions with an element of w within a factor 1000 of its
+  // largest: the equations that take part in the dependence.
+  std::vector<int32_t> DependentRows;
+};
+
+// Below this reciprocal condition a converged block is measured apart from
+// the step. A dependent set whose difference quotients' error lifts it
+// higher than this would need a multiplier that moves by a tenth over the
+// difference step, or a coefficient 1E-12 of its equation's scale.
+inline constexpr Extended kStepSuspectReciprocalCondition = 1e-4L;
+// How far the measured pivot must fall below the step's at two neighbouring
+// steps of the ladder for the block to be dependent.
+inline constexpr Extended kDependentPivotFall = 100;
+
+// sizes: by position from 0, the size of each unknown of the range on which
+// its step is taken (its value, or its scale near 0); convergedResiduals:
+// by position from 0, the rows' residuals at the converged values. Reads the entries
+// and, beyond two equations, the kept factors; leaves them and the error
+// state untouched (the probe restores what it changes).
+TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                                  const std::vector<Extended>& sizes,
+                                                  const std::vector<Extended>& convergedResiduals,
+                                                  const RangeResidualProbe& residualsAt);
 
 }  // namespace voq

@@ -291,6 +291,74 @@ Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondit
   return theta;
 }
 
+// The residuals of the range's rows (by position from 0) with its unknowns
+// moved by move (by position from 0) from where the block converged; false
+// when a limit would pull a move in or an evaluation fails. The unknowns,
+// the error state, the equations' relative residuals and the warnings are
+// left as they were.
+bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extended>& residuals) {
+  TProgramUnitRecord& u = NewtonUnit();
+  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
+  if (move.size() != m) return false;
+  residuals.assign(m, 0);
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  std::vector<std::pair<TVariableRecord*, Extended>> moved;
+  std::vector<std::pair<TEquationRecord*, Extended>> relativeResiduals;
+  bool ok = true;
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast && ok; ++i) {
+    const int32_t v = ColumnVariable(u, i);
+    ok = v != 0;
+    if (!ok) break;
+    TVariableRecord* var = u.Variable(v);
+    Extended x = var->Value + move[static_cast<size_t>(i - u.RangeFirst)];
+    bool clamped = false;
+    ClampToLimits(v, x, clamped);
+    ok = !clamped;
+    moved.emplace_back(var, var->Value);
+    var->Value = x;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast && ok; ++p) {
+    TEquationRecord* e = RowEquation(u, p);
+    ok = e != nullptr;
+    if (!ok) break;
+    relativeResiduals.emplace_back(e, e->RelativeResidual);
+    residuals[static_cast<size_t>(p - u.RangeFirst)] = EvalResidualChecked(e);
+    ok = !NewtonErrorSet();
+  }
+  for (const auto& [var, value] : moved) var->Value = value;
+  for (const auto& [e, relative] : relativeResiduals) e->RelativeResidual = relative;
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return ok;
+}
+
+// Whether a block the condition estimate leaves regular, but only above
+// the band the difference step can lift a dependent set to, is dependent
+// when its smallest pivot is measured apart from the step
+// (block_condition.h). The unknowns' sizes are those the difference
+// quotients step on.
+TDependenceJudgement DependenceApartFromStep() {
+  TProgramUnitRecord& u = NewtonUnit();
+  std::vector<Extended> sizes, residuals;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = RowEquation(u, p);
+    if (e == nullptr) return {};
+    residuals.push_back(e->Residual);
+  }
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const int32_t v = ColumnVariable(u, i);
+    if (v == 0) return {};
+    const TVariableRecord* var = u.Variable(v);
+    const Extended guessSize = std::fabs(var->Guess);
+    const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
+    sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
+  }
+  return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+}
+
 // A converged block whose Jacobian is singular to working precision solved a
 // dependent (or inconsistent) set: its values are one point of a family of
 // solutions, picked by the rounding of the last steps, so it is the
@@ -307,10 +375,8 @@ Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondit
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
   if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
-  auto singular = [&](const TBlockCondition& condition) {
-    if (condition.ReciprocalCondition < 0 || condition.ReciprocalCondition >= kSingularReciprocalCondition)
-      return false;
-    u.LastEquation = LastWrittenEquation(u, condition.DependentRows);
+  auto dependent = [&](const std::vector<int32_t>& rows) {
+    u.LastEquation = LastWrittenEquation(u, rows);
     CoreState.MessageHelpContext = kSingularHelpContext;
     if (u.LastEquation == nullptr) {
       SetMessageArg(1, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
@@ -320,18 +386,34 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     }
     return true;
   };
+  auto singular = [&](const TBlockCondition& condition) {
+    if (condition.ReciprocalCondition < 0 || condition.ReciprocalCondition >= kSingularReciprocalCondition)
+      return false;
+    return dependent(condition.DependentRows);
+  };
   auto nearlySingular = [](const TBlockCondition& condition) {
     return condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kNearlySingularReciprocalCondition;
   };
   const TBlockCondition lastStep = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
   if (singular(lastStep)) return;
   bool nearly = nearlySingular(lastStep);
-  if (!LastVerdictStandsAfterMove(lastStep, PredictedJacobianMove(history, lastStep)) &&
-      FactorJacobianAtConvergedPoint(lastStep) == ConvergedJacobian::kJudgeAgain) {
-    if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
-    const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
-    if (singular(converged)) return;
-    nearly = nearly || nearlySingular(converged);
+  // The reciprocal condition of the Jacobian the entries (and factors) now
+  // hold; -1 when they are not one Jacobian (an evaluation failed midway).
+  Extended reciprocal = lastStep.ReciprocalCondition;
+  if (!LastVerdictStandsAfterMove(lastStep, PredictedJacobianMove(history, lastStep))) {
+    const ConvergedJacobian outcome = FactorJacobianAtConvergedPoint(lastStep);
+    if (outcome == ConvergedJacobian::kNotJudged) reciprocal = -1;
+    if (outcome == ConvergedJacobian::kJudgeAgain) {
+      if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
+      const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
+      if (singular(converged)) return;
+      nearly = nearly || nearlySingular(converged);
+      reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
+    }
+  }
+  if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+    const TDependenceJudgement judgement = DependenceApartFromStep();
+    if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
   }
   if (nearly) {
     SetMessageArg(1, std::to_string(b));
