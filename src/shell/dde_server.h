@@ -111,7 +111,9 @@ class TDdeServer : public QObject {
   void Queue(const std::shared_ptr<TConnection>& connection);
   void ServeWaiting();
   void ServeLine(QLocalSocket* socket, const std::string& line);
+  // A line's command with the user's macro recording paused around it.
   std::optional<std::string> HandleLine(const std::string& line);
+  std::optional<std::string> HandleCommand(const std::string& line);
   void ListenAgain();
   std::optional<std::string> Bracketed(const std::string& line);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);

@@ -13,6 +13,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <cstring>
@@ -26,13 +27,17 @@
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
+#include "macros/macros_state.h"
+#include "macros/qt/macro_form.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "qt_app.h"
 #include "shell/file_menu.h"
+#include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -148,6 +153,33 @@ TEST_F(DdeServerTest, PlayRunsAMacroFileAndQuitGetsNoAnswer) {
   EXPECT_FALSE(CoreState.PlayingMacroFile);
   EXPECT_EQ(Send("EXECUTE QUIT", 300), "");
   EXPECT_EQ(quits_, 1);
+}
+
+// The user records a macro while a client plays one and runs a line: the
+// client's steps stay out of the user's macro, the user's own pending line
+// stays, and recording goes on.
+TEST_F(DdeServerTest, AClientsCommandsAreNotRecordedIntoTheUsersMacro) {
+  MacrosState.MacroFileName = Path("mine.vmf");
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  TablesState.MacroRecording = true;
+  TablesState.MacroText = "Solve\r\n";
+  Equations().SetText("x = 3");
+  std::ofstream(Path("m.vmf"), std::ios::binary) << "SAVE " << Path("a.txt") << "\r\nSAVE " << Path("b.txt") << "\r\n";
+  EXPECT_EQ(Send("EXECUTE PLAY " + Path("m.vmf")), "ACK PLAY " + Path("m.vmf"));
+  EXPECT_TRUE(fs::exists(Path("b.txt")));
+  EXPECT_EQ(Send("EXECUTE [SAVE " + Path("c.txt") + "]"), "ACK CalcsDone");
+  EXPECT_TRUE(fs::exists(Path("c.txt")));
+  EXPECT_EQ(TablesState.MacroText, "Solve\r\n");
+  EXPECT_TRUE(TablesState.MacroRecording);
+  // The user's next step is recorded again.
+  ASSERT_TRUE(SaveDocumentFile(Path("d.txt"), false, false, false));
+  EXPECT_EQ(TablesState.MacroText, "Solve\r\nSAVE " + Path("d.txt") + "\r\n");
+  MacrosState.MacroWindow->TakeRecordedLines();
+  EXPECT_EQ(MacrosState.MacroWindow->Lines(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
+  MacrosState.MacroWindow->MacroMemo()->document()->setModified(false);
+  delete MacrosState.MacroWindow;
+  TablesState.MacroText.clear();
 }
 
 TEST_F(DdeServerTest, AMissingFileIsAnAlertAndNoAnswer) {
