@@ -236,11 +236,26 @@ void TDdeServer::Accept() {
 }
 
 void TDdeServer::ListenAgain() {
-  if (name_.empty() || server_->isListening()) return;
+  if (name_.empty()) return;
+  // Listening is not enough: the socket file may be gone (a cleaner of the
+  // runtime folder) or another file may stand under the name, and then no
+  // client reaches this server.
+  if (server_->isListening() && SocketFileIsOurs()) return;
   // The name stays this server's: the lock is still held.
+  server_->close();
   const QString serverName = QString::fromStdString(name_);
   QLocalServer::removeServer(serverName);
-  server_->listen(serverName);
+  if (server_->listen(serverName)) NoteSocketFile();
+}
+
+void TDdeServer::NoteSocketFile() {
+  struct stat st {};
+  socketFile_ = ::lstat(name_.c_str(), &st) == 0 ? std::pair<dev_t, ino_t>(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
+}
+
+bool TDdeServer::SocketFileIsOurs() const {
+  struct stat st {};
+  return ::lstat(name_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && std::pair(st.st_dev, st.st_ino) == socketFile_;
 }
 
 bool TDdeServer::MustWait() const {
@@ -374,6 +389,7 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
   }
   lockFd_ = fd;
   name_ = name;
+  NoteSocketFile();
   watch_.start();
   return true;
 }

@@ -403,6 +403,20 @@ TEST_F(DdeServerTest, AServerThatStoppedListeningListensAgain) {
   EXPECT_EQ(Reply(next), "ACK VOQ DDE");
 }
 
+// The socket file removed while the server listens (a cleaner of the
+// runtime folder): the server makes it again and serves the next client.
+TEST_F(DdeServerTest, ARemovedSocketFileIsMadeAgain) {
+  ASSERT_TRUE(fs::remove(name_));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_socket(name_); }, 3000)) << "the socket is not made again";
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+  // The lock still holds the name: the server's own lock file stays.
+  EXPECT_TRUE(fs::exists(name_ + ".lock"));
+}
+
 // Clients beyond the cap are let in and closed at once; those within it
 // are served, and once they leave the next is served too.
 TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
