@@ -36,6 +36,7 @@
 #include "shell/file_menu.h"
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
+#include "shell/print_surfaces.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
 
@@ -180,6 +181,24 @@ TEST_F(DdeServerTest, AClientsCommandsAreNotRecordedIntoTheUsersMacro) {
   MacrosState.MacroWindow->MacroMemo()->document()->setModified(false);
   delete MacrosState.MacroWindow;
   TablesState.MacroText.clear();
+}
+
+// [PRINT] of an untitled document where no printer takes the job and
+// nobody can name the PDF: no file is made up in the home folder, and the
+// client hears "ACK Error"; a named document's printout goes beside it.
+TEST_F(DdeServerTest, PrintOfAnUntitledDocumentWritesNoFileNobodyNamed) {
+  if (!PrintGoesToPdfFile()) GTEST_SKIP() << "a printer is installed: the job would go to it";
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir_));
+  server_->NobodyAnswers = true;
+  Equations().SetText("x = 3");
+  window_->FileName.clear();
+  EXPECT_EQ(Send("EXECUTE [PRINT EQU]"), "ACK Error");
+  EXPECT_FALSE(fs::exists(Path("Untitled.pdf")));
+  window_->FileName = Path("named.VOQ");
+  EXPECT_EQ(Send("EXECUTE [PRINT EQU]"), "ACK CalcsDone");
+  EXPECT_TRUE(fs::exists(Path("named.pdf")));
+  qputenv("HOME", home);
 }
 
 TEST_F(DdeServerTest, AMissingFileIsAnAlertAndNoAnswer) {
