@@ -159,6 +159,13 @@ void IntegrationSettingsFromStoredPreferences() {
   ModelState.IntegrationSettings.UseRichardson = p.IntegrationRichardson;
 }
 
+void RestoreStoredTolerances() {
+  // The last document's tolerances are its own: a new one starts from the
+  // defaults the user stored, as its units and preferences do.
+  ModelState.StopCriteria = ModelState.StoredStopCriteria;
+  IntegrationSettingsFromStoredPreferences();
+}
+
 void StoreIntegrationSettingsInPreferences(TPreferencesRecord& p) {
   p.IntegrationCheckInterval = static_cast<int16_t>(ModelState.IntegrationSettings.CheckInterval);
   p.IntegrationMaxStepsReciprocal = ModelState.IntegrationSettings.MaxStepsReciprocal;

@@ -34,6 +34,9 @@ void SetPreferenceDefaults();
 void IntegrationSettingsFromStoredPreferences();
 // And back: IntegrationSettings into the stored copy of p.
 void StoreIntegrationSettingsInPreferences(TPreferencesRecord& p);
+// A new document's tolerances: the stop criteria and the integration
+// settings from their stored defaults (a document reset's share).
+void RestoreStoredTolerances();
 
 // The folder of "VOQ.DFT" and "VOQ_DFLT.DVI", and of the recent-file and
 // folder lists the main window keeps: the settings folder of the units and

@@ -178,7 +178,9 @@ bool SaveDocumentFile(const std::string& fileName, bool oldLayout, bool purge, b
     const auto* list = TablesState.TableLists[size_t(kind)].get();
     if (form != nullptr && list != nullptr && !list->empty()) form->MultipleTableRefresh();
   }
-  RecordMacroLine("SAVE " + fileName);
+  // A copy (the autosave copy, the copy a report writes first) is the
+  // program's own doing, not a step of the macro the user records.
+  if (!copy) RecordMacroLine("SAVE " + fileName);
   const std::string extension = DocumentExtension(fileName);
   if (extension == ".XPT") {
     if (!DocumentsState.Seams.FormatHooks.ExportDocumentText) {

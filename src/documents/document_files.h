@@ -54,7 +54,8 @@ TWindowArrangement PlanDocumentWindows(bool problemFile, bool recognisedHeader);
 // problem file, anything else the plain equations text. oldLayout writes the
 // older layout, purge leaves unused variables out, copy marks an autosave or
 // rescue copy: the document's changed state and its "~" copy stay as they
-// are. While a macro is recorded the line "SAVE name" is recorded. False
+// are. While a macro is recorded the line "SAVE name" is recorded (not for
+// a copy). False
 // when the file was not written (reported).
 bool SaveDocumentFile(const std::string& fileName, bool oldLayout, bool purge, bool copy);
 

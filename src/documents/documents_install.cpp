@@ -52,10 +52,11 @@ TDocumentFormatHooks EngineDocumentFormatHooks() {
 
 // A document reset (File > New included) forgets the diagram and the window
 // layout the document brought, so the next one is written with the reset
-// diagram and the default layout.
+// diagram and the default layout, and gives it the stored tolerances.
 void InstallDocuments() {
   RegisterEngineReset(&ResetDocumentsState);
   RegisterDocumentDisposal(&ClearDocumentCarriedState);
+  RegisterDocumentDisposal(&RestoreStoredTolerances);
   InstallStartupDefaults();
   InstallTablePlotLinks();
 }

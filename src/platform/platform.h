@@ -88,6 +88,14 @@ class PlatformServices {
   // not exist yet.
   virtual bool AskSaveFileName(const std::string& title, const std::string& filter,
                                int filterIndex, std::string& path) = 0;
+  // The open dialog for a file that is opened when it exists and made when
+  // it does not (a macro file): a new name is accepted, and an existing
+  // one without asking whether to replace it. Where no dialog can be
+  // shown, the save dialog's answer stands for it.
+  virtual bool AskNewOrExistingFileName(const std::string& title, const std::string& filter, int filterIndex,
+                                        std::string& path) {
+    return AskSaveFileName(title, filter, filterIndex, path);
+  }
 
   // Busy cursor: 0 normal, 1 standard hourglass, 5 the program's own hourglass.
   virtual void SetBusyCursor(int cursor) = 0;

@@ -21,6 +21,7 @@
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/compile_driver.h"
+#include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -187,10 +188,17 @@ TFormattedEquations* FormattedEquationsPage() {
 }
 
 void ShowFormattedEquations() {
-  ModelState.CheckOnlyMode = true;
-  CompileEquations(false, false);
+  // The page shows the compiled equations, so it compiles only when the
+  // text changed since the last read; a solution of the equations as they
+  // are compiled stays shown and available to Print, the report and the
+  // unit check (a compile that happens puts the guesses back).
+  const bool solution = ModelState.SolutionAvailable && ModelState.EquationsCompiled;
+  EnsureCompiled(false);
   ModelState.CheckOnlyMode = false;
+  if (TVOQ_D* main = MainWindow())
+    if (TEquationForm* equations = main->EquationForm()) equations->Editor()->document()->clearUndoRedoStacks();
   if (CoreState.CalcErrorCode != 0) return;
+  ModelState.SolutionAvailable = solution;
   TFormattedEquationsForm* form = EnsureFormattedEquationsForm();
   form->Relayout();
   if (TVOQ_D* main = MainWindow()) {

@@ -25,6 +25,7 @@
 #include "core/text_utils.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macros_state.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
@@ -32,6 +33,7 @@
 #include "platform/qt/qt_platform.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -234,11 +236,26 @@ void TDdeServer::Accept() {
 }
 
 void TDdeServer::ListenAgain() {
-  if (name_.empty() || server_->isListening()) return;
+  if (name_.empty()) return;
+  // Listening is not enough: the socket file may be gone (a cleaner of the
+  // runtime folder) or another file may stand under the name, and then no
+  // client reaches this server.
+  if (server_->isListening() && SocketFileIsOurs()) return;
   // The name stays this server's: the lock is still held.
+  server_->close();
   const QString serverName = QString::fromStdString(name_);
   QLocalServer::removeServer(serverName);
-  server_->listen(serverName);
+  if (server_->listen(serverName)) NoteSocketFile();
+}
+
+void TDdeServer::NoteSocketFile() {
+  struct stat st {};
+  socketFile_ = ::lstat(name_.c_str(), &st) == 0 ? std::pair<dev_t, ino_t>(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
+}
+
+bool TDdeServer::SocketFileIsOurs() const {
+  struct stat st {};
+  return ::lstat(name_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && std::pair(st.st_dev, st.st_ino) == socketFile_;
 }
 
 bool TDdeServer::MustWait() const {
@@ -372,11 +389,26 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
   }
   lockFd_ = fd;
   name_ = name;
+  NoteSocketFile();
   watch_.start();
   return true;
 }
 
 std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
+  // What a client's command does is no step of the macro the user records
+  // (a PLAY would pour its whole macro into the Macro window): recording
+  // pauses for it, and the lines the user's own steps left stay.
+  const bool recording = TablesState.MacroRecording;
+  const std::string recorded = TablesState.MacroText;
+  TablesState.MacroRecording = false;
+  const std::optional<std::string> reply = HandleCommand(line);
+  TablesState.MacroText = recorded;
+  // A command that closed the Macro window ended the recording.
+  TablesState.MacroRecording = recording && MacrosState.MacroWindow != nullptr;
+  return reply;
+}
+
+std::optional<std::string> TDdeServer::HandleCommand(const std::string& line) {
   const size_t blank = line.find(' ');
   const std::string verb = line.substr(0, blank);
   const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);

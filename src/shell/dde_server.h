@@ -13,6 +13,8 @@
 // a desktop copy and a run without a display) never reach each other. The
 // first copy of a session serves its name; a later copy of that session
 // finds it taken and serves nothing.
+#include <sys/types.h>
+
 #include <QObject>
 #include <QTimer>
 #include <deque>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -111,8 +114,14 @@ class TDdeServer : public QObject {
   void Queue(const std::shared_ptr<TConnection>& connection);
   void ServeWaiting();
   void ServeLine(QLocalSocket* socket, const std::string& line);
+  // A line's command with the user's macro recording paused around it.
   std::optional<std::string> HandleLine(const std::string& line);
+  std::optional<std::string> HandleCommand(const std::string& line);
   void ListenAgain();
+  // The socket file made by the last listen (its device and inode), and
+  // whether the name still holds that very file.
+  void NoteSocketFile();
+  bool SocketFileIsOurs() const;
   std::optional<std::string> Bracketed(const std::string& line);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
@@ -134,6 +143,7 @@ class TDdeServer : public QObject {
   QTimer watch_;
   // The lock that keeps the name this server's while it runs (-1: none).
   int lockFd_ = -1;
+  std::pair<dev_t, ino_t> socketFile_{};
 };
 
 // The solution file of a RUN: the document's name cut before ".VOQ" (any

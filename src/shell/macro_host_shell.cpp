@@ -177,9 +177,11 @@ void MakeMacro1Click(TVOQ_D& window) {
     return;
   }
   std::string name = ShellState.DirectorySettings.size() > 2 && !ShellState.DirectorySettings[2].empty() ? ShellState.DirectorySettings[2] + "/" : "";
-  if (!Platform().AskSaveFileName("Enter filename of new or existing macro file",
-                                  "VOQ Macro Files (*.vmf)|*.vmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", 1,
-                                  name) ||
+  // A file opened when it exists and made when not: an open dialog that
+  // takes a new name too, never asking to replace the file it opens.
+  if (!Platform().AskNewOrExistingFileName("Enter filename of new or existing macro file",
+                                           "VOQ Macro Files (*.vmf)|*.vmf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
+                                           1, name) ||
       name.empty())
     return;
   MacrosState.MacroFileName = MacroFileNameFor(name);

@@ -44,9 +44,24 @@ class ShellPrintDevices : public PrintDevices {
  public:
   explicit ShellPrintDevices(TVOQ_D& window) : window_(window) {}
   PrintSurface* Printer() override {
-    printer_ = std::make_unique<QtPrinterSurface>(PrintPdfPath(window_.FileName));
+    std::string pdf = PrintPdfPath(window_.FileName);
+    LastPdf.clear();
+    if (PrintGoesToPdfFile()) {
+      // An untitled document has no folder for its printout: the user names
+      // the file. Where nobody can (no display) no file is made up in the
+      // home folder; the job fails, and a client hears "ACK Error".
+      if (window_.FileName.empty()) {
+        pdf.clear();
+        if (!Platform().AskSaveFileName("Save the printout as", "PDF files (*.pdf)|*.pdf", 1, pdf) || pdf.empty())
+          return nullptr;
+      }
+      LastPdf = pdf;
+    }
+    printer_ = std::make_unique<QtPrinterSurface>(pdf);
     return printer_.get();
   }
+  // The PDF file the last job went to ("" when it went to a printer).
+  std::string LastPdf;
   PrintSurface* Preview() override {
     preview_ = std::make_unique<QtPreviewSurface>();
     return preview_.get();
@@ -151,11 +166,16 @@ namespace {
 // agrees, and the user is told where the printout went.
 bool PrintToPdfBesideDocument(const std::string& fileName, const std::function<bool()>& print) {
   const bool toPdf = QPrinterInfo::availablePrinters().isEmpty() || QPrinterInfo::defaultPrinter().isNull();
-  const std::string pdf = PrintPdfPath(fileName);
-  if (toPdf && !ReplaceExistingFileAllowed(pdf, "printout")) return false;
+  std::string pdf = PrintPdfPath(fileName);
+  // An untitled document's PDF is named in the save dialog, which asks
+  // about an existing file itself.
+  if (toPdf && !fileName.empty() && !ReplaceExistingFileAllowed(pdf, "printout")) return false;
+  auto* devices = dynamic_cast<ShellPrintDevices*>(CurrentPrintDevices());
+  if (devices != nullptr) devices->LastPdf.clear();
   const bool printed = print();
+  if (fileName.empty()) pdf = devices != nullptr ? devices->LastPdf : std::string();
   std::error_code error;
-  if (printed && toPdf && std::filesystem::exists(pdf, error))
+  if (printed && toPdf && !pdf.empty() && std::filesystem::exists(pdf, error))
     Platform().ShowAlertBox("The printout was written to " + pdf + ".", kAlertInfoOk, 0);
   return printed;
 }

@@ -226,15 +226,26 @@ void QtPaintSurface::SetClip(bool clipped, int32_t left, int32_t top, int32_t ri
   }
 }
 
-QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, bool toPdf)
-    : pdfPath_(pdfPath) {
-  // The printer Print Setup chose while it is still there, else the
-  // system's default.
+namespace {
+
+// The printer Print Setup chose while it is still there, else the
+// system's default.
+QPrinterInfo JobPrinter() {
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (!DocumentsState.PrintSetupPrinter.empty()) {
     const QPrinterInfo chosen = QPrinterInfo::printerInfo(ToQt(DocumentsState.PrintSetupPrinter));
     if (!chosen.isNull()) info = chosen;
   }
+  return info;
+}
+
+}  // namespace
+
+bool PrintGoesToPdfFile() { return QPrinterInfo::availablePrinters().isEmpty() || JobPrinter().isNull(); }
+
+QtPrinterSurface::QtPrinterSurface(const std::string& pdfPath, int dotsPerInch, bool toPdf)
+    : pdfPath_(pdfPath) {
+  const QPrinterInfo info = JobPrinter();
   pdf_ = toPdf || QPrinterInfo::availablePrinters().isEmpty() || info.isNull();
   if (pdf_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -27,6 +27,9 @@ std::string PrintJobTitle(const std::string& fileName);
 // Where a job goes when no printer is installed: the document's name with
 // ".pdf", or "Untitled.pdf" in the home folder.
 std::string PrintPdfPath(const std::string& fileName);
+// No printer takes the job (none installed, or neither Print Setup's nor
+// the system's default is there): it becomes a PDF file.
+bool PrintGoesToPdfFile();
 
 // The paper, margins and orientation of a Print Setup choice onto a
 // printer (paper 0 x 0: Letter), and back from the page layout a set-up

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QToolBar>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +68,43 @@ bool TVoqApplication::notify(QObject* receiver, QEvent* event) {
 
 
 namespace {
+
+// The data-exchange socket and its lock, for the end signals' handler: a
+// handler may touch only plain data made ready before it can run.
+char endSignalSocket[512] = {};
+char endSignalLock[512] = {};
+
+// SIGTERM (a logout, a service manager, kill), SIGHUP and SIGINT end the
+// program at once, as they always did, but not before the socket and its
+// lock are gone: a client would otherwise find a name nobody serves. The
+// handler removes them (unlink may be called from a handler) and ends the
+// program by the signal's own default action.
+extern "C" void OnEndSignal(int number) {
+  if (endSignalSocket[0] != '\0') ::unlink(endSignalSocket);
+  if (endSignalLock[0] != '\0') ::unlink(endSignalLock);
+  ::raise(number);
+}
+
+void RemoveSocketOnEndSignals(const std::string& socketName) {
+  const std::string lock = socketName + ".lock";
+  if (socketName.empty() || lock.size() >= sizeof endSignalLock) return;
+  std::snprintf(endSignalSocket, sizeof endSignalSocket, "%s", socketName.c_str());
+  std::snprintf(endSignalLock, sizeof endSignalLock, "%s", lock.c_str());
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  // The default action comes back at once: the handler's raise ends the
+  // program, and so does a second signal.
+  action.sa_flags = SA_RESETHAND;
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+}
+
+// The server closes its name itself from here on.
+void KeepSocketOnEndSignals() {
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) std::signal(number, SIG_DFL);
+  endSignalSocket[0] = '\0';
+  endSignalLock[0] = '\0';
+}
 
 // Qt's offscreen platform says on stderr, for every window shown, that it
 // cannot do what a screen does (an OpenGL context, size hints, raising a
@@ -285,6 +326,7 @@ int RunProgram(int argc, char** argv) {
   dde.NobodyAnswers = NoDisplay();
   std::string ddeWhy;
   if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
+  RemoveSocketOnEndSignals(dde.Name());
   // A macro that stopped on an error ends the program with a failure, and
   // says why on stderr (the log has it too).
   bool macroStopped = false;
@@ -299,6 +341,7 @@ int RunProgram(int argc, char** argv) {
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   int result = QApplication::exec();
+  KeepSocketOnEndSignals();
   FormDestroy(window);
   ReleaseCopyLocks();
   if (macroStopped && result == 0) result = 1;

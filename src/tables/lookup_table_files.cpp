@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -273,13 +276,41 @@ char StyleLetter(uint8_t style) {
   }
 }
 
+// A number as the text files write it, "d.ddddddddE+XX" with the decimal
+// separator: nine significant digits where they read back as the very
+// value (the form these files have always had), else as many more as that
+// takes, up to the 21 that tell any 10-byte real exactly. A table written
+// as text and read back (LOOKUP, OPENLOOK, Open Lookup Table) keeps its
+// values, as the ".LKT" form, which stores the reals themselves, does.
+std::string ExactNumberText(Extended v) {
+  std::string text = RealToStr(TDisplayFormat{kStyleExponential, 8}, v);
+  Extended back = 0;
+  if (!std::isfinite(v) || IsInfinityValue(v) || (TryStrToReal(text, back) && back == v)) return text;
+  for (int decimals = 9; decimals <= 20; ++decimals) {
+    char buffer[64];
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, decimals);
+    if (end.ec != std::errc()) break;
+    // "1.234e+05": the exponent letter as RealToStr writes it, the
+    // platform's decimal separator.
+    std::string candidate(buffer, end.ptr);
+    for (char& ch : candidate) {
+      if (ch == 'e') ch = 'E';
+      if (ch == '.') ch = CoreState.DecimalSeparator;
+    }
+    text = candidate;
+    if (TryStrToReal(text, back) && back == v) break;
+  }
+  return text;
+}
+
 std::string CellText(const TTableColumnRecord& c, int32_t row) {
   const Extended v = c.Cell(row);
   if (c.IsString != 0 || c.Format.Style == kStyleStringConstant) {
     if (IsBlank(v) || v >= kBlankStringIndex || v < 1) return "' '";
     return "'" + StringConstText(int32_t(v)) + "'";
   }
-  return RealToStr(TDisplayFormat{kStyleExponential, 8}, v);
+  return ExactNumberText(v);
 }
 
 // Equations reading lookup tables are compiled again after a table was

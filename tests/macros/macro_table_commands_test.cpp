@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -664,6 +668,37 @@ TEST_F(MacroTableCommandsTest, WhatSaveLookWritesLookupAndOpenLookRead) {
     ASSERT_EQ(Line("OPENLOOK " + file), 0) << CoreState.MessageText;
     EXPECT_EQ(Cell(kLookupTableKind, 2, 2), 4.25L);
   }
+}
+
+// SAVELOOK's text and CSV forms keep every digit: a value that nine
+// significant digits do not tell exactly (a third, a tenth, pi, values far
+// from 1) reads back as the very 10-byte real it was, under a decimal
+// point or comma, while a value nine digits tell keeps the files' form.
+TEST_F(MacroTableCommandsTest, SaveLookKeepsTheValuesExactly) {
+  const std::vector<Extended> values = {1.0L / 3.0L, 0.1L, 3.14159265358979323846264L, -2.0L / 3.0L * 1E-300L,
+                                        9.87654321012345678E+250L, 2.5L, 1.0L + 0x1p-63L, -7.0L / 9.0L * 1E+4000L};
+  int n = 0;
+  for (const char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    for (const char* extension : {".txt", ".csv"}) {
+      const std::string table = "Exact" + std::to_string(++n);
+      const std::string name = "file" + std::to_string(n) + extension;
+      SCOPED_TRACE(name + " " + separator);
+      CoreState.CalcErrorCode = 0;
+      ASSERT_EQ(Line("NEWLOOK " + table + " ROWS 8 COLS 1"), 0);
+      TTableColumnRecord* column = ColumnAtPosition(Form(kLookupTableKind)->Columns, 1);
+      ASSERT_NE(column, nullptr);
+      for (size_t r = 0; r < values.size(); ++r) column->SetCell(int32_t(r + 1), values[r]);
+      const std::string file = Path(name);
+      ASSERT_EQ(Line("SAVELOOK " + table + " " + file), 0);
+      std::ifstream in(file, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find(separator == '.' ? "2.50000000E+00" : "2,50000000E+00"), std::string::npos) << text;
+      ASSERT_EQ(Line("OPENLOOK " + file), 0) << CoreState.MessageText;
+      for (size_t r = 0; r < values.size(); ++r) EXPECT_EQ(Cell(kLookupTableKind, 1, int32_t(r + 1)), values[r]) << r;
+    }
+  }
+  SetDecimalSeparator('.');
 }
 
 TEST_F(MacroTableCommandsTest, SaveSolWritesTheSolutionAndAppends) {

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QClipboard>
 #include <QMimeData>
@@ -382,6 +383,51 @@ TEST_F(FormattedEquationsWindowTest, DraggingAHeaderShowsItsOutlineAndMovesIt) {
   EXPECT_TRUE(WindowHasInk(moved, QRect(header.Left + delta.x() + 4, header.Top + delta.y() + 4, 40, 10)));
   EXPECT_FALSE(WindowHasInk(moved, QRect(header.Left + 4, header.Top + 4, 60, 10))) << "the old place is empty";
   ResetFormattedOffsets();
+}
+
+// Solve, Ctrl+F, F8 and Ctrl+U by their keys: looking at the formatted
+// page compiles nothing the solve had not, so the solution stays shown and
+// offered, the unit check reads it, and Ctrl+U brings it back.
+TEST_F(FormattedEquationsWindowTest, CtrlFAfterASolveKeepsTheSolution) {
+  Equations().SetText("x = 2\r\ny = 3*x");
+  window_->ShowAndFocus(kEquationsWindow);
+  QApplication::setActiveWindow(window_.get());
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_TRUE(ModelState.SolutionAvailable);
+  TGForm* solution = ShellState.WindowList[kSolutionWindow];
+  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(solution->isVisible());
+
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  QApplication::processEvents();
+  auto* form = dynamic_cast<TFormattedEquationsForm*>(ShellState.WindowList[kFormattedEquationsWindow]);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(ModelState.SolutionAvailable) << "the report and the Print dialog offer the solution";
+  EXPECT_TRUE(ModelState.EquationsCompiled);
+
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F8);
+  QApplication::processEvents();
+  EXPECT_TRUE(ModelState.SolutionAvailable);
+  EXPECT_EQ(ShellState.WindowList[kSolutionWindow], solution);
+  EXPECT_TRUE(solution->isVisible()) << "the unit check keeps the solution shown";
+
+  solution->Hide();
+  QTest::keyClick(window_->windowHandle(), Qt::Key_U, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(solution->isVisible());
+
+  // An edit since the solve: Ctrl+F reads the text again, and the values
+  // on show are no longer a solution of it.
+  QPlainTextEdit* editor = window_->EquationForm()->Editor();
+  editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(editor, "+1");
+  ASSERT_FALSE(ModelState.EquationsCompiled);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <QLocalSocket>
@@ -71,6 +72,14 @@ class TServedProgram {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
   }
 
+  // Sends the signal number (SIGTERM, SIGHUP, SIGINT) to the program; true when it
+  // ended by that signal within waitMs.
+  bool EndsBySignal(int number, int waitMs) {
+    ::kill(pid_t(process_.processId()), number);
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(waitMs)) return false;
+    return process_.exitStatus() == QProcess::CrashExit;
+  }
+
   // Sends a line on client; the reply line, or "" when none comes within
   // waitMs.
   static std::string Ask(QLocalSocket& client, const std::string& line, int waitMs = 5000) {
@@ -111,6 +120,22 @@ TEST(DdeProgramTest, AHeadlessServerAnswersErrorToACommandThatRaisesABox) {
   EXPECT_EQ(TServedProgram::Ask(client, "EXECUTE [UNITS K]"), "ACK CalcsDone");
   const std::string errors = program.Errors();
   EXPECT_NE(errors.find("File /no/such.txt was not found."), std::string::npos) << errors;
+}
+
+// A logout or a service manager ends the program with SIGTERM (and a
+// closed terminal with SIGHUP): it ends by that signal, and leaves neither
+// its socket nor the socket's lock behind.
+TEST(DdeProgramTest, AnEndSignalRemovesTheSocketAndItsLock) {
+  testing::EnsureApplication();
+  for (const int number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    TServedProgram program;
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    ASSERT_TRUE(fs::exists(program.Name() + ".lock"));
+    EXPECT_TRUE(program.EndsBySignal(number, 10000));
+    EXPECT_FALSE(fs::exists(program.Name()));
+    EXPECT_FALSE(fs::exists(program.Name() + ".lock"));
+  }
 }
 
 // Under a low descriptor limit, more clients than descriptors come at once

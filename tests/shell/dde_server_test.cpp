@@ -13,6 +13,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <cstring>
@@ -26,13 +27,18 @@
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
+#include "macros/macros_state.h"
+#include "macros/qt/macro_form.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "qt_app.h"
 #include "shell/file_menu.h"
+#include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
+#include "shell/print_surfaces.h"
 #include "shell/shell_state.h"
+#include "tables/tables_state.h"
 
 namespace voq {
 namespace {
@@ -148,6 +154,51 @@ TEST_F(DdeServerTest, PlayRunsAMacroFileAndQuitGetsNoAnswer) {
   EXPECT_FALSE(CoreState.PlayingMacroFile);
   EXPECT_EQ(Send("EXECUTE QUIT", 300), "");
   EXPECT_EQ(quits_, 1);
+}
+
+// The user records a macro while a client plays one and runs a line: the
+// client's steps stay out of the user's macro, the user's own pending line
+// stays, and recording goes on.
+TEST_F(DdeServerTest, AClientsCommandsAreNotRecordedIntoTheUsersMacro) {
+  MacrosState.MacroFileName = Path("mine.vmf");
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  TablesState.MacroRecording = true;
+  TablesState.MacroText = "Solve\r\n";
+  Equations().SetText("x = 3");
+  std::ofstream(Path("m.vmf"), std::ios::binary) << "SAVE " << Path("a.txt") << "\r\nSAVE " << Path("b.txt") << "\r\n";
+  EXPECT_EQ(Send("EXECUTE PLAY " + Path("m.vmf")), "ACK PLAY " + Path("m.vmf"));
+  EXPECT_TRUE(fs::exists(Path("b.txt")));
+  EXPECT_EQ(Send("EXECUTE [SAVE " + Path("c.txt") + "]"), "ACK CalcsDone");
+  EXPECT_TRUE(fs::exists(Path("c.txt")));
+  EXPECT_EQ(TablesState.MacroText, "Solve\r\n");
+  EXPECT_TRUE(TablesState.MacroRecording);
+  // The user's next step is recorded again.
+  ASSERT_TRUE(SaveDocumentFile(Path("d.txt"), false, false, false));
+  EXPECT_EQ(TablesState.MacroText, "Solve\r\nSAVE " + Path("d.txt") + "\r\n");
+  MacrosState.MacroWindow->TakeRecordedLines();
+  EXPECT_EQ(MacrosState.MacroWindow->Lines(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
+  MacrosState.MacroWindow->MacroMemo()->document()->setModified(false);
+  delete MacrosState.MacroWindow;
+  TablesState.MacroText.clear();
+}
+
+// [PRINT] of an untitled document where no printer takes the job and
+// nobody can name the PDF: no file is made up in the home folder, and the
+// client hears "ACK Error"; a named document's printout goes beside it.
+TEST_F(DdeServerTest, PrintOfAnUntitledDocumentWritesNoFileNobodyNamed) {
+  if (!PrintGoesToPdfFile()) GTEST_SKIP() << "a printer is installed: the job would go to it";
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir_));
+  server_->NobodyAnswers = true;
+  Equations().SetText("x = 3");
+  window_->FileName.clear();
+  EXPECT_EQ(Send("EXECUTE [PRINT EQU]"), "ACK Error");
+  EXPECT_FALSE(fs::exists(Path("Untitled.pdf")));
+  window_->FileName = Path("named.VOQ");
+  EXPECT_EQ(Send("EXECUTE [PRINT EQU]"), "ACK CalcsDone");
+  EXPECT_TRUE(fs::exists(Path("named.pdf")));
+  qputenv("HOME", home);
 }
 
 TEST_F(DdeServerTest, AMissingFileIsAnAlertAndNoAnswer) {
@@ -369,6 +420,20 @@ TEST_F(DdeServerTest, AServerThatStoppedListeningListensAgain) {
   ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
   Write(next, "INITIATE VOQ");
   EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+}
+
+// The socket file removed while the server listens (a cleaner of the
+// runtime folder): the server makes it again and serves the next client.
+TEST_F(DdeServerTest, ARemovedSocketFileIsMadeAgain) {
+  ASSERT_TRUE(fs::remove(name_));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_socket(name_); }, 3000)) << "the socket is not made again";
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+  // The lock still holds the name: the server's own lock file stays.
+  EXPECT_TRUE(fs::exists(name_ + ".lock"));
 }
 
 // Clients beyond the cap are let in and closed at once; those within it

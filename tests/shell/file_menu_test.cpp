@@ -202,6 +202,28 @@ TEST_F(FileMenuTest, NewForgetsThePreviousFileName) {
   EXPECT_EQ(window_->windowTitle().toStdString().find("old.VOQ"), std::string::npos);
 }
 
+// A document opened with tolerances of its own, then File > New: the new
+// document has the stored defaults again, stop criteria and integration
+// settings alike.
+TEST_F(FileMenuTest, NewGivesTheStoredTolerances) {
+  const TStopCriteriaRecord stored = ModelState.StoredStopCriteria;
+  Equations().SetText("a = 1");
+  ModelState.StopCriteria.MaxIterations = 17;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1E-3L;
+  ModelState.IntegrationSettings.CheckInterval = 9;
+  ModelState.IntegrationSettings.StepFraction = 0.25L;
+  ASSERT_TRUE(SaveDocumentFile(Path("own.VOQ"), false, false, false));
+  window_->Action("New1")->trigger();
+  ASSERT_TRUE(menu_->ReadaFile(Path("own.VOQ")));
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 17) << "the document's own criteria are read";
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, 9);
+  window_->Action("New1")->trigger();
+  EXPECT_EQ(ModelState.StopCriteria, stored);
+  EXPECT_EQ(ModelState.IntegrationSettings.CheckInterval, ModelState.StoredPreferences.IntegrationCheckInterval);
+  EXPECT_EQ(ModelState.IntegrationSettings.StepFraction, ModelState.StoredPreferences.IntegrationStepFraction);
+  EXPECT_EQ(ModelState.StoredStopCriteria, stored) << "the defaults stay as stored";
+}
+
 TEST_F(FileMenuTest, RecentFilesKeepTheLimitAndDropMissingOnes) {
   // Every read resets the document's preferences to the stored ones.
   ModelState.Preferences.RecentFileCount = ModelState.StoredPreferences.RecentFileCount = 3;

@@ -493,21 +493,30 @@ TEST_F(MainWindowCommandsTest, WarningsShowOnlyWhilePending) {
 
 // The report command compiles, writes the autosave copy beside a named
 // document and opens the report dialog once; the editor's undo is gone.
-// After a compile error the dialog does not open.
+// The copy is no step of a macro being recorded, for a problem file or an
+// equations text alike. After a compile error the dialog does not open.
 TEST_F(MainWindowCommandsTest, ReportCommandSavesAsideAndOpensTheDialog) {
   int opened = 0;
   LatexReportDialog() = [&opened](TVOQ_D&) { ++opened; };
   SetEquations("x = 3");
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
   window_->FileName = dir_ + "/boiler.VOQ";
   window_->Action("CreateLaTEXreport1")->trigger();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(fs::exists(dir_ + "/~boiler.VOQ"));
   EXPECT_EQ(window_->AutoSaveFileName, dir_ + "/~boiler.VOQ");
   EXPECT_FALSE(window_->EquationForm()->Editor()->document()->isUndoAvailable());
+  window_->FileName = dir_ + "/doc.txt";
+  window_->Action("CreateLaTEXreport1")->trigger();
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(fs::exists(dir_ + "/~doc.txt"));
+  EXPECT_EQ(TablesState.MacroText, "");
+  TablesState.MacroRecording = false;
   SetEquations("x = (3");
   testing::AnswerNextMessageBox(QMessageBox::Ok);
   window_->Action("CreateLaTEXreport1")->trigger();
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(opened, 2);
   // Without a dialog installed the command opens nothing and says nothing.
   LatexReportDialog() = nullptr;
   SetEquations("x = 3");

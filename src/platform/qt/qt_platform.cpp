@@ -269,6 +269,16 @@ bool QtPlatform::AskSaveFileName(const std::string& title, const std::string& fi
 
 bool QtPlatform::AskOpenFileName(const std::string& title, const std::string& filter, int filterIndex,
                                  std::string& path) {
+  return AskFileToOpen(title, filter, filterIndex, path, true);
+}
+
+bool QtPlatform::AskNewOrExistingFileName(const std::string& title, const std::string& filter, int filterIndex,
+                                          std::string& path) {
+  return AskFileToOpen(title, filter, filterIndex, path, false);
+}
+
+bool QtPlatform::AskFileToOpen(const std::string& title, const std::string& filter, int filterIndex,
+                               std::string& path, bool mustExist) {
   if (nobodyAnswers_) {
     ++unansweredStops_;
     TellStderr("Question: ", title, " [Cancel]");
@@ -288,7 +298,9 @@ bool QtPlatform::AskOpenFileName(const std::string& title, const std::string& fi
     filters << label + QStringLiteral(" (") + pattern + QStringLiteral(")");
   }
   QFileDialog dialog(QApplication::activeWindow(), FromCp1252(title), QString(), filters.join(QStringLiteral(";;")));
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // An open dialog either way (no question about replacing a file); a name
+  // of no file yet is taken where the file is made when missing.
+  dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!path.empty()) dialog.selectFile(FromCp1252(path));
   if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

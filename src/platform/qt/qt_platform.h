@@ -32,6 +32,8 @@ class QtPlatform : public PlatformServices {
                        std::string& path) override;
   bool AskOpenFileName(const std::string& title, const std::string& filter, int filterIndex,
                        std::string& path) override;
+  bool AskNewOrExistingFileName(const std::string& title, const std::string& filter, int filterIndex,
+                                std::string& path) override;
   void SetBusyCursor(int cursor) override;
   void ProcessPendingMessages() override;
   void WaitForMessages(int32_t milliseconds) override;
@@ -63,6 +65,9 @@ class QtPlatform : public PlatformServices {
   int AlertCount() const { return alertCount_; }
 
  private:
+  // The open dialog; mustExist refuses a name of no file.
+  bool AskFileToOpen(const std::string& title, const std::string& filter, int filterIndex, std::string& path,
+                     bool mustExist);
   // Runs a box with the caption, text, icon and the kind's buttons (and a
   // Help button for helpContext > 0); gives the answer.
   int RunBox(const std::string& caption, const std::string& text, int kind, int icon, int32_t helpContext);

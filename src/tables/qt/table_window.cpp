@@ -107,6 +107,7 @@ void TTableGridView::OpenEditor(const QString* text) {
   editor_->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   editor_->setText(text != nullptr ? *text : ToQt(grid.GridGetEditText(col, row)));
   if (text != nullptr) grid.GridSetEditText(col, row, FromQt(*text));
+  typedEntry_ = text != nullptr;
   editor_->show();
   editor_->setFocus();
 }
@@ -144,6 +145,34 @@ bool TTableGridView::eventFilter(QObject* watched, QEvent* event) {
       viewport()->update();
       return true;
     }
+    // An arrow key ends the edit and moves, as Return does: left in the
+    // editor it would carry the typed text on to the next cell. Left and
+    // Right still move the caret in a text opened for correction, until
+    // the caret reaches the text's edge.
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier) {
+      const bool caretAtStart = !editor_->hasSelectedText() && editor_->cursorPosition() == 0;
+      const bool caretAtEnd =
+          !editor_->hasSelectedText() && editor_->cursorPosition() == int(editor_->text().size());
+      switch (key->key()) {
+        case Qt::Key_Up:
+          CommitAndMove(0, -1);
+          return true;
+        case Qt::Key_Down:
+          CommitAndMove(0, 1);
+          return true;
+        case Qt::Key_Left:
+          if (!typedEntry_ && !caretAtStart) break;
+          CommitAndMove(-1, 0);
+          return true;
+        case Qt::Key_Right:
+          if (!typedEntry_ && !caretAtEnd) break;
+          CommitAndMove(1, 0);
+          return true;
+        default:
+          break;
+      }
+    }
     if (key->key() == Qt::Key_Escape) {
       TTableForm* f = window_->grid_.Form();
       if (f != nullptr && f->EditRejected == 0) {
@@ -155,6 +184,14 @@ bool TTableGridView::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TTableGridView::CommitAndMove(int dc, int dr) {
+  TTableGrid& grid = window_->grid_;
+  TTableForm* f = grid.Form();
+  if (!CommitEditor() || f == nullptr) return;
+  grid.SelectCell(f->Selection.Left + dc, f->Selection.Top + dr, false);
+  viewport()->update();
 }
 
 void TTableGridView::mousePressEvent(QMouseEvent* event) {

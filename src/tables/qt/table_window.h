@@ -50,8 +50,16 @@ class TTableGridView : public QAbstractScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Commits the editor and moves the selection by (dc, dr); the editor
+  // stays when its text is refused.
+  void CommitAndMove(int dc, int dr);
+
   TTableWindow* window_;
   QLineEdit* editor_;
+  // The editor was opened by typing into the cell (rather than by F2,
+  // Return or a double press): Left and Right then leave the cell, as
+  // Up and Down always do, instead of moving the caret in the text.
+  bool typedEntry_ = false;
 };
 
 class TTableWindow : public TGForm {

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -184,6 +188,58 @@ TEST_F(MacroFormTest, TheFileMenuItemFollowsTheRecording) {
   UpdateMacroMenuItems(*window_);
   EXPECT_EQ(item->text().toStdString(), "Open or Create Macro");
   EXPECT_TRUE(window_->Action("LoadTextbook1")->isEnabled());
+}
+
+// File > Open or Create Macro with the real file dialog:
+// an existing macro file opens into the window without a question about
+// replacing it, and a new name is taken too.
+TEST_F(MacroFormTest, TheMacroFileDialogOpensAnExistingFileWithoutAskingToReplaceIt) {
+  MakeMacro1Click(*window_);  // closes the fixture's unchanged window
+  ASSERT_EQ(MacrosState.MacroWindow, nullptr);
+  std::ofstream(dir_ + "/old.vmf", std::ios::binary) << "Solve\r\n";
+  for (const std::string name : {"old.vmf", "new.vmf"}) {
+    SCOPED_TRACE(name);
+    bool asked = false;
+    bool typed = false;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        asked = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (typed) {
+        // Still open after the question: the test has failed already.
+        dialog->reject();
+        return;
+      }
+      typed = true;
+      mode = dialog->acceptMode();
+      // The dialog's own accept, which is where a save dialog asks about
+      // replacing an existing file.
+      // The name as typed into the dialog's name field (a new file is in
+      // no listing to select).
+      dialog->setDirectory(QString::fromStdString(dir_));
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(QString::fromStdString(name));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start(20);
+    MakeMacro1Click(*window_);
+    poll.stop();
+    EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+    EXPECT_FALSE(asked) << "no question about replacing the file";
+    ASSERT_NE(MacrosState.MacroWindow, nullptr);
+    EXPECT_EQ(MacrosState.MacroFileName, dir_ + "/" + name);
+    EXPECT_EQ(MacrosState.MacroWindow->Lines(),
+              name == "old.vmf" ? std::vector<std::string>{"Solve"} : std::vector<std::string>{});
+    EXPECT_TRUE(TablesState.MacroRecording);
+    MakeMacro1Click(*window_);
+    ASSERT_EQ(MacrosState.MacroWindow, nullptr);
+  }
 }
 
 // Macro files are Windows-1252 text like every other file of the program:

@@ -322,6 +322,94 @@ TEST_F(TableWindowTest, TypedValuesUnderADecimalCommaAndTheRefusedEdit) {
   EXPECT_FALSE(editor->isVisible());
 }
 
+// Keys typed as a person types them, each to the widget that has the
+// focus: an arrow key ends the cell's edit and moves, as Return does, in
+// the Parametric and the Lookup window alike, and a refused text holds
+// the cell against an arrow too.
+TEST_F(TableWindowTest, ArrowKeysCommitTheCellAndMove) {
+  auto press = [](Qt::Key key, const QString& text = QString()) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (text.isEmpty()) {
+      QTest::keyClick(focus, key);
+      return;
+    }
+    // One character at a time: the first opens the editor, which then has
+    // the focus.
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+  };
+  for (const int32_t kind : {kParametricTableKind, kLookupTableKind}) {
+    SCOPED_TRACE(kind == kParametricTableKind ? "Parametric" : "Lookup");
+    if (kind == kParametricTableKind) {
+      OpenParametric(5, false);
+    } else {
+      TablesState.TableRowCounts[2] = 5;
+      TablesState.TableColumnCounts[2] = 2;
+      TTableForm* f = CreateTableForm(kLookupTableKind);
+      ASSERT_NE(f, nullptr);
+      f->TableName = "Pumps";
+      f->MultipleTableRefresh();
+      f->MultipleTableSetup();
+      f->SwitchToTab(0);
+      Show(kLookupTableKind);
+    }
+    TTableForm* f = TablesState.TableForms[size_t(kind)].get();
+    QLineEdit* editor = window_->View()->Editor();
+    QTest::mouseClick(window_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+    press(Qt::Key_unknown, "1");
+    press(Qt::Key_Down);
+    press(Qt::Key_unknown, "2");
+    press(Qt::Key_Down);
+    press(Qt::Key_unknown, "3");
+    press(Qt::Key_Down);
+    press(Qt::Key_unknown, "4");
+    press(Qt::Key_Right);
+    EXPECT_EQ(Cell(kind, 1, 1), 1.0L);
+    EXPECT_EQ(Cell(kind, 1, 2), 2.0L);
+    EXPECT_EQ(Cell(kind, 1, 3), 3.0L);
+    EXPECT_EQ(Cell(kind, 1, 4), 4.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 4, 2, 4}));
+    EXPECT_FALSE(editor->isVisible());
+    press(Qt::Key_unknown, "5");
+    press(Qt::Key_Up);
+    press(Qt::Key_unknown, "6");
+    press(Qt::Key_Left);
+    EXPECT_EQ(Cell(kind, 2, 4), 5.0L);
+    EXPECT_EQ(Cell(kind, 2, 3), 6.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{1, 3, 1, 3}));
+
+    // A text opened for correction (F2): Left and Right move the caret
+    // until it stands at an edge of the text.
+    press(Qt::Key_F2);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "3");
+    press(Qt::Key_Left);
+    EXPECT_TRUE(editor->isVisible());
+    press(Qt::Key_unknown, "9");
+    press(Qt::Key_Right);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "93");
+    press(Qt::Key_Right);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Cell(kind, 1, 3), 93.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 3, 2, 3}));
+
+    // A refused text keeps the editor, its text and the cell.
+    press(Qt::Key_unknown, "7x");
+    press(Qt::Key_Down);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "7x");
+    EXPECT_EQ(f->EditRejected, 1);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 3, 2, 3}));
+    EXPECT_EQ(Cell(kind, 2, 3), 6.0L);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Down);
+    EXPECT_EQ(Cell(kind, 2, 3), 7.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 4, 2, 4}));
+    window_.reset();
+  }
+}
+
 TEST_F(TableWindowTest, RefusedEditKeepsTheOldTab) {
   TablesState.TableRowCounts[2] = 3;
   TablesState.TableColumnCounts[2] = 2;
