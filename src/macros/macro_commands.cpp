@@ -259,6 +259,8 @@ bool MinMaxCommand(const std::string& line) {
   SessionState.MinMaxSetup.IndependentCount = int16_t(independent.size());
   for (size_t k = 0; k < independent.size(); ++k) SessionState.MinMaxSetup.IndependentVariables[k + 1] = independent[k];
   WriteMacroLog(line + "\n");
+  // Refused as the dialog refuses it: the run stops with the reason.
+  if (!CheckMinMaxSelection()) return true;
   ModelState.MinMaxMode = true;
   RunMinMax();
   ModelState.MinMaxMode = false;

@@ -203,7 +203,8 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 // save it), an alert or a fatal error ends the macro with its text on
 // stderr, and a macro that stopped on an error ends the program with a
 // failure. STOPCRIT TIME ends a routine that loops for ever; a missing
-// include fails the run.
+// include fails the run; so does an optimisation the Min/Max dialog would
+// not accept or that finds no minimum.
 TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   struct TCase {
     const char* What;
@@ -247,6 +248,27 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
        false, 1, "voq: the macro run.vmf stopped: File nolib.lib referenced in a $Include statement was not found.",
        "", "after.txt"},
+      // MINIMIZE refuses what the Min/Max dialog would not offer, and says
+      // where the objective has no minimum; nothing is saved after it.
+      {"MINIMIZE of a variable the equations fix",
+       {{"eq.txt", "x = 2\r\nw = (x-3)^2\r\ny = x + 10\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=0 LOWER=-10 UPPER=10\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: x is fixed by the equations: MINIMIZE can vary only a variable they "
+       "leave free.\n",
+       "", "out.txt"},
+      {"MINIMIZE between crossed bounds",
+       {{"eq.txt", "w = (x-3)^2\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=1 LOWER=10 UPPER=0\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1, "voq: the macro run.vmf stopped: The lower bound of x (10) is above its upper bound (0).\n", "",
+       "out.txt"},
+      {"MINIMIZE of an objective without a minimum in the range",
+       {{"eq.txt", "w = 1/(x-2)\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=1 LOWER=0 UPPER=4\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: w has no minimum between the bounds of x: near x = 2 it falls without end "
+       "or jumps",
+       "", "out.txt"},
       // The solve's report of an underspecified unit is a question (show
       // the Debug window?): what it stated is the reason, never "".
       {"an underspecified SUBPROGRAM",
