@@ -117,7 +117,13 @@ bool MergeCommand(const std::string& line) {
   std::string resolved = file;
   FileExistsOnPath(file, &resolved);
   const int64_t alerts = CoreState.ShownAlertCount;
-  if (!ReadDocumentFile(resolved, true)) StopMacroAfterFailedRead(alerts, resolved);
+  if (!ReadDocumentFile(resolved, true)) {
+    StopMacroAfterFailedRead(alerts, resolved);
+    return true;
+  }
+  // The merged equations are a change of the document, as after the File
+  // menu's Merge: NEW or QUIT asks before they are lost.
+  MarkDocumentChanged();
   return true;
 }
 
@@ -273,6 +279,16 @@ bool CheckCommand(const std::string&) {
   ModelState.CheckOnlyMode = true;
   if (!ModelState.EquationsCompiled) CompileEquations(true, false);
   ModelState.CheckOnlyMode = false;
+  // A macro file gets the check's summary as a prepared text, the one way
+  // the compile hands it on without a box. A check that passed is no
+  // failure: its summary goes to the log and the run goes on; an
+  // overspecified problem, or a module without outputs, stops it.
+  if (CoreState.CalcErrorCode == kMsgPreparedText &&
+      CoreState.MessageText.find(GetMessageText(kMsgNoSyntaxErrors)) != std::string::npos) {
+    WriteMacroLog(CoreState.MessageText + "\n");
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageText.clear();
+  }
   return true;
 }
 

@@ -168,6 +168,11 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
        {{"fluid.txt", "M = MolarMass(MyR134a)\r\nT_nb = Temperature(MyR134a, P=101.325, x=0)\r\n"}},
        "OPEN fluid.txt\r\nVAR M DISPLAY=F3\r\nVAR T_nb DISPLAY=F3\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n",
        {{"M", 102.03, 1e-9}, {"T_nb", -26.07, 0.5}}},
+      // A check that passes is no failure: the run goes on.
+      {"a check that passes",
+       {{"eq.txt", "x^2 = 4\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nCHECK\r\nVAR x GUESS=-1\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       {{"x", -2, 0}, {"y", -1, 0}}},
       // A variable information file gives x^2 = 4 the guess -1 below the
       // equation: the root -2, as voq-solve finds with the same files.
       {"included variable information",
@@ -203,8 +208,9 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 // save it), an alert or a fatal error ends the macro with its text on
 // stderr, and a macro that stopped on an error ends the program with a
 // failure. STOPCRIT TIME ends a routine that loops for ever; a missing
-// include fails the run; so does an optimisation the Min/Max dialog would
-// not accept or that finds no minimum.
+// include fails the run; so do an optimisation the Min/Max dialog would not
+// accept or that finds no minimum, a solution saved without a solve and a
+// check that finds the problem overspecified.
 TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   struct TCase {
     const char* What;
@@ -269,6 +275,23 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "voq: the macro run.vmf stopped: w has no minimum between the bounds of x: near x = 2 it falls without end "
        "or jumps",
        "", "out.txt"},
+      // Without a solve the variables hold their guesses: no solution.
+      {"SAVESOL without a solve",
+       {{"eq.txt", "x = 3\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: Error encountered while attempting to print the Solution.  Perhaps the "
+       "Solution does not exist.\n",
+       "", "out.txt"},
+      {"CHECK of an overspecified problem",
+       {{"eq.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n"}},
+       "OPEN eq.txt\r\nCHECK\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 1, "The problem is overspecified and cannot be solved.", "", "out.txt"},
+      // Merged equations are a change: NEW asks before they are lost.
+      {"NEW after MERGE",
+       {{"eq.txt", "x = 3\r\n"}, {"part.txt", "z = 5\r\n"}},
+       "OPEN eq.txt\r\nMERGE part.txt\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 0, "has changed.  Save? [No]", "out.txt", ""},
       // The solve's report of an underspecified unit is a question (show
       // the Debug window?): what it stated is the reason, never "".
       {"an underspecified SUBPROGRAM",
