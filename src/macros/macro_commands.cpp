@@ -117,7 +117,13 @@ bool MergeCommand(const std::string& line) {
   std::string resolved = file;
   FileExistsOnPath(file, &resolved);
   const int64_t alerts = CoreState.ShownAlertCount;
-  if (!ReadDocumentFile(resolved, true)) StopMacroAfterFailedRead(alerts, resolved);
+  if (!ReadDocumentFile(resolved, true)) {
+    StopMacroAfterFailedRead(alerts, resolved);
+    return true;
+  }
+  // The merged equations are a change of the document, as after the File
+  // menu's Merge: NEW or QUIT asks before they are lost.
+  MarkDocumentChanged();
   return true;
 }
 
@@ -259,6 +265,8 @@ bool MinMaxCommand(const std::string& line) {
   SessionState.MinMaxSetup.IndependentCount = int16_t(independent.size());
   for (size_t k = 0; k < independent.size(); ++k) SessionState.MinMaxSetup.IndependentVariables[k + 1] = independent[k];
   WriteMacroLog(line + "\n");
+  // Refused as the dialog refuses it: the run stops with the reason.
+  if (!CheckMinMaxSelection()) return true;
   ModelState.MinMaxMode = true;
   RunMinMax();
   ModelState.MinMaxMode = false;
@@ -271,6 +279,16 @@ bool CheckCommand(const std::string&) {
   ModelState.CheckOnlyMode = true;
   if (!ModelState.EquationsCompiled) CompileEquations(true, false);
   ModelState.CheckOnlyMode = false;
+  // A macro file gets the check's summary as a prepared text, the one way
+  // the compile hands it on without a box. A check that passed is no
+  // failure: its summary goes to the log and the run goes on; an
+  // overspecified problem, or a module without outputs, stops it.
+  if (CoreState.CalcErrorCode == kMsgPreparedText &&
+      CoreState.MessageText.find(GetMessageText(kMsgNoSyntaxErrors)) != std::string::npos) {
+    WriteMacroLog(CoreState.MessageText + "\n");
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageText.clear();
+  }
   return true;
 }
 

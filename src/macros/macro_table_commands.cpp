@@ -430,6 +430,13 @@ bool SaveSolCommand(const std::string& line) {
   bool append = false;
   if (!ResultFile(rest, file, append)) return true;
   WriteMacroLog("Saving Solution Window to file " + file + "\n");
+  // Without a solve the variables hold their guesses, which would be
+  // saved as if they solved the equations: refused as PRINT SOL is.
+  if (!ModelState.SolutionAvailable) {
+    CoreState.CalcErrorCode = kMsgPrintError;
+    SetMessageArg(1, "Solution");
+    return true;
+  }
   const int64_t alerts = CoreState.ShownAlertCount;
   if (!SaveSolution(file, append, true)) StopMacroAfterFailedStep(alerts, NotWrittenText(file));
   return true;

@@ -582,9 +582,21 @@ void TCurveFitModel::CurveFitLevenbergMarquardt() {
         ++iterations;
         Extended lastChi2 = 0;
         if (EvaluateChiSquare(last, trialPredicted_, lastChi2) && lastChi2 <= chi2) {
+          // A step below the tolerance may still lower chi2 by a large
+          // share: near a fit through the data to rounding (Lanczos1,
+          // whose sum falls from 1E-15 towards 1E-25 a step at a time)
+          // the coefficients change little while the sum falls. That is
+          // no minimum yet: the Gauss-Newton steps go on from there until
+          // one no longer halves the sum, within the iteration limit.
+          const bool falling = lastChi2 < chi2 / 2;
           Coefficients = last;
           chi2 = lastChi2;
           predicted_.swap(trialPredicted_);
+          if (falling) {
+            AccumulateCurvature(Coefficients, predicted_, alpha_, beta_);
+            if (iterations <= SessionState.CurveFitSettings.MaxIterations) continue;
+            converged = false;
+          }
         } else {
           DropEvaluationError();
         }

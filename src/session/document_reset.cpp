@@ -20,7 +20,7 @@
 #include "session/problem_summary.h"
 #include "session/session_state.h"
 #include "session/solve_after_compile.h"
-#include "session/uncertainty.h"
+#include "session/uncertainty_types.h"
 #include "solver/blocking.h"
 #include "solver/solver_state.h"
 

@@ -111,6 +111,24 @@ class ModelProblem : public TMinMaxProblem {
     return f;
   }
 
+  // The objective at x for a look around the point a search found: no
+  // call counted and no question after a failure to converge; BlankValue
+  // where the equations cannot be solved.
+  Extended Probe(Extended x) {
+    SetIndependentValue(1, x);
+    Main().IterationCount = 1;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    if (Main().UnknownCount > 0) {
+      const TSolveSummary solve = SolveEquationBlocks(options_);
+      if (CoreState.CalcErrorCode > 0 || !solve.Converged) {
+        CoreState.CalcErrorCode = 0;
+        return BlankValue;
+      }
+    }
+    const TVariableRecord* obj = Objective();
+    return obj != nullptr ? Penalised(obj->Value * SessionState.MinMaxSign) : BlankValue;
+  }
+
   Extended LineFunction(Extended t) override {
     CheckUserAbort();
     Extended f;
@@ -145,6 +163,91 @@ class ModelProblem : public TMinMaxProblem {
   TMinMaxSearch& s_;
   const TSolveOptions& options_;
 };
+
+// What a solve writes, kept aside while the point a search found is looked
+// around, so the values shown are those of the point itself.
+class TSolvedValues {
+ public:
+  TSolvedValues() {
+    for (const TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+      if (unit == nullptr) continue;
+      for (int32_t i = 1; i <= unit->VariableCount; ++i)
+        if (const TVariableRecord* v = unit->Variable(i)) values_.push_back(v->Value);
+      for (const TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
+        values_.push_back(e->Residual);
+        values_.push_back(e->RelativeResidual);
+      }
+      values_.push_back(unit->MaxResidual);
+    }
+  }
+  void Restore() const {
+    size_t k = 0;
+    for (TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+      if (unit == nullptr) continue;
+      for (int32_t i = 1; i <= unit->VariableCount; ++i)
+        if (TVariableRecord* v = unit->Variable(i)) v->Value = values_[k++];
+      for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
+        e->Residual = values_[k++];
+        e->RelativeResidual = values_[k++];
+      }
+      unit->MaxResidual = values_[k++];
+    }
+  }
+
+ private:
+  std::vector<Extended> values_;
+};
+
+// What the look around the point a one-variable search stopped at found.
+struct TPointCheck {
+  // The objective rises as much one step away as ten, or drops: a pole or
+  // a jump, not a minimum.
+  bool Jump = false;
+  // A lower value beside the point (the minimised quantity, at LowerAt).
+  bool LowerBeside = false;
+  Extended LowerAt = 0;
+  Extended LowerValue = 0;
+};
+
+// The look around the point x (minimised quantity f) where a one-variable
+// search over [a, b] from x0 stopped. Beside a pole (w = 1/(x-2)) or a jump
+// the search closes in on the point where the objective falls without end
+// and stops there at its tolerance, with a value that means nothing; and a
+// search may stop where the objective still falls. Near a minimum the
+// objective rises from it as the square of the step h (or, at a kink or a
+// bound, as the step): ten steps rise at least twice as much as one. Beside
+// a pole or a jump one step and ten rise alike. h is ten times what the
+// searches resolve (golden section: the tolerance itself; quadratic
+// approximations: the tolerance times |x| or |x0|); a side beyond a bound
+// is not looked at, nor one where the rise is below the solves' noise.
+TPointCheck CheckPointFound(ModelProblem& problem, Extended x, Extended f, Extended a, Extended b, Extended x0,
+                            Extended tolerance) {
+  TPointCheck check;
+  if (IsBlank(f) || !(b > a)) return check;
+  const Extended h = 10 * std::fabs(tolerance) * std::max({Extended(1), std::fabs(x), std::fabs(x0)});
+  if (!(h > 0)) return check;
+  const TSolvedValues solved;
+  for (const Extended side : {Extended(1), Extended(-1)}) {
+    const Extended near = x + side * h;
+    const Extended far = x + side * 10 * h;
+    if (far < a || far > b) continue;
+    const Extended fNear = problem.Probe(near);
+    const Extended fFar = problem.Probe(far);
+    if (IsBlank(fNear) || IsBlank(fFar)) continue;
+    const Extended noise = 1E-6L * std::max({std::fabs(f), std::fabs(fNear), std::fabs(fFar)});
+    const Extended riseNear = fNear - f;
+    const Extended riseFar = fFar - f;
+    if (riseNear >= -noise && riseFar > noise && riseNear > riseFar / 2) check.Jump = true;
+    for (const auto& [at, value] : {std::pair{near, fNear}, std::pair{far, fFar}}) {
+      if (value - f >= -noise || (check.LowerBeside && value >= check.LowerValue)) continue;
+      check.LowerBeside = true;
+      check.LowerAt = at;
+      check.LowerValue = value;
+    }
+  }
+  solved.Restore();
+  return check;
+}
 
 // The call limit was reached: double it and go on, or keep the best point.
 bool ContinueAfterCallLimit(bool& stop) {
@@ -358,12 +461,14 @@ void RunMinMax(const TSolveOptions& options) {
     Extended a = x->LowerLimit;
     Extended b = x->UpperLimit;
     search.x0 = x->Guess;
+    Extended value = 0;
+    Extended abscissa = 0;
     do {
       CoreState.CalcErrorCode = 0;
       stop = false;
       search.Bracket = TBracketRecord{};
-      Extended value = 0;
-      Extended abscissa = 0;
+      value = 0;
+      abscissa = 0;
       if (SessionState.MinMaxSetup.Method == 2) {
         // An end where the model cannot be solved is moved 0.1 % inside;
         // failing there too ends the optimisation (the wrap-up still runs).
@@ -397,6 +502,30 @@ void RunMinMax(const TSolveOptions& options) {
       }
       if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
     } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+    if (!stop && CoreState.CalcErrorCode <= 0) {
+      const TPointCheck check = CheckPointFound(problem, abscissa, value, a, b, search.x0, SessionState.MinMaxSetup.Tolerance);
+      if (check.Jump || check.LowerBeside) {
+        const TVariableRecord* obj = problem.Objective();
+        const bool maximise = SessionState.MinMaxSign < 0;
+        const TDisplayFormat xFormat{x->Style, x->Digits};
+        const TDisplayFormat wFormat{obj->Style, obj->Digits};
+        const std::string found = obj->Name + " = " + FormatValue(wFormat, value * SessionState.MinMaxSign);
+        std::string text;
+        if (check.Jump) {
+          text = obj->Name + (maximise ? " has no maximum" : " has no minimum") + " between the bounds of " + x->Name +
+                 ": near " + x->Name + " = " + FormatValue(xFormat, abscissa) + " it " + (maximise ? "rises" : "falls") +
+                 " without end or jumps (" + found + " where the search stopped).";
+        } else {
+          text = "The search for the " + std::string(maximise ? "maximum" : "minimum") + " of " + obj->Name +
+                 " stopped at " + x->Name + " = " + FormatValue(xFormat, abscissa) + " (" + found + "), where " +
+                 obj->Name + " is not " + (maximise ? "greatest" : "least") + ": it is " +
+                 FormatValue(wFormat, check.LowerValue * SessionState.MinMaxSign) + " at " + x->Name + " = " +
+                 FormatValue(xFormat, check.LowerAt) + ".";
+        }
+        CoreState.CalcErrorCode = kMsgPreparedText;
+        CoreState.MessageText = text.substr(0, kMessageTextLength);
+      }
+    }
   } else if (CoreState.CalcErrorCode <= 0) {
     do {
       CoreState.CalcErrorCode = 0;
@@ -486,6 +615,82 @@ std::vector<int16_t> MinMaxCandidates(bool tableMode) {
     return main->Variable(a)->UpperName < main->Variable(b)->UpperName;
   });
   return result;
+}
+
+namespace {
+
+bool RefuseSelection(const std::string& text) {
+  CoreState.CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
+  return false;
+}
+
+}  // namespace
+
+bool CheckMinMaxSelection() {
+  TProgramUnitRecord* main = ModelState.MainProgramUnit;
+  if (main == nullptr) return false;
+  const TMinMaxSettingsRecord& setup = SessionState.MinMaxSetup;
+  const std::string command = setup.Maximise != 0 ? "MAXIMIZE" : "MINIMIZE";
+  const int32_t n = std::clamp<int32_t>(setup.IndependentCount, 0, kMaxIndependentVariables);
+  // The search moves each independent variable between its bounds: without
+  // them it steps to overflow, and with them crossed it has no range.
+  for (int32_t i = 1; i <= n; ++i) {
+    const TVariableRecord* v = MainVariable(setup.IndependentVariables[static_cast<size_t>(i)]);
+    if (v == nullptr) continue;
+    const bool finite = v->LowerLimit > -BlankValue && v->UpperLimit < BlankValue && !IsInfinityValue(v->LowerLimit) &&
+                        !IsInfinityValue(v->UpperLimit);
+    if (!finite)
+      return RefuseSelection(command + " varies " + v->Name + " between its bounds: set both, VAR " + v->Name +
+                             " LOWER=... UPPER=...");
+    if (v->LowerLimit > v->UpperLimit) {
+      const TDisplayFormat format{v->Style, v->Digits};
+      return RefuseSelection("The lower bound of " + v->Name + " (" + FormatValue(format, v->LowerLimit) +
+                             ") is above its upper bound (" + FormatValue(format, v->UpperLimit) + ").");
+    }
+  }
+  // The dialog's own preparation: the degrees of freedom and the blocks
+  // its lists are made from.
+  ModelState.CurrentProgramUnit = main;
+  SolveServices().AssignIntegrationVars(main);
+  std::string text;
+  ProblemSizeMessage(main, 0, text);
+  BlockAllUnits();
+  if (CoreState.CalcErrorCode > 0) return false;
+  // The dialog lists only variables the equations leave free: a variable
+  // they fix would keep its guess while the rest is solved from its fixed
+  // value, and the "optimum" would be no solution at all.
+  const std::vector<int16_t> candidates = MinMaxCandidates(false);
+  auto offered = [&candidates](int16_t var) {
+    return std::find(candidates.begin(), candidates.end(), var) != candidates.end();
+  };
+  for (int32_t i = 1; i <= n; ++i) {
+    const int16_t var = setup.IndependentVariables[static_cast<size_t>(i)];
+    const TVariableRecord* v = MainVariable(var);
+    if (v != nullptr && !offered(var))
+      return RefuseSelection(v->Name + " is fixed by the equations: " + command +
+                             " can vary only a variable they leave free.");
+  }
+  if (const TVariableRecord* objective = MainVariable(setup.ObjectiveVariable); objective != nullptr && !offered(setup.ObjectiveVariable))
+    return RefuseSelection(objective->Name + " is fixed by the equations: " + command + " cannot change it.");
+  if (SessionState.DegreesOfFreedom < 1) {
+    SetMessageArg(1, std::to_string(SessionState.DegreesOfFreedom));
+    CoreState.CalcErrorCode = kMsgOptimizationImpossible;
+    return false;
+  }
+  if (SessionState.DegreesOfFreedom > kMaxIndependentVariables) {
+    SetMessageArg(1, std::to_string(SessionState.DegreesOfFreedom));
+    SetMessageArg(2, std::to_string(kMaxIndependentVariables));
+    CoreState.CalcErrorCode = kMsgFreedomLimit;
+    return false;
+  }
+  if (n != SessionState.DegreesOfFreedom) {
+    const int32_t dof = SessionState.DegreesOfFreedom;
+    return RefuseSelection(command + " names " + std::to_string(n) + " independent variable" + (n == 1 ? "" : "s") +
+                           "; the equations leave " + std::to_string(dof) + " degree" + (dof == 1 ? "" : "s") +
+                           " of freedom: name " + std::to_string(dof) + ".");
+  }
+  return true;
 }
 
 void TMinMaxDlg::FormActivate() {

@@ -67,6 +67,15 @@ void FillIndependentGrid(TProgressFigures& figures);
 // window offered and MinMaxMode cleared. Blocks every unit in any case.
 bool CheckMinMaxDegreesOfFreedom(bool tableMode);
 
+// The optimisation a macro names (MinMaxSetup), checked as the dialog
+// checks a user's choice, for compiled equations: each independent variable
+// has finite bounds, lower <= upper; the objective and each independent
+// variable are ones the dialog would offer (none fixed by the equations);
+// as many independent variables as degrees of freedom. False with
+// CalcErrorCode set (a prepared text naming the variable) otherwise. Blocks
+// every unit.
+bool CheckMinMaxSelection();
+
 // Optimises with MinMaxSetup; CalcErrorCode set on failure. Inside a table
 // run (CurrentRun > 0) the table run owns the progress display. Every point
 // is solved to the options, and a point whose largest relative residual is

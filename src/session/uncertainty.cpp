@@ -19,6 +19,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/problem_summary.h"
 #include "session/solve_after_compile.h"
 #include "session/session_hooks.h"
@@ -233,6 +234,9 @@ void CalculateUncertainty(bool repeatPass) {
       calculated->Uncertainty = std::sqrt(sum);
       calculated->UncertaintyIsRelative = 0;
     }
+    // The guesses now hold the base solution and the calculated variable
+    // its uncertainty: both are saved with the document, which has changed.
+    MarkDocumentChanged();
   }
   ModelState.SolveStartTicks = Platform().TickCount();
   SolverState.ProgressDlg = outerProgress;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
+#include "output/debug_listing.h"
 #include "output/solution_text.h"
 #include "platform/console_platform.h"
 #include "platform/foreign_calls.h"
@@ -147,6 +149,38 @@ class ConsoleWindows : public WindowServices {
   bool hasSelection = false;
 };
 
+// The Debug window a console user has: after the question whether to show
+// it for an overspecified problem, its listing goes to stderr row by row,
+// the columns where the window draws them: the variables that occur once
+// and the candidates of the extraneous equations, each with the line of
+// the statement that names it. The window's hints about the mouse and the
+// Residuals window are left out.
+class ConsoleSolveWindows : public SolveSequenceServices {
+ public:
+  void ShowDebugWindow(TProgramUnitRecord* unit, int mode) override {
+    if (mode != 0 || unit == nullptr) return;
+    TDebugState& state = DebugState();
+    state.Mode = 0;
+    state.Unit = unit;
+    const TDebugListing listing = BuildDebugListing(state, true);
+    std::map<int32_t, std::map<int32_t, std::string>> rows;  // row: column: text
+    for (const TDebugText& t : listing.Texts) {
+      if (listing.HasResidualsLink && t.Row == listing.LinkRow) continue;
+      if (t.Text == GetMessageText(kMsgClickVariableToJump)) continue;
+      rows[t.Row][t.Column] = t.Text;
+    }
+    std::cerr << "Debug information:\n";
+    for (const auto& [row, texts] : rows) {
+      std::string line;
+      for (const auto& [column, text] : texts) {
+        if (int32_t(line.size()) < column - 1) line.resize(size_t(column - 1), ' ');
+        line += text;
+      }
+      std::cerr << "  " << TrimRightBlanks(line) << "\n";
+    }
+  }
+};
+
 // Ctrl+C is the console's Esc key: the calculation polls for it and stops
 // with error 58, so an endless loop in a routine body ends like any other
 // cancelled calculation. The handler goes back to the default at once, so
@@ -192,6 +226,12 @@ class SolvePlatform : public ConsolePlatform {
       if (noConvergence && answer != kResultYes && answer != kResultOk) declinedNoConvergence = text;
       // The list asked for is printed after the solve.
       if (text == GetMessageText(kMsgSeeWarningsQuestion)) answer = kResultYes;
+      // The Debug information of an overspecified problem names the
+      // variables of the extraneous equations (ConsoleSolveWindows).
+      const std::string showDebug = GetMessageText(kMsgShowDebugQuestion);
+      if (hasNo && text.find(GetMessageText(kMsgOverspecified)) != std::string::npos && text.size() >= showDebug.size() &&
+          text.compare(text.size() - showDebug.size(), showDebug.size(), showDebug) == 0)
+        answer = kResultYes;
       const char* said = answer == kResultYes ? "Yes" : answer == kResultOk ? "OK" : hasNo ? "No" : "Cancel";
       std::cerr << "Question: " << text << " [" << said << "]\n";
       lastQuestion = text;
@@ -674,6 +714,8 @@ int Run(int argc, char** argv) {
   QuietHostWindows quiet;
   THost host = quiet.Record(platform);
   host.Windows = &windows;
+  ConsoleSolveWindows solveWindows;
+  host.SolveWindows = &solveWindows;
   ConsoleProgressView progress(std::cerr, ::isatty(STDERR_FILENO) == 1, [] {
     return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -520,6 +524,142 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
   EXPECT_EQ(SessionState.MinMaxSetup.IndependentCount, 1);
   EXPECT_NEAR(double(Solved("x")), 3.0, 1e-3);
   EXPECT_FALSE(ModelState.MinMaxMode);
+}
+
+// MINIMIZE and MAXIMIZE accept what the Min/Max dialog would: variables the
+// equations leave free (the dialog lists no other), as many as the degrees
+// of freedom, each between finite bounds in order. Anything else stops the
+// run with the variable named, and nothing is solved.
+TEST_F(MacroCommandsTest, MinimizeRefusesWhatTheDialogWouldNotOffer) {
+  struct TCase {
+    const char* Equations;
+    const char* Bounds;  // VAR lines
+    const char* Line;
+    const char* Said;
+  };
+  const TCase cases[] = {
+      // x = 2 fixes x; y and w follow from it.
+      {"x = 2\r\nw = (x-3)^2\r\ny = x + 10", "VAR x GUESS=0 LOWER=-10 UPPER=10", "MINIMIZE w x",
+       "x is fixed by the equations: MINIMIZE can vary only a variable they leave free."},
+      // a and b are fixed by their own pair of equations.
+      {"a + b = 3\r\na - b = 1\r\ny = (x - a)^2", "VAR a LOWER=-10 UPPER=10", "MAXIMIZE y a",
+       "a is fixed by the equations: MAXIMIZE can vary only a variable they leave free."},
+      {"w = 5\r\ny = (x - 1)^2", "VAR x LOWER=-10 UPPER=10", "MINIMIZE w x",
+       "w is fixed by the equations: MINIMIZE cannot change it."},
+      {"w = (x - 3)^2", "VAR x GUESS=1 LOWER=10 UPPER=0", "MINIMIZE w x",
+       "The lower bound of x (10) is above its upper bound (0)."},
+      {"w = (x - 3)^2", "VAR x GUESS=1 LOWER=0", "MINIMIZE w x",
+       "MINIMIZE varies x between its bounds: set both, VAR x LOWER=... UPPER=..."},
+      {"w = (x - 3)^2 + (z - 1)^2", "VAR x LOWER=-10 UPPER=10", "MINIMIZE w x",
+       "MINIMIZE names 1 independent variable; the equations leave 2 degrees of freedom: name 2."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line + std::string(" over ") + c.Equations);
+    ResetDocument();
+    CompileOnly(c.Equations);
+    ASSERT_EQ(Line(c.Bounds), 0);
+    EXPECT_EQ(Line(c.Line), kMsgPreparedText);
+    EXPECT_EQ(CoreState.MessageText, c.Said);
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+    EXPECT_FALSE(ModelState.MinMaxMode);
+  }
+}
+
+// A one-variable search closes in on a pole or a jump as on a minimum; the
+// look around the point it stopped at tells them apart. Poles of 1/(x - p)
+// and -1/(x - p)^2 at seeded places inside the range have no minimum (nor
+// 1/(x - p) a maximum); smooth, narrow, kinked minima and minima on a bound
+// are found and kept. Reference values by hand: the minimum of (x - p)^2 is
+// 0 at p, of -1/((x - p)^2 + 1) -1 at p, of -exp(-(100 (x - p))^2) -1 at p,
+// of |x - p| 0 at p; x on [0, 4] is least at 0 and (x - 3)^2 greatest on
+// [0, 10] at 10 (49). Both methods.
+TEST_F(MacroCommandsTest, MinimizeSaysWhereTheObjectiveHasNoMinimum) {
+  std::mt19937 random(156);
+  std::uniform_real_distribution<double> place(0.5, 3.5);
+  struct TCase {
+    std::string Objective;  // of x, with p for the place
+    const char* Command;
+    Extended Lower, Upper, Guess;
+    bool Found;
+    Extended X, W;  // the extremum, when found
+  };
+  for (int method = 1; method <= 2; ++method) {
+    for (int k = 0; k < 12; ++k) {
+      const Extended p = Extended(std::round(place(random) * 1E6) / 1E6);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6f", double(p));
+      const std::string pt = text;
+      const std::vector<TCase> cases = {
+          {"1/(x - " + pt + ")", "MINIMIZE", 0, 4, 0.2L, false, 0, 0},
+          {"1/(x - " + pt + ")", "MAXIMIZE", 0, 4, 0.2L, false, 0, 0},
+          {"-1/(x - " + pt + ")^2", "MINIMIZE", 0, 4, 0.2L, false, 0, 0},
+          {"(x - " + pt + ")^2", "MINIMIZE", 0, 4, 0.2L, true, p, 0},
+          {"-1/((x - " + pt + ")^2 + 1)", "MINIMIZE", 0, 4, 0.2L, true, p, -1},
+          {"-exp(-(100*(x - " + pt + "))^2)", "MINIMIZE", 0, 4, p + 0.004L, true, p, -1},
+          {"abs(x - " + pt + ")", "MINIMIZE", 0, 4, 0.2L, true, p, 0},
+      };
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Command) + " w = " + c.Objective + ", method " + std::to_string(method));
+        ResetDocument();
+        CompileOnly("w = " + c.Objective);
+        Var("x")->LowerLimit = c.Lower;
+        Var("x")->UpperLimit = c.Upper;
+        Var("x")->Guess = c.Guess;
+        SessionState.MinMaxSetup.Method = int16_t(method);
+        const int32_t error = Line(std::string(c.Command) + " w x");
+        // The quadratic steps may stop on the narrow well's flank; then
+        // they say so, naming the lower value beside.
+        if (c.Found && c.Objective.rfind("-exp", 0) == 0 && error == kMsgPreparedText) {
+          EXPECT_EQ(CoreState.MessageText.rfind("The search for the minimum of w stopped at x = ", 0), 0u)
+              << CoreState.MessageText;
+          EXPECT_FALSE(ModelState.SolutionAvailable);
+        } else if (c.Found) {
+          EXPECT_EQ(error, 0) << CoreState.MessageText;
+          EXPECT_NEAR(double(Solved("x")), double(c.X), 1E-3);
+          EXPECT_NEAR(double(Solved("w")), double(c.W), 1E-3);
+          EXPECT_TRUE(ModelState.SolutionAvailable);
+        } else if (error == 0) {
+          // A search may end on a bound, a true extremum of its own side
+          // of the pole (within the search's tolerance); never beside the
+          // pole.
+          const double x = double(Solved("x"));
+          EXPECT_TRUE(std::fabs(x - double(c.Lower)) < 1E-3 || std::fabs(x - double(c.Upper)) < 1E-3) << "x = " << x;
+        } else {
+          // Either the pole is named, or the search stopped where the
+          // objective still falls (towards the pole) and says so.
+          const bool maximise = std::string(c.Command) == "MAXIMIZE";
+          const std::string pole = std::string("w has no ") + (maximise ? "maximum" : "minimum") +
+                                   " between the bounds of x: near x = ";
+          const std::string shortOf = std::string("The search for the ") + (maximise ? "maximum" : "minimum") +
+                                      " of w stopped at x = ";
+          EXPECT_EQ(error, kMsgPreparedText);
+          if (CoreState.MessageText.rfind(pole, 0) == 0) {
+            EXPECT_NE(CoreState.MessageText.find(maximise ? "it rises without end or jumps" : "it falls without end or jumps"),
+                      std::string::npos);
+            EXPECT_NEAR(double(Solved("x")), double(p), 1E-2);
+          } else {
+            EXPECT_EQ(CoreState.MessageText.rfind(shortOf, 0), 0u) << CoreState.MessageText;
+            EXPECT_NE(CoreState.MessageText.find(maximise ? "where w is not greatest: it is " : "where w is not least: it is "),
+                      std::string::npos);
+          }
+          EXPECT_FALSE(ModelState.SolutionAvailable);
+        }
+      }
+    }
+    // On a bound.
+    for (const TCase& c : {TCase{"x", "MINIMIZE", 0, 4, 1, true, 0, 0}, TCase{"(x - 3)^2", "MAXIMIZE", 0, 10, 1, true, 10, 49}}) {
+      SCOPED_TRACE(std::string(c.Command) + " w = " + c.Objective + ", method " + std::to_string(method));
+      ResetDocument();
+      CompileOnly("w = " + c.Objective);
+      Var("x")->LowerLimit = c.Lower;
+      Var("x")->UpperLimit = c.Upper;
+      Var("x")->Guess = c.Guess;
+      SessionState.MinMaxSetup.Method = int16_t(method);
+      EXPECT_EQ(Line(std::string(c.Command) + " w x"), 0) << CoreState.MessageText;
+      EXPECT_NEAR(double(Solved("x")), double(c.X), 1E-3);
+      EXPECT_NEAR(double(Solved("w")), double(c.W), 1E-2);
+    }
+  }
 }
 
 TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {

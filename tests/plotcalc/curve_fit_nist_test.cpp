@@ -201,6 +201,29 @@ TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
   }
 }
 
+// A step below the tolerance that still lowers the sum is no convergence:
+// Lanczos1 from NIST's start 2, b3 <= its certified value less 3 certified
+// deviations and starting 10 below, swaps two terms and goes on to NIST's
+// certified minimum (residual sum of squares 1.4307867721E-25, certified
+// b1..b6 = 9.5100000027E-02, 1.0000000001, 8.6070000013E-01, 3.0000000002,
+// 1.5575999998, 5.0000000001, each here to 9 digits in some slot); it used
+// to stop "converged" at 1.7E-19.
+TEST_F(CurveFitNistTest, ABoundedFitGoesOnWhileTheSumFalls) {
+  const nist::TNistProblem& p = Problem("Lanczos1");
+  char upper[64], guess[64];
+  std::snprintf(upper, sizeof upper, "%.17Lg", p.Certified[2] - 3 * p.CertifiedDeviation[2]);
+  std::snprintf(guess, sizeof guess, "%.17Lg", p.Certified[2] - 10 * p.CertifiedDeviation[2]);
+  const nist::TNistFit fit = nist::FitThroughDialog(p, 1, "", "", {2, guess, "", upper});
+  ASSERT_FALSE(fit.Refused);
+  EXPECT_TRUE(fit.Converged);
+  EXPECT_NEAR(double(fit.Rss), 1.4307867721E-25, 1E-3 * 1.4307867721E-25);
+  for (size_t k = 0; k < p.Certified.size(); ++k) {
+    double best = 0;
+    for (size_t j = 0; j < p.Certified.size(); ++j) best = std::max(best, nist::CorrectDigits(fit.Coefficients[j], p.Certified[k]));
+    EXPECT_GE(best, 9) << "b" << k + 1;
+  }
+}
+
 // The bounded suites: every problem from both starts with a bound on one
 // coefficient, each coefficient in turn (240 fits a suite), against the
 // constrained minima of SciPy's bounded least squares (tests/data/nist/
@@ -211,7 +234,6 @@ TEST_F(CurveFitNistTest, BoundedFitsConvergeOnTheirLimit) {
 //    coefficient to 4 digits (Lanczos1, whose sums are rounding); or at
 //    another local minimum of the bounded problem, listed with the suite,
 //    where trf started from the coefficients reached does not lower the sum;
-//    or, listed, short of it with a sum below a bound;
 //  - where trf from the same start reaches the minimum, the fit converges,
 //    except from the starts listed with the suite;
 //  - "cannot be determined" is said only where the suite lists it.
@@ -221,8 +243,6 @@ struct TBoundedSuite {
   // standard deviations from its certified value; a bound of 0 is none.
   int lower, upper, start;
   std::map<std::string, double> otherMinimum;
-  // Fits that stop short of the minimum with a sum below the bound given.
-  std::map<std::string, double> shortOfMinimum;
   std::set<std::string> mayFail;
   std::set<std::string> undetermined;
 };
@@ -279,11 +299,8 @@ void ExpectBoundedSuite(const TBoundedSuite& suite, ScriptedPlatform& platform) 
             digits = std::min(digits, nist::CorrectDigits(fit.Coefficients[j], r.minimum[j]));
           }
           const auto other = suite.otherMinimum.find(key);
-          const auto shortOf = suite.shortOfMinimum.find(key);
           if (other != suite.otherMinimum.end()) {
             EXPECT_NEAR(double(fit.Rss), other->second, 1E-3 * other->second);
-          } else if (shortOf != suite.shortOfMinimum.end()) {
-            EXPECT_LT(double(fit.Rss), shortOf->second);
           } else {
             EXPECT_TRUE(fit.Rss <= r.rss * (1 + 1E-6L) || digits >= 4)
                 << "sum " << double(fit.Rss) << " against " << double(r.rss) << ", " << digits << " digits";
@@ -308,7 +325,7 @@ void ExpectBoundedSuite(const TBoundedSuite& suite, ScriptedPlatform& platform) 
 // tell the coefficients apart (and, at the end, a rate has grown until its
 // term is 0 but at x = 0: MGH17 from start 1 with the limit on b3).
 TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
-  TBoundedSuite suite{"bounded_minima.txt", 3, 0, 10, {}, {}, {}, {}};
+  TBoundedSuite suite{"bounded_minima.txt", 3, 0, 10, {}, {}, {}};
   // Another local minimum of the bounded problem: the residual sum of
   // squares trf reaches from the coefficients the fit ended with (the
   // fit's own, to 4 digits).
@@ -343,18 +360,25 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
 //     the jumps at -530.16 and -464.17 (the first takes b3 from 1000 to
 //     -192 and b4 to -485), and with the box (b4 >= -1172.8 as well) trf
 //     does not get there either.
-// Lanczos1 from start 2 with the limit on b3 or b6 converges at sums of
-// 1.7E-19 and 2.7E-20 (rms 1E-10 against data near 1), where trf goes on to
-// the data's rounding, 1E-25: its exponentials' columns are dependent to
-// within the pivot limit there.
+// Lanczos1 from start 2 goes on to the data's rounding. With the limit on
+// b3 it swaps two terms and ends at NIST's certified minimum (residual sum
+// of squares 1.4307867721E-25; b1..b6 = 9.5100000027E-02, 1.0000000001,
+// 8.6070000013E-01, 3.0000000002, 1.5575999998, 5.0000000001, in another
+// order), below trf's constrained one. With the limit on b6 it keeps b6 on
+// its limit, 3 deviations below its certified value, at a sum of 2.1969E-25
+// (about the certified sum plus 9 s^2, s^2 = 1.43E-25/18 the certified
+// residual variance); trf from the coefficients reached, b6 on the limit,
+// does not lower it (6.05E-25 in double precision). Both used to stop at
+// 1.7E-19 and 2.7E-20, "converged", where the last step still lowered the
+// sum by 5 decades.
 TEST_F(CurveFitNistTest, UpperBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
-  TBoundedSuite suite{"bounded_minima_upper.txt", 0, -3, -10, {}, {}, {}, {}};
+  TBoundedSuite suite{"bounded_minima_upper.txt", 0, -3, -10, {}, {}, {}};
   suite.otherMinimum = {
       {"Chwirut2 1 3", 4186.5}, {"Chwirut2 2 3", 6727.3}, {"Lanczos3 1 1", 5.772E-7}, {"Lanczos2 2 6", 3.364E-11},
       {"ENSO 1 7", 889.08},     {"ENSO 1 9", 837.91},     {"ENSO 2 7", 889.08},       {"ENSO 2 9", 837.91},
       {"MGH09 1 2", 0.063264},  {"MGH09 1 4", 0.017102},  {"Thurber 2 6", 36464},
+      {"Lanczos1 2 6", 2.1969E-25},
   };
-  suite.shortOfMinimum = {{"Lanczos1 2 3", 1E-18}, {"Lanczos1 2 6", 1E-18}};
   suite.mayFail = {"Lanczos3 1 3", "Lanczos3 2 1", "Lanczos3 2 5", "MGH17 1 1",    "MGH17 1 3", "MGH17 1 4",
                    "MGH17 1 5",    "Roszman1 1 4", "Roszman1 2 4", "Rat43 1 2",    "Rat43 1 4", "Rat43 2 2",
                    "Rat43 2 3"};
@@ -363,7 +387,7 @@ TEST_F(CurveFitNistTest, UpperBoundedSuiteConvergesToTheConstrainedMinimaOrSaysS
 }
 
 TEST_F(CurveFitNistTest, BoxBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
-  TBoundedSuite suite{"bounded_minima_box.txt", -20, -3, -10, {}, {}, {}, {}};
+  TBoundedSuite suite{"bounded_minima_box.txt", -20, -3, -10, {}, {}, {}};
   suite.otherMinimum = {
       {"Chwirut2 1 3", 4186.5}, {"Chwirut2 2 3", 6727.3}, {"Lanczos3 1 1", 5.772E-7}, {"Lanczos3 1 6", 2.1286E-7},
       {"Hahn1 1 6", 33.241},    {"Hahn1 2 7", 51.136},    {"MGH17 1 3", 0.064260},    {"ENSO 1 7", 889.08},

@@ -70,12 +70,13 @@ inline constexpr const char* kRoadsDocument =
     "z = 2*q\r\n"
     "$EXPORT 'roads_export.csv' x, y\r\n";
 
-// The macro of the roads, in the folder.
+// The macro of the roads, in the folder. The document leaves q to the
+// table: SOLVE finds it underspecified, and the solution is saved after
+// the table's runs.
 inline std::string RoadsMacro(const std::filesystem::path& folder) {
   const std::string f = folder.string() + "/";
   return "OPEN " + f + "roads.txt\r\n"
          "SOLVE\r\n"
-         "SAVESOL " + f + "roads_solution.txt\r\n"
          "SAVE " + f + "roads.VOQ\r\n"
          "NEW\r\n"
          "OPEN " + f + "roads.VOQ\r\n"
@@ -83,6 +84,7 @@ inline std::string RoadsMacro(const std::filesystem::path& folder) {
          "NEWTABLE 'Table 1' 4 q z\r\n"
          "ALTERVAL 'Table 1' q ROWS=1..4 FIRST=1 LAST=4\r\n"
          "SOLVETABLE 'Table 1' 1..4\r\n"
+         "SAVESOL " + f + "roads_solution.txt\r\n"
          "NEWPLOT TABLE PAR1 X=q Y=z\r\n"
          "MODIFYAX Y MIN 0 MAX 10\r\n"
          "NEWLOOK 'Lookup 1' COLS 2 ROWS 3\r\n"

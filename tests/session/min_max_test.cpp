@@ -150,6 +150,26 @@ TEST_F(MinMaxTest, OneVariableMethodsMinimiseTheParabola) {
   }
 }
 
+// The Min/Max command looks around the point a one-variable search stopped
+// at, as the macro's MINIMIZE does: w = 1/(x-2) on [0, 4] falls without end
+// towards x = 2, where the search closes in. The error is shown, and no
+// solution is offered.
+TEST_F(MinMaxTest, APoleInTheRangeIsNoMinimum) {
+  dialog.objective = "w";
+  dialog.independent = {"x"};
+  dialog.lower = 0;
+  dialog.upper = 4;
+  platform.alertAnswers = {kResultYes};  // "Set bounds?"
+  SolveMinMax("w = 1/(x-2)");
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+  ASSERT_FALSE(platform.alerts.empty());
+  EXPECT_EQ(platform.alerts.back().text.rfind("w has no minimum between the bounds of x: near x = 2", 0), 0u)
+      << platform.alerts.back().text;
+  EXPECT_EQ(platform.alerts.back().kind, kAlertErrorOk);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  EXPECT_EQ(progress.opened, progress.closed);
+}
+
 TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
   // Every figure advances the clock past the redraw interval, so each
   // solve's draw is presented.

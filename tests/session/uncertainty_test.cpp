@@ -100,8 +100,13 @@ TEST_F(UncertaintyTest, ProductOfTwoMeasurements) {
   dialog.calculated = "y";
   dialog.measured = {"a", "b"};
   dialog.entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
+  MarkDocumentUnchanged();
   RunUncertaintyPropagation();
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  // The guesses now hold the base solution and y its uncertainty: the
+  // document asks to be saved.
+  EXPECT_FALSE(SessionState.DocumentUnchanged);
+  EXPECT_EQ(V("y")->Guess, 6.0L);
   EXPECT_EQ(dialog.shown, 2);
   EXPECT_EQ(dialog.gridRows, 2);
   std::vector<int16_t> calculated = dialog.calculatedList;

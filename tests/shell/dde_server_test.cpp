@@ -210,10 +210,13 @@ TEST_F(DdeServerTest, AMissingFileIsAnAlertAndNoAnswer) {
 }
 
 // A macro line that fails (a solution file that cannot be written) stops
-// the macro, and the client is told so instead of "CalcsDone".
+// the macro, and the client is told so instead of "CalcsDone". (A solution
+// first: without one SAVESOL refuses before it writes.)
 TEST_F(DdeServerTest, AFailedMacroCommandAnswersError) {
   ScriptedPlatform scripted;
   ScopedPlatform scoped(scripted);
+  Equations().SetText("x = 3");
+  ASSERT_EQ(Send("REQUEST SOLVE"), "ACK CalcsDone");
   const std::string missing = Path("missing_folder") + "/out.txt";
   std::ofstream(Path("m.vmf"), std::ios::binary) << "SAVESOL " << missing << "\r\nSAVESOL " << Path("after.txt")
                                                   << "\r\n";
@@ -294,6 +297,9 @@ TEST_F(DdeServerTest, RunThatFailsAnswersErrorAndWritesNoUnsolvedValues) {
 // server serves the next client.
 TEST_F(DdeServerTest, AClientThatLeavesDuringACommandDoesNotTakeTheSocketAway) {
   const std::string missing = Path("missing_folder") + "/out.txt";
+  // A solution to save: without one SAVESOL refuses before the writer's box.
+  Equations().SetText("x = 3");
+  ASSERT_EQ(Send("REQUEST SOLVE"), "ACK CalcsDone");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->findChildren<QLocalSocket*>().size() == 1; }, 3000));
   const QList<QLocalSocket*> sockets = server_->findChildren<QLocalSocket*>();
   QPointer<QLocalSocket> served(sockets.front());
@@ -394,6 +400,9 @@ TEST_F(DdeServerTest, CommandsOfTwoClientsNeverInterleave) {
   std::string why;
   ASSERT_TRUE(ConnectToDdeServer(second, name_, &why)) << why;
   const std::string missing = Path("missing_folder") + "/out.txt";
+  // A solution to save: without one SAVESOL refuses before the writer's box.
+  Equations().SetText("x = 3");
+  ASSERT_EQ(Send("REQUEST SOLVE"), "ACK CalcsDone");
   bool boxSeen = false;
   testing::ActOnNextDialog("VoqAlert", [&](QDialog* box) {
     boxSeen = true;

@@ -168,6 +168,11 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
        {{"fluid.txt", "M = MolarMass(MyR134a)\r\nT_nb = Temperature(MyR134a, P=101.325, x=0)\r\n"}},
        "OPEN fluid.txt\r\nVAR M DISPLAY=F3\r\nVAR T_nb DISPLAY=F3\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n",
        {{"M", 102.03, 1e-9}, {"T_nb", -26.07, 0.5}}},
+      // A check that passes is no failure: the run goes on.
+      {"a check that passes",
+       {{"eq.txt", "x^2 = 4\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nCHECK\r\nVAR x GUESS=-1\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       {{"x", -2, 0}, {"y", -1, 0}}},
       // A variable information file gives x^2 = 4 the guess -1 below the
       // equation: the root -2, as voq-solve finds with the same files.
       {"included variable information",
@@ -203,7 +208,9 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 // save it), an alert or a fatal error ends the macro with its text on
 // stderr, and a macro that stopped on an error ends the program with a
 // failure. STOPCRIT TIME ends a routine that loops for ever; a missing
-// include fails the run.
+// include fails the run; so do an optimisation the Min/Max dialog would not
+// accept or that finds no minimum, a solution saved without a solve and a
+// check that finds the problem overspecified.
 TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   struct TCase {
     const char* What;
@@ -247,6 +254,44 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
        false, 1, "voq: the macro run.vmf stopped: File nolib.lib referenced in a $Include statement was not found.",
        "", "after.txt"},
+      // MINIMIZE refuses what the Min/Max dialog would not offer, and says
+      // where the objective has no minimum; nothing is saved after it.
+      {"MINIMIZE of a variable the equations fix",
+       {{"eq.txt", "x = 2\r\nw = (x-3)^2\r\ny = x + 10\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=0 LOWER=-10 UPPER=10\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: x is fixed by the equations: MINIMIZE can vary only a variable they "
+       "leave free.\n",
+       "", "out.txt"},
+      {"MINIMIZE between crossed bounds",
+       {{"eq.txt", "w = (x-3)^2\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=1 LOWER=10 UPPER=0\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1, "voq: the macro run.vmf stopped: The lower bound of x (10) is above its upper bound (0).\n", "",
+       "out.txt"},
+      {"MINIMIZE of an objective without a minimum in the range",
+       {{"eq.txt", "w = 1/(x-2)\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=1 LOWER=0 UPPER=4\r\nMINIMIZE w x\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: w has no minimum between the bounds of x: near x = 2 it falls without end "
+       "or jumps",
+       "", "out.txt"},
+      // Without a solve the variables hold their guesses: no solution.
+      {"SAVESOL without a solve",
+       {{"eq.txt", "x = 3\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nSAVESOL out.txt\r\n",
+       false, 1,
+       "voq: the macro run.vmf stopped: Error encountered while attempting to print the Solution.  Perhaps the "
+       "Solution does not exist.\n",
+       "", "out.txt"},
+      {"CHECK of an overspecified problem",
+       {{"eq.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n"}},
+       "OPEN eq.txt\r\nCHECK\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 1, "The problem is overspecified and cannot be solved.", "", "out.txt"},
+      // Merged equations are a change: NEW asks before they are lost.
+      {"NEW after MERGE",
+       {{"eq.txt", "x = 3\r\n"}, {"part.txt", "z = 5\r\n"}},
+       "OPEN eq.txt\r\nMERGE part.txt\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 0, "has changed.  Save? [No]", "out.txt", ""},
       // The solve's report of an underspecified unit is a question (show
       // the Debug window?): what it stated is the reason, never "".
       {"an underspecified SUBPROGRAM",

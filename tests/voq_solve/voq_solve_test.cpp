@@ -365,7 +365,11 @@ TEST(VoqSolveTest, InterruptStopsAnEndlessRoutine) {
 }
 
 // The question is the whole report: no error line with an empty text
-// follows it (a module's imbalance has no message text of its own).
+// follows it (a module's imbalance has no message text of its own). An
+// overspecified problem or module gets the Debug information as the
+// desktop's Debug window lists it: the variables the extraneous equation
+// likely involves (x + y = 3 and x - y = 1 fix both; x*y = 2 on line 3 is
+// one too many), or those that occur once where it finds no candidates.
 TEST(VoqSolveTest, UnbalancedProblemIsAskedAboutAndFails) {
   const struct {
     const char* name;
@@ -378,6 +382,33 @@ TEST(VoqSolveTest, UnbalancedProblemIsAskedAboutAndFails) {
       {"under_module.txt", "MODULE M(a, b : c)\nc = a + b + d\nEND\nCALL M(1, 2 : x)\n",
        "Question: There is one equation and 2 variables.  Module M is underspecified and "
        "cannot be solved. Show Debug information? [No]\n  line 3: END\n"},
+      {"over.txt", "x + y = 3\nx - y = 1\nx*y = 2\n",
+       "Question: There are 3 equations and 2 variables.  The problem is overspecified and "
+       "cannot be solved. Show Debug information? [Yes]\n"
+       "Debug information:\n"
+       "  Your problem definition contains 1 too many equations.  The extraneous\n"
+       "  equation likely involves the following variables.\n"
+       "   Variable                      Line\n"
+       "   x                             3\n"
+       "   y                             3\n"},
+      {"over_module.txt", "MODULE M(a : b)\nb = 2*a\nb = a + 1\nEND\nCALL M(1 : y)\n",
+       "Question: There are 2 equations and one variable.  Module M is overspecified and "
+       "cannot be solved. Show Debug information? [Yes]\n  line 4: END\n"
+       "Debug information:\n"
+       "  Your problem definition contains 1 too many equations.  The extraneous\n"
+       "  equation likely involves the following variables.\n"
+       "   Variable                      Line\n"
+       "   a                             2\n"
+       "   b                             2\n"},
+      {"over_once.txt", "x + y = 3\nx - y = 1\nx*y = 2\nz = w + 1\nw = 2\nq = 7\n",
+       "Question: There are 6 equations and 5 variables.  The problem is overspecified and "
+       "cannot be solved. Show Debug information? [Yes]\n"
+       "Debug information:\n"
+       "  The following variables only appear once and may be mistyped.\n"
+       "   Variable                      Line\n"
+       "   q                             6\n"
+       "   z                             4\n"
+       "  Additional debug information is not available.  Sorry...\n"},
   };
   for (const auto& c : cases) {
     const SolverRun r = RunVoqSolve({WriteTempFile(c.name, c.equations)});
