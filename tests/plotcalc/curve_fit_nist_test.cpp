@@ -349,7 +349,10 @@ TEST_F(CurveFitNistTest, BoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo) {
 //     converge;
 //   Rat43 and Nelson: a flat valley (Nelson's second term vanishes in the
 //     box, Rat43's sum is 29 times the certified one), or the iteration
-//     limit;
+//     limit. Nelson's b2 in the box from either start: the iteration limit
+//     ends it on the valley's floor, at a sum below trf's; whether its last
+//     step there passes the convergence test differs from one processor to
+//     another, so either outcome is accepted;
 //   Roszman1 with b4 <= -330.06 from b4 = -677.08: its arctan term jumps by
 //     pi where b4 meets a data point's x; from either start the fit is drawn
 //     to x = -710.03, where the sum falls towards the jump, and the limit
@@ -394,7 +397,7 @@ TEST_F(CurveFitNistTest, BoxBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo)
       {"ENSO 1 9", 837.91},     {"ENSO 2 7", 889.08},     {"ENSO 2 9", 837.91},       {"MGH09 1 2", 0.063264},
       {"MGH09 1 4", 0.017102},  {"MGH09 2 2", 0.042085},  {"Thurber 2 6", 36464},
   };
-  suite.mayFail = {"Lanczos3 1 3", "Nelson 1 2", "MGH17 1 1", "Rat43 1 2", "Rat43 1 4", "Rat43 2 2", "Rat43 2 3"};
+  suite.mayFail = {"Lanczos3 1 3", "Nelson 1 2", "Nelson 2 2", "MGH17 1 1", "Rat43 1 2", "Rat43 1 4", "Rat43 2 2", "Rat43 2 3"};
   suite.undetermined = {"MGH17 1 1", "MGH17 1 2", "MGH10 1 3"};
   ExpectBoundedSuite(suite, platform);
 }
