@@ -36,6 +36,14 @@ struct TIntegralTermRecord {
   int32_t EvaluationCount = 0;
   int32_t StepsSinceCheck = 100;
   Extended PreviousPosition = 0;
+  // What the step control could not bring to its tolerance: the sum of the
+  // error estimates it accepted at its smallest step, the position of the
+  // largest of them, and the integral of |integrand| they are measured
+  // against (all over the accepted steps of the current integration).
+  Extended UnmetError = 0;
+  Extended UnmetPosition = 0;
+  Extended LargestUnmetError = 0;
+  Extended AbsoluteArea = 0;
 };
 
 struct TIntegralRecord {

@@ -76,6 +76,14 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
   for (int32_t i = 1; i <= unit.VariableCount; ++i) {
     const TVariableRecord* v = unit.Variable(i);
     if (v != nullptr && !v->Name.empty() && v->Name[0] != '@') spelled.emplace(UpperCaseText(v->Name), v->Name);
+    // In complex mode the equations name a quantity Z_c whose variables
+    // are its parts Z_c_r and Z_c_i: the quantity is spelled as its real
+    // part's name without the suffix.
+    if (unit.UnitComplexMode != 0 && v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 &&
+        v->Name.size() > 2 && v->Name[0] != '@') {
+      const std::string quantity = v->Name.substr(0, v->Name.size() - 2);
+      spelled.emplace(UpperCaseText(quantity), quantity);
+    }
   }
   auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {

@@ -17,6 +17,7 @@
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "model/warnings_window.h"
 #include "solver/evaluator.h"
 #include "solver/newton_solver.h"
 #include "solver/numeric_opcodes.h"
@@ -28,6 +29,10 @@ namespace voq {
 namespace {
 
 constexpr int32_t kNoBlockYet = 32766;
+constexpr int32_t kFirstPropertyOpcode = 209;
+constexpr int32_t kLastPropertyOpcode = 223;
+constexpr int32_t kListOpcode = 233;  // MIN, MAX, AVERAGE, the SUM of a list
+constexpr int32_t kIntegralOpcode = 251;
 
 IntegralTableWindow defaultWindow;
 static_assert(sizeof(IntegralTableWindow) == sizeof(void*), "a class without data members: nothing in it can change");
@@ -49,30 +54,45 @@ void SetValueOf(int32_t variableIndex, Extended x) {
   if (TVariableRecord* v = Unit().Variable(variableIndex)) v->Value = x;
 }
 
-// Where a term's lower limit begins in its equation's code, when the limit
-// is plain arithmetic that can be worked out before the term is evaluated.
-// INTEGRAL(f, t, a, b) compiles to f, 4, t's index, 4, the term's id, 4, a,
-// 4, b, 4, the step, 4, 251: each argument closed by a separator, the index
-// and the id as constants of the pool.
+// Where a term's lower limit begins in its equation's code. INTEGRAL(f, t,
+// a, b) compiles to f, 4, t's index, 4, the term's id, 4, a, 4, b, 4, the
+// step, 4, 251: each argument closed by a separator, the index and the id
+// as constants of the pool. What the words before a take as they are
+// evaluated is counted too: the constants and string operands are read by
+// running counters, and each call of a user or external function takes
+// the next of the equation's call lists, each MIN, MAX or AVERAGE the next
+// built-in list, so an evaluation that starts at a must start those
+// cursors where the words before it leave them.
 struct TLowerLimitCode {
   size_t Start = 0;          // first word of a
   size_t FirstConstant = 0;  // the pool entry of a's first constant
+  size_t FirstString = 0;    // the string operand of a's first string word
+  size_t CallsBefore = 0;    // call lists the words before a take
+  size_t ListsBefore = 0;    // built-in lists the words before a take
+  bool OtherChainsBefore = false;  // a property call or a unit call before a
 };
 
 bool FindLowerLimitCode(const TEquationRecord& e, const TIntegralTermRecord& term, TLowerLimitCode& found) {
   const std::vector<int32_t>& code = e.Code;
   size_t constants = 0;
+  TLowerLimitCode before;
   for (size_t k = 0; k < code.size(); ++k) {
     const int32_t w = code[k];
     if (OperandHasIndex(w)) {
       ++k;
       continue;
     }
+    if (w == CodeStringConstant) ++before.FirstString;
+    if (w == OpUserFunction || w == OpExternalFunction) ++before.CallsBefore;
+    if (w == kListOpcode) ++before.ListsBefore;
+    if ((w >= kFirstPropertyOpcode && w <= kLastPropertyOpcode) || w == OpUnitCall || w == OpExternalProcedure)
+      before.OtherChainsBefore = true;
     if (w != CodeConstant) continue;
     const size_t c = constants++;
     if (c == 0 || c >= e.Constants.size() || k < 2 || k + 2 >= code.size()) continue;
     if (e.Constants[c] != term.TermId || e.Constants[c - 1] != term.IntegrationVariable) continue;
     if (code[k - 2] != CodeConstant || code[k - 1] != OpSeparator || code[k + 1] != OpSeparator) continue;
+    found = before;
     found.Start = k + 2;
     found.FirstConstant = constants;
     return true;
@@ -80,62 +100,81 @@ bool FindLowerLimitCode(const TEquationRecord& e, const TIntegralTermRecord& ter
   return false;
 }
 
-// The value of the lower limit found there, when it holds only numbers,
-// variables, built-in constants and the arithmetic operators; false for
-// anything else (a function call, a division by zero, a result that is no
-// number), which leaves the limit to the term's first evaluation.
-bool PlainLowerLimit(const TEquationRecord& e, const TLowerLimitCode& at, Extended& lower) {
+template <typename List>
+List* Advanced(List* chain, size_t steps) {
+  for (; chain != nullptr && steps > 0; --steps) chain = chain->Next;
+  return chain;
+}
+
+// The value of the lower limit found there, worked out before the
+// integration starts when it does not depend on it: on no variable of the
+// slot's own blocks (nor on t), nor on another integral. The words from a
+// to the term's opcode (a, b and the step) are evaluated as an expression
+// of their own, each call taking the list it takes in the whole equation,
+// and two multiplications by 0 drop b and the step. False, with every
+// error of the evaluation cleared, where it cannot be worked out (an
+// evaluation that fails, a result that is no number): the limit is then
+// left to the term's first evaluation.
+bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TIntegralRecord& slot, Extended& lower) {
+  if (at.OtherChainsBefore) return false;
   const std::vector<int32_t>& code = e.Code;
-  std::vector<Extended> stack;
-  size_t constants = at.FirstConstant;
-  for (size_t k = at.Start; k < code.size(); ++k) {
-    const int32_t w = code[k];
-    if (w == OpSeparator) {
-      if (stack.size() != 1 || !IsShowableValue(stack.back())) return false;
-      lower = stack.back();
-      return true;
+  TProgramUnitRecord& unit = Unit();
+  size_t constants = 0;
+  size_t end = at.Start;
+  for (; end < code.size() && code[end] != kIntegralOpcode; ++end) {
+    const int32_t w = code[end];
+    if (w == CodeVariable || w == CodeComplexVariable) {
+      if (end + 1 >= code.size()) return false;
+      const int32_t i = code[end + 1];
+      const TVariableRecord* v = unit.Variable(i);
+      if (v == nullptr || v->IsString != 0 || i == slot.IntegrationVariable) return false;
+      if (v->UnknownPosition > 0 && v->Block >= slot.FirstBlock) return false;
+    }
+    if (OperandHasIndex(w)) {
+      ++end;
+      continue;
     }
     if (w == CodeConstant) {
-      if (constants >= e.Constants.size()) return false;
-      stack.push_back(e.Constants[constants++]);
-    } else if (w == CodeVariable || w == CodeBuiltinConstant) {
-      if (k + 1 >= code.size()) return false;
-      Extended x = 0;
-      if (w == CodeVariable) {
-        const TVariableRecord* v = Unit().Variable(code[k + 1]);
-        if (v == nullptr || v->IsString) return false;
-        x = v->Value;
-      } else if (!Environment().BuiltinConstantValue(code[k + 1], x)) {
-        return false;
-      }
-      ++k;
-      stack.push_back(x);
-    } else if (w == OpNegate) {
-      if (stack.empty()) return false;
-      stack.back() = -stack.back();
-    } else if (w >= OpAdd && w <= OpPower && w != OpEqual) {
-      if (stack.size() < 2) return false;
-      const Extended y = stack.back();
-      stack.pop_back();
-      Extended& x = stack.back();
-      switch (w) {
-        case OpAdd: x += y; break;
-        case OpSubtract: x -= y; break;
-        case OpMultiply: x *= y; break;
-        case OpDivide:
-          if (y == 0) return false;
-          x /= y;
-          break;
-        default:
-          if (x < 0 && y != std::trunc(y)) return false;
-          x = std::pow(x, y);
-          break;
-      }
-    } else {
-      return false;
+      const size_t c = at.FirstConstant + constants++;
+      // The id of a term: an INTEGRAL inside the limits.
+      if (c >= e.Constants.size() || (e.Constants[c] > 88880 && e.Constants[c] <= 88889)) return false;
     }
   }
-  return false;
+  if (end >= code.size()) return false;
+
+  TEquationRecord probe;
+  probe.Code.assign(code.begin() + static_cast<std::ptrdiff_t>(at.Start), code.begin() + static_cast<std::ptrdiff_t>(end));
+  for (int k = 0; k < 2; ++k) {
+    probe.Code.insert(probe.Code.end(), {CodeConstant, OpMultiply, OpAdd});
+  }
+  const auto firstConstant = e.Constants.begin() + static_cast<std::ptrdiff_t>(at.FirstConstant);
+  probe.Constants.assign(firstConstant, firstConstant + static_cast<std::ptrdiff_t>(constants));
+  probe.Constants.insert(probe.Constants.end(), {0, 0});
+  if (at.FirstString < e.StringOperands.size())
+    probe.StringOperands.assign(e.StringOperands.begin() + static_cast<std::ptrdiff_t>(at.FirstString), e.StringOperands.end());
+  // Borrowed, never freed through the probe (a record frees nothing itself).
+  probe.CallLists = Advanced(e.CallLists, at.CallsBefore);
+  probe.BuiltinCallLists = Advanced(e.BuiltinCallLists, at.ListsBefore);
+  probe.SubstanceChain = e.SubstanceChain;
+  probe.Text = e.Text;
+  probe.LineNumber = e.LineNumber;
+
+  TCoreState& core = CoreState;
+  const int32_t errorBefore = core.CalcErrorCode;
+  const int32_t helpBefore = core.MessageHelpContext;
+  const auto argsBefore = core.MessageArgs;
+  TEquationRecord* const lastBefore = unit.LastEquation;
+  TEquationRecord* const warningBefore = core.WarningEquation;
+  core.CalcErrorCode = 0;
+  const Extended value = EvalResidualChecked(&probe);
+  const bool worked = core.CalcErrorCode == 0 && std::isfinite(value) && IsShowableValue(value);
+  core.CalcErrorCode = errorBefore;
+  core.MessageHelpContext = helpBefore;
+  core.MessageArgs = argsBefore;
+  unit.LastEquation = lastBefore;
+  core.WarningEquation = warningBefore;
+  if (worked) lower = value;
+  return worked;
 }
 
 // Every term with limits of the current unit over the variable, in the
@@ -267,6 +306,15 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
     }
     s.Height = h - 6;
     if (term->IntegrationVariable == v) {
+      if (!std::isfinite(integrand)) {
+        // A trapezoid through an infinite (or undefined) integrand has no
+        // area: the integral does not exist there.
+        const TVariableRecord* t = unit.Variable(v);
+        SetMessageArg(1, t != nullptr ? t->Name : "");
+        SetMessageArg(2, FormatValue(TDisplayFormat{}, ValueOf(v)));
+        CoreState.CalcErrorCode = kMsgIntegrandNotFinite;
+        return false;
+      }
       term->CurrentIntegrand = integrand;
       result = IntegralStepValue(*term);
     } else {
@@ -348,6 +396,97 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
   return true;
 }
 
+// The first solve of an integration failed in an equation of the integral
+// before its INTEGRAL was ever evaluated (the limits were never taken):
+// the integrand failed at where t stood, its guess, since the lower limit
+// could not be worked out beforehand. The error says what to do instead of
+// naming an arithmetic failure the user cannot place.
+void ExplainFailedStart(const TIntegralRecord& s, Extended startValue) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (CoreState.AbortRequested || !IsBlank(s.LowerAtStart) || code == kMsgIntegralLimitsNotFinite ||
+      code == kMsgIntegralNesting || code == kMsgIntegralLimits || code == kMsgIntegrandNotFinite)
+    return;
+  const TEquationRecord* failed = Unit().LastEquation;
+  bool holdsTerm = false;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
+  }
+  if (!holdsTerm) return;
+  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
+  SetMessageArg(1, t != nullptr ? t->Name : "");
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, startValue));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralStartOutsideRange;
+}
+
+// The solve at a position after the first failed in an equation of the
+// integral by an arithmetic failure or a singular block: next to a pole the
+// integrand overflows, divides by zero or is so large that a change of the
+// integral's variable no longer shows in the residual. The error says which
+// integral stopped where, and keeps the number of the failure.
+void ExplainFailedStep(const TIntegralRecord& s) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (code != kMsgDivisionByZero && code != kMsgSingular && code != kMsgInvalidOperationException &&
+      code != kMsgDivisionByZeroException && code != kMsgOverflowException)
+    return;
+  const TEquationRecord* failed = Unit().LastEquation;
+  bool holdsTerm = false;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
+  }
+  if (!holdsTerm) return;
+  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
+  SetMessageArg(1, t != nullptr ? t->Name : "");
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
+  SetMessageArg(3, std::to_string(code));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralFailsAt;
+}
+
+// At the end of an integration: whether the integral exists. Where even
+// the smallest step could not meet the step control's tolerance, the
+// halves were accepted anyway; what they may be off by, summed, is set
+// against the integral of |integrand|. Near an integrable singularity the
+// area of a step next to it shrinks with the step (as h^(1 - p) for
+// |x|^-p): at the smallest step (1/2000 of the range by default) the
+// share stays a few percent at most, 0.3 % for 1/sqrt|1 - x|, 1.5 % for
+// |1 - x|^-0.7, and the result stands with a warning that states it. At a
+// pole the trapezoids step over it does not shrink: 1/(1 - x), 1/(1 - x)^2
+// and even 1/|1 - x|^1.2 leave 13 % and more, and a step ending next to
+// any singularity (a position within rounding of it) far more; the sum is
+// then no integral at all. False, with the error set on the equation of
+// the term, when the integral failed.
+constexpr Extended kNoIntegralShare = 0.1L;
+
+bool MetItsTolerance(const TIntegralRecord& s) {
+  const Extended threshold = ModelState.IntegrationSettings.ReduceThreshold;
+  for (TEquationRecord* e = Unit().FirstEquation; e != nullptr; e = e->Next) {
+    for (const TIntegralTermRecord* term = e->IntegralTerms; term != nullptr; term = term->Next) {
+      if (term->TableBased != 0 || term->IntegrationVariable != s.IntegrationVariable) continue;
+      if (term->UnmetError <= threshold * term->AbsoluteArea) continue;
+      const Extended share = term->AbsoluteArea > 0 ? term->UnmetError / term->AbsoluteArea : 1;
+      const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
+      const std::string name = t != nullptr ? t->Name : "";
+      const std::string percent = FormatValue(TDisplayFormat{}, 100 * share) + "%";
+      const std::string where = FormatValue(TDisplayFormat{}, term->UnmetPosition);
+      if (share <= kNoIntegralShare) {
+        SetMessageArg(1, name);
+        SetMessageArg(2, percent);
+        SetMessageArg(3, where);
+        AddWarning(GetMessageText(kMsgIntegralAccuracy));
+        continue;
+      }
+      SetMessageArg(1, name);
+      SetMessageArg(2, where);
+      SetMessageArg(3, percent);
+      Unit().LastEquation = e;
+      CoreState.CalcErrorCode = kMsgIntegralNotConverging;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const IntegralTableWindow& IntegralTable() { return MutableIntegralTable(); }
@@ -389,6 +528,7 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
   if (term.TableBased == 0) term.PreviousPosition = ValueOf(term.IntegrationVariable);
   const Extended a = (term.PreviousIntegrand + term.CurrentIntegrand) * term.StepWidth / 2;
   term.Accumulated += a;
+  term.AbsoluteArea += std::fabs(a);
   if (s != nullptr) s->Retake = 0;
 
   bool due = false;
@@ -413,6 +553,7 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
       term.CurrentIntegrand = term.PreviousIntegrand;
       term.StepCount -= 1;
       term.Accumulated -= a;
+      term.AbsoluteArea -= std::fabs(a);
     };
     if (term.HalvingPhase == 1) {
       term.AccumulatedBeforeStep = term.Accumulated - a;
@@ -435,7 +576,20 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
         } else if (e > g.ReduceThreshold) {
           term.StepsSinceCheck -= 1;
           if (s->RelativeStep < g.MaxStepsReciprocal) {
+            // The smallest step cannot meet the tolerance here: the halves
+            // are taken as they are, and what they may be off by is kept
+            // for the judgement at the end of the integration. Until a
+            // comparison passes again every step is compared, so that no
+            // step of the troubled stretch (one whose end lies next to a
+            // pole) goes unmeasured.
             s->RelativeStep = g.MaxStepsReciprocal;
+            term.StepsSinceCheck = std::max(term.StepsSinceCheck, g.CheckInterval - 1);
+            const Extended unmet = std::fabs(term.ErrorEstimate);
+            term.UnmetError += unmet;
+            if (unmet > term.LargestUnmetError) {
+              term.LargestUnmetError = unmet;
+              term.UnmetPosition = ValueOf(term.IntegrationVariable);
+            }
           } else {
             // The first half stays; the second becomes the full step to halve.
             term.AccumulatedBeforeStep = term.Accumulated - a;
@@ -475,6 +629,10 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.PreviousIntegrand = 0;
     t.StepWidth = 1;
     t.StepCount = 0;
+    t.UnmetError = 0;
+    t.UnmetPosition = 0;
+    t.LargestUnmetError = 0;
+    t.AbsoluteArea = 0;
   });
 }
 
@@ -547,12 +705,12 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // fixes the limits and the step. Until then the variable holds its guess
   // (or where an enclosing integration left it), which may lie outside the
   // range, where the integrand need not exist (1/(1 - x) at the default
-  // guess 1). So when a lower limit is plain arithmetic, the blocks before
-  // the integral's own are solved first and the variable starts at that
-  // limit: the integrand is evaluated only inside its range. A failed solve
-  // ends the stepping at once: solving again would evaluate other
-  // statements and the error would name the last of them instead of the
-  // one that failed.
+  // guess 1). So the blocks before the integral's own are solved first and,
+  // when the lower limit does not depend on the integral, the variable
+  // starts at that limit: the integrand is evaluated only inside its range.
+  // A failed solve ends the stepping at once: solving again would evaluate
+  // other statements and the error would name the last of them instead of
+  // the one that failed.
   int32_t firstOfSolve = SolverState.FirstBlockToSolve;
   TEquationRecord* limitEquation = nullptr;
   TLowerLimitCode limitCode;
@@ -564,6 +722,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       }
     }
   }
+  bool lowerKnown = false;
   if (limitEquation != nullptr) {
     if (s.FirstBlock > std::max(firstOfSolve, 1)) {
       SolveBlockRange(firstOfSolve, s.FirstBlock - 1, options, summary);
@@ -571,14 +730,19 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       firstOfSolve = s.FirstBlock;
     }
     Extended lower = 0;
-    if (PlainLowerLimit(*limitEquation, limitCode, lower)) {
+    if (LowerLimitBeforeStart(*limitEquation, limitCode, s, lower)) {
+      lowerKnown = true;
       s.LowerLimit = lower;
       s.Position = lower;
       SetValueOf(s.IntegrationVariable, lower);
     }
   }
+  const Extended startValue = ValueOf(s.IntegrationVariable);
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
-  if (ErrorSet()) return;
+  if (ErrorSet()) {
+    if (!lowerKnown) ExplainFailedStart(s, startValue);
+    return;
+  }
   const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
   do {
     CheckAbortRequested();
@@ -587,6 +751,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
     SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    ExplainFailedStep(s);
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);
@@ -619,7 +784,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
   } while ((std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) || s.HalvingActive != 0) &&
            s.Step != 0 && !ErrorSet());
-  if (ErrorSet() || CoreState.AbortRequested) return;
+  if (ErrorSet() || CoreState.AbortRequested || !MetItsTolerance(s)) return;
   if (richardson) {
     // The last solve saw the trapezoids before the extrapolation replaced
     // their sum: solve once more at the end (a zero-width step) so the

@@ -22,7 +22,9 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "solver/block_condition.h"
+#include "solver/block_divergence.h"
 #include "solver/blocking.h"
+#include "solver/complex_start.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
 #include "solver/progress.h"
@@ -678,6 +680,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   } memoryScope(&luMemory);
   SolverState.Converged = 0;
   u.IterationCount = 0;
+  const std::vector<Extended> startValues = BlockStartValues();
   EvaluateBlockResiduals(true);
   const size_t warningMark = WarningLineCount();
   if (NewtonErrorSet()) return false;
@@ -724,6 +727,12 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
+  if (CoreState.CalcErrorCode == kMsgSingular && !converged && BlockDiverged(startValues)) {
+    // The iteration ran off (a derivative lost where a variable grew
+    // without bound): that is what the user has to hear, not a dependent set.
+    CoreState.MessageHelpContext = 0;
+    CoreState.CalcErrorCode = kMsgDiverged;
+  }
   if (NewtonErrorSet() || CoreState.AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
@@ -752,7 +761,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
       offset += u.RangeSize;
       continue;
     }
-    const bool converged = SolveBlockNewton(b, options);
+    const std::vector<Extended> start = BlockStartValues();
+    const size_t warningMark = WarningLineCount();
+    bool converged = SolveBlockNewton(b, options);
+    if (!converged && RestartFromComplexIntermediates(b, start, warningMark)) converged = SolveBlockNewton(b, options);
     summary.Block = b;
     summary.Iterations = u.IterationCount;
     summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));

@@ -1,0 +1,37 @@
+#pragma once
+// Complex mode: start values for the complex quantities a block's
+// equations define one by one (Z = 1/(i*w*C)) from the block's other
+// unknowns. From their default guesses (1 + i) such quantities are far
+// from consistent with a real unknown guessed near its root (C = 4E-6 F),
+// and the first Newton steps take the real unknown where the residuals no
+// longer change with it: the derivative is lost and the block singular.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/extended.h"
+
+namespace voq {
+
+// For block b of the current unit (range fields set): each complex
+// quantity Z whose two parts are unknowns of the block still at their
+// letter-default guesses, and that an equation Z = expression defines from
+// values not defined so themselves (or defined earlier), takes that
+// expression's value. Errors of these evaluations are cleared: a quantity
+// whose expression cannot be evaluated keeps its guess. Nothing happens
+// outside complex mode.
+// Returns whether some quantity took a start value.
+bool StartComplexIntermediates(int32_t b);
+
+// After block b failed from its guesses (a singular Jacobian, or an
+// iteration that ran off): when start values for its complex quantities
+// can be worked out from its other unknowns, the unknowns are put back
+// where the block started (start, by position), the warnings of the
+// failed attempt (from warningMark on) and its error are cleared, and the
+// quantities take their start values: true, the block is to be solved
+// again. Otherwise false, with the failure left as it was. A block that
+// converges from the guesses is never touched, so its values stay as they
+// were.
+bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark);
+
+}  // namespace voq
