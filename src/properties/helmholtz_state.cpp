@@ -276,6 +276,17 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   EosDispatch(o, kind1, kind2, value1, value2, w);
   // A NaN or an infinity from an ancillary outside its range is never a result.
   if (CoreState.CalcErrorCode <= 0 && AnyNotFinite(w)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  // An answer must have the values asked for, evaluated again from its own
+  // state: a search that stopped on another state, or settled on a
+  // metastable branch near the saturation line, has no answer but the
+  // saturated state a question asked on the line may have. (T, P) defines
+  // the state it would be checked by, and the pairs with a quality lie on
+  // the saturation line by construction.
+  if (CoreState.CalcErrorCode <= 0 && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP) &&
+      !EosStateHasPair(o, kind1, value1, kind2, value2, w) &&
+      !EosFindSaturatedState(o, kind1, value1, kind2, value2, w)) {
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  }
   if (CoreState.CalcErrorCode > 0) {
     PropertiesState.EosStateCache.fill(kFailedEntry);
     return;

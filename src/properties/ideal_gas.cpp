@@ -72,6 +72,104 @@ Extended SecantIterate(Extended t0, bool hTolerance, Residual residual, bool cla
   return x;
 }
 
+// How far the residual at an answer may be from zero, against the value
+// asked for (or R T at the reference temperature near a zero of the
+// reference state): the iterations meet theirs to 1e-10 or to steps of
+// 1e-7 K, and an estimate held off its root by the (P, s) replacements or
+// left after the last pass is off by far more.
+constexpr Extended kResidualTolerance = 1e-6L;
+// The temperatures the bracketed search spans: those the (P, s) iteration
+// may reach, 10 K to its replacement 10000 K.
+constexpr Extended kSearchTMin = 10;
+constexpr Extended kSearchTMax = 10000;
+
+// Root of residual on [a, b], where it changes sign: regula falsi with the
+// Illinois halving, to the resolution of the reals or 200 steps.
+template <typename Residual>
+Extended BracketedTemperature(Residual residual, Extended a, Extended fa, Extended b, Extended fb) {
+  int32_t side = 0;
+  for (int32_t n = 0; n < 200 && fa != 0 && fb != 0 && std::fabs(b - a) > 1e-15L * b; ++n) {
+    const Extended c = (a * fb - b * fa) / (fb - fa);
+    const Extended fc = residual(c);
+    if (ErrorPending() || fc == 0) return c;
+    if ((fc > 0) == (fb > 0)) {
+      b = c;
+      fb = fc;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = c;
+      fa = fc;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+  }
+  return std::fabs(fa) < std::fabs(fb) ? a : b;
+}
+
+// The temperature an iteration answered, T, when the residual there is
+// within the tolerance of scale. Otherwise the temperature whose residual
+// is zero: the secant's estimates are unbracketed, the (P, s) iteration's
+// are replaced outside 10 K to 5000 K, and the last one is returned whether
+// or not it converged. The span 10 K to 10000 K is scanned in geometric
+// steps for sign changes, and the one nearest the iteration's last
+// estimate (a correlation carried far beyond its range can bend back and
+// give a value twice) is closed by regula falsi. The scan's evaluations
+// issue no range warnings (the answer's own evaluation does). An error of
+// the iteration other than that of an estimate strayed below 0 K (143, or
+// 6 from the logarithm of its pressure) is kept; with no root in the span,
+// error 210, or the strayed estimate's error.
+template <typename Residual>
+Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale, Residual residual) {
+  const bool strayed = CoreState.CalcErrorCode == kMsgNegativeTemperature || CoreState.CalcErrorCode == kMsgLogOfNonPositive;
+  if (ErrorPending() && !strayed) return T;
+  const Extended tolerance = kResidualTolerance * scale;
+  if (!ErrorPending() && std::isfinite(T) && T > 0) {
+    const Extended e = residual(T);
+    if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+  }
+  const int32_t error = ErrorPending() ? CoreState.CalcErrorCode : kMsgPropertyNoConvergence;
+  const Extended last = std::isfinite(T) && T > 0 ? T : kSearchTMin;
+  CoreState.CalcErrorCode = 0;
+  const uint8_t suppressed = gas.SuppressWarnings;
+  gas.SuppressWarnings = 1;
+  constexpr int32_t kSteps = 120;
+  bool found = false;
+  Extended best[4] = {};  // a, f(a), b, f(b) of the nearest sign change
+  Extended a = kSearchTMin;
+  Extended fa = residual(a);
+  for (int32_t i = 1; i <= kSteps && !ErrorPending() && std::isfinite(fa); ++i) {
+    const Extended b = kSearchTMin * std::pow(kSearchTMax / kSearchTMin, Extended(i) / kSteps);
+    const Extended fb = residual(b);
+    if (ErrorPending() || !std::isfinite(fb)) break;
+    const auto distance = [&](Extended lo, Extended hi) {
+      return std::fmin(std::fabs(std::log(lo / last)), std::fabs(std::log(hi / last)));
+    };
+    if ((fa > 0) != (fb > 0) || fa == 0) {
+      if (!found || distance(a, b) < distance(best[0], best[2])) {
+        best[0] = a;
+        best[1] = fa;
+        best[2] = b;
+        best[3] = fb;
+      }
+      found = true;
+    }
+    a = b;
+    fa = fb;
+  }
+  if (found && !ErrorPending()) T = BracketedTemperature(residual, best[0], best[1], best[2], best[3]);
+  found = found && !ErrorPending();
+  gas.SuppressWarnings = suppressed;
+  CoreState.CalcErrorCode = 0;
+  if (found) {
+    // The answer evaluated as the iteration's own were, with its warnings.
+    const Extended e = residual(T);
+    if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+  }
+  CoreState.CalcErrorCode = error;
+  return T;
+}
+
 // Input slots of the two-argument operations.
 
 }  // namespace
@@ -87,24 +185,28 @@ void TIdealGasSubstance::AddRangeWarning(const std::string& range) const {
 
 Extended TIdealGasSubstance::TemperatureFromH(Extended h) {
   const Extended t0 = (h - RefH) / GuessCp + RefT;
-  return SecantIterate(t0, true, [&](Extended T) {
+  auto residual = [&](Extended T) {
     if (T < 0) {
       CoreState.CalcErrorCode = kMsgNegativeTemperature;
       return Extended(0);
     }
     return h - EnthalpyT(T);
-  });
+  };
+  const Extended T = SecantIterate(t0, true, residual);
+  return CheckedTemperature(*this, T, std::fmax(std::fabs(h), R * RefT), residual);
 }
 
 Extended TIdealGasSubstance::TemperatureFromU(Extended u) {
   const Extended t0 = (u - (RefH - R * RefT)) / (GuessCp - R) + RefT;
-  return SecantIterate(t0, false, [&](Extended T) {
+  auto residual = [&](Extended T) {
     if (T < 0) {
       CoreState.CalcErrorCode = kMsgNegativeTemperature;
       return Extended(0);
     }
     return u - (EnthalpyT(T) - R * T);
-  });
+  };
+  const Extended T = SecantIterate(t0, false, residual);
+  return CheckedTemperature(*this, T, std::fmax(std::fabs(u), R * RefT), residual);
 }
 
 Extended TIdealGasSubstance::TemperatureFromPS(Extended P, Extended s) {
@@ -115,18 +217,21 @@ Extended TIdealGasSubstance::TemperatureFromPS(Extended P, Extended s) {
   const Extended t0 = RefT * std::exp((s - RefS + R * SafeLn(P / RefP)) / GuessCp);
   if (ErrorPending()) return RefT;
   const Extended lnP = SafeLn(P / RefP);
-  return SecantIterate(
-      t0, false, [&](Extended T) { return s - (EntropyT(T) - R * lnP); }, true);
+  auto residual = [&](Extended T) { return s - (EntropyT(T) - R * lnP); };
+  const Extended T = SecantIterate(t0, false, residual, true);
+  return CheckedTemperature(*this, T, std::fmax(std::fabs(s), R), residual);
 }
 
 Extended TIdealGasSubstance::TemperatureFromSV(Extended s, Extended v) {
   const Extended vref = R * RefT / RefP;
   const Extended t0 = RefT * std::exp((s - RefS - R * SafeLn(v / vref)) / (GuessCp - R));
   if (ErrorPending()) return RefT;
-  return SecantIterate(t0, false, [&](Extended T) {
+  auto residual = [&](Extended T) {
     const Extended P = R * T / v;
     return s - (EntropyT(T) - R * SafeLn(P / RefP));
-  });
+  };
+  const Extended T = SecantIterate(t0, false, residual);
+  return CheckedTemperature(*this, T, std::fmax(std::fabs(s), R), residual);
 }
 
 Extended TIdealGasSubstance::TemperatureOfEnergy(int32_t kind, Extended value) {

@@ -48,6 +48,18 @@ void MartinHouSolveHS(TMartinHouSolveInputs& in, bool energyMode);
 // (h, v) with energyMode false, (u, v) with it set.
 void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode);
 
+// Whether the state in MartinHouState, evaluated again from its own
+// temperature, pressure and quality, has the given values of a pair of
+// kinds 1 to 6 (kind1 < kind2, English units) within the solvers' accuracy.
+// Leaves the state and CalcErrorCode as they are.
+bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
+// The states near the critical point that the pair solvers can miss: the
+// compressed liquid below Tc with the pair's values, or the gas above Tc of
+// a given volume and enthalpy or energy, each by a search with a bracket.
+// True with a state that passes MartinHouStateHasPair; false with the state
+// as it was and no error.
+bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
+
 // Sets MessageHelpContext to the calling substance's help context, when
 // the request names one (before error 209).
 void MartinHouSetSubstanceHelp(const TMartinHouSolveInputs& in);

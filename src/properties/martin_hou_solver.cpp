@@ -110,6 +110,21 @@ void WarnPressureRange(Extended pressureLimit) {
   AddWarning(CoreState.MessageText);
 }
 
+// A state with every value finite whose vapour or supercritical volume
+// rests on a volume root of the equation of state. Near Tc the volume solve
+// can end on its corresponding-states guess, which the searches walk
+// through on their way, or on a dense root beyond a spurious loop of the
+// isotherm: a state found there is no state of the fluid, and its energies
+// and specific heats are far off (Ammonia_mh at 417 K and 22.7 MPa had cp
+// 123 kJ/kg-K for 6.9).
+bool IsAnswer(const TMartinHouState& st) {
+  // An iteration that ran off into overflow is no answer.
+  for (Extended value : {st.T, st.P, st.h, st.u, st.s, st.v, st.x}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return !(st.x == 100 && !MartinHouVolumeIsRoot(st.P, st.T, st.v));
+}
+
 // The end of every successful solve: the pressure-range warning, the state
 // published in PropertyStateVector, and a compressed liquid's warning that
 // its state is an estimate.
@@ -204,23 +219,25 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   if (CoreState.CalcErrorCode > 0) return;
   PropertiesState.MartinHouSolverServices.ConvertArgument(Kind2, in.Second, MolarMass);
   if (CoreState.CalcErrorCode > 0) return;
+  const Extended given1 = in.First;
+  const Extended given2 = in.Second;
   Dispatch(Kind1, Kind2, in);
-  if (CoreState.CalcErrorCode > 0) return;
   TMartinHouState& st = PropertiesState.MartinHouState;
-  // An iteration that ran off into overflow is no answer.
-  for (Extended value : {st.T, st.P, st.h, st.u, st.s, st.v, st.x}) {
-    if (!std::isfinite(value)) {
+  // Every pair of T, P, h, u, s and v is answered only by a state that has
+  // the pair's values when evaluated again from its own T and P (or T and
+  // x on the saturation line); a solver that stopped on another state gets
+  // a second chance from the searches for the states it can miss. (T, P)
+  // defines the state it is checked by, and the pairs with a quality lie on
+  // the saturation line by construction.
+  const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
+  if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
+  if (checked && !(CoreState.CalcErrorCode == 0 && IsAnswer(st) && MartinHouStateHasPair(Kind1, given1, Kind2, given2))) {
+    if (!MartinHouFindMissedState(Kind1, given1, Kind2, given2)) {
       CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
   }
-  // A vapour or supercritical state rests on a volume root of the equation
-  // of state. Near Tc the volume solve can end on its corresponding-states
-  // guess, which the searches walk through on their way, or on a dense root
-  // beyond a spurious loop of the isotherm: a state found there is no state
-  // of the fluid, and its energies and specific heats are far off (Ammonia_mh
-  // at 417 K and 22.7 MPa had cp 123 kJ/kg-K for 6.9), so it is an error.
-  if (st.x == 100 && !MartinHouVolumeIsRoot(st.P, st.T, st.v)) {
+  if (!IsAnswer(st)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }

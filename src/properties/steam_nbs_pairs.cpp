@@ -352,21 +352,48 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
   return st;
 }
 
-}  // namespace
+// How far a value of the state found may differ from the one asked for.
+// The secants meet their residuals to 1e-7 (kJ/kg, kJ/kg-K, m3/kg), which
+// at a given pressure leaves a liquid's volume within 1e-4 of itself; the
+// faults this check is for are off by far more. Energies and entropies are measured against R Tc and R, so that a value
+// near the reference state's zero is held to the same absolute accuracy as
+// any other.
+constexpr Extended kPairTolerance = 1e-3L;
 
-Extended& TSteamState::ByKind(int32_t kind) {
+Extended Scale(int32_t kind, Extended value) {
   switch (kind) {
-    case kKindT: return T;
-    case kKindP: return P;
-    case kKindH: return h;
-    case kKindU: return u;
-    case kKindS: return s;
-    case kKindV: return v;
-    default: return x;
+    case kKindH:
+    case kKindU: return std::fmax(std::fabs(value), kSteamGasConstant * kTc);
+    case kKindS: return std::fmax(std::fabs(value), kSteamGasConstant);
+    default: return std::fabs(value);
   }
 }
 
-TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
+// The values of the state found, evaluated again from its own state: under
+// the dome the mixture at its temperature and quality, elsewhere the state
+// at its temperature and pressure in its own phase (the pressure pairs keep
+// their temperature on the side of the auxiliary saturation temperature
+// they started on, which lies a few hundredths of a kelvin from the
+// formulation's own line, so a phase chosen afresh could be the other).
+// False when that evaluation fails.
+bool OwnValues(const TSteamState& st, TSteamState& own) {
+  own = st;
+  if (st.x >= 0 && st.x <= 1) {
+    if (!MixtureAtT(st.T, st.x, own)) return false;
+    // The pressure pairs keep the given pressure at its auxiliary saturation
+    // temperature: on the auxiliary equation's line, which runs up to 0.15 %
+    // from the formulation's vapour pressure (near 315 K). Either line is
+    // the state's own.
+    const Extended auxiliary = 1000 * WaterSatPressure(st.T);
+    if (std::fabs(st.P - auxiliary) < std::fabs(st.P - own.P)) own.P = auxiliary;
+    return !NbsPairsErrorPending();
+  }
+  const int32_t phase = st.T < kTc ? (st.x == -100 ? -1 : 1) : 0;
+  FromPointState(st.T, st.P, SteamStateAtTP(st.T, st.P, phase), own);
+  return !NbsPairsErrorPending();
+}
+
+TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
   if (kind1 == kKindT) {
     if (kind2 == kKindP) {
       if (value2 < 0) {
@@ -393,6 +420,52 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
     case 46: return SolveWithoutTPX(kKindV, value2, kKindU, value1);
     case 56: return SolveWithoutTPX(kKindV, value2, kKindS, value1);
     default: CoreState.CalcErrorCode = kMsgPropertyIndicator; break;
+  }
+  return st;
+}
+
+}  // namespace
+
+Extended& TSteamState::ByKind(int32_t kind) {
+  switch (kind) {
+    case kKindT: return T;
+    case kKindP: return P;
+    case kKindH: return h;
+    case kKindU: return u;
+    case kKindS: return s;
+    case kKindV: return v;
+    default: return x;
+  }
+}
+
+bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  const int32_t error = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  TSteamState own;
+  const bool evaluated = OwnValues(st, own);
+  CoreState.CalcErrorCode = error;
+  if (!evaluated) return false;
+  for (int32_t kind = kKindT; kind <= kKindV; ++kind) {
+    if (!std::isfinite(own.ByKind(kind)) || !std::isfinite(st.ByKind(kind))) return false;
+  }
+  auto agrees = [&](int32_t kind, Extended value) {
+    return std::fabs(own.ByKind(kind) - value) <= kPairTolerance * Scale(kind, value);
+  };
+  return agrees(kind1, value1) && agrees(kind2, value2);
+}
+
+TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
+  TSteamState st = SolvePair(kind1, kind2, value1, value2, ice);
+  // An answer must have the values asked for, evaluated again from its own
+  // state: a secant that stopped on another state (on a jump of its
+  // residual across the saturation line, or at the end of its halvings)
+  // has none.
+  // (T, P) defines the state it would be checked by, and the pairs with a
+  // quality lie on the saturation line by construction. The pairs without
+  // T, P or x keep their own error for a state that does not fit.
+  const bool checked = kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP);
+  if (checked && CoreState.CalcErrorCode <= 0 && !SteamStateHasPair(st, kind1, value1, kind2, value2)) {
+    CoreState.CalcErrorCode = kind1 >= kKindH ? kMsgHsNoConvergence : kMsgPropertyNoConvergence;
   }
   return st;
 }

@@ -17,7 +17,15 @@ struct TSteamState {
 // Solves the pair kind1 < kind2 (both 1..7, different) with values in
 // internal units; ice selects the ice side at exactly 273.15 K with x given.
 // Errors 206, 209, 210, 211, 212, 213 and those of the formulation are left
-// in CalcErrorCode.
+// in CalcErrorCode. Every answer of a pair of T, P, h, u, s and v but (T, P)
+// passes SteamStateHasPair, else error 210 (213 without T or P).
 TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice);
+// Whether the state st, evaluated again from its own state (T and x under
+// the dome, T and P in its own phase elsewhere), has the given values of a
+// pair of kinds 1 to 6 (internal units, mass basis) within the solvers'
+// accuracy: 1e-3 of the value, of R Tc for energies and of R for entropies.
+// A two-phase pressure may lie on the formulation's line or on the
+// auxiliary equation's. Leaves CalcErrorCode as it is.
+bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t kind2, Extended value2);
 
 }  // namespace voq

@@ -328,15 +328,25 @@ TEST_F(IdealGasTest, AirWarningsFollowThePreferenceForEnthalpyOnly) {
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
-// Estimates outside 10..5000 K are replaced before the tolerance test:
-// the result is within that range or exactly 10000 K.
+// Estimates outside 10..5000 K are replaced before the tolerance test, so
+// the iteration alone could end on 10000 K with another entropy: the
+// result is a temperature from 10 K to 10000 K that has the entropy asked
+// for, or error 210.
 TEST_F(IdealGasTest, TemperatureFromPressureAndEntropyStaysInItsRange) {
   auto air = Gas("Air");
   for (Extended s : {-20.0L, 0.0L, 5.0L, 9.0L, 12.0L}) {
-    const Extended T = Call(*air, &TSubstanceBase::Temperature, kP, 100, kS, s);
-    EXPECT_TRUE((T >= 10 && T <= 5000) || T == 10000) << static_cast<double>(s) << " " << static_cast<double>(T);
     CoreState.CalcErrorCode = 0;
+    const Extended T = Call(*air, &TSubstanceBase::Temperature, kP, 100, kS, s);
+    if (CoreState.CalcErrorCode != 0) {
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << static_cast<double>(s);
+      continue;
+    }
+    EXPECT_TRUE(T >= 10 && T <= 10000) << static_cast<double>(s) << " " << static_cast<double>(T);
+    EXPECT_NEAR(static_cast<double>(Call(*air, &TSubstanceBase::Entropy, kT, T, kP, 100)), static_cast<double>(s),
+                1e-6 * std::fmax(std::fabs(static_cast<double>(s)), 0.287))
+        << static_cast<double>(s);
   }
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(IdealGasTest, ASecondObjectSharesTheGasDataRecord) {

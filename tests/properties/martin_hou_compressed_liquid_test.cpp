@@ -69,12 +69,10 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
         for (const auto& pair : kLiquidPairs) {
           SCOPED_TRACE(std::string("pair (") + kKind[pair[0]] + ", " + kKind[pair[1]] + ")");
           const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
-          // Helium's (h, v) at 0.95 Tc and 2 Pc: the two-phase search fails
-          // before it reaches the liquid, and the gas iteration refuses.
-          const bool refused = MartinHouFluidName(fluid) == "Helium" && tr == 0.95 && pr == 2.0 && pair[1] == kV &&
-                               pair[0] == kH;
-          EXPECT_EQ(CoreState.CalcErrorCode, refused ? kMsgPropertyNoConvergence : 0);
-          if (CoreState.CalcErrorCode != 0) continue;
+          // (Helium's (h, v) at 0.95 Tc and 2 Pc, where the two-phase search
+          // fails before it reaches the liquid and the gas iteration refuses,
+          // is answered by the search for the liquid the solvers missed.)
+          ASSERT_EQ(CoreState.CalcErrorCode, 0);
           EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
           EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
           EXPECT_EQ(got.value[kX], pair[1] == kS && pair[0] == kH ? 0 : -100);

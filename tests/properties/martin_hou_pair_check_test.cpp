@@ -1,0 +1,205 @@
+// Martin-Hou pairs near the critical point, where the liquid's fits run
+// steeply and the gas's isotherms leave the range they were fitted to: an
+// answer must be a state that has the values asked for. The oracle is the
+// answer itself evaluated again through the state solver, from its own T and
+// P (a compressed liquid), T and v (a gas) or T and x (on the saturation
+// line):
+// that must give the pair's values back, or the call must fail with error
+// 210.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_solver.h"
+#include "properties/properties_state.h"
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+enum : int32_t { kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7 };
+const char* const kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+
+// Every pair of T, P, h, u, s and v the solver answers ((T, P) names the
+// origin, (h, u) is refused).
+const int32_t kPairs[][2] = {{kT, kH}, {kT, kU}, {kT, kS}, {kT, kV}, {kP, kH}, {kP, kU}, {kP, kS},
+                             {kP, kV}, {kH, kS}, {kH, kV}, {kU, kS}, {kU, kV}, {kS, kV}};
+
+struct TState {
+  Extended value[8]{};
+};
+
+// Solves afresh in the core's English units; the state found.
+TState Solve(int32_t k1, Extended v1, int32_t k2, Extended v2) {
+  ClearCalcError();
+  PropertiesState.MartinHouLastFluid = -99;
+  SolveMartinHouState(0, false, false, 0, 0, 2, 8, k1, k2, v1, v2);
+  TState s;
+  for (int k = 1; k <= 7; ++k) s.value[k] = PropertiesState.PropertyStateVector[size_t(k)];
+  return s;
+}
+
+void UseFluid(int32_t fluid) {
+  ResetMartinHouSolverServices();
+  SetMartinHouCurrentFluid(fluid, *LoadMartinHouCoefficients(fluid));
+}
+
+int32_t FluidNumber(const std::string& name) {
+  for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
+    if (MartinHouFluidName(fluid) == name) return fluid;
+  }
+  return 0;
+}
+
+// The values of the answer g, evaluated again: from (T, x) on the
+// saturation line (and the pressure that goes with it), by the lever rule
+// between the saturated liquid and vapour for a two-phase search's quality
+// below 0, from (T, P) for a compressed liquid and from (T, v) for a gas. False when that evaluation fails.
+bool Evaluate(const TState& g, TState& again) {
+  const Extended x = g.value[kX];
+  const Extended T = g.value[kT];
+  const Extended psat = MartinHouSatPressure(T);
+  if (x == 100) {
+    // From (T, v): on the flat isotherms just above Tc the volume iteration
+    // of (T, P) may stop on another root of the record's equation, which
+    // the state solver refuses.
+    again = Solve(kT, T, kV, g.value[kV]);
+    return CoreState.CalcErrorCode == 0;
+  }
+  if (x == -100 || (x == 0 && g.value[kP] > psat * (1 + 1e-6L))) {
+    if (x == -100 && std::fabs(g.value[kP] / psat - 1) < 1e-9L) {
+      again = Solve(kT, T, kX, 0);
+    } else {
+      again = Solve(kT, T, kP, g.value[kP]);
+    }
+    return CoreState.CalcErrorCode == 0;
+  }
+  if (x >= 0 && x <= 1) {
+    again = Solve(kT, T, kX, x);
+    return CoreState.CalcErrorCode == 0;
+  }
+  const TState f = Solve(kT, T, kX, 0);
+  if (CoreState.CalcErrorCode != 0) return false;
+  const TState v = Solve(kT, T, kX, 1);
+  if (CoreState.CalcErrorCode != 0) return false;
+  for (int k = 1; k <= 6; ++k) again.value[k] = f.value[k] + x * (v.value[k] - f.value[k]);
+  again.value[kX] = x;
+  return true;
+}
+
+// 0.2 % of the value, with floors for the energies and entropies whose zero
+// is the reference state's (Btu/lbm, Btu/(lbm R)): the solvers stop at a
+// relative step of 1e-5 in T, and near Tc the liquid's energy rises by
+// several Btu/lbm per R; the faults this is for were off by 1 to 23 %.
+double Tolerance(int32_t kind, Extended value) {
+  const double floor = kind == kH || kind == kU ? 10 : kind == kS ? 0.01 : 0;
+  return 2e-3 * std::max(double(std::fabs(value)), floor);
+}
+
+// The grid: 0.950 to 0.999 Tc and 1.01 to 2 Pc, every coefficient
+// set, every pair named by a compressed liquid from (T, P). Before, 230
+// answers had other values than the ones asked for: Ammonia_mh's (P, h),
+// (P, s) and (P, u) up to 23 % off (a gas found above Tc at 0.986 to
+// 0.999 Tc and 1.46 to 1.73 Pc), R508B's (h, s) 15 % at 0.998 Tc, R410A's
+// (P, h) 1.4 % at 0.999 Tc, methane's 3.5 %.
+TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
+  int answered = 0;
+  int refused = 0;
+  for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
+    UseFluid(fluid);
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    for (int i = 0; i < 20; ++i) {
+      const double tr = 0.95 + (0.999 - 0.95) * i / 19;
+      for (int j = 0; j < 10; ++j) {
+        const double pr = 1.01 + (2.0 - 1.01) * j / 9;
+        const TState origin = Solve(kT, tr * tc, kP, pr * pc);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        for (const auto& pair : kPairs) {
+          const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
+          if (CoreState.CalcErrorCode != 0) {
+            ++refused;
+            EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
+            continue;
+          }
+          ++answered;
+          SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) +
+                       " Pc, pair (" + kKind[pair[0]] + ", " + kKind[pair[1]] + "): answer T " +
+                       std::to_string(double(got.value[kT])) + ", P " + std::to_string(double(got.value[kP])) +
+                       ", x " + std::to_string(double(got.value[kX])));
+          TState again;
+          if (!Evaluate(got, again)) {
+            ADD_FAILURE() << "the answer's own state fails: error " << CoreState.CalcErrorCode << ", Tc " << double(tc);
+            continue;
+          }
+          for (int32_t k : pair) {
+            EXPECT_NEAR(double(again.value[k]), double(origin.value[k]), Tolerance(k, origin.value[k])) << kKind[k];
+          }
+        }
+      }
+    }
+  }
+  // Most questions are answered: the checks refuse only what no search finds.
+  EXPECT_GT(answered, 3 * refused);
+}
+
+// The state: Ammonia_mh at 0.995 Tc and 1.6 Pc, (P, h). Before, a
+// gas at 436.2 K whose enthalpy is 1162.8 kJ/kg for the 1003.2 asked for.
+// Now the compressed liquid: its lifted enthalpy, u(T) + P vf(T), jumps down
+// just above 0.995 Tc and rises to the same value again at 404.44 K, where
+// the search with a bracket finds it (the state at 403.40 K, on the edge of
+// the jump, has no bracket).
+TEST(MartinHouPairCheck, AmmoniaNearTcAbovePcFindsTheLiquid) {
+  UseFluid(FluidNumber("Ammonia"));
+  const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+  const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+  const TState origin = Solve(kT, 0.995L * tc, kP, 1.6L * pc);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  for (int32_t second : {kH, kS, kU}) {
+    SCOPED_TRACE(kKind[second]);
+    const TState got = Solve(kP, origin.value[kP], second, origin.value[second]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(got.value[kX], -100);
+    EXPECT_LE(got.value[kT], tc);
+    const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(again.value[second]), double(origin.value[second]), 1e-6 * std::fabs(double(origin.value[second])));
+  }
+}
+
+// (h, v) and (u, v) of the gas above Tc: the two-dimensional Newton from
+// 460 R and 10 psia does not reach R11's, R114's and R141b's (critical
+// temperatures 848, 754 and 859 R) and gave error 210; the gas is found at
+// its temperature.
+TEST(MartinHouPairCheck, EnthalpyOrEnergyWithVolumeFindTheGasAboveTc) {
+  for (const char* name : {"R11", "R114", "R141b"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    for (double tr : {1.02, 1.1, 1.3}) {
+      // (Denser, at 1.5 Pc, a two-phase or liquid state of the record shares
+      // the gas's h and v near Tc, and either is an answer.)
+      for (double pr : {0.3, 0.8}) {
+        const TState origin = Solve(kT, tr * tc, kP, pr * pc);
+        if (CoreState.CalcErrorCode != 0) continue;  // no root of the isotherm there
+        for (int32_t first : {kH, kU}) {
+          SCOPED_TRACE(std::string(name) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc, " +
+                       kKind[first]);
+          const TState got = Solve(first, origin.value[first], kV, origin.value[kV]);
+          ASSERT_EQ(CoreState.CalcErrorCode, 0);
+          EXPECT_NEAR(double(got.value[kT]), double(origin.value[kT]), 1e-6 * double(origin.value[kT]));
+          EXPECT_NEAR(double(got.value[kP]), double(origin.value[kP]), 1e-4 * double(origin.value[kP]));
+          EXPECT_EQ(got.value[kX], 100);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test

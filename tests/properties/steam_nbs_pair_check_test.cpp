@@ -1,0 +1,219 @@
+// Steam's pairs near the saturation line and the critical point, where a
+// secant can jump across the line or stop on a state with other values: an
+// answer must be a state that has the values asked for. The oracle is the
+// answer itself evaluated again by the formulation, from its own T and x
+// under the dome and from its own T and P (in its own phase) elsewhere: that
+// must give the pair's values back, or the call must fail with error 210
+// (213 for the pairs without T, P or x).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "properties/steam_nbs_core.h"
+#include "properties/steam_nbs_pairs.h"
+
+namespace voq::steam_nbs_pair_check_test {
+namespace {
+
+constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
+const char* const kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+// Every pair of T, P, h, u, s and v the solver answers ((T, P) names the
+// origin, (h, u) is refused).
+const int32_t kPairs[][2] = {{kT, kH}, {kT, kU}, {kT, kS}, {kT, kV}, {kP, kH}, {kP, kU}, {kP, kS},
+                             {kP, kV}, {kH, kS}, {kH, kV}, {kU, kS}, {kU, kV}, {kS, kV}};
+constexpr Extended kTc = 647.134L;
+constexpr Extended kR = 0.461522L;  // kJ/kg-K
+
+TSteamState Solve(int32_t k1, Extended v1, int32_t k2, Extended v2) {
+  CoreState.CalcErrorCode = 0;
+  return SolveSteamPair(k1, k2, v1, v2, false);
+}
+
+// The answer's values from its own state: the mixture at (T, x) under the
+// dome; elsewhere the formulation at (T, P), in the answer's phase below Tc
+// (the pressure pairs keep their temperature on their side of the auxiliary
+// saturation temperature, a few hundredths of a kelvin from the
+// formulation's line). False when that evaluation fails.
+bool Evaluate(TSteamState got, TSteamState& again) {
+  CoreState.CalcErrorCode = 0;
+  if (got.x >= 0 && got.x <= 1) {
+    again = SolveSteamPair(kT, kX, got.T, got.x, false);
+    return CoreState.CalcErrorCode == 0;
+  }
+  const TSteamPointState p = SteamStateAtTP(got.T, got.P, got.T < kTc ? (got.x == -100 ? -1 : 1) : 0);
+  again = got;
+  again.v = p.v;
+  again.u = p.u;
+  again.h = p.h;
+  again.s = p.s;
+  return CoreState.CalcErrorCode == 0;
+}
+
+// 0.2 % of the value, with floors for the energies and entropies whose zero
+// is the reference state's (against R Tc and R); a two-phase answer of a
+// pressure pair sits on the auxiliary equation's line, up to 0.15 % from
+// the formulation's vapour pressure.
+double Tolerance(int32_t kind, Extended value) {
+  const double floor = kind == kH || kind == kU ? double(kR * kTc) : kind == kS ? double(kR) : 0;
+  return 2e-3 * std::max(std::fabs(double(value)), floor);
+}
+
+// Origins from (T, P) at seeded temperatures from 274 K to Tc, at pressures
+// around the vapour pressure, from the saturation line (x = 0, 0.5, 1), and
+// from (T, P) in a box around the critical point (640 to 660 K, 20 to 26
+// MPa); every pair of each origin is answered by a state with its values,
+// or refused.
+TEST(SteamPairCheck, NearSaturationAndTcEveryAnswerHasItsValues) {
+  std::mt19937 random(155);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TSteamState> origins;
+  for (int i = 0; i < 6; ++i) {
+    const Extended T = 274 + (kTc - 0.01L - 274) * unit(random);
+    CoreState.CalcErrorCode = 0;
+    const Extended ps = 1000 * WaterSatPressure(T);
+    for (const Extended pr : {0.5L, 0.99L, 0.999L, 1.001L, 1.01L, 2.0L}) {
+      const TSteamState s = Solve(kT, T, kP, pr * ps);
+      if (CoreState.CalcErrorCode == 0) origins.push_back(s);
+    }
+    for (const Extended x : {0.0L, 0.5L, 1.0L}) {
+      const TSteamState s = Solve(kT, T, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      origins.push_back(s);
+    }
+  }
+  for (int i = 0; i < 12; ++i) {
+    const TSteamState s = Solve(kT, 640 + 20 * unit(random), kP, 20000 + 6000 * unit(random));
+    if (CoreState.CalcErrorCode == 0) origins.push_back(s);
+  }
+  int answered = 0;
+  int refused = 0;
+  for (const TSteamState& o : origins) {
+    for (const auto& pair : kPairs) {
+      TSteamState origin = o;
+      const TSteamState got = Solve(pair[0], origin.ByKind(pair[0]), pair[1], origin.ByKind(pair[1]));
+      SCOPED_TRACE("from T " + std::to_string(double(origin.T)) + ", P " + std::to_string(double(origin.P)) +
+                   ", x " + std::to_string(double(origin.x)) + ", pair (" + kKind[pair[0]] + ", " + kKind[pair[1]] +
+                   ")");
+      if (CoreState.CalcErrorCode != 0) {
+        ++refused;
+        // (T, h) of a liquid below the saturated liquid's enthalpy has error
+        // 206: the compressed liquid there is not sought.
+        const int32_t error = pair[0] >= kH                ? kMsgHsNoConvergence
+                              : pair[1] == kH && origin.x == -100 ? kMsgNoStateForTH
+                                                                 : kMsgPropertyNoConvergence;
+        EXPECT_EQ(CoreState.CalcErrorCode, error);
+        continue;
+      }
+      ++answered;
+      TSteamState again;
+      ASSERT_TRUE(Evaluate(got, again)) << "error " << CoreState.CalcErrorCode;
+      for (const int32_t k : pair) {
+        EXPECT_NEAR(double(again.ByKind(k)), double(origin.ByKind(k)), Tolerance(k, origin.ByKind(k)))
+            << kKind[k] << " of the answer at T " << double(got.T) << ", P " << double(got.P) << ", x "
+            << double(got.x);
+      }
+    }
+  }
+  // (The refusals are the outer searches of (h, v), (u, v) and (s, v) at
+  // pressures of a few kPa and of a liquid's volume, error 213 before too,
+  // and (T, h) below the saturated liquid's enthalpy.)
+  EXPECT_GT(answered, 8 * refused);
+}
+
+// The check itself: a state with the pair's values passes, one off by 1 %
+// or evaluated in the other phase fails, and a two-phase answer of a
+// pressure pair, which keeps the given pressure at the auxiliary equation's
+// saturation temperature (0.14 % from the formulation's vapour pressure at
+// 315 K), passes; the error code is left as it was.
+TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
+  TSteamState vapour = Solve(kT, 500, kP, 1000);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_EQ(vapour.x, 100);
+  const Extended ps = 1000 * WaterSatPressure(315);
+  TSteamState mixture = Solve(kP, ps, kX, 0.5L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TSteamState stretched = vapour;
+  stretched.x = -100;
+  TSteamState shifted = mixture;
+  shifted.P *= 1.005L;
+  struct TCase {
+    const char* name;
+    TSteamState state;
+    int32_t k1, k2;
+    Extended v1, v2;
+    bool passes;
+  };
+  const TCase cases[] = {
+      {"vapour (h, s)", vapour, kH, kS, vapour.h, vapour.s, true},
+      {"vapour (P, v)", vapour, kP, kV, vapour.P, vapour.v, true},
+      {"vapour, h 1 % off", vapour, kH, kS, 1.01L * vapour.h, vapour.s, false},
+      {"vapour, v 1 % off", vapour, kT, kV, vapour.T, 0.99L * vapour.v, false},
+      {"vapour taken as a liquid", stretched, kH, kS, vapour.h, vapour.s, false},
+      {"mixture (P, h)", mixture, kP, kH, mixture.P, mixture.h, true},
+      {"mixture, P off the line", shifted, kP, kH, shifted.P, mixture.h, false},
+      {"mixture, s 1 % off", mixture, kH, kS, mixture.h, 1.01L * mixture.s, false},
+  };
+  for (const TCase& c : cases) {
+    CoreState.CalcErrorCode = 0;
+    EXPECT_EQ(SteamStateHasPair(c.state, c.k1, c.v1, c.k2, c.v2), c.passes) << c.name;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name;
+  }
+  EXPECT_LT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 2e-3);
+  EXPECT_GT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 1e-3);
+}
+
+// Pairs asked of published states: the IAPWS-IF97 verification values
+// (IAPWS, Revised Release on the IAPWS Industrial Formulation 1997, 2007,
+// tables 5 and 15; kJ/kg, kJ/kg-K, m3/kg), which agree with IAPWS-95 to
+// far better than this formulation does (Haar, Gallagher and Kell 1984,
+// NBS/NRC Steam Tables; within 0.2 % in h and v and 0.01 kJ/kg-K in s of
+// IAPWS-95 on such states). The answer's T and P are compared with the
+// published state's, within what those differences move them.
+TEST(SteamPairCheck, PairsOfPublishedStatesGiveTheirTemperatureAndPressure) {
+  struct TPoint {
+    Extended T, P, v, h, u, s;
+  };
+  const TPoint points[] = {
+      {300, 3000, 0.100215168e-2L, 115.331273L, 112.324818L, 0.392294792L},
+      {500, 3000, 0.120241800e-2L, 975.542239L, 971.934985L, 2.58041912L},
+      {300, 3.5L, 39.4913866L, 2549.91145L, 2411.69160L, 8.52238967L},
+      {700, 3.5L, 92.3015898L, 3335.68375L, 3012.62819L, 10.1749996L},
+      {700, 30000, 0.542946619e-2L, 2631.49474L, 2468.61076L, 5.17540298L},
+  };
+  for (const TPoint& p : points) {
+    const bool liquid = p.v < 0.002L;
+    struct TQuestion {
+      int32_t k1, k2;
+      Extended v1, v2;
+    };
+    std::vector<TQuestion> questions = {{kP, kH, p.P, p.h}, {kP, kS, p.P, p.s}};
+    // A liquid's pressure barely moves its energies and entropy: only the
+    // vapour's is asked of them.
+    if (!liquid) {
+      questions.push_back({kH, kS, p.h, p.s});
+      questions.push_back({kT, kS, p.T, p.s});
+    }
+    // ((u, v) of the vapour at 3.5 kPa is error 213: the outer search on the
+    // pressure starts at 100 kPa and does not reach it.)
+    if (!liquid && p.P >= 1000) questions.push_back({kU, kV, p.u, p.v});
+    for (const TQuestion& q : questions) {
+      SCOPED_TRACE(::testing::Message() << p.T << " K, " << p.P << " kPa: (" << kKind[q.k1] << ", " << kKind[q.k2]
+                                        << ")");
+      const TSteamState got = Solve(q.k1, q.v1, q.k2, q.v2);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      // The formulations' entropies differ by up to 2e-3 kJ/kg-K in the
+      // rarefied vapour at 700 K, 0.6 K along its isobar.
+      EXPECT_NEAR(double(got.T), double(p.T), 1.0);
+      EXPECT_NEAR(double(got.P / p.P), 1, 5e-3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::steam_nbs_pair_check_test
