@@ -13,6 +13,7 @@
 #include "assembly/engine_assembly.h"
 #include "core/calc_state.h"
 #include "core/command_line.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/single_copy.h"
@@ -26,6 +27,7 @@
 #include "model/model_state.h"
 #include "output/print_engine.h"
 #include "output/solution_listing.h"
+#include "platform/foreign_calls.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
@@ -192,8 +194,18 @@ int RunProgram(int argc, char** argv) {
   // fatal error's box becomes its text on stderr.
   const TStartMode mode = ParseStartMode(params);
   const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
-  if (nobodyAnswers) {
-    platform.SetNobodyAnswers(true);
+  if (nobodyAnswers) platform.SetNobodyAnswers(true);
+  // Without a display nobody can close the fatal error's box either (a
+  // data-exchange client's command may raise it): its text goes to stderr
+  // and the program ends.
+  if (NoDisplay()) {
+    // Nor can anybody wait for a calculation that outlives its time limit
+    // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
+    // little after it, saying why.
+    SetCalculationWatchdog(TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " +
+                                                    GetMessageText(kMsgTimeLimit) +
+                                                    "\nvoq: the command did not stop in time and the program was ended\n",
+                                                2, true});
     FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
       std::string said = caption + ": " + text;
       for (char& c : said) {
@@ -285,6 +297,17 @@ int RunProgram(int argc, char** argv) {
   dde.NobodyAnswers = NoDisplay();
   std::string ddeWhy;
   if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
+  // A fatal error (a routine that crashed, or never returned within the
+  // time limit) ends the program at once: every client is answered first.
+  const TFatalExitHooks fatalHooks = FatalExitHooks();
+  FatalExitHooks().ShowMessage = [&dde, fatalHooks](const std::string& caption, const std::string& text) {
+    dde.AnswerAllBeforeTheEnd();
+    if (fatalHooks.ShowMessage) fatalHooks.ShowMessage(caption, text);
+  };
+  FatalExitHooks().EndProcess = [&dde, fatalHooks](int exitCode) {
+    dde.AnswerAllBeforeTheEnd();
+    if (fatalHooks.EndProcess) fatalHooks.EndProcess(exitCode);
+  };
   // A macro that stopped on an error ends the program with a failure, and
   // says why on stderr (the log has it too).
   bool macroStopped = false;
@@ -299,6 +322,7 @@ int RunProgram(int argc, char** argv) {
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   int result = QApplication::exec();
+  FatalExitHooks() = fatalHooks;
   FormDestroy(window);
   ReleaseCopyLocks();
   if (macroStopped && result == 0) result = 1;
