@@ -404,6 +404,8 @@ void TDdeServer::ServeWaiting() {
     ServeLine(socket, line);
     commandRunning_ = false;
     running_.reset();
+    // Whoever sent a line while it ran comes before this client's next.
+    Sweep();
     connection->Running = false;
     connection->Idle.start();
   }
