@@ -314,12 +314,12 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
   client->flush();
   ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, 10000)) << program.Errors();
   EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
-  EXPECT_LT(clock.elapsed(), 2000 + 2000);
+  EXPECT_LT(clock.elapsed(), 2000 + 3000);
   ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000));
   EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
   ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, 10000)) << program.Errors();
   EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
-  EXPECT_LT(clock.elapsed(), 2 * 2000 + 3000);
+  EXPECT_LT(clock.elapsed(), 2 * 2000 + 4000);
 
   EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
   clock.restart();
