@@ -138,6 +138,9 @@ int calculationWatchdogExitCode = 2;
 bool calculationWatchdogEnds = false;
 pthread_t watchedThread{};
 volatile sig_atomic_t calculationWatchdogArmed = 0;
+// The alarm's handling before the watchdog was armed, put back when it is
+// disarmed (an alarm of someone else's then acts as it did).
+struct sigaction alarmBeforeWatchdog;
 
 // The watchdog's line is made before the save starts, without the heap
 // (the fault may have broken it): a signal handler may only write and end.
@@ -354,16 +357,20 @@ void SetCalculationWatchdog(const TCalculationWatchdog& watchdog) {
 
 void ArmCalculationWatchdog(unsigned seconds) {
   if (seconds == 0) {
-    if (calculationWatchdogArmed != 0) ::alarm(0);
+    if (calculationWatchdogArmed == 0) return;
+    ::alarm(0);
     calculationWatchdogArmed = 0;
+    sigaction(SIGALRM, &alarmBeforeWatchdog, nullptr);
     return;
   }
   watchedThread = pthread_self();
-  struct sigaction action {};
-  action.sa_handler = OnCalculationWatchdog;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
+  if (calculationWatchdogArmed == 0) {
+    struct sigaction action {};
+    action.sa_handler = OnCalculationWatchdog;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &alarmBeforeWatchdog);
+  }
   calculationWatchdogArmed = 1;
   ::alarm(seconds);
 }
