@@ -535,7 +535,8 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   // unbalanced problem, or the Debug window took its place) is no success:
   // a SAVESOL after it would write nothing.
   const std::string upper = UpperCaseText(TrimLeftBlanks(command));
-  if (upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0 && !ModelState.SolutionAvailable) reply = "ACK Error";
+  const bool solve = upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0;
+  if (solve && !ModelState.SolutionAvailable) reply = "ACK Error";
   CoreState.DdeCommandActive = false;
   return reply;
 }

@@ -202,13 +202,15 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 // Several clients at once, as scripts use the program: a macro plays for a
 // client while another queues 600 lines at once (13 KB, more than one
-// line's buffer), and three clients each solve four times, each time once
+// line's buffer), and three clients each solve six times, each time once
 // the answer came (a line that came while another client's was served
 // was left unannounced). Every line of every client is answered.
 TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
   testing::EnsureApplication();
   TServedProgram program(0, [](const std::string& dir) {
-    WriteText(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, 1e-5)\r\n");
+    WriteText(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, 4e-5)\r\n");
+    // Long enough a solve for the lines of the others to come while it runs.
+    WriteText(dir + "/b.txt", "y = INTEGRAL(t^2, t, 0, 1, 1e-5)\r\n");
     std::string macro = "OPEN " + dir + "/a.txt\r\n";
     for (int i = 0; i < 4; ++i) macro += "SOLVE\r\n";
     WriteText(dir + "/m.vmf", macro);
@@ -223,7 +225,8 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
   player->flush();
   QByteArray lines;
   constexpr int kCrowdLines = 600;
-  for (int i = 0; i < kCrowdLines; ++i) lines += QByteArray::fromStdString("INITIATE VOQ DDE " + std::to_string(1000 + i) + "\n");
+  for (int i = 0; i < kCrowdLines; ++i)
+    lines += QByteArray::fromStdString("INITIATE VOQ DDE " + std::to_string(1000 + i) + "\n");
   ASSERT_GT(lines.size(), kMaxDdeLineBytes);
   crowd->write(lines);
   crowd->flush();
@@ -245,11 +248,13 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
         if (player->canReadLine()) played = readReply(*player);
         return crowdAnswers == kCrowdLines && !played.empty();
       },
-      20000);
+      60000);
   EXPECT_TRUE(crowdServed) << "crowd " << crowdAnswers << " of " << kCrowdLines << ", macro: " << played << "\n"
                            << program.Errors();
   EXPECT_EQ(played, "ACK PLAY " + dir + "/m.vmf");
   // Then the solvers, together.
+  EXPECT_EQ(TServedProgram::Ask(*solvers[0], "EXECUTE [OPEN " + dir + "/b.txt]"), "ACK CalcsDone");
+  constexpr int kSolves = 6;
   std::vector<int> solved(solvers.size(), 0);
   for (auto& s : solvers) s->write("EXECUTE [SOLVE]\n");
   const bool solversServed = QTest::qWaitFor(
@@ -259,14 +264,14 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
             const std::string reply = readReply(*solvers[i]);
             if (reply != "ACK CalcsDone") wrong.push_back("solver: " + reply);
             // The next SOLVE once the answer came.
-            if (++solved[i] < 4) solvers[i]->write("EXECUTE [SOLVE]\n");
+            if (++solved[i] < kSolves) solvers[i]->write("EXECUTE [SOLVE]\n");
           }
         }
-        return std::count(solved.begin(), solved.end(), 4) == 3;
+        return std::count(solved.begin(), solved.end(), kSolves) == 3;
       },
-      20000);
-  EXPECT_TRUE(solversServed) << "solvers " << solved[0] << ", " << solved[1] << " and " << solved[2] << " of 4\n"
-                             << program.Errors();
+      60000);
+  EXPECT_TRUE(solversServed) << "solvers " << solved[0] << ", " << solved[1] << " and " << solved[2] << " of "
+                             << kSolves << "\n" << program.Errors();
   EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 

@@ -101,11 +101,13 @@ TEST(VoqSolveForeignFaultTest, ARoutineThatNeverReturnsEndsAfterTheTimeLimit) {
   std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = SPIN(x)\r\n";
   const auto start = std::chrono::steady_clock::now();
   const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "1", equations.string()});
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_LE(seconds, 1 + int(voq::kWatchdogGraceSeconds) + 3);
   EXPECT_EQ(run.err, "voq-solve: the external routine SPIN of " + library.string() +
-                         " did not return within the calculation's time limit; the document was saved in VOQERROR.VOQ\n");
+                         " did not return within the calculation's time limit; the document was saved in "
+                         "VOQERROR.VOQ\n");
   EXPECT_TRUE(fs::exists(work / "VOQERROR.VOQ"));
   fs::remove_all(work);
 }
