@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "core/message_table.h"
 #include "core/program_flags.h"
+#include "platform/foreign_calls.h"
 #include "platform/host.h"
 
 namespace voq {
@@ -200,6 +201,9 @@ void SetCalculationDeadline(int32_t seconds) {
   CoreState.DeadlineReached = false;
   CoreState.DeadlineStartTicks = Platform().TickCount();
   CoreState.DeadlineMilliseconds = seconds > 0 ? int32_t(std::min<int64_t>(int64_t(seconds) * 1000, INT32_MAX)) : 0;
+  // A foreign routine that never returns reaches no poll: the watchdog
+  // ends it a little after the limit.
+  ArmCalculationWatchdog(seconds > 0 ? unsigned(std::min<int64_t>(seconds, 86400 * 366)) + kWatchdogGraceSeconds : 0);
 }
 
 bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }

@@ -171,6 +171,17 @@ std::string WithoutClosingQuestion(const std::string& text) {
 
 }  // namespace
 
+void RunWithinStopCriteriaTime(const std::function<void()>& command) {
+  SetCalculationDeadline(ModelState.StopCriteria.MaxElapsedSeconds);
+  command();
+  if (CalculationDeadlineReached()) {
+    // The abort was the limit's, not a key's.
+    CoreState.AbortRequested = false;
+    if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgTimeLimit;
+  }
+  SetCalculationDeadline(0);
+}
+
 TMacroRunResult RunMacro(const std::string& source, bool terminate) {
   TMacroRunResult result;
   MacroSource input(source);
@@ -194,17 +205,11 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
       if (!line.empty() && line[0] == ';') {
         WriteMacroLog(line + "\n");
       } else {
-        // The stop criteria's time holds for the whole line, also where
-        // the solver's clock does not look (a routine's endless loop).
-        SetCalculationDeadline(ModelState.StopCriteria.MaxElapsedSeconds);
-        bool handled = false;
-        ExecuteMacroCommand(line, handled, true);
-        if (CalculationDeadlineReached()) {
-          // The abort was the limit's, not a key's.
-          CoreState.AbortRequested = false;
-          if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgTimeLimit;
-        }
-        SetCalculationDeadline(0);
+        // The stop criteria's time holds for the whole line.
+        RunWithinStopCriteriaTime([&line] {
+          bool handled = false;
+          ExecuteMacroCommand(line, handled, true);
+        });
       }
     }
     // An error nobody could read is not passed over: the run ends with it.

@@ -7,6 +7,7 @@
 // The dispatch table, the log and the reporting of a command's problem are
 // in macros/macro_registry.h, the run's state in macros/macros_state.h.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "macros/macro_registry.h"
@@ -36,6 +37,13 @@ struct TMacroRunResult {
 // (MacroHost::NobodyAnswers), an error alert a line showed stops the run
 // with the alert's text.
 TMacroRunResult RunMacro(const std::string& source, bool terminate);
+
+// Runs command within the stop criteria's time (STOPCRIT TIME) as it
+// stands when command starts, also where the solver's clock does not look
+// (a routine's endless loop): once it has passed, the calculation stops
+// with error 50 as from the solver's clock. Each line of a macro runs so,
+// and each command of a data-exchange client.
+void RunWithinStopCriteriaTime(const std::function<void()>& command);
 
 // Executes one line; handled tells whether a command took it. An unknown
 // non-blank line is error 359.

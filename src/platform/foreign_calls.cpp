@@ -2,6 +2,7 @@
 #include "platform/platform_state.h"
 
 #include <locale.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -128,6 +129,19 @@ struct sigaction previousActions[kFaultSignalCount];
 bool handlersInstalled = false;
 TForeignFaultRescue installedRescue;
 
+// The calculation watchdog's choice, made before it is armed (its handler
+// may only read plain data): the line, the exit code, whether it ends the
+// process outside a foreign call, and the thread it watches.
+char calculationWatchdogLine[1024];
+size_t calculationWatchdogLineSize = 0;
+int calculationWatchdogExitCode = 2;
+bool calculationWatchdogEnds = false;
+pthread_t watchedThread{};
+volatile sig_atomic_t calculationWatchdogArmed = 0;
+// The alarm's handling before the watchdog was armed, put back when it is
+// disarmed (an alarm of someone else's then acts as it did).
+struct sigaction alarmBeforeWatchdog;
+
 // The watchdog's line is made before the save starts, without the heap
 // (the fault may have broken it): a signal handler may only write and end.
 char watchdogLine[1024];
@@ -179,7 +193,7 @@ extern "C" void OnForeignRescueWatchdog(int) {
   if (installedRescue.Report != nullptr) {
     installedRescue.Report(fault, saved);
   } else {
-    const std::string line = "voq: " + ForeignCallName(fault) + " ended with " + ForeignFaultText(fault) + "\n";
+    const std::string line = "voq: " + ForeignFaultSentence(fault) + "\n";
     const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     (void)written;
   }
@@ -203,6 +217,29 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
   // (kill, raise, abort) is sent again.
   sigaction(signal, &previousActions[SignalSlot(signal)], nullptr);
   if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+// The calculation watchdog's alarm. The alarm goes to any thread of the
+// process: it is passed on to the watched one, where a foreign call under
+// way is left as a fault leaves it.
+extern "C" void OnCalculationWatchdog(int signal) {
+  if (calculationWatchdogArmed == 0) return;
+  if (!pthread_equal(pthread_self(), watchedThread)) {
+    pthread_kill(watchedThread, signal);
+    return;
+  }
+  TForeignFrame* frame = activeFrame;
+  if (frame != nullptr) {
+    calculationWatchdogArmed = 0;
+    frame->Signal = signal;
+    siglongjmp(frame->Jump, 1);
+  }
+  if (calculationWatchdogEnds) {
+    const ssize_t written = ::write(STDERR_FILENO, calculationWatchdogLine, calculationWatchdogLineSize);
+    (void)written;
+    ::_exit(calculationWatchdogExitCode);
+  }
+  ::alarm(1);
 }
 
 // exit() from inside a foreign call: the process is ending, with the
@@ -276,6 +313,9 @@ void EnsureHandlers() {
   sigset_t faults;
   sigemptyset(&faults);
   for (const int signal : kFaultSignals) sigaddset(&faults, signal);
+  // The watchdog's alarm left the same way; the rescue's own watchdog
+  // needs it.
+  sigaddset(&faults, SIGALRM);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   RestoreEnvironment(*frame.Environment);
   Rescue(*frame.Site, frame.Signal, 0);
@@ -300,6 +340,39 @@ std::string ForeignFaultText(const TForeignFault& fault) {
     default:
       return "signal " + std::to_string(fault.Signal);
   }
+}
+
+std::string ForeignFaultSentence(const TForeignFault& fault) {
+  if (fault.Signal == SIGALRM) return ForeignCallName(fault) + " did not return within the calculation's time limit";
+  return ForeignCallName(fault) + " ended with " + ForeignFaultText(fault);
+}
+
+void SetCalculationWatchdog(const TCalculationWatchdog& watchdog) {
+  ArmCalculationWatchdog(0);
+  calculationWatchdogLineSize = std::min(watchdog.Line.size(), sizeof calculationWatchdogLine);
+  std::memcpy(calculationWatchdogLine, watchdog.Line.data(), calculationWatchdogLineSize);
+  calculationWatchdogExitCode = watchdog.ExitCode;
+  calculationWatchdogEnds = watchdog.EndOutsideForeignCall;
+}
+
+void ArmCalculationWatchdog(unsigned seconds) {
+  if (seconds == 0) {
+    if (calculationWatchdogArmed == 0) return;
+    ::alarm(0);
+    calculationWatchdogArmed = 0;
+    sigaction(SIGALRM, &alarmBeforeWatchdog, nullptr);
+    return;
+  }
+  watchedThread = pthread_self();
+  if (calculationWatchdogArmed == 0) {
+    struct sigaction action {};
+    action.sa_handler = OnCalculationWatchdog;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, &alarmBeforeWatchdog);
+  }
+  calculationWatchdogArmed = 1;
+  ::alarm(seconds);
 }
 
 std::string ForeignCallName(const TForeignFault& fault) {

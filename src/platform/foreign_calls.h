@@ -28,6 +28,11 @@ struct TForeignFault {
 
 // "a segmentation fault", "an exit with status 0", ...
 std::string ForeignFaultText(const TForeignFault& fault);
+// What happened, as a sentence without its capital and full stop: "the
+// external routine R of L ended with a segmentation fault", or, for a
+// call the watchdog ended (Signal SIGALRM), "... did not return within the
+// calculation's time limit".
+std::string ForeignFaultSentence(const TForeignFault& fault);
 // "the external routine TWICE of /lib/TWICE.DLF", or "the external library
 // /lib/X.DLL while it loaded".
 std::string ForeignCallName(const TForeignFault& fault);
@@ -48,6 +53,30 @@ void SetForeignFaultRescue(const TForeignFaultRescue& rescue);
 inline constexpr int kForeignFaultExitCode = 4;
 // Seconds the save may take before the watchdog ends the program.
 inline constexpr unsigned kForeignRescueSeconds = 20;
+
+// The watchdog of a calculation with a time limit. The limit itself is
+// met where the engine polls (the abort poll, the solver's clock); a
+// foreign routine that never returns polls nothing. Armed, the watchdog
+// ends such a call a given number of seconds later through the rescue, as
+// if it had crashed: the document saved, the routine named, the process
+// ended. Outside a foreign call it writes Line to stderr and ends the
+// process with ExitCode when EndOutsideForeignCall is set (a run nobody
+// watches, where a loop that polls nothing would run for ever); else it
+// looks again every second until it is disarmed (the user, who can answer
+// a box that takes longer, is not cut off).
+struct TCalculationWatchdog {
+  std::string Line;
+  int ExitCode = 2;
+  bool EndOutsideForeignCall = false;
+};
+// The front end's choice, once; an empty record puts the default back.
+void SetCalculationWatchdog(const TCalculationWatchdog& watchdog);
+// Arms the watchdog to go off seconds from now on the calling thread;
+// 0 disarms it.
+void ArmCalculationWatchdog(unsigned seconds);
+// The seconds a calculation has after its limit to reach a poll and wind
+// down before the watchdog ends it.
+inline constexpr unsigned kWatchdogGraceSeconds = 3;
 
 // Where a foreign call goes. The texts must outlive the call.
 struct TForeignCallSite {

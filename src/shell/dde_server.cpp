@@ -4,11 +4,13 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -162,12 +164,38 @@ int DdeClientCap() {
 // run, in order, and its socket goes after the last.
 struct TDdeServer::TConnection {
   QPointer<QLocalSocket> Socket;
+  // Read from the socket and not yet served: whole lines, then the start
+  // of the next.
+  QByteArray Pending;
   // A command of this client runs.
   bool Running = false;
   // In the queue of clients with a line to serve.
   bool Queued = false;
   // The client left.
   bool Gone = false;
+  // Since the client's last line came or was answered.
+  QElapsedTimer Idle;
+
+  bool HasLine() const { return Pending.contains('\n'); }
+  // The next line has grown past the longest a command may be.
+  bool Overlong() const {
+    const qsizetype end = Pending.indexOf('\n');
+    return (end < 0 ? Pending.size() : end) >= kMaxDdeLineBytes;
+  }
+  // Reads what the socket holds, up to the read-ahead. Reading empties the
+  // socket's own buffer, which lets it read on: a full one is never read
+  // again by itself.
+  void Fill() {
+    if (Socket == nullptr || Pending.size() >= kMaxDdeReadAheadBytes) return;
+    Pending += Socket->readAll();
+  }
+  std::string TakeLine() {
+    const qsizetype end = Pending.indexOf('\n');
+    std::string line = Pending.left(end).toStdString();
+    Pending.remove(0, end + 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
 };
 
 TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), server_(new QLocalServer(this)) {
@@ -186,53 +214,109 @@ TDdeServer::~TDdeServer() {
   // The program ends (a macro named on the command line ends it) before
   // these lines could run: each is told it was not carried out rather than
   // left without an answer.
-  for (const std::shared_ptr<TConnection>& connection : waiting_) {
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    connection->Fill();
     QLocalSocket* socket = connection->Socket;
     if (socket == nullptr || socket->state() != QLocalSocket::ConnectedState) continue;
-    while (socket->canReadLine()) {
-      (void)socket->readLine(kMaxDdeLineBytes + 1);
+    while (connection->HasLine()) {
+      (void)connection->TakeLine();
       socket->write("ACK Error\n");
     }
     socket->flush();
   }
   waiting_.clear();
+  connections_.clear();
   CloseName();
+}
+
+void TDdeServer::AnswerAllBeforeTheEnd() {
+  // Written straight on each descriptor: the program ends at once after
+  // this, with nothing of the event loop run again.
+  auto answer = [](const std::shared_ptr<TConnection>& connection, int lines) {
+    QLocalSocket* socket = connection->Socket;
+    if (socket == nullptr || lines == 0) return;
+    const qintptr fd = socket->socketDescriptor();
+    if (fd < 0) return;
+    socket->flush();
+    for (int i = 0; i < lines; ++i) {
+      const ssize_t sent = ::send(int(fd), "ACK Error\n", 10, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent != 10) return;
+    }
+  };
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    connection->Fill();
+    // And what the socket did not take in yet, up to the read-ahead.
+    if (connection->Socket != nullptr && connection->Socket->socketDescriptor() >= 0) {
+      const int fd = int(connection->Socket->socketDescriptor());
+      char buffer[4096];
+      while (connection->Pending.size() < kMaxDdeReadAheadBytes) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got <= 0) break;
+        connection->Pending.append(buffer, qsizetype(got));
+      }
+    }
+    int lines = int(connection->Pending.count('\n'));
+    if (connection == running_) ++lines;
+    answer(connection, lines);
+    // Each line is answered once, whoever asks again.
+    connection->Pending.clear();
+  }
+  running_.reset();
 }
 
 void TDdeServer::Accept() {
   const int cap = DdeClientCap();
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (clients_ >= cap) {
+    if (int(connections_.size()) >= cap && !MakeRoom()) {
       // Refused: its descriptor is given back at once.
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    ++clients_;
-    connect(socket, &QObject::destroyed, this, [this] { --clients_; });
     auto connection = std::make_shared<TConnection>();
     connection->Socket = socket;
-    // No more is read from the client than one line may hold.
+    connection->Idle.start();
+    connections_.push_back(connection);
+    // The socket reads no more than a line may hold; the server takes it
+    // from there into the connection's read-ahead.
     socket->setReadBufferSize(kMaxDdeLineBytes);
-    connect(socket, &QLocalSocket::disconnected, this, [socket, connection] {
+    connect(socket, &QLocalSocket::disconnected, this, [this, connection] {
       connection->Gone = true;
-      if (!connection->Running && !connection->Queued) socket->deleteLater();
+      ScheduleServe();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection] {
-      if (!socket->canReadLine()) {
-        // A line longer than any command: the client is dropped, and with
-        // it what it sent (a running command lets it go when it returns).
-        if (socket->bytesAvailable() >= kMaxDdeLineBytes && !connection->Running && !connection->Queued) {
-          socket->abort();
-          socket->deleteLater();
-        }
-        return;
-      }
-      Queue(connection);
-      ServeWaiting();
-    });
+    // Lines are served from the event loop, never inside this signal: a
+    // line that comes while the socket's own signal runs is not announced
+    // again, and the serving looks at every client anyway.
+    connect(socket, &QLocalSocket::readyRead, this, [this] { ScheduleServe(); });
+    ScheduleServe();
   }
-  ListenAgain();
+}
+
+bool TDdeServer::MakeRoom() {
+  // The client idle longest, when it has sent nothing to serve for the
+  // time-out: a script that connected and never wrote, or a client that
+  // kept its connection and went quiet.
+  std::shared_ptr<TConnection> longest;
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    connection->Fill();
+    if (connection->Running || connection->Queued || connection->HasLine()) continue;
+    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+  }
+  if (longest == nullptr || longest->Idle.elapsed() < kDdeIdleMilliseconds) return false;
+  Drop(longest);
+  return true;
+}
+
+void TDdeServer::Drop(const std::shared_ptr<TConnection>& connection) {
+  connections_.erase(std::remove(connections_.begin(), connections_.end(), connection), connections_.end());
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), connection), waiting_.end());
+  connection->Queued = false;
+  connection->Pending.clear();
+  if (QLocalSocket* socket = connection->Socket) {
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+  }
 }
 
 void TDdeServer::ListenAgain() {
@@ -276,39 +360,75 @@ void TDdeServer::Queue(const std::shared_ptr<TConnection>& connection) {
   waiting_.push_back(connection);
 }
 
+void TDdeServer::ScheduleServe() {
+  if (servePosted_) return;
+  servePosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        servePosted_ = false;
+        ServeWaiting();
+      },
+      Qt::QueuedConnection);
+}
+
+void TDdeServer::Sweep() {
+  // Every client, whether or not its socket said it had news: reads what
+  // came, queues those with a whole line, lets go of those that left with
+  // nothing more to serve or whose line has no end.
+  const std::vector<std::shared_ptr<TConnection>> all = connections_;
+  for (const std::shared_ptr<TConnection>& connection : all) {
+    if (connection->Running) continue;
+    connection->Fill();
+    if (connection->Socket == nullptr) {
+      Drop(connection);
+    } else if (connection->HasLine() && !connection->Overlong()) {
+      Queue(connection);
+    } else if (connection->Gone || connection->Overlong() ||
+               connection->Socket->state() != QLocalSocket::ConnectedState) {
+      // Gone, or a line longer than any command follows.
+      if (!connection->Queued) Drop(connection);
+    }
+  }
+}
+
 void TDdeServer::ServeWaiting() {
   // One line at a time, of the clients in turn: no command runs inside
   // another, nor inside the user's dialog or calculation; those lines wait
-  // in the queue until it is over.
-  while (!waiting_.empty()) {
-    if (MustWait()) {
-      if (!retry_.isActive()) retry_.start();
-      return;
-    }
-    std::shared_ptr<TConnection> connection = waiting_.front();
-    waiting_.pop_front();
-    connection->Queued = false;
-    QPointer<QLocalSocket> socket = connection->Socket;
-    if (socket == nullptr) continue;
-    if (socket->canReadLine()) {
-      std::string line = socket->readLine(kMaxDdeLineBytes + 1).toStdString();
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      connection->Running = true;
-      commandRunning_ = true;
-      ServeLine(socket, line);
-      commandRunning_ = false;
-      connection->Running = false;
-      if (socket == nullptr) continue;
-    }
-    if (socket->canReadLine()) {
-      Queue(connection);
-    } else if (connection->Gone || socket->bytesAvailable() >= kMaxDdeLineBytes) {
-      // Gone, or a line longer than any command follows.
-      socket->abort();
-      socket->deleteLater();
-    }
+  // until it is over, and the timer looks again.
+  if (commandRunning_) {
+    if (!retry_.isActive()) retry_.start();
+    return;
   }
-  retry_.stop();
+  Sweep();
+  if (waiting_.empty()) {
+    retry_.stop();
+    return;
+  }
+  if (MustWait()) {
+    if (!retry_.isActive()) retry_.start();
+    return;
+  }
+  std::shared_ptr<TConnection> connection = waiting_.front();
+  waiting_.pop_front();
+  connection->Queued = false;
+  QPointer<QLocalSocket> socket = connection->Socket;
+  if (socket != nullptr && connection->HasLine()) {
+    const std::string line = connection->TakeLine();
+    connection->Running = true;
+    running_ = connection;
+    commandRunning_ = true;
+    ServeLine(socket, line);
+    commandRunning_ = false;
+    running_.reset();
+    // Whoever sent a line while it ran comes before this client's next.
+    Sweep();
+    connection->Running = false;
+    connection->Idle.start();
+  }
+  // The next line, of this client or another, from the event loop again:
+  // what the user does in between is served in between.
+  ScheduleServe();
 }
 
 void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
@@ -437,9 +557,18 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   CoreState.PlayingMacroFile = false;
   CoreState.DdeCommandActive = true;
   CoreState.CalcErrorCode = 0;
-  bool handled = false;
-  ExecuteMacroCommand(command, handled, false);
-  const std::string reply = Status();
+  // The line has the time a macro's line has.
+  RunWithinStopCriteriaTime([&command] {
+    bool handled = false;
+    ExecuteMacroCommand(command, handled, false);
+  });
+  std::string reply = Status();
+  // A solve that gave no solution (the user answered the question of an
+  // unbalanced problem, or the Debug window took its place) is no success:
+  // a SAVESOL after it would write nothing.
+  const std::string upper = UpperCaseText(TrimLeftBlanks(command));
+  const bool solve = upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0;
+  if (solve && !ModelState.SolutionAvailable) reply = "ACK Error";
   CoreState.DdeCommandActive = false;
   return reply;
 }
@@ -475,7 +604,10 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
   // to solve the one still open and write its solution under this name.
   if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
   CoreState.PlayingMacroFile = true;
-  if (auto solve = window_.Handler("Solve1")) solve();
+  // The solve has the time a macro's SOLVE has: the document's own.
+  RunWithinStopCriteriaTime([this] {
+    if (auto solve = window_.Handler("Solve1")) solve();
+  });
   // Values of a solve that failed are no solution: nothing is written, and
   // a solution file that could not be written is a failure of the command.
   bool done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
@@ -490,8 +622,11 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
 std::optional<std::string> TDdeServer::SolveCurrent() {
   CoreState.PlayingMacroFile = true;
   CoreState.DdeCommandActive = true;
-  if (auto solve = window_.Handler("Solve1")) solve();
-  const std::string reply = Status();
+  RunWithinStopCriteriaTime([this] {
+    if (auto solve = window_.Handler("Solve1")) solve();
+  });
+  // No solution (an unbalanced problem) is no success.
+  const std::string reply = ModelState.SolutionAvailable ? Status() : std::string("ACK Error");
   CoreState.PlayingMacroFile = false;
   CoreState.DdeCommandActive = false;
   return reply;

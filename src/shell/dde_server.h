@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -63,11 +64,19 @@ bool ConnectToDdeServer(QLocalSocket& socket, const std::string& name, std::stri
 // The longest line a client may send; a client whose line grows past it
 // without a line feed is dropped.
 inline constexpr qint64 kMaxDdeLineBytes = 8192;
-// The most clients served at once; one more is let in and closed at once.
-// Fewer where the process may hold few descriptors (a quarter of its
-// limit): clients never take the descriptors the program needs to read
-// and write its files, or to let the next client in.
+// How much of a client's lines is read ahead of the one served: more
+// waits in the socket (its sender waits when that is full) and is read as
+// the lines before it are served, so no line is ever lost.
+inline constexpr qint64 kMaxDdeReadAheadBytes = 64 * 1024;
+// The most clients served at once. Fewer where the process may hold few
+// descriptors (a quarter of its limit): clients never take the descriptors
+// the program needs to read and write its files, or to let the next client
+// in. With every place taken, a newcomer takes the place of the client
+// idle longest, when that one has sent no line for kDdeIdleMilliseconds (a
+// stuck script never locks the user out); else it is let in and closed at
+// once.
 inline constexpr int kMaxDdeClients = 64;
+inline constexpr int kDdeIdleMilliseconds = 2000;
 int DdeClientCap();
 
 class TDdeServer : public QObject {
@@ -106,12 +115,20 @@ class TDdeServer : public QObject {
   // the user).
   bool MustWait() const;
   // The clients served now.
-  int Clients() const { return clients_; }
+  int Clients() const { return int(connections_.size()); }
+  // Answers every line read and not yet served, and the command running,
+  // "ACK Error" straight on its socket, for a program about to end at once
+  // (a fatal error): no client waits for an answer that cannot come.
+  void AnswerAllBeforeTheEnd();
 
  private:
   struct TConnection;
   void Accept();
+  bool MakeRoom();
+  void Drop(const std::shared_ptr<TConnection>& connection);
   void Queue(const std::shared_ptr<TConnection>& connection);
+  void ScheduleServe();
+  void Sweep();
   void ServeWaiting();
   void ServeLine(QLocalSocket* socket, const std::string& line);
   // A line's command with the user's macro recording paused around it.
@@ -130,11 +147,15 @@ class TDdeServer : public QObject {
   TVOQ_D& window_;
   QLocalServer* server_;
   std::string name_;
-  // Clients with a line to serve, in the order their lines came.
+  // Every client let in, and those with a line to serve, in the order
+  // their lines came.
+  std::vector<std::shared_ptr<TConnection>> connections_;
   std::deque<std::shared_ptr<TConnection>> waiting_;
   // A command runs: every other waits, whoever sent it.
   bool commandRunning_ = false;
-  int clients_ = 0;
+  std::shared_ptr<TConnection> running_;
+  // A call of ServeWaiting is posted to the event loop.
+  bool servePosted_ = false;
   // Looks again for waiting lines while the user's dialog or the
   // calculation holds them back.
   QTimer retry_;

@@ -50,7 +50,7 @@ bool SaveAfterForeignFault(const TForeignFault&) {
 }
 
 void ReportForeignFault(const TForeignFault& fault, bool saved) {
-  std::string text = ForeignCallName(fault) + " ended with " + ForeignFaultText(fault) + ".";
+  std::string text = ForeignFaultSentence(fault) + ".";
   text[0] = 'T';
   if (saved) {
     text += "\r" + RescueText();

@@ -17,6 +17,7 @@
 #include "assembly/engine_assembly.h"
 #include "core/calc_state.h"
 #include "core/command_line.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/single_copy.h"
@@ -30,6 +31,7 @@
 #include "model/model_state.h"
 #include "output/print_engine.h"
 #include "output/solution_listing.h"
+#include "platform/foreign_calls.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
@@ -79,9 +81,13 @@ char endSignalLock[512] = {};
 // lock are gone: a client would otherwise find a name nobody serves. The
 // handler removes them (unlink may be called from a handler) and ends the
 // program by the signal's own default action.
-extern "C" void OnEndSignal(int number) {
+void RemoveSocketFilesNow() {
   if (endSignalSocket[0] != '\0') ::unlink(endSignalSocket);
   if (endSignalLock[0] != '\0') ::unlink(endSignalLock);
+}
+
+extern "C" void OnEndSignal(int number) {
+  RemoveSocketFilesNow();
   ::raise(number);
 }
 
@@ -233,8 +239,18 @@ int RunProgram(int argc, char** argv) {
   // fatal error's box becomes its text on stderr.
   const TStartMode mode = ParseStartMode(params);
   const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
-  if (nobodyAnswers) {
-    platform.SetNobodyAnswers(true);
+  if (nobodyAnswers) platform.SetNobodyAnswers(true);
+  // Without a display nobody can close the fatal error's box either (a
+  // data-exchange client's command may raise it): its text goes to stderr
+  // and the program ends.
+  if (NoDisplay()) {
+    // Nor can anybody wait for a calculation that outlives its time limit
+    // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
+    // little after it, saying why.
+    SetCalculationWatchdog(TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " +
+                                                    GetMessageText(kMsgTimeLimit) +
+                                                    "\nvoq: the command did not stop in time and the program was ended\n",
+                                                2, true});
     FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
       std::string said = caption + ": " + text;
       for (char& c : said) {
@@ -327,6 +343,18 @@ int RunProgram(int argc, char** argv) {
   std::string ddeWhy;
   if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
   RemoveSocketOnEndSignals(dde.Name());
+  // A fatal error (a routine that crashed, or never returned within the
+  // time limit) ends the program at once: every client is answered first.
+  const TFatalExitHooks fatalHooks = FatalExitHooks();
+  FatalExitHooks().ShowMessage = [&dde, fatalHooks](const std::string& caption, const std::string& text) {
+    dde.AnswerAllBeforeTheEnd();
+    if (fatalHooks.ShowMessage) fatalHooks.ShowMessage(caption, text);
+  };
+  FatalExitHooks().EndProcess = [&dde, fatalHooks](int exitCode) {
+    dde.AnswerAllBeforeTheEnd();
+    RemoveSocketFilesNow();
+    if (fatalHooks.EndProcess) fatalHooks.EndProcess(exitCode);
+  };
   // A macro that stopped on an error ends the program with a failure, and
   // says why on stderr (the log has it too).
   bool macroStopped = false;
@@ -341,6 +369,7 @@ int RunProgram(int argc, char** argv) {
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   int result = QApplication::exec();
+  FatalExitHooks() = fatalHooks;
   KeepSocketOnEndSignals();
   FormDestroy(window);
   ReleaseCopyLocks();

@@ -126,7 +126,7 @@ constexpr const char* kRecoveryFile = "VOQERROR.VOQ";
 bool SaveRecoveryDocument(const TForeignFault&) { return SaveDocumentFile(kRecoveryFile, false, false, false); }
 
 void ReportForeignFault(const TForeignFault& fault, bool saved) {
-  std::cerr << "voq-solve: " << ForeignCallName(fault) << " ended with " << ForeignFaultText(fault) << "; "
+  std::cerr << "voq-solve: " << ForeignFaultSentence(fault) << "; "
             << (saved ? std::string("the document was saved in ") + kRecoveryFile
                       : std::string("the document could not be saved"))
             << "\n";

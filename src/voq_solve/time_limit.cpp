@@ -11,30 +11,10 @@
 
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "platform/foreign_calls.h"
 #include "voq_solve/voq_solve_state.h"
 
 namespace voq {
-
-namespace {
-
-// Seconds the engine has after the limit to reach a poll and wind down
-// before the watchdog ends the program.
-constexpr unsigned kWatchdogGraceSeconds = 3;
-
-// The watchdog's message is made before it is armed: a signal handler may
-// only write and exit.
-char watchdogMessage[512];
-size_t watchdogMessageSize = 0;
-
-extern "C" void OnWatchdog(int) {
-  if (watchdogMessageSize > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, watchdogMessage, watchdogMessageSize);
-    (void)written;
-  }
-  ::_exit(2);
-}
-
-}  // namespace
 
 void StartTimeLimit(int seconds) {
   VoqSolveState.TimeLimitSeconds = seconds > 0 ? seconds : 0;
@@ -44,13 +24,11 @@ void StartTimeLimit(int seconds) {
   const std::string text = "Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
                            "\n  voq-solve: --time-limit " + std::to_string(VoqSolveState.TimeLimitSeconds) +
                            ": the calculation did not stop in time and was ended\n";
-  watchdogMessageSize = std::min(text.size(), sizeof watchdogMessage);
-  std::memcpy(watchdogMessage, text.data(), watchdogMessageSize);
-  struct sigaction action {};
-  action.sa_handler = OnWatchdog;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
-  ::alarm(unsigned(VoqSolveState.TimeLimitSeconds) + kWatchdogGraceSeconds);
+  // The calculation's own watchdog: a routine that never returns is ended
+  // through the rescue (the document saved), anything else that polls
+  // nothing ends the run with this line.
+  SetCalculationWatchdog(TCalculationWatchdog{text, 2, true});
+  ArmCalculationWatchdog(unsigned(VoqSolveState.TimeLimitSeconds) + kWatchdogGraceSeconds);
 }
 
 int TimeLimitSeconds() { return VoqSolveState.TimeLimitSeconds; }
@@ -69,7 +47,7 @@ void ReportTimeLimit() {
 }
 
 void StopTimeLimitWatchdog() {
-  if (VoqSolveState.TimeLimitSeconds > 0) ::alarm(0);
+  if (VoqSolveState.TimeLimitSeconds > 0) ArmCalculationWatchdog(0);
 }
 
 }  // namespace voq

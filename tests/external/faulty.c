@@ -1,12 +1,12 @@
 /* Test routines that misbehave as foreign code may: CRASH writes through a
- * null pointer, QUIT ends the process with exit(0), STOP aborts. A listing
- * library, so one file serves every case. */
+ * null pointer, QUIT ends the process with exit(0), STOP aborts, SPIN never
+ * returns. A listing library, so one file serves every case. */
 #include <stdlib.h>
 #include <string.h>
 
 #include "voq/external.h"
 
-void DLFNames(char* names) { strcpy(names, "CRASH,QUIT,STOP"); }
+void DLFNames(char* names) { strcpy(names, "CRASH,QUIT,STOP,SPIN"); }
 
 static int Syntax(char* text, int32_t mode, const char* form) {
   if (mode != VOQ_MODE_SYNTAX) return 0;
@@ -35,4 +35,12 @@ double STOP(char* text, int32_t mode, const VoqParamNode* inputs) {
   (void)inputs;
   if (Syntax(text, mode, "Y = STOP(X)")) return 0;
   abort();
+}
+
+/* Busy for ever, calling nothing: no poll of the program's is reached. */
+double SPIN(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = SPIN(X)")) return 0;
+  volatile double x = inputs != NULL ? inputs->value : 0;
+  for (;;) x = x + 1;
+  return x;
 }

@@ -7,10 +7,12 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foreign_calls.h"
 #include "qt_app.h"
+#include "shell/dde_server.h"
 
 namespace voq {
 namespace {
@@ -207,6 +211,208 @@ TEST(DdeProgramTest, ACommandSentWhileACommandLineMacroPlaysDoesNotRunInsideIt) 
   solution << std::ifstream(out).rdbuf();
   EXPECT_NE(solution.str().find("y="), std::string::npos) << solution.str();
   EXPECT_EQ(solution.str().find("z="), std::string::npos) << solution.str();
+}
+
+// Connects a client to program's socket.
+std::unique_ptr<QLocalSocket> Client(const TServedProgram& program) {
+  auto client = std::make_unique<QLocalSocket>();
+  client->connectToServer(QString::fromStdString(program.Name()));
+  EXPECT_TRUE(client->waitForConnected(5000));
+  return client;
+}
+
+std::string Folder(const TServedProgram& program) { return program.Name().substr(0, program.Name().rfind('/')); }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Several clients at once, as scripts use the program: a macro plays for a
+// client while another queues 600 lines at once (13 KB, more than one
+// line's buffer), and three clients each solve six times, each time once
+// the answer came (a line that came while another client's was served
+// was left unannounced). Every line of every client is answered.
+TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, 4e-5)\r\n");
+    // Long enough a solve for the lines of the others to come while it runs.
+    WriteText(dir + "/b.txt", "y = INTEGRAL(t^2, t, 0, 1, 1e-5)\r\n");
+    std::string macro = "OPEN " + dir + "/a.txt\r\n";
+    for (int i = 0; i < 4; ++i) macro += "SOLVE\r\n";
+    WriteText(dir + "/m.vmf", macro);
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto player = Client(program);
+  auto crowd = Client(program);
+  std::vector<std::unique_ptr<QLocalSocket>> solvers;
+  for (int i = 0; i < 3; ++i) solvers.push_back(Client(program));
+  player->write(QByteArray::fromStdString("EXECUTE PLAY " + dir + "/m.vmf\n"));
+  player->flush();
+  QByteArray lines;
+  constexpr int kCrowdLines = 600;
+  for (int i = 0; i < kCrowdLines; ++i)
+    lines += QByteArray::fromStdString("INITIATE VOQ DDE " + std::to_string(1000 + i) + "\n");
+  ASSERT_GT(lines.size(), kMaxDdeLineBytes);
+  crowd->write(lines);
+  crowd->flush();
+  int crowdAnswers = 0;
+  std::string played;
+  std::vector<std::string> wrong;
+  auto readReply = [](QLocalSocket& client) {
+    std::string reply = client.readLine().toStdString();
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+    return reply;
+  };
+  const bool crowdServed = QTest::qWaitFor(
+      [&] {
+        while (crowd->canReadLine()) {
+          const std::string reply = readReply(*crowd);
+          if (reply != "ACK VOQ DDE") wrong.push_back("crowd: " + reply);
+          ++crowdAnswers;
+        }
+        if (player->canReadLine()) played = readReply(*player);
+        return crowdAnswers == kCrowdLines && !played.empty();
+      },
+      60000);
+  EXPECT_TRUE(crowdServed) << "crowd " << crowdAnswers << " of " << kCrowdLines << ", macro: " << played << "\n"
+                           << program.Errors();
+  EXPECT_EQ(played, "ACK PLAY " + dir + "/m.vmf");
+  // Then the solvers, together.
+  EXPECT_EQ(TServedProgram::Ask(*solvers[0], "EXECUTE [OPEN " + dir + "/b.txt]"), "ACK CalcsDone");
+  constexpr int kSolves = 6;
+  std::vector<int> solved(solvers.size(), 0);
+  for (auto& s : solvers) s->write("EXECUTE [SOLVE]\n");
+  const bool solversServed = QTest::qWaitFor(
+      [&] {
+        for (size_t i = 0; i < solvers.size(); ++i) {
+          while (solvers[i]->canReadLine()) {
+            const std::string reply = readReply(*solvers[i]);
+            if (reply != "ACK CalcsDone") wrong.push_back("solver: " + reply);
+            // The next SOLVE once the answer came.
+            if (++solved[i] < kSolves) solvers[i]->write("EXECUTE [SOLVE]\n");
+          }
+        }
+        return std::count(solved.begin(), solved.end(), kSolves) == 3;
+      },
+      60000);
+  EXPECT_TRUE(solversServed) << "solvers " << solved[0] << ", " << solved[1] << " and " << solved[2] << " of "
+                             << kSolves << "\n" << program.Errors();
+  EXPECT_TRUE(wrong.empty()) << wrong.front();
+}
+
+// A stuck script holds every place (64 connections that never write):
+// the user's own client is still served at once, in the place of the
+// client idle longest.
+TEST(DdeProgramTest, IdleClientsNeverLockANewClientOut) {
+  testing::EnsureApplication();
+  TServedProgram program;
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  std::vector<std::unique_ptr<QLocalSocket>> stuck;
+  for (int i = 0; i < kMaxDdeClients; ++i) stuck.push_back(Client(program));
+  QTest::qWait(kDdeIdleMilliseconds + 500);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto user = Client(program);
+    EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+    EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+  }
+  int dropped = 0;
+  for (auto& s : stuck) dropped += s->state() != QLocalSocket::ConnectedState ? 1 : 0;
+  EXPECT_GE(dropped, 1);
+}
+
+// STOPCRIT TIME bounds every command of a client as it bounds a macro's
+// line: a FUNCTION whose REPEAT never ends is stopped with error 50
+// ("ACK Error") within the limit, for [SOLVE] and for RUN, and the client
+// queued behind it is served. An external routine that never returns is
+// ended a little after the limit as a crash ends it: the document saved in
+// VOQERROR.VOQ, every client's every line answered "ACK Error", the program
+// ended with a failure.
+TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
+  testing::EnsureApplication();
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  TServedProgram program(0, [&](const std::string& dir) {
+    WriteText(dir + "/slow.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+                                 "  Forever := x\r\nEND\r\ny = Forever(1)\r\n");
+    fs::copy_file(faulty, dir + "/SPIN.DLF");
+    WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/SPIN.DLF\r\nx = 3\r\ny = SPIN(x)\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  auto other = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/slow.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 2]"), "ACK CalcsDone");
+  QElapsedTimer clock;
+  clock.start();
+  client->write("EXECUTE [SOLVE]\n");
+  client->flush();
+  QTest::qWait(300);
+  other->write("INITIATE VOQ\n");
+  other->flush();
+  client->write(QByteArray::fromStdString("REQUEST RUN\t" + dir + "/slow.txt\n"));
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, 10000)) << program.Errors();
+  EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
+  EXPECT_LT(clock.elapsed(), 2000 + 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000));
+  EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, 10000)) << program.Errors();
+  EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
+  EXPECT_LT(clock.elapsed(), 2 * 2000 + 4000);
+
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
+  clock.restart();
+  // The routine is called as the document is read; the lines queued
+  // behind it, this client's and another's, are answered too.
+  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + dir + "/spin.txt]\nEXECUTE [SOLVE]\n"));
+  client->flush();
+  QTest::qWait(300);
+  other->write("INITIATE VOQ\n");
+  other->flush();
+  const int status = program.Ended(15000);
+  const std::string errors = program.Errors();
+  EXPECT_EQ(status, 4) << errors;
+  EXPECT_LT(clock.elapsed(), 1000 + int(kWatchdogGraceSeconds) * 1000 + 3000);
+  EXPECT_NE(errors.find("SPIN.DLF did not return within the calculation's time limit."), std::string::npos) << errors;
+  EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+  for (QLocalSocket* c : {client.get(), other.get()}) {
+    (void)QTest::qWaitFor([&] { return c->bytesAvailable() > 0 || c->state() != QLocalSocket::ConnectedState; }, 2000);
+  }
+  EXPECT_EQ(client->readAll().toStdString(), "ACK Error\nACK Error\n");
+  EXPECT_EQ(other->readAll().toStdString(), "ACK Error\n");
+}
+
+// Without a display nobody closes the fatal error's box: an external
+// routine that crashes inside a client's command saves the document, says
+// why on stderr, answers every line "ACK Error" and ends the program.
+TEST(DdeProgramTest, ARoutineThatCrashesInACommandAnswersEveryClientAndEndsTheProgram) {
+  testing::EnsureApplication();
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  TServedProgram program(0, [&](const std::string& dir) {
+    fs::copy_file(faulty, dir + "/CRASH.DLF");
+    WriteText(dir + "/segv.txt", "$INCLUDE " + dir + "/CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  auto other = Client(program);
+  other->write("EXECUTE [UNITS K]\n");
+  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + dir + "/segv.txt]\nEXECUTE [SOLVE]\n"));
+  client->flush();
+  other->flush();
+  const int status = program.Ended(15000);
+  const std::string errors = program.Errors();
+  EXPECT_EQ(status, 4) << errors;
+  EXPECT_NE(errors.find("CRASH.DLF ended with a segmentation fault."), std::string::npos) << errors;
+  EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+  for (QLocalSocket* c : {client.get(), other.get()}) {
+    (void)QTest::qWaitFor([&] { return c->state() != QLocalSocket::ConnectedState; }, 2000);
+  }
+  // The other client's line came first, or waits behind the crash.
+  const std::string others = other->readAll().toStdString();
+  EXPECT_TRUE(others == "ACK CalcsDone\n" || others == "ACK Error\n") << others;
+  EXPECT_EQ(client->readAll().toStdString(), "ACK Error\nACK Error\n");
 }
 
 // A runtime folder so deep that no socket name fits in it: the program

@@ -228,6 +228,58 @@ TEST_F(DdeServerTest, AFailedMacroCommandAnswersError) {
   EXPECT_EQ(Send("EXECUTE [SAVESOL " + Path("after.txt") + "]"), "ACK CalcsDone");
 }
 
+// A solve that gives no solution is no success for the client, whatever
+// the user answers: [SOLVE] of an underspecified document (3 equations, 4
+// variables) asks whether to show the Debug window and answers "ACK Error"
+// after No as after Yes (SOLVE asks nothing and fails), so a client is
+// never told "CalcsDone" before a SAVESOL of nothing. ln(-1) answers
+// "ACK Error" too.
+TEST_F(DdeServerTest, ASolveThatGaveNoSolutionAnswersError) {
+  Document(Path("small.voq"), "a = 1\r\nb = a + c\r\nd = b + 1");
+  Document(Path("ln.voq"), "y = ln(-1)");
+  struct TCase {
+    const char* Document;
+    const char* Command;
+    const char* Answer;  // the box's button, "" for no question
+  };
+  const TCase cases[] = {
+      {"small.voq", "EXECUTE [SOLVE]", "No"},
+      {"small.voq", "EXECUTE [SOLVE]", "Yes"},
+      {"small.voq", "REQUEST SOLVE", ""},
+      {"small.voq", "EXECUTE SOLVE", ""},
+      {"ln.voq", "EXECUTE [SOLVE]", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Document) + " " + c.Command + " " + c.Answer);
+    ASSERT_EQ(Send("EXECUTE [OPEN " + Path(c.Document) + "]"), "ACK CalcsDone");
+    bool asked = false;
+    std::string question;
+    // Every box the solve raises is answered; the question of the counts
+    // by the case's button.
+    std::function<void(QDialog*)> answer = [&](QDialog* d) {
+      auto* box = static_cast<QMessageBox*>(d);
+      QAbstractButton* no = box->button(QMessageBox::No);
+      if (no != nullptr && *c.Answer != '\0') {
+        asked = true;
+        question = box->text().toStdString();
+        (std::string(c.Answer) == "Yes" ? box->button(QMessageBox::Yes) : no)->click();
+      } else {
+        d->reject();
+      }
+    };
+    testing::ActOnNextDialog("VoqAlert", answer);
+    EXPECT_EQ(Send(c.Command), "ACK Error");
+    if (*c.Answer != '\0') {
+      EXPECT_TRUE(asked);
+      EXPECT_NE(question.find("underspecified"), std::string::npos) << question;
+    }
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == "VoqAlert" && w->isVisible()) static_cast<QDialog*>(w)->reject();
+    }
+  }
+}
+
 // OPEN and MERGE of a damaged document stop the macro through the main
 // window's reading, which says why once; the client is told "Error". RUN of
 // one neither solves the document still open nor writes a solution for it.

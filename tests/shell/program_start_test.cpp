@@ -207,7 +207,9 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 // macro starts beside another copy, NEW after OPEN of a text file does not
 // save it), an alert or a fatal error ends the macro with its text on
 // stderr, and a macro that stopped on an error ends the program with a
-// failure. STOPCRIT TIME ends a routine that loops for ever; a missing
+// failure. STOPCRIT TIME ends a routine that loops for ever, and an
+// external one that never returns (a little after the limit, as a crash
+// ends the program: the document saved, the routine named); a missing
 // include fails the run; so do an optimisation the Min/Max dialog would not
 // accept or that finds no minimum, a solution saved without a solve and a
 // check that finds the problem overspecified.
@@ -242,6 +244,13 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        {{"eq.txt", crash.c_str()}},
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
        false, 4, "voq: Unexpected fatal error #4: The external routine CRASH", "VOQERROR.VOQ", "out.txt"},
+      {"STOPCRIT TIME and an external routine that never returns",
+       {{"eq.txt", "$INCLUDE SPIN.DLF\r\nx = 3\r\ny = SPIN(x)\r\n"}},
+       "STOPCRIT TIME=1\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false, 4,
+       "SPIN.DLF did not return within the calculation's time limit.\nError while processing the following "
+       "equation:\ny=SPIN(x)\n\nYour file has been saved in VOQERROR.VOQ",
+       "VOQERROR.VOQ", "out.txt"},
       {"STOPCRIT TIME and a routine that never returns",
        {{"eq.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
                    "  Forever := x\r\nEND\r\ny = Forever(1)\r\n"}},
@@ -307,6 +316,7 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
     const std::string dir = MakeProgramCopy("voq_start_unanswered");
     for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
     fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
+    fs::copy_file(faulty, fs::path(dir) / "SPIN.DLF");
     WriteText(fs::path(dir) / "run.vmf", c.Macro);
     const std::string document = ReadText(fs::path(dir) / "eq.txt");
     // Another copy holds the first copy's lock, as a running program does.

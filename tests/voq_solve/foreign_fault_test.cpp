@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/foreign_calls.h"
 #include "solver_process.h"
 
 namespace {
@@ -84,6 +86,30 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
     EXPECT_NE(saved.find(std::string("y = ") + c.Routine + "(x)"), std::string::npos) << saved.size();
     fs::remove_all(work);
   }
+}
+
+// A routine that never returns polls nothing: --time-limit ends it a
+// little after the limit (the watchdog the desktop program shares), as a
+// crash is ended: the routine named, the document saved, a failure.
+TEST(VoqSolveForeignFaultTest, ARoutineThatNeverReturnsEndsAfterTheTimeLimit) {
+  const fs::path work = TempPath("foreign_spin");
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path library = work / "SPIN.DLF";
+  fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "FAULTY.DLL", library);
+  const fs::path equations = work / "eq.txt";
+  std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = SPIN(x)\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "1", equations.string()});
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_LE(seconds, 1 + int(voq::kWatchdogGraceSeconds) + 3);
+  EXPECT_EQ(run.err, "voq-solve: the external routine SPIN of " + library.string() +
+                         " did not return within the calculation's time limit; the document was saved in "
+                         "VOQERROR.VOQ\n");
+  EXPECT_TRUE(fs::exists(work / "VOQERROR.VOQ"));
+  fs::remove_all(work);
 }
 
 // Routines that harm what comes after them without crashing: one rounds
