@@ -326,6 +326,24 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     }
     CoreState.CalcErrorCode = 0;
   }
+  // Below TCrit a state above the vapour pressure is a liquid, denser than
+  // critical. Near TCrit the isotherm is flat, and a search from a start
+  // off the liquid branch (an ancillary's) can end on the vapour branch's
+  // root: the search from the saturated liquid finds the liquid's. Where the
+  // fluid has no saturated liquid there its error stands.
+  if (T < o.TCrit && P > pSat && delta < 1) {
+    const Extended rhoL = o.SatLiquidDensity(T);
+    if (ErrorPending()) return;
+    Extended liquid = 0;
+    bool liquidRising = false;
+    const int32_t m = SolveDensityTP(o, T, P, 1 / rhoL, liquid, settle, &liquidRising);
+    if (ErrorPending() || m >= kDensityIterations || !(liquid > 1)) {
+      if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+    delta = liquid;
+    rising = liquidRising;
+  }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
   // pressure rises with the density. The search's own last slope says so

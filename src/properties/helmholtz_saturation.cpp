@@ -15,29 +15,168 @@ namespace {
 // climbs back. A fixed value keeps repeated runs identical.
 constexpr Extended kSmallPositiveDensity = 5e-7L;
 
-Extended RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extended start, Extended X) {
+// The secant refinement; converged false when it gave up and handed back
+// the start density.
+struct TSatRefinement {
+  Extended rho = 0;
+  bool converged = false;
+};
+
+// r(rho) = (1 + delta alphaR_delta) R T rho - P_sat: the equation's pressure
+// on the isotherm T less the vapour pressure.
+Extended SatResidual(TGeneralEosSubstance& o, Extended T, Extended pSat, Extended rho) {
+  const Extended delta = rho * o.VCrit;
+  return (1 + delta * o.HelmholtzAlphaRDelta(o.TCrit / T, delta)) * o.R() * T * rho - pSat;
+}
+
+TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extended start, Extended X) {
   const Extended pSat = o.SatPressure(T, X);
-  const Extended tau = o.TCrit / T;
-  const Extended R = o.R();
-  // r(rho) = (1 + delta alphaR_delta) R T rho - P_sat
-  auto residual = [&](Extended rho) {
-    const Extended delta = rho * o.VCrit;
-    return (1 + delta * o.HelmholtzAlphaRDelta(tau, delta)) * R * T * rho - pSat;
-  };
+  auto residual = [&](Extended rho) { return SatResidual(o, T, pSat, rho); };
   Extended rho0 = start;
   Extended r0 = residual(rho0);
   Extended rho1 = 1.001L * rho0;
   for (int32_t count = 1;; ++count) {
     const Extended r1 = residual(rho1);
-    if (r1 == r0) return start;
+    if (r1 == r0) return {start, false};
     Extended rho2 = rho1 - r1 * (rho1 - rho0) / (r1 - r0);
     if (rho2 < 0) rho2 = kSmallPositiveDensity;
     rho0 = rho1;
     r0 = r1;
     rho1 = rho2;
-    if (count > 15) return start;
-    if (std::fabs(r1) < 0.001L) return rho2;
+    if (count > 15) return {start, false};
+    if (std::fabs(r1) < 0.001L) return {rho2, true};
   }
+}
+
+// Below TCrit an isotherm of the equation meets the vapour pressure up to
+// three times: on the vapour branch, where the pressure rises with the
+// density from zero; on the loop between the branches, where it falls; and
+// on the liquid branch, where it rises again. Near TCrit the loop is flat
+// and narrow, and the secant search ends on whichever root its start lies
+// nearest. A saturated liquid is the root on the liquid branch, denser than
+// critical; a saturated vapour the one on the vapour branch, lighter.
+bool LiquidSide(Extended X) { return X < 0.5L; }
+
+bool OnItsSide(const TGeneralEosSubstance& o, Extended rho, Extended X) {
+  const Extended rhoCrit = 1 / o.VCrit;
+  return LiquidSide(X) ? rho > rhoCrit : rho < rhoCrit;
+}
+
+bool OnItsBranch(TGeneralEosSubstance& o, Extended T, Extended rho, Extended X) {
+  if (!OnItsSide(o, rho, X)) return false;
+  // dP/drho at fixed T over R T: 1 + 2 delta alphaR_d + delta^2 alphaR_dd.
+  const Extended delta = rho * o.VCrit;
+  const TEosDerivatives& a = o.Helmholtz(o.TCrit / T, delta);
+  return 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta > 0;
+}
+
+// The larger (upwards true) or smaller value of r on [a, b], by golden
+// section, where an interior point of it holds the extremum of r it brackets.
+Extended ExtremeResidual(const auto& residual, Extended a, Extended b, bool upwards, Extended& at) {
+  constexpr Extended kGolden = 0.618033988749894848L;
+  const Extended sign = upwards ? 1 : -1;
+  Extended c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  Extended fc = sign * residual(c), fd = sign * residual(d);
+  for (int32_t n = 0; n < 60 && b - a > 1e-10L * b; ++n) {
+    if (fc > fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = sign * residual(c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = sign * residual(d);
+    }
+  }
+  at = fc > fd ? c : d;
+  return sign * std::fmax(fc, fd);
+}
+
+// The root of r in [a, b], where r changes sign, by the Illinois regula
+// falsi to the secant's tolerance.
+Extended ClosedRoot(const auto& residual, Extended a, Extended fa, Extended b, Extended fb) {
+  Extended d = b, r = fb;
+  int8_t side = 0;
+  for (int32_t n = 0; n < 200 && std::fabs(r) >= 0.001L && CoreState.CalcErrorCode <= 0; ++n) {
+    d = (fa * b - fb * a) / (fa - fb);
+    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
+    r = residual(d);
+    if ((r > 0) == (fb > 0)) {
+      b = d;
+      fb = r;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = d;
+      fa = r;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+    if (std::fabs(b - a) < 1e-15L * d) break;
+  }
+  return d;
+}
+
+// The root of r on the side's own branch, walked to from a density surely
+// beyond it in steps of 2 %. The vapour's walk starts at half the ideal-gas
+// density of P_sat, where the pressure is below P_sat (Z < 1 below TCrit),
+// and climbs the vapour branch; the liquid's starts at 1.5 times the larger
+// of the start density and the critical one, raised until the pressure
+// there exceeds P_sat, and descends the liquid branch. The first change of
+// sign of r brackets the root. Where r turns back before changing sign the
+// walk has passed the branch's extremum (the loop's maximum for the vapour,
+// its minimum for the liquid), which may lie within one step of P_sat near
+// TCrit: a golden section finds it, and P_sat inside its reach brackets the
+// root between the extremum and the walk's point before it. False when the
+// vapour pressure misses the branch: its extremum falls short of P_sat, or
+// the walk reaches the critical density first.
+bool BranchSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, Extended X, Extended& rho) {
+  const Extended pSat = o.SatPressure(T, X);
+  auto residual = [&](Extended d) { return SatResidual(o, T, pSat, d); };
+  const Extended rhoCrit = 1 / o.VCrit;
+  const bool liquid = LiquidSide(X);
+  // Beyond the root r has the sign of `beyond`; the walk moves towards it.
+  const Extended beyond = liquid ? 1 : -1;
+  Extended here = liquid ? 1.5L * std::fmax(start, rhoCrit) : 0.5L * pSat / (o.R() * T);
+  Extended rHere = residual(here);
+  for (int32_t k = 0; liquid && k < 60 && !(rHere > 0) && CoreState.CalcErrorCode <= 0; ++k) {
+    here *= 1.2L;
+    rHere = residual(here);
+  }
+  if (!(beyond * rHere > 0) || !std::isfinite(rHere)) return false;
+  Extended before = here;
+  const Extended factor = liquid ? 1 / 1.02L : 1.02L;
+  for (int32_t k = 0; k < 1000 && CoreState.CalcErrorCode <= 0; ++k) {
+    Extended next = here * factor;
+    const bool last = liquid ? next <= rhoCrit : next >= rhoCrit;
+    if (last) next = rhoCrit;
+    const Extended rNext = residual(next);
+    if (!std::isfinite(rNext)) return false;
+    if (!(beyond * rNext > 0)) {
+      rho = ClosedRoot(residual, next, rNext, here, rHere);
+      return CoreState.CalcErrorCode <= 0;
+    }
+    if (beyond * rNext > beyond * rHere) {
+      Extended at = 0;
+      const Extended extreme = ExtremeResidual(residual, std::fmin(before, next), std::fmax(before, next), !liquid, at);
+      if (CoreState.CalcErrorCode > 0) return false;
+      if (beyond * extreme > 0) {
+        rho = at;
+        return false;
+      }
+      rho = ClosedRoot(residual, at, extreme, before, residual(before));
+      return CoreState.CalcErrorCode <= 0;
+    }
+    if (last) return false;
+    before = here;
+    here = next;
+    rHere = rNext;
+  }
+  return false;
 }
 
 // The single-phase state at (tau, delta): P = (1 + delta alphaR_delta) R T/v.
@@ -59,7 +198,26 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   const TSatDensityMemo::TKey key{T, start, X, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue};
   Extended rho = 0;
   if (o.SatDensityMemo.Find(key, rho)) return rho;
-  rho = RefineSatDensityOnce(o, T, start, X);
+  const TSatRefinement refined = RefineSatDensityOnce(o, T, start, X);
+  rho = refined.rho;
+  // A root on the other branch, or a start density left standing for want
+  // of convergence, is no saturated state of this side near TCrit: the root
+  // on this side's branch replaces it. Where the vapour pressure misses that
+  // branch (an ancillary a few per cent off the equation, whose loop is
+  // flat there) the start density stands when it lies on its side of the
+  // critical density, as it does without convergence anywhere; one on the
+  // other side is refused.
+  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && OnItsBranch(o, T, rho, X))) {
+    Extended branch = 0;
+    if (BranchSatDensity(o, T, start, X, branch) && OnItsSide(o, branch, X)) {
+      rho = branch;
+    } else if (CoreState.CalcErrorCode <= 0) {
+      rho = start;
+      if (!OnItsSide(o, start, X)) {
+        SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
+      }
+    }
+  }
   // A refinement that raised an error is not kept: asked again, it raises
   // it again.
   if (CoreState.CalcErrorCode <= 0) o.SatDensityMemo.Keep(key, rho);
