@@ -62,6 +62,15 @@ class THelmholtzMemo {
 // several times in a row (the start of a density search, the phase test of
 // its result, the saturated states of a pressure), and a kept density is
 // the one a new refinement would give.
+// The equation's own phase equilibrium at one temperature, kept: the
+// saturation pressure near TCrit and both saturated densities read it.
+struct TSatEquilibriumMemo {
+  bool valid = false;
+  Extended T = 0, tCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+  Extended rhoL = 0, rhoV = 0, P = 0;
+  bool ok = false;
+};
+
 class TSatDensityMemo {
  public:
   struct TKey {
@@ -201,6 +210,13 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
   // Kept by RefineSatDensity.
   TSatDensityMemo SatDensityMemo;
+  // Kept by EquationPhaseEquilibrium.
+  TSatEquilibriumMemo SatEquilibriumMemo;
+  // True where SatPressure, SatLiquidDensity and SatVaporDensity are the
+  // fluid's own saturation, consistent with its equation up to TCrit
+  // (water's auxiliary equations), rather than ancillaries fitted apart
+  // from it.
+  virtual bool OwnSaturation() const { return false; }
 
   // Central differences of the Helmholtz slots over a relative step: f at
   // x times kResidualStepUp and kResidualStepDown for AlphaR (both

@@ -280,7 +280,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   Extended vStart = Z * R * T / P;
   bool settle = false;
   if (T < o.TCrit) {
-    pSat = o.SatPressure(T, 1);
+    pSat = SaturationPressure(o, T, 1);
     if (std::fabs(P - pSat) < 1e-7L) {
       CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;

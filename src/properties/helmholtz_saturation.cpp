@@ -30,7 +30,7 @@ Extended SatResidual(TGeneralEosSubstance& o, Extended T, Extended pSat, Extende
 }
 
 TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extended start, Extended X) {
-  const Extended pSat = o.SatPressure(T, X);
+  const Extended pSat = SaturationPressure(o, T, X);
   auto residual = [&](Extended rho) { return SatResidual(o, T, pSat, rho); };
   Extended rho0 = start;
   Extended r0 = residual(rho0);
@@ -56,6 +56,18 @@ TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extende
 // nearest. A saturated liquid is the root on the liquid branch, denser than
 // critical; a saturated vapour the one on the vapour branch, lighter.
 bool LiquidSide(Extended X) { return X < 0.5L; }
+
+// Where the weighing of the ancillary vapour pressure with the equation's
+// own begins and ends, as fractions of TCrit.
+constexpr Extended kEquilibriumFrom = 0.95L, kEquilibriumFull = 0.97L;
+
+// True where the saturation near TCrit reads the equation's own phase
+// equilibrium: a pure fluid whose saturation is ancillary, above the given
+// fraction of TCrit.
+bool ReadsEquilibrium(const TGeneralEosSubstance& o, Extended T, Extended from) {
+  return !o.OwnSaturation() && o.TwoPhaseDewPressure == 0 && T > from * o.TCrit && T < o.TCrit;
+}
+
 
 bool OnItsSide(const TGeneralEosSubstance& o, Extended rho, Extended X) {
   const Extended rhoCrit = 1 / o.VCrit;
@@ -135,7 +147,7 @@ Extended ClosedRoot(const auto& residual, Extended a, Extended fa, Extended b, E
 // vapour pressure misses the branch: its extremum falls short of P_sat, or
 // the walk reaches the critical density first.
 bool BranchSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, Extended X, Extended& rho) {
-  const Extended pSat = o.SatPressure(T, X);
+  const Extended pSat = SaturationPressure(o, T, X);
   auto residual = [&](Extended d) { return SatResidual(o, T, pSat, d); };
   const Extended rhoCrit = 1 / o.VCrit;
   const bool liquid = LiquidSide(X);
@@ -179,6 +191,24 @@ bool BranchSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, Exten
   return false;
 }
 
+// Akasaka's functions of delta at fixed tau (J. Thermal Science and
+// Technology 3 (2008) 442): J = delta (1 + delta alphaR_delta), which is
+// P/(rhoc R T), and K = delta alphaR_delta + alphaR + ln delta, which is
+// g/(R T) less terms of tau alone; with their derivatives in delta.
+struct TAkasakaTerms {
+  Extended J = 0, K = 0, JDelta = 0, KDelta = 0;
+};
+
+TAkasakaTerms AkasakaTerms(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  TAkasakaTerms t;
+  t.J = delta * (1 + delta * a.aRDelta);
+  t.K = delta * a.aRDelta + a.aR + std::log(delta);
+  t.JDelta = 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta;
+  t.KDelta = 2 * a.aRDelta + delta * a.aRDeltaDelta + 1 / delta;
+  return t;
+}
+
 // The single-phase state at (tau, delta): P = (1 + delta alphaR_delta) R T/v.
 TEosPoint SinglePhasePoint(TGeneralEosSubstance& o, Extended tau, Extended delta) {
   TEosPoint p;
@@ -198,6 +228,20 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   const TSatDensityMemo::TKey key{T, start, X, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue};
   Extended rho = 0;
   if (o.SatDensityMemo.Find(key, rho)) return rho;
+  // Where the vapour pressure is the equation's own, so are the densities:
+  // the equilibrium's, exact where the secant search at its pressure would
+  // stop anywhere on an isotherm flat to its tolerance.
+  if (ReadsEquilibrium(o, T, kEquilibriumFull) && CoreState.CalcErrorCode <= 0) {
+    const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
+    if (CoreState.CalcErrorCode > 0) return start;
+    if (!e.ok) {
+      SetCalcError(kMsgDataNotAvailableAtState, "Saturated liquid");
+      return start;
+    }
+    rho = LiquidSide(X) ? e.rhoL : e.rhoV;
+    o.SatDensityMemo.Keep(key, rho);
+    return rho;
+  }
   const TSatRefinement refined = RefineSatDensityOnce(o, T, start, X);
   rho = refined.rho;
   // A root on the other branch, or a start density left standing for want
@@ -224,10 +268,83 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   return rho;
 }
 
+namespace {
+
+// Newton's method on J(dL) = J(dV), K(dL) = K(dV) from the start dL, dV. A
+// step that would carry a side across the critical density (or the vapour
+// to zero) is halved until it does not: each side stays on its side.
+TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Extended dL, Extended dV) {
+  TPhaseEquilibrium e;
+  const Extended tau = o.TCrit / T;
+  for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
+    const TAkasakaTerms l = AkasakaTerms(o, tau, dL);
+    const TAkasakaTerms v = AkasakaTerms(o, tau, dV);
+    const Extended dJ = v.J - l.J, dK = v.K - l.K;
+    if (std::fabs(dJ) <= 1e-12L * l.J && std::fabs(dK) <= 1e-12L) {
+      e.rhoL = dL / o.VCrit;
+      e.rhoV = dV / o.VCrit;
+      e.P = (l.J + v.J) / 2 / o.VCrit * o.R() * T;
+      // Both ends on their rising branches: a pair on the loop between
+      // them has equal p and g too, but is no stable phase.
+      e.ok = dL > 1 && dV < 1 && l.JDelta > 0 && v.JDelta > 0;
+      return e;
+    }
+    const Extended det = v.JDelta * l.KDelta - l.JDelta * v.KDelta;
+    if (!std::isfinite(det) || det == 0) return e;
+    const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
+    const Extended stepV = (dK * l.JDelta - dJ * l.KDelta) / det;
+    Extended gamma = 1;
+    for (int32_t k = 0; k < 60 && !(dL + gamma * stepL > 1 && dV + gamma * stepV > 0 && dV + gamma * stepV < 1);
+         ++k) {
+      gamma /= 2;
+    }
+    dL += gamma * stepL;
+    dV += gamma * stepV;
+    if (!std::isfinite(dL) || !std::isfinite(dV)) return e;
+  }
+  return e;
+}
+
+}  // namespace
+
+TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
+  TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
+  if (kept.valid && kept.T == T && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit &&
+      kept.gasConstant == o.GasConstant && kept.molarMass == o.MolarMassValue) {
+    return {kept.rhoL, kept.rhoV, kept.P, kept.ok};
+  }
+  TPhaseEquilibrium e;
+  if (!(T > 0 && T < o.TCrit)) return e;
+  // Starts from the critical point's scaling, delta - 1 = +-c (1 -
+  // T/TCrit)^0.35 (the Guggenheim form: c near 2 for most fluids), held
+  // inside (0, 2); the next c where Newton's method ends off the branches.
+  // The starts depend on T alone, so that the liquid and the vapour asked
+  // for one by one come from one equilibrium.
+  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
+    const Extended spread = std::fmin(c * std::pow(1 - T / o.TCrit, 0.35L), 0.95L);
+    e = NewtonPhaseEquilibrium(o, T, 1 + spread, 1 - spread);
+    if (e.ok || CoreState.CalcErrorCode > 0) break;
+  }
+  if (CoreState.CalcErrorCode > 0) return e;
+  kept = {true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok};
+  return e;
+}
+
+Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
+  const Extended ancillary = o.SatPressure(T, X);
+  if (!ReadsEquilibrium(o, T, kEquilibriumFrom) || CoreState.CalcErrorCode > 0) return ancillary;
+  const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
+  // Without an equilibrium the ancillary stands: a single-phase state there
+  // needs no saturated one, and the saturated densities refuse themselves.
+  if (CoreState.CalcErrorCode > 0 || !e.ok) return ancillary;
+  const Extended w = std::fmin((T / o.TCrit - kEquilibriumFrom) / (kEquilibriumFull - kEquilibriumFrom), 1);
+  return ancillary + w * (e.P - ancillary);
+}
+
 Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   CoreState.CalcErrorCode = 0;
   const Extended tc = o.TCrit;
-  auto f = [&](Extended T) { return T <= tc ? P - o.SatPressure(T, X) : 9.99e9L; };
+  auto f = [&](Extended T) { return T <= tc ? P - SaturationPressure(o, T, X) : 9.99e9L; };
   Extended T1 = 0.7L * tc;
   Extended f1 = f(T1);
   Extended T2 = 1.01L * T1;
@@ -277,22 +394,22 @@ TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delt
   if (T < o.TCrit) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     if (std::fabs((p.v - vl) / vl) < 1e-9L) {
-      fill(o.SatPressure(T, 0), o.VCrit / p.v);
+      fill(SaturationPressure(o, T, 0), o.VCrit / p.v);
       return p;
     }
     const Extended vv = 1 / o.SatVaporDensity(T);
     if (std::fabs(p.v - vv) < 1e-9L) {
-      fill(o.SatPressure(T, 1), o.VCrit / p.v);
+      fill(SaturationPressure(o, T, 1), o.VCrit / p.v);
       return p;
     }
     if (vl <= p.v && p.v <= vv) {
       const Extended x = vv <= vl ? 1 : (p.v - vl) / (vv - vl);
-      const Extended P = o.SatPressure(T, x);
+      const Extended P = SaturationPressure(o, T, x);
       if (o.TwoPhaseDewPressure == 1) {
         // A mixture's saturated ends carry its bubble and dew pressures:
         // h is weighed between them, as the state of given T and x is.
-        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, o.SatPressure(T, 0));
-        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, o.SatPressure(T, 1));
+        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, SaturationPressure(o, T, 0));
+        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, SaturationPressure(o, T, 1));
         p.P = P;
         p.h = (1 - x) * l.h + x * v.h;
         p.s = (1 - x) * l.s + x * v.s;
