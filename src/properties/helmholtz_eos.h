@@ -56,12 +56,6 @@ class THelmholtzMemo {
   TEosDerivatives value_;
 };
 
-// The saturated densities a fluid refined last, by the temperature, start
-// density and side they were refined for and the constants a refinement
-// reads: the state solvers ask for the saturated pair of one temperature
-// several times in a row (the start of a density search, the phase test of
-// its result, the saturated states of a pressure), and a kept density is
-// the one a new refinement would give.
 // The equation's own phase equilibrium at one temperature, kept: the
 // saturation pressure near TCrit and both saturated densities read it.
 struct TSatEquilibriumMemo {
@@ -71,6 +65,21 @@ struct TSatEquilibriumMemo {
   bool ok = false;
 };
 
+// The equation's own critical point, kept: the temperature below which its
+// isotherms have a loop (a two-phase region) and the reduced density of
+// their flat point there, found once per fluid by the saturation.
+struct TEquationCriticalMemo {
+  bool valid = false;
+  Extended tCrit = 0, vCrit = 0;
+  Extended T = 0, delta = 0;
+};
+
+// The saturated densities a fluid refined last, by the temperature, start
+// density and side they were refined for and the constants a refinement
+// reads: the state solvers ask for the saturated pair of one temperature
+// several times in a row (the start of a density search, the phase test of
+// its result, the saturated states of a pressure), and a kept density is
+// the one a new refinement would give.
 class TSatDensityMemo {
  public:
   struct TKey {
@@ -212,6 +221,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   TSatDensityMemo SatDensityMemo;
   // Kept by EquationPhaseEquilibrium.
   TSatEquilibriumMemo SatEquilibriumMemo;
+  // Kept by EquationCriticalPoint.
+  TEquationCriticalMemo EquationCriticalMemo;
   // True where SatPressure, SatLiquidDensity and SatVaporDensity are the
   // fluid's own saturation, consistent with its equation up to TCrit
   // (water's auxiliary equations), rather than ancillaries fitted apart

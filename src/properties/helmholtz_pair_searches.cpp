@@ -19,6 +19,9 @@ namespace {
 // the volume fraction inside the dome, 100 vapour or supercritical.
 Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
   if (!(T < o.TCrit)) return 100;
+  // One phase between the equation's own critical temperature and TCrit:
+  // the liquid where it is denser than critical.
+  if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
   const Extended vl = 1 / o.SatLiquidDensity(T);
   const Extended vv = 1 / o.SatVaporDensity(T);
   if (v < vl) return -100;

@@ -1,5 +1,6 @@
 // Saturation of the high-accuracy fluids from their ancillary equations,
 // and the state at given temperature and density.
+#include <algorithm>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -235,7 +236,11 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
     const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
     if (CoreState.CalcErrorCode > 0) return start;
     if (!e.ok) {
-      SetCalcError(kMsgDataNotAvailableAtState, "Saturated liquid");
+      // Above the equation's own critical temperature its isotherms have
+      // no loop, and at the last per mille below it the coexisting
+      // densities may stand on one side of the fluid's critical density:
+      // no saturated state of this side to give.
+      SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
       return start;
     }
     rho = LiquidSide(X) ? e.rhoL : e.rhoV;
@@ -271,16 +276,27 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
 namespace {
 
 // Newton's method on J(dL) = J(dV), K(dL) = K(dV) from the start dL, dV. A
-// step that would carry a side across the critical density (or the vapour
-// to zero) is halved until it does not: each side stays on its side.
-TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Extended dL, Extended dV) {
+// step that would carry a side across the equation's critical density dCrit
+// (or the vapour to zero) is halved until it does not: each side stays on
+// its side. The pair found is kept only with the liquid denser than the
+// fluid's critical density and the vapour lighter.
+TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Extended dCrit, Extended dL,
+                                         Extended dV) {
   TPhaseEquilibrium e;
   const Extended tau = o.TCrit / T;
+  Extended lastMiss = INFINITY;
   for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
     const TAkasakaTerms l = AkasakaTerms(o, tau, dL);
     const TAkasakaTerms v = AkasakaTerms(o, tau, dV);
     const Extended dJ = v.J - l.J, dK = v.K - l.K;
-    if (std::fabs(dJ) <= 1e-12L * l.J && std::fabs(dK) <= 1e-12L) {
+    // Within 1e-12 the steps go on while they still gain: near TCrit the
+    // densities move by the miss over the flat isotherm's slope, and the
+    // states searched for by their energy along the saturation need them
+    // smooth in T to the last digits the equation gives.
+    const Extended miss = std::fmax(std::fabs(dJ) / l.J, std::fabs(dK));
+    const bool converged = miss <= 1e-12L && (!(miss < 0.9L * lastMiss) || n == 59);
+    lastMiss = miss;
+    if (converged) {
       e.rhoL = dL / o.VCrit;
       e.rhoV = dV / o.VCrit;
       e.P = (l.J + v.J) / 2 / o.VCrit * o.R() * T;
@@ -294,8 +310,8 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
     const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
     const Extended stepV = (dK * l.JDelta - dJ * l.KDelta) / det;
     Extended gamma = 1;
-    for (int32_t k = 0; k < 60 && !(dL + gamma * stepL > 1 && dV + gamma * stepV > 0 && dV + gamma * stepV < 1);
-         ++k) {
+    for (int32_t k = 0;
+         k < 60 && !(dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit); ++k) {
       gamma /= 2;
     }
     dL += gamma * stepL;
@@ -305,7 +321,89 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
   return e;
 }
 
+// dP/ddelta at fixed T over R T rhoc: 1 + 2 delta alphaR_d + delta^2 alphaR_dd.
+Extended PressureSlope(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  return 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta;
+}
+
+// The least slope of the isotherm T over 0.4 < delta < 2.5, where a
+// fluid's critical density lies, and the delta where it is: a scan in steps
+// of 0.02, then a golden section between the neighbours of the least.
+Extended LeastPressureSlope(TGeneralEosSubstance& o, Extended T, Extended& at) {
+  const Extended tau = o.TCrit / T;
+  constexpr Extended kFrom = 0.4L, kStep = 0.02L;
+  constexpr int32_t kSteps = 105;
+  int32_t best = 0;
+  Extended least = PressureSlope(o, tau, kFrom);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const Extended f = PressureSlope(o, tau, kFrom + kStep * i);
+    if (f < least) {
+      least = f;
+      best = i;
+    }
+  }
+  constexpr Extended kGolden = 0.618033988749894848L;
+  Extended a = kFrom + kStep * std::max(best - 1, 0), b = kFrom + kStep * std::min(best + 1, kSteps);
+  Extended c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  Extended fc = PressureSlope(o, tau, c), fd = PressureSlope(o, tau, d);
+  for (int32_t n = 0; n < 60 && b - a > 1e-12L; ++n) {
+    if (fc < fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = PressureSlope(o, tau, c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = PressureSlope(o, tau, d);
+    }
+  }
+  at = fc < fd ? c : d;
+  return std::fmin(std::fmin(fc, fd), least);
+}
+
 }  // namespace
+
+TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& o) {
+  TEquationCriticalMemo& kept = o.EquationCriticalMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept;
+  // The isotherms have a loop (a stretch where the pressure falls as the
+  // density rises) below the equation's critical temperature and none above
+  // it: bisection on T between 0.9 and 1.1 TCrit.
+  Extended lo = 0.9L * o.TCrit, hi = 1.1L * o.TCrit, at = 1;
+  Extended atLo = 1;
+  if (!(LeastPressureSlope(o, lo, atLo) < 0)) {
+    hi = lo;
+  } else if (LeastPressureSlope(o, hi, at) < 0) {
+    lo = hi;
+    atLo = at;
+  }
+  for (int32_t n = 0; n < 64 && hi - lo > 1e-12L * hi; ++n) {
+    const Extended mid = (lo + hi) / 2;
+    if (LeastPressureSlope(o, mid, at) < 0) {
+      lo = mid;
+      atLo = at;
+    } else {
+      hi = mid;
+    }
+  }
+  kept = {true, o.TCrit, o.VCrit, lo, atLo};
+  return kept;
+}
+
+bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T) {
+  return ReadsEquilibrium(o, T, kEquilibriumFull);
+}
+
+bool InTwoPhaseRange(TGeneralEosSubstance& o, Extended T) {
+  if (!(T < o.TCrit)) return false;
+  if (!ReadsEquilibrium(o, T, kEquilibriumFull)) return true;
+  return T < EquationCriticalPoint(o).T;
+}
 
 TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
   TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
@@ -314,15 +412,16 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
     return {kept.rhoL, kept.rhoV, kept.P, kept.ok};
   }
   TPhaseEquilibrium e;
-  if (!(T > 0 && T < o.TCrit)) return e;
-  // Starts from the critical point's scaling, delta - 1 = +-c (1 -
-  // T/TCrit)^0.35 (the Guggenheim form: c near 2 for most fluids), held
-  // inside (0, 2); the next c where Newton's method ends off the branches.
-  // The starts depend on T alone, so that the liquid and the vapour asked
-  // for one by one come from one equilibrium.
+  const TEquationCriticalMemo critical = EquationCriticalPoint(o);
+  if (!(T > 0 && T < o.TCrit && T < critical.T)) return e;
+  // Starts from the equation's own critical point by its scaling, delta -
+  // delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2 for most
+  // fluids), held inside (0, 2 delta_c); the next c where Newton's method
+  // ends off the branches. The starts depend on T alone, so that the liquid
+  // and the vapour asked for one by one come from one equilibrium.
   for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
-    const Extended spread = std::fmin(c * std::pow(1 - T / o.TCrit, 0.35L), 0.95L);
-    e = NewtonPhaseEquilibrium(o, T, 1 + spread, 1 - spread);
+    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
+    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
     if (e.ok || CoreState.CalcErrorCode > 0) break;
   }
   if (CoreState.CalcErrorCode > 0) return e;
@@ -341,10 +440,63 @@ Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
   return ancillary + w * (e.P - ancillary);
 }
 
+namespace {
+
+// The saturation temperature of a pressure above the ancillary's at 0.95
+// TCrit, where the vapour pressure is weighed with the equation's own: the
+// Illinois regula falsi between 0.95 TCrit and just below the end of the
+// two-phase region (TCrit, or the equation's critical temperature below
+// it), to 1e-6 kPa. False where P lies above the pressure reached there.
+bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended pFrom, Extended& T) {
+  const Extended top = std::fmin(o.TCrit, EquationCriticalPoint(o).T) * (1 - 1e-9L);
+  auto f = [&](Extended t) { return P - SaturationPressure(o, t, X); };
+  Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
+  Extended b = top, fb = f(b);
+  if (CoreState.CalcErrorCode > 0 || !(fb < 0)) return false;
+  int8_t side = 0;
+  T = b;
+  for (int32_t n = 0; n < 200 && CoreState.CalcErrorCode <= 0; ++n) {
+    T = (fa * b - fb * a) / (fa - fb);
+    if (!(T > a && T < b)) T = (a + b) / 2;
+    const Extended r = f(T);
+    if (std::fabs(r) < 1e-6L || b - a < 1e-13L * b) return true;
+    if (r > 0) {
+      a = T;
+      fa = r;
+      if (side == 1) fb /= 2;
+      side = 1;
+    } else {
+      b = T;
+      fb = r;
+      if (side == -1) fa /= 2;
+      side = -1;
+    }
+  }
+  if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  return true;
+}
+
+}  // namespace
+
 Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   CoreState.CalcErrorCode = 0;
   const Extended tc = o.TCrit;
-  auto f = [&](Extended T) { return T <= tc ? P - SaturationPressure(o, T, X) : 9.99e9L; };
+  // Up to the ancillary's pressure at 0.95 TCrit the vapour pressure is the
+  // ancillary alone, and its root comes from the secant search below, by
+  // the same steps as ever. Above it the root lies where the pressure is
+  // weighed with the equation's own: it is bracketed there. A pressure
+  // beyond the top of the two-phase region (above the critical pressure)
+  // goes to the secant search, which ends at or just below TCrit.
+  if (ReadsEquilibrium(o, (kEquilibriumFrom + 1) / 2 * tc, kEquilibriumFrom)) {
+    const Extended pFrom = o.SatPressure(kEquilibriumFrom * tc, X);
+    Extended T = 0;
+    if (CoreState.CalcErrorCode <= 0 && P > pFrom && WeighedSatTemperature(o, P, X, pFrom, T)) return T;
+    CoreState.CalcErrorCode = 0;
+  }
+  // The secant's trial temperatures may overshoot into the weighed stretch
+  // on their way to a root below it: they read the ancillary alone, so that
+  // the steps, and the root, stay those they always were.
+  auto f = [&](Extended T) { return T <= tc ? P - o.SatPressure(T, X) : 9.99e9L; };
   Extended T1 = 0.7L * tc;
   Extended f1 = f(T1);
   Extended T2 = 1.01L * T1;
@@ -391,7 +543,7 @@ TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delt
     p.h = e.h;
     p.s = e.s;
   };
-  if (T < o.TCrit) {
+  if (InTwoPhaseRange(o, T)) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     if (std::fabs((p.v - vl) / vl) < 1e-9L) {
       fill(SaturationPressure(o, T, 0), o.VCrit / p.v);

@@ -2,8 +2,9 @@
 // saturated density on its own branch of the isotherm (the liquid denser
 // than critical, the vapour lighter, each monotonic in T), the liquid's
 // enthalpy below the vapour's, the (T, P) state just above the vapour
-// pressure the saturated liquid's, and a saturated side whose branch the
-// vapour pressure misses refused with error 142.
+// pressure the saturated liquid's, and where the equation has no phase
+// equilibrium the saturated states refused with error 142 while the (T, P)
+// states there answer.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,30 +43,36 @@ struct TFluidCase {
   const char* name;
   // Relative agreement of the (T, P) liquid just above the vapour pressure
   // with the saturated liquid. Where the saturated liquid is the equation's
-  // root at the vapour pressure, only the search tolerances part them;
-  // where it is an ancillary equation's value that stands unrefined
-  // (ethane, neon, xenon), or the fluid's own saturation (water), or the
-  // ancillary start that hydrogen keeps when its root lies more than 5 %
-  // away, the ancillary's own departure from the equation near TCrit.
+  // root at the vapour pressure, only the search tolerances part them.
+  // Ethane, neon and xenon take their saturated densities from ancillary
+  // equations unrefined, and water from its own auxiliary equations: there
+  // the agreement is those equations' own departure from the equation of
+  // state near TCrit (measured: ethane 0.8 %, neon 2.5 %, xenon 1.6 %,
+  // water 0.3 %).
   double tpTolerance = 1e-3;
-  // From this many thousandths of TCrit on the equation has no phase
-  // equilibrium with the liquid denser than critical and the vapour
-  // lighter (its own critical point lies off the fluid's): both saturated
-  // sides are refused with error 142. Hydrogen's from 0.993; 0.992 is left
-  // unchecked, where its
-  // liquid keeps its ancillary start within 0.001 TCrit of the equation's
-  // own critical temperature (0.9926 TCrit).
+  // From this many thousandths of TCrit on the equation itself has no
+  // phase equilibrium with the liquid denser than the fluid's critical
+  // density and the vapour lighter, and both saturated sides are refused
+  // with error 142 (its (T, P) states still answer):
+  // - hydrogen (Leachman et al.): the equation's own critical point lies
+  //   at 0.9924 TCrit, above it its isotherms have no loop at all;
+  // - n-hexane: its equation's critical point lies at 0.9966 TCrit and
+  //   0.82 times the fluid's critical density, and from 0.994 TCrit its
+  //   coexisting liquid is lighter than the fluid's critical density;
+  // - xenon: from 0.988 TCrit the equation's vapour branch turns back
+  //   short of any pressure a liquid on its own branch shares with it at
+  //   equal Gibbs energy (no equilibrium of two rising branches is found).
   int32_t refusedFrom = 1000;
 };
 
 const TFluidCase kFluids[] = {
-    {"Nitrogen"},   {"Oxygen"},        {"Helium"},         {"Ammonia"},        {"Steam_IAPWS", 5e-3},
-    {"Air_ha"},     {"CarbonDioxide"}, {"Argon"},          {"Methane", 3e-3},  {"Ethane", 1.2e-2},
-    {"R134a"},      {"R22"},           {"R32"},            {"R152a"},          {"Neon", 6e-2},
-    {"Xenon", 2e-2, 988}, {"Isopentane"},   {"Ethylene"},       {"Propylene"},      {"RC318"},
-    {"Methanol"},   {"n-pentane"},     {"Hydrogen", 6e-2, 992}, {"CarbonMonoxide"},
-    {"n-Hexane", 1e-3, 994},       {"R23"},            {"R123"},           {"R125"},
-    {"n-Butane"},   {"Isobutane"},     {"Propane"},
+    {"Nitrogen"},       {"Oxygen"},        {"Helium"},         {"Ammonia"},     {"Steam_IAPWS", 4e-3},
+    {"Air_ha"},         {"CarbonDioxide"}, {"Argon"},          {"Methane"},     {"Ethane", 1e-2},
+    {"R134a"},          {"R22"},           {"R32"},            {"R152a"},       {"Neon", 3e-2},
+    {"Xenon", 2e-2, 988}, {"Isopentane"},  {"Ethylene"},       {"Propylene"},   {"RC318"},
+    {"Methanol"},       {"n-pentane"},     {"Hydrogen", 1e-3, 993},       {"CarbonMonoxide"},
+    {"n-Hexane", 1e-3, 994}, {"R23"},      {"R123"},           {"R125"},
+    {"n-Butane"},       {"Isobutane"},     {"Propane"},
 };
 
 // One saturated side, or its refusal (error 142 naming the side).
@@ -97,9 +104,19 @@ TEST(HelmholtzSaturationNearCriticalTest, EachSideStaysOnItsBranchUpToTheCritica
     for (int32_t k = 950; k <= 999; ++k) {
       const Extended T = o->TCrit * k / 1000;
       if (k >= c.refusedFrom) {
-        State(*o, kT, T, kX, 0);
-        EXPECT_TRUE(CoreState.CalcErrorCode == kMsgDataNotAvailableAtState || k < c.refusedFrom + 1)
-            << c.name << " k " << k;
+        for (const Extended x : {0.0L, 1.0L}) {
+          State(*o, kT, T, kX, x);
+          EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << c.name << " k " << k << " x " << x;
+        }
+        // A state of one phase needs no saturated one: 2 % either side of
+        // the ancillary vapour pressure, the (T, P) road answers.
+        for (const Extended f : {0.98L, 1.02L}) {
+          CoreState.CalcErrorCode = 0;
+          const Extended P = f * o->SatPressure(T, 0);
+          const std::array<Extended, 8> tp = State(*o, kT, T, kP, P);
+          EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name << " k " << k << " P " << double(P);
+          EXPECT_GT(tp[kVolume], 0) << c.name << " k " << k;
+        }
         continue;
       }
       const TSide liquid = Saturated(*o, T, 0, c.name, k);
@@ -158,8 +175,8 @@ TEST(HelmholtzSaturationNearCriticalTest, PentaneAt463KelvinAgainstTheEquationsP
 // equal pressure, p = rho R T (1 + delta alphaR_delta), and equal Gibbs
 // energy, g/(R T) = alpha0 + alphaR + delta alphaR_delta, on both sides
 // (evaluated here from the Helmholtz terms, independently of the Newton
-// solve's J and K); where it has none, both sides are refused with error 142,
-// and asked again, refused again.
+// solve's J and K); where it has none, a side asked for is refused with
+// error 142 naming it, and asked again, refused again.
 TEST(HelmholtzSaturationNearCriticalTest, TheSaturatedPairHasEqualPressureAndGibbsEnergy) {
   for (const char* name : {"n-pentane", "Ammonia", "Neon", "Propane", "R134a"}) {
     auto o = Make(name);
@@ -188,7 +205,7 @@ TEST(HelmholtzSaturationNearCriticalTest, TheSaturatedPairHasEqualPressureAndGib
     CoreState.CalcErrorCode = 0;
     RefineSatDensity(*h, h->TCrit * 0.995L, 1.2L / h->VCrit, 1);
     EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << pass;
-    EXPECT_EQ(std::string(CoreState.MessageArgs[1]), "Saturated liquid");
+    EXPECT_EQ(std::string(CoreState.MessageArgs[1]), "Saturated vapor");
   }
 }
 
