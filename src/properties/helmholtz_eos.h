@@ -56,6 +56,24 @@ class THelmholtzMemo {
   TEosDerivatives value_;
 };
 
+// The equation's own phase equilibrium at one temperature, kept: the
+// saturation pressure near TCrit and both saturated densities read it.
+struct TSatEquilibriumMemo {
+  bool valid = false;
+  Extended T = 0, tCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+  Extended rhoL = 0, rhoV = 0, P = 0;
+  bool ok = false;
+};
+
+// The equation's own critical point, kept: the temperature below which its
+// isotherms have a loop (a two-phase region) and the reduced density of
+// their flat point there, found once per fluid by the saturation.
+struct TEquationCriticalMemo {
+  bool valid = false;
+  Extended tCrit = 0, vCrit = 0;
+  Extended T = 0, delta = 0;
+};
+
 // The saturated densities a fluid refined last, by the temperature, start
 // density and side they were refined for and the constants a refinement
 // reads: the state solvers ask for the saturated pair of one temperature
@@ -201,6 +219,15 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
   // Kept by RefineSatDensity.
   TSatDensityMemo SatDensityMemo;
+  // Kept by EquationPhaseEquilibrium.
+  TSatEquilibriumMemo SatEquilibriumMemo;
+  // Kept by EquationCriticalPoint.
+  TEquationCriticalMemo EquationCriticalMemo;
+  // True where SatPressure, SatLiquidDensity and SatVaporDensity are the
+  // fluid's own saturation, consistent with its equation up to TCrit
+  // (water's auxiliary equations), rather than ancillaries fitted apart
+  // from it.
+  virtual bool OwnSaturation() const { return false; }
 
   // Central differences of the Helmholtz slots over a relative step: f at
   // x times kResidualStepUp and kResidualStepDown for AlphaR (both

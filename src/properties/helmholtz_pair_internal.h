@@ -61,7 +61,7 @@ inline void TwoPhaseAtTX(TGeneralEosSubstance& o, const TSaturatedPair& sat, Ext
                          TEosWorkState& w) {
   w.T = T;
   w.x = x;
-  w.P = o.SatPressure(T, x);
+  w.P = SaturationPressure(o, T, x);
   w.h = sat.liquid.h + x * (sat.vapor.h - sat.liquid.h);
   w.s = sat.liquid.s + x * (sat.vapor.s - sat.liquid.s);
   w.v = sat.liquid.v + x * (sat.vapor.v - sat.liquid.v);
@@ -75,7 +75,7 @@ inline void TwoPhaseAtTX(TGeneralEosSubstance& o, const TSaturatedPair& sat, Ext
 //   c = hl - Pb vl - u;
 // the root that meets the linear one where a vanishes.
 inline Extended QualityOfEnergyAtT(TGeneralEosSubstance& o, const TSaturatedPair& sat, Extended T, Extended u) {
-  const Extended Pb = o.SatPressure(T, 0), Pd = o.SatPressure(T, 1);
+  const Extended Pb = SaturationPressure(o, T, 0), Pd = SaturationPressure(o, T, 1);
   const Extended dv = sat.vapor.v - sat.liquid.v;
   const Extended a = -(Pd - Pb) * dv;
   const Extended b = (sat.vapor.h - sat.liquid.h) - Pb * dv - (Pd - Pb) * sat.liquid.v;

@@ -19,6 +19,9 @@ namespace {
 // the volume fraction inside the dome, 100 vapour or supercritical.
 Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
   if (!(T < o.TCrit)) return 100;
+  // One phase between the equation's own critical temperature and TCrit:
+  // the liquid where it is denser than critical.
+  if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
   const Extended vl = 1 / o.SatLiquidDensity(T);
   const Extended vv = 1 / o.SatVaporDensity(T);
   if (v < vl) return -100;
@@ -150,7 +153,7 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   // the fluid, though it meets both values (hydrogen's equation has such a
   // branch beyond its liquid at 40 MPa).
   if (!(evaluate(tau, delta).j11 > 0)) return false;
-  const Extended pSat = T < Tc ? o.SatPressure(T, 1) : 0;
+  const Extended pSat = T < Tc ? SaturationPressure(o, T, 1) : 0;
   if (!supercritical) {
     // The side it started on: below the critical temperature a liquid lies
     // above the vapour pressure and a vapour below it, as the (T, P)
@@ -298,7 +301,7 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
 bool MixtureAtPY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y, Extended Tl, Extended Tv,
                  TEosWorkState& w) {
   auto state = [&](Extended T) {
-    const Extended Pb = o.SatPressure(T, 0), Pd = o.SatPressure(T, 1);
+    const Extended Pb = SaturationPressure(o, T, 0), Pd = SaturationPressure(o, T, 1);
     const Extended x = Pb > Pd ? std::clamp((Pb - P) / (Pb - Pd), Extended(0), Extended(1)) : 0;
     TwoPhaseAtTX(o, SaturatedStates(o, T), T, x, w);
     return ValueOfKind(TEosPoint{w.T, w.P, w.v, w.u, w.h, w.s}, kind) - y;

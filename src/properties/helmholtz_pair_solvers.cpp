@@ -279,8 +279,13 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   Extended pSat = 0;
   Extended vStart = Z * R * T / P;
   bool settle = false;
-  if (T < o.TCrit) {
-    pSat = o.SatPressure(T, 1);
+  // Between the equation's own critical temperature and TCrit (hydrogen's
+  // last 0.7 %) the isotherm has no loop: one phase, searched for as above
+  // TCrit, though its label still follows the vapour pressure.
+  const bool twoPhase = InTwoPhaseRange(o, T);
+  if (T < o.TCrit && !twoPhase) pSat = SaturationPressure(o, T, 1);
+  if (twoPhase) {
+    pSat = SaturationPressure(o, T, 1);
     if (std::fabs(P - pSat) < 1e-7L) {
       CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;
@@ -317,7 +322,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   // carries beyond its range (hydrogen's at 40 MPa and 33-35 K, 125 kg/m3
   // against 87): a second solve from twice the volume found takes the
   // lesser density when it finds one, and the first root stands otherwise.
-  if (firstTry && T >= o.TCrit && P / o.PCrit > 10) {
+  if (firstTry && !twoPhase && P / o.PCrit > 10) {
     Extended lighter = 0;
     const int32_t m = SolveDensityTP(o, T, P, 2 * o.VCrit / delta, lighter);
     if (!ErrorPending() && m < kDensityIterations && lighter > 0 && lighter < (1 - 1e-6L) * delta) {
@@ -326,6 +331,28 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     }
     CoreState.CalcErrorCode = 0;
   }
+  // Below TCrit a state above the vapour pressure is a liquid, denser than
+  // critical. Near TCrit the isotherm is flat, and a search from a start
+  // off the liquid branch (an ancillary's) can end on the vapour branch's
+  // root: the search from the saturated liquid finds the liquid's. Where the
+  // equation gives no saturated liquid (xenon's last per cent before TCrit)
+  // the root found stands: a single-phase state needs no saturated one.
+  const bool restart = twoPhase && P > pSat && delta < 1;
+  const Extended rhoL = restart ? o.SatLiquidDensity(T) : 0;
+  if (restart && CoreState.CalcErrorCode == kMsgDataNotAvailableAtState) {
+    CoreState.CalcErrorCode = 0;
+  } else if (restart) {
+    if (ErrorPending()) return;
+    Extended liquid = 0;
+    bool liquidRising = false;
+    const int32_t m = SolveDensityTP(o, T, P, 1 / rhoL, liquid, settle, &liquidRising);
+    if (ErrorPending() || m >= kDensityIterations || !(liquid > 1)) {
+      if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+    delta = liquid;
+    rising = liquidRising;
+  }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
   // pressure rises with the density. The search's own last slope says so
@@ -333,7 +360,11 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   // at the root evaluated (for a gas their point would not be kept to the
   // state's evaluation: the saturated densities it reads come between).
   if (!rising && !MechanicallyStable(o, tau, delta)) {
-    const bool upwards = T < o.TCrit && P > pSat && delta < o.SatLiquidDensity(T) * o.VCrit;
+    bool upwards = twoPhase && P > pSat && delta < o.SatLiquidDensity(T) * o.VCrit;
+    if (CoreState.CalcErrorCode == kMsgDataNotAvailableAtState) {
+      CoreState.CalcErrorCode = 0;
+      upwards = P > pSat && delta < 1;
+    }
     if (!StableDensityTP(o, T, P, upwards, delta)) {
       if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
@@ -347,7 +378,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   // liquid's without a break, and the transport correlations must go on
   // with the liquid's too (as the same state given by T and v does).
   if (T < o.TCrit) {
-    const bool liquid = firstTry ? P > pSat : w.v < 1 / o.SatVaporDensity(T);
+    const bool liquid = firstTry ? P > pSat : twoPhase ? w.v < 1 / o.SatVaporDensity(T) : w.v < o.VCrit;
     if (liquid) w.x = -100;
   }
 }
@@ -355,8 +386,9 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
 void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState& w) {
   const Extended tau = o.TCrit / T;
   // At TCrit the saturated densities meet (and some ancillaries divide by
-  // zero there): the critical isotherm has one phase.
-  if (T < o.TCrit) {
+  // zero there): the critical isotherm has one phase, as has every
+  // isotherm above the equation's own critical temperature.
+  if (InTwoPhaseRange(o, T)) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     const Extended vv = 1 / o.SatVaporDensity(T);
     if (vl <= v && v <= vv) {

@@ -1,5 +1,6 @@
 // Saturation of the high-accuracy fluids from their ancillary equations,
 // and the state at given temperature and density.
+#include <algorithm>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -15,29 +16,198 @@ namespace {
 // climbs back. A fixed value keeps repeated runs identical.
 constexpr Extended kSmallPositiveDensity = 5e-7L;
 
-Extended RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extended start, Extended X) {
-  const Extended pSat = o.SatPressure(T, X);
-  const Extended tau = o.TCrit / T;
-  const Extended R = o.R();
-  // r(rho) = (1 + delta alphaR_delta) R T rho - P_sat
-  auto residual = [&](Extended rho) {
-    const Extended delta = rho * o.VCrit;
-    return (1 + delta * o.HelmholtzAlphaRDelta(tau, delta)) * R * T * rho - pSat;
-  };
+// The secant refinement; converged false when it gave up and handed back
+// the start density.
+struct TSatRefinement {
+  Extended rho = 0;
+  bool converged = false;
+};
+
+// r(rho) = (1 + delta alphaR_delta) R T rho - P_sat: the equation's pressure
+// on the isotherm T less the vapour pressure.
+Extended SatResidual(TGeneralEosSubstance& o, Extended T, Extended pSat, Extended rho) {
+  const Extended delta = rho * o.VCrit;
+  return (1 + delta * o.HelmholtzAlphaRDelta(o.TCrit / T, delta)) * o.R() * T * rho - pSat;
+}
+
+TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extended start, Extended X) {
+  const Extended pSat = SaturationPressure(o, T, X);
+  auto residual = [&](Extended rho) { return SatResidual(o, T, pSat, rho); };
   Extended rho0 = start;
   Extended r0 = residual(rho0);
   Extended rho1 = 1.001L * rho0;
   for (int32_t count = 1;; ++count) {
     const Extended r1 = residual(rho1);
-    if (r1 == r0) return start;
+    if (r1 == r0) return {start, false};
     Extended rho2 = rho1 - r1 * (rho1 - rho0) / (r1 - r0);
     if (rho2 < 0) rho2 = kSmallPositiveDensity;
     rho0 = rho1;
     r0 = r1;
     rho1 = rho2;
-    if (count > 15) return start;
-    if (std::fabs(r1) < 0.001L) return rho2;
+    if (count > 15) return {start, false};
+    if (std::fabs(r1) < 0.001L) return {rho2, true};
   }
+}
+
+// Below TCrit an isotherm of the equation meets the vapour pressure up to
+// three times: on the vapour branch, where the pressure rises with the
+// density from zero; on the loop between the branches, where it falls; and
+// on the liquid branch, where it rises again. Near TCrit the loop is flat
+// and narrow, and the secant search ends on whichever root its start lies
+// nearest. A saturated liquid is the root on the liquid branch, denser than
+// critical; a saturated vapour the one on the vapour branch, lighter.
+bool LiquidSide(Extended X) { return X < 0.5L; }
+
+// Where the weighing of the ancillary vapour pressure with the equation's
+// own begins and ends, as fractions of TCrit.
+constexpr Extended kEquilibriumFrom = 0.95L, kEquilibriumFull = 0.97L;
+
+// True where the saturation near TCrit reads the equation's own phase
+// equilibrium: a pure fluid whose saturation is ancillary, above the given
+// fraction of TCrit.
+bool ReadsEquilibrium(const TGeneralEosSubstance& o, Extended T, Extended from) {
+  return !o.OwnSaturation() && o.TwoPhaseDewPressure == 0 && T > from * o.TCrit && T < o.TCrit;
+}
+
+
+bool OnItsSide(const TGeneralEosSubstance& o, Extended rho, Extended X) {
+  const Extended rhoCrit = 1 / o.VCrit;
+  return LiquidSide(X) ? rho > rhoCrit : rho < rhoCrit;
+}
+
+bool OnItsBranch(TGeneralEosSubstance& o, Extended T, Extended rho, Extended X) {
+  if (!OnItsSide(o, rho, X)) return false;
+  // dP/drho at fixed T over R T: 1 + 2 delta alphaR_d + delta^2 alphaR_dd.
+  const Extended delta = rho * o.VCrit;
+  const TEosDerivatives& a = o.Helmholtz(o.TCrit / T, delta);
+  return 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta > 0;
+}
+
+// The larger (upwards true) or smaller value of r on [a, b], by golden
+// section, where an interior point of it holds the extremum of r it brackets.
+Extended ExtremeResidual(const auto& residual, Extended a, Extended b, bool upwards, Extended& at) {
+  constexpr Extended kGolden = 0.618033988749894848L;
+  const Extended sign = upwards ? 1 : -1;
+  Extended c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  Extended fc = sign * residual(c), fd = sign * residual(d);
+  for (int32_t n = 0; n < 60 && b - a > 1e-10L * b; ++n) {
+    if (fc > fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = sign * residual(c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = sign * residual(d);
+    }
+  }
+  at = fc > fd ? c : d;
+  return sign * std::fmax(fc, fd);
+}
+
+// The root of r in [a, b], where r changes sign, by the Illinois regula
+// falsi to the secant's tolerance.
+Extended ClosedRoot(const auto& residual, Extended a, Extended fa, Extended b, Extended fb) {
+  Extended d = b, r = fb;
+  int8_t side = 0;
+  for (int32_t n = 0; n < 200 && std::fabs(r) >= 0.001L && CoreState.CalcErrorCode <= 0; ++n) {
+    d = (fa * b - fb * a) / (fa - fb);
+    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
+    r = residual(d);
+    if ((r > 0) == (fb > 0)) {
+      b = d;
+      fb = r;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = d;
+      fa = r;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+    if (std::fabs(b - a) < 1e-15L * d) break;
+  }
+  return d;
+}
+
+// The root of r on the side's own branch, walked to from a density surely
+// beyond it in steps of 2 %. The vapour's walk starts at half the ideal-gas
+// density of P_sat, where the pressure is below P_sat (Z < 1 below TCrit),
+// and climbs the vapour branch; the liquid's starts at 1.5 times the larger
+// of the start density and the critical one, raised until the pressure
+// there exceeds P_sat, and descends the liquid branch. The first change of
+// sign of r brackets the root. Where r turns back before changing sign the
+// walk has passed the branch's extremum (the loop's maximum for the vapour,
+// its minimum for the liquid), which may lie within one step of P_sat near
+// TCrit: a golden section finds it, and P_sat inside its reach brackets the
+// root between the extremum and the walk's point before it. False when the
+// vapour pressure misses the branch: its extremum falls short of P_sat, or
+// the walk reaches the critical density first.
+bool BranchSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, Extended X, Extended& rho) {
+  const Extended pSat = SaturationPressure(o, T, X);
+  auto residual = [&](Extended d) { return SatResidual(o, T, pSat, d); };
+  const Extended rhoCrit = 1 / o.VCrit;
+  const bool liquid = LiquidSide(X);
+  // Beyond the root r has the sign of `beyond`; the walk moves towards it.
+  const Extended beyond = liquid ? 1 : -1;
+  Extended here = liquid ? 1.5L * std::fmax(start, rhoCrit) : 0.5L * pSat / (o.R() * T);
+  Extended rHere = residual(here);
+  for (int32_t k = 0; liquid && k < 60 && !(rHere > 0) && CoreState.CalcErrorCode <= 0; ++k) {
+    here *= 1.2L;
+    rHere = residual(here);
+  }
+  if (!(beyond * rHere > 0) || !std::isfinite(rHere)) return false;
+  Extended before = here;
+  const Extended factor = liquid ? 1 / 1.02L : 1.02L;
+  for (int32_t k = 0; k < 1000 && CoreState.CalcErrorCode <= 0; ++k) {
+    Extended next = here * factor;
+    const bool last = liquid ? next <= rhoCrit : next >= rhoCrit;
+    if (last) next = rhoCrit;
+    const Extended rNext = residual(next);
+    if (!std::isfinite(rNext)) return false;
+    if (!(beyond * rNext > 0)) {
+      rho = ClosedRoot(residual, next, rNext, here, rHere);
+      return CoreState.CalcErrorCode <= 0;
+    }
+    if (beyond * rNext > beyond * rHere) {
+      Extended at = 0;
+      const Extended extreme = ExtremeResidual(residual, std::fmin(before, next), std::fmax(before, next), !liquid, at);
+      if (CoreState.CalcErrorCode > 0) return false;
+      if (beyond * extreme > 0) {
+        rho = at;
+        return false;
+      }
+      rho = ClosedRoot(residual, at, extreme, before, residual(before));
+      return CoreState.CalcErrorCode <= 0;
+    }
+    if (last) return false;
+    before = here;
+    here = next;
+    rHere = rNext;
+  }
+  return false;
+}
+
+// Akasaka's functions of delta at fixed tau (J. Thermal Science and
+// Technology 3 (2008) 442): J = delta (1 + delta alphaR_delta), which is
+// P/(rhoc R T), and K = delta alphaR_delta + alphaR + ln delta, which is
+// g/(R T) less terms of tau alone; with their derivatives in delta.
+struct TAkasakaTerms {
+  Extended J = 0, K = 0, JDelta = 0, KDelta = 0;
+};
+
+TAkasakaTerms AkasakaTerms(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  TAkasakaTerms t;
+  t.J = delta * (1 + delta * a.aRDelta);
+  t.K = delta * a.aRDelta + a.aR + std::log(delta);
+  t.JDelta = 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta;
+  t.KDelta = 2 * a.aRDelta + delta * a.aRDeltaDelta + 1 / delta;
+  return t;
 }
 
 // The single-phase state at (tau, delta): P = (1 + delta alphaR_delta) R T/v.
@@ -59,16 +229,273 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   const TSatDensityMemo::TKey key{T, start, X, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue};
   Extended rho = 0;
   if (o.SatDensityMemo.Find(key, rho)) return rho;
-  rho = RefineSatDensityOnce(o, T, start, X);
+  // Where the vapour pressure is the equation's own, so are the densities:
+  // the equilibrium's, exact where the secant search at its pressure would
+  // stop anywhere on an isotherm flat to its tolerance.
+  if (ReadsEquilibrium(o, T, kEquilibriumFull) && CoreState.CalcErrorCode <= 0) {
+    const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
+    if (CoreState.CalcErrorCode > 0) return start;
+    if (!e.ok) {
+      // Above the equation's own critical temperature its isotherms have
+      // no loop, and at the last per mille below it the coexisting
+      // densities may stand on one side of the fluid's critical density:
+      // no saturated state of this side to give.
+      SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
+      return start;
+    }
+    rho = LiquidSide(X) ? e.rhoL : e.rhoV;
+    o.SatDensityMemo.Keep(key, rho);
+    return rho;
+  }
+  const TSatRefinement refined = RefineSatDensityOnce(o, T, start, X);
+  rho = refined.rho;
+  // A root on the other branch, or a start density left standing for want
+  // of convergence, is no saturated state of this side near TCrit: the root
+  // on this side's branch replaces it. Where the vapour pressure misses that
+  // branch (an ancillary a few per cent off the equation, whose loop is
+  // flat there) the start density stands when it lies on its side of the
+  // critical density, as it does without convergence anywhere; one on the
+  // other side is refused.
+  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && OnItsBranch(o, T, rho, X))) {
+    Extended branch = 0;
+    if (BranchSatDensity(o, T, start, X, branch) && OnItsSide(o, branch, X)) {
+      rho = branch;
+    } else if (CoreState.CalcErrorCode <= 0) {
+      rho = start;
+      if (!OnItsSide(o, start, X)) {
+        SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
+      }
+    }
+  }
   // A refinement that raised an error is not kept: asked again, it raises
   // it again.
   if (CoreState.CalcErrorCode <= 0) o.SatDensityMemo.Keep(key, rho);
   return rho;
 }
 
+namespace {
+
+// Newton's method on J(dL) = J(dV), K(dL) = K(dV) from the start dL, dV. A
+// step that would carry a side across the equation's critical density dCrit
+// (or the vapour to zero) is halved until it does not: each side stays on
+// its side. The pair found is kept only with the liquid denser than the
+// fluid's critical density and the vapour lighter.
+TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Extended dCrit, Extended dL,
+                                         Extended dV) {
+  TPhaseEquilibrium e;
+  const Extended tau = o.TCrit / T;
+  Extended lastMiss = INFINITY;
+  for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
+    const TAkasakaTerms l = AkasakaTerms(o, tau, dL);
+    const TAkasakaTerms v = AkasakaTerms(o, tau, dV);
+    const Extended dJ = v.J - l.J, dK = v.K - l.K;
+    // Within 1e-12 the steps go on while they still gain: near TCrit the
+    // densities move by the miss over the flat isotherm's slope, and the
+    // states searched for by their energy along the saturation need them
+    // smooth in T to the last digits the equation gives.
+    const Extended miss = std::fmax(std::fabs(dJ) / l.J, std::fabs(dK));
+    const bool converged = miss <= 1e-12L && (!(miss < 0.9L * lastMiss) || n == 59);
+    lastMiss = miss;
+    if (converged) {
+      e.rhoL = dL / o.VCrit;
+      e.rhoV = dV / o.VCrit;
+      e.P = (l.J + v.J) / 2 / o.VCrit * o.R() * T;
+      // Both ends on their rising branches: a pair on the loop between
+      // them has equal p and g too, but is no stable phase.
+      e.ok = dL > 1 && dV < 1 && l.JDelta > 0 && v.JDelta > 0;
+      return e;
+    }
+    const Extended det = v.JDelta * l.KDelta - l.JDelta * v.KDelta;
+    if (!std::isfinite(det) || det == 0) return e;
+    const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
+    const Extended stepV = (dK * l.JDelta - dJ * l.KDelta) / det;
+    Extended gamma = 1;
+    for (int32_t k = 0;
+         k < 60 && !(dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit); ++k) {
+      gamma /= 2;
+    }
+    dL += gamma * stepL;
+    dV += gamma * stepV;
+    if (!std::isfinite(dL) || !std::isfinite(dV)) return e;
+  }
+  return e;
+}
+
+// dP/ddelta at fixed T over R T rhoc: 1 + 2 delta alphaR_d + delta^2 alphaR_dd.
+Extended PressureSlope(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  return 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta;
+}
+
+// The least slope of the isotherm T over 0.4 < delta < 2.5, where a
+// fluid's critical density lies, and the delta where it is: a scan in steps
+// of 0.02, then a golden section between the neighbours of the least.
+Extended LeastPressureSlope(TGeneralEosSubstance& o, Extended T, Extended& at) {
+  const Extended tau = o.TCrit / T;
+  constexpr Extended kFrom = 0.4L, kStep = 0.02L;
+  constexpr int32_t kSteps = 105;
+  int32_t best = 0;
+  Extended least = PressureSlope(o, tau, kFrom);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const Extended f = PressureSlope(o, tau, kFrom + kStep * i);
+    if (f < least) {
+      least = f;
+      best = i;
+    }
+  }
+  constexpr Extended kGolden = 0.618033988749894848L;
+  Extended a = kFrom + kStep * std::max(best - 1, 0), b = kFrom + kStep * std::min(best + 1, kSteps);
+  Extended c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  Extended fc = PressureSlope(o, tau, c), fd = PressureSlope(o, tau, d);
+  for (int32_t n = 0; n < 60 && b - a > 1e-12L; ++n) {
+    if (fc < fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = PressureSlope(o, tau, c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = PressureSlope(o, tau, d);
+    }
+  }
+  at = fc < fd ? c : d;
+  return std::fmin(std::fmin(fc, fd), least);
+}
+
+}  // namespace
+
+TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& o) {
+  TEquationCriticalMemo& kept = o.EquationCriticalMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept;
+  // The isotherms have a loop (a stretch where the pressure falls as the
+  // density rises) below the equation's critical temperature and none above
+  // it: bisection on T between 0.9 and 1.1 TCrit.
+  Extended lo = 0.9L * o.TCrit, hi = 1.1L * o.TCrit, at = 1;
+  Extended atLo = 1;
+  if (!(LeastPressureSlope(o, lo, atLo) < 0)) {
+    hi = lo;
+  } else if (LeastPressureSlope(o, hi, at) < 0) {
+    lo = hi;
+    atLo = at;
+  }
+  for (int32_t n = 0; n < 64 && hi - lo > 1e-12L * hi; ++n) {
+    const Extended mid = (lo + hi) / 2;
+    if (LeastPressureSlope(o, mid, at) < 0) {
+      lo = mid;
+      atLo = at;
+    } else {
+      hi = mid;
+    }
+  }
+  kept = {true, o.TCrit, o.VCrit, lo, atLo};
+  return kept;
+}
+
+bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T) {
+  return ReadsEquilibrium(o, T, kEquilibriumFull);
+}
+
+bool InTwoPhaseRange(TGeneralEosSubstance& o, Extended T) {
+  if (!(T < o.TCrit)) return false;
+  if (!ReadsEquilibrium(o, T, kEquilibriumFull)) return true;
+  return T < EquationCriticalPoint(o).T;
+}
+
+TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
+  TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
+  if (kept.valid && kept.T == T && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit &&
+      kept.gasConstant == o.GasConstant && kept.molarMass == o.MolarMassValue) {
+    return {kept.rhoL, kept.rhoV, kept.P, kept.ok};
+  }
+  TPhaseEquilibrium e;
+  const TEquationCriticalMemo critical = EquationCriticalPoint(o);
+  if (!(T > 0 && T < o.TCrit && T < critical.T)) return e;
+  // Starts from the equation's own critical point by its scaling, delta -
+  // delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2 for most
+  // fluids), held inside (0, 2 delta_c); the next c where Newton's method
+  // ends off the branches. The starts depend on T alone, so that the liquid
+  // and the vapour asked for one by one come from one equilibrium.
+  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
+    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
+    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
+    if (e.ok || CoreState.CalcErrorCode > 0) break;
+  }
+  if (CoreState.CalcErrorCode > 0) return e;
+  kept = {true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok};
+  return e;
+}
+
+Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
+  const Extended ancillary = o.SatPressure(T, X);
+  if (!ReadsEquilibrium(o, T, kEquilibriumFrom) || CoreState.CalcErrorCode > 0) return ancillary;
+  const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
+  // Without an equilibrium the ancillary stands: a single-phase state there
+  // needs no saturated one, and the saturated densities refuse themselves.
+  if (CoreState.CalcErrorCode > 0 || !e.ok) return ancillary;
+  const Extended w = std::fmin((T / o.TCrit - kEquilibriumFrom) / (kEquilibriumFull - kEquilibriumFrom), 1);
+  return ancillary + w * (e.P - ancillary);
+}
+
+namespace {
+
+// The saturation temperature of a pressure above the ancillary's at 0.95
+// TCrit, where the vapour pressure is weighed with the equation's own: the
+// Illinois regula falsi between 0.95 TCrit and just below the end of the
+// two-phase region (TCrit, or the equation's critical temperature below
+// it), to 1e-6 kPa. False where P lies above the pressure reached there.
+bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended pFrom, Extended& T) {
+  const Extended top = std::fmin(o.TCrit, EquationCriticalPoint(o).T) * (1 - 1e-9L);
+  auto f = [&](Extended t) { return P - SaturationPressure(o, t, X); };
+  Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
+  Extended b = top, fb = f(b);
+  if (CoreState.CalcErrorCode > 0 || !(fb < 0)) return false;
+  int8_t side = 0;
+  T = b;
+  for (int32_t n = 0; n < 200 && CoreState.CalcErrorCode <= 0; ++n) {
+    T = (fa * b - fb * a) / (fa - fb);
+    if (!(T > a && T < b)) T = (a + b) / 2;
+    const Extended r = f(T);
+    if (std::fabs(r) < 1e-6L || b - a < 1e-13L * b) return true;
+    if (r > 0) {
+      a = T;
+      fa = r;
+      if (side == 1) fb /= 2;
+      side = 1;
+    } else {
+      b = T;
+      fb = r;
+      if (side == -1) fa /= 2;
+      side = -1;
+    }
+  }
+  if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  return true;
+}
+
+}  // namespace
+
 Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   CoreState.CalcErrorCode = 0;
   const Extended tc = o.TCrit;
+  // Up to the ancillary's pressure at 0.95 TCrit the vapour pressure is the
+  // ancillary alone, and its root comes from the secant search below, by
+  // the same steps as ever. Above it the root lies where the pressure is
+  // weighed with the equation's own: it is bracketed there. A pressure
+  // beyond the top of the two-phase region (above the critical pressure)
+  // goes to the secant search, which ends at or just below TCrit.
+  if (ReadsEquilibrium(o, (kEquilibriumFrom + 1) / 2 * tc, kEquilibriumFrom)) {
+    const Extended pFrom = o.SatPressure(kEquilibriumFrom * tc, X);
+    Extended T = 0;
+    if (CoreState.CalcErrorCode <= 0 && P > pFrom && WeighedSatTemperature(o, P, X, pFrom, T)) return T;
+    CoreState.CalcErrorCode = 0;
+  }
+  // The secant's trial temperatures may overshoot into the weighed stretch
+  // on their way to a root below it: they read the ancillary alone, so that
+  // the steps, and the root, stay those they always were.
   auto f = [&](Extended T) { return T <= tc ? P - o.SatPressure(T, X) : 9.99e9L; };
   Extended T1 = 0.7L * tc;
   Extended f1 = f(T1);
@@ -116,25 +543,25 @@ TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delt
     p.h = e.h;
     p.s = e.s;
   };
-  if (T < o.TCrit) {
+  if (InTwoPhaseRange(o, T)) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     if (std::fabs((p.v - vl) / vl) < 1e-9L) {
-      fill(o.SatPressure(T, 0), o.VCrit / p.v);
+      fill(SaturationPressure(o, T, 0), o.VCrit / p.v);
       return p;
     }
     const Extended vv = 1 / o.SatVaporDensity(T);
     if (std::fabs(p.v - vv) < 1e-9L) {
-      fill(o.SatPressure(T, 1), o.VCrit / p.v);
+      fill(SaturationPressure(o, T, 1), o.VCrit / p.v);
       return p;
     }
     if (vl <= p.v && p.v <= vv) {
       const Extended x = vv <= vl ? 1 : (p.v - vl) / (vv - vl);
-      const Extended P = o.SatPressure(T, x);
+      const Extended P = SaturationPressure(o, T, x);
       if (o.TwoPhaseDewPressure == 1) {
         // A mixture's saturated ends carry its bubble and dew pressures:
         // h is weighed between them, as the state of given T and x is.
-        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, o.SatPressure(T, 0));
-        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, o.SatPressure(T, 1));
+        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, SaturationPressure(o, T, 0));
+        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, SaturationPressure(o, T, 1));
         p.P = P;
         p.h = (1 - x) * l.h + x * v.h;
         p.s = (1 - x) * l.s + x * v.s;

@@ -283,6 +283,12 @@ class TSecondGroupEos final : public Variant {
       return kept.value;
     }
     const Extended value = density(*this, T);
+    // A density refused (near TCrit, where the vapour pressure misses that
+    // branch of the isotherm) is not kept: asked again, it is refused again.
+    if (CoreState.CalcErrorCode > 0) {
+      kept.valid = false;
+      return value;
+    }
     kept = {true, T, this->TCrit, this->PCrit, this->VCrit, this->GasConstant, this->MolarMassValue, value};
     return value;
   }

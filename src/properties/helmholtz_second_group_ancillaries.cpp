@@ -75,10 +75,13 @@ Extended Refine(TGeneralEosSubstance& o, Extended T, Extended reduced, Extended 
 }
 
 // The refined density when the refinement moves the start by at most (or,
-// strict, by less than) the given fraction, else the start value.
+// strict, by less than) the given fraction, else the start value. The
+// equation's own coexisting density near TCrit is no secant root that may
+// have strayed: it stands however far the start lies from it.
 Extended RefineAccepted(TGeneralEosSubstance& o, Extended T, Extended reduced, Extended X, bool strict) {
   const Extended start = reduced / o.VCrit;
   const Extended refined = RefineSatDensity(o, T, start, X);
+  if (SaturatedDensitiesFromEquilibrium(o, T)) return refined;
   const Extended move = std::fabs(refined - start) / start;
   return (strict ? move < 0.05L : move <= 0.05L) ? refined : start;
 }

@@ -55,6 +55,40 @@ bool NearlyEqual(Extended a, Extended b);
 // equation's pressure meets SatPressure(T, X) within 0.001 kPa; without
 // convergence in 15 steps the start density.
 Extended RefineSatDensity(TGeneralEosSubstance& object, Extended T, Extended start, Extended X);
+// The equation's own phase equilibrium at T below TCrit: the liquid and
+// vapour densities (kg/m3) of equal pressure and equal Gibbs energy, and
+// that pressure (kPa). ok false where Newton's method does not settle with
+// the liquid denser than critical and the vapour lighter.
+struct TPhaseEquilibrium {
+  Extended rhoL = 0, rhoV = 0, P = 0;
+  bool ok = false;
+};
+TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& object, Extended T);
+// True where RefineSatDensity gives the equation's own coexisting density,
+// whatever its start: from 0.97 TCrit for a pure fluid whose saturation is
+// ancillary.
+bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& object, Extended T);
+// The equation's own critical point: the temperature (K) below which its
+// isotherms have a loop, and the reduced density of the flat point there.
+// For a few fluids it lies below TCrit (hydrogen's at 0.9926 TCrit).
+TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& object);
+// True where a state at T may lie inside the two-phase region: below TCrit,
+// and for a fluid whose saturation near TCrit is its equation's own, below
+// the equation's critical temperature. Above it every state is one phase
+// and reads no saturated density.
+bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
+// The vapour pressure the saturated states of a pure fluid stand on, kPa.
+// Up to 0.95 TCrit the ancillary SatPressure(T, X). Nearer TCrit an
+// ancillary fitted apart from the equation misses the flat, narrow loop of
+// its isotherms, and the saturated densities refined at it leave their
+// branches: from 0.97 TCrit the pressure is the equation's own phase
+// equilibrium, whose roots are the coexisting densities; between, the two
+// are weighed linearly in T, so that the pressure and the densities go on
+// without a step. Where the equation has no phase equilibrium at T (its own
+// critical temperature lies below TCrit) the ancillary stands, and the
+// saturated densities give error 142 naming the side asked for. Fluids
+// with their own saturation, and mixtures, keep SatPressure.
+Extended SaturationPressure(TGeneralEosSubstance& object, Extended T, Extended X);
 // The shared SatTemperature: secant search from 0.7 TCrit.
 Extended SharedSatTemperature(TGeneralEosSubstance& object, Extended P, Extended X);
 

@@ -107,6 +107,7 @@ class TWaterIapws95Eos final : public TGeneralEosSubstance {
   // Newton iteration on the vapour-pressure equation; error 210 after 200
   // evaluations.
   Extended SatTemperature(Extended P, Extended X) override;
+  bool OwnSaturation() const override { return true; }
   // The IAPWS saturated-density equations, not refined.
   Extended SatLiquidDensity(Extended T) override;
   Extended SatVaporDensity(Extended T) override;

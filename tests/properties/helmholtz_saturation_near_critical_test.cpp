@@ -1,0 +1,213 @@
+// Saturation of every high-accuracy fluid from 0.95 to 0.999 TCrit: each
+// saturated density on its own branch of the isotherm (the liquid denser
+// than critical, the vapour lighter, each monotonic in T), the liquid's
+// enthalpy below the vapour's, the (T, P) state just above the vapour
+// pressure the saturated liquid's, and where the equation has no phase
+// equilibrium the saturated states refused with error 142 while the (T, P)
+// states there answer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "eos_call.h"
+#include "properties/fluid_catalog.h"
+#include "properties/helmholtz_eos.h"
+#include "properties/helmholtz_state.h"
+#include "properties/substance_factory.h"
+
+namespace voq::helmholtz_saturation_near_critical_test {
+namespace {
+
+using testing::State;
+using testing::kP;
+using testing::kT;
+using testing::kX;
+
+// State entries (eos_call.h): 2 P, 3 h, 6 v.
+constexpr size_t kPressure = 2, kEnthalpy = 3, kVolume = 6;
+
+std::unique_ptr<TGeneralEosSubstance> Make(const char* name) {
+  testing::UseSiMassKpaKjK();
+  CoreState.CalcErrorCode = 0;
+  auto* eos = dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(name)));
+  EXPECT_NE(eos, nullptr) << name;
+  return std::unique_ptr<TGeneralEosSubstance>(eos);
+}
+
+struct TFluidCase {
+  const char* name;
+  // Relative agreement of the (T, P) liquid just above the vapour pressure
+  // with the saturated liquid. Where the saturated liquid is the equation's
+  // root at the vapour pressure, only the search tolerances part them.
+  // Ethane, neon and xenon take their saturated densities from ancillary
+  // equations unrefined, and water from its own auxiliary equations: there
+  // the agreement is those equations' own departure from the equation of
+  // state near TCrit (measured: ethane 0.8 %, neon 2.5 %, xenon 1.6 %,
+  // water 0.3 %).
+  double tpTolerance = 1e-3;
+  // From this many thousandths of TCrit on the equation itself has no
+  // phase equilibrium with the liquid denser than the fluid's critical
+  // density and the vapour lighter, and both saturated sides are refused
+  // with error 142 (its (T, P) states still answer):
+  // - hydrogen (Leachman et al.): the equation's own critical point lies
+  //   at 0.9924 TCrit, above it its isotherms have no loop at all;
+  // - n-hexane: its equation's critical point lies at 0.9966 TCrit and
+  //   0.82 times the fluid's critical density, and from 0.994 TCrit its
+  //   coexisting liquid is lighter than the fluid's critical density;
+  // - xenon: from 0.988 TCrit the equation's vapour branch turns back
+  //   short of any pressure a liquid on its own branch shares with it at
+  //   equal Gibbs energy (no equilibrium of two rising branches is found).
+  int32_t refusedFrom = 1000;
+};
+
+const TFluidCase kFluids[] = {
+    {"Nitrogen"},       {"Oxygen"},        {"Helium"},         {"Ammonia"},     {"Steam_IAPWS", 4e-3},
+    {"Air_ha"},         {"CarbonDioxide"}, {"Argon"},          {"Methane"},     {"Ethane", 1e-2},
+    {"R134a"},          {"R22"},           {"R32"},            {"R152a"},       {"Neon", 3e-2},
+    {"Xenon", 2e-2, 988}, {"Isopentane"},  {"Ethylene"},       {"Propylene"},   {"RC318"},
+    {"Methanol"},       {"n-pentane"},     {"Hydrogen", 1e-3, 993},       {"CarbonMonoxide"},
+    {"n-Hexane", 1e-3, 994}, {"R23"},      {"R123"},           {"R125"},
+    {"n-Butane"},       {"Isobutane"},     {"Propane"},
+};
+
+// One saturated side, or its refusal (error 142 naming the side).
+struct TSide {
+  bool refused = false;
+  std::array<Extended, 8> state{};
+};
+
+TSide Saturated(TGeneralEosSubstance& o, Extended T, Extended x, const std::string& fluid, int32_t k) {
+  TSide side;
+  side.state = State(o, kT, T, kX, x);
+  if (CoreState.CalcErrorCode != 0) {
+    side.refused = true;
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << fluid << " k " << k << " x " << x;
+    // The state of either side asks for both saturated densities.
+    const std::string named = CoreState.MessageArgs[1];
+    EXPECT_TRUE(named == "Saturated liquid" || named == "Saturated vapor") << fluid << " " << named;
+  }
+  return side;
+}
+
+TEST(HelmholtzSaturationNearCriticalTest, EachSideStaysOnItsBranchUpToTheCriticalPoint) {
+  for (const TFluidCase& c : kFluids) {
+    auto o = Make(c.name);
+    ASSERT_NE(o, nullptr);
+    const Extended rhoCrit = 1 / o->VCrit;
+    Extended lastLiquid = 0, lastVapour = 0;
+    int32_t liquidSteps = 0, vapourSteps = 0;
+    for (int32_t k = 950; k <= 999; ++k) {
+      const Extended T = o->TCrit * k / 1000;
+      if (k >= c.refusedFrom) {
+        for (const Extended x : {0.0L, 1.0L}) {
+          State(*o, kT, T, kX, x);
+          EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << c.name << " k " << k << " x " << x;
+        }
+        // A state of one phase needs no saturated one: 2 % either side of
+        // the ancillary vapour pressure, the (T, P) road answers.
+        for (const Extended f : {0.98L, 1.02L}) {
+          CoreState.CalcErrorCode = 0;
+          const Extended P = f * o->SatPressure(T, 0);
+          const std::array<Extended, 8> tp = State(*o, kT, T, kP, P);
+          EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name << " k " << k << " P " << double(P);
+          EXPECT_GT(tp[kVolume], 0) << c.name << " k " << k;
+        }
+        continue;
+      }
+      const TSide liquid = Saturated(*o, T, 0, c.name, k);
+      const TSide vapour = Saturated(*o, T, 1, c.name, k);
+      EXPECT_FALSE(liquid.refused || vapour.refused) << c.name << " k " << k;
+      if (!liquid.refused) {
+        const Extended rhoL = 1 / liquid.state[kVolume];
+        EXPECT_GT(rhoL, rhoCrit) << c.name << " k " << k;
+        if (lastLiquid > 0 && !(rhoL < lastLiquid)) ++liquidSteps;
+        lastLiquid = rhoL;
+        // The (T, P) road just above the vapour pressure: the liquid. 0.005
+        // kPa lies above the 0.001 kPa to which the saturated root meets it.
+        const std::array<Extended, 8> tp = State(*o, kT, T, kP, liquid.state[kPressure] + 0.005L);
+        EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name << " k " << k;
+        EXPECT_NEAR(static_cast<double>(1 / tp[kVolume] / rhoL), 1, c.tpTolerance) << c.name << " k " << k;
+      }
+      if (!vapour.refused) {
+        const Extended rhoV = 1 / vapour.state[kVolume];
+        EXPECT_LT(rhoV, rhoCrit) << c.name << " k " << k;
+        if (!(rhoV > lastVapour)) ++vapourSteps;
+        lastVapour = rhoV;
+      }
+      if (!liquid.refused && !vapour.refused) {
+        EXPECT_LT(liquid.state[kEnthalpy], vapour.state[kEnthalpy]) << c.name << " k " << k;
+      }
+    }
+    EXPECT_EQ(liquidSteps, 0) << c.name;
+    EXPECT_EQ(vapourSteps, 0) << c.name;
+  }
+}
+
+// n-pentane at 463 K (0.986 TCrit), where the liquid's secant search used to
+// end on the vapour root (135.15 kg/m3 against 135.39 for the vapour, and
+// the liquid's enthalpy above the vapour's). Reference: the same equation
+// (Span and Wagner 2003) solved for phase equilibrium, CoolProp 6: 341.7 and
+// 128.5 kg/m3. The ancillary vapour pressure here (3058 kPa) lies above the
+// equation's own, which takes the vapour 5 % denser: the liquid within 1 %,
+// the vapour within 6 %.
+TEST(HelmholtzSaturationNearCriticalTest, PentaneAt463KelvinAgainstTheEquationsPhaseEquilibrium) {
+  auto o = Make("n-pentane");
+  const std::array<Extended, 8> liquid = State(*o, kT, 463, kX, 0);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const std::array<Extended, 8> vapour = State(*o, kT, 463, kX, 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(1 / liquid[kVolume]), 341.7, 0.01 * 341.7);
+  EXPECT_NEAR(static_cast<double>(1 / vapour[kVolume]), 128.5, 0.06 * 128.5);
+  EXPECT_LT(liquid[kEnthalpy], vapour[kEnthalpy] - 50);
+  // 3060 kPa lies above the vapour pressure: the compressed liquid, 344
+  // kg/m3 by CoolProp.
+  const std::array<Extended, 8> tp = State(*o, kT, 463, kP, 3060);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(1 / tp[kVolume]), 344, 0.01 * 344);
+}
+
+// The saturated pair near TCrit is the equation's own phase equilibrium:
+// equal pressure, p = rho R T (1 + delta alphaR_delta), and equal Gibbs
+// energy, g/(R T) = alpha0 + alphaR + delta alphaR_delta, on both sides
+// (evaluated here from the Helmholtz terms, independently of the Newton
+// solve's J and K); where it has none, a side asked for is refused with
+// error 142 naming it, and asked again, refused again.
+TEST(HelmholtzSaturationNearCriticalTest, TheSaturatedPairHasEqualPressureAndGibbsEnergy) {
+  for (const char* name : {"n-pentane", "Ammonia", "Neon", "Propane", "R134a"}) {
+    auto o = Make(name);
+    for (const Extended fraction : {0.975L, 0.99L, 0.999L}) {
+      const Extended T = o->TCrit * fraction, tau = o->TCrit / T;
+      CoreState.CalcErrorCode = 0;
+      const Extended rhoL = RefineSatDensity(*o, T, 1.2L / o->VCrit, 0);
+      const Extended rhoV = RefineSatDensity(*o, T, 0.8L / o->VCrit, 1);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
+      auto pg = [&](Extended rho, Extended& p, Extended& g) {
+        const Extended delta = rho * o->VCrit;
+        const Extended aR = o->AlphaR(tau, delta), aRd = o->AlphaRDelta(tau, delta);
+        p = rho * o->R() * T * (1 + delta * aRd);
+        g = o->Alpha0(tau, delta) + aR + delta * aRd;
+      };
+      Extended pL = 0, gL = 0, pV = 0, gV = 0;
+      pg(rhoL, pL, gL);
+      pg(rhoV, pV, gV);
+      EXPECT_NEAR(static_cast<double>(pL / pV), 1, 1e-9) << name << " " << static_cast<double>(fraction);
+      EXPECT_NEAR(static_cast<double>(gL - gV), 0, 1e-9) << name << " " << static_cast<double>(fraction);
+      EXPECT_NEAR(static_cast<double>(SaturationPressure(*o, T, 0) / pL), 1, 1e-9) << name;
+    }
+  }
+  auto h = Make("Hydrogen");
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    CoreState.CalcErrorCode = 0;
+    RefineSatDensity(*h, h->TCrit * 0.995L, 1.2L / h->VCrit, 1);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << pass;
+    EXPECT_EQ(std::string(CoreState.MessageArgs[1]), "Saturated vapor");
+  }
+}
+
+}  // namespace
+}  // namespace voq::helmholtz_saturation_near_critical_test
