@@ -52,9 +52,10 @@ std::unique_ptr<TGeneralEosSubstance> Fluid(const char* name) {
 // fluid (whose isotherms are flat near TCrit). False when that solve fails.
 bool Evaluate(TGeneralEosSubstance& o, const TState& got, TState& again) {
   const bool twoPhase = got[kX] >= 0 && got[kX] <= 1;
-  // A liquid on the saturation line is the saturated liquid.
+  // A liquid on the saturation line is the saturated liquid: the line the
+  // saturated states stand on, near TCrit weighed with the equation's own.
   const bool onLine = got[kX] == -100 && got[kT] < o.TCrit &&
-                      std::fabs(got[kP] / o.SatPressure(got[kT], 0) - 1) < 1e-4L;
+                      std::fabs(got[kP] / SaturationPressure(o, got[kT], 0) - 1) < 1e-4L;
   if (onLine) {
     again = testing::State(o, kT, got[kT], kX, 0);
     return CoreState.CalcErrorCode == 0;
@@ -147,15 +148,17 @@ TEST(HelmholtzPairCheck, NearSaturationAndTcEveryAnswerHasItsValues) {
 // on a stretched liquid below the vapour pressure (ethane at 183.198 K:
 // (h, v) at 59.4 kPa for 94.13; neon's (u, s) near its triple point even at
 // a negative pressure): the saturated liquid itself is found, at its
-// temperature and vapour pressure.
+// temperature and vapour pressure. Propane at 0.956 TCrit and xenon at 0.96
+// TCrit stand where the vapour pressure is weighed with the equation's own
+// (from 0.988 TCrit xenon's equation has no saturated liquid at all).
 TEST(HelmholtzPairCheck, OnTheSaturatedLiquidLineTheSaturatedLiquidIsFound) {
   testing::UseSiMassKpaKjK();
   struct TCase {
     const char* fluid;
     Extended T;
   };
-  for (const TCase& c : {TCase{"Ethane", 183.198L}, TCase{"Neon", 26.694L}, TCase{"Xenon", 286.8426L},
-                         TCase{"Methane", 114.3384L}}) {
+  for (const TCase& c : {TCase{"Ethane", 183.198L}, TCase{"Neon", 26.694L}, TCase{"Xenon", 278.1504L},
+                         TCase{"Methane", 114.3384L}, TCase{"Propane", 353.697909L}}) {
     CoreState.CalcErrorCode = 0;
     auto o = Fluid(c.fluid);
     ASSERT_NE(o, nullptr) << c.fluid;
