@@ -600,14 +600,24 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
   }
+  // The time the client gave its commands (STOPCRIT TIME) is kept: the
+  // document read brings its own stop criteria (a text file the stored
+  // defaults), which may allow far longer.
+  const int32_t clientSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
   // A document that could not be read (the reading said why) is no reason
   // to solve the one still open and write its solution under this name.
   if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
   CoreState.PlayingMacroFile = true;
-  // The solve has the time a macro's SOLVE has: the document's own.
+  // The solve has the time a macro's SOLVE has, the document's own, and no
+  // more than the client gave.
+  const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
+  if (clientSeconds > 0 && (ownSeconds <= 0 || clientSeconds < ownSeconds)) {
+    ModelState.StopCriteria.MaxElapsedSeconds = clientSeconds;
+  }
   RunWithinStopCriteriaTime([this] {
     if (auto solve = window_.Handler("Solve1")) solve();
   });
+  ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
   // Values of a solve that failed are no solution: nothing is written, and
   // a solution file that could not be written is a failure of the command.
   bool done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
