@@ -1,6 +1,7 @@
 // The Plot window's 3-D view. On the offscreen platform (no OpenGL there):
 // the message in the viewer's place, the panel's handlers, the 3-D keys and
-// the write-back round trip over a tab change, each kept as a PNG. Under
+// the write-back round trip over a tab change, the legend lines of a new
+// plot drawn as the viewer draws its items, each kept as a PNG. Under
 // Xvfb with Mesa's software renderer (a display this test starts itself, the
 // xcb platform in a child run of this binary): the lit surface of
 // z = x^2 + y^2 with axes and the three grid planes, the orbit drag, the
@@ -25,14 +26,18 @@
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTest>
+#include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "../../shell/qt_app.h"
@@ -49,6 +54,7 @@
 #include "plots/qt/plot_form.h"
 #include "model/document_settings.h"
 #include "platform/host.h"
+#include "platform/qt/qt_font_factory.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_objects.h"
@@ -541,6 +547,146 @@ TEST_F(Plot3DViewTest, TabChangeRestoresCameraAndPanel) {
   EXPECT_EQ(v.ColorBar1->value(), 800);
   EXPECT_EQ(v.ZGridPosition->value(), -300);
   EXPECT_FALSE(v.YGridLinesCB->isChecked());
+}
+
+// A 3-D plot of z = x^2 + y^2 over a 5 x 5 lattice (x, y = 0..4), coloured
+// by x, made as the X-Y-Z dialog's OK makes it with "Include legend"
+// checked: four legend lines (x, y, z and colour).
+int32_t MakeLegendSurfacePlot() {
+  TXyzTable table;
+  table.Kind = 2;
+  table.Rows = 25;
+  const char* names[3] = {"x", "y", "z"};
+  for (int j = 0; j < 3; ++j) {
+    TXyzColumn c;
+    c.ColumnNumber = j + 1;
+    c.Name = names[j];
+    table.Columns.push_back(c);
+  }
+  for (int i = 0; i < 25; ++i) {
+    const int x = i / 5, y = i % 5;
+    table.Columns[0].Values.push_back(x);
+    table.Columns[1].Values.push_back(y);
+    table.Columns[2].Values.push_back(x * x + y * y);
+  }
+  TXyzPlotJob job;
+  job.TableKind = 2;
+  job.Template.CurveKind = kSurfaceCurveKind;
+  job.Template.LineType = 1;
+  job.Template.FirstRow = 1;
+  job.Template.LastRow = 25;
+  job.Template.XMax = 4;
+  job.Template.YMax = 4;
+  job.Template.XName = "x";
+  job.Template.YName = "y";
+  job.Template.ZName = "z";
+  job.Template.ColorName = "x";
+  job.Read.XSource = 1;
+  job.Read.YSource = 2;
+  job.Read.ZSource = 3;
+  job.Read.ColourSource = 1;
+  job.ResolutionPosition = 10;
+  job.Read.ThinPosition = 20;
+  job.SmoothingPosition = 1;
+  job.DataMin[3] = 0;
+  job.DataMax[3] = 32;
+  job.DataMin[4] = 0;
+  job.DataMax[4] = 4;
+  job.Levels = {0, 32, 4};
+  job.PlotTitle = "Legend";
+  TXyzTitles& t = job.Titles;
+  t.Surface = true;
+  t.Legend = true;
+  t.XName = "x";
+  t.YName = "y";
+  t.ZName = "z";
+  t.ColourName = "x";
+  t.ColourDiffers = true;
+  t.MinX = "0";
+  t.MaxX = "4";
+  t.MinY = "0";
+  t.MaxY = "4";
+  t.MinZ = "0";
+  t.MaxZ = "32";
+  t.ColourMin = 0;
+  t.ColourMax = 4;
+  if (!BeginXyzPlot(job) || RunXyzPlot(job, table, nullptr) != TXyzOutcome::Made) return 0;
+  return job.MadePlot;
+}
+
+// The rows of picture that hold ink (dark pixels), as runs [first, last].
+std::vector<std::pair<int, int>> InkedRowRuns(const QImage& picture) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < picture.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < picture.width() && !ink; ++x) ink = QColor(picture.pixel(x, y)).value() < 128;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == y - 1)
+      runs.back().second = y;
+    else
+      runs.emplace_back(y, y);
+  }
+  return runs;
+}
+
+// The legend lines of a new 3-D plot, drawn as the viewer draws them over
+// its scene, each in a band of ink of its own at the preferences' plot font
+// sizes 10 (the default), 14 and 24, with the screen's real font metrics.
+// (A Plot window is up with its tab strip, as it is when a plot is made
+// after the first.)
+TEST_F(Plot3DViewTest, LegendLinesStandApart) {
+  View3dViewState.ForceContextFailure = true;
+  FontFactory& savedFonts = Fonts();
+  QtFontFactory screenFonts;
+  SetFontFactory(&screenFonts);
+  const auto savedSizes = ModelState.Preferences.PlotTextSize;
+  MakeParaboloidPlot();
+  ShowForm(1);
+  const int tabHeight = PlotsState.PlotTabStripHeight;
+  ASSERT_GT(tabHeight, 5);
+  struct Case {
+    int16_t size;
+    const char* picture;
+  };
+  for (const Case& c : {Case{10, "legend_size10.png"}, Case{14, "legend_size14.png"}, Case{24, "legend_size24.png"}}) {
+    SCOPED_TRACE(c.size);
+    ModelState.Preferences.PlotTextSize = {c.size, c.size, c.size, c.size};
+    const int32_t plot = MakeLegendSurfacePlot();
+    ASSERT_GT(plot, 0);
+    ShowForm(plot);
+    const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+    ASSERT_EQ(frame.Top, tabHeight);
+    QImage picture(frame.Right - frame.Left, frame.Bottom - frame.Top, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+      QPainter painter(&picture);
+      View().DrawItems(painter);
+    }
+    EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath(c.picture))));
+    const auto& items = PlotsState.PlotWorkingCopy.Record()->TextItems;
+    ASSERT_EQ(items.size(), 4u);
+    // The first line 5 pixels into the viewer, the next ones 15 pixels
+    // apart while the font fits in that.
+    EXPECT_EQ(items[0]->TextRect.Top, tabHeight + 5);
+    const int step = items[1]->TextRect.Top - items[0]->TextRect.Top;
+    if (c.size == 10) {
+      EXPECT_EQ(step, 15);
+    } else if (c.size == 24) {
+      EXPECT_GT(step, 15);
+    }
+    const auto runs = InkedRowRuns(picture);
+    ASSERT_EQ(runs.size(), 4u) << "one band of ink a legend line";
+    for (size_t k = 0; k < 4; ++k) {
+      // Each band lies between its line's top and the next line's top.
+      const int top = items[k]->TextRect.Top - frame.Top;
+      EXPECT_GE(runs[k].first, top) << k;
+      if (k + 1 < 4) {
+        EXPECT_LT(runs[k].second, items[k + 1]->TextRect.Top - frame.Top) << k;
+      }
+    }
+  }
+  ModelState.Preferences.PlotTextSize = savedSizes;
+  SetFontFactory(&savedFonts);
 }
 
 // ------------------------------------------------------------ under Xvfb
