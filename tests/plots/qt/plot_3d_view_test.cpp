@@ -1,7 +1,8 @@
 // The Plot window's 3-D view. On the offscreen platform (no OpenGL there):
 // the message in the viewer's place, the panel's handlers, the 3-D keys and
 // the write-back round trip over a tab change, the legend lines of a new
-// plot drawn as the viewer draws its items, each kept as a PNG. Under
+// plot (the session's first among them) drawn as the viewer draws its
+// items, each kept as a PNG. Under
 // Xvfb with Mesa's software renderer (a display this test starts itself, the
 // xcb platform in a child run of this binary): the lit surface of
 // z = x^2 + y^2 with axes and the three grid planes, the orbit drag, the
@@ -629,6 +630,34 @@ std::vector<std::pair<int, int>> InkedRowRuns(const QImage& picture) {
   return runs;
 }
 
+// Draws the shown plot's items as the viewer draws them over its scene,
+// keeps the picture, and checks the four legend lines: the first 5 pixels
+// into the viewer (below the tab strip), each in a band of ink of its own
+// that lies between its line's top and the next line's top.
+void ExpectLegendLinesApart(TPlot3DView& view, int tabHeight, const char* pictureName) {
+  const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+  ASSERT_EQ(frame.Top, tabHeight) << "the viewer right below the tab strip";
+  QImage picture(frame.Right - frame.Left, frame.Bottom - frame.Top, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    view.DrawItems(painter);
+  }
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath(pictureName))));
+  const auto& items = PlotsState.PlotWorkingCopy.Record()->TextItems;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->TextRect.Top, tabHeight + 5);
+  const auto runs = InkedRowRuns(picture);
+  ASSERT_EQ(runs.size(), 4u) << "one band of ink a legend line";
+  for (size_t k = 0; k < 4; ++k) {
+    const int top = items[k]->TextRect.Top - frame.Top;
+    EXPECT_GE(runs[k].first, top) << k;
+    if (k + 1 < 4) {
+      EXPECT_LT(runs[k].second, items[k + 1]->TextRect.Top - frame.Top) << k;
+    }
+  }
+}
+
 // The legend lines of a new 3-D plot, drawn as the viewer draws them over
 // its scene, each in a band of ink of its own at the preferences' plot font
 // sizes 10 (the default), 14 and 24, with the screen's real font metrics.
@@ -654,38 +683,57 @@ TEST_F(Plot3DViewTest, LegendLinesStandApart) {
     const int32_t plot = MakeLegendSurfacePlot();
     ASSERT_GT(plot, 0);
     ShowForm(plot);
-    const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
-    ASSERT_EQ(frame.Top, tabHeight);
-    QImage picture(frame.Right - frame.Left, frame.Bottom - frame.Top, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-      QPainter painter(&picture);
-      View().DrawItems(painter);
-    }
-    EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath(c.picture))));
+    ExpectLegendLinesApart(View(), tabHeight, c.picture);
+    // The next lines 15 pixels apart while the font fits in that.
     const auto& items = PlotsState.PlotWorkingCopy.Record()->TextItems;
     ASSERT_EQ(items.size(), 4u);
-    // The first line 5 pixels into the viewer, the next ones 15 pixels
-    // apart while the font fits in that.
-    EXPECT_EQ(items[0]->TextRect.Top, tabHeight + 5);
     const int step = items[1]->TextRect.Top - items[0]->TextRect.Top;
     if (c.size == 10) {
       EXPECT_EQ(step, 15);
     } else if (c.size == 24) {
       EXPECT_GT(step, 15);
     }
-    const auto runs = InkedRowRuns(picture);
-    ASSERT_EQ(runs.size(), 4u) << "one band of ink a legend line";
-    for (size_t k = 0; k < 4; ++k) {
-      // Each band lies between its line's top and the next line's top.
-      const int top = items[k]->TextRect.Top - frame.Top;
-      EXPECT_GE(runs[k].first, top) << k;
-      if (k + 1 < 4) {
-        EXPECT_LT(runs[k].second, items[k + 1]->TextRect.Top - frame.Top) << k;
-      }
-    }
   }
   ModelState.Preferences.PlotTextSize = savedSizes;
+  SetFontFactory(&savedFonts);
+}
+
+// The first plot of a session: the Plot window stands as the program
+// creates it at start (hidden, no tab yet, never shown) when the first 3-D
+// plot is made. Its frame and legend lines must already know the tab strip
+// that showing it brings: the viewer right below the strip, as the window
+// places it, the lines below it and apart, and a second plot's legend laid
+// out exactly as the first's.
+TEST_F(Plot3DViewTest, FirstPlotOfASessionPlacesItsLegendBelowTheTabStrip) {
+  View3dViewState.ForceContextFailure = true;
+  FontFactory& savedFonts = Fonts();
+  QtFontFactory screenFonts;
+  SetFontFactory(&screenFonts);
+  ASSERT_EQ(form_->PlotTabControl()->count(), 0);
+  ASSERT_FALSE(form_->isVisible());
+  const int32_t first = MakeLegendSurfacePlot();
+  ASSERT_EQ(first, 1);
+  const TPlotRecord& made = *PlotsState.PlotList[0];
+  std::vector<TSmallRect> firstRects;
+  for (const auto& t : made.TextItems) firstRects.push_back(t->TextRect);
+  const TSmallRect firstFrame = made.Axes.FrameRect;
+  ShowForm(first);
+  // The strip the shown window has is the one the plot was laid out for.
+  const int tabHeight = form_->PlotTabControl()->height();
+  ASSERT_GT(tabHeight, 5);
+  EXPECT_EQ(PlotsState.PlotTabStripHeight, tabHeight);
+  EXPECT_EQ(firstFrame.Top, tabHeight);
+  ExpectLegendLinesApart(View(), tabHeight, "legend_first_plot.png");
+  // A second plot, made with the window up, lays its legend out the same.
+  const int32_t second = MakeLegendSurfacePlot();
+  ASSERT_EQ(second, 2);
+  const TPlotRecord& next = *PlotsState.PlotList[1];
+  EXPECT_EQ(next.Axes.FrameRect.Top, firstFrame.Top);
+  ASSERT_EQ(next.TextItems.size(), firstRects.size());
+  for (size_t k = 0; k < firstRects.size(); ++k) {
+    EXPECT_EQ(next.TextItems[k]->TextRect.Left, firstRects[k].Left) << k;
+    EXPECT_EQ(next.TextItems[k]->TextRect.Top, firstRects[k].Top) << k;
+  }
   SetFontFactory(&savedFonts);
 }
 
