@@ -13,6 +13,9 @@
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "output/display_names.h"
+#include "output/palette.h"
+#include "platform/font_factory.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_setup.h"
@@ -53,6 +56,24 @@ void PlaceText(TPlotTextRecord* t, int32_t left, int32_t top) {
 
 std::string WithUnits(const std::string& text, const std::string& units) {
   return units.empty() ? text : text + "  [" + units + "]";
+}
+
+// The height on the screen of one line of bold plot text in face fontIndex
+// at size: the plot draws its text on the screen with a cell of size pixels
+// (MakeTextFont at scale 1), so the screen's font of that cell, measured,
+// gives the line (ascent, descent and the leading between lines).
+int32_t LegendLineHeight(int32_t fontIndex, int32_t size) {
+  TFontRequest request;
+  request.Face = "Arial";  // what the drawing takes for an unknown index
+  FontNameByIndex(fontIndex, request.Face);
+  request.Points = size;
+  request.Height = -std::max(1, size);
+  request.Weight = 700;
+  FontFactory& fonts = Fonts();
+  const FontHandle handle = fonts.CreateScreenFont(request);
+  const TFontMetrics m = fonts.Metrics(handle);
+  fonts.DeleteFont(handle);
+  return m.Height + m.ExternalLeading;
 }
 
 }  // namespace
@@ -292,21 +313,29 @@ void MakeXyzAxisTitles(int32_t plotNumber, TPlotLineRecord& curve, const TXyzTit
       return;
     }
     if (!titles.Legend) return;
-    auto line = [&](int32_t top, const std::string& text, int axis) {
-      TPlotTextRecord* t = NewText(plotNumber, text, 0, 0, p.PlotTextFont[size_t(axis)],
-                                   p.PlotTextSize[size_t(axis)], 1, 0, 0);
+    // The lines stand in the viewer's top left corner, which a new surface
+    // plot places right below the tab strip (PlaceNewSurfaceFrame): text
+    // above the strip would be pushed down onto it when drawn, the x and y
+    // lines onto one another. Each line starts 15 pixels below the one
+    // before, or its own font's height when that is taller.
+    int32_t top = PlotsState.PlotTabStripHeight + 5;
+    auto line = [&](const std::string& text, int axis) {
+      const int32_t font = p.PlotTextFont[size_t(axis)];
+      const int32_t size = p.PlotTextSize[size_t(axis)];
+      TPlotTextRecord* t = NewText(plotNumber, text, 0, 0, font, size, 1, 0, 0);
       PlaceText(t, 10, top);
+      top += std::max(15, LegendLineHeight(font, size));
     };
-    line(5, WithUnits("x-axis: " + titles.MinX + " < " + FixedVarName(titles.XName, names) + " < " + titles.MaxX,
-                      titles.XUnits), 1);
-    line(20, WithUnits("y-axis: " + titles.MinY + " < " + FixedVarName(titles.YName, names) + " < " + titles.MaxY,
-                       titles.YUnits), 2);
-    line(35, WithUnits("z-axis: " + titles.MinZ + " < " + FixedVarName(titles.ZName, names) + " < " + titles.MaxZ,
-                       titles.ZUnits), 2);
+    line(WithUnits("x-axis: " + titles.MinX + " < " + FixedVarName(titles.XName, names) + " < " + titles.MaxX,
+                   titles.XUnits), 1);
+    line(WithUnits("y-axis: " + titles.MinY + " < " + FixedVarName(titles.YName, names) + " < " + titles.MaxY,
+                   titles.YUnits), 2);
+    line(WithUnits("z-axis: " + titles.MinZ + " < " + FixedVarName(titles.ZName, names) + " < " + titles.MaxZ,
+                   titles.ZUnits), 2);
     if (titles.ColourDiffers) {
-      line(50, WithUnits("color: " + AutomaticText(titles.ColourMin, 4) + " < " +
-                             FixedVarName(titles.ColourName, names) + " < " + AutomaticText(titles.ColourMax, 4),
-                         titles.ColourUnits), 2);
+      line(WithUnits("color: " + AutomaticText(titles.ColourMin, 4) + " < " + FixedVarName(titles.ColourName, names) +
+                         " < " + AutomaticText(titles.ColourMax, 4),
+                     titles.ColourUnits), 2);
     }
     return;
   }

@@ -53,7 +53,8 @@ struct TPlotsState {
   // diagram is drawn: 1 on the screen.
   Extended PlotDrawScale = 1;
   // Height in pixels of the Plot window's tab strip, which a new plot's
-  // frame is placed below; the window sets it, 0 without one.
+  // frame is placed below; the window sets it from its creation on (the
+  // height a tab gives the strip, also while it has none), 0 without one.
   int16_t PlotTabStripHeight = 0;
   // What the last mouse-down in the Plot window picked: 0 nothing, 1 a text
   // item, 2 a line, 3 a box, 4 an ellipse, 5 a picture. Clearing the

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/calc_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "platform/font_factory.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
@@ -264,7 +266,11 @@ TEST_F(XyzContourTest, AxisTitlesAreBoldTextItemsBesideTheFrame) {
   EXPECT_EQ(curve.ColorName, "Z");
   EXPECT_EQ(curve.ColorSource, 1);
 
-  // 3-D, three columns with a legend: lines at (10, 5), (10, 20), ...
+  // 3-D, three columns with a legend: the lines stand 10 pixels from the
+  // left and from 5 pixels below the tab strip (the viewer's top) downwards,
+  // 15 pixels apart while the bold plot font is no taller (the default
+  // 10-pixel face), else by the font's own height with its leading, so that
+  // no line is drawn over another.
   t.TwoD = false;
   t.Legend = true;
   t.ZName = "z";
@@ -278,14 +284,40 @@ TEST_F(XyzContourTest, AxisTitlesAreBoldTextItemsBesideTheFrame) {
   t.MaxZ = "8";
   t.ColourMin = 1;
   t.ColourMax = 300;
-  MakeXyzAxisTitles(1, curve, t, frame);
-  ASSERT_EQ(plot->TextItems.size(), 4u);
-  EXPECT_EQ(plot->TextItems[0]->Text, "x-axis: 0 < x < 2");
-  EXPECT_EQ(plot->TextItems[1]->Text, "y-axis: 0 < y < 2  [m]");
-  EXPECT_EQ(plot->TextItems[2]->Text, "z-axis: 0 < z < 8");
-  EXPECT_EQ(plot->TextItems[3]->Text, "color: 1 < T < 300");
-  EXPECT_EQ(plot->TextItems[3]->TextRect.Left, 10);
-  EXPECT_EQ(plot->TextItems[3]->TextRect.Top, 50);
+  FontFactory& savedFonts = Fonts();
+  struct Case {
+    int16_t tabStrip;
+    int32_t fontHeight, leading;
+    std::array<int16_t, 4> tops;
+  };
+  for (const Case& c : {Case{0, 13, 0, {5, 20, 35, 50}}, Case{26, 15, 0, {31, 46, 61, 76}},
+                        Case{26, 16, 0, {31, 47, 63, 79}}, Case{26, 22, 2, {31, 55, 79, 103}}}) {
+    SCOPED_TRACE(c.fontHeight);
+    RecordingFontFactory fonts;
+    fonts.FixedMetrics = TFontMetrics{c.fontHeight, 7, c.leading, 3};
+    SetFontFactory(&fonts);
+    PlotsState.PlotTabStripHeight = c.tabStrip;
+    plot->TextItems.clear();
+    MakeXyzAxisTitles(1, curve, t, frame);
+    SetFontFactory(&savedFonts);
+    ASSERT_EQ(plot->TextItems.size(), 4u);
+    EXPECT_EQ(plot->TextItems[0]->Text, "x-axis: 0 < x < 2");
+    EXPECT_EQ(plot->TextItems[1]->Text, "y-axis: 0 < y < 2  [m]");
+    EXPECT_EQ(plot->TextItems[2]->Text, "z-axis: 0 < z < 8");
+    EXPECT_EQ(plot->TextItems[3]->Text, "color: 1 < T < 300");
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(plot->TextItems[k]->TextRect.Left, 10);
+      EXPECT_EQ(plot->TextItems[k]->TextRect.Top, c.tops[k]) << k;
+      EXPECT_EQ(plot->TextItems[k]->TextRect.Bottom, kTextNotMeasured);
+    }
+    // Each line measured in its own font, bold at its size (the
+    // preferences' 10), every font given back.
+    ASSERT_EQ(fonts.Requests.size(), 4u);
+    EXPECT_EQ(fonts.Requests[0].Face, "Arial");
+    EXPECT_EQ(fonts.Requests[0].Height, -10);
+    EXPECT_EQ(fonts.Requests[0].Weight, 700);
+    EXPECT_EQ(fonts.LiveFonts(), 0u);
+  }
 }
 
 }  // namespace

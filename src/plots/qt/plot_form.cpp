@@ -252,8 +252,29 @@ TPlotForm::~TPlotForm() {
   }
 }
 
+namespace {
+
+// The height the tab strip takes once it holds a tab. An empty QTabBar
+// measures 0 high, yet the first plot of a session is framed, and its 3-D
+// legend laid out, below the strip before its own tab exists: the window
+// made at start-up must know the height a tab will give it, measured as the
+// strip itself measures a tab (same style, font and shape).
+int StripHeightWithTabs(const QTabBar& tabs) {
+  if (tabs.count() > 0) return tabs.sizeHint().height();
+  QTabBar probe;
+  probe.setFont(tabs.font());
+  probe.setShape(tabs.shape());
+  probe.setExpanding(tabs.expanding());
+  probe.setDrawBase(tabs.drawBase());
+  probe.addTab(QStringLiteral("Plot 1"));
+  probe.ensurePolished();
+  return probe.sizeHint().height();
+}
+
+}  // namespace
+
 void TPlotForm::PlaceTabStrip() {
-  const int h = tabs_->sizeHint().height();
+  const int h = StripHeightWithTabs(*tabs_);
   tabs_->setGeometry(0, 0, std::max(view_->width(), tabs_->sizeHint().width()), h);
   tabs_->raise();
   PlotsState.PlotTabStripHeight = static_cast<int16_t>(h);

@@ -179,6 +179,9 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   TPlotForm* form = plots_->Form();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
   EXPECT_EQ(form->PlotTabControl()->count(), 1);
+  // The session's first plot is framed where every later one is: the
+  // preferences' top below the tab strip that its tab brought.
+  EXPECT_EQ(plot.Axes.FrameRect.Top, ModelState.Preferences.PlotTop + form->PlotTabControl()->height());
   QImage image;
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
@@ -390,6 +393,11 @@ TEST_F(ContourSetupTest, SurfaceColouredByAnotherVariable) {
   const QImage image = form->grab().toImage();
   int middle = 0, elsewhere = 0;
   QTabBar* tabs = form->PlotTabControl();
+  // The session's first plot was framed and its legend laid out for the
+  // tab strip its tab brought: the viewer right below the strip, the first
+  // line 5 pixels into it, the others 15 apart (the default plot font).
+  EXPECT_EQ(plot.Axes.FrameRect.Top, tabs->height());
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(plot.TextItems[k]->TextRect.Top, tabs->height() + 5 + 15 * int(k)) << k;
   const int tabBottom = tabs->mapTo(form, QPoint(0, tabs->height())).y() + 5;
   const QRect view3D(form->View3D()->mapTo(form, QPoint(0, 0)), form->View3D()->size());
   QWidget* viewer = form->View3D()->ViewerArea();

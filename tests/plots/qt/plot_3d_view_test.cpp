@@ -1,6 +1,8 @@
 // The Plot window's 3-D view. On the offscreen platform (no OpenGL there):
 // the message in the viewer's place, the panel's handlers, the 3-D keys and
-// the write-back round trip over a tab change, each kept as a PNG. Under
+// the write-back round trip over a tab change, the legend lines of a new
+// plot (the session's first among them) drawn as the viewer draws its
+// items, each kept as a PNG. Under
 // Xvfb with Mesa's software renderer (a display this test starts itself, the
 // xcb platform in a child run of this binary): the lit surface of
 // z = x^2 + y^2 with axes and the three grid planes, the orbit drag, the
@@ -25,14 +27,18 @@
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTest>
+#include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "../../shell/qt_app.h"
@@ -49,6 +55,7 @@
 #include "plots/qt/plot_form.h"
 #include "model/document_settings.h"
 #include "platform/host.h"
+#include "platform/qt/qt_font_factory.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "plots/plot_objects.h"
@@ -541,6 +548,193 @@ TEST_F(Plot3DViewTest, TabChangeRestoresCameraAndPanel) {
   EXPECT_EQ(v.ColorBar1->value(), 800);
   EXPECT_EQ(v.ZGridPosition->value(), -300);
   EXPECT_FALSE(v.YGridLinesCB->isChecked());
+}
+
+// A 3-D plot of z = x^2 + y^2 over a 5 x 5 lattice (x, y = 0..4), coloured
+// by x, made as the X-Y-Z dialog's OK makes it with "Include legend"
+// checked: four legend lines (x, y, z and colour).
+int32_t MakeLegendSurfacePlot() {
+  TXyzTable table;
+  table.Kind = 2;
+  table.Rows = 25;
+  const char* names[3] = {"x", "y", "z"};
+  for (int j = 0; j < 3; ++j) {
+    TXyzColumn c;
+    c.ColumnNumber = j + 1;
+    c.Name = names[j];
+    table.Columns.push_back(c);
+  }
+  for (int i = 0; i < 25; ++i) {
+    const int x = i / 5, y = i % 5;
+    table.Columns[0].Values.push_back(x);
+    table.Columns[1].Values.push_back(y);
+    table.Columns[2].Values.push_back(x * x + y * y);
+  }
+  TXyzPlotJob job;
+  job.TableKind = 2;
+  job.Template.CurveKind = kSurfaceCurveKind;
+  job.Template.LineType = 1;
+  job.Template.FirstRow = 1;
+  job.Template.LastRow = 25;
+  job.Template.XMax = 4;
+  job.Template.YMax = 4;
+  job.Template.XName = "x";
+  job.Template.YName = "y";
+  job.Template.ZName = "z";
+  job.Template.ColorName = "x";
+  job.Read.XSource = 1;
+  job.Read.YSource = 2;
+  job.Read.ZSource = 3;
+  job.Read.ColourSource = 1;
+  job.ResolutionPosition = 10;
+  job.Read.ThinPosition = 20;
+  job.SmoothingPosition = 1;
+  job.DataMin[3] = 0;
+  job.DataMax[3] = 32;
+  job.DataMin[4] = 0;
+  job.DataMax[4] = 4;
+  job.Levels = {0, 32, 4};
+  job.PlotTitle = "Legend";
+  TXyzTitles& t = job.Titles;
+  t.Surface = true;
+  t.Legend = true;
+  t.XName = "x";
+  t.YName = "y";
+  t.ZName = "z";
+  t.ColourName = "x";
+  t.ColourDiffers = true;
+  t.MinX = "0";
+  t.MaxX = "4";
+  t.MinY = "0";
+  t.MaxY = "4";
+  t.MinZ = "0";
+  t.MaxZ = "32";
+  t.ColourMin = 0;
+  t.ColourMax = 4;
+  if (!BeginXyzPlot(job) || RunXyzPlot(job, table, nullptr) != TXyzOutcome::Made) return 0;
+  return job.MadePlot;
+}
+
+// The rows of picture that hold ink (dark pixels), as runs [first, last].
+std::vector<std::pair<int, int>> InkedRowRuns(const QImage& picture) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < picture.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < picture.width() && !ink; ++x) ink = QColor(picture.pixel(x, y)).value() < 128;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == y - 1)
+      runs.back().second = y;
+    else
+      runs.emplace_back(y, y);
+  }
+  return runs;
+}
+
+// Draws the shown plot's items as the viewer draws them over its scene,
+// keeps the picture, and checks the four legend lines: the first 5 pixels
+// into the viewer (below the tab strip), each in a band of ink of its own
+// that lies between its line's top and the next line's top.
+void ExpectLegendLinesApart(TPlot3DView& view, int tabHeight, const char* pictureName) {
+  const TSmallRect& frame = PlotsState.PlotWorkingCopy.Axes.FrameRect;
+  ASSERT_EQ(frame.Top, tabHeight) << "the viewer right below the tab strip";
+  QImage picture(frame.Right - frame.Left, frame.Bottom - frame.Top, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    view.DrawItems(painter);
+  }
+  EXPECT_TRUE(picture.save(QString::fromStdString(View3DOutputPath(pictureName))));
+  const auto& items = PlotsState.PlotWorkingCopy.Record()->TextItems;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->TextRect.Top, tabHeight + 5);
+  const auto runs = InkedRowRuns(picture);
+  ASSERT_EQ(runs.size(), 4u) << "one band of ink a legend line";
+  for (size_t k = 0; k < 4; ++k) {
+    const int top = items[k]->TextRect.Top - frame.Top;
+    EXPECT_GE(runs[k].first, top) << k;
+    if (k + 1 < 4) {
+      EXPECT_LT(runs[k].second, items[k + 1]->TextRect.Top - frame.Top) << k;
+    }
+  }
+}
+
+// The legend lines of a new 3-D plot, drawn as the viewer draws them over
+// its scene, each in a band of ink of its own at the preferences' plot font
+// sizes 10 (the default), 14 and 24, with the screen's real font metrics.
+// (A Plot window is up with its tab strip, as it is when a plot is made
+// after the first.)
+TEST_F(Plot3DViewTest, LegendLinesStandApart) {
+  View3dViewState.ForceContextFailure = true;
+  FontFactory& savedFonts = Fonts();
+  QtFontFactory screenFonts;
+  SetFontFactory(&screenFonts);
+  const auto savedSizes = ModelState.Preferences.PlotTextSize;
+  MakeParaboloidPlot();
+  ShowForm(1);
+  const int tabHeight = PlotsState.PlotTabStripHeight;
+  ASSERT_GT(tabHeight, 5);
+  struct Case {
+    int16_t size;
+    const char* picture;
+  };
+  for (const Case& c : {Case{10, "legend_size10.png"}, Case{14, "legend_size14.png"}, Case{24, "legend_size24.png"}}) {
+    SCOPED_TRACE(c.size);
+    ModelState.Preferences.PlotTextSize = {c.size, c.size, c.size, c.size};
+    const int32_t plot = MakeLegendSurfacePlot();
+    ASSERT_GT(plot, 0);
+    ShowForm(plot);
+    ExpectLegendLinesApart(View(), tabHeight, c.picture);
+    // The next lines 15 pixels apart while the font fits in that.
+    const auto& items = PlotsState.PlotWorkingCopy.Record()->TextItems;
+    ASSERT_EQ(items.size(), 4u);
+    const int step = items[1]->TextRect.Top - items[0]->TextRect.Top;
+    if (c.size == 10) {
+      EXPECT_EQ(step, 15);
+    } else if (c.size == 24) {
+      EXPECT_GT(step, 15);
+    }
+  }
+  ModelState.Preferences.PlotTextSize = savedSizes;
+  SetFontFactory(&savedFonts);
+}
+
+// The first plot of a session: the Plot window stands as the program
+// creates it at start (hidden, no tab yet, never shown) when the first 3-D
+// plot is made. Its frame and legend lines must already know the tab strip
+// that showing it brings: the viewer right below the strip, as the window
+// places it, the lines below it and apart, and a second plot's legend laid
+// out exactly as the first's.
+TEST_F(Plot3DViewTest, FirstPlotOfASessionPlacesItsLegendBelowTheTabStrip) {
+  View3dViewState.ForceContextFailure = true;
+  FontFactory& savedFonts = Fonts();
+  QtFontFactory screenFonts;
+  SetFontFactory(&screenFonts);
+  ASSERT_EQ(form_->PlotTabControl()->count(), 0);
+  ASSERT_FALSE(form_->isVisible());
+  const int32_t first = MakeLegendSurfacePlot();
+  ASSERT_EQ(first, 1);
+  const TPlotRecord& made = *PlotsState.PlotList[0];
+  std::vector<TSmallRect> firstRects;
+  for (const auto& t : made.TextItems) firstRects.push_back(t->TextRect);
+  const TSmallRect firstFrame = made.Axes.FrameRect;
+  ShowForm(first);
+  // The strip the shown window has is the one the plot was laid out for.
+  const int tabHeight = form_->PlotTabControl()->height();
+  ASSERT_GT(tabHeight, 5);
+  EXPECT_EQ(PlotsState.PlotTabStripHeight, tabHeight);
+  EXPECT_EQ(firstFrame.Top, tabHeight);
+  ExpectLegendLinesApart(View(), tabHeight, "legend_first_plot.png");
+  // A second plot, made with the window up, lays its legend out the same.
+  const int32_t second = MakeLegendSurfacePlot();
+  ASSERT_EQ(second, 2);
+  const TPlotRecord& next = *PlotsState.PlotList[1];
+  EXPECT_EQ(next.Axes.FrameRect.Top, firstFrame.Top);
+  ASSERT_EQ(next.TextItems.size(), firstRects.size());
+  for (size_t k = 0; k < firstRects.size(); ++k) {
+    EXPECT_EQ(next.TextItems[k]->TextRect.Left, firstRects[k].Left) << k;
+    EXPECT_EQ(next.TextItems[k]->TextRect.Top, firstRects[k].Top) << k;
+  }
+  SetFontFactory(&savedFonts);
 }
 
 // ------------------------------------------------------------ under Xvfb
