@@ -341,8 +341,17 @@ int RunProgram(int argc, char** argv) {
   // Without a display nobody answers a box a client's command raises.
   dde.NobodyAnswers = NoDisplay();
   std::string ddeWhy;
+  // An end signal that comes between the socket's making and the handler
+  // that removes it waits for the handler (a script may signal as soon as
+  // the socket appears).
+  sigset_t endSignals;
+  sigset_t maskBefore;
+  sigemptyset(&endSignals);
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&endSignals, number);
+  pthread_sigmask(SIG_BLOCK, &endSignals, &maskBefore);
   if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
   RemoveSocketOnEndSignals(dde.Name());
+  pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
   // A fatal error (a routine that crashed, or never returned within the
   // time limit) ends the program at once: every client is answered first.
   const TFatalExitHooks fatalHooks = FatalExitHooks();
