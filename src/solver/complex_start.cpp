@@ -14,6 +14,7 @@
 #include "model/program_units.h"
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
+#include "solver/newton_solver.h"
 
 namespace voq {
 
@@ -73,6 +74,224 @@ TVariableRecord* RangeUnknown(const TProgramUnitRecord& u, int32_t i) {
     if (e->Variable > 0) return u.Variable(e->Variable);
   }
   return nullptr;
+}
+
+// The real unknowns of block b the user has guessed: a part whose partner
+// is no unknown of the block (C_r beside C_i = 0), its guess not its
+// letter's default. Their column positions.
+std::vector<int32_t> GuessedRealColumns(const TProgramUnitRecord& u, int32_t b) {
+  std::vector<int32_t> held;
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const TVariableRecord* v = RangeUnknown(u, i);
+    if (v == nullptr || v->IsString != 0 || v->PartnerVariable == 0 || v->Guess == LetterDefaultGuess(v->Name)) continue;
+    const TVariableRecord* partner = u.Variable(v->PartnerVariable);
+    if (partner != nullptr && partner->UnknownPosition > 0 && partner->Block == b) continue;
+    held.push_back(i);
+  }
+  return held;
+}
+
+// The rows that fix the block's other unknowns while the held columns keep
+// their values, one row per such unknown; empty when the block's structure
+// admits no such choice. The rows nearest the held unknowns (through the
+// block's incidence) are matched first, so the rows left over are the
+// farthest ones: the conditions that fix the held unknowns in the end
+// (pf = 0.95 several definitions away from C), not the definitions that
+// carry their values into the rest of the block.
+std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std::vector<int32_t>& held) {
+  const int32_t first = u.RangeFirst;
+  const size_t n = static_cast<size_t>(u.RangeLast - first + 1);
+  std::vector<std::vector<int32_t>> rowColumns(n), columnRows(n);
+  for (int32_t p = first; p <= u.RangeLast; ++p) {
+    for (const TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr; e = e->NextInRow) {
+      if (e->Variable <= 0 || e->Column < first || e->Column > u.RangeLast) continue;
+      rowColumns[static_cast<size_t>(p - first)].push_back(e->Column - first);
+      columnRows[static_cast<size_t>(e->Column - first)].push_back(p - first);
+    }
+  }
+  std::vector<bool> isHeld(n, false);
+  for (int32_t c : held) isHeld[static_cast<size_t>(c - first)] = true;
+  // Rows by their distance from the held columns (breadth first); rows out
+  // of reach come last, in their order.
+  constexpr int32_t kFar = 1 << 30;
+  std::vector<int32_t> rowDistance(n, kFar), columnDistance(n, kFar);
+  std::vector<int32_t> queue;
+  for (int32_t c : held) {
+    columnDistance[static_cast<size_t>(c - first)] = 0;
+    queue.push_back(c - first);
+  }
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const int32_t c = queue[q];
+    for (int32_t r : columnRows[static_cast<size_t>(c)]) {
+      if (rowDistance[static_cast<size_t>(r)] != kFar) continue;
+      rowDistance[static_cast<size_t>(r)] = columnDistance[static_cast<size_t>(c)] + 1;
+      for (int32_t c2 : rowColumns[static_cast<size_t>(r)]) {
+        if (columnDistance[static_cast<size_t>(c2)] != kFar) continue;
+        columnDistance[static_cast<size_t>(c2)] = rowDistance[static_cast<size_t>(r)];
+        queue.push_back(c2);
+      }
+    }
+  }
+  std::vector<int32_t> order(n);
+  for (size_t r = 0; r < n; ++r) order[r] = static_cast<int32_t>(r);
+  std::stable_sort(order.begin(), order.end(), [&rowDistance](int32_t a, int32_t c) {
+    return rowDistance[static_cast<size_t>(a)] < rowDistance[static_cast<size_t>(c)];
+  });
+  // Augmenting paths: a row once matched stays matched, so the rows tried
+  // first are the ones kept.
+  std::vector<int32_t> columnMatch(n, -1);
+  std::vector<int32_t> visited(n, -1);
+  std::vector<bool> kept(n, false);
+  size_t matched = 0;
+  for (int32_t root : order) {
+    // Depth first, without recursion: (row, next column index) frames.
+    std::vector<std::pair<int32_t, size_t>> stack{{root, 0}};
+    bool found = false;
+    while (!stack.empty() && !found) {
+      auto& [r, k] = stack.back();
+      const std::vector<int32_t>& cols = rowColumns[static_cast<size_t>(r)];
+      if (k >= cols.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const int32_t c = cols[k++];
+      if (isHeld[static_cast<size_t>(c)] || visited[static_cast<size_t>(c)] == root) continue;
+      visited[static_cast<size_t>(c)] = root;
+      const int32_t owner = columnMatch[static_cast<size_t>(c)];
+      if (owner < 0) {
+        found = true;
+        // Flip the path: each row on the stack takes the column it tried last.
+        for (size_t s = stack.size(); s-- > 0;) {
+          const int32_t row = stack[s].first;
+          const int32_t col = rowColumns[static_cast<size_t>(row)][stack[s].second - 1];
+          columnMatch[static_cast<size_t>(col)] = row;
+        }
+      } else {
+        stack.emplace_back(owner, 0);
+      }
+    }
+    if (found) {
+      kept[static_cast<size_t>(root)] = true;
+      ++matched;
+    }
+  }
+  if (matched + held.size() != n) return {};
+  std::vector<int32_t> rows;
+  for (size_t r = 0; r < n; ++r) {
+    if (kept[r]) rows.push_back(static_cast<int32_t>(r) + first);
+  }
+  return rows;
+}
+
+// Newton's method on the chosen rows for the block's other unknowns, the
+// held columns fixed. On success the unknowns keep the values reached;
+// otherwise they are put back. Errors and warnings are the caller's to clear.
+bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held, const std::vector<int32_t>& rows) {
+  std::vector<TVariableRecord*> unknowns;
+  std::vector<int32_t> variables;
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    if (std::find(held.begin(), held.end(), i) != held.end()) continue;
+    int32_t index = 0;
+    for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr && index == 0; e = e->NextInColumn) index = e->Variable;
+    if (index <= 0) return false;
+    variables.push_back(index);
+    unknowns.push_back(u.Variable(index));
+  }
+  std::vector<TEquationRecord*> equations;
+  for (int32_t p : rows) {
+    TEquationRecord* eq = nullptr;
+    for (const TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr && eq == nullptr; e = e->NextInRow) eq = e->Equation;
+    if (eq == nullptr) return false;
+    equations.push_back(eq);
+  }
+  const size_t m = unknowns.size();
+  if (m == 0 || equations.size() != m) return false;
+  std::vector<Extended> start;
+  for (const TVariableRecord* v : unknowns) start.push_back(v->Value);
+  TCoreState& core = CoreState;
+  // The residuals of the chosen rows and their largest relative size.
+  auto residuals = [&](std::vector<Extended>& r) {
+    Extended worst = 0;
+    for (size_t k = 0; k < m && core.CalcErrorCode <= 0; ++k) {
+      r[k] = EvalResidualChecked(equations[k]);
+      equations[k]->Residual = r[k];
+      worst = std::max(worst, std::fabs(equations[k]->RelativeResidual));
+    }
+    return core.CalcErrorCode > 0 ? Extended{-1} : worst;
+  };
+  std::vector<Extended> r(m), trial(m), a(m * m), step(m);
+  Extended worst = residuals(r);
+  constexpr int32_t kIterations = 60;
+  for (int32_t iteration = 0; iteration < kIterations && worst >= 0 && worst > 1e-12L; ++iteration) {
+    for (size_t k = 0; k < m; ++k) {
+      for (size_t j = 0; j < m; ++j) {
+        a[k * m + j] = 0;
+      }
+    }
+    for (size_t k = 0; k < m && core.CalcErrorCode <= 0; ++k) {
+      for (const TOccurrenceRecord* e = u.RowHeads[rows[k]]; e != nullptr; e = e->NextInRow) {
+        const auto it = std::find(variables.begin(), variables.end(), e->Variable);
+        if (e->Variable <= 0 || it == variables.end()) continue;
+        a[k * m + static_cast<size_t>(it - variables.begin())] = PartialDerivative(e->Variable, equations[k]);
+        if (core.CalcErrorCode > 0) break;
+      }
+    }
+    if (core.CalcErrorCode > 0) break;
+    // Gaussian elimination with partial pivoting: a step = -r.
+    for (size_t k = 0; k < m; ++k) step[k] = -r[k];
+    bool singular = false;
+    for (size_t c = 0; c < m && !singular; ++c) {
+      size_t pivot = c;
+      for (size_t k = c + 1; k < m; ++k) {
+        if (std::fabs(a[k * m + c]) > std::fabs(a[pivot * m + c])) pivot = k;
+      }
+      if (a[pivot * m + c] == 0) {
+        singular = true;
+        break;
+      }
+      if (pivot != c) {
+        for (size_t j = 0; j < m; ++j) std::swap(a[c * m + j], a[pivot * m + j]);
+        std::swap(step[c], step[pivot]);
+      }
+      for (size_t k = c + 1; k < m; ++k) {
+        const Extended f = a[k * m + c] / a[c * m + c];
+        if (f == 0) continue;
+        for (size_t j = c; j < m; ++j) a[k * m + j] -= f * a[c * m + j];
+        step[k] -= f * step[c];
+      }
+    }
+    if (singular) break;
+    for (size_t c = m; c-- > 0;) {
+      Extended s = step[c];
+      for (size_t j = c + 1; j < m; ++j) s -= a[c * m + j] * step[j];
+      step[c] = s / a[c * m + c];
+    }
+    // Halve the step until the largest relative residual falls.
+    std::vector<Extended> before;
+    for (const TVariableRecord* v : unknowns) before.push_back(v->Value);
+    bool better = false;
+    Extended scale = 1;
+    for (int32_t pass = 0; pass < 20 && !better; ++pass, scale /= 2) {
+      for (size_t k = 0; k < m; ++k) unknowns[k]->Value = before[k] + scale * step[k];
+      core.CalcErrorCode = 0;
+      const Extended w = residuals(trial);
+      if (w >= 0 && w < worst) {
+        better = true;
+        worst = w;
+        r = trial;
+      }
+    }
+    if (!better) {
+      core.CalcErrorCode = 0;
+      for (size_t k = 0; k < m; ++k) unknowns[k]->Value = before[k];
+      break;
+    }
+  }
+  const bool solved = worst >= 0 && worst <= 1e-9L && core.CalcErrorCode <= 0;
+  if (!solved) {
+    for (size_t k = 0; k < m; ++k) unknowns[k]->Value = start[k];
+  }
+  return solved;
 }
 
 }  // namespace
@@ -169,6 +388,23 @@ bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& sta
       if (TVariableRecord* v = RangeUnknown(u, i)) v->Value = reached[static_cast<size_t>(i - u.RangeFirst)];
     }
     return false;
+  }
+  // With the guessed real unknowns held where the user put them, the rest
+  // of the block (the currents of V - V_N = I*Z, which no definition
+  // starts) is solved first, so the whole block starts near consistency.
+  const std::vector<int32_t> held = GuessedRealColumns(u, b);
+  if (!held.empty()) {
+    const std::vector<int32_t> rows = RowsForOtherUnknowns(u, held);
+    if (!rows.empty()) {
+      const auto argsBefore = core.MessageArgs;
+      TEquationRecord* const lastBefore = u.LastEquation;
+      TEquationRecord* const warningBefore = core.WarningEquation;
+      core.CalcErrorCode = 0;
+      SolveWithColumnsHeld(u, held, rows);
+      core.MessageArgs = argsBefore;
+      u.LastEquation = lastBefore;
+      core.WarningEquation = warningBefore;
+    }
   }
   ClearWarningsAfter(warningMark);
   core.CalcErrorCode = 0;

@@ -28,8 +28,11 @@ bool StartComplexIntermediates(int32_t b);
 // can be worked out from its other unknowns, the unknowns are put back
 // where the block started (start, by position), the warnings of the
 // failed attempt (from warningMark on) and its error are cleared, and the
-// quantities take their start values: true, the block is to be solved
-// again. Otherwise false, with the failure left as it was. A block that
+// quantities take their start values; real unknowns the user guessed
+// (C_r beside C_i = 0) are then held at their guesses while the block's
+// other unknowns are solved from the rows a matching leaves them (the
+// condition that fixes C left out), so the currents of V - V_N = I*Z no
+// longer start at 1 + i: true, the block is to be solved again. Otherwise false, with the failure left as it was. A block that
 // converges from the guesses is never touched, so its values stay as they
 // were.
 bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark);
