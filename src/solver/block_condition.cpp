@@ -355,6 +355,124 @@ bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std:
   return true;
 }
 
+// The second measure of a block whose ladder settled on nothing: the pivot
+// it measured apart from the step is far from the step's, yet not far
+// below it. That happens when an unknown enters its equations at a tiny
+// fraction of their size: its column of the difference quotients carries
+// the step's error in full, and v and w, taken from those quotients, are
+// then first-order wrong, so w'Jv is no longer of the second order in
+// their errors. The pivot is then judged by v alone. For any v,
+// |A v|/|v| >= sigma_min(A): a direction along which the equilibrated
+// Jacobian is small proves it nearly singular, whatever the quotients
+// said (a regular block shows one only when its exact Jacobian is that
+// much closer to singular than its quotients). So, about a point where the
+// residuals are at their floor (chord steps on the kept factors, with
+// no part along v, since a dependent set's solutions extend along it and a
+// move there only brings its curvature into the residuals), v is improved
+// by the inverse iteration v <- v - A0^-1 A v (A v by central differences
+// of the residuals, A0 the kept Jacobian; the part along v dropped, as
+// that only rescales it). A0's error in the columns of such an unknown is
+// far from its other pivots, so a few rounds converge. The block is
+// dependent when |A v| falls below the step's pivot by
+// kDependentPivotFall at two neighbouring steps of the central difference.
+bool NullDirectionApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                const std::vector<Extended>& rowScale, const std::vector<Extended>& columnScale,
+                                std::vector<Extended> v, Extended largestRelative, Extended stepPivot,
+                                std::vector<Extended> offset, const RangeResidualProbe& residualsAt) {
+  const size_t m = v.size();
+  // A0^-1 r in the equilibrated units: Dc^-1 J0^-1 Dr^-1 r.
+  auto solve = [&](std::vector<Extended>& r) {
+    if (m == 2) {
+      PairAdjugate adjugate(unit, rowScale, columnScale);
+      const Extended determinant = adjugate.Determinant();
+      std::vector<Extended> out(m);
+      adjugate.Apply(r.data(), out.data(), m, false);
+      for (size_t j = 0; j < m; ++j) r[j] = out[j] / determinant;
+    } else {
+      for (size_t i = 0; i < m; ++i) r[i] *= rowScale[i];
+      if (!SolveWithKeptFactors(unit, memory, r.data(), false)) return false;
+      for (size_t j = 0; j < m; ++j) r[j] *= columnScale[j];
+    }
+    for (Extended x : r) {
+      if (!std::isfinite(x)) return false;
+    }
+    return true;
+  };
+  // Drops the part of s along A0's near-null vector (v as given, a unit
+  // vector), which A0^-1 magnifies by the inverse of its pivot.
+  const std::vector<Extended> v0 = v;
+  auto withoutV = [&](std::vector<Extended>& s) {
+    Extended along = 0;
+    for (size_t j = 0; j < m; ++j) along += v0[j] * s[j];
+    for (size_t j = 0; j < m; ++j) s[j] -= along * v0[j];
+  };
+  auto equilibratedResidualNorm = [&](const std::vector<Extended>& r) {
+    Extended norm = 0;
+    for (size_t i = 0; i < m; ++i) norm = std::max(norm, std::fabs(r[i] / rowScale[i]));
+    return norm;
+  };
+  constexpr int kChordSteps = 8;
+  std::vector<Extended> r, s(m);
+  Extended lastNorm = -1;
+  for (int step = 0; step < kChordSteps; ++step) {
+    if (!residualsAt(offset, r)) return false;
+    const Extended norm = equilibratedResidualNorm(r);
+    if (norm == 0 || (lastNorm >= 0 && !(norm * 2 <= lastNorm))) break;
+    lastNorm = norm;
+    for (size_t i = 0; i < m; ++i) s[i] = r[i] / rowScale[i];
+    if (!solve(s)) return false;
+    withoutV(s);
+    for (size_t j = 0; j < m; ++j) offset[j] -= s[j] / columnScale[j];
+  }
+  // |A v| by central differences at relative steps 1e-6 * 4^k, and the
+  // steps it is taken at.
+  std::vector<Extended> move(m), plus(m), minus(m), product(m);
+  auto measure = [&](int k) {
+    const Extended t = 1e-6L * std::pow(4.0L, k) / largestRelative;
+    for (size_t j = 0; j < m; ++j) move[j] = offset[j] + t * v[j] / columnScale[j];
+    if (!residualsAt(move, plus)) return false;
+    for (size_t j = 0; j < m; ++j) move[j] = offset[j] - t * v[j] / columnScale[j];
+    if (!residualsAt(move, minus)) return false;
+    for (size_t i = 0; i < m; ++i) {
+      product[i] = (plus[i] - minus[i]) / (2 * t) / rowScale[i];
+      if (!std::isfinite(product[i])) return false;
+    }
+    return true;
+  };
+  // The rounds are measured at a step below the ladder's first: along a
+  // weakly represented unknown the moves are large, and the truncation of
+  // the difference grows past the fall from the ladder's first step on.
+  // They end when |A v| stops falling.
+  constexpr int kRefinements = 6;
+  constexpr int kRefinementRung = 2;
+  Extended lastProduct = -1;
+  for (int round = 0; round < kRefinements; ++round) {
+    if (!measure(kRefinementRung)) return false;
+    const Extended productNorm = TwoNorm(product);
+    if (lastProduct >= 0 && !(productNorm * 2 <= lastProduct)) break;
+    lastProduct = productNorm;
+    s = product;
+    if (!solve(s)) return false;
+    withoutV(s);
+    for (size_t j = 0; j < m; ++j) v[j] -= s[j];
+    const Extended norm = TwoNorm(v);
+    if (!(norm > 0) || !std::isfinite(norm)) return false;
+    for (Extended& x : v) x /= norm;
+  }
+  // Small at two neighbouring steps (4 apart): a regular block's |A v| is
+  // at least its smallest singular value, and the truncation (16-fold from
+  // one step to the next) or the rounding (4-fold) of the difference
+  // cannot cancel it at both.
+  constexpr int kRungs = 5;
+  bool smallBefore = false;
+  for (int k = 0; k < kRungs; ++k) {
+    const bool small = measure(k) && TwoNorm(product) * kDependentPivotFall <= stepPivot;
+    if (small && smallBefore) return true;
+    smallBefore = small;
+  }
+  return false;
+}
+
 }  // namespace
 
 TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
@@ -651,6 +769,9 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   std::array<bool, kRungs> known{};
   std::vector<Extended> move(m), plus(m), minus(m);
   bool upwardsClosed = false;
+  // Whether the ladder ended on agreement or on a fall; otherwise it
+  // measured a pivot that is neither the step's nor far below it.
+  bool settled = false;
   auto small = [&](int k) {
     const size_t r = static_cast<size_t>(k);
     return known[r] && std::fabs(measured[r]) * kDependentPivotFall <= stepPivot;
@@ -674,6 +795,7 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
       if (std::fabs(forward - stepPivot) <= kCloseAgreement * stepPivot) {
         result.Verdict = TDependence::kRegular;
         result.MeasuredPivot = std::fabs(forward);
+        settled = true;
         break;
       }
     }
@@ -705,9 +827,18 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     }
     if (dependent) {
       result.Verdict = TDependence::kDependent;
+      settled = true;
       break;
     }
-    if (regular) break;
+    if (regular) {
+      settled = true;
+      break;
+    }
+  }
+  if (!settled && result.Verdict == TDependence::kRegular &&
+      NullDirectionApartFromStep(unit, memory, rowScale, columnScale, v, largestRelative, stepPivot, offset,
+                                 residualsAt)) {
+    result.Verdict = TDependence::kDependent;
   }
   if (result.Verdict == TDependence::kDependent) {
     Extended largest = 0;

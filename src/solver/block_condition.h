@@ -158,6 +158,16 @@ bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predic
 // relative to the unknowns (sizes, as the difference quotients take them)
 // for the one that moves most along v.
 //
+// A ladder that settles on neither (it measures a pivot far from p, yet
+// not far below it) is measured once more, by v alone: when an unknown
+// enters its equations at a tiny fraction of their size, its column of the
+// difference quotients carries the step's error in full, v and w are
+// first-order wrong, and w'Jv with them. Since |A v| >= sigma_min(A) for
+// any unit v, v is improved by inverse iteration on the kept factors with
+// A v taken by central differences, about a point where chord steps took
+// the residuals to their floor; the block is dependent when |A v| falls
+// below p/kDependentPivotFall at two neighbouring steps of the difference.
+//
 // The probe moves the range's unknowns (by position from 0) by the given
 // amounts from the converged values, puts every row's residual into
 // residuals (by position from 0) and moves them back; false when the move

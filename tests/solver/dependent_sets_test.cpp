@@ -199,18 +199,13 @@ std::string Listed(const GeneratedSet& set) {
   return text;
 }
 
-// The dependent sets of these seeds end otherwise. Three run away along the
+// The dependent sets of these seeds end otherwise: they run away along the
 // free direction until an exponential overflows (error 323), no success.
-// Seed 1030 is a false success still: x enters its equations 1E-5 of their
-// scale, so the one Newton step about which the pivot is measured would
-// move it by more than 1e-2 of its size and is not taken; at the converged
-// values the residuals times the multipliers' slopes are a pivot of 3e-6,
-// above the difference quotients' own.
 struct Leftover {
   uint64_t seed;
   int32_t error;
 };
-constexpr Leftover kLeftovers[] = {{1019, 323}, {1025, 323}, {1030, 0}, {1091, 323}};
+constexpr Leftover kLeftovers[] = {{1019, 323}, {1025, 323}, {1091, 323}};
 
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
