@@ -14,7 +14,6 @@
 #include "model/program_units.h"
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
-#include "solver/newton_solver.h"
 
 namespace voq {
 
@@ -186,7 +185,8 @@ std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std
 // Newton's method on the chosen rows for the block's other unknowns, the
 // held columns fixed. On success the unknowns keep the values reached;
 // otherwise they are put back. Errors and warnings are the caller's to clear.
-bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held, const std::vector<int32_t>& rows) {
+bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held, const std::vector<int32_t>& rows,
+                          const TBlockRowEvaluation& evaluate) {
   std::vector<TVariableRecord*> unknowns;
   std::vector<int32_t> variables;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
@@ -213,7 +213,7 @@ bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& hel
   auto residuals = [&](std::vector<Extended>& r) {
     Extended worst = 0;
     for (size_t k = 0; k < m && core.CalcErrorCode <= 0; ++k) {
-      r[k] = EvalResidualChecked(equations[k]);
+      r[k] = evaluate.Residual(equations[k]);
       equations[k]->Residual = r[k];
       worst = std::max(worst, std::fabs(equations[k]->RelativeResidual));
     }
@@ -232,7 +232,7 @@ bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& hel
       for (const TOccurrenceRecord* e = u.RowHeads[rows[k]]; e != nullptr; e = e->NextInRow) {
         const auto it = std::find(variables.begin(), variables.end(), e->Variable);
         if (e->Variable <= 0 || it == variables.end()) continue;
-        a[k * m + static_cast<size_t>(it - variables.begin())] = PartialDerivative(e->Variable, equations[k]);
+        a[k * m + static_cast<size_t>(it - variables.begin())] = evaluate.Derivative(e->Variable, equations[k]);
         if (core.CalcErrorCode > 0) break;
       }
     }
@@ -370,7 +370,8 @@ bool StartComplexIntermediates(int32_t b) {
   return started;
 }
 
-bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark) {
+bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
+                                     const TBlockRowEvaluation& evaluate) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   TCoreState& core = CoreState;
   if (u.UnitComplexMode == 0 || core.AbortRequested || (core.CalcErrorCode != kMsgSingular && core.CalcErrorCode != kMsgDiverged))
@@ -400,7 +401,7 @@ bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& sta
       TEquationRecord* const lastBefore = u.LastEquation;
       TEquationRecord* const warningBefore = core.WarningEquation;
       core.CalcErrorCode = 0;
-      SolveWithColumnsHeld(u, held, rows);
+      SolveWithColumnsHeld(u, held, rows, evaluate);
       core.MessageArgs = argsBefore;
       u.LastEquation = lastBefore;
       core.WarningEquation = warningBefore;

@@ -13,6 +13,8 @@
 
 namespace voq {
 
+struct TEquationRecord;
+
 // For block b of the current unit (range fields set): each complex
 // quantity Z whose two parts are unknowns of the block still at their
 // letter-default guesses, and that an equation Z = expression defines from
@@ -35,6 +37,13 @@ bool StartComplexIntermediates(int32_t b);
 // longer start at 1 + i: true, the block is to be solved again. Otherwise false, with the failure left as it was. A block that
 // converges from the guesses is never touched, so its values stay as they
 // were.
-bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark);
+// The rows are evaluated as the Newton solver evaluates them, through rows
+// (passed in, so that this module needs nothing of the solver's own).
+struct TBlockRowEvaluation {
+  Extended (*Residual)(TEquationRecord* equation) = nullptr;
+  Extended (*Derivative)(int32_t variable, TEquationRecord* equation) = nullptr;
+};
+bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
+                                     const TBlockRowEvaluation& rows);
 
 }  // namespace voq

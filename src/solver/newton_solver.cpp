@@ -764,7 +764,9 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     const std::vector<Extended> start = BlockStartValues();
     const size_t warningMark = WarningLineCount();
     bool converged = SolveBlockNewton(b, options);
-    if (!converged && RestartFromComplexIntermediates(b, start, warningMark)) converged = SolveBlockNewton(b, options);
+    if (!converged && RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
+      converged = SolveBlockNewton(b, options);
+    }
     summary.Block = b;
     summary.Iterations = u.IterationCount;
     summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));
