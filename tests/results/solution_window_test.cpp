@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
@@ -142,6 +143,9 @@ TEST_F(SolutionWindowTest, ClickRightAfterActivationSelectsNothing) {
   TSolutionForm* form = Solve("a=1\r\nb=2");
   form->FormActivate();
   Paint(form);
+  // The click comes right after the activation, however long the paint
+  // took on a loaded machine (the clock the window reads).
+  SolutionState().ActivationTicks = int32_t(QDateTime::currentMSecsSinceEpoch() & 0x3FFFFFFF);
   QTest::mouseClick(form->View()->viewport(), Qt::LeftButton, {}, Centre(Var("a"), form));
   EXPECT_GT(Var("a")->DisplayCode, 0);
   QTest::qWait(120);
