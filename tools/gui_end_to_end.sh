@@ -944,7 +944,10 @@ cmp -s "$work/eq.txt" "$work/eq.before" || fail "NEW without a display saved ove
 said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
 [ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] || fail "a client of an unserved session heard '$said'"
 # The client leaves while its command's error box is up; the box is
-# answered and the program serves on.
+# answered and the program serves on. The document is solved first: a
+# SAVESOL without a solution is refused before it reaches the file.
+[ "$(dde "$namea" "EXECUTE [OPEN $work/eq.txt]")" = "ACK CalcsDone" ] || fail "the program on $DISPLAY did not open eq.txt"
+[ "$(dde "$namea" "EXECUTE [SOLVE]")" = "ACK CalcsDone" ] || fail "the program on $DISPLAY did not solve eq.txt"
 dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]" leave
 box=$(wait_named "VOQ" 15) || fail "the failed SAVESOL of a data-exchange client showed no box"
 xdotool windowactivate "$box" 2>/dev/null
