@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "model/occurrence_lists.h"
@@ -746,6 +747,11 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
       offset = residuals;
       solved = SolveWithKeptFactors(unit, memory, offset.data(), false);
     }
+    // Without its part along v: the residuals' part along w, of the second
+    // order for a dependent set, is still divided there by a pivot that is
+    // itself of the order of the tolerance, and would throw the step along
+    // the family of solutions, past the limit below.
+    if (solved) RemoveNullDirection(TNullDirection{v, columnScale}, sizes, offset);
     for (size_t j = 0; j < m && solved; ++j) {
       offset[j] = -offset[j];
       solved = std::isfinite(offset[j]) && std::fabs(offset[j]) <= kProjectionLimit * sizes[j];
@@ -848,6 +854,44 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     }
   }
   return result;
+}
+
+TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return {};
+  const size_t m = static_cast<size_t>(last - first + 1);
+  std::vector<Extended> rowScale, columnScale, v, w;
+  if (!EquilibrationScales(unit, rowScale, columnScale)) return {};
+  Extended growth = 0;
+  if (m == 2) {
+    PairAdjugate adjugate(unit, rowScale, columnScale);
+    if (!NearNullVectors(adjugate, m, v, w, growth)) return {};
+  } else {
+    if (!KeepsFactorsOf(unit, memory)) return {};
+    std::vector<Extended> work(m);
+    EquilibratedInverse inverse(unit, memory, rowScale.data(), columnScale.data(), work.data());
+    if (!NearNullVectors(inverse, m, v, w, growth)) return {};
+  }
+  return {std::move(v), std::move(columnScale)};
+}
+
+void RemoveNullDirection(const TNullDirection& direction, const std::vector<Extended>& sizes,
+                         std::vector<Extended>& step) {
+  const std::vector<Extended>& v = direction.Vector;
+  const std::vector<Extended>& scale = direction.ColumnScale;
+  const size_t m = step.size();
+  if (v.size() != m || scale.size() != m || sizes.size() != m) return;
+  // alpha minimising sum(((s_j - alpha d_j)/size_j)^2), d_j = v_j/scale_j.
+  Extended dd = 0, ds = 0;
+  for (size_t j = 0; j < m; ++j) {
+    if (!(sizes[j] > 0)) return;
+    const Extended d = v[j] / scale[j] / sizes[j];
+    dd += d * d;
+    ds += d * (step[j] / sizes[j]);
+  }
+  if (!(dd > 0) || !std::isfinite(dd)) return;
+  const Extended alpha = ds / dd;
+  for (size_t j = 0; j < m; ++j) step[j] -= alpha * v[j] / scale[j];
 }
 
 }  // namespace voq

@@ -193,8 +193,12 @@ struct TDependenceJudgement {
 // difference step, or a coefficient 1E-12 of its equation's scale.
 inline constexpr Extended kStepSuspectReciprocalCondition = 1e-4L;
 // How far the measured pivot must fall below the step's at two neighbouring
-// steps of the ladder for the block to be dependent.
-inline constexpr Extended kDependentPivotFall = 100;
+// steps of the ladder for the block to be dependent. Regular blocks measure
+// within a factor 2.3 of the step's pivot (the seeded sets of the solver's
+// tests, and every block the solver's tests judge); a dependent set whose
+// multipliers vary fast has been measured falling by 59 at the floor of
+// the difference.
+inline constexpr Extended kDependentPivotFall = 30;
 
 // sizes: by position from 0, the size of each unknown of the range on which
 // its step is taken (its value, or its scale near 0); convergedResiduals:
@@ -205,5 +209,27 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
                                                   const std::vector<Extended>& sizes,
                                                   const std::vector<Extended>& convergedResiduals,
                                                   const RangeResidualProbe& residualsAt);
+
+// The near-null direction of the equilibrated Jacobian A = Dr J Dc the
+// entries hold (and, beyond two equations, whose factors the memory keeps):
+// v, the unit vector of inverse iteration, and the column scales
+// (Dc^-1's diagonal) that take it to the unknowns, where it is Dc v. By
+// position from 0; empty when none can be found (no factors, a row or a
+// column of zeros, a solve with no finite result).
+struct TNullDirection {
+  std::vector<Extended> Vector, ColumnScale;
+};
+TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory);
+
+// Takes out of a step in the unknowns (by position from 0) its part along
+// a near-null direction d = Dc v: the part that the inverse of a nearly
+// singular Jacobian magnifies by the inverse of its pivot. The multiple of
+// d taken out is the one that leaves the step smallest relative to the
+// unknowns' sizes (as the difference quotients take them): where an
+// unknown barely enters its equations, its column is scaled up by the
+// equilibration, and a step small in those terms can still move it by
+// thousands of its own size.
+void RemoveNullDirection(const TNullDirection& direction, const std::vector<Extended>& sizes,
+                         std::vector<Extended>& step);
 
 }  // namespace voq
