@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -293,6 +294,23 @@ Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondit
   return theta;
 }
 
+// The size of each unknown of the range (by position from 0) as its
+// difference quotient steps on it: its value, or near 0 the scale of its
+// guess. False when a column has no variable.
+bool UnknownSizes(std::vector<Extended>& sizes) {
+  const TProgramUnitRecord& u = NewtonUnit();
+  sizes.clear();
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const int32_t v = ColumnVariable(u, i);
+    if (v == 0) return false;
+    const TVariableRecord* var = u.Variable(v);
+    const Extended guessSize = std::fabs(var->Guess);
+    const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
+    sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
+  }
+  return true;
+}
+
 // The residuals of the range's rows (by position from 0) with its unknowns
 // moved by move (by position from 0) from where the block converged; false
 // when a limit would pull a move in or an evaluation fails. The unknowns,
@@ -350,14 +368,7 @@ TDependenceJudgement DependenceApartFromStep() {
     if (e == nullptr) return {};
     residuals.push_back(e->Residual);
   }
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(u, i);
-    if (v == 0) return {};
-    const TVariableRecord* var = u.Variable(v);
-    const Extended guessSize = std::fabs(var->Guess);
-    const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
-    sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
-  }
+  if (!UnknownSizes(sizes)) return {};
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
@@ -661,6 +672,132 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
   return memory.get();
 }
 
+// A block that failed after passing near a dependent set. Newton's method
+// on a dependent set whose multipliers vary with the unknowns (m1*F1 +
+// m2*F2 beside F1 and F2) comes close to a solution, where the Jacobian is
+// nearly singular in proportion to the distance left, and the next step,
+// divided by that pivot, throws the unknowns along the family of solutions
+// until an exponential overflows or the iteration diverges. The failure
+// says nothing true of the set. So the iteration is taken up again from
+// the point of smallest residual it passed, by Newton steps with their
+// part along the near-null direction taken out (RemoveNullDirection): on a
+// dependent set they converge into the family, and the converged block is
+// judged as any other. A regular block keeps a residual along that
+// direction, so it does not converge this way, and every block not found
+// dependent ends exactly as it failed: values, residuals, error and
+// message as they were.
+//
+// The resumed iteration takes at most kRescueSteps steps, each cut in half
+// up to kRescueCuts times until it lowers the largest residual. It is taken
+// up only where the Jacobian's reciprocal condition is below
+// kRescueSuspectReciprocalCondition: far above the band a dependent set's
+// difference quotients reach at a solution, since the point it restarts
+// from can be off the family by the guess's error.
+constexpr int kRescueSteps = 20;
+constexpr int kRescueCuts = 8;
+constexpr Extended kRescueSuspectReciprocalCondition = 1e-2L;
+
+bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::vector<Extended>& bestPoint,
+                           size_t blockWarningMark) {
+  TProgramUnitRecord& u = NewtonUnit();
+  const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
+  if (m < 2 || bestPoint.size() != m) return false;
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const auto argsBefore = CoreState.MessageArgs;
+  const size_t warningMark = WarningLineCount();
+  TEquationRecord* const lastEquationBefore = u.LastEquation;
+  const Extended maxResidualBefore = u.MaxResidual, maxChangeBefore = u.MaxChange;
+  std::vector<Extended> failedAt;
+  NoteUnknowns(failedAt);
+  std::vector<std::pair<Extended, Extended>> residualsBefore;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = RowEquation(u, p);
+    residualsBefore.emplace_back(e != nullptr ? e->Residual : 0, e != nullptr ? e->RelativeResidual : 0);
+  }
+  auto setUnknowns = [&](const std::vector<Extended>& values) {
+    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+      if (const int32_t v = ColumnVariable(u, i)) u.Variable(v)->Value = values[static_cast<size_t>(i - u.RangeFirst)];
+    }
+  };
+  auto asFailed = [&]() {
+    setUnknowns(failedAt);
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+      if (TEquationRecord* e = RowEquation(u, p)) {
+        e->Residual = residualsBefore[static_cast<size_t>(p - u.RangeFirst)].first;
+        e->RelativeResidual = residualsBefore[static_cast<size_t>(p - u.RangeFirst)].second;
+      }
+    }
+    ClearWarningsAfter(warningMark);
+    CoreState.CalcErrorCode = errorBefore;
+    CoreState.MessageHelpContext = helpBefore;
+    CoreState.MessageArgs = argsBefore;
+    u.LastEquation = lastEquationBefore;
+    u.MaxResidual = maxResidualBefore;
+    u.MaxChange = maxChangeBefore;
+    return false;
+  };
+  setUnknowns(bestPoint);
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
+  EvaluateBlockResiduals(true);
+  if (NewtonErrorSet()) return asFailed();
+  // A dependent block ends with the warnings of its judgement alone: those
+  // of the failed iteration were about where it ran off to.
+  auto judgedDependent = [&]() {
+    ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+    JudgeConvergedBlock(b, TFactorHistory{});
+    const int32_t error = CoreState.CalcErrorCode;
+    return error == kMsgSingular || error == kMsgInconsistentEquations ? true : asFailed();
+  };
+  Extended lastResidual = std::fabs(u.MaxResidual);
+  std::vector<Extended> step(m), sizes, from;
+  for (int k = 0; k < kRescueSteps; ++k) {
+    ComputeJacobian();
+    if (NewtonErrorSet()) return asFailed();
+    FactorAndSolve(u);
+    if (NewtonErrorSet()) return asFailed();
+    if (k == 0) {
+      const Extended reciprocal = EstimateBlockCondition(u, *SolverState.BlockLuMemory).ReciprocalCondition;
+      if (reciprocal < 0 || reciprocal >= kRescueSuspectReciprocalCondition) return asFailed();
+    }
+    const TNullDirection direction = NearNullDirection(u, *SolverState.BlockLuMemory);
+    if (direction.Vector.empty() || !UnknownSizes(sizes)) return asFailed();
+    for (size_t j = 0; j < m; ++j) step[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
+    RemoveNullDirection(direction, sizes, step);
+    for (size_t j = 0; j < m; ++j) {
+      if (!std::isfinite(step[j])) return asFailed();
+    }
+    // The step, or a half, a quarter, ... of it, whichever first lowers
+    // the largest residual.
+    NoteUnknowns(from);
+    bool lower = false;
+    Extended fraction = 1;
+    for (int cut = 0; cut < kRescueCuts && !lower; ++cut, fraction /= 2) {
+      setUnknowns(from);
+      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = step[j];
+      if (!UpdateVariables(fraction)) return asFailed();
+      EvaluateBlockResiduals(true);
+      if (NewtonErrorSet()) {
+        CoreState.CalcErrorCode = 0;
+        CoreState.MessageHelpContext = 0;
+        continue;
+      }
+      lower = std::fabs(u.MaxResidual) < lastResidual;
+    }
+    if (!lower) return asFailed();
+    const Extended residual = std::fabs(u.MaxResidual);
+    // Converged as the iteration itself takes it: within the tolerance, or
+    // the changes died out (the residual of a badly scaled equation has a
+    // rounding floor).
+    if (residual < options.RelativeResidualTolerance || (k > 0 && u.MaxChange < options.ChangeTolerance)) {
+      return judgedDependent();
+    }
+    lastResidual = residual;
+  }
+  return asFailed();
+}
+
 }  // namespace
 
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
@@ -692,6 +829,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   bool converged = false;
   bool timeUp = false;
   TFactorHistory factorHistory;
+  // The unknowns where the largest residual was smallest, for a block that
+  // fails (DependentAfterFailure); a block of one equation keeps none.
+  std::vector<Extended> bestPoint;
+  Extended bestResidual = std::numeric_limits<Extended>::infinity();
+  auto noteBestPoint = [&]() {
+    if (u.RangeLast > u.RangeFirst && std::fabs(u.MaxResidual) < bestResidual) {
+      bestResidual = std::fabs(u.MaxResidual);
+      NoteUnknowns(bestPoint);
+    }
+  };
+  noteBestPoint();
   do {
     u.IterationCount += 1;
     NoteFactorisation(factorHistory);
@@ -705,6 +853,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     }
     if (!NewtonErrorSet()) UpdateVariables(1);
     if (!NewtonErrorSet()) DampStep(options);
+    if (!NewtonErrorSet()) noteBestPoint();
     if (!NewtonErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the
       // changes have died out after the third iteration. The second case
@@ -727,6 +876,10 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
+  if (!converged && !CoreState.AbortRequested && !timeUp && !bestPoint.empty() &&
+      DependentAfterFailure(b, options, bestPoint, warningMark)) {
+    return false;
+  }
   if (CoreState.CalcErrorCode == kMsgSingular && !converged && BlockDiverged(startValues)) {
     // The iteration ran off (a derivative lost where a variable grew
     // without bound): that is what the user has to hear, not a dependent set.

@@ -190,7 +190,7 @@ class DependentSetsTest : public LanguageStoreTest {
 };
 
 constexpr uint64_t kFirstSeed = 1000;
-constexpr uint64_t kSets = 120;
+constexpr uint64_t kSets = 600;
 
 std::string Listed(const GeneratedSet& set) {
   std::string text;
@@ -199,41 +199,63 @@ std::string Listed(const GeneratedSet& set) {
   return text;
 }
 
-// The dependent sets of these seeds end otherwise: they run away along the
-// free direction until an exponential overflows (error 323), no success.
+// The dependent sets of these seeds end otherwise. 1333: the
+// factorisation meets its zero pivot on the first line, and names that one.
+// 1559: z enters its equations 1E-14 of their size, below the rounding of
+// the difference quotients, whose column for z is zero at every point: the
+// factorisation's singular set, then a restart that runs away until an
+// exponential overflows (error 323). Neither is a success.
 struct Leftover {
   uint64_t seed;
   int32_t error;
+  bool lastLine;
 };
-constexpr Leftover kLeftovers[] = {{1019, 323}, {1025, 323}, {1091, 323}};
+constexpr Leftover kLeftovers[] = {{1333, 55, false}, {1559, 323, false}};
 
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
     const GeneratedSet set = MakeSet(seed, true);
     const int32_t error = Solve(set);
     int32_t expected = 55;
+    bool lastLine = true;
     for (const Leftover& l : kLeftovers) {
-      if (l.seed == seed) expected = l.error;
+      if (l.seed == seed) {
+        expected = l.error;
+        lastLine = l.lastLine;
+      }
     }
     EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
-    if (error == 55) {
+    if (error == 55 && lastLine) {
       ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
       EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), set.statements.back()) << "seed " << seed;
     }
   }
 }
 
-// Each independent set finds its root, or (seed 1028, from the guesses
-// 1E-2 off) fails to converge; none is taken for dependent. A nearly
-// singular block (warning 53) carries few of its digits, and may end
-// anywhere within the tolerance; so may seed 1052, whose independent term
-// is 1E-3 of its equation's size beside a z that enters 1E-9 of it (z ends
-// 2 % off, as it did before the dependence was judged apart from the step).
+// Each independent set finds its root, or ends as it did before the
+// dependence was judged apart from the step (the same errors): from
+// guesses 1E-2 off, 1028, 1195 and 1429 do not converge (57) and 1223 runs
+// off until an exponential overflows (323); 1379's Jacobian has a
+// reciprocal condition of 7E-14, singular to its difference quotients
+// (55). A nearly singular block (warning 53) carries few of its digits,
+// and may end anywhere within the tolerance; so may seed 1052, whose
+// independent term is 1E-3 of its equation's size beside a z that enters
+// 1E-9 of it (z ends 2 % off).
+struct IndependentEnd {
+  uint64_t seed;
+  int32_t error;
+};
+constexpr IndependentEnd kIndependentEnds[] = {{1028, 57}, {1195, 57}, {1223, 323}, {1379, 55}, {1429, 57}};
+
 TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
     const GeneratedSet set = MakeSet(seed, false);
     const int32_t error = Solve(set);
-    EXPECT_EQ(error, seed == 1028 ? 57 : 0) << "seed " << seed << Listed(set);
+    int32_t expected = 0;
+    for (const IndependentEnd& end : kIndependentEnds) {
+      if (end.seed == seed) expected = end.error;
+    }
+    EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
     if (error != 0 || !WarningLines().empty() || seed == 1052) continue;
     for (size_t j = 0; j < set.root.size(); ++j) {
       const long double found = VarNamed(kNames[j])->Value;
