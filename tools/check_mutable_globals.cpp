@@ -29,8 +29,10 @@
 // checked nothing.
 //
 // The reader is a tokenizer that skips comments, string and character
-// literals and preprocessor lines, and a scope tracker over braces. It is
-// conservative: a declaration it cannot tell from an object is an object.
+// literals and preprocessor lines (keeping #define's for their uses: an
+// object a macro declares is read like any other), and a scope tracker over
+// braces. It is conservative: a declaration it cannot tell from an object is
+// an object.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,15 +60,93 @@ struct TToken {
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A #define: its parameters (`...` is __VA_ARGS__) and the tokens it
+// stands for.
+struct TMacro {
+  bool FunctionLike = false;
+  bool Variadic = false;  // the last parameter takes the remaining arguments
+  std::vector<std::string> Params;
+  std::vector<TToken> Body;
+};
+using TMacros = std::unordered_map<std::string, TMacro>;
+
+std::vector<TToken> Tokenize(const std::string& text, bool directives = true);
+
+// Reads a preprocessor line (continuations joined, comments blanked) into
+// macros when it is a #define.
+void ReadDefine(const std::string& line, TMacros& macros) {
+  const size_t n = line.size();
+  size_t i = 1;  // after the '#'
+  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (line.compare(i, 6, "define") != 0 || (i + 6 < n && IsIdentChar(line[i + 6]))) return;
+  i += 6;
+  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  const size_t nameAt = i;
+  while (i < n && IsIdentChar(line[i])) ++i;
+  if (i == nameAt) return;
+  const std::string name = line.substr(nameAt, i - nameAt);
+  TMacro macro;
+  if (i < n && line[i] == '(') {
+    macro.FunctionLike = true;
+    const size_t close = line.find(')', i);
+    if (close == std::string::npos) return;
+    std::istringstream params(line.substr(i + 1, close - i - 1));
+    std::string param;
+    while (std::getline(params, param, ',')) {
+      param.erase(0, param.find_first_not_of(" \t"));
+      param.erase(param.find_last_not_of(" \t") + 1);
+      if (param.size() >= 3 && param.compare(param.size() - 3, 3, "...") == 0) {
+        macro.Variadic = true;
+        param.erase(param.size() - 3);
+        param.erase(param.find_last_not_of(" \t") + 1);
+        if (param.empty()) param = "__VA_ARGS__";
+      }
+      macro.Params.push_back(param);
+    }
+    i = close + 1;
+  }
+  macro.Body = Tokenize(line.substr(i), false);
+  macros[name] = macro;
+}
+
+// Reads a source's #define lines into macros: a '#' first on a line, the
+// line's continuations joined and its comments blanked.
+void ReadDefines(const std::string& text, TMacros& macros) {
+  const size_t n = text.size();
+  for (size_t at = text.find("define"); at != std::string::npos; at = text.find("define", at + 6)) {
+    size_t hash = at;
+    while (hash > 0 && (text[hash - 1] == ' ' || text[hash - 1] == '\t')) --hash;
+    if (hash == 0 || text[hash - 1] != '#') continue;
+    size_t i = hash - 1;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+    if (i > 0 && text[i - 1] != '\n') continue;
+    std::string line;
+    for (i = hash - 1; i < n && text[i] != '\n'; ++i) {
+      if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
+        line += ' ';
+        ++i;
+      } else if (text[i] == '/' && i + 1 < n && text[i + 1] == '*') {
+        const size_t end = text.find("*/", i + 2);
+        i = end == std::string::npos ? n : end + 1;
+        line += ' ';
+      } else {
+        line += text[i];
+      }
+    }
+    ReadDefine(line, macros);
+  }
+}
+
 // Splits a source into tokens. Comments and preprocessor lines (with their
 // continuations) vanish; a string or character literal becomes one Literal
-// token, raw strings included.
-std::vector<TToken> Tokenize(const std::string& text) {
+// token, raw strings included. Without directives a '#' is punctuation (a
+// macro's body).
+std::vector<TToken> Tokenize(const std::string& text, bool directives) {
   std::vector<TToken> tokens;
   const size_t n = text.size();
   size_t i = 0;
   int line = 1;
-  bool lineStart = true;  // only blanks so far on this line
+  bool lineStart = directives;  // only blanks so far on this line
   while (i < n) {
     const char c = text[i];
     if (c == '\n') {
@@ -159,7 +240,7 @@ std::vector<TToken> Tokenize(const std::string& text) {
       continue;
     }
     // Punctuation: the few pairs the scope tracker must see whole.
-    static const char* const kPairs[] = {"::", "->", "&&", "==", "!=", "<=", ">=", "<<"};
+    static const char* const kPairs[] = {"::", "->", "&&", "==", "!=", "<=", ">=", "<<", "##"};
     std::string punct(1, c);
     for (const char* pair : kPairs)
       if (i + 1 < n && text[i] == pair[0] && text[i + 1] == pair[1]) punct = pair;
@@ -182,6 +263,134 @@ const std::set<std::string>& Keywords() {
 
 bool IsName(const TToken& t) { return t.Kind == TokenKind::Identifier && !Keywords().count(t.Text); }
 bool Is(const TToken& t, const char* text) { return t.Text == text && t.Kind != TokenKind::Literal; }
+
+// Replaces the macros' names in a file's tokens by what they stand for, so
+// that an object a macro declares is read like any other. The file's own
+// macros come first, then those of the whole tree (a header's). It is the
+// preprocessor's substitution without its conditionals: '#' makes a
+// literal, '##' pastes, and a macro is not expanded inside itself.
+class TExpander {
+ public:
+  TExpander(const TMacros& own, const TMacros& all) : own_(own), all_(all) {}
+
+  std::vector<TToken> Expand(std::vector<TToken> in) {
+    bool used = false;
+    for (const TToken& token : in)
+      if (token.Kind == TokenKind::Identifier && Find(token.Text) != nullptr) used = true;
+    if (!used) return in;
+    std::vector<TToken> out;
+    out.reserve(in.size());
+    Expand(in, out, -1);
+    return out;
+  }
+
+ private:
+  const TMacro* Find(const std::string& name) const {
+    if (const auto it = own_.find(name); it != own_.end()) return &it->second;
+    if (const auto it = all_.find(name); it != all_.end()) return &it->second;
+    return nullptr;
+  }
+
+  // Appends in, expanded, to out; line (when not -1) is the line of the
+  // macro's use, which every token it made takes.
+  void Expand(const std::vector<TToken>& in, std::vector<TToken>& out, int line) {
+    for (size_t i = 0; i < in.size(); ++i) {
+      TToken token = in[i];
+      if (line >= 0) token.Line = line;
+      const TMacro* macro = token.Kind == TokenKind::Identifier ? Find(token.Text) : nullptr;
+      if (macro == nullptr || active_.size() >= 32 ||
+          std::find(active_.begin(), active_.end(), token.Text) != active_.end()) {
+        out.push_back(token);
+        continue;
+      }
+      std::vector<TToken> made;
+      if (!macro->FunctionLike) {
+        made = macro->Body;
+      } else {
+        if (i + 1 >= in.size() || !Is(in[i + 1], "(")) {
+          out.push_back(token);
+          continue;
+        }
+        // The arguments: split at the commas outside nested parentheses.
+        std::vector<std::vector<TToken>> args(1);
+        int paren = 0;
+        size_t k = i + 1;
+        for (; k < in.size(); ++k) {
+          if (Is(in[k], "(") && paren++ == 0) continue;
+          if (Is(in[k], ")") && --paren == 0) break;
+          if (paren == 1 && Is(in[k], ",")) {
+            args.emplace_back();
+            continue;
+          }
+          args.back().push_back(in[k]);
+        }
+        if (k >= in.size()) {
+          out.push_back(token);
+          continue;
+        }
+        i = k;
+        made = Substitute(*macro, args);
+      }
+      active_.push_back(token.Text);
+      Expand(made, out, token.Line);
+      active_.pop_back();
+    }
+  }
+
+  // The argument of parameter p: a variadic macro's last takes the rest.
+  static std::vector<TToken> Argument(const TMacro& macro, const std::vector<std::vector<TToken>>& args,
+                                      size_t p) {
+    std::vector<TToken> arg;
+    if (p >= args.size()) return arg;
+    const bool rest = macro.Variadic && p + 1 == macro.Params.size();
+    for (size_t a = p; a < args.size() && (a == p || rest); ++a) {
+      if (a > p) arg.push_back({TokenKind::Punct, ",", 0});
+      arg.insert(arg.end(), args[a].begin(), args[a].end());
+    }
+    return arg;
+  }
+
+  static std::vector<TToken> Substitute(const TMacro& macro, const std::vector<std::vector<TToken>>& args) {
+    const auto param = [&](const TToken& u) -> size_t {
+      if (u.Kind != TokenKind::Identifier) return macro.Params.size();
+      return std::find(macro.Params.begin(), macro.Params.end(), u.Text) - macro.Params.begin();
+    };
+    std::vector<TToken> made;
+    const std::vector<TToken>& body = macro.Body;
+    for (size_t b = 0; b < body.size(); ++b) {
+      const TToken& u = body[b];
+      if (Is(u, "#") && b + 1 < body.size() && param(body[b + 1]) < macro.Params.size()) {
+        made.push_back({TokenKind::Literal, "\"\"", 0});
+        ++b;
+        continue;
+      }
+      if (Is(u, "##") && b + 1 < body.size()) {
+        ++b;
+        std::vector<TToken> next = param(body[b]) < macro.Params.size() ? Argument(macro, args, param(body[b]))
+                                                                         : std::vector<TToken>{body[b]};
+        if (!next.empty() && !made.empty() && made.back().Kind != TokenKind::Literal &&
+            next.front().Kind != TokenKind::Literal) {
+          made.back().Text += next.front().Text;
+          if (IsIdentStart(made.back().Text[0])) made.back().Kind = TokenKind::Identifier;
+          next.erase(next.begin());
+        }
+        made.insert(made.end(), next.begin(), next.end());
+        continue;
+      }
+      if (const size_t p = param(u); p < macro.Params.size()) {
+        const std::vector<TToken> arg = Argument(macro, args, p);
+        made.insert(made.end(), arg.begin(), arg.end());
+        continue;
+      }
+      made.push_back(u);
+    }
+    return made;
+  }
+
+  const TMacros& own_;
+  const TMacros& all_;
+  std::vector<std::string> active_;
+};
 
 struct TFinding {
   std::string File;
@@ -272,12 +481,24 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
     if (nest == 0 && token.Kind == TokenKind::Identifier && kNotObjects.count(token.Text)) return d;
   }
   // After a class body (`struct {...} table;`) the declarator follows the
-  // body; the base clause before it is no declarator.
+  // body; the base clause before it is no declarator. Only the declaration's
+  // own key and body count: a class inside its initializer (a lambda's)
+  // moves nothing.
   size_t start = 0;
-  for (size_t i = 0; i < t.size(); ++i)
-    if (Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union") || Is(t[i], "enum"))
-      for (size_t k = i; k < t.size(); ++k)
-        if (Is(t[k], "}")) start = k + 1;
+  {
+    int nest = 0;
+    bool key = false;
+    for (size_t i = 0; i < t.size() && !(nest == 0 && Is(t[i], "=")); ++i) {
+      if (Is(t[i], "(") || Is(t[i], "[") || Is(t[i], "{")) {
+        ++nest;
+      } else if (Is(t[i], ")") || Is(t[i], "]") || Is(t[i], "}")) {
+        if (nest > 0) --nest;
+        if (nest == 0 && key && Is(t[i], "}")) start = i + 1;
+      } else if (nest == 0 && (Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union") || Is(t[i], "enum"))) {
+        key = true;
+      }
+    }
+  }
   int angle = 0;
   int paren = 0;
   size_t end = t.size();
@@ -409,11 +630,16 @@ std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std:
   bool pointer = false;
   bool reference = false;
   bool typeConst = false;
+  // Template arguments and a class body (`static const struct {...} k[]`)
+  // are no part of the declarator.
   int angle = 0;
+  int brace = 0;
   for (size_t j = 0; j < k; ++j) {
+    if (Is(t[j], "{")) ++brace;
+    if (Is(t[j], "}") && brace > 0) --brace;
     if (Is(t[j], "<")) ++angle;
     if (Is(t[j], ">") && angle > 0) --angle;
-    if (angle > 0) continue;
+    if (angle > 0 || brace > 0) continue;
     if (Is(t[j], "*")) pointer = true;
     if (Is(t[j], "&") || Is(t[j], "&&")) reference = true;
     if (Is(t[j], "const") && !pointer && !reference) typeConst = true;
@@ -788,11 +1014,22 @@ int main(int argc, char** argv) {
 
   size_t refused = 0;
   size_t waiting = 0;
-  for (const std::string& file : files) {
-    std::ifstream in(src / file, std::ios::binary);
+  // First every file's macros: a macro a header defines is used in other
+  // files.
+  std::vector<std::string> texts(files.size());
+  std::vector<TMacros> macros(files.size());
+  TMacros allMacros;
+  for (size_t f = 0; f < files.size(); ++f) {
+    std::ifstream in(src / files[f], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    TReader reader(file, Tokenize(text.str()));
+    texts[f] = text.str();
+    ReadDefines(texts[f], macros[f]);
+    for (const auto& [name, macro] : macros[f]) allMacros[name] = macro;
+  }
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string& file = files[f];
+    TReader reader(file, TExpander(macros[f], allMacros).Expand(Tokenize(texts[f])));
     for (const TFinding& finding : reader.Read()) {
       if (finding.Why == kSecondName) {
         std::cout << file << ":" << finding.Line << ": " << finding.Name

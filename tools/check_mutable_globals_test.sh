@@ -22,10 +22,24 @@ expect() {
   fi
 }
 
+# said NAME TEXT: the check's output for the tree NAME holds TEXT
+said() {
+  local out
+  IFS= read -r -d '' out < "$work/$1.out"
+  if [[ "$out" != *"$2"* ]]; then
+    echo "FAIL $1: expected the message: $2"
+    printf '%s' "$out"
+    failures=$((failures + 1))
+  fi
+}
+
 # put TREE FILE: FILE in TREE with the text on standard input
+# (Builtins only where they do: the cases start many small trees.)
 put() {
-  mkdir -p "$(dirname "$work/$1/$2")"
-  cat > "$work/$1/$2"
+  local path="$work/$1/$2" text
+  [ -d "${path%/*}" ] || mkdir -p "${path%/*}"
+  IFS= read -r -d '' text
+  printf '%s' "$text" > "$path"
 }
 
 # A folder whose state is its record, named through it; constant
@@ -188,6 +202,10 @@ refuse_each hidden \
   static const int kStep = [] { static int made = 0; return ++made; }();
   return kStep;
 }' \
+  'int Next() {
+  static int calls = [] { struct TLocal { int a; }; return TLocal{1}.a; }();
+  return ++calls;
+}' \
   'int Next(int step = 1) {
   static int count = 0;
   return count += step;
@@ -202,10 +220,40 @@ refuse_each built \
   return counter.Next();
 }'
 
-# The alias, typedef and concept themselves are no objects, and a constant
-# built by a lambda with an alias in it is a constant.
-put hidden_clean macros/table.cpp <<'SRC'
+# An object a macro declares is read like any other: one of the file's own
+# macros, one with an argument pasted and variadic ones, and one another
+# header defines, named at the line of its use.
+refuse_each macro \
+  '#define COUNTER(n) int n = 0;
+COUNTER(seen)' \
+  '#define TABLE(n, ...) std::vector<int> n##Rows = {__VA_ARGS__};
+TABLE(seen, 1, 2)'
+said macro2 'plots/hooks.h:3: mutable seenRows outside'
+put macro_header core/counter.h <<'SRC'
+#pragma once
+#define COUNTER(n) inline int n = 0;
+SRC
+put macro_header core/counter.cpp <<'SRC'
 namespace voq {
+COUNTER(seen)
+}  // namespace voq
+SRC
+expect macro_header refuse
+said macro_header 'core/counter.cpp:2: mutable seen outside'
+
+# The alias, typedef and concept themselves are no objects, a constant
+# built by a lambda with an alias in it is a constant, and so are a table of
+# a local struct with pointers to literals and a constant a macro declares.
+put hidden_clean macros/table.cpp <<'SRC'
+#define CONSTANT(n, v) constexpr int n = v;
+namespace voq {
+CONSTANT(kSeven, 7)
+const char* WordOf(int i) {
+  static const struct {
+    const char* Word;
+  } kWords[] = {{"a"}, {"b"}};
+  return kWords[i].Word;
+}
 using TNames = std::vector<std::string>;
 typedef int TIndex;
 template <class T> concept Small = sizeof(T) < 4;
