@@ -1,16 +1,33 @@
-// Checks that src/ keeps its mutable state in the folders' state records.
-// It lists every object declared at namespace scope (named and anonymous
-// namespaces alike), every static data member and every function-local
-// `static` or `thread_local` object, and refuses each one that is not
-//   - const: `const`/`constexpr` objects, pointers only when the pointer
-//     itself is const (`const char* const`);
+// Checks that src/ keeps its mutable state in the folders' state records
+// and names it only through them. It lists every object declared at
+// namespace scope (named and anonymous namespaces alike), every static data
+// member and every function-local `static` or `thread_local` object.
+//
+// One name, one thing: an object that names or reaches mutable state (a
+// folder's record or its members, or any other mutable object of the tree)
+// is a second name for it and is refused, whatever its own constness and
+// whatever the list says. State is named through its record
+// (CoreState.CalcErrorCode), so that grep finds every use. Such an object is
+//   - a reference, or a const or constexpr pointer, span or
+//     reference_wrapper, to data that is not const: nothing constant can
+//     stand behind it, so it is refused whatever it names;
+//   - any object whose initializer names mutable state: a pointer to it, a
+//     lambda or std::function that returns it, a struct whose reference
+//     member is bound to it, a span over it. A copy taken at start-up is
+//     refused as well: the reader cannot tell it from a struct holding a
+//     reference, and a copy made before the state is set is stale anyway.
+// The initializer is read whole, lambdas' bodies included, and after the
+// file's (and the tree's) macros are expanded; what sizeof, alignof,
+// decltype or noexcept only measure reaches nothing, and neither does a
+// member named after '.' or '->'.
+//
+// Every other object is mutable state, refused unless it is
+//   - constant: `const` or `constexpr`, a pointer only when the pointer
+//     itself is const; by the rule above what it points to is constant too
+//     (`const char* const` at literals, a pointer to a function);
 //   - a folder's record instance, `T<Name>State <Name>State;` in a
-//     *_state.cpp; references to const are no state either;
+//     *_state.cpp;
 //   - named in the list file (LIST, lines `path name  # why`).
-// A reference to something mutable (`X& Name = <Name>State.X`, or an
-// `extern X& Name;` declaring one) is refused whatever it names and
-// whatever the list says: state is named through its record, so one name
-// means one thing and grep finds every use.
 // The list has two sections: the allowed entries, each with its reason after
 // a '#', and, after a line `[not yet moved]`, state still waiting for its
 // record. An entry that names nothing in the tree is refused too, so the list
@@ -29,10 +46,9 @@
 // checked nothing.
 //
 // The reader is a tokenizer that skips comments, string and character
-// literals and preprocessor lines (keeping #define's for their uses: an
-// object a macro declares is read like any other), and a scope tracker over
-// braces. It is conservative: a declaration it cannot tell from an object is
-// an object.
+// literals and preprocessor lines (keeping #define's for their uses), and a
+// scope tracker over braces. It is conservative: a declaration it cannot tell
+// from an object is an object.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -398,6 +414,12 @@ struct TFinding {
   std::string Name;
   std::string Why;  // "" when the object is mutable state
   std::string Type;  // the last name of the object's type ("" when unknown)
+  std::string Bare;  // its name without qualifier or kind
+  bool Fixed = false;  // a second name whatever it names (see TVerdict)
+  bool IsState = false;  // mutable state that another object could name
+  bool FileLocal = false;  // named only within its file (anonymous namespace, static, function-local)
+  bool NoDataAsserted = false;  // a static_assert holds its class to having no data members
+  std::vector<std::string> Names;  // the names its initializer uses, lambdas' bodies included
 };
 
 // Drops attributes ([[...]], alignas(...), __attribute__((...))) and a
@@ -442,6 +464,7 @@ struct TDeclarator {
   int Line = 0;
   size_t NameAt = 0;
   size_t InitAt = 0;
+  bool FunctionPointer = false;  // (*name)(...): a pointer or reference to a function or member
 };
 
 // A pointer (or reference) to a function or member whose declarator starts
@@ -523,6 +546,7 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
         d.Name = t[name].Text;
         d.Line = t[name].Line;
         d.NameAt = name;
+        d.FunctionPointer = true;
         d.InitAt = t.size();
         // The initializer follows the parameters, at the level of the
         // declarator's own '('.
@@ -608,28 +632,47 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
   return d;
 }
 
-// Judge's verdict on a reference to something mutable: a second name for
-// state, refused even when the list names it.
-const char* const kSecondName = "#second name";
+// What the declaration alone says of an object.
+struct TVerdict {
+  std::string Why;  // why the object is no mutable state; "" when it is
+  // A reference, or a pointer or view that cannot be pointed elsewhere, to
+  // data that is not const: only mutable state can stand behind it, so it
+  // is a second name whatever it names.
+  bool Fixed = false;
+  bool IsState = false;  // mutable state that another object could name
+};
 
-// Why an object is no mutable state, or "" when it is (kSecondName for a
-// reference to mutable state).
-std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+// Whether the view type `span<T>` or `reference_wrapper<T>` outside
+// template arguments lets its data be changed (T not const).
+bool MutableView(const std::vector<TToken>& t, size_t end) {
+  int angle = 0;
+  for (size_t j = 0; j + 2 < end; ++j) {
+    if (Is(t[j], "<")) ++angle;
+    if (Is(t[j], ">") && angle > 0) --angle;
+    if (angle == 0 && (Is(t[j], "span") || Is(t[j], "reference_wrapper")) && Is(t[j + 1], "<"))
+      return !Is(t[j + 2], "const");
+  }
+  return false;
+}
+
+TVerdict Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+  TVerdict v;
   bool isConstexpr = false;
   bool isExtern = false;
   for (size_t k = 0; k < d.NameAt; ++k) {
     if (Is(t[k], "constexpr")) isConstexpr = true;
     if (Is(t[k], "extern")) isExtern = true;
   }
-  if (isConstexpr) return "constexpr";
   // The declarator's own const: the one after the last '*', or any
   // top-level const of the type when no pointer or reference intervenes.
   size_t k = d.NameAt;
   while (k > 0 && Is(t[k - 1], "::")) k = k >= 2 ? k - 2 : 0;
-  bool lastIsConst = k > 0 && Is(t[k - 1], "const");
-  bool pointer = false;
+  const bool lastIsConst = k > 0 && Is(t[k - 1], "const");
+  size_t lastStar = 0;  // one past the last '*'
+  size_t starBefore = 0;  // one past the '*' before it
   bool reference = false;
   bool typeConst = false;
+  bool deduced = false;  // auto or decltype before any '*' or '&'
   // Template arguments and a class body (`static const struct {...} k[]`)
   // are no part of the declarator.
   int angle = 0;
@@ -640,22 +683,76 @@ std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std:
     if (Is(t[j], "<")) ++angle;
     if (Is(t[j], ">") && angle > 0) --angle;
     if (angle > 0 || brace > 0) continue;
-    if (Is(t[j], "*")) pointer = true;
+    if ((Is(t[j], "auto") || Is(t[j], "decltype")) && lastStar == 0 && !reference) deduced = true;
+    if (Is(t[j], "*")) {
+      starBefore = lastStar;
+      lastStar = j + 1;
+    }
     if (Is(t[j], "&") || Is(t[j], "&&")) reference = true;
-    if (Is(t[j], "const") && !pointer && !reference) typeConst = true;
+    if (Is(t[j], "const") && lastStar == 0 && !reference) typeConst = true;
   }
+  const bool pointer = lastStar != 0;
+  // What the last '*' points to: const, or deduced from the initializer
+  // (`auto*`), which then tells alone.
+  bool pointeeConst = false;
+  bool pointeeDeduced = false;
+  angle = 0;
+  brace = 0;
+  for (size_t j = starBefore; pointer && j + 1 < lastStar; ++j) {
+    if (Is(t[j], "{")) ++brace;
+    if (Is(t[j], "}") && brace > 0) --brace;
+    if (Is(t[j], "<")) ++angle;
+    if (Is(t[j], ">") && angle > 0) --angle;
+    if (angle > 0 || brace > 0) continue;
+    if (Is(t[j], "const")) pointeeConst = true;
+    if (Is(t[j], "auto") || Is(t[j], "decltype")) pointeeDeduced = true;
+  }
+  const bool memberPointer = pointer && lastStar >= 2 && Is(t[lastStar - 2], "::");
   const bool hasInit = d.InitAt < t.size();
-  if (reference) return typeConst ? "reference to const" : kSecondName;
-  if (isExtern && !hasInit) return "extern declaration";
-  if (pointer) return lastIsConst ? "const pointer" : std::string();
-  if (typeConst || lastIsConst) return "const";
+  if (d.FunctionPointer && reference) {
+    v.Why = "reference to a function";
+    return v;
+  }
+  if (reference) {
+    // A constexpr reference binds to a function or to an object the
+    // initializer names: with its type deduced, that name tells.
+    v.Fixed = !typeConst && !(isConstexpr && deduced);
+    v.Why = typeConst ? "reference to const" : "constexpr reference";
+    return v;
+  }
+  const bool dataPointer = pointer && !d.FunctionPointer && !memberPointer;
+  if (dataPointer && (isConstexpr || lastIsConst) && !pointeeConst && !pointeeDeduced) v.Fixed = true;
+  if (!pointer && (isConstexpr || typeConst || lastIsConst) && MutableView(t, k)) v.Fixed = true;
+  if (v.Fixed) {
+    v.Why = "fixed";
+    return v;
+  }
+  if (isConstexpr) {
+    v.Why = "constexpr";
+    return v;
+  }
+  if (isExtern && !hasInit) {
+    v.Why = "extern declaration";
+    v.IsState = !lastIsConst && (pointer || !typeConst);
+    return v;
+  }
+  if (pointer) {
+    v.Why = lastIsConst ? "const pointer" : "";
+    v.IsState = !lastIsConst;
+    return v;
+  }
+  if (typeConst || lastIsConst) {
+    v.Why = "const";
+    return v;
+  }
+  v.IsState = true;
   // The record instance: T<Name>State <Name>State; in a *_state.cpp.
   const std::string name = d.Name;
   const bool stateFile = file.size() > 10 && file.compare(file.size() - 10, 10, "_state.cpp") == 0;
   if (stateFile && name.size() > 5 && name.compare(name.size() - 5, 5, "State") == 0 && d.NameAt > 0 &&
       t[d.NameAt - 1].Text == "T" + name)
-    return "record instance";
-  return std::string();
+    v.Why = "record instance";
+  return v;
 }
 
 enum class ScopeKind { Namespace, Class, Function, Skip };
@@ -703,6 +800,7 @@ class TReader {
   // returning after its '}'.
   void ReadScope(ScopeKind kind, int depth) {
     std::vector<TToken> statement;
+    std::vector<TToken> inner;  // what the statement's initializer braces hold
     while (pos_ < t_.size()) {
       const TToken& token = t_[pos_];
       if (Is(token, "}")) {
@@ -716,18 +814,20 @@ class TReader {
       }
       if (Is(token, ";")) {
         ++pos_;
-        Declaration(kind, statement);
+        Declaration(kind, statement, inner);
         statement.clear();
+        inner.clear();
         continue;
       }
       if (kind == ScopeKind::Class && Is(token, ":") && !statement.empty() && AccessLabel(statement)) {
         ++pos_;
         statement.clear();
+        inner.clear();
         continue;
       }
       if (Is(token, "{")) {
         ++pos_;
-        OpenBrace(kind, statement, depth);
+        OpenBrace(statement, inner, depth);
         continue;
       }
       statement.push_back(token);
@@ -745,17 +845,23 @@ class TReader {
 
   // A '{' in a namespace or class scope: a namespace, a class body, a
   // function body or an initializer.
-  void OpenBrace(ScopeKind kind, std::vector<TToken>& statement, int depth) {
+  void OpenBrace(std::vector<TToken>& statement, std::vector<TToken>& inner, int depth) {
     const std::vector<TToken> s = Simplify(statement);
     // namespace [name] {, extern "C" {
     for (size_t i = 0; i < s.size(); ++i)
       if (Is(s[i], "namespace")) {
+        // What an anonymous namespace declares is named in its file only.
+        const int anonymous = Is(s.back(), "namespace") ? 1 : 0;
         statement.clear();
+        inner.clear();
+        anonymous_ += anonymous;
         ReadScope(ScopeKind::Namespace, depth + 1);
+        anonymous_ -= anonymous;
         return;
       }
     if (s.size() == 2 && Is(s[0], "extern") && s[1].Kind == TokenKind::Literal) {
       statement.clear();
+      inner.clear();
       ReadScope(ScopeKind::Namespace, depth + 1);
       return;
     }
@@ -784,6 +890,7 @@ class TReader {
       // constructor's member initializers).
       FunctionBody(depth);
       statement.clear();
+      inner.clear();
       return;
     }
     if (!assign && call && !s.empty() && (IsName(s.back()) || Is(s.back(), ">")) && InInitializerList(s)) {
@@ -793,11 +900,14 @@ class TReader {
       statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
       return;
     }
-    // An initializer: its contents are data.
+    // An initializer: its contents are data, read for statics of their
+    // own and kept for the names they use.
     statement.push_back({TokenKind::Punct, "{", t_[pos_ - 1].Line});
+    const size_t from = pos_;
     ReadInitializerBraces(depth);
+    inner.insert(inner.end(), t_.begin() + static_cast<std::ptrdiff_t>(from),
+                 t_.begin() + static_cast<std::ptrdiff_t>(pos_ - 1));
     statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
-    (void)kind;
   }
 
   static bool Contains(const std::vector<TToken>& s, const char* text) {
@@ -879,7 +989,7 @@ class TReader {
 
   void FlushLocal(std::vector<TToken>&) { atStart_ = true; }
 
-  void Declaration(ScopeKind kind, const std::vector<TToken>& statement) {
+  void Declaration(ScopeKind kind, const std::vector<TToken>& statement, const std::vector<TToken>& inner) {
     if (kind == ScopeKind::Skip || statement.empty()) return;
     if (kind == ScopeKind::Class) {
       // Only static data members are objects of their own.
@@ -887,17 +997,56 @@ class TReader {
       for (const TToken& token : statement)
         if (Is(token, "static") || Is(token, "thread_local")) isStatic = true;
       if (!isStatic) return;
-      Object(statement, "static member ");
+      Object(statement, "static member ", false, inner);
       return;
     }
-    Object(statement, "");
+    Object(statement, "", false, inner);
   }
 
-  void Object(const std::vector<TToken>& raw, const std::string& what, bool localStatic = false) {
+  void Object(const std::vector<TToken>& raw, const std::string& what, bool localStatic,
+              const std::vector<TToken>& inner = {}) {
     const std::vector<TToken> s = Simplify(raw);
     const TDeclarator d = ReadDeclarator(s, localStatic);
     if (!d.IsObject) return;
-    findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_), TypeName(s, d)});
+    const TVerdict verdict = Judge(s, d, file_);
+    TFinding finding;
+    finding.File = file_;
+    finding.Line = d.Line;
+    finding.Name = what + d.Name;
+    finding.Why = verdict.Why;
+    finding.Type = TypeName(s, d);
+    finding.Bare = s[d.NameAt].Text;
+    finding.Fixed = verdict.Fixed;
+    finding.IsState = verdict.IsState;
+    bool isStatic = false;
+    for (size_t k = 0; k < d.NameAt; ++k)
+      if (Is(s[k], "static")) isStatic = true;
+    finding.FileLocal = localStatic || anonymous_ > 0 || (isStatic && what.empty());
+    if (finding.IsState && finding.Why.empty()) finding.NoDataAsserted = AssertsNoData(finding.Type);
+    UsedNames(s, d.InitAt, finding.Names);
+    UsedNames(inner, 0, finding.Names);
+    findings_.push_back(std::move(finding));
+  }
+
+  // The names tokens from `from` on use as objects: not a member after '.'
+  // or '->', not a scope before '::', nothing sizeof, alignof, decltype or
+  // noexcept only measures.
+  static void UsedNames(const std::vector<TToken>& t, size_t from, std::vector<std::string>& names) {
+    for (size_t i = from; i < t.size(); ++i) {
+      if ((Is(t[i], "sizeof") || Is(t[i], "alignof") || Is(t[i], "decltype") || Is(t[i], "noexcept")) &&
+          i + 1 < t.size() && Is(t[i + 1], "(")) {
+        int depth = 0;
+        for (++i; i < t.size(); ++i) {
+          if (Is(t[i], "(")) ++depth;
+          if (Is(t[i], ")") && --depth == 0) break;
+        }
+        continue;
+      }
+      if (!IsName(t[i])) continue;
+      if (i > 0 && (Is(t[i - 1], ".") || Is(t[i - 1], "->"))) continue;
+      if (i + 1 < t.size() && Is(t[i + 1], "::")) continue;
+      names.push_back(t[i].Text);
+    }
   }
 
   // The last name of the object's type: `static Foo none;` gives Foo,
@@ -929,6 +1078,7 @@ class TReader {
   std::vector<TToken> t_;
   size_t pos_ = 0;
   bool atStart_ = true;
+  int anonymous_ = 0;  // how many anonymous namespaces enclose pos_
   std::vector<TFinding> findings_;
 };
 
@@ -1012,8 +1162,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  size_t refused = 0;
-  size_t waiting = 0;
   // First every file's macros: a macro a header defines is used in other
   // files.
   std::vector<std::string> texts(files.size());
@@ -1027,29 +1175,50 @@ int main(int argc, char** argv) {
     ReadDefines(texts[f], macros[f]);
     for (const auto& [name, macro] : macros[f]) allMacros[name] = macro;
   }
+  // Then every object, and the names of the mutable state among them: a
+  // file-local one is named only in its file.
+  std::vector<std::vector<TFinding>> findings(files.size());
+  std::set<std::string> stateNames;
+  std::map<std::string, std::set<std::string>> fileStateNames;
+  for (size_t f = 0; f < files.size(); ++f) {
+    TReader reader(files[f], TExpander(macros[f], allMacros).Expand(Tokenize(texts[f])));
+    findings[f] = reader.Read();
+    for (const TFinding& finding : findings[f])
+      if (finding.IsState) (finding.FileLocal ? fileStateNames[files[f]] : stateNames).insert(finding.Bare);
+  }
+
+  size_t refused = 0;
+  size_t waiting = 0;
   for (size_t f = 0; f < files.size(); ++f) {
     const std::string& file = files[f];
-    TReader reader(file, TExpander(macros[f], allMacros).Expand(Tokenize(texts[f])));
-    for (const TFinding& finding : reader.Read()) {
-      if (finding.Why == kSecondName) {
-        std::cout << file << ":" << finding.Line << ": " << finding.Name
-                  << " is a second name for mutable state: name the member through its record "
-                  << "(CoreState.CalcErrorCode)\n";
+    const std::set<std::string>& local = fileStateNames[file];
+    for (const TFinding& finding : findings[f]) {
+      // One name, one thing: whatever names or reaches mutable state is a
+      // second name for it, whatever its own constness and the list.
+      std::string reached;
+      for (const std::string& name : finding.Names)
+        if (name != finding.Bare && (stateNames.count(name) || local.count(name))) {
+          reached = name;
+          break;
+        }
+      if (finding.Fixed || !reached.empty()) {
+        std::cout << file << ":" << finding.Line << ": " << finding.Name << " is a second name for mutable state ("
+                  << (reached.empty() ? std::string("it refers to data that is not const")
+                                      : "its initializer names " + reached)
+                  << "): name the member through its record (CoreState.CalcErrorCode)\n";
         ++refused;
         continue;
       }
       if (!finding.Why.empty()) continue;
       // The list names an object without its kind or its class.
-      std::string bare = finding.Name.substr(finding.Name.rfind(' ') + 1);
-      if (bare.rfind("::") != std::string::npos) bare = bare.substr(bare.rfind("::") + 2);
       bool listed = false;
       bool unchecked = false;
       for (TListEntry& entry : entries)
-        if (entry.File == file && entry.Name == bare) {
+        if (entry.File == file && entry.Name == finding.Bare) {
           entry.Used = true;
           listed = true;
           if (entry.Waiting) ++waiting;
-          if (ClaimsNoData(entry) && !reader.AssertsNoData(finding.Type)) unchecked = true;
+          if (ClaimsNoData(entry) && !finding.NoDataAsserted) unchecked = true;
         }
       if (unchecked) {
         std::cout << file << ":" << finding.Line << ": " << finding.Name << " is allowed as a class without data "
