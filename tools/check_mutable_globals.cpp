@@ -1,16 +1,33 @@
-// Checks that src/ keeps its mutable state in the folders' state records.
-// It lists every object declared at namespace scope (named and anonymous
-// namespaces alike), every static data member and every function-local
-// `static` or `thread_local` object, and refuses each one that is not
-//   - const: `const`/`constexpr` objects, pointers only when the pointer
-//     itself is const (`const char* const`);
+// Checks that src/ keeps its mutable state in the folders' state records
+// and names it only through them. It lists every object declared at
+// namespace scope (named and anonymous namespaces alike), every static data
+// member and every function-local `static` or `thread_local` object.
+//
+// One name, one thing: an object that names or reaches mutable state (a
+// folder's record or its members, or any other mutable object of the tree)
+// is a second name for it and is refused, whatever its own constness and
+// whatever the list says. State is named through its record
+// (CoreState.CalcErrorCode), so that grep finds every use. Such an object is
+//   - a reference, or a const or constexpr pointer, span or
+//     reference_wrapper, to data that is not const: nothing constant can
+//     stand behind it, so it is refused whatever it names;
+//   - any object whose initializer names mutable state: a pointer to it, a
+//     lambda or std::function that returns it, a struct whose reference
+//     member is bound to it, a span over it. A copy taken at start-up is
+//     refused as well: the reader cannot tell it from a struct holding a
+//     reference, and a copy made before the state is set is stale anyway.
+// The initializer is read whole, lambdas' bodies included, and after the
+// file's (and the tree's) macros are expanded; what sizeof, alignof,
+// decltype or noexcept only measure reaches nothing, and neither does a
+// member named after '.' or '->'.
+//
+// Every other object is mutable state, refused unless it is
+//   - constant: `const` or `constexpr`, a pointer only when the pointer
+//     itself is const; by the rule above what it points to is constant too
+//     (`const char* const` at literals, a pointer to a function);
 //   - a folder's record instance, `T<Name>State <Name>State;` in a
-//     *_state.cpp; references to const are no state either;
+//     *_state.cpp;
 //   - named in the list file (LIST, lines `path name  # why`).
-// A reference to something mutable (`X& Name = <Name>State.X`, or an
-// `extern X& Name;` declaring one) is refused whatever it names and
-// whatever the list says: state is named through its record, so one name
-// means one thing and grep finds every use.
 // The list has two sections: the allowed entries, each with its reason after
 // a '#', and, after a line `[not yet moved]`, state still waiting for its
 // record. An entry that names nothing in the tree is refused too, so the list
@@ -29,8 +46,9 @@
 // checked nothing.
 //
 // The reader is a tokenizer that skips comments, string and character
-// literals and preprocessor lines, and a scope tracker over braces. It is
-// conservative: a declaration it cannot tell from an object is an object.
+// literals and preprocessor lines (keeping #define's for their uses), and a
+// scope tracker over braces. It is conservative: a declaration it cannot tell
+// from an object is an object.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -40,6 +58,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,15 +76,93 @@ struct TToken {
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A #define: its parameters (`...` is __VA_ARGS__) and the tokens it
+// stands for.
+struct TMacro {
+  bool FunctionLike = false;
+  bool Variadic = false;  // the last parameter takes the remaining arguments
+  std::vector<std::string> Params;
+  std::vector<TToken> Body;
+};
+using TMacros = std::unordered_map<std::string, TMacro>;
+
+std::vector<TToken> Tokenize(const std::string& text, bool directives = true);
+
+// Reads a preprocessor line (continuations joined, comments blanked) into
+// macros when it is a #define.
+void ReadDefine(const std::string& line, TMacros& macros) {
+  const size_t n = line.size();
+  size_t i = 1;  // after the '#'
+  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (line.compare(i, 6, "define") != 0 || (i + 6 < n && IsIdentChar(line[i + 6]))) return;
+  i += 6;
+  while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  const size_t nameAt = i;
+  while (i < n && IsIdentChar(line[i])) ++i;
+  if (i == nameAt) return;
+  const std::string name = line.substr(nameAt, i - nameAt);
+  TMacro macro;
+  if (i < n && line[i] == '(') {
+    macro.FunctionLike = true;
+    const size_t close = line.find(')', i);
+    if (close == std::string::npos) return;
+    std::istringstream params(line.substr(i + 1, close - i - 1));
+    std::string param;
+    while (std::getline(params, param, ',')) {
+      param.erase(0, param.find_first_not_of(" \t"));
+      param.erase(param.find_last_not_of(" \t") + 1);
+      if (param.size() >= 3 && param.compare(param.size() - 3, 3, "...") == 0) {
+        macro.Variadic = true;
+        param.erase(param.size() - 3);
+        param.erase(param.find_last_not_of(" \t") + 1);
+        if (param.empty()) param = "__VA_ARGS__";
+      }
+      macro.Params.push_back(param);
+    }
+    i = close + 1;
+  }
+  macro.Body = Tokenize(line.substr(i), false);
+  macros[name] = macro;
+}
+
+// Reads a source's #define lines into macros: a '#' first on a line, the
+// line's continuations joined and its comments blanked.
+void ReadDefines(const std::string& text, TMacros& macros) {
+  const size_t n = text.size();
+  for (size_t at = text.find("define"); at != std::string::npos; at = text.find("define", at + 6)) {
+    size_t hash = at;
+    while (hash > 0 && (text[hash - 1] == ' ' || text[hash - 1] == '\t')) --hash;
+    if (hash == 0 || text[hash - 1] != '#') continue;
+    size_t i = hash - 1;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+    if (i > 0 && text[i - 1] != '\n') continue;
+    std::string line;
+    for (i = hash - 1; i < n && text[i] != '\n'; ++i) {
+      if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
+        line += ' ';
+        ++i;
+      } else if (text[i] == '/' && i + 1 < n && text[i + 1] == '*') {
+        const size_t end = text.find("*/", i + 2);
+        i = end == std::string::npos ? n : end + 1;
+        line += ' ';
+      } else {
+        line += text[i];
+      }
+    }
+    ReadDefine(line, macros);
+  }
+}
+
 // Splits a source into tokens. Comments and preprocessor lines (with their
 // continuations) vanish; a string or character literal becomes one Literal
-// token, raw strings included.
-std::vector<TToken> Tokenize(const std::string& text) {
+// token, raw strings included. Without directives a '#' is punctuation (a
+// macro's body).
+std::vector<TToken> Tokenize(const std::string& text, bool directives) {
   std::vector<TToken> tokens;
   const size_t n = text.size();
   size_t i = 0;
   int line = 1;
-  bool lineStart = true;  // only blanks so far on this line
+  bool lineStart = directives;  // only blanks so far on this line
   while (i < n) {
     const char c = text[i];
     if (c == '\n') {
@@ -159,7 +256,7 @@ std::vector<TToken> Tokenize(const std::string& text) {
       continue;
     }
     // Punctuation: the few pairs the scope tracker must see whole.
-    static const char* const kPairs[] = {"::", "->", "&&", "==", "!=", "<=", ">=", "<<"};
+    static const char* const kPairs[] = {"::", "->", "&&", "==", "!=", "<=", ">=", "<<", "##"};
     std::string punct(1, c);
     for (const char* pair : kPairs)
       if (i + 1 < n && text[i] == pair[0] && text[i + 1] == pair[1]) punct = pair;
@@ -183,12 +280,146 @@ const std::set<std::string>& Keywords() {
 bool IsName(const TToken& t) { return t.Kind == TokenKind::Identifier && !Keywords().count(t.Text); }
 bool Is(const TToken& t, const char* text) { return t.Text == text && t.Kind != TokenKind::Literal; }
 
+// Replaces the macros' names in a file's tokens by what they stand for, so
+// that an object a macro declares is read like any other. The file's own
+// macros come first, then those of the whole tree (a header's). It is the
+// preprocessor's substitution without its conditionals: '#' makes a
+// literal, '##' pastes, and a macro is not expanded inside itself.
+class TExpander {
+ public:
+  TExpander(const TMacros& own, const TMacros& all) : own_(own), all_(all) {}
+
+  std::vector<TToken> Expand(std::vector<TToken> in) {
+    bool used = false;
+    for (const TToken& token : in)
+      if (token.Kind == TokenKind::Identifier && Find(token.Text) != nullptr) used = true;
+    if (!used) return in;
+    std::vector<TToken> out;
+    out.reserve(in.size());
+    Expand(in, out, -1);
+    return out;
+  }
+
+ private:
+  const TMacro* Find(const std::string& name) const {
+    if (const auto it = own_.find(name); it != own_.end()) return &it->second;
+    if (const auto it = all_.find(name); it != all_.end()) return &it->second;
+    return nullptr;
+  }
+
+  // Appends in, expanded, to out; line (when not -1) is the line of the
+  // macro's use, which every token it made takes.
+  void Expand(const std::vector<TToken>& in, std::vector<TToken>& out, int line) {
+    for (size_t i = 0; i < in.size(); ++i) {
+      TToken token = in[i];
+      if (line >= 0) token.Line = line;
+      const TMacro* macro = token.Kind == TokenKind::Identifier ? Find(token.Text) : nullptr;
+      if (macro == nullptr || active_.size() >= 32 ||
+          std::find(active_.begin(), active_.end(), token.Text) != active_.end()) {
+        out.push_back(token);
+        continue;
+      }
+      std::vector<TToken> made;
+      if (!macro->FunctionLike) {
+        made = macro->Body;
+      } else {
+        if (i + 1 >= in.size() || !Is(in[i + 1], "(")) {
+          out.push_back(token);
+          continue;
+        }
+        // The arguments: split at the commas outside nested parentheses.
+        std::vector<std::vector<TToken>> args(1);
+        int paren = 0;
+        size_t k = i + 1;
+        for (; k < in.size(); ++k) {
+          if (Is(in[k], "(") && paren++ == 0) continue;
+          if (Is(in[k], ")") && --paren == 0) break;
+          if (paren == 1 && Is(in[k], ",")) {
+            args.emplace_back();
+            continue;
+          }
+          args.back().push_back(in[k]);
+        }
+        if (k >= in.size()) {
+          out.push_back(token);
+          continue;
+        }
+        i = k;
+        made = Substitute(*macro, args);
+      }
+      active_.push_back(token.Text);
+      Expand(made, out, token.Line);
+      active_.pop_back();
+    }
+  }
+
+  // The argument of parameter p: a variadic macro's last takes the rest.
+  static std::vector<TToken> Argument(const TMacro& macro, const std::vector<std::vector<TToken>>& args,
+                                      size_t p) {
+    std::vector<TToken> arg;
+    if (p >= args.size()) return arg;
+    const bool rest = macro.Variadic && p + 1 == macro.Params.size();
+    for (size_t a = p; a < args.size() && (a == p || rest); ++a) {
+      if (a > p) arg.push_back({TokenKind::Punct, ",", 0});
+      arg.insert(arg.end(), args[a].begin(), args[a].end());
+    }
+    return arg;
+  }
+
+  static std::vector<TToken> Substitute(const TMacro& macro, const std::vector<std::vector<TToken>>& args) {
+    const auto param = [&](const TToken& u) -> size_t {
+      if (u.Kind != TokenKind::Identifier) return macro.Params.size();
+      return std::find(macro.Params.begin(), macro.Params.end(), u.Text) - macro.Params.begin();
+    };
+    std::vector<TToken> made;
+    const std::vector<TToken>& body = macro.Body;
+    for (size_t b = 0; b < body.size(); ++b) {
+      const TToken& u = body[b];
+      if (Is(u, "#") && b + 1 < body.size() && param(body[b + 1]) < macro.Params.size()) {
+        made.push_back({TokenKind::Literal, "\"\"", 0});
+        ++b;
+        continue;
+      }
+      if (Is(u, "##") && b + 1 < body.size()) {
+        ++b;
+        std::vector<TToken> next = param(body[b]) < macro.Params.size() ? Argument(macro, args, param(body[b]))
+                                                                         : std::vector<TToken>{body[b]};
+        if (!next.empty() && !made.empty() && made.back().Kind != TokenKind::Literal &&
+            next.front().Kind != TokenKind::Literal) {
+          made.back().Text += next.front().Text;
+          if (IsIdentStart(made.back().Text[0])) made.back().Kind = TokenKind::Identifier;
+          next.erase(next.begin());
+        }
+        made.insert(made.end(), next.begin(), next.end());
+        continue;
+      }
+      if (const size_t p = param(u); p < macro.Params.size()) {
+        const std::vector<TToken> arg = Argument(macro, args, p);
+        made.insert(made.end(), arg.begin(), arg.end());
+        continue;
+      }
+      made.push_back(u);
+    }
+    return made;
+  }
+
+  const TMacros& own_;
+  const TMacros& all_;
+  std::vector<std::string> active_;
+};
+
 struct TFinding {
   std::string File;
   int Line;
   std::string Name;
   std::string Why;  // "" when the object is mutable state
   std::string Type;  // the last name of the object's type ("" when unknown)
+  std::string Bare;  // its name without qualifier or kind
+  bool Fixed = false;  // a second name whatever it names (see TVerdict)
+  bool IsState = false;  // mutable state that another object could name
+  bool FileLocal = false;  // named only within its file (anonymous namespace, static, function-local)
+  bool NoDataAsserted = false;  // a static_assert holds its class to having no data members
+  std::vector<std::string> Names;  // the names its initializer uses, lambdas' bodies included
 };
 
 // Drops attributes ([[...]], alignas(...), __attribute__((...))) and a
@@ -233,6 +464,7 @@ struct TDeclarator {
   int Line = 0;
   size_t NameAt = 0;
   size_t InitAt = 0;
+  bool FunctionPointer = false;  // (*name)(...): a pointer or reference to a function or member
 };
 
 // A pointer (or reference) to a function or member whose declarator starts
@@ -272,12 +504,24 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
     if (nest == 0 && token.Kind == TokenKind::Identifier && kNotObjects.count(token.Text)) return d;
   }
   // After a class body (`struct {...} table;`) the declarator follows the
-  // body; the base clause before it is no declarator.
+  // body; the base clause before it is no declarator. Only the declaration's
+  // own key and body count: a class inside its initializer (a lambda's)
+  // moves nothing.
   size_t start = 0;
-  for (size_t i = 0; i < t.size(); ++i)
-    if (Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union") || Is(t[i], "enum"))
-      for (size_t k = i; k < t.size(); ++k)
-        if (Is(t[k], "}")) start = k + 1;
+  {
+    int nest = 0;
+    bool key = false;
+    for (size_t i = 0; i < t.size() && !(nest == 0 && Is(t[i], "=")); ++i) {
+      if (Is(t[i], "(") || Is(t[i], "[") || Is(t[i], "{")) {
+        ++nest;
+      } else if (Is(t[i], ")") || Is(t[i], "]") || Is(t[i], "}")) {
+        if (nest > 0) --nest;
+        if (nest == 0 && key && Is(t[i], "}")) start = i + 1;
+      } else if (nest == 0 && (Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union") || Is(t[i], "enum"))) {
+        key = true;
+      }
+    }
+  }
   int angle = 0;
   int paren = 0;
   size_t end = t.size();
@@ -302,6 +546,7 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
         d.Name = t[name].Text;
         d.Line = t[name].Line;
         d.NameAt = name;
+        d.FunctionPointer = true;
         d.InitAt = t.size();
         // The initializer follows the parameters, at the level of the
         // declarator's own '('.
@@ -387,49 +632,127 @@ TDeclarator ReadDeclarator(const std::vector<TToken>& t, bool localStatic = fals
   return d;
 }
 
-// Judge's verdict on a reference to something mutable: a second name for
-// state, refused even when the list names it.
-const char* const kSecondName = "#second name";
+// What the declaration alone says of an object.
+struct TVerdict {
+  std::string Why;  // why the object is no mutable state; "" when it is
+  // A reference, or a pointer or view that cannot be pointed elsewhere, to
+  // data that is not const: only mutable state can stand behind it, so it
+  // is a second name whatever it names.
+  bool Fixed = false;
+  bool IsState = false;  // mutable state that another object could name
+};
 
-// Why an object is no mutable state, or "" when it is (kSecondName for a
-// reference to mutable state).
-std::string Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+// Whether the view type `span<T>` or `reference_wrapper<T>` outside
+// template arguments lets its data be changed (T not const).
+bool MutableView(const std::vector<TToken>& t, size_t end) {
+  int angle = 0;
+  for (size_t j = 0; j + 2 < end; ++j) {
+    if (Is(t[j], "<")) ++angle;
+    if (Is(t[j], ">") && angle > 0) --angle;
+    if (angle == 0 && (Is(t[j], "span") || Is(t[j], "reference_wrapper")) && Is(t[j + 1], "<"))
+      return !Is(t[j + 2], "const");
+  }
+  return false;
+}
+
+TVerdict Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+  TVerdict v;
   bool isConstexpr = false;
   bool isExtern = false;
   for (size_t k = 0; k < d.NameAt; ++k) {
     if (Is(t[k], "constexpr")) isConstexpr = true;
     if (Is(t[k], "extern")) isExtern = true;
   }
-  if (isConstexpr) return "constexpr";
   // The declarator's own const: the one after the last '*', or any
   // top-level const of the type when no pointer or reference intervenes.
   size_t k = d.NameAt;
   while (k > 0 && Is(t[k - 1], "::")) k = k >= 2 ? k - 2 : 0;
-  bool lastIsConst = k > 0 && Is(t[k - 1], "const");
-  bool pointer = false;
+  const bool lastIsConst = k > 0 && Is(t[k - 1], "const");
+  size_t lastStar = 0;  // one past the last '*'
+  size_t starBefore = 0;  // one past the '*' before it
   bool reference = false;
   bool typeConst = false;
+  bool deduced = false;  // auto or decltype before any '*' or '&'
+  // Template arguments and a class body (`static const struct {...} k[]`)
+  // are no part of the declarator.
   int angle = 0;
+  int brace = 0;
   for (size_t j = 0; j < k; ++j) {
+    if (Is(t[j], "{")) ++brace;
+    if (Is(t[j], "}") && brace > 0) --brace;
     if (Is(t[j], "<")) ++angle;
     if (Is(t[j], ">") && angle > 0) --angle;
-    if (angle > 0) continue;
-    if (Is(t[j], "*")) pointer = true;
+    if (angle > 0 || brace > 0) continue;
+    if ((Is(t[j], "auto") || Is(t[j], "decltype")) && lastStar == 0 && !reference) deduced = true;
+    if (Is(t[j], "*")) {
+      starBefore = lastStar;
+      lastStar = j + 1;
+    }
     if (Is(t[j], "&") || Is(t[j], "&&")) reference = true;
-    if (Is(t[j], "const") && !pointer && !reference) typeConst = true;
+    if (Is(t[j], "const") && lastStar == 0 && !reference) typeConst = true;
   }
+  const bool pointer = lastStar != 0;
+  // What the last '*' points to: const, or deduced from the initializer
+  // (`auto*`), which then tells alone.
+  bool pointeeConst = false;
+  bool pointeeDeduced = false;
+  angle = 0;
+  brace = 0;
+  for (size_t j = starBefore; pointer && j + 1 < lastStar; ++j) {
+    if (Is(t[j], "{")) ++brace;
+    if (Is(t[j], "}") && brace > 0) --brace;
+    if (Is(t[j], "<")) ++angle;
+    if (Is(t[j], ">") && angle > 0) --angle;
+    if (angle > 0 || brace > 0) continue;
+    if (Is(t[j], "const")) pointeeConst = true;
+    if (Is(t[j], "auto") || Is(t[j], "decltype")) pointeeDeduced = true;
+  }
+  const bool memberPointer = pointer && lastStar >= 2 && Is(t[lastStar - 2], "::");
   const bool hasInit = d.InitAt < t.size();
-  if (reference) return typeConst ? "reference to const" : kSecondName;
-  if (isExtern && !hasInit) return "extern declaration";
-  if (pointer) return lastIsConst ? "const pointer" : std::string();
-  if (typeConst || lastIsConst) return "const";
+  if (d.FunctionPointer && reference) {
+    v.Why = "reference to a function";
+    return v;
+  }
+  if (reference) {
+    // A constexpr reference binds to a function or to an object the
+    // initializer names: with its type deduced, that name tells.
+    v.Fixed = !typeConst && !(isConstexpr && deduced);
+    v.Why = typeConst ? "reference to const" : "constexpr reference";
+    return v;
+  }
+  const bool dataPointer = pointer && !d.FunctionPointer && !memberPointer;
+  if (dataPointer && (isConstexpr || lastIsConst) && !pointeeConst && !pointeeDeduced) v.Fixed = true;
+  if (!pointer && (isConstexpr || typeConst || lastIsConst) && MutableView(t, k)) v.Fixed = true;
+  if (v.Fixed) {
+    v.Why = "fixed";
+    return v;
+  }
+  if (isConstexpr) {
+    v.Why = "constexpr";
+    return v;
+  }
+  if (isExtern && !hasInit) {
+    v.Why = "extern declaration";
+    v.IsState = !lastIsConst && (pointer || !typeConst);
+    return v;
+  }
+  if (pointer) {
+    v.Why = lastIsConst ? "const pointer" : "";
+    v.IsState = !lastIsConst;
+    return v;
+  }
+  if (typeConst || lastIsConst) {
+    v.Why = "const";
+    return v;
+  }
+  v.IsState = true;
   // The record instance: T<Name>State <Name>State; in a *_state.cpp.
   const std::string name = d.Name;
   const bool stateFile = file.size() > 10 && file.compare(file.size() - 10, 10, "_state.cpp") == 0;
   if (stateFile && name.size() > 5 && name.compare(name.size() - 5, 5, "State") == 0 && d.NameAt > 0 &&
       t[d.NameAt - 1].Text == "T" + name)
-    return "record instance";
-  return std::string();
+    v.Why = "record instance";
+  return v;
 }
 
 enum class ScopeKind { Namespace, Class, Function, Skip };
@@ -477,6 +800,7 @@ class TReader {
   // returning after its '}'.
   void ReadScope(ScopeKind kind, int depth) {
     std::vector<TToken> statement;
+    std::vector<TToken> inner;  // what the statement's initializer braces hold
     while (pos_ < t_.size()) {
       const TToken& token = t_[pos_];
       if (Is(token, "}")) {
@@ -490,18 +814,20 @@ class TReader {
       }
       if (Is(token, ";")) {
         ++pos_;
-        Declaration(kind, statement);
+        Declaration(kind, statement, inner);
         statement.clear();
+        inner.clear();
         continue;
       }
       if (kind == ScopeKind::Class && Is(token, ":") && !statement.empty() && AccessLabel(statement)) {
         ++pos_;
         statement.clear();
+        inner.clear();
         continue;
       }
       if (Is(token, "{")) {
         ++pos_;
-        OpenBrace(kind, statement, depth);
+        OpenBrace(statement, inner, depth);
         continue;
       }
       statement.push_back(token);
@@ -519,17 +845,23 @@ class TReader {
 
   // A '{' in a namespace or class scope: a namespace, a class body, a
   // function body or an initializer.
-  void OpenBrace(ScopeKind kind, std::vector<TToken>& statement, int depth) {
+  void OpenBrace(std::vector<TToken>& statement, std::vector<TToken>& inner, int depth) {
     const std::vector<TToken> s = Simplify(statement);
     // namespace [name] {, extern "C" {
     for (size_t i = 0; i < s.size(); ++i)
       if (Is(s[i], "namespace")) {
+        // What an anonymous namespace declares is named in its file only.
+        const int anonymous = Is(s.back(), "namespace") ? 1 : 0;
         statement.clear();
+        inner.clear();
+        anonymous_ += anonymous;
         ReadScope(ScopeKind::Namespace, depth + 1);
+        anonymous_ -= anonymous;
         return;
       }
     if (s.size() == 2 && Is(s[0], "extern") && s[1].Kind == TokenKind::Literal) {
       statement.clear();
+      inner.clear();
       ReadScope(ScopeKind::Namespace, depth + 1);
       return;
     }
@@ -558,6 +890,7 @@ class TReader {
       // constructor's member initializers).
       FunctionBody(depth);
       statement.clear();
+      inner.clear();
       return;
     }
     if (!assign && call && !s.empty() && (IsName(s.back()) || Is(s.back(), ">")) && InInitializerList(s)) {
@@ -567,11 +900,14 @@ class TReader {
       statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
       return;
     }
-    // An initializer: its contents are data.
+    // An initializer: its contents are data, read for statics of their
+    // own and kept for the names they use.
     statement.push_back({TokenKind::Punct, "{", t_[pos_ - 1].Line});
+    const size_t from = pos_;
     ReadInitializerBraces(depth);
+    inner.insert(inner.end(), t_.begin() + static_cast<std::ptrdiff_t>(from),
+                 t_.begin() + static_cast<std::ptrdiff_t>(pos_ - 1));
     statement.push_back({TokenKind::Punct, "}", t_[pos_ - 1].Line});
-    (void)kind;
   }
 
   static bool Contains(const std::vector<TToken>& s, const char* text) {
@@ -653,7 +989,7 @@ class TReader {
 
   void FlushLocal(std::vector<TToken>&) { atStart_ = true; }
 
-  void Declaration(ScopeKind kind, const std::vector<TToken>& statement) {
+  void Declaration(ScopeKind kind, const std::vector<TToken>& statement, const std::vector<TToken>& inner) {
     if (kind == ScopeKind::Skip || statement.empty()) return;
     if (kind == ScopeKind::Class) {
       // Only static data members are objects of their own.
@@ -661,17 +997,56 @@ class TReader {
       for (const TToken& token : statement)
         if (Is(token, "static") || Is(token, "thread_local")) isStatic = true;
       if (!isStatic) return;
-      Object(statement, "static member ");
+      Object(statement, "static member ", false, inner);
       return;
     }
-    Object(statement, "");
+    Object(statement, "", false, inner);
   }
 
-  void Object(const std::vector<TToken>& raw, const std::string& what, bool localStatic = false) {
+  void Object(const std::vector<TToken>& raw, const std::string& what, bool localStatic,
+              const std::vector<TToken>& inner = {}) {
     const std::vector<TToken> s = Simplify(raw);
     const TDeclarator d = ReadDeclarator(s, localStatic);
     if (!d.IsObject) return;
-    findings_.push_back({file_, d.Line, what + d.Name, Judge(s, d, file_), TypeName(s, d)});
+    const TVerdict verdict = Judge(s, d, file_);
+    TFinding finding;
+    finding.File = file_;
+    finding.Line = d.Line;
+    finding.Name = what + d.Name;
+    finding.Why = verdict.Why;
+    finding.Type = TypeName(s, d);
+    finding.Bare = s[d.NameAt].Text;
+    finding.Fixed = verdict.Fixed;
+    finding.IsState = verdict.IsState;
+    bool isStatic = false;
+    for (size_t k = 0; k < d.NameAt; ++k)
+      if (Is(s[k], "static")) isStatic = true;
+    finding.FileLocal = localStatic || anonymous_ > 0 || (isStatic && what.empty());
+    if (finding.IsState && finding.Why.empty()) finding.NoDataAsserted = AssertsNoData(finding.Type);
+    UsedNames(s, d.InitAt, finding.Names);
+    UsedNames(inner, 0, finding.Names);
+    findings_.push_back(std::move(finding));
+  }
+
+  // The names tokens from `from` on use as objects: not a member after '.'
+  // or '->', not a scope before '::', nothing sizeof, alignof, decltype or
+  // noexcept only measures.
+  static void UsedNames(const std::vector<TToken>& t, size_t from, std::vector<std::string>& names) {
+    for (size_t i = from; i < t.size(); ++i) {
+      if ((Is(t[i], "sizeof") || Is(t[i], "alignof") || Is(t[i], "decltype") || Is(t[i], "noexcept")) &&
+          i + 1 < t.size() && Is(t[i + 1], "(")) {
+        int depth = 0;
+        for (++i; i < t.size(); ++i) {
+          if (Is(t[i], "(")) ++depth;
+          if (Is(t[i], ")") && --depth == 0) break;
+        }
+        continue;
+      }
+      if (!IsName(t[i])) continue;
+      if (i > 0 && (Is(t[i - 1], ".") || Is(t[i - 1], "->"))) continue;
+      if (i + 1 < t.size() && Is(t[i + 1], "::")) continue;
+      names.push_back(t[i].Text);
+    }
   }
 
   // The last name of the object's type: `static Foo none;` gives Foo,
@@ -703,6 +1078,7 @@ class TReader {
   std::vector<TToken> t_;
   size_t pos_ = 0;
   bool atStart_ = true;
+  int anonymous_ = 0;  // how many anonymous namespaces enclose pos_
   std::vector<TFinding> findings_;
 };
 
@@ -786,33 +1162,63 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  size_t refused = 0;
-  size_t waiting = 0;
-  for (const std::string& file : files) {
-    std::ifstream in(src / file, std::ios::binary);
+  // First every file's macros: a macro a header defines is used in other
+  // files.
+  std::vector<std::string> texts(files.size());
+  std::vector<TMacros> macros(files.size());
+  TMacros allMacros;
+  for (size_t f = 0; f < files.size(); ++f) {
+    std::ifstream in(src / files[f], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    TReader reader(file, Tokenize(text.str()));
-    for (const TFinding& finding : reader.Read()) {
-      if (finding.Why == kSecondName) {
-        std::cout << file << ":" << finding.Line << ": " << finding.Name
-                  << " is a second name for mutable state: name the member through its record "
-                  << "(CoreState.CalcErrorCode)\n";
+    texts[f] = text.str();
+    ReadDefines(texts[f], macros[f]);
+    for (const auto& [name, macro] : macros[f]) allMacros[name] = macro;
+  }
+  // Then every object, and the names of the mutable state among them: a
+  // file-local one is named only in its file.
+  std::vector<std::vector<TFinding>> findings(files.size());
+  std::set<std::string> stateNames;
+  std::map<std::string, std::set<std::string>> fileStateNames;
+  for (size_t f = 0; f < files.size(); ++f) {
+    TReader reader(files[f], TExpander(macros[f], allMacros).Expand(Tokenize(texts[f])));
+    findings[f] = reader.Read();
+    for (const TFinding& finding : findings[f])
+      if (finding.IsState) (finding.FileLocal ? fileStateNames[files[f]] : stateNames).insert(finding.Bare);
+  }
+
+  size_t refused = 0;
+  size_t waiting = 0;
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string& file = files[f];
+    const std::set<std::string>& local = fileStateNames[file];
+    for (const TFinding& finding : findings[f]) {
+      // One name, one thing: whatever names or reaches mutable state is a
+      // second name for it, whatever its own constness and the list.
+      std::string reached;
+      for (const std::string& name : finding.Names)
+        if (name != finding.Bare && (stateNames.count(name) || local.count(name))) {
+          reached = name;
+          break;
+        }
+      if (finding.Fixed || !reached.empty()) {
+        std::cout << file << ":" << finding.Line << ": " << finding.Name << " is a second name for mutable state ("
+                  << (reached.empty() ? std::string("it refers to data that is not const")
+                                      : "its initializer names " + reached)
+                  << "): name the member through its record (CoreState.CalcErrorCode)\n";
         ++refused;
         continue;
       }
       if (!finding.Why.empty()) continue;
       // The list names an object without its kind or its class.
-      std::string bare = finding.Name.substr(finding.Name.rfind(' ') + 1);
-      if (bare.rfind("::") != std::string::npos) bare = bare.substr(bare.rfind("::") + 2);
       bool listed = false;
       bool unchecked = false;
       for (TListEntry& entry : entries)
-        if (entry.File == file && entry.Name == bare) {
+        if (entry.File == file && entry.Name == finding.Bare) {
           entry.Used = true;
           listed = true;
           if (entry.Waiting) ++waiting;
-          if (ClaimsNoData(entry) && !reader.AssertsNoData(finding.Type)) unchecked = true;
+          if (ClaimsNoData(entry) && !finding.NoDataAsserted) unchecked = true;
         }
       if (unchecked) {
         std::cout << file << ":" << finding.Line << ": " << finding.Name << " is allowed as a class without data "

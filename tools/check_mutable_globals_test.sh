@@ -22,14 +22,29 @@ expect() {
   fi
 }
 
+# said NAME TEXT: the check's output for the tree NAME holds TEXT
+said() {
+  local out
+  IFS= read -r -d '' out < "$work/$1.out"
+  if [[ "$out" != *"$2"* ]]; then
+    echo "FAIL $1: expected the message: $2"
+    printf '%s' "$out"
+    failures=$((failures + 1))
+  fi
+}
+
 # put TREE FILE: FILE in TREE with the text on standard input
+# (Builtins only where they do: the cases start many small trees.)
 put() {
-  mkdir -p "$(dirname "$work/$1/$2")"
-  cat > "$work/$1/$2"
+  local path="$work/$1/$2" text
+  [ -d "${path%/*}" ] || mkdir -p "${path%/*}"
+  IFS= read -r -d '' text
+  printf '%s' "$text" > "$path"
 }
 
 # A folder whose state is its record, named through it; constant
-# tables, a const pointer to const, an extern declaration, functions,
+# tables, a const pointer to const, a reference to a constant, an extern
+# declaration, functions,
 # classes with constant static members, and "static" only in a comment,
 # a string or a macro.
 put clean core/core_state.h <<'SRC'
@@ -38,7 +53,8 @@ put clean core/core_state.h <<'SRC'
 namespace voq {
 struct TCoreState { int Count = 0; };
 extern TCoreState CoreState;
-inline const int& kCountSeen = CoreState.Count;
+inline constexpr int kCountLimit = 9;
+inline const int& kCountSeen = kCountLimit;
 class TTable final : public TBase {
  public:
   static constexpr int kSize = 3;
@@ -188,6 +204,10 @@ refuse_each hidden \
   static const int kStep = [] { static int made = 0; return ++made; }();
   return kStep;
 }' \
+  'int Next() {
+  static int calls = [] { struct TLocal { int a; }; return TLocal{1}.a; }();
+  return ++calls;
+}' \
   'int Next(int step = 1) {
   static int count = 0;
   return count += step;
@@ -202,10 +222,40 @@ refuse_each built \
   return counter.Next();
 }'
 
-# The alias, typedef and concept themselves are no objects, and a constant
-# built by a lambda with an alias in it is a constant.
-put hidden_clean macros/table.cpp <<'SRC'
+# An object a macro declares is read like any other: one of the file's own
+# macros, one with an argument pasted and variadic ones, and one another
+# header defines, named at the line of its use.
+refuse_each macro \
+  '#define COUNTER(n) int n = 0;
+COUNTER(seen)' \
+  '#define TABLE(n, ...) std::vector<int> n##Rows = {__VA_ARGS__};
+TABLE(seen, 1, 2)'
+said macro2 'plots/hooks.h:3: mutable seenRows outside'
+put macro_header core/counter.h <<'SRC'
+#pragma once
+#define COUNTER(n) inline int n = 0;
+SRC
+put macro_header core/counter.cpp <<'SRC'
 namespace voq {
+COUNTER(seen)
+}  // namespace voq
+SRC
+expect macro_header refuse
+said macro_header 'core/counter.cpp:2: mutable seen outside'
+
+# The alias, typedef and concept themselves are no objects, a constant
+# built by a lambda with an alias in it is a constant, and so are a table of
+# a local struct with pointers to literals and a constant a macro declares.
+put hidden_clean macros/table.cpp <<'SRC'
+#define CONSTANT(n, v) constexpr int n = v;
+namespace voq {
+CONSTANT(kSeven, 7)
+const char* WordOf(int i) {
+  static const struct {
+    const char* Word;
+  } kWords[] = {{"a"}, {"b"}};
+  return kWords[i].Word;
+}
 using TNames = std::vector<std::string>;
 typedef int TIndex;
 template <class T> concept Small = sizeof(T) < 4;
@@ -282,7 +332,7 @@ alias() {
   put "$1" core/core_state.h <<'SRC'
 #pragma once
 namespace voq {
-struct TCoreState { int Count = 0; int* Slot = nullptr; };
+struct TCoreState { int Count = 0; int* Slot = nullptr; int32_t CalcErrorCode = 0; };
 extern TCoreState CoreState;
 }  // namespace voq
 SRC
@@ -299,17 +349,112 @@ alias alias_extern 'extern int& Count;'
 alias alias_pointer 'inline int*& Slot = CoreState.Slot;'
 alias alias_member_init 'inline int& Count{CoreState.Count};'
 alias alias_elsewhere 'int& Count = Counters().Count;'
-alias alias_const 'inline const int& kCount = CoreState.Count;'
 alias alias_function 'inline int& Count() { return CoreState.Count; }'
 expect alias_inline refuse
 expect alias_extern refuse
 expect alias_pointer refuse
 expect alias_member_init refuse
 expect alias_elsewhere refuse
-expect alias_const accept
 expect alias_function accept
 printf '%s\n' 'core/counts.h Count  # the program has always called it that' > "$work/alias.txt"
 expect alias_inline refuse "$work/alias.txt"
+
+# One name, one thing, whatever the second name's own constness: a pointer,
+# reference, view or callable that names or reaches mutable state, and any
+# object whose initializer names it, is refused with the line of its
+# declaration (of a macro's use). Rows: the line, the object, the snippet.
+second_each() {
+  local n=0
+  while [ $# -gt 0 ]; do
+    n=$((n + 1))
+    alias "second$n" "$3"
+    expect "second$n" refuse
+    said "second$n" "core/counts.h:$1: $2 is a second name for mutable state"
+    shift 3
+  done
+}
+second_each \
+  4 p 'constexpr int32_t* p = &CoreState.CalcErrorCode;' \
+  4 p 'int32_t* const p = &CoreState.CalcErrorCode;' \
+  4 p 'inline const int32_t* const p = &CoreState.CalcErrorCode;' \
+  4 p 'int32_t* p = &CoreState.CalcErrorCode;' \
+  4 c 'auto* const c = &CoreState;' \
+  4 kCount 'inline const int& kCount = CoreState.Count;' \
+  4 f 'const auto f = [] { return &CoreState.CalcErrorCode; };' \
+  4 g 'const std::function<int32_t*()> g = [] { return &CoreState.CalcErrorCode; };' \
+  5 k 'struct R { int32_t& r; };
+const R k{CoreState.CalcErrorCode};' \
+  4 w 'const std::reference_wrapper<int32_t> w{CoreState.CalcErrorCode};' \
+  4 s 'const std::span<int32_t> s{&CoreState.CalcErrorCode, 1};' \
+  4 kCopy 'const int32_t kCopy = CoreState.CalcErrorCode;' \
+  5 p '#define ALIAS(n) int32_t* const n = &CoreState.CalcErrorCode;
+ALIAS(p)' \
+  5 codeSlot '#define SLOT(type, n, ...) type* const n##Slot = __VA_ARGS__;
+SLOT(int32_t, code, &CoreState.CalcErrorCode)' \
+  4 p 'int32_t* const p = &Counters().CalcErrorCode;' \
+  4 s 'const std::span<int32_t> s = Counters().Codes;' \
+  4 w 'const std::reference_wrapper<int32_t> w = Counters().CalcErrorCode;' \
+  7 p 'namespace {
+int32_t counter = 0;
+}  // namespace
+const int32_t* const p = &counter;' \
+  4 'static member p' 'struct TKeep { static inline int32_t* const p = &CoreState.CalcErrorCode; };' \
+  5 'function-local p' 'inline int32_t& Code() {
+  static int32_t* const p = &CoreState.CalcErrorCode;
+  return *p;
+}' \
+  5 'function-local f' 'inline int32_t* Code() {
+  static const auto f = [] { struct TLocal { int a; }; return &CoreState.CalcErrorCode; };
+  return f();
+}'
+# The list cannot excuse a second name that is mutable itself.
+printf '%s\n' 'core/counts.h p  # the program has always called it that' > "$work/second.txt"
+expect second4 refuse "$work/second.txt"
+said second4 'p is a second name for mutable state'
+
+# A macro another header defines declares as much as one of the file's own.
+alias second_header 'CODE_SLOT(p)'
+put second_header core/slots.h <<'SRC'
+#pragma once
+#define CODE_SLOT(n) inline int32_t* const n = &CoreState.CalcErrorCode;
+SRC
+expect second_header refuse
+said second_header 'core/counts.h:4: p is a second name for mutable state'
+
+# Genuine constants stay: values, tables, literals and the pointers to
+# them, pointers and references to functions, callables that name no state
+# (one that is handed the record names none), views of constants, what
+# sizeof only measures, pointers to members. A file-local mutable object of
+# another file is no state here: its name in a lambda here is the lambda's
+# own; nor is a member that shares its name.
+alias constants 'constexpr int kSize = 3;
+const double kTable[] = {1.0, 2.0};
+const char* const kNames[] = {"a", "b"};
+constexpr const char* kTitle = "VOQ";
+const std::string kGreeting = "hello";
+int Twice(int x);
+int (*const kTwice)(int) = &Twice;
+inline constexpr auto& kTwiceRef = Twice;
+const auto kThrice = [](int x) { return 3 * x; };
+const std::function<int(int)> kDouble = [](int x) { return Twice(x); };
+const auto kCodeOf = [](const TCoreState& state) { return state.CalcErrorCode; };
+const std::span<const double> kView{kTable};
+const std::reference_wrapper<const double> kFirst{kTable[0]};
+const int& kSizeRef = kSize;
+constexpr size_t kCodeBytes = sizeof(CoreState.CalcErrorCode);
+const std::map<std::string, int32_t TCoreState::*> kFields = {{"code", &TCoreState::CalcErrorCode}};
+int32_t TCoreState::* const kCodeField = &TCoreState::CalcErrorCode;
+const auto kCounted = [] { int counter = 2; return counter; };'
+put constants core/counter.cpp <<'SRC'
+namespace voq {
+namespace {
+int counter = 0;
+}  // namespace
+const auto kCountOf = [](const TCounts& counts) { return counts.counter; };
+}  // namespace voq
+SRC
+printf '%s\n' 'core/counter.cpp counter  # why it stays' > "$work/constants.txt"
+expect constants accept "$work/constants.txt"
 
 # Nothing to read.
 mkdir -p "$work/empty/core"
