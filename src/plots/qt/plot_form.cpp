@@ -40,7 +40,6 @@
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 

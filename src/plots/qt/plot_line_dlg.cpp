@@ -24,7 +24,6 @@
 #include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
 #include "session/session_state.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 
