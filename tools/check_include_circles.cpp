@@ -5,7 +5,10 @@
 // so the pair is one node. An include of "y.h" is an edge from the
 // including file's module to the module it names, looked up as the compiler
 // does: beside the including file first, then from the top of the tree
-// ("x/y.h" is src/x/y.h), and no edge when neither file exists.
+// ("x/y.h" is src/x/y.h), and no edge when neither file exists. An include
+// in angle brackets, <x/y.h>, is looked up from the top of the tree only:
+// one that names a header of ours is an edge like a quoted one, and one the
+// tree does not hold (<vector>, <QtWidgets/QWidget>) is none.
 //
 // Usage: check_include_circles SRC FOLDER...   e.g. src language shell diagram/qt
 //        check_include_circles SRC --every-folder   every folder that holds a module
@@ -31,17 +34,23 @@ namespace {
 
 std::string ModuleOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
-// The file named by a line `#include "name"` (blanks allowed around the
-// '#'); "" for any other line.
-std::string QuotedInclude(const std::string& line) {
+// What a line `#include "name"` or `#include <name>` names (blanks allowed
+// around the '#'); an empty Name for any other line.
+struct TInclude {
+  std::string Name;
+  bool Angle = false;
+};
+TInclude IncludeOf(const std::string& line) {
   size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line[at] != '#') return std::string();
+  if (at == std::string::npos || line[at] != '#') return {};
   at = line.find_first_not_of(" \t", at + 1);
-  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::string();
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
   at = line.find_first_not_of(" \t", at + 7);
-  if (at == std::string::npos || line[at] != '"') return std::string();
-  const size_t close = line.find('"', at + 1);
-  return close == std::string::npos ? std::string() : line.substr(at + 1, close - at - 1);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return {};
+  const bool angle = line[at] == '<';
+  const size_t close = line.find(angle ? '>' : '"', at + 1);
+  if (close == std::string::npos) return {};
+  return {line.substr(at + 1, close - at - 1), angle};
 }
 
 std::string FolderOf(const std::string& module) {
@@ -51,14 +60,16 @@ std::string FolderOf(const std::string& module) {
 
 // The tree-relative file an include names, "" when it is not in the tree: a
 // quoted include is found beside its own file before the include path is
-// searched, so "y.h" in a/x.h is a/y.h when that exists.
-std::string IncludedFile(const fs::path& src, const std::string& file, const std::string& target) {
+// searched, so "y.h" in a/x.h is a/y.h when that exists; one in angle
+// brackets only on the include path, whose first folder is the tree's top.
+std::string IncludedFile(const fs::path& src, const std::string& file, const TInclude& include) {
   const std::string folder = FolderOf(file);
-  if (!folder.empty()) {
-    const std::string beside = (fs::path(folder) / target).lexically_normal().generic_string();
+  if (!include.Angle && !folder.empty()) {
+    const std::string beside = (fs::path(folder) / include.Name).lexically_normal().generic_string();
     if (fs::is_regular_file(src / beside)) return beside;
   }
-  return fs::is_regular_file(src / target) ? fs::path(target).lexically_normal().generic_string() : std::string();
+  const std::string fromTop = fs::path(include.Name).lexically_normal().generic_string();
+  return fs::is_regular_file(src / fromTop) ? fromTop : std::string();
 }
 
 }  // namespace
@@ -91,10 +102,10 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
-      const std::string target = QuotedInclude(line);
-      if (target.empty()) continue;
+      const TInclude include = IncludeOf(line);
+      if (include.Name.empty()) continue;
       ++includesRead;
-      const std::string included = IncludedFile(src, file, target);
+      const std::string included = IncludedFile(src, file, include);
       if (included.empty()) continue;
       const std::string to = ModuleOf(included);
       if (to != from) edges[from].insert(to);

@@ -22,13 +22,19 @@ expect() {
   fi
 }
 
-# put TREE FILE [INCLUDE...]: FILE in TREE including each INCLUDE
+# put TREE FILE [INCLUDE...]: FILE in TREE including each INCLUDE, quoted,
+# or in angle brackets when written so ("<x/y.h>")
 put() {
   local tree=$1 file=$2
   shift 2
   mkdir -p "$(dirname "$work/$tree/$file")"
   : > "$work/$tree/$file"
-  for i in "$@"; do echo "#include \"$i\"" >> "$work/$tree/$file"; done
+  for i in "$@"; do
+    case $i in
+      "<"*) echo "#include $i" >> "$work/$tree/$file" ;;
+      *) echo "#include \"$i\"" >> "$work/$tree/$file" ;;
+    esac
+  done
 }
 
 # A header that includes a module whose source includes it back.
@@ -78,6 +84,26 @@ put besidefirst shell/a.h b.h
 put besidefirst shell/b.h
 put besidefirst b.h shell/a.h
 expect besidefirst accept shell
+
+# Angle brackets reach our own headers from the top of the tree: a ring
+# through them, and a pair whose source includes its header back so.
+# (A quoted include outside the circle in each tree: the refusal is the
+# circle's, not that of a tree where nothing was read.)
+put anglering shell/a.h "<shell/b.h>" "<vector>"
+put anglering shell/b.h "<shell/c.h>"
+put anglering shell/c.h "<shell/a.h>"
+put anglering shell/d.cpp shell/a.h
+expect anglering refuse shell
+put anglepair shell/a.h shell/b.h
+put anglepair shell/b.h
+put anglepair shell/b.cpp "<shell/b.h>" "<shell/a.h>"
+expect anglepair refuse shell
+# They are not looked up beside the including file, and the system's
+# headers are no edge: <b.h> in shell/a.h is not shell/b.h.
+put anglesystem shell/a.h "<b.h>" "<vector>" "<QtWidgets/QWidget>"
+put anglesystem shell/b.h "<a.h>" "<string>"
+put anglesystem shell/c.cpp shell/a.h
+expect anglesystem accept shell
 
 # A misspelt folder holds no module: the check read nothing of it.
 put misspelt shell/a.h shell/b.h

@@ -5,11 +5,14 @@
 #
 # A `qt/` folder inside a subsystem (src/tables/qt/, src/platform/qt/) is
 # the Qt half of its windows and dialogs, compiled only into the desktop
-# program: it counts as a front end. It may include its own subsystem, every
-# engine folder, platform/qt/, the Qt base qtbase/ (the child-window base,
-# the canvas, the colour dialog, the Qt text conversions) and the Qt half of
-# a folder its own folder sits on; nothing of shell/ or results/, and no
-# other subsystem's qt/ folder. platform/qt/ is the lowest Qt room: it
+# program. It stands on its own subsystem's layer: it may include its own
+# subsystem and the engine folders that subsystem may include, never one
+# above or beside it (what those hold comes in through a seam the program
+# installs, or from the caller above); besides, platform/qt/, the Qt base
+# qtbase/ (the child-window base, the canvas, the colour dialog, the Qt
+# text conversions) and the Qt half of a folder its own folder sits on;
+# nothing of shell/ or results/, and no other subsystem's qt/ folder.
+# platform/qt/ is the lowest Qt room: it
 # includes platform/ and nothing else. qtbase/ may include platform/qt/ and
 # the engine folders of its map line, no other qt/ folder and no front end.
 # No engine folder includes a qt/ folder or qtbase/.
@@ -118,7 +121,9 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
         # The Qt half of a folder the own folder sits on (plots/qt on view3d/qt).
         below = target; sub(/\/qt$/, "", below)
         if (target ~ /\/qt$/ && ((own "/" below) in ok)) next
-        if (target in known && !(target in frontend)) next
+        # An engine folder only where its own folder may include it: the Qt
+        # half stands on its own layer, not above it.
+        if (target == "qtbase" || (own "/" target) in ok) next
         print file ": includes " path ", which the Qt half src/" folder " may not"
         bad = 1
         next

@@ -36,6 +36,13 @@ refuse  platform/qt/qt_platform.cpp  output/custom_colors.h
 refuse  platform/qt/qt_platform.cpp  qtbase/qt_text.h
 refuse  platform/qt/qt_platform.cpp  output/palette.h
 refuse  plots/qt/plot_form.cpp       diagram/qt/diagram_form.h
+refuse  plots/qt/plot_box_dlg.cpp    documents/documents_state.h
+refuse  diagram/qt/diag_text_dlg.cpp documents/documents_state.h
+refuse  plots/qt/plot_form.cpp       plotcalc/plot_auto_data.h
+refuse  plots/qt/plot_form.cpp       tables/tables_state.h
+refuse  tables/qt/table_form.cpp     documents/document_file.h
+refuse  tables/qt/table_form.cpp     plots/plot_list.h
+refuse  view3d/qt/scene_viewer.cpp   plots/plot_list.h
 accept  tables/qt/table_form.cpp     qtbase/gform.h
 accept  tables/qt/table_form.cpp     qtbase/qt_canvas.h
 accept  platform/qt/qt_platform.cpp  platform/help_map.h
@@ -48,7 +55,15 @@ accept  diagram/qt/diagram_form.cpp  plots/qt/allign_dlg.h
 accept  tables/qt/table_form.cpp     platform/qt/qt_platform.h
 accept  tables/qt/table_form.cpp     tables/table_model.h
 accept  tables/qt/table_form.cpp     tables/qt/column_dialog.h
-accept  tables/qt/table_form.cpp     documents/document_file.h
+accept  tables/qt/table_form.cpp     output/canvas.h
+accept  plots/qt/plot_box_dlg.cpp    qtbase/color_dialog.h
+accept  plots/qt/plot_form.cpp       view3d/scene.h
+accept  plotcalc/qt/hot_wire_dlg.cpp plots/plot_list.h
+accept  plotcalc/qt/hot_wire_dlg.cpp tables/table_model.h
+accept  plotcalc/qt/hot_wire_dlg.cpp plots/qt/plot_view_state.h
+accept  diagram/qt/diag_text_dlg.cpp tables/table_model.h
+accept  macros/qt/macro_window.cpp   documents/document_file.h
+accept  latex/qt/report_dlg.cpp      documents/document_file.h
 accept  tables/table_model.cpp       output/canvas.h
 accept  diagram/diagram_model.cpp    plots/plot_list.h
 accept  diagram/diagram_model.cpp    tables/table_model.h
@@ -68,6 +83,7 @@ refuse  output/canvas.cpp            # include "tables/table_model.h"
 refuse  output/canvas.cpp            #  include  <plots/plot_list.h>
 refuse  tables/table_model.cpp       #include <tables/qt/table_form.h>
 refuse  voq_solve/main.cpp           # include <qtbase/qt_text.h>
+refuse  plots/qt/plot_box_dlg.cpp    #include <documents/documents_state.h>
 accept  tables/table_model.cpp       #include <output/canvas.h>
 accept  output/canvas.cpp            #include <sys/stat.h>
 accept  output/canvas.cpp            #include <QtGui/QColor>

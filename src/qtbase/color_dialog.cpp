@@ -37,8 +37,9 @@ void StoreCustomColors(std::vector<std::string>& customColors) {
 
 }  // namespace
 
-void CreateColorDialog(QWidget* parent, const std::vector<std::string>& customColors) {
-  LoadCustomColors(customColors);
+void CreateColorDialog(QWidget* parent, CustomColorList customColors) {
+  QtBaseState.Seams.CustomColors = customColors;
+  if (customColors != nullptr) LoadCustomColors(customColors());
   QtBaseState.ColorDialog = new QColorDialog(parent);
   QtBaseState.ColorDialog->setWindowTitle(QStringLiteral("Color"));
   // The same dialog on every desktop, answerable by the tests.
@@ -47,7 +48,7 @@ void CreateColorDialog(QWidget* parent, const std::vector<std::string>& customCo
 
 QColorDialog* ColorDialog() { return QtBaseState.ColorDialog.data(); }
 
-bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen, std::vector<std::string>& customColors) {
+bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
   std::unique_ptr<QColorDialog> own;
   QColorDialog* dialog = QtBaseState.ColorDialog.data();
   if (dialog == nullptr) {
@@ -55,10 +56,11 @@ bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen, std
     dialog = own.get();
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
   }
-  LoadCustomColors(customColors);
+  const CustomColorList customColors = QtBaseState.Seams.CustomColors;
+  if (customColors != nullptr) LoadCustomColors(customColors());
   dialog->setCurrentColor(ToQColor(initial));
   const bool ok = dialog->exec() == QDialog::Accepted;
-  StoreCustomColors(customColors);
+  if (customColors != nullptr) StoreCustomColors(customColors());
   if (ok) chosen = ToColorRef(dialog->selectedColor());
   return ok;
 }

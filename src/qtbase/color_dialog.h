@@ -1,28 +1,32 @@
 #pragma once
 // The program's one colour dialog (ColorDialog), made at start-up and shared
-// by every window that lets the user pick a colour. Its custom colours are
-// the caller's list in their text form ("ColorA=000000" ...,
-// output/custom_colors.h): the dialog takes them each time it opens and
-// gives its own back into the list when it closes. The callers hand it the
-// document's list, so a document read brings its list in and a save writes
-// what the dialog held.
+// by every window that lets the user pick a colour. Its custom colours live
+// in a list in their text form ("ColorA=000000" ..., output/custom_colors.h)
+// that the program names when it makes the dialog: the open document's, so
+// that a document read brings its list in and a save writes what the dialog
+// held. The windows that open the dialog sit below the documents and cannot
+// name that list themselves; the dialog takes it each time it opens and
+// gives its own back into it when it closes.
 #include <QColorDialog>
 #include <QPointer>
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "qtbase/qtbase_hooks.h"
 
 namespace voq {
 
 // The start-up step: the dialog made (owned by parent), showing the list
-// customColors in its custom slots.
-void CreateColorDialog(QWidget* parent, const std::vector<std::string>& customColors);
+// customColors gives in its custom slots, and that list installed as the
+// one every later opening works on (QtBaseState.Seams.CustomColors).
+void CreateColorDialog(QWidget* parent, CustomColorList customColors);
 // The dialog, or nullptr before CreateColorDialog and after its parent went.
 QColorDialog* ColorDialog();
-// Shows the dialog modally on colour value initial (blue-green-red) with
-// customColors in its custom slots; true with the chosen colour value on
-// OK. OK or Cancel, customColors becomes the sixteen slots the dialog
-// closed with. Without a start-up dialog one is made for this call.
-bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen, std::vector<std::string>& customColors);
+// Shows the dialog modally on colour value initial (blue-green-red) with the
+// installed list in its custom slots; true with the chosen colour value on
+// OK. OK or Cancel, the list becomes the sixteen slots the dialog closed
+// with. Without a start-up dialog one is made for this call; with no list
+// installed (a window tested without the program) the dialog's own slots
+// carry the custom colours from one opening to the next.
+bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen);
 
 }  // namespace voq

@@ -11,6 +11,7 @@
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/older_drop_downs_view.h"
+#include "documents/older_drop_downs.h"
 #include "session/compile_driver.h"
 #include "session/session_state.h"
 #include "shell/diagram_edit_commands.h"
@@ -45,12 +46,14 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   InstallDiagramEditCommands(window_);
   InstallDiagramPrint();
   InstallDiagramTextCommand(window_);
-  InstallOlderDropDownsView();
+  // An older document's drop-down lists, filled by the documents' reader,
+  // are refitted in the window.
+  OlderDropDownsFilledHook() = RefitOlderDropDowns;
 }
 
 TDiagramWindows::~TDiagramWindows() {
   SetDiagramMenuWindow(nullptr);
-  UninstallOlderDropDownsView();
+  OlderDropDownsFilledHook() = nullptr;
   DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr;
   DiagramViewState.Seams.Editing.AddDiagramText = nullptr;
   DiagramViewState.Seams.Editing.Properties = nullptr;

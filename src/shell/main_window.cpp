@@ -469,9 +469,11 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
 void TVOQ_D::FormCreate(const std::string& programDir) {
   QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
   // The shared colour dialog with the sixteen start colours, which a new
-  // document carries until the dialog or a document read changes them.
+  // document carries until the dialog or a document read changes them. It
+  // works on the document's list from now on: the windows that open it sit
+  // below the documents and cannot name the list.
   DocumentsState.CustomColors = DefaultCustomColors();
-  CreateColorDialog(this, DocumentsState.CustomColors);
+  CreateColorDialog(this, []() -> std::vector<std::string>& { return DocumentsState.CustomColors; });
   CoreState.SignificantDigits = 4;
   Exiting = false;
   SetProgramDirectory(programDir);

@@ -12,14 +12,15 @@
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "plotcalc/hot_wire_prop.h"
+#include "plotcalc/plot_auto_data.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/curve_fit_dlg.h"
+#include "plotcalc/qt/hot_wire_dlg.h"
 #include "plotcalc/qt/plot_readout_view.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plotcalc/qt/prop_plot_dlg.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
-#include "plots/qt/hot_wire_dlg.h"
 #include "plots/qt/mod_axis_dlg.h"
 #include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_3d_view.h"
@@ -100,6 +101,10 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
   PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
   PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
+  // The plot computations the Plot window's Qt half cannot name: the Data
+  // dialog of Modify Plot, and the curves that follow their tables.
+  PlotViewState.Seams.EditCurveData = RunHotWirePropDialog;
+  PlotViewState.Seams.UpdateAutomaticData = [](TPlotAxesRecord& axes) { return UpdateAutomaticPlotData(axes).Changed; };
   // The Data dialog of Modify Plot may show another table in a table
   // window: its tabs and grid follow.
   PlotViewState.Seams.TableTabShown = [](int32_t kind) {
@@ -128,6 +133,8 @@ TPlotWindows::~TPlotWindows() {
   TableViewState.AfterTableChange = nullptr;
   PlotViewState.Seams.TableTabShown = nullptr;
   PlotViewState.Seams.DialogOpenChanged = nullptr;
+  PlotViewState.Seams.EditCurveData = nullptr;
+  PlotViewState.Seams.UpdateAutomaticData = nullptr;
   if (PlotViewState.Seams.AxisMacroRecorder == &recorder_) PlotViewState.Seams.AxisMacroRecorder = nullptr;
   TPlotForm* form = form_.data();
   if (ShellState.Seams.ProgramPlotForm == form || form == nullptr) ShellState.Seams.ProgramPlotForm = nullptr;

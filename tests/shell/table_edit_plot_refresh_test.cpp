@@ -1,12 +1,14 @@
 // Table windows and the curves that follow them in the program: a value
 // typed into a table window reaches the curves at once, without the Plot
 // window being activated again; a table chosen in the Modify Automatic Plot
-// Data dialog shows in its table window, tab strip included.
+// Data dialog, alone or opened by Modify Plot's Data button, shows in its
+// table window, tab strip included.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -14,11 +16,12 @@
 #include <string>
 
 #include "platform/qt/qt_platform.h"
+#include "plotcalc/qt/hot_wire_dlg.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
-#include "plots/qt/hot_wire_dlg.h"
+#include "plots/qt/mod_plot_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
@@ -37,8 +40,10 @@ class TableEditPlotRefreshTest : public testing::PlotWindowsTest {
  protected:
   TableEditPlotRefreshTest() : PlotWindowsTest("voq_tableedit_plot", {1000, 700}) {}
   void SetUp() override {
-    PlotWindowsTest::SetUp();
+    // No plots, before the program's plot windows install their seams into
+    // the plots' record.
     ResetPlotsState();
+    PlotWindowsTest::SetUp();
     // A lookup table of four rows: x = 1..4, y = 10 x.
     TablesState.TableRowCounts[2] = 4;
     TablesState.TableColumnCounts[2] = 2;
@@ -126,6 +131,39 @@ TEST_F(TableEditPlotRefreshTest, TheDataDialogsTableChoiceShowsInTheTableWindow)
   dialog.TableIDBox()->setCurrentIndex(1);
   EXPECT_EQ(TablesState.TableForms[2]->CurrentTable, 2);
   EXPECT_EQ(table->TabControl()->currentIndex(), 1);
+}
+
+// The same choice made in the program's road: Plots > Modify Plot, its Data
+// button (the Plot window's Qt half opens the dialog through what the
+// program installed), the second table, OK in both dialogs: the table
+// window shows the second tab and the curve is linked to that table.
+TEST_F(TableEditPlotRefreshTest, ModifyPlotsDataButtonRelinksTheCurveToAnotherTable) {
+  TablesState.TableForms[2]->DuplicateTable();
+  ASSERT_TRUE(TablesState.TableForms[2]->SwitchToTab(0));
+  tables_->ShowTableWindow(kLookupTableKind);
+  TTableWindow* table = tables_->Window(kLookupTableKind);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->TabControl(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([table] { return table->TabControl()->count() == 2; }, 5000));
+  bool dataShown = false;
+  testing::ActOnNextDialog("TModPlot", [&](QDialog* d) {
+    auto* modify = static_cast<TModPlot*>(d);
+    testing::ActOnNextDialog("THotWirePropDlg", [&](QDialog* h) {
+      dataShown = true;
+      auto* data = static_cast<THotWirePropDlg*>(h);
+      data->TableIDBox()->setCurrentIndex(1);
+      QTest::mouseClick(data->OKBtn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(modify->DataBtn(), Qt::LeftButton);
+    QTest::mouseClick(modify->OKBtn(), Qt::LeftButton);
+  });
+  window_->Handler("ModifyPlot1")();
+  ASSERT_TRUE(dataShown) << "the Data button opened the Modify Automatic Plot Data dialog";
+  EXPECT_EQ(table->TabControl()->currentIndex(), 1);
+  const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->TableNumber, 2);
+  EXPECT_EQ(c->TableHeader, (*TablesState.TableLists[2])[1].get());
 }
 
 }  // namespace

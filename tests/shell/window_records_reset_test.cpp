@@ -41,7 +41,7 @@ using testing::MemberCount;
 
 // Each record's members, counted from its type, as the rows below change
 // them: a member added later fails here until its row changes it too.
-static_assert(MemberCount<TQtBaseState>() == 1);
+static_assert(MemberCount<TQtBaseState>() == 2);
 static_assert(MemberCount<TQtPlatformState>() == 3);
 static_assert(MemberCount<TDiagramViewState>() == 6);
 static_assert(MemberCount<TPlotViewState>() == 3);
@@ -104,6 +104,12 @@ TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   TmyRichEdit richControl(diagramForm, std::make_shared<TDiagramRichText>());
 
   QtBaseState.ColorDialog = &colorDialog;
+  // Another list than the program's, so that the seam differs from what the
+  // program installed.
+  QtBaseState.Seams.CustomColors = []() -> std::vector<std::string>& {
+    static std::vector<std::string> list;
+    return list;
+  };
   QtPlatformState.HelpKeyFilter = &helpKeyFilter;
   QtPlatformState.KeptMetafiles.push_front(TKeptMetafile{{1, 2, 3}, QByteArray("<svg/>")});
   QtPlatformState.FontSubstitutionsInstalled = !QtPlatformState.FontSubstitutionsInstalled;
@@ -132,7 +138,8 @@ TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   const TView3dViewState view3dViewChanged = View3dViewState;
   const TResultsState resultsChanged = ResultsState;
   // Every member is changed from the program's own.
-  EXPECT_FALSE(qtBaseChanged == qtBase);
+  EXPECT_FALSE(qtBaseChanged.ColorDialog == qtBase.ColorDialog);
+  EXPECT_FALSE(qtBaseChanged.Seams == qtBase.Seams);
   EXPECT_FALSE(qtPlatformChanged.HelpKeyFilter == qtPlatform.HelpKeyFilter);
   EXPECT_FALSE(qtPlatformChanged.KeptMetafiles == qtPlatform.KeptMetafiles);
   EXPECT_FALSE(diagramViewChanged.TheDiagramForm == diagramView.TheDiagramForm);

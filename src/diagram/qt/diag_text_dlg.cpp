@@ -28,7 +28,6 @@
 #include "diagram/qt/diagram_form_editing.h"
 #include "diagram/qt/drop_down.h"
 #include "diagram/qt/link_button_dlg.h"
-#include "documents/documents_state.h"
 #include "output/palette.h"
 #include "output/symbol_font.h"
 #include "platform/host.h"
@@ -421,9 +420,9 @@ void TDiagTextDlg::SyncColors() {
 void TDiagTextDlg::ChooseColor(bool fill) {
   TDiagTextControls& c = model_.Controls;
   uint32_t chosen = 0;
-  // The document's custom colours in, and what the dialog closes with back.
-  if (!ExecuteColorDialog(this, uint32_t(fill ? c.FillColor : c.TextColor), chosen, DocumentsState.CustomColors))
-    return;
+  // The program's colour dialog, on the custom colours the program named
+  // (the document's).
+  if (!ExecuteColorDialog(this, uint32_t(fill ? c.FillColor : c.TextColor), chosen)) return;
   if (fill) {
     model_.FillColorChosen(int32_t(chosen));
   } else {

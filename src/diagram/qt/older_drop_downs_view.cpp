@@ -4,27 +4,22 @@
 #include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
-#include "documents/older_drop_downs.h"
 
 namespace voq {
 
-void InstallOlderDropDownsView() {
-  OlderDropDownsFilledHook() = [] {
-    TDiagramForm* main = DiagramFormWindow();
-    if (main == nullptr) return;
-    // Every window's lists made again for the items read; their entries
-    // are new, so each list takes the width of its widest.
-    main->InvalidateAllWindows();
-    for (const auto& item : DiagramState.MainDiagram.ItemList) {
-      TDropDown* box = main->DropDownOf(item.get());
-      if (box == nullptr) continue;
-      box->LoadEntries();
-      box->FitWidth();
-    }
-    if (main->IsShown) main->FormActivate();
-  };
+void RefitOlderDropDowns() {
+  TDiagramForm* main = DiagramFormWindow();
+  if (main == nullptr) return;
+  // Every window's lists made again for the items read; their entries
+  // are new, so each list takes the width of its widest.
+  main->InvalidateAllWindows();
+  for (const auto& item : DiagramState.MainDiagram.ItemList) {
+    TDropDown* box = main->DropDownOf(item.get());
+    if (box == nullptr) continue;
+    box->LoadEntries();
+    box->FitWidth();
+  }
+  if (main->IsShown) main->FormActivate();
 }
-
-void UninstallOlderDropDownsView() { OlderDropDownsFilledHook() = nullptr; }
 
 }  // namespace voq

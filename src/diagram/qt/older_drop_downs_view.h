@@ -6,9 +6,10 @@
 
 namespace voq {
 
-// Installs the handler as the documents' OlderDropDownsFilledHook;
-// Uninstall empties it (the window goes).
-void InstallOlderDropDownsView();
-void UninstallOlderDropDownsView();
+// The handler of the documents' OlderDropDownsFilledHook, which the program
+// installs while its Diagram window exists (shell/diagram_window.h): the
+// documents sit above the Diagram window's folder, so the window does not
+// reach into them itself. Does nothing without a Diagram window.
+void RefitOlderDropDowns();
 
 }  // namespace voq

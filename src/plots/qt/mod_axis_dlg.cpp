@@ -23,7 +23,6 @@
 #include "plots/qt/plot_form.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 

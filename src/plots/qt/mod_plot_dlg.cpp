@@ -25,7 +25,7 @@
 #include "plots/plot_curves.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
-#include "plots/qt/hot_wire_dlg.h"
+#include "plots/qt/plot_view_state.h"
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 
@@ -387,12 +387,9 @@ void TModPlot::HotWirePropsBClick() {
   if (model_.Current == nullptr) return;
   // The controls keep what the user set while the link changes.
   ReadControls();
-  THotWirePropModel link;
-  link.FormActivate(HotWireDialogLink(model_));
-  {
-    THotWirePropDlg dialog(link, this);
-    if (OpenDataDialog ? OpenDataDialog(dialog) : dialog.exec() == QDialog::Accepted) model_.DataDialogOk(link.Link);
-  }
+  THotWireLink link;
+  const auto editCurveData = PlotViewState.Seams.EditCurveData;
+  if (editCurveData != nullptr && editCurveData(model_, this, link)) model_.DataDialogOk(link);
   ShowModel();
   if (Repaint) Repaint();
 }

@@ -22,7 +22,6 @@ class QSpinBox;
 namespace voq {
 
 class MacroRecorder;
-class THotWirePropDlg;
 
 inline constexpr int kModPlotHelpContext = 66;
 
@@ -53,10 +52,9 @@ class TModPlot : public QDialog {
   void ApplyClick();
   void OKBtnClick();
   void CancelBtnClick();
-  // "Data": the Modify Automatic Plot Data dialog for the focused curve.
+  // "Data": the Modify Automatic Plot Data dialog for the focused curve,
+  // the one the program installed (PlotViewState.Seams.EditCurveData).
   void HotWirePropsBClick();
-  // Runs the Data dialog (tests answer it); null: exec. True for OK.
-  std::function<bool(THotWirePropDlg&)> OpenDataDialog;
   QPushButton* DataBtn() const { return data_; }
   QCheckBox* AutoUpdateBox() const { return autoUpdate_; }
   QSpinBox* ShowEveryE() const { return step_; }

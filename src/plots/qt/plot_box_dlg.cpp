@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "documents/documents_state.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
@@ -44,11 +43,9 @@ TPlotBoxDlg::TPlotBoxDlg(TPlotBoxModel& model, QWidget* parent) : QDialog(parent
   setWindowTitle(ToQt(model.Caption()));
   setObjectName(QStringLiteral("TPlotBoxDlg"));
   setProperty("HelpContext", kPlotBoxHelpContext);
-  // The document's custom colours go into the dialog and what it closes
-  // with comes back into the document.
-  ChooseColor = [](QWidget* parent, uint32_t initial, uint32_t& chosen) {
-    return ExecuteColorDialog(parent, initial, chosen, DocumentsState.CustomColors);
-  };
+  // The program's colour dialog, on the custom colours the program named
+  // (the document's).
+  ChooseColor = ExecuteColorDialog;
 
   type_ = new QGroupBox(QStringLiteral("Type"), this);
   image_ = new QLabel(type_);

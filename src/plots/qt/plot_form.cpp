@@ -27,7 +27,6 @@
 #include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
-#include "plotcalc/plot_auto_data.h"
 #include "plots/plot_curves.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
@@ -40,7 +39,6 @@
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -498,7 +496,10 @@ void TPlotForm::SetCaption(const std::string& name) {
 void TPlotForm::CheckHotWire() {
   // A print job draws the plot as it is; the next showing brings it up to date.
   if (OutputState.Printing || !HasCurves()) return;
-  if (!UpdateAutomaticPlotData(PlotsState.PlotWorkingCopy.Axes).Changed) return;
+  // The curves follow their tables through the plot computations the
+  // program installed.
+  const auto updateAutomaticData = PlotViewState.Seams.UpdateAutomaticData;
+  if (updateAutomaticData == nullptr || !updateAutomaticData(PlotsState.PlotWorkingCopy.Axes)) return;
   view_->viewport()->repaint();
   PlotsState.PlotWorkingCopy.ClearUndo();
   MPRFreshen(PlotsState.PlotWorkingCopy.ShownPlotNumber);

@@ -19,7 +19,6 @@
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
-#include "tables/tables_state.h"
 #include "view3d/qt/scene_viewer.h"
 
 namespace voq {

@@ -36,7 +36,6 @@
 #include "qtbase/qt_text.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "core/messages.h"
-#include "documents/documents_state.h"
 #include "output/palette.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
@@ -24,7 +23,6 @@
 #include "qtbase/color_dialog.h"
 #include "qtbase/qt_canvas.h"
 #include "session/session_state.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -44,11 +42,9 @@ TPlotLineDlg::TPlotLineDlg(TPlotLineModel& model, QWidget* parent) : QDialog(par
   setWindowTitle(QString::fromStdString(model.Caption()));
   setObjectName(QStringLiteral("TPlotLineDlg"));
   setProperty("HelpContext", kPlotLineHelpContext);
-  // The document's custom colours go into the dialog and what it closes
-  // with comes back into the document.
-  ChooseColor = [](QWidget* parent, uint32_t initial, uint32_t& chosen) {
-    return ExecuteColorDialog(parent, initial, chosen, DocumentsState.CustomColors);
-  };
+  // The program's colour dialog, on the custom colours the program named
+  // (the document's).
+  ChooseColor = ExecuteColorDialog;
 
   auto* arrowGroup = new QGroupBox(QStringLiteral("Arrow type"), this);
   image_ = new QLabel(arrowGroup);

@@ -27,7 +27,6 @@
 #include "qtbase/qt_canvas.h"
 #include "qtbase/qt_text.h"
 #include "session/session_state.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 

@@ -1,9 +1,12 @@
 // The text item dialog in the program, with the real platform: the
 // Diagram window's text tool compiles the equations and adds an input
 // item; a double click on it in edit mode opens the dialog to modify it,
-// and Cancel leaves it as it was (the main window kept as a PNG).
+// and Cancel leaves it as it was (the main window kept as a PNG); its
+// colour button works on the document's custom colours.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -12,9 +15,11 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../shell/qt_app.h"
 #include "../../shell/shown_main_window.h"
@@ -23,6 +28,8 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/diagram_tool_bar.h"
 #include "diagram/qt/rich_edit.h"
+#include "documents/document_sections.h"
+#include "documents/documents_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -165,6 +172,92 @@ TEST(DiagTextDlgInTheProgram, FormattedTextComposedInTheDialogBecomesAnObject) {
     const TSmallRect& r = object.ObjectRect;
     const QRect drawn(form->View()->mapTo(&window, QPoint(r.Left, r.Top)), QSize(r.Right - r.Left, 40));
     EXPECT_GT(DarkPixels(picture, drawn), 10);
+  }
+  RestoreInstalledHost();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Answers the next colour dialog that comes up: reads what its custom slot 1
+// offers, sets its custom slot 2 to custom as the user would, and picks
+// colour.
+void AnswerColorDialog(QColor colour, QColor custom, QColor* offeredSlot1) {
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, colour, custom, offeredSlot1, tries = 0]() mutable {
+    if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      *offeredSlot1 = QColorDialog::customColor(1);
+      QColorDialog::setCustomColor(2, custom);
+      d->setCurrentColor(colour);
+      d->accept();
+      poll->deleteLater();
+    } else if (++tries >= 500) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
+
+// The text dialog's colour button in the program: the colour dialog the main
+// window made offers the open document's custom colours, and a custom colour
+// the user sets there becomes the document's, which its next save writes.
+// The dialog sits below the documents and reaches their list only through
+// what the main window installed.
+TEST(DiagTextDlgInTheProgram, TheColourButtonWorksOnTheDocumentsCustomColours) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram_text_colours");
+  {
+    testing::ShownMainWindow program(dir);
+    ASSERT_TRUE(program.Exposed());
+    TVOQ_D& window = program.window;
+    window.EquationForm()->Editor()->setPlainText(QStringLiteral("x = 2"));
+    // A document read brings its own list: slot 2 ("ColorB") is the colour
+    // value 123456, red 0x56, green 0x34, blue 0x12. The section holds the
+    // count, then each entry's int32 size and its short string.
+    std::vector<uint8_t> section{2, 0, 0, 0};
+    for (const std::string entry : {"ColorA=000000", "ColorB=123456"}) {
+      section.insert(section.end(), {14, 0, 0, 0, 13});
+      section.insert(section.end(), entry.begin(), entry.end());
+    }
+    size_t pos = 0;
+    ASSERT_TRUE(ReadCustomColors(section.data(), section.size(), pos));
+    ASSERT_EQ(DocumentsState.CustomColors, (std::vector<std::string>{"ColorA=000000", "ColorB=123456"}));
+    TDiagramWindows diagrams(window);
+    diagrams.ShowDiagramWindow();
+    TDiagramForm* form = diagrams.Form();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    form->doToolBars(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ToolBar() != nullptr && form->ToolBar()->isVisible(); }, 5000));
+    auto* tool = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("TextButton"));
+    ASSERT_NE(tool, nullptr);
+
+    QColor offered;
+    testing::ActOnNextDialog("TDiagTextDlg", [&](QDialog* d) {
+      auto* dialog = static_cast<TDiagTextDlg*>(d);
+      dialog->InputRB->click();
+      const auto found = dialog->ListBox1->findItems(QStringLiteral("x"), Qt::MatchExactly);
+      if (!found.isEmpty()) dialog->ListBox1->setCurrentItem(found.first());
+      AnswerColorDialog(QColor(0, 0, 255), QColor(0xAB, 0xCD, 0xEF), &offered);
+      dialog->TextColorBox->click();
+      dialog->OKBtn->click();
+    });
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_EQ(offered, QColor(0x56, 0x34, 0x12)) << "the dialog offered the document's list";
+    ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
+    // Pure blue as a colour value (blue-green-red): 0xFF0000.
+    EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->TextColor, 0xFF0000);
+    // The sixteen slots the dialog closed with are the document's list now,
+    // the user's new colour among them, and a save writes them.
+    ASSERT_EQ(DocumentsState.CustomColors.size(), 16u);
+    EXPECT_EQ(DocumentsState.CustomColors[1], "ColorB=123456");
+    EXPECT_EQ(DocumentsState.CustomColors[2], "ColorC=EFCDAB");
+    std::vector<uint8_t> saved;
+    WriteCustomColors(saved);
+    const std::string text(saved.begin(), saved.end());
+    EXPECT_EQ(saved[0], 16);
+    EXPECT_NE(text.find("ColorC=EFCDAB"), std::string::npos);
+    form->doToolBars(false);
   }
   RestoreInstalledHost();
   std::error_code ec;

@@ -1,7 +1,8 @@
 // The Diagram window in the program: a document read refreshes its values
 // at once, Tab pressed in the program reaches it through the main window's
 // key hook, the problem summary counts its inputs, and File > New leaves
-// it empty.
+// it empty; while the program's Diagram windows exist, an older document's
+// drop-down lists are refitted in them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +19,9 @@
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/older_drop_downs_view.h"
 #include "documents/document_image.h"
+#include "documents/older_drop_downs.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -108,6 +111,29 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
     SetDocumentWindows(nullptr);
     SetDiagramInputs(nullptr);
     SetProblemSummaryEnvironment(nullptr);
+  }
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
+// The documents reach the Diagram window's refit of an older document's
+// drop-down lists (older_drop_downs_view_test.cpp drives it) only through
+// the hook the program's Diagram windows hold while they exist.
+TEST(DiagramInTheProgram, TheDiagramWindowsHoldTheOlderDropDownsHookWhileTheyExist) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram_older_drop_downs");
+  QtPlatform platform;
+  {
+    TVOQ_D window;
+    window.InstallHostServices(platform);
+    window.FormCreate(dir);
+    {
+      TDiagramWindows diagrams(window);
+      auto* installed = OlderDropDownsFilledHook().target<void (*)()>();
+      ASSERT_NE(installed, nullptr);
+      EXPECT_EQ(*installed, &RefitOlderDropDowns);
+    }
+    EXPECT_FALSE(OlderDropDownsFilledHook());
   }
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);

@@ -44,7 +44,8 @@ TEST(OlderDropDownsViewTest, TheShownWindowsListTakesItsEntriesAndFitsThem) {
   {
     TDiagramForm form;
     SetDiagramInputs(&form.Inputs());
-    InstallOlderDropDownsView();
+    // As the program installs it while its Diagram window exists.
+    OlderDropDownsFilledHook() = RefitOlderDropDowns;
     TDiagramItemRecord* label = NewDiagramText("Material", kDiagramTextItem, 0);
     label->Pending = 0;
     label->Bounds.Left = 20;
@@ -96,8 +97,7 @@ TEST(OlderDropDownsViewTest, TheShownWindowsListTakesItsEntriesAndFitsThem) {
       for (int x = 0; x < list.width() - 28; ++x) dark += list.pixelColor(x, y).lightness() < 128 ? 1 : 0;
     EXPECT_GT(dark, 50) << "the selected entry's text is drawn";
 
-    UninstallOlderDropDownsView();
-    EXPECT_FALSE(OlderDropDownsFilledHook());
+    OlderDropDownsFilledHook() = nullptr;
     SetDiagramInputs(nullptr);
     form.Hide();
     form.ResetWindow();

@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "../../shell/qt_app.h"
+#include "plotcalc/plot_auto_data.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
+#include "plots/qt/plot_view_state.h"
 #include "session/document_reset.h"
 #include "session/session_state.h"
 #include "tables/table_model.h"
@@ -64,8 +66,14 @@ class PlotAutoDataViewTest : public ::testing::Test {
     c->LineType = 1;
     p->Axes.FirstCurve = c;
     form_ = std::make_unique<TPlotForm>(dialog_);
+    // The plot computations reach the window as the program installs them.
+    PlotViewState.Seams.UpdateAutomaticData = [](TPlotAxesRecord& axes) {
+      return UpdateAutomaticPlotData(axes).Changed;
+    };
   }
   void TearDown() override {
+    // The Qt half's record lives for the process: no reset empties it.
+    PlotViewState.Seams.UpdateAutomaticData = nullptr;
     form_.reset();
     ResetPlotsState();
     ResetTablesState();

@@ -501,9 +501,9 @@ void AnswerNextColorDialog(QColor colour, int* customSlot1 = nullptr, QColor cus
 TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   QWidget main;
   // The program's start: the document's list is the start colours, and the
-  // dialog is made showing them.
+  // dialog is made showing them and working on that list.
   DocumentsState.CustomColors = DefaultCustomColors();
-  CreateColorDialog(&main, DocumentsState.CustomColors);
+  CreateColorDialog(&main, []() -> std::vector<std::string>& { return DocumentsState.CustomColors; });
   ASSERT_NE(ColorDialog(), nullptr);
   // "ColorB=FF0000" is a colour value: blue; "ColorP=4080FF" orange.
   EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 0, 255));
@@ -559,7 +559,7 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   ASSERT_TRUE(ReadCustomColors(document.data(), document.size(), pos));
   uint32_t chosen = 0;
   AnswerNextColorDialog(QColor());
-  EXPECT_FALSE(ExecuteColorDialog(&main, 0, chosen, DocumentsState.CustomColors));
+  EXPECT_FALSE(ExecuteColorDialog(&main, 0, chosen));
   EXPECT_EQ(QColorDialog::customColor(0), QColor(0x56, 0x34, 0x12));
   ASSERT_EQ(DocumentsState.CustomColors.size(), 16u);
   EXPECT_EQ(DocumentsState.CustomColors[0], "ColorA=123456");

@@ -1,11 +1,14 @@
 #pragma once
 // THotWirePropDlg, "Modify Automatic Plot Data": the view of
 // plotcalc/hot_wire_prop.h's THotWirePropModel, opened by the Modify Plot
-// dialog's Data button to relink the selected curves to table data.
+// dialog's Data button to relink the selected curves to table data. That
+// dialog sits below this folder: the program installs RunHotWirePropDialog
+// as its Data button (PlotViewState.Seams.EditCurveData).
 #include <QDialog>
 #include <functional>
 
 #include "plotcalc/hot_wire_prop.h"
+#include "plots/plot_data_edit.h"
 #include "plots/qt/plot_view_state.h"
 
 class QCheckBox;
@@ -14,6 +17,7 @@ class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QWidget;
 
 namespace voq {
 
@@ -52,5 +56,12 @@ class THotWirePropDlg : public QDialog {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };
+
+class TModPlotModel;
+
+// The Modify Plot dialog's Data button: the dialog (owned by parent) on the
+// link of model's focused curves (HotWireDialogLink); true with the link the
+// user chose in link when the dialog closes with OK.
+bool RunHotWirePropDialog(const TModPlotModel& model, QWidget* parent, THotWireLink& link);
 
 }  // namespace voq

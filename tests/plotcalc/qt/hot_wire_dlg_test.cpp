@@ -1,8 +1,9 @@
 // The "Modify Automatic Plot Data" dialog on the offscreen platform: its
 // picture over a lookup table of two tabs (kept as a PNG), the missing-data
 // question answered in a real message box, and the Modify Plot dialog's
-// Data button relinking a curve that Apply then re-reads.
-#include "plots/qt/hot_wire_dlg.h"
+// Data button, installed as the program installs it, relinking a curve that
+// Apply then re-reads.
+#include "plotcalc/qt/hot_wire_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "plots/qt/mod_plot_dlg.h"
+#include "plots/qt/plot_view_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
@@ -58,6 +60,7 @@ class HotWireDlgTest : public ::testing::Test {
     ASSERT_TRUE(table_->SwitchToTab(0));
     PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
     PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
+    PlotViewState.Seams.EditCurveData = RunHotWirePropDialog;
 
     TPlotRecord* r = CreateMPRPtr();
     ASSERT_NE(r, nullptr);
@@ -86,6 +89,8 @@ class HotWireDlgTest : public ::testing::Test {
   }
   void TearDown() override {
     PlotsState.Seams.TableWindowExists = nullptr;
+    // The Qt half's record lives for the process: no reset empties it.
+    PlotViewState.Seams.EditCurveData = nullptr;
     ResetPlotsState();
     ResetTablesState();
   }

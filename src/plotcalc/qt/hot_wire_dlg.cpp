@@ -1,4 +1,4 @@
-#include "plots/qt/hot_wire_dlg.h"
+#include "plotcalc/qt/hot_wire_dlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,6 +154,15 @@ void THotWirePropDlg::ReadControls() {
 void THotWirePropDlg::OKBtnClick() {
   ReadControls();
   if (model_.OKBtnClick() == THotWirePropModel::TOk::kAccepted) accept();
+}
+
+bool RunHotWirePropDialog(const TModPlotModel& model, QWidget* parent, THotWireLink& link) {
+  THotWirePropModel data;
+  data.FormActivate(HotWireDialogLink(model));
+  THotWirePropDlg dialog(data, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  link = data.Link;
+  return true;
 }
 
 }  // namespace voq
