@@ -400,6 +400,10 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.MartinHouPlotState = nullptr;
   PropertiesState.PropertyLibraryDirectory = "/elsewhere/";
   PropertiesState.PropertyLibraryFileName = "OTHER.DLL";
+  // What the library installs into the units and the model, taken out: its
+  // reset installs them again, whichever reset ran before it.
+  UnitsState.Seams.UnitsLabel = nullptr;
+  ModelState.Seams.StateCaches = nullptr;
 }
 bool FreshProperties(const TFreshEngine& f) {
   // The reset keeps the Martin-Hou coefficient records where they are (set
@@ -637,9 +641,16 @@ void SpotPlots() {
   EXPECT_EQ(PlotsState.PlotTabStripHeight, 0);
 }
 
-void DirtyTables(TFreshEngine&) {
-  // A caller's table-run hooks (never called here).
+void DirtyTables(TFreshEngine& f) {
+  // A caller's table-run hooks (never called here); the front end's windows
+  // and a column-move hook, which the reset keeps.
   TablesState.Seams.RunHooks = reinterpret_cast<TableRunHooks*>(&TablesState);
+  TablesState.Seams.ArraysWindow = reinterpret_cast<ArraysTableWindow*>(&TablesState);
+  TablesState.Seams.SaveTableResults = reinterpret_cast<SaveTableResultsDialog*>(&TablesState);
+  TablesState.Seams.ColumnMove = [](int32_t, const std::vector<std::pair<int32_t, int32_t>>&) {};
+  f.TablesSeamsKept.ArraysWindow = TablesState.Seams.ArraysWindow;
+  f.TablesSeamsKept.SaveTableResults = TablesState.Seams.SaveTableResults;
+  f.TablesSeamsKept.ColumnMove = TablesState.Seams.ColumnMove;
   // Tables the roads made are kept for the reset to free.
   if (TablesState.TableLists[1] == nullptr)
     TablesState.TableLists[1] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
@@ -663,7 +674,7 @@ void DirtyTables(TFreshEngine&) {
 }
 bool FreshTables(const TFreshEngine& f) {
   TTablesState expected;
-  expected.Seams = f.TablesSeams;
+  expected.Seams = f.TablesSeamsKept;
   return TablesState == expected;
 }
 void SpotTables() {
@@ -672,9 +683,15 @@ void SpotTables() {
   EXPECT_EQ(TablesState.TableRowCounts[1], -10);
 }
 
-void DirtyOutput(TFreshEngine&) {
-  // A fixed date in the page headers in place of the clock's.
+void DirtyOutput(TFreshEngine& f) {
+  // A fixed date in the page headers in place of the clock's; the front
+  // end's print devices (never used here) and distributable file's text,
+  // which the reset keeps.
   OutputState.Seams.DateText = [] { return std::string("1 May 2026"); };
+  OutputState.Seams.Devices = reinterpret_cast<PrintDevices*>(&OutputState);
+  OutputState.Seams.DistributableFileText = [] { return std::string("run.exe"); };
+  f.OutputSeamsKept.Devices = OutputState.Seams.Devices;
+  f.OutputSeamsKept.DistributableFileText = OutputState.Seams.DistributableFileText;
   OutputState.PrinterDpi = 600;
   OutputState.PixelScaleX = 4;
   OutputState.PixelScaleY = 4;
@@ -710,7 +727,7 @@ void DirtyOutput(TFreshEngine&) {
 }
 bool FreshOutput(const TFreshEngine& f) {
   TOutputState expected;
-  expected.Seams = f.OutputSeams;
+  expected.Seams = f.OutputSeamsKept;
   return OutputState == expected && ModelState.DisplayFonts[1].Printer == 0;
 }
 void SpotOutput() {
@@ -826,6 +843,14 @@ void DirtyDocuments(TFreshEngine& f) {
   // the reset keeps for the read to restore.
   DocumentsState.Seams.FileWindows = reinterpret_cast<DocumentFileWindows*>(&DocumentsState);
   DocumentsState.Reading = {2.5, false, "/tmp/old.voq"};
+  // The Diagram window's print windows (never used here) and drop-downs and
+  // a test's picture probe, installed while they live: the reset keeps them.
+  DocumentsState.Seams.DiagramPrintWindows = reinterpret_cast<PrintDiagramWindows*>(&DocumentsState);
+  DocumentsState.Seams.OlderDropDownsFilled = [] {};
+  DocumentsState.Seams.PictureProbe = [](size_t) { return false; };
+  f.DocumentsSeamsKept.DiagramPrintWindows = DocumentsState.Seams.DiagramPrintWindows;
+  f.DocumentsSeamsKept.OlderDropDownsFilled = DocumentsState.Seams.OlderDropDownsFilled;
+  f.DocumentsSeamsKept.PictureProbe = DocumentsState.Seams.PictureProbe;
   f.ReadingKept = DocumentsState.Reading;
   // The running program is a distributable one (recognised before the
   // engine's first reset: the reset keeps it).
@@ -851,7 +876,7 @@ bool FreshDocuments(const TFreshEngine& f) {
   TDocumentsState expected;
   expected.DistributableProgramFile = f.DistributableProgramFile;
   expected.DistributableInfo = f.DistributableInfo;
-  expected.Seams = f.DocumentsSeams;
+  expected.Seams = f.DocumentsSeamsKept;
   expected.Reading = f.ReadingKept;
   return DocumentsState == expected;
 }
@@ -901,7 +926,8 @@ bool FreshView3d(const TFreshEngine&) { return View3dState == TView3dState{}; }
 void NoSpot() {}
 
 // What outlives the reset on purpose goes, so that the next reset reads the
-// shipped files and no window stands behind the Macro window's pointer.
+// shipped files, no window stands behind the Macro window's pointer and the
+// hooks the setters gave the reset to keep are the start's again.
 void ForgetWhatTheResetKeeps(const TFreshEngine& f) {
   SessionState.Seams.StartProgramDirectory = f.StartProgramDirectory;
   PlatformState.Seams.Help = f.HelpAtStart;
@@ -911,6 +937,14 @@ void ForgetWhatTheResetKeeps(const TFreshEngine& f) {
   DocumentsState.Reading = {};
   UnitsState.DistributableUnitsBlock = {};
   ForgetDistributableProgram();
+  TablesState.Seams.ArraysWindow = f.TablesSeams.ArraysWindow;
+  TablesState.Seams.SaveTableResults = f.TablesSeams.SaveTableResults;
+  TablesState.Seams.ColumnMove = f.TablesSeams.ColumnMove;
+  OutputState.Seams.Devices = f.OutputSeams.Devices;
+  OutputState.Seams.DistributableFileText = f.OutputSeams.DistributableFileText;
+  DocumentsState.Seams.DiagramPrintWindows = f.DocumentsSeams.DiagramPrintWindows;
+  DocumentsState.Seams.OlderDropDownsFilled = f.DocumentsSeams.OlderDropDownsFilled;
+  DocumentsState.Seams.PictureProbe = f.DocumentsSeams.PictureProbe;
 }
 
 const TRecordRow kRecords[] = {
