@@ -1290,25 +1290,87 @@ TEST_F(EngineStateTest, EachFoldersResetAloneGivesBackWhatItOwned) {
 }
 
 // The records whose rows are in the window and console tests: they live in
-// the programs those tests build.
+// the programs those tests build. A row is a test of that file, by name,
+// whose comparison of the record, a statement of its own, follows the
+// engine reset in that test.
 struct TRowElsewhere {
   const char* Record;
   const char* TestFile;
+  const char* Test;
+  const char* Row;
 };
+constexpr const char* kWindowRecordsTest = "tests/shell/window_records_reset_test.cpp";
+constexpr const char* kLivesForTheProcess = "TheResetKeepsTheRecordsThatLiveForTheProcess";
 constexpr TRowElsewhere kRowsElsewhere[] = {
-    {"ShellState", "tests/shell/window_records_reset_test.cpp"},
-    {"QtBaseState", "tests/shell/window_records_reset_test.cpp"},
-    {"QtPlatformState", "tests/shell/window_records_reset_test.cpp"},
-    {"DiagramViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"PlotViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"TableViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"View3dViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"ResultsState", "tests/shell/window_records_reset_test.cpp"},
-    {"VoqSolveState", "tests/voq_solve/voq_solve_state_test.cpp"},
+    {"ShellState", kWindowRecordsTest, "TheResetMakesTheShellsRecordFreshButForItsWindows",
+     "EXPECT_TRUE(ShellState == expected);"},
+    {"QtBaseState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(QtBaseState == qtBaseChanged);"},
+    {"QtPlatformState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(QtPlatformState == qtPlatformChanged);"},
+    {"DiagramViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(DiagramViewState == diagramViewChanged);"},
+    {"PlotViewState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(PlotViewState == plotViewChanged);"},
+    {"TableViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(HooksOf(TableViewState) == tableViewChanged);"},
+    {"View3dViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(View3dViewState == view3dViewChanged);"},
+    {"ResultsState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(ResultsState == resultsChanged);"},
+    {"VoqSolveState", "tests/voq_solve/voq_solve_state_test.cpp", "TheEngineResetKeepsTheRunsTimeLimit",
+     "EXPECT_TRUE(VoqSolveState == changed);"},
 };
 
+// Whether a test file's text holds the row: the test of that name, in it
+// the engine reset and after it the row's comparison as a line of its own
+// (not in a comment, not in the next test), comparing the record itself.
+bool HoldsTheRow(const std::string& text, const TRowElsewhere& row) {
+  const std::regex comparison("EXPECT_TRUE\\((HooksOf\\()?" + std::string(row.Record) + "\\)? == \\w+\\);");
+  if (!std::regex_match(row.Row, comparison)) return false;
+  const std::regex head("\\nTEST(_F)?\\(\\w+, " + std::string(row.Test) + "\\) \\{\\n");
+  std::smatch found;
+  if (!std::regex_search(text, found, head)) return false;
+  const size_t start = static_cast<size_t>(found.position(0) + found.length(0));
+  const size_t end = std::min(text.find("\n}\n", start), text.size());
+  const std::string body = "\n" + text.substr(start, end - start) + "\n";
+  const size_t reset = body.find("\n  ResetEngineState();\n");
+  if (reset == std::string::npos) return false;
+  const std::regex line("\\n *" + std::regex_replace(row.Row, std::regex(R"([()\[\]\\.*+?{}|^$])"), R"(\$&)") +
+                        "\\n");
+  return std::regex_search(body.begin() + static_cast<std::ptrdiff_t>(reset), body.end(), line);
+}
+
+// The finder of rows itself, on texts made for it: a row that stands
+// before the reset, in a comment, in the next test or compares another
+// record is no row.
+TEST(EngineStateRecords, ARowElsewhereIsItsTestsComparisonAfterTheReset) {
+  const TRowElsewhere row{"FooState", "", "KeepsFoo", "EXPECT_TRUE(FooState == changed);"};
+  const struct {
+    const char* Name;
+    const char* Text;
+    bool Holds;
+  } cases[] = {
+      {"the row after the reset",
+       "\nTEST(FooTest, KeepsFoo) {\n  FooState.X = 1;\n  ResetEngineState();\n"
+       "  EXPECT_TRUE(FooState == changed);\n}\n",
+       true},
+      {"the row before the reset",
+       "\nTEST(FooTest, KeepsFoo) {\n  EXPECT_TRUE(FooState == changed);\n  ResetEngineState();\n}\n", false},
+      {"the row in a comment",
+       "\nTEST(FooTest, KeepsFoo) {\n  ResetEngineState();\n  // EXPECT_TRUE(FooState == changed);\n}\n", false},
+      {"the row in the next test",
+       "\nTEST(FooTest, KeepsFoo) {\n  ResetEngineState();\n}\n"
+       "\nTEST(FooTest, Other) {\n  EXPECT_TRUE(FooState == changed);\n}\n",
+       false},
+      {"no reset", "\nTEST(FooTest, KeepsFoo) {\n  EXPECT_TRUE(FooState == changed);\n}\n", false},
+      {"another test's name",
+       "\nTEST(FooTest, KeepsBar) {\n  ResetEngineState();\n  EXPECT_TRUE(FooState == changed);\n}\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsTheRow(c.Text, row), c.Holds) << c.Name;
+  const TRowElsewhere otherRecord{"FooState", "", "KeepsFoo", "EXPECT_TRUE(BarState == changed);"};
+  EXPECT_FALSE(HoldsTheRow(cases[0].Text, otherRecord));
+}
+
 // Every state record of src/ (each folder's, the Qt halves' included) has
-// a row: here, or in the test file named above, which names the record.
+// a row: here, or in the test file named above.
 TEST(EngineStateRecords, EveryRecordHasARow) {
   const std::filesystem::path source = std::filesystem::path(VOQ_DATA_DIR).parent_path();
   const auto readText = [](const std::filesystem::path& path) {
@@ -1333,7 +1395,8 @@ TEST(EngineStateRecords, EveryRecordHasARow) {
     rows.insert(record + "State");
   }
   for (const TRowElsewhere& row : kRowsElsewhere) {
-    EXPECT_NE(readText(source / row.TestFile).find(row.Record), std::string::npos) << row.Record << " in " << row.TestFile;
+    EXPECT_TRUE(HoldsTheRow(readText(source / row.TestFile), row)) << row.Record << ": " << row.Test << " in "
+                                                                   << row.TestFile;
     rows.insert(row.Record);
   }
   EXPECT_EQ(rows, declared);
