@@ -38,8 +38,6 @@ void ResetDocumentsState() {
   DocumentsState.Seams.DiagramPrintWindows = diagramPrintWindows;
   DocumentsState.Seams.OlderDropDownsFilled = std::move(olderDropDownsFilled);
   DocumentsState.Seams.PictureProbe = pictureProbe;
-  InstallDocumentTextHooks();
-  InstallOldFormatWriter();
 }
 
 TDocumentFormatHooks EngineDocumentFormatHooks() {
