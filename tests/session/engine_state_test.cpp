@@ -269,7 +269,7 @@ void DirtyModel(TFreshEngine&) {
     record->Next = ModelState.ExternalProcedureList;
     ModelState.ExternalProcedureList = record;
   }
-  // Printer fonts: the output reset releases them.
+  // A printer font a print job made, whose handle the record forgets.
   ModelState.DisplayFonts[1].Printer = 5;
   // Cursors of a compile or a solve in progress (never dereferenced here).
   ModelState.CurrentEquation = reinterpret_cast<TEquationRecord*>(&ModelState);
@@ -319,9 +319,18 @@ void DirtyModel(TFreshEngine&) {
   ModelState.ScreenLineHeight = 98;
   AddWarning("a warning");
 }
+// No printer font's handle is left (ComparableModel sets every font aside).
+bool NoPrinterFonts() {
+  for (const TDisplayFontPair& pair : ModelState.DisplayFonts) {
+    if (pair.Printer != 0) return false;
+  }
+  return true;
+}
 bool FreshModel(const TFreshEngine& f) {
   return ComparableModel() == f.Model && ProgramUnitsContent() == f.ProgramUnits && FontsMade() == f.FontsMade &&
-         ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] && ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
+         NoPrinterFonts() && ModelState.MainProgramUnit != nullptr &&
+         ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] &&
+         ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
 }
 void SpotModel() {
   EXPECT_EQ(ModelState.FunctionTable[1], nullptr);
@@ -729,13 +738,11 @@ void DirtyOutput(TFreshEngine& f) {
   FormatUndoList().push_back(UndoFormatRecord{});
   ResidualState().FoundLine = 7;
   DebugState().Mode = 1;
-  // The printer fonts live outside the record and are released too.
-  ModelState.DisplayFonts[1].Printer = 5;
 }
 bool FreshOutput(const TFreshEngine& f) {
   TOutputState expected;
   expected.Seams = f.OutputSeamsKept;
-  return OutputState == expected && ModelState.DisplayFonts[1].Printer == 0;
+  return OutputState == expected;
 }
 void SpotOutput() {
   // The names the program uses still read the record.
@@ -951,7 +958,8 @@ bool AloneModel(const TFreshEngine& f) {
   TModelState expected = f.Model;
   expected.Seams = {};
   return ComparableModel() == expected && ProgramUnitsContent() == f.ProgramUnits && FontsMade() == f.FontsMade &&
-         ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] &&
+         NoPrinterFonts() && ModelState.MainProgramUnit != nullptr &&
+         ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] &&
          ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
 }
 
