@@ -66,10 +66,9 @@ void ResetEngineState() {
   ResetCoreState();
   CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
   // What a new document clears, the windows' part included (the editor's
-  // text, the Diagram window); with ShuttingDown the library units go too.
-  ModelState.ShuttingDown = true;
+  // text, the Diagram window). The library units and routines it keeps go
+  // with the model's reset, which frees every unit and routine.
   ResetDocument();
-  ModelState.ShuttingDown = false;
   ResetModelState();
   ResetUnitsState();
   ResetPropertiesState();

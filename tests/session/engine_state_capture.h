@@ -347,9 +347,7 @@ inline void StartAfresh() {
   RestoreInstalledHost();
   ResetCoreState();
   CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
-  ModelState.ShuttingDown = true;
   ResetDocument();
-  ModelState.ShuttingDown = false;
   ResetModelState();
   ResetUnitsState();
   ResetPropertiesState();
