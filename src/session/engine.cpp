@@ -9,8 +9,6 @@
 #include "core/program_flags.h"
 #include "language/language_services.h"
 #include "model/model_services.h"
-#include "model/model_state.h"
-#include "model/program_units.h"
 #include "model/store_state.h"
 #include "properties/properties_state.h"
 #include "session/document_reset.h"
@@ -81,7 +79,6 @@ void ResetEngineState() {
   InstallModelServices();
   InstallLanguageServices();
   InstallSolverServices();
-  EnsureMainProgramUnit();
 }
 
 }  // namespace voq
