@@ -320,9 +320,9 @@ void DisposeDiagramDocument() {
 }
 
 void ResetDiagramState() {
-  // The objects' pictures, formatted text and groups are freed by their own
-  // disposal, not by the records' destructors.
-  DisposeDiagramDocument();
+  // The lists own their items, pictures, formatted text and groups, and an
+  // item's font handle holds nothing to release: the record put back by
+  // value frees all of it, with the fixed buttons hidden at their places.
   DiagramState = {};
 }
 

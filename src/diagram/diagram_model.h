@@ -84,8 +84,8 @@ std::vector<int32_t> DiagramItemVariables();
 // Calls every function above on the whole diagram: the empty diagram of a
 // new document (its fixed buttons back at their places).
 void DisposeDiagramDocument();
-// The diagram's state back to the program's start: what the lists own
-// freed, then the whole record fresh.
+// The diagram's state back to the program's start: the whole record fresh,
+// which frees what the lists own.
 void ResetDiagramState();
 // Registers the reset with the engine reset and the disposal with the
 // document reset.

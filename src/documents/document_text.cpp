@@ -438,9 +438,4 @@ bool ImportDocumentText(const std::string& fileName, bool merge) {
   return ok;
 }
 
-void InstallDocumentTextHooks() {
-  DocumentFormatHooks().ExportDocumentText = ExportDocumentText;
-  DocumentFormatHooks().ImportDocumentText = ImportDocumentText;
-}
-
 }  // namespace voq

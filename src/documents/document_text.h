@@ -3,8 +3,8 @@
 // (without the energy unit), the stop criteria, the min/max settings, the
 // Equations text with its zero byte, eight lines per variable, and the
 // parametric and lookup tables as table text. Written by
-// ExportDocumentText and read back by ImportDocumentText; InstallDocuments
-// sets both into DocumentFormatHooks().
+// ExportDocumentText and read back by ImportDocumentText, both among the
+// document forms a fresh documents record holds (EngineDocumentFormatHooks).
 #include <string>
 
 namespace voq {
@@ -21,8 +21,5 @@ bool ExportDocumentText(const std::string& fileName);
 // and what the file holds before anything is made. False after the first
 // failing block (reported; the blocks read so far stay).
 bool ImportDocumentText(const std::string& fileName, bool merge);
-
-// Sets both into DocumentFormatHooks().
-void InstallDocumentTextHooks();
 
 }  // namespace voq

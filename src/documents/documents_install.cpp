@@ -18,8 +18,8 @@
 namespace voq {
 
 void ResetDocumentsState() {
-  // The diagram the document brought is disposed by its own folder.
-  ClearDocumentCarriedState();
+  // The window layout a document carried goes with the record, the diagram
+  // it brought with the diagram's own reset.
   // The running program's own file is recognised before the engine's first
   // reset (its units and defaults are read from it) and stays for the run.
   TDistributableInfo distributableInfo = std::move(DocumentsState.DistributableInfo);
@@ -38,8 +38,6 @@ void ResetDocumentsState() {
   DocumentsState.Seams.DiagramPrintWindows = diagramPrintWindows;
   DocumentsState.Seams.OlderDropDownsFilled = std::move(olderDropDownsFilled);
   DocumentsState.Seams.PictureProbe = pictureProbe;
-  InstallDocumentTextHooks();
-  InstallOldFormatWriter();
 }
 
 TDocumentFormatHooks EngineDocumentFormatHooks() {

@@ -134,9 +134,9 @@ extern TDocumentsState DocumentsState;
 // document reset, File/New included, and the start of every document read),
 // so that nothing of one document is saved with the next.
 void ClearDocumentCarriedState();
-// The diagram a document brought disposed, then the whole record back to a
-// fresh one, the running program's record, the reading under way and the
-// seams installed for a window's lifetime kept.
+// The whole record back to a fresh one, the running program's record, the
+// reading under way and the seams installed for a window's lifetime kept
+// (the diagram a document brought is the diagram's reset's).
 void ResetDocumentsState();
 // Registers ResetDocumentsState with the engine reset and the reading of the
 // defaults files with the engine start; a front end that links the documents

@@ -356,6 +356,4 @@ bool WriteDocumentOldFormat(const std::string& fileName, bool purge) {
   return true;
 }
 
-void InstallOldFormatWriter() { DocumentFormatHooks().WriteDocumentOldFormat = WriteDocumentOldFormat; }
-
 }  // namespace voq

@@ -61,7 +61,4 @@ std::string OldLayoutPictureFileName(const std::string& documentFile, int32_t wi
 // (reported).
 bool WriteDocumentOldFormat(const std::string& fileName, bool purge);
 
-// Installs WriteDocumentOldFormat as DocumentFormatHooks().WriteDocumentOldFormat.
-void InstallOldFormatWriter();
-
 }  // namespace voq

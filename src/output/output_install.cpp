@@ -1,5 +1,3 @@
-#include "model/display_fonts.h"
-#include "model/model_state.h"
 #include "output/formatted_offsets.h"
 #include "output/function_layouts.h"
 #include "output/output_state.h"
@@ -13,8 +11,8 @@ namespace voq {
 // the function layouts, whose typesetter reads the record, and the record's
 // source includes nothing that includes the record back.
 void ResetOutputState() {
-  // The printer fonts belong to the display fonts' record.
-  for (int i = 1; i <= kDisplayFontCount; ++i) ModelState.DisplayFonts[static_cast<size_t>(i)].Printer = 0;
+  // The printer fonts' handles are the display fonts' record's: its reset,
+  // which the engine reset runs before the layers' resets, forgets them.
   // The front end installs its printer and preview and the distributable
   // program's file text once, with its main window, and not again after a
   // reset: they stay. The page header's date goes back to the clock, and

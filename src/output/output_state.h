@@ -102,8 +102,7 @@ struct TOutputState {
 };
 extern TOutputState OutputState;
 
-// Every output state back to a fresh record and the printer fonts the
-// record does not hold back to their start; the function layouts installed
+// Every output state back to a fresh record; the function layouts installed
 // again, the front end's devices and distributable file text kept;
 // registered with the engine reset by InstallOutput.
 void ResetOutputState();

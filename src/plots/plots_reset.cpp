@@ -8,9 +8,11 @@
 namespace voq {
 
 void ResetPlotsState() {
-  // The plots' curve chains are freed by their own disposal, not by the
-  // records' destructors.
-  DisposeAll();
+  // A plot's record frees its curve chains, text items, objects and undo
+  // copies, and the working copy shares the shown plot's chains without
+  // owning them: the record put back by value frees every plot. The
+  // document reset's disposal writes the shown plot back before freeing
+  // it, which a reset that drops every plot has no use for.
   PlotsState = {};
 }
 

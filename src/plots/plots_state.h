@@ -72,7 +72,7 @@ struct TPlotsState {
 };
 extern TPlotsState PlotsState;
 
-// The reset is in plots_reset.h: it frees the plots through the plot list,
-// which reads this record.
+// The reset is in plots_reset.h, beside the document reset's disposal
+// through the plot list, which reads this record.
 
 }  // namespace voq

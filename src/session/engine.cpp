@@ -9,8 +9,6 @@
 #include "core/program_flags.h"
 #include "language/language_services.h"
 #include "model/model_services.h"
-#include "model/model_state.h"
-#include "model/program_units.h"
 #include "model/store_state.h"
 #include "properties/properties_state.h"
 #include "session/document_reset.h"
@@ -66,10 +64,9 @@ void ResetEngineState() {
   ResetCoreState();
   CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
   // What a new document clears, the windows' part included (the editor's
-  // text, the Diagram window); with ShuttingDown the library units go too.
-  ModelState.ShuttingDown = true;
+  // text, the Diagram window). The library units and routines it keeps go
+  // with the model's reset, which frees every unit and routine.
   ResetDocument();
-  ModelState.ShuttingDown = false;
   ResetModelState();
   ResetUnitsState();
   ResetPropertiesState();
@@ -82,7 +79,6 @@ void ResetEngineState() {
   InstallModelServices();
   InstallLanguageServices();
   InstallSolverServices();
-  EnsureMainProgramUnit();
 }
 
 }  // namespace voq

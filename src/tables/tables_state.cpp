@@ -1,8 +1,5 @@
 #include "tables/tables_state.h"
 
-#include "language/export_after_run.h"
-#include "language/language_state.h"
-
 namespace voq {
 
 TTablesState TablesState;
@@ -21,12 +18,11 @@ void DisposeDocumentTables() {
 }
 
 void ResetTablesState() {
-  // The windows free their columns through their own disposal, not through
-  // the records' destructors.
+  // A table window frees the column chain no header owns, asking the
+  // record's lists which chains are the headers': the windows go first,
+  // while the lists stand, or the value reset would free a header's chain
+  // twice.
   DisposeDocumentTables();
-  // The first run of the range lives with the export but starts over with
-  // the tables.
-  LanguageState.FirstRun = 1;
   // The front end's windows stay installed while they live.
   ArraysTableWindow* const arraysWindow = TablesState.Seams.ArraysWindow;
   SaveTableResultsDialog* const saveTableResults = TablesState.Seams.SaveTableResults;

@@ -261,9 +261,15 @@ struct TFreshEngine {
   decltype(TDiagramState::Seams) DiagramSeams;
   decltype(TDocumentsState::Seams) DocumentsSeams;
   // Set by the dirtying: what the reset keeps of the session's seams (all
-  // of them), of the core (the single-copy locks) and of the documents (the
-  // read under way).
+  // of them), of the tables' (the front end's windows, the column-move
+  // hook), of the output's (the print devices, the distributable file's
+  // text), of the core (the single-copy locks) and of the documents (the
+  // read under way; in its seams the Diagram window's print windows and
+  // drop-downs and a test's picture probe).
   decltype(TSessionState::Seams) SessionSeamsKept;
+  decltype(TTablesState::Seams) TablesSeamsKept;
+  decltype(TOutputState::Seams) OutputSeamsKept;
+  decltype(TDocumentsState::Seams) DocumentsSeamsKept;
   std::vector<THeldCopyLock> CopyLocksKept;
   TDocumentReading ReadingKept;
   // The program's folder the front end set at the start, which the reset
@@ -341,9 +347,7 @@ inline void StartAfresh() {
   RestoreInstalledHost();
   ResetCoreState();
   CoreState.ProgramDirectory = SessionState.Seams.StartProgramDirectory;
-  ModelState.ShuttingDown = true;
   ResetDocument();
-  ModelState.ShuttingDown = false;
   ResetModelState();
   ResetUnitsState();
   ResetPropertiesState();
@@ -385,10 +389,13 @@ inline TFreshEngine CaptureFreshEngine() {
   f.SessionSeamsKept = SessionState.Seams;
   f.PlotsSeams = PlotsState.Seams;
   f.TablesSeams = TablesState.Seams;
+  f.TablesSeamsKept = TablesState.Seams;
   f.OutputSeams = OutputState.Seams;
+  f.OutputSeamsKept = OutputState.Seams;
   f.MacrosSeams = MacrosState.Seams;
   f.DiagramSeams = DiagramState.Seams;
   f.DocumentsSeams = DocumentsState.Seams;
+  f.DocumentsSeamsKept = DocumentsState.Seams;
   f.StartProgramDirectoryKept = SessionState.Seams.StartProgramDirectory;
   f.StartProgramDirectory = SessionState.Seams.StartProgramDirectory;
   f.PlatformSeams = PlatformState.Seams;

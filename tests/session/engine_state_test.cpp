@@ -60,6 +60,7 @@
 #include "language/store_fixture.h"
 #include "record_members.h"
 #include "macros/macro_host.h"
+#include "macros/macro_interpreter.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "macros/word_processor.h"
@@ -88,6 +89,7 @@
 #include "platform/scripted_platform.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
@@ -132,6 +134,11 @@ struct TRecordRow {
   // Values a fresh record has, known independently of the record's
   // defaults (hand-checked start values).
   void (*Spot)();
+  // The folder's own reset, and the record as that reset leaves it run
+  // alone, with no document reset and no other folder's reset before it:
+  // what the other folders' installs put into its seams is not there yet.
+  void (*Reset)();
+  bool (*Alone)(const TFreshEngine& fresh);
   // The record's members, counted from its type; those the roads must
   // leave changed; those only the setters change.
   size_t Members;
@@ -262,7 +269,7 @@ void DirtyModel(TFreshEngine&) {
     record->Next = ModelState.ExternalProcedureList;
     ModelState.ExternalProcedureList = record;
   }
-  // Printer fonts: the output reset releases them.
+  // A printer font a print job made, whose handle the record forgets.
   ModelState.DisplayFonts[1].Printer = 5;
   // Cursors of a compile or a solve in progress (never dereferenced here).
   ModelState.CurrentEquation = reinterpret_cast<TEquationRecord*>(&ModelState);
@@ -312,9 +319,18 @@ void DirtyModel(TFreshEngine&) {
   ModelState.ScreenLineHeight = 98;
   AddWarning("a warning");
 }
+// No printer font's handle is left (ComparableModel sets every font aside).
+bool NoPrinterFonts() {
+  for (const TDisplayFontPair& pair : ModelState.DisplayFonts) {
+    if (pair.Printer != 0) return false;
+  }
+  return true;
+}
 bool FreshModel(const TFreshEngine& f) {
   return ComparableModel() == f.Model && ProgramUnitsContent() == f.ProgramUnits && FontsMade() == f.FontsMade &&
-         ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] && ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
+         NoPrinterFonts() && ModelState.MainProgramUnit != nullptr &&
+         ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] &&
+         ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
 }
 void SpotModel() {
   EXPECT_EQ(ModelState.FunctionTable[1], nullptr);
@@ -400,6 +416,10 @@ void DirtyProperties(TFreshEngine& f) {
   PropertiesState.MartinHouPlotState = nullptr;
   PropertiesState.PropertyLibraryDirectory = "/elsewhere/";
   PropertiesState.PropertyLibraryFileName = "OTHER.DLL";
+  // What the library installs into the units and the model, taken out: its
+  // reset installs them again, whichever reset ran before it.
+  UnitsState.Seams.UnitsLabel = nullptr;
+  ModelState.Seams.StateCaches = nullptr;
 }
 bool FreshProperties(const TFreshEngine& f) {
   // The reset keeps the Martin-Hou coefficient records where they are (set
@@ -637,9 +657,16 @@ void SpotPlots() {
   EXPECT_EQ(PlotsState.PlotTabStripHeight, 0);
 }
 
-void DirtyTables(TFreshEngine&) {
-  // A caller's table-run hooks (never called here).
+void DirtyTables(TFreshEngine& f) {
+  // A caller's table-run hooks (never called here); the front end's windows
+  // and a column-move hook, which the reset keeps.
   TablesState.Seams.RunHooks = reinterpret_cast<TableRunHooks*>(&TablesState);
+  TablesState.Seams.ArraysWindow = reinterpret_cast<ArraysTableWindow*>(&TablesState);
+  TablesState.Seams.SaveTableResults = reinterpret_cast<SaveTableResultsDialog*>(&TablesState);
+  TablesState.Seams.ColumnMove = [](int32_t, const std::vector<std::pair<int32_t, int32_t>>&) {};
+  f.TablesSeamsKept.ArraysWindow = TablesState.Seams.ArraysWindow;
+  f.TablesSeamsKept.SaveTableResults = TablesState.Seams.SaveTableResults;
+  f.TablesSeamsKept.ColumnMove = TablesState.Seams.ColumnMove;
   // Tables the roads made are kept for the reset to free.
   if (TablesState.TableLists[1] == nullptr)
     TablesState.TableLists[1] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
@@ -663,7 +690,7 @@ void DirtyTables(TFreshEngine&) {
 }
 bool FreshTables(const TFreshEngine& f) {
   TTablesState expected;
-  expected.Seams = f.TablesSeams;
+  expected.Seams = f.TablesSeamsKept;
   return TablesState == expected;
 }
 void SpotTables() {
@@ -672,9 +699,15 @@ void SpotTables() {
   EXPECT_EQ(TablesState.TableRowCounts[1], -10);
 }
 
-void DirtyOutput(TFreshEngine&) {
-  // A fixed date in the page headers in place of the clock's.
+void DirtyOutput(TFreshEngine& f) {
+  // A fixed date in the page headers in place of the clock's; the front
+  // end's print devices (never used here) and distributable file's text,
+  // which the reset keeps.
   OutputState.Seams.DateText = [] { return std::string("1 May 2026"); };
+  OutputState.Seams.Devices = reinterpret_cast<PrintDevices*>(&OutputState);
+  OutputState.Seams.DistributableFileText = [] { return std::string("run.exe"); };
+  f.OutputSeamsKept.Devices = OutputState.Seams.Devices;
+  f.OutputSeamsKept.DistributableFileText = OutputState.Seams.DistributableFileText;
   OutputState.PrinterDpi = 600;
   OutputState.PixelScaleX = 4;
   OutputState.PixelScaleY = 4;
@@ -705,13 +738,11 @@ void DirtyOutput(TFreshEngine&) {
   FormatUndoList().push_back(UndoFormatRecord{});
   ResidualState().FoundLine = 7;
   DebugState().Mode = 1;
-  // The printer fonts live outside the record and are released too.
-  ModelState.DisplayFonts[1].Printer = 5;
 }
 bool FreshOutput(const TFreshEngine& f) {
   TOutputState expected;
-  expected.Seams = f.OutputSeams;
-  return OutputState == expected && ModelState.DisplayFonts[1].Printer == 0;
+  expected.Seams = f.OutputSeamsKept;
+  return OutputState == expected;
 }
 void SpotOutput() {
   // The names the program uses still read the record.
@@ -826,6 +857,14 @@ void DirtyDocuments(TFreshEngine& f) {
   // the reset keeps for the read to restore.
   DocumentsState.Seams.FileWindows = reinterpret_cast<DocumentFileWindows*>(&DocumentsState);
   DocumentsState.Reading = {2.5, false, "/tmp/old.voq"};
+  // The Diagram window's print windows (never used here) and drop-downs and
+  // a test's picture probe, installed while they live: the reset keeps them.
+  DocumentsState.Seams.DiagramPrintWindows = reinterpret_cast<PrintDiagramWindows*>(&DocumentsState);
+  DocumentsState.Seams.OlderDropDownsFilled = [] {};
+  DocumentsState.Seams.PictureProbe = [](size_t) { return false; };
+  f.DocumentsSeamsKept.DiagramPrintWindows = DocumentsState.Seams.DiagramPrintWindows;
+  f.DocumentsSeamsKept.OlderDropDownsFilled = DocumentsState.Seams.OlderDropDownsFilled;
+  f.DocumentsSeamsKept.PictureProbe = DocumentsState.Seams.PictureProbe;
   f.ReadingKept = DocumentsState.Reading;
   // The running program is a distributable one (recognised before the
   // engine's first reset: the reset keeps it).
@@ -851,7 +890,7 @@ bool FreshDocuments(const TFreshEngine& f) {
   TDocumentsState expected;
   expected.DistributableProgramFile = f.DistributableProgramFile;
   expected.DistributableInfo = f.DistributableInfo;
-  expected.Seams = f.DocumentsSeams;
+  expected.Seams = f.DocumentsSeamsKept;
   expected.Reading = f.ReadingKept;
   return DocumentsState == expected;
 }
@@ -900,8 +939,84 @@ bool FreshView3d(const TFreshEngine&) { return View3dState == TView3dState{}; }
 
 void NoSpot() {}
 
+// ---- Each folder's reset alone --------------------------------------------------
+
+// A default record but for the single-copy locks, which the reset keeps; the
+// writers take bytes again (the full disk is a process-wide limit beside the
+// record). The program's folder and the active window are the engine
+// reset's, the seams the data model's install.
+bool AloneCore(const TFreshEngine& f) {
+  TCoreState expected;
+  expected.HeldCopyLocks = f.CopyLocksKept;
+  const bool fresh = CoreState == expected;
+  return ReplaceFileBytes(::testing::TempDir() + "voq_engine_state_written", "written") == 0 && fresh;
+}
+
+// The start's main program and display fonts made again; empty seams, which
+// the tables, the properties and the solver fill.
+bool AloneModel(const TFreshEngine& f) {
+  TModelState expected = f.Model;
+  expected.Seams = {};
+  return ComparableModel() == expected && ProgramUnitsContent() == f.ProgramUnits && FontsMade() == f.FontsMade &&
+         NoPrinterFonts() && ModelState.MainProgramUnit != nullptr &&
+         ModelState.MainProgramUnit == ModelState.ProgramUnitList[0] &&
+         ModelState.CurrentProgramUnit == ModelState.MainProgramUnit;
+}
+
+// The unit table and the constants read again (from the distributable
+// program's block, which the reset keeps); no units labels, which the
+// property library installs.
+bool AloneUnits(const TFreshEngine& f) {
+  TUnitsState expected = f.Units;
+  expected.Seams = {};
+  expected.DistributableUnitsBlock = f.UnitsBlock;
+  return ComparableUnits() == expected && UnitTableContent() == f.UnitTable;
+}
+
+// The library's record fresh, the count of changes to the kept states moved
+// on past the one before the reset, and what it installs into the units and
+// the model installed again.
+bool AloneProperties(const TFreshEngine& f) {
+  return FreshProperties(f) && PropertiesState.EosKeptStatesVersion > f.EosKeptStatesVersion &&
+         UnitsState.Seams.UnitsLabel == f.Units.Seams.UnitsLabel &&
+         ModelState.Seams.StateCaches == f.Model.Seams.StateCaches;
+}
+
+// Nothing at all: the catalogues and the seams come with the installs.
+bool AloneLanguage(const TFreshEngine&) { return LanguageState == TLanguageState{}; }
+
+bool AloneSolver(const TFreshEngine&) { return SolverState == TSolverState{}; }
+
+// Nothing of the front end's: the table services fill the rest of the seams.
+bool AloneTables(const TFreshEngine& f) {
+  TTablesState expected;
+  expected.Seams.ArraysWindow = f.TablesSeamsKept.ArraysWindow;
+  expected.Seams.SaveTableResults = f.TablesSeamsKept.SaveTableResults;
+  expected.Seams.ColumnMove = f.TablesSeamsKept.ColumnMove;
+  return TablesState == expected;
+}
+
+// The front end's print devices and file text kept, the function layouts
+// installed again.
+bool AloneOutput(const TFreshEngine& f) {
+  TOutputState expected;
+  expected.Seams.Devices = f.OutputSeamsKept.Devices;
+  expected.Seams.DistributableFileText = f.OutputSeamsKept.DistributableFileText;
+  expected.Seams.FunctionLayout = f.OutputSeams.FunctionLayout;
+  return OutputState == expected;
+}
+
+// The open Macro window kept; the command table as uninstalled, which the
+// layer's install fills.
+bool AloneMacros(const TFreshEngine& f) {
+  TMacrosState expected;
+  expected.MacroWindow = f.MacroWindow;
+  return MacrosState == expected;
+}
+
 // What outlives the reset on purpose goes, so that the next reset reads the
-// shipped files and no window stands behind the Macro window's pointer.
+// shipped files, no window stands behind the Macro window's pointer and the
+// hooks the setters gave the reset to keep are the start's again.
 void ForgetWhatTheResetKeeps(const TFreshEngine& f) {
   SessionState.Seams.StartProgramDirectory = f.StartProgramDirectory;
   PlatformState.Seams.Help = f.HelpAtStart;
@@ -911,39 +1026,47 @@ void ForgetWhatTheResetKeeps(const TFreshEngine& f) {
   DocumentsState.Reading = {};
   UnitsState.DistributableUnitsBlock = {};
   ForgetDistributableProgram();
+  TablesState.Seams.ArraysWindow = f.TablesSeams.ArraysWindow;
+  TablesState.Seams.SaveTableResults = f.TablesSeams.SaveTableResults;
+  TablesState.Seams.ColumnMove = f.TablesSeams.ColumnMove;
+  OutputState.Seams.Devices = f.OutputSeams.Devices;
+  OutputState.Seams.DistributableFileText = f.OutputSeams.DistributableFileText;
+  DocumentsState.Seams.DiagramPrintWindows = f.DocumentsSeams.DiagramPrintWindows;
+  DocumentsState.Seams.OlderDropDownsFilled = f.DocumentsSeams.OlderDropDownsFilled;
+  DocumentsState.Seams.PictureProbe = f.DocumentsSeams.PictureProbe;
 }
 
 const TRecordRow kRecords[] = {
-    {"core", DirtyCore, FreshCore, SpotCore, MemberCount<TCoreState>(),
-     &kCoreReached, &kCoreSetOnly},
-    {"model", DirtyModel, FreshModel, SpotModel, MemberCount<TModelState>(),
-     &kModelReached, &kModelSetOnly},
-    {"units", DirtyUnits, FreshUnits, NoSpot, MemberCount<TUnitsState>(),
-     &kUnitsReached, &kUnitsSetOnly},
-    {"properties", DirtyProperties, FreshProperties, SpotProperties, MemberCount<TPropertiesState>(),
-     &kPropertiesReached, &kPropertiesSetOnly},
-    {"language", DirtyLanguage, FreshLanguage, SpotLanguage, MemberCount<TLanguageState>(),
-     &kLanguageReached, &kLanguageSetOnly},
-    {"solver", DirtySolver, FreshSolver, SpotSolver, MemberCount<TSolverState>(),
-     &kSolverReached, &kSolverSetOnly},
-    {"session", DirtySession, FreshSession, SpotSession, MemberCount<TSessionState>(),
-     &kSessionReached, &kSessionSetOnly},
-    {"plots", DirtyPlots, FreshPlots, SpotPlots, MemberCount<TPlotsState>(),
-     &kPlotsReached, &kPlotsSetOnly},
-    {"tables", DirtyTables, FreshTables, SpotTables, MemberCount<TTablesState>(),
-     &kTablesReached, &kTablesSetOnly},
-    {"output", DirtyOutput, FreshOutput, SpotOutput, MemberCount<TOutputState>(),
-     &kOutputReached, &kOutputSetOnly},
-    {"macros", DirtyMacros, FreshMacros, SpotMacros, MemberCount<TMacrosState>(),
-     &kMacrosReached, &kMacrosSetOnly},
-    {"diagram", DirtyDiagram, FreshDiagram, SpotDiagram, MemberCount<TDiagramState>(),
-     &kDiagramReached, &kDiagramSetOnly},
-    {"documents", DirtyDocuments, FreshDocuments, SpotDocuments, MemberCount<TDocumentsState>(),
-     &kDocumentsReached, &kDocumentsSetOnly},
-    {"platform", DirtyPlatform, FreshPlatform, NoSpot, MemberCount<TPlatformState>(),
-     &kPlatformReached, &kPlatformSetOnly},
-    {"view3d", DirtyView3d, FreshView3d, NoSpot, MemberCount<TView3dState>(),
-     &kView3dReached, &kView3dSetOnly},
+    {"core", DirtyCore, FreshCore, SpotCore, ResetCoreState, AloneCore,
+     MemberCount<TCoreState>(), &kCoreReached, &kCoreSetOnly},
+    {"model", DirtyModel, FreshModel, SpotModel, ResetModelState, AloneModel,
+     MemberCount<TModelState>(), &kModelReached, &kModelSetOnly},
+    {"units", DirtyUnits, FreshUnits, NoSpot, ResetUnitsState, AloneUnits,
+     MemberCount<TUnitsState>(), &kUnitsReached, &kUnitsSetOnly},
+    {"properties", DirtyProperties, FreshProperties, SpotProperties, ResetPropertiesState, AloneProperties,
+     MemberCount<TPropertiesState>(), &kPropertiesReached, &kPropertiesSetOnly},
+    {"language", DirtyLanguage, FreshLanguage, SpotLanguage, ResetLanguageState, AloneLanguage,
+     MemberCount<TLanguageState>(), &kLanguageReached, &kLanguageSetOnly},
+    {"solver", DirtySolver, FreshSolver, SpotSolver, ResetSolverState, AloneSolver,
+     MemberCount<TSolverState>(), &kSolverReached, &kSolverSetOnly},
+    {"session", DirtySession, FreshSession, SpotSession, ResetSessionState, FreshSession,
+     MemberCount<TSessionState>(), &kSessionReached, &kSessionSetOnly},
+    {"plots", DirtyPlots, FreshPlots, SpotPlots, ResetPlotsState, FreshPlots,
+     MemberCount<TPlotsState>(), &kPlotsReached, &kPlotsSetOnly},
+    {"tables", DirtyTables, FreshTables, SpotTables, ResetTablesState, AloneTables,
+     MemberCount<TTablesState>(), &kTablesReached, &kTablesSetOnly},
+    {"output", DirtyOutput, FreshOutput, SpotOutput, ResetOutputState, AloneOutput,
+     MemberCount<TOutputState>(), &kOutputReached, &kOutputSetOnly},
+    {"macros", DirtyMacros, FreshMacros, SpotMacros, ResetMacroState, AloneMacros,
+     MemberCount<TMacrosState>(), &kMacrosReached, &kMacrosSetOnly},
+    {"diagram", DirtyDiagram, FreshDiagram, SpotDiagram, ResetDiagramState, FreshDiagram,
+     MemberCount<TDiagramState>(), &kDiagramReached, &kDiagramSetOnly},
+    {"documents", DirtyDocuments, FreshDocuments, SpotDocuments, ResetDocumentsState, FreshDocuments,
+     MemberCount<TDocumentsState>(), &kDocumentsReached, &kDocumentsSetOnly},
+    {"platform", DirtyPlatform, FreshPlatform, NoSpot, RestoreInstalledHost, FreshPlatform,
+     MemberCount<TPlatformState>(), &kPlatformReached, &kPlatformSetOnly},
+    {"view3d", DirtyView3d, FreshView3d, NoSpot, ResetView3dState, FreshView3d,
+     MemberCount<TView3dState>(), &kView3dReached, &kView3dSetOnly},
 };
 
 class EngineStateTest : public testing::LanguageStoreTest {
@@ -1055,40 +1178,49 @@ size_t OpenFiles() {
   return count;
 }
 
+// What the process holds, measured from outside the records: the heap in
+// use, the libraries of external routines the roads load, and the display
+// fonts the model holds.
+size_t HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+const std::string kRoadsLibraries[] = {std::string(VOQ_TEST_LIBRARY_DIR) + "/TWICE.DLF",
+                                       std::string(VOQ_TEST_LIBRARY_DIR) + "/PAIR.DLP"};
+
+bool Loaded(const std::string& library) {
+  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) ::dlclose(handle);
+  return handle != nullptr;
+}
+
+size_t DisplayFontsMade() {
+  size_t made = 0;
+  for (const TDisplayFontPair& pair : ModelState.DisplayFonts) made += pair.Screen != 0 ? 1 : 0;
+  return made;
+}
+
+// The heap after the first round has filled what lives for the process
+// (the standard library's caches, the data files' buffers) may grow only by
+// what the system's library loader and the kept caches vary by (under 2 KB
+// a round here), where the records a reset forgot are tens of kilobytes a
+// round.
+constexpr size_t kHeapNoisePerRound = 8 * 1024;
+
 // What the reset frees leaves no trace in the records once they are fresh
 // (a list head set to null looks the same whether its records were freed
 // or lost), so the reset is measured from outside: the heap in use, the
 // host's fonts and the libraries loaded. The roads, every setter and many
-// owned records, then the reset, round after round: after the first round
-// has filled what lives for the process (the standard library's caches,
-// the data files' buffers), the heap may grow only by what the system's
-// library loader and the kept caches vary by (under 2 KB a round here),
-// where the records the reset forgot are tens of kilobytes a round; no
-// file stays open, the fonts alive are the display fonts of the start, and
-// no library of external routines stays loaded.
+// owned records, then the reset, round after round: the heap grows by no
+// more than the noise, no file stays open, the fonts alive are the display
+// fonts of the start, and no library of external routines stays loaded.
 TEST_F(EngineStateTest, TheResetGivesBackWhatTheRoadsTook) {
   constexpr size_t kRounds = 5;
-  constexpr size_t kNoisePerRound = 8 * 1024;
-  const auto heapInUse = [] {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-  };
-  const std::string libraries[] = {std::string(VOQ_TEST_LIBRARY_DIR) + "/TWICE.DLF",
-                                   std::string(VOQ_TEST_LIBRARY_DIR) + "/PAIR.DLP"};
-  const auto loaded = [](const std::string& library) {
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) ::dlclose(handle);
-    return handle != nullptr;
-  };
   // The tests' host makes its fonts with the fixed-metrics factory, which
   // counts the fonts alive.
   const auto* fonts = dynamic_cast<const FixedMetricsFontFactory*>(PlatformState.Seams.InstalledHost.Fonts);
   ASSERT_NE(fonts, nullptr);
-  const auto fontsMade = [] {
-    size_t made = 0;
-    for (const TDisplayFontPair& pair : ModelState.DisplayFonts) made += pair.Screen != 0 ? 1 : 0;
-    return made;
-  };
   std::vector<size_t> heap;
   std::vector<size_t> files;
   for (size_t round = 0; round < kRounds; ++round) {
@@ -1099,7 +1231,7 @@ TEST_F(EngineStateTest, TheResetGivesBackWhatTheRoadsTook) {
     SetEquationsEditor(&editor);
     testing::RunTheRoads(std::filesystem::path(::testing::TempDir()) / "voq_engine_state_heap", host);
     SetEquationsEditor(nullptr);
-    for (const std::string& library : libraries) ASSERT_TRUE(loaded(library)) << library << " after the roads";
+    for (const std::string& library : kRoadsLibraries) ASSERT_TRUE(Loaded(library)) << library << " after the roads";
     for (const TRecordRow& row : kRecords) row.Dirty(fresh);
     AddOwnedRecords(400);
     const uint64_t keptStatesVersion = PropertiesState.EosKeptStatesVersion;
@@ -1107,41 +1239,146 @@ TEST_F(EngineStateTest, TheResetGivesBackWhatTheRoadsTook) {
     // The count of changes to the kept high-accuracy states moves on, so
     // that no call site takes a state kept before the reset for its own.
     EXPECT_GT(PropertiesState.EosKeptStatesVersion, keptStatesVersion);
-    for (const std::string& library : libraries) EXPECT_FALSE(loaded(library)) << library << " after the reset";
-    EXPECT_EQ(fonts->LiveFonts(), fontsMade());
-    EXPECT_EQ(fontsMade(), size_t{kDisplayFontCount});
+    for (const std::string& library : kRoadsLibraries) EXPECT_FALSE(Loaded(library)) << library << " after the reset";
+    EXPECT_EQ(fonts->LiveFonts(), DisplayFontsMade());
+    EXPECT_EQ(DisplayFontsMade(), size_t{kDisplayFontCount});
     ForgetWhatTheResetKeeps(fresh);
     ResetEngineState();
-    heap.push_back(heapInUse());
+    heap.push_back(HeapInUse());
     files.push_back(OpenFiles());
   }
   // The files a run left open (an $IMPORT file, a macro's log) are closed.
   EXPECT_EQ(files.back(), files[1]) << "files open after the second round and after the last";
   const size_t grown = heap.back() > heap[1] ? heap.back() - heap[1] : 0;
-  EXPECT_LT(grown, (kRounds - 2) * kNoisePerRound)
+  EXPECT_LT(grown, (kRounds - 2) * kHeapNoisePerRound)
       << "the heap grew by " << grown << " bytes in " << kRounds - 2 << " rounds";
 }
 
+// Each folder's reset alone, with no document reset and no other folder's
+// reset before it (the engine reset's document reset frees much of the
+// same first, and would hide a folder's reset that forgot it): the roads,
+// the row's setters and many owned records, then the row's reset, which
+// leaves its record as Alone says. What it forgot to free is lost with its
+// record, where no later reset finds it: once the engine reset has put the
+// rest back, the heap has grown by no more than a round's noise, no file
+// stays open, no font beyond the display fonts is alive and no library of
+// external routines stays loaded.
+TEST_F(EngineStateTest, EachFoldersResetAloneGivesBackWhatItOwned) {
+  const auto* fonts = dynamic_cast<const FixedMetricsFontFactory*>(PlatformState.Seams.InstalledHost.Fonts);
+  ASSERT_NE(fonts, nullptr);
+  const auto round = [this](const TRecordRow& row) {
+    ResetEngineState();
+    TFreshEngine fresh = CaptureFreshEngine();
+    ASSERT_NO_FATAL_FAILURE(ExpectStarted(fresh));
+    EngineMacroHost host;
+    SetEquationsEditor(&editor);
+    testing::RunTheRoads(std::filesystem::path(::testing::TempDir()) / "voq_engine_state_alone", host);
+    SetEquationsEditor(nullptr);
+    row.Dirty(fresh);
+    AddOwnedRecords(1000);
+    row.Reset();
+    EXPECT_TRUE(row.Alone(fresh)) << row.Name << " after its reset alone";
+    ResetEngineState();
+    ForgetWhatTheResetKeeps(fresh);
+    ResetEngineState();
+  };
+  // A first round fills what lives for the process.
+  round(kRecords[0]);
+  for (const TRecordRow& row : kRecords) {
+    SCOPED_TRACE(row.Name);
+    const size_t heap = HeapInUse();
+    const size_t files = OpenFiles();
+    round(row);
+    for (const std::string& library : kRoadsLibraries) EXPECT_FALSE(Loaded(library)) << library;
+    EXPECT_EQ(fonts->LiveFonts(), DisplayFontsMade());
+    EXPECT_EQ(OpenFiles(), files);
+    const size_t grown = HeapInUse() > heap ? HeapInUse() - heap : 0;
+    EXPECT_LT(grown, kHeapNoisePerRound) << "the heap grew by " << grown << " bytes";
+  }
+}
+
 // The records whose rows are in the window and console tests: they live in
-// the programs those tests build.
+// the programs those tests build. A row is a test of that file, by name,
+// whose comparison of the record, a statement of its own, follows the
+// engine reset in that test.
 struct TRowElsewhere {
   const char* Record;
   const char* TestFile;
+  const char* Test;
+  const char* Row;
 };
+constexpr const char* kWindowRecordsTest = "tests/shell/window_records_reset_test.cpp";
+constexpr const char* kLivesForTheProcess = "TheResetKeepsTheRecordsThatLiveForTheProcess";
 constexpr TRowElsewhere kRowsElsewhere[] = {
-    {"ShellState", "tests/shell/window_records_reset_test.cpp"},
-    {"QtBaseState", "tests/shell/window_records_reset_test.cpp"},
-    {"QtPlatformState", "tests/shell/window_records_reset_test.cpp"},
-    {"DiagramViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"PlotViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"TableViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"View3dViewState", "tests/shell/window_records_reset_test.cpp"},
-    {"ResultsState", "tests/shell/window_records_reset_test.cpp"},
-    {"VoqSolveState", "tests/voq_solve/voq_solve_state_test.cpp"},
+    {"ShellState", kWindowRecordsTest, "TheResetMakesTheShellsRecordFreshButForItsWindows",
+     "EXPECT_TRUE(ShellState == expected);"},
+    {"QtBaseState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(QtBaseState == qtBaseChanged);"},
+    {"QtPlatformState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(QtPlatformState == qtPlatformChanged);"},
+    {"DiagramViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(DiagramViewState == diagramViewChanged);"},
+    {"PlotViewState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(PlotViewState == plotViewChanged);"},
+    {"TableViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(HooksOf(TableViewState) == tableViewChanged);"},
+    {"View3dViewState", kWindowRecordsTest, kLivesForTheProcess,
+     "EXPECT_TRUE(View3dViewState == view3dViewChanged);"},
+    {"ResultsState", kWindowRecordsTest, kLivesForTheProcess, "EXPECT_TRUE(ResultsState == resultsChanged);"},
+    {"VoqSolveState", "tests/voq_solve/voq_solve_state_test.cpp", "TheEngineResetKeepsTheRunsTimeLimit",
+     "EXPECT_TRUE(VoqSolveState == changed);"},
 };
 
+// Whether a test file's text holds the row: the test of that name, in it
+// the engine reset and after it the row's comparison as a line of its own
+// (not in a comment, not in the next test), comparing the record itself.
+bool HoldsTheRow(const std::string& text, const TRowElsewhere& row) {
+  const std::regex comparison("EXPECT_TRUE\\((HooksOf\\()?" + std::string(row.Record) + "\\)? == \\w+\\);");
+  if (!std::regex_match(row.Row, comparison)) return false;
+  const std::regex head("\\nTEST(_F)?\\(\\w+, " + std::string(row.Test) + "\\) \\{\\n");
+  std::smatch found;
+  if (!std::regex_search(text, found, head)) return false;
+  const size_t start = static_cast<size_t>(found.position(0) + found.length(0));
+  const size_t end = std::min(text.find("\n}\n", start), text.size());
+  const std::string body = "\n" + text.substr(start, end - start) + "\n";
+  const size_t reset = body.find("\n  ResetEngineState();\n");
+  if (reset == std::string::npos) return false;
+  const std::regex line("\\n *" + std::regex_replace(row.Row, std::regex(R"([()\[\]\\.*+?{}|^$])"), R"(\$&)") +
+                        "\\n");
+  return std::regex_search(body.begin() + static_cast<std::ptrdiff_t>(reset), body.end(), line);
+}
+
+// The finder of rows itself, on texts made for it: a row that stands
+// before the reset, in a comment, in the next test or compares another
+// record is no row.
+TEST(EngineStateRecords, ARowElsewhereIsItsTestsComparisonAfterTheReset) {
+  const TRowElsewhere row{"FooState", "", "KeepsFoo", "EXPECT_TRUE(FooState == changed);"};
+  const struct {
+    const char* Name;
+    const char* Text;
+    bool Holds;
+  } cases[] = {
+      {"the row after the reset",
+       "\nTEST(FooTest, KeepsFoo) {\n  FooState.X = 1;\n  ResetEngineState();\n"
+       "  EXPECT_TRUE(FooState == changed);\n}\n",
+       true},
+      {"the row before the reset",
+       "\nTEST(FooTest, KeepsFoo) {\n  EXPECT_TRUE(FooState == changed);\n  ResetEngineState();\n}\n", false},
+      {"the row in a comment",
+       "\nTEST(FooTest, KeepsFoo) {\n  ResetEngineState();\n  // EXPECT_TRUE(FooState == changed);\n}\n", false},
+      {"the row in the next test",
+       "\nTEST(FooTest, KeepsFoo) {\n  ResetEngineState();\n}\n"
+       "\nTEST(FooTest, Other) {\n  EXPECT_TRUE(FooState == changed);\n}\n",
+       false},
+      {"no reset", "\nTEST(FooTest, KeepsFoo) {\n  EXPECT_TRUE(FooState == changed);\n}\n", false},
+      {"another test's name",
+       "\nTEST(FooTest, KeepsBar) {\n  ResetEngineState();\n  EXPECT_TRUE(FooState == changed);\n}\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsTheRow(c.Text, row), c.Holds) << c.Name;
+  const TRowElsewhere otherRecord{"FooState", "", "KeepsFoo", "EXPECT_TRUE(BarState == changed);"};
+  EXPECT_FALSE(HoldsTheRow(cases[0].Text, otherRecord));
+}
+
 // Every state record of src/ (each folder's, the Qt halves' included) has
-// a row: here, or in the test file named above, which names the record.
+// a row: here, or in the test file named above.
 TEST(EngineStateRecords, EveryRecordHasARow) {
   const std::filesystem::path source = std::filesystem::path(VOQ_DATA_DIR).parent_path();
   const auto readText = [](const std::filesystem::path& path) {
@@ -1166,7 +1403,8 @@ TEST(EngineStateRecords, EveryRecordHasARow) {
     rows.insert(record + "State");
   }
   for (const TRowElsewhere& row : kRowsElsewhere) {
-    EXPECT_NE(readText(source / row.TestFile).find(row.Record), std::string::npos) << row.Record << " in " << row.TestFile;
+    EXPECT_TRUE(HoldsTheRow(readText(source / row.TestFile), row)) << row.Record << ": " << row.Test << " in "
+                                                                   << row.TestFile;
     rows.insert(row.Record);
   }
   EXPECT_EQ(rows, declared);
