@@ -10,6 +10,7 @@
 
 #include <locale.h>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"

@@ -9,6 +9,7 @@
 #include "core/program_flags.h"
 #include "core/text_utils.h"
 #include "language/comments.h"
+#include "language/language_state.h"
 #include "language/statement_position.h"
 #include "model/model_state.h"
 #include "model/store_state.h"

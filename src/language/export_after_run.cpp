@@ -16,6 +16,7 @@
 #include "core/search_path.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
+#include "language/language_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"

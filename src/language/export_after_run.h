@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
-namespace voq {
+#include "language/language_state_types.h"  // TSaveLookupDirective, LookupFileSaver
 
-// $SAVELOOKUP directives of the last read, in reading order: the file part
-// (a file name, a string variable's name, or "?" and the directive's line
-// number) and the table (a Lookup Table tab number, or minus the index of a
-// string variable naming it). Cleared at the start of each read.
-struct TSaveLookupDirective {
-  std::string File;
-  int32_t Table = 0;
-  bool operator==(const TSaveLookupDirective&) const = default;
-};
+namespace voq {
 
 // Writes the tables the $SAVELOOKUP directives name, after a solve or at
 // the end of a table run; nothing until the table model installs its writer.
 void SaveLookupFilesAfterRun();
-using LookupFileSaver = void (*)();
 void SetLookupFileSaver(LookupFileSaver saver);
 
 // Every directive of ExportDirectives for run number run (0 after a single

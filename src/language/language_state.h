@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "language/export_after_run.h"
 #include "language/function_catalog_types.h"
 #include "language/language_state_types.h"
 #include "language/reader_state.h"

@@ -29,6 +29,19 @@ struct TImportSource {
   bool operator==(const TImportSource&) const = default;
 };
 
+// --- export_after_run.h --------------------------------------------------------
+// $SAVELOOKUP directives of the last read, in reading order: the file part
+// (a file name, a string variable's name, or "?" and the directive's line
+// number) and the table (a Lookup Table tab number, or minus the index of a
+// string variable naming it). Cleared at the start of each read.
+struct TSaveLookupDirective {
+  std::string File;
+  int32_t Table = 0;
+  bool operator==(const TSaveLookupDirective&) const = default;
+};
+// The writer of those tables the table model installs (SetLookupFileSaver).
+using LookupFileSaver = void (*)();
+
 // --- operands.h ----------------------------------------------------------------
 // The call compilers a name is offered to (SetNameCallCompiler). after: the
 // character after the name. True when a compiler took the name or set an

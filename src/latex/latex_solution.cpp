@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/core_state.h"
 #include "core/extended.h"
 #include "core/locale_settings.h"
 #include "latex/latex_text.h"

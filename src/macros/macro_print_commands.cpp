@@ -12,6 +12,7 @@
 #include "macros/macro_registry.h"
 #include "macros/macro_text.h"
 #include "macros/macro_window.h"
+#include "macros/macros_state.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"

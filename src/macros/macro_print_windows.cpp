@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text_utils.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"

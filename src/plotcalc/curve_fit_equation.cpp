@@ -3,6 +3,7 @@
 // form an equation is typed in.
 #include <string>
 
+#include "core/core_state.h"
 #include "core/text_utils.h"
 #include "core/number_format.h"
 #include "plotcalc/curve_fit.h"

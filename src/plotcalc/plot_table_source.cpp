@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/string_constants.h"
 #include "model/model_state.h"
 #include "model/program_units.h"

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "output/palette.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"

@@ -23,6 +23,7 @@
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"

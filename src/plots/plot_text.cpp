@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/number_format.h"
 #include "model/display_fonts.h"

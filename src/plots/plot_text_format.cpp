@@ -18,6 +18,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_text.h"
 #include "plots/plot_working_copy.h"
+#include "plots/plots_state.h"
 
 namespace voq {
 

@@ -13,6 +13,7 @@
 #include "language/operands.h"
 #include "model/program_units.h"
 #include "platform/platform.h"
+#include "session/session_state.h"
 
 namespace voq {
 

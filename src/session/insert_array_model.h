@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "session/insert_array_model_types.h"
+
 namespace voq {
 
 struct TProgramUnitRecord;
@@ -27,16 +29,8 @@ inline constexpr const char* kEnterArrayNamePrompt = "-> Enter Array Name";
 // The longest array name kept.
 inline constexpr size_t kMaxArrayNameLength = 30;
 
-// The dialog's left, top, width and height when OK was last pressed (all
-// 0: none yet).
-struct TInsertArrayDialogState {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  bool operator==(const TInsertArrayDialogState&) const = default;
-};
-// A document reset forgets them.
+// A document reset forgets the dialog's place (TInsertArrayDialogState,
+// insert_array_model_types.h).
 void ResetInsertArrayState();
 
 // One element of an array as its variable's name gives it.

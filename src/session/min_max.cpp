@@ -22,12 +22,14 @@
 #include "platform/host.h"
 #include "session/problem_summary.h"
 #include "session/session_hooks.h"
+#include "session/session_state.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "solver/progress.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 

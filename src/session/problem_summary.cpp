@@ -17,6 +17,7 @@
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "session/session_state.h"
 
 namespace voq {
 

@@ -4,6 +4,7 @@
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "session/session_state.h"
 
 namespace voq {
 

@@ -9,16 +9,16 @@
 #include "core/version.h"
 #include "session/compile_driver_types.h"
 #include "session/document_reset_types.h"
-#include "session/insert_array_model.h"
-#include "session/min_max.h"
-#include "session/problem_summary.h"
-#include "session/program_start.h"
+#include "session/insert_array_model_types.h"
+#include "session/min_max_methods.h"  // TMinMaxVector
+#include "session/min_max_types.h"
+#include "session/program_start_types.h"
 #include "session/session_hooks.h"
-#include "session/solve_after_compile.h"
 #include "session/uncertainty_types.h"
 
 namespace voq {
 
+struct TProgramUnitRecord;
 class UncertaintyDialogView;
 
 // What is installed into the session layer: the table subsystem's freeing

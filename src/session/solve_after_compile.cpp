@@ -14,11 +14,13 @@
 #include "platform/host.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 

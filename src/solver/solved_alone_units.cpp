@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/string_constants.h"
 #include "core/text_utils.h"
 #include "model/compiled_code.h"

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/core_state.h"
 #include "core/edit_commands.h"
 #include "core/messages.h"
 #include "core/program_flags.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/core_state.h"
 #include "core/locale_settings.h"
 #include "core/text_utils.h"
 #include "output/display_names.h"

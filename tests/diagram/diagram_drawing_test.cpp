@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_state.h"

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "diagram/diagram_state.h"
 #include "plots/plot_hit.h"
 
 namespace voq {

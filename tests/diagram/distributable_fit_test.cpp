@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
+#include "diagram/diagram_state.h"
 
 namespace voq {
 namespace {

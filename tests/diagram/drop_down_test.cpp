@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/string_constants.h"
 #include "diagram/diagram_inputs.h"
+#include "diagram/diagram_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"

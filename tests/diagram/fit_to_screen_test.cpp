@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "diagram/hot_areas.h"
 #include "session/document_reset.h"
 #include "session/session_state.h"

@@ -9,6 +9,7 @@
 #include "diagram/diagram_clipboard.h"
 #include "diagram/diagram_items.h"
 #include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
 #include "plots/plot_clipboard.h"
 #include "plots/plot_records.h"
 

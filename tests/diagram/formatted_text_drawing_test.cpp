@@ -8,6 +8,7 @@
 
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_items.h"
+#include "diagram/diagram_state.h"
 #include "diagram/formatted_text.h"
 #include "output/canvas.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/message_ids.h"
+#include "diagram/diagram_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"

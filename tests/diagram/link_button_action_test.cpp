@@ -16,6 +16,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "diagram/button_editing.h"
+#include "diagram/diagram_state.h"
 #include "diagram/hot_areas.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"

@@ -11,6 +11,7 @@
 #include "core/program_flags.h"
 #include "language/comments.h"
 #include "language/language_state.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 
 namespace voq {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "language/language_services.h"
+#include "language/language_state.h"
 
 namespace voq {
 namespace {

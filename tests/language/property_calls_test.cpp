@@ -9,6 +9,7 @@
 
 #include "core/message_ids.h"
 #include "core/string_constants.h"
+#include "language/language_state.h"
 #include "language/store_fixture.h"
 #include "model/compiled_code.h"
 #include "model/document_settings.h"

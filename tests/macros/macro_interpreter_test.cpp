@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
+#include "core/messages.h"
 #include "macros/macro_commands.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"

@@ -19,6 +19,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/string_constants.h"
+#include "language/language_state.h"
 #include "macro_fixture.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"

@@ -12,6 +12,7 @@
 #include "plots/plot_records.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

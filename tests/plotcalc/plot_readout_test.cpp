@@ -15,6 +15,7 @@
 #include "core/calc_state.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_state.h"

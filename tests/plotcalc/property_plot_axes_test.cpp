@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_reset.h"

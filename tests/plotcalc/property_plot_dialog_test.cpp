@@ -13,11 +13,13 @@
 #include "core/calc_state.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_state.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

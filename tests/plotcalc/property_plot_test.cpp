@@ -15,14 +15,17 @@
 
 #include "core/calc_state.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plot_working_copy.h"
 #include "plots/plots_reset.h"
 #include "plots/plots_state.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 
 namespace voq {

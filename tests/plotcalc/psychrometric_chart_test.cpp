@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "plotcalc/property_plot.h"
 #include "plotcalc/property_plot_axes.h"
 #include "plots/plot_working_copy.h"
@@ -20,6 +21,7 @@
 #include "properties/fluid_catalog.h"
 #include "session/equation_editor.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

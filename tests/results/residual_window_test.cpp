@@ -28,6 +28,7 @@
 #include "model/model_state.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/var_info.h"
 #include "platform/qt/qt_platform.h"
 #include "../shell/qt_app.h"

@@ -9,6 +9,7 @@
 
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "output/output_state.h"
 #include "results/solution_form.h"
 #include "print_window_fixture.h"
 

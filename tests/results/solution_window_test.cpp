@@ -36,6 +36,7 @@
 #include "../shell/qt_app.h"
 #include "results/format_soln_dlg.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 #include "session/uncertainty.h"
 #include "shell/main_window.h"
 

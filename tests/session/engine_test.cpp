@@ -12,6 +12,7 @@
 #include "language/export_after_run.h"
 #include "language/function_catalog.h"
 #include "language/language_services.h"
+#include "language/language_state.h"
 #include "language/store_fixture.h"
 #include "model/document_settings.h"
 #include "model/program_units.h"

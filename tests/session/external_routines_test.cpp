@@ -27,6 +27,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "properties/external_property_library.h"
+#include "properties/properties_state.h"
 #include "session/compile_driver.h"
 #include "solver/evaluator.h"
 #include "solver/external_calls.h"

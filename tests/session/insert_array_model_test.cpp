@@ -8,10 +8,12 @@
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
+#include "model/model_state.h"
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

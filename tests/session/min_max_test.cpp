@@ -19,6 +19,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
 
 namespace voq {

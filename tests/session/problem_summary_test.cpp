@@ -17,6 +17,7 @@
 #include "language/statement_compiler.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

@@ -11,6 +11,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
 #include "session/compile_driver.h"
 
 namespace voq {

@@ -21,6 +21,7 @@
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
+#include "session/session_state.h"
 
 namespace voq {
 namespace {

@@ -19,11 +19,13 @@
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {

@@ -29,6 +29,7 @@
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "macros/qt/macro_form.h"
+#include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "model/routines.h"
 #include "platform/qt/qt_platform.h"

@@ -46,6 +46,7 @@
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"

@@ -40,6 +40,7 @@
 #include "platform/scripted_platform.h"
 #include "session/document_reset.h"
 #include "session/equation_editor.h"
+#include "session/session_state.h"
 #include "shell/dvar_info_dlg.h"
 #include "shell/main_window.h"
 #include "shell/stop_crit_dlg.h"

@@ -34,6 +34,7 @@
 #include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/plot_print.h"
 #include "shell/plot_window.h"

@@ -35,6 +35,7 @@
 #include "plot_windows_fixture.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

@@ -37,6 +37,7 @@
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"

@@ -39,6 +39,7 @@
 #include "session/document_reset.h"
 #include "session/engine.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/tables_state.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"

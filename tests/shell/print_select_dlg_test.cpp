@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "documents/library_manager_list.h"
 #include "output/solution_listing.h"
@@ -25,6 +26,7 @@
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "session/program_start.h"
+#include "session/session_state.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 

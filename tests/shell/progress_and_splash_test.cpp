@@ -13,6 +13,7 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "documents/distributable_file.h"
+#include "documents/documents_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/about_box.h"

@@ -38,6 +38,7 @@
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"

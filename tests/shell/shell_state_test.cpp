@@ -14,6 +14,7 @@
 #include "documents/documents_state.h"
 #include "session/engine.h"
 #include "session/insert_array_model.h"
+#include "session/session_state.h"
 #include "shell/distributable_program.h"
 #include "shell/main_window.h"
 #include "shell/print_preview_dlg.h"

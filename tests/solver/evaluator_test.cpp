@@ -13,6 +13,7 @@
 #include "language/store_fixture.h"
 #include "solver/code_builder.h"
 #include "solver/numeric_opcodes.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/scripted_platform.h"
 #include "solver/code_builder.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 
 namespace voq {
 namespace {

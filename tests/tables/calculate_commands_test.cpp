@@ -16,6 +16,7 @@
 #include "platform/scripted_platform.h"
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/min_max.h"
+#include "session/session_state.h"
 #include "solver/evaluator.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"

@@ -18,6 +18,7 @@
 #include "session/session_state.h"
 #include "solver/evaluator.h"
 #include "solver/evaluator_support.h"
+#include "solver/solver_state.h"
 #include "session/document_reset.h"
 #include "session/engine.h"
 #include "session/problem_summary.h"

@@ -24,6 +24,7 @@
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/uncertainty.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "tables/calculate_commands.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"

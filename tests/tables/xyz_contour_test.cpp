@@ -9,6 +9,7 @@
 #include "core/calc_state.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
+#include "model/model_state.h"
 #include "platform/font_factory.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "solver/evaluator.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/calc_state.h"
 #include "units/unit_table.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "units/unit_table.h"
 #include "units/dimension_vector_of.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {

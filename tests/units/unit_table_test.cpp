@@ -17,6 +17,7 @@
 #include "model/document_settings.h"
 #include "units/unit_expressions.h"
 #include "units/dimension_vector_of.h"
+#include "units/units_state.h"
 
 namespace voq {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"

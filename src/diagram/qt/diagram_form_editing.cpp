@@ -23,6 +23,7 @@
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/drop_down.h"
 #include "model/program_units.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_hit.h"

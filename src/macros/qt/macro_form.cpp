@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "core/core_state.h"
 #include "core/file_replace.h"
 #include "core/messages.h"
 #include "macros/macro_interpreter.h"

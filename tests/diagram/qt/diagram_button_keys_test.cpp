@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "session/document_reset.h"
+#include "session/session_state.h"
 #include "shell/diagram_window.h"
 #include "shell/main_window.h"
 #include "tables/tables_state.h"

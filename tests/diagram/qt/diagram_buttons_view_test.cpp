@@ -20,6 +20,7 @@
 #include "diagram/diagram_buttons.h"
 #include "diagram/qt/button_glyphs.h"
 #include "diagram/qt/diagram_form.h"
+#include "diagram/qt/diagram_view_state.h"
 #include "diagram/qt/link_button_dlg.h"
 #include "diagram/qt/plot_button.h"
 

@@ -23,6 +23,7 @@
 #include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "output/canvas.h"
+#include "output/output_state.h"
 #include "output/print_engine.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"

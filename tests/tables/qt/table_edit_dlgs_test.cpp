@@ -24,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "core/core_state.h"
 #include "core/search_path.h"
 #include "tables/qt/save_append_dlg.h"
 #include "tables/qt/table_window.h"
