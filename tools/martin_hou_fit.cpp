@@ -495,15 +495,17 @@ int main(int argc, char** argv) {
     Report(f, c, data);
     std::printf("    // %s\n    {%d, {", f.name, f.number);
     for (int i = 0; i < 62; ++i) {
-      if (i % 6 == 0) std::printf("\n        ");
-      std::printf("%.17g,%s", static_cast<double>(c[static_cast<size_t>(i)]), i % 6 == 5 ? "" : " ");
+      // Four numbers a line keep the longest within the line length.
+      if (i % 4 == 0) std::printf("\n        ");
+      std::printf("%.17g,%s", static_cast<double>(c[static_cast<size_t>(i)]), i % 4 == 3 ? "" : " ");
     }
     std::printf("}},\n");
   }
   std::printf(
       "};\n"
       "// clang-format on\n"
-      "const int kMartinHouFittedFluidCount = sizeof(kMartinHouFittedFluids) / sizeof(kMartinHouFittedFluids[0]);\n\n"
+      "const int kMartinHouFittedFluidCount =\n"
+      "    sizeof(kMartinHouFittedFluids) / sizeof(kMartinHouFittedFluids[0]);\n\n"
       "}  // namespace voq\n");
   return 0;
 }

@@ -98,7 +98,8 @@ def broyden_tridiagonal(*b):
 
 def broyden_banded(*c):
     x = [0] + list(c)
-    return [x[i] * (2 + 5 * x[i] ** 2) + 1 - sum(x[j] * (1 + x[j]) for j in banded_neighbours(i)) for i in range(1, N + 1)]
+    return [x[i] * (2 + 5 * x[i] ** 2) + 1 - sum(x[j] * (1 + x[j]) for j in banded_neighbours(i))
+            for i in range(1, N + 1)]
 
 
 def boundary_value(*d):

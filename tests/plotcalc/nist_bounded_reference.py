@@ -45,7 +45,8 @@ MODELS = {
     "DanWood": lambda b, x: b[0] * x ** b[1],
     "Misra1b": lambda b, x: b[0] * (1 - (1 + b[1] * x / 2) ** (-2)),
     "Kirby2": lambda b, x: (b[0] + b[1] * x + b[2] * x ** 2) / (1 + b[3] * x + b[4] * x ** 2),
-    "Hahn1": lambda b, x: (b[0] + b[1] * x + b[2] * x ** 2 + b[3] * x ** 3) / (1 + b[4] * x + b[5] * x ** 2 + b[6] * x ** 3),
+    "Hahn1": lambda b, x: ((b[0] + b[1] * x + b[2] * x ** 2 + b[3] * x ** 3)
+                           / (1 + b[4] * x + b[5] * x ** 2 + b[6] * x ** 3)),
     "Nelson": lambda b, x: b[0] - b[1] * np.trunc(x / 1000) * np.exp(-b[2] * (x - 1000 * np.trunc(x / 1000))),
     "MGH17": lambda b, x: b[0] + b[1] * np.exp(-x * b[3]) + b[2] * np.exp(-x * b[4]),
     "Lanczos1": lambda b, x: b[0] * np.exp(-b[1] * x) + b[2] * np.exp(-b[3] * x) + b[4] * np.exp(-b[5] * x),
@@ -59,7 +60,8 @@ MODELS = {
     + b[4] * np.cos(2 * math.pi * x / b[3]) + b[5] * np.sin(2 * math.pi * x / b[3])
     + b[7] * np.cos(2 * math.pi * x / b[6]) + b[8] * np.sin(2 * math.pi * x / b[6]),
     "MGH09": lambda b, x: b[0] * (x ** 2 + x * b[1]) / (x ** 2 + x * b[2] + b[3]),
-    "Thurber": lambda b, x: (b[0] + b[1] * x + b[2] * x ** 2 + b[3] * x ** 3) / (1 + b[4] * x + b[5] * x ** 2 + b[6] * x ** 3),
+    "Thurber": lambda b, x: ((b[0] + b[1] * x + b[2] * x ** 2 + b[3] * x ** 3)
+                             / (1 + b[4] * x + b[5] * x ** 2 + b[6] * x ** 3)),
     "BoxBOD": lambda b, x: b[0] * (1 - np.exp(-b[1] * x)),
     "Rat42": lambda b, x: b[0] / (1 + np.exp(b[1] - b[2] * x)),
     "MGH10": lambda b, x: b[0] * np.exp(b[1] / (x + b[2])),
@@ -110,21 +112,25 @@ def fit(model, x, y, x0, lower, upper):
 # for none), the binding one, and the start.
 SETS = {
     "lower": {"lower": 3, "upper": None, "binding": 3, "start": 10,
-              "text": "a\n# lower bound on one coefficient 3 certified standard deviations above its\n# certified value",
+              "text": "a\n# lower bound on one coefficient 3 certified standard deviations above its"
+                      "\n# certified value",
               "start_text": "the coefficient 10 deviations above its certified value"},
     "upper": {"lower": None, "upper": -3, "binding": -3, "start": -10,
-              "text": "an\n# upper bound on one coefficient 3 certified standard deviations below its\n# certified value",
+              "text": "an\n# upper bound on one coefficient 3 certified standard deviations below its"
+                      "\n# certified value",
               "start_text": "the coefficient 10 deviations below its certified value"},
     "box": {"lower": -20, "upper": -3, "binding": -3, "start": -10,
-            "text": "both\n# bounds on one coefficient, 20 and 3 certified standard deviations below its\n# certified value",
+            "text": "both\n# bounds on one coefficient, 20 and 3 certified standard deviations below"
+                    " its\n# certified value",
             "start_text": "the coefficient 10 deviations below its certified value"},
 }
 
-HEADER = """# Constrained minima of the NIST StRD nonlinear regression problems with %s, by SciPy least_squares(method='trf') (Debian python3-scipy
+HEADER = ("# Constrained minima of the NIST StRD nonlinear regression problems with %s, by SciPy"
+          " least_squares(method='trf') (Debian python3-scipy" """
 # 1.10.1), written by tests/plotcalc/nist_bounded_reference.py%s.
 # problem, start (1, 2), bounded coefficient (1-based), 1 when trf from that
 # start (%s) reached the
-# minimum, the minimum's residual sum of squares, its coefficients."""
+# minimum, the minimum's residual sum of squares, its coefficients.""")
 
 
 def main():

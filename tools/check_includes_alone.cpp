@@ -1,0 +1,561 @@
+// Checks that every source names only what its own includes declare, so it
+// compiles alone and not only inside a unity batch, where the files before
+// it in the batch have already brought their headers in. The compiler
+// itself would tell, compiling each source alone, but that parses the
+// standard, Qt and GoogleTest headers once a file instead of once a batch:
+// three times the Release build's compile time, more than the continuous
+// integration budget has. This reads the tree in under a second.
+//
+// What a header declares at namespace scope is indexed: classes, structs,
+// unions and enums (with the enumerators of a plain enum), aliases,
+// variables, functions and macros, in every namespace (a header's own
+// anonymous namespace included). A source names a declaration when an
+// identifier of its code (comments, strings and preprocessor lines left
+// out) is a name the index holds, not reached through `.`, `->` or a
+// `Scope::` other than `voq::`, and not declared by the source itself. It
+// must then include, directly or through the headers it includes, one of
+// the headers that declare the name. Includes are found as the compiler
+// finds them: beside the including file, then under each root in order.
+//
+// Usage: check_includes_alone ROOT... -- DIR...
+//   ROOT: an include root (src, tests, the build's generated headers);
+//   DIR: a folder whose .cpp files are checked.
+// Exits 1 naming each source and the names it takes from nowhere it
+// includes, and 1 when a root or folder is missing or nothing was read: a
+// check that read nothing has checked nothing.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool IdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The text split into the code's tokens (identifiers, numbers, and one
+// character of punctuation each, "::" and "->" kept whole), comments,
+// string and character literals and preprocessor lines left out. The
+// preprocessor lines are returned apart.
+struct Tokens {
+  std::vector<std::string> code;
+  std::vector<std::string> directives;
+};
+
+Tokens Tokenise(const std::string& text) {
+  Tokens out;
+  const size_t n = text.size();
+  size_t i = 0;
+  bool lineStart = true;
+  while (i < n) {
+    const char c = text[i];
+    if (c == '\n') {
+      lineStart = true;
+      ++i;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      ++i;
+      continue;
+    }
+    if (lineStart && c == '#') {
+      // The directive with its continuation lines.
+      std::string directive;
+      while (i < n && text[i] != '\n') {
+        if (text[i] == '\\' && i + 1 < n && text[i + 1] == '\n') {
+          i += 2;
+          directive += ' ';
+          continue;
+        }
+        if (text.compare(i, 2, "//") == 0) {
+          while (i < n && text[i] != '\n') ++i;
+          break;
+        }
+        directive += text[i++];
+      }
+      out.directives.push_back(directive);
+      continue;
+    }
+    lineStart = false;
+    if (text.compare(i, 2, "//") == 0) {
+      while (i < n && text[i] != '\n') ++i;
+      continue;
+    }
+    if (text.compare(i, 2, "/*") == 0) {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 2;
+      continue;
+    }
+    if (c == 'R' && i + 1 < n && text[i + 1] == '"') {
+      // A raw string: R"delimiter( ... )delimiter".
+      const size_t open = text.find('(', i + 2);
+      if (open != std::string::npos) {
+        const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+        const size_t end = text.find(close, open + 1);
+        i = end == std::string::npos ? n : end + close.size();
+        out.code.push_back("\"\"");
+        continue;
+      }
+    }
+    if (c == '"' || c == '\'') {
+      // A digit separator (1'000) is no character literal.
+      if (c == '\'' && i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) && i + 1 < n &&
+          std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      i = std::min(n, j + 1);
+      out.code.push_back(c == '"' ? "\"\"" : "''");
+      continue;
+    }
+    if (IdentifierStart(c)) {
+      size_t j = i + 1;
+      while (j < n && IdentifierPart(text[j])) ++j;
+      out.code.push_back(text.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      size_t j = i + 1;
+      while (j < n && (IdentifierPart(text[j]) || text[j] == '.' || text[j] == '\'' ||
+                       ((text[j] == '+' || text[j] == '-') && (text[j - 1] == 'e' || text[j - 1] == 'E' ||
+                                                               text[j - 1] == 'p' || text[j - 1] == 'P'))))
+        ++j;
+      out.code.push_back("0");
+      i = j;
+      continue;
+    }
+    if (text.compare(i, 2, "::") == 0 || text.compare(i, 2, "->") == 0) {
+      out.code.push_back(text.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    out.code.push_back(std::string(1, c));
+    ++i;
+  }
+  return out;
+}
+
+// The file a directive `#include "x"` or `#include <x>` names, "" for any
+// other directive.
+std::string IncludeTarget(const std::string& directive) {
+  size_t at = directive.find_first_not_of(" \t", 1);
+  if (at == std::string::npos || directive.compare(at, 7, "include") != 0) return std::string();
+  at = directive.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (directive[at] != '"' && directive[at] != '<')) return std::string();
+  const size_t close = directive.find(directive[at] == '"' ? '"' : '>', at + 1);
+  return close == std::string::npos ? std::string() : directive.substr(at + 1, close - at - 1);
+}
+
+// The macro a directive `#define NAME...` defines, "" for any other.
+std::string DefinedMacro(const std::string& directive) {
+  size_t at = directive.find_first_not_of(" \t", 1);
+  if (at == std::string::npos || directive.compare(at, 6, "define") != 0) return std::string();
+  at = directive.find_first_not_of(" \t", at + 6);
+  size_t end = at;
+  while (end < directive.size() && IdentifierPart(directive[end])) ++end;
+  return at == std::string::npos ? std::string() : directive.substr(at, end - at);
+}
+
+bool Keyword(const std::string& t) {
+  static const std::set<std::string> keywords = {
+      "alignas", "alignof", "auto", "bool", "break", "case", "catch", "char", "class", "concept", "const",
+      "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double", "else",
+      "enum", "explicit", "extern", "false", "final", "float", "for", "friend", "goto", "if", "inline", "int",
+      "long", "mutable", "namespace", "new", "noexcept", "nullptr", "operator", "override", "private",
+      "protected", "public", "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
+      "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef",
+      "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "while", "const_cast",
+      "dynamic_cast", "reinterpret_cast", "char8_t", "char16_t", "char32_t", "wchar_t", "co_await", "co_return",
+      "co_yield", "export", "import", "module"};
+  return keywords.count(t) > 0;
+}
+
+// The names a file declares at namespace scope (in any namespace), read
+// from its tokens: statement by statement, with the braces of a namespace
+// opened into and every other brace (a class body, a function body, an
+// initialiser) skipped whole, except a plain enum's enumerators.
+struct Declared {
+  std::set<std::string> names;     // declared, with a body or not
+  std::set<std::string> forwards;  // types only declared (class X;)
+  std::set<std::string> members;   // names declared inside a class body
+};
+
+void CollectNames(const std::vector<std::string>& code, Declared& out, bool classBody);
+
+Declared NamespaceScopeNames(const std::vector<std::string>& code) {
+  Declared out;
+  CollectNames(code, out, false);
+  return out;
+}
+
+// Reads the declarations of one scope: a file (with the namespaces opened
+// into it), or a class body, whose names go to members.
+void CollectNames(const std::vector<std::string>& code, Declared& out, bool classBody) {
+  std::set<std::string>& names = classBody ? out.members : out.names;
+  std::vector<std::string> statement;
+  auto closeStatement = [&](bool hasBody) {
+    // Leading specifiers and a template head are no part of the name.
+    size_t s = 0;
+    while (s < statement.size()) {
+      if (statement[s] == "template" && s + 1 < statement.size() && statement[s + 1] == "<") {
+        int depth = 0;
+        size_t j = s + 1;
+        for (; j < statement.size(); ++j) {
+          if (statement[j] == "<") ++depth;
+          if (statement[j] == ">" && --depth == 0) break;
+        }
+        s = j + 1;
+        continue;
+      }
+      if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
+        // An attribute [[...]].
+        size_t j = s + 2;
+        while (j + 1 < statement.size() && !(statement[j] == "]" && statement[j + 1] == "]")) ++j;
+        s = j + 2;
+        continue;
+      }
+      break;
+    }
+    std::vector<std::string> st(statement.begin() + static_cast<long>(std::min(s, statement.size())),
+                                statement.end());
+    statement.clear();
+    if (st.empty()) return;
+    if (st[0] == "using") {
+      if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
+      return;
+    }
+    if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
+    if (st[0] == "typedef") {
+      for (size_t j = st.size(); j-- > 1;) {
+        if (IdentifierStart(st[j][0]) && !Keyword(st[j])) {
+          names.insert(st[j]);
+          break;
+        }
+      }
+      return;
+    }
+    for (size_t j = 0; j + 1 < st.size(); ++j) {
+      if (st[j] == "class" || st[j] == "struct" || st[j] == "union" || st[j] == "enum") {
+        size_t k = j + 1;
+        if (st[j] == "enum" && k < st.size() && (st[k] == "class" || st[k] == "struct")) ++k;
+        while (k < st.size() && st[k] == "[") {
+          while (k < st.size() && st[k] != "]") ++k;
+          k += 2;
+        }
+        if (k < st.size() && IdentifierStart(st[k][0]) && !Keyword(st[k])) {
+          // A declaration of the type itself (its body, a base list, a
+          // forward declaration, an enum's base): not a variable of it.
+          const std::string after = k + 1 < st.size() ? st[k + 1] : std::string();
+          if (hasBody || after == ":" || after == "final") {
+            names.insert(st[k]);
+            return;
+          }
+          if (after == ";" || after.empty()) {
+            if (!classBody) out.forwards.insert(st[k]);
+            return;
+          }
+        }
+        break;
+      }
+    }
+    // A function: the identifier before the first '(' at depth 0 (not an
+    // operator); a variable: the last identifier before '=', '{', '[' or
+    // the end.
+    int angle = 0;
+    std::string last;
+    for (size_t j = 0; j < st.size(); ++j) {
+      const std::string& t = st[j];
+      if (t == "<") ++angle;
+      if (t == ">" && angle > 0) --angle;
+      if (angle > 0) continue;
+      if (t == "operator") return;
+      if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
+        // "Scope::Name(" defines a member elsewhere: no namespace name.
+        if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
+        return;
+      }
+      if (IdentifierStart(t[0]) && !Keyword(t)) last = t;
+    }
+    if (!last.empty()) names.insert(last);
+  };
+
+  // Braces: true for a namespace's (or an extern "C" block's), whose inside
+  // is read; false for any other, skipped.
+  for (size_t i = 0; i < code.size(); ++i) {
+    const std::string& t = code[i];
+    if (t == "{") {
+      const bool isNamespace =
+          (!statement.empty() && statement[0] == "namespace") ||
+          (statement.size() == 2 && statement[0] == "extern" && statement[1] == "\"\"");
+      if (isNamespace) {
+        statement.clear();
+        continue;
+      }
+      // A plain enum's enumerators are names of the enclosing scope.
+      const bool plainEnum = !statement.empty() &&
+                             std::find(statement.begin(), statement.end(), "enum") != statement.end() &&
+                             std::find(statement.begin(), statement.end(), "class") == statement.end() &&
+                             std::find(statement.begin(), statement.end(), "struct") == statement.end() &&
+                             std::find(statement.begin(), statement.end(), "=") == statement.end();
+      const bool typeBody = std::find(statement.begin(), statement.end(), "=") == statement.end() &&
+                            (std::find(statement.begin(), statement.end(), "class") != statement.end() ||
+                             std::find(statement.begin(), statement.end(), "struct") != statement.end() ||
+                             std::find(statement.begin(), statement.end(), "union") != statement.end() ||
+                             std::find(statement.begin(), statement.end(), "enum") != statement.end());
+      int depth = 1;
+      size_t j = i + 1;
+      bool expectEnumerator = plainEnum;
+      for (; j < code.size() && depth > 0; ++j) {
+        if (code[j] == "{" || code[j] == "(") ++depth;
+        if (code[j] == "}" || code[j] == ")") --depth;
+        if (plainEnum && depth == 1) {
+          if (expectEnumerator && IdentifierStart(code[j][0])) names.insert(code[j]);
+          expectEnumerator = code[j] == ",";
+        }
+      }
+      if (typeBody && !plainEnum) {
+        // Its members, and those of the classes inside it.
+        const std::vector<std::string> body(code.begin() + static_cast<long>(i) + 1,
+                                            code.begin() + static_cast<long>(j) - 1);
+        CollectNames(body, out, true);
+      }
+      i = j - 1;
+      // A body ends a function or a class's declaration; a class's or an
+      // initialiser's statement goes on to its ';'.
+      const bool function = !statement.empty() && statement.back() == ")";
+      if (typeBody) {
+        closeStatement(true);
+        // What follows the body up to its ';' (a variable of an unnamed
+        // type) is dropped with it.
+        while (i + 1 < code.size() && code[i + 1] != ";") ++i;
+        ++i;
+      } else if (function || (statement.size() >= 2 && statement[statement.size() - 2] == ")")) {
+        closeStatement(true);
+      } else {
+        statement.push_back("{");
+      }
+      continue;
+    }
+    if (t == "}") {
+      statement.clear();
+      continue;
+    }
+    if (t == ";") {
+      statement.push_back(";");
+      closeStatement(false);
+      continue;
+    }
+    if (t == "(") {
+      // A parenthesised part is kept as '(' ... ')' with no inside, so a
+      // parameter's name is never taken for the declared one.
+      int depth = 1;
+      size_t j = i + 1;
+      for (; j < code.size() && depth > 0; ++j) {
+        if (code[j] == "(") ++depth;
+        if (code[j] == ")") --depth;
+      }
+      statement.push_back("(");
+      statement.push_back(")");
+      i = j - 1;
+      continue;
+    }
+    statement.push_back(t);
+  }
+}
+
+struct FileInfo {
+  std::vector<std::string> includes;  // resolved, as keys of the file table
+  Declared declared;                  // namespace scope names (and macros)
+  std::vector<std::string> code;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<fs::path> roots, dirs;
+  bool afterSeparator = false;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if (arg == "--") {
+      afterSeparator = true;
+      continue;
+    }
+    (afterSeparator ? dirs : roots).push_back(fs::path(arg));
+  }
+  if (roots.empty() || dirs.empty()) {
+    std::cerr << "usage: check_includes_alone ROOT... -- DIR...\n";
+    return 2;
+  }
+  for (const std::vector<fs::path>* list : {&roots, &dirs}) {
+    for (const fs::path& p : *list) {
+      if (!fs::is_directory(p)) {
+        std::cout << "includes alone: no folder " << p.string() << "\n";
+        return 1;
+      }
+    }
+  }
+
+  // Every file read, by its absolute path.
+  std::map<std::string, FileInfo> files;
+  std::function<const FileInfo*(const fs::path&)> load;
+  auto resolve = [&](const fs::path& from, const std::string& target) -> std::string {
+    const fs::path beside = (from.parent_path() / target).lexically_normal();
+    if (fs::is_regular_file(beside)) return beside.string();
+    for (const fs::path& root : roots) {
+      const fs::path candidate = (root / target).lexically_normal();
+      if (fs::is_regular_file(candidate)) return candidate.string();
+    }
+    return std::string();
+  };
+  load = [&](const fs::path& path) -> const FileInfo* {
+    const std::string key = path.lexically_normal().string();
+    if (auto found = files.find(key); found != files.end()) return &found->second;
+    FileInfo& info = files[key];
+    const Tokens tokens = Tokenise(ReadFile(path));
+    info.code = tokens.code;
+    info.declared = NamespaceScopeNames(tokens.code);
+    for (const std::string& directive : tokens.directives) {
+      const std::string macro = DefinedMacro(directive);
+      if (!macro.empty()) info.declared.names.insert(macro);
+      const std::string target = IncludeTarget(directive);
+      if (target.empty()) continue;
+      const std::string included = resolve(path, target);
+      if (!included.empty()) info.includes.push_back(included);
+    }
+    for (const std::string& included : std::vector<std::string>(info.includes)) load(included);
+    return &files[key];
+  };
+
+  // The index: each name any header of the roots declares, and the headers.
+  std::vector<fs::path> sources;
+  for (const fs::path& root : roots) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".h") load(entry.path());
+    }
+  }
+  for (const fs::path& dir : dirs) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".cpp") sources.push_back(entry.path());
+    }
+  }
+  std::sort(sources.begin(), sources.end());
+  for (const fs::path& source : sources) load(source);
+  // A name counts when a header of the tree declares it in full: a type
+  // only ever declared forward here (a Qt class) is another library's.
+  // Its forward declarations count then as well, since a pointer to a type
+  // needs no more. A name that is also a member of some class is left out:
+  // a member function names it with no scope (an implicit this).
+  std::map<std::string, std::set<std::string>> declaredBy;
+  std::set<std::string> members;
+  for (const auto& [path, info] : files) {
+    members.insert(info.declared.members.begin(), info.declared.members.end());
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.names) declaredBy[name].insert(path);
+  }
+  for (const auto& [path, info] : files) {
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.forwards) {
+      if (auto found = declaredBy.find(name); found != declaredBy.end()) found->second.insert(path);
+    }
+  }
+  for (const std::string& name : members) declaredBy.erase(name);
+  if (sources.empty() || declaredBy.empty()) {
+    std::cout << "includes alone: no source or no header read\n";
+    return 1;
+  }
+
+  int failing = 0;
+  for (const fs::path& source : sources) {
+    const std::string key = source.lexically_normal().string();
+    const FileInfo& info = files[key];
+    // What the source sees: itself and every header it reaches.
+    std::set<std::string> seen = {key};
+    std::vector<std::string> pending = {key};
+    while (!pending.empty()) {
+      const std::string file = pending.back();
+      pending.pop_back();
+      for (const std::string& included : files[file].includes) {
+        if (seen.insert(included).second) pending.push_back(included);
+      }
+    }
+    std::set<std::string> missing;
+    const std::vector<std::string>& code = info.code;
+    // Names the source declares itself anywhere (a local, a parameter, a
+    // member of its own class): an identifier after a type's last token (an
+    // identifier, '*', '&', '>') and before what ends a declarator.
+    std::set<std::string> local = info.declared.names;
+    local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
+    local.insert(info.declared.members.begin(), info.declared.members.end());
+    static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
+    for (size_t i = 1; i + 1 < code.size(); ++i) {
+      const std::string& t = code[i];
+      const std::string& before = code[i - 1];
+      if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
+      const bool typeEnd = (IdentifierStart(before[0]) && (!Keyword(before) || before == "auto" ||
+                                                           before == "int" || before == "bool" ||
+                                                           before == "double" || before == "char")) ||
+                           before == "*" || before == "&" || before == ">";
+      // "Scope::Name(": a member of another scope, defined or called; a
+      // later "a, b = 0" declares b as well.
+      const bool member = before == "::" && i >= 2 && IdentifierStart(code[i - 2][0]) && code[i - 2] != "voq";
+      const bool another = before == "," && code[i + 1] == "=";
+      if (typeEnd || member || another) local.insert(t);
+    }
+    // A test's suite and test names (TEST(Suite, Name)) name no declaration.
+    for (size_t i = 0; i + 4 < code.size(); ++i) {
+      if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
+        local.insert(code[i + 2]);
+        local.insert(code[i + 4]);
+      }
+    }
+    for (size_t i = 0; i < code.size(); ++i) {
+      const std::string& t = code[i];
+      if (!IdentifierStart(t[0]) || local.count(t)) continue;
+      const auto found = declaredBy.find(t);
+      if (found == declaredBy.end()) continue;
+      if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
+      if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
+        // "::Name" at global scope, or "Scope::Name" of another scope.
+        if (i >= 2 && IdentifierStart(code[i - 2][0])) continue;
+      }
+      const bool reached = std::any_of(found->second.begin(), found->second.end(),
+                                       [&](const std::string& header) { return seen.count(header) > 0; });
+      if (!reached) missing.insert(t);
+    }
+    if (missing.empty()) continue;
+    ++failing;
+    std::cout << source.generic_string() << ":";
+    for (const std::string& name : missing) {
+      const std::set<std::string>& headers = declaredBy[name];
+      std::cout << " " << name << " (" << fs::path(*headers.begin()).filename().string()
+                << (headers.size() > 1 ? " ..." : "") << ")";
+    }
+    std::cout << "\n";
+  }
+  if (failing > 0) {
+    std::cout << "includes alone: " << failing << " of " << sources.size()
+              << " sources name what none of their includes declares\n";
+    return 1;
+  }
+  std::cout << "includes alone: every one of " << sources.size() << " sources includes what it names\n";
+  return 0;
+}

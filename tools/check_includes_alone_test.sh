@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Cases of check_includes_alone: each builds a small tree (an include root
+# src/ whose .cpp files are checked) and expects the check to accept or
+# refuse it. Usage: check_includes_alone_test.sh BINARY
+set -u
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME accept|refuse: runs the check over $work/NAME/src
+expect() {
+  local name=$1 wanted=$2
+  "$check" "$work/$name/src" -- "$work/$name/src" > "$work/$name.out" 2>&1
+  local rc=$?
+  local got=accept
+  [ $rc -ne 0 ] && got=refuse
+  if [ "$got" != "$wanted" ]; then
+    echo "FAIL $name: expected $wanted, got $got"
+    cat "$work/$name.out"
+    failures=$((failures + 1))
+  fi
+}
+
+# put TREE FILE: FILE in TREE/src with the text on standard input
+put() {
+  mkdir -p "$(dirname "$work/$1/src/$2")"
+  cat > "$work/$1/src/$2"
+}
+
+# The house's record and a few other declarations, in every tree.
+common() {
+  put "$1" core/core_state.h <<'H'
+#pragma once
+#include <cstdint>
+namespace voq {
+struct TCoreStateRecord {
+  int32_t CalcErrorCode = 0;
+  void Clear();
+};
+extern TCoreStateRecord CoreState;
+void ResetCoreState();
+enum TMode { kModeA, kModeB };
+#define VOQ_LIMIT 10
+}  // namespace voq
+H
+  put "$1" core/errors.h <<'H'
+#pragma once
+#include "core/core_state.h"
+namespace voq {
+inline int32_t LastError() { return CoreState.CalcErrorCode; }
+class QWidget;
+}  // namespace voq
+H
+}
+
+# A source naming the record whose header only a batch-mate includes.
+common record
+put record session/a.cpp <<'C'
+#include <string>
+namespace voq {
+int32_t Error() { return CoreState.CalcErrorCode; }
+}  // namespace voq
+C
+expect record refuse
+
+# The same through a header that includes the record's: accepted.
+common through
+put through session/a.cpp <<'C'
+#include "core/errors.h"
+namespace voq {
+int32_t Error() { return CoreState.CalcErrorCode; }
+}  // namespace voq
+C
+expect through accept
+
+# A function, an enumerator and a macro of a header not included.
+for name in "ResetCoreState();" "int32_t m = kModeB;" "int32_t n = VOQ_LIMIT;" "int32_t e = voq::LastError();"; do
+  tree=named_$(echo "$name" | tr -cd 'a-zA-Z')
+  common "$tree"
+  printf 'namespace voq {\nvoid F() {\n  %s\n}\n}  // namespace voq\n' "$name" | put "$tree" session/a.cpp
+  expect "$tree" refuse
+done
+
+# Names in comments and strings, members reached through '.', '->' or
+# another scope, the source's own locals and a test's names, and a class
+# our headers only declare forward (another library's): all accepted.
+common alike
+put alike session/a.cpp <<'C'
+// CoreState is named in this comment only.
+#include <string>
+struct TLocal {
+  int CalcErrorCode = 0;
+};
+namespace other {
+int ResetCoreState() { return 1; }
+}  // namespace other
+int F(TLocal* p, TLocal& q) {
+  const std::string text = "CoreState";
+  int LastError = p->CalcErrorCode + q.CalcErrorCode + other::ResetCoreState();
+  QWidget* w = nullptr;
+  return LastError + (w == nullptr);
+}
+TEST(LastError, ResetCoreState) {}
+C
+expect alike accept
+
+# A tree with no source, and a missing folder: nothing checked is refused.
+common empty
+expect empty refuse
+"$check" "$work/none" -- "$work/none" > /dev/null 2>&1 && { echo "FAIL missing: accepted"; failures=$((failures + 1)); }
+
+if [ $failures -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "all cases passed"
