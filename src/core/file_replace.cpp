@@ -35,7 +35,8 @@ std::string WriteFailureCause(const std::string& fileName, int32_t code) {
       (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
     return "no program reads this pipe";
   const size_t slash = fileName.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "its folder does not exist";
   return std::string();
 }

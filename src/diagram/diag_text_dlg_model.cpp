@@ -35,8 +35,8 @@ bool TextDlgRemoveItem(const TDiagramItemRecord* item) {
   auto& items = DiagramState.MainDiagram.ItemList;
   const auto at = std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
   if (at == items.end()) return false;
-  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
-                                 &DiagramState.MainDiagram.FirstSelectedItem})
+  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem,
+                                 &DiagramState.MainDiagram.CurrentItem, &DiagramState.MainDiagram.FirstSelectedItem})
     if (*p == item) *p = nullptr;
   items.erase(at);
   return true;
@@ -148,7 +148,8 @@ void TDiagTextDlgModel::Activate() {
   Controls.ApplyVisible = false;
   Controls.TextLabelVisible = false;
   Controls.Caption = "Change Selected Diagram Text Items";
-  if (DiagramState.MainDiagram.FirstSelectedItem != nullptr && DiagramState.MainDiagram.FirstSelectedItem->Selected != 0 &&
+  if (DiagramState.MainDiagram.FirstSelectedItem != nullptr &&
+      DiagramState.MainDiagram.FirstSelectedItem->Selected != 0 &&
       DiagramState.MainDiagram.FirstSelectedItem->WindowNumber == window_.WindowNumber)
     firstSelected = DiagramState.MainDiagram.FirstSelectedItem;
   EditedItem = firstSelected;
@@ -709,11 +710,13 @@ void TDiagTextDlgModel::Finish(TRect* extent) {
     item.Pending = 0;
     if (extent != nullptr && extent->Bottom < item.Bounds.Top + 15) extent->Bottom = item.Bounds.Top + 15;
     if (item.Bounds.Left < 0) {
-      if (item.Bounds.Right != kTextDlgUnmeasured) item.Bounds.Right = int16_t(item.Bounds.Right + 5 - item.Bounds.Left);
+      if (item.Bounds.Right != kTextDlgUnmeasured)
+        item.Bounds.Right = int16_t(item.Bounds.Right + 5 - item.Bounds.Left);
       item.Bounds.Left = 5;
     }
     if (item.Bounds.Top < 0) {
-      if (item.Bounds.Bottom != kTextDlgUnmeasured) item.Bounds.Bottom = int16_t(item.Bounds.Bottom + 5 - item.Bounds.Top);
+      if (item.Bounds.Bottom != kTextDlgUnmeasured)
+        item.Bounds.Bottom = int16_t(item.Bounds.Bottom + 5 - item.Bounds.Top);
       item.Bounds.Top = 5;
     }
     item.Selected = 0;

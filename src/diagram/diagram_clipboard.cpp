@@ -200,8 +200,8 @@ void DeleteDiagramSelection(int32_t w) {
     return item->WindowNumber == w && item->Selected != 0;
   };
   // The window's pointers may name a freed item.
-  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
-                                 &DiagramState.MainDiagram.FirstSelectedItem})
+  for (TDiagramItemRecord** p : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem,
+                                 &DiagramState.MainDiagram.CurrentItem, &DiagramState.MainDiagram.FirstSelectedItem})
     if (*p != nullptr && (*p)->WindowNumber == w && (*p)->Selected != 0) *p = nullptr;
   for (auto& item : items)
     if (gone(item)) DisposeMyFont(item->FontHandle);

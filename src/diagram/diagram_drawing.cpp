@@ -666,7 +666,8 @@ void DrawObject(TDiagramDrawContext& c, const TGraphicObjectRecord& o, bool hand
 
 void PaintDiagram(TDiagramDrawContext& c, int32_t w) {
   if (w == 0 && DiagramState.DiagramRedrawPending) {
-    if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty()) DiagramState.DiagramRedrawPending = false;
+    if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty())
+      DiagramState.DiagramRedrawPending = false;
     if (DiagramState.DiagramRedrawPending) {
       if (CoreState.DistributableMode) return;
       TCanvasFont font;

@@ -234,9 +234,9 @@ bool AlignDiagramSelection(TDiagramSelection& s, int32_t h, int32_t v) {
     s.AnchorIndex = firstObject;
     s.AnchorKind = kAnchorObject;
   }
-  const bool valid = s.AnchorIndex >= 0 &&
-                     (s.AnchorKind == kAnchorItem ? size_t(s.AnchorIndex) < items.size()
-                                                  : s.AnchorKind == kAnchorObject && size_t(s.AnchorIndex) < objects.size());
+  const bool valid = s.AnchorIndex >= 0 && (s.AnchorKind == kAnchorItem ? size_t(s.AnchorIndex) < items.size()
+                                                                        : s.AnchorKind == kAnchorObject &&
+                                                                              size_t(s.AnchorIndex) < objects.size());
   // A stop here leaves the normalised lines as they are.
   if (!valid || (firstItem < 0 && firstObject < 0)) return false;
   const TSmallRect reference =

@@ -45,7 +45,8 @@ void NoteMessageTime(TDiagramEditState& edit) {
 // the edit open again over the item with its text selected.
 void ReopenAfterMessage(TDiagramEditState& edit, int32_t message) {
   if (message != 0) ShowAlert(GetMessageText(message), kAlertErrorOk, true);
-  if (DiagramState.MainDiagram.EditItem == nullptr) DiagramState.MainDiagram.EditItem = DiagramState.MainDiagram.LastEditItem;
+  if (DiagramState.MainDiagram.EditItem == nullptr)
+    DiagramState.MainDiagram.EditItem = DiagramState.MainDiagram.LastEditItem;
   edit.EditVisible = true;
   edit.EditTextSelected = true;
   edit.EditFocused = true;

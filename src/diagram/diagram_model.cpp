@@ -179,7 +179,8 @@ TDiagramWindowModel DiagramFormCreate(bool child) {
 }
 
 TDiagramItemRecord* NewDiagramText(const std::string& text, uint8_t kind, int32_t w) {
-  const TDiagramItemRecord* last = DiagramState.MainDiagram.ItemList.empty() ? nullptr : DiagramState.MainDiagram.ItemList.back().get();
+  const TDiagramItemRecord* last =
+      DiagramState.MainDiagram.ItemList.empty() ? nullptr : DiagramState.MainDiagram.ItemList.back().get();
   const TDiagramItemRecord* sameKind = nullptr;
   if (w >= 0)
     for (const auto& item : DiagramState.MainDiagram.ItemList)

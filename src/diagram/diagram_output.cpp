@@ -151,17 +151,19 @@ void AdvancePastDiagram(int32_t scaledHeight, int32_t lineHeight) {
 
 void PrintDiagramWindow(Canvas& canvas, int32_t w, const std::vector<TDiagramPrintedButton>& buttons) {
   OutputState.Printing = false;
-  if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty()) DiagramState.DiagramRedrawPending = false;
+  if (!DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty())
+    DiagramState.DiagramRedrawPending = false;
   const TRect extent = MeasureDiagramExtent(canvas, w);
   OutputState.Printing = true;
   const int32_t lineHeight = std::max(1, OutputState.PrintLineHeight);
   const int32_t dpi = OutputState.PrinterDpiCopy > 0 ? OutputState.PrinterDpiCopy : 96;
   PrintAdvanceLines(1);
   const TRect picture = PictureRect();
-  const TDiagramPrintPlacement p =
-      PlaceDiagramOnPage(extent, picture.Left, dpi, OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight, OutputState.PrintLeftMargin,
-                         OutputState.PrintRightMargin, OutputState.PrintState.CurrentLine * lineHeight);
-  if (DiagramState.MainDiagram.BackgroundPicture != nullptr && !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
+  const TDiagramPrintPlacement p = PlaceDiagramOnPage(
+      extent, picture.Left, dpi, OutputState.PrintState.PageWidth, OutputState.PrintState.PageHeight,
+      OutputState.PrintLeftMargin, OutputState.PrintRightMargin, OutputState.PrintState.CurrentLine * lineHeight);
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr &&
+      !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
     canvas.DrawPicture(TRect{p.MapX(picture.Left), p.MapY(picture.Top), p.MapX(picture.Right), p.MapY(picture.Bottom)},
                        DiagramState.MainDiagram.BackgroundPicture->Bits);
   TDiagramDrawContext c(canvas);
@@ -187,7 +189,8 @@ void DrawDiagramJpeg(Canvas& canvas, int32_t w, const TRect& extent) {
   const auto mapX = [&extent](int32_t x) { return kDiagramJpegScale * (x - extent.Left + kDiagramJpegMarginX); };
   const auto mapY = [&extent](int32_t y) { return kDiagramJpegScale * (y - extent.Top + kDiagramJpegMarginY); };
   const TRect picture = PictureRect();
-  if (DiagramState.MainDiagram.BackgroundPicture != nullptr && !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
+  if (DiagramState.MainDiagram.BackgroundPicture != nullptr &&
+      !DiagramState.MainDiagram.BackgroundPicture->Bits.empty())
     canvas.DrawPicture(TRect{mapX(picture.Left), mapY(picture.Top), mapX(picture.Right), mapY(picture.Bottom)},
                        DiagramState.MainDiagram.BackgroundPicture->Bits);
   DrawMapped(c, w, mapX, mapY);

@@ -86,7 +86,8 @@ double FitToScreen(int32_t w, const TRect& extent, int32_t clientWidth, int32_t 
   const TScale k{s, Nearest(extent.Left * s), Nearest(extent.Top * s)};
 
   THotAreaRecord* owner = nullptr;
-  if (w > 0 && size_t(w) <= DiagramState.MainDiagram.HotAreaList.size()) owner = &DiagramState.MainDiagram.HotAreaList[size_t(w - 1)];
+  if (w > 0 && size_t(w) <= DiagramState.MainDiagram.HotAreaList.size())
+    owner = &DiagramState.MainDiagram.HotAreaList[size_t(w - 1)];
   if (w == 0) {
     if (TDiagramPicture* p = DiagramState.MainDiagram.BackgroundPicture.get()) {
       p->XExtent = Clamp16(k.Size(p->XExtent));

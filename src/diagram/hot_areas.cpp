@@ -222,8 +222,9 @@ void DisposeHotAreaContents(THotAreaRecord& area, int32_t n) {
   for (const auto& item : items) {
     if (item->WindowNumber != n) continue;
     TDiagramItemRecord* p = item.get();
-    for (TDiagramItemRecord** ref : {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem, &DiagramState.MainDiagram.CurrentItem,
-                                     &DiagramState.MainDiagram.FirstSelectedItem})
+    for (TDiagramItemRecord** ref :
+         {&DiagramState.MainDiagram.EditItem, &DiagramState.MainDiagram.LastEditItem,
+          &DiagramState.MainDiagram.CurrentItem, &DiagramState.MainDiagram.FirstSelectedItem})
       if (*ref == p) *ref = nullptr;
     DisposeMyFont(item->FontHandle);
   }

@@ -140,8 +140,10 @@ void TDefaultVarInfoGrid::RecordMacroLines(MacroRecorder& recorder) {
     const TLetterDefaultRecord& before = saved_[r];
     std::string text;
     if (Differs(now.Guess, before.Guess)) text += "  GUESS=" + FormatValue(CoreState.DefaultDisplayFormat, now.Guess);
-    if (Differs(now.LowerLimit, before.LowerLimit)) text += "  LOWER=" + FormatValue(CoreState.DefaultDisplayFormat, now.LowerLimit);
-    if (Differs(now.UpperLimit, before.UpperLimit)) text += "  UPPER=" + FormatValue(CoreState.DefaultDisplayFormat, now.UpperLimit);
+    if (Differs(now.LowerLimit, before.LowerLimit))
+      text += "  LOWER=" + FormatValue(CoreState.DefaultDisplayFormat, now.LowerLimit);
+    if (Differs(now.UpperLimit, before.UpperLimit))
+      text += "  UPPER=" + FormatValue(CoreState.DefaultDisplayFormat, now.UpperLimit);
     if (FormatDiffers(now, before)) {
       if (now.Style == kHiddenStyle)
         text += "   DISPLAY=H0";

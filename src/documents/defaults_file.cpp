@@ -189,7 +189,8 @@ std::vector<uint8_t> PackDefaultsBlock() {
   const TDefaultsReservedData& r = ModelState.StoredDefaultsReserved;
   out[1994] = r.Byte1994;
   out[1995] = ModelState.DefaultsWritable;
-  for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k) PutInt16LE(out.data() + 1996 + 2 * k, ModelState.StartupNoticeBlock[k]);
+  for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k)
+    PutInt16LE(out.data() + 1996 + 2 * k, ModelState.StartupNoticeBlock[k]);
   std::copy(r.Bytes2020.begin(), r.Bytes2020.end(), out.begin() + 2020);
   out[2022] = r.Byte2022;
   out[2023] = r.Byte2023;
@@ -263,7 +264,8 @@ int32_t UnpackDefaultsBlock(const std::vector<uint8_t>& bytes, uint8_t& layoutVe
   } else {
     if (!in.Byte(ModelState.DefaultsWritable)) return kShort;
     if (!in.Take(24, at)) return kShort;
-    for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k) ModelState.StartupNoticeBlock[k] = GetInt16LE(at + 2 * k);
+    for (size_t k = 0; k < ModelState.StartupNoticeBlock.size(); ++k)
+      ModelState.StartupNoticeBlock[k] = GetInt16LE(at + 2 * k);
     if (version <= 7) {
       if (!in.Take(2, at)) return kShort;  // not kept by these layouts
     } else if (!in.Take(r.Bytes2020)) {
@@ -314,7 +316,8 @@ bool ReadDistributableDefaultsBlock(std::vector<uint8_t>& block) {
   if (!in) return false;
   const std::streamoff size = in.tellg();
   const std::streamoff end = size - static_cast<std::streamoff>(kDistributableTailSize);
-  if (DocumentsState.DistributableInfo.DefaultsPos < 0 || DocumentsState.DistributableInfo.DefaultsPos > end) return false;
+  if (DocumentsState.DistributableInfo.DefaultsPos < 0 || DocumentsState.DistributableInfo.DefaultsPos > end)
+    return false;
   block.resize(static_cast<size_t>(end - DocumentsState.DistributableInfo.DefaultsPos));
   in.seekg(DocumentsState.DistributableInfo.DefaultsPos);
   return static_cast<bool>(in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
@@ -372,7 +375,8 @@ bool ReadDefaultsFile() {
     std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
     if (probe) ModelState.DefaultsWritable = 1;
   }
-  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
+  if (ModelState.MainProgramUnit != nullptr)
+    ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
   LanguageState.ComplexLetter = ModelState.Preferences.ImaginaryJ != 0 ? 'j' : 'i';
   LanguageState.PolarAngleChar = '<';
   CoreState.ShowWarningMessages = ModelState.Preferences.WarningsB != 0;

@@ -306,7 +306,8 @@ bool ReadPictureBlock(Cursor& in, std::unique_ptr<TDiagramPicture>& picture) {
   if (s < 0 || !in.Has(12 + size_t(s))) return Damaged();
   // The descriptor and the bits: without memory for either the section
   // ends with 777, so that no later section is read from the wrong place.
-  if (DocumentsState.Seams.PictureProbe != nullptr && !DocumentsState.Seams.PictureProbe(size_t(s))) return OutOfMemory();
+  if (DocumentsState.Seams.PictureProbe != nullptr && !DocumentsState.Seams.PictureProbe(size_t(s)))
+    return OutOfMemory();
   try {
     picture = std::make_unique<TDiagramPicture>();
     picture->MappingMode = Get16(d);
@@ -436,7 +437,9 @@ std::vector<uint8_t> PlaceableMetafile(const TDiagramPicture& picture, int32_t w
 
 }  // namespace
 
-void SetDiagramPictureAllocationProbe(DiagramPictureAllocationProbe probe) { DocumentsState.Seams.PictureProbe = probe; }
+void SetDiagramPictureAllocationProbe(DiagramPictureAllocationProbe probe) {
+  DocumentsState.Seams.PictureProbe = probe;
+}
 
 void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16_t>* newNumbers) {
   const TDiagramPicture* picture = DiagramState.MainDiagram.BackgroundPicture.get();
@@ -466,13 +469,15 @@ void WriteDiagramEntrySection(std::vector<uint8_t>& out, const std::vector<int16
   put(calc);
   put(PackInputsButtonEntry(kSaveButtonEntry, DiagramState.MainDiagram.SaveButton, calc));
   put(PackInputsButtonEntry(kLoadButtonEntry, DiagramState.MainDiagram.LoadButton, calc));
-  for (const auto& item : DiagramState.MainDiagram.ItemList) count += PutItemEntry(out, *item, newNumbers, &lastEntryAt);
+  for (const auto& item : DiagramState.MainDiagram.ItemList)
+    count += PutItemEntry(out, *item, newNumbers, &lastEntryAt);
   for (size_t i = 0; i < DiagramState.MainDiagram.HotAreaList.size(); ++i)
     for (const TDiagramKeptEntry& e : HotAreaEntries(DiagramState.MainDiagram.HotAreaList[i], int32_t(i + 1))) put(e);
   for (const TPlotButtonRecord& b : DiagramState.MainDiagram.ButtonList) put(PackPlotButtonEntry(b));
   // Every Help entry is made from the entry written before the first one.
-  const TDiagramKeptEntry copied(out.begin() + std::ptrdiff_t(lastEntryAt),
-                                 out.begin() + std::ptrdiff_t(std::min(out.size(), lastEntryAt + kDiagramEntryHeadSize)));
+  const TDiagramKeptEntry copied(
+      out.begin() + std::ptrdiff_t(lastEntryAt),
+      out.begin() + std::ptrdiff_t(std::min(out.size(), lastEntryAt + kDiagramEntryHeadSize)));
   for (const THelpButtonRecord& b : DiagramState.MainDiagram.HelpButtons) put(PackHelpButtonEntry(b, copied));
   Set16(out.data() + countAt, count);
 }
@@ -510,9 +515,10 @@ bool ReadDiagramEntrySection(const uint8_t* data, size_t size, size_t& pos, bool
       switch (place) {
         case TEntryPlace::Fixed: {
           const uint8_t kind = kept[entry::Kind];
-          const bool ok = kind == kCalcButtonEntry
-                              ? UnpackCalcButtonEntry(kept, read.CalcButton)
-                              : UnpackInputsButtonEntry(kept, kind == kSaveButtonEntry ? read.SaveButton : read.LoadButton);
+          const bool ok =
+              kind == kCalcButtonEntry
+                  ? UnpackCalcButtonEntry(kept, read.CalcButton)
+                  : UnpackInputsButtonEntry(kept, kind == kSaveButtonEntry ? read.SaveButton : read.LoadButton);
           if (!ok) return Damaged();
           break;
         }
@@ -608,7 +614,8 @@ void FinishDiagramRead() {
     const int32_t width = int32_t(std::lround(std::abs(double(picture->XExtent)) / 25.4));
     const int32_t height = int32_t(std::lround(std::abs(double(picture->YExtent)) / 25.4));
     object.ObjectRect = {DiagramState.MainDiagram.PictureOriginX, DiagramState.MainDiagram.PictureOriginY,
-                         int16_t(DiagramState.MainDiagram.PictureOriginX + width), int16_t(DiagramState.MainDiagram.PictureOriginY + height)};
+                         int16_t(DiagramState.MainDiagram.PictureOriginX + width),
+                         int16_t(DiagramState.MainDiagram.PictureOriginY + height)};
     object.OwnerNumber = 0;
     object.Picture = PlaceableMetafile(*picture, width, height);
     DiagramState.MainDiagram.ObjectList.push_back(std::move(object));

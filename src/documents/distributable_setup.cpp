@@ -42,7 +42,8 @@ std::vector<std::string> DistributableNoticeFiles() {
     const std::string path = entry.substr(0, entry.find('\1'));
     if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
   }
-  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) files.push_back(f->FilePath);
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next)
+    files.push_back(f->FilePath);
   for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next)
     files.push_back(p->FilePath);
   for (const auto& lookup : TablesState.LookupFileList)

@@ -88,7 +88,9 @@ std::string DocumentExtension(const std::string& fileName) {
 
 TDocumentFormatHooks& DocumentFormatHooks() { return DocumentsState.Seams.FormatHooks; }
 
-DocumentFileWindows& DocumentFiles() { return DocumentsState.Seams.FileWindows != nullptr ? *DocumentsState.Seams.FileWindows : quietWindows; }
+DocumentFileWindows& DocumentFiles() {
+  return DocumentsState.Seams.FileWindows != nullptr ? *DocumentsState.Seams.FileWindows : quietWindows;
+}
 void SetDocumentFileWindows(DocumentFileWindows* windows) { DocumentsState.Seams.FileWindows = windows; }
 
 // --- Window plan ------------------------------------------------------------------

@@ -69,7 +69,9 @@ void ShowSectionFailure(int32_t section = 0) {
   NameFileOfReadError(SectionPart(section), file.empty() ? std::string("the document") : file);
   if (CoreState.CalcErrorCode == 0 || CoreState.CalcErrorCode == kMsgUncertaintyReadError) return;
   const bool tableSection = section >= 5 && section <= 7;
-  if (tableSection && (CoreState.CalcErrorCode == kMsgOutOfMemory || CoreState.CalcErrorCode == kMsgOperationOutOfMemory)) return;
+  if (tableSection &&
+      (CoreState.CalcErrorCode == kMsgOutOfMemory || CoreState.CalcErrorCode == kMsgOperationOutOfMemory))
+    return;
   ShowAlert(GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, false);
 }
 
@@ -149,8 +151,8 @@ std::vector<int16_t> PurgedVariableNumbers() {
 
 std::vector<uint8_t> WriteDocumentImage(const std::string& text, bool purge) {
   std::vector<uint8_t> out;
-  const std::string header =
-      DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kDocumentVersion, CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
+  const std::string header = DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kDocumentVersion,
+                                                CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
   WriteDocumentStart(header, text, out);
   WriteSettingsSections(out);
   std::vector<int16_t> numbers;
@@ -262,7 +264,8 @@ TDocumentReadResult ReadDocumentImage(const uint8_t* data, size_t size) {
   // such criteria give way to the defaults, and the user is told.
   ReportResetSettings(ResetUnusableStopCriteria(ModelState.StopCriteria, ModelState.StoredStopCriteria));
   section = 4;
-  if (!ReadVariableSection(data, size, pos, ModelState.MainProgramUnit, documentSeparator, CoreState.DecimalSeparator)) return failed();
+  if (!ReadVariableSection(data, size, pos, ModelState.MainProgramUnit, documentSeparator, CoreState.DecimalSeparator))
+    return failed();
   if (ReadingBefore("5.5")) {
     // One table per window before table groups; no arrays table before 3.2.
     const int32_t lastKind = ReadingBefore("3.2") ? kLookupTableKind : kArraysTableKind;

@@ -253,7 +253,8 @@ TDocumentApplied ApplyDocumentContents(const TDocumentContents& c, const std::st
   // section was read. Until then the open document is kept as its own file
   // image (what Save would write), so that a damaged file leaves it as it
   // was. (A header of no known layout gives its text alone, sections or not.)
-  const bool keepPrevious = c.ProblemFile && c.Recognised && !merge && !CoreState.LoadingLibrary && !CoreState.DistributableMode;
+  const bool keepPrevious =
+      c.ProblemFile && c.Recognised && !merge && !CoreState.LoadingLibrary && !CoreState.DistributableMode;
   std::vector<uint8_t> previousDocument;
   const bool previousUnchanged = SessionState.DocumentUnchanged;
   if (keepPrevious) previousDocument = WriteDocumentImage(Equations().GetText());

@@ -61,7 +61,8 @@ void WriteTableGroup(int32_t kind, std::vector<uint8_t>& out, const std::vector<
     return;
   }
   const int32_t tag = TableKindToWindowTag(kind);
-  auto* list = (kind == kParametricTableKind || kind == kLookupTableKind) ? TablesState.TableLists[size_t(kind)].get() : nullptr;
+  auto* list =
+      (kind == kParametricTableKind || kind == kLookupTableKind) ? TablesState.TableLists[size_t(kind)].get() : nullptr;
   const bool withList = list != nullptr && !list->empty();
   const int32_t count = withList ? int32_t(list->size()) : 1;
   int32_t shown = withList ? form->CurrentTable : 1;
@@ -196,8 +197,9 @@ std::vector<uint8_t> AbsentWindowEntry() {
 void WriteWindowLayout(std::vector<uint8_t>& out) {
   Put16(out, kLayoutWindows);
   for (int32_t w = 1; w <= kLayoutWindows; ++w) {
-    std::vector<uint8_t> e = size_t(w) <= DocumentsState.WindowLayoutEntries.size() ? DocumentsState.WindowLayoutEntries[size_t(w - 1)]
-                                                                     : AbsentWindowEntry();
+    std::vector<uint8_t> e = size_t(w) <= DocumentsState.WindowLayoutEntries.size()
+                                 ? DocumentsState.WindowLayoutEntries[size_t(w - 1)]
+                                 : AbsentWindowEntry();
     e.resize(kWindowLayoutEntrySize, 0);
     TWindowLayoutInfo info;
     if (DocumentFiles().WindowLayout(w, info)) {
@@ -227,7 +229,8 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
     if (w == kParametricWindow && TablesState.TableForms[kParametricTableKind] != nullptr) {
       Set16(e.data() + 9, LanguageState.FirstRun);
       Set16(e.data() + 11, TablesState.LastRun);
-      Set16(e.data() + 17, (TablesState.UpdateGuesses ? 1 : 0) | (TablesState.StopOnWarning ? 2 : 0) | (ModelState.UseDiagramInput ? 4 : 0));
+      Set16(e.data() + 17, (TablesState.UpdateGuesses ? 1 : 0) | (TablesState.StopOnWarning ? 2 : 0) |
+                               (ModelState.UseDiagramInput ? 4 : 0));
     }
     if (w == kSectionsPlotWindow && !PlotsState.PlotList.empty()) Set16(e.data() + 17, PlotsState.CurrentPlotNumber);
     out.insert(out.end(), e.begin(), e.end());
@@ -235,7 +238,8 @@ void WriteWindowLayout(std::vector<uint8_t>& out) {
   int32_t active = DocumentsState.WindowLayoutActive;
   if (const int32_t now = DocumentFiles().ActiveLayoutWindow(); now != 0) active = now;
   const int32_t window = active < 0 ? -active : active;
-  if (window < 1 || window > kLayoutWindows || (window == kSectionsPlotWindow && PlotsState.PlotList.empty())) active = 1;
+  if (window < 1 || window > kLayoutWindows || (window == kSectionsPlotWindow && PlotsState.PlotList.empty()))
+    active = 1;
   Put16(out, active);
 }
 
@@ -297,7 +301,8 @@ bool ReadWindowLayout(const uint8_t* data, size_t size, size_t& pos) {
       Set16(e + 4, Get16(e + 4) + 20);
       Set16(e + 6, Get16(e + 6) + 20);
     }
-    const int32_t magnitude = DocumentsState.WindowLayoutActive < 0 ? -DocumentsState.WindowLayoutActive : DocumentsState.WindowLayoutActive;
+    const int32_t magnitude =
+        DocumentsState.WindowLayoutActive < 0 ? -DocumentsState.WindowLayoutActive : DocumentsState.WindowLayoutActive;
     if (magnitude >= 9 && magnitude <= 19) {
       if (magnitude - 8 <= int32_t(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = magnitude - 8;
       DocumentsState.WindowLayoutActive = int16_t(DocumentsState.WindowLayoutActive < 0 ? -9 : 9);
@@ -377,7 +382,8 @@ void RenumberStoredStrings(const std::vector<std::string>& stored) {
   };
   if (TTableForm* form = TablesState.TableForms[kParametricTableKind].get()) {
     for (TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
       if (v == nullptr) {
         ThrottledBeep();  // a column of no variable: the numbers cannot be trusted
         break;
@@ -449,7 +455,8 @@ bool UnitWritten(const TProgramUnitRecord* unit) {
 
 void WriteProgramUnits(std::vector<uint8_t>& out) {
   int32_t count = 0;
-  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) count += UnitWritten(ModelState.ProgramUnitList[k]) ? 1 : 0;
+  for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k)
+    count += UnitWritten(ModelState.ProgramUnitList[k]) ? 1 : 0;
   Put16(out, count);
   for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
     const TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];

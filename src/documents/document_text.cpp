@@ -63,7 +63,8 @@ bool ExportDocumentText(const std::string& fileName) {
       out += Line(int64_t(b));
     out += Line(s.AngleFactor);
     out += Line(ModelState.StopCriteria.RelativeResidualTolerance) + Line(ModelState.StopCriteria.ChangeTolerance) +
-           Line(int64_t(ModelState.StopCriteria.MaxIterations)) + Line(int64_t(ModelState.StopCriteria.MaxElapsedSeconds));
+           Line(int64_t(ModelState.StopCriteria.MaxIterations)) +
+           Line(int64_t(ModelState.StopCriteria.MaxElapsedSeconds));
     const TMinMaxSettingsRecord& m = SessionState.MinMaxSetup;
     out += Line(int64_t(m.Maximise)) + Line(int64_t(m.ObjectiveVariable)) +
            Line(int64_t(std::min<int32_t>(m.MaxFunctionCalls, 32767))) + Line(m.Tolerance) +

@@ -44,7 +44,9 @@ TReadingVersionScope::~TReadingVersionScope() {
 
 const std::string& ReadingFileName() { return DocumentsState.Reading.File; }
 
-TReadingFileScope::TReadingFileScope(const std::string& fileName) : saved_(DocumentsState.Reading.File) { DocumentsState.Reading.File = fileName; }
+TReadingFileScope::TReadingFileScope(const std::string& fileName) : saved_(DocumentsState.Reading.File) {
+  DocumentsState.Reading.File = fileName;
+}
 
 TReadingFileScope::~TReadingFileScope() { DocumentsState.Reading.File = saved_; }
 

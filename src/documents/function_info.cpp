@@ -119,7 +119,8 @@ std::string PropFuncUnits(int32_t position) {
     case 28: {
       if (english) return ModelState.DocumentSettings.PressureUnit == 0 ? "[psia]" : "[atm]";
       static const std::array<const char*, 4> si = {"[kPa]", "[bar]", "[Pa]", "[MPa]"};
-      return ModelState.DocumentSettings.PressureUnit < si.size() ? si[ModelState.DocumentSettings.PressureUnit] : si[0];
+      return ModelState.DocumentSettings.PressureUnit < si.size() ? si[ModelState.DocumentSettings.PressureUnit]
+                                                                  : si[0];
     }
     case 4:
     case 19:
@@ -177,7 +178,9 @@ std::vector<TFuncInfoEntry> PropertyFunctionEntries() {
 
 std::vector<TFuncInfoEntry> SubstanceEntries() {
   std::vector<TFuncInfoEntry> entries;
-  for (int32_t row = 1; row <= PropertiesState.SubstanceCount && row < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++row) {
+  for (int32_t row = 1;
+       row <= PropertiesState.SubstanceCount && row < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size());
+       ++row) {
     entries.push_back({PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name, row});
   }
   std::stable_sort(entries.begin(), entries.end(),
@@ -255,7 +258,9 @@ bool LibraryRoutinesExist() {
   return false;
 }
 
-bool ExternalRoutinesExist() { return ModelState.ExternalFunctionList != nullptr || ModelState.ExternalProcedureList != nullptr; }
+bool ExternalRoutinesExist() {
+  return ModelState.ExternalFunctionList != nullptr || ModelState.ExternalProcedureList != nullptr;
+}
 
 std::vector<std::string> SolidLiquidProperties(const std::string& fileText, bool english) {
   std::vector<std::string> lines;
@@ -331,12 +336,15 @@ std::string BuiltinExample(int32_t row) {
 }
 
 std::string PropertyExample(int32_t property, int32_t substance) {
-  if (property < 1 || property > kPropertyFunctionCount || !LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)])
+  if (property < 1 || property > kPropertyFunctionCount ||
+      !LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)])
     return std::string();
-  if (substance < 1 || substance > PropertiesState.SubstanceCount || substance >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()))
+  if (substance < 1 || substance > PropertiesState.SubstanceCount ||
+      substance >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()))
     return std::string();
   const TFluidCatalogRecord& fluid = PropertiesState.SubstanceCatalog[static_cast<size_t>(substance)];
-  const int32_t group = std::atoi(LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)]->Example.c_str());
+  const int32_t group =
+      std::atoi(LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(property)]->Example.c_str());
   const int32_t message = PropertyExampleMessage(group, fluid.Kind);
   const std::string tail = message > 1000 ? GetMessageText(message) : std::string(")");
   if (tail == "-") return "not applicable";
@@ -392,7 +400,8 @@ bool ExternalExample(int32_t data, std::string& example) {
     int32_t n = 0;
     const TExternalFunctionRecord* function = nullptr;
     const TExternalProcedureRecord* procedure = nullptr;
-    for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr && function == nullptr; f = f->Next) {
+    for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr && function == nullptr;
+         f = f->Next) {
       if (++n == data) function = f;
     }
     for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr && function == nullptr &&
@@ -430,7 +439,8 @@ bool ExternalExample(int32_t data, std::string& example) {
           CallForeign(site, [&] {
             procedure->FdlEntry(text.Data(), 0, &mode, &inputCount, inputs, &outputCount, outputs);
           });
-        arrayStray = ForeignStrayWriteText(inputRoom, name, library, "inputs", std::to_string(kFdlCacheSize) + " values");
+        arrayStray =
+            ForeignStrayWriteText(inputRoom, name, library, "inputs", std::to_string(kFdlCacheSize) + " values");
         if (arrayStray.empty())
           arrayStray =
               ForeignStrayWriteText(outputRoom, name, library, "outputs", std::to_string(kFdlCacheSize) + " values");

@@ -99,7 +99,9 @@ void LoadLibraryFiles(const std::vector<std::string>& names, LibraryCommandWindo
       if (CoreState.CalcErrorCode > 0) {
         windows.SetBusyCursor(false);
         if (showError) {
-          const std::string text = CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
+          const std::string text = CoreState.CalcErrorCode == kMsgPreparedText
+                                       ? CoreState.MessageText
+                                       : GetMessageText(CoreState.CalcErrorCode);
           ShowAlert(text, kAlertErrorOk, true);
         }
         break;

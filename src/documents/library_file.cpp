@@ -54,7 +54,8 @@ bool ReadLibraryUnits(const std::vector<uint8_t>& bytes, size_t& pos, char separ
 
 bool ReadLibraryBytes(const std::vector<uint8_t>& bytes, TLibraryFileContents& contents, std::string& error) {
   contents = TLibraryFileContents{};
-  const bool libraryForm = bytes.size() >= 5 && bytes[1] == '$' && bytes[2] == 'S' && bytes[3] == 'B' && bytes[4] == '1';
+  const bool libraryForm =
+      bytes.size() >= 5 && bytes[1] == '$' && bytes[2] == 'S' && bytes[3] == 'B' && bytes[4] == '1';
   if (!libraryForm) {
     // Plain equation text, up to a zero byte if there is one.
     std::string text(bytes.begin(), bytes.end());

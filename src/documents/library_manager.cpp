@@ -186,8 +186,10 @@ void BuildLibraryHelpFiles() {
     const TRoutineRecord* r = RoutineAt(slot);
     if (r != nullptr && r->IsLibrary != 0) AddHelpFile(r->LibraryTexts[1]);
   }
-  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next) AddHelpFile(f->HelpPath);
-  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next) AddHelpFile(p->HelpPath);
+  for (const TExternalFunctionRecord* f = ModelState.ExternalFunctionList; f != nullptr; f = f->Next)
+    AddHelpFile(f->HelpPath);
+  for (const TExternalProcedureRecord* p = ModelState.ExternalProcedureList; p != nullptr; p = p->Next)
+    AddHelpFile(p->HelpPath);
   std::stable_sort(DocumentsState.LibraryHelpFiles.begin(), DocumentsState.LibraryHelpFiles.end(),
                    [](const std::string& a, const std::string& b) { return UpperCaseText(a) < UpperCaseText(b); });
 }

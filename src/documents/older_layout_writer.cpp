@@ -260,8 +260,8 @@ bool WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) 
 TOldLayoutImage WriteOldDocumentImage(const std::string& text, bool purge) {
   TOldLayoutImage image;
   std::vector<uint8_t>& out = image.Bytes;
-  const std::string header =
-      DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kOldLayoutVersion, CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
+  const std::string header = DocumentHeaderText(ModelState.Preferences.ComplexMode != 0, kOldLayoutVersion,
+                                                CoreState.DecimalSeparator, DocumentsState.PrinterLandscape);
   WriteDocumentStart(header, text, out);
   std::vector<uint8_t> settings;
   WriteSettingsSections(settings);

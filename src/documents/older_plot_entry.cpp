@@ -105,7 +105,9 @@ void ConvertCurve(CurveBytes& c, int32_t index) {
     // the columns' variables.
     PutInt16LE(r + co::TableKind, 1);
     for (const auto& [column, name] : {std::pair{co::XColumn, co::XName}, std::pair{co::YColumn, co::YName}}) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(GetInt16LE(r + column)) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr
+                                     ? ModelState.MainProgramUnit->Variable(GetInt16LE(r + column))
+                                     : nullptr;
       const std::string text = v != nullptr ? v->Name.substr(0, size_t(kPlotLineNameLength)) : std::string();
       Clear(r + name, size_t(kPlotLineNameLength) + 1);
       r[name] = uint8_t(text.size());
@@ -284,8 +286,10 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       if (curve->NPoints < 0) return Corrupt();
       const size_t n = size_t(curve->NPoints);
       if (!in.Values(n, sixByte, curve->XValues) || !in.Values(n, sixByte, curve->YValues)) return Corrupt();
-      const bool xFollows = bytes[co::XErrors] | bytes[co::XErrors + 1] | bytes[co::XErrors + 2] | bytes[co::XErrors + 3];
-      const bool yFollows = bytes[co::YErrors] | bytes[co::YErrors + 1] | bytes[co::YErrors + 2] | bytes[co::YErrors + 3];
+      const bool xFollows =
+          bytes[co::XErrors] | bytes[co::XErrors + 1] | bytes[co::XErrors + 2] | bytes[co::XErrors + 3];
+      const bool yFollows =
+          bytes[co::YErrors] | bytes[co::YErrors + 1] | bytes[co::YErrors + 2] | bytes[co::YErrors + 3];
       if (curve->TableKind == 1 && (xFollows || yFollows)) {
         // The next entry holds this curve's uncertainties.
         if (++k >= curveEntries) return Corrupt();
@@ -381,7 +385,8 @@ TPlotEntryResult ReadOlderPlotEntry(const uint8_t* data, size_t size, size_t& po
       // is named after its substance, any other after its first curve.
       const TPlotLineRecord& c = *plot->Axes.FirstCurve;
       const int32_t fluid = plot->Axes.PropertyPlotFluid;
-      if (c.TableKind == 0 && fluid > 0 && fluid <= PropertiesState.SubstanceCount && size_t(fluid) < PropertiesState.SubstanceCatalog.size()) {
+      if (c.TableKind == 0 && fluid > 0 && fluid <= PropertiesState.SubstanceCount &&
+          size_t(fluid) < PropertiesState.SubstanceCatalog.size()) {
         plot->PlotName = PropertiesState.SubstanceCatalog[size_t(fluid)].Name + " property plot";
       } else {
         plot->PlotName = c.YName + " vs " + c.XName;

@@ -120,20 +120,24 @@ void TPrintSelection::Store(const std::vector<bool>& checks) {
     case kSelectParametricTables:
     case kSelectLookupTables:
       if (auto* tables = TablesOf(tableKind_)) {
-        for (size_t i = 0; i < checks.size() && i < tables->size(); ++i) (*tables)[i]->PrintSelected = checks[i] ? 1 : 0;
+        for (size_t i = 0; i < checks.size() && i < tables->size(); ++i)
+          (*tables)[i]->PrintSelected = checks[i] ? 1 : 0;
       }
       break;
     case kSelectDiagramWindows:
       if (DocumentsState.Seams.DiagramPrintWindows != nullptr && !checks.empty()) {
         DocumentsState.Seams.DiagramPrintWindows->SetMainDiagramFlag(checks[0]);
-        for (size_t i = 1; i < checks.size(); ++i) DocumentsState.Seams.DiagramPrintWindows->SetChildFlag(i - 1, checks[i]);
+        for (size_t i = 1; i < checks.size(); ++i)
+          DocumentsState.Seams.DiagramPrintWindows->SetChildFlag(i - 1, checks[i]);
       }
       break;
     case kSelectPlots:
-      for (size_t i = 0; i < checks.size() && i < PlotsState.PlotList.size(); ++i) PlotsState.PlotList[i]->PrintSelected = checks[i];
+      for (size_t i = 0; i < checks.size() && i < PlotsState.PlotList.size(); ++i)
+        PlotsState.PlotList[i]->PrintSelected = checks[i];
       break;
     case kSelectIntegralTables:
-      for (size_t i = 0; i < checks.size() && i + 1 < SessionState.PrintSelection.size(); ++i) SessionState.PrintSelection[i + 1] = checks[i];
+      for (size_t i = 0; i < checks.size() && i + 1 < SessionState.PrintSelection.size(); ++i)
+        SessionState.PrintSelection[i + 1] = checks[i];
       break;
     default: break;
   }
@@ -155,7 +159,8 @@ uint8_t TPrintSelection::Ok(bool* written) {
   }
   if (mode_ == kSelectIntegralTables) {
     // Only the first hundred tabs have a flag.
-    checkedAtOpen_ = CountChecked(std::vector<bool>(checks.begin(), checks.begin() + std::min<size_t>(checks.size(), 100)));
+    checkedAtOpen_ =
+        CountChecked(std::vector<bool>(checks.begin(), checks.begin() + std::min<size_t>(checks.size(), 100)));
   }
   return list_.OkResultState();
 }

@@ -63,7 +63,8 @@ bool ParseTextbookProblem(const std::string& line, TTextbookProblem& problem) {
 TTextbookChapter ReadTextbookChapter(const std::string& text, int32_t chapterNumber) {
   TTextbookChapter chapter;
   const std::vector<std::string> lines = TextbookLines(text);
-  for (size_t k = 0; k < 3 && k + 2 < lines.size(); ++k) chapter.Headings[k] = lines[k + 2].substr(0, kTextbookStringLength);
+  for (size_t k = 0; k < 3 && k + 2 < lines.size(); ++k)
+    chapter.Headings[k] = lines[k + 2].substr(0, kTextbookStringLength);
   if (chapterNumber < 1) return chapter;
   size_t i = kTextbookBodyLine - 1;
   int32_t count = 0;

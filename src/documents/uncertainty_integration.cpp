@@ -55,7 +55,8 @@ void TakeIntegrationSettingsFromUncertaintyBlock(const uint8_t* block, TUncertai
   s.MinStepsReciprocal = UnpackExtended(block + kMinStepsAt);
   s.ReduceThreshold = UnpackExtended(block + kReduceAt);
   s.IncreaseThreshold = UnpackExtended(block + kIncreaseAt);
-  s.CheckInterval = static_cast<int16_t>(static_cast<uint16_t>(block[kCheckIntervalAt] | (block[kCheckIntervalAt + 1] << 8)));
+  s.CheckInterval =
+      static_cast<int16_t>(static_cast<uint16_t>(block[kCheckIntervalAt] | (block[kCheckIntervalAt + 1] << 8)));
   s.UseRichardson = block[kRichardsonAt];
   for (size_t k = kFirstIntegrationEntry; k <= size_t(kMaxMeasuredVariables); ++k) {
     settings.PartialDerivatives[k] = 0;

@@ -69,7 +69,8 @@ void LoadFolderFiles(const std::string& prefix, const std::string& ext, Load loa
     MarkManagerEntry(key);
     if (FindManagerLine(key + " N") != nullptr) continue;
     load(name);
-    if (FindManagerLine(key + " Y") == nullptr) DocumentsState.ManagerLines.push_back({UpperCaseText(key + " Y"), true});
+    if (FindManagerLine(key + " Y") == nullptr)
+      DocumentsState.ManagerLines.push_back({UpperCaseText(key + " Y"), true});
   }
 }
 
@@ -322,10 +323,12 @@ void LoadLibraryFile(const std::string& path, bool skipIfLoaded) {
       } else {
         CompileLibraryText(contents.Text);
       }
-      const int32_t added = (ModelState.FunctionCount - firstRoutine) + static_cast<int32_t>(ModelState.ProgramUnitList.size() - firstUnit);
+      const int32_t added = (ModelState.FunctionCount - firstRoutine) +
+                            static_cast<int32_t>(ModelState.ProgramUnitList.size() - firstUnit);
       if (added >= 2) {
         const std::string entry = help.size() > 1 ? libPath + '\x01' + help : libPath;
-        if (std::find(DocumentsState.LibraryFileList.begin(), DocumentsState.LibraryFileList.end(), entry) == DocumentsState.LibraryFileList.end()) {
+        if (std::find(DocumentsState.LibraryFileList.begin(), DocumentsState.LibraryFileList.end(), entry) ==
+            DocumentsState.LibraryFileList.end()) {
           DocumentsState.LibraryFileList.push_back(entry);
         }
       }

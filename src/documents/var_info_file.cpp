@@ -174,9 +174,10 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
     return;
   }
   const bool ctrl = CtrlKeyDown();
-  const std::string unitName = ModelState.CurrentProgramUnit == ModelState.MainProgramUnit || ModelState.CurrentProgramUnit == nullptr
-                                   ? std::string("MAIN")
-                                   : UpperCaseText(ModelState.CurrentProgramUnit->Name);
+  const std::string unitName =
+      ModelState.CurrentProgramUnit == ModelState.MainProgramUnit || ModelState.CurrentProgramUnit == nullptr
+          ? std::string("MAIN")
+          : UpperCaseText(ModelState.CurrentProgramUnit->Name);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -61,7 +61,10 @@ std::string ListEquationCode(const TEquationRecord& e, const TProgramUnitRecord*
         break;
       case CodeStringConstant: {
         int32_t s = nextString < stringCount ? e.StringOperands[nextString] : 0;
-        add("'" + (s >= 1 && s <= static_cast<int32_t>(CoreState.StringConstants.size()) ? CoreState.StringConstants[s - 1] : "?") + "'");
+        add("'" +
+            (s >= 1 && s <= static_cast<int32_t>(CoreState.StringConstants.size()) ? CoreState.StringConstants[s - 1]
+                                                                                   : "?") +
+            "'");
         ++nextString;
         break;
       }

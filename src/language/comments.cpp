@@ -19,7 +19,8 @@ namespace {
 char CommentCharAt(int32_t position) {
   if (LanguageState.CommentStrip.active) {
     int64_t i = int64_t(position) - LanguageState.CommentStrip.base;
-    if (i >= 0 && i < int64_t(LanguageState.CommentStrip.text.size())) return LanguageState.CommentStrip.text[size_t(i)];
+    if (i >= 0 && i < int64_t(LanguageState.CommentStrip.text.size()))
+      return LanguageState.CommentStrip.text[size_t(i)];
   }
   // An included text file's lines are not in the buffer; a library file's are
   // (it is read through the Equations window).
@@ -77,7 +78,8 @@ void StripComments(std::string& text) {
   if (text.empty()) return;
   const std::string original = text;
   const TCommentStripContext previous = LanguageState.CommentStrip;
-  LanguageState.CommentStrip = {original, CoreState.CalcErrorStart + LanguageState.CommentScan.scanOffset, CoreState.CalcErrorStart >= 0};
+  LanguageState.CommentStrip = {original, CoreState.CalcErrorStart + LanguageState.CommentScan.scanOffset,
+                                CoreState.CalcErrorStart >= 0};
   // Once the scan is past the last opening delimiter no comment can begin
   // again, and the offset is no longer needed.
   const size_t lastOpener = original.find_last_of("{\"");
@@ -97,7 +99,8 @@ void StripComments(std::string& text) {
       } else if (kind == kDelimiterClosing) {
         if (--s.commentDepth == 0) {
           const int32_t end = CoreState.CalcErrorStart + s.scanOffset - 1;
-          if (CoreState.CalcErrorStart >= 0 && !LanguageState.CommentMeasuringOnly) RecordComment(s.commentStart + 1, end);
+          if (CoreState.CalcErrorStart >= 0 && !LanguageState.CommentMeasuringOnly)
+            RecordComment(s.commentStart + 1, end);
           LanguageState.CommentKind = 0;
           const size_t scanned = original.size() - rest.size();
           if (lastOpener == std::string::npos || lastOpener < scanned) s.scanOffset = 0;

@@ -35,7 +35,9 @@ std::string LabelText(int32_t label) { return std::to_string(label) + ":"; }
 
 // Where the reader stands: generated statements select the statement they
 // came from.
-TStatementPosition ReaderPosition() { return TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd}; }
+TStatementPosition ReaderPosition() {
+  return TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd};
+}
 
 void CompileGenerated(std::string text) {
   if (LanguageState.Seams.GeneratedRecorder != nullptr) LanguageState.Seams.GeneratedRecorder->push_back(text);
@@ -230,7 +232,8 @@ void CompileRepeatUntil(std::string& statement) {
     const int32_t n = LanguageState.RepeatStack.back();
     LanguageState.RepeatStack.pop_back();
     // The loop runs again while the condition is false.
-    statement = "IFNOT " + TrimBlanksAndControls(statement.substr(5)) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
+    statement =
+        "IFNOT " + TrimBlanksAndControls(statement.substr(5)) + " THEN GOTO " + std::to_string(kFirstRepeatLabel + n);
   }
 }
 
@@ -249,7 +252,8 @@ void CompileLabelPrefix(std::string& statement, int32_t maxLength, const TStatem
   if (labelOnly && digits) {
     const std::string label = statement.substr(0, colon + 1);
     statement = TrimBlanksAndControls(statement.substr(colon + 1));
-    if (LanguageState.Seams.CompileGenerated && CompileOne(label, maxLength, position, false)) LinkPendingStatement(LanguageState.PendingIfNode);
+    if (LanguageState.Seams.CompileGenerated && CompileOne(label, maxLength, position, false))
+      LinkPendingStatement(LanguageState.PendingIfNode);
   }
   if (LanguageState.RepeatLabelPending) {
     LanguageState.InternalLabels = LanguageState.InternalLabelsBeforeRepeat;
@@ -332,7 +336,8 @@ void CompileIfStatement(std::string& statement, int32_t maxLength, const TStatem
 void LinkPendingStatement(TBranchPair*& node) {
   if (node != nullptr && CoreState.CalcErrorCode <= 0 && ModelState.CurrentEquation != nullptr) {
     if (!LanguageState.PendingIfHasElse) node->Else = ModelState.CurrentEquation;
-    if (node->Then != nullptr && node->Then != ModelState.CurrentEquation) node->Then->Next = ModelState.CurrentEquation;
+    if (node->Then != nullptr && node->Then != ModelState.CurrentEquation)
+      node->Then->Next = ModelState.CurrentEquation;
   }
   node = nullptr;
 }

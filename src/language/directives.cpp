@@ -139,7 +139,8 @@ void ApplyUnitSystemWords(const std::string& upperDirective) {
 void MarkPrivate() {
   if (ModelState.CompilingFunctionIndex > 0) {
     Directives().MarkRoutinePrivate(ModelState.CompilingFunctionIndex);
-  } else if (ModelState.ModuleNesting > 0 && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) {
+  } else if (ModelState.ModuleNesting > 0 && ModelState.CurrentProgramUnit != nullptr &&
+             ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) {
     ModelState.CurrentProgramUnit->IsPrivate = 1;
   }
 }
@@ -263,7 +264,8 @@ bool OpenImportSource(const std::string& source) {
     LanguageState.ImportSource.name = "Clipboard";
     LanguageState.ImportSource.lines = SplitLines(text);
     LanguageState.ImportSource.nextLine = 1;
-    LanguageState.ImportSource.dataLine = LanguageState.ImportSource.lines.empty() ? "" : LanguageState.ImportSource.lines[0];
+    LanguageState.ImportSource.dataLine =
+        LanguageState.ImportSource.lines.empty() ? "" : LanguageState.ImportSource.lines[0];
     LanguageState.ImportSource.active = true;
     return true;
   }
@@ -439,7 +441,8 @@ void ImportDirective(const std::string& text) {
     const int32_t savedError = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(source);
     CoreState.CalcErrorCode = savedError;
-    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
     ModelState.CurrentProgramUnit = saved;
     if (v == nullptr) {
       SetMessageArg(1, source);

@@ -110,7 +110,8 @@ void ReadDuplicateStatement(const std::string& statement) {
     return;
   }
   // One loop may hold one nested loop.
-  if (LanguageState.DuplicateOutermost != nullptr && (LanguageState.DuplicateInnerClosed != 0 || NestingDepth() >= kMaxDuplicateNesting)) {
+  if (LanguageState.DuplicateOutermost != nullptr &&
+      (LanguageState.DuplicateInnerClosed != 0 || NestingDepth() >= kMaxDuplicateNesting)) {
     SetCalcErrorWithHelp(kMsgNestedDuplicate, 102);
     return;
   }

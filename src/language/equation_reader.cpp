@@ -395,12 +395,14 @@ std::vector<TReadStatement> ReadStatementsOfText(std::string_view windowText) {
   bool fromList = false;
   while (NextEquationLine(line, fromList)) {
     if (!fromList && IsIncludeLine(line)) {
-      statements.push_back({line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, true});
+      statements.push_back(
+          {line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, true});
       continue;
     }
     SplitAndCleanStatement(line);
     if (CoreState.CalcErrorCode == 0 && !line.empty())
-      statements.push_back({line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, false});
+      statements.push_back(
+          {line, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo, false});
   }
   if (CoreState.CalcErrorCode == 0 && !CoreState.AbortRequested) CheckCommentsClosed();
   return statements;

@@ -26,7 +26,8 @@ namespace voq {
 
 
 void SaveLookupFilesAfterRun() {
-  if (LanguageState.Seams.LookupSaver != nullptr && !LanguageState.SaveLookupDirectives.empty()) LanguageState.Seams.LookupSaver();
+  if (LanguageState.Seams.LookupSaver != nullptr && !LanguageState.SaveLookupDirectives.empty())
+    LanguageState.Seams.LookupSaver();
 }
 void SetLookupFileSaver(LookupFileSaver saver) { LanguageState.Seams.LookupSaver = saver; }
 

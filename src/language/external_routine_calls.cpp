@@ -65,8 +65,9 @@ bool CompileExternalFunction(std::string& text, int32_t maxLength, const std::st
   if (r == nullptr) return false;
   LanguageState.RangeInFunctionArguments = true;
   const std::string typed = text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(p - start + 1));
-  const int32_t windowPosition =
-      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
+  const int32_t windowPosition = LanguageState.CurrentStatementPosition.Start < 0
+                                     ? -1
+                                     : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
   SyncVariableNameCase(typed, r->Name, windowPosition, kExternalNameCase);
 
   TArgumentListRecord* list = NewArgumentList(-3, r->Name, ModelState.PendingArgumentLists);
@@ -80,7 +81,8 @@ bool CompileExternalFunction(std::string& text, int32_t maxLength, const std::st
   if (arguments.Close == arguments.Open + 1) count = 0;
   const std::string sep(1, CoreState.ArgumentSeparator);
   const int32_t total = count + (arguments.FirstIsString ? 0 : 1);
-  std::string inside = text.substr(static_cast<size_t>(arguments.Open), static_cast<size_t>(arguments.Close - arguments.Open - 1));
+  std::string inside =
+      text.substr(static_cast<size_t>(arguments.Open), static_cast<size_t>(arguments.Close - arguments.Open - 1));
   std::string rewritten = text.substr(0, static_cast<size_t>(start) - 1);
   rewritten.push_back(static_cast<char>(OpExternalFunction));
   rewritten += "(" + std::to_string(r->Sequence) + sep;

@@ -327,7 +327,8 @@ bool ScaleOperand(const std::string& argument, std::string& operand) {
     if (ModelState.CompilingFunctionIndex > 0) return true;  // a local: resolved at evaluation
     const int32_t i = FindOrAddVariable(scale, -1, -1);
     if (CoreState.CalcErrorCode != 0) return false;
-    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v =
+        ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v != nullptr && v->UnknownPosition == kDeterminedVariable && std::isfinite(v->Value)) {
       const Extended n = std::nearbyint(v->Value);
       if (n >= 1 && n <= static_cast<Extended>(CoreState.StringConstants.size())) {
@@ -576,8 +577,8 @@ void ExpandSeries(TBuiltinCallContext& context, char seriesOperator) {
   if (hi - lo + 1 > kMaxSeriesTerms) {
     // Each term is written out and compiled: the limit is the program's,
     // not the memory's, and is said as such.
-    CoreState.MessageText = context.TypedName + " of " + std::to_string(hi - lo + 1) + " terms: a SUM or PRODUCT takes at most " +
-                  std::to_string(kMaxSeriesTerms) + " terms.";
+    CoreState.MessageText = context.TypedName + " of " + std::to_string(hi - lo + 1) +
+                            " terms: a SUM or PRODUCT takes at most " + std::to_string(kMaxSeriesTerms) + " terms.";
     SetCalcErrorWithHelp(kMsgPreparedText, help);
     return;
   }
@@ -644,9 +645,9 @@ void CompileUnitSystem(TBuiltinCallContext& context) {
   const std::string keyword = UpperCaseText(Slice(text, first + 1, closeQuote - 1)).substr(0, 2);
   int32_t index = 0;
   for (int32_t k = 1; k <= kUnitSystemKeywordCount && index == 0; ++k) {
-    const std::string listed =
-        LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)].empty() ? UnitSystemKeywordTexts[static_cast<size_t>(k) - 1]
-                                                           : LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)];
+    const std::string listed = LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)].empty()
+                                   ? UnitSystemKeywordTexts[static_cast<size_t>(k) - 1]
+                                   : LanguageState.Catalogues.UnitSystemKeywords[static_cast<size_t>(k)];
     if (keyword == listed) index = k;
   }
   if (index == 0) {
@@ -876,10 +877,12 @@ bool OfferToFunctionCompilers(std::string& text, int32_t maxLength, const std::s
     if (CompileBuiltinCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
   }
   if (CompileExternalFunctionCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
-  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0)) return true;
+  if (after == '(' && (CompilePropertyCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0))
+    return true;
   // A unit is named with its arguments; a plain variable that happens to
   // share a unit's name (s beside SUBPROGRAM S) stays a variable.
-  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0)) return true;
+  if (after == '(' && (CompileUnitReference(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0))
+    return true;
   if (DispatchUserFunctionCall(text, maxLength, name, start, p) || CoreState.CalcErrorCode != 0) return true;
   return false;
 }

@@ -61,7 +61,8 @@ void BuildFunctionCatalog() {
     // The first name of a new initial letter opens the runs of that letter
     // and of every earlier letter that has no names.
     int letter = LetterNumber(record->Name.empty() ? '\0' : record->Name[0]);
-    while (lettersSet < letter) LanguageState.Catalogues.BuiltinFunctionLetterIndex[++lettersSet] = static_cast<uint8_t>(row);
+    while (lettersSet < letter)
+      LanguageState.Catalogues.BuiltinFunctionLetterIndex[++lettersSet] = static_cast<uint8_t>(row);
     LanguageState.Catalogues.BuiltinFunctionTable[row] = std::move(record);
   }
   LanguageState.Catalogues.UnitSystemKeywords[0].clear();
@@ -81,10 +82,13 @@ void ReleaseFunctionCatalog() {
 }
 
 int32_t FindBuiltinFunctionRow(const std::string& name) {
-  return ScanLetterRun(name, LanguageState.Catalogues.BuiltinFunctionLetterIndex, [](int32_t row) -> const std::string& {
-    static const std::string kNone;
-    return LanguageState.Catalogues.BuiltinFunctionTable[row] ? LanguageState.Catalogues.BuiltinFunctionTable[row]->UpperName : kNone;
-  });
+  return ScanLetterRun(name, LanguageState.Catalogues.BuiltinFunctionLetterIndex,
+                       [](int32_t row) -> const std::string& {
+                         static const std::string kNone;
+                         return LanguageState.Catalogues.BuiltinFunctionTable[row]
+                                    ? LanguageState.Catalogues.BuiltinFunctionTable[row]->UpperName
+                                    : kNone;
+                       });
 }
 
 const TFunctionCatalogRecord* FindBuiltinFunctionRecord(const std::string& name) {

@@ -273,7 +273,8 @@ TProgramUnitRecord* FindCalledUnit(const std::string& upperName) {
   for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
     TProgramUnitRecord* unit = ModelState.ProgramUnitList[k];
     if (unit == nullptr || unit->UpperName != upperName) continue;
-    if (unit == ModelState.CurrentProgramUnit || (ModelState.ModuleNesting > 0 && unit->UnitIndex == ModelState.ModuleNesting)) {
+    if (unit == ModelState.CurrentProgramUnit ||
+        (ModelState.ModuleNesting > 0 && unit->UnitIndex == ModelState.ModuleNesting)) {
       SetCalcErrorWithHelp(kMsgRecursion, kUnitHelpContext);
       return nullptr;
     }
@@ -472,7 +473,8 @@ void MergeModuleCall(TProgramUnitRecord& unit, const std::string& call, size_t o
   TProgramUnitRecord* main = ModelState.MainProgramUnit;
   unit.Defined = 1;
   unit.Merged = 1;
-  if (unit.CallerIndex == 0 && ModelState.CurrentProgramUnit != nullptr) unit.CallerIndex = ModelState.CurrentProgramUnit->UnitIndex;
+  if (unit.CallerIndex == 0 && ModelState.CurrentProgramUnit != nullptr)
+    unit.CallerIndex = ModelState.CurrentProgramUnit->UnitIndex;
   std::string counted = call;
   const TSplitCounts split = CountUnitCallArguments(counted, open, unit, nullptr);
   if (CoreState.CalcErrorCode != 0) return;
@@ -647,8 +649,8 @@ void ProcessModuleStatement(std::string& statement, bool& handled) {
     }
     handled = true;
     const std::string keyword = subprogram ? "SUBPROGRAM" : "MODULE";
-    SyncVariableNameCase(trimmed.substr(0, keyword.size()), keyword, CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart,
-                         kKeywordNameCase);
+    SyncVariableNameCase(trimmed.substr(0, keyword.size()), keyword,
+                         CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart, kKeywordNameCase);
     ReadHeader(trimmed, subprogram);
     if (CoreState.CalcErrorCode != 0) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     return;
@@ -660,7 +662,8 @@ void ProcessModuleStatement(std::string& statement, bool& handled) {
     return;
   }
   handled = true;
-  SyncVariableNameCase(trimmed.substr(0, 3), "END", CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart, kKeywordNameCase);
+  SyncVariableNameCase(trimmed.substr(0, 3), "END", CoreState.CalcErrorStart < 0 ? -1 : CoreState.CalcErrorStart,
+                       kKeywordNameCase);
   CloseUnit();
 }
 

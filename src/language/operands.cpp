@@ -37,7 +37,8 @@ void CompileNumber(std::string& text, int32_t /*maxLength*/, int32_t& p) {
   while (p < Length(text)) {
     const char next = At(text, p + 1);
     const char here = At(text, p);
-    if (classes.Delimiter[static_cast<unsigned char>(next)] == 0 || ((next == '+' || next == '-') && (here == 'E' || here == 'e'))) {
+    if (classes.Delimiter[static_cast<unsigned char>(next)] == 0 ||
+        ((next == '+' || next == '-') && (here == 'E' || here == 'e'))) {
       ++p;
       continue;
     }
@@ -106,7 +107,8 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
   const int32_t named = LanguageState.PropertyNameConstant;
   LanguageState.PropertyNameConstant = 0;
   const bool same = named > 0 && static_cast<size_t>(named) <= CoreState.StringConstants.size() &&
-                    literal.size() <= kStringConstantLength && CoreState.StringConstants[static_cast<size_t>(named) - 1] == literal;
+                    literal.size() <= kStringConstantLength &&
+                    CoreState.StringConstants[static_cast<size_t>(named) - 1] == literal;
   EmitStringConstant(same ? named : StringConstIndex(literal));
   p = close;
 }
@@ -129,7 +131,9 @@ constexpr int32_t kMaxSubscriptNesting = 16;
 
 bool InRoutineBody() { return ModelState.CompilingFunctionIndex > 0; }
 
-bool ComplexModeOn() { return ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0; }
+bool ComplexModeOn() {
+  return ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0;
+}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -181,7 +185,8 @@ int32_t SubscriptNameValue(const std::string& typed, Extended& value) {
   const int32_t savedError = CoreState.CalcErrorCode;
   const int32_t i = FindVariable(typed);
   CoreState.CalcErrorCode = savedError;
-  const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
+  const TVariableRecord* v =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
   if (v == nullptr) {
     SetMessageArg(1, typed);
     return kMsgNotDefined;
@@ -194,7 +199,8 @@ int32_t SubscriptNameValue(const std::string& typed, Extended& value) {
     return kMsgIllegalSubscript;
   }
   value = v->Value;
-  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start;
+  const int32_t position =
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start;
   SyncVariableNameCase(typed, v->Name, position, kVariableNameCase);
   return 0;
 }
@@ -509,7 +515,8 @@ int32_t EvalIndexPart(const std::string& t, int64_t& value, int32_t depth) {
     const int32_t savedError = CoreState.CalcErrorCode;
     const int32_t i = FindVariable(t);
     CoreState.CalcErrorCode = savedError;
-    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v =
+        ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr || v->UnknownPosition >= 0 || v->IsString) return kMsgIndexLimit;
     x = v->Value;
   }
@@ -613,7 +620,8 @@ void SyncVariableNameCase(const std::string& typed, const std::string& spelling,
   switch (kind) {
     case kFunctionNameCase:
     case kKeywordNameCase: {
-      const uint8_t rule = kind == kFunctionNameCase ? ModelState.Preferences.FunctionNameCase : ModelState.Preferences.KeywordCase;
+      const uint8_t rule =
+          kind == kFunctionNameCase ? ModelState.Preferences.FunctionNameCase : ModelState.Preferences.KeywordCase;
       chosen = rule == 1 ? LowerCaseText(typed) : rule == 2 ? UpperCaseText(typed) : spelling;
       break;
     }
@@ -701,7 +709,8 @@ void LinkComplexPartner(int32_t index, TVariableRecord* v, const std::string& pa
 // is a real number of its own, whichever part it is.
 int32_t EmitVariable(const std::string& typed, int32_t start, bool pairImaginaryHalf = false) {
   const std::string name = CutName(typed);
-  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
+  const int32_t position =
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
   const int32_t index = FindOrAddVariable(name, position, LanguageState.CurrentStatementPosition.End);
   if (CoreState.CalcErrorCode > 0 || index <= 0) return 0;
   int32_t code = CodeVariable;
@@ -773,8 +782,9 @@ void EmitVariableRange(const std::string& typed, int32_t start, int32_t nesting,
 void CompileProgramVariable(const std::string& typed, int32_t start) {
   const std::string upper = UpperCaseText(typed);
   if (ComplexModeOn()) {
-    const char letter = static_cast<char>(LanguageState.ComplexLetter >= 'a' && LanguageState.ComplexLetter <= 'z' ? LanguageState.ComplexLetter - 'a' + 'A'
-                                                                                      : LanguageState.ComplexLetter);
+    const char letter = static_cast<char>(LanguageState.ComplexLetter >= 'a' && LanguageState.ComplexLetter <= 'z'
+                                              ? LanguageState.ComplexLetter - 'a' + 'A'
+                                              : LanguageState.ComplexLetter);
     if (upper.size() == 1 && upper[0] == letter) {
       EmitCode(CodeImaginaryUnit);
       return;
@@ -835,7 +845,8 @@ void RewriteArrayElement(std::string& text, int32_t maxLength, int32_t s, int32_
 }
 
 void EmitLocalVariable(RoutineLocals& locals, const std::string& name, int32_t start) {
-  const int32_t position = LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
+  const int32_t position =
+      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start;
   // 0 is the result, a negative number a main-program variable ($COMMON).
   const int32_t index = locals.FindOrAddLocalVariable(CutName(name), position);
   if (CoreState.CalcErrorCode > 0) return;

@@ -149,7 +149,8 @@ int32_t FindPropertyFunction(const std::string& name) {
     return r != nullptr && r->Name.size() == name.size() && !name.empty() && r->Name[0] == UpperAscii(name[0]) &&
            SameTextNoCase(name, r->Name);
   };
-  if (LanguageState.LastPropertyFunction > 0 && named(LanguageState.LastPropertyFunction)) return LanguageState.LastPropertyFunction;
+  if (LanguageState.LastPropertyFunction > 0 && named(LanguageState.LastPropertyFunction))
+    return LanguageState.LastPropertyFunction;
   for (int32_t i = 1; i <= kPropertyFunctionCount; ++i) {
     if (named(i)) {
       LanguageState.LastPropertyFunction = i;
@@ -174,7 +175,8 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   // Only a call in the window can have its case matched: elsewhere the
   // typed name and the table's spelling are not built as texts at all.
   if (NameCaseSyncApplies(windowPosition, kFunctionNameCase)) {
-    SyncVariableNameCase(Slice(text, start, p), PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Name, windowPosition, kFunctionNameCase);
+    SyncVariableNameCase(Slice(text, start, p), PropertyFunctionDescriptors()[static_cast<size_t>(index) - 1].Name,
+                         windowPosition, kFunctionNameCase);
   }
   ModelState.SourceShift += Length(name) - 1;
 
@@ -261,8 +263,8 @@ bool CompilePropertyCall(std::string& text, int32_t maxLength, const std::string
   } else {
     // No equation to own the object: it serves only the checks below.
     std::unique_ptr<TSubstanceBase> orphan(object);
-    return CompilePropertyCallBody(text, maxLength, start, p, *orphan, entry, group, code, close, substanceEnd, *operand,
-                                   !stringVariable);
+    return CompilePropertyCallBody(text, maxLength, start, p, *orphan, entry, group, code, close, substanceEnd,
+                                   *operand, !stringVariable);
   }
   return CompilePropertyCallBody(text, maxLength, start, p, *object, entry, group, code, close, substanceEnd, *operand,
                                  !stringVariable);

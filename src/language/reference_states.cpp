@@ -73,7 +73,8 @@ void MarkReferenceStatesUnused() {
 }
 
 void ResetCatalogReferenceStates() {
-  for (int32_t r = 1; r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
+  for (int32_t r = 1;
+       r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
     PropertiesState.SubstanceCatalog[static_cast<size_t>(r)].ReferenceState = 0;
   }
 }

@@ -120,8 +120,9 @@ bool CompileUserFunctionCall(std::string& text, int32_t maxLength, const std::st
     PrefixTildeToText(ModelState.CurrentEquation);
   }
   const std::string typed = text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(p - start + 1));
-  const int32_t windowPosition =
-      LanguageState.CurrentStatementPosition.Start < 0 ? -1 : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
+  const int32_t windowPosition = LanguageState.CurrentStatementPosition.Start < 0
+                                     ? -1
+                                     : LanguageState.CurrentStatementPosition.Start + start - ModelState.SourceShift;
   text.erase(static_cast<size_t>(start) - 1, typed.size());
   ModelState.SourceShift += Length(typed);
   const int32_t open = start;  // the "(" now stands where the name began
@@ -179,7 +180,8 @@ void CompileCallStatement(std::string& statement, int32_t maxLength, const TStat
   bool taken = CompileProcedureCall(call, maxLength, position) || CoreState.CalcErrorCode != 0;
   const ModuleCallCompiler moduleCall = LanguageState.Seams.ModuleCall;
   if (!taken && moduleCall != nullptr) {
-    const bool fromUnit = ModelState.CurrentProgramUnit != ModelState.MainProgramUnit || ModelState.CompilingFunctionIndex > 0;
+    const bool fromUnit =
+        ModelState.CurrentProgramUnit != ModelState.MainProgramUnit || ModelState.CompilingFunctionIndex > 0;
     taken = moduleCall(call, maxLength, position, fromUnit) || CoreState.CalcErrorCode != 0;
   }
   if (!taken) taken = CompileExternalProcedureCall(call, maxLength, position) || CoreState.CalcErrorCode != 0;
@@ -337,7 +339,8 @@ TCallCounts CountCallArguments(std::string& callText, int32_t start, TArgumentLi
       if (brackets++ == 0) bracketOpen = k;
     } else if (c == ']') {
       if (--brackets == 0) {
-        const std::string inside = callText.substr(static_cast<size_t>(bracketOpen), static_cast<size_t>(k - bracketOpen - 1));
+        const std::string inside =
+            callText.substr(static_cast<size_t>(bracketOpen), static_cast<size_t>(k - bracketOpen - 1));
         if (inside.find(kRangeMark) != std::string::npos) {
           const int64_t elements = BracketElements(inside);
           extra += elements - 1;

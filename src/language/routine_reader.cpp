@@ -88,7 +88,8 @@ bool ExpandRangeName(const std::string& argument, const std::string& whole,
   }
   const int32_t saved = CoreState.CalcErrorCode;
   const int64_t lo = EvalIndexExpression(argument.substr(open + 1, dots - open - 1), "");
-  const int64_t hi = CoreState.CalcErrorCode == saved ? EvalIndexExpression(argument.substr(dots + 1, close - dots - 1), "") : 0;
+  const int64_t hi =
+      CoreState.CalcErrorCode == saved ? EvalIndexExpression(argument.substr(dots + 1, close - dots - 1), "") : 0;
   if (CoreState.CalcErrorCode != saved) {
     CoreState.CalcErrorCode = kMsgIllegalSubscript;
     return false;
@@ -306,8 +307,9 @@ void ProcessFunctionStatement(std::string& statement, bool& handled) {
   // Every body ends with a labelled empty statement: a GOTO to the end has
   // a target, and a body of only labels still has a last statement.
   std::string closing = (label.empty() ? std::string("99999") : label) + ":";
-  StatementCompiler().CompileStatement(closing, kMaxStatementLength,
-                                       TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
+  StatementCompiler().CompileStatement(
+      closing, kMaxStatementLength,
+      TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
   if (CoreState.CalcErrorCode != 0) return;
   CloseBodyReuse();
   handled = true;
@@ -369,7 +371,8 @@ void ProcessProcedureStatement(std::string& statement, bool& handled) {
 void ParseRoutineHeader(std::string& statement) {
   LanguageState.LastHeaderNew = false;
   const std::string header =
-      (LanguageState.ProcedureHeaderText != nullptr ? *LanguageState.ProcedureHeaderText : statement).substr(0, kShortTextLength);
+      (LanguageState.ProcedureHeaderText != nullptr ? *LanguageState.ProcedureHeaderText : statement)
+          .substr(0, kShortTextLength);
   std::string text = statement.size() > 8 ? WithoutBlanks(statement.substr(8)) : std::string();
   const size_t open = text.find('(');
   if (open == std::string::npos || open == 0 || text.back() != ')') {
@@ -456,7 +459,8 @@ void ParseRoutineHeader(std::string& statement) {
     }
     CheckVariableName(parameter);
     if (CoreState.CalcErrorCode == kMsgSubscriptUnset) {
-      CoreState.CalcErrorCode = parameter.find(CoreState.ArgumentSeparator) != std::string::npos ? kMsgArrayRangeDimensions : 0;
+      CoreState.CalcErrorCode =
+          parameter.find(CoreState.ArgumentSeparator) != std::string::npos ? kMsgArrayRangeDimensions : 0;
     } else if (CoreState.CalcErrorCode != 0) {
       CoreState.CalcErrorCode = kMsgRoutineArgumentListSyntax;
     }

@@ -128,8 +128,8 @@ void ParseStatementLabel(std::string& text, bool fromRewrite) {
   if (colon != std::string::npos && AllDigits(text.substr(0, colon))) {
     const std::string digits = text.substr(0, colon);
     const int64_t n = digits.size() > 9 ? -1 : std::stoll(digits);
-    const bool valid = digits.size() <= 9 &&
-                       (LanguageState.InternalLabels || n == 99999 || (n >= 1 && n <= 30000 + LanguageState.RepeatCounter));
+    const bool valid = digits.size() <= 9 && (LanguageState.InternalLabels || n == 99999 ||
+                                              (n >= 1 && n <= 30000 + LanguageState.RepeatCounter));
     if (!valid) {
       SetCalcErrorWithHelp(kMsgLabelRange, 324);
       return;
@@ -418,8 +418,8 @@ void DetectConstantEquation() {
   bool unitsTaken = false;
   const bool inBody = ModelState.CompilingFunctionIndex > 0;
   const int32_t targetCode = inBody ? CodeLocalVariable : CodeVariable;
-  if (ModelState.PendingUnits.Line >= 0 && e->LineNumber == ModelState.PendingUnits.Line && n >= 2 && code[0] == targetCode &&
-      e->Text.has_value()) {
+  if (ModelState.PendingUnits.Line >= 0 && e->LineNumber == ModelState.PendingUnits.Line && n >= 2 &&
+      code[0] == targetCode && e->Text.has_value()) {
     std::string left = e->Text->substr(0, e->Text->find('='));
     if (!left.empty() && left.back() == ':') left.pop_back();
     bool plain = true;

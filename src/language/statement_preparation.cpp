@@ -64,8 +64,10 @@ void BuildScannerCharacterSets() {
   if (CoreState.DecimalSeparator != '.') {
     // Under a decimal comma the comma belongs to numbers: ';' takes its
     // place between arguments and ':' between statements.
-    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ';', ':');
-    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ',', ';');
+    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ';',
+                 ':');
+    std::replace(LanguageState.Catalogues.TokenSeparators.begin(), LanguageState.Catalogues.TokenSeparators.end(), ',',
+                 ';');
   }
   LanguageState.Catalogues.WordSeparators.clear();
   for (char c : LanguageState.Catalogues.TokenSeparators) {
@@ -78,10 +80,13 @@ void BuildScannerCharacterSets() {
   TScannerCharClasses classes;
   // The first occurrence gives the position, as a search of the set does.
   for (size_t k = LanguageState.Catalogues.DelimiterChars.size(); k-- > 0;) {
-    classes.Delimiter[static_cast<unsigned char>(LanguageState.Catalogues.DelimiterChars[k])] = static_cast<uint8_t>(k + 1);
+    classes.Delimiter[static_cast<unsigned char>(LanguageState.Catalogues.DelimiterChars[k])] =
+        static_cast<uint8_t>(k + 1);
   }
-  for (char c : LanguageState.Catalogues.TokenSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
-  for (char c : LanguageState.Catalogues.WordSeparators) classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
+  for (char c : LanguageState.Catalogues.TokenSeparators)
+    classes.Flags[static_cast<unsigned char>(c)] |= kTokenSeparatorFlag;
+  for (char c : LanguageState.Catalogues.WordSeparators)
+    classes.Flags[static_cast<unsigned char>(c)] |= kWordSeparatorFlag;
   for (char c : LanguageState.Catalogues.DigitChars) classes.Flags[static_cast<unsigned char>(c)] |= kDigitFlag;
   classes.BuiltForDecimal = CoreState.DecimalSeparator;
   classes.BuiltForArgument = CoreState.ArgumentSeparator;
@@ -90,7 +95,8 @@ void BuildScannerCharacterSets() {
 
 void EnsureScannerCharacterSets() {
   // The row classes record the separators the sets were built for.
-  if (LanguageState.Catalogues.DelimiterChars.empty() || LanguageState.Catalogues.ScannerCharClasses.BuiltForDecimal != CoreState.DecimalSeparator ||
+  if (LanguageState.Catalogues.DelimiterChars.empty() ||
+      LanguageState.Catalogues.ScannerCharClasses.BuiltForDecimal != CoreState.DecimalSeparator ||
       LanguageState.Catalogues.ScannerCharClasses.BuiltForArgument != CoreState.ArgumentSeparator) {
     BuildScannerCharacterSets();
   }
@@ -472,7 +478,8 @@ void PrepareStatement(std::string& text, int32_t maxLength) {
   if (stringChars && !CheckStringOperations(text)) return;
 
   // 9. Complex-mode rewrites.
-  if (CoreState.CalcErrorCode == 0 && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode) {
+  if (CoreState.CalcErrorCode == 0 && ModelState.CurrentProgramUnit != nullptr &&
+      ModelState.CurrentProgramUnit->UnitComplexMode) {
     // A name with an explicit part suffix (x_r, x_i) stays the real
     // variable it names: made into REAL(x) or IMAG(x) it would bring in the
     // other part as an unknown and, for IMAG, stand for i times the number.

@@ -38,13 +38,15 @@ void SetIncludeLoaders(IncludeLoaders* loaders) { LanguageState.Seams.Loaders = 
 void IncludeLoaders::ReadVarInfoFile(const std::string& fileName) {
   CoreState.MessageText = "Variable information files cannot be included yet: " + fileName;
   CoreState.CalcErrorCode = kMsgPreparedText;
-  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo + 1);
+  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd,
+                    LanguageState.EquationLineNo + 1);
 }
 
 void IncludeLoaders::LoadLibraryFile(const std::string& fileName, bool /*asInclude*/) {
   CoreState.MessageText = "Library files cannot be included yet: " + fileName;
   CoreState.CalcErrorCode = kMsgPreparedText;
-  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo + 1);
+  ShowEquationError(kMsgPreparedText, CoreState.CalcErrorStart, CoreState.CalcErrorEnd,
+                    LanguageState.EquationLineNo + 1);
 }
 
 }  // namespace voq

@@ -175,7 +175,8 @@ bool MarkKeyword(std::string& line, const std::string& keyword) {
   const size_t p = LatexFindNoCase(line, keyword);
   if (p == std::string::npos) return false;
   const size_t q = p + keyword.size();
-  const bool startOk = p == 0 || (LanguageState.Catalogues.TokenSeparators.find(line[p - 1]) != std::string::npos && line[p - 1] != '{');
+  const bool startOk =
+      p == 0 || (LanguageState.Catalogues.TokenSeparators.find(line[p - 1]) != std::string::npos && line[p - 1] != '{');
   const bool endOk = q == line.size() || LanguageState.Catalogues.TokenSeparators.find(line[q]) != std::string::npos;
   if (!startOk || !endOk) return false;
   std::string lower = keyword;

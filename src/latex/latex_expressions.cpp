@@ -64,8 +64,8 @@ bool IsSimpleOperand(std::string& operand) {
   for (char c : operand) {
     if (InSet(LanguageState.Catalogues.TokenSeparators, c)) return false;
   }
-  if (operand.size() >= 2 && !InSet(LanguageState.Catalogues.DigitChars, operand[0]) && operand.find('_') == std::string::npos &&
-      operand.find('\\') == std::string::npos) {
+  if (operand.size() >= 2 && !InSet(LanguageState.Catalogues.DigitChars, operand[0]) &&
+      operand.find('_') == std::string::npos && operand.find('\\') == std::string::npos) {
     operand = "\\V{" + operand + "}";
   }
   return true;
@@ -210,7 +210,8 @@ constexpr std::array<std::array<const char*, 2>, 18> kMathFunctions = {{
 
 bool IsCallAt(const std::string& text, size_t p, size_t q) {
   EnsureScannerCharacterSets();
-  return (p == 0 || InSet(LanguageState.Catalogues.TokenSeparators, text[p - 1])) && (q >= text.size() || text[q] == '(');
+  return (p == 0 || InSet(LanguageState.Catalogues.TokenSeparators, text[p - 1])) &&
+         (q >= text.size() || text[q] == '(');
 }
 
 void LatexUnitConversion(std::string& text) {
@@ -376,8 +377,8 @@ void LatexPropertyCalls(std::string& text) {
       if (open == std::string::npos) break;
       if (open + 1 < text.size() && text[open + 1] == ' ') text.erase(open + 1, 1);
       size_t stop = open + 2;
-      while (stop < text.size() && text[stop] != CoreState.ArgumentSeparator && text[stop] != '_' && text[stop] != ')' &&
-             text[stop] != '\\' && text[stop] != kLatexDollar) {
+      while (stop < text.size() && text[stop] != CoreState.ArgumentSeparator && text[stop] != '_' &&
+             text[stop] != ')' && text[stop] != '\\' && text[stop] != kLatexDollar) {
         ++stop;
       }
       if (open + 1 >= text.size()) break;

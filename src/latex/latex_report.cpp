@@ -180,7 +180,8 @@ bool WritePlotPictures(LatexReportContext& context, LatexPictureHost& pictures) 
     saved = pictures.SavePlotJpeg(LatexReportFolder(o.ReportPath) + name, o.JpegQuality);
     if (!saved) break;
     // The shown plot's name may be newer in the working copy than in its record.
-    std::string caption = PlotsState.PlotWorkingCopy.ShownPlotNumber == number ? PlotsState.PlotWorkingCopy.PlotName : plot.PlotName;
+    std::string caption =
+        PlotsState.PlotWorkingCopy.ShownPlotNumber == number ? PlotsState.PlotWorkingCopy.PlotName : plot.PlotName;
     if (caption.empty()) caption = PlotCaption(caption, number);
     LatexEscapeCaption(caption);
     context.WriteLine("\\subsection*{" + caption + "}");

@@ -40,7 +40,9 @@ int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v 
 // "[" + mark + "] " + name.
 std::string Caption(const std::string& mark, const std::string& name) { return "[" + mark + "] " + name; }
 
-std::string Counted(int32_t n, const std::string& name) { return Caption(std::to_string(n), name + (n > 1 ? "s" : "")); }
+std::string Counted(int32_t n, const std::string& name) {
+  return Caption(std::to_string(n), name + (n > 1 ? "s" : ""));
+}
 
 void SetMark(TLatexSectionBox& box, bool on) {
   if (box.Caption.size() > 1) box.Caption[1] = on ? 'X' : ' ';

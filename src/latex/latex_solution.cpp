@@ -84,7 +84,9 @@ Extended UncertaintyAmount(const TVariableRecord& v) {
 }
 
 std::string UncertaintySuffix(int32_t number) {
-  if (!ModelState.UncertaintyMode || ModelState.MainProgramUnit == nullptr || number > ModelState.MainProgramUnit->VariableCount) return "";
+  if (!ModelState.UncertaintyMode || ModelState.MainProgramUnit == nullptr ||
+      number > ModelState.MainProgramUnit->VariableCount)
+    return "";
   const TVariableRecord* v = ModelState.MainProgramUnit->Variable(number);
   if (v == nullptr || v->IsString != 0) return "";
   return "\\pm " + FormatValue(FormatOf(*v), UncertaintyAmount(*v));
@@ -247,7 +249,8 @@ void WriteRoutineTable(int32_t routineNumber, LatexReportContext& context) {
   if (procedure && first != nullptr) first = first->Next;
   int32_t count = 0;
   for (const TLocalVariableRecord* l = first; l != nullptr; l = l->Next) ++count;
-  latex_solution::CellTable table(context, "Variables in " + std::string(procedure ? "Procedure " : "Function ") + r->Name,
+  latex_solution::CellTable table(context,
+                                  "Variables in " + std::string(procedure ? "Procedure " : "Function ") + r->Name,
                                   context.Options.SolutionColumns, count);
   for (const TLocalVariableRecord* l = first; l != nullptr; l = l->Next) {
     WriteVariableCell(l->Name, l->DisplayCode, l->IsString != 0, 0, l->Units, TDisplayFormat{l->Style, l->Digits},
@@ -316,14 +319,16 @@ void WriteSolutionSection(LatexReportContext& context) {
     } else if (object == kUncertaintyTab) {
       WriteUncertaintyTable(context);
     } else if (object > 0) {
-      if (size_t(object) >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[size_t(object)] == nullptr) continue;
+      if (size_t(object) >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[size_t(object)] == nullptr)
+        continue;
       TProgramUnitRecord* unit = ModelState.ProgramUnitList[size_t(object)];
       if (unit->IsSubprogram != 0) {
         WriteVariableTable(unit, context);
       } else {
         WriteModuleTables(object, context);
       }
-    } else if (-object <= ModelState.FunctionCount && latex_solution::RoutineHasValues(ModelState.FunctionTable[size_t(-object)])) {
+    } else if (-object <= ModelState.FunctionCount &&
+               latex_solution::RoutineHasValues(ModelState.FunctionTable[size_t(-object)])) {
       WriteRoutineTable(-object, context);
     }
   }

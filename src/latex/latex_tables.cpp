@@ -30,7 +30,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 TTableForm* FormOf(int32_t kind) {
-  return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] ? TablesState.TableForms[size_t(kind)].get() : nullptr;
+  return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] ? TablesState.TableForms[size_t(kind)].get()
+                                                                        : nullptr;
 }
 
 const TVariableRecord* MainVariable(int32_t index) {
@@ -38,7 +39,8 @@ const TVariableRecord* MainVariable(int32_t index) {
 }
 
 const TVariableRecord* CurrentVariable(int32_t index) {
-  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+  const TProgramUnitRecord* unit =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   return unit != nullptr ? unit->Variable(index) : nullptr;
 }
 
@@ -83,11 +85,13 @@ std::string UnitsCell(int32_t kind, const TTableColumnRecord& column) {
 }
 
 std::string StyledCell(std::string text, bool entered, bool color) {
-  const int16_t style = entered ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
+  const int16_t style =
+      entered ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
   if (style == 1) text = "\\bf " + text + " \\rm";
   if (style == 2) text = "\\it " + text + " \\rm";
   if (color) {
-    const int16_t colour = entered ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor;
+    const int16_t colour =
+        entered ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor;
     text = "{\\color{" + LatexColourName(colour) + "} " + text + "}";
   }
   return text;

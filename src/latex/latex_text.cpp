@@ -403,7 +403,8 @@ void LatexExponents(std::string& text, bool boxed) {
       continue;
     }
     size_t end = e + 1;
-    if (end < text.size() && (TextInSet(LanguageState.Catalogues.DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
+    if (end < text.size() &&
+        (TextInSet(LanguageState.Catalogues.DigitChars, text[end]) || text[end] == '+' || text[end] == '-')) {
       ++end;
       while (end < text.size() && TextInSet(LanguageState.Catalogues.DigitChars, text[end])) ++end;
     }

@@ -377,7 +377,8 @@ bool StopCritCommand(const std::string& line) {
       SplitFirstToken(rest, value);
       Extended v = 0;
       if (TryStrToReal(TrimBlanksAndTabs(value), v))
-        (key == "RES" ? ModelState.StopCriteria.RelativeResidualTolerance : ModelState.StopCriteria.ChangeTolerance) = v;
+        (key == "RES" ? ModelState.StopCriteria.RelativeResidualTolerance : ModelState.StopCriteria.ChangeTolerance) =
+            v;
     }
   }
   MarkDocumentChanged();

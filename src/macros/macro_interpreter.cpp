@@ -177,7 +177,8 @@ void RunWithinStopCriteriaTime(const std::function<void()>& command) {
   if (CalculationDeadlineReached()) {
     // The abort was the limit's, not a key's.
     CoreState.AbortRequested = false;
-    if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgTimeLimit;
+    if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0)
+      CoreState.CalcErrorCode = kMsgTimeLimit;
   }
   SetCalculationDeadline(0);
 }
@@ -213,8 +214,8 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
       }
     }
     // An error nobody could read is not passed over: the run ends with it.
-    if (terminate && CoreState.CalcErrorCode <= 0 && CoreState.ShownAlertCount > alertsBefore && Macros().NobodyAnswers() &&
-        CoreState.LastAlertKind == kAlertErrorOk) {
+    if (terminate && CoreState.CalcErrorCode <= 0 && CoreState.ShownAlertCount > alertsBefore &&
+        Macros().NobodyAnswers() && CoreState.LastAlertKind == kAlertErrorOk) {
       CoreState.CalcErrorCode = 100;
       CoreState.MessageText = CoreState.LastAlertText;
     }
@@ -225,7 +226,8 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
       // An error whose report was a question (an unbalanced module's or
       // subprogram's counts, then whether to show the Debug window) has no
       // text of its own: what the question stated is the reason.
-      if (CoreState.MessageText.empty() && CoreState.ShownAlertCount > alertsBefore) CoreState.MessageText = WithoutClosingQuestion(CoreState.LastAlertText);
+      if (CoreState.MessageText.empty() && CoreState.ShownAlertCount > alertsBefore)
+        CoreState.MessageText = WithoutClosingQuestion(CoreState.LastAlertText);
       WriteMacroLog("*** Error *** " + CoreState.MessageText + "\n");
       result = TMacroRunResult{true, CoreState.CalcErrorCode, CoreState.MessageText};
       FlushMacroLog();
@@ -233,8 +235,9 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
         Macros().SelectMacroLine(input.Index());
         // A command that showed its error as it arose (a lookup file's
         // reader, the library compiler) is not told a second time.
-        const bool shownByLine = CoreState.ShownAlertCount > alertsBefore && !CoreState.MessageText.empty() &&
-                                 CoreState.LastAlertText.compare(0, CoreState.MessageText.size(), CoreState.MessageText) == 0;
+        const bool shownByLine =
+            CoreState.ShownAlertCount > alertsBefore && !CoreState.MessageText.empty() &&
+            CoreState.LastAlertText.compare(0, CoreState.MessageText.size(), CoreState.MessageText) == 0;
         if (!MacroLineErrorShown() && !shownByLine) ShowAlert(CoreState.MessageText, kAlertErrorOk, false);
       }
     }

@@ -666,7 +666,8 @@ int32_t FindPlotColumn(int32_t kind, const std::string& name, std::string& store
     TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
     if (ModelState.MainProgramUnit != nullptr) ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     const int32_t v = ModelState.CurrentProgramUnit != nullptr ? FindVariable(name) : 0;
-    const TVariableRecord* variable = v > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(v) : nullptr;
+    const TVariableRecord* variable =
+        v > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(v) : nullptr;
     ModelState.CurrentProgramUnit = saved;
     // A variable of the equations that is no column of the table has no
     // values to plot: it is missing from the table as much as an unknown

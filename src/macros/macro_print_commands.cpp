@@ -284,7 +284,9 @@ void CopyTableRange(int32_t kind, const std::string& rangeItems) {
   TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return;
   TGridRect block;
-  if (!ParseCopyRange(rangeItems, TablesState.TableRowCounts[size_t(kind)], TablesState.TableColumnCounts[size_t(kind)], block)) return;
+  if (!ParseCopyRange(rangeItems, TablesState.TableRowCounts[size_t(kind)], TablesState.TableColumnCounts[size_t(kind)],
+                      block))
+    return;
   form->Selection = block;
   TTableGrid grid(kind);
   CopytoClip(grid);

@@ -71,7 +71,8 @@ void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback)
   const bool shown = CoreState.ShownAlertCount > alertsBefore;
   if (CoreState.CalcErrorCode > 0) {
     // The step stopped with an error of its own, which it may have shown.
-    const std::string text = CoreState.CalcErrorCode == 100 ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
+    const std::string text =
+        CoreState.CalcErrorCode == 100 ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode);
     // A writer's alert adds the file's name on a line of its own after the
     // error's text: it is the same message, shown once.
     MacrosState.MacroLineErrorShown = shown && CoreState.LastAlertText.compare(0, text.size(), text) == 0;
@@ -88,7 +89,8 @@ void OpenMacroLog() {
   MacrosState.MacroLogPath.clear();
   int error = 0;
   std::string path;
-  std::FILE* f = CreateLog(CoreState.ProgramDirectory.empty() ? std::string(".") : CoreState.ProgramDirectory, path, error);
+  std::FILE* f =
+      CreateLog(CoreState.ProgramDirectory.empty() ? std::string(".") : CoreState.ProgramDirectory, path, error);
   if (f == nullptr) {
     const std::string folder = Macros().UserDataFolder();
     if (!folder.empty()) {
@@ -106,7 +108,8 @@ void OpenMacroLog() {
 }
 
 void FlushMacroLog() {
-  if (MacrosState.MacroLogFile != nullptr && std::fflush(MacrosState.MacroLogFile) != 0) LogFailed(errno, MacrosState.MacroLogPath);
+  if (MacrosState.MacroLogFile != nullptr && std::fflush(MacrosState.MacroLogFile) != 0)
+    LogFailed(errno, MacrosState.MacroLogPath);
 }
 
 void CloseMacroLog() {

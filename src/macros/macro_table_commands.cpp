@@ -296,7 +296,8 @@ bool CellCommand(const std::string& line) {
   if (separator == std::string::npos) return false;
   int32_t row = 0;
   int32_t columnNumber = 0;
-  if (!MacroTryInteger(inside.substr(at, separator - at), row) || !MacroTryInteger(inside.substr(separator + 1), columnNumber))
+  if (!MacroTryInteger(inside.substr(at, separator - at), row) ||
+      !MacroTryInteger(inside.substr(separator + 1), columnNumber))
     return false;
   TTableForm* form = TablesState.TableForms[size_t(kind)].get();
   if (form == nullptr) return false;
@@ -389,8 +390,8 @@ bool NewLookCommand(const std::string& line) {
   form->TableName = name;
   form->MultipleTableRefresh();
   MarkDocumentChanged();
-  WriteMacroLog("New Lookup Table '" + name + "' with " + std::to_string(rows) + " rows and " + std::to_string(columns) +
-                " columns.\n");
+  WriteMacroLog("New Lookup Table '" + name + "' with " + std::to_string(rows) + " rows and " +
+                std::to_string(columns) + " columns.\n");
   Macros().TablesChanged(kLookupTableKind, true);
   return true;
 }
@@ -497,7 +498,8 @@ void InstallTableMacroCommands() {
                   [](const std::string& line) { return SaveTableCommand(line, kParametricTableKind, "Parametric"); });
   SetMacroCommand("SAVELOOK",
                   [](const std::string& line) { return SaveTableCommand(line, kLookupTableKind, "Lookup"); });
-  SetMacroCommand("SAVEARR", [](const std::string& line) { return SaveTableCommand(line, kArraysTableKind, "Arrays"); });
+  SetMacroCommand("SAVEARR",
+                  [](const std::string& line) { return SaveTableCommand(line, kArraysTableKind, "Arrays"); });
 }
 
 }  // namespace voq

@@ -68,8 +68,9 @@ int32_t PasteSpecialType(const std::string& upper) {
   const size_t open = upper.find('(');
   if (open == std::string::npos) return kWordPasteText;
   const std::string argument = TrimLeftBlanksAndTabs(upper.substr(open + 1));
-  const TWordClipboardFormats formats =
-      MacrosState.Seams.WordFactory != nullptr ? MacrosState.Seams.WordFactory->ClipboardFormats() : TWordClipboardFormats{};
+  const TWordClipboardFormats formats = MacrosState.Seams.WordFactory != nullptr
+                                            ? MacrosState.Seams.WordFactory->ClipboardFormats()
+                                            : TWordClipboardFormats{};
   auto starts = [&argument](const char* word) { return argument.rfind(word, 0) == 0; };
   if (starts("RTF")) return kWordPasteRichText;
   if (starts("TEXT")) return formats.Text ? kWordPasteText : 0;

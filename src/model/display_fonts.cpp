@@ -63,7 +63,8 @@ void CreateDisplayFonts() {
   symbolSmaller.Height = base.Height + 2;
 
   const TFontRequest requests[kDisplayFontCount] = {base, bold, italic, smaller, symbolLarger, symbolSmaller};
-  for (int k = 0; k < kDisplayFontCount; ++k) ModelState.DisplayFonts[k + 1].Screen = fonts.CreateScreenFont(requests[k]);
+  for (int k = 0; k < kDisplayFontCount; ++k)
+    ModelState.DisplayFonts[k + 1].Screen = fonts.CreateScreenFont(requests[k]);
   MeasureEditorFont();
 }
 

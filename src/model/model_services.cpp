@@ -32,7 +32,8 @@ void InstallModelServices() {
     int32_t savedError = CoreState.CalcErrorCode;
     int32_t i = FindVariable(name);
     CoreState.CalcErrorCode = savedError;
-    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v =
+        ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr) return false;
     value = v->Value;
     return true;

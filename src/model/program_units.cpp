@@ -234,7 +234,8 @@ TNameLookup LookUpModuleName(const std::string& upper, TProgramUnitRecord*& unit
   for (size_t at = NameSlot(upper, slots.size());; at = (at + 1) & (slots.size() - 1)) {
     const int32_t k = slots[at];
     if (k == 0) return TNameLookup::Missing;
-    if (static_cast<size_t>(k) >= ModelState.ProgramUnitList.size() || ModelState.ProgramUnitList[static_cast<size_t>(k)] == nullptr)
+    if (static_cast<size_t>(k) >= ModelState.ProgramUnitList.size() ||
+        ModelState.ProgramUnitList[static_cast<size_t>(k)] == nullptr)
       return TNameLookup::Stale;
     if (ModelState.ProgramUnitList[static_cast<size_t>(k)]->UpperName == upper) {
       unit = ModelState.ProgramUnitList[static_cast<size_t>(k)];
@@ -258,7 +259,8 @@ TProgramUnitRecord* FindModuleUnit(const std::string& upper) {
   if (result == TNameLookup::Missing && ModuleNameIndexComplete()) return nullptr;
   // Units the table cannot tell apart: the list itself.
   for (size_t k = 1; k < ModelState.ProgramUnitList.size(); ++k) {
-    if (ModelState.ProgramUnitList[k] != nullptr && ModelState.ProgramUnitList[k]->UpperName == upper) return ModelState.ProgramUnitList[k];
+    if (ModelState.ProgramUnitList[k] != nullptr && ModelState.ProgramUnitList[k]->UpperName == upper)
+      return ModelState.ProgramUnitList[k];
   }
   return nullptr;
 }
@@ -790,9 +792,10 @@ void DisposeModuleUnits() {
       unit->Defined = 0;
     }
   }
-  ModelState.ProgramUnitList.erase(std::remove(ModelState.ProgramUnitList.begin() + (ModelState.ProgramUnitList.empty() ? 0 : 1),
-                                    ModelState.ProgramUnitList.end(), nullptr),
-                        ModelState.ProgramUnitList.end());
+  ModelState.ProgramUnitList.erase(
+      std::remove(ModelState.ProgramUnitList.begin() + (ModelState.ProgramUnitList.empty() ? 0 : 1),
+                  ModelState.ProgramUnitList.end(), nullptr),
+      ModelState.ProgramUnitList.end());
   // Kept library units move up; their index is their list position.
   for (size_t k = 0; k < ModelState.ProgramUnitList.size(); ++k) {
     ModelState.ProgramUnitList[k]->UnitIndex = static_cast<int16_t>(k);
@@ -861,7 +864,8 @@ void ResetProgramStore() {
 }
 
 int32_t CountUsedInputs(const TProgramUnitRecord& unit) {
-  const int32_t used = std::min<int32_t>(unit.UsedVariableCount, static_cast<int32_t>(unit.UsedVariableList.size()) - 1);
+  const int32_t used =
+      std::min<int32_t>(unit.UsedVariableCount, static_cast<int32_t>(unit.UsedVariableList.size()) - 1);
   const int32_t inputs = std::min<int32_t>(unit.InputCount, static_cast<int32_t>(unit.ParameterList.size()) - 1);
   int32_t count = 0;
   for (int32_t k = 1; k <= inputs; ++k) {

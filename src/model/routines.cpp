@@ -259,7 +259,8 @@ void DisposeFunctionEntry(int32_t n) {
 void CompactFunctionTable() {
   const int32_t last = std::min(ModelState.FunctionCount, kMaxRoutines);
   for (int32_t n = 1; n <= last; ++n) {
-    if (ModelState.FunctionTable[n] != nullptr && (!ModelState.FunctionTable[n]->IsLibrary || ModelState.ShuttingDown)) DisposeFunctionEntry(n);
+    if (ModelState.FunctionTable[n] != nullptr && (!ModelState.FunctionTable[n]->IsLibrary || ModelState.ShuttingDown))
+      DisposeFunctionEntry(n);
   }
   ModelState.FunctionCount = 0;
   for (int32_t n = 1; n <= kMaxRoutines; ++n) {

@@ -8,7 +8,9 @@ namespace voq {
 
 namespace {
 
-bool NoteShown() { return !ModelState.WarningList.empty() && ModelState.WarningList.back() == kWarningsNotDisplayedNote; }
+bool NoteShown() {
+  return !ModelState.WarningList.empty() && ModelState.WarningList.back() == kWarningsNotDisplayedNote;
+}
 
 // Lines the window holds now: two for each warning, one for the note.
 size_t MemoLineCount() {
@@ -26,7 +28,8 @@ void AddWarning(const std::string& text) {
     line = "Run " + std::to_string(run) + ": " + text;
     if (line.size() > 255) line.resize(255);
   }
-  if (std::find(ModelState.WarningList.begin(), ModelState.WarningList.end(), line) != ModelState.WarningList.end()) return;
+  if (std::find(ModelState.WarningList.begin(), ModelState.WarningList.end(), line) != ModelState.WarningList.end())
+    return;
   // The note goes in place of the first warning that no longer fits, and
   // only once: every later warning finds it there.
   if (NoteShown()) return;

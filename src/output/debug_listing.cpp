@@ -140,7 +140,8 @@ std::vector<TProgramUnitRecord*> ActiveUnits() {
   std::vector<TProgramUnitRecord*> units;
   if (ModelState.MainProgramUnit != nullptr) units.push_back(ModelState.MainProgramUnit);
   for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
-    if (u != nullptr && u != ModelState.MainProgramUnit && u->IsSubprogram != 0 && (u->CallCount > 0 || u->DisplayedCallCount > 0))
+    if (u != nullptr && u != ModelState.MainProgramUnit && u->IsSubprogram != 0 &&
+        (u->CallCount > 0 || u->DisplayedCallCount > 0))
       units.push_back(u);
   return units;
 }
@@ -217,7 +218,8 @@ std::string CheckStatement(TEquationRecord* e, int32_t help, int32_t routine) {
   CoreState.MessageText.clear();
   CheckEquationUnits(e, help, routine);
   std::string message;
-  if (CoreState.CalcErrorCode > 0) message = CoreState.MessageText.empty() ? GetMessageText(CoreState.CalcErrorCode) : CoreState.MessageText;
+  if (CoreState.CalcErrorCode > 0)
+    message = CoreState.MessageText.empty() ? GetMessageText(CoreState.CalcErrorCode) : CoreState.MessageText;
   CoreState.CalcErrorCode = saved;
   return message;
 }
@@ -229,7 +231,8 @@ void ListMode2(TDebugState& state, TDebugListing& listing) {
   if (routines) {
     for (size_t j = 1; j < ModelState.FunctionTable.size(); ++j) {
       TRoutineRecord* r = ModelState.FunctionTable[j];
-      if (r == nullptr || r->IsLibrary != 0 || r->Locals == nullptr || (r->Called == 0 && r->CallCounter <= 0)) continue;
+      if (r == nullptr || r->IsLibrary != 0 || r->Locals == nullptr || (r->Called == 0 && r->CallCounter <= 0))
+        continue;
       bool headed = false;
       for (TEquationRecord* e = r->FirstStatement; e != nullptr; e = e->Next) {
         state.ListedRow[e] = -1;
@@ -406,11 +409,13 @@ std::pair<std::string, std::string> DebugExplanation(int32_t n, bool french) {
             "variable(s) suivante(s) :"};
   }
   if (n > 0) {
-    const std::string w = n == 1 ? "one equation that likely involves" : std::to_string(n) + " equations that likely involve";
+    const std::string w =
+        n == 1 ? "one equation that likely involves" : std::to_string(n) + " equations that likely involve";
     return {"Your problem definition is missing " + w + " one or more ", "of the following variables."};
   }
-  return {"Your problem definition contains " + std::to_string(-n) + " too many equations.  The extraneous",
-          std::string(n == -1 ? "equation likely involves " : "equations likely involve ") + "the following variables."};
+  return {
+      "Your problem definition contains " + std::to_string(-n) + " too many equations.  The extraneous",
+      std::string(n == -1 ? "equation likely involves " : "equations likely involve ") + "the following variables."};
 }
 
 bool DebugLocaleIsFrench() { return UpperCaseByLocale(LocaleLanguageName()).rfind("FR", 0) == 0; }
@@ -548,7 +553,8 @@ TDebugClick DebugClickAt(const TDebugState& state, const TDebugListing& listing,
     bool moduleVariable = false;
     if (target.Unit != nullptr)
       for (const int32_t index : EquationVariableIndexes(*target.Statement))
-        if (const TVariableRecord* v = target.Unit->Variable(index); v != nullptr && !v->Name.empty() && v->Name[0] == '@')
+        if (const TVariableRecord* v = target.Unit->Variable(index);
+            v != nullptr && !v->Name.empty() && v->Name[0] == '@')
           moduleVariable = true;
     click.What = moduleVariable ? TDebugClick::kModuleVariableAlert : TDebugClick::kStatementVarInfo;
     return click;

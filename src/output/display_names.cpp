@@ -174,7 +174,8 @@ void QualifyModuleVarName(const std::string& name, std::string& text) {
   for (char c : number) digits = digits && std::isdigit(static_cast<unsigned char>(c));
   if (digits) {
     const long unit = std::strtol(number.c_str(), nullptr, 10);
-    if (unit < static_cast<long>(ModelState.ProgramUnitList.size()) && ModelState.ProgramUnitList[static_cast<size_t>(unit)] != nullptr) {
+    if (unit < static_cast<long>(ModelState.ProgramUnitList.size()) &&
+        ModelState.ProgramUnitList[static_cast<size_t>(unit)] != nullptr) {
       prefix = ModelState.ProgramUnitList[static_cast<size_t>(unit)]->Name;
     }
   }

@@ -382,7 +382,8 @@ bool HasComplexPartner(int32_t& partner) {
 
 bool ComplexPartListedWithPartner(int32_t v) {
   const TVariableRecord* var = CurrentVariable(v);
-  if (ModelState.Preferences.ComplexMode == 0 || var == nullptr || var->IsString != 0 || var->ComplexPart != 1) return false;
+  if (ModelState.Preferences.ComplexMode == 0 || var == nullptr || var->IsString != 0 || var->ComplexPart != 1)
+    return false;
   int32_t partner = var->PartnerVariable;
   return HasComplexPartner(partner);
 }
@@ -439,7 +440,8 @@ Extended VariableUncertainty(int32_t v) {
   const int32_t count = std::clamp<int32_t>(SessionState.UncertaintySettings.MeasuredCount, 0, kMaxMeasuredVariables);
   for (int32_t k = 1; k <= count; ++k) {
     if (SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)] != v) continue;
-    const TVariableRecord* source = MainVariable(SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)]);
+    const TVariableRecord* source =
+        MainVariable(SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)]);
     if (source != nullptr) u = source->Value;
     break;
   }
@@ -480,7 +482,8 @@ std::string UncertaintyShareText(int32_t k, int32_t v) {
   if (k >= 1 && k <= kMaxMeasuredVariables) {
     const Extended total = VariableUncertainty(SessionState.UncertaintySettings.CalculatedVariable);
     if (total != 0) {
-      const Extended part = SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] * VariableUncertainty(v);
+      const Extended part =
+          SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] * VariableUncertainty(v);
       share = part * part / (total * total) * 100;
     }
   }
@@ -504,7 +507,8 @@ void DrawUncertaintyRow(TEntryPage& page, int32_t line, int32_t columnWidth, int
   column += (page.LastTextWidth + page.CharWidth - 1) / page.CharWidth;
   DrawVariableName(page, column, line, var->Name, 0, foreIndex, kind);
   const std::string derivative =
-      " = " + FormatValue(FormatOf(*var), SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)]) + " ";
+      " = " + FormatValue(FormatOf(*var), SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)]) +
+      " ";
   WriteStr(page, column, line, derivative, kind, foreIndex);
   // The share, centred under the title "% of uncertainty".
   const std::string share = UncertaintyShareText(k, v);
@@ -593,7 +597,8 @@ std::string MinMaxHeaderText() {
   text += "(";
   const int32_t count = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   for (int32_t i = 1; i <= count; ++i) {
-    const TVariableRecord* independent = MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+    const TVariableRecord* independent =
+        MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
     if (independent != nullptr) text += independent->Name + ",";
   }
   text.back() = ')';

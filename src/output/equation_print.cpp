@@ -253,7 +253,8 @@ void PrintEquationsText(const std::string& text, int32_t screenPixelsPerInch) {
     if (OutputState.PrintPageState >= kPageStateCancel) break;
     if (line.empty()) {
       PrintAdvanceLines(1);
-      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, " ");
+      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin,
+                                              OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, " ");
     } else {
       printer.PrintEquationLine(line.size() > kPrintedLineLimit ? line.substr(0, kPrintedLineLimit) : line);
     }
@@ -286,7 +287,8 @@ bool PrintEquationSelection(const std::string& selection, const std::string& doc
       newLine();
       continue;
     }
-    if (x + 2 * OutputState.PrintLeftMargin > OutputState.PrintState.PageWidth && c != '\0' && std::strchr(" +-/*({", c) != nullptr) {
+    if (x + 2 * OutputState.PrintLeftMargin > OutputState.PrintState.PageWidth && c != '\0' &&
+        std::strchr(" +-/*({", c) != nullptr) {
       newLine();
       if (c == ' ') continue;
     }

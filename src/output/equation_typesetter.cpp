@@ -256,7 +256,8 @@ size_t SubscriptStart(const std::string& name) {
 TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairHalf) {
   TFormattedForm& form = walk.Form;
   std::string name = v.Name;
-  if (pairHalf && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0 && name.size() >= 2) {
+  if (pairHalf && ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit->UnitComplexMode != 0 &&
+      name.size() >= 2) {
     name.resize(name.size() - 2);  // the part suffix of a complex variable
   }
   ArrayIndexAsSubscript(name);
@@ -288,7 +289,8 @@ TFormatBox* VariableBox(TTypesetWalk& walk, const TVariableRecord& v, bool pairH
 TFormatBox* LocalBox(TTypesetWalk& walk, int32_t index) {
   std::string name;
   if (index < 0) {
-    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
+    const TVariableRecord* v =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
     if (v == nullptr) return nullptr;
     name = v->Name;
   } else {
@@ -456,7 +458,8 @@ class Walker {
         return walk_.Push(FormatConstant(form_, x));
       }
       case CodeVariable: {
-        const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(NextItem()) : nullptr;
+        const TVariableRecord* v =
+            ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(NextItem()) : nullptr;
         if (v == nullptr) return Malformed();
         const bool pairHalf = ItemAt(eq_, walk_.CodePosition) == CodeComplexVariable;
         return walk_.Push(VariableBox(walk_, *v, pairHalf));
@@ -467,7 +470,8 @@ class Walker {
         const bool pairHalf = walk_.CodePosition >= 3 && ItemAt(eq_, walk_.CodePosition - 3) == CodeVariable;
         const int32_t index = NextItem();
         if (pairHalf) return true;
-        const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
+        const TVariableRecord* v =
+            ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
         if (v == nullptr) return Malformed();
         return walk_.Push(VariableBox(walk_, *v, false));
       }

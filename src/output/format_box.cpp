@@ -743,7 +743,9 @@ void TFormattedForm::DrawFormattedEqn(const TFormatBox* list, int32_t x, int32_t
 
 // --- Lines ----------------------------------------------------------------------------------------
 
-int32_t TFormattedForm::LinesFor(int32_t h) const { return (2 * h + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep); }
+int32_t TFormattedForm::LinesFor(int32_t h) const {
+  return (2 * h + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep);
+}
 
 void TFormattedForm::AdvanceLine(int32_t& y, int32_t h) {
   if (!OutputState.Printing) {

@@ -111,8 +111,9 @@ std::vector<TProgramUnitRecord*> UnitsToDraw() {
     if (u == nullptr || u->IsLibraryUnit != 0 || u->FirstEquation == nullptr) continue;
     units.push_back(u);
   }
-  std::stable_sort(units.begin(), units.end(),
-                   [](const TProgramUnitRecord* a, const TProgramUnitRecord* b) { return a->BlockStart < b->BlockStart; });
+  std::stable_sort(units.begin(), units.end(), [](const TProgramUnitRecord* a, const TProgramUnitRecord* b) {
+    return a->BlockStart < b->BlockStart;
+  });
   return units;
 }
 
@@ -238,7 +239,8 @@ int32_t TFormattedEquations::StatementStart(const TEquationRecord& e) const {
   if (p < 0) return -1;
   for (bool moved = true; moved;) {
     moved = false;
-    while (static_cast<size_t>(p) < text_.size() && (text_[static_cast<size_t>(p)] == ' ' || text_[static_cast<size_t>(p)] == '\t')) {
+    while (static_cast<size_t>(p) < text_.size() &&
+           (text_[static_cast<size_t>(p)] == ' ' || text_[static_cast<size_t>(p)] == '\t')) {
       ++p;
     }
     for (const TCommentRecord& c : LanguageState.CommentRecordList) {
@@ -310,9 +312,13 @@ int32_t TFormattedEquations::DrawCommentsUpTo(int32_t to, const TRect* prevRect,
     std::string body = text_.substr(static_cast<size_t>(c.start), static_cast<size_t>(c.end - c.start));
     if (c.styleClass == 1 && !body.empty() && body[0] == '!') body.erase(0, 1);
     TCommentLook look;
-    if (useColours_) look.Colour = PaletteColorRGB(c.styleClass == 1 ? ModelState.Preferences.CommentColor2 : ModelState.Preferences.CommentColor1);
-    const int32_t preference = OutputState.Printing ? (c.styleClass == 1 ? ModelState.Preferences.PrintCommentStyle2 : ModelState.Preferences.PrintCommentStyle1)
-                                        : (c.styleClass == 1 ? ModelState.Preferences.CommentStyle2 : ModelState.Preferences.CommentStyle1);
+    if (useColours_)
+      look.Colour = PaletteColorRGB(c.styleClass == 1 ? ModelState.Preferences.CommentColor2
+                                                      : ModelState.Preferences.CommentColor1);
+    const int32_t preference = OutputState.Printing ? (c.styleClass == 1 ? ModelState.Preferences.PrintCommentStyle2
+                                                                         : ModelState.Preferences.PrintCommentStyle1)
+                                                    : (c.styleClass == 1 ? ModelState.Preferences.CommentStyle2
+                                                                         : ModelState.Preferences.CommentStyle1);
     look.FontStyle = CommentFontStyle(preference, OutputState.Printing);
 
     TCommentPlace place;
@@ -454,7 +460,8 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
   }
   if (ModelState.MainProgramUnit != nullptr) {
     ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
-    const bool ok = DrawStatementList(ModelState.MainProgramUnit->FirstEquation, 0, 0, y, visibleTop, visibleBottom, full);
+    const bool ok =
+        DrawStatementList(ModelState.MainProgramUnit->FirstEquation, 0, 0, y, visibleTop, visibleBottom, full);
     ModelState.CurrentProgramUnit = saved;
     if (!ok) return y;
   }
@@ -480,7 +487,8 @@ void TFormattedEquations::PlaceStatement(TFormatBox* list, TEquationRecord* e, i
   // On paper: a statement wider than the page is cut before a spaced
   // operator, the rest continuing at 4/3 of the left margin; a statement
   // that the page end cuts moves to the next page.
-  const int32_t limit = OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin / 2;
+  const int32_t limit =
+      OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin / 2;
   TFormatBox* piece = list;
   for (;;) {
     TFormatBox* cut = form_.GetWidth(piece) > limit ? BreakPrintedEquation(form_, piece, limit) : nullptr;
@@ -556,7 +564,8 @@ bool TFormattedEquations::DrawStatementList(TEquationRecord* first, int32_t rout
       if (commentBefore) x += commentShift;
       if (sameLine) x = previous.Right + form_.Px(20) + commentShift;
       if (OutputState.Printing && sameLine &&
-          x + form_.GetWidth(list) > OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) {
+          x + form_.GetWidth(list) >
+              OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) {
         // No room beside the previous statement on paper.
         form_.ShiftV(list, y - list->Rect.Top);
         x = x0;
@@ -630,7 +639,8 @@ bool TFormattedEquations::MouseUp(int32_t x, int32_t y) {
     // A comment always moves by the drag; a short one also toggles it.
     c.windowData1 += dx;
     c.windowData2 += dy;
-    if (std::abs(dx) <= 1 && index < CommentSelected.size()) CommentSelected[index] = CommentSelected[index] != 0 ? 0 : 1;
+    if (std::abs(dx) <= 1 && index < CommentSelected.size())
+      CommentSelected[index] = CommentSelected[index] != 0 ? 0 : 1;
     return true;
   }
   if (dragged_ < 0 || static_cast<size_t>(dragged_) >= FormatRecordList.size()) return dragged_ < 0;
@@ -760,7 +770,8 @@ std::string TFormattedEquations::CopyText() const {
   }
   // Page order: line by line (items whose heights overlap share a line),
   // from left to right; items of one line are separated by a tab.
-  std::stable_sort(items.begin(), items.end(), [](const TItem& a, const TItem& b) { return a.Place.Top < b.Place.Top; });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const TItem& a, const TItem& b) { return a.Place.Top < b.Place.Top; });
   std::vector<std::vector<TItem>> lines;
   int32_t lineBottom = 0;
   for (TItem& item : items) {
@@ -773,7 +784,8 @@ std::string TFormattedEquations::CopyText() const {
   }
   std::string out;
   for (std::vector<TItem>& line : lines) {
-    std::stable_sort(line.begin(), line.end(), [](const TItem& a, const TItem& b) { return a.Place.Left < b.Place.Left; });
+    std::stable_sort(line.begin(), line.end(),
+                     [](const TItem& a, const TItem& b) { return a.Place.Left < b.Place.Left; });
     if (!out.empty()) out += "\r\n";
     for (size_t k = 0; k < line.size(); ++k) out += (k > 0 ? "\t" : "") + line[k].Text;
   }
@@ -800,7 +812,8 @@ void TFormattedEquations::Print() {
   form_.PageHeight = OutputState.PrintState.PageHeight;
   canvas.SetPen(MakeRgb(0, 0, 0), std::max(1, OutputState.PixelScaleX - 1));
   const int32_t y = DrawFormatEqns(OutputState.PrintState.CurrentLine * OutputState.LineStep, 0, 1 << 30);
-  OutputState.PrintState.CurrentLine = std::max(OutputState.PrintState.CurrentLine, (y + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep));
+  OutputState.PrintState.CurrentLine =
+      std::max(OutputState.PrintState.CurrentLine, (y + OutputState.LineStep - 1) / std::max(1, OutputState.LineStep));
   OutputState.Printing = wasPrinting;
   OutputState.PixelScaleX = savedX;
   OutputState.PixelScaleY = savedY;

@@ -532,7 +532,8 @@ bool PropertyCall(TTypesetWalk& walk, int32_t code) {
   for (size_t i = 0; i < args.size(); ++i) {
     const int32_t kind = object->ArgKind[i + 1];
     const char letter = kind >= 1 && kind <= 14 ? kLetters[kind - 1] : '?';
-    TFormatBox* label = form.NewBox(std::string(1, CoreState.ArgumentSeparator) + " " + letter + "=", form.BaseFontSize, 0);
+    TFormatBox* label =
+        form.NewBox(std::string(1, CoreState.ArgumentSeparator) + " " + letter + "=", form.BaseFontSize, 0);
     SetLeft(label, running.Right);
     form.AlignMidLines(previous, label);
     StartAt(args[i], label->Rect.Right);
@@ -783,7 +784,8 @@ bool TableValueCall(TTypesetWalk& walk) {
   if (column->Next == nullptr) StrToLongSafe(column->Text, n, ok);
   std::string text;
   if (ok && n > 10000) {
-    const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(n - 10000) : nullptr;
+    const TVariableRecord* v =
+        ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(n - 10000) : nullptr;
     if (v != nullptr) text = "'" + v->Name + "'";
   } else if (ok && n > 9000 && n - 9000 <= static_cast<int32_t>(CoreState.StringConstants.size())) {
     text = "'" + StringConstText(n - 9000) + "'";
@@ -1006,8 +1008,9 @@ bool IntegralCall(TTypesetWalk& walk) {
   Free(walk, 0);
   TFormatBox* integrand = walk.Pop();
   Free(walk, 0);  // the family's sub-code
-  const TVariableRecord* v = ok && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(variableNumber)
-                                                                 : nullptr;
+  const TVariableRecord* v = ok && ModelState.CurrentProgramUnit != nullptr
+                                 ? ModelState.CurrentProgramUnit->Variable(variableNumber)
+                                 : nullptr;
 
   form.Parenthesize(integrand);
   TFormatBox* blank = form.NewBox(" ", form.BaseFontSize, 0);

@@ -147,7 +147,8 @@ void CreatePrinterFonts() {
   TPrinterFontRequest small = normal;
   const int32_t sizeIndex = ModelState.Preferences.PrinterFontSize;
   if (sizeIndex >= 0 && sizeIndex <= 6) {
-    small.Height = RoundToInt(static_cast<double>(OutputState.PrinterDpi) * kSmallPoints[static_cast<size_t>(sizeIndex)] / 72.0);
+    small.Height =
+        RoundToInt(static_cast<double>(OutputState.PrinterDpi) * kSmallPoints[static_cast<size_t>(sizeIndex)] / 72.0);
   }
   TPrinterFontRequest symbol = normal;
   symbol.Face = "Symbol";
@@ -258,7 +259,8 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
 
 void PrintAdvanceLines(int32_t n) {
   OutputState.PrintState.CurrentLine += n;
-  if (OutputState.PrintState.JobRunning && OutputState.PrintState.CurrentLine > OutputState.PrintState.LinesPerPage - 3) {
+  if (OutputState.PrintState.JobRunning &&
+      OutputState.PrintState.CurrentLine > OutputState.PrintState.LinesPerPage - 3) {
     PrintNewPage();
     OutputState.PrintState.CurrentLine += n;
   }
@@ -272,7 +274,8 @@ void PrintNewPage() {
   OutputState.PrintPageState = kPageStateRunning;
   PrintSurface* canvas = OutputState.PrintState.Canvas;
   if (OutputState.PrintState.PreviewMode && canvas != nullptr) {
-    if ((OutputState.PrintState.PreviewTargetPage == 0 || OutputState.PrintState.PreviewTargetPage == OutputState.PrintState.PageNumber) &&
+    if ((OutputState.PrintState.PreviewTargetPage == 0 ||
+         OutputState.PrintState.PreviewTargetPage == OutputState.PrintState.PageNumber) &&
         OutputState.PrintPageSelected) {
       canvas->ShowPage();
       canvas->WaitEvent();
@@ -313,19 +316,22 @@ void PrintPageHeader() {
   // document the user never sees.
   const PrintHeaderText fileText = OutputState.Seams.DistributableFileText;
   canvas->DrawText(OutputState.PrintLeftMargin, y1,
-                   CoreState.DistributableMode ? "File: " + (fileText != nullptr ? fileText() : DefaultDistributableFileText())
-                                     : "File:" + OutputState.PrintState.JobTitle);
+                   CoreState.DistributableMode
+                       ? "File: " + (fileText != nullptr ? fileText() : DefaultDistributableFileText())
+                       : "File:" + OutputState.PrintState.JobTitle);
   OutputState.PrintState.PageNumber += 1;
   OutputState.PrintPageSelected = OutputState.PrintAllPages || PageInRange(OutputState.PrintState.PageNumber);
   const PrintHeaderText dateText = OutputState.Seams.DateText;
-  const std::string right =
-      (dateText != nullptr ? dateText() : SystemDateText()) + "  Page " + std::to_string(OutputState.PrintState.PageNumber);
-  canvas->DrawText(OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - canvas->TextWidth(right), y1, right);
+  const std::string right = (dateText != nullptr ? dateText() : SystemDateText()) + "  Page " +
+                            std::to_string(OutputState.PrintState.PageNumber);
+  canvas->DrawText(OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - canvas->TextWidth(right), y1,
+                   right);
   OutputState.PrintState.CurrentLine += 1;
   const std::string version = "VOQ Ver. " + SessionState.ProgramVersion;
-  const int32_t middle = (OutputState.PrintLeftMargin + OutputState.PrintState.PageWidth - OutputState.PrintRightMargin) / 2;
-  canvas->DrawText(middle - canvas->TextWidth(version) / 2, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
-                   version);
+  const int32_t middle =
+      (OutputState.PrintLeftMargin + OutputState.PrintState.PageWidth - OutputState.PrintRightMargin) / 2;
+  canvas->DrawText(middle - canvas->TextWidth(version) / 2,
+                   OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, version);
   OutputState.PrintState.CurrentLine += 1;
   canvas->SelectFont(previousFont);
   canvas->SetTextColor(previousColor);

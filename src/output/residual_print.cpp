@@ -15,7 +15,8 @@
 namespace voq {
 
 void PrintResiduals(bool ctrlHeld) {
-  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr || OutputState.PrintCharWidth <= 0) return;
+  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr || OutputState.PrintCharWidth <= 0)
+    return;
   PrintSurface& surface = *OutputState.PrintState.Canvas;
   TResidualState& state = ResidualState();
   const TResidualState saved = state;
@@ -28,7 +29,8 @@ void PrintResiduals(bool ctrlHeld) {
     PrintSurfaceCanvas canvas(surface);
     TEntryPage page = MakePrintEntryPage(canvas);
     page.ColorOutput = ModelState.Preferences.PrintInColor != 0 && !ctrlHeld;
-    const int32_t width = std::max(1, OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin);
+    const int32_t width =
+        std::max(1, OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin);
     DisplayResiduals(state, page, width);
   }
   surface.SelectFont(ModelState.DisplayFonts[1].Printer);

@@ -28,7 +28,8 @@ void SetLocalSelected(TLocalVariableRecord& l, bool selected) { l.SpareBytes[0] 
 
 TFormatChoice OpenFormatOfVariable(int32_t index, TVariableRecord& openingCopy) {
   TFormatChoice choice;
-  TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
+  TVariableRecord* v =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
   if (v == nullptr) return choice;
   v->DisplayCode = Positive(v->DisplayCode);
   openingCopy = *v;
@@ -54,9 +55,11 @@ void SaveFormatUndo(int32_t index, int32_t routine) {
   if (routine > 0) {
     if (routine > ModelState.FunctionCount || ModelState.FunctionTable[size_t(routine)] == nullptr) return;
     int32_t position = 0;
-    for (TLocalVariableRecord* l = ModelState.FunctionTable[size_t(routine)]->Locals; l != nullptr; l = l->Next, ++position)
+    for (TLocalVariableRecord* l = ModelState.FunctionTable[size_t(routine)]->Locals; l != nullptr;
+         l = l->Next, ++position)
       if (LocalSelected(*l))
-        OutputState.FormatUndo.push_back({nullptr, position, routine, Positive(l->DisplayCode), {l->Style, l->Digits}, l->Units});
+        OutputState.FormatUndo.push_back(
+            {nullptr, position, routine, Positive(l->DisplayCode), {l->Style, l->Digits}, l->Units});
     return;
   }
   for (TProgramUnitRecord* u : ModelState.ProgramUnitList) {
@@ -141,7 +144,8 @@ void doUndo() {
       std::swap(record.Format.Style, v->Style);
       std::swap(record.Format.Digits, v->Digits);
       std::swap(record.Units, v->Units);
-    } else if (record.Routine >= 1 && record.Routine <= ModelState.FunctionCount && ModelState.FunctionTable[size_t(record.Routine)] != nullptr) {
+    } else if (record.Routine >= 1 && record.Routine <= ModelState.FunctionCount &&
+               ModelState.FunctionTable[size_t(record.Routine)] != nullptr) {
       TLocalVariableRecord* l = ModelState.FunctionTable[size_t(record.Routine)]->Locals;
       for (int32_t p = 0; l != nullptr && p < record.Index; ++p) l = l->Next;
       if (l == nullptr) continue;

@@ -29,7 +29,9 @@ namespace {
 int32_t HiliteOf(int16_t code) { return std::abs(int32_t(code)) % 10; }
 
 bool ShowLocals() { return ModelState.Preferences.ShowLocalVariables != 0; }
-bool AutoUnitCheck() { return ModelState.Preferences.CheckUnitsAutomatically != 0 && ModelState.Preferences.ComplexMode == 0; }
+bool AutoUnitCheck() {
+  return ModelState.Preferences.CheckUnitsAutomatically != 0 && ModelState.Preferences.ComplexMode == 0;
+}
 
 // A module-local name "@unit\call.name": its unit and call numbers and the
 // plain name; false for any other name.
@@ -181,7 +183,8 @@ void Lister::PlaceEntry(TSolutionItem item, int32_t& counter) {
     r.Bottom = r.Top + lineHeight_;
     item.Rect = r;
     if (state_.SelectAllPaint) {
-      if (item.Variable != nullptr && item.Variable->DisplayCode > 0) item.Variable->DisplayCode = int16_t(-item.Variable->DisplayCode);
+      if (item.Variable != nullptr && item.Variable->DisplayCode > 0)
+        item.Variable->DisplayCode = int16_t(-item.Variable->DisplayCode);
       if (item.Local != nullptr) item.Local->SpareBytes[0] = 1;
     }
     if (item.Variable != nullptr) {
@@ -290,14 +293,16 @@ bool Lister::ListUnitVariables(int32_t unit, int32_t call) {
   // A measured variable's row carries its partial derivative and, under
   // the third title, its share of the uncertainty: the content is as wide
   // as that column, so the window scrolls to it.
-  const bool shares = std::any_of(items.begin(), items.end(), [](const TSolutionItem& i) { return i.UncertaintyPosition > 0; });
+  const bool shares =
+      std::any_of(items.begin(), items.end(), [](const TSolutionItem& i) { return i.UncertaintyPosition > 0; });
   if (ModelState.UncertaintyMode && shares) {
     out_.MinWidth = std::max(out_.MinWidth, (2 * out_.ColumnWidth + 7) * charWidth_ +
                                                 metrics_.TextWidth("% of uncertainty") + 25);
   }
   if (!header.empty() && listed) {
     std::string shownHeader;
-    for (char ch : header) shownHeader += (static_cast<unsigned char>(ch) == 255) ? std::string("..") : std::string(1, ch);
+    for (char ch : header)
+      shownHeader += (static_cast<unsigned char>(ch) == 255) ? std::string("..") : std::string(1, ch);
     Write(leftColumn_, shownHeader, kTextBold);
     Advance();
     out_.MinWidth = std::max(out_.MinWidth, metrics_.TextWidth(shownHeader) * 5 / 4);
@@ -426,7 +431,9 @@ void Lister::MainFooter() {
   if (!state_.RecordingPicture && !state_.Printing && ModelState.SolutionAvailable) {
     Advance();
     if (!AutoUnitCheck()) Advance();
-    Write(leftColumn_, "Calculation time = " + CalculationTimeText(ModelState.SolveStartTicks - ModelState.RunStartTicks), kTextGreen);
+    Write(leftColumn_,
+          "Calculation time = " + CalculationTimeText(ModelState.SolveStartTicks - ModelState.RunStartTicks),
+          kTextGreen);
     if (out_.ArraysLeftOut) {
       Advance(2);
       Write(leftColumn_, "Array variables are in the Arrays window", kTextBlue);
@@ -444,8 +451,10 @@ TSolutionListing Lister::Run() {
     Advance();
     // A failed solve leaves the last iteration's values, which the page
     // must not call a solution.
-    Write(0, ModelState.SolutionAvailable ? std::string("SOLUTION") : UpperCaseText(GetMessageText(kMsgLastIterationValues)),
-          kTextNormal);
+    Write(
+        0,
+        ModelState.SolutionAvailable ? std::string("SOLUTION") : UpperCaseText(GetMessageText(kMsgLastIterationValues)),
+        kTextNormal);
   }
   if ((!tabsShown || state_.SelectedTab <= 0) && (PropertyCallsInModel() || ModelState.Preferences.ComplexMode != 0) &&
       !state_.RecordingPicture) {
@@ -602,7 +611,8 @@ void ActivateSolution(TSolutionState& state, int32_t nowTicks) {
       }
     }
     for (size_t i = 1; i < ModelState.ProgramUnitList.size() && state.Tabs.size() < size_t(kMaxSolutionTabs); ++i)
-      if (UnitListed(ModelState.ProgramUnitList[i])) state.Tabs.push_back({ModelState.ProgramUnitList[i]->Name, int32_t(i)});
+      if (UnitListed(ModelState.ProgramUnitList[i]))
+        state.Tabs.push_back({ModelState.ProgramUnitList[i]->Name, int32_t(i)});
     state.SelectedTab = 0;
     for (size_t t = 0; t < state.Tabs.size(); ++t)
       if (state.Tabs[t].Name == remembered) state.SelectedTab = int32_t(t);
@@ -782,7 +792,8 @@ bool ClickSolution(TSolutionState& state, int32_t x, int32_t y, int32_t nowTicks
   bool hit = false;
   if (ShowLocals() && !ModelState.UncertaintyMode) {
     for (size_t i = 1; i < ModelState.ProgramUnitList.size() && !hit; ++i)
-      if (ModelState.ProgramUnitList[i] != nullptr) hit = ToggleInUnit(state, ModelState.ProgramUnitList[i], int32_t(i), x, y);
+      if (ModelState.ProgramUnitList[i] != nullptr)
+        hit = ToggleInUnit(state, ModelState.ProgramUnitList[i], int32_t(i), x, y);
   }
   if (!hit && ModelState.MainProgramUnit != nullptr) hit = ToggleInUnit(state, ModelState.MainProgramUnit, 0, x, y);
   if (!hit) UnselectSolution(state);
@@ -812,7 +823,8 @@ bool VarinSolution() {
       if (r != nullptr && r->IsLibrary == 0 && r->Locals != nullptr) return true;
     }
   }
-  const TProgramUnitRecord* u = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+  const TProgramUnitRecord* u =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   if (u == nullptr) return false;
   for (int32_t k = 1; k <= u->UsedVariableCount; ++k) {
     const TVariableRecord* v = u->Variable(u->UsedVariableList[size_t(k)]);

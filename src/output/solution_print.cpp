@@ -50,7 +50,8 @@ void PrintSurfaceCanvas::SelectCurrentFont() {
 void PrintSurfaceCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   SelectCurrentFont();
   surface_.SetTextColor(TextColor());
-  if (!TransparentText()) surface_.FillRect(x, y, x + surface_.TextWidth(text), y + TextHeight(text), BackgroundColor());
+  if (!TransparentText())
+    surface_.FillRect(x, y, x + surface_.TextWidth(text), y + TextHeight(text), BackgroundColor());
   surface_.DrawText(x, y, text);
 }
 
@@ -200,7 +201,9 @@ void PrintSurfaceCanvas::FillPolygon(const std::vector<TCanvasPoint>& points, TR
   surface_.FillPolygon(points, colour);
 }
 
-void PrintSurfaceCanvas::FillEllipse(const TRect& rect, TRgb colour) { surface_.FillPolygon(EllipsePoints(rect), colour); }
+void PrintSurfaceCanvas::FillEllipse(const TRect& rect, TRgb colour) {
+  surface_.FillPolygon(EllipsePoints(rect), colour);
+}
 
 // Solid fills are the surface's, hatches drawn line by line.
 void PrintSurfaceCanvas::DrawPolygon(const std::vector<TCanvasPoint>& points, const TCanvasBrush& brush) {
@@ -300,7 +303,8 @@ void DrawSolutionItem(TEntryPage& page, TSolutionItem& item, int32_t line, int32
 }
 
 void PrintSolution(int32_t tab) {
-  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr || OutputState.PrintCharWidth <= 0) return;
+  if (!OutputState.PrintState.JobRunning || OutputState.PrintState.Canvas == nullptr || OutputState.PrintCharWidth <= 0)
+    return;
   PrintSurface& surface = *OutputState.PrintState.Canvas;
   TSolutionState& state = SolutionState();
   const TSolutionState saved = state;
@@ -313,7 +317,8 @@ void PrintSolution(int32_t tab) {
   page.ColorOutput = ModelState.Preferences.PrintInColor != 0 && !state.ShiftHeld;
   const TPageEntryMetrics metrics(page);
   const int32_t width =
-      std::max(1, (OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) / page.CharWidth);
+      std::max(1, (OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin) /
+                      page.CharWidth);
   TSolutionListing listing = DisplaySolution(state, width, metrics);
   // The listing's line counter starts at -1, on the job's current line.
   int32_t listed = -1;

@@ -78,8 +78,8 @@ bool ValidVariableName(const std::string& name) {
     if (bracket) {
       if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ']' || c == CoreState.ArgumentSeparator)) return false;
     }
-    if (c != CoreState.ArgumentSeparator &&
-        (LanguageState.Catalogues.DelimiterChars.find(c) != std::string::npos || c == '{' || c == '}' || c == '"' || c == ' ')) {
+    if (c != CoreState.ArgumentSeparator && (LanguageState.Catalogues.DelimiterChars.find(c) != std::string::npos ||
+                                             c == '{' || c == '}' || c == '"' || c == ' ')) {
       return false;
     }
     if (c == '[') bracket = true;
@@ -203,7 +203,9 @@ bool TVarInfoModel::Create(int32_t selectionStart, const std::string& selectedTe
   return true;
 }
 
-bool TVarInfoModel::UnitSelectorVisible() const { return ModelState.ProgramUnitList.size() > 1 && !OutputState.VarInfoRestricted; }
+bool TVarInfoModel::UnitSelectorVisible() const {
+  return ModelState.ProgramUnitList.size() > 1 && !OutputState.VarInfoRestricted;
+}
 
 TProgramUnitRecord* TVarInfoModel::MakeShownUnitCurrent() {
   ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
@@ -282,7 +284,8 @@ int32_t TVarInfoModel::RowVariable(int32_t row) const {
 
 TVariableRecord* TVarInfoModel::RowRecord(int32_t row) const {
   const int32_t index = RowVariable(row);
-  return index > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
+  return index > 0 && ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index)
+                                                               : nullptr;
 }
 
 bool TVarInfoModel::InMainProgram() const { return ModelState.CurrentProgramUnit == ModelState.MainProgramUnit; }
@@ -393,8 +396,8 @@ void TVarInfoModel::Commit(int32_t row, int32_t column, const std::string& text)
       r.UpperVariable = link;
     }
   };
-  const bool number = !value.empty() && (LanguageState.Catalogues.DigitChars.find(value[0]) != std::string::npos || value[0] == '-' ||
-                                         UpperCaseText(value.substr(0, 3)) == "INF");
+  const bool number = !value.empty() && (LanguageState.Catalogues.DigitChars.find(value[0]) != std::string::npos ||
+                                         value[0] == '-' || UpperCaseText(value.substr(0, 3)) == "INF");
   if (number) {
     bool ok = false;
     const Extended x = ParseReal(value, ok);
@@ -579,7 +582,8 @@ bool TVarInfoModel::Ok() {
             break;
           }
           std::string scope;
-          if (ModelState.ProgramUnitList.size() > 1) scope = u == ModelState.MainProgramUnit ? " in the main program" : " in Module " + u->Name;
+          if (ModelState.ProgramUnitList.size() > 1)
+            scope = u == ModelState.MainProgramUnit ? " in the main program" : " in Module " + u->Name;
           const std::string question =
               renameArray ? "Change every occurrence of array " + oldBase + scope + " to " + newBase + "?"
                           : "Change every occurrence of variable " + copy.Name + scope + " to " + v->Name + "?";
@@ -686,7 +690,8 @@ void TVarInfoModel::Print() {
   auto y = [] { return OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight; };
   for (int k = 0; k < 6; ++k) canvas->DrawText(starts[k], y(), GetMessageText(kMsgColumnVariable + k));
   const int32_t rule = y() + OutputState.PrintTextHeight + 1;
-  canvas->DrawLine(OutputState.PrintLeftMargin, rule, OutputState.PrintState.PageWidth - OutputState.PrintRightMargin, rule, 0x000000, 1);
+  canvas->DrawLine(OutputState.PrintLeftMargin, rule, OutputState.PrintState.PageWidth - OutputState.PrintRightMargin,
+                   rule, 0x000000, 1);
   PrintAdvanceLines(1);
   FontHandle italic = 0;
   for (int32_t r = 0; r < RowCount() && OutputState.PrintPageState < kPageStateCancel; ++r) {

@@ -98,7 +98,8 @@ void RestoreEnvironment(const TForeignEnvironment& saved) {
 #if defined(__x86_64__) || defined(__i386__)
   if (X87ControlWord() != saved.X87Control) SetX87ControlWord(saved.X87Control);
   const uint32_t sse = _mm_getcsr();
-  if ((sse & ~kSseFlags) != (saved.SseControl & ~kSseFlags)) _mm_setcsr((saved.SseControl & ~kSseFlags) | (sse & kSseFlags));
+  if ((sse & ~kSseFlags) != (saved.SseControl & ~kSseFlags))
+    _mm_setcsr((saved.SseControl & ~kSseFlags) | (sse & kSseFlags));
 #endif
   if (::uselocale(static_cast<locale_t>(nullptr)) != saved.ThreadLocale) ::uselocale(saved.ThreadLocale);
   const char* global = ::setlocale(LC_ALL, nullptr);

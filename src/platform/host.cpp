@@ -98,7 +98,9 @@ WindowServices& Windows() { return Required(PlatformState.Seams.CurrentHost.Wind
 EquationsEditor& Equations() { return Required(PlatformState.Seams.CurrentHost.Equations, "Equations editor"); }
 CompilingWindow& Compiling() { return Required(PlatformState.Seams.CurrentHost.Compiling, "Compiling window"); }
 DiagramInputs& Diagram() { return Required(PlatformState.Seams.CurrentHost.Diagram, "Diagram inputs"); }
-DocumentWindows& DocumentResetWindows() { return Required(PlatformState.Seams.CurrentHost.Documents, "document windows"); }
+DocumentWindows& DocumentResetWindows() {
+  return Required(PlatformState.Seams.CurrentHost.Documents, "document windows");
+}
 SolveSequenceServices& SolveServices() {
   return Required(PlatformState.Seams.CurrentHost.SolveWindows, "solve sequence windows");
 }
@@ -134,11 +136,13 @@ void SetProblemSummaryEnvironment(ProblemSummaryEnvironment* environment) {
   Swap(&THost::Summary, environment);
 }
 void SetLocaleLanguageReader(LocaleLanguageReader reader) {
-  PlatformState.Seams.CurrentHost.LocaleLanguage = reader != nullptr ? reader : PlatformState.Seams.InstalledHost.LocaleLanguage;
+  PlatformState.Seams.CurrentHost.LocaleLanguage =
+      reader != nullptr ? reader : PlatformState.Seams.InstalledHost.LocaleLanguage;
 }
 void SetFontFactory(FontFactory* fonts) { Swap(&THost::Fonts, fonts); }
 void SetDecimalSeparatorReader(DecimalSeparatorReader reader) {
-  PlatformState.Seams.CurrentHost.SystemDecimalSeparator = reader != nullptr ? reader : PlatformState.Seams.InstalledHost.SystemDecimalSeparator;
+  PlatformState.Seams.CurrentHost.SystemDecimalSeparator =
+      reader != nullptr ? reader : PlatformState.Seams.InstalledHost.SystemDecimalSeparator;
 }
 
 ScopedPlatform::ScopedPlatform(PlatformServices& services) : previous_(PlatformState.Seams.CurrentHost.Platform) {

@@ -100,7 +100,8 @@ void TCurveFitModel::ShowNumberedAlert(int32_t number, int kind) {
 
 TPlotLineRecord* TCurveFitModel::GetSelectedPlotPtr(int32_t itemIndex) {
   SelectedCurve = nullptr;
-  TPlotLineRecord* c = PlotsState.PlotWorkingCopy.ShownPlotNumber > 0 ? PlotsState.PlotWorkingCopy.Axes.FirstCurve : nullptr;
+  TPlotLineRecord* c =
+      PlotsState.PlotWorkingCopy.ShownPlotNumber > 0 ? PlotsState.PlotWorkingCopy.Axes.FirstCurve : nullptr;
   for (int32_t i = 0; c != nullptr && i < itemIndex; ++i) c = c->Next;
   if (itemIndex < 0 || c == nullptr) {
     ThrottledBeep();
@@ -256,7 +257,8 @@ void TCurveFitModel::doCurveFit() {
     StdErrorsAvailable = FitPointCount > p;
     if (StdErrorsAvailable) {
       const Extended s = std::sqrt(squaredDeviations_ / (FitPointCount - p));
-      for (int32_t k = 0; k < p; ++k) StdErrors[size_t(k)] = s * std::sqrt(std::fabs(NormalMatrix[size_t(k)][size_t(k)]));
+      for (int32_t k = 0; k < p; ++k)
+        StdErrors[size_t(k)] = s * std::sqrt(std::fabs(NormalMatrix[size_t(k)][size_t(k)]));
       if (FitType == 2 || FitType == 3) StdErrors[0] *= std::fabs(Coefficients[0]);
     }
   }
@@ -327,7 +329,8 @@ bool TCurveFitModel::MakePlot() {
     last->Next = curve;
   }
   // The working copy and the shown record share one chain.
-  if (TPlotRecord* record = PlotsState.PlotWorkingCopy.Record()) record->Axes.FirstCurve = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
+  if (TPlotRecord* record = PlotsState.PlotWorkingCopy.Record())
+    record->Axes.FirstCurve = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   curve->CurveNumber = number;
   PlaceEquationOnPlot(number);
   return true;

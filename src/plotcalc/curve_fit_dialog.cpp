@@ -212,8 +212,10 @@ void TCurveFitDialogModel::GetAxisNames() {
   std::string x, y;
   if (c->TableKind == 1 && c->CurveKind != 4) {
     // A Parametric-table curve plots two variables of the main program.
-    const TVariableRecord* xv = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->XColumn) : nullptr;
-    const TVariableRecord* yv = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->YColumn) : nullptr;
+    const TVariableRecord* xv =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->XColumn) : nullptr;
+    const TVariableRecord* yv =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->YColumn) : nullptr;
     x = xv != nullptr ? xv->Name : c->XName;
     y = yv != nullptr ? yv->Name : c->YName;
   } else if (c->TableKind >= 1 && c->TableKind <= 3) {

@@ -124,7 +124,8 @@ bool TFitEquationGradient::Prepare(const TEquationRecord* equation, int32_t xVar
     if (w == CodeBuiltinConstant) {
       // A constant of the constants list, as the document's units give it.
       Extended c = 0;
-      if (++i >= code.size() || !Environment().BuiltinConstantValue(code[i], c) || CoreState.CalcErrorCode > 0) return false;
+      if (++i >= code.size() || !Environment().BuiltinConstantValue(code[i], c) || CoreState.CalcErrorCode > 0)
+        return false;
       steps_.push_back({TStepKind::Constant, 0, c});
       continue;
     }

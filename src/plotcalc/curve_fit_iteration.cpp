@@ -320,7 +320,8 @@ void TCurveFitModel::AccumulateCurvature(const TFitVector& t, const std::vector<
   for (int32_t j = 1; j < n; ++j) {
     for (int32_t l = 0; l < j; ++l) c[size_t(l)][size_t(j)] = c[size_t(j)][size_t(l)];
   }
-  for (int32_t k = 0; k < n; ++k) dampingScale_[size_t(k)] = std::max(dampingScale_[size_t(k)], c[size_t(k)][size_t(k)]);
+  for (int32_t k = 0; k < n; ++k)
+    dampingScale_[size_t(k)] = std::max(dampingScale_[size_t(k)], c[size_t(k)][size_t(k)]);
 }
 
 void TCurveFitModel::LimitRoom(const TFitVector& a, std::array<bool, kMaxFitCoefficients>& use, TFitVector& below,

@@ -27,7 +27,8 @@ int32_t RowCount(int32_t kind) {
 bool KeyedByVariable(int32_t kind) { return kind == kParametricTableKind || kind == kIntegralTableKind; }
 
 std::string VariableName(int32_t index) {
-  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
+  const TVariableRecord* v =
+      ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
   return v != nullptr ? v->Name : std::string();
 }
 
@@ -260,8 +261,9 @@ THotWirePropModel::TOk THotWirePropModel::OKBtnClick() {
     TTableForm* form = Form(kind);
     if (kind == kParametricTableKind || kind == kLookupTableKind) {
       const auto& list = TablesState.TableLists[size_t(kind)];
-      Link.TableHeader =
-          list && TableIDIndex >= 0 && TableIDIndex < int32_t(list->size()) ? (*list)[size_t(TableIDIndex)].get() : nullptr;
+      Link.TableHeader = list && TableIDIndex >= 0 && TableIDIndex < int32_t(list->size())
+                             ? (*list)[size_t(TableIDIndex)].get()
+                             : nullptr;
     } else if (kind == kArraysTableKind) {
       Link.TableHeader = nullptr;
     } else if (form != nullptr) {

@@ -64,7 +64,10 @@ void ApplyPlotUnits(uint8_t plotUnits) {
   ModelState.DocumentSettings.UnitSystem = (plotUnits & 2) != 0 ? 0 : 1;
   ModelState.DocumentSettings.AbsoluteTemperature = (plotUnits & 4) != 0 ? 0 : 1;
   ModelState.DocumentSettings.MolarBasis = (plotUnits & 8) != 0 ? 0 : 1;
-  ModelState.DocumentSettings.PressureUnit = (plotUnits & 32) != 0 ? 2 : (plotUnits & 16) != 0 ? 0 : (plotUnits & 64) != 0 ? 3 : 1;
+  ModelState.DocumentSettings.PressureUnit = (plotUnits & 32) != 0   ? 2
+                                             : (plotUnits & 16) != 0 ? 0
+                                             : (plotUnits & 64) != 0 ? 3
+                                                                     : 1;
 }
 
 }  // namespace
@@ -173,7 +176,8 @@ void PropertyReadout(int32_t fluid, int32_t code, std::string& text, size_t n, E
     auto quality = [&] {
       CoreState.CalcErrorCode = 0;
       const Extended q = s.Quality(args);
-      if (CoreState.CalcErrorCode == 0 && q >= 0 && q <= 1) AppendWithin(text, "   x=" + ReadoutValueText(kAutomatic4, q), n);
+      if (CoreState.CalcErrorCode == 0 && q >= 0 && q <= 1)
+        AppendWithin(text, "   x=" + ReadoutValueText(kAutomatic4, q), n);
     };
     const bool ideal = std::nearbyint(static_cast<double>(s.isIdealGas())) != 0;
     // The ideal gas's enthalpy and temperature need one argument only.
@@ -315,8 +319,8 @@ Extended BandZValue(const TPlotLineRecord& bands, Extended y, Extended x) {
 bool TPlotReadout::Prepare() {
   const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
   if (first == nullptr || first->CurveKind == kSurfaceCurveKind) return false;
-  Frame = {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight, PlotsState.PlotWorkingCopy.FrameBottom,
-           PlotsState.PlotWorkingCopy.FrameTop};
+  Frame = {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight,
+           PlotsState.PlotWorkingCopy.FrameBottom, PlotsState.PlotWorkingCopy.FrameTop};
   PrepareReadoutAxis(Slots[1], 1, *first, Frame);
   PrepareReadoutAxis(Slots[2], 2, *first, Frame);
   UpperXPresent = RightYPresent = false;
@@ -364,7 +368,8 @@ std::string TPlotReadout::CursorText(int32_t px, int32_t py) const {
     // The units of the plot's own numbers, also after the document's unit
     // system changed since it was made.
     const TDocumentSettingsRecord kept = ModelState.DocumentSettings;
-    if (PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid > 0) ApplyPlotUnits(PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits);
+    if (PlotsState.PlotWorkingCopy.Axes.PropertyPlotFluid > 0)
+      ApplyPlotUnits(PlotsState.PlotWorkingCopy.Axes.PropertyPlotUnits);
     PropertyAxisLabels(code, 2, yLabel, yUnits, 3);
     PropertyAxisLabels(code, 1, xLabel, xUnits, 255);
     ModelState.DocumentSettings = kept;

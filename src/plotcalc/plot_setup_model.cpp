@@ -58,7 +58,8 @@ TPlotSetupRows PlotSetupRows(int32_t tableKind) {
     rows.First = 1;
     rows.Last = count;
   }
-  if (tableKind != kArraysTableKind && tableKind >= 1 && tableKind <= 4 && TablesState.TableForms[size_t(tableKind)] != nullptr) {
+  if (tableKind != kArraysTableKind && tableKind >= 1 && tableKind <= 4 &&
+      TablesState.TableForms[size_t(tableKind)] != nullptr) {
     const TTableForm& form = *TablesState.TableForms[size_t(tableKind)];
     while (rows.Last > 2 && AnyBlankInRow(form, rows.Last)) --rows.Last;
   }

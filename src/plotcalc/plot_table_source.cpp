@@ -52,7 +52,8 @@ TAxisScale ScaleTableColumns(int32_t tableKind, const std::vector<int32_t>& colu
   std::vector<std::vector<Extended>> values;
   TDisplayFormat format;
   bool first = true;
-  const int32_t rows = tableKind >= 1 && tableKind <= 4 ? std::max(TablesState.TableRowCounts[size_t(tableKind)], 0) : 0;
+  const int32_t rows =
+      tableKind >= 1 && tableKind <= 4 ? std::max(TablesState.TableRowCounts[size_t(tableKind)], 0) : 0;
   for (const int32_t field : columnFields) {
     const TTableColumnRecord* column = FindColumn(tableKind, field);
     if (column == nullptr) continue;

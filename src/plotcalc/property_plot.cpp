@@ -267,7 +267,8 @@ TPropertyPlotOutcome TPropertyPlotBuilder::OKBtnClick(TPropertyPlotChoices& choi
   ListIndex = choices.ListIndex;
   catalogRow_ = choices.CatalogRow;
   PlotKind = choices.PlotKind;
-  if (catalogRow_ < 1 || catalogRow_ > PropertiesState.SubstanceCount || static_cast<size_t>(catalogRow_) >= PropertiesState.SubstanceCatalog.size())
+  if (catalogRow_ < 1 || catalogRow_ > PropertiesState.SubstanceCount ||
+      static_cast<size_t>(catalogRow_) >= PropertiesState.SubstanceCatalog.size())
     return out;
   const TFluidCatalogRecord& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(catalogRow_)];
   FluidClass = row.Kind == 1 ? 1 : row.Kind == 3 ? 3 : 2;

@@ -44,7 +44,8 @@ constexpr std::array<TKindLayout, 7> kLayouts = {{{"P =", 2, 15, "v=", -6},
 }  // namespace
 
 int32_t SubAlpha(int32_t position) {
-  const int32_t last = std::min<int32_t>(PropertiesState.SubstanceCount, static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
+  const int32_t last = std::min<int32_t>(PropertiesState.SubstanceCount,
+                                         static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
   for (int32_t row = 1; row <= last; ++row)
     if (PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].SortPosition == position) return row;
   return 0;
@@ -65,11 +66,14 @@ void TPropPlotDlgModel::FormActivate() {
     if (row > 0) FluidItems.emplace_back(PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name, row);
   }
   const int32_t count = static_cast<int32_t>(FluidItems.size());
-  ItemIndex = SessionState.PropertyPlotChoice >= 0 && SessionState.PropertyPlotChoice < count ? SessionState.PropertyPlotChoice : 0;
+  ItemIndex = SessionState.PropertyPlotChoice >= 0 && SessionState.PropertyPlotChoice < count
+                  ? SessionState.PropertyPlotChoice
+                  : 0;
   if (count == 0) ItemIndex = -1;
   // The button of the last kind is checked (its click sets the kind); the
   // psychrometric kind has no button: the fluid sets it.
-  if (SessionState.PropertyPlotKind != kPropertyPlotPsychrometric && SessionState.PropertyPlotKind <= kPropertyPlotTh) PlotKind = SessionState.PropertyPlotKind;
+  if (SessionState.PropertyPlotKind != kPropertyPlotPsychrometric && SessionState.PropertyPlotKind <= kPropertyPlotTh)
+    PlotKind = SessionState.PropertyPlotKind;
   ListBox1Click();
   if (SessionState.PropertyPlotChoice >= 0) {
     for (size_t i = 0; i < 6; ++i) {
@@ -243,7 +247,8 @@ void TPropPlotDlgModel::EditMouseDown(int32_t tag) {
 }
 
 void TPropPlotDlgModel::EditExit(int32_t tag) {
-  if (tag >= 1 && tag <= 6 && Blank(Texts1[static_cast<size_t>(tag - 1)])) Checked1[static_cast<size_t>(tag - 1)] = false;
+  if (tag >= 1 && tag <= 6 && Blank(Texts1[static_cast<size_t>(tag - 1)]))
+    Checked1[static_cast<size_t>(tag - 1)] = false;
   if (tag >= 11 && tag <= 16 && Blank(Texts2[static_cast<size_t>(tag - 11)]))
     Checked2[static_cast<size_t>(tag - 11)] = false;
 }

@@ -237,7 +237,8 @@ TPropertyPlotOutcome TPropertyPlotBuilder::PsychrometricClick(TPropertyPlotChoic
   }
   AddPropertyPlotTitle(kPropertyPlotPsychrometric, row.Name);
   MarkDocumentChanged();
-  if (TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr && c->Next != nullptr) c->Next->YStyle = 2;
+  if (TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr && c->Next != nullptr)
+    c->Next->YStyle = 2;
 
   out.Made = true;
   out.PlotNumber = PlotsState.PlotWorkingCopy.ShownPlotNumber;

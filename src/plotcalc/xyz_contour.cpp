@@ -42,8 +42,12 @@ std::string AutomaticText(Extended x, int32_t digits) {
   return text;
 }
 
-Extended NodeX(const TPlotLineRecord& c, int32_t r, int32_t n) { return c.XMin + (Extended(r) / n) * (c.XMax - c.XMin); }
-Extended NodeY(const TPlotLineRecord& c, int32_t k, int32_t n) { return c.YMin + (Extended(k) / n) * (c.YMax - c.YMin); }
+Extended NodeX(const TPlotLineRecord& c, int32_t r, int32_t n) {
+  return c.XMin + (Extended(r) / n) * (c.XMax - c.XMin);
+}
+Extended NodeY(const TPlotLineRecord& c, int32_t k, int32_t n) {
+  return c.YMin + (Extended(k) / n) * (c.YMax - c.YMin);
+}
 
 void PlaceText(TPlotTextRecord* t, int32_t left, int32_t top) {
   if (t == nullptr) return;

@@ -82,8 +82,9 @@ TXyzTable XyzTableFromWindow(int32_t kind) {
     column.VariableIndex = c->VariableIndex;
     column.IsString = c->IsString != 0;
     column.Format = c->Format;
-    const TVariableRecord* v =
-        byVariable && ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+    const TVariableRecord* v = byVariable && ModelState.MainProgramUnit != nullptr
+                                   ? ModelState.MainProgramUnit->Variable(c->VariableIndex)
+                                   : nullptr;
     if (v != nullptr) {
       column.Name = v->Name;
       if (kind == kParametricTableKind) {

@@ -42,7 +42,8 @@ void AlignAxis(std::vector<TAlignItem>& items, const TSmallRect& reference, int3
       if (option == kAlignRightOrBottom) d = High(reference, horizontal) - High(r, horizontal);
       // A centre is the sum of the edges halved, truncated toward zero.
       if (option == kAlignCenters)
-        d = (Low(reference, horizontal) + High(reference, horizontal)) / 2 - (Low(r, horizontal) + High(r, horizontal)) / 2;
+        d = (Low(reference, horizontal) + High(reference, horizontal)) / 2 -
+            (Low(r, horizontal) + High(r, horizontal)) / 2;
       Shift(r, horizontal, d);
     }
     return;

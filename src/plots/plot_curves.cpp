@@ -252,8 +252,9 @@ void TCurvePainter::DrawSplineCurve(const TPlotLineRecord& curve) {
   const Extended yLo = curve.YLog ? DecimalLog(curve.YMin) : curve.YMin;
   const Extended yHi = curve.YLog ? DecimalLog(curve.YMax) : curve.YMax;
   const auto map = [&](Extended u, Extended v) {
-    return TCanvasPoint{xHi == xLo ? kPlotPixelLimit : CurvesNearest(f.Left + (u - xLo) * (f.Right - f.Left) / (xHi - xLo)),
-                        yHi == yLo ? kPlotPixelLimit : CurvesNearest(f.Bottom + (f.Top - f.Bottom) * (v - yLo) / (yHi - yLo))};
+    return TCanvasPoint{
+        xHi == xLo ? kPlotPixelLimit : CurvesNearest(f.Left + (u - xLo) * (f.Right - f.Left) / (xHi - xLo)),
+        yHi == yLo ? kPlotPixelLimit : CurvesNearest(f.Bottom + (f.Top - f.Bottom) * (v - yLo) / (yHi - yLo))};
   };
   TDashState dash;
   TCanvasPoint previous = map(work.X[0], work.Y[0]);

@@ -51,7 +51,8 @@ std::string PropertyLineText(int32_t code, Extended value) {
       // Pressures span decades across a chart: the automatic style picks
       // fixed or exponential notation for each line.
       const std::string label = Cut(IsolineUnitsLabel(2), kValueTextLength);
-      const std::string number = Cut(TrimBlanks(FormatValue(TDisplayFormat{kStyleAutomatic, 2}, value)), kValueTextLength);
+      const std::string number =
+          Cut(TrimBlanks(FormatValue(TDisplayFormat{kStyleAutomatic, 2}, value)), kValueTextLength);
       return "P=" + number + label;
     }
     case -33: case -43: case -63:

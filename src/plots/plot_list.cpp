@@ -47,7 +47,9 @@ bool AppendOrReport(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T>& i
 }
 
 TPlotRecord* ShownPlot() {
-  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) return nullptr;
+  if (PlotsState.CurrentPlotNumber < 1 ||
+      PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
+    return nullptr;
   return PlotsState.PlotList[static_cast<size_t>(PlotsState.CurrentPlotNumber - 1)].get();
 }
 
@@ -176,7 +178,8 @@ void DisposePlot(int32_t n) {
   PlotsState.PlotList.erase(PlotsState.PlotList.begin() + (n - 1));
   // A plot's number is its place in the list: the later plots move up, and
   // a stale number would name a plot that is gone or another one.
-  for (size_t k = 0; k < PlotsState.PlotList.size(); ++k) PlotsState.PlotList[k]->PlotNumber = static_cast<int32_t>(k + 1);
+  for (size_t k = 0; k < PlotsState.PlotList.size(); ++k)
+    PlotsState.PlotList[k]->PlotNumber = static_cast<int32_t>(k + 1);
   PlotsState.CurrentPlotNumber = PlotsState.PlotList.empty() ? 0 : 1;
   if (windowShowing && PlotsState.CurrentPlotNumber != 0) ShowPlot(PlotsState.CurrentPlotNumber);
 }

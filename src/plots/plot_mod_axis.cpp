@@ -71,7 +71,8 @@ void TModAxisModel::DeleteBackup() { curveBackup_.clear(); }
 bool TModAxisModel::Open(int32_t scale) {
   TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
   TPlotLineRecord* first = w.Axes.FirstCurve;
-  if (first == nullptr || PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
+  if (first == nullptr || PlotsState.CurrentPlotNumber < 1 ||
+      PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
     return false;
   MPRFreshen(w.ShownPlotNumber);
   w.ClearUndo();
@@ -246,13 +247,17 @@ TModAxisField TModAxisModel::Apply(MacroRecorder* recorder) {
   axes.AutoScale[s] = f.AutoScale ? 1 : 0;
   if (recorder != nullptr && recorder->Recording()) {
     static const char* const kNames[] = {"", "X", "Y", "Y2"};
-    std::string line = std::string("ModifyAxis ") + kNames[s] + " Plot=" + std::to_string(PlotsState.PlotWorkingCopy.ShownPlotNumber);
+    std::string line =
+        std::string("ModifyAxis ") + kNames[s] + " Plot=" + std::to_string(PlotsState.PlotWorkingCopy.ShownPlotNumber);
     if (f.AutoScale)
       line += " AutoScale";
     else
       line += " Min=" + f.Min + " Max=" + f.Max + " Int=" + f.Interval;
     line += " Size=" + f.Size;
-    line += std::string(" Style=") + (f.Bold && f.Italic ? "BoldItalic" : f.Bold ? "Bold" : f.Italic ? "Italic" : "None");
+    line += std::string(" Style=") + (f.Bold && f.Italic ? "BoldItalic"
+                                      : f.Bold           ? "Bold"
+                                      : f.Italic         ? "Italic"
+                                                         : "None");
     line += " Color=" + AxisMacroColorName(f.Color);
     line += f.Log ? " Log" : " Linear";
     if (f.Log && f.LogTicks) line += " Ticks239";

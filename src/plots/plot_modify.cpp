@@ -63,7 +63,9 @@ std::vector<TPlotLineRecord*> TModPlotModel::Curves() const {
 
 bool TModPlotModel::Open(bool english) {
   TPlotWorkingCopy& w = PlotsState.PlotWorkingCopy;
-  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > int32_t(PlotsState.PlotList.size()) || w.Record() == nullptr) return false;
+  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > int32_t(PlotsState.PlotList.size()) ||
+      w.Record() == nullptr)
+    return false;
   english_ = english;
   UnitLabel = english ? "in" : "cm";
   MPRFreshen(w.ShownPlotNumber);

@@ -115,7 +115,8 @@ void DrawObjects(TPlotPainter& painter, const TObjectList& objects) {
         DrawArrowLine(canvas, {r.Right, r.Bottom}, {r.Left, r.Top}, o.ShapeSize, pen, o.ArrowHead, s);
     }
     if (o.Selected != 0 && !painter.ColourRule.Printing && !painter.DrawingExternal)
-      for (const TCanvasPoint& p : ObjectHandlePoints(o)) canvas.FillRect(TRect{p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}, pen);
+      for (const TCanvasPoint& p : ObjectHandlePoints(o))
+        canvas.FillRect(TRect{p.X - 3, p.Y - 3, p.X + 3, p.Y + 3}, pen);
   }
   if (!copying) canvas.SetPen(kRgbBlack, 1, TPenStyle::Solid);
 }

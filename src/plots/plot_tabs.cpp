@@ -149,6 +149,8 @@ TPlotTabOutcome PlotTabRightPress(int32_t index, PlotTabDialog& dialog) {
   return outcome;
 }
 
-std::string PlotWindowCaption() { return PlotCaption(PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber); }
+std::string PlotWindowCaption() {
+  return PlotCaption(PlotsState.PlotWorkingCopy.PlotName, PlotsState.CurrentPlotNumber);
+}
 
 }  // namespace voq

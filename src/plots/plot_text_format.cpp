@@ -224,8 +224,9 @@ void TPlotTextModel::FontChosen(int32_t font, bool ctrl) {
 void TPlotTextModel::WrapSelection(const std::string& code, int32_t start, int32_t length) {
   std::string& t = fields.Text;
   if (length <= 0 || start < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > t.size()) return;
-  TextChanged(t.substr(0, static_cast<size_t>(start)) + code + t.substr(static_cast<size_t>(start), static_cast<size_t>(length)) +
-              "\\" + t.substr(static_cast<size_t>(start + length)));
+  TextChanged(t.substr(0, static_cast<size_t>(start)) + code +
+              t.substr(static_cast<size_t>(start), static_cast<size_t>(length)) + "\\" +
+              t.substr(static_cast<size_t>(start + length)));
 }
 
 int32_t TPlotTextModel::InsertSymbol(int32_t table, int32_t cell, int32_t start, int32_t length, int32_t& caret) {

@@ -17,8 +17,8 @@ std::string LimitCaption(TLimitKind kind, int axis, const TPlotLineRecord& curve
   if (axis < 0 || axis > 2) return {};
   if (kind == TLimitKind::Grid && axis == 2) return {};
   const char* suffix = axis == 0 ? " (X-axis)" : axis == 1 ? " (Y-axis)" : "";
-  return std::string(kind == TLimitKind::Scale ? "Scale limits for " : "Grid limits for ") + LimitAxisName(axis, curve) +
-         suffix;
+  return std::string(kind == TLimitKind::Scale ? "Scale limits for " : "Grid limits for ") +
+         LimitAxisName(axis, curve) + suffix;
 }
 
 bool LimitsShown(TLimitKind kind, int axis, const TPlotLineRecord& curve, const TGLSamplingScale& scale,

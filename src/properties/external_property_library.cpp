@@ -61,7 +61,8 @@ bool FindMixture(const std::string& directory, const std::string& fluid, TMixtur
     const int16_t n = static_cast<int16_t>(header[257] | header[258] << 8);
     if (n < 1 || n > kMaxComponents) return false;
     TMixture m;
-    for (int i = 0; i < n - 1; ++i) m.Fractions.push_back(static_cast<double>(UnpackExtended(header.data() + 309 + 10 * i)));
+    for (int i = 0; i < n - 1; ++i)
+      m.Fractions.push_back(static_cast<double>(UnpackExtended(header.data() + 309 + 10 * i)));
     for (int i = 0; i < n; ++i) {
       uint8_t bytes[kMixNameSize];
       if (!file.read(reinterpret_cast<char*>(bytes), kMixNameSize)) return false;

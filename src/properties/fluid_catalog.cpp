@@ -91,7 +91,8 @@ bool KeyIs(const std::string& upper, const std::string& name) {
 }
 
 void BuildNameIndex() {
-  const int32_t last = std::min(PropertiesState.SubstanceCount, static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
+  const int32_t last =
+      std::min(PropertiesState.SubstanceCount, static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) - 1);
   size_t size = 16;
   while (size < 2 * static_cast<size_t>(std::max(last, 0))) size *= 2;
   PropertiesState.FluidNameIndex.assign(size, TFluidNameSlot{});
@@ -104,7 +105,9 @@ void BuildNameIndex() {
     // A name given twice stays with its first row, as the search of the
     // rows in order found it.
     while (PropertiesState.FluidNameIndex[i].Row != 0 &&
-           !(PropertiesState.FluidNameIndex[i].Hash == h && PropertiesState.SubstanceCatalog[static_cast<size_t>(PropertiesState.FluidNameIndex[i].Row)].UpperName == key)) {
+           !(PropertiesState.FluidNameIndex[i].Hash == h &&
+             PropertiesState.SubstanceCatalog[static_cast<size_t>(PropertiesState.FluidNameIndex[i].Row)].UpperName ==
+                 key)) {
       i = (i + 1) & mask;
     }
     if (PropertiesState.FluidNameIndex[i].Row == 0) PropertiesState.FluidNameIndex[i] = TFluidNameSlot{h, r};
@@ -120,14 +123,16 @@ void ForgetNameIndex() {
 // Rows the array must hold for the next registration: grown rather than
 // written past (files loaded after start-up may outnumber the spare rows).
 void EnsureRow(int32_t row) {
-  if (row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size())) PropertiesState.SubstanceCatalog.resize(static_cast<size_t>(row) + 1);
+  if (row >= static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()))
+    PropertiesState.SubstanceCatalog.resize(static_cast<size_t>(row) + 1);
 }
 
 }  // namespace
 
 int32_t FindSubstanceRow(const std::string& name) {
   if (PropertiesState.FluidNameIndex.empty()) BuildNameIndex();
-  if (PropertiesState.LastLookedUpFluidRow >= 0 && name == PropertiesState.LastLookedUpFluidName) return PropertiesState.LastLookedUpFluidRow;
+  if (PropertiesState.LastLookedUpFluidRow >= 0 && name == PropertiesState.LastLookedUpFluidName)
+    return PropertiesState.LastLookedUpFluidRow;
   const uint32_t h = NameHash(name);
   const size_t mask = PropertiesState.FluidNameIndex.size() - 1;
   int32_t row = 0;

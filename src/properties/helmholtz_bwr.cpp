@@ -320,7 +320,8 @@ TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache
     const auto du = static_cast<size_t>(d);
     const R deltaD = deltaPower(d);
     const R tt = tp.Of(k, t);
-    sumDelta += n * tt * deltaD * (static_cast<R>(plan.deltaUp[du]) * fHigh - static_cast<R>(plan.deltaDown[du]) * fLow);
+    sumDelta +=
+        n * tt * deltaD * (static_cast<R>(plan.deltaUp[du]) * fHigh - static_cast<R>(plan.deltaDown[du]) * fLow);
     if constexpr (kWithTau) sumTau += n * tt * deltaD * f * static_cast<R>(plan.tauStep[plan.index[k]]);
   }
   TResidualDerivatives r;

@@ -72,7 +72,8 @@ const TEvaluationPlan& PlanOf(const TIdealGasPart& ideal, const TResidualPart& r
   for (const THelmholtzPlanEntry& entry : PropertiesState.HelmholtzPlans) {
     if (entry.ideal == &ideal && entry.residual == &residual) return *entry.plan;
   }
-  PropertiesState.HelmholtzPlans.push_back({&ideal, &residual, std::make_unique<TEvaluationPlan>(MakePlan(ideal, residual))});
+  PropertiesState.HelmholtzPlans.push_back(
+      {&ideal, &residual, std::make_unique<TEvaluationPlan>(MakePlan(ideal, residual))});
   return *PropertiesState.HelmholtzPlans.back().plan;
 }
 
@@ -127,7 +128,8 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
   TPowers<R> pw;
   pw.tau = tau;
   pw.tauWhole[0] = 1;
-  for (int32_t k = 1; k <= plan.maxWhole; ++k) pw.tauWhole[static_cast<size_t>(k)] = pw.tauWhole[static_cast<size_t>(k - 1)] * tau;
+  for (int32_t k = 1; k <= plan.maxWhole; ++k)
+    pw.tauWhole[static_cast<size_t>(k)] = pw.tauWhole[static_cast<size_t>(k - 1)] * tau;
   const R half = std::sqrt(tau);
   pw.tauQuarter = {1, std::sqrt(half), half, half * std::sqrt(half)};
   pw.delta[0] = 1;
@@ -288,7 +290,8 @@ TEosDerivatives Evaluate(const TIdealGasPart& ideal, const TResidualPart& residu
 
   // ln delta + a1 + a2 tau + a3 ln tau + the further terms.
   const R logTau = std::log(tau);
-  R a0 = std::log(delta) + static_cast<R>(ideal.a1) + static_cast<R>(ideal.a2) * tau + static_cast<R>(ideal.a3) * logTau;
+  R a0 =
+      std::log(delta) + static_cast<R>(ideal.a1) + static_cast<R>(ideal.a2) * tau + static_cast<R>(ideal.a3) * logTau;
   R a0T = static_cast<R>(ideal.a2) + static_cast<R>(ideal.a3) * invTau;
   R a0TT = -static_cast<R>(ideal.a3) * invTau * invTau;
   for (const auto& term : ideal.planckEinstein) {

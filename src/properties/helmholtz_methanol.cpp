@@ -139,7 +139,8 @@ TResidualDerivatives MethanolOnePass(Extended tauIn, Extended deltaIn) {
       const R bl = static_cast<R>(m.beta3[i]) * lambda;
       r.a += static_cast<R>(m.n3[i]) * deltaD * e;
       r.aTau += static_cast<R>(m.n3[i]) * deltaD * static_cast<R>(m.beta3[i]) * lambda * e;
-      r.aDeltaDelta += static_cast<R>(m.n3[i]) * e * dampedSecond(d, mm, static_cast<R>(IntPower(mm, m.c3[i] * m.kappa)));
+      r.aDeltaDelta +=
+          static_cast<R>(m.n3[i]) * e * dampedSecond(d, mm, static_cast<R>(IntPower(mm, m.c3[i] * m.kappa)));
       r.aTauTau += static_cast<R>(m.n3[i]) * deltaD * bl * bl * e;
       r.aDeltaTau += static_cast<R>(m.n3[i]) * bl * deltaPower(d - 1) * e * inner;
     }

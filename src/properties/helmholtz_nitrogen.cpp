@@ -71,9 +71,9 @@ Extended TNitrogenEos::SatVaporDensity(Extended T) {
   static constexpr std::array<Extended, 10> kC{1.345167397L, 27.21335451L, 118.9562787L, -268.1972897L, 329.2110413L,
                                                -138.1052419L, 0,           0,            0,             34.47426258L};
   const Extended theta = NitrogenTheta(*this, T);
-  const Extended start =
-      std::exp(ThirdPowerSum(kC, theta) - 1.592975033L * PowerReal(theta, 0.325L) - 57.24027229L * std::log(TCrit / T)) /
-      VCrit;
+  const Extended start = std::exp(ThirdPowerSum(kC, theta) - 1.592975033L * PowerReal(theta, 0.325L) -
+                                  57.24027229L * std::log(TCrit / T)) /
+                         VCrit;
   return RefineSatDensity(*this, T, start, 1);
 }
 

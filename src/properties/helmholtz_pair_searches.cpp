@@ -414,7 +414,8 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     const Extended yl = ValueOfKind(l, kind);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
-      if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending())
+        CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
     if (yl <= y && y <= yv) {

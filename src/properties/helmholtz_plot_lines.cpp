@@ -250,7 +250,8 @@ void TEosPlotLines::DefaultPhIsentropes() {
     if (i == 5) h5 = Cache(kH);
   }
   if (h5 < h1)
-    for (int32_t i = 2; i <= 5; ++i) Value(request, i) = Property(kS, kT, kP, Pi[i], kH, h1 + (i - 1) / 5.0L * (h5 - h1));
+    for (int32_t i = 2; i <= 5; ++i)
+      Value(request, i) = Property(kS, kT, kP, Pi[i], kH, h1 + (i - 1) / 5.0L * (h5 - h1));
   RoundEosPlotValues(request.IsolineValues, 5);
   NoCurve(request);
 }
@@ -403,7 +404,8 @@ void TEosPlotLines::Isotherm() {
     const Extended vhigh = Property(kV, kS, kX, 1, kP, P(Plow));
     StartCountedCurve(request, 46);
     for (int32_t i = 1; i <= 46; ++i)
-      KeptPoint(false, kS, kT, t, kV, std::exp(std::log(vhigh) + (46 - i) / 45.0L * (std::log(vlow) - std::log(vhigh))));
+      KeptPoint(false, kS, kT, t, kV,
+                std::exp(std::log(vhigh) + (46 - i) / 45.0L * (std::log(vlow) - std::log(vhigh))));
   } else {
     StartCountedCurve(request, 48);
     for (int32_t i = 1; i <= 48; ++i)

@@ -36,7 +36,8 @@ constexpr std::array<Extended, 21> kR134aN{
     -0.04781652L,   0.01423987L,   0.3324062L,   -0.007485907L, 0.0001017263L, -0.5184567L,   -0.08692288L,
     0.2057144L,     -0.005000457L, 0.0004603262L, -0.003497836L, 0.006995038L, -0.01452184L,  -0.0001285458L};
 constexpr std::array<int32_t, 21> kR134aD{2, 1, 3, 6, 6, 1, 1, 2, 5, 2, 2, 4, 1, 4, 1, 2, 4, 1, 5, 3, 10};
-constexpr std::array<Extended, 21> kR134aT{-0.5L, 0, 0, 0, 1.5L, 1.5L, 2, 2, 1, 3, 5, 1, 5, 5, 6, 10, 10, 10, 18, 22, 50};
+constexpr std::array<Extended, 21> kR134aT{-0.5L, 0, 0, 0, 1.5L, 1.5L, 2,  2,  1,  3, 5,
+                                           1,     5, 5, 6, 10,   10,   10, 18, 22, 50};
 // Terms 1..8 without the exponential factor, then l = 1, 2, 3, 4.
 constexpr std::array<int32_t, 5> kR134aGroupEnds{8, 11, 17, 20, 21};
 

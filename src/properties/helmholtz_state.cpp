@@ -20,7 +20,10 @@ namespace {
 // from entry 0 after a clear, so until the filing has come round to a used
 // entry only those before the next one are. In a loop of equations, whose
 // call sites each start from none, that is mostly one or two.
-size_t KeptInUse() { return PropertiesState.EosKeptStates[PropertiesState.EosNextKept].used ? PropertiesState.EosKeptStates.size() : PropertiesState.EosNextKept; }
+size_t KeptInUse() {
+  return PropertiesState.EosKeptStates[PropertiesState.EosNextKept].used ? PropertiesState.EosKeptStates.size()
+                                                                         : PropertiesState.EosNextKept;
+}
 
 const TKeptEosState* FindKept(int32_t row, Extended option, int32_t kind1, int32_t kind2, Extended value1,
                               Extended value2) {
@@ -222,8 +225,10 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   }
   const auto k1 = static_cast<size_t>(kind1);
   const auto k2 = static_cast<size_t>(kind2);
-  if (!(kind1 == kKindT && kind2 == kKindP) && PropertiesState.EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
-      NearlyEqual(value1, PropertiesState.EosStateCache[k1]) && NearlyEqual(value2, PropertiesState.EosStateCache[k2]) &&
+  if (!(kind1 == kKindT && kind2 == kKindP) &&
+      PropertiesState.EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
+      NearlyEqual(value1, PropertiesState.EosStateCache[k1]) &&
+      NearlyEqual(value2, PropertiesState.EosStateCache[k2]) &&
       PropertiesState.EosStateCache[11] == ReferenceOptionOf(o)) {
     CoreState.CalcErrorCode = savedError;
     // Kept under the values given: the state this call was served.

@@ -346,7 +346,8 @@ const TResidualTableSums::TDeltaPowers& TResidualTableSums::DeltaPowers(Extended
   // of IntPower's), delta^-1 and delta^-2 by division.
   constexpr auto kZero = static_cast<size_t>(-TDeltaPowers::kLow);
   p.power[kZero] = 1;
-  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k) p.power[kZero + k] = p.power[kZero + k - 1] * delta;
+  for (size_t k = 1; k <= static_cast<size_t>(topDeltaExponent_); ++k)
+    p.power[kZero + k] = p.power[kZero + k - 1] * delta;
   p.power[kZero - 1] = 1 / delta;
   p.power[kZero - 2] = 1 / (delta * delta);
   // exp(-delta^l) in 8-byte reals: a common factor of a term's value and

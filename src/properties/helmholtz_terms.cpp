@@ -68,7 +68,8 @@ Extended GaussianTerm::Evaluate(THelmholtzPart part, Extended tau, Extended delt
     // b (d delta^(d-1) - 2 alpha (delta - epsilon) delta^d): finite at
     // delta = 0 for every d, d = 0 included.
     case THelmholtzPart::kDDelta:
-      return b * ((d >= 1 ? static_cast<Extended>(d) * IntPower(d - 1, delta) : 0) - 2 * alpha * dd * IntPower(d, delta));
+      return b *
+             ((d >= 1 ? static_cast<Extended>(d) * IntPower(d - 1, delta) : 0) - 2 * alpha * dd * IntPower(d, delta));
     case THelmholtzPart::kDTau: return term * (t / tau - 2 * beta * dt);
   }
   return 0;
@@ -142,7 +143,8 @@ Extended ShiftedLogTerm::DTau(Extended tau) const {
 
 Extended SumPolynomialTerms(const TPolynomialTable& table, THelmholtzPart part, Extended tau, Extended delta) {
   Extended sum = 0;
-  for (size_t i = 0; i < table.n.size(); ++i) sum += FactoredPower(table.n[i], table.d[i], table.t[i], 1, 0, part, tau, delta);
+  for (size_t i = 0; i < table.n.size(); ++i)
+    sum += FactoredPower(table.n[i], table.d[i], table.t[i], 1, 0, part, tau, delta);
   return sum;
 }
 
@@ -198,7 +200,8 @@ Extended SumNonAnalyticTerms(const TNonAnalyticTable& table, THelmholtzPart part
 Extended SumDampedExponentialTerms(const TDampedExponentialTable& table, THelmholtzPart part, Extended tau,
                                    Extended delta) {
   Extended sum = 0;
-  for (size_t i = 0; i < table.n.size(); ++i) sum += DampedExponentialTerm{table.n[i], table.t[i]}.Evaluate(part, tau, delta);
+  for (size_t i = 0; i < table.n.size(); ++i)
+    sum += DampedExponentialTerm{table.n[i], table.t[i]}.Evaluate(part, tau, delta);
   return sum;
 }
 

@@ -296,7 +296,8 @@ Extended DenseGasConductivity(TGeneralEosSubstance& o, Extended dilute, Extended
   const Extended rhor = o.VCrit / v;
   const Extended zc = o.PCrit * o.VCrit / (o.R() * o.TCrit);
   const Extended zc5 = zc * zc * zc * zc * zc;
-  const Extended J = std::pow(o.TCrit, 1.0L / 6) * zc5 * std::sqrt(o.MolarMassValue) / std::pow(o.PCrit / 100, 2.0L / 3);
+  const Extended J =
+      std::pow(o.TCrit, 1.0L / 6) * zc5 * std::sqrt(o.MolarMassValue) / std::pow(o.PCrit / 100, 2.0L / 3);
   if (rhor <= 0.5L) return dilute + 5.8576e-5L * (std::exp(0.535L * rhor) - 1) / J;
   if (rhor <= 2.0L) return dilute + 5.48104e-5L * (std::exp(0.67L * rhor) - 1.069L) / J;
   if (rhor <= 2.8L) return dilute + 1.2451584e-5L * (std::exp(1.155L * rhor) + 2.016L) / J;

@@ -53,8 +53,9 @@ Extended SecantIterate(Extended t0, bool hTolerance, Residual residual, bool cla
     if (ErrorPending()) return x;
     const Extended previous = xOld;
     Extended next = evaluated;
-    SecantStep(pass, next, f, PropertiesState.IdealGasBracket.bisecting, PropertiesState.IdealGasBracket.fNeg, PropertiesState.IdealGasBracket.xNeg, PropertiesState.IdealGasBracket.fPos, PropertiesState.IdealGasBracket.xPos,
-               fOld, xOld);
+    SecantStep(pass, next, f, PropertiesState.IdealGasBracket.bisecting, PropertiesState.IdealGasBracket.fNeg,
+               PropertiesState.IdealGasBracket.xNeg, PropertiesState.IdealGasBracket.fPos,
+               PropertiesState.IdealGasBracket.xPos, fOld, xOld);
     if (clampPS) {
       if (next < 10) next = 100;
       else if (next > 5000) next = 10000;
@@ -121,7 +122,8 @@ Extended BracketedTemperature(Residual residual, Extended a, Extended fa, Extend
 // error 210, or the strayed estimate's error.
 template <typename Residual>
 Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale, Residual residual) {
-  const bool strayed = CoreState.CalcErrorCode == kMsgNegativeTemperature || CoreState.CalcErrorCode == kMsgLogOfNonPositive;
+  const bool strayed =
+      CoreState.CalcErrorCode == kMsgNegativeTemperature || CoreState.CalcErrorCode == kMsgLogOfNonPositive;
   if (ErrorPending() && !strayed) return T;
   const Extended tolerance = kResidualTolerance * scale;
   if (!ErrorPending() && std::isfinite(T) && T > 0) {

@@ -171,7 +171,9 @@ class THyperbolicGas final : public TIdealGasSubstance {
     const Extended a3 = x3 / std::sinh(x3), a5 = x5 / std::cosh(x5), a7 = x7 / std::sinh(x7);
     Extended cp = R * (C[1] + C[2] * a3 * a3 + C[4] * a5 * a5 + C[6] * a7 * a7);
     PropertyFromInternalUnits(8, cp);
-    if (PropertiesState.UnitConversionEnabled && ModelState.DocumentSettings.UnitSystem == 0 && ModelState.DocumentSettings.EnergyUnit == 0) cp *= 1000;
+    if (PropertiesState.UnitConversionEnabled && ModelState.DocumentSettings.UnitSystem == 0 &&
+        ModelState.DocumentSettings.EnergyUnit == 0)
+      cp *= 1000;
     return cp;
   }
 

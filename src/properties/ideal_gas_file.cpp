@@ -100,7 +100,8 @@ class TUserGas final : public TIdealGasSubstance {
 
   Extended EnthalpyT(Extended T) override {
     const TIdealGasDataRecord& d = *Data;
-    if ((T < d.CpTMin || T > d.CpTMax) && CoreState.CalcErrorCode == 0 && !SuppressWarnings && ModelState.Preferences.WarningsB != 0) {
+    if ((T < d.CpTMin || T > d.CpTMax) && CoreState.CalcErrorCode == 0 && !SuppressWarnings &&
+        ModelState.Preferences.WarningsB != 0) {
       TDisplayFormat f;
       ChooseNumberDigits(f, 4, d.CpTMax);
       CoreState.MessageText = GasName() + GetMessageText(kMsgCorrelationRange) + RealToStr(f, d.CpTMin) + "<T<" +

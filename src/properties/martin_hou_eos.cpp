@@ -169,7 +169,8 @@ Extended SignOfValue(Extended x) { return x < 0 ? -1 : 1; }
 }  // namespace
 
 void SetMartinHouCurrentFluid(int32_t fluidNumber, const MartinHouCoefRecord& record) {
-  for (int i = 0; i < kMartinHouCurrentFieldCount; ++i) PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
+  for (int i = 0; i < kMartinHouCurrentFieldCount; ++i)
+    PropertiesState.MartinHouCurrentFluid[static_cast<size_t>(i)] = record[i];
   PropertiesState.MartinHouFluidNumber = fluidNumber;
 }
 
@@ -431,7 +432,8 @@ Extended MartinHouLatentHeat(Extended P, Extended vf, Extended vg, Extended T) {
 }
 
 Extended MartinHouInternalEnergy() {
-  return PropertiesState.MartinHouState.h - PropertiesState.MartinHouState.P * PropertiesState.MartinHouState.v * kMartinHouPvToBtu;
+  return PropertiesState.MartinHouState.h -
+         PropertiesState.MartinHouState.P * PropertiesState.MartinHouState.v * kMartinHouPvToBtu;
 }
 
 }  // namespace voq

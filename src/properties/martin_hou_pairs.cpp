@@ -90,7 +90,8 @@ bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 // the fluid: (T, P) there gives the compressed liquid. Its iteration has
 // met the liquid's values on the gas's equation, and did not converge.
 void RefuseGasBelowCritical(Extended P) {
-  if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc())
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
 }  // namespace

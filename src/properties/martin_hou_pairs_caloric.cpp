@@ -259,9 +259,12 @@ Extended EntropyVolumeMismatch(Extended T, Extended, Extended) {
   PropertiesState.MartinHouSearch.Mismatch.vg = MartinHouVaporVolume(st.P, T);
   PropertiesState.MartinHouSearch.Mismatch.vf = LiquidVolume(T);
   const Extended sg = MartinHouEntropy(PropertiesState.MartinHouSearch.Mismatch.vg, T);
-  PropertiesState.MartinHouSearch.Mismatch.lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf, PropertiesState.MartinHouSearch.Mismatch.vg, T);
-  const Extended xs = (s - sg + PropertiesState.MartinHouSearch.Mismatch.lh / T) / (PropertiesState.MartinHouSearch.Mismatch.lh / T);
-  const Extended xv = (v - PropertiesState.MartinHouSearch.Mismatch.vf) / (PropertiesState.MartinHouSearch.Mismatch.vg - PropertiesState.MartinHouSearch.Mismatch.vf);
+  PropertiesState.MartinHouSearch.Mismatch.lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf,
+                                                                    PropertiesState.MartinHouSearch.Mismatch.vg, T);
+  const Extended xs =
+      (s - sg + PropertiesState.MartinHouSearch.Mismatch.lh / T) / (PropertiesState.MartinHouSearch.Mismatch.lh / T);
+  const Extended xv = (v - PropertiesState.MartinHouSearch.Mismatch.vf) /
+                      (PropertiesState.MartinHouSearch.Mismatch.vg - PropertiesState.MartinHouSearch.Mismatch.vf);
   st.x = (xs + xv) / 2;
   return xs - xv;
 }
@@ -302,7 +305,8 @@ Extended EnthalpyVolumeMismatch(Extended T, Extended, Extended) {
   PropertiesState.MartinHouSearch.Mismatch.vf = vf;
   PropertiesState.MartinHouSearch.Mismatch.lh = lh;
   const Extended xv = (v - vf) / (vg - vf);
-  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = st.P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode)
+    st.h = st.P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   const Extended hg = MartinHouEnthalpy(T, vg, st.P);
   const Extended xh = (st.h - hg + lh) / lh;
   st.x = (xh + xv) / 2;
@@ -334,7 +338,9 @@ int MismatchSecant(MartinHouResidual m, Extended t1, Extended t2, Extended dampi
 }
 
 Extended BlendPairResidual(Extended T, Extended, Extended) {
-  const Extended x = SolveQualityAtTemperature(T, PropertiesState.MartinHouSearch.BlendPair.x, PropertiesState.MartinHouSearch.BlendPair.second, PropertiesState.MartinHouSearch.BlendPair.secondProperty);
+  const Extended x = SolveQualityAtTemperature(T, PropertiesState.MartinHouSearch.BlendPair.x,
+                                               PropertiesState.MartinHouSearch.BlendPair.second,
+                                               PropertiesState.MartinHouSearch.BlendPair.secondProperty);
   if (Failed()) return ErrorResultValue;
   PropertiesState.MartinHouSearch.BlendPair.x = x;
   const TTwoPhaseValues values = TwoPhaseValues(T, x, MartinHouQualityPressure(T, x));
@@ -386,7 +392,8 @@ void MartinHouSolveSV(TMartinHouSolveInputs& in) {
   if (n <= 50 && st.x <= 1 && !Failed()) {
     const Extended x = st.x;
     const Extended T = st.T;
-    st.h = MartinHouEnthalpy(T, PropertiesState.MartinHouSearch.Mismatch.vg, st.P) - (1 - x) * PropertiesState.MartinHouSearch.Mismatch.lh;
+    st.h = MartinHouEnthalpy(T, PropertiesState.MartinHouSearch.Mismatch.vg, st.P) -
+           (1 - x) * PropertiesState.MartinHouSearch.Mismatch.lh;
     st.u = MartinHouInternalEnergy();
     if (in.IsBlend && x >= 0) {
       if (RefineBlendTwoPhase(TwoPhaseProperty::kEntropy, s, TwoPhaseProperty::kVolume, v)) return;
@@ -415,7 +422,8 @@ void EnthalpyEntropyResiduals(Extended P, Extended T, Extended& rs, Extended& rh
   TMartinHouState& st = PropertiesState.MartinHouState;
   st.v = MartinHouVaporVolume(P, T);
   rs = MartinHouEntropy(st.v, T) - PropertiesState.MartinHouSearch.Mismatch.second;
-  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = P * st.v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode)
+    st.h = P * st.v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   rh = MartinHouEnthalpy(T, st.v, P) - st.h;
 }
 
@@ -425,7 +433,8 @@ void EnthalpyVolumeResiduals(Extended P, Extended T, Extended& rv, Extended& rh)
   const Extended v = PropertiesState.MartinHouSearch.Mismatch.second;
   std::feclearexcept(FE_ALL_EXCEPT);
   rv = MartinHouVaporVolume(P, T) - v;
-  if (PropertiesState.MartinHouSearch.Mismatch.energyMode) st.h = P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
+  if (PropertiesState.MartinHouSearch.Mismatch.energyMode)
+    st.h = P * v * kMartinHouPvToBtu + PropertiesState.MartinHouSearch.Mismatch.given;
   rh = MartinHouEnthalpy(T, v, P) - st.h;
   if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID) || !std::isfinite(rv) || !std::isfinite(rh)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
@@ -493,7 +502,8 @@ int NewtonTP(TResidualPair f, const TNewtonSettings& settings) {
       if (r1 * r1 + r2 * r2 < norm) break;
       if (settings.triesStopOnError && (CoreState.AbortRequested || Failed())) break;
     }
-    if ((std::fabs(st.P - p0) < 1e-5L && std::fabs(st.T - t0) < 1e-5L) || n > 50 || CoreState.AbortRequested || Failed())
+    if ((std::fabs(st.P - p0) < 1e-5L && std::fabs(st.T - t0) < 1e-5L) || n > 50 || CoreState.AbortRequested ||
+        Failed())
       break;
   }
   return n;
@@ -674,7 +684,8 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   } else {
     const int n = MismatchSecant(EnthalpyVolumeMismatch, t1, 1.05L * t1, 1);
-    if (n <= 50 && st.T <= Tc() && (st.x < 0 || v < PropertiesState.MartinHouSearch.Mismatch.vf) && !Failed() && !energyMode) {
+    if (n <= 50 && st.T <= Tc() && (st.x < 0 || v < PropertiesState.MartinHouSearch.Mismatch.vf) && !Failed() &&
+        !energyMode) {
       // A volume below the saturated liquid's at the temperature found is
       // no two-phase state (the search stops when the qualities of h and v
       // agree to 1e-5, which leaves a quality of 1E-6 where the liquid's
@@ -687,7 +698,8 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode) {
       const Extended T = st.T;
       const Extended x = st.x;
       const Extended sg = MartinHouEntropy(PropertiesState.MartinHouSearch.Mismatch.vg, T);
-      const Extended lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf, PropertiesState.MartinHouSearch.Mismatch.vg, T);
+      const Extended lh = MartinHouLatentHeat(st.P, PropertiesState.MartinHouSearch.Mismatch.vf,
+                                              PropertiesState.MartinHouSearch.Mismatch.vg, T);
       st.s = (1 - x) * (sg - lh / T) + x * sg;
       if (in.IsBlend && x >= 0) {
         const TwoPhaseProperty first = energyMode ? TwoPhaseProperty::kEnergy : TwoPhaseProperty::kEnthalpy;

@@ -486,7 +486,8 @@ void TMartinHouPlotLines::Isotherm() {
     Solve(axes.x, kT, T, kX, 0);
     const Extended Psat = Vector(kP);
     for (int32_t i = 1; i <= 16; ++i) {
-      Solve(axes.x, kT, T, kP, std::exp(std::log(PhighUser) + (i - 1) / 16.0L * (std::log(Psat) - std::log(PhighUser))));
+      Solve(axes.x, kT, T, kP,
+            std::exp(std::log(PhighUser) + (i - 1) / 16.0L * (std::log(Psat) - std::log(PhighUser))));
       Store(i);
     }
     Solve(axes.x, kT, T, kX, 0);

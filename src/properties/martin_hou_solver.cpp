@@ -88,7 +88,8 @@ void TransportState(Extended T, Extended P) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   PropertiesState.PropertyStateVector.fill(BlankValue);
   PropertiesState.PropertyStateVector[6] = v;
-  PropertiesState.PropertyStateVector[8] = T < PropertiesState.MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
+  PropertiesState.PropertyStateVector[8] =
+      T < PropertiesState.MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
 }
 
 TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2,
@@ -96,7 +97,8 @@ TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, in
   for (TKeptMartinHouState& k : PropertiesState.MartinHouKeptStates) {
     if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
         k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
-        k.conversion == PropertiesState.UnitConversionEnabled && SamePropertyUnits(k.settings, ModelState.DocumentSettings)) {
+        k.conversion == PropertiesState.UnitConversionEnabled &&
+        SamePropertyUnits(k.settings, ModelState.DocumentSettings)) {
       return &k;
     }
   }
@@ -158,7 +160,8 @@ void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
   PropertiesState.MartinHouSolverServices = services;
   if (PropertiesState.MartinHouSolverServices.ConvertArgument == nullptr)
     PropertiesState.MartinHouSolverServices.ConvertArgument = KeepMartinHouEnglishUnits;
-  if (PropertiesState.MartinHouSolverServices.ConvertResult == nullptr) PropertiesState.MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
+  if (PropertiesState.MartinHouSolverServices.ConvertResult == nullptr)
+    PropertiesState.MartinHouSolverServices.ConvertResult = KeepMartinHouEnglishUnits;
   if (PropertiesState.MartinHouSolverServices.SubstanceHelpContext == nullptr)
     PropertiesState.MartinHouSolverServices.SubstanceHelpContext = NoMartinHouHelpContext;
 }
@@ -231,7 +234,8 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   // the saturation line by construction.
   const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
   if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
-  if (checked && !(CoreState.CalcErrorCode == 0 && IsAnswer(st) && MartinHouStateHasPair(Kind1, given1, Kind2, given2))) {
+  if (checked &&
+      !(CoreState.CalcErrorCode == 0 && IsAnswer(st) && MartinHouStateHasPair(Kind1, given1, Kind2, given2))) {
     if (!MartinHouFindMissedState(Kind1, given1, Kind2, given2)) {
       CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
@@ -252,8 +256,18 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   if (reuse) {
     TKeptMartinHouState& k = PropertiesState.MartinHouKeptStates[PropertiesState.MartinHouNextKept];
     PropertiesState.MartinHouNextKept = (PropertiesState.MartinHouNextKept + 1) % kKeptFluidStates;
-    k = TKeptMartinHouState{true,   PropertiesState.MartinHouFluidNumber, SubstanceIndex,   Kind1, Kind2, MolarMass, Value1,
-                            Value2, ModelState.DocumentSettings,     PropertiesState.UnitConversionEnabled, st,    englishP};
+    k = TKeptMartinHouState{true,
+                            PropertiesState.MartinHouFluidNumber,
+                            SubstanceIndex,
+                            Kind1,
+                            Kind2,
+                            MolarMass,
+                            Value1,
+                            Value2,
+                            ModelState.DocumentSettings,
+                            PropertiesState.UnitConversionEnabled,
+                            st,
+                            englishP};
   }
 }
 

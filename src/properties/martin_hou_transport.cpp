@@ -98,8 +98,8 @@ Extended MartinHouDenseViscosity(const TMartinHouSubstance& object, Extended T, 
   } else {
     const Extended mu0 = Correlate(gas, T / 1.8L, true) * 1e7L;
     const Extended rhor = r[kMhVc] / v;
-    const Extended xi =
-        PowerReal(r[kMhTc] / 1.8L, 1.0L / 6) / (SafeSqrt(object.MolarMassValue) * PowerReal(r[kMhPc] / 14.697L, 2.0L / 3));
+    const Extended xi = PowerReal(r[kMhTc] / 1.8L, 1.0L / 6) /
+                        (SafeSqrt(object.MolarMassValue) * PowerReal(r[kMhPc] / 14.697L, 2.0L / 3));
     if (rhor <= 0.1L) {
       mu = mu0 + 1.656L * PowerReal(rhor, 1.111L) / xi;
     } else if (rhor <= 0.9L) {

@@ -78,14 +78,20 @@ bool ReadArgs(const TSubstanceBase& o, const TPropertyArgumentRecord& a, const s
 
 // Acceptance by kind 0..14 ('A' accepted, '-' ignored, 'E' refused).
 //                                              0    T    P    h    u    s    v    x    8    9   10    B    D    W    R
-constexpr std::array<char, 15> kAcceptTemperature{'E', 'E', 'A', 'A', 'E', 'E', 'A', 'E', 'E', 'E', 'E', 'A', 'E', 'A', 'A'};
-constexpr std::array<char, 15> kAcceptEnthalpy{'E', 'A', 'A', 'E', 'E', 'E', 'A', 'E', 'E', 'E', 'E', 'A', 'A', 'A', 'A'};
-constexpr std::array<char, 15> kAcceptIntEnergy{'E', 'A', 'A', 'A', '-', 'E', '-', 'E', 'E', 'E', 'E', 'E', 'E', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptTemperature{'E', 'E', 'A', 'A', 'E', 'E', 'A', 'E',
+                                                  'E', 'E', 'E', 'A', 'E', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptEnthalpy{'E', 'A', 'A', 'E', 'E', 'E', 'A', 'E',
+                                               'E', 'E', 'E', 'A', 'A', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptIntEnergy{'E', 'A', 'A', 'A', '-', 'E', '-', 'E',
+                                                'E', 'E', 'E', 'E', 'E', 'A', 'A'};
 constexpr std::array<char, 15> kAcceptHumRat{'E', 'A', 'A', 'A', '-', 'E', 'A', 'E', 'E', 'E', 'E', 'A', 'A', 'E', 'A'};
 constexpr std::array<char, 15> kAcceptRelHum{'E', 'A', 'A', 'A', '-', 'E', 'A', 'E', 'E', 'E', 'E', 'A', 'A', 'A', 'A'};
-constexpr std::array<char, 15> kAcceptDewPoint{'E', 'A', 'A', 'E', '-', 'E', 'A', 'E', 'E', 'E', 'E', 'A', 'E', 'A', 'A'};
-constexpr std::array<char, 15> kAcceptWetBulb{'E', 'A', 'A', 'A', 'E', 'E', 'E', 'E', 'E', 'E', 'E', 'E', 'A', 'A', 'A'};
-constexpr std::array<char, 15> kAcceptResolver{'E', 'A', 'A', 'E', '-', 'E', '-', 'E', 'E', 'E', 'E', 'A', 'A', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptDewPoint{'E', 'A', 'A', 'E', '-', 'E', 'A', 'E',
+                                               'E', 'E', 'E', 'A', 'E', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptWetBulb{'E', 'A', 'A', 'A', 'E', 'E', 'E', 'E',
+                                              'E', 'E', 'E', 'E', 'A', 'A', 'A'};
+constexpr std::array<char, 15> kAcceptResolver{'E', 'A', 'A', 'E', '-', 'E', '-', 'E',
+                                               'E', 'E', 'E', 'A', 'A', 'A', 'A'};
 
 Extended Kelvin298() {
   Extended T = 298;
@@ -104,7 +110,9 @@ Extended SatPressureDoc(Extended T) {
 // cannot be found.
 void PsychResolveInputs(const std::string& name, int32_t count, const std::array<int32_t, 4>& kinds,
                         const TPropertyArgumentRecord& a) {
-  PropertiesState.MoistAirResolved.knownT = PropertiesState.MoistAirResolved.knownP = PropertiesState.MoistAirResolved.knownW = PropertiesState.MoistAirResolved.knownR = PropertiesState.MoistAirResolved.knownB = PropertiesState.MoistAirResolved.knownD = false;
+  PropertiesState.MoistAirResolved.knownT = PropertiesState.MoistAirResolved.knownP =
+      PropertiesState.MoistAirResolved.knownW = PropertiesState.MoistAirResolved.knownR =
+          PropertiesState.MoistAirResolved.knownB = PropertiesState.MoistAirResolved.knownD = false;
   if (count != 3) {
     Fail(kMsgPreparedText);
     return;
@@ -137,19 +145,25 @@ void PsychResolveInputs(const std::string& name, int32_t count, const std::array
   }
   if (CoreState.CalcErrorCode != 0) return;
   if (PropertiesState.MoistAirResolved.knownD && PropertiesState.MoistAirResolved.knownP) {
-    PropertiesState.MoistAirResolved.W = PsychSatHumRat(PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.D);
+    PropertiesState.MoistAirResolved.W =
+        PsychSatHumRat(PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.D);
     PropertiesState.MoistAirResolved.knownW = true;
   }
-  if (PropertiesState.MoistAirResolved.knownR && PropertiesState.MoistAirResolved.knownW && PropertiesState.MoistAirResolved.knownP && !PropertiesState.MoistAirResolved.knownT) {
-    PropertiesState.MoistAirResolved.T = PsychTemperatureFromHumidity(PropertiesState.MoistAirResolved.W, PropertiesState.MoistAirResolved.R, PropertiesState.MoistAirResolved.P);
+  if (PropertiesState.MoistAirResolved.knownR && PropertiesState.MoistAirResolved.knownW &&
+      PropertiesState.MoistAirResolved.knownP && !PropertiesState.MoistAirResolved.knownT) {
+    PropertiesState.MoistAirResolved.T = PsychTemperatureFromHumidity(
+        PropertiesState.MoistAirResolved.W, PropertiesState.MoistAirResolved.R, PropertiesState.MoistAirResolved.P);
     if (CoreState.CalcErrorCode != 0) return;
     PropertiesState.MoistAirResolved.knownT = true;
   }
-  if (PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP && PropertiesState.MoistAirResolved.knownB && !PropertiesState.MoistAirResolved.knownW) {
-    PropertiesState.MoistAirResolved.W = PsychWetBulbHumRat(PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.B, PropertiesState.MoistAirResolved.T);
+  if (PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP &&
+      PropertiesState.MoistAirResolved.knownB && !PropertiesState.MoistAirResolved.knownW) {
+    PropertiesState.MoistAirResolved.W = PsychWetBulbHumRat(
+        PropertiesState.MoistAirResolved.P, PropertiesState.MoistAirResolved.B, PropertiesState.MoistAirResolved.T);
     PropertiesState.MoistAirResolved.knownW = true;
   }
-  if (!(PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP && (PropertiesState.MoistAirResolved.knownW || PropertiesState.MoistAirResolved.knownR))) {
+  if (!(PropertiesState.MoistAirResolved.knownT && PropertiesState.MoistAirResolved.knownP &&
+        (PropertiesState.MoistAirResolved.knownW || PropertiesState.MoistAirResolved.knownR))) {
     Fail(kMsgPsychFunctionArguments, name);
   }
 }
@@ -284,7 +298,8 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
     return PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
   }
   if (g.K(kKindB) && g.K(kKindP) && humidity) return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), g.V(kKindB) + 5);
-  if (g.K(kKindV) && g.K(kKindP) && humidity) return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
+  if (g.K(kKindV) && g.K(kKindP) && humidity)
+    return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
   if (g.K(kKindH) && g.K(kKindP) && humidity) {
     return EnthalpySolve(g.V(kKindH), g.V(kKindP), g.G(kKindR) ? g.V(kKindR) : g.V(kKindW), g.G(kKindR));
   }
@@ -302,7 +317,8 @@ Extended TAirH2OSubstance::Enthalpy(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return 99;
     g.Know(kKindT, T);
   }
-  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW))
+    g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
   if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP) && !g.K(kKindT)) {
     const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
     if (CoreState.CalcErrorCode != 0) return 1;
@@ -459,7 +475,8 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
       g.Know(kKindT, T);
     }
   }
-  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW))
+    g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindW)) return fromW(g.V(kKindT), g.V(kKindP), g.V(kKindW));
   Fail(kMsgRelHumArguments);
   return -99;
@@ -474,7 +491,8 @@ Extended TAirH2OSubstance::DewPoint(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
-  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW)) g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
+  if (g.K(kKindT) && g.K(kKindP) && g.K(kKindB) && !g.K(kKindW))
+    g.Know(kKindW, PsychWetBulbHumRat(g.V(kKindP), g.V(kKindB), g.V(kKindT)));
   if (!g.K(kKindT) && g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
     const Extended T = PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
     if (CoreState.CalcErrorCode != 0) return -99;

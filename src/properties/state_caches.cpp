@@ -32,7 +32,8 @@ class TPropertyStateCaches final : public PropertyCaches {
 };
 
 TPropertyStateCaches stateCaches;
-static_assert(sizeof(TPropertyStateCaches) == sizeof(void*), "caches' calls without data members: nothing in them can change");
+static_assert(sizeof(TPropertyStateCaches) == sizeof(void*),
+              "caches' calls without data members: nothing in them can change");
 
 }  // namespace
 

@@ -138,7 +138,8 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
   if (NbsMolar()) {
     for (int32_t kind = kKindH; kind <= kKindV; ++kind) st.ByKind(kind) *= kSteamMolarMass;
   }
-  for (int32_t kind = kKindT; kind <= kKindX; ++kind) PropertiesState.SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
+  for (int32_t kind = kKindT; kind <= kKindX; ++kind)
+    PropertiesState.SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
   PropertiesState.SteamStateBlock[kValidEntry] = -1;
   PropertiesState.SteamStateBlock[kIceEntry] = iceFlag;
 }

@@ -30,7 +30,8 @@ bool NbsCoreErrorPending() { return CoreState.CalcErrorCode > 0; }
 }  // namespace
 
 void InitSteamNBSCoefficients() {
-  if (!PropertiesState.SteamNBSCoefficients) PropertiesState.SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
+  if (!PropertiesState.SteamNBSCoefficients)
+    PropertiesState.SteamNBSCoefficients = std::make_unique<TSteamNBSCoefficientRecord>();
   FillSteamNBSCoefficients(*PropertiesState.SteamNBSCoefficients);
   PropertiesState.SteamBaseCache.T = 0;
   PropertiesState.SteamKeptSatStates = {};
@@ -169,7 +170,8 @@ TSteamBaseValues SteamBaseFunction(Extended rho, Extended T) {
 }
 
 TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
-  if (T == PropertiesState.SteamResidualCache.T && rho == PropertiesState.SteamResidualCache.rho) return PropertiesState.SteamResidualCache.values;
+  if (T == PropertiesState.SteamResidualCache.T && rho == PropertiesState.SteamResidualCache.rho)
+    return PropertiesState.SteamResidualCache.values;
   const auto& c = Coefficients();
   const Extended RT = kNbsCoreR * T;
   const Extended e = std::exp(-rho);

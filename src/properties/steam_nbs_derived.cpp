@@ -27,7 +27,12 @@ bool NbsDerivedErrorPending() { return CoreState.CalcErrorCode > 0; }
 class SavedCall {
  public:
   SavedCall(TSubstanceBase& object, TPropertyArgumentRecord& a)
-      : object_(object), a_(a), count_(object.ArgCount), kinds_(object.ArgKind), args_(a), block_(PropertiesState.SteamStateBlock) {}
+      : object_(object),
+        a_(a),
+        count_(object.ArgCount),
+        kinds_(object.ArgKind),
+        args_(a),
+        block_(PropertiesState.SteamStateBlock) {}
   ~SavedCall() {
     object_.ArgCount = count_;
     object_.ArgKind = kinds_;
@@ -135,7 +140,8 @@ Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   // neighbour is of the other phase however small its quality, so a
   // single-phase state is differenced only against a single-phase one.
   const bool singlePhase = xs < 0 || xs > 1;
-  const Extended x1 = singlePhase ? PropertiesState.SteamStateBlock[kKindX] : AsPhase(PropertiesState.SteamStateBlock[kKindX], 0.001L);
+  const Extended x1 =
+      singlePhase ? PropertiesState.SteamStateBlock[kKindX] : AsPhase(PropertiesState.SteamStateBlock[kKindX], 0.001L);
   if ((singlePhase ? xs : x0) == x1) return (u0 - u1) / 0.1L;
   u1 = StateAt(&TSteamNBSSubstance::IntEnergy, T0 + 0.1L, kind2, value2);
   return (u1 - u0) / 0.1L;

@@ -193,8 +193,8 @@ void CreatePropertyObject(int32_t code, TSubstanceBase*& object) {
     object = CreateBuiltinGas(gasId);
     PropertiesState.LastIdealGasObject = object;
   } else if (code > kBuiltinSubstanceCount) {
-    const bool martinHou =
-        code < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) && std::abs(PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind) == 2;
+    const bool martinHou = code < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()) &&
+                           std::abs(PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind) == 2;
     if (martinHou) {
       object = CreateMartinHouFromFile(code);
     } else {

@@ -106,7 +106,8 @@ void AddExponentialTerms(R delta, R tau, uint32_t sel, TParts<R>& r) {
         r.dt += nE * dPow[static_cast<size_t>(d - 1)] * t * tPow[static_cast<size_t>(t - 1)] * (d - dl);
       }
     }
-    if (Selected(sel, kWaterPhiT) && t > 0) r.t += nE * dPow[static_cast<size_t>(d)] * t * tPow[static_cast<size_t>(t - 1)];
+    if (Selected(sel, kWaterPhiT) && t > 0)
+      r.t += nE * dPow[static_cast<size_t>(d)] * t * tPow[static_cast<size_t>(t - 1)];
     if (Selected(sel, kWaterPhiTT) && t > 1) {
       r.tt += nE * dPow[static_cast<size_t>(d)] * t * (t - 1) * tPow[static_cast<size_t>(t - 2)];
     }
@@ -365,7 +366,8 @@ Extended TWaterIapws95Eos::SatVaporDensity(Extended T) {
 }
 
 // cv/R = -tau^2 (phi0_tautau + phir_tautau);
-// cp/R = cv/R + (1 + delta phir_delta - delta tau phir_deltatau)^2 / (1 + 2 delta phir_delta + delta^2 phir_deltadelta).
+// cp/R = cv/R + (1 + delta phir_delta - delta tau phir_deltatau)^2 / (1 + 2 delta phir_delta + delta^2
+// phir_deltadelta).
 Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   const Extended failed = -999;
   SolveCallState(*this, a);
@@ -491,7 +493,8 @@ TWaterTransport WaterTransportProperties(Extended T, Extended rho) {
     const Extended g = -18.66L * (Tb - 1) * (Tb - 1) - rb1 * rb1 * rb1 * rb1;
     if (g >= -600) {
       const Extended f = Tb / rb * PT;
-      out.lambda2 = 0.0013848L * f * f * PowerReal(std::fabs(chi), 0.4678L) * std::sqrt(rb) * std::exp(g) / (eta0 * eta1);
+      out.lambda2 =
+          0.0013848L * f * f * PowerReal(std::fabs(chi), 0.4678L) * std::sqrt(rb) * std::exp(g) / (eta0 * eta1);
     }
   }
   out.conductivity = (lambda0 * lambda1 + out.lambda2) * kConductivityScale;

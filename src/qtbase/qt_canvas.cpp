@@ -21,10 +21,14 @@ namespace voq {
 
 namespace {
 
-QColor RgbToQColor(TRgb c) { return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c))); }
+QColor RgbToQColor(TRgb c) {
+  return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c)));
+}
 
 // Windows rectangles leave out their right and bottom edges.
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top)); }
+QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+}
 
 Qt::PenStyle ToQtPenStyle(TPenStyle style) {
   switch (style) {

@@ -88,8 +88,9 @@ TFormatSolnDlg::TFormatSolnDlg(QWidget* parent, int32_t index, int32_t routine, 
 
   stylePopUp_ = MakeMenu({{"Auto format", 3}, {"&Fixed decimal", 1}, {"&Exponential", 0}},
                          &TFormatSolnDlg::ChooseStyle, &TFormatSolnDlg::style_);
-  digitPopUp_ = MakeMenu({{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}},
-                         &TFormatSolnDlg::ChooseDigits, &TFormatSolnDlg::digits_);
+  digitPopUp_ =
+      MakeMenu({{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}},
+               &TFormatSolnDlg::ChooseDigits, &TFormatSolnDlg::digits_);
   hilitePopup_ = MakeMenu({{"Normal", 1}, {"Underline", 2}, {"Bold", 3}, {"Box", 4}, {nullptr, -1}, {"Hidden", 0}},
                           &TFormatSolnDlg::ChooseHilite, &TFormatSolnDlg::hilite_);
   complexStylePopUp_ = MakeMenu({{"Rectangular", 0}, {"Polar (degrees)", 1}, {"Polar (radians)", 2}},

@@ -139,7 +139,8 @@ bool LocateMissingInclude(std::string& name) {
     if (Platform().NobodyAnswers()) {
       SetMessageArg(1, name + GetMessageText(kMsgIncludeReferenceTail));
       CoreState.CalcErrorCode = kMsgFileNotFound;
-      ShowEquationError(kMsgFileNotFound, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo + 1);
+      ShowEquationError(kMsgFileNotFound, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1,
+                        LanguageState.EquationLineNo + 1);
     }
     return false;
   }
@@ -429,8 +430,10 @@ void AfterStatementCompiled(std::string copy, TEquationRecord* e, bool testCtrl)
     } else if (e->LeftIsImaginaryPart) {
       e->EquationKind = 1;
     } else {
-      CompileStatement(copy, kMaxStatementLength, TStatementPosition{CoreState.CalcErrorStart, e->LineNumber, CoreState.CalcErrorEnd});
-      if (ModelState.CurrentEquation != nullptr && ModelState.CurrentEquation != e) ModelState.CurrentEquation->EquationKind = 1;
+      CompileStatement(copy, kMaxStatementLength,
+                       TStatementPosition{CoreState.CalcErrorStart, e->LineNumber, CoreState.CalcErrorEnd});
+      if (ModelState.CurrentEquation != nullptr && ModelState.CurrentEquation != e)
+        ModelState.CurrentEquation->EquationKind = 1;
     }
   }
 }
@@ -516,8 +519,8 @@ void EndOfRead() {
   }
   // A read that an alert ended (a changed complex mode) read only part of
   // the text, without an error number: it is not compiled either.
-  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !SessionState.ReadPass.stopReading && !integralTableFailed &&
-      ModelState.CompiledEquationsClears == SessionState.ReadPass.clearsAtStart) {
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !SessionState.ReadPass.stopReading &&
+      !integralTableFailed && ModelState.CompiledEquationsClears == SessionState.ReadPass.clearsAtStart) {
     SolveServices().SetSolutionCaption("Solution");
     ModelState.EquationsCompiled = true;
   } else {
@@ -613,8 +616,8 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   // read in this pass set them again.
   ResetCatalogReferenceStates();
 
-  const bool showCompiling =
-      !CoreState.LoadingLibrary && SolverState.ProgressDlg == nullptr && !CoreState.PlayingMacroFile && !SessionState.DiagramRefreshCompile;
+  const bool showCompiling = !CoreState.LoadingLibrary && SolverState.ProgressDlg == nullptr &&
+                             !CoreState.PlayingMacroFile && !SessionState.DiagramRefreshCompile;
   if (showCompiling) {
     Compiling().Show();
     Compiling().Update(0);
@@ -706,10 +709,12 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
       // A line or joined statement over the limit (not an error a statement
       // already reported).
       if (errorBefore == 0 && CoreState.CalcErrorCode == kMsgLineTooLong)
-        ShowEquationError(kMsgLineTooLong, CoreState.CalcErrorStart, CoreState.CalcErrorEnd, LanguageState.EquationLineNo);
+        ShowEquationError(kMsgLineTooLong, CoreState.CalcErrorStart, CoreState.CalcErrorEnd,
+                          LanguageState.EquationLineNo);
       break;
     }
-    if (!fromList && SessionState.DiagramRefreshCompile && LanguageState.PendingStatements.empty()) SessionState.DiagramRefreshCompile = false;
+    if (!fromList && SessionState.DiagramRefreshCompile && LanguageState.PendingStatements.empty())
+      SessionState.DiagramRefreshCompile = false;
     if (!fromList && IsIncludeLine(line)) {
       IncludeFile(line);
       continue;
@@ -777,8 +782,9 @@ void ProcessStatement(std::string& line) {
       if (!handled && CoreState.CalcErrorCode == 0 && !readers.ProcessDuplicate(line)) {
         copy = line;
         const int64_t freshBefore = LanguageState.FreshCompileCount;
-        CompileStatement(line, kMaxStatementLength,
-                         TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
+        CompileStatement(
+            line, kMaxStatementLength,
+            TStatementPosition{CoreState.CalcErrorStart, LanguageState.EquationLineNo, CoreState.CalcErrorEnd});
         SessionState.LastCompileCounts.Statements += 1;
         SessionState.LastCompileCounts.Fresh += int32_t(LanguageState.FreshCompileCount - freshBefore);
         compiled = true;
@@ -876,7 +882,9 @@ void ReportStatementError() {
     if (LanguageState.UnbalancedUnit != nullptr) SessionState.DebugProgramUnit = LanguageState.UnbalancedUnit;
     Windows().SelectEquationsText(CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo);
     std::string text;
-    ProblemSizeMessage(SessionState.DebugProgramUnit != nullptr ? SessionState.DebugProgramUnit : ModelState.CurrentProgramUnit, 0, text);
+    ProblemSizeMessage(
+        SessionState.DebugProgramUnit != nullptr ? SessionState.DebugProgramUnit : ModelState.CurrentProgramUnit, 0,
+        text);
     text += GetMessageText(kMsgShowDebugQuestion);
     if (ShowAlert(text, kAlertErrorYesNo, true) == kResultYes) {
       BlockAllUnits();
@@ -886,7 +894,8 @@ void ReportStatementError() {
       ClearCompiledEquations();
     }
   } else {
-    ShowEquationError(CoreState.CalcErrorCode, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo);
+    ShowEquationError(CoreState.CalcErrorCode, CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1,
+                      LanguageState.EquationLineNo);
   }
   // The failed statement is compiled afresh next time.
   if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->Text.reset();

@@ -105,7 +105,8 @@ void ResetDocument() {
   CoreState.ShowWarningMessages = ModelState.Preferences.WarningsB != 0;
   // The next document starts in the mode of the restored preferences, not
   // in the mode the last one chose.
-  if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
+  if (ModelState.MainProgramUnit != nullptr)
+    ModelState.MainProgramUnit->UnitComplexMode = ModelState.Preferences.ComplexMode;
   ModelState.UncertaintyMode = false;
   ModelState.UncertaintyTableMode = false;
   SessionState.UncertaintySettings = TUncertaintySettingsRecord{};

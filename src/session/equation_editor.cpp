@@ -180,7 +180,8 @@ std::string CopyMacroLine(const EditorPositionMap& map, const std::vector<int32_
   const int32_t l1 = map.LineOfEngine(engineStart);
   const int32_t l2 = map.LineOfEngine(engineEnd);
   auto lineStart = [&](int32_t line) {
-    return line < static_cast<int32_t>(lineStartTable.size()) ? lineStartTable[size_t(line)] : map.EngineLineStart(line);
+    return line < static_cast<int32_t>(lineStartTable.size()) ? lineStartTable[size_t(line)]
+                                                              : map.EngineLineStart(line);
   };
   const int32_t c1 = engineStart - lineStart(l1) + 1;
   const int32_t c2 = engineEnd - lineStart(l2);

@@ -248,7 +248,8 @@ void TInsertArrayModel::FormActivate(const TProgramUnitRecord* unit) {
   } else {
     int32_t chosen = 1;
     for (size_t k = 1; k < Items.size(); ++k) {
-      if (!SessionState.LastArrayName.empty() && SameTextNoCase(Items[k], SessionState.LastArrayName)) chosen = int32_t(k);
+      if (!SessionState.LastArrayName.empty() && SameTextNoCase(Items[k], SessionState.LastArrayName))
+        chosen = int32_t(k);
     }
     ChooseItem(chosen, unit);
   }
@@ -392,7 +393,8 @@ bool TInsertArrayModel::OKBtnClick(const std::vector<std::string>& lines, int32_
   if (CoreState.CalcErrorCode == 0 && name.find('[') != std::string::npos) CoreState.CalcErrorCode = kMsgIllegalName;
   // Names the check lets pass that no statement could hold: none, or one
   // with a blank inside (the compiler would read the name without it).
-  if (CoreState.CalcErrorCode == 0 && (name.empty() || name.find(' ') != std::string::npos)) CoreState.CalcErrorCode = kMsgIllegalName;
+  if (CoreState.CalcErrorCode == 0 && (name.empty() || name.find(' ') != std::string::npos))
+    CoreState.CalcErrorCode = kMsgIllegalName;
   if (CoreState.CalcErrorCode != 0) {
     ClearCalcError();
     ShowAlert(GetMessageText(kMsgArrayNameInvalid), kAlertInfoOk, true);

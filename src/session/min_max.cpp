@@ -60,7 +60,9 @@ class ModelProblem : public TMinMaxProblem {
   // Every point is solved to the options of the optimisation's solve.
   ModelProblem(TMinMaxSearch& search, const TSolveOptions& options) : s_(search), options_(options) {}
 
-  TVariableRecord* Independent(int32_t i) { return MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]); }
+  TVariableRecord* Independent(int32_t i) {
+    return MainVariable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+  }
   TVariableRecord* Objective() { return MainVariable(SessionState.MinMaxSetup.ObjectiveVariable); }
 
   Extended LowerLimit(int32_t i) override {
@@ -141,7 +143,8 @@ class ModelProblem : public TMinMaxProblem {
       for (int32_t i = 1; i <= s_.n; ++i) point[i] = s_.p[i] + t * s_.xi[i];
       f = ObjectiveAtPoint(point);
     }
-    if (SessionState.MinMaxCallCount > SessionState.MinMaxSetup.MaxFunctionCalls && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgCallLimit;
+    if (SessionState.MinMaxCallCount > SessionState.MinMaxSetup.MaxFunctionCalls && CoreState.CalcErrorCode <= 0)
+      CoreState.CalcErrorCode = kMsgCallLimit;
     return f;
   }
 
@@ -310,14 +313,16 @@ void FillIndependentGrid(TProgressFigures& f) {
     f.MinMaxVar = objective->Name + " = ";
     f.MinMaxVal = IsBlank(SessionState.MinMaxBestValue)
                       ? std::string()
-                      : FormatValue(TDisplayFormat{objective->Style, objective->Digits}, SessionState.MinMaxBestValue * SessionState.MinMaxSign) +
+                      : FormatValue(TDisplayFormat{objective->Style, objective->Digits},
+                                    SessionState.MinMaxBestValue * SessionState.MinMaxSign) +
                             " ";
   }
   f.FuncCalls = std::to_string(SessionState.MinMaxCallCount) + " ";
   const int32_t n = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   for (int32_t k = 1; k <= n; ++k) {
     TProgressFigures::TGridRow row;
-    if (const TVariableRecord* v = main->Variable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(k)])) {
+    if (const TVariableRecord* v =
+            main->Variable(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(k)])) {
       row.Name = v->Name;
       row.Value = FormatValue(TDisplayFormat{v->Style, v->Digits}, v->Value);
     }
@@ -381,7 +386,8 @@ void SolveAtPoint(const TSolveOptions& options) {
     const TSolveSummary solve = SolveEquationBlocks(options);
     if (solve.ErrorCode != kMsgNoConvergence) return;
     std::string text = GetMessageText(kMsgNoConvergence);
-    if (SolverState.CurrentRun > 0) text = "Run " + std::to_string(SolverState.CurrentRun).substr(0, 5) + text.substr(11);
+    if (SolverState.CurrentRun > 0)
+      text = "Run " + std::to_string(SolverState.CurrentRun).substr(0, 5) + text.substr(11);
     CoreState.CalcErrorCode = 0;
     if (ShowAlert(text, kAlertWarningOkCancel, true) != kResultOk) {
       CoreState.CalcErrorCode = kMsgCancelled;
@@ -436,7 +442,8 @@ void RunMinMax(const TSolveOptions& options) {
   for (int32_t i = 1; i <= n; ++i) {
     TVariableRecord* v = problem.Independent(i);
     if (v == nullptr) continue;
-    if (v->UnknownPosition > 0) RemoveFromVarOrder(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
+    if (v->UnknownPosition > 0)
+      RemoveFromVarOrder(SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)]);
     v->UnknownPosition = kDeterminedVariable;
   }
   if (CoreState.CalcErrorCode <= 0) BlockAllUnits();
@@ -446,7 +453,8 @@ void RunMinMax(const TSolveOptions& options) {
   // no longer have.
   int32_t missing = problem.Objective() == nullptr ? SessionState.MinMaxSetup.ObjectiveVariable : 0;
   for (int32_t i = 1; i <= n && missing == 0; ++i) {
-    if (problem.Independent(i) == nullptr) missing = SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
+    if (problem.Independent(i) == nullptr)
+      missing = SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
   }
   if (n < 1) {
     if (CoreState.CalcErrorCode <= 0) {
@@ -505,7 +513,8 @@ void RunMinMax(const TSolveOptions& options) {
       if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
     } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
     if (!stop && CoreState.CalcErrorCode <= 0) {
-      const TPointCheck check = CheckPointFound(problem, abscissa, value, a, b, search.x0, SessionState.MinMaxSetup.Tolerance);
+      const TPointCheck check =
+          CheckPointFound(problem, abscissa, value, a, b, search.x0, SessionState.MinMaxSetup.Tolerance);
       if (check.Jump || check.LowerBeside) {
         const TVariableRecord* obj = problem.Objective();
         const bool maximise = SessionState.MinMaxSign < 0;
@@ -515,8 +524,8 @@ void RunMinMax(const TSolveOptions& options) {
         std::string text;
         if (check.Jump) {
           text = obj->Name + (maximise ? " has no maximum" : " has no minimum") + " between the bounds of " + x->Name +
-                 ": near " + x->Name + " = " + FormatValue(xFormat, abscissa) + " it " + (maximise ? "rises" : "falls") +
-                 " without end or jumps (" + found + " where the search stopped).";
+                 ": near " + x->Name + " = " + FormatValue(xFormat, abscissa) + " it " +
+                 (maximise ? "rises" : "falls") + " without end or jumps (" + found + " where the search stopped).";
         } else {
           text = "The search for the " + std::string(maximise ? "maximum" : "minimum") + " of " + obj->Name +
                  " stopped at " + x->Name + " = " + FormatValue(xFormat, abscissa) + " (" + found + "), where " +
@@ -537,7 +546,8 @@ void RunMinMax(const TSolveOptions& options) {
       } else {
         DirectionSetMinimize(search);
       }
-      if (TVariableRecord* obj = problem.Objective()) obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
+      if (TVariableRecord* obj = problem.Objective())
+        obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
       if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
     } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
   }
@@ -673,7 +683,8 @@ bool CheckMinMaxSelection() {
       return RefuseSelection(v->Name + " is fixed by the equations: " + command +
                              " can vary only a variable they leave free.");
   }
-  if (const TVariableRecord* objective = MainVariable(setup.ObjectiveVariable); objective != nullptr && !offered(setup.ObjectiveVariable))
+  if (const TVariableRecord* objective = MainVariable(setup.ObjectiveVariable);
+      objective != nullptr && !offered(setup.ObjectiveVariable))
     return RefuseSelection(objective->Name + " is fixed by the equations: " + command + " cannot change it.");
   if (SessionState.DegreesOfFreedom < 1) {
     SetMessageArg(1, std::to_string(SessionState.DegreesOfFreedom));
@@ -729,9 +740,9 @@ void TMinMaxDlg::FormActivate() {
       std::find(Candidates.begin(), Candidates.end(), SessionState.MinMaxSetup.ObjectiveVariable) != Candidates.end();
   Initial.ObjectiveVariable = objectiveListed ? SessionState.MinMaxSetup.ObjectiveVariable
                                               : (Candidates.empty() ? int16_t{0} : Candidates.front());
-  SessionState.MinMaxSetup.IndependentCount =
-      static_cast<int16_t>(std::clamp<int32_t>(std::min<int32_t>(SessionState.MinMaxSetup.IndependentCount, SessionState.DegreesOfFreedom), 0,
-                                               kMaxIndependentVariables));
+  SessionState.MinMaxSetup.IndependentCount = static_cast<int16_t>(
+      std::clamp<int32_t>(std::min<int32_t>(SessionState.MinMaxSetup.IndependentCount, SessionState.DegreesOfFreedom),
+                          0, kMaxIndependentVariables));
   Initial.Independent.clear();
   for (int32_t i = 1; i <= SessionState.MinMaxSetup.IndependentCount; ++i) {
     const int16_t var = SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)];
@@ -834,7 +845,8 @@ bool TMinMaxDlg::OKBtnClick(const TMinMaxChoices& choices) {
     const int32_t count = std::min<int32_t>(static_cast<int32_t>(independent.size()), kMaxIndependentVariables);
     SessionState.MinMaxSetup.IndependentCount = static_cast<int16_t>(count);
     for (int32_t i = 1; i <= kMaxIndependentVariables; ++i)
-      SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)] = i <= count ? independent[static_cast<size_t>(i - 1)] : 0;
+      SessionState.MinMaxSetup.IndependentVariables[static_cast<size_t>(i)] =
+          i <= count ? independent[static_cast<size_t>(i - 1)] : 0;
     // Each answer Yes opens the bounds once more; the user ends it with No.
     for (;;) {
       if (BoundsValid()) {
@@ -878,7 +890,8 @@ bool MinMaxAfterRead(const TSolveOptions& options) {
   if (!CheckMinMaxDegreesOfFreedom(false)) {
     // 385 and 386 were shown with the Debug window offered; a blocking
     // error is shown here.
-    if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgOptimizationImpossible && CoreState.CalcErrorCode != kMsgFreedomLimit)
+    if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgOptimizationImpossible &&
+        CoreState.CalcErrorCode != kMsgFreedomLimit)
       ShowLastEquationError();
     return false;
   }

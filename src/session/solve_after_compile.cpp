@@ -165,15 +165,20 @@ void SolveCompiledEquations() {
     // export: the user is told here.
     // A file that could not be written is named in a text made for it.
     if (CoreState.CalcErrorCode > 0)
-      ShowAlert(CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode), kAlertErrorOk, true);
+      ShowAlert(
+          CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode),
+          kAlertErrorOk, true);
   }
-  if ((SessionState.DegreesOfFreedom == 0 && !ModelState.MinMaxMode) || (SessionState.DegreesOfFreedom > 0 && ModelState.MinMaxMode))
+  if ((SessionState.DegreesOfFreedom == 0 && !ModelState.MinMaxMode) ||
+      (SessionState.DegreesOfFreedom > 0 && ModelState.MinMaxMode))
     services.ShowArraysTable(CoreState.ActiveChildWindow != kDiagramWindow && CoreState.CalcErrorCode == 0);
   services.BringDebugWindowToFront();
   CoreState.CalcErrorCode = keptError;
 }
 
-void CheckResidualsAfterSolve(bool quiet) { CheckResidualsAfterSolve(quiet, SolveOptionsFrom(ModelState.StopCriteria)); }
+void CheckResidualsAfterSolve(bool quiet) {
+  CheckResidualsAfterSolve(quiet, SolveOptionsFrom(ModelState.StopCriteria));
+}
 
 void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
   TProgramUnitRecord* const savedUnit = ModelState.CurrentProgramUnit;

@@ -70,7 +70,8 @@ std::vector<Extended> SaveMainValues() {
 
 void RestoreMainValues(const std::vector<Extended>& values) {
   if (ModelState.MainProgramUnit == nullptr) return;
-  const int32_t n = std::min<int32_t>(ModelState.MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
+  const int32_t n =
+      std::min<int32_t>(ModelState.MainProgramUnit->VariableCount, static_cast<int32_t>(values.size()) - 1);
   for (int32_t i = 1; i <= n; ++i) {
     if (TVariableRecord* v = ModelState.MainProgramUnit->Variable(i)) v->Value = values[static_cast<size_t>(i)];
   }
@@ -79,7 +80,8 @@ void RestoreMainValues(const std::vector<Extended>& values) {
 // MeasuredMark of every measured variable of the stored choice.
 void SetMeasuredMarks(int16_t mark) {
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-    if (TVariableRecord* m = UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+    if (TVariableRecord* m =
+            UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
       m->MeasuredMark = mark;
   }
 }
@@ -185,7 +187,8 @@ void CalculateUncertainty(bool repeatPass) {
     const std::vector<Extended> base = SaveMainValues();
     calculated->Guess = calculated->Value;
     for (int32_t k = 1; k <= MeasuredCount(); ++k) {
-      if (TVariableRecord* m = UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
+      if (TVariableRecord* m =
+              UncertaintyMainVariable(SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)]))
         m->Guess = m->Value;
     }
     Extended sum = 0;
@@ -338,7 +341,8 @@ void TUncert::FormActivate() {
     for (int32_t c = 1; c <= table.ColumnCount(); ++c) {
       const int32_t var = table.ColumnVariable(table.CurrentTable(), c);
       if (main->Variable(var) == nullptr) continue;
-      (table.CellEntered(table.FirstRunOfRange(), c) ? MeasuredList : CalculatedList).push_back(static_cast<int16_t>(var));
+      (table.CellEntered(table.FirstRunOfRange(), c) ? MeasuredList : CalculatedList)
+          .push_back(static_cast<int16_t>(var));
     }
   } else {
     HelpContext = 203;
@@ -521,7 +525,8 @@ std::string TMeasuredUncertainties::CellText(int32_t row, int32_t column) const 
       if (IsBlank(v->Uncertainty)) return "unspecified";
       const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(row)];
       if (const TVariableRecord* uv = UncertaintyMainVariable(named)) return uv->Name;
-      return column == 3 ? FormatValue(FormatOf(*v), v->Uncertainty) : FormatValue(TDisplayFormat{3, 3}, v->Uncertainty);
+      return column == 3 ? FormatValue(FormatOf(*v), v->Uncertainty)
+                         : FormatValue(TDisplayFormat{3, 3}, v->Uncertainty);
     }
     default: return "";
   }

@@ -41,7 +41,11 @@ TGForm* WindowInSlot(int window) {
 }  // namespace
 
 TCalculateMenu::TCalculateMenu(TVOQ_D& window)
-    : QObject(&window), window_(window), minMaxDialog_(&window), uncertaintyDialog_(&window), commands_(*this, recorder_, window.Calculating),
+    : QObject(&window),
+      window_(window),
+      minMaxDialog_(&window),
+      uncertaintyDialog_(&window),
+      commands_(*this, recorder_, window.Calculating),
       addHelpDlg_(new TAddHelpDlg(&window)) {
   setObjectName(QStringLiteral("CalculateMenu"));
   recorder_.target = &textRecorder_;

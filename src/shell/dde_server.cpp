@@ -334,7 +334,8 @@ void TDdeServer::ListenAgain() {
 
 void TDdeServer::NoteSocketFile() {
   struct stat st {};
-  socketFile_ = ::lstat(name_.c_str(), &st) == 0 ? std::pair<dev_t, ino_t>(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
+  socketFile_ =
+      ::lstat(name_.c_str(), &st) == 0 ? std::pair<dev_t, ino_t>(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
 }
 
 bool TDdeServer::SocketFileIsOurs() const {
@@ -345,7 +346,8 @@ bool TDdeServer::SocketFileIsOurs() const {
 bool TDdeServer::MustWait() const {
   // A macro file plays (named on the command line, or a link button's):
   // a client's command runs after its last line, never between two.
-  if (commandRunning_ || window_.Calculating || window_.Exiting || CoreState.MacroPlayingFromWindow || CoreState.PlayingMacroFile) {
+  if (commandRunning_ || window_.Calculating || window_.Exiting || CoreState.MacroPlayingFromWindow ||
+      CoreState.PlayingMacroFile) {
     return true;
   }
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return true;

@@ -246,7 +246,8 @@ void ShowHelpFileFromButton(const std::string& path) {
     return;
   }
   DesktopHelpLauncher desktop;
-  HelpLauncher* launcher = ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop;
+  HelpLauncher* launcher =
+      ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop;
   launcher->OpenInBrowser(path);
 }
 
@@ -284,7 +285,9 @@ TDiagramButtonHosts::TDiagramButtonHosts(TVOQ_D& window, TFileMenu& files)
     }
   };
   DiagramViewState.Seams.DiagramButtonClicks.PlotNames = [] { return PlotNamesForButtons(); };
-  DiagramState.Seams.DiagramShowHelpFile = [](const std::string& path, const std::string& /*subject*/) { ShowHelpFileFromButton(path); };
+  DiagramState.Seams.DiagramShowHelpFile = [](const std::string& path, const std::string& /*subject*/) {
+    ShowHelpFileFromButton(path);
+  };
   DiagramState.Seams.DiagramDocumentFolder = [this] {
     if (window_.FileName.empty()) return std::string();
     return std::filesystem::path(window_.FileName).parent_path().string();

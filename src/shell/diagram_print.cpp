@@ -21,7 +21,9 @@ TDiagramPrintWindows& DiagramPrintWindowsOfRun() { return ShellState.Seams.Diagr
 
 void InstallDiagramPrint() { SetPrintDiagramWindows(&DiagramPrintWindowsOfRun()); }
 
-bool DiagramPrintable() { return !DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty(); }
+bool DiagramPrintable() {
+  return !DiagramState.MainDiagram.ItemList.empty() || !DiagramState.MainDiagram.ObjectList.empty();
+}
 
 void ReadDiagramPrintFlags(TPrintFlags& flags) {
   flags.MainDiagram = DiagramPrintWindowsOfRun().MainDiagramFlag();
@@ -30,7 +32,8 @@ void ReadDiagramPrintFlags(TPrintFlags& flags) {
 
 void WriteDiagramPrintFlags(const TPrintFlags& flags) {
   DiagramPrintWindowsOfRun().SetMainDiagramFlag(flags.MainDiagram);
-  for (size_t k = 0; k < flags.DiagramChildren.size(); ++k) DiagramPrintWindowsOfRun().SetChildFlag(k, flags.DiagramChildren[k]);
+  for (size_t k = 0; k < flags.DiagramChildren.size(); ++k)
+    DiagramPrintWindowsOfRun().SetChildFlag(k, flags.DiagramChildren[k]);
 }
 
 void PrintDiagramOfWindow(int32_t item) {

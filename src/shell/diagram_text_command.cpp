@@ -74,7 +74,8 @@ void InstallDiagramTextCommand(TVOQ_D& window) {
     box->setAcceptRichText(true);
     return box;
   };
-  DiagramViewState.Seams.DiagTextFormattedEditor.Commit = [](QWidget* editor, TGraphicObjectRecord& object, TDiagramForm& form) {
+  DiagramViewState.Seams.DiagTextFormattedEditor.Commit = [](QWidget* editor, TGraphicObjectRecord& object,
+                                                             TDiagramForm& form) {
     if (object.RichText == nullptr) object.RichText = std::make_shared<TDiagramRichText>();
     TmyRichEdit* control = RichEditFor(form, object);
     if (auto* box = qobject_cast<QTextEdit*>(editor); box != nullptr && control != nullptr) {

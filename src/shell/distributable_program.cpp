@@ -40,7 +40,9 @@ namespace voq {
 
 namespace {
 
-std::string ProgramBaseName() { return std::filesystem::path(DocumentsState.DistributableProgramFile).filename().string(); }
+std::string ProgramBaseName() {
+  return std::filesystem::path(DocumentsState.DistributableProgramFile).filename().string();
+}
 
 // Items this module put into the Help menu, removed before new ones go in.
 constexpr int kHelpMenuKeptItems = 6;
@@ -81,7 +83,8 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
   // The plot option closes the Plot window, the lookup option the Lookup
   // table window (the model's link buttons close the same ones).
   if (!plots && ShellState.WindowList[kPlotWindow] != nullptr) ShellState.WindowList[kPlotWindow]->close();
-  if (!option(kOptLookupTable) && ShellState.WindowList[kLookupTableWindow] != nullptr) ShellState.WindowList[kLookupTableWindow]->close();
+  if (!option(kOptLookupTable) && ShellState.WindowList[kLookupTableWindow] != nullptr)
+    ShellState.WindowList[kLookupTableWindow]->close();
   if (TEquationForm* equations = window->EquationForm()) {
     equations->Editor()->setReadOnly(option(kOptEquationsReadOnly));
     if (!option(kOptEquationsVisible)) equations->Hide();
@@ -125,7 +128,8 @@ void AddDistributableMenuItems(TVOQ_D& window) {
 
 void ShowDistributableHelp(TVOQ_D& /*window*/) {
   const std::string programDir = std::filesystem::path(DocumentsState.DistributableProgramFile).parent_path().string();
-  const std::string path = DistributableHelpPath(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, programDir);
+  const std::string path =
+      DistributableHelpPath(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, programDir);
   if (path.empty() || !std::filesystem::exists(path)) {
     SetMessageArg(1, path);
     ShowAlert(GetMessageText(374), kAlertWarningOk, true);
@@ -137,7 +141,8 @@ void ShowDistributableHelp(TVOQ_D& /*window*/) {
     return;
   }
   DesktopHelpLauncher desktop;
-  (ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop)->OpenInBrowser(path);
+  (ShellState.DistributableHelpLauncher != nullptr ? ShellState.DistributableHelpLauncher : &desktop)
+      ->OpenInBrowser(path);
 }
 
 void NoteStartupDone() { ShellState.StartupDone = true; }

@@ -207,8 +207,8 @@ TDVarInfoDlg::TDVarInfoDlg(QWidget* parent, MacroRecorder& recorder, DviFileChoo
   LayOutColumns();
 
   styleMenu_ = MakeMenu({{"&Auto", 3}, {"&Fixed decimal", 1}, {"&Exponential", 0}, {"&Hidden", 2}}, true);
-  digitMenu_ = MakeMenu({{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}},
-                        false);
+  digitMenu_ = MakeMenu(
+      {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}}, false);
 
   okBtn_ = new QPushButton(QStringLiteral("OK"), this);
   store_ = new QPushButton(QStringLiteral("Store"), this);

@@ -245,7 +245,8 @@ void TOwnerDrawMemo::ScrollToRange(int32_t first, int32_t last, int32_t key) {
   setTextCursor(cursor);
   verticalScrollBar()->setValue(0);
   const int32_t line = LineOfChar(first);
-  const int32_t lineHeight = ModelState.ScreenLineHeight > 0 ? ModelState.ScreenLineHeight : fontMetrics().lineSpacing();
+  const int32_t lineHeight =
+      ModelState.ScreenLineHeight > 0 ? ModelState.ScreenLineHeight : fontMetrics().lineSpacing();
   const int32_t visible = viewport()->height() / std::max(1, lineHeight);
   const int32_t down = line - (visible + 1) / 2;
   if (down > 0) verticalScrollBar()->setValue(down);
@@ -280,7 +281,8 @@ void TOwnerDrawMemo::MarkParenthesis() {
       lineLength = line.textLength();
     }
   }
-  const std::u16string text = block.text().mid(lineStart - block.position(), std::min(lineLength, 255)).toStdU16String();
+  const std::u16string text =
+      block.text().mid(lineStart - block.position(), std::min(lineLength, 255)).toStdU16String();
   ++styling_;
   QTextCursor cursor(document());
   cursor.setPosition(lineStart);

@@ -57,7 +57,8 @@ void ReportForeignFault(const TForeignFault& fault, bool saved) {
   } else if (!CoreState.DistributableMode) {
     text += "\rThe document could not be saved.";
   }
-  if (ShellState.Seams.FatalExit.ShowMessage) ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(kFatalForeignCallCode), text);
+  if (ShellState.Seams.FatalExit.ShowMessage)
+    ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(kFatalForeignCallCode), text);
   if (ShellState.Seams.FatalExit.EndProcess) ShellState.Seams.FatalExit.EndProcess(kFatalForeignCallCode);
 }
 
@@ -81,7 +82,8 @@ void FatalExitHandler(int exitCode) {
   } catch (...) {
   }
   const std::string text = RescueText();
-  if (ShellState.Seams.FatalExit.ShowMessage) ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(exitCode), text);
+  if (ShellState.Seams.FatalExit.ShowMessage)
+    ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(exitCode), text);
   inHandler = false;
 }
 

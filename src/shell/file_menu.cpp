@@ -87,7 +87,8 @@ TShownResults KeepShownResults() {
       if (const TVariableRecord* v = main->Variable(i)) kept.Values.emplace_back(v->Name, v->Value);
   }
   for (int slot : {kSolutionWindow, kResidualsWindow, kFormattedEquationsWindow})
-    if (TGForm* form = ShellState.WindowList[size_t(slot)]; form != nullptr && form->isVisible()) kept.ShownWindows.push_back(slot);
+    if (TGForm* form = ShellState.WindowList[size_t(slot)]; form != nullptr && form->isVisible())
+      kept.ShownWindows.push_back(slot);
   return kept;
 }
 
@@ -95,8 +96,8 @@ TShownResults KeepShownResults() {
 // again and gets its values and result windows back. One the read left
 // alone still has them, and nothing happens.
 void RestoreShownResults(const TShownResults& kept, TVOQ_D& window) {
-  const bool reset = (kept.Solution && !ModelState.SolutionAvailable) || (kept.Started && !ModelState.SolutionStarted) ||
-                     (kept.Compiled && !ModelState.EquationsCompiled);
+  const bool reset = (kept.Solution && !ModelState.SolutionAvailable) ||
+                     (kept.Started && !ModelState.SolutionStarted) || (kept.Compiled && !ModelState.EquationsCompiled);
   if (!kept.Compiled || !reset) return;
   // The read's error stays the command's result.
   const int32_t error = CoreState.CalcErrorCode;
@@ -183,7 +184,9 @@ TFileMenu::TFileMenu(TVOQ_D& window) : window_(window) {
     return Platform().AskOpenFileName(title, filter, 1, name);
   };
   RunSaveDialog = [](TMySaveDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-  RunAutoSaveDialog = [](TAutoSaveDlg& dialog) { return dialog.exec() == QDialog::Accepted ? kResultOk : kResultCancel; };
+  RunAutoSaveDialog = [](TAutoSaveDlg& dialog) {
+    return dialog.exec() == QDialog::Accepted ? kResultOk : kResultCancel;
+  };
   window_.SetHandler("New1", [this] { New1Click(); });
   window_.SetHandler("Open1", [this] { Open1Click(); });
   window_.SetHandler("Merge1", [this] { Merge1Click(); });
@@ -291,9 +294,9 @@ bool TFileMenu::ReadaFile(const std::string& given) {
   // recent files and every later Save.
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(given, ec);
-  const std::string name =
-      !ec && std::filesystem::path(given).is_relative() && std::filesystem::exists(full, ec) ? full.lexically_normal().string()
-                                                                                            : given;
+  const std::string name = !ec && std::filesystem::path(given).is_relative() && std::filesystem::exists(full, ec)
+                               ? full.lexically_normal().string()
+                               : given;
   RecordMacro(GetMessageText(kMsgOpenCaption) + name);
   if (CoreState.DistributableMode) {
     // Only this program's models can be opened. Any other name (a macro's
@@ -419,7 +422,8 @@ bool TFileMenu::Save1Click() {
 
 bool TFileMenu::SaveAs1Click() {
   const int32_t unused = CountUnusedVariables();
-  const TSaveAsSetup setup = SaveAsDialogSetup(window_.FileName, unused, ModelState.EquationsCompiled, CoreState.CalcErrorCode);
+  const TSaveAsSetup setup =
+      SaveAsDialogSetup(window_.FileName, unused, ModelState.EquationsCompiled, CoreState.CalcErrorCode);
   TMySaveDialog dialog(&window_, setup.UnusedCount, setup.Template);
   dialog.PurgeVars = false;
   dialog.SaveOldFormat = false;
@@ -535,7 +539,8 @@ void TFileMenu::SetDocumentCaption(const std::string& fileName) {
 
 bool TFileMenu::WindowLayout(int32_t window, TWindowLayoutInfo& info) {
   info = TWindowLayoutInfo{};
-  TGForm* form = window >= 1 && window < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(window)] : nullptr;
+  TGForm* form =
+      window >= 1 && window < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(window)] : nullptr;
   if (form == nullptr) return true;  // written as absent
   info.Exists = true;
   // A maximised window keeps the place it goes back to.
@@ -563,7 +568,8 @@ int32_t TFileMenu::ActiveLayoutWindow() {
 void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   // A distributable model's options decide which windows it opens on.
   TWindowArrangement plan = read;
-  if (CoreState.DistributableMode) ApplyModelOptionsToPlan(plan, DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
+  if (CoreState.DistributableMode)
+    ApplyModelOptionsToPlan(plan, DocumentsState.DistributableInfo, ShellState.DistributableFileIndex);
   if (plan.CloseAll) {
     for (size_t w = 1; w < ShellState.WindowList.size(); ++w) {
       if (ShellState.WindowList[w] != nullptr) ShellState.WindowList[w]->Hide();
@@ -607,7 +613,8 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   // The File menu lists the models where the recent files would be: the
   // list is kept newest last, so model 1 goes last to be listed first.
   window.RecentFiles.clear();
-  for (int n = DocumentsState.DistributableInfo.FileCount; n >= 1; --n) window.RecentFiles.push_back(DocumentsState.DistributableInfo.MenuTexts[n]);
+  for (int n = DocumentsState.DistributableInfo.FileCount; n >= 1; --n)
+    window.RecentFiles.push_back(DocumentsState.DistributableInfo.MenuTexts[n]);
   ModelState.Preferences.RecentFileCount = DocumentsState.DistributableInfo.FileCount;
   for (const char* name : {"NewTableButton1", "UnitSystemButton1"})
     if (QAction* a = window.Action(name)) a->setEnabled(false);
@@ -622,7 +629,8 @@ void StartDistributableProgram(TVOQ_D& window, TFileMenu& fileMenu, const std::v
   fileMenu.FixFileNameList();
   if (QMenu* options = window.Menu("Options1")) options->menuAction()->setEnabled(false);
   const int n = DistributableModelFromParams(params, DocumentsState.DistributableInfo);
-  if (DocumentsState.DistributableInfo.FileCount >= 1) fileMenu.ReadaFile(DocumentsState.DistributableInfo.FileNames[n]);
+  if (DocumentsState.DistributableInfo.FileCount >= 1)
+    fileMenu.ReadaFile(DocumentsState.DistributableInfo.FileNames[n]);
   ShowStartupMessage(&window);
 }
 

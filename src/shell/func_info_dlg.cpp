@@ -281,7 +281,9 @@ void TFuncInfoDlg::UserlibraryClick() {
   ShowMode(kFuncInfoLibrary);
   FillOutline(LibraryOutline(groupHelpFiles_));
   const int32_t k = SelectedItems[kFuncInfoLibrary];
-  if (!outlineItems_.empty()) outline_->setCurrentItem(outlineItems_[k >= 0 && k < static_cast<int32_t>(outlineItems_.size()) ? static_cast<size_t>(k) : 0]);
+  if (!outlineItems_.empty())
+    outline_->setCurrentItem(
+        outlineItems_[k >= 0 && k < static_cast<int32_t>(outlineItems_.size()) ? static_cast<size_t>(k) : 0]);
   filling_ = false;
   SetExample();
 }
@@ -292,7 +294,9 @@ void TFuncInfoDlg::ExternalfunctionsClick() {
   ShowMode(kFuncInfoExternal);
   FillOutline(ExternalOutline());
   const int32_t k = SelectedItems[kFuncInfoExternal];
-  if (!outlineItems_.empty()) outline_->setCurrentItem(outlineItems_[k >= 0 && k < static_cast<int32_t>(outlineItems_.size()) ? static_cast<size_t>(k) : 0]);
+  if (!outlineItems_.empty())
+    outline_->setCurrentItem(
+        outlineItems_[k >= 0 && k < static_cast<int32_t>(outlineItems_.size()) ? static_cast<size_t>(k) : 0]);
   filling_ = false;
   SetExample();
 }
@@ -339,7 +343,8 @@ void TFuncInfoDlg::FillMaterials() {
   if (item == nullptr) return;
   const std::string key = MaterialKey(FromQt(item->text()));
   std::vector<TFuncInfoEntry> entries;
-  for (const std::string& m : SolidLiquidMaterials(SolidLiquidFolder(CoreState.ProgramDirectory), key)) entries.push_back({m, 0});
+  for (const std::string& m : SolidLiquidMaterials(SolidLiquidFolder(CoreState.ProgramDirectory), key))
+    entries.push_back({m, 0});
   FillList(listBox2_, entries);
   SelectRow(listBox2_, SelectedMaterial);
 }
@@ -453,8 +458,9 @@ void TFuncInfoDlg::HelpBtnClick() {
       int32_t context = 36;
       if (const QListWidgetItem* one = listBox1_->currentItem()) {
         const int32_t data = one->data(Qt::UserRole).toInt();
-        const auto& record = ListMode == kFuncInfoMath ? LanguageState.Catalogues.BuiltinFunctionTable[static_cast<size_t>(data)]
-                                                       : LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(data)];
+        const auto& record = ListMode == kFuncInfoMath
+                                 ? LanguageState.Catalogues.BuiltinFunctionTable[static_cast<size_t>(data)]
+                                 : LanguageState.Catalogues.PropertyFunctionTable[static_cast<size_t>(data)];
         if (record) context = record->HelpContext;
       }
       ProgramDirectoryScope scope;

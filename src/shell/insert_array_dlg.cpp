@@ -412,7 +412,8 @@ void InsertModifyArray1Click(TVOQ_D& window) {
   if (form != nullptr) form->Editor()->document()->clearUndoRedoStacks();
   SessionState.LenientCompile = false;
   if (CoreState.CalcErrorCode != 0) return;
-  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+  const TProgramUnitRecord* unit =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   {
     TInsertArrayDlg dialog(&window, unit, form);
     dialog.exec();

@@ -61,7 +61,9 @@ std::string TProgramLatexDocument::ShortDate() const {
   return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
 }
 bool TProgramLatexDocument::SolutionAvailable() const { return voq::ModelState.SolutionAvailable; }
-bool TProgramLatexDocument::DiagramEmpty() const { return DiagramState.MainDiagram.ObjectList.empty() && DiagramState.MainDiagram.ItemList.empty(); }
+bool TProgramLatexDocument::DiagramEmpty() const {
+  return DiagramState.MainDiagram.ObjectList.empty() && DiagramState.MainDiagram.ItemList.empty();
+}
 bool TProgramLatexDocument::PrintMainDiagram() const {
   const PrintDiagramWindows* windows = CurrentPrintDiagramWindows();
   return windows ? windows->MainDiagramFlag() : true;
@@ -71,7 +73,9 @@ int32_t TProgramLatexDocument::SolutionTabCount() const { return int32_t(Solutio
 bool TProgramLatexDocument::SolutionTabPrints(int32_t tab) const {
   return voq::SolutionTabPrints(SolutionState(), size_t(tab));
 }
-bool TProgramLatexDocument::ArraysWindowExists() const { return TablesState.TableForms[size_t(kArraysTableKind)] != nullptr; }
+bool TProgramLatexDocument::ArraysWindowExists() const {
+  return TablesState.TableForms[size_t(kArraysTableKind)] != nullptr;
+}
 bool TProgramLatexDocument::TableWindowExists(int32_t kind) const {
   return kind >= 1 && kind < int32_t(TablesState.TableForms.size()) && TablesState.TableForms[size_t(kind)] != nullptr;
 }
@@ -90,7 +94,9 @@ bool TProgramLatexDocument::TablePrintSaved(int32_t kind, int32_t table) const {
   const TTableHeaderRecord* t = TableOf(kind, table);
   return t && t->PrintSelectedSaved != 0;
 }
-bool TProgramLatexDocument::IntegralWindowExists() const { return TablesState.TableForms[size_t(kIntegralTableKind)] != nullptr; }
+bool TProgramLatexDocument::IntegralWindowExists() const {
+  return TablesState.TableForms[size_t(kIntegralTableKind)] != nullptr;
+}
 bool TProgramLatexDocument::IntegralPerTabValues() const {
   const TTableForm* form = TablesState.TableForms[size_t(kIntegralTableKind)].get();
   return form && form->Columns && !form->Columns->ValueSets.empty();
@@ -100,10 +106,12 @@ int32_t TProgramLatexDocument::IntegralTabCount() const {
   return form ? int32_t(form->TabCaptions.size()) : 0;
 }
 bool TProgramLatexDocument::PrintSelectionEntry(int32_t entry) const {
-  return entry >= 0 && entry < int32_t(SessionState.PrintSelection.size()) && SessionState.PrintSelection[size_t(entry)];
+  return entry >= 0 && entry < int32_t(SessionState.PrintSelection.size()) &&
+         SessionState.PrintSelection[size_t(entry)];
 }
 void TProgramLatexDocument::SetPrintSelectionEntry(int32_t entry, bool on) {
-  if (entry >= 0 && entry < int32_t(SessionState.PrintSelection.size())) SessionState.PrintSelection[size_t(entry)] = on;
+  if (entry >= 0 && entry < int32_t(SessionState.PrintSelection.size()))
+    SessionState.PrintSelection[size_t(entry)] = on;
 }
 int32_t TProgramLatexDocument::PlotCount() const { return int32_t(PlotsState.PlotList.size()); }
 bool TProgramLatexDocument::PlotPrint(int32_t plot) const {

@@ -125,7 +125,8 @@ void TLibraryMenus::SetLauncher(HelpLauncher* launcher) {
 }
 
 void TLibraryMenus::Help1Click() {
-  if (QAction* item = window_.Action("HelpforLibraryRoutines1")) item->setEnabled(!DocumentsState.LibraryHelpFiles.empty());
+  if (QAction* item = window_.Action("HelpforLibraryRoutines1"))
+    item->setEnabled(!DocumentsState.LibraryHelpFiles.empty());
 }
 
 void TLibraryMenus::BuildLibraryHelpMenu() {

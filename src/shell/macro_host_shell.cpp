@@ -55,8 +55,8 @@ TShellMacroHost::~TShellMacroHost() {
 }
 
 bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close && MacrosState.MacroWindow != nullptr && !window_.Calculating &&
-      !MacrosState.MacroWindow->close()) {
+  if (watched == &window_ && event->type() == QEvent::Close && MacrosState.MacroWindow != nullptr &&
+      !window_.Calculating && !MacrosState.MacroWindow->close()) {
     event->ignore();
     return true;
   }
@@ -83,7 +83,8 @@ void TShellMacroHost::SolutionChanged() {
   TCalculateMenu* windows = window_.CalculateMenu();
   if (windows == nullptr) return;
   windows->CloseWindow(kSolutionWindow);
-  windows->SetSolutionCaption(ModelState.SolutionAvailable ? std::string("Solution") : GetMessageText(kMsgLastIterationValues));
+  windows->SetSolutionCaption(ModelState.SolutionAvailable ? std::string("Solution")
+                                                           : GetMessageText(kMsgLastIterationValues));
   if (!ModelState.SolutionAvailable || !windows->SolutionHasVariables()) return;
   windows->ShowWindow(kSolutionWindow);
   windows->BringToFront(kSolutionWindow);
@@ -110,7 +111,8 @@ void TShellMacroHost::LoadLibrary(const std::string& fileName) {
 // old units' values, so it closes.
 void TShellMacroHost::UnitSettingsChanged() {
   TCalculateMenu* windows = window_.CalculateMenu();
-  if (windows != nullptr && windows->IsShown(kFormattedEquationsWindow)) windows->CloseWindow(kFormattedEquationsWindow);
+  if (windows != nullptr && windows->IsShown(kFormattedEquationsWindow))
+    windows->CloseWindow(kFormattedEquationsWindow);
 }
 std::string TShellMacroHost::DocumentFileName() const { return window_.FileName; }
 void TShellMacroHost::SetEquationsCaret(int32_t position) { window_.SelectEquationsText(position, position, 0); }
@@ -118,7 +120,9 @@ void TShellMacroHost::Solve() { Run("Solve1"); }
 void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }
 void TShellMacroHost::ProcessEvents() { QCoreApplication::processEvents(); }
 
-int32_t TShellMacroHost::MacroWindowLineCount() const { return MacrosState.MacroWindow != nullptr ? MacrosState.MacroWindow->LineCount() : 0; }
+int32_t TShellMacroHost::MacroWindowLineCount() const {
+  return MacrosState.MacroWindow != nullptr ? MacrosState.MacroWindow->LineCount() : 0;
+}
 std::string TShellMacroHost::MacroWindowLine(int32_t index) const {
   return MacrosState.MacroWindow != nullptr ? MacrosState.MacroWindow->Line(index) : std::string();
 }
@@ -176,7 +180,9 @@ void MakeMacro1Click(TVOQ_D& window) {
     TablesState.MacroRecording = false;
     return;
   }
-  std::string name = ShellState.DirectorySettings.size() > 2 && !ShellState.DirectorySettings[2].empty() ? ShellState.DirectorySettings[2] + "/" : "";
+  std::string name = ShellState.DirectorySettings.size() > 2 && !ShellState.DirectorySettings[2].empty()
+                         ? ShellState.DirectorySettings[2] + "/"
+                         : "";
   // A file opened when it exists and made when not: an open dialog that
   // takes a new name too, never asking to replace the file it opens.
   if (!Platform().AskNewOrExistingFileName("Enter filename of new or existing macro file",
@@ -189,7 +195,8 @@ void MakeMacro1Click(TVOQ_D& window) {
   if (!folder.empty()) AddSearchDirectory(folder);
   CreateMacroWindow(window);
   std::string resolved;
-  if (FileExistsOnPath(MacrosState.MacroFileName, &resolved)) MacrosState.MacroWindow->SetLines(ReadMacroFileLines(resolved));
+  if (FileExistsOnPath(MacrosState.MacroFileName, &resolved))
+    MacrosState.MacroWindow->SetLines(ReadMacroFileLines(resolved));
   TablesState.MacroText.clear();
   TablesState.MacroRecording = true;
 }

@@ -158,7 +158,8 @@ void TShellMacroPrintWindows::ShowPlot(int32_t plot) {
 }
 
 std::vector<std::string> TShellMacroPrintWindows::PrinterNames() const {
-  const QStringList names = ShellState.Seams.PrinterNames ? ShellState.Seams.PrinterNames() : QPrinterInfo::availablePrinterNames();
+  const QStringList names =
+      ShellState.Seams.PrinterNames ? ShellState.Seams.PrinterNames() : QPrinterInfo::availablePrinterNames();
   std::vector<std::string> out;
   for (const QString& name : names) out.push_back(FromQt(name));
   return out;

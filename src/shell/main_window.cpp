@@ -299,7 +299,12 @@ bool EscAborts(const QWidget* window, const QWidget* main) {
 TVOQ_D* MainWindow() { return ShellState.Seams.MainWindow; }
 
 TVOQ_D::TVOQ_D(QWidget* parent)
-    : QMainWindow(parent), mdi_(new QMdiArea), speedbar_(nullptr), equations_(nullptr), compiling_(nullptr), progress_(nullptr) {
+    : QMainWindow(parent),
+      mdi_(new QMdiArea),
+      speedbar_(nullptr),
+      equations_(nullptr),
+      compiling_(nullptr),
+      progress_(nullptr) {
   ShellState.Seams.MainWindow = this;
   setObjectName(QStringLiteral("VOQ_D"));
   setWindowTitle(QStringLiteral("VOQ"));
@@ -517,7 +522,8 @@ void TVOQ_D::SetHelpFile() {
 
 void TVOQ_D::setCaption(const std::string& /*name*/) {
   std::string caption = CoreState.DistributableMode
-                            ? DistributableCaption(DocumentsState.DistributableProgramFile, DocumentsState.DistributableInfo, ShellState.DistributableFileIndex)
+                            ? DistributableCaption(DocumentsState.DistributableProgramFile,
+                                                   DocumentsState.DistributableInfo, ShellState.DistributableFileIndex)
                             : "VOQ Professional Version:  " + FileName;
   if (ModelState.Preferences.ComplexMode != 0) caption += " - " + GetMessageText(kMsgComplexModeSuffix);
   if (caption == CaptionText) return;
@@ -570,7 +576,8 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
   // goes to the window's off-screen input and back) and goes no further.
   // Tab, Enter and the arrows of the Diagram window wait for that window;
   // Esc outside a calculation does nothing.
-  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ShellState.DialogOpen && PlotWindowTakesEnter(target)) {
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ShellState.DialogOpen &&
+      PlotWindowTakesEnter(target)) {
     return true;
   }
   // Enter and the arrows on the Diagram window's focused button.
@@ -697,8 +704,8 @@ void TVOQ_D::UpdateCalculateButtons() {
 }
 
 void TVOQ_D::UpdatePlotButtons() {
-  const bool tableWindow = ShellState.WindowList[4] != nullptr || ShellState.WindowList[6] != nullptr || ShellState.WindowList[8] != nullptr ||
-                           ShellState.WindowList[10] != nullptr;
+  const bool tableWindow = ShellState.WindowList[4] != nullptr || ShellState.WindowList[6] != nullptr ||
+                           ShellState.WindowList[8] != nullptr || ShellState.WindowList[10] != nullptr;
   // The Plot window's tabs are its plots.
   const bool plotTabs = ShellState.WindowList[kPlotWindow] != nullptr && !PlotsState.PlotList.empty();
   SetEnabled("NewPlotButton1", tableWindow);
@@ -712,7 +719,8 @@ void TVOQ_D::UpdateWindowButtons() {
   SetEnabled("SolnWindowButton1", solution);
   SetEnabled("ResButton", solution);
   // The Integral table a solve made has its view only once it is shown.
-  SetEnabled("IntegralButton", ShellState.WindowList[kIntegralTableWindow] != nullptr || TablesState.TableForms[kIntegralTableKind] != nullptr);
+  SetEnabled("IntegralButton", ShellState.WindowList[kIntegralTableWindow] != nullptr ||
+                                   TablesState.TableForms[kIntegralTableKind] != nullptr);
   if (!PlotsState.PlotList.empty()) SetEnabled("PlotWindowButton", true);
   SetEnabled("ArraysButton", ShellState.WindowList[kArraysTableWindow] != nullptr);
   SetEnabled("LookupButton", ShellState.WindowList[kLookupTableWindow] != nullptr);

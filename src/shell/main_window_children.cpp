@@ -98,8 +98,9 @@ void TVOQ_D::BuildEditCommands() {
   // window when it is the active window; Cut, Copy and Clear need a
   // selection there.
   auto editor = [this]() -> QPlainTextEdit* {
-    return CoreState.ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_ ? equations_->Editor()
-                                                                                          : nullptr;
+    return CoreState.ActiveChildWindow == kEquationsWindow || mdi_->activeSubWindow() == equations_
+               ? equations_->Editor()
+               : nullptr;
   };
   for (const TEditCommand command : kEditCommands) {
     SetHandler(command, [editor, command] {

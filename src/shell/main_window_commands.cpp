@@ -72,7 +72,8 @@ void Forward(TVOQ_D& window, const std::string& target, const std::string& capti
 // later, when it is first shown).
 bool TableWindowMade(int32_t kind) {
   const auto slot = static_cast<size_t>(TableKindToWindowTag(kind));
-  return TablesState.TableForms[static_cast<size_t>(kind)] != nullptr || (slot > 0 && ShellState.WindowList[slot] != nullptr);
+  return TablesState.TableForms[static_cast<size_t>(kind)] != nullptr ||
+         (slot > 0 && ShellState.WindowList[slot] != nullptr);
 }
 
 void ClearEditorUndo(TVOQ_D& window) {

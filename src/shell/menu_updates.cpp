@@ -71,7 +71,8 @@ void UpdateDiagramSubmenu(TVOQ_D& window) {
   QAction* item = window.Action("DiagramWindow1");
   if (item == nullptr) return;
   const std::vector<TDiagramMenuItem> items =
-      DiagramSubmenu(ShellState.Seams.DiagramMenu != nullptr ? ShellState.Seams.DiagramMenu->HotAreas() : std::vector<TDiagramHotArea>{});
+      DiagramSubmenu(ShellState.Seams.DiagramMenu != nullptr ? ShellState.Seams.DiagramMenu->HotAreas()
+                                                             : std::vector<TDiagramHotArea>{});
   QMenu* submenu = item->menu();
   if (items.empty()) {
     if (submenu != nullptr) {
@@ -125,7 +126,8 @@ int32_t ActiveTag(TVOQ_D& window) {
 // solve has no view until it is first shown.
 bool TableExists(int32_t tag) {
   const int32_t kind = WindowTagToTableKind(tag);
-  return ShellState.WindowList[size_t(tag)] != nullptr || (kind != 0 && TablesState.TableForms[size_t(kind)] != nullptr);
+  return ShellState.WindowList[size_t(tag)] != nullptr ||
+         (kind != 0 && TablesState.TableForms[size_t(kind)] != nullptr);
 }
 
 TEditMenuInput EditInput(TVOQ_D& window) {
@@ -366,7 +368,8 @@ void InstallMenuUpdates(TVOQ_D& window) {
     // The shown plot is an X-Y-Z plot when its curve is contour lines,
     // colour bands or a surface (or one being computed).
     const TPlotLineRecord* first = PlotsState.PlotWorkingCopy.Axes.FirstCurve;
-    in.ShownPlotIsXYZ = first != nullptr && first->CurveKind >= kContourLinesKind && first->CurveKind <= kHiddenCurveKind;
+    in.ShownPlotIsXYZ =
+        first != nullptr && first->CurveKind >= kContourLinesKind && first->CurveKind <= kHiddenCurveKind;
     in.PlotToolBarVisible = PlotWindow() != nullptr && PlotWindow()->ToolBarPanel()->isVisible();
     const TPlotsMenuState s = PlotsMenuState(in);
     for (const auto& [name, enabled] : s.Enabled) Enable(*w, name, enabled);
@@ -380,11 +383,11 @@ void InstallMenuUpdates(TVOQ_D& window) {
     QFileDialog dialog(w, QStringLiteral("Load Library"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("VOQ library files (*.LIB *.lib)"), QStringLiteral("Fortran DLL files (*.FDL *.fdl)"),
-                           QStringLiteral("C/Pascal functions (*.DLF *.dlf)"), QStringLiteral("C/Pascal procs (*.DLP *.dlp)"),
-                           QStringLiteral("External library (*.DLL *.dll)"),
-                           QStringLiteral("Real fluid property files (*.MHE *.mhe)"),
-                           QStringLiteral("Ideal gas property files (*.IDG *.idg)"), QStringLiteral("All Types (*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("VOQ library files (*.LIB *.lib)"), QStringLiteral("Fortran DLL files (*.FDL *.fdl)"),
+         QStringLiteral("C/Pascal functions (*.DLF *.dlf)"), QStringLiteral("C/Pascal procs (*.DLP *.dlp)"),
+         QStringLiteral("External library (*.DLL *.dll)"), QStringLiteral("Real fluid property files (*.MHE *.mhe)"),
+         QStringLiteral("Ideal gas property files (*.IDG *.idg)"), QStringLiteral("All Types (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> names;
     for (const QString& file : dialog.selectedFiles()) names.push_back(FromQt(file));

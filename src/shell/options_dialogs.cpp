@@ -53,7 +53,8 @@ bool Preferences1Click(TVOQ_D& window) {
     ModelState.CheckOnlyMode = false;
     SessionState.LenientCompile = false;
   }
-  if (QToolBar* speedbar = window.Speedbar()) speedbar->setVisible(ModelState.Preferences.SpeedBarHidden == 0 && !CoreState.DistributableMode);
+  if (QToolBar* speedbar = window.Speedbar())
+    speedbar->setVisible(ModelState.Preferences.SpeedBarHidden == 0 && !CoreState.DistributableMode);
   if (ModelState.Preferences.RecentFileCount == 0 && window.FixFileNameListCommand) window.FixFileNameListCommand();
   return confirmed;
 }

@@ -65,7 +65,8 @@ void InstallPlotEditCommands(TVOQ_D& window, std::function<TPlotForm*()> activeP
   for (const TEditCommand command : kEditCommands) {
     std::function<void()> previous = window.Handler(command);
     window.SetHandler(command, [&window, previous, activePlot, command] {
-      if (TPlotForm* form = activePlot(); form != nullptr && PlotEditCommand(*form, command, window.CtrlHeldForCommand()))
+      if (TPlotForm* form = activePlot();
+          form != nullptr && PlotEditCommand(*form, command, window.CtrlHeldForCommand()))
         return;
       if (previous) previous();
     });

@@ -14,7 +14,8 @@ std::vector<bool> PlotPrintFlags() {
 }
 
 void SetPlotPrintFlags(const std::vector<bool>& flags) {
-  for (size_t i = 0; i < flags.size() && i < PlotsState.PlotList.size(); ++i) PlotsState.PlotList[i]->PrintSelected = flags[i];
+  for (size_t i = 0; i < flags.size() && i < PlotsState.PlotList.size(); ++i)
+    PlotsState.PlotList[i]->PrintSelected = flags[i];
 }
 
 int32_t ShownPlotIndex() { return PlotsState.CurrentPlotNumber >= 1 ? PlotsState.CurrentPlotNumber - 1 : -1; }

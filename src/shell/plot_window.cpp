@@ -99,7 +99,9 @@ TPlotWindows::TPlotWindows(TVOQ_D& window) : window_(window) {
   window_.SetHandler("PropertyPlot1", [this] { PropertyPlot1Click(); });
   window_.SetHandler("ShowToolBar1", [this] { ShowToolBar1Click(); });
   window_.SetHandler("PropertyPlotButton1", [this] { PropertyPlot1Click(); });
-  PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
+  PlotsState.Seams.TableWindowExists = [](int32_t kind) {
+    return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr;
+  };
   PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
   // The plot computations the Plot window's Qt half cannot name: the Data
   // dialog of Modify Plot, and the curves that follow their tables.
@@ -145,7 +147,9 @@ TPlotWindows::~TPlotWindows() {
 
 void TPlotWindows::ShowPlotWindow() {
   if (form_ == nullptr || PlotsState.PlotList.empty()) return;
-  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = 1;
+  if (PlotsState.CurrentPlotNumber < 1 ||
+      PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
+    PlotsState.CurrentPlotNumber = 1;
   form_->SyncTabs();
   window_.ShowAndFocus(kPlotWindow);
 }
@@ -305,7 +309,9 @@ void ClosePlotWindow() {
 
 void OpenDocumentPlotWindow() {
   if (ShellState.Seams.ProgramPlotForm == nullptr || PlotsState.PlotList.empty()) return;
-  if (PlotsState.CurrentPlotNumber < 1 || PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size())) PlotsState.CurrentPlotNumber = 1;
+  if (PlotsState.CurrentPlotNumber < 1 ||
+      PlotsState.CurrentPlotNumber > static_cast<int32_t>(PlotsState.PlotList.size()))
+    PlotsState.CurrentPlotNumber = 1;
   ShellState.Seams.ProgramPlotForm->SyncTabs();
 }
 

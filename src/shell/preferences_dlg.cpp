@@ -92,7 +92,8 @@ QComboBox* MakeColorList(QWidget* parent) {
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
     const TRgb rgb = PaletteColorRGB(i);
-    painter.fillRect(QRect(QPoint(2, 2), swatch - QSize(4, 4)), QColor(int(RedOf(rgb)), int(GreenOf(rgb)), int(BlueOf(rgb))));
+    painter.fillRect(QRect(QPoint(2, 2), swatch - QSize(4, 4)),
+                     QColor(int(RedOf(rgb)), int(GreenOf(rgb)), int(BlueOf(rgb))));
     painter.end();
     box->addItem(QIcon(pixmap), QString());
   }

@@ -146,9 +146,12 @@ bool PrintFormattedEquationsWindow(TVOQ_D& window) {
 }
 
 bool PrintActiveWindow(TVOQ_D& window) {
-  if (CoreState.ActiveChildWindow == kSolutionWindow && ShellState.WindowList[kSolutionWindow] != nullptr) return PrintSolutionWindow(window);
-  if (CoreState.ActiveChildWindow == kResidualsWindow && ShellState.WindowList[kResidualsWindow] != nullptr) return PrintResidualsWindow(window);
-  if (CoreState.ActiveChildWindow == kFormattedEquationsWindow && ShellState.WindowList[kFormattedEquationsWindow] != nullptr) {
+  if (CoreState.ActiveChildWindow == kSolutionWindow && ShellState.WindowList[kSolutionWindow] != nullptr)
+    return PrintSolutionWindow(window);
+  if (CoreState.ActiveChildWindow == kResidualsWindow && ShellState.WindowList[kResidualsWindow] != nullptr)
+    return PrintResidualsWindow(window);
+  if (CoreState.ActiveChildWindow == kFormattedEquationsWindow &&
+      ShellState.WindowList[kFormattedEquationsWindow] != nullptr) {
     return PrintFormattedEquationsWindow(window);
   }
   if (CoreState.ActiveChildWindow >= 1 && CoreState.ActiveChildWindow < int(ShellState.WindowList.size())) {

@@ -118,7 +118,8 @@ class ShellPrintWindows : public PrintDialogWindows {
       if (form != nullptr) in.Windows[size_t(w)].ShownItem = std::max(form->TabIndex, 0);
     }
     if (const TTableForm* integral = TablesState.TableForms[size_t(kIntegralTableKind)].get()) {
-      if (integral->TabCaptions.size() > 1) in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
+      if (integral->TabCaptions.size() > 1)
+        in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
     }
     in.DiagramHasItems = DiagramPrintable();
     in.DiagramRedrawPending = DiagramState.DiagramRedrawPending;
@@ -128,8 +129,10 @@ class ShellPrintWindows : public PrintDialogWindows {
     in.Distributable = CoreState.DistributableMode;
     // The open model's options say whether its equations may be printed.
     if (CoreState.DistributableMode) {
-      in.DistributableShowsEquations = ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptEquationsVisible);
-      in.DistributableShowsFormatted = ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptFormattedVisible);
+      in.DistributableShowsEquations =
+          ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptEquationsVisible);
+      in.DistributableShowsFormatted =
+          ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, kOptFormattedVisible);
     }
     return in;
   }
@@ -151,7 +154,8 @@ class ShellPrintWindows : public PrintDialogWindows {
   }
 
   void WriteFlags(const TPrintFlags& flags) override {
-    for (size_t i = 0; i < flags.SolutionTabs.size(); ++i) SetSolutionTabPrints(SolutionState(), i, flags.SolutionTabs[i]);
+    for (size_t i = 0; i < flags.SolutionTabs.size(); ++i)
+      SetSolutionTabPrints(SolutionState(), i, flags.SolutionTabs[i]);
     for (int32_t kind : {kParametricTableKind, kLookupTableKind}) {
       const std::vector<bool>& in = kind == kParametricTableKind ? flags.ParametricTables : flags.LookupTables;
       if (auto* tables = TablesState.TableLists[size_t(kind)].get()) {
@@ -192,7 +196,8 @@ class ShellPrintWindows : public PrintDialogWindows {
       if (form == nullptr) continue;
       for (QWidget* child : form->findChildren<QWidget*>()) child->update();
     }
-    if (active_ >= 1 && active_ < int(ShellState.WindowList.size()) && ShellState.WindowList[size_t(active_)] != nullptr) {
+    if (active_ >= 1 && active_ < int(ShellState.WindowList.size()) &&
+        ShellState.WindowList[size_t(active_)] != nullptr) {
       TGForm* form = ShellState.WindowList[size_t(active_)];
       if (form->isVisible()) {
         form->raise();
@@ -364,11 +369,13 @@ void TPrintDlg::showEvent(QShowEvent* event) {
 
 void TPrintDlg::FormActivate() {
   OutputState.PrintState.PreviewTargetPage = 0;
-  pageRangeEdit_->setText(OutputState.PrintPageRange.empty() ? QStringLiteral("1-99") : ToQt(OutputState.PrintPageRange));
+  pageRangeEdit_->setText(OutputState.PrintPageRange.empty() ? QStringLiteral("1-99")
+                                                             : ToQt(OutputState.PrintPageRange));
   (OutputState.PrintAllPages ? allRB_ : pagesRB_)->setChecked(true);
 
   pdfPath_ = PrintPdfPath(windows_.DocumentName());
-  const QStringList names = ShellState.Seams.PrinterNames ? ShellState.Seams.PrinterNames() : QPrinterInfo::availablePrinterNames();
+  const QStringList names =
+      ShellState.Seams.PrinterNames ? ShellState.Seams.PrinterNames() : QPrinterInfo::availablePrinterNames();
   printerList_->clear();
   printerList_->addItems(names);
   // A PDF file is always offered; it is where the job goes without a printer.

@@ -131,7 +131,8 @@ void TPreviewDlg::ZoomBtnClick() {
     // The page as wide as the box, the vertical scroll bar beside it.
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const int width = scrollBox_->width() - 2 * scrollBox_->frameWidth() - scrollBox_->verticalScrollBar()->sizeHint().width();
+    const int width =
+        scrollBox_->width() - 2 * scrollBox_->frameWidth() - scrollBox_->verticalScrollBar()->sizeHint().width();
     const int height = int(std::lround(double(width) * pageHeight_ / pageWidth_));
     ShellState.PreviewZoomFactor = double(height) / pageHeight_;
     pageImage_->resize(width, height);

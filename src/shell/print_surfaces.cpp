@@ -115,7 +115,8 @@ QFont QtPaintSurface::CurrentFont() const {
   // The device's own: Arial 9 points at the device's resolution.
   QFont font;
   font.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(9.0 * const_cast<QtPaintSurface*>(this)->Device()->logicalDpiY() / 72.0))));
+  font.setPixelSize(std::max(
+      1, static_cast<int>(std::lround(9.0 * const_cast<QtPaintSurface*>(this)->Device()->logicalDpiY() / 72.0))));
   return font;
 }
 
@@ -329,7 +330,9 @@ void QtPrinterSurface::AbortDocument() {
   pdfDraft_.clear();
 }
 
-int32_t QtPrinterSurface::PageWidthDots() { return printer_->pageLayout().paintRectPixels(printer_->resolution()).width(); }
+int32_t QtPrinterSurface::PageWidthDots() {
+  return printer_->pageLayout().paintRectPixels(printer_->resolution()).width();
+}
 
 int32_t QtPrinterSurface::PageHeightDots() {
   return printer_->pageLayout().paintRectPixels(printer_->resolution()).height();

@@ -247,10 +247,10 @@ int RunProgram(int argc, char** argv) {
     // Nor can anybody wait for a calculation that outlives its time limit
     // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
     // little after it, saying why.
-    SetCalculationWatchdog(TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " +
-                                                    GetMessageText(kMsgTimeLimit) +
-                                                    "\nvoq: the command did not stop in time and the program was ended\n",
-                                                2, true});
+    SetCalculationWatchdog(
+        TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
+                                 "\nvoq: the command did not stop in time and the program was ended\n",
+                             2, true});
     FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
       std::string said = caption + ": " + text;
       for (char& c : said) {
@@ -320,7 +320,8 @@ int RunProgram(int argc, char** argv) {
   window.setCaption(window.FileName);
 
   // 18 and 19. The start document or the welcome document.
-  if (!CoreState.PlayingMacroFile && !mode.FirstParameter.empty() && !CoreState.HiddenMode && !CoreState.DistributableMode) {
+  if (!CoreState.PlayingMacroFile && !mode.FirstParameter.empty() && !CoreState.HiddenMode &&
+      !CoreState.DistributableMode) {
     ShellCommands().ReadaFile(mode.FirstParameter);
   }
   if (mode.FirstParameter.empty() && !CoreState.DistributableMode && !Platform().ShiftKeyDown() &&

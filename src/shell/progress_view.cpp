@@ -120,7 +120,8 @@ TProgressView::TProgressView(QWidget* parent)
   // (the redraw itself keeps to twice a second).
   clock_.setInterval(500);
   connect(&clock_, &QTimer::timeout, this, [] {
-    if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->FinalDisplay == 0) SolverState.ProgressDlg->Draw();
+    if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->FinalDisplay == 0)
+      SolverState.ProgressDlg->Draw();
   });
   connect(Continue, &QPushButton::clicked, this, [] {
     if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->ContinueClicked = 1;

@@ -43,7 +43,10 @@ bool TDataIcons::operator==(const TDataIcons& other) const {
   return true;
 }
 
-bool CurrentModelOption(int j) { return CoreState.DistributableMode && ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, j); }
+bool CurrentModelOption(int j) {
+  return CoreState.DistributableMode &&
+         ModelOption(DocumentsState.DistributableInfo, ShellState.DistributableFileIndex, j);
+}
 
 void InstallShell() { RegisterEngineReset(&ResetShellState); }
 

@@ -252,7 +252,8 @@ void TStandAloneDlg::SaveMDIFileClick() {
   QDir::setCurrent(QFileInfo(name).absolutePath());
   const TDistributableSetup s = Fields();
   if (WriteMdiFile(S(name), s.ExeName, MdiInfoFromSetup(s)) != 0)
-    Alert(CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText : GetMessageText(CoreState.CalcErrorCode));
+    Alert(CoreState.CalcErrorCode == kMsgPreparedText ? CoreState.MessageText
+                                                      : GetMessageText(CoreState.CalcErrorCode));
 }
 
 void TStandAloneDlg::OpenVarInfoFileClick() {

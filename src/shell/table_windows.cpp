@@ -156,7 +156,8 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     QFileDialog dialog(&window_, QStringLiteral("Open Lookup Table"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("VOQ Lookup files (*.LKT *.lkt)"), QStringLiteral("Text Lookup files (*.TXT *.txt)"),
+    dialog.setNameFilters({QStringLiteral("VOQ Lookup files (*.LKT *.lkt)"),
+                           QStringLiteral("Text Lookup files (*.TXT *.txt)"),
                            QStringLiteral("CSV data files (*.CSV *.csv)"), QStringLiteral("All types (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     std::vector<std::string> files;
@@ -181,7 +182,8 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
     QFileDialog dialog(&window_, QStringLiteral("Save Lookup Table"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("VOQ Lookup files (*.LKT *.lkt)"), QStringLiteral("Text Lookup files (*.TXT *.txt)"),
+    dialog.setNameFilters({QStringLiteral("VOQ Lookup files (*.LKT *.lkt)"),
+                           QStringLiteral("Text Lookup files (*.TXT *.txt)"),
                            QStringLiteral("CSV data files (*.CSV *.csv)"), QStringLiteral("All types (*)")});
     dialog.setDefaultSuffix(QStringLiteral("LKT"));
     const std::string current = CurrentLookupFileName();
@@ -220,7 +222,8 @@ TTableWindows::TTableWindows(TVOQ_D& window) : window_(window) {
       if (QAction* item = window_.Action("LinearRegression1")) item->setEnabled(any);
       if (QAction* store = window_.Action("StoreParametricTable1"))
         store->setEnabled(!CoreState.DistributableMode && ShellState.WindowList[kParametricTableWindow] != nullptr);
-      if (QAction* retrieve = window_.Action("RetrieveParametricTable1")) retrieve->setEnabled(!CoreState.DistributableMode);
+      if (QAction* retrieve = window_.Action("RetrieveParametricTable1"))
+        retrieve->setEnabled(!CoreState.DistributableMode);
     });
   }
   // The main window routes no wheel or keys elsewhere while a table
@@ -257,7 +260,8 @@ bool TTableWindows::CheckedWithVariables() {
   ModelState.CompileWithoutSolving = withoutSolving;
   if (TEquationForm* equations = window_.EquationForm()) equations->Editor()->document()->clearUndoRedoStacks();
   if (CoreState.CalcErrorCode != 0 || !ModelState.EquationsCompiled) return false;
-  const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+  const TProgramUnitRecord* unit =
+      ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
   return unit != nullptr && unit->UsedVariableCount > 0;
 }
 
@@ -374,7 +378,8 @@ void TTableWindows::CloseTableWindows() {
       ShellState.WindowList[size_t(TableKindToWindowTag(kind))] = nullptr;
       delete table;
     }
-    if (TablesState.TableForms[size_t(kind)] && TablesState.TableLists[size_t(kind)]) TablesState.TableForms[size_t(kind)]->DisposeAll();
+    if (TablesState.TableForms[size_t(kind)] && TablesState.TableLists[size_t(kind)])
+      TablesState.TableForms[size_t(kind)]->DisposeAll();
     DestroyTableForm(kind);
     TablesState.TableLists[size_t(kind)].reset();
   }
@@ -449,7 +454,8 @@ bool CommitParametricTableEdit() {
 void SetMacroTableWindows(TTableWindows* tables) { ShellState.Seams.MacroTableWindows = tables; }
 
 void FollowMacroTables(int32_t kind, bool show) {
-  if (ShellState.Seams.MacroTableWindows == nullptr || kind < 1 || kind > 4 || !TablesState.TableForms[size_t(kind)]) return;
+  if (ShellState.Seams.MacroTableWindows == nullptr || kind < 1 || kind > 4 || !TablesState.TableForms[size_t(kind)])
+    return;
   if (show) {
     ShellState.Seams.MacroTableWindows->ShowTableWindow(kind);
   } else if (TTableWindow* table = ShellState.Seams.MacroTableWindows->Window(kind)) {

@@ -78,7 +78,8 @@ void ProgramVarInfoWindows::RefreshParametricTable(bool nameChanged) {
   if (nameChanged) {
     auto rename = [](TTableColumnRecord* columns) {
       for (TTableColumnRecord* c = columns; c != nullptr; c = c->Next) {
-        if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(c->VariableIndex)) c->Name = v->Name.substr(0, 30);
+        if (const TVariableRecord* v = ModelState.MainProgramUnit->Variable(c->VariableIndex))
+          c->Name = v->Name.substr(0, 30);
       }
     };
     if (TTableForm* form = TablesState.TableForms[size_t(kParametricTableKind)].get()) rename(form->Columns);
@@ -92,7 +93,8 @@ void ProgramVarInfoWindows::RefreshParametricTable(bool nameChanged) {
 void ProgramVarInfoWindows::RefreshArraysTable() {
   if (!refreshesArrays_ || window_ == nullptr || ShellState.WindowList[kArraysTableWindow] == nullptr) return;
   window_->CalculateMenuServices()->ShowArraysTable(false);
-  if (activeAtOpen_ != kNoWindow && activeAtOpen_ != kArraysTableWindow && ShellState.WindowList[size_t(activeAtOpen_)] != nullptr)
+  if (activeAtOpen_ != kNoWindow && activeAtOpen_ != kArraysTableWindow &&
+      ShellState.WindowList[size_t(activeAtOpen_)] != nullptr)
     window_->ShowAndFocus(activeAtOpen_);
 }
 
@@ -424,7 +426,8 @@ void VariableInformation1Click(TVOQ_D& window) {
   SessionState.LenientCompile = true;
   EnsureCompiled(true);
   SessionState.LenientCompile = false;
-  const bool hasEquation = ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit->FirstEquation != nullptr;
+  const bool hasEquation =
+      ModelState.MainProgramUnit != nullptr && ModelState.MainProgramUnit->FirstEquation != nullptr;
   const bool open = (CoreState.CalcErrorCode == 0 && hasEquation) || ModelState.ProgramUnitList.size() > 1;
   ModelState.SolutionAvailable = solution;
   if (open) {

@@ -331,7 +331,8 @@ Extended TwoNorm(const std::vector<Extended>& v) {
 // for a dependent set, so two rounds suffice. False when a solve gave
 // no finite vector (a matrix singular in its factors).
 template <class Operator>
-bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std::vector<Extended>& w, Extended& growth) {
+bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std::vector<Extended>& w,
+                     Extended& growth) {
   constexpr int kRounds = 2;
   v.assign(m, 0);
   w.assign(m, 0);
@@ -529,7 +530,8 @@ TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const Spa
     }
   }
   auto forEachEntry = [&](auto visit) {
-    for (const AbsoluteEntry& a : entries) visit(static_cast<size_t>(a.row), static_cast<size_t>(a.column), a.magnitude);
+    for (const AbsoluteEntry& a : entries)
+      visit(static_cast<size_t>(a.row), static_cast<size_t>(a.column), a.magnitude);
   };
   forEachEntry([&](size_t i, size_t, Extended a) { rowScale[i] = std::max(rowScale[i], a); });
   for (size_t i = 0; i < m; ++i) {

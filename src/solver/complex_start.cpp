@@ -82,7 +82,8 @@ std::vector<int32_t> GuessedRealColumns(const TProgramUnitRecord& u, int32_t b) 
   std::vector<int32_t> held;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const TVariableRecord* v = RangeUnknown(u, i);
-    if (v == nullptr || v->IsString != 0 || v->PartnerVariable == 0 || v->Guess == LetterDefaultGuess(v->Name)) continue;
+    if (v == nullptr || v->IsString != 0 || v->PartnerVariable == 0 || v->Guess == LetterDefaultGuess(v->Name))
+      continue;
     const TVariableRecord* partner = u.Variable(v->PartnerVariable);
     if (partner != nullptr && partner->UnknownPosition > 0 && partner->Block == b) continue;
     held.push_back(i);
@@ -192,7 +193,8 @@ bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& hel
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     if (std::find(held.begin(), held.end(), i) != held.end()) continue;
     int32_t index = 0;
-    for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr && index == 0; e = e->NextInColumn) index = e->Variable;
+    for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr && index == 0; e = e->NextInColumn)
+      index = e->Variable;
     if (index <= 0) return false;
     variables.push_back(index);
     unknowns.push_back(u.Variable(index));
@@ -374,7 +376,8 @@ bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& sta
                                      const TBlockRowEvaluation& evaluate) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   TCoreState& core = CoreState;
-  if (u.UnitComplexMode == 0 || core.AbortRequested || (core.CalcErrorCode != kMsgSingular && core.CalcErrorCode != kMsgDiverged))
+  if (u.UnitComplexMode == 0 || core.AbortRequested ||
+      (core.CalcErrorCode != kMsgSingular && core.CalcErrorCode != kMsgDiverged))
     return false;
   // The failed attempt's last values, to go back to when nothing starts.
   std::vector<Extended> reached;

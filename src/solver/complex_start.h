@@ -34,11 +34,9 @@ bool StartComplexIntermediates(int32_t b);
 // (C_r beside C_i = 0) are then held at their guesses while the block's
 // other unknowns are solved from the rows a matching leaves them (the
 // condition that fixes C left out), so the currents of V - V_N = I*Z no
-// longer start at 1 + i: true, the block is to be solved again. Otherwise false, with the failure left as it was. A block that
-// converges from the guesses is never touched, so its values stay as they
-// were.
-// The rows are evaluated as the Newton solver evaluates them, through rows
-// (passed in, so that this module needs nothing of the solver's own).
+// longer start at 1 + i: true, the block is to be solved again. Otherwise false, with the failure left as it was. A
+// block that converges from the guesses is never touched, so its values stay as they were. The rows are evaluated as
+// the Newton solver evaluates them, through rows (passed in, so that this module needs nothing of the solver's own).
 struct TBlockRowEvaluation {
   Extended (*Residual)(TEquationRecord* equation) = nullptr;
   Extended (*Derivative)(int32_t variable, TEquationRecord* equation) = nullptr;

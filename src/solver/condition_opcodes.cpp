@@ -43,7 +43,8 @@ std::string CallerName(int32_t r) {
     return (routine->OutputCount > 0 ? "PROCEDURE " : "FUNCTION ") + routine->Name;
   }
   if (ModelState.CurrentProgramUnit != nullptr && ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) {
-    return (ModelState.CurrentProgramUnit->IsSubprogram ? "SUBPROGRAM " : "MODULE ") + ModelState.CurrentProgramUnit->Name;
+    return (ModelState.CurrentProgramUnit->IsSubprogram ? "SUBPROGRAM " : "MODULE ") +
+           ModelState.CurrentProgramUnit->Name;
   }
   return "the main program";
 }

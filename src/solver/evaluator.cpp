@@ -224,7 +224,8 @@ bool TEvaluationState::AlignComplexStacks() {
 }
 
 void SetOpcodeHandler(int32_t opcode, OpcodeHandler handler) {
-  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode) SolverState.Seams.OpcodeHandlers[opcode] = handler;
+  if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode)
+    SolverState.Seams.OpcodeHandlers[opcode] = handler;
 }
 
 OpcodeHandler GetOpcodeHandler(int32_t opcode) {

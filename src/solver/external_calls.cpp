@@ -94,7 +94,8 @@ class LibraryDirectoryScope {
 
 void SetRoutineFailure(const std::string& name, bool blanks) {
   SetMessageArg(1, name);
-  CoreState.MessageText = GetMessageText(kMsgAccessError) + (blanks ? "  " : "") + GetMessageText(kMsgLibraryCallingChanged);
+  CoreState.MessageText =
+      GetMessageText(kMsgAccessError) + (blanks ? "  " : "") + GetMessageText(kMsgLibraryCallingChanged);
   CoreState.CalcErrorCode = kMsgPreparedText;
 }
 
@@ -310,8 +311,8 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
       return;
     }
-    std::string stray =
-        ForeignStrayWriteText(buffer.Room, r.Name, r.FilePath, "text", std::to_string(kExternalTextSize) + " characters");
+    std::string stray = ForeignStrayWriteText(buffer.Room, r.Name, r.FilePath, "text",
+                                              std::to_string(kExternalTextSize) + " characters");
     if (stray.empty())
       stray = ForeignStrayWriteText(inputRoom, r.Name, r.FilePath, "inputs", std::to_string(inSize) + " values");
     if (stray.empty())
@@ -338,7 +339,8 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       std::copy(outputs.begin(), outputs.end(), r.FdlOutputCache.begin());
     }
   }
-  if (k >= 1 && k <= static_cast<int32_t>(outSize)) s.Values[slot] = static_cast<Extended>(outputs[static_cast<size_t>(k - 1)]);
+  if (k >= 1 && k <= static_cast<int32_t>(outSize))
+    s.Values[slot] = static_cast<Extended>(outputs[static_cast<size_t>(k - 1)]);
 }
 
 // Opcode 254. Stack, deepest first: the text operand (its slot takes the

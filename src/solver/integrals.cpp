@@ -115,7 +115,8 @@ List* Advanced(List* chain, size_t steps) {
 // error of the evaluation cleared, where it cannot be worked out (an
 // evaluation that fails, a result that is no number): the limit is then
 // left to the term's first evaluation.
-bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TIntegralRecord& slot, Extended& lower) {
+bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TIntegralRecord& slot,
+                           Extended& lower) {
   if (at.OtherChainsBefore) return false;
   const std::vector<int32_t>& code = e.Code;
   TProgramUnitRecord& unit = Unit();
@@ -143,7 +144,8 @@ bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const 
   if (end >= code.size()) return false;
 
   TEquationRecord probe;
-  probe.Code.assign(code.begin() + static_cast<std::ptrdiff_t>(at.Start), code.begin() + static_cast<std::ptrdiff_t>(end));
+  probe.Code.assign(code.begin() + static_cast<std::ptrdiff_t>(at.Start),
+                    code.begin() + static_cast<std::ptrdiff_t>(end));
   for (int k = 0; k < 2; ++k) {
     probe.Code.insert(probe.Code.end(), {CodeConstant, OpMultiply, OpAdd});
   }
@@ -151,7 +153,8 @@ bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const 
   probe.Constants.assign(firstConstant, firstConstant + static_cast<std::ptrdiff_t>(constants));
   probe.Constants.insert(probe.Constants.end(), {0, 0});
   if (at.FirstString < e.StringOperands.size())
-    probe.StringOperands.assign(e.StringOperands.begin() + static_cast<std::ptrdiff_t>(at.FirstString), e.StringOperands.end());
+    probe.StringOperands.assign(e.StringOperands.begin() + static_cast<std::ptrdiff_t>(at.FirstString),
+                                e.StringOperands.end());
   // Borrowed, never freed through the probe (a record frees nothing itself).
   probe.CallLists = Advanced(e.CallLists, at.CallsBefore);
   probe.BuiltinCallLists = Advanced(e.BuiltinCallLists, at.ListsBefore);
@@ -206,7 +209,9 @@ bool TableStepWidth(TIntegralTermRecord& term, Extended& width) {
 // automatic step), and row 1 takes the current values.
 bool PrepareIntegralTable(TIntegralRecord& slot, int32_t slotNumber) {
   IntegralTableWindow& window = MutableIntegralTable();
-  if (!window.Exists() || window.SlotNumber() != slotNumber || ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) return true;
+  if (!window.Exists() || window.SlotNumber() != slotNumber ||
+      ModelState.CurrentProgramUnit != ModelState.MainProgramUnit)
+    return true;
   const Extended span = slot.UpperLimit - slot.LowerLimit;
   int32_t n = 0;
   auto rowsFor = [&](Extended increment) {
@@ -652,7 +657,8 @@ void MergeIntegralBlockRanges() {
 void StoreIntegralTableRows(int32_t k) {
   IntegralTableWindow& window = MutableIntegralTable();
   // The window shows a slot of the main program only.
-  if (!window.Exists() || window.SlotNumber() != k || ModelState.CurrentProgramUnit != ModelState.MainProgramUnit) return;
+  if (!window.Exists() || window.SlotNumber() != k || ModelState.CurrentProgramUnit != ModelState.MainProgramUnit)
+    return;
   const TIntegralRecord* slot = SlotOf(Unit(), k);
   if (slot == nullptr || slot->TablePrepared == 0) return;
   TIntegralRecord& s = Unit().IntegralSlots[size_t(k)];
@@ -716,7 +722,8 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   TLowerLimitCode limitCode;
   for (TEquationRecord* e = unit.FirstEquation; e != nullptr && limitEquation == nullptr; e = e->Next) {
     for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
-      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable && FindLowerLimitCode(*e, *t, limitCode)) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable &&
+          FindLowerLimitCode(*e, *t, limitCode)) {
         limitEquation = e;
         break;
       }
@@ -846,7 +853,8 @@ void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
       s.LastBlock = unit.BlockCount;
     } else {
       for (int32_t c = 0; c <= s.TableColumnCount && c <= 500; ++c) {
-        if (const TVariableRecord* v = unit.Variable(s.TableColumns[size_t(c)])) s.LastBlock = std::max<int32_t>(s.LastBlock, v->Block);
+        if (const TVariableRecord* v = unit.Variable(s.TableColumns[size_t(c)]))
+          s.LastBlock = std::max<int32_t>(s.LastBlock, v->Block);
       }
     }
   }
@@ -859,7 +867,8 @@ void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
     SolverState.FirstBlockToSolve = s.LastBlock + 1;
   }
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Integrating = 0;
-  if (unit.BlockCount >= SolverState.FirstBlockToSolve && !ErrorSet() && !CoreState.AbortRequested) SolveBlockRange(SolverState.FirstBlockToSolve, kNoBlockYet, options, summary);
+  if (unit.BlockCount >= SolverState.FirstBlockToSolve && !ErrorSet() && !CoreState.AbortRequested)
+    SolveBlockRange(SolverState.FirstBlockToSolve, kNoBlockYet, options, summary);
 }
 
 void BindTableIntegralTerms() {

@@ -281,9 +281,11 @@ bool ResolveTableArgument(const TEvaluationState& state, Extended argument, int3
     Extended value = 0;
     const TVariableRecord* v = nullptr;
     if (state.RoutineSlot == 0) {
-      v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(id - kTableVariableOffset) : nullptr;
+      v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(id - kTableVariableOffset)
+                                                   : nullptr;
     } else if (id < 0) {
-      v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-id - kTableVariableOffset) : nullptr;
+      v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-id - kTableVariableOffset)
+                                                : nullptr;
     } else {
       TEvaluationState& reader = const_cast<TEvaluationState&>(state);
       if (!ReadLocalOperand(reader, id - kTableVariableOffset, value)) return false;

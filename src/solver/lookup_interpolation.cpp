@@ -150,7 +150,8 @@ Extended InterpolateInTable(const TInterpolationTable& table, int32_t type, cons
   for (int32_t i = 0; i < n; ++i) {
     xa[i] = table.Cell(independentColumn, h + i);
     if (CoreState.CalcErrorCode == 0) ya[i] = table.Cell(dependentColumn, h + i);
-    if (CoreState.CalcErrorCode == kMsgNonNumericTableValue || (CoreState.CalcErrorCode == 0 && (IsBlank(xa[i]) || IsBlank(ya[i])))) {
+    if (CoreState.CalcErrorCode == kMsgNonNumericTableValue ||
+        (CoreState.CalcErrorCode == 0 && (IsBlank(xa[i]) || IsBlank(ya[i])))) {
       SetMessageArg(1, NameOf(table, dependentColumn));
       SetMessageArg(2, NameOf(table, independentColumn));
       SetMessageArg(3, IsBlank(xa[i]) ? std::string() : ValueText(xa[i]));

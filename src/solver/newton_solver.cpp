@@ -69,7 +69,8 @@ void DrawProgress() {
 
 bool ElapsedTimeExceeded(const TSolveOptions& options) {
   const int32_t now = Platform().TickCount();
-  const int32_t elapsedMs = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ModelState.RunStartTicks));
+  const int32_t elapsedMs =
+      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ModelState.RunStartTicks));
   return elapsedMs / 1000 > options.MaxElapsedSeconds;
 }
 
@@ -193,7 +194,8 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
     if (lastFactorsJudged) {
       negligible = RangeJacobianEquals(u, lastJacobian);
       if (!negligible) {
-        const Extended theta = EstimateJacobianChange(u, *SolverState.BlockLuMemory, lastJacobian, lastStep.InverseNorm);
+        const Extended theta =
+            EstimateJacobianChange(u, *SolverState.BlockLuMemory, lastJacobian, lastStep.InverseNorm);
         negligible = theta >= 0 && theta <= kNegligibleJacobianChange;
       }
     }
@@ -206,7 +208,8 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
   }
   // The derivatives at this point repeat the last iteration's warnings.
   ClearWarningsAfter(warningMark);
-  const bool singularFactor = CoreState.CalcErrorCode == kMsgSingular || CoreState.CalcErrorCode == kMsgInconsistentEquations;
+  const bool singularFactor =
+      CoreState.CalcErrorCode == kMsgSingular || CoreState.CalcErrorCode == kMsgInconsistentEquations;
   if (NewtonErrorSet() && !singularFactor) {
     CoreState.CalcErrorCode = errorBefore;
     CoreState.MessageHelpContext = helpBefore;
@@ -866,7 +869,8 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);
-  } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged && !timeUp);
+  } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged &&
+           !timeUp);
 
   if (converged) JudgeConvergedBlock(b, factorHistory);
   if (converged && !NewtonErrorSet()) {
@@ -901,7 +905,8 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
 
 void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& u = NewtonUnit();
-  if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0 && !ModelState.MinMaxMode && &u == ModelState.MainProgramUnit) {
+  if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0 && !ModelState.MinMaxMode &&
+      &u == ModelState.MainProgramUnit) {
     SolverState.ProgressDlg->ForceRedraw = 1;
     SolverState.ProgressDlg->Draw();
   }
@@ -917,7 +922,8 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     const std::vector<Extended> start = BlockStartValues();
     const size_t warningMark = WarningLineCount();
     bool converged = SolveBlockNewton(b, options);
-    if (!converged && RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
+    if (!converged &&
+        RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
       converged = SolveBlockNewton(b, options);
     }
     summary.Block = b;
@@ -977,7 +983,8 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   SolverState.StepVector = step.data();
   CoreState.DefaultDisplayFormat = kWarningDisplayFormat;
 
-  const bool plainSolve = (&u == ModelState.MainProgramUnit && SolverState.CurrentRun <= 0 && !ModelState.MinMaxMode && !ModelState.UncertaintyMode);
+  const bool plainSolve = (&u == ModelState.MainProgramUnit && SolverState.CurrentRun <= 0 && !ModelState.MinMaxMode &&
+                           !ModelState.UncertaintyMode);
   std::unique_ptr<TProgressDlg> ownDialog;
   if (plainSolve && SolverState.ProgressDlg == nullptr) {
     ownDialog = CreateProgressDialog();

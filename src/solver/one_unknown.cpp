@@ -224,7 +224,8 @@ bool ExplicitForUnknown(const TProgramUnitRecord& unit, const TEquationRecord& e
     return false;
   }
   const int32_t n = static_cast<int32_t>(e.Code.size());
-  if (n < 4 || e.Code[0] != CodeVariable || e.Code[1] != v || e.Code[static_cast<size_t>(n) - 1] != OpEqual) return false;
+  if (n < 4 || e.Code[0] != CodeVariable || e.Code[1] != v || e.Code[static_cast<size_t>(n) - 1] != OpEqual)
+    return false;
   const TSubstanceBase* object = e.SubstanceChain;
   if (object != nullptr && (object->Next != nullptr || object->ArgCount < 0)) return false;
   int32_t stateCalls = 0;
@@ -385,9 +386,9 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // Taken only when the evaluation left no warning (the search keeps those
   // of its last evaluation) and a property call in it would be answered by
   // its repeat at every later evaluation.
-  explicitRightSide = CoreState.CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
-                      (e->SubstanceChain == nullptr || RepeatableStateCallObject() == e->SubstanceChain) &&
-                      std::isfinite(e->RightSide);
+  explicitRightSide =
+      CoreState.CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
+      (e->SubstanceChain == nullptr || RepeatableStateCallObject() == e->SubstanceChain) && std::isfinite(e->RightSide);
   rightSide = e->RightSide;
 
   // First probe: a relative step of 1e-3, or an absolute 1e-12 at a guess
@@ -553,7 +554,8 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
             if (var != nullptr && var->UnknownPosition <= 0) work.Solved(w, index, pass);
           }
         }
-        if (ModelState.CurrentEquation != nullptr && CoreState.CalcErrorCode <= 0) ModelState.CurrentEquation = ModelState.CurrentEquation->Next;
+        if (ModelState.CurrentEquation != nullptr && CoreState.CalcErrorCode <= 0)
+          ModelState.CurrentEquation = ModelState.CurrentEquation->Next;
       }
       if (pass == 1) ++index;
     }
@@ -579,7 +581,9 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
   return blocked && !solvedAny && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested;
 }
 
-bool SolveOneUnknownEquations(bool full) { return SolveOneUnknownEquations(full, SolveOptionsFrom(ModelState.StopCriteria)); }
+bool SolveOneUnknownEquations(bool full) {
+  return SolveOneUnknownEquations(full, SolveOptionsFrom(ModelState.StopCriteria));
+}
 
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   if (CoreState.CalcErrorCode > 0 || ModelState.CompilingFunctionIndex != 0 || ModelState.ModuleNesting > 0) return;
@@ -590,7 +594,8 @@ void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   bool solved = false;
   // The read solves before any command has built its options: the
   // document's stop criteria as they stand.
-  SolveForOneUnknown(ModelState.CurrentEquation, solved, solveOrderCounter, false, SolveOptionsFrom(ModelState.StopCriteria));
+  SolveForOneUnknown(ModelState.CurrentEquation, solved, solveOrderCounter, false,
+                     SolveOptionsFrom(ModelState.StopCriteria));
   // The equation is left to the solve, whatever stopped it here, unless the
   // user (or a time limit) stopped the calculation itself.
   CoreState.CalcErrorCode = CoreState.AbortRequested ? kMsgCancelled : 0;

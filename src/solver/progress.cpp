@@ -51,8 +51,8 @@ void FillIntegrationGrid(TProgressFigures& f) {
     const TVariableRecord* var = main->Variable(v);
     if (var != nullptr) row.Name = var->Name;
     // The position in the variable's own display format.
-    row.Value = FormatValue(var != nullptr ? TDisplayFormat{var->Style, var->Digits} : TDisplayFormat{kStyleAutomatic, 0},
-                            slot.Position);
+    row.Value = FormatValue(
+        var != nullptr ? TDisplayFormat{var->Style, var->Digits} : TDisplayFormat{kStyleAutomatic, 0}, slot.Position);
     f.Grid.push_back(std::move(row));
   }
 }
@@ -91,7 +91,8 @@ void TProgressDlg::Draw() {
   const int32_t sinceFigures = std::abs(TickDifference(now, LastFiguresTicks));
   const bool forced =
       ForceRedraw != 0 && (TableRuns == 0 || FinalDisplay != 0 || sinceFigures >= kTableRunRedrawInterval);
-  if (!(sinceFigures > kRedrawInterval || forced || ModelState.RunStartTicks == CoreState.LastAbortPollTicks || !figuresDrawn_)) {
+  if (!(sinceFigures > kRedrawInterval || forced || ModelState.RunStartTicks == CoreState.LastAbortPollTicks ||
+        !figuresDrawn_)) {
     return;
   }
   figuresDrawn_ = true;
@@ -129,7 +130,9 @@ void TProgressDlg::Draw() {
 void TProgressDlg::WaitEvent() {
   // A client of the data exchange waits for its answer, a macro for its
   // next line, the Diagram window's user for its results: not for Continue.
-  if (CoreState.PlayingMacroFile || CoreState.DdeCommandActive || CoreState.MacroPlayingFromWindow || CoreState.SolveFromDiagram || CoreState.HiddenMode) return;
+  if (CoreState.PlayingMacroFile || CoreState.DdeCommandActive || CoreState.MacroPlayingFromWindow ||
+      CoreState.SolveFromDiagram || CoreState.HiddenMode)
+    return;
   ForceRedraw = 1;
   ModelState.SolveStartTicks = Platform().TickCount();
   Draw();

@@ -135,7 +135,8 @@ bool RepeatedStateCall(const TSubstanceBase& object, int32_t opcode, const TProp
   const TLastStateCall& last = SolverState.LastStateCall;
   if (last.object != &object || last.opcode != opcode || CoreState.CalcErrorCode != 0) return false;
   const std::array<Extended, 12>* state = RepeatableState(object);
-  if (state == nullptr || !PropertiesState.UnitConversionEnabled || last.keptStatesVersion != PropertiesState.EosKeptStatesVersion ||
+  if (state == nullptr || !PropertiesState.UnitConversionEnabled ||
+      last.keptStatesVersion != PropertiesState.EosKeptStatesVersion ||
       !SameArguments(last.arguments, a, object.ArgCount) || !SameBytes(last.state, *state) ||
       !SamePropertyUnits(last.settings, ModelState.DocumentSettings)) {
     return false;

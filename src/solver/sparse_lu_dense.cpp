@@ -146,7 +146,8 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
         break;
       }
       if (c != s) {
-        for (int i = 0; i < q; ++i) std::swap(dense_[static_cast<size_t>(i) * R + c], dense_[static_cast<size_t>(i) * R + s]);
+        for (int i = 0; i < q; ++i)
+          std::swap(dense_[static_cast<size_t>(i) * R + c], dense_[static_cast<size_t>(i) * R + s]);
         std::swap(denseColumns_[c], denseColumns_[s]);
       }
       ColumnStep[denseColumns_[s]] = static_cast<int16_t>(k);

@@ -110,7 +110,9 @@ bool SparseSystem::RecordFactors() {
       const Extended* dense = &dense_[static_cast<size_t>(denseRowOf_[d]) * R];
       for (int j = 0; j < R; ++j) put(ColumnStep[denseColumns_[j]] - first_, dense[j]);
     }
-    auto byStep = [](const std::pair<int, Extended>& x, const std::pair<int, Extended>& y) { return x.first < y.first; };
+    auto byStep = [](const std::pair<int, Extended>& x, const std::pair<int, Extended>& y) {
+      return x.first < y.first;
+    };
     std::sort(lower.begin(), lower.end(), byStep);
     std::sort(upper.begin(), upper.end(), byStep);
     for (const auto& [step, value] : lower) {
@@ -132,7 +134,8 @@ bool SparseSystem::RecordFactors() {
     bool shaped = true;
     for (int k = k0; k < m && shaped; ++k) {
       const int u0 = f->uStart[static_cast<size_t>(k)], l1 = f->lStart[static_cast<size_t>(k) + 1];
-      shaped = f->uStart[static_cast<size_t>(k) + 1] - u0 == m - 1 - k && l1 - f->lStart[static_cast<size_t>(k)] >= k - k0;
+      shaped =
+          f->uStart[static_cast<size_t>(k) + 1] - u0 == m - 1 - k && l1 - f->lStart[static_cast<size_t>(k)] >= k - k0;
       for (int t = 0; t < m - 1 - k && shaped; ++t) shaped = f->uStep[static_cast<size_t>(u0 + t)] == k + 1 + t;
       for (int j = k0; j < k && shaped; ++j) shaped = f->lStep[static_cast<size_t>(l1 - (k - j))] == j;
     }
@@ -400,7 +403,9 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
         const double* s1 = uSplit + 2 * (u(j + 1) + j + 4);
         const double* s2 = uSplit + 2 * (u(j + 2) + j + 4);
         const double* s3 = uSplit + 2 * (u(j + 3) + j + 4);
-        auto v = [](const double* s, int t) { return static_cast<Extended>(s[2 * t]) + static_cast<Extended>(s[2 * t + 1]); };
+        auto v = [](const double* s, int t) {
+          return static_cast<Extended>(s[2 * t]) + static_cast<Extended>(s[2 * t + 1]);
+        };
         for (int t = 0; t < count; ++t) rest[t] -= (l0 * v(s0, t) + l1 * v(s1, t)) + (l2 * v(s2, t) + l3 * v(s3, t));
         continue;
       }

@@ -120,7 +120,8 @@ bool TwoArgumentString(TEvaluationState& s, int32_t /*opcode*/, int32_t sub) {
     }
     case 6: {  // UNCERTAINTYOF: the value, the variable's index in the main program
       const int32_t i = StringIntegerArgument(y);
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(i) : nullptr;
       if (ModelState.UncertaintyMode && v != nullptr && !IsBlank(v->Uncertainty)) {
         r = v->UncertaintyIsRelative != 0 ? v->Uncertainty * v->Value : v->Uncertainty;
       }

@@ -75,9 +75,9 @@ void StartFromGuesses(TProgramUnitRecord& unit) {
 bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   TEquationRecord* equation = s.Equation;
   const int32_t index = equation != nullptr ? equation->CalledUnit : 0;
-  TProgramUnitRecord* unit =
-      index > 0 && index < static_cast<int32_t>(ModelState.ProgramUnitList.size()) ? ModelState.ProgramUnitList[static_cast<size_t>(index)]
-                                                                        : nullptr;
+  TProgramUnitRecord* unit = index > 0 && index < static_cast<int32_t>(ModelState.ProgramUnitList.size())
+                                 ? ModelState.ProgramUnitList[static_cast<size_t>(index)]
+                                 : nullptr;
   if (unit == nullptr || s.Height < unit->InputCount + 1) {
     CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
     return false;
@@ -99,7 +99,8 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   for (int16_t u : unit->CommonVariables) {
     TVariableRecord* v = unit->Variable(u);
     if (v == nullptr || v->CommonVariable <= 0) continue;
-    const TVariableRecord* m = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(v->CommonVariable) : nullptr;
+    const TVariableRecord* m =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(v->CommonVariable) : nullptr;
     if (m == nullptr) continue;
     if (!SameValue(v->Value, m->Value)) unchanged = false;
     v->Value = m->Value;

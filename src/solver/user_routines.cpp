@@ -140,7 +140,8 @@ void ResetLocalsForCall(TRoutineRecord& r) {
     if (l->LocalNumber > 0) {
       l->Value = UnsetLocalValue;
     } else if (l->LocalNumber < 0) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-l->LocalNumber) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-l->LocalNumber) : nullptr;
       l->Value = v != nullptr ? v->Value : UnsetLocalValue;
     }
   }
@@ -180,7 +181,8 @@ bool ReadLocalOperand(TEvaluationState& s, int32_t k, Extended& value) {
     // A string local holds a string-constant index.
     value = l->IsString != 0 && !IsUnsetLocalValue(raw) ? std::nearbyint(raw) : raw;
   } else {
-    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-k) : nullptr;
+    const TVariableRecord* v =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-k) : nullptr;
     if (v == nullptr || (v->UnknownPosition == 0 && !IsParametricColumnVariable(-k))) {
       value = ErrorResultValue;
       SetCalcError(kMsgCommonVariableUndefined, v != nullptr ? v->Name : std::string());
@@ -258,7 +260,8 @@ void RunRoutineBody(int32_t slot) {
         CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
       }
       if (CoreState.CalcErrorCode > 0) {
-        if (!IsLibraryRoutine(slot) && ModelState.CurrentProgramUnit != nullptr) ModelState.CurrentProgramUnit->LastEquation = stmt;
+        if (!IsLibraryRoutine(slot) && ModelState.CurrentProgramUnit != nullptr)
+          ModelState.CurrentProgramUnit->LastEquation = stmt;
         return;
       }
     }
@@ -365,7 +368,8 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   const int32_t slot = s.RoutineSlot;
   if (slot == 0) {
     const int32_t i = FindVariable(name);
-    const TVariableRecord* v = (ModelState.CurrentProgramUnit != nullptr && i > 0) ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
+    const TVariableRecord* v =
+        (ModelState.CurrentProgramUnit != nullptr && i > 0) ? ModelState.CurrentProgramUnit->Variable(i) : nullptr;
     if (v == nullptr) {
       SetCalcError(kMsgUndefinedName, name);
       return true;
@@ -400,12 +404,14 @@ bool ArrayElementOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   --s.Height;
   Extended value = local->Value;
   if (local->LocalNumber < 0) {
-    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-local->LocalNumber) : nullptr;
+    const TVariableRecord* v =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-local->LocalNumber) : nullptr;
     value = v != nullptr ? v->Value : UnsetLocalValue;
   }
   s.Values[s.Height] = value;
   // Read on the right side before this call assigned it.
-  if (s.Height > 1 && IsUnsetLocalValue(value) && CoreState.CalcErrorCode <= 0) SetCalcError(kMsgRoutineUndefinedVariable, local->Name);
+  if (s.Height > 1 && IsUnsetLocalValue(value) && CoreState.CalcErrorCode <= 0)
+    SetCalcError(kMsgRoutineUndefinedVariable, local->Name);
   if (s.Equation != nullptr && s.Equation->AssignedLocal == nullptr) s.Equation->AssignedLocal = local;
   return true;
 }

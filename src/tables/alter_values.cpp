@@ -36,7 +36,8 @@ void AddMacroLine(std::string line) {
 }
 
 std::string VariableName(const TTableColumnRecord& c) {
-  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
+  const TVariableRecord* v =
+      ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
   return v != nullptr ? v->Name : c.Title();
 }
 

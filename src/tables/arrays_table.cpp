@@ -64,7 +64,9 @@ static_assert(sizeof(ArraysTableWindow) == sizeof(void*), "a window without data
 }  // namespace
 
 void SetArraysTableWindow(ArraysTableWindow* window) { TablesState.Seams.ArraysWindow = window; }
-ArraysTableWindow& ArraysWindow() { return TablesState.Seams.ArraysWindow != nullptr ? *TablesState.Seams.ArraysWindow : noWindow; }
+ArraysTableWindow& ArraysWindow() {
+  return TablesState.Seams.ArraysWindow != nullptr ? *TablesState.Seams.ArraysWindow : noWindow;
+}
 
 bool ArrayPattern(const std::string& name, std::string& pattern, std::string& firstIndex) {
   const size_t open = name.find('[');

@@ -258,7 +258,10 @@ void TCalculateCommands::UncertaintyPropagation1Click() {
   windows_.ShowWindow(kSolutionWindow);
   windows_.BringToFront(kSolutionWindow);
   std::string name;
-  if (const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(SessionState.UncertaintySettings.CalculatedVariable) : nullptr)
+  if (const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr
+              ? ModelState.MainProgramUnit->Variable(SessionState.UncertaintySettings.CalculatedVariable)
+              : nullptr)
     name = v->Name;
   windows_.SetSolutionCaption(GetMessageText(kMsgUncertaintyResultsFor) + name);
 }

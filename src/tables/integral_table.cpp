@@ -59,8 +59,8 @@ class IntegralTableModel final : public IntegralTableWindow {
   int32_t ColumnCount() const override {
     if (!Exists()) return 0;
     int32_t n = 0;
-    for (const TTableColumnRecord* c = Form()->Columns; c != nullptr && n < TablesState.TableColumnCounts[kIntegralTableKind];
-         c = c->Next)
+    for (const TTableColumnRecord* c = Form()->Columns;
+         c != nullptr && n < TablesState.TableColumnCounts[kIntegralTableKind]; c = c->Next)
       ++n;
     return n;
   }

@@ -314,7 +314,8 @@ void ReadLookupFormatLine(const std::string& raw, TLookupColumnNode& node) {
   // in practice); 3 when there is none.
   size_t at = 1;
   int32_t digits = 0;
-  while (at < line.size() && at < 4 && std::isdigit(static_cast<unsigned char>(line[at]))) digits = digits * 10 + (line[at++] - '0');
+  while (at < line.size() && at < 4 && std::isdigit(static_cast<unsigned char>(line[at])))
+    digits = digits * 10 + (line[at++] - '0');
   node.Format.Digits = int16_t(at > 1 ? digits : 3);
   if (at < line.size() && line[at] == ' ') ++at;
   std::string rest = at < line.size() ? line.substr(at) : std::string();
@@ -322,7 +323,8 @@ void ReadLookupFormatLine(const std::string& raw, TLookupColumnNode& node) {
   const size_t open = rest.find('[');
   if (open != std::string::npos) {
     const size_t close = rest.find(']', open);
-    node.Units = TrimBlanksAndControls(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    node.Units =
+        TrimBlanksAndControls(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
     rest = rest.substr(0, open);
   }
   node.Name = TrimBlanksAndControls(rest).substr(0, 30);
@@ -378,7 +380,8 @@ bool LoadLookupFileRecord(TLookupFileRecord& record, const std::string& fileName
   const bool ok = Extension(fileName) == ".LKT" ? ReadLkt(path, record) : ReadTextLookupFile(path, record);
   if (!ok || CoreState.CalcErrorCode != 0) {
     if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
-    if (CoreState.CalcErrorCode == kMsgPreparedText && CoreState.MessageText.empty()) CoreState.MessageText = "Error reading Lookup file " + path;
+    if (CoreState.CalcErrorCode == kMsgPreparedText && CoreState.MessageText.empty())
+      CoreState.MessageText = "Error reading Lookup file " + path;
     FreeLookupColumns(record);
     record.Loaded = false;
     return false;

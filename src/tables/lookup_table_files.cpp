@@ -119,7 +119,8 @@ int32_t ReadLktTab(const std::string& path, bool tellErrors) {
     return CoreState.CalcErrorCode;
   }
   size_t pos = 16;
-  if (bytes.size() < pos || !ReadTableSection(bytes.data(), bytes.size(), pos, TableKindToWindowTag(kLookupTableKind), nullptr, 10.0)) {
+  if (bytes.size() < pos ||
+      !ReadTableSection(bytes.data(), bytes.size(), pos, TableKindToWindowTag(kLookupTableKind), nullptr, 10.0)) {
     if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgLookupReadError);
     NameFileOfReadError("", path);
     // Told as the text forms tell theirs: Open Lookup Table shows no error
@@ -212,7 +213,8 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
       // An empty format line ends the reading: the columns after it keep
       // their defaults and the values follow it.
       if (columns <= kMaxFileLookupColumns) {
-        for (int64_t c = 0; c < columns && firstData < lines.size() && !TrimBlanksAndControls(lines[firstData]).empty(); ++c, ++firstData) {
+        for (int64_t c = 0; c < columns && firstData < lines.size() && !TrimBlanksAndControls(lines[firstData]).empty();
+             ++c, ++firstData) {
           formats.emplace_back();
           ReadLookupFormatLine(lines[firstData], formats.back());
         }
@@ -260,7 +262,8 @@ int32_t ReadTextTab(const std::string& fileName, bool tellErrors) {
       // "' '" is how a blank string cell is written: it reads back blank,
       // as the equations' reader of the same file has it.
       const Extended v = col->Cell(r);
-      if (col->IsString != 0 && !IsBlank(v) && TrimBlanksAndControls(StringConstText(int32_t(v))).empty()) col->SetCell(r, BlankValue);
+      if (col->IsString != 0 && !IsBlank(v) && TrimBlanksAndControls(StringConstText(int32_t(v))).empty())
+        col->SetCell(r, BlankValue);
     }
   }
   return NameNewTable(*form, path);
@@ -333,7 +336,8 @@ std::string StringVariableText(const std::string& name) {
   ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
   const int32_t index = FindOrAddVariable(name, -1, -1);
   ModelState.CurrentProgramUnit = saved;
-  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
+  const TVariableRecord* v =
+      ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
   if (v == nullptr || v->Value < 1 || v->Value > Extended(CoreState.StringConstants.size())) return "";
   return StringConstText(int32_t(v->Value));
 }
@@ -534,7 +538,8 @@ class LookupDirectiveServices : public DirectiveServices {
 };
 
 LookupDirectiveServices directiveServices;
-static_assert(sizeof(LookupDirectiveServices) == sizeof(void*), "services without data members: nothing in them can change");
+static_assert(sizeof(LookupDirectiveServices) == sizeof(void*),
+              "services without data members: nothing in them can change");
 
 void SaveLookupTables() {
   TTableForm* form = FilesLookupForm();
@@ -555,9 +560,11 @@ void SaveLookupTables() {
     }
     int32_t table = entry.Table;
     if (table < 0) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-table) : nullptr;
-      const std::string name =
-          v != nullptr && v->Value >= 1 && v->Value <= Extended(CoreState.StringConstants.size()) ? StringConstText(int32_t(v->Value)) : "";
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-table) : nullptr;
+      const std::string name = v != nullptr && v->Value >= 1 && v->Value <= Extended(CoreState.StringConstants.size())
+                                   ? StringConstText(int32_t(v->Value))
+                                   : "";
       if (form->ExistingName(name, table) == 0) continue;
     }
     if (table > 0 && table != form->CurrentTable) {
@@ -567,7 +574,8 @@ void SaveLookupTables() {
     // The table's own file, by its stored full name, when the directive
     // names it.
     if (const TTableHeaderRecord* header = TableHeader(kLookupTableKind, form->CurrentTable)) {
-      if (!header->FileName.empty() && UpperCaseText(WithoutExtension(header->FileName)) == UpperCaseText(WithoutExtension(file)) &&
+      if (!header->FileName.empty() &&
+          UpperCaseText(WithoutExtension(header->FileName)) == UpperCaseText(WithoutExtension(file)) &&
           UpperExtension(header->FileName) == UpperExtension(file))
         file = header->FileName;
     }
@@ -629,7 +637,8 @@ bool WriteLookupFile(const std::string& fileName) {
   const auto failed = [&] {
     const int32_t code = out.Result() != 0 ? out.Result() : kMsgUnexpectedIOError;
     ReportFileWriteError(fileName, code);
-    if (CoreState.CalcErrorCode == 0) SetCalcError(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError, std::to_string(code));
+    if (CoreState.CalcErrorCode == 0)
+      SetCalcError(code == 5 ? kMsgFileAccessDenied : kMsgUnexpectedIOError, std::to_string(code));
     return false;
   };
   if (!out) return failed();

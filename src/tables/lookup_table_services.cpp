@@ -30,7 +30,8 @@ int32_t WindowTabCount() {
   const TTableForm* form = ServicesLookupForm();
   if (form == nullptr) return 0;
   int32_t count = int32_t(form->TabCaptions.size());
-  if (const auto& list = TablesState.TableLists[size_t(kLookupTableKind)]) count = std::max(count, int32_t(list->size()));
+  if (const auto& list = TablesState.TableLists[size_t(kLookupTableKind)])
+    count = std::max(count, int32_t(list->size()));
   return std::max(count, 1);
 }
 
@@ -207,7 +208,8 @@ class TableModelLookupAccess : public LookupTableAccess {
 };
 
 TableModelLookupAccess lookupAccess;
-static_assert(sizeof(TableModelLookupAccess) == sizeof(void*), "an access without data members: nothing in it can change");
+static_assert(sizeof(TableModelLookupAccess) == sizeof(void*),
+              "an access without data members: nothing in it can change");
 
 }  // namespace
 

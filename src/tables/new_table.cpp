@@ -25,7 +25,9 @@ namespace voq {
 
 namespace {
 
-TProgramUnitRecord* ListedUnit() { return ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit; }
+TProgramUnitRecord* ListedUnit() {
+  return ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit : ModelState.MainProgramUnit;
+}
 
 // The equations whose kept text reads table values (code 252) or that
 // integrate lose that text, so the next read compiles them afresh.
@@ -105,7 +107,8 @@ bool ChangeParametricColumns(const std::vector<int32_t>& variables) {
       c->Next = next;
       o->VariableIndex = 0;
     } else {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(variables[i]) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(variables[i]) : nullptr;
       c->VariableIndex = variables[i];
       if (v != nullptr) {
         c->Name = v->Name.substr(0, 30);
@@ -169,14 +172,17 @@ void TNewTableModel::FillVarList() {
 void TNewTableModel::ListTableColumns() {
   TableList.clear();
   FillVarList();
-  for (int32_t i = 1; i <= TablesState.TableColumnCounts[1] && i < int32_t(TablesState.ParametricColumnOrder.size()); ++i) {
+  for (int32_t i = 1; i <= TablesState.TableColumnCounts[1] && i < int32_t(TablesState.ParametricColumnOrder.size());
+       ++i) {
     const int32_t index = TablesState.ParametricColumnOrder[size_t(i)];
-    auto found = std::find_if(VarList.begin(), VarList.end(), [&](const TNewTableItem& t) { return t.VariableIndex == index; });
+    auto found =
+        std::find_if(VarList.begin(), VarList.end(), [&](const TNewTableItem& t) { return t.VariableIndex == index; });
     if (found != VarList.end()) {
       TableList.push_back({found->Name, index, false});
       VarList.erase(found);
     } else {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
       TableList.push_back({v != nullptr ? v->Name : std::string(), index, false});
     }
   }

@@ -19,7 +19,9 @@ namespace voq {
 
 namespace {
 
-TTableForm* FormOf(int32_t kind) { return kind >= 1 && kind <= 4 ? TablesState.TableForms[size_t(kind)].get() : nullptr; }
+TTableForm* FormOf(int32_t kind) {
+  return kind >= 1 && kind <= 4 ? TablesState.TableForms[size_t(kind)].get() : nullptr;
+}
 
 std::vector<std::string> TabsOf(int32_t kind) {
   const TTableForm* f = FormOf(kind);

@@ -29,7 +29,9 @@ namespace {
 bool EditsInPlace(int32_t kind) { return kind == kParametricTableKind || kind == kLookupTableKind; }
 
 int32_t RowsOf(const TTableForm& f) { return std::max<int32_t>(TablesState.TableRowCounts[size_t(f.TableKind)], 0); }
-int32_t ColumnsOf(const TTableForm& f) { return std::max<int32_t>(TablesState.TableColumnCounts[size_t(f.TableKind)], 0); }
+int32_t ColumnsOf(const TTableForm& f) {
+  return std::max<int32_t>(TablesState.TableColumnCounts[size_t(f.TableKind)], 0);
+}
 int32_t LastGridRow(const TTableForm& f) { return f.GridRowCount - 1; }
 int32_t LastGridCol(const TTableForm& f) { return f.GridColCount - 1; }
 
@@ -229,7 +231,8 @@ void TTableForm::Undo() {
       }
     }
     TablesState.ParametricColumnOrder.assign(1, 0);
-    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next) TablesState.ParametricColumnOrder.push_back(c->VariableIndex);
+    for (TTableColumnRecord* c = Columns; c != nullptr; c = c->Next)
+      TablesState.ParametricColumnOrder.push_back(c->VariableIndex);
     TablesState.LastRun = std::min(std::max(TablesState.LastRun, 0), TablesState.TableRowCounts[kind]);
     if (TablesState.LastRun == 0) TablesState.LastRun = TablesState.TableRowCounts[kind];
     RefillSums(*this);
@@ -530,7 +533,8 @@ void DeleteColumn(TTableForm& f, TTableColumnRecord* column) {
   FollowChainHead(f, oldHead);
   const int32_t number = column->ColumnNumber;
   // One column fewer (not a count of -1).
-  TablesState.TableColumnCounts[size_t(f.TableKind)] = std::max(0, TablesState.TableColumnCounts[size_t(f.TableKind)] - 1);
+  TablesState.TableColumnCounts[size_t(f.TableKind)] =
+      std::max(0, TablesState.TableColumnCounts[size_t(f.TableKind)] - 1);
   f.GridColCount = std::max(1, f.GridColCount - 1);
   if (number >= 1 && number < int32_t(f.GridColWidths.size())) f.GridColWidths.erase(f.GridColWidths.begin() + number);
   DropIntegralTermsOf(column);
@@ -625,7 +629,8 @@ int32_t ChangeLookupColumns(int32_t position, int32_t count) {
   TTableColumnRecord** link = &f->Columns;
   for (int32_t k = 0; k < position && *link != nullptr; ++k) link = &(*link)->Next;
   std::vector<int32_t> widths;
-  for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next) widths.push_back(f->GridColWidth(col->ColumnNumber));
+  for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next)
+    widths.push_back(f->GridColWidth(col->ColumnNumber));
   if (count > 0) {
     TTableColumnRecord* rest = *link;
     for (size_t k = 0; k < made.size(); ++k) {
@@ -656,7 +661,8 @@ int32_t ChangeLookupColumns(int32_t position, int32_t count) {
   const int32_t label = f->GridColWidth(0);
   f->GridColWidths.assign(1, label);
   f->GridColWidths.insert(f->GridColWidths.end(), widths.begin(), widths.end());
-  for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next) col->Width = f->GridColWidth(col->ColumnNumber);
+  for (TTableColumnRecord* col = f->Columns; col != nullptr; col = col->Next)
+    col->Width = f->GridColWidth(col->ColumnNumber);
   MarkDocumentChanged();
   KeepSelectionInGrid(*f);
   Refreshed(*f);

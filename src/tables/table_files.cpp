@@ -196,7 +196,8 @@ void WriteTable(TTableForm& form, std::string& out, bool withInformation) {
   if (withInformation) {
     if (form.TableKind == kParametricTableKind) {
       for (int32_t i = 1; i <= columns; ++i) {
-        const int32_t v = size_t(i) < TablesState.ParametricColumnOrder.size() ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
+        const int32_t v =
+            size_t(i) < TablesState.ParametricColumnOrder.size() ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
         out += std::to_string(v) + "\r\n";
       }
     } else if (lookup) {

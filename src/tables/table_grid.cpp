@@ -267,7 +267,8 @@ void TTableGrid::DrawDataCell(Canvas& canvas, TTableForm& f, int32_t col, int32_
     f.GetMyCell(f.CurrentTable, row, col, text, 255, entered, c->IsString != 0 ? 1 : 0);
     CoreState.CalcErrorCode = saved;
   }
-  const int16_t style = entered != 0 ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
+  const int16_t style =
+      entered != 0 ? ModelState.Preferences.EnteredTableStyle : ModelState.Preferences.CalculatedTableStyle;
   canvas.SetFont(GridFont(style == 2, style == 1));
   const TGridRect& s = f.Selection;
   const bool inSelection = col >= s.Left && col <= s.Right && row >= s.Top && row <= s.Bottom;
@@ -285,7 +286,8 @@ void TTableGrid::DrawDataCell(Canvas& canvas, TTableForm& f, int32_t col, int32_
       index = c->ColourIndex;
     }
     canvas.FillRect(rect, TableBackgroundColors[size_t(index)]);
-    canvas.SetTextColor(PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor));
+    canvas.SetTextColor(PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor
+                                                     : ModelState.Preferences.CalculatedTableColor));
   }
   // The sum row reads the same whatever the colour preferences.
   const bool sumRow = Kind == kParametricTableKind && row > TablesState.TableRowCounts[1];
@@ -308,7 +310,8 @@ void TTableGrid::DrawHeaderCell(Canvas& canvas, TTableForm& f, int32_t col, cons
   std::string units;
   HeaderInfo(col, title, units);
   if (Kind == kParametricTableKind) {
-    if (int32_t(TablesState.ParametricColumnOrder.size()) <= col) TablesState.ParametricColumnOrder.resize(size_t(col) + 1, 0);
+    if (int32_t(TablesState.ParametricColumnOrder.size()) <= col)
+      TablesState.ParametricColumnOrder.resize(size_t(col) + 1, 0);
     TablesState.ParametricColumnOrder[size_t(col)] = c->VariableIndex;
   }
   const int32_t cellWidth = rect.Right - rect.Left;

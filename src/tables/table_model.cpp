@@ -305,7 +305,8 @@ void TTableForm::MultipleTableSetup() {
     c->ColumnNumber = i;
     switch (TableKind) {
       case kParametricTableKind: {
-        c->VariableIndex = i < int32_t(TablesState.ParametricColumnOrder.size()) ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
+        c->VariableIndex =
+            i < int32_t(TablesState.ParametricColumnOrder.size()) ? TablesState.ParametricColumnOrder[size_t(i)] : 0;
         const TVariableRecord* v = ModelMainVariable(c->VariableIndex);
         if (v == nullptr) {
           ThrottledBeep();
@@ -365,7 +366,8 @@ void TTableForm::SetMultipleTableList() {
   h->FileName.clear();
   h->FirstRun = 1;
   h->LastRun = h->RowCount;
-  if (!TablesState.TableLists[kind]) TablesState.TableLists[kind] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
+  if (!TablesState.TableLists[kind])
+    TablesState.TableLists[kind] = std::make_unique<std::vector<std::unique_ptr<TTableHeaderRecord>>>();
   auto& list = *TablesState.TableLists[kind];
   list.push_back(std::move(h));
   list.back()->TableNumber = int32_t(list.size());
@@ -648,7 +650,8 @@ Extended TTableForm::GetMyCell(int32_t tableNumber, int32_t row, int32_t column,
       v != nullptr && v->UncertaintyKind >= 0 && !IsBlank(v->Uncertainty)) {
     Extended u = v->Uncertainty;
     if (v->UncertaintyKind > 0) {
-      const int32_t e = TablesState.Seams.UncertaintyColumn != nullptr ? TablesState.Seams.UncertaintyColumn(c->VariableIndex) : 0;
+      const int32_t e =
+          TablesState.Seams.UncertaintyColumn != nullptr ? TablesState.Seams.UncertaintyColumn(c->VariableIndex) : 0;
       if (e > 0) {
         for (TTableColumnRecord* other = chain; other != nullptr; other = other->Next) {
           if (other->VariableIndex != e) continue;

@@ -129,7 +129,8 @@ void TablePrinter::Run() {
   Measure();
   std::vector<int32_t> widths;
   for (const TPrintedColumn& p : printed_) widths.push_back(p.Width);
-  const int32_t available = OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin - labelWidth_;
+  const int32_t available =
+      OutputState.PrintState.PageWidth - OutputState.PrintLeftMargin - OutputState.PrintRightMargin - labelWidth_;
   for (const auto& [first, last] : TableBands(widths, gap_, available)) {
     int32_t x = OutputState.PrintLeftMargin + labelWidth_;
     for (int32_t k = first; k <= last; ++k) {
@@ -166,7 +167,8 @@ void TablePrinter::Measure() {
     const size_t cr = c.Name.find('\r');
     p.Title = c.Name.substr(0, cr);
     if (f_.TableKind == kParametricTableKind || f_.TableKind == kIntegralTableKind) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c.VariableIndex) : nullptr;
       if (v != nullptr) p.Units = BracketUnits(v->Units);
     } else if (cr != std::string::npos) {
       p.Units = c.Name.substr(cr + 1);
@@ -261,9 +263,11 @@ void TablePrinter::PrintRow(int32_t row, int32_t first, int32_t last) {
       if (sumRow) {
         font = TablePrintFont(true, false, false);
       } else {
-        font = StyledFont(entered != 0 ? ModelState.Preferences.PrintEnteredTableStyle : ModelState.Preferences.PrintCalculatedTableStyle);
+        font = StyledFont(entered != 0 ? ModelState.Preferences.PrintEnteredTableStyle
+                                       : ModelState.Preferences.PrintCalculatedTableStyle);
         if (ModelState.Preferences.PrintInColor != 0)
-          colour = PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor : ModelState.Preferences.CalculatedTableColor);
+          colour = PaletteColorRGB(entered != 0 ? ModelState.Preferences.EnteredTableColor
+                                                : ModelState.Preferences.CalculatedTableColor);
       }
     }
     canvas_.SetFont(font);

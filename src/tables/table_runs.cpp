@@ -66,7 +66,8 @@ void SaveRunState(const TProgramUnitRecord& unit, TRunState& state) {
       state.Positions[size_t(k)] = v->UnknownPosition;
   }
   state.SolvedAlone.clear();
-  for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) state.SolvedAlone.push_back(e->SolvedAlone);
+  for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next)
+    state.SolvedAlone.push_back(e->SolvedAlone);
 }
 
 void RestoreRunState(TProgramUnitRecord& unit, const TRunState& state) {
@@ -174,7 +175,9 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
 }  // namespace
 
 void SetTableRunHooks(TableRunHooks* hooks) { TablesState.Seams.RunHooks = hooks; }
-TableRunHooks& TableHooks() { return TablesState.Seams.RunHooks != nullptr ? *TablesState.Seams.RunHooks : defaultHooks; }
+TableRunHooks& TableHooks() {
+  return TablesState.Seams.RunHooks != nullptr ? *TablesState.Seams.RunHooks : defaultHooks;
+}
 
 int32_t ColumnOfVariable(int32_t variableIndex) { return ParametricColumnOfVariable(variableIndex); }
 
@@ -190,8 +193,8 @@ int32_t SetRunInputs(int32_t run) {
   CoreState.MessageHelpContext = 0;
   int32_t fixed = 0;
   int32_t j = 1;
-  for (TTableColumnRecord* c = form->Columns; c != nullptr && j <= TablesState.TableColumnCounts[1] && CoreState.CalcErrorCode <= 0;
-       c = c->Next, ++j) {
+  for (TTableColumnRecord* c = form->Columns;
+       c != nullptr && j <= TablesState.TableColumnCounts[1] && CoreState.CalcErrorCode <= 0; c = c->Next, ++j) {
     if (c->Flag(run) == 0) continue;
     std::string text;
     uint8_t entered = 0;
@@ -297,7 +300,8 @@ void SolveTableRuns() {
     // The integral table keeps one value set per run from here on.
     if (hooks.SetUpIntegralTable() && TablesState.TableForms[4]) {
       int32_t k = 1;
-      for (TTableColumnRecord* c = TablesState.TableForms[4]->Columns; c != nullptr && k <= TablesState.TableColumnCounts[4]; c = c->Next, ++k)
+      for (TTableColumnRecord* c = TablesState.TableForms[4]->Columns;
+           c != nullptr && k <= TablesState.TableColumnCounts[4]; c = c->Next, ++k)
         c->ValueSets.clear();
     }
   }
@@ -444,7 +448,8 @@ void RunSolveTable() {
         return;
       }
       Platform().SetBusyCursor(0);
-      if (ShowAlert(CoreState.MessageText + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) == kResultYes) {
+      if (ShowAlert(CoreState.MessageText + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) ==
+          kResultYes) {
         CoreState.CalcErrorCode = 0;
         CoreState.AbortRequested = false;
         BlockAllUnits();
@@ -480,7 +485,8 @@ void RunSolveTable() {
         std::string table = form != nullptr ? form->TableName : std::string();
         if (form != nullptr && form->CurrentTable >= 1 && size_t(form->CurrentTable) <= form->TabCaptions.size())
           table = form->TabCaptions[size_t(form->CurrentTable) - 1];
-        const bool split = fileName.find_first_of(std::string(" \t=") + CoreState.ArgumentSeparator) != std::string::npos;
+        const bool split =
+            fileName.find_first_of(std::string(" \t=") + CoreState.ArgumentSeparator) != std::string::npos;
         std::string line = "SaveTable '" + table + "' " + (split ? "'" + fileName + "'" : fileName) +
                            (append ? "  /APPEND" : "");
         if (line.size() > 255) line.resize(255);
@@ -515,12 +521,14 @@ void SolveTableWithChoices(const TSolveTableChoices& choices) {
   const std::vector<std::string>& tabs = form->TabCaptions;
   if (choices.Table > 0) {
     if (TablesState.MacroRecording && choices.Table <= int32_t(tabs.size()))
-      TablesState.MacroText += "SolveTable '" + tabs[size_t(choices.Table - 1)] + "' Rows=" + std::to_string(choices.FirstRun) +
-                   ".." + std::to_string(choices.LastRun) + "\r\n";
+      TablesState.MacroText += "SolveTable '" + tabs[size_t(choices.Table - 1)] +
+                               "' Rows=" + std::to_string(choices.FirstRun) + ".." + std::to_string(choices.LastRun) +
+                               "\r\n";
     form->SwitchToTab(choices.Table - 1);
     const int32_t rows = TablesState.TableRowCounts[1];
     LanguageState.FirstRun = (choices.FirstRun >= 1 && choices.FirstRun <= rows) ? choices.FirstRun : 1;
-    TablesState.LastRun = choices.LastRun < LanguageState.FirstRun ? LanguageState.FirstRun : std::min(choices.LastRun, rows);
+    TablesState.LastRun =
+        choices.LastRun < LanguageState.FirstRun ? LanguageState.FirstRun : std::min(choices.LastRun, rows);
     RunSolveTable();
     if (TablesState.TableForms[1]) TablesState.TableForms[1]->MultipleTableRefresh();
   } else {
@@ -528,8 +536,9 @@ void SolveTableWithChoices(const TSolveTableChoices& choices) {
     for (int32_t t = 1; t <= int32_t(form->TabCaptions.size()) && CoreState.CalcErrorCode <= 0; ++t) {
       form->SwitchToTab(t - 1);
       if (TablesState.MacroRecording)
-        TablesState.MacroText += "SolveTable '" + form->TabCaptions[size_t(t - 1)] + "' Rows=" + std::to_string(LanguageState.FirstRun) + ".." +
-                     std::to_string(TablesState.LastRun) + "\r\n";
+        TablesState.MacroText += "SolveTable '" + form->TabCaptions[size_t(t - 1)] +
+                                 "' Rows=" + std::to_string(LanguageState.FirstRun) + ".." +
+                                 std::to_string(TablesState.LastRun) + "\r\n";
       RunSolveTable();
       form->MultipleTableRefresh();
     }

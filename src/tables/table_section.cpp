@@ -250,7 +250,8 @@ void WriteSectionOfSource(std::vector<uint8_t>& out, int32_t tag, bool purge, co
   bool hasStrings = false;
   for (TTableColumnRecord* c = source.Columns; c != nullptr; c = c->Next) {
     if (kind == kParametricTableKind) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
+      const TVariableRecord* v =
+          ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(c->VariableIndex) : nullptr;
       if (v != nullptr && v->IsString) {
         c->Format.Style = kStyleStringConstant;
         c->IsString = 1;
@@ -430,7 +431,8 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
     // is made, since the set-up would stop at that column and this table
     // would take the place of the one the window shows.
     for (int32_t i = 1; i <= columns && !parFile; ++i) {
-      if (ModelState.MainProgramUnit == nullptr || ModelState.MainProgramUnit->Variable(order[size_t(i)]) == nullptr) return Truncated();
+      if (ModelState.MainProgramUnit == nullptr || ModelState.MainProgramUnit->Variable(order[size_t(i)]) == nullptr)
+        return Truncated();
     }
   } else if (tag == 8) {
     if (!in.Has(2)) return Truncated();
@@ -514,7 +516,8 @@ bool ReadTableSection(const uint8_t* data, size_t size, size_t& pos, int32_t tag
           target->VariableIndex = index;
           target->Format = {w->Style, w->Digits};
           target->IsString = w->IsString;
-          if (size_t(i) < TablesState.ParametricColumnOrder.size()) TablesState.ParametricColumnOrder[size_t(i)] = index;
+          if (size_t(i) < TablesState.ParametricColumnOrder.size())
+            TablesState.ParametricColumnOrder[size_t(i)] = index;
         }
       }
     }

@@ -58,10 +58,13 @@ class TableModelAccess final : public ParametricTableAccess {
   }
   // Without a window the counts hold their "no window" marks (rows -10).
   int32_t RowCount() const override {
-    return ParametricForm() != nullptr ? std::max<int32_t>(TablesState.TableRowCounts[size_t(kParametricTableKind)], 0) : 0;
+    return ParametricForm() != nullptr ? std::max<int32_t>(TablesState.TableRowCounts[size_t(kParametricTableKind)], 0)
+                                       : 0;
   }
   int32_t ColumnCount() const override {
-    return ParametricForm() != nullptr ? std::max<int32_t>(TablesState.TableColumnCounts[size_t(kParametricTableKind)], 0) : 0;
+    return ParametricForm() != nullptr
+               ? std::max<int32_t>(TablesState.TableColumnCounts[size_t(kParametricTableKind)], 0)
+               : 0;
   }
   int32_t TableColumnCount(int32_t table) const override {
     const TTableForm* form = ParametricForm();
@@ -147,7 +150,8 @@ namespace {
 // order; the others are freed. Identifiers are never given again, so a
 // freed file's number cannot come to name another file.
 void DisposeDocumentLookupFiles() {
-  std::erase_if(TablesState.LookupFileList, [](const std::unique_ptr<TLookupFileRecord>& file) { return !file->FromLibrary; });
+  std::erase_if(TablesState.LookupFileList,
+                [](const std::unique_ptr<TLookupFileRecord>& file) { return !file->FromLibrary; });
 }
 
 }  // namespace

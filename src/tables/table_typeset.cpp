@@ -95,7 +95,9 @@ int32_t TypesetTitle(Canvas& canvas, const TCanvasFont& font, int32_t x, int32_t
     if (start >= s.size()) break;
     const char mark = s[start];
     size_t next = s.find('_', start + 1);
-    auto partFrom = [&](size_t from) { return s.substr(from, next == std::string::npos ? std::string::npos : next - from); };
+    auto partFrom = [&](size_t from) {
+      return s.substr(from, next == std::string::npos ? std::string::npos : next - from);
+    };
     if (mark == '@') {
       pen += Piece(canvas, font, pen, y, partFrom(start + 1), draw);
       subscriptBefore = false;

@@ -6,7 +6,8 @@ TTablesState TablesState;
 
 void DisposeDocumentTables() {
   for (int32_t kind = 1; kind <= 4; ++kind) {
-    if (TablesState.TableForms[size_t(kind)] && TablesState.TableLists[size_t(kind)]) TablesState.TableForms[size_t(kind)]->DisposeAll();
+    if (TablesState.TableForms[size_t(kind)] && TablesState.TableLists[size_t(kind)])
+      TablesState.TableForms[size_t(kind)]->DisposeAll();
     TablesState.TableForms[size_t(kind)].reset();
     TablesState.TableLists[size_t(kind)].reset();
   }

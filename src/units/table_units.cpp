@@ -94,7 +94,8 @@ std::string TableColumnUnits(int32_t column, int32_t id) {
       return "";
     }
     const int32_t index = parametric.ColumnVariable(parametric.CurrentTable(), column);
-    const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
+    const TVariableRecord* v =
+        ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(index) : nullptr;
     if (v == nullptr) return "";
     std::string units;
     StringVarText(v->Units, 0, units);

@@ -208,7 +208,8 @@ bool UnitCheckWalk::Operand(int32_t word) {
       return Push(e);
     case CodeVariable: {
       if (!nextIndex(index)) return false;
-      const TVariableRecord* v = ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
+      const TVariableRecord* v =
+          ModelState.CurrentProgramUnit != nullptr ? ModelState.CurrentProgramUnit->Variable(index) : nullptr;
       if (v == nullptr) return false;
       e.Text = v->Name;
       if (v->IsString != 0) {
@@ -237,7 +238,8 @@ bool UnitCheckWalk::Operand(int32_t word) {
     case CodeLocalVariable: {
       if (!nextIndex(index)) return false;
       if (index < 0) {
-        const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
+        const TVariableRecord* v =
+            ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(-index) : nullptr;
         if (v == nullptr) return false;
         e.Text = v->Name;
         e.Units = TrimBlanksAndControls(v->Units);
@@ -977,7 +979,9 @@ void UnitCheckWalk::InterpolationRule() {
   TLookupTableInfo info;
   if (!TableArgument(base + 1, id, info)) return;
   int32_t y = static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(dependent, id)));
-  int32_t x = CoreState.CalcErrorCode == 0 ? static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(independent, id))) : 0;
+  int32_t x = CoreState.CalcErrorCode == 0
+                  ? static_cast<int32_t>(std::nearbyint(TableColumnNumberForUnits(independent, id)))
+                  : 0;
   if (CoreState.CalcErrorCode != 0) {
     CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
     ended_ = true;
@@ -1085,7 +1089,9 @@ void UnitCheckWalk::TableValueRule() {
     const std::string wanted = UpperCaseText(StringConstText(c - kNamedTableColumn));
     c = -1;
     for (int32_t j = 1; k > 0 && j <= table.TableColumnCount(k) && c < 0; ++j) {
-      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, j)) : nullptr;
+      const TVariableRecord* v = ModelState.MainProgramUnit != nullptr
+                                     ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, j))
+                                     : nullptr;
       if (v != nullptr && v->UpperName == wanted) c = j;
     }
   }
@@ -1106,8 +1112,9 @@ void UnitCheckWalk::TableValueRule() {
   result = TUnitCheckEntry{};
   const Extended cell = table.CellValue(k, r, c);
   result.Value = IsBlank(cell) ? 1 : cell;
-  const TVariableRecord* v =
-      ModelState.MainProgramUnit != nullptr && k > 0 ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, c)) : nullptr;
+  const TVariableRecord* v = ModelState.MainProgramUnit != nullptr && k > 0
+                                 ? ModelState.MainProgramUnit->Variable(table.ColumnVariable(k, c))
+                                 : nullptr;
   if (v != nullptr) StringVarText(v->Units, 0, result.Units);
   result.Units = TrimBlanksAndControls(result.Units);
   result.Text = "TableValue( )";

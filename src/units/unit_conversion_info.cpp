@@ -71,7 +71,8 @@ void TConvertInfoModel::FormActivate() {
   DimensionName.clear();
   if (Dimensions.empty()) return;
   // A table read again since may hold fewer dimensions.
-  if (UnitsState.LastDimensionIndex < 0 || UnitsState.LastDimensionIndex >= static_cast<int32_t>(Dimensions.size())) UnitsState.LastDimensionIndex = 0;
+  if (UnitsState.LastDimensionIndex < 0 || UnitsState.LastDimensionIndex >= static_cast<int32_t>(Dimensions.size()))
+    UnitsState.LastDimensionIndex = 0;
   DimensionIndex = UnitsState.LastDimensionIndex;
   DimensionName = Dimensions[static_cast<size_t>(DimensionIndex)];
   ShowUnitsOfDimension(DimensionName);

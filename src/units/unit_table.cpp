@@ -168,7 +168,8 @@ int32_t UnitTableCount() {
 Extended FindUnitDefinition(const std::string& nameIn, TDimensionVector& exponents) {
   exponents = TDimensionVector{};
   const std::string name = TrimBlanksAndControls(nameIn);
-  const TUnitDefinitionRecord* unit = UnitsState.UnitSearchFromEnd ? UnitsState.UnitTableTail : UnitsState.UnitTableHead;
+  const TUnitDefinitionRecord* unit =
+      UnitsState.UnitSearchFromEnd ? UnitsState.UnitTableTail : UnitsState.UnitTableHead;
   while (unit != nullptr) {
     if (unit->UpperName == name) {
       exponents = unit->Exponents;

@@ -129,7 +129,8 @@ void ResetMaterialColors() {
 }
 
 TColorVector WinColorToRGBA(uint32_t color, float alpha) {
-  if ((color & 0x80000000u) != 0) color = View3dState.Seams.ColorResolver != nullptr ? View3dState.Seams.ColorResolver(color) : 0;
+  if ((color & 0x80000000u) != 0)
+    color = View3dState.Seams.ColorResolver != nullptr ? View3dState.Seams.ColorResolver(color) : 0;
   return {static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
           static_cast<float>((color >> 16) & 0xFF) / 255.0f, alpha};
 }

@@ -229,7 +229,8 @@ class SolvePlatform : public ConsolePlatform {
       // The Debug information of an overspecified problem names the
       // variables of the extraneous equations (ConsoleSolveWindows).
       const std::string showDebug = GetMessageText(kMsgShowDebugQuestion);
-      if (hasNo && text.find(GetMessageText(kMsgOverspecified)) != std::string::npos && text.size() >= showDebug.size() &&
+      if (hasNo && text.find(GetMessageText(kMsgOverspecified)) != std::string::npos &&
+          text.size() >= showDebug.size() &&
           text.compare(text.size() - showDebug.size(), showDebug.size(), showDebug) == 0)
         answer = kResultYes;
       const char* said = answer == kResultYes ? "Yes" : answer == kResultOk ? "OK" : hasNo ? "No" : "Cancel";

@@ -35,7 +35,8 @@ int TimeLimitSeconds() { return VoqSolveState.TimeLimitSeconds; }
 
 bool TimeLimitPassed() {
   if (VoqSolveState.TimeLimitSeconds == 0) return false;
-  if (!VoqSolveState.TimeLimitReached && std::chrono::steady_clock::now() >= VoqSolveState.Deadline) VoqSolveState.TimeLimitReached = true;
+  if (!VoqSolveState.TimeLimitReached && std::chrono::steady_clock::now() >= VoqSolveState.Deadline)
+    VoqSolveState.TimeLimitReached = true;
   return VoqSolveState.TimeLimitReached;
 }
 

@@ -15,8 +15,9 @@ TEST(EditCommandsTest, EachCommandHasItsMenuItemNameAndBack) {
   const struct {
     TEditCommand command;
     const char* name;
-  } cases[] = {{TEditCommand::Undo, "Undo1"},   {TEditCommand::Cut, "Cut1"},     {TEditCommand::Copy, "Copy1"},
-               {TEditCommand::Paste, "Paste1"}, {TEditCommand::Clear, "Clear1"}, {TEditCommand::SelectAll, "SelectAll1"}};
+  } cases[] = {{TEditCommand::Undo, "Undo1"},   {TEditCommand::Cut, "Cut1"},
+               {TEditCommand::Copy, "Copy1"},   {TEditCommand::Paste, "Paste1"},
+               {TEditCommand::Clear, "Clear1"}, {TEditCommand::SelectAll, "SelectAll1"}};
   ASSERT_EQ(std::size(cases), kEditCommands.size());
   std::set<std::string> names;
   for (size_t i = 0; i < kEditCommands.size(); ++i) {

@@ -248,7 +248,8 @@ TEST(TextUpperCase, AsciiAndByLocaleUnderTheCLocale) {
 TEST(TextUpperCase, OnlyByLocaleFollowsASingleByteLocale) {
   const std::string previous = std::setlocale(LC_CTYPE, nullptr);
   const char* latin1 = nullptr;
-  for (const char* name : {"en_GB.iso885915", "en_US.iso88591", "de_DE.iso88591", "de_DE.ISO-8859-1", "fr_FR.ISO-8859-1"}) {
+  for (const char* name :
+       {"en_GB.iso885915", "en_US.iso88591", "de_DE.iso88591", "de_DE.ISO-8859-1", "fr_FR.ISO-8859-1"}) {
     if (std::setlocale(LC_CTYPE, name) != nullptr && std::toupper(0xE9) == 0xC9) {
       latin1 = name;
       break;

@@ -202,8 +202,8 @@ TEST_F(DiagTextDlgModelTest, ATypedSizeOutsideSixToNinetyNineIsRefused) {
     const char* text;
     bool accepted;
     int16_t size;
-  } cases[] = {{"6", true, 6}, {"99", true, 99}, {"5", false, 99}, {"100", false, 99},
-               {"12.5", false, 99}, {" 14 ", true, 14}, {"", false, 14}, {"abc", false, 14}, {"-8", false, 14}, {"1e1", false, 14}};
+  } cases[] = {{"6", true, 6},     {"99", true, 99}, {"5", false, 99},   {"100", false, 99}, {"12.5", false, 99},
+               {" 14 ", true, 14}, {"", false, 14},  {"abc", false, 14}, {"-8", false, 14},  {"1e1", false, 14}};
   for (const auto& c : cases) {
     const int beeps = platform.beeps;
     item->Bounds.Right = 100;
@@ -390,7 +390,9 @@ TEST_F(DiagTextDlgModelTest, TabPositionMovesAnInputAmongTheWindowsInputs) {
     m.Finish(nullptr);
     std::vector<std::string> order;
     for (const auto& item : DiagramState.MainDiagram.ItemList)
-      if (item->WindowNumber == 0) order.push_back(item->Kind == kDiagramInputItem ? ModelState.MainProgramUnit->Variable(item->VarIndex)->Name : item->Text);
+      if (item->WindowNumber == 0)
+        order.push_back(item->Kind == kDiagramInputItem ? ModelState.MainProgramUnit->Variable(item->VarIndex)->Name
+                                                        : item->Text);
     EXPECT_EQ(order, c.order) << c.edited << " to " << c.position;
   }
 }

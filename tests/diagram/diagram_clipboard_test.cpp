@@ -194,8 +194,10 @@ TEST_F(DiagramClipboardTest, ObjectsFormatIsSharedWithThePlotWindow) {
   EXPECT_EQ(pos, fromPlot.size());
   ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 2u);
   EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{7, 8, 9}));
-  EXPECT_EQ(Str(TRect{DiagramState.MainDiagram.ObjectList[0].ObjectRect.Left, DiagramState.MainDiagram.ObjectList[0].ObjectRect.Top,
-                      DiagramState.MainDiagram.ObjectList[0].ObjectRect.Right, DiagramState.MainDiagram.ObjectList[0].ObjectRect.Bottom}),
+  EXPECT_EQ(Str(TRect{DiagramState.MainDiagram.ObjectList[0].ObjectRect.Left,
+                      DiagramState.MainDiagram.ObjectList[0].ObjectRect.Top,
+                      DiagramState.MainDiagram.ObjectList[0].ObjectRect.Right,
+                      DiagramState.MainDiagram.ObjectList[0].ObjectRect.Bottom}),
             "20,30,120,80");
   EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].ObjectKind, 0);
   EXPECT_EQ(DiagramState.MainDiagram.ObjectList[1].OwnerNumber, 2);
@@ -257,7 +259,8 @@ TEST_F(DiagramClipboardTest, PastedPictureFitsAtTwentyTwenty) {
       {400, 200, 400, 200, false, {20, 20, 420, 220}},  // exactly the client size stays
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Str(PastedPictureRect(c.w, c.h, c.cw, c.ch, c.ctrl)), Str(c.expected)) << c.w << "x" << c.h << " " << c.ctrl;
+    EXPECT_EQ(Str(PastedPictureRect(c.w, c.h, c.cw, c.ch, c.ctrl)), Str(c.expected))
+        << c.w << "x" << c.h << " " << c.ctrl;
 
   MemoryPlotClipboard clipboard;
   clipboard.SetPicture({9, 9}, 800, 300);

@@ -104,7 +104,8 @@ TEST_F(DiagramGroupsTest, UngroupedMembersJoinThisWindow) {
   UngroupSelection(s);
   ASSERT_EQ(DiagramState.MainDiagram.ObjectList.size(), 1u);
   EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].OwnerNumber, 2);
-  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{9, 9})) << "a member's picture is copied";
+  EXPECT_EQ(DiagramState.MainDiagram.ObjectList[0].Picture, (std::vector<uint8_t>{9, 9}))
+      << "a member's picture is copied";
   EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->WindowNumber, 2);
 }
 
@@ -132,7 +133,8 @@ TEST_F(DiagramGroupsTest, StackingCommands) {
     std::vector<int16_t> order;
     for (const TGraphicObjectRecord& o : DiagramState.MainDiagram.ObjectList) order.push_back(o.ObjectRect.Left);
     EXPECT_EQ(order, c.order) << int(c.command) << " from " << c.from;
-    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[size_t(sel.SelectedObjectIndex)].ObjectRect.Left, c.from) << "follows";
+    EXPECT_EQ(DiagramState.MainDiagram.ObjectList[size_t(sel.SelectedObjectIndex)].ObjectRect.Left, c.from)
+        << "follows";
     EXPECT_EQ(sel.AnchorIndex, sel.SelectedObjectIndex) << "the anchor follows its record";
   }
 }

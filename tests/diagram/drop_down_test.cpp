@@ -163,7 +163,8 @@ TEST_F(DropDownTest, AChangedEntriesFileIsReadAgain) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "voq_drop_down_entries.txt";
   const auto write = [&path](const std::string& text, int seconds) {
     std::ofstream(path, std::ios::binary) << text;
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
   };
   write("Steel\r\nCopper\r\n\r\nIron\n", 0);
   mat->ChoicesFile = int16_t(StringConstIndex(path.string()));

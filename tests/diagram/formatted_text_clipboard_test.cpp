@@ -47,8 +47,9 @@ TEST(FormattedTextClipboard, GroupMemberKeepsItsOwnText) {
   const size_t size = member + kGraphicObjectRecordSize;
   ASSERT_EQ(block.size(), size + 4 + stream.size() + kGraphicObjectRecordSize);
   EXPECT_EQ(FtClipInt32At(block, size), int32_t(stream.size()));
-  EXPECT_EQ(std::string(block.begin() + std::ptrdiff_t(size + 4), block.begin() + std::ptrdiff_t(size + 4 + stream.size())),
-            stream);
+  EXPECT_EQ(
+      std::string(block.begin() + std::ptrdiff_t(size + 4), block.begin() + std::ptrdiff_t(size + 4 + stream.size())),
+      stream);
   EXPECT_EQ(block[size + 4 + stream.size()], kGroupSeparatorKind);
 
   ASSERT_TRUE(PasteDiagramData(clipboard, 0));

@@ -31,7 +31,8 @@ TEST(FormattedTextDrawing, RendererFrameAndSelection) {
 
   // The renderer gets the object and its rectangle.
   std::vector<TRect> drawn;
-  DiagramState.Seams.DrawRichTextObject = [&](TDiagramDrawContext&, const TGraphicObjectRecord& object, const TRect& r) {
+  DiagramState.Seams.DrawRichTextObject = [&](TDiagramDrawContext&, const TGraphicObjectRecord& object,
+                                              const TRect& r) {
     EXPECT_EQ(&object, &o);
     drawn.push_back(r);
   };

@@ -30,12 +30,13 @@ TEST(HelpButtonAction, LooksInTheOwnFolderFirstAndReportsAMissingFile) {
     std::string shown;  // "" when message 374 comes instead
   };
   const std::vector<Case> cases = {
-      {"pump.html", own, own + "/pump.html"},               // a plain name in the own folder
-      {"pump.html", own + "/", own + "/pump.html"},         // the folder's own separator is kept single
-      {(folder / "docs" / "deep.html").string(), "", (folder / "docs" / "deep.html").string()},  // a full path as it stands
-      {"deep.html", own, ""},                               // not in the own folder nor on the path
-      {"pump.html", "", ""},                                // no own folder: the current directory only
-      {"", own, ""},                                        // no file at all
+      {"pump.html", own, own + "/pump.html"},        // a plain name in the own folder
+      {"pump.html", own + "/", own + "/pump.html"},  // the folder's own separator is kept single
+      {(folder / "docs" / "deep.html").string(), "",
+       (folder / "docs" / "deep.html").string()},  // a full path as it stands
+      {"deep.html", own, ""},                      // not in the own folder nor on the path
+      {"pump.html", "", ""},                       // no own folder: the current directory only
+      {"", own, ""},                               // no file at all
   };
   for (const Case& c : cases) {
     ScriptedPlatform platform;

@@ -134,7 +134,8 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
     };
     const size_t before = DiagramState.MainDiagram.HotAreaList.size();
     EXPECT_EQ(CreateHotArea(0, c.r, ask), c.expected) << c.what;
-    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), before + (c.expected == THotAreaCreation::Created ? 1 : 0)) << c.what;
+    EXPECT_EQ(DiagramState.MainDiagram.HotAreaList.size(), before + (c.expected == THotAreaCreation::Created ? 1 : 0))
+        << c.what;
     ASSERT_EQ(platform.alerts.size(), c.asked401 ? 1u : 0u) << c.what;
     if (c.asked401) {
       EXPECT_EQ(platform.alerts[0].text, "The area you have defined overlaps the area created for A.  Continue?");
@@ -160,7 +161,8 @@ TEST_F(HotAreasTest, CreationChecksSizeOverlapAndName) {
   EXPECT_TRUE(platform.alerts.empty());
   // The new window has its own Help button record, hidden.
   ASSERT_EQ(DiagramState.MainDiagram.HelpButtons.size(), helpBefore + 1);
-  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons.back().WindowNumber, int32_t(DiagramState.MainDiagram.HotAreaList.size()));
+  EXPECT_EQ(DiagramState.MainDiagram.HelpButtons.back().WindowNumber,
+            int32_t(DiagramState.MainDiagram.HotAreaList.size()));
   EXPECT_FALSE(DiagramState.MainDiagram.HelpButtons.back().Visible);
 }
 

@@ -251,7 +251,8 @@ TEST_F(DefaultVarInfoGridTest, StoreWritesTheFileLoadReadsItBack) {
   EXPECT_EQ(ModelState.DviFileName, dir_ + "/mine.dvi");
   EXPECT_EQ(Var("T")->LowerLimit, 0);
   EXPECT_EQ(Var("T")->Units, "K");
-  EXPECT_EQ(recorder_.lines, (std::vector<std::string>{"DEFVARINFO P   DISPLAY=F2", "DEFVARINFO T  LOWER=0  UNITS='K'"}));
+  EXPECT_EQ(recorder_.lines,
+            (std::vector<std::string>{"DEFVARINFO P   DISPLAY=F2", "DEFVARINFO T  LOWER=0  UNITS='K'"}));
   const std::vector<uint8_t> bytes = ReadBytes(dir_ + "/mine.dvi");
   ASSERT_EQ(bytes.size(), 1675u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 11), std::string("\x05" "DVI_1\0\0\0\0\0", 11));

@@ -421,7 +421,8 @@ TEST(DiagramSectionModel, ChildWindowsCalculateButtonsAreRecordsOfTheirHotAreas)
   EXPECT_EQ(read.Bounds.Left, 25);
   EXPECT_EQ(read.Bounds.Width, 120);
   EXPECT_EQ(read.WindowNumber, 2);
-  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].CalcButton.Caption, "Calculate") << "the other window's button stays";
+  EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[0].CalcButton.Caption, "Calculate")
+      << "the other window's button stays";
   EXPECT_EQ(WriteBoth().entries, second.entries);
 }
 

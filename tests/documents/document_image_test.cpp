@@ -189,7 +189,8 @@ class DocumentImageTest : public testing::TableTest {
       plot.Axes.FirstCurve = curve;
     }
 
-    for (const char* name : {"T", "P", "x"}) ModelState.MainProgramUnit->Variable(VariableIndex(name))->Uncertainty = 0.5L;
+    for (const char* name : {"T", "P", "x"})
+      ModelState.MainProgramUnit->Variable(VariableIndex(name))->Uncertainty = 0.5L;
     DocumentsState.CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
     const int32_t slot = FindRoutineSlot("F");
     ASSERT_GT(slot, 0);
@@ -746,7 +747,8 @@ TEST_F(DocumentImageTest, LibraryFormCarriesTheModules) {
   EXPECT_EQ(read.Version, "6.462");
   EXPECT_EQ(read.Text, text);
   bool found = false;
-  for (TProgramUnitRecord* u : ModelState.ProgramUnitList) found = found || (u != nullptr && u->UpperName == "SQ" && u->VariableCount > 0);
+  for (TProgramUnitRecord* u : ModelState.ProgramUnitList)
+    found = found || (u != nullptr && u->UpperName == "SQ" && u->VariableCount > 0);
   EXPECT_TRUE(found);
   // A library's reader takes no local formats: cuts among them go unseen.
   std::vector<uint8_t> formats;
@@ -1147,12 +1149,14 @@ TEST_F(DocumentImageTest, DamagedSectionsNameThePartAndTheFile) {
     const char* message;
   };
   const Case cases[] = {
-      {variables + 50, "/data/plant.VOQ", "Unexpected error 100 occurred while reading the variables of /data/plant.VOQ."},
+      {variables + 50, "/data/plant.VOQ",
+       "Unexpected error 100 occurred while reading the variables of /data/plant.VOQ."},
       {variables + 2 + size_t(ModelState.MainProgramUnit->VariableCount) * 122 + 30, "/data/plant.VOQ",
        "Unexpected error 100 occurred while reading the parametric tables of /data/plant.VOQ."},
       {uncertaintyStart + 100, "/data/plant.VOQ",
        "Unexpected error 100 occurred while reading the uncertainty settings of /data/plant.VOQ."},
-      {uncertaintyStart + 100, "", "Unexpected error 100 occurred while reading the uncertainty settings of the document."},
+      {uncertaintyStart + 100, "",
+       "Unexpected error 100 occurred while reading the uncertainty settings of the document."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

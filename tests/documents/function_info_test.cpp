@@ -145,7 +145,8 @@ TEST(FunctionInfo, BuiltinFunctionsSortedWithTheirExamples) {
   const std::vector<TFuncInfoEntry> entries = BuiltinFunctionEntries();
   ASSERT_EQ(entries.size(), 85u);
   for (size_t i = 1; i < entries.size(); ++i) EXPECT_LE(entries[i - 1].Text, entries[i].Text);
-  const auto abs = std::find_if(entries.begin(), entries.end(), [](const TFuncInfoEntry& e) { return e.Text == "ABS"; });
+  const auto abs =
+      std::find_if(entries.begin(), entries.end(), [](const TFuncInfoEntry& e) { return e.Text == "ABS"; });
   ASSERT_NE(abs, entries.end());
   EXPECT_EQ(BuiltinExample(abs->Data), "abs(Value)");
   EXPECT_EQ(BuiltinExample(0), "");
@@ -329,7 +330,8 @@ TEST_F(FunctionInfoLibraryTest, MaterialsFromTheColumnsOfTheLookupFiles) {
   const std::string key = MaterialKey("Density_rho [kg/m3]");
   EXPECT_EQ(key, "DENSITY");
   EXPECT_EQ(SolidLiquidMaterials(dir_.string(), key), (std::vector<std::string>{"Aluminum", "Copper"}));
-  EXPECT_EQ(SolidLiquidMaterials(dir_.string(), MaterialKey("Emissivity_eps [-]")), (std::vector<std::string>{"Glass"}));
+  EXPECT_EQ(SolidLiquidMaterials(dir_.string(), MaterialKey("Emissivity_eps [-]")),
+            (std::vector<std::string>{"Glass"}));
   EXPECT_TRUE(SolidLiquidMaterials(dir_.string(), "CONDUCTIVITY").empty());
   EXPECT_TRUE(SolidLiquidMaterials((dir_ / "none").string(), key).empty());
 }

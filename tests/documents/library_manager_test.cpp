@@ -79,10 +79,10 @@ class LibraryManagerTest : public ::testing::Test {
 };
 
 TEST_F(LibraryManagerTest, NUnloadsAndYLoadsLibraries) {
-  const std::string one = Write(userlib_ / "one.LIB",
-                                "FUNCTION OneA(x)\r\n  OneA := x\r\nEND\r\nFUNCTION OneB(x)\r\n  OneB := 2*x\r\nEND\r\n");
-  const std::string two = Write(userlib_ / "two.LIB",
-                                "FUNCTION TwoA(x)\r\n  TwoA := x\r\nEND\r\nFUNCTION TwoB(x)\r\n  TwoB := 2*x\r\nEND\r\n");
+  const std::string one = Write(
+      userlib_ / "one.LIB", "FUNCTION OneA(x)\r\n  OneA := x\r\nEND\r\nFUNCTION OneB(x)\r\n  OneB := 2*x\r\nEND\r\n");
+  const std::string two = Write(
+      userlib_ / "two.LIB", "FUNCTION TwoA(x)\r\n  TwoA := x\r\nEND\r\nFUNCTION TwoB(x)\r\n  TwoB := 2*x\r\nEND\r\n");
   LoadLibraryFile(one, false);
   LoadLibraryFile(two, false);
   ASSERT_EQ(DocumentsState.LibraryFileList.size(), 2u);
@@ -146,10 +146,12 @@ TEST_F(LibraryManagerTest, ExternalRoutinesAndTextbooks) {
 }
 
 TEST(LibraryManager, MarkLibraryFileUnloadedComparesThePathPartInUpperCase) {
-  DocumentsState.LibraryFileList = {"/u/Lib/a.LIB", std::string("/u/lib/A.lib\x01/u/lib/a.htm"), "/u/lib/a.LIB~", "/u/lib/b.LIB"};
+  DocumentsState.LibraryFileList = {"/u/Lib/a.LIB", std::string("/u/lib/A.lib\x01/u/lib/a.htm"), "/u/lib/a.LIB~",
+                                    "/u/lib/b.LIB"};
   MarkLibraryFileUnloaded("/U/LIB/A.LIB");
-  EXPECT_EQ(DocumentsState.LibraryFileList, (std::vector<std::string>{"/u/Lib/a.LIB~", std::string("/u/lib/A.lib\x01/u/lib/a.htm~"),
-                                                       "/u/lib/a.LIB~", "/u/lib/b.LIB"}));
+  EXPECT_EQ(DocumentsState.LibraryFileList,
+            (std::vector<std::string>{"/u/Lib/a.LIB~", std::string("/u/lib/A.lib\x01/u/lib/a.htm~"), "/u/lib/a.LIB~",
+                                      "/u/lib/b.LIB"}));
 }
 
 TEST(LibraryManager, HelpFilesOnceEachSortedWithoutCase) {

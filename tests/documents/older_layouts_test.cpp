@@ -564,7 +564,8 @@ TEST_F(OlderLayoutsTest, OlderDropDownsTakeTheirEntriesFromTheStringConstants) {
       EXPECT_EQ(item.Value, 3) << c.version;
       EXPECT_EQ(told, 1) << c.version;
     } else {
-      EXPECT_EQ(CoreState.StringConstants, (std::vector<std::string>{"??", "Other", "Low//T=1", "High//T=2"})) << c.version;
+      EXPECT_EQ(CoreState.StringConstants, (std::vector<std::string>{"??", "Other", "Low//T=1", "High//T=2"}))
+          << c.version;
       EXPECT_TRUE(item.Control->Entries.empty()) << c.version;
       EXPECT_EQ(item.Text, "2 3 ") << c.version;
       EXPECT_EQ(told, 0) << c.version;

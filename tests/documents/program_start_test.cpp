@@ -220,7 +220,8 @@ TEST_F(ProgramStartTest, ShippedDefaultsFileGivesTheBuiltInSettings) {
   const fs::path generated = dir / "generated.dft";
   const std::string command = std::string(VOQ_DEFAULTS_GENERATOR) + " '" + generated.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadByteVector(generated), ReadByteVector(shipped)) << "data/VOQ.DFT is out of date: run make_defaults_file";
+  EXPECT_EQ(ReadByteVector(generated), ReadByteVector(shipped))
+      << "data/VOQ.DFT is out of date: run make_defaults_file";
 
   fs::copy_file(shipped, dir / kDefaultsFileName);
   ASSERT_TRUE(Start());

@@ -37,7 +37,9 @@ class UnitsFakeWindows : public CalculateWindows {
 // A temporary program folder for the files the dialogs write.
 class TempProgramFolder {
  public:
-  TempProgramFolder() : saved_(CoreState.ProgramDirectory), dir_(MakeTempFolder("voq_unitdlg")) { CoreState.ProgramDirectory = dir_; }
+  TempProgramFolder() : saved_(CoreState.ProgramDirectory), dir_(MakeTempFolder("voq_unitdlg")) {
+    CoreState.ProgramDirectory = dir_;
+  }
   ~TempProgramFolder() {
     CoreState.ProgramDirectory = saved_;
     std::filesystem::remove_all(dir_);

@@ -194,7 +194,8 @@ TEST_F(FunctionCatalogTest, PiIsTheTwelveDigitConstantWithItsBits) {
 TEST_F(FunctionCatalogTest, UnitSystemKeywordsInOrder) {
   const char* expected[] = {"SI", "EN", "MA", "MO", "DE", "RA", "KP", "BA", "PS",
                             "AT", "C",  "K",  "F",  "R",  "PA", "MP", "KJ"};
-  for (int k = 1; k <= kUnitSystemKeywordCount; ++k) EXPECT_EQ(LanguageState.Catalogues.UnitSystemKeywords[k], expected[k - 1]);
+  for (int k = 1; k <= kUnitSystemKeywordCount; ++k)
+    EXPECT_EQ(LanguageState.Catalogues.UnitSystemKeywords[k], expected[k - 1]);
 }
 
 TEST_F(FunctionCatalogTest, InstalledCatalogServesTheCompiler) {

@@ -82,7 +82,9 @@ class ModuleUnitsTest : public testing::LanguageStoreTest {
     ModelState.CurrentProgramUnit = saved;
     return ModelState.MainProgramUnit->Variable(i);
   }
-  TProgramUnitRecord* Unit(size_t k) { return k < ModelState.ProgramUnitList.size() ? ModelState.ProgramUnitList[k] : nullptr; }
+  TProgramUnitRecord* Unit(size_t k) {
+    return k < ModelState.ProgramUnitList.size() ? ModelState.ProgramUnitList[k] : nullptr;
+  }
   std::string UnitVariableName(const TProgramUnitRecord* unit, int32_t i) {
     const TVariableRecord* v = unit->Variable(i);
     return v != nullptr ? v->Name : "?";

@@ -29,7 +29,8 @@ class PropertyCallsTest : public LanguageStoreTest {
   }
   std::vector<TSubstanceBase*> Chain() {
     std::vector<TSubstanceBase*> objects;
-    for (TSubstanceBase* o = ModelState.CurrentEquation->SubstanceChain; o != nullptr; o = o->Next) objects.push_back(o);
+    for (TSubstanceBase* o = ModelState.CurrentEquation->SubstanceChain; o != nullptr; o = o->Next)
+      objects.push_back(o);
     return objects;
   }
 };
@@ -201,7 +202,8 @@ TEST_F(PropertyCallsTest, NestedCallsAfterACallOfTheSameFunction) {
   for (int k = 0; k < 3; ++k) {
     ASSERT_EQ(Compile(cases[k].text), 0);
     VarNamed("x")->Value = 0;
-    EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), static_cast<double>(h300 + 400), 1e-6)
+    EXPECT_NEAR(static_cast<double>(-EvaluateEquation(ModelState.CurrentEquation, 0)), static_cast<double>(h300 + 400),
+                1e-6)
         << cases[k].text;
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }

@@ -296,7 +296,8 @@ TEST_F(RoutinesTest, FailedBodyLeavesTheMainProgramAlone) {
   ASSERT_EQ(Read(good), 0);
   EXPECT_EQ(Read("FUNCTION F(X)\n  F := X +\nEND\nz = F(1)\n"), kMsgSyntaxError);
   for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
-    ASSERT_FALSE(!e->Code.empty() && e->Code[0] == CodeLocalVariable) << ListEquationCode(*e, ModelState.MainProgramUnit);
+    ASSERT_FALSE(!e->Code.empty() && e->Code[0] == CodeLocalVariable)
+        << ListEquationCode(*e, ModelState.MainProgramUnit);
   }
   ASSERT_EQ(Read(good), 0);
   ASSERT_EQ(MainEquations().size(), 1u);
@@ -383,7 +384,8 @@ TEST_F(RoutinesTest, CallErrorInsideABodyAssignsTheBuiltinCall) {
   EXPECT_EQ(call->EquationKind, 2);
   // ERROR := ERROR('bad input'): a local named ERROR, the built-in call.
   EXPECT_EQ(LocalNames(*f), (std::vector<std::string>{"F=0", "X=1", "ERROR=2"}));
-  EXPECT_TRUE(ListEquationCode(*call, ModelState.MainProgramUnit).starts_with("local2 ")) << ListEquationCode(*call, ModelState.MainProgramUnit);
+  EXPECT_TRUE(ListEquationCode(*call, ModelState.MainProgramUnit).starts_with("local2 "))
+      << ListEquationCode(*call, ModelState.MainProgramUnit);
 }
 
 TEST_F(RoutinesTest, ProcedureCallInsideABodyAssignsLocals) {

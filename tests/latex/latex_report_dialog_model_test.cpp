@@ -228,7 +228,8 @@ TEST(LatexDialogModel, CancelPutsBackTheChoicesOfShowing) {
   doc.Plots = doc.PlotsSaved = {true, false};
   int round = 0;
   doc.Select = [&](int32_t mode, int32_t) {
-    if (mode == 4) doc.Tables[1] = round++ == 0 ? std::vector<bool>{false, true, false} : std::vector<bool>{false, false, false};
+    if (mode == 4)
+      doc.Tables[1] = round++ == 0 ? std::vector<bool>{false, true, false} : std::vector<bool>{false, false, false};
     if (mode == 9) doc.Plots = {false, true};
     return 0;
   };
@@ -329,30 +330,82 @@ TEST(LatexDialogModel, DefaultSettingsLinesAndStoredBytes) {
 TEST(LatexDialogModel, SettingsRoundTrip) {
   using Step = std::function<void(TMakeLatexModel&)>;
   using Check = std::function<bool(const TMakeLatexModel&)>;
-  const struct { const char* what; Step change; Check back; } cases[] = {
-      {"title", [](auto& m) { m.Options.Title = "Boiler study"; }, [](const auto& m) { return m.Options.Title == "Boiler study"; }},
+  const struct { const char* what; Step change; Check back;
+  } cases[] = {
+      {"title", [](auto& m) { m.Options.Title = "Boiler study"; },
+       [](const auto& m) { return m.Options.Title == "Boiler study"; }},
       {"typesetter", [](auto& m) { m.TypesetterPath = "/opt/tex/pdflatex"; },
        [](const auto& m) { return m.TypesetterPath == "/opt/tex/pdflatex"; }},
-      {"diagram width", [](auto& m) { m.Options.DiagramWidth = "12"; m.Options.DiagramWidthUnit = "cm"; },
+      {"diagram width",
+       [](auto& m) {
+         m.Options.DiagramWidth = "12";
+         m.Options.DiagramWidthUnit = "cm";
+       },
        [](const auto& m) { return m.Options.DiagramWidth == "12" && m.Options.DiagramWidthUnit == "cm"; }},
       {"equations off", [](auto& m) { m.EquationsBoxClick(); },
        [](const auto& m) { return !m.Options.EquationsIncluded && m.EquationsBox.Caption == "[ ] Equations"; }},
-      {"equation flags", [](auto& m) { m.Options.LineNumbers = false; m.Options.CommentsOnNewLine = true; m.Options.LeftJustify = false; },
-       [](const auto& m) { return !m.Options.LineNumbers && m.Options.OneEquationPerLine && m.Options.CommentsOnNewLine && !m.Options.LeftJustify; }},
-      {"columns", [](auto& m) { m.Options.SolutionColumns = 5; m.Options.ArrayColumns = 3; m.Options.ParametricColumns = 20; m.Options.LookupColumns = 1; m.Options.IntegralColumns = 12; },
-       [](const auto& m) { return m.Options.SolutionColumns == 5 && m.Options.ArrayColumns == 3 && m.Options.ParametricColumns == 20 && m.Options.LookupColumns == 1 && m.Options.IntegralColumns == 12; }},
-      {"arrays off", [](auto& m) { m.ArraysBoxClick(); }, [](const auto& m) { return !m.Options.ArraysIncluded && m.ArraysBox.Caption == "[ ] Arrays"; }},
-      {"plot width", [](auto& m) { m.Options.PlotWidth = "4.25"; m.Options.PlotWidthUnit = "cm"; },
+      {"equation flags",
+       [](auto& m) {
+         m.Options.LineNumbers = false;
+         m.Options.CommentsOnNewLine = true;
+         m.Options.LeftJustify = false;
+       },
+       [](const auto& m) {
+         return !m.Options.LineNumbers && m.Options.OneEquationPerLine && m.Options.CommentsOnNewLine &&
+                !m.Options.LeftJustify;
+       }},
+      {"columns",
+       [](auto& m) {
+         m.Options.SolutionColumns = 5;
+         m.Options.ArrayColumns = 3;
+         m.Options.ParametricColumns = 20;
+         m.Options.LookupColumns = 1;
+         m.Options.IntegralColumns = 12;
+       },
+       [](const auto& m) {
+         return m.Options.SolutionColumns == 5 && m.Options.ArrayColumns == 3 && m.Options.ParametricColumns == 20 &&
+                m.Options.LookupColumns == 1 && m.Options.IntegralColumns == 12;
+       }},
+      {"arrays off", [](auto& m) { m.ArraysBoxClick(); },
+       [](const auto& m) { return !m.Options.ArraysIncluded && m.ArraysBox.Caption == "[ ] Arrays"; }},
+      {"plot width",
+       [](auto& m) {
+         m.Options.PlotWidth = "4.25";
+         m.Options.PlotWidthUnit = "cm";
+       },
        [](const auto& m) { return m.Options.PlotWidth == "4.25" && m.Options.PlotWidthUnit == "cm"; }},
-      {"document settings", [](auto& m) { m.Options.FontSize = 12; m.Options.Color = true; m.Options.NumberPages = false; m.Options.JpegQuality = 5; },
-       [](const auto& m) { return m.Options.FontSize == 12 && m.Options.Color && !m.Options.NumberPages && m.Options.JpegQuality == 5; }},
-      {"margins", [](auto& m) { m.MarginUnitClick(); m.Options.TopMargin = "3.5"; },
-       [](const auto& m) { return m.Options.MarginUnit == "cm" && m.Options.TextWidth == "16.51" && m.Options.TextHeight == "22.86" && m.Options.LeftMargin == "2.54" && m.Options.TopMargin == "3.5"; }},
-      {"no pdf", [](auto& m) { m.SetDoPdf(false); m.DeleteTex = false; },
+      {"document settings",
+       [](auto& m) {
+         m.Options.FontSize = 12;
+         m.Options.Color = true;
+         m.Options.NumberPages = false;
+         m.Options.JpegQuality = 5;
+       },
+       [](const auto& m) {
+         return m.Options.FontSize == 12 && m.Options.Color && !m.Options.NumberPages && m.Options.JpegQuality == 5;
+       }},
+      {"margins",
+       [](auto& m) {
+         m.MarginUnitClick();
+         m.Options.TopMargin = "3.5";
+       },
+       [](const auto& m) {
+         return m.Options.MarginUnit == "cm" && m.Options.TextWidth == "16.51" && m.Options.TextHeight == "22.86" &&
+                m.Options.LeftMargin == "2.54" && m.Options.TopMargin == "3.5";
+       }},
+      {"no pdf",
+       [](auto& m) {
+         m.SetDoPdf(false);
+         m.DeleteTex = false;
+       },
        [](const auto& m) { return !m.DoPdf && !m.ShowPdf && !m.ShowPdfEnabled && !m.DeleteTex; }},
-      {"no display", [](auto& m) { m.ShowPdf = false; }, [](const auto& m) { return m.DoPdf && !m.ShowPdf && m.ShowPdfEnabled; }},
+      {"no display", [](auto& m) { m.ShowPdf = false; },
+       [](const auto& m) { return m.DoPdf && !m.ShowPdf && m.ShowPdfEnabled; }},
       {"arguments", [](auto& m) { m.TypesetterArgs = "-halt-on-error  -interaction=batchmode"; },
-       [](const auto& m) { return m.TypesetterArguments() == std::vector<std::string>{"-halt-on-error", "-interaction=batchmode", "-no-shell-escape", "boiler_report.tex"}; }},
+       [](const auto& m) {
+         return m.TypesetterArguments() == std::vector<std::string>{"-halt-on-error", "-interaction=batchmode",
+                                                                    "-no-shell-escape", "boiler_report.tex"};
+       }},
   };
   for (const auto& c : cases) {
     FakeDocument doc;
@@ -416,7 +469,16 @@ TEST(LatexDialogModel, ShortOrBadFilesStopTheReading) {
   writer.Options.JpegQuality = 60;
   const std::vector<std::string> good = writer.SettingsLines();
 
-  const struct { const char* what; size_t keep; int line; const char* replace; const char* error; bool equationsRead; int columns; int quality; } cases[] = {
+  const struct {
+    const char* what;
+    size_t keep;
+    int line;
+    const char* replace;
+    const char* error;
+    bool equationsRead;
+    int columns;
+    int quality;
+  } cases[] = {
       {"five lines", 5, 0, "", "List index out of bounds (5)", false, 2, 75},
       {"eight lines", 8, 0, "", "List index out of bounds (8)", true, 4, 75},
       {"fourteen lines", 14, 0, "", "List index out of bounds (14)", true, 4, 60},
@@ -459,7 +521,8 @@ TEST(LatexDialogModel, TypesetterFromTheSettingOrThePath) {
   EXPECT_EQ(m.FindTypesetter(""), m.TypesetterPath) << "the configured file is taken as it is";
   m.TypesetterPath = (root / "missing").string();
   EXPECT_EQ(m.FindTypesetter(""), "");
-  EXPECT_EQ(m.TypesetterArguments(), (std::vector<std::string>{"-interaction=nonstopmode", "-no-shell-escape", "boiler_report.tex"}));
+  EXPECT_EQ(m.TypesetterArguments(),
+            (std::vector<std::string>{"-interaction=nonstopmode", "-no-shell-escape", "boiler_report.tex"}));
   fs::remove_all(root);
 }
 
@@ -484,7 +547,8 @@ TEST(LatexDialogModel, SettingsFileLivesInTheProgramFolderUnlessAConfigCopyExist
 // programs nor read a file outside the report's folder, whatever the report
 // asks.
 TEST(LatexDialogModel, TypesetterCannotReadOutsideTheReportFolder) {
-  if (std::system("pdflatex --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdflatex is not installed (Debian texlive-latex-base)";
+  if (std::system("pdflatex --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdflatex is not installed (Debian texlive-latex-base)";
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("voq_typesetter_probe_" + std::to_string(::getpid()));
   const std::filesystem::path outside = folder / "outside";

@@ -166,9 +166,9 @@ TEST(LatexPreamble, CommandsAfterTheTitle) {
   const size_t begin = text.find("\\begin{document}\n");
   ASSERT_NE(begin, std::string::npos);
   EXPECT_LT(text.find("\\usepackage{longtable}"), begin);
-  for (const char* command : {"\\newcommand{\\I}{\\mbox{\\hspace{0.20in}}}", "\\newcommand{\\vcrit}{\\mathrm{v_{crit}}}",
-                              "\\newcommand{\\isidealgas}", "\\newcommand{\\fugacity}", "\\newcommand{\\jtheta}",
-                              "\\newcommand{\\Jtheta}"})
+  for (const char* command :
+       {"\\newcommand{\\I}{\\mbox{\\hspace{0.20in}}}", "\\newcommand{\\vcrit}{\\mathrm{v_{crit}}}",
+        "\\newcommand{\\isidealgas}", "\\newcommand{\\fugacity}", "\\newcommand{\\jtheta}", "\\newcommand{\\Jtheta}"})
     EXPECT_GT(text.find(command), begin) << command;
   EXPECT_EQ(Lines(text).back(), "\\newcommand{\\Jtheta}{\\Theta}");
 }

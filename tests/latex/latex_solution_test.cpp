@@ -78,8 +78,9 @@ TEST_F(LatexSolution, CellsFillRowsOfTheColumnCount) {
             "\\end{longtable}\n");
   options.SolutionColumns = 3;
   const std::string three = Section();
-  EXPECT_NE(three.find("{lll}\n${a=1 \\rm}$ & \n${b=2 \\rm}$ & \n${c=3 \\rm}$ \\\\\n${d=4 \\rm}$ & \n${e=5 \\rm}$\n\\end"),
-            std::string::npos)
+  EXPECT_NE(
+      three.find("{lll}\n${a=1 \\rm}$ & \n${b=2 \\rm}$ & \n${c=3 \\rm}$ \\\\\n${d=4 \\rm}$ & \n${e=5 \\rm}$\n\\end"),
+      std::string::npos)
       << three;
 }
 
@@ -124,21 +125,21 @@ TEST_P(LatexCells, Cell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, LatexCells,
-    testing::Values(
-        CellCase{"Plain", 1, "", false, "${h=3.0 \\rm}$"},
-        CellCase{"BoldOnYellowWithoutColor", 13, "", false, "$\\bf{h=3.0 \\rm}$"},
-        CellCase{"BoldOnYellowInColor", 13, "", true,
-                 "\\colorbox{" + LatexHighlightColour(1) + "}{$\\bf{h=3.0 \\rm}$}"},
-        CellCase{"Underline", 2, "", false, "$\\underline{h=3.0 \\rm}$"},
-        CellCase{"Box", 4, "", false, "\\fbox{$h=3.0 \\rm$}"},
-        CellCase{"BoxOnSilverInColor", 24, "", true, "\\colorbox{" + LatexHighlightColour(2) + "}{\\fbox{$h=3.0 \\rm$}}"},
-        CellCase{"RedText", 201, "", true, "${h={\\color{red}3.0} \\rm}$"},
-        CellCase{"RedTextWithoutColor", 201, "", false, "${h=3.0 \\rm}$"},
-        CellCase{"HyphenatedUnits", 1, "kJ/kg-K", false, "${h=3.0 \\rm\\left[kJ/kg \\mbox{-} K\\right]}$"},
-        CellCase{"UnitsInBlue", 1, "kJ/kg-K", true,
-                 "${h=3.0 \\rm\\ {\\color{blue} \\left[kJ/kg \\mbox{-} K\\right]}}$"},
-        CellCase{"PowerInUnits", 1, "m^(2)", false, "${h=3.0 \\rm\\left[m^{(2)}\\right]}$"},
-        CellCase{"PercentUnits", 1, "%", false, "${h=3.0 \\rm\\left[\\%\\right]}$"}),
+    testing::Values(CellCase{"Plain", 1, "", false, "${h=3.0 \\rm}$"},
+                    CellCase{"BoldOnYellowWithoutColor", 13, "", false, "$\\bf{h=3.0 \\rm}$"},
+                    CellCase{"BoldOnYellowInColor", 13, "", true,
+                             "\\colorbox{" + LatexHighlightColour(1) + "}{$\\bf{h=3.0 \\rm}$}"},
+                    CellCase{"Underline", 2, "", false, "$\\underline{h=3.0 \\rm}$"},
+                    CellCase{"Box", 4, "", false, "\\fbox{$h=3.0 \\rm$}"},
+                    CellCase{"BoxOnSilverInColor", 24, "", true,
+                             "\\colorbox{" + LatexHighlightColour(2) + "}{\\fbox{$h=3.0 \\rm$}}"},
+                    CellCase{"RedText", 201, "", true, "${h={\\color{red}3.0} \\rm}$"},
+                    CellCase{"RedTextWithoutColor", 201, "", false, "${h=3.0 \\rm}$"},
+                    CellCase{"HyphenatedUnits", 1, "kJ/kg-K", false, "${h=3.0 \\rm\\left[kJ/kg \\mbox{-} K\\right]}$"},
+                    CellCase{"UnitsInBlue", 1, "kJ/kg-K", true,
+                             "${h=3.0 \\rm\\ {\\color{blue} \\left[kJ/kg \\mbox{-} K\\right]}}$"},
+                    CellCase{"PowerInUnits", 1, "m^(2)", false, "${h=3.0 \\rm\\left[m^{(2)}\\right]}$"},
+                    CellCase{"PercentUnits", 1, "%", false, "${h=3.0 \\rm\\left[\\%\\right]}$"}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 // A string value is quoted text with "_" escaped; the "$" of its name too.

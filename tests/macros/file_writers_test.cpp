@@ -121,8 +121,10 @@ class FileWritersTest : public MacroTest {
          [](const std::string& p) { return WrittenResult(SaveTable(Form(kParametricTableKind), p, true)); }},
         {"stored table", "t.par", WriterSays::Alert, "the disk is full",
          [](const std::string& p) { return WrittenResult(StoreTable(Form(kParametricTableKind), p, "DOC.VOQ")); }},
-        {"lookup file", "l.lkt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
-        {"lookup text", "l.txt", WriterSays::Alert, "the disk is full", [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
+        {"lookup file", "l.lkt", WriterSays::Alert, "the disk is full",
+         [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
+        {"lookup text", "l.txt", WriterSays::Alert, "the disk is full",
+         [](const std::string& p) { return WrittenResult(WriteLookupFile(p)); }},
         {"variable information", "v.var", WriterSays::ResultCode, "",
          [](const std::string& p) { return SaveVarInfoFile(p, *ModelState.MainProgramUnit, "DOC.VOQ"); }},
         {"default variable information", "d.dvi", WriterSays::ResultCode, "",
@@ -135,9 +137,13 @@ class FileWritersTest : public MacroTest {
            return WrittenResult(WriteLatexReport(options, pictures));
          }},
         {"LaTeX report settings", "VOQ_TEX.ini", WriterSays::Alert, "the disk is full",
-         [](const std::string& p) { return WrittenResult(WriteLatexSettings(p, {"a", "b"})); }},
+         [](const std::string& p) {
+           return WrittenResult(WriteLatexSettings(p, {"a", "b"}));
+         }},
         {"macro file", "m.vmf", WriterSays::ResultCode, "",
-         [](const std::string& p) { return WriteMacroFileLines(p, {"SOLVE", "SAVE x.voq"}); }},
+         [](const std::string& p) {
+           return WriteMacroFileLines(p, {"SOLVE", "SAVE x.voq"});
+         }},
         {"distributable information", "d.mdi", WriterSays::PreparedError, "the disk is full",
          [](const std::string& p) { return WriteMdiFile(p, "Prog", TDistributableInfo{}); }},
         {"recent-file list", "VOQ.FNL", WriterSays::Alert, "the disk is full",

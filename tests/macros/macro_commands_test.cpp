@@ -70,8 +70,8 @@ TEST_F(MacroCommandsTest, AFileOpensSetsSolvesAndSaves) {
   ResetDocument();
   editor.SetText("");
   const std::string out = Path("out.voq");
-  const std::string macro = Write("m.vmf", "OPEN " + model + "\r\nUNITS K KPA KJ\r\nVAR T GUESS=300 LOWER=-INF\r\nSOLVE\r\nSAVE " +
-                                               out + "\r\n");
+  const std::string macro = Write(
+      "m.vmf", "OPEN " + model + "\r\nUNITS K KPA KJ\r\nVAR T GUESS=300 LOWER=-INF\r\nSOLVE\r\nSAVE " + out + "\r\n");
   RunMacro(macro, true);
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 7u);
@@ -115,7 +115,8 @@ TEST_F(MacroCommandsTest, ADocumentThatCannotBeReadStopsTheRun) {
     const char* shown;  // how the alert begins
   };
   const Case cases[] = {
-      {"cut inside a section", "OPEN", whole.substr(0, whole.size() - 40), true, "Unexpected error 100 occurred while reading the "},
+      {"cut inside a section", "OPEN", whole.substr(0, whole.size() - 40), true,
+       "Unexpected error 100 occurred while reading the "},
       {"cut inside its text", "OPEN", whole.substr(0, 30), true, "Unexpected error 100 occurred while reading /"},
       {"cut inside its text", "MERGE", whole.substr(0, 30), true, "Unexpected error 100 occurred while reading /"},
       {"no document at all", "OPEN", "ab", true, "Unexpected error 100 occurred while reading /"},
@@ -285,7 +286,9 @@ TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
   form->MultipleTableRefresh();
   form->SwitchToTab(0);
 
-  auto y = [](int32_t table, int32_t row) { return (*TablesState.TableLists[1])[size_t(table)]->Columns->Next->Cell(row); };
+  auto y = [](int32_t table, int32_t row) {
+    return (*TablesState.TableLists[1])[size_t(table)]->Columns->Next->Cell(row);
+  };
   EXPECT_TRUE(Run("SOLVETABLE Nope 1 2\r\n").empty());
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(y(1, r)));
@@ -634,12 +637,14 @@ TEST_F(MacroCommandsTest, MinimizeSaysWhereTheObjectiveHasNoMinimum) {
                                       " of w stopped at x = ";
           EXPECT_EQ(error, kMsgPreparedText);
           if (CoreState.MessageText.rfind(pole, 0) == 0) {
-            EXPECT_NE(CoreState.MessageText.find(maximise ? "it rises without end or jumps" : "it falls without end or jumps"),
+            EXPECT_NE(CoreState.MessageText.find(maximise ? "it rises without end or jumps"
+                                                          : "it falls without end or jumps"),
                       std::string::npos);
             EXPECT_NEAR(double(Solved("x")), double(p), 1E-2);
           } else {
             EXPECT_EQ(CoreState.MessageText.rfind(shortOf, 0), 0u) << CoreState.MessageText;
-            EXPECT_NE(CoreState.MessageText.find(maximise ? "where w is not greatest: it is " : "where w is not least: it is "),
+            EXPECT_NE(CoreState.MessageText.find(maximise ? "where w is not greatest: it is "
+                                                          : "where w is not least: it is "),
                       std::string::npos);
           }
           EXPECT_FALSE(ModelState.SolutionAvailable);
@@ -647,7 +652,8 @@ TEST_F(MacroCommandsTest, MinimizeSaysWhereTheObjectiveHasNoMinimum) {
       }
     }
     // On a bound.
-    for (const TCase& c : {TCase{"x", "MINIMIZE", 0, 4, 1, true, 0, 0}, TCase{"(x - 3)^2", "MAXIMIZE", 0, 10, 1, true, 10, 49}}) {
+    for (const TCase& c :
+         {TCase{"x", "MINIMIZE", 0, 4, 1, true, 0, 0}, TCase{"(x - 3)^2", "MAXIMIZE", 0, 10, 1, true, 10, 49}}) {
       SCOPED_TRACE(std::string(c.Command) + " w = " + c.Objective + ", method " + std::to_string(method));
       ResetDocument();
       CompileOnly("w = " + c.Objective);

@@ -94,7 +94,8 @@ class MacroTest : public ::testing::Test {
   }
   // The main program's variable, or nullptr.
   static TVariableRecord* Var(const std::string& name) {
-    return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(FindVariableInMain(name)) : nullptr;
+    return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(FindVariableInMain(name))
+                                                 : nullptr;
   }
   // Runs one line as a file macro would and gives its error.
   int32_t Line(const std::string& line) {

@@ -210,8 +210,8 @@ TEST_F(MacroTest, StopCritTimeEndsARoutineThatLoopsForEver) {
   Write("loop.txt",
         "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
         "y = Forever(1)\r\n");
-  const std::string file =
-      Write("run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
+  const std::string file = Write(
+      "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
   const TMacroRunResult run = RunMacro(file, false);
   EXPECT_TRUE(run.Stopped);
   EXPECT_EQ(run.Error, kMsgTimeLimit);

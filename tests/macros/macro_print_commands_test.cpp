@@ -68,7 +68,9 @@ class RecordingWindows : public MacroPrintWindows {
  private:
   void Draw(const std::string& what) {
     drawn.push_back({what, OutputState.PrintState.CurrentLine});
-    if (OutputState.PrintState.Canvas != nullptr) OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, what);
+    if (OutputState.PrintState.Canvas != nullptr)
+      OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
+                                              what);
   }
 };
 

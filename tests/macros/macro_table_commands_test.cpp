@@ -188,7 +188,8 @@ TEST_F(MacroTableCommandsTest, NewTableListsAVariableNamedTwiceOnce) {
   ASSERT_EQ(Line("NEWTABLE T 3 X Y X"), 0);
   // The titles take the spelling of the equations.
   EXPECT_EQ(Titles(kParametricTableKind), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(TablesState.ParametricColumnOrder, (std::vector<int32_t>{0, FindVariableInMain("x"), FindVariableInMain("y")}));
+  EXPECT_EQ(TablesState.ParametricColumnOrder,
+            (std::vector<int32_t>{0, FindVariableInMain("x"), FindVariableInMain("y")}));
 }
 
 // --- ALTERVAL ---------------------------------------------------------------------------
@@ -233,7 +234,8 @@ TEST_F(MacroTableCommandsTest, AlterValFillsARangeLinearlyGeometricallyOrWithBla
   ASSERT_EQ(Line("ALTERVAL 'Table 1' P 9..10 FIRST 3 MULT 3"), 0);
   EXPECT_EQ(ColumnAtPosition(Form(kParametricTableKind)->Columns, 1)->Flag(9), 1);
   // CLEAR blanks the range and says so.
-  EXPECT_EQ(Run("ALTERVAL 'Table 1' P 9..9 CLEAR\r\n"), std::vector<std::string>{"Altering values for P  9..9  Clear "});
+  EXPECT_EQ(Run("ALTERVAL 'Table 1' P 9..9 CLEAR\r\n"),
+            std::vector<std::string>{"Altering values for P  9..9  Clear "});
   EXPECT_TRUE(IsBlank(Cell(kParametricTableKind, 1, 9)));
   EXPECT_EQ(Cell(kParametricTableKind, 1, 10), 9);
   EXPECT_EQ(tables.Changes.back(), std::make_pair(kParametricTableKind, false));
@@ -262,7 +264,8 @@ TEST_F(MacroTableCommandsTest, AlterValOverOneRowOrBeyondTheTableNeverDividesOrW
   after[1] = 5;
   EXPECT_EQ(Column(1, 10), after);
   // From the Macro window the problem stops the run.
-  tables.WindowLines = {"ALTERVAL 'Table 1' P ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' P ROWS=3..3 FIRST=8 INC=1"};
+  tables.WindowLines = {"ALTERVAL 'Table 1' P ROWS=1..99 FIRST=1 INC=1",
+                        "ALTERVAL 'Table 1' P ROWS=3..3 FIRST=8 INC=1"};
   RunMacro(kMacroWindowSource, false);
   EXPECT_EQ(CoreState.CalcErrorCode, 100);
   EXPECT_EQ(CoreState.MessageText, row99);
@@ -313,7 +316,8 @@ TEST_F(MacroTableCommandsTest, AlterValErrors) {
 
 TEST_F(MacroTableCommandsTest, AlterValOfAVariableThatIsNoColumnIsLoggedAndTheRunGoesOn) {
   TenRunTable();
-  const auto lines = Run("ALTERVAL 'Table 1' Q ROWS=1..3 FIRST=1 INC=1\r\nALTERVAL 'Table 1' P ROWS=1..2 FIRST=4 INC=1\r\n");
+  const auto lines =
+      Run("ALTERVAL 'Table 1' Q ROWS=1..3 FIRST=1 INC=1\r\nALTERVAL 'Table 1' P ROWS=1..2 FIRST=4 INC=1\r\n");
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Variable Q is not in the Parametric table. ALTERVAL 'Table 1' Q ROWS=1..3 FIRST=1 INC=1",
@@ -536,7 +540,8 @@ TEST_F(MacroTableCommandsTest, SaveTableWritesTheNamedTabAndAppendsOnRequest) {
   // The named tab is shown and written: a title line, then each run's
   // values in 14 characters, blanks as the blank value (the writer's own
   // layout, one line per run).
-  EXPECT_EQ(Run("SAVETABLE 'Table 1' " + file + "\r\n"), std::vector<std::string>{"Saving Parametric Table to file " + file});
+  EXPECT_EQ(Run("SAVETABLE 'Table 1' " + file + "\r\n"),
+            std::vector<std::string>{"Saving Parametric Table to file " + file});
   EXPECT_EQ(Form(kParametricTableKind)->CurrentTable, 1);
   const std::string table1 = Read(file);
   ASSERT_EQ(table1.size(), 5u + 10u * 31u);
@@ -582,7 +587,8 @@ TEST_F(MacroTableCommandsTest, TheRecordedSaveTableLineReplays) {
   TablesState.MacroRecording = false;
   SetSaveTableResultsDialog(nullptr);
   // (NEWTABLE upper-cased the table's name.)
-  EXPECT_EQ(TablesState.MacroText, "SaveTable 'TABLE 1' '" + file + "'\r\nSaveTable 'TABLE 1' '" + file + "'  /APPEND\r\n");
+  EXPECT_EQ(TablesState.MacroText,
+            "SaveTable 'TABLE 1' '" + file + "'\r\nSaveTable 'TABLE 1' '" + file + "'  /APPEND\r\n");
   EXPECT_EQ(Run(TablesState.MacroText), (std::vector<std::string>(2, "Saving Parametric Table to file " + file)));
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   const std::string once = "P\ty\r\n";

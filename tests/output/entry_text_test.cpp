@@ -274,7 +274,8 @@ TEST_F(EntryTextTest, PolarEntryDrawsTheAngleSign) {
   ModelState.CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
   ModelState.CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
   ModelState.CurrentProgramUnit->Variable(im)->ComplexPart = 1;
-  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
+  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode =
+      static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
   EXPECT_TRUE(ComplexPartListedWithPartner(im));
   EXPECT_FALSE(ComplexPartListedWithPartner(re));
   int32_t column = 0;

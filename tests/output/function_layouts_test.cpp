@@ -185,7 +185,8 @@ TEST_F(FunctionLayoutTest, CallsByDisplayName) {
   for (const TShapeCase& c : cases) {
     const TFormatBox* list = Typeset(c.Statements);
     ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n"
+                                    << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
 }
@@ -205,7 +206,8 @@ TEST_F(FunctionLayoutTest, SeriesIntegralsAndRoutineCalls) {
     const TFormatBox* list = Typeset(c.Statements);
     if (*c.Shape == '\0') continue;
     ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n"
+                                    << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
 }
@@ -336,7 +338,8 @@ TEST_F(FunctionLayoutTest, LookupTablesByTheirNames) {
   for (const TShapeCase& c : cases) {
     const TFormatBox* list = Typeset(c.Statements);
     ASSERT_NE(list, nullptr) << c.Statements << ": " << CoreState.CalcErrorCode;
-    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n" << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
+    EXPECT_EQ(Shape(list), c.Shape) << c.Statements << "\n"
+                                    << ListEquationCode(*ModelState.CurrentEquation, ModelState.MainProgramUnit);
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.Statements;
   }
   // The name stands 3 px further from its parenthesis than its text.

@@ -218,8 +218,9 @@ TEST(PrintNewPage, PagesOutsideTheRangeAreErasedOnTheSameSheet) {
   OutputState.PrintPageRange = "2,4-5";
   ASSERT_TRUE(env.BeginPrinterJob());
   for (int page = 1; page <= 5; ++page) {
-    OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight,
-                                "content " + std::to_string(page));
+    OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin,
+                                            OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight,
+                                            "content " + std::to_string(page));
     if (page < 5) PrintNewPage();
   }
   EndPrintJob();
@@ -241,7 +242,8 @@ TEST(PrintNewPage, LastPageOutsideTheRangeIsErasedAtTheEnd) {
   OutputState.PrintPageRange = "1";
   ASSERT_TRUE(env.BeginPrinterJob());
   PrintNewPage();
-  OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, "page 2");
+  OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin,
+                                          OutputState.PrintState.CurrentLine * OutputState.PrintLineHeight, "page 2");
   EndPrintJob();
   EXPECT_EQ(env.devices.printer.Sheet, 1);
   EXPECT_FALSE(SheetHas(env.devices.printer, 1, "page 2"));

@@ -43,7 +43,10 @@ class FakeRunWindows : public PrintRunWindows {
   void PrintSolutionTab(int32_t tab) override { Draw("Sol" + std::to_string(tab)); }
   void PrintResiduals() override { Draw("Res"); }
   void PrintTable(int32_t window, int32_t table) override {
-    Draw((window == kPrintParametric ? "PAR" : window == kPrintLookup ? "LOOK" : window == kPrintArrays ? "Arr" : "Int") +
+    Draw((window == kPrintParametric ? "PAR"
+          : window == kPrintLookup   ? "LOOK"
+          : window == kPrintArrays   ? "Arr"
+                                     : "Int") +
          std::to_string(table));
   }
   void PrintPlot(int32_t plot) override { Draw("PLOT" + std::to_string(plot)); }
@@ -57,7 +60,8 @@ class FakeRunWindows : public PrintRunWindows {
     const int32_t n = it == lines.end() ? 1 : it->second;
     for (int32_t i = 0; i < n && OutputState.PrintPageState < kPageStateCancel; ++i) {
       PrintAdvanceLines(1);
-      OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, what);
+      OutputState.PrintState.Canvas->DrawText(0, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
+                                              what);
     }
   }
   RecordingPrintSurface& surface_;

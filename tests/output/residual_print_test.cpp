@@ -83,11 +83,13 @@ TEST_F(ResidualPrintTest, LongListingBreaksIntoHeadedPagesWithEveryRowOnce) {
   EXPECT_EQ(margin.count(ResidualTotalsLine(*ModelState.MainProgramUnit)), 1u);
   EXPECT_EQ(margin.at("Block"), 1);
   EXPECT_EQ(TextsAt(OutputState.PrintLeftMargin + OutputState.PrintCharWidth)["0"], 40) << "a block column per row";
-  EXPECT_EQ(TextsAt(OutputState.PrintLeftMargin + 8 * OutputState.PrintCharWidth)["0.000E+00"], 40) << "a residual per row";
+  EXPECT_EQ(TextsAt(OutputState.PrintLeftMargin + 8 * OutputState.PrintCharWidth)["0.000E+00"], 40)
+      << "a residual per row";
   // Each equation's text once: its name's digits follow its "q" at the
   // Equation column (base 0 + 34 without the automatic unit check).
   int32_t equationX = OutputState.PrintLeftMargin + 34 * OutputState.PrintCharWidth;
-  if (ModelState.Preferences.CheckUnitsAutomatically != 0) equationX = OutputState.PrintLeftMargin + 40 * OutputState.PrintCharWidth;
+  if (ModelState.Preferences.CheckUnitsAutomatically != 0)
+    equationX = OutputState.PrintLeftMargin + 40 * OutputState.PrintCharWidth;
   EXPECT_EQ(TextsAt(equationX)["q"], 40);
   // Every sheet carries the engine's header; no row is drawn inside it.
   for (int32_t sheet = 0; sheet <= Printer().Sheet; ++sheet) {

@@ -75,7 +75,8 @@ void FloodPastTheZone() {
 }
 void FloodBeforeTheZone() {
   TForeignBuffer room(256);
-  for (size_t i = 1; i <= TForeignBuffer::kGuardSize + 2 * 65536; ++i) static_cast<volatile char*>(room.Data())[-static_cast<std::ptrdiff_t>(i)] = 'x';
+  for (size_t i = 1; i <= TForeignBuffer::kGuardSize + 2 * 65536; ++i)
+    static_cast<volatile char*>(room.Data())[-static_cast<std::ptrdiff_t>(i)] = 'x';
 }
 // A routine that set a comma locale and another rounding, then crashed.
 void CommaThenCrash() {
@@ -102,9 +103,10 @@ TEST(ForeignCallsDeathTest, EveryFaultAndEveryExitReachesTheRescue) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string expected = std::string("saved after ") + c.Text +
-                                 " \\(1\\.5\\)\nreported: the external routine CRASH of /opt/lib/FAULTY.DLL ended with " + c.Text +
-                                 " \\(saved 1\\)";
+    const std::string expected =
+        std::string("saved after ") + c.Text +
+        " \\(1\\.5\\)\nreported: the external routine CRASH of /opt/lib/FAULTY.DLL ended with " + c.Text +
+        " \\(saved 1\\)";
     EXPECT_EXIT(Guarded(c.Body), ::testing::ExitedWithCode(kForeignFaultExitCode), expected);
   }
 }

@@ -29,7 +29,9 @@ class HelpMapTest : public ::testing::Test {
     SetPlatform(nullptr);
     fs::remove_all(dir_);
   }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name, std::ios::binary) << text; }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+  }
 
   std::string dir_;
   ScriptedPlatform platform_;

@@ -466,7 +466,8 @@ TEST_F(GuessDialogTest, RefusedEntries) {
       EXPECT_EQ(platform.alerts[0].kind, kAlertErrorOk);
     }
     // A good iteration limit is kept even when the tolerance is refused.
-    EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, c.focus == TCurveFitGuessModel::Focus::Tol ? 50 : 100) << c.name;
+    EXPECT_EQ(SessionState.CurveFitSettings.MaxIterations, c.focus == TCurveFitGuessModel::Focus::Tol ? 50 : 100)
+        << c.name;
     EXPECT_EQ(SessionState.CurveFitSettings.Tolerance, 1E-4L) << c.name;
   }
   // Accepted: the settings take the edits.

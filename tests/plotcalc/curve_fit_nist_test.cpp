@@ -219,7 +219,8 @@ TEST_F(CurveFitNistTest, ABoundedFitGoesOnWhileTheSumFalls) {
   EXPECT_NEAR(double(fit.Rss), 1.4307867721E-25, 1E-3 * 1.4307867721E-25);
   for (size_t k = 0; k < p.Certified.size(); ++k) {
     double best = 0;
-    for (size_t j = 0; j < p.Certified.size(); ++j) best = std::max(best, nist::CorrectDigits(fit.Coefficients[j], p.Certified[k]));
+    for (size_t j = 0; j < p.Certified.size(); ++j)
+      best = std::max(best, nist::CorrectDigits(fit.Coefficients[j], p.Certified[k]));
     EXPECT_GE(best, 9) << "b" << k + 1;
   }
 }
@@ -397,7 +398,8 @@ TEST_F(CurveFitNistTest, BoxBoundedSuiteConvergesToTheConstrainedMinimaOrSaysSo)
       {"ENSO 1 9", 837.91},     {"ENSO 2 7", 889.08},     {"ENSO 2 9", 837.91},       {"MGH09 1 2", 0.063264},
       {"MGH09 1 4", 0.017102},  {"MGH09 2 2", 0.042085},  {"Thurber 2 6", 36464},
   };
-  suite.mayFail = {"Lanczos3 1 3", "Nelson 1 2", "Nelson 2 2", "MGH17 1 1", "Rat43 1 2", "Rat43 1 4", "Rat43 2 2", "Rat43 2 3"};
+  suite.mayFail = {"Lanczos3 1 3", "Nelson 1 2", "Nelson 2 2", "MGH17 1 1",
+                   "Rat43 1 2",    "Rat43 1 4",  "Rat43 2 2",  "Rat43 2 3"};
   suite.undetermined = {"MGH17 1 1", "MGH17 1 2", "MGH10 1 3"};
   ExpectBoundedSuite(suite, platform);
 }

@@ -131,7 +131,8 @@ TEST_F(HotWirePropTest, MissingDataAsksAndNoKeepsTheDialogOpen) {
     int answer;
     THotWirePropModel::TOk ok;
   };
-  for (const Case& c : {Case{kResultNo, THotWirePropModel::TOk::kStay}, Case{kResultYes, THotWirePropModel::TOk::kAccepted}}) {
+  for (const Case& c :
+       {Case{kResultNo, THotWirePropModel::TOk::kStay}, Case{kResultYes, THotWirePropModel::TOk::kAccepted}}) {
     platform.alerts.clear();
     platform.alertAnswers = {c.answer};
     THotWirePropModel m;
@@ -267,7 +268,9 @@ class ModifyPlotDataTest : public HotWirePropTest {
  protected:
   void SetUp() override {
     HotWirePropTest::SetUp();
-    PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
+    PlotsState.Seams.TableWindowExists = [](int32_t kind) {
+      return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr;
+    };
     TPlotRecord* r = CreateMPRPtr();
     ASSERT_NE(r, nullptr);
     r->Axes.PixelsPerInchX = r->Axes.PixelsPerInchY = 96;

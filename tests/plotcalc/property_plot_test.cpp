@@ -119,7 +119,8 @@ class PropertyPlotTest : public ::testing::Test {
   static std::vector<const TPlotLineRecord*> Curves() {
     std::vector<const TPlotLineRecord*> v;
     if (PlotsState.PlotList.empty()) return v;
-    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
+    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next)
+      v.push_back(c);
     return v;
   }
   static std::vector<int16_t> Codes() {

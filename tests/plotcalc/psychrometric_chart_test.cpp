@@ -86,7 +86,8 @@ class PsychrometricChartTest : public ::testing::Test {
   }
   static std::vector<const TPlotLineRecord*> Curves() {
     std::vector<const TPlotLineRecord*> v;
-    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next) v.push_back(c);
+    for (const TPlotLineRecord* c = PlotsState.PlotList.back()->Axes.FirstCurve; c != nullptr; c = c->Next)
+      v.push_back(c);
     return v;
   }
   static const TPlotTextRecord* FindText(const std::string& start) {

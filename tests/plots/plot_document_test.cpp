@@ -38,7 +38,8 @@ TPlotLineRecord* AddCurve(TPlotRecord& plot, int16_t number, std::vector<Extende
   return curve;
 }
 
-const std::vector<uint8_t> kPngStream = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+const std::vector<uint8_t> kPngStream = {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A,
+                                         0,    0,   0,   0x0D, 'I',  'H',  'D',  'R'};
 
 // Two curves, the first from the parametric table with both error bars;
 // three text items; a picture object; a name of its own.

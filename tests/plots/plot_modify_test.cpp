@@ -227,7 +227,8 @@ TEST_F(ModifyPlotTest, DeleteRenumbersLegendsAndCancelBringsTheCurveBack) {
   EXPECT_EQ(LegendTexts(), (std::vector<std::string>{"legend 1/1", "legend 3/2"}));
   m.CancelBtnClick();
   std::vector<std::string> names;
-  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) names.push_back(c->YName);
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next)
+    names.push_back(c->YName);
   EXPECT_EQ(names, (std::vector<std::string>{"T1", "T2", "T3"}));
   EXPECT_EQ(LegendTexts(), (std::vector<std::string>{"legend 1/1", "legend 2/2", "legend 3/3"}));
   EXPECT_EQ(PlotsState.PlotList[1]->Axes.FirstCurve, PlotsState.PlotWorkingCopy.Axes.FirstCurve) << "written back";

@@ -264,7 +264,8 @@ TEST_F(PlotMouseEditTest, DoubleClickOpensTheDialogUnderThePoint) {
     calls_.clear();
     DoubleClick(c.at);
     EXPECT_EQ(calls_, c.calls) << c.what;
-    EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected() + PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0) << c.what;
+    EXPECT_EQ(PlotsState.PlotWorkingCopy.NTextItemsSelected() + PlotsState.PlotWorkingCopy.NObjectItemsSelected(), 0)
+        << c.what;
   }
 }
 

@@ -68,7 +68,9 @@ TPlotRecord& MakePlot(const std::vector<CurveScale>& curves, const std::vector<i
   return plot;
 }
 
-size_t TextAt(size_t curveCount, size_t item) { return 2 + curveCount * kCurveEntrySize + 2 + item * kPlotTextRecordSize; }
+size_t TextAt(size_t curveCount, size_t item) {
+  return 2 + curveCount * kCurveEntrySize + 2 + item * kPlotTextRecordSize;
+}
 
 TPlotRecord* ReadBack(const std::vector<uint8_t>& bytes) {
   DisposeAll();

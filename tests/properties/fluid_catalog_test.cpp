@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 class FluidCatalogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("voq_catalog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("voq_catalog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "USERLIB");
     savedDirectory_ = CoreState.ProgramDirectory;
@@ -62,9 +63,11 @@ TEST_F(FluidCatalogTest, BuiltInRowsAndSortOrder) {
   // "AIR" before "AIRH2O" before "AIR_HA"; byte order puts digits before letters.
   EXPECT_LT(PropertiesState.SubstanceCatalog[1].SortPosition, PropertiesState.SubstanceCatalog[2].SortPosition);
   EXPECT_LT(PropertiesState.SubstanceCatalog[2].SortPosition, PropertiesState.SubstanceCatalog[74].SortPosition);
-  EXPECT_LT(PropertiesState.SubstanceCatalog[5].SortPosition, PropertiesState.SubstanceCatalog[4].SortPosition);  // C2H6 < CH4
+  EXPECT_LT(PropertiesState.SubstanceCatalog[5].SortPosition,
+            PropertiesState.SubstanceCatalog[4].SortPosition);  // C2H6 < CH4
   std::vector<bool> seen(78, false);
-  for (int32_t r = 1; r <= 77; ++r) seen[static_cast<size_t>(PropertiesState.SubstanceCatalog[static_cast<size_t>(r)].SortPosition)] = true;
+  for (int32_t r = 1; r <= 77; ++r)
+    seen[static_cast<size_t>(PropertiesState.SubstanceCatalog[static_cast<size_t>(r)].SortPosition)] = true;
   for (int32_t k = 1; k <= 77; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << k;
   EXPECT_EQ(FindSubstanceRow(" r134a "), 0);  // look-ups take the name as given
   EXPECT_EQ(FindSubstanceRow("r134a"), 47);

@@ -89,7 +89,8 @@ TEST(MethaneEthaneTest, AncillariesAtTheCriticalPoint) {
   EXPECT_EQ(ethane->SatPressure(Tc, 0), ethane->PCrit);
   EXPECT_TRUE(Near(ethane->SatVaporDensity(Tc), ethane->PCrit / (ethane->R() * Tc) / (1 - 0.72066L), 1e-15L));
   EXPECT_EQ(ethane->SatLiquidDensity(Tc), 1 / ethane->VCrit);
-  for (auto* o : {static_cast<TGeneralEosSubstance*>(methane.get()), static_cast<TGeneralEosSubstance*>(ethane.get())}) {
+  for (auto* o :
+       {static_cast<TGeneralEosSubstance*>(methane.get()), static_cast<TGeneralEosSubstance*>(ethane.get())}) {
     // (T, x) at TCrit: the critical state, no NaN.
     const std::array<Extended, 8> s = State(*o, kT, o->TCrit, kX, 1);
     EXPECT_EQ(CoreState.CalcErrorCode, 0);

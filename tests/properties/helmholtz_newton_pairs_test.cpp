@@ -71,8 +71,10 @@ TEST_P(NewtonPairGridTest, AgreesWithTheTemperatureSearch) {
       EXPECT_NEAR(static_cast<double>(given(newton) - given(search)), 0, 2e-11) << at;
       EXPECT_NEAR(static_cast<double>(newton.w.T / T), 1, static_cast<double>(10 * volume + 1e-8L)) << at;
       EXPECT_NEAR(static_cast<double>(newton.w.v / search.w.v), 1, static_cast<double>(volume)) << at;
-      EXPECT_NEAR(static_cast<double>(newton.w.h - search.w.h), 0, static_cast<double>(10 * R * T * volume + 1e-6L)) << at;
-      EXPECT_NEAR(static_cast<double>(newton.w.u - search.w.u), 0, static_cast<double>(10 * R * T * volume + 1e-6L)) << at;
+      EXPECT_NEAR(static_cast<double>(newton.w.h - search.w.h), 0, static_cast<double>(10 * R * T * volume + 1e-6L))
+          << at;
+      EXPECT_NEAR(static_cast<double>(newton.w.u - search.w.u), 0, static_cast<double>(10 * R * T * volume + 1e-6L))
+          << at;
       EXPECT_NEAR(static_cast<double>(newton.w.s - search.w.s), 0, static_cast<double>(10 * R * volume + 1e-9L)) << at;
       EXPECT_EQ(newton.w.P, search.w.P) << at;
       EXPECT_EQ(newton.w.x, search.w.x) << at;

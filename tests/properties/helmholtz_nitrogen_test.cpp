@@ -273,10 +273,10 @@ TEST(NitrogenReferenceTest, OffsetsDoNotDependOnTheDocumentUnits) {
     const TDocumentSettingsRecord before = ModelState.DocumentSettings;
     auto other = MakeNitrogen();
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
-    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset), static_cast<double>(hOffset),
-                1e-9);
-    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset), static_cast<double>(sOffset),
-                1e-12);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEnthalpyOffset),
+                static_cast<double>(hOffset), 1e-9);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.SubstanceCatalog[kNitrogenRow].RefEntropyOffset),
+                static_cast<double>(sOffset), 1e-12);
     EXPECT_EQ(ModelState.DocumentSettings.UnitSystem, before.UnitSystem);
     EXPECT_EQ(ModelState.DocumentSettings.MolarBasis, before.MolarBasis);
     // At the reference state the document sees 0 in its own units.

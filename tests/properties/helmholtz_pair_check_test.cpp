@@ -173,7 +173,8 @@ TEST(HelmholtzPairCheck, OnTheSaturatedLiquidLineTheSaturatedLiquidIsFound) {
       const TState got = testing::State(*o, pair[0], origin[pair[0]], pair[1], origin[pair[1]]);
       ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_NEAR(static_cast<double>(got[kT]), static_cast<double>(c.T), 1e-3);
-      EXPECT_NEAR(static_cast<double>(got[kP]), static_cast<double>(origin[kP]), 2e-3 * static_cast<double>(origin[kP]));
+      EXPECT_NEAR(static_cast<double>(got[kP]), static_cast<double>(origin[kP]),
+                  2e-3 * static_cast<double>(origin[kP]));
     }
   }
 }

@@ -81,7 +81,8 @@ TEST(HelmholtzPlotRounding, StepsOfTheDefaultIsentropes) {
     v[0] = c.first;
     v[static_cast<size_t>(c.count - 1)] = c.last;
     RoundEosPlotValues(v, c.count);
-    for (int32_t i = 0; i < c.count; ++i) EXPECT_NEAR(D(v[static_cast<size_t>(i)]), c.expected[i], 1e-12) << c.first << " " << i;
+    for (int32_t i = 0; i < c.count; ++i)
+      EXPECT_NEAR(D(v[static_cast<size_t>(i)]), c.expected[i], 1e-12) << c.first << " " << i;
   }
 }
 

@@ -535,7 +535,8 @@ TEST(HelmholtzRefrigerantsTest, HardSphereViscosityAtZeroReducedDensity) {
   r32->CoreVolumeCoef = {0, 0, 0};
   const Extended T = 250, v = 0.001L;
   const Extended V = v * 52.024L / 1000;
-  const Extended want = std::pow(10.0L, 1.0945L) / (6.035e8L * std::cbrt(V * V)) * std::sqrt(52.024L * 8.3144L * T / 1000);
+  const Extended want =
+      std::pow(10.0L, 1.0945L) / (6.035e8L * std::cbrt(V * V)) * std::sqrt(52.024L * 8.3144L * T / 1000);
   EXPECT_TRUE(Within(r32->HardSphereViscosity(T, v), want, 1e-15L));
 }
 

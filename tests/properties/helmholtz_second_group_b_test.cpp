@@ -219,15 +219,11 @@ struct TDensityCaseB {
 //   g/cm3 at its normal boiling point 225.5 K (here 225 K, just below it);
 //   normal hydrogen 0.0708 g/cm3 at its normal boiling point 20.37 K (here
 //   20.3 K; the equation is Younglove's for parahydrogen, whose saturated
-//   liquid at its 20.27 K boiling point is 70.8 kg/m3 as well); carbon monoxide 0.789 g/cm3 at its normal boiling point 81.6 K
-//   (here 81.6 K).
-//   R123 at 25 C and 1 atm just above its vapour pressure (91 kPa): the
-//   saturated liquid 1463.6 kg/m3 of Younglove and McLinden's own tables
-//   (J. Phys. Chem. Ref. Data 23:731 (1994)).
-//   Gases at 1 atm and 300 K: the ideal-gas density over 1 + B P/(R T) with
-//   the second virial coefficients of J. H. Dymond and E. B. Smith, "The
-//   Virial Coefficients of Pure Gases and Mixtures" (1980): hydrogen +14.8,
-//   carbon monoxide -8 cm3/mol.
+//   liquid at its 20.27 K boiling point is 70.8 kg/m3 as well); carbon monoxide 0.789 g/cm3 at its normal boiling
+//   point 81.6 K (here 81.6 K). R123 at 25 C and 1 atm just above its vapour pressure (91 kPa): the saturated liquid
+//   1463.6 kg/m3 of Younglove and McLinden's own tables (J. Phys. Chem. Ref. Data 23:731 (1994)). Gases at 1 atm and
+//   300 K: the ideal-gas density over 1 + B P/(R T) with the second virial coefficients of J. H. Dymond and E. B.
+//   Smith, "The Virial Coefficients of Pure Gases and Mixtures" (1980): hydrogen +14.8, carbon monoxide -8 cm3/mol.
 //   Methanol at 1 atm: 0.7864 g/cm3 at 25 C and 0.7914 g/cm3 at 20 C (CRC
 //   Handbook); its equation (de Reuck and Craven) is also the NIST Chemistry
 //   WebBook's.

@@ -393,7 +393,8 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
       // The ideal part's second derivative against the second difference of
       // alpha0 itself (n-pentane's and R23's Alpha0Tau are differences).
       const Extended h = 1e-4L * tau;
-      const Extended a0tt = (o->Alpha0(tau + h, delta) - 2 * o->Alpha0(tau, delta) + o->Alpha0(tau - h, delta)) / (h * h);
+      const Extended a0tt =
+          (o->Alpha0(tau + h, delta) - 2 * o->Alpha0(tau, delta) + o->Alpha0(tau - h, delta)) / (h * h);
       EXPECT_TRUE(Close(r.a0TauTau, a0tt, 1e-6L, 1)) << o->CatalogRow << " " << tau << " " << delta;
     }
   }

@@ -347,7 +347,8 @@ TEST(HelmholtzSecondGroupTest, XenonBlocksByRegion) {
       {0.9L, 1.3516436688L, kB3 | kT57},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(XenonBlocks(c.tau, c.delta), c.blocks) << static_cast<double>(c.tau) << " " << static_cast<double>(c.delta);
+    EXPECT_EQ(XenonBlocks(c.tau, c.delta), c.blocks)
+        << static_cast<double>(c.tau) << " " << static_cast<double>(c.delta);
   }
 }
 
@@ -416,8 +417,9 @@ TEST(HelmholtzSecondGroupTest, NeonLiquidAncillaryOverT) {
 // Saturation on the equation of state: the refined densities give the
 // vapour pressure.
 TEST(HelmholtzSecondGroupTest, RefinedSaturatedDensitiesGiveTheVapourPressure) {
-  for (const auto& [create, T] : {std::pair<TCreate, Extended>{CreateEosEthylene, 200.0L}, std::pair<TCreate, Extended>{CreateEosR23, 250.0L},
-                                  std::pair<TCreate, Extended>{CreateEosR125, 280.0L}, std::pair<TCreate, Extended>{CreateEosPentane, 350.0L}}) {
+  for (const auto& [create, T] :
+       {std::pair<TCreate, Extended>{CreateEosEthylene, 200.0L}, std::pair<TCreate, Extended>{CreateEosR23, 250.0L},
+        std::pair<TCreate, Extended>{CreateEosR125, 280.0L}, std::pair<TCreate, Extended>{CreateEosPentane, 350.0L}}) {
     auto o = Build(create);
     const Extended pSat = o->SatPressure(T, 0);
     for (const Extended rho : {o->SatLiquidDensity(T), o->SatVaporDensity(T)}) {

@@ -149,10 +149,14 @@ TEST(HelmholtzTermsTest, NonAnalyticSecondDerivativesMatchCentralDifferences) {
 TEST(HelmholtzTermsTest, NitrogenResidualDerivatives) {
   for (Extended tau : {0.3L, 0.9L, 1.6L}) {
     for (Extended delta : {0.01L, 0.8L, 2.4L}) {
-      const Fn byDelta = [&](Extended d) { return SumResidualPart(NitrogenResidualPart, THelmholtzPart::kValue, tau, d); };
-      const Fn byTau = [&](Extended t) { return SumResidualPart(NitrogenResidualPart, THelmholtzPart::kValue, t, delta); };
-      ExpectRelative(SumResidualPart(NitrogenResidualPart, THelmholtzPart::kDDelta, tau, delta), Central(byDelta, delta),
-                     "dDelta");
+      const Fn byDelta = [&](Extended d) {
+        return SumResidualPart(NitrogenResidualPart, THelmholtzPart::kValue, tau, d);
+      };
+      const Fn byTau = [&](Extended t) {
+        return SumResidualPart(NitrogenResidualPart, THelmholtzPart::kValue, t, delta);
+      };
+      ExpectRelative(SumResidualPart(NitrogenResidualPart, THelmholtzPart::kDDelta, tau, delta),
+                     Central(byDelta, delta), "dDelta");
       ExpectRelative(SumResidualPart(NitrogenResidualPart, THelmholtzPart::kDTau, tau, delta), Central(byTau, tau),
                      "dTau");
     }

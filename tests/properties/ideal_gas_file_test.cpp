@@ -33,7 +33,8 @@ const char* kNitrogenLines[] = {
 class IdealGasFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("voq_idg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::temp_directory_path() /
+           ("voq_idg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
     ModelState.DocumentSettings.UnitSystem = 0;
     ModelState.DocumentSettings.MolarBasis = 0;

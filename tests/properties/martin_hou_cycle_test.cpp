@@ -62,7 +62,8 @@ TEST(MartinHouCycleTest, CopOfTheCaseByHand) {
     Extended value;
   } states[] = {{"P1", P1}, {"P2", P2}, {"h1", h1}, {"h2", h2}, {"h3", h3}, {"h4", h3}, {"s1", s1}};
   for (const auto& c : states) {
-    EXPECT_NEAR(static_cast<double>(c.value / Expected(c.name)), 1, 1e-5) << c.name << " " << static_cast<double>(c.value);
+    EXPECT_NEAR(static_cast<double>(c.value / Expected(c.name)), 1, 1e-5)
+        << c.name << " " << static_cast<double>(c.value);
   }
 }
 

@@ -162,8 +162,9 @@ TEST_F(MartinHouFileTest, ReadErrorsNameTheLine) {
     ClearCalcError();
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
     EXPECT_EQ(CoreState.CalcErrorCode, kMsgReadErrorOnLine) << c.label;
-    EXPECT_EQ(CoreState.MessageArgs[1], c.text.substr(c.text.find(PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name),
-                                            PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name.size()))
+    EXPECT_EQ(CoreState.MessageArgs[1],
+              c.text.substr(c.text.find(PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name),
+                            PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name.size()))
         << c.label;
     EXPECT_EQ(CoreState.MessageArgs[2], c.line) << c.label;
     auto* fluid = dynamic_cast<TMartinHouSubstance*>(object.get());
@@ -176,7 +177,8 @@ TEST_F(MartinHouFileTest, ReadErrorsNameTheLine) {
 // from field 55 on, the transport blocks after it; fields 45..47 set.
 TEST_F(MartinHouFileTest, BlendLayoutFillsTheGroup) {
   for (int n : {0, 7, 11}) {
-    const int32_t row = Register("blend" + std::to_string(n) + ".MHE", BlendFile("Blend" + std::to_string(n), std::to_string(n), n));
+    const int32_t row =
+        Register("blend" + std::to_string(n) + ".MHE", BlendFile("Blend" + std::to_string(n), std::to_string(n), n));
     ClearCalcError();
     std::unique_ptr<TSubstanceBase> object(CreatePropertyObject(row));
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << n;

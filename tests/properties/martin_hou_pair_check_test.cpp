@@ -168,7 +168,8 @@ TEST(MartinHouPairCheck, AmmoniaNearTcAbovePcFindsTheLiquid) {
     EXPECT_LE(got.value[kT], tc);
     const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
-    EXPECT_NEAR(double(again.value[second]), double(origin.value[second]), 1e-6 * std::fabs(double(origin.value[second])));
+    EXPECT_NEAR(double(again.value[second]), double(origin.value[second]),
+                1e-6 * std::fabs(double(origin.value[second])));
   }
 }
 

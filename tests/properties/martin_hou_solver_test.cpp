@@ -184,7 +184,9 @@ TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
       ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kT], origin.value[kT]), 1e-4);
       EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), o.second, 1e-12);
-      EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kP], MartinHouSatPressure(PropertiesState.PropertyStateVector[kT])), 1e-12);
+      EXPECT_LT(
+          Rel(PropertiesState.PropertyStateVector[kP], MartinHouSatPressure(PropertiesState.PropertyStateVector[kT])),
+          1e-12);
     }
   }
 }
@@ -382,7 +384,8 @@ TEST_F(MartinHouSolver, PressureEnergyInsideAndAboveTheDome) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), x, 1e-9);
     EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 536.67, 1e-3);
-    EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kH]), static_cast<double>(origin.value[kH]), 1e-6);
+    EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kH]), static_cast<double>(origin.value[kH]),
+                1e-6);
   }
   // The 0.7 state's enthalpy, about 88.97 Btu/lbm.
   EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kH]), 88.97, 0.02);

@@ -190,8 +190,9 @@ TEST_F(MoistAirTest, MolarBasisIsPerKmolOfDryAir) {
 TEST_F(MoistAirTest, SpecHeatHoldsTheHumidityFixed) {
   const Extended W = Call(&TSubstanceBase::HumRat, kT, 25, kR, 0.5L, kP, 101.325L);
   const Extended cp = Call(&TSubstanceBase::SpecHeat, kT, 25, kR, 0.5L, kP, 101.325L);
-  const Extended expected =
-      (Call(&TSubstanceBase::Enthalpy, kT, 26, kW, W, kP, 101.325L) - Call(&TSubstanceBase::Enthalpy, kT, 24, kW, W, kP, 101.325L)) / 2;
+  const Extended expected = (Call(&TSubstanceBase::Enthalpy, kT, 26, kW, W, kP, 101.325L) -
+                             Call(&TSubstanceBase::Enthalpy, kT, 24, kW, W, kP, 101.325L)) /
+                            2;
   EXPECT_NEAR(D(cp), D(expected), 1e-12);
   // cp of dry air plus W times that of vapour: about 1.006 + 0.0099 * 1.86.
   EXPECT_NEAR(D(cp), 1.024, 0.005);

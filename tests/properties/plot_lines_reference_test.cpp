@@ -236,8 +236,9 @@ TEST_F(PlotLinesReferenceTest, NitrogenSaturatedPointsOfEveryLine) {
   Lines isentropes(*object);
   double s = 0;
   ASSERT_TRUE(isentropes.Read({45, kNoLine, 3, 'v'}, s));
-  for (const Case& c : {Case{kValue, {26, s, 0, 'y'}, kNone, kN2T, tol}, Case{kValue, {36, s, 0, 'y'}, kNone, kN2P, tol},
-                        Case{kValue, {46, s, 0, 'y'}, kNone, kN2P, tol}, Case{kValue, {76, s, 0, 'y'}, kNone, kN2T, tol}})
+  for (const Case& c :
+       {Case{kValue, {26, s, 0, 'y'}, kNone, kN2T, tol}, Case{kValue, {36, s, 0, 'y'}, kNone, kN2P, tol},
+        Case{kValue, {46, s, 0, 'y'}, kNone, kN2P, tol}, Case{kValue, {76, s, 0, 'y'}, kNone, kN2T, tol}})
     isentropes.Check(c);
 }
 

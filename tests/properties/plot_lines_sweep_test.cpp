@@ -58,7 +58,8 @@ TEST(PlotLinesSweep, RoundingToAMultipleTakesHalvesToEven) {
   };
   const Case cases[] = {{0.25L, 10, 0.2L},   {0.75L, 10, 0.8L},   {-0.25L, 10, -0.2L},
                         {0.125L, 100, 0.12L}, {0.375L, 100, 0.38L}, {5.04L, 10, 5.0L}};
-  for (const Case& c : cases) EXPECT_EQ(plot_lines::RoundToMultiple(c.x, c.scale), c.rounded) << static_cast<double>(c.x);
+  for (const Case& c : cases)
+    EXPECT_EQ(plot_lines::RoundToMultiple(c.x, c.scale), c.rounded) << static_cast<double>(c.x);
 }
 
 }  // namespace

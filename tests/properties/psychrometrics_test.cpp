@@ -112,7 +112,8 @@ TEST_F(PsychrometricsTest, SaturatedAirAgainstPublishedTables) {
     const Extended h = PsychDryAirEnthalpy(c.t) + W * PsychVaporEnthalpy(c.t, ps);
     EXPECT_NEAR(static_cast<double>(W / c.Ws), 1.0, 0.007) << c.t;
     EXPECT_LT(W, c.Ws) << c.t;
-    EXPECT_NEAR(static_cast<double>(h), static_cast<double>(c.hs), std::max(0.006 * std::fabs(static_cast<double>(c.hs)), 0.1))
+    EXPECT_NEAR(static_cast<double>(h), static_cast<double>(c.hs),
+                std::max(0.006 * std::fabs(static_cast<double>(c.hs)), 0.1))
         << c.t;
   }
   // Dry air at 25 C: h = 25.148 kJ/kg from the same table; air's ideal-gas

@@ -466,7 +466,8 @@ TEST_F(SteamTest, RoundTripsOfEveryPair) {
           // kPa off in the liquid (s at fixed u hardly depends on P), and T
           // some 0.004 K.
           for (int32_t k : {k1, k2}) {
-            EXPECT_NEAR(PropertiesState.SteamStateBlock[static_cast<size_t>(k)], value[static_cast<size_t>(k)], 1e-7L) << k;
+            EXPECT_NEAR(PropertiesState.SteamStateBlock[static_cast<size_t>(k)], value[static_cast<size_t>(k)], 1e-7L)
+                << k;
           }
           if (k1 != kV && k2 != kV) {
             EXPECT_NEAR(T, state.T, 0.01L);

@@ -308,7 +308,8 @@ TEST_F(SteamPlotLinesTest, LinesOfTheSecondFamily) {
     EXPECT_LE(ts.PointCount, 24);
     EXPECT_LT(ts.CurveY[0], 940.85);
     EXPECT_NEAR(D(ts.CurveY.back()), 280, 1e-9);
-    for (int i = 1; i < ts.PointCount; ++i) EXPECT_LT(ts.CurveY[static_cast<size_t>(i)], ts.CurveY[static_cast<size_t>(i - 1)]);
+    for (int i = 1; i < ts.PointCount; ++i)
+      EXPECT_LT(ts.CurveY[static_cast<size_t>(i)], ts.CurveY[static_cast<size_t>(i - 1)]);
   }
 }
 

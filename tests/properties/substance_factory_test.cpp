@@ -57,7 +57,8 @@ TEST(SubstanceFactoryTest, EveryCodeGetsAnObject) {
     ASSERT_NE(o, nullptr) << code;
     EXPECT_EQ(o->SubstanceCode, code);
     EXPECT_EQ(o->Next, nullptr);
-    EXPECT_EQ(o->HelpContext, code < 65 ? PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].HelpContext : 0) << code;
+    EXPECT_EQ(o->HelpContext, code < 65 ? PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].HelpContext : 0)
+        << code;
     const bool idealGas = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind == 1;
     // Moist air (kind 3) is built on the ideal-gas type.
     const bool moistAir = PropertiesState.SubstanceCatalog[static_cast<size_t>(code)].Kind == 3;

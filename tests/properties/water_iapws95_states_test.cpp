@@ -202,8 +202,10 @@ TEST_F(WaterStatesTest, LiquidJustAboveTheVapourPressure) {
     const std::array<Extended, 8> liquid = State(kT, 500, kP, c.P);
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(c.P);
     EXPECT_EQ(liquid[kX], -100) << static_cast<double>(c.P);
-    EXPECT_NEAR(static_cast<double>(liquid[kH] - high[kH]), static_cast<double>(c.dh), 2e-4) << static_cast<double>(c.P);
-    EXPECT_NEAR(static_cast<double>(liquid[kS] - high[kS]), static_cast<double>(c.ds), 1e-6) << static_cast<double>(c.P);
+    EXPECT_NEAR(static_cast<double>(liquid[kH] - high[kH]), static_cast<double>(c.dh), 2e-4)
+        << static_cast<double>(c.P);
+    EXPECT_NEAR(static_cast<double>(liquid[kS] - high[kS]), static_cast<double>(c.ds), 1e-6)
+        << static_cast<double>(c.P);
   }
 }
 

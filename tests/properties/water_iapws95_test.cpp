@@ -131,7 +131,8 @@ TEST(WaterHelmholtzTest, SecondDerivativesMatchDifferences) {
     const Extended dd = (d(delta + h, tau) - d(delta - h, tau)) / (2 * h);
     const Extended tt = (t(delta, tau + h) - t(delta, tau - h)) / (2 * h);
     const Extended dt = (d(delta, tau + h) - d(delta, tau - h)) / (2 * h);
-    const std::string where = std::to_string(static_cast<double>(delta)) + "," + std::to_string(static_cast<double>(tau));
+    const std::string where =
+        std::to_string(static_cast<double>(delta)) + "," + std::to_string(static_cast<double>(tau));
     EXPECT_TRUE(std::isfinite(r.dd) && std::isfinite(r.tt) && std::isfinite(r.dt)) << where;
     EXPECT_NEAR(static_cast<double>(r.dd), static_cast<double>(dd), 1e-5 * (1 + std::fabs(static_cast<double>(dd))))
         << where;
@@ -182,7 +183,8 @@ TEST_F(WaterTest, SaturationTemperatureInvertsThePressure) {
   for (const Extended T : {273.16L, 300.0L, 373.15L, 500.0L, 640.0L, 647.0L}) {
     CoreState.CalcErrorCode = 0;
     const Extended P = water->SatPressure(T, 0);
-    EXPECT_NEAR(static_cast<double>(water->SatTemperature(P, 0)), static_cast<double>(T), 1e-3) << static_cast<double>(T);
+    EXPECT_NEAR(static_cast<double>(water->SatTemperature(P, 0)), static_cast<double>(T), 1e-3)
+        << static_cast<double>(T);
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
   // At the critical pressure: just below the critical temperature.
@@ -207,7 +209,8 @@ TEST_F(WaterTest, SaturatedDensities) {
   struct TRow {
     Extended T, liquid, vapour;
   };
-  const TRow rows[] = {{275, 999.887406L, 0.00550664919L}, {450, 890.341250L, 4.81200360L}, {625, 567.090385L, 118.290280L}};
+  const TRow rows[] = {
+      {275, 999.887406L, 0.00550664919L}, {450, 890.341250L, 4.81200360L}, {625, 567.090385L, 118.290280L}};
   for (const TRow& r : rows) {
     EXPECT_LT(Relative(water->SatLiquidDensity(r.T), r.liquid), 1e-3L) << static_cast<double>(r.T);
     EXPECT_LT(Relative(water->SatVaporDensity(r.T), r.vapour), 2e-3L) << static_cast<double>(r.T);

@@ -126,7 +126,8 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
   const int32_t t12 = AddValue("T_1_2", 25, "kJ/kg-K");
   const int32_t area = AddValue("A_pipe", 0.25L, "m^2");
   const int32_t x3 = AddValue("X[3]", 7, "m^(1/2)");
-  ModelState.CurrentProgramUnit->Variable(t12)->DisplayCode = static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
+  ModelState.CurrentProgramUnit->Variable(t12)->DisplayCode =
+      static_cast<int16_t>(PackFormatCode(2, 0, kHiliteBold, 0));
   int32_t column = 1;
   DrawSolutionEntry(page, column, 0, alpha);
   column = 1;
@@ -149,7 +150,8 @@ TEST(QtCanvasTest, ScreenshotOfSolutionEntries) {
   ModelState.CurrentProgramUnit->Variable(re)->PartnerVariable = static_cast<int16_t>(im);
   ModelState.CurrentProgramUnit->Variable(im)->PartnerVariable = static_cast<int16_t>(re);
   ModelState.CurrentProgramUnit->Variable(im)->ComplexPart = 1;
-  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode = static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
+  ModelState.CurrentProgramUnit->Variable(re)->DisplayCode =
+      static_cast<int16_t>(PackFormatCode(0, 0, kHiliteNormal, 1));
   column = 1;
   DrawSolutionEntry(page, column, 4, re);
   painter.end();

@@ -212,7 +212,8 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCallsSumsAndIntegrals) {
   while (sign != nullptr && sign->Role != kRoleSumSign) sign = sign->Next;
   ASSERT_NE(sign, nullptr);
   const int32_t dx = Statement(1)->DisplayRect.Left - sum->Rect.Left;
-  EXPECT_TRUE(WindowHasInk(image, QRect(sign->Rect.Left + dx, sign->Rect.Top, sign->Width, sign->Rect.Bottom - sign->Rect.Top)));
+  EXPECT_TRUE(WindowHasInk(
+      image, QRect(sign->Rect.Left + dx, sign->Rect.Top, sign->Width, sign->Rect.Bottom - sign->Rect.Top)));
   DisposeFormatEqn(sum);
 }
 
@@ -241,7 +242,9 @@ TEST_F(FormattedEquationsWindowTest, ScreenshotOfCommentsModulesAndRanges) {
   TFormattedEquations& page = form->Page();
   ASSERT_EQ(page.CommentHits.size(), 2u);
   const QPoint origin = form->View()->viewport()->mapTo(form, QPoint(0, 0));
-  auto onShot = [&](const TRect& r) { return QRect(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top); };
+  auto onShot = [&](const TRect& r) {
+    return QRect(origin.x() + r.Left, origin.y() + r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  };
   // The first comment heads the page; the second stands right of MAX.
   const TRect head = page.CommentHits[0].Rect;
   EXPECT_TRUE(WindowHasInk(shot, onShot(head)));

@@ -37,7 +37,8 @@ TEST_F(ResidualPrintWindowTest, FilePrintPrintsTheBundledExamplesResiduals) {
   EXPECT_NE(words.find("File:" + testing::WithoutBlanks(PrintJobTitle(window_->FileName))), std::string::npos)
       << page1;
   EXPECT_NE(words.find("Page1"), std::string::npos) << page1;
-  EXPECT_NE(words.find(testing::WithoutBlanks(ResidualTotalsLine(*ModelState.MainProgramUnit))), std::string::npos) << page1;
+  EXPECT_NE(words.find(testing::WithoutBlanks(ResidualTotalsLine(*ModelState.MainProgramUnit))), std::string::npos)
+      << page1;
   EXPECT_NE(words.find("BlockRel.Res.Abs.Res.UnitsEquation"), std::string::npos) << page1;
   EXPECT_NE(words.find(testing::WithoutBlanks(GetMessageText(471))), std::string::npos) << page1;
   // Every equation's text is on the page (the example fits on one).

@@ -177,7 +177,8 @@ TEST_F(ResidualWindowTest, CheckUnitsWithRealMessageBoxes) {
   ResultsState.Seams.RunVarInfoDialog = [&](QWidget*) {
     EXPECT_TRUE(OutputState.VarInfoRestricted);
     for (int32_t k = 1; k <= ModelState.CurrentProgramUnit->UsedVariableCount; ++k)
-      listed.push_back(ModelState.CurrentProgramUnit->Variable(ModelState.CurrentProgramUnit->UsedVariableList[size_t(k)])->Name);
+      listed.push_back(
+          ModelState.CurrentProgramUnit->Variable(ModelState.CurrentProgramUnit->UsedVariableList[size_t(k)])->Name);
     return true;
   };
   const int16_t used = main->UsedVariableCount;

@@ -89,7 +89,8 @@ class SolutionWindowTest : public ::testing::Test {
   }
   static int32_t IndexOf(const std::string& name) {
     for (int32_t k = 1; k <= ModelState.MainProgramUnit->VariableCount; ++k)
-      if (ModelState.MainProgramUnit->Variable(k) != nullptr && ModelState.MainProgramUnit->Variable(k)->Name == name) return k;
+      if (ModelState.MainProgramUnit->Variable(k) != nullptr && ModelState.MainProgramUnit->Variable(k)->Name == name)
+        return k;
     return 0;
   }
   static QPoint Centre(const TVariableRecord* v, const TSolutionForm* form) {
@@ -295,7 +296,8 @@ TEST_F(SolutionWindowTest, TheUncertaintySharesCanBeScrolledTo) {
   const TSolutionListing& listing = form->LastListing();
   const TSolutionItem* title = listing.FindText("% of uncertainty");
   ASSERT_NE(title, nullptr);
-  const int right = title->Column * ModelState.ScreenCharWidth + form->View()->fontMetrics().horizontalAdvance("% of uncertainty");
+  const int right =
+      title->Column * ModelState.ScreenCharWidth + form->View()->fontMetrics().horizontalAdvance("% of uncertainty");
   EXPECT_GE(listing.HorizontalRange, right);
   QScrollBar* bar = form->View()->horizontalScrollBar();
   EXPECT_GE(bar->maximum() + form->View()->viewport()->width(), right);

@@ -266,7 +266,8 @@ TEST_P(DuplicateErrorTest, ReportsAndSelects) {
   Compile(text);
   EXPECT_EQ(CoreState.CalcErrorCode, c.Error);
   EXPECT_EQ(LanguageState.EquationLineNo, c.Line);
-  EXPECT_EQ(CoreState.CalcErrorStart, int32_t(text.find(c.Selected))) << "selects " << text.substr(size_t(CoreState.CalcErrorStart));
+  EXPECT_EQ(CoreState.CalcErrorStart, int32_t(text.find(c.Selected)))
+      << "selects " << text.substr(size_t(CoreState.CalcErrorStart));
   if (c.Argument != nullptr) {
     EXPECT_EQ(CoreState.MessageArgs[1], c.Argument);
   }
@@ -285,7 +286,8 @@ const std::string kLong = " y[i] = " + std::string("i") + [] {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DuplicateErrorTest,
     ::testing::Values(
-        TDuplicateErrorCase{"NoEqualSign", "DUPLICATE i 1,3\r\nx[i]=1\r\nEND", kMsgDuplicateSyntax, 1, "DUPLICATE", ","},
+        TDuplicateErrorCase{"NoEqualSign", "DUPLICATE i 1,3\r\nx[i]=1\r\nEND", kMsgDuplicateSyntax, 1, "DUPLICATE",
+                            ","},
         TDuplicateErrorCase{"NoSeparator", "DUPLICATE i=1\r\nx[i]=1\r\nEND", kMsgDuplicateSyntax, 1, "DUPLICATE", ","},
         TDuplicateErrorCase{"IndexInUse", "DUPLICATE i=1,3\r\n DUPLICATE I=1,2\r\n x[i]=1\r\n END\r\nEND",
                             kMsgDuplicateIndexInUse, 2, " DUPLICATE I", "I"},
@@ -302,10 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "DUPLICATE"},
         TDuplicateErrorCase{"InnerBoundNotKnown", "DUPLICATE i=1,2\r\n DUPLICATE j=1,m\r\n x[i,j]=1\r\n END\r\nEND",
                             kMsgIndexLimit, 2, " DUPLICATE j", "DUPLICATE"},
-        TDuplicateErrorCase{"BodyLineFails", "DUPLICATE i=1,3\r\n y[i]=1\r\n z[i] = 2 +* y[i]\r\nEND",
-                            kMsgSyntaxError, 3, " z[i]", nullptr},
-        TDuplicateErrorCase{"CopyTooLong", "DUPLICATE i=9,10\r\n" + kLong + "\r\nEND",
-                            kMsgStatementTooLong, 2, " y[i]", nullptr},
+        TDuplicateErrorCase{"BodyLineFails", "DUPLICATE i=1,3\r\n y[i]=1\r\n z[i] = 2 +* y[i]\r\nEND", kMsgSyntaxError,
+                            3, " z[i]", nullptr},
+        TDuplicateErrorCase{"CopyTooLong", "DUPLICATE i=9,10\r\n" + kLong + "\r\nEND", kMsgStatementTooLong, 2, " y[i]",
+                            nullptr},
         TDuplicateErrorCase{"NotClosed", "DUPLICATE i=1,3\r\n y[i]=1", kMsgUnterminatedDuplicate, 2, " y[i]", nullptr}),
     [](const ::testing::TestParamInfo<TDuplicateErrorCase>& info) { return std::string(info.param.Name); });
 

@@ -135,7 +135,8 @@ TEST(UnmatchedParenthesisTest, InnermostOpenOrFirstSurplus) {
       {u"", -1},
       {u"x=1", -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(UnmatchedParenthesis(c.line), c.mark) << std::string(c.line.begin(), c.line.end());
+  for (const Case& c : cases)
+    EXPECT_EQ(UnmatchedParenthesis(c.line), c.mark) << std::string(c.line.begin(), c.line.end());
   // Only the first 255 characters count.
   EXPECT_EQ(UnmatchedParenthesis(std::u16string(255, u'x') + u"("), -1);
   EXPECT_EQ(UnmatchedParenthesis(std::u16string(254, u'x') + u"("), 254);

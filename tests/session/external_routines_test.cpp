@@ -337,10 +337,12 @@ TEST_F(ExternalRoutinesTest, AWriteOutsideARoutinesRoomIsANamedError) {
     std::string Message;
   };
   const Case cases[] = {
-      {"y = FLOOD(3)", "The external routine FLOOD of " + library + " wrote past the end of its text of 256 characters."},
+      {"y = FLOOD(3)",
+       "The external routine FLOOD of " + library + " wrote past the end of its text of 256 characters."},
       {"y = BEFORE(3)", "The external routine BEFORE of " + library + " wrote before the start of its text."},
       {"CALL BEFOREF(3 : y)", "The external routine BEFOREF of " + library + " wrote before the start of its inputs."},
-      {"CALL PASTF(3 : y)", "The external routine PASTF of " + library + " wrote past the end of its outputs of 20 values."},
+      {"CALL PASTF(3 : y)",
+       "The external routine PASTF of " + library + " wrote past the end of its outputs of 20 values."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Equations);

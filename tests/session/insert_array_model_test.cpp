@@ -200,7 +200,8 @@ TEST_F(InsertArrayModelTest, ArraysTheGridCannotHoldAreRefused) {
   model.NameText = "X";
   model.SetCell(1, 1, "1");
   TArrayBlockEdit edit;
-  EXPECT_FALSE(model.OKBtnClick({"{Array X}", "X[1]=1", "{Array X end}"}, 2000, 7, ModelState.CurrentProgramUnit, edit));
+  EXPECT_FALSE(
+      model.OKBtnClick({"{Array X}", "X[1]=1", "{Array X end}"}, 2000, 7, ModelState.CurrentProgramUnit, edit));
   EXPECT_TRUE(edit.NewLines.empty());
   EXPECT_LT(edit.DeleteFirst, 0);
 }

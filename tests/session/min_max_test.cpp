@@ -220,7 +220,8 @@ TEST_F(MinMaxTest, ProgressNamesTheObjectiveAndCountsTheSolves) {
   EXPECT_NEAR(std::stod(clocked.all.back().MinMaxVal), 1.0, 1E-6);
   EXPECT_EQ(clocked.all.back().Grid[0].Value, "2.000");
   // The final summary counts the objective's calls as iterations.
-  EXPECT_EQ(clocked.summary, "1 equation in 1 block  - " + std::to_string(SessionState.MinMaxCallCount) + " iterations");
+  EXPECT_EQ(clocked.summary,
+            "1 equation in 1 block  - " + std::to_string(SessionState.MinMaxCallCount) + " iterations");
 }
 
 TEST_F(MinMaxTest, TwoVariableMethodsReachTheBowlMinimum) {
@@ -403,7 +404,8 @@ TEST_F(MinMaxTest, FailureAtBothEndsStillRestoresTheModel) {
   EXPECT_GT(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(progress.opened, progress.closed);
   EXPECT_GT(VarNamed("x")->UnknownPosition, 0);
-  for (size_t r = 0; r < ModelState.MainProgramUnit->RowHeads.size(); ++r) EXPECT_EQ(ModelState.MainProgramUnit->RowHeads[r], nullptr);
+  for (size_t r = 0; r < ModelState.MainProgramUnit->RowHeads.size(); ++r)
+    EXPECT_EQ(ModelState.MainProgramUnit->RowHeads[r], nullptr);
   EXPECT_FALSE(ModelState.SolutionAvailable);
   EXPECT_EQ(SessionState.MinMaxCallCount, 2);
 }

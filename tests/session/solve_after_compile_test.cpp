@@ -148,7 +148,8 @@ TEST_F(SolveAfterCompileTest, NoConvergenceQuestion) {
   EXPECT_EQ(CoreState.CalcErrorCode, 58);
   ASSERT_EQ(platform.alerts.size(), 1u);
   EXPECT_EQ(platform.alerts[0].kind, kAlertWarningYesNo);
-  EXPECT_EQ(platform.alerts[0].text.rfind("The problem failed to converge in the allowable number of iterations", 0), 0u);
+  EXPECT_EQ(platform.alerts[0].text.rfind("The problem failed to converge in the allowable number of iterations", 0),
+            0u);
   EXPECT_FALSE(ModelState.SolutionAvailable);
 
   // Yes: each new solve starts from where the last one stopped.
@@ -164,10 +165,9 @@ TEST_F(SolveAfterCompileTest, NoConvergenceQuestion) {
 
 // The Solve command on a dependent set: the four lines (the last implied by
 // the others), a cooling-water split whose overall balance repeats the
-// branch balances and a mixer whose energy balance is written twice converge to arbitrary values of a family of solutions,
-// which is the singular-set error, with the equation of the dependence
-// written last selected, never a solution. A nearly singular pair solves
-// (x = y = 1 by hand) and the warnings it left are offered.
+// branch balances and a mixer whose energy balance is written twice converge to arbitrary values of a family of
+// solutions, which is the singular-set error, with the equation of the dependence written last selected, never a
+// solution. A nearly singular pair solves (x = y = 1 by hand) and the warnings it left are offered.
 TEST_F(SolveAfterCompileTest, DependentSetIsTheSingularErrorAndANearlySingularOneAWarning) {
   struct Case {
     const char* name;

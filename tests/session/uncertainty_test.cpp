@@ -224,7 +224,8 @@ TEST_F(UncertaintyTest, MeasuredVariableDeselectedAfterSetUncertaintiesTakesNoPa
         choices.Measured = {a, b, z};
         setUncertainties = true;
       } else {
-        zStillListed = std::find(dialog.MeasuredList.begin(), dialog.MeasuredList.end(), z) != dialog.MeasuredList.end();
+        zStillListed =
+            std::find(dialog.MeasuredList.begin(), dialog.MeasuredList.end(), z) != dialog.MeasuredList.end();
         choices.Measured = {a, b};
         setUncertainties = false;
       }

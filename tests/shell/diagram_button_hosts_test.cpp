@@ -376,7 +376,8 @@ TEST_F(DiagramButtonsInProgram, ShowPlotPropertiesListThePlots) {
   std::string png;
   testing::ActOnNextDialog("TDiagPlotButtonDlg", [&](QDialog* d) {
     auto* dialog = static_cast<TDiagPlotButtonDlg*>(d);
-    for (int k = 0; k < dialog->PlotNameList->count(); ++k) items.push_back(dialog->PlotNameList->itemText(k).toStdString());
+    for (int k = 0; k < dialog->PlotNameList->count(); ++k)
+      items.push_back(dialog->PlotNameList->itemText(k).toStdString());
     const QImage picture = dialog->grab().toImage();
     png = testing::SaveTestPicture(picture, "show_plot_button_dialog.png");
     dialog->PlotNameList->setCurrentIndex(0);

@@ -417,7 +417,8 @@ TEST_F(FileMenuTest, AutosaveOfAnUntitledDocumentAsksForAName) {
 // A main program with n variables that no equation uses, compiled.
 void UnusedVariables(int n) {
   for (int k = 1; k <= n; ++k) AddVariable("V" + std::to_string(k));
-  for (int i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i) ModelState.MainProgramUnit->Variable(i)->UnknownPosition = 0;
+  for (int i = 1; i <= ModelState.MainProgramUnit->VariableCount; ++i)
+    ModelState.MainProgramUnit->Variable(i)->UnknownPosition = 0;
   ModelState.EquationsCompiled = true;
 }
 

@@ -219,7 +219,8 @@ TEST_F(FuncInfoDlgTest, MissingSolidLiquidListSays374AndFallsBackToFluids) {
   QTest::mouseClick(dialog_->SolidLiquidRB(), Qt::LeftButton);
   // A message's argument keeps its first characters only: the test's
   // folder may be deep.
-  EXPECT_EQ(shown, "File " + SolidLiquidListFile(CoreState.ProgramDirectory).substr(0, kMessageArgLength) + " was not found.");
+  EXPECT_EQ(shown,
+            "File " + SolidLiquidListFile(CoreState.ProgramDirectory).substr(0, kMessageArgLength) + " was not found.");
   EXPECT_FALSE(dialog_->SolidLiquidRB()->isEnabled());
   EXPECT_TRUE(dialog_->ThermoFunctions()->isChecked());
   EXPECT_EQ(dialog_->ListMode, kFuncInfoProperties);
@@ -253,7 +254,8 @@ TEST_F(FuncInfoDlgTest, PasteGoesToTheCaretFromTheMenuCommand) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("x = abs(Value)\ny = 2"));
   // The tool button opens the same dialog, which Done closes.
-  testing::ActOnNextDialog("FuncInfoDlg", [this](QDialog*) { QTest::mouseClick(dialog_->CancelBtn(), Qt::LeftButton); });
+  testing::ActOnNextDialog("FuncInfoDlg",
+                           [this](QDialog*) { QTest::mouseClick(dialog_->CancelBtn(), Qt::LeftButton); });
   window_->Action("FunctionInfo")->trigger();
   EXPECT_FALSE(dialog_->isVisible());
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("x = abs(Value)\ny = 2"));

@@ -103,7 +103,8 @@ std::map<int32_t, std::string> ContextsInSources() {
     const std::string text = ReadText(entry.path());
     if (text.find("elp") == std::string::npos) continue;
     for (const std::regex* single : {&assigned, &withHelp}) {
-      for (std::sregex_iterator it(text.begin(), text.end(), *single), end; it != end; ++it) add((*it)[1], entry.path());
+      for (std::sregex_iterator it(text.begin(), text.end(), *single), end; it != end; ++it)
+        add((*it)[1], entry.path());
     }
     for (const std::regex* list : {&property, &returned, &table}) {
       for (std::sregex_iterator it(text.begin(), text.end(), *list), end; it != end; ++it) {
@@ -132,7 +133,8 @@ std::map<int32_t, std::string> ContextsTheProgramUses() {
   for (const auto& record : LanguageState.Catalogues.PropertyFunctionTable) {
     if (record != nullptr && record->HelpContext > 0) used.emplace(record->HelpContext, "property " + record->Name);
   }
-  for (int32_t r = 1; r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
+  for (int32_t r = 1;
+       r <= PropertiesState.SubstanceCount && r < static_cast<int32_t>(PropertiesState.SubstanceCatalog.size()); ++r) {
     const auto& row = PropertiesState.SubstanceCatalog[static_cast<size_t>(r)];
     if (row.HelpContext > 0) used.emplace(row.HelpContext, "substance " + row.Name);
   }

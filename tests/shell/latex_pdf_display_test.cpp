@@ -39,7 +39,9 @@ TEST(LatexPdfDisplay, ADesktopWithoutAViewerSaysSo) {
   };
   for (const Case& c : {Case{"no viewer", "echo 'xdg-open: no method available' >&2\nexit 3\n", true},
                         Case{"no opener", nullptr, true}, Case{"a viewer", "exit 0\n", false}}) {
-    const fs::path bin = fs::path(dir) / (std::string("bin_") + (c.Script == nullptr ? "none" : c.Told ? "fail" : "ok"));
+    const fs::path bin = fs::path(dir) / (std::string("bin_") + (c.Script == nullptr ? "none"
+                                                                 : c.Told            ? "fail"
+                                                                                     : "ok"));
     fs::create_directories(bin);
     if (c.Script != nullptr) {
       const fs::path opener = bin / "xdg-open";

@@ -205,8 +205,9 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
   EXPECT_EQ(plot->PlotTabControl()->currentIndex(), 1);
   EXPECT_EQ(table->TabIndex, 0);
 
-  const std::string command = "cd '" + out.string() +
-                              "' && pdflatex -interaction=nonstopmode -halt-on-error projectile-report.tex > run.log 2>&1";
+  const std::string command =
+      "cd '" + out.string() +
+      "' && pdflatex -interaction=nonstopmode -halt-on-error projectile-report.tex > run.log 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream log(out / "projectile-report.log");
   std::string errors;

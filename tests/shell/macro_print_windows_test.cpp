@@ -373,10 +373,12 @@ TEST_F(MacroPrintWindowsTest, APrintStoppedByAnItemsErrorWritesNothing) {
 TEST_F(MacroPrintWindowsTest, CopyPasteAndShowReachTheWindows) {
   // Before a solution the Residuals item is disabled: nothing is shown.
   RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
-  EXPECT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr || !ShellState.WindowList[kResidualsWindow]->isVisible());
+  EXPECT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr ||
+              !ShellState.WindowList[kResidualsWindow]->isVisible());
   Solve();
   // With a solution the item is enabled and the window comes up.
-  ASSERT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr || !ShellState.WindowList[kResidualsWindow]->isVisible());
+  ASSERT_TRUE(ShellState.WindowList[kResidualsWindow] == nullptr ||
+              !ShellState.WindowList[kResidualsWindow]->isVisible());
   RunMacro(WriteMacro("SHOW RESIDUALS\n"), false);
   ASSERT_NE(ShellState.WindowList[kResidualsWindow], nullptr);
   EXPECT_TRUE(QTest::qWaitFor([] { return ShellState.WindowList[kResidualsWindow]->isVisible(); }, 5000));

@@ -128,7 +128,8 @@ TEST_F(MacroTableWindowsTest, RowsBeyondTheTableStopAMacroWindowRunWithAMessage)
   MacrosState.MacroFileName = dir_ + "/alter.vmf";
   CreateMacroWindow(*window_);
   ASSERT_NE(MacrosState.MacroWindow, nullptr);
-  MacrosState.MacroWindow->SetLines({"ALTERVAL 'Table 1' X ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' X ROWS=1..2 FIRST=5 INC=1"});
+  MacrosState.MacroWindow->SetLines(
+      {"ALTERVAL 'Table 1' X ROWS=1..99 FIRST=1 INC=1", "ALTERVAL 'Table 1' X ROWS=1..2 FIRST=5 INC=1"});
   std::string shown;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
   QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);

@@ -380,7 +380,8 @@ TEST_F(MainWindowCommandsTest, CtrlCCopiesTheSolutionAndResidualsWithTheirPictur
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
     const QMimeData* byKey = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(byKey, nullptr) << c.item;
-    EXPECT_TRUE(byKey->text().contains(QString::fromLatin1(c.textPiece))) << c.item << ": " << byKey->text().toStdString();
+    EXPECT_TRUE(byKey->text().contains(QString::fromLatin1(c.textPiece)))
+        << c.item << ": " << byKey->text().toStdString();
     EXPECT_TRUE(byKey->hasImage()) << c.item << ": Ctrl+C left the picture out";
     if (byKey->hasImage()) {
       const QImage picture = qvariant_cast<QImage>(byKey->imageData());

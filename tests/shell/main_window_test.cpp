@@ -278,9 +278,10 @@ TEST_F(MainWindowTest, EveryEditCommandHasItsItemKeyAndHelpContext) {
     const char* Key;
     int32_t HelpContext;
   };
-  const Case cases[] = {{TEditCommand::Undo, "&Undo", "Ctrl+Z", 24},   {TEditCommand::Cut, "Cu&t", "Ctrl+X", 25},
-                        {TEditCommand::Copy, "&Copy", "Ctrl+C", 26},   {TEditCommand::Paste, "&Paste", "Ctrl+V", 27},
-                        {TEditCommand::Clear, "&Delete", "", 28},      {TEditCommand::SelectAll, "Select &All", "Ctrl+A", 29}};
+  const Case cases[] = {
+      {TEditCommand::Undo, "&Undo", "Ctrl+Z", 24}, {TEditCommand::Cut, "Cu&t", "Ctrl+X", 25},
+      {TEditCommand::Copy, "&Copy", "Ctrl+C", 26}, {TEditCommand::Paste, "&Paste", "Ctrl+V", 27},
+      {TEditCommand::Clear, "&Delete", "", 28},    {TEditCommand::SelectAll, "Select &All", "Ctrl+A", 29}};
   ASSERT_EQ(std::size(cases), kEditCommands.size());
   const QList<QAction*> editItems = window_->Menu("Edit1")->actions();
   for (const Case& c : cases) {

@@ -111,7 +111,8 @@ TEST_F(MenuUpdatesTest, EditMenuOverALookupTableWithRowsSelected) {
   table->update();
 
   QMenu* edit = window_->Menu("Edit1");
-  const QPoint at = window_->menuBar()->mapToGlobal(window_->menuBar()->actionGeometry(edit->menuAction()).bottomLeft());
+  const QPoint at =
+      window_->menuBar()->mapToGlobal(window_->menuBar()->actionGeometry(edit->menuAction()).bottomLeft());
   edit->popup(at);
   ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 5000));
   QTest::qWait(50);
@@ -265,7 +266,8 @@ TEST_F(MenuUpdatesTest, EditCommandsReachTheActiveWindowOrDoNothing) {
   const int alerts = platform_.AlertCount();
   for (const TCase& c : cases) {
     window_->ShowAndFocus(c.window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[c.window]; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[c.window]; }, 5000));
     if (c.window == kEquationsWindow) editor->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("marker"));
     window_->Action(c.command)->trigger();
@@ -333,11 +335,13 @@ TEST_F(MenuUpdatesTest, KeysFollowTheProgramNotTheLastOpenedMenu) {
   window_->Action("Solve1")->trigger();
   ASSERT_TRUE(ModelState.SolutionAvailable);
   window_->ShowAndFocus(kEquationsWindow);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kEquationsWindow]; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kEquationsWindow]; }, 5000));
   QApplication::setActiveWindow(window_.get());
   editor->setFocus();
   QTest::keyClick(window_->windowHandle(), Qt::Key_U, Qt::ControlModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kSolutionWindow]; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return window_->MdiArea()->activeSubWindow() == ShellState.WindowList[kSolutionWindow]; }, 2000))
       << "Ctrl+U showed the Solution window";
 }
 

@@ -339,7 +339,8 @@ TEST_F(DefaultInfoDialogTest, MenusSetStyleAndDigitsAndOkPushesThem) {
   // The style menu of row H: Hidden.
   dialog.GridMouseDown(7, kStyleColumn);
   EXPECT_TRUE(dialog.StyleMenu()->isVisible());
-  for (QAction* a : dialog.StyleMenu()->actions()) EXPECT_EQ(a->isChecked(), a->text() == "&Auto") << a->text().toStdString();
+  for (QAction* a : dialog.StyleMenu()->actions())
+    EXPECT_EQ(a->isChecked(), a->text() == "&Auto") << a->text().toStdString();
   for (QAction* a : dialog.StyleMenu()->actions())
     if (a->text() == "&Hidden") a->trigger();
   dialog.StyleMenu()->hide();

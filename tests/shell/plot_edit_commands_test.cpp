@@ -247,7 +247,8 @@ TEST_F(PlotEditCommandsTest, PrintDialogOffersThePlotsAndPrintsThemFitted) {
     OutputState.PrintPageState = 0;
     OutputState.Printing = true;
     ASSERT_TRUE(BeginPrintJob("PLOT.VOQ", 1));
-    const double printable = OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - 2.0 * OutputState.PrintLeftMargin;
+    const double printable =
+        OutputState.PrintState.PageWidth - OutputState.PrintRightMargin - 2.0 * OutputState.PrintLeftMargin;
     windows->PrintPlot(c.plot);
     EndPrintJob();
     OutputState.Printing = false;

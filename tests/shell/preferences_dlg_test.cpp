@@ -241,7 +241,8 @@ TEST_F(PreferencesDlgTest, ComplexAlgebraInDegreesAsksToSwitchToRadians) {
     EXPECT_TRUE(dialog.OKBtnClick());
     ASSERT_EQ(platform_.alerts.size(), 1u);
     EXPECT_EQ(platform_.alerts[0].kind, kAlertWarningYesNo);
-    EXPECT_EQ(platform_.alerts[0].text.rfind("The unit setting for angles in the Unit System dialog is degrees.", 0), 0u);
+    EXPECT_EQ(platform_.alerts[0].text.rfind("The unit setting for angles in the Unit System dialog is degrees.", 0),
+              0u);
     EXPECT_EQ(ModelState.DocumentSettings.AngleUnit, c.angleUnit);
     EXPECT_EQ(ModelState.DocumentSettings.AngleFactor, c.angleFactor);
     EXPECT_EQ(ModelState.Preferences.ComplexMode, 1) << "complex algebra stays on either way";

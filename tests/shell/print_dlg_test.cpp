@@ -79,8 +79,9 @@ class FakePrintWindows : public PrintDialogWindows {
     printed.push_back("Equ");
     for (int32_t i = 0; i < equationLines && OutputState.PrintPageState < kPageStateCancel; ++i) {
       PrintAdvanceLines(1);
-      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
-                                  "x" + std::to_string(i + 1) + " = " + std::to_string(i + 1) + " * y");
+      OutputState.PrintState.Canvas->DrawText(OutputState.PrintLeftMargin,
+                                              OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
+                                              "x" + std::to_string(i + 1) + " = " + std::to_string(i + 1) + " * y");
     }
   }
   void PrintSolutionTab(int32_t tab) override { printed.push_back("Sol" + std::to_string(tab)); }

@@ -48,7 +48,8 @@ class FakeDiagramWindows : public PrintDiagramWindows {
 
 std::vector<bool> ShownChecks(const TPrintSelectDlg& dialog) {
   std::vector<bool> checks;
-  for (int i = 0; i < dialog.ListBox()->count(); ++i) checks.push_back(dialog.ListBox()->item(i)->checkState() == Qt::Checked);
+  for (int i = 0; i < dialog.ListBox()->count(); ++i)
+    checks.push_back(dialog.ListBox()->item(i)->checkState() == Qt::Checked);
   return checks;
 }
 

@@ -79,7 +79,10 @@ TEST_F(PrintSetupPageTest, PaperAndMarginsMakeThePage) {
     DocumentsState.PrintSetupPage.MarginLeftMm = DocumentsState.PrintSetupPage.MarginTopMm = c.marginMm;
     DocumentsState.PrintSetupPage.MarginRightMm = DocumentsState.PrintSetupPage.MarginBottomMm = c.marginMm;
     const QImage page = PrintedPage(
-        [](Canvas& canvas) { canvas.FillRect(TRect{0, 0, 40, 40}, kRgbBlack); }, "paper" + std::to_string(int(c.widthMm)));
+        [](Canvas& canvas) {
+          canvas.FillRect(TRect{0, 0, 40, 40}, kRgbBlack);
+        },
+        "paper" + std::to_string(int(c.widthMm)));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), c.pageWidth, 2);
     EXPECT_NEAR(page.height(), c.pageHeight, 2);

@@ -107,7 +107,8 @@ TEST_F(PrintPdfTest, ThreePagesEachWithItsHeader) {
   // Printer font 5 is the Symbol font: its codes print as Greek letters.
   PrintSurface* canvas = OutputState.PrintState.Canvas;
   canvas->SelectFont(ModelState.DisplayFonts[5].Printer);
-  canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine, "abg D");
+  canvas->DrawText(OutputState.PrintLeftMargin, OutputState.PrintLineHeight * OutputState.PrintState.CurrentLine,
+                   "abg D");
   canvas->SelectFont(ModelState.DisplayFonts[1].Printer);
   PrintAdvanceLines(1);
   PrintNewPage();

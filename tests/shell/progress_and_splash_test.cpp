@@ -264,7 +264,8 @@ TEST(SplashBox, ShowsTheVersionOrADistributablesOwnLines) {
   {
     TAboutBox box;
     const std::vector<std::string> shown = texts(box);
-    const auto version = std::find_if(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("Version ", 0) == 0; });
+    const auto version =
+        std::find_if(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("Version ", 0) == 0; });
     ASSERT_NE(version, shown.end()) << ::testing::PrintToString(shown);
     // The one version the program names everywhere (printed page headers,
     // voq-solve --version, the LaTeX report) and writes into its files.

@@ -493,7 +493,8 @@ TEST_F(RealPlatformTest, AbortInTheProgressWindowEndsTheSolve) {
     const char* Name;
     std::string Equations;
   };
-  const Case cases[] = {{"ring", PlatformEndlessRing(41)}, {"400 unknowns", kLargeBlock}, {"endless REPEAT", kEndlessRepeat}};
+  const Case cases[] = {
+      {"ring", PlatformEndlessRing(41)}, {"400 unknowns", kLargeBlock}, {"endless REPEAT", kEndlessRepeat}};
   auto* progress = window_->ProgressForm();
   ASSERT_NE(progress, nullptr);
   for (const Case& c : cases) {

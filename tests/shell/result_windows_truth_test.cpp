@@ -144,7 +144,9 @@ class ResultWindowsTruthTest : public ::testing::Test {
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     ASSERT_TRUE(ModelState.SolutionAvailable);
   }
-  static TSolutionForm* SolutionWindow() { return dynamic_cast<TSolutionForm*>(ShellState.WindowList[kSolutionWindow]); }
+  static TSolutionForm* SolutionWindow() {
+    return dynamic_cast<TSolutionForm*>(ShellState.WindowList[kSolutionWindow]);
+  }
   static bool SolutionShown() {
     TSolutionForm* form = SolutionWindow();
     return form != nullptr && form->isVisible();
@@ -583,14 +585,17 @@ TEST_F(ResultWindowsTruthTest, TheBlankValueIsNeverShownAsANumber) {
       {"LaTeX report table cell",
        [] {
          bool entered = false;
-         return LatexTableCellText(kParametricTableKind, *TablesState.TableForms[kParametricTableKind]->Columns, 1, entered);
+         return LatexTableCellText(kParametricTableKind, *TablesState.TableForms[kParametricTableKind]->Columns, 1,
+                                   entered);
        }},
       {"Parametric table window", [] { return ParametricWindow()->Grid().GridGetEditText(1, 1); }},
       {"Arrays window",
        [this] {
          window_->Action("Arrays1")->trigger();
-         auto* arrays = dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
-         if (arrays == nullptr || TablesState.TableForms[kArraysTableKind] == nullptr) return std::string("no Arrays window");
+         auto* arrays =
+             dynamic_cast<TTableWindow*>(ShellState.WindowList[size_t(TableKindToWindowTag(kArraysTableKind))]);
+         if (arrays == nullptr || TablesState.TableForms[kArraysTableKind] == nullptr)
+           return std::string("no Arrays window");
          std::string text;
          for (TTableColumnRecord* c = TablesState.TableForms[kArraysTableKind]->Columns; c != nullptr; c = c->Next) {
            c->SetCell(2, BlankValue);

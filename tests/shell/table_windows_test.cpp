@@ -441,7 +441,8 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   tables_->CloseTableWindows();
   ASSERT_EQ(ShellState.WindowList[kParametricTableWindow], nullptr);
   window_->Action("RetrieveParametricTable1")->trigger();
-  EXPECT_EQ(titles, (std::vector<std::string>{"Store Parametric Table in File", "Retrieve Parametric Table from File"}));
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Store Parametric Table in File", "Retrieve Parametric Table from File"}));
   EXPECT_EQ(platform_.AlertCount(), 0);
   ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   QWidget* table = ShellState.WindowList[kParametricTableWindow];
@@ -535,7 +536,8 @@ TEST_F(TableWindowsTest, NewTableAlterValuesAndARecordedSolveFromTheMenus) {
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
   window_->Action("AlterValues1")->trigger();
-  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(r), 10.0L * r) << r;
+  for (int32_t r = 1; r <= 5; ++r)
+    EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 1)->Cell(r), 10.0L * r) << r;
 
   // Solve Table over runs 1-5 while recording: the save question follows.
   TablesState.MacroRecording = true;
@@ -574,7 +576,8 @@ TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
     QListWidget* vars = dialog->VarList();
     for (int i = 0; i < vars->count(); ++i)
       if (vars->item(i)->text() == "z")
-        QTest::mouseClick(vars->viewport(), Qt::LeftButton, Qt::NoModifier, vars->visualItemRect(vars->item(i)).center());
+        QTest::mouseClick(vars->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          vars->visualItemRect(vars->item(i)).center());
     QTest::mouseClick(dialog->IncludeBtn(), Qt::LeftButton);
     QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
   });
@@ -584,7 +587,8 @@ TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
   EXPECT_EQ(caption, "Insert/Delete Variables");
   EXPECT_FALSE(tableChoice);
   std::vector<std::string> titles;
-  for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next) titles.push_back(c->Title());
+  for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next)
+    titles.push_back(c->Title());
   EXPECT_EQ(titles, (std::vector<std::string>{"z", "T", "y"}));
   EXPECT_EQ(TablesState.TableForms[1]->GridColCount, 4);
   EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(3), 3.0L);
@@ -662,7 +666,8 @@ TEST_F(TableWindowsTest, NewSaveAndOpenLookupTableWithTheRealDialogs) {
   ASSERT_TRUE(TablesState.TableForms[kLookupTableKind]);
   EXPECT_EQ(TablesState.TableForms[kLookupTableKind]->TableName, "Pumps");
   EXPECT_EQ(TablesState.MacroText, "NewLookup 'Pumps'  Rows=20  Cols=2\r\n");
-  for (int32_t r = 1; r <= 20; ++r) FindColumn(TablesState.TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
+  for (int32_t r = 1; r <= 20; ++r)
+    FindColumn(TablesState.TableForms[kLookupTableKind]->Columns, 2)->SetCell(r, 1.5L * r);
   auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kLookupTableWindow]);
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->mdiArea(), nullptr);

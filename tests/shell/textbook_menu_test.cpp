@@ -151,7 +151,8 @@ class TextbookMenuTest : public ::testing::Test {
   }
   std::vector<std::string> HelpMenuTexts() const {
     std::vector<std::string> texts;
-    for (QAction* a : window_->Menu("Help1")->actions()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    for (QAction* a : window_->Menu("Help1")->actions())
+      texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     return texts;
   }
 
@@ -321,7 +322,8 @@ TEST_F(TextbookMenuTest, SelectProblemDialog) {
   {
     // A bad problem line: message 421 with the textbook's path, the
     // problems before it kept.
-    const std::string bad = Write("books/Bad.TXB", "B\r\n1\r\nh\r\nh\r\nh\r\n\r\n>One\r\nA|a.voq|\r\nbroken\r\nC|c.voq|\r\n");
+    const std::string bad =
+        Write("books/Bad.TXB", "B\r\n1\r\nh\r\nh\r\nh\r\n\r\n>One\r\nA|a.voq|\r\nbroken\r\nC|c.voq|\r\n");
     TIndexDlg dialog(window_.get());
     dialog.ChapterNumber = 1;
     dialog.TextbookFileName = bad;

@@ -120,7 +120,8 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   EXPECT_NEAR(double(Var("y")->Uncertainty), 0.5, 1E-6);
   EXPECT_NEAR(double(Var("z")->Value), 5.0, 1E-9);
   ASSERT_NE(ShellState.WindowList[kSolutionWindow], nullptr);
-  EXPECT_EQ(ShellState.WindowList[kSolutionWindow]->windowTitle().toStdString(), "Results of uncertainty analysis for y");
+  EXPECT_EQ(ShellState.WindowList[kSolutionWindow]->windowTitle().toStdString(),
+            "Results of uncertainty analysis for y");
 }
 
 // The program makes its main window, which installs the dialogs, and then

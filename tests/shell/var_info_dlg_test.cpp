@@ -239,7 +239,8 @@ TEST_F(VarInfoProgramWindowsTest, OkRefreshesTheTablesThatShowTheVariables) {
   }
   EXPECT_EQ(Equations().GetText(), "z = 2*T\r\nT = 1\r\nX[1] = 3\r\nX[2] = 4");
   EXPECT_EQ(FindColumn(TablesState.TableForms[kParametricTableKind]->Columns, 2)->Name, "z");
-  const TTableColumnRecord* x = TablesState.TableForms[kArraysTableKind] ? TablesState.TableForms[kArraysTableKind]->Columns : nullptr;
+  const TTableColumnRecord* x =
+      TablesState.TableForms[kArraysTableKind] ? TablesState.TableForms[kArraysTableKind]->Columns : nullptr;
   ASSERT_NE(x, nullptr);
   EXPECT_NE(x->Name.find("[m]"), std::string::npos) << x->Name;
 }

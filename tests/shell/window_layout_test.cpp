@@ -73,7 +73,8 @@ TEST(WindowLayoutSave, MovedAndNewlyShownWindowsReadBackWhereTheyWere) {
     EXPECT_EQ(DocumentsState.WindowLayoutEntries[1][8], 0) << "the Solution window's flag stays 0";
     // The Solution window was in front, the Equations window behind it.
     EXPECT_GT(docbytes::Get16(DocumentsState.WindowLayoutEntries[1].data() + 13), 0);
-    EXPECT_GT(docbytes::Get16(DocumentsState.WindowLayoutEntries[0].data() + 13), docbytes::Get16(DocumentsState.WindowLayoutEntries[1].data() + 13));
+    EXPECT_GT(docbytes::Get16(DocumentsState.WindowLayoutEntries[0].data() + 13),
+              docbytes::Get16(DocumentsState.WindowLayoutEntries[1].data() + 13));
     EXPECT_EQ(DocumentsState.WindowLayoutActive, kSolutionWindow);
     // A window that does not exist is written as absent.
     EXPECT_EQ(docbytes::Get16(DocumentsState.WindowLayoutEntries[3].data()), 20);

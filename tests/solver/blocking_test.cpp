@@ -253,8 +253,16 @@ TEST_F(BlockingTest, OpenChainGivesOneBlockPerEquation) {
 TEST_F(BlockingTest, DependentPairBlocksThenFactorisationGives55) {
   int32_t x = Unknown("x"), y = Unknown("y");
   TEquationRecord* e1 = Equation(CodeBuilder().Var(x).Var(y).Word(OpAdd).Const(3).Word(OpEqual));
-  TEquationRecord* e2 =
-      Equation(CodeBuilder().Const(2).Var(x).Word(OpMultiply).Const(2).Var(y).Word(OpMultiply).Word(OpAdd).Const(6).Word(OpEqual));
+  TEquationRecord* e2 = Equation(CodeBuilder()
+                                     .Const(2)
+                                     .Var(x)
+                                     .Word(OpMultiply)
+                                     .Const(2)
+                                     .Var(y)
+                                     .Word(OpMultiply)
+                                     .Word(OpAdd)
+                                     .Const(6)
+                                     .Word(OpEqual));
   BlockAllUnits();
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   ASSERT_EQ(Main().BlockCount, 1);
@@ -327,9 +335,17 @@ TEST_F(BlockingTest, RowsComeFromUnsolvedEquationsAndTheEvaluatedCode) {
   Main().EquationCount -= 1;
   Var(w).UnknownPosition = -1;
   Main().UnknownCount = 2;
-  TEquationRecord* e1 = Equation(
-      CodeBuilder().Var(x).Var(x).Word(OpMultiply).Var(y).Word(OpAdd).Const(3).Word(OpEqual).Words({CodeOutputList, 2, CodeOutputListEnd}));
-  TEquationRecord* e2 = Equation(CodeBuilder().Var(x).Var(y).Word(OpSubtract).Const(1).Word(OpEqual).Word(CodeOutputList).Var(w));
+  TEquationRecord* e1 = Equation(CodeBuilder()
+                                     .Var(x)
+                                     .Var(x)
+                                     .Word(OpMultiply)
+                                     .Var(y)
+                                     .Word(OpAdd)
+                                     .Const(3)
+                                     .Word(OpEqual)
+                                     .Words({CodeOutputList, 2, CodeOutputListEnd}));
+  TEquationRecord* e2 =
+      Equation(CodeBuilder().Var(x).Var(y).Word(OpSubtract).Const(1).Word(OpEqual).Word(CodeOutputList).Var(w));
   BlockAllUnits();
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(Main().BlockCount, 1);

@@ -195,7 +195,8 @@ constexpr uint64_t kSets = 600;
 std::string Listed(const GeneratedSet& set) {
   std::string text;
   for (const std::string& s : set.statements) text += "\n  " + s;
-  for (size_t j = 0; j < set.guess.size(); ++j) text += "\n  guess " + std::string(kNames[j]) + "=" + Text(set.guess[j], 21);
+  for (size_t j = 0; j < set.guess.size(); ++j)
+    text += "\n  guess " + std::string(kNames[j]) + "=" + Text(set.guess[j], 21);
   return text;
 }
 

@@ -104,8 +104,8 @@ TEST_F(EvaluatorTest, CompiledStatements) {
   EndTestPass();
   TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation;
   const int32_t x = FindVariable("x"), y = FindVariable("y");
-  EXPECT_EQ(e->Code,
-            (std::vector<int32_t>{CodeVariable, x, CodeConstant, CodeVariable, y, OpMultiply, CodeConstant, OpAdd, OpEqual}));
+  EXPECT_EQ(e->Code, (std::vector<int32_t>{CodeVariable, x, CodeConstant, CodeVariable, y, OpMultiply, CodeConstant,
+                                           OpAdd, OpEqual}));
   Var(x)->Value = 10;
   Var(y)->Value = 3;
   EXPECT_EQ(EvaluateEquation(e, 0), 3.0L);
@@ -441,13 +441,20 @@ TEST_F(EvaluatorTest, ComplexQuotientPowerAndImaginaryUnit) {
   CoreState.CalcErrorCode = 0;
   // i^2 = -1: imaginary copy of 0 = i*i + 1 has residual 0 - (0) = 0; real copy 0 - 0.
   eq_.EquationKind = 0;
-  long double r = Eval(CodeBuilder().Const(0).Word(CodeImaginaryUnit).Word(CodeImaginaryUnit).Word(OpMultiply).Const(1).Word(OpAdd)
+  long double r = Eval(CodeBuilder()
+                           .Const(0)
+                           .Word(CodeImaginaryUnit)
+                           .Word(CodeImaginaryUnit)
+                           .Word(OpMultiply)
+                           .Const(1)
+                           .Word(OpAdd)
                            .Word(OpEqual));
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 0.0L);
   // 0 = -(3+4i) + w in the imaginary copy: 0.
   eq_.EquationKind = 1;
-  r = Eval(CodeBuilder().Const(0).Var(wr).ComplexVar(wi).Word(OpNegate).Var(wr).ComplexVar(wi).Word(OpAdd).Word(OpEqual));
+  r = Eval(
+      CodeBuilder().Const(0).Var(wr).ComplexVar(wi).Word(OpNegate).Var(wr).ComplexVar(wi).Word(OpAdd).Word(OpEqual));
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(r, 0.0L);
 }
@@ -469,7 +476,8 @@ TEST_F(EvaluatorTest, ComplexLeftImaginaryPart) {
 // with their own imaginary parts. z = 3 + 4i, x_r = 2, k_r = 0, by hand.
 TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
   ModelState.CurrentProgramUnit->UnitComplexMode = 1;
-  int32_t kr = NewVar("k_r", 0), ki = NewVar("k_i", 0), xr = NewVar("x_r", 2), zr = NewVar("z_r", 3), zi = NewVar("z_i", 4);
+  int32_t kr = NewVar("k_r", 0), ki = NewVar("k_i", 0), xr = NewVar("x_r", 2), zr = NewVar("z_r", 3),
+          zi = NewVar("z_i", 4);
   struct Case {
     const char* equation;
     CodeBuilder code;
@@ -478,14 +486,15 @@ TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
   };
   const Case cases[] = {
       // k = x_r - z: 0 - (2 - 3 - 4i) = 1 + 4i.
-      {"k = x_r - z, real copy", CodeBuilder().Var(kr).ComplexVar(ki).Var(xr).Var(zr).ComplexVar(zi).Word(OpSubtract).Word(OpEqual), 0,
-       1},
+      {"k = x_r - z, real copy",
+       CodeBuilder().Var(kr).ComplexVar(ki).Var(xr).Var(zr).ComplexVar(zi).Word(OpSubtract).Word(OpEqual), 0, 1},
       {"k = x_r - z, imaginary copy",
        CodeBuilder().Var(kr).ComplexVar(ki).Var(xr).Var(zr).ComplexVar(zi).Word(OpSubtract).Word(OpEqual), 1, 4},
       // k_r = z_i*z: 0 - Re(4*(3 + 4i)) = -12.
       {"k_r = z_i*z", CodeBuilder().Var(kr).Var(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual), 0, -12},
       // k_r = z*z: 0 - Re(-7 + 24i) = 7.
-      {"k_r = z*z", CodeBuilder().Var(kr).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual), 0, 7},
+      {"k_r = z*z", CodeBuilder().Var(kr).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual),
+       0, 7},
       // k_r = z_i: 0 - 4.
       {"k_r = z_i", CodeBuilder().Var(kr).Var(zi).Word(OpEqual), 0, -4},
   };
@@ -502,7 +511,8 @@ TEST_F(EvaluatorTest, ComplexModeExplicitPartIsARealOperand) {
   eq_.LeftIsRealPart = 0;
   eq_.LeftIsImaginaryPart = 1;
   int32_t xi = NewVar("x_i", 2);
-  EXPECT_EQ(Eval(CodeBuilder().Var(xi).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual)), 9.0L);
+  EXPECT_EQ(Eval(CodeBuilder().Var(xi).Var(zr).ComplexVar(zi).Var(zr).ComplexVar(zi).Word(OpMultiply).Word(OpEqual)),
+            9.0L);
   EXPECT_EQ(eq_.ResidualScale, -7.0L);
 }
 

@@ -551,7 +551,8 @@ TEST_P(ConvergedBlockFactorCountTest, NoFactorisationBeyondTheIterations) {
   EXPECT_TRUE(ModelState.SolutionAvailable);
   EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 1);
   EXPECT_EQ(SolverState.BlockFactorisations - before, ModelState.MainProgramUnit->IterationCount);
-  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore, ModelState.MainProgramUnit->IterationCount + c.jacobiansBeyondTheIterations);
+  EXPECT_EQ(SolverState.BlockJacobians - jacobiansBefore,
+            ModelState.MainProgramUnit->IterationCount + c.jacobiansBeyondTheIterations);
   for (const auto& [name, value] : c.solution) {
     EXPECT_NEAR(static_cast<double>(Value(name)), static_cast<double>(value), c.tolerance) << name;
   }

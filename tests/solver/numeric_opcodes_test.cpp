@@ -252,7 +252,16 @@ TEST_F(NumericOpcodesTest, RandomInsideARoutineBody) {
   platform.randomValues = {0.25};
   ScopedPlatform scope(platform);
   // x = RANDOM(2, 6) in a routine body with u = 0.25: 2 + 0.25 * 4 = 3.
-  CodeBuilder().Const(0).Const(4).Const(2).Word(OpSeparator).Const(6).Word(OpSeparator).Word(249).Word(OpEqual).Into(eq_);
+  CodeBuilder()
+      .Const(0)
+      .Const(4)
+      .Const(2)
+      .Word(OpSeparator)
+      .Const(6)
+      .Word(OpSeparator)
+      .Word(249)
+      .Word(OpEqual)
+      .Into(eq_);
   EXPECT_EQ(-EvaluateEquation(&eq_, 1), 3);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   ModelState.CompilingFunctionIndex = 0;

@@ -289,7 +289,8 @@ TEST_F(SparseLuTest, ReplayKeepsTheOrderThroughADriftBelowTheSearchThreshold) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass.a22;
     EXPECT_NEAR(static_cast<double>(v[1]), 1, 1e-15) << pass.a22;
     EXPECT_NEAR(static_cast<double>(v[2]), 2, 1e-15) << pass.a22;
-    EXPECT_NEAR(static_cast<double>(SolverState.LastPivotMagnitude), static_cast<double>(pass.lastPivot), 1e-15) << pass.a22;
+    EXPECT_NEAR(static_cast<double>(SolverState.LastPivotMagnitude), static_cast<double>(pass.lastPivot), 1e-15)
+        << pass.a22;
   }
 }
 
@@ -659,7 +660,8 @@ TEST_F(SparseLuTest, DensePartIsReplayedFromTheMemory) {
     }
     SolveSparseSystem(m.unit, v.data(), &memory);
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << pass;
-    for (int i = 1; i <= n; ++i) ASSERT_NEAR(static_cast<double>(v[i]), static_cast<double>(x[i]), 1e-12) << pass << " " << i;
+    for (int i = 1; i <= n; ++i)
+      ASSERT_NEAR(static_cast<double>(v[i]), static_cast<double>(x[i]), 1e-12) << pass << " " << i;
     EXPECT_EQ(m.EntryCount(), n * n);
     ASSERT_NE(memory.factors, nullptr);
   }

@@ -146,10 +146,24 @@ class UserRoutinesTest : public LanguageStoreTest {
   // An IF's condition statement, (199(code, left, right))=0: local a against
   // local b, or against a constant.
   static CodeBuilder CompareLocals(int32_t code, int32_t a, int32_t b) {
-    return CodeBuilder().Const(code).Local(a).Word(OpSeparator).Local(b).Words({OpSeparator, OpCompare}).Const(0).Word(OpEqual);
+    return CodeBuilder()
+        .Const(code)
+        .Local(a)
+        .Word(OpSeparator)
+        .Local(b)
+        .Words({OpSeparator, OpCompare})
+        .Const(0)
+        .Word(OpEqual);
   }
   static CodeBuilder CompareWith(int32_t code, int32_t a, long double c) {
-    return CodeBuilder().Const(code).Local(a).Word(OpSeparator).Const(c).Words({OpSeparator, OpCompare}).Const(0).Word(OpEqual);
+    return CodeBuilder()
+        .Const(code)
+        .Local(a)
+        .Word(OpSeparator)
+        .Const(c)
+        .Words({OpSeparator, OpCompare})
+        .Const(0)
+        .Word(OpEqual);
   }
   static void Branch(TEquationRecord* condition, TEquationRecord* then, TEquationRecord* otherwise) {
     condition->BranchPair = new TBranchPair{then, otherwise};
@@ -644,7 +658,8 @@ TEST_F(UserRoutinesTest, NestingLimit) {
     if (i + 1 == levels) {
       Stmt(slots[i], CodeBuilder().Local(0).Local(1).Word(OpEqual));
     } else {
-      TEquationRecord* e = Stmt(slots[i], CodeBuilder().Local(0).Local(1).Const(slots[i + 1]).Words({OpSeparator, OpUserFunction, OpEqual}));
+      TEquationRecord* e = Stmt(
+          slots[i], CodeBuilder().Local(0).Local(1).Const(slots[i + 1]).Words({OpSeparator, OpUserFunction, OpEqual}));
       e->CallLists = new TArgumentListRecord();
       e->CallLists->Kind = slots[i + 1];
       e->CallLists->Name = R(slots[i + 1]).Name;

@@ -61,7 +61,8 @@ TEST(AlterValuesSeries, GeneratesTheHandWorkedSeries) {
     std::vector<Extended> values;
     ASSERT_TRUE(GenerateAlteredValues(c.series, values)) << c.what;
     ASSERT_EQ(values.size(), c.expected.size()) << c.what;
-    for (size_t i = 0; i < values.size(); ++i) EXPECT_DOUBLE_EQ(double(values[i]), double(c.expected[i])) << c.what << " #" << i;
+    for (size_t i = 0; i < values.size(); ++i)
+      EXPECT_DOUBLE_EQ(double(values[i]), double(c.expected[i])) << c.what << " #" << i;
   }
 }
 

@@ -278,7 +278,8 @@ TEST_F(CalculateCommandsTest, CheckFormatRenamesColumnsOfLostVariablesOnce) {
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(ModelState.CheckOnlyMode);
   EXPECT_FALSE(calculating);
-  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("a"), ScriptedMinMax::Index("b"), ScriptedMinMax::Index("c")};
+  TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("a"), ScriptedMinMax::Index("b"),
+                                       ScriptedMinMax::Index("c")};
   TablesState.TableRowCounts[kParametricTableKind] = 2;
   TablesState.TableColumnCounts[kParametricTableKind] = 3;
   TTableForm* form = CreateTableForm(kParametricTableKind);

@@ -131,7 +131,8 @@ TEST_F(IntegralTableTest, IntegralOverTheParametricTable) {
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   // Trapezoids of 2T between consecutive runs: T^2.
   for (int32_t r = 1; r <= 5; ++r)
-    EXPECT_NEAR(double(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r)), double(t[r - 1] * t[r - 1]), 1e-12) << r;
+    EXPECT_NEAR(double(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r)), double(t[r - 1] * t[r - 1]), 1e-12)
+        << r;
 }
 
 TEST_F(IntegralTableTest, TableIntegralErrors) {

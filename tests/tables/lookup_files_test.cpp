@@ -135,7 +135,8 @@ TEST_F(LookupFilesTest, LktFileNamedWithoutExtension) {
   std::vector<uint8_t> bytes(16, 0);
   WriteTableSection(bytes, 6, false);
   const std::string path = (dir / "steam.lkt").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   TLookupFileRecord* record = nullptr;
   const int32_t id = Find((dir / "steam").string(), record);

@@ -207,7 +207,8 @@ TEST_F(InsertVariablesTest, KeptVariablesKeepTheirColumnsAlsoWhenRemovedAndAdded
   for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(IsBlank(z->Cell(r)));
   EXPECT_EQ(TablesState.TableColumnCounts[1], 3);
   EXPECT_EQ(f->GridColCount, 4);
-  EXPECT_EQ(TablesState.ParametricColumnOrder, (std::vector<int32_t>{0, VariableIndex("y"), VariableIndex("z"), VariableIndex("x")}));
+  EXPECT_EQ(TablesState.ParametricColumnOrder,
+            (std::vector<int32_t>{0, VariableIndex("y"), VariableIndex("z"), VariableIndex("x")}));
 }
 
 TEST_F(InsertVariablesTest, InsertingAtPositionZeroGoesBeforeTheFirstColumnInReverseOrder) {

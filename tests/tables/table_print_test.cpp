@@ -203,7 +203,9 @@ TEST_F(TablePrintTest, ParametricStylesAndTheSumRow) {
     PrintShown();
     const auto all = AllTexts();
     auto find = [&](const std::string& needle) {
-      return std::find_if(all.begin(), all.end(), [&](const TDrawn& t) { return t.Text.find(needle) != std::string::npos && t.Text.rfind("Run", 0) != 0; });
+      return std::find_if(all.begin(), all.end(), [&](const TDrawn& t) {
+        return t.Text.find(needle) != std::string::npos && t.Text.rfind("Run", 0) != 0;
+      });
     };
     const auto five = find("5");
     const auto ten = find("10");

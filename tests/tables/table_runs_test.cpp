@@ -41,7 +41,9 @@ class TableRunsTest : public testing::TableTest {
         if (!IsBlank(values[k][size_t(r - 1)])) form->SetmyCell(0, 1, values[k][size_t(r - 1)], r, int32_t(k) + 1, 1);
     return form;
   }
-  Extended Cell(int32_t column, int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row); }
+  Extended Cell(int32_t column, int32_t row) {
+    return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row);
+  }
   TVariableRecord* Var(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
 
   static constexpr int32_t kWarningOpcode = 198;
@@ -321,7 +323,8 @@ TEST_F(TableRunsTest, RecordedRunAsksWhereTheResultsAreSaved) {
   RunSolveTable();
   EXPECT_EQ(question.captions,
             (std::vector<std::string>(3, "Save Parametric Table Results in File")));
-  EXPECT_EQ(TablesState.MacroText, "SaveTable 'Table 1' C:\\out\\runs.txt\r\nSaveTable 'Table 1' C:\\out\\runs.txt  /APPEND\r\n");
+  EXPECT_EQ(TablesState.MacroText,
+            "SaveTable 'Table 1' C:\\out\\runs.txt\r\nSaveTable 'Table 1' C:\\out\\runs.txt  /APPEND\r\n");
   TablesState.MacroRecording = false;
   SetSaveTableResultsDialog(nullptr);
 }

@@ -88,7 +88,9 @@ class TableServicesTest : public testing::TableTest {
         if (!IsBlank(values[k][size_t(r - 1)])) form->SetmyCell(0, 1, values[k][size_t(r - 1)], r, int32_t(k) + 1, 1);
     return form;
   }
-  Extended Cell(int32_t column, int32_t row) { return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row); }
+  Extended Cell(int32_t column, int32_t row) {
+    return FindColumn(TablesState.TableForms[1]->Columns, column)->Cell(row);
+  }
   TVariableRecord* Var(const std::string& name) { return ModelState.MainProgramUnit->Variable(VariableIndex(name)); }
   int16_t Index(const std::string& name) { return int16_t(VariableIndex(name)); }
   // A fresh engine with this fixture's editor.
@@ -121,7 +123,8 @@ TEST_F(TableServicesTest, NewDocumentFreesTheLookupFilesItsEquationsLoaded) {
 // the freed file's identifier is not given out again.
 TEST_F(TableServicesTest, NewDocumentKeepsOnlyTheLibrarysLookupFiles) {
   InstallTableServices();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("voq_reset_lookup_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("voq_reset_lookup_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string own = (dir / "own.csv").string();
   const std::string lib = (dir / "libdata.csv").string();

@@ -65,7 +65,8 @@ TEST_F(TableUnitsTest, LookupColumnsGiveTheirHeadingsUnits) {
       {"z = 1\r\nz = LOOKUP('Lookup 1', 2, 'n')", {}},
       // Between two columns the result has no units and counts as a constant.
       {"z = 1 {[m]}\r\nz = z + 2 * LOOKUP('Lookup 1', 2, C)\r\nC = 2.5", {}},
-      {"z = 1 {[m]}\r\nz = LOOKUPROW('Lookup 1', 'T', 301)", {"100: The dimensions of z [m] and LookupRow() [dimensionless] are inconsistent."}},
+      {"z = 1 {[m]}\r\nz = LOOKUPROW('Lookup 1', 'T', 301)",
+       {"100: The dimensions of z [m] and LookupRow() [dimensionless] are inconsistent."}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Problems(c.text), c.problems) << c.text;

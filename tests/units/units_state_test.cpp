@@ -64,7 +64,8 @@ TEST_F(UnitsStateTest, ResetWithoutFilesLeavesAFreshRecord) {
 TEST_F(UnitsStateTest, EngineResetKeepsTheDistributableUnitBlock) {
   // A block of two units, told apart from the shipped table by its size.
   const fs::path units = folder_ / "UNITS.TXT";
-  std::ofstream(units, std::ios::binary) << "$Pressure (M/L-T^2)\r\nkPa 1000\r\n$Angle (A)\r\ndeg 0.0174532925199432957692\r\n";
+  std::ofstream(units, std::ios::binary)
+      << "$Pressure (M/L-T^2)\r\nkPa 1000\r\n$Angle (A)\r\ndeg 0.0174532925199432957692\r\n";
   FreeUnitTable();
   ASSERT_TRUE(LoadUnitsFile(units.string()));
   ASSERT_EQ(UnitTableCount(), 2);

@@ -150,7 +150,8 @@ TEST(VoqSolveForeignFaultTest, ARoutineCannotChangeLaterResultsOrWriteOutsideIts
     if (*c.Err == '\0') {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_EQ(run.err, std::string("Error 100: The external routine ") + c.Routine + " of " + library.string() + c.Err);
+      EXPECT_EQ(run.err,
+                std::string("Error 100: The external routine ") + c.Routine + " of " + library.string() + c.Err);
     }
     fs::remove_all(work);
   }

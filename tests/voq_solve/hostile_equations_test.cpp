@@ -32,7 +32,8 @@ TEST(HostileEquationsTest, CodeBytesAtAnOperandStartAreRefused) {
   // the ones the program once ran as code, and the ends of the range.
   for (const int b : {0xC0, 0xC1, 0xC2, 0xC3, 0xE1, 0xE7, 0xFF}) {
     const std::string letter(1, static_cast<char>(b));
-    for (const std::string& text : {"P = " + letter + "5\n", "P = 2*" + letter + "00\n", "x = 2\nP = x+" + letter + "\n"}) {
+    for (const std::string& text :
+         {"P = " + letter + "5\n", "P = 2*" + letter + "00\n", "x = 2\nP = x+" + letter + "\n"}) {
       const SolverRun r = RunVoqSolve({WriteTempFile("code_byte.txt", text)});
       EXPECT_EQ(r.status, 2) << b << ": " << r.out;
       EXPECT_EQ(r.out, "") << b;

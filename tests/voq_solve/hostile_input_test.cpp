@@ -92,7 +92,8 @@ TEST(HostileInputTest, ExportToAPipeNobodyReadsFailsAtOnce) {
   std::remove(pipe.c_str());
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const char* append : {"", "/A "}) {
-    const std::string equations = WriteTempFile("pipe_export.txt", "x = 2\n$EXPORT " + std::string(append) + "'" + pipe + "' x\n");
+    const std::string equations =
+        WriteTempFile("pipe_export.txt", "x = 2\n$EXPORT " + std::string(append) + "'" + pipe + "' x\n");
     const SolverRun r = voq::testing::RunSolverBinary("/usr/bin/timeout", {"20", VOQ_SOLVE_BINARY, equations});
     EXPECT_EQ(r.status, 2) << append << r.err;
     EXPECT_EQ(r.out, "x=2\n");
@@ -111,7 +112,8 @@ TEST(HostileInputTest, ExportToAPipeNobodyReadsFailsAtOnce) {
 TEST(HostileInputTest, ExportOnAFullFileSystemKeepsTheEarlierOutput) {
   const std::string folder = TempPath("full_fs");
   std::filesystem::create_directories(folder);
-  const std::string equations = WriteTempFile("full_fs.txt", "x = 1.5\ny = 2*x\n$EXPORT '" + folder + "/out.csv' x, y\n");
+  const std::string equations =
+      WriteTempFile("full_fs.txt", "x = 1.5\ny = 2*x\n$EXPORT '" + folder + "/out.csv' x, y\n");
   const std::string script = "mount -t tmpfs -o size=4k tmpfs " + folder + " 2>/dev/null || exit 77\n"
                              "printf 'earlier\\r\\n' > " + folder + "/out.csv\n"
                              "head -c 8192 /dev/zero > " + folder + "/fill 2>/dev/null\n"
@@ -186,7 +188,8 @@ TEST(HostileInputTest, ConcurrentExportsLeaveOneCompleteOutput) {
 // per-call name is refused with status 2 and the form that works, never
 // accepted and then ignored.
 TEST(HostileInputTest, GuessesByPrintedModuleNamesAreRefusedNotIgnored) {
-  const std::string one = WriteTempFile("root1.txt", "MODULE Root(a : y)\n  x^2 = a\n  y = 2*x\nEND\nCALL Root(4 : y1)\n");
+  const std::string one =
+      WriteTempFile("root1.txt", "MODULE Root(a : y)\n  x^2 = a\n  y = 2*x\nEND\nCALL Root(4 : y1)\n");
   const std::string two = WriteTempFile("root2.txt", "MODULE Root(a : y)\n  x^2 = a\n  y = 2*x\nEND\n"
                                                  "CALL Root(4 : y1)\nCALL Root(9 : y2)\n");
   struct Case {

@@ -87,13 +87,15 @@ std::string WithoutCarriageReturns(std::string s) {
 // the block's folder with a copy of the built program in its build folder,
 // when the desktop program is built; what it prints (the files it wrote,
 // blank lines at the end aside) must be the lines shown.
-void RunDesktopLine(const std::string& line, const std::vector<std::string>& shown, const std::filesystem::path& folder) {
+void RunDesktopLine(const std::string& line, const std::vector<std::string>& shown,
+                    const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   const fs::path built = fs::path(VOQ_SOLVE_BINARY).parent_path();
   if (!fs::exists(built / "voq")) return;
   fs::create_directories(folder / "build");
   fs::copy_file(built / "voq", folder / "build" / "voq", fs::copy_options::overwrite_existing);
-  fs::copy(built / "data", folder / "build" / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(built / "data", folder / "build" / "data",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const SolverRun r =
       voq::testing::RunSolverBinary("/bin/sh", {"-c", "cd '" + folder.string() + "' && timeout 60 env " + line});
   EXPECT_EQ(r.status, 0) << line << "\n" << r.err;

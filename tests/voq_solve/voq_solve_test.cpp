@@ -91,7 +91,8 @@ TEST(VoqSolveTest, EquationTextsShowNoReuseMark) {
   EXPECT_NE(r.out.find("  y=One(x)*x\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('~'), std::string::npos) << r.out;
   // One(x) does not change with x: the warning names the equation as written.
-  const SolverRun flat = RunVoqSolve({WriteTempFile("flat_call.txt", "FUNCTION One(x)\n  One := 1\nEND\n2 = One(x)\n")});
+  const SolverRun flat =
+      RunVoqSolve({WriteTempFile("flat_call.txt", "FUNCTION One(x)\n  One := 1\nEND\n2 = One(x)\n")});
   EXPECT_EQ(flat.status, 2);
   EXPECT_NE(flat.err.find("with respect to x in equation 2=One(x).\n"), std::string::npos) << flat.err;
 }
@@ -137,7 +138,8 @@ TEST(VoqSolveTest, ExportErrorsFailTheRun) {
 TEST(VoqSolveTest, AnExportedTextFileIsReadAsALookupFile) {
   const std::string out = TempPath("exported.txt");
   std::remove(out.c_str());
-  const SolverRun write = RunVoqSolve({WriteTempFile("export_txt.txt", "x = 2\ny = 3.5\n$EXPORT '" + out + "' x, y\n")});
+  const SolverRun write =
+      RunVoqSolve({WriteTempFile("export_txt.txt", "x = 2\ny = 3.5\n$EXPORT '" + out + "' x, y\n")});
   ASSERT_EQ(write.status, 0) << write.err;
   const SolverRun read = RunVoqSolve({WriteTempFile(
       "lookup_export.txt", "a = Lookup('" + out + "', 1, 1)\nb = Lookup('" + out + "', 1, 'Y')\n")});
@@ -574,8 +576,8 @@ TEST(VoqSolveTest, OutOfRangeStopCriteriaInTheDefaultsAreReset) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const std::filesystem::path folder = CopyWithStopCriteria("nan_defaults", nan, nan, 1600000000);
   const auto start = std::chrono::steady_clock::now();
-  const SolverRun r = voq::testing::RunSolverBinary((folder / "voq-solve").string(),
-                                                    {"--time-limit", "20", WriteTempFile("nan.txt", "x^3 + x = 10\r\n")});
+  const SolverRun r = voq::testing::RunSolverBinary(
+      (folder / "voq-solve").string(), {"--time-limit", "20", WriteTempFile("nan.txt", "x^3 + x = 10\r\n")});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "x=2\n");

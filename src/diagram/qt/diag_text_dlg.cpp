@@ -317,7 +317,9 @@ TDiagTextDlg::TDiagTextDlg(TDiagTextDlgModel& model, QWidget* parent) : QDialog(
 int TDiagTextDlg::CellSize() const { return SymbolGridCellSize(*this); }
 
 void TDiagTextDlg::EnsureRichEdit() {
-  if (aRichEdit != nullptr || model_.FormattedObject == nullptr || !DiagramViewState.Seams.DiagTextFormattedEditor.Create) return;
+  if (aRichEdit != nullptr || model_.FormattedObject == nullptr ||
+      !DiagramViewState.Seams.DiagTextFormattedEditor.Create)
+    return;
   aRichEdit = DiagramViewState.Seams.DiagTextFormattedEditor.Create(this, *model_.FormattedObject);
   if (aRichEdit == nullptr) return;
   aRichEdit->setMinimumSize(300, 120);
@@ -579,7 +581,8 @@ bool ExecuteDiagTextDlg(TDiagramForm& window, TDiagramItemRecord* item) {
     }
   }
   TDiagTextDlgModel model(item, place);
-  model.FormattedTextAvailable = bool(DiagramViewState.Seams.DiagTextFormattedEditor.Create) && bool(DiagramViewState.Seams.DiagTextFormattedEditor.Commit);
+  model.FormattedTextAvailable = bool(DiagramViewState.Seams.DiagTextFormattedEditor.Create) &&
+                                 bool(DiagramViewState.Seams.DiagTextFormattedEditor.Commit);
   TDiagramForm* target = &window;
   model.EditStrings = [target](TDiagramItemRecord& edited) { target->EditStrings(&edited); };
   model.Activate();

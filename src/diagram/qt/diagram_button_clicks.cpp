@@ -21,8 +21,9 @@ void EditShowPlotButton(TDiagramForm& window, size_t index) {
   fields.PlotNumber = before.Tag;
   fields.Caption = before.Caption;
   fields.ShowBitmap = before.HasGlyph;
-  const std::vector<std::string> names =
-      DiagramViewState.Seams.DiagramButtonClicks.PlotNames ? DiagramViewState.Seams.DiagramButtonClicks.PlotNames() : std::vector<std::string>();
+  const std::vector<std::string> names = DiagramViewState.Seams.DiagramButtonClicks.PlotNames
+                                             ? DiagramViewState.Seams.DiagramButtonClicks.PlotNames()
+                                             : std::vector<std::string>();
   TDiagPlotButtonDlg dialog(fields, names, &window);
   const TDiagPlotButtonDlg::Outcome outcome = dialog.Run();
   // The dialog ran its own event loop: the list may have changed meanwhile.

@@ -329,7 +329,8 @@ int32_t TDiagramForm::HotAreaAt(int x, int y) const {
 
 TDiagramForm* TDiagramForm::MainForm() const {
   if (!child_) return const_cast<TDiagramForm*>(this);
-  return DiagramViewState.TheDiagramForm != nullptr ? DiagramViewState.TheDiagramForm.data() : const_cast<TDiagramForm*>(this);
+  return DiagramViewState.TheDiagramForm != nullptr ? DiagramViewState.TheDiagramForm.data()
+                                                    : const_cast<TDiagramForm*>(this);
 }
 
 void TDiagramForm::AllWindows(const std::function<void(TDiagramForm&)>& f) {

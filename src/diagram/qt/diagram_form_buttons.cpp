@@ -216,9 +216,10 @@ void TDiagramForm::HelpButtonClick() {
   for (const THelpButtonRecord& help : DiagramState.MainDiagram.HelpButtons)
     if (help.WindowNumber == Model.WindowNumber) r = &help;
   if (r == nullptr) return;
-  const std::string folder = CoreState.DistributableMode
-                                 ? CoreState.ProgramDirectory
-                                 : (DiagramState.Seams.DiagramDocumentFolder ? DiagramState.Seams.DiagramDocumentFolder() : std::string());
+  const std::string folder =
+      CoreState.DistributableMode
+          ? CoreState.ProgramDirectory
+          : (DiagramState.Seams.DiagramDocumentFolder ? DiagramState.Seams.DiagramDocumentFolder() : std::string());
   const std::string subject = FromQt(windowTitle());
   HelpButtonAction(r->HelpFileName, folder, [&subject](const std::string& path) {
     if (DiagramState.Seams.DiagramShowHelpFile) DiagramState.Seams.DiagramShowHelpFile(path, subject);
@@ -237,11 +238,13 @@ void TDiagramForm::SyncButtons() {
     InstallFixedButtonMouse();
     connect(buttons_->CalcButton, &QPushButton::clicked, this, [this] {
       const TCalcButtonRecord* calc = CalcRecord();
-      if (!Edit.EditMode && calc != nullptr && DiagramViewState.Seams.DiagramButtonClicks.Calculate) DiagramViewState.Seams.DiagramButtonClicks.Calculate(*calc);
+      if (!Edit.EditMode && calc != nullptr && DiagramViewState.Seams.DiagramButtonClicks.Calculate)
+        DiagramViewState.Seams.DiagramButtonClicks.Calculate(*calc);
     });
     for (const bool save : {true, false})
       connect(save ? buttons_->SaveButton : buttons_->LoadButton, &QPushButton::clicked, this, [this, save] {
-        if (!Edit.EditMode && DiagramViewState.Seams.DiagramButtonClicks.Inputs) DiagramViewState.Seams.DiagramButtonClicks.Inputs(save);
+        if (!Edit.EditMode && DiagramViewState.Seams.DiagramButtonClicks.Inputs)
+          DiagramViewState.Seams.DiagramButtonClicks.Inputs(save);
       });
   }
   TDiagramButtons& b = *buttons_;
@@ -277,7 +280,8 @@ void TDiagramForm::SyncButtons() {
     if (record.ButtonKind == kShowPlotButton)
       button->Properties = [this, i](TPlotButton&) { EditShowPlotButton(*this, i); };
     button->Action = [this](TPlotButton& clicked) {
-      if (DiagramViewState.Seams.DiagramButtonClicks.Placed) DiagramViewState.Seams.DiagramButtonClicks.Placed(*this, clicked.Record);
+      if (DiagramViewState.Seams.DiagramButtonClicks.Placed)
+        DiagramViewState.Seams.DiagramButtonClicks.Placed(*this, clicked.Record);
     };
     button->Dragged = [button, i] {
       // The list may have changed while the button was held: write back

@@ -483,7 +483,9 @@ bool TDiagramEditing::FormKeyDown(QKeyEvent* event) {
   int dx = 0, dy = 0;
   if (!ArrowKeyStep(event->key(), dx, dy) || !anySelected) return false;
   // The formatted-text object being written in stays where it is.
-  NudgeSelection(Selection, dx, dy, DiagramViewState.Seams.Editing.FormattedTextFocused && DiagramViewState.Seams.Editing.FormattedTextFocused());
+  NudgeSelection(
+      Selection, dx, dy,
+      DiagramViewState.Seams.Editing.FormattedTextFocused && DiagramViewState.Seams.Editing.FormattedTextFocused());
   MarkDocumentChanged();
   if (TrackingSelection) overlay_->update();
   Repaint();

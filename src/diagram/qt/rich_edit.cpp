@@ -208,9 +208,10 @@ void RichSweepControls() {
   auto& controls = RichControls();
   for (QPointer<TmyRichEdit>& c : controls)
     if (c != nullptr && c->GraphicObject.expired()) c->deleteLater();
-  controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                [](const QPointer<TmyRichEdit>& c) { return c == nullptr || c->GraphicObject.expired(); }),
-                 controls.end());
+  controls.erase(
+      std::remove_if(controls.begin(), controls.end(),
+                     [](const QPointer<TmyRichEdit>& c) { return c == nullptr || c->GraphicObject.expired(); }),
+      controls.end());
 }
 
 QPointer<TmyRichEdit>& RichPopupControl() { return DiagramViewState.RichPopupControl; }
@@ -282,7 +283,8 @@ void DrawRichTextOnCanvas(TDiagramDrawContext& c, const TGraphicObjectRecord& o,
 }
 
 void RichSetSize(TmyRichEdit& edit, const std::function<int32_t(int32_t)>& size) {
-  RichSetFormats(edit, [&](TRtfDocument&, TRtfCharFormat& f) { f.SizeHalfPoints = std::clamp(size(f.SizeHalfPoints), 2, 3276); });
+  RichSetFormats(
+      edit, [&](TRtfDocument&, TRtfCharFormat& f) { f.SizeHalfPoints = std::clamp(size(f.SizeHalfPoints), 2, 3276); });
 }
 
 // The selection of a control as our stream and as plain text.
@@ -357,7 +359,9 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
       TmyRichEdit* e = target();
       if (e == nullptr) return;
       const std::string face = tag == 0 ? kRichTextDefaultFont : kFaces[tag];
-      RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.FontIndex = rtf.FontNamed(face, RichIsSymbolFace(face) ? 2 : 0); });
+      RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) {
+        f.FontIndex = rtf.FontNamed(face, RichIsSymbolFace(face) ? 2 : 0);
+      });
     });
   }
   QObject::connect(font, &QMenu::aboutToShow, menu, [font, target] {
@@ -381,7 +385,9 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
     TRtfDocument rtf;
     const TRtfCharFormat first = RichSelectionFormat(*e, rtf);
     const bool on = !(tag == 1 ? first.Bold : tag == 2 ? first.Italic : first.Underline);
-    RichSetFormats(*e, [&](TRtfDocument&, TRtfCharFormat& f) { (tag == 1 ? f.Bold : tag == 2 ? f.Italic : f.Underline) = on; });
+    RichSetFormats(*e, [&](TRtfDocument&, TRtfCharFormat& f) {
+      (tag == 1 ? f.Bold : tag == 2 ? f.Italic : f.Underline) = on;
+    });
   };
   QObject::connect(bold, &QAction::triggered, menu, [toggle] { toggle(1); });
   QObject::connect(italic, &QAction::triggered, menu, [toggle] { toggle(2); });
@@ -439,7 +445,9 @@ void BuildRichEdPopup(TDiagramForm& form, QMenu* menu) {
   for (const Colour& colour : kColours) {
     menu->addAction(QString::fromLatin1(colour.name), menu, [target, colour] {
       if (TmyRichEdit* e = target())
-        RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) { f.ColorIndex = rtf.ColorOf(colour.r, colour.g, colour.b); });
+        RichSetFormats(*e, [&](TRtfDocument& rtf, TRtfCharFormat& f) {
+          f.ColorIndex = rtf.ColorOf(colour.r, colour.g, colour.b);
+        });
     });
   }
 }

@@ -120,7 +120,8 @@ void TWordDocument::SetVisible(bool visible) {
   visible_ = visible;
   if (!visible) return;
   if (savedFile_.empty()) {
-    const QString copy = QDir(QDir::tempPath()).filePath(QStringLiteral("VOQ Report %1.odt").arg(QCoreApplication::applicationPid()));
+    const QString copy =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("VOQ Report %1.odt").arg(QCoreApplication::applicationPid()));
     QTextDocumentWriter writer(copy, "ODF");
     if (!writer.write(&document_)) return;
     savedFile_ = FromQt(copy);

@@ -139,7 +139,8 @@ QByteArray MetafileToSvg(const std::vector<uint8_t>& bytes) {
   for (const TKeptMetafile& k : kept)
     if (k.Bytes == bytes) return k.Svg;
   QByteArray svg;
-  if (RecordsWellFormed(bytes, kind)) svg = kind == TMetafileKind::Enhanced ? EnhancedToSvg(bytes) : WindowsToSvg(bytes);
+  if (RecordsWellFormed(bytes, kind))
+    svg = kind == TMetafileKind::Enhanced ? EnhancedToSvg(bytes) : WindowsToSvg(bytes);
   kept.push_front(TKeptMetafile{bytes, svg});
   if (kept.size() > 8) kept.pop_back();
   return svg;

@@ -132,7 +132,9 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
     auto* styleMenu = new QMenu(box);
     for (const char* s : {"Automatic", "Fixed decimal", "Exponential"}) {
       QAction* act = styleMenu->addAction(QString::fromLatin1(s));
-      const QString caption = s[0] == 'A' ? QStringLiteral("A") : s[0] == 'F' ? QStringLiteral("F") : QStringLiteral("E");
+      const QString caption = s[0] == 'A'   ? QStringLiteral("A")
+                              : s[0] == 'F' ? QStringLiteral("F")
+                                            : QStringLiteral("E");
       connect(act, &QAction::triggered, this, [this, a, caption] { SetStyle(a, caption); });
     }
     styleBox_[size_t(a)]->setMenu(styleMenu);
@@ -726,8 +728,8 @@ void TContourSetup::OKBtnClick() {
   int32_t first = 0;
   int32_t last = 0;
   if (twoD) {
-    const int32_t check =
-        CheckXyzColumns(BoxText(firstCol2D_), BoxText(lastCol2D_), int32_t(table_.Columns.size()), firstColumn, lastColumn);
+    const int32_t check = CheckXyzColumns(BoxText(firstCol2D_), BoxText(lastCol2D_), int32_t(table_.Columns.size()),
+                                          firstColumn, lastColumn);
     if (check != 0) return refuse(check == 1 ? firstCol2D_ : lastCol2D_);
     if (!ReadWholeNumber(BoxText(firstRow2D_), first)) first = -rows_.RowOffset;  // no usable row
     if (!ReadWholeNumber(BoxText(lastRow2D_), last)) last = first - 1;
@@ -786,7 +788,9 @@ void TContourSetup::OKBtnClick() {
   Extended* maxs[2] = {&t.XMax, &t.YMax};
   for (int a = 0; a < 2; ++a) {
     const QString style = styleBox_[size_t(a)]->text();
-    const uint8_t s = style == QStringLiteral("A") ? kStyleAutomatic : style == QStringLiteral("E") ? kStyleExponential : kStyleFixed;
+    const uint8_t s = style == QStringLiteral("A")   ? kStyleAutomatic
+                      : style == QStringLiteral("E") ? kStyleExponential
+                                                     : kStyleFixed;
     const int16_t digits = int16_t(digitBox_[size_t(a)]->text().toInt());
     (a == 0 ? t.XStyle : t.YStyle) = s;
     (a == 0 ? t.XDigits : t.YDigits) = digits;

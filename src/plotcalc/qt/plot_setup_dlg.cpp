@@ -138,7 +138,8 @@ QIcon SymbolSample(int kind) {
 
 QFont LabelFont(const TStringLabelLook& look) {
   QFont font = QApplication::font();
-  if (look.Font > 0 && look.Font < int16_t(std::size(kLabelFonts))) font.setFamily(QString::fromLatin1(kLabelFonts[look.Font]));
+  if (look.Font > 0 && look.Font < int16_t(std::size(kLabelFonts)))
+    font.setFamily(QString::fromLatin1(kLabelFonts[look.Font]));
   font.setPointSize(std::max<int>(look.Size, 1));
   font.setBold(look.Style == 1 || look.Style == 3);
   font.setItalic(look.Style == 2 || look.Style == 3);
@@ -939,8 +940,8 @@ void TPlotSetup::OKBtnClick() {
     labelTexts = StringColumnTexts(kind, x.Field, c.FirstRow, c.LastRow);
     const TPreferencesRecord& p = ModelState.Preferences;
     const int32_t frameWidth = overlay ? plot_->FrameRight - plot_->FrameLeft : p.PlotWidth;
-    const int32_t needed = StringLabelsNeededSkip(c.LastRow - c.FirstRow + 1,
-                                                  StringLabelSlot(labelTexts, look.Orientation, labelWidth), frameWidth);
+    const int32_t needed = StringLabelsNeededSkip(
+        c.LastRow - c.FirstRow + 1, StringLabelSlot(labelTexts, look.Orientation, labelWidth), frameWidth);
     if (needed > 0) {
       skip = needed;
       if (AskSkipLabels && !AskSkipLabels(skip)) return;

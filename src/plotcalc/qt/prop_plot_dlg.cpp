@@ -53,7 +53,8 @@ TPropPlotDlg::TPropPlotDlg(MacroRecorder* recorder, QWidget* parent) : QDialog(p
   referenceBox_->setObjectName(QStringLiteral("ReferenceBox"));
   referenceList_ = new QComboBox(referenceBox_);
   referenceList_->setObjectName(QStringLiteral("ReferenceList"));
-  referenceList_->addItems({QStringLiteral("DFT"), QStringLiteral("NBP"), QStringLiteral("ASH"), QStringLiteral("IIR")});
+  referenceList_->addItems(
+      {QStringLiteral("DFT"), QStringLiteral("NBP"), QStringLiteral("ASH"), QStringLiteral("IIR")});
   (new QVBoxLayout(referenceBox_))->addWidget(referenceList_);
   auto* left = new QVBoxLayout;
   left->addWidget(list_, 1);

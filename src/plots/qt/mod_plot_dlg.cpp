@@ -346,7 +346,9 @@ void TModPlot::DeleteClick() {
 }
 
 bool TModPlot::Refused(TModPlotApply result) {
-  QLineEdit* field = result == TModPlotApply::kWidthRefused ? width_ : result == TModPlotApply::kHeightRefused ? height_ : nullptr;
+  QLineEdit* field = result == TModPlotApply::kWidthRefused    ? width_
+                     : result == TModPlotApply::kHeightRefused ? height_
+                                                               : nullptr;
   if (field == nullptr) return false;
   ThrottledBeep();
   field->setFocus(Qt::OtherFocusReason);

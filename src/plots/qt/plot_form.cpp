@@ -46,7 +46,9 @@ namespace {
 
 // The window's size into the axes block of every write-back.
 void WindowGeometry(TPlotAxesRecord& axes) {
-  if (PlotViewState.PlotForm == nullptr || PlotViewState.PlotForm->isMinimized() || PlotViewState.PlotForm->isMaximized()) return;
+  if (PlotViewState.PlotForm == nullptr || PlotViewState.PlotForm->isMinimized() ||
+      PlotViewState.PlotForm->isMaximized())
+    return;
   axes.WindowWidth = static_cast<int16_t>(std::clamp(PlotViewState.PlotForm->width(), 0, 32767));
   axes.WindowHeight = static_cast<int16_t>(std::clamp(PlotViewState.PlotForm->height(), 0, 32767));
 }

@@ -96,7 +96,8 @@ TPlotTextDlg::TPlotTextDlg(TPlotTextModel& model, QWidget* parent) : QDialog(par
   markRow->addStretch(1);
   // The markup buttons work on the text's selection: they never take the
   // focus, which would take the selection away from the text.
-  for (QPushButton* b : {subscript_, superscript_, symbols_[0], symbols_[1], symbols_[2]}) b->setFocusPolicy(Qt::NoFocus);
+  for (QPushButton* b : {subscript_, superscript_, symbols_[0], symbols_[1], symbols_[2]})
+    b->setFocusPolicy(Qt::NoFocus);
   auto* textLayout = new QVBoxLayout(textGroup_);
   textLayout->addLayout(kindRow);
   textLayout->addWidget(text_);

@@ -103,7 +103,8 @@ TNewTableDlg::TNewTableDlg(TNewTableModel& model, QWidget* parent) : QDialog(par
     connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
       if (syncing_) return;
       std::vector<TNewTableItem>& items = list == varList_ ? model_.VarList : model_.TableList;
-      for (int i = 0; i < list->count() && i < int(items.size()); ++i) items[size_t(i)].Selected = list->item(i)->isSelected();
+      for (int i = 0; i < list->count() && i < int(items.size()); ++i)
+        items[size_t(i)].Selected = list->item(i)->isSelected();
       include_->setEnabled(model_.AddEnabled());
       exclude_->setEnabled(model_.RemoveEnabled());
     });
@@ -137,7 +138,8 @@ void TNewTableDlg::Sync() {
     }
     list->doItemsLayout();
     if (current >= 0 && current < list->count()) list->setCurrentRow(current, QItemSelectionModel::NoUpdate);
-    if (list->count() > 0) list->scrollToItem(list->item(std::min(top, list->count() - 1)), QAbstractItemView::PositionAtTop);
+    if (list->count() > 0)
+      list->scrollToItem(list->item(std::min(top, list->count() - 1)), QAbstractItemView::PositionAtTop);
   };
   fill(varList_, model_.VarList);
   fill(tableList_, model_.TableList);

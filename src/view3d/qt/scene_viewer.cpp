@@ -239,7 +239,8 @@ void TGLSceneViewer::RenderFrame(const std::array<int32_t, 4>& vp, int32_t width
 void TGLSceneViewer::paintEvent(QPaintEvent* event) {
   QOpenGLWidget::paintEvent(event);
   invalidatePending_ = false;
-  if (available_ && !View3dViewState.ForceContextFailure && isVisible() && !isValid() && context() == nullptr) SetUnavailable();
+  if (available_ && !View3dViewState.ForceContextFailure && isVisible() && !isValid() && context() == nullptr)
+    SetUnavailable();
 }
 
 void TGLSceneViewer::paintGL() {

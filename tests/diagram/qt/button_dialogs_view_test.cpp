@@ -26,7 +26,9 @@ namespace {
 // What the program's DialogOpen would be told.
 bool CalcDialogOpenTold = false;
 struct CalcDialogOpenRecorder {
-  CalcDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { CalcDialogOpenTold = open; }; }
+  CalcDialogOpenRecorder() {
+    DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { CalcDialogOpenTold = open; };
+  }
   ~CalcDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
 };
 

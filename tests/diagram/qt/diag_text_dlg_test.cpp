@@ -322,9 +322,8 @@ TEST_F(DiagTextDlgView, AFormattedTextEditorComposesAnObject) {
     made = new QLabel(QStringLiteral("rich"), parent);
     return made;
   };
-  DiagramViewState.Seams.DiagTextFormattedEditor.Commit = [&committed](QWidget* editor, TGraphicObjectRecord&, TDiagramForm&) {
-    committed = editor;
-  };
+  DiagramViewState.Seams.DiagTextFormattedEditor.Commit = [&committed](QWidget* editor, TGraphicObjectRecord&,
+                                                                       TDiagramForm&) { committed = editor; };
   TDiagramForm form;
   TDiagTextDlgModel model(nullptr, window);
   model.FormattedTextAvailable = true;

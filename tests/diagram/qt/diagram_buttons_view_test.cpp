@@ -30,7 +30,9 @@ namespace {
 // What the program's DialogOpen would be told.
 bool LinkDialogOpenTold = false;
 struct LinkDialogOpenRecorder {
-  LinkDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; }; }
+  LinkDialogOpenRecorder() {
+    DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; };
+  }
   ~LinkDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
 };
 

@@ -264,7 +264,8 @@ TEST_F(DiagramClipboardFormTest, JpegFileHasTheBitmapSizeAndTheItemsText) {
   // margin and is drawn whole (its thick pen is 6 pixels wide at scale 3).
   EXPECT_EQ(extent.Left, 30);
   const int edge = 3 * kDiagramJpegMarginX;
-  EXPECT_GT(testing::PixelsDarkerThan(image, QRect(edge - 3, 3 * (30 - extent.Top + kDiagramJpegMarginY), 6, 60), 160), 300);
+  EXPECT_GT(testing::PixelsDarkerThan(image, QRect(edge - 3, 3 * (30 - extent.Top + kDiagramJpegMarginY), 6, 60), 160),
+            300);
   EXPECT_EQ(testing::PixelsDarkerThan(image, QRect(0, 0, edge - 4, image.height()), 160), 0);
   // The screen's layout is untouched.
   EXPECT_EQ(DiagramState.MainDiagram.ItemList[0]->Bounds.Left, 40);

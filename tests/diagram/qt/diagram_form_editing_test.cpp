@@ -393,7 +393,9 @@ TEST_F(DiagramFormEditingTest, KeysNudgeDeleteAndEscape) {
   QTest::keyClick(form.View(), Qt::Key_Down);
   EXPECT_EQ(item->Bounds, Moved(at, 1, 1));
   bool withoutClipboard = false;
-  DiagramViewState.Seams.Editing.CuttoClip = [&](TDiagramForm& f) { withoutClipboard = f.Editing().DeleteWithoutClipboard; };
+  DiagramViewState.Seams.Editing.CuttoClip = [&](TDiagramForm& f) {
+    withoutClipboard = f.Editing().DeleteWithoutClipboard;
+  };
   QTest::keyClick(form.View(), Qt::Key_Delete);
   EXPECT_TRUE(withoutClipboard);
   EXPECT_FALSE(form.Editing().DeleteWithoutClipboard) << "only around the cut";

@@ -155,13 +155,15 @@ TEST(DiagramFixedButtons, ArrowKeysWriteTheNewBoundsToTheRecords) {
     std::function<TButtonBounds()> record;
   };
   const Case cases[] = {
-      {"Calculate", [&form] { return form.Buttons()->CalcButton; }, [] { return DiagramState.MainDiagram.CalcButton.Bounds; }},
+      {"Calculate", [&form] { return form.Buttons()->CalcButton; },
+       [] { return DiagramState.MainDiagram.CalcButton.Bounds; }},
       {"link", [&form] { return static_cast<QPushButton*>(form.Buttons()->Placed[0]); },
        [] { return DiagramState.MainDiagram.ButtonList[0].Bounds; }},
   };
   for (const Case& c : cases) {
     const TButtonBounds before = c.record();
-    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
       QPushButton* button = c.button();
       button->setFocusPolicy(Qt::StrongFocus);
       button->setFocus();
@@ -429,7 +431,8 @@ TEST(DiagramButtonTools, TheToolsShowHideAndMakeButtons) {
   // Both were made at 10, 10; moved clear of the empty diagram's help lines
   // for the picture.
   DiagramState.MainDiagram.ButtonList[0].Bounds.Top = 200;
-  DiagramState.MainDiagram.ButtonList[1].Bounds = {120, 200, DiagramState.MainDiagram.ButtonList[1].Bounds.Width, kButtonHeight};
+  DiagramState.MainDiagram.ButtonList[1].Bounds = {120, 200, DiagramState.MainDiagram.ButtonList[1].Bounds.Width,
+                                                   kButtonHeight};
   DiagramState.MainDiagram.CalcButton.Bounds.Top = 140;
   form.SyncButtons();
   QTest::qWait(20);

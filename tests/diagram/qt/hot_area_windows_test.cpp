@@ -492,7 +492,8 @@ TEST_F(HotAreaWindowsTest, TheModifyHotAreaDialog) {
   EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].ParentWindow, 3);
 
   // Delete through the form: window 2 goes, the Condenser window is 2 now.
-  testing::ActOnNextDialog("TModifyHotAreaDlg", [](QDialog* d) { static_cast<TModifyHotAreaDlg*>(d)->DeleteBtn->click(); });
+  testing::ActOnNextDialog("TModifyHotAreaDlg",
+                           [](QDialog* d) { static_cast<TModifyHotAreaDlg*>(d)->DeleteBtn->click(); });
   form.ModifyHotArea(1);
   ASSERT_EQ(DiagramState.MainDiagram.HotAreaList.size(), 2u);
   EXPECT_EQ(DiagramState.MainDiagram.HotAreaList[1].Name, "Condenser");

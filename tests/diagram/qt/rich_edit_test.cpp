@@ -240,7 +240,8 @@ TEST_F(RichEditTest, ObjectShowsSubstitutedReferences) {
   form.Editing().HideorShowToolBar();
   ASSERT_FALSE(form.Edit.EditMode);
   form.View()->repaint();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->document()->toPlainText().contains(QStringLiteral("300.15")); }, 3000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return edit->document()->toPlainText().contains(QStringLiteral("300.15")); }, 3000));
   const QString shown = edit->document()->toPlainText();
   EXPECT_EQ(shown, QString::fromUtf8("Drop \u0394P=12.5 [kPa]\nInlet T1=300.15 [K]."));
   QTextCursor c(edit->document());
@@ -317,7 +318,8 @@ TEST_F(RichEditTest, PasteAsksBetweenTextAndPicture) {
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Cancel, &text);
   DiagramPaste(form, false);
-  EXPECT_EQ(text, "The clipboard contains information in both text and picture formats.  Do you wish to paste the text?");
+  EXPECT_EQ(text,
+            "The clipboard contains information in both text and picture formats.  Do you wish to paste the text?");
   EXPECT_TRUE(DiagramState.MainDiagram.ObjectList.empty());
 
   putBoth();

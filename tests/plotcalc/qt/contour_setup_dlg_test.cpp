@@ -161,7 +161,8 @@ TEST_F(ContourSetupTest, ContourLinesOfThreeColumns) {
   }));
   EXPECT_FALSE(dialogPicture.empty());
   EXPECT_FALSE(ShellState.DialogOpen);
-  EXPECT_NE(TablesState.MacroText.find("NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z\r\n"), std::string::npos) << TablesState.MacroText;
+  EXPECT_NE(TablesState.MacroText.find("NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z\r\n"), std::string::npos)
+      << TablesState.MacroText;
   ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   const TPlotRecord& plot = *PlotsState.PlotList[0];
   EXPECT_EQ(plot.PlotName, "Plot 1");

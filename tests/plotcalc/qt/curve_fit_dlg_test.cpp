@@ -341,7 +341,8 @@ TEST_F(CurveFitDlgTest, StatisticsCopyThreeValueCells) {
   Shown(&s, "curve_fit_stats.png");
   EXPECT_FALSE(s.Clipbox()->isChecked());
   s.Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 1, 3, 1), true);
-  QTest::mouseRelease(s.Grid()->viewport(), Qt::LeftButton, {}, s.Grid()->visualItemRect(s.Grid()->item(3, 1)).center());
+  QTest::mouseRelease(s.Grid()->viewport(), Qt::LeftButton, {},
+                      s.Grid()->visualItemRect(s.Grid()->item(3, 1)).center());
   EXPECT_TRUE(s.Clipbox()->isChecked());
   const QImage selected = Shown(&s, "curve_fit_stats_selected.png");
   QTest::mouseClick(s.OKBtn(), Qt::LeftButton);
@@ -424,8 +425,8 @@ TEST_F(CurveFitMenuTest, QuadraticThroughNoisyPointsOnThePlot) {
   // scales.
   RecordingCanvas canvas;
   TPlotPainter painter(canvas, PlotsState.PlotWorkingCopy.Axes);
-  painter.Frame = TPlotFrame{PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameTop, PlotsState.PlotWorkingCopy.FrameRight,
-                             PlotsState.PlotWorkingCopy.FrameBottom};
+  painter.Frame = TPlotFrame{PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameTop,
+                             PlotsState.PlotWorkingCopy.FrameRight, PlotsState.PlotWorkingCopy.FrameBottom};
   DisplayPlotWithCurves(painter);
   const TPlotFrame f = painter.Frame;
   std::vector<std::pair<int, int>> corners;

@@ -58,7 +58,9 @@ class HotWireDlgTest : public ::testing::Test {
     table_->TabIndex = 0;
     table_->DuplicateTable();
     ASSERT_TRUE(table_->SwitchToTab(0));
-    PlotsState.Seams.TableWindowExists = [](int32_t kind) { return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr; };
+    PlotsState.Seams.TableWindowExists = [](int32_t kind) {
+      return kind >= 1 && kind <= 4 && TablesState.TableForms[size_t(kind)] != nullptr;
+    };
     PlotsState.Seams.ReadLinkedColumns = ReadLinkedTableColumns;
     PlotViewState.Seams.EditCurveData = RunHotWirePropDialog;
 

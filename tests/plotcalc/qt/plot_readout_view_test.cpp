@@ -47,8 +47,8 @@ class PlotReadoutViewTest : public ::testing::Test {
     QApplication::sendEvent(viewport, &move);
   }
   TReadoutFrame Frame() const {
-    return {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight, PlotsState.PlotWorkingCopy.FrameBottom,
-            PlotsState.PlotWorkingCopy.FrameTop};
+    return {PlotsState.PlotWorkingCopy.FrameLeft, PlotsState.PlotWorkingCopy.FrameRight,
+            PlotsState.PlotWorkingCopy.FrameBottom, PlotsState.PlotWorkingCopy.FrameTop};
   }
   testing::CancelledTabDialog tabs_;
   std::unique_ptr<TPlotForm> form_;

@@ -50,7 +50,8 @@ int RowOf(const QListWidget* list, const char* name) {
 
 int CountCodes(int16_t code) {
   int n = 0;
-  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next) n += c->TableKind == code;
+  for (const TPlotLineRecord* c = PlotsState.PlotWorkingCopy.Axes.FirstCurve; c != nullptr; c = c->Next)
+    n += c->TableKind == code;
   return n;
 }
 
@@ -58,7 +59,8 @@ int CountCodes(int16_t code) {
 int CountColour(const QImage& image, const QRect& r, const QColor& colour) {
   int n = 0;
   for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
-    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x) n += image.pixelColor(x, y) == colour;
+    for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+      n += image.pixelColor(x, y) == colour;
   return n;
 }
 
@@ -137,7 +139,8 @@ TEST_F(PropPlotDlgTest, MoistAirThenSteamThroughTheDialog) {
     EXPECT_GE(CountCodes(-52), 1);
     EXPECT_LE(CountCodes(-52), 4);
     bool pressureText = false;
-    for (const auto& t : PlotsState.PlotList.back()->TextItems) pressureText |= t->Text == "Pressure = 101.3 [kPa]       ";
+    for (const auto& t : PlotsState.PlotList.back()->TextItems)
+      pressureText |= t->Text == "Pressure = 101.3 [kPa]       ";
     EXPECT_TRUE(pressureText);
     const QImage chart = PlotPicture(*form);
     ASSERT_FALSE(testing::SaveTestPicture(chart, "property_plot_psychrometric.png").empty());
@@ -351,7 +354,8 @@ TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
   // No label of the volume lines (navy, drawn smoothed into bluish greys)
   // runs above the frame's top edge.
   const QImage client = viewport->grab().toImage();
-  const int frameTop = std::min(PlotsState.PlotWorkingCopy.Axes.FrameRect.Top, PlotsState.PlotWorkingCopy.Axes.FrameRect.Bottom);
+  const int frameTop =
+      std::min(PlotsState.PlotWorkingCopy.Axes.FrameRect.Top, PlotsState.PlotWorkingCopy.Axes.FrameRect.Bottom);
   int bluish = 0;
   for (int y = 0; y < std::min(frameTop - 1, client.height()); ++y)
     for (int x = 0; x < client.width(); ++x) {

@@ -69,14 +69,16 @@ TEST_F(ModifyPlotMenuTest, OkRecordsTheMacroLineAndMarksTheDocument) {
     EXPECT_EQ(d->PlotListBox()->count(), 1);
     QTest::mouseClick(d->OKBtn(), Qt::LeftButton);
   }));
-  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=6.00 in Height=4.00 in"), std::string::npos) << TablesState.MacroText;
+  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=6.00 in Height=4.00 in"), std::string::npos)
+      << TablesState.MacroText;
   EXPECT_FALSE(SessionState.DocumentUnchanged);
   EXPECT_TRUE(PlotsState.PlotWorkingCopy.UndoEnabled()) << "Undo in the Plot window reverts the dialog";
   // In SI units the same frame is given in centimetres.
   ModelState.DocumentSettings.UnitSystem = 0;
   TablesState.MacroText.clear();
   ASSERT_TRUE(RunDialog([](TModPlot* d) { QTest::mouseClick(d->OKBtn(), Qt::LeftButton); }));
-  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=15.2 cm Height=10.2 cm"), std::string::npos) << TablesState.MacroText;
+  EXPECT_NE(TablesState.MacroText.find("ModifyPlot 2 Width=15.2 cm Height=10.2 cm"), std::string::npos)
+      << TablesState.MacroText;
 }
 
 TEST_F(ModifyPlotMenuTest, DeletingEveryCurveDisposesThePlotAndTheLastClosesTheWindow) {

@@ -193,7 +193,9 @@ TEST_F(PlotCommandsRealPlatformTest, UnwritableFileAndTooLargeABitmapAreReported
   text.clear();
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   form_->CopyToClip(false, std::string(), 1);
-  EXPECT_EQ(text, "There is not enough resource memory to copy the plot as a bitmap.  The plot has been copied as a picture.");
+  EXPECT_EQ(
+      text,
+      "There is not enough resource memory to copy the plot as a bitmap.  The plot has been copied as a picture.");
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->hasFormat(kPlotSvgMimeType));

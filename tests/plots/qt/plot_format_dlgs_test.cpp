@@ -449,14 +449,16 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
     EXPECT_TRUE(dlg->ScaleButton(1)->isChecked());
     dlg->IntervalEdit()->setText(QStringLiteral("10"));  // the whole range
     QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
-    refused = dlg->isVisible() && dlg->focusWidget() == dlg->IntervalEdit() && dlg->IntervalEdit()->selectedText() == "10";
+    refused =
+        dlg->isVisible() && dlg->focusWidget() == dlg->IntervalEdit() && dlg->IntervalEdit()->selectedText() == "10";
     dlg->IntervalEdit()->setText(QStringLiteral("5"));
     QTest::mouseClick(dlg->OKBtn(), Qt::LeftButton);
   });
   window_->Action("ModifyAxes1")->trigger();
   ASSERT_TRUE(seen);
   EXPECT_TRUE(refused) << "the dialog stays open on the interval";
-  EXPECT_NE(TablesState.MacroText.find("ModifyAxis X Plot=1 Min=0.0 Max=10.0 Int=5 Size=10 Style=None Color=Black Linear Format=F1"),
+  EXPECT_NE(TablesState.MacroText.find(
+                "ModifyAxis X Plot=1 Min=0.0 Max=10.0 Int=5 Size=10 Style=None Color=Black Linear Format=F1"),
             std::string::npos)
       << TablesState.MacroText;
   EXPECT_EQ(PlotsState.PlotWorkingCopy.Axes.FirstCurve->XIntervals, 2);

@@ -513,7 +513,8 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   std::vector<uint8_t> bytes;
   WriteCustomColors(bytes);
   ASSERT_GE(bytes.size(), 4u + 4 + 14);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9), (std::vector<uint8_t>{16, 0, 0, 0, 14, 0, 0, 0, 13}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9),
+            (std::vector<uint8_t>{16, 0, 0, 0, 14, 0, 0, 0, 13}));
   EXPECT_EQ(std::string(bytes.begin() + 9, bytes.begin() + 22), "ColorA=000000");
   EXPECT_EQ(bytes.size(), 4u + 16 * (4 + 14));
 

@@ -66,11 +66,13 @@ class NewTableDlgTest : public testing::TableTest {
   // Shows the dialog and waits (bounded) until its lists are laid out.
   static void ShowAndWait(TNewTableDlg& dialog) {
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && dialog.VarList()->viewport()->height() > 40; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog.isVisible() && dialog.VarList()->viewport()->height() > 40; }, 5000));
   }
   static std::vector<std::string> Columns() {
     std::vector<std::string> names;
-    for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next) names.push_back(c->Title());
+    for (TTableColumnRecord* c = TablesState.TableForms[1]->Columns; c != nullptr; c = c->Next)
+      names.push_back(c->Title());
     return names;
   }
 };
@@ -91,7 +93,8 @@ TEST_F(NewTableDlgTest, PictureListsTheBundledExamplesVariables) {
   // Every variable of the main program, none twice.
   std::set<std::string> expected;
   for (int32_t k = 1; k <= ModelState.MainProgramUnit->UsedVariableCount; ++k)
-    expected.insert(ModelState.MainProgramUnit->Variable(ModelState.MainProgramUnit->UsedVariableList[size_t(k)])->Name);
+    expected.insert(
+        ModelState.MainProgramUnit->Variable(ModelState.MainProgramUnit->UsedVariableList[size_t(k)])->Name);
   const std::vector<std::string> listed = Texts(dialog.VarList());
   ASSERT_GT(listed.size(), 3u);
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);

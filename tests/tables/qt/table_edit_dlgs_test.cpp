@@ -316,7 +316,8 @@ TEST(SaveAppendDlgTest, BrowseFillsTheNameAndAddsTheFolderToTheSearchPath) {
   QTest::mouseClick(dialog.BrowseButton(), Qt::LeftButton);
   ASSERT_EQ(platform.fileDialogTitles, std::vector<std::string>{"Select File"});
   EXPECT_EQ(dialog.FileName(), dir + "/results.txt") << "the default extension";
-  EXPECT_NE(std::find(CoreState.SearchPathList.begin(), CoreState.SearchPathList.end(), dir), CoreState.SearchPathList.end());
+  EXPECT_NE(std::find(CoreState.SearchPathList.begin(), CoreState.SearchPathList.end(), dir),
+            CoreState.SearchPathList.end());
   platform.openFileAnswers = {""};
   EXPECT_FALSE(dialog.Browse());
   EXPECT_EQ(dialog.FileName(), dir + "/results.txt");

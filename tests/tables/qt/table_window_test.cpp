@@ -454,7 +454,8 @@ TEST_F(TableWindowTest, TriangleRunThatFailsShowsARealMessageBox) {
   ASSERT_LT(marker.Left, marker.Right) << corner.Right;
   QTest::mouseClick(window_->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(marker.Left + 2, marker.Top + 6));
-  EXPECT_TRUE(answered) << CoreState.CalcErrorCode << " " << window_->Grid().ShownFirstRun << ".." << window_->Grid().ShownLastRun;
+  EXPECT_TRUE(answered) << CoreState.CalcErrorCode << " " << window_->Grid().ShownFirstRun << ".."
+                        << window_->Grid().ShownLastRun;
   EXPECT_FALSE(text.isEmpty());
   EXPECT_GE(platform_.AlertCount(), 1);
   EXPECT_EQ(LanguageState.FirstRun, 1);
