@@ -5,10 +5,15 @@
 // left behind (the binaries also run shuffled in one process).
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +49,76 @@ std::string MakeOwnTemporaryFolder() {
   return pattern;
 }
 
+// The sanitizer runtime's symbolising stack printer, where the binary has
+// one.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
+// A test that runs far past any test's time has hung: a dialog nobody will
+// answer, a wait without end. Left alone, only ctest's timeout of the whole
+// binary ends it, much later and naming nothing. A timer of the main thread
+// runs with each test instead: when it fires, the test's name and the main
+// thread's stack are printed and the binary stops, failed.
+// VOQ_TEST_HANG_SECONDS sets the limit (0: none, e.g. under a debugger).
+class HangWatch : public ::testing::EmptyTestEventListener {
+ public:
+  explicit HangWatch(int seconds) : seconds_(seconds) {
+    if (seconds_ <= 0) return;
+    struct sigaction action {};
+    action.sa_handler = &HangWatch::Fired;
+    sigemptyset(&action.sa_mask);
+    // A real-time signal: not one the engine or the sanitizers use.
+    const int signal = SIGRTMIN + 5;
+    sigaction(signal, &action, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = pid_t(::syscall(SYS_gettid));
+    armed_ = ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+  }
+
+ private:
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    std::snprintf(Line(), kLineSize, "\n[  HUNG    ] %s.%s ran over %d s; the main thread's stack:\n",
+                  info.test_suite_name(), info.name(), seconds_);
+    Set(seconds_);
+  }
+  void OnTestEnd(const ::testing::TestInfo& /*info*/) override { Set(0); }
+
+  void Set(int seconds) {
+    if (!armed_) return;
+    itimerspec when{};
+    when.it_value.tv_sec = seconds;
+    ::timer_settime(timer_, 0, &when, nullptr);
+  }
+
+  static constexpr size_t kLineSize = 512;
+  static char* Line() {
+    static char line[kLineSize] = {};
+    return line;
+  }
+
+  static void Fired(int /*signal*/) {
+    const char* line = Line();
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+    if (__sanitizer_print_stack_trace != nullptr) {
+      __sanitizer_print_stack_trace();
+    } else {
+      void* frames[64];
+      backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    }
+    ::_exit(3);
+  }
+
+  int seconds_;
+  bool armed_ = false;
+  timer_t timer_{};
+};
+
+int HangSeconds() {
+  const char* text = std::getenv("VOQ_TEST_HANG_SECONDS");
+  return text != nullptr && text[0] != '\0' ? std::atoi(text) : 300;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +142,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ::testing::UnitTest::GetInstance()->listeners().Append(new EngineResetListener);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(HangSeconds()));
   const int result = RUN_ALL_TESTS();
   // Module units live only in ProgramUnitList, whose storage goes with the
   // static destructors: released here, the sanitizer build's leak check at
