@@ -412,7 +412,21 @@ bool TMakeLatexDlg::RunTypesetter(const std::string& program, const std::string&
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start();
-  if (!process.waitForStarted(-1)) {
+  // The start is waited for as the run is below: window messages are
+  // handled and Esc gives up, so a start the system never reports cannot
+  // hold the program for ever.
+  bool started = false;
+  try {
+    while (!(started = process.waitForStarted(50)) && process.state() == QProcess::Starting) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      CheckUserAbort();
+    }
+  } catch (...) {
+    process.kill();
+    process.waitForFinished(2000);
+    throw;
+  }
+  if (!started) {
     std::error_code ec;
     if (!std::filesystem::exists(program, ec)) {
       SetMessageArg(1, program);
