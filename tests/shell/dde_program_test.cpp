@@ -255,6 +255,10 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
   ASSERT_GT(lines.size(), kMaxDdeLineBytes);
   crowd->write(lines);
   crowd->flush();
+  // Generous bounds: under the sanitizers on a busy two-core machine the
+  // eighteen solves below take over a minute. A line left unanswered still
+  // fails the test, only later.
+  constexpr int kAnsweredWithinMs = 240000;
   int crowdAnswers = 0;
   std::string played;
   std::vector<std::string> wrong;
@@ -273,7 +277,7 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
         if (player->canReadLine()) played = readReply(*player);
         return crowdAnswers == kCrowdLines && !played.empty();
       },
-      60000);
+      kAnsweredWithinMs);
   EXPECT_TRUE(crowdServed) << "crowd " << crowdAnswers << " of " << kCrowdLines << ", macro: " << played << "\n"
                            << program.Errors();
   EXPECT_EQ(played, "ACK PLAY " + dir + "/m.vmf");
@@ -294,7 +298,7 @@ TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
         }
         return std::count(solved.begin(), solved.end(), kSolves) == 3;
       },
-      60000);
+      kAnsweredWithinMs);
   EXPECT_TRUE(solversServed) << "solvers " << solved[0] << ", " << solved[1] << " and " << solved[2] << " of "
                              << kSolves << "\n" << program.Errors();
   EXPECT_TRUE(wrong.empty()) << wrong.front();
