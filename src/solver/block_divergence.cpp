@@ -17,7 +17,7 @@ constexpr Extended kDivergedGrowth = 1e6L;
 
 // The variable of column position i (the first entry of its list that has
 // one), or null.
-const TVariableRecord* ColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
+TVariableRecord* ColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
   for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr; e = e->NextInColumn) {
     if (e->Variable > 0) return u.Variable(e->Variable);
   }
@@ -26,7 +26,7 @@ const TVariableRecord* ColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
 
 }  // namespace
 
-std::vector<Extended> BlockStartValues() {
+std::vector<Extended> BlockUnknownValues() {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   std::vector<Extended> values;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
@@ -34,6 +34,15 @@ std::vector<Extended> BlockStartValues() {
     values.push_back(v != nullptr ? v->Value : 0);
   }
   return values;
+}
+
+void SetBlockUnknownValues(const std::vector<Extended>& values) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const size_t k = static_cast<size_t>(i - u.RangeFirst);
+    if (k >= values.size()) break;
+    if (TVariableRecord* v = ColumnUnknown(u, i)) v->Value = values[k];
+  }
 }
 
 bool BlockDiverged(const std::vector<Extended>& start) {

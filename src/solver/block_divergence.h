@@ -10,7 +10,9 @@
 namespace voq {
 
 // The unknowns of the current range (range fields set) by position.
-std::vector<Extended> BlockStartValues();
+std::vector<Extended> BlockUnknownValues();
+// Gives the unknowns of the current range those values, by position.
+void SetBlockUnknownValues(const std::vector<Extended>& values);
 
 // True when some unknown of the range has grown to more than 1e6 times
 // the size it started from (1 for one that started at 0).

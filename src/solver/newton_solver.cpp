@@ -229,15 +229,6 @@ struct TFactorHistory {
   bool previousKnown = false;
 };
 
-void NoteUnknowns(std::vector<Extended>& values) {
-  const TProgramUnitRecord& u = NewtonUnit();
-  values.assign(static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1)), 0);
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(u, i);
-    if (v != 0) values[static_cast<size_t>(i - u.RangeFirst)] = u.Variable(v)->Value;
-  }
-}
-
 // Before the Jacobian of a Newton step is evaluated (the entries still
 // hold the last step's, at the last point noted). A block of one equation
 // is judged regular whatever its Jacobian: nothing is kept for it.
@@ -248,14 +239,14 @@ void NoteFactorisation(TFactorHistory& history) {
     std::swap(history.previousPoint, history.point);
     CopyRangeJacobian(NewtonUnit(), history.previousJacobian);
   }
-  NoteUnknowns(history.point);
+  history.point = BlockUnknownValues();
 }
 
 // After a restart the factors belong to a point picked at random: what was
 // measured before says nothing of the moves from there.
 void NoteRestart(TFactorHistory& history) {
   history.previousKnown = false;
-  NoteUnknowns(history.point);
+  history.point = BlockUnknownValues();
 }
 
 // theta = |A0^-1 (A - A0)|_1 of the Jacobian at the converged values as
@@ -711,20 +702,14 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
   const size_t warningMark = WarningLineCount();
   TEquationRecord* const lastEquationBefore = u.LastEquation;
   const Extended maxResidualBefore = u.MaxResidual, maxChangeBefore = u.MaxChange;
-  std::vector<Extended> failedAt;
-  NoteUnknowns(failedAt);
+  const std::vector<Extended> failedAt = BlockUnknownValues();
   std::vector<std::pair<Extended, Extended>> residualsBefore;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     const TEquationRecord* e = RowEquation(u, p);
     residualsBefore.emplace_back(e != nullptr ? e->Residual : 0, e != nullptr ? e->RelativeResidual : 0);
   }
-  auto setUnknowns = [&](const std::vector<Extended>& values) {
-    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-      if (const int32_t v = ColumnVariable(u, i)) u.Variable(v)->Value = values[static_cast<size_t>(i - u.RangeFirst)];
-    }
-  };
   auto asFailed = [&]() {
-    setUnknowns(failedAt);
+    SetBlockUnknownValues(failedAt);
     for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
       if (TEquationRecord* e = RowEquation(u, p)) {
         e->Residual = residualsBefore[static_cast<size_t>(p - u.RangeFirst)].first;
@@ -740,7 +725,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     u.MaxChange = maxChangeBefore;
     return false;
   };
-  setUnknowns(bestPoint);
+  SetBlockUnknownValues(bestPoint);
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
   EvaluateBlockResiduals(true);
@@ -773,11 +758,11 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     }
     // The step, or a half, a quarter, ... of it, whichever first lowers
     // the largest residual.
-    NoteUnknowns(from);
+    from = BlockUnknownValues();
     bool lower = false;
     Extended fraction = 1;
     for (int cut = 0; cut < kRescueCuts && !lower; ++cut, fraction /= 2) {
-      setUnknowns(from);
+      SetBlockUnknownValues(from);
       for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = step[j];
       if (!UpdateVariables(fraction)) return asFailed();
       EvaluateBlockResiduals(true);
@@ -820,7 +805,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   } memoryScope(&luMemory);
   SolverState.Converged = 0;
   u.IterationCount = 0;
-  const std::vector<Extended> startValues = BlockStartValues();
+  const std::vector<Extended> startValues = BlockUnknownValues();
   EvaluateBlockResiduals(true);
   const size_t warningMark = WarningLineCount();
   if (NewtonErrorSet()) return false;
@@ -839,7 +824,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   auto noteBestPoint = [&]() {
     if (u.RangeLast > u.RangeFirst && std::fabs(u.MaxResidual) < bestResidual) {
       bestResidual = std::fabs(u.MaxResidual);
-      NoteUnknowns(bestPoint);
+      bestPoint = BlockUnknownValues();
     }
   };
   noteBestPoint();
@@ -919,7 +904,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
       offset += u.RangeSize;
       continue;
     }
-    const std::vector<Extended> start = BlockStartValues();
+    const std::vector<Extended> start = BlockUnknownValues();
     const size_t warningMark = WarningLineCount();
     bool converged = SolveBlockNewton(b, options);
     if (!converged &&
