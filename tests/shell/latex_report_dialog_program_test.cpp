@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/help_text.h"
 #include "core/messages.h"
 #include "diagram/diagram_model.h"
@@ -228,6 +230,52 @@ TEST_F(LatexReportDialogProgram, TypesetterThatCannotStartShows635) {
                       ".  Please check to ensure that the program exists.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(fs::exists(settings_));
+  EXPECT_TRUE(launcher_.opened.empty());
+}
+
+// The typesetter's end taken in by a window message's own event loop
+// while the run is waited for (here a handler that waits past the end):
+// the wait ends with it and the report is made. A wait that missed the
+// end would poll for ever; the calculation deadline stops it instead.
+TEST_F(LatexReportDialogProgram, ATypesetterEndTakenInByAnotherLoopEndsTheWait) {
+  OpenExample();
+  const fs::path fake = out_ / "pdflatex";
+  std::ofstream(fake) << "#!/bin/sh\n/bin/sleep 0.3\necho '%PDF-1.4' > projectile_report.pdf\n";
+  fs::permissions(fake, fs::perms::owner_all);
+  TMakeLatexDlg& dialog = ShowDialog();
+  model_->TypesetterPath = fake.string();
+  QTimer::singleShot(0, testing::TestScope(), [] { QTest::qWait(2000); });
+  SetCalculationDeadline(30);
+  QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
+  const bool stopped = CalculationDeadlineReached();
+  SetCalculationDeadline(0);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(fs::exists(out_ / "projectile_report.pdf"));
+}
+
+// A request to stop the calculation (here the calculation deadline's)
+// stops a typesetter that runs on: the dialog stays, no PDF is left, and
+// the next calculation is not asked to stop.
+TEST_F(LatexReportDialogProgram, AStopRequestEndsATypesetterThatRunsOn) {
+  OpenExample();
+  const fs::path fake = out_ / "pdflatex";
+  std::ofstream(fake) << "#!/bin/sh\necho '%PDF-1.4' > projectile_report.pdf\nexec /bin/sleep 60\n";
+  fs::permissions(fake, fs::perms::owner_all);
+  TMakeLatexDlg& dialog = ShowDialog();
+  model_->TypesetterPath = fake.string();
+  SetCalculationDeadline(1);
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
+  const qint64 took = clock.elapsed();
+  SetCalculationDeadline(0);
+  EXPECT_LT(took, 30000);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(fs::exists(out_ / "projectile_report.pdf"));
+  EXPECT_FALSE(CoreState.AbortRequested);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_TRUE(launcher_.opened.empty());
 }
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "platform/host.h"
@@ -412,20 +413,29 @@ bool TMakeLatexDlg::RunTypesetter(const std::string& program, const std::string&
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start();
-  // The start is waited for as the run is below: window messages are
-  // handled and Esc gives up, so a start the system never reports cannot
-  // hold the program for ever.
-  bool started = false;
-  try {
-    while (!(started = process.waitForStarted(50)) && process.state() == QProcess::Starting) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      CheckUserAbort();
+  // The start and then the run are waited for on this thread with window
+  // messages handled. The state is what is watched: a start or an end that
+  // the messages handled already took in leaves nothing more for the waits
+  // to report. A request to stop the calculation (the abort poll's) stops
+  // the typesetter; the dialog then stays for another try.
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  CoreState.AbortRequested = false;  // a request left from an earlier calculation is not this run's
+  bool stopped = false;
+  const auto waitWhile = [&](QProcess::ProcessState state, auto wait) {
+    try {
+      while (!stopped && process.state() == state && !wait()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        CheckUserAbort();
+        stopped = CoreState.AbortRequested;
+      }
+    } catch (...) {
+      process.kill();
+      process.waitForFinished(2000);
+      throw;
     }
-  } catch (...) {
-    process.kill();
-    process.waitForFinished(2000);
-    throw;
-  }
+  };
+  waitWhile(QProcess::Starting, [&process] { return process.waitForStarted(50); });
+  const bool started = stopped || process.error() != QProcess::FailedToStart;
   if (!started) {
     std::error_code ec;
     if (!std::filesystem::exists(program, ec)) {
@@ -441,17 +451,13 @@ bool TMakeLatexDlg::RunTypesetter(const std::string& program, const std::string&
     }
     return false;
   }
-  // The run is waited for on this thread: window messages are handled and
-  // Esc aborts it (the abort's error then leaves through the caller).
-  try {
-    while (!process.waitForFinished(50)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      CheckUserAbort();
-    }
-  } catch (...) {
+  waitWhile(QProcess::Running, [&process] { return process.waitForFinished(50); });
+  if (stopped) {
     process.kill();
     process.waitForFinished(2000);
-    throw;
+    CoreState.AbortRequested = false;
+    CoreState.CalcErrorCode = errorBefore;
+    return false;
   }
   return true;
 }
@@ -492,6 +498,7 @@ void TMakeLatexDlg::CreateBClick() {
       return;
     }
     if (!RunTypesetter(program, folder)) {
+      RemoveIfThere(pdf);  // what a stopped run may have left of it
       remembered.Restore();
       return;
     }
