@@ -58,7 +58,9 @@ class TServedProgram {
     process_.start(QString::fromUtf8(VOQ_GUI_BINARY), line);
     if (!process_.waitForStarted(20000)) return;
     name_ = dir_ + "/voq-dde-offscreen-p" + std::to_string(process_.processId());
-    (void)QTest::qWaitFor([&] { return fs::exists(name_); }, 30000);
+    // The program's start takes seconds, more under the sanitizers on a
+    // busy machine; a program that ended is waited for no longer.
+    (void)QTest::qWaitFor([&] { return fs::exists(name_) || process_.state() == QProcess::NotRunning; }, 90000);
   }
   ~TServedProgram() {
     process_.kill();
