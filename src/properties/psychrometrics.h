@@ -26,10 +26,12 @@ Extended PsychWaterEnthalpy(Extended T);
 // Saturation pressure in kPa over liquid water (T >= 273.15 K) or ice, T in K.
 Extended PsychSatPressure(Extended Tk);
 // Temperature in K at which the saturation pressure is pv (kPa), searched
-// from the guess x0 (K). Error 210 when the search fails.
+// from the guess x0 (K), bisected between 100 K and 0.9999 Tc when that
+// search stalls. Error 210 when pv lies outside that range.
 Extended PsychSatTemperature(Extended x0, Extended pv);
 // Dry-bulb temperature of moist air of humidity ratio W and relative
-// humidity R at pressure P; 0 when the search fails.
+// humidity R at pressure P; error 210 and -999 when R is 0 or no
+// temperature has that saturation pressure.
 Extended PsychTemperatureFromHumidity(Extended W, Extended R, Extended P);
 // Enthalpy of saturated water vapour at T; ps receives the saturation
 // pressure in the document's units. Returns 1 and leaves ps alone while an
