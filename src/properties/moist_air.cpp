@@ -20,7 +20,7 @@ namespace voq {
 namespace {
 
 constexpr int32_t kGasH2O = 211;
-constexpr Extended kMolarMassAirH2O = 28.9669L;
+constexpr Extended kMolarMassAirH2O = kPsychAirMolarMass;
 
 void Fail(int32_t code) {
   if (CoreState.CalcErrorCode == 0) SetCalcError(code);
@@ -97,6 +97,17 @@ Extended Kelvin298() {
   Extended T = 298;
   PropertyFromInternalUnits(1, T);
   return T;
+}
+
+// Humidity ratio of air of enthalpy h at dry-bulb T: h = ha + W hg per kg
+// of dry air; per kmol of dry air h = M ha + W hg / kPsychMassRatio, with
+// hg per kmol of water.
+Extended HumRatFromEnthalpy(Extended h, Extended T) {
+  Extended ps = 0;
+  const Extended hg = PsychVaporEnthalpy(T, ps);
+  if (ModelState.DocumentSettings.MolarBasis != 0)
+    return kPsychMassRatio * (h - kPsychAirMolarMass * PsychDryAirEnthalpy(T)) / hg;
+  return (h - PsychDryAirEnthalpy(T)) / hg;
 }
 
 Extended SatPressureDoc(Extended T) {
@@ -404,11 +415,7 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
-  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
-    Extended ps = 0;
-    const Extended hg = PsychVaporEnthalpy(g.V(kKindT), ps);
-    return (g.V(kKindH) - PsychDryAirEnthalpy(g.V(kKindT))) / hg;
-  }
+  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) return HumRatFromEnthalpy(g.V(kKindH), g.V(kKindT));
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindR)) {
     const Extended P = g.V(kKindP);
     const Extended pv = g.V(kKindR) * SatPressureDoc(g.V(kKindT));
@@ -458,10 +465,8 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     g.Know(kKindT, T);
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
-    Extended ps = 0;
     const Extended T = g.V(kKindT);
-    const Extended W = (g.V(kKindH) - PsychDryAirEnthalpy(T)) / PsychVaporEnthalpy(T, ps);
-    return fromW(T, g.V(kKindP), W);
+    return fromW(T, g.V(kKindP), HumRatFromEnthalpy(g.V(kKindH), T));
   }
   if (!g.K(kKindT) && g.K(kKindP) && g.K(kKindW) && (g.K(kKindH) || g.K(kKindB))) {
     if (g.K(kKindB)) {
@@ -779,6 +784,8 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
   if (CoreState.CalcErrorCode != 0) return 0;
   // Adiabatic saturation: the air leaves saturated at B, topped up with
   // liquid water at B.
+  // Per kmol of dry air the water's enthalpy per kmol counts W / kPsychMassRatio times.
+  if (ModelState.DocumentSettings.MolarBasis != 0) return h - (hs + (W - ws) * hw / kPsychMassRatio);
   return h - (hs + (W - ws) * hw);
 }
 

@@ -174,6 +174,14 @@ Extended PsychWetBulbHumRat(Extended P, Extended B, Extended T) {
   const Extended wsB = kPsychMassRatio * psB / (P - psB);
   const Extended hgT = PsychVaporEnthalpy(T, unused);
   const Extended hwB = PsychWaterEnthalpy(B);
+  // On the molar basis the water terms are per kmol of water and the
+  // dry-air enthalpy per kg: the enthalpy per kmol of dry air is
+  // M ha + W hg / kPsychMassRatio, so the dry-air terms take M times the
+  // mass ratio.
+  if (ModelState.DocumentSettings.MolarBasis != 0) {
+    const Extended scale = kPsychAirMolarMass * kPsychMassRatio;
+    return (scale * (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T)) + wsB * (hgB - hwB)) / (hgT - hwB);
+  }
   return (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T) + wsB * (hgB - hwB)) / (hgT - hwB);
 }
 

@@ -17,6 +17,9 @@ namespace voq {
 inline constexpr Extended kPsychMassRatio = 0.62198L;
 // Molar mass of water, kg/kmol.
 inline constexpr Extended kPsychWaterMolarMass = 18.015268L;
+// Molar mass of dry air, kg/kmol: the molar basis's extensive values are
+// per kmol of dry air.
+inline constexpr Extended kPsychAirMolarMass = 28.9669L;
 
 // Dry-air enthalpy in the document's energy unit, zero at 0 C (SI) or 0 F
 // (English). Error 210 and -999 below 0 K.
