@@ -201,7 +201,10 @@ TSolveResult SecantSolve(const std::function<Extended(Extended&)>& e, Extended x
   for (pass = 1; pass <= 26; ++pass) {
     if (CoreState.CalcErrorCode != 0) break;
     Extended e1 = e(x1);
-    if (retry && CoreState.CalcErrorCode != 0) {
+    // A step into states the residual refuses (vapour above the total
+    // pressure, a wet bulb not found) is halved back towards the last good
+    // point until the residual answers again.
+    for (int32_t halving = 0; retry && CoreState.CalcErrorCode != 0 && halving < 40; ++halving) {
       ClearCalcError();
       x1 = (xOld + x1) / 2;
       e1 = e(x1);
@@ -694,7 +697,7 @@ Extended TAirH2OSubstance::EnthalpySolve(Extended h, Extended P, Extended humidi
     if (e(probe) >= 0) break;
     x0 += 5;
   }
-  const TSolveResult r = SecantSolve(e, x0, -1, 1e-7L, false, NoBound);
+  const TSolveResult r = SecantSolve(e, x0, -1, 1e-7L, true, NoBound);
   if (r.failed) {
     Fail(kMsgStateNoConvergence, "Temperature");
     return ErrorResultValue;
