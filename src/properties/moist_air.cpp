@@ -748,7 +748,8 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
     args.Value[static_cast<size_t>(position)] = r.x;
     const Extended rh = RelHum(args);
     PropertiesState.MoistAirResolved.R = rh;
-    if (CoreState.CalcErrorCode == 0 && (rh > 1 || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
+    // Saturated air found from its volume lands on R = 1 within rounding.
+    if (CoreState.CalcErrorCode == 0 && (rh > 1 + 1e-9L || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
   }
   ArgKind = savedKinds;
   return r.x;
@@ -795,11 +796,35 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
 Extended TAirH2OSubstance::WetBulbSolve(Extended start, Extended h, Extended P, Extended W) {
   auto e = [&](Extended& B) { return WetBulbResidual(B, h, P, W); };
   const TSolveResult r = SecantSolve(e, start, -1, 1e-7L, false, NoBound);
-  if (r.failed) {
-    Fail(kMsgWetBulbNoConvergence);
-    return ErrorResultValue;
+  if (!r.failed) return r.x;
+  // The liquid's enthalpy jumps at the ice point and the saturated
+  // enthalpy climbs steeply near boiling, which can throw the secant out of
+  // its passes at a valid state. The residual falls from positive at
+  // -100 C to negative just below the saturation temperature at P (it
+  // jumps up only at the ice point), so bisection between them finds a
+  // root; one that is not a root (a jump) is refused.
+  ClearCalcError();
+  Extended Pk = P;
+  PropertyToInternalUnits(2, Pk);
+  Extended lo = 173.15L;
+  Extended hi = PsychSatTemperature(373.15L, Pk) - 0.01L;
+  PropertyFromInternalUnits(1, lo);
+  PropertyFromInternalUnits(1, hi);
+  Extended x = lo;
+  if (CoreState.CalcErrorCode == 0 && WetBulbResidual(x, h, P, W) > 0 && (x = hi, WetBulbResidual(x, h, P, W) < 0)) {
+    for (int32_t pass = 0; pass < 200 && CoreState.CalcErrorCode == 0; ++pass) {
+      const Extended mid = (lo + hi) / 2;
+      if (mid <= lo || mid >= hi) break;
+      x = mid;
+      (WetBulbResidual(x, h, P, W) > 0 ? lo : hi) = mid;
+    }
+    x = (lo + hi) / 2;
+    const Extended f = WetBulbResidual(x, h, P, W);
+    if (CoreState.CalcErrorCode == 0 && std::fabs(f) < 1e-7L * std::max<Extended>(1, std::fabs(h))) return x;
   }
-  return r.x;
+  ClearCalcError();
+  Fail(kMsgWetBulbNoConvergence);
+  return ErrorResultValue;
 }
 
 }  // namespace voq
