@@ -714,15 +714,30 @@ Extended TAirH2OSubstance::TFromWetBulb(TPropertyArgumentRecord& a, int32_t posi
     const Extended wb = WetBulb(args);
     return wb - B;
   };
-  auto bound = [&](Extended T) { return T < B ? B + 1e-6L : T; };
+  // The dry bulb is never below the wet bulb; saturated air has T = B.
+  auto bound = [&](Extended T) { return T < B ? B : T; };
   const TSolveResult r = SecantSolve(e, guess, -1, 1e-4L, true, bound);
-  ArgKind = savedKinds;
-  if (!r.failed) return r.x;
-  if (std::fabs(r.xPos - r.xNeg) < 1 && r.fPos != r.fNeg) {
-    return r.xPos - r.fPos * (r.xPos - r.xNeg) / (r.fPos - r.fNeg);
+  Extended T = r.x;
+  if (r.failed) {
+    if (!(std::fabs(r.xPos - r.xNeg) < 1 && r.fPos != r.fNeg)) {
+      ArgKind = savedKinds;
+      Fail(kMsgStateNoConvergence, "Temperature");
+      return BlankValue;
+    }
+    ClearCalcError();
+    T = r.xPos - r.fPos * (r.xPos - r.xNeg) / (r.fPos - r.fNeg);
   }
-  Fail(kMsgStateNoConvergence, "Temperature");
-  return BlankValue;
+  // The answer must give back its wet bulb, to the search's tolerance with
+  // room for the interpolation across the last bracket.
+  Extended check = T;
+  const Extended wb = e(check);
+  ArgKind = savedKinds;
+  if (CoreState.CalcErrorCode != 0 || !(std::fabs(wb) < 1e-3L)) {
+    ClearCalcError();
+    Fail(kMsgStateNoConvergence, "Temperature");
+    return BlankValue;
+  }
+  return T;
 }
 
 Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPropertyArgumentRecord& a,
