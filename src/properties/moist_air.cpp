@@ -462,6 +462,26 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindW, W);
   }
+  if (g.G(kKindP) && g.G(kKindV) && g.G(kKindH) && !g.K(kKindW) && !g.K(kKindT)) {
+    // v and h: the dry bulb at which the humidity ratio the enthalpy
+    // leaves gives this volume. Above the dry-air temperature of h that
+    // humidity ratio is negative: held at 0 there, the volume still rises
+    // with T, so the search can start anywhere and the root stays unique.
+    const Extended P = g.V(kKindP), h = g.V(kKindH), v = g.V(kKindV);
+    auto e = [&](Extended& T) {
+      const Extended W = std::max<Extended>(0, HumRatFromEnthalpy(h, T));
+      return CallWith(&TAirH2OSubstance::Volume, kKindT, T, kKindP, P, kKindW, W) - v;
+    };
+    const TSolveResult r = SecantSolve(e, Kelvin298(), -1, 1e-9L * std::fabs(v), true, NoBound);
+    const Extended W = HumRatFromEnthalpy(h, r.x);
+    const Extended rh = r.failed || W < 0 ? ErrorResultValue : fromW(r.x, P, W);
+    if (CoreState.CalcErrorCode != 0 || rh < 0 || rh > 1 + 1e-9L) {
+      ClearCalcError();
+      Fail(kMsgStateNoConvergence, "Temperature");
+      return -99;
+    }
+    return rh;
+  }
   if (g.G(kKindP) && g.G(kKindV) && (g.K(kKindW) || g.G(kKindH)) && !g.K(kKindT)) {
     const Extended T = SolveTForVolume(g.pos[kKindV], false, a, Kelvin298(), g.V(kKindV));
     if (CoreState.CalcErrorCode != 0) return -99;
