@@ -311,7 +311,20 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
     return PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
   }
-  if (g.K(kKindB) && g.K(kKindP) && humidity) return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), g.V(kKindB) + 5);
+  if (g.K(kKindB) && g.K(kKindP) && humidity) {
+    // With R given the dry bulb stays below the temperature at which R ps
+    // reaches P; near boiling B + 5 lies beyond it, so start half way.
+    Extended guess = g.V(kKindB) + 5;
+    if (g.G(kKindR) && g.V(kKindR) > 0 && g.V(kKindR) * SatPressureDoc(guess) >= g.V(kKindP)) {
+      Extended pk = g.V(kKindP) / g.V(kKindR);
+      PropertyToInternalUnits(2, pk);
+      Extended limit = PsychSatTemperature(373.15L, pk);
+      PropertyFromInternalUnits(1, limit);
+      if (CoreState.CalcErrorCode != 0) return -99;
+      guess = (g.V(kKindB) + limit) / 2;
+    }
+    return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), guess);
+  }
   if (g.K(kKindV) && g.K(kKindP) && humidity)
     return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
   if (g.K(kKindH) && g.K(kKindP) && humidity) {
@@ -793,7 +806,11 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
 Extended TAirH2OSubstance::HumRatFromVolume(Extended v, Extended T, Extended P) {
   auto e = [&](Extended& rh) { return CallWith(&TAirH2OSubstance::Volume, kKindP, P, kKindT, T, kKindR, rh) - v; };
   auto bound = [](Extended rh) { return rh > 1 ? 0.9999L : rh; };
-  const TSolveResult r = SecantSolve(e, 0.5L, -0.01L, 1e-4L, true, bound);
+  // Where half the saturation pressure already passes P (near boiling at
+  // low pressure) the search starts at half the largest R that P allows.
+  const Extended ps = SatPressureDoc(T);
+  const Extended start = ps > P ? 0.5L * P / ps : 0.5L;
+  const TSolveResult r = SecantSolve(e, start, -0.01L, 1e-4L, true, bound);
   if (r.failed || r.x < 0 || r.x > 1) {
     Fail(kMsgStateNoConvergence, "The humidity ratio");
     return BlankValue;
