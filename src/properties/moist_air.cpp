@@ -425,7 +425,11 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
     g.Know(kKindT, T);
   }
   if (g.K(kKindD) && g.K(kKindP)) return PsychSatHumRat(g.V(kKindP), g.V(kKindD));
-  if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV)) return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
+  // With R given, the dry bulb found from v fixes W directly; searching R
+  // again from the volume (which barely depends on it in cold air) lost
+  // the answer.
+  if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV) && !g.K(kKindR))
+    return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
   if ((g.G(kKindB) && g.G(kKindP) && g.G(kKindR)) || (g.G(kKindH) && g.G(kKindP) && g.G(kKindR))) {
     const Extended T = Temperature(a);
     if (CoreState.CalcErrorCode != 0) return -99;
