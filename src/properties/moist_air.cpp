@@ -435,7 +435,15 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
-  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) return HumRatFromEnthalpy(g.V(kKindH), g.V(kKindT));
+  if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
+    // Below the dry air's enthalpy at T no humidity ratio gives h.
+    const Extended W = HumRatFromEnthalpy(g.V(kKindH), g.V(kKindT));
+    if (W < 0) {
+      Fail(kMsgNegativeHumidityRatio);
+      return -99;
+    }
+    return W;
+  }
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindR)) {
     const Extended P = g.V(kKindP);
     const Extended pv = g.V(kKindR) * SatPressureDoc(g.V(kKindT));
@@ -506,7 +514,12 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
     const Extended T = g.V(kKindT);
-    return fromW(T, g.V(kKindP), HumRatFromEnthalpy(g.V(kKindH), T));
+    const Extended W = HumRatFromEnthalpy(g.V(kKindH), T);
+    if (W < 0) {
+      Fail(kMsgNegativeHumidityRatio);
+      return -99;
+    }
+    return fromW(T, g.V(kKindP), W);
   }
   if (!g.K(kKindT) && g.K(kKindP) && g.K(kKindW) && (g.K(kKindH) || g.K(kKindB))) {
     if (g.K(kKindB)) {

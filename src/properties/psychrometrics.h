@@ -42,7 +42,8 @@ Extended PsychTemperatureFromHumidity(Extended W, Extended R, Extended P);
 Extended PsychVaporEnthalpy(Extended T, Extended& ps);
 // Entropy of water vapour at T and partial pressure pv.
 Extended PsychVaporEntropy(Extended pv, Extended T);
-// Humidity ratio from dry-bulb T and wet-bulb B at pressure P.
+// Humidity ratio from dry-bulb T and wet-bulb B at pressure P; error 135
+// beside the negative value when no moist air has that pair.
 Extended PsychWetBulbHumRat(Extended P, Extended B, Extended T);
 // Humidity ratio of saturated air at T and P.
 Extended PsychSatHumRat(Extended P, Extended T);
