@@ -764,8 +764,8 @@ Extended TAirH2OSubstance::TFromWetBulb(TPropertyArgumentRecord& a, int32_t posi
     const Extended wb = WetBulb(args);
     return wb - B;
   };
-  // The dry bulb is never below the wet bulb; saturated air has T = B.
-  auto bound = [&](Extended T) { return T < B ? B : T; };
+  // The dry bulb is never below the wet bulb.
+  auto bound = [&](Extended T) { return T < B ? B + 1e-6L : T; };
   const TSolveResult r = SecantSolve(e, guess, -1, 1e-4L, true, bound);
   Extended T = r.x;
   if (r.failed) {
@@ -780,7 +780,17 @@ Extended TAirH2OSubstance::TFromWetBulb(TPropertyArgumentRecord& a, int32_t posi
   // The answer must give back its wet bulb, to the search's tolerance with
   // room for the interpolation across the last bracket.
   Extended check = T;
-  const Extended wb = e(check);
+  Extended wb = e(check);
+  // Saturated air has T = B, which the bound keeps the search 1e-6 above.
+  if (CoreState.CalcErrorCode == 0 && T <= B + 1e-6L) {
+    Extended atB = B;
+    const Extended wbAtB = e(atB);
+    if (CoreState.CalcErrorCode == 0 && std::fabs(wbAtB) <= std::fabs(wb)) {
+      T = B;
+      wb = wbAtB;
+    }
+    ClearCalcError();
+  }
   ArgKind = savedKinds;
   if (CoreState.CalcErrorCode != 0 || !(std::fabs(wb) < 1e-3L)) {
     ClearCalcError();
