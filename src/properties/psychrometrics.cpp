@@ -179,9 +179,7 @@ Extended PsychWetBulbHumRat(Extended P, Extended B, Extended T) {
   // M ha + W hg / kPsychMassRatio, so the dry-air terms take M times the
   // mass ratio.
   const Extended scale = ModelState.DocumentSettings.MolarBasis != 0 ? kPsychAirMolarMass * kPsychMassRatio : 1;
-  const Extended W = ModelState.DocumentSettings.MolarBasis != 0
-                         ? (scale * (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T)) + wsB * (hgB - hwB)) / (hgT - hwB)
-                         : (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T) + wsB * (hgB - hwB)) / (hgT - hwB);
+  const Extended W = (scale * (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T)) + wsB * (hgB - hwB)) / (hgT - hwB);
   // A wet bulb too far below the dry bulb (or above it) has no moist air.
   if (W < 0 && CoreState.CalcErrorCode == 0) SetCalcError(kMsgNegativeHumidityRatio);
   return W;

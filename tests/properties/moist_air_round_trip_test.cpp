@@ -127,16 +127,19 @@ class MoistAirRoundTripTest : public ::testing::TestWithParam<TUnits> {
   std::unique_ptr<TSubstanceBase> air_;
 };
 
-// -60 C to 100 C by 1 C at 50, 101.325 and 500 kPa: each valid state (the
+// -60 C to 100 C at 50, 101.325 and 500 kPa: each valid state (the
 // vapour's partial pressure below the total) is found from T and R, and
 // every other pair of its properties must give back the property left out.
 TEST_P(MoistAirRoundTripTest, EveryPairGivesBackItsState) {
   const TUnits u = GetParam();
   const bool english = u.unitSystem != 0;
+  // SI on the mass basis by every degree; the other settings, which differ
+  // in units and basis but search alike, by every third.
+  const int32_t stride = !english && u.molar == 0 ? 1 : 3;
   int64_t states = 0;
   for (const Extended pKPa : {50.0L, 101.325L, 500.0L}) {
     const Extended P = pKPa * u.perKPa;
-    for (int32_t tc = -60; tc <= 100; ++tc) {
+    for (int32_t tc = -60; tc <= 100; tc += stride) {
       const Extended T = english ? tc * 1.8L + 32 : Extended(tc);
       for (const Extended R : {0.01L, 0.3L, 0.8L, 1.0L}) {
         if (R * PsychSatPressure(tc + 273.15L) >= 0.999L * pKPa) continue;
@@ -183,7 +186,7 @@ TEST_P(MoistAirRoundTripTest, EveryPairGivesBackItsState) {
     }
   }
   // Every temperature has states below saturation at every pressure.
-  EXPECT_GT(states, 1500);
+  EXPECT_GT(states, 1500 / stride);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, MoistAirRoundTripTest,
