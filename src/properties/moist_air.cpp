@@ -20,7 +20,7 @@ namespace voq {
 namespace {
 
 constexpr int32_t kGasH2O = 211;
-constexpr Extended kMolarMassAirH2O = 28.9669L;
+constexpr Extended kMolarMassAirH2O = kPsychAirMolarMass;
 
 void Fail(int32_t code) {
   if (CoreState.CalcErrorCode == 0) SetCalcError(code);
@@ -97,6 +97,17 @@ Extended Kelvin298() {
   Extended T = 298;
   PropertyFromInternalUnits(1, T);
   return T;
+}
+
+// Humidity ratio of air of enthalpy h at dry-bulb T: h = ha + W hg per kg
+// of dry air; per kmol of dry air h = M ha + W hg / kPsychMassRatio, with
+// hg per kmol of water.
+Extended HumRatFromEnthalpy(Extended h, Extended T) {
+  Extended ps = 0;
+  const Extended hg = PsychVaporEnthalpy(T, ps);
+  if (ModelState.DocumentSettings.MolarBasis != 0)
+    return kPsychMassRatio * (h - kPsychAirMolarMass * PsychDryAirEnthalpy(T)) / hg;
+  return (h - PsychDryAirEnthalpy(T)) / hg;
 }
 
 Extended SatPressureDoc(Extended T) {
@@ -190,7 +201,10 @@ TSolveResult SecantSolve(const std::function<Extended(Extended&)>& e, Extended x
   for (pass = 1; pass <= 26; ++pass) {
     if (CoreState.CalcErrorCode != 0) break;
     Extended e1 = e(x1);
-    if (retry && CoreState.CalcErrorCode != 0) {
+    // A step into states the residual refuses (vapour above the total
+    // pressure, a wet bulb not found) is halved back towards the last good
+    // point until the residual answers again.
+    for (int32_t halving = 0; retry && CoreState.CalcErrorCode != 0 && halving < 40; ++halving) {
       ClearCalcError();
       x1 = (xOld + x1) / 2;
       e1 = e(x1);
@@ -297,7 +311,20 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
   if (g.K(kKindR) && g.K(kKindW) && g.K(kKindP)) {
     return PsychTemperatureFromHumidity(g.V(kKindW), g.V(kKindR), g.V(kKindP));
   }
-  if (g.K(kKindB) && g.K(kKindP) && humidity) return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), g.V(kKindB) + 5);
+  if (g.K(kKindB) && g.K(kKindP) && humidity) {
+    // With R given the dry bulb stays below the temperature at which R ps
+    // reaches P; near boiling B + 5 lies beyond it, so start half way.
+    Extended guess = g.V(kKindB) + 5;
+    if (g.G(kKindR) && g.V(kKindR) > 0 && g.V(kKindR) * SatPressureDoc(guess) >= g.V(kKindP)) {
+      Extended pk = g.V(kKindP) / g.V(kKindR);
+      PropertyToInternalUnits(2, pk);
+      Extended limit = PsychSatTemperature(373.15L, pk);
+      PropertyFromInternalUnits(1, limit);
+      if (CoreState.CalcErrorCode != 0) return -99;
+      guess = (g.V(kKindB) + limit) / 2;
+    }
+    return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), guess);
+  }
   if (g.K(kKindV) && g.K(kKindP) && humidity)
     return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
   if (g.K(kKindH) && g.K(kKindP) && humidity) {
@@ -398,16 +425,24 @@ Extended TAirH2OSubstance::HumRat(TPropertyArgumentRecord& a) {
     g.Know(kKindT, T);
   }
   if (g.K(kKindD) && g.K(kKindP)) return PsychSatHumRat(g.V(kKindP), g.V(kKindD));
-  if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV)) return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
+  // With R given, the dry bulb found from v fixes W directly; searching R
+  // again from the volume (which barely depends on it in cold air) lost
+  // the answer.
+  if (g.K(kKindP) && g.K(kKindT) && g.K(kKindV) && !g.K(kKindR))
+    return HumRatFromVolume(g.V(kKindV), g.V(kKindT), g.V(kKindP));
   if ((g.G(kKindB) && g.G(kKindP) && g.G(kKindR)) || (g.G(kKindH) && g.G(kKindP) && g.G(kKindR))) {
     const Extended T = Temperature(a);
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
-    Extended ps = 0;
-    const Extended hg = PsychVaporEnthalpy(g.V(kKindT), ps);
-    return (g.V(kKindH) - PsychDryAirEnthalpy(g.V(kKindT))) / hg;
+    // Below the dry air's enthalpy at T no humidity ratio gives h.
+    const Extended W = HumRatFromEnthalpy(g.V(kKindH), g.V(kKindT));
+    if (W < 0) {
+      Fail(kMsgNegativeHumidityRatio);
+      return -99;
+    }
+    return W;
   }
   if (g.K(kKindT) && g.K(kKindP) && g.K(kKindR)) {
     const Extended P = g.V(kKindP);
@@ -452,15 +487,38 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindW, W);
   }
+  if (g.G(kKindP) && g.G(kKindV) && g.G(kKindH) && !g.K(kKindW) && !g.K(kKindT)) {
+    // v and h: the dry bulb at which the humidity ratio the enthalpy
+    // leaves gives this volume. Above the dry-air temperature of h that
+    // humidity ratio is negative: held at 0 there, the volume still rises
+    // with T, so the search can start anywhere and the root stays unique.
+    const Extended P = g.V(kKindP), h = g.V(kKindH), v = g.V(kKindV);
+    auto e = [&](Extended& T) {
+      const Extended W = std::max<Extended>(0, HumRatFromEnthalpy(h, T));
+      return CallWith(&TAirH2OSubstance::Volume, kKindT, T, kKindP, P, kKindW, W) - v;
+    };
+    const TSolveResult r = SecantSolve(e, Kelvin298(), -1, 1e-9L * std::fabs(v), true, NoBound);
+    const Extended W = HumRatFromEnthalpy(h, r.x);
+    const Extended rh = r.failed || W < 0 ? ErrorResultValue : fromW(r.x, P, W);
+    if (CoreState.CalcErrorCode != 0 || rh < 0 || rh > 1 + 1e-9L) {
+      ClearCalcError();
+      Fail(kMsgStateNoConvergence, "Temperature");
+      return -99;
+    }
+    return rh;
+  }
   if (g.G(kKindP) && g.G(kKindV) && (g.K(kKindW) || g.G(kKindH)) && !g.K(kKindT)) {
     const Extended T = SolveTForVolume(g.pos[kKindV], false, a, Kelvin298(), g.V(kKindV));
     if (CoreState.CalcErrorCode != 0) return -99;
     g.Know(kKindT, T);
   }
   if (g.K(kKindH) && g.K(kKindT) && g.K(kKindP)) {
-    Extended ps = 0;
     const Extended T = g.V(kKindT);
-    const Extended W = (g.V(kKindH) - PsychDryAirEnthalpy(T)) / PsychVaporEnthalpy(T, ps);
+    const Extended W = HumRatFromEnthalpy(g.V(kKindH), T);
+    if (W < 0) {
+      Fail(kMsgNegativeHumidityRatio);
+      return -99;
+    }
     return fromW(T, g.V(kKindP), W);
   }
   if (!g.K(kKindT) && g.K(kKindP) && g.K(kKindW) && (g.K(kKindH) || g.K(kKindB))) {
@@ -689,7 +747,7 @@ Extended TAirH2OSubstance::EnthalpySolve(Extended h, Extended P, Extended humidi
     if (e(probe) >= 0) break;
     x0 += 5;
   }
-  const TSolveResult r = SecantSolve(e, x0, -1, 1e-7L, false, NoBound);
+  const TSolveResult r = SecantSolve(e, x0, -1, 1e-7L, true, NoBound);
   if (r.failed) {
     Fail(kMsgStateNoConvergence, "Temperature");
     return ErrorResultValue;
@@ -706,15 +764,40 @@ Extended TAirH2OSubstance::TFromWetBulb(TPropertyArgumentRecord& a, int32_t posi
     const Extended wb = WetBulb(args);
     return wb - B;
   };
+  // The dry bulb is never below the wet bulb.
   auto bound = [&](Extended T) { return T < B ? B + 1e-6L : T; };
   const TSolveResult r = SecantSolve(e, guess, -1, 1e-4L, true, bound);
-  ArgKind = savedKinds;
-  if (!r.failed) return r.x;
-  if (std::fabs(r.xPos - r.xNeg) < 1 && r.fPos != r.fNeg) {
-    return r.xPos - r.fPos * (r.xPos - r.xNeg) / (r.fPos - r.fNeg);
+  Extended T = r.x;
+  if (r.failed) {
+    if (!(std::fabs(r.xPos - r.xNeg) < 1 && r.fPos != r.fNeg)) {
+      ArgKind = savedKinds;
+      Fail(kMsgStateNoConvergence, "Temperature");
+      return BlankValue;
+    }
+    ClearCalcError();
+    T = r.xPos - r.fPos * (r.xPos - r.xNeg) / (r.fPos - r.fNeg);
   }
-  Fail(kMsgStateNoConvergence, "Temperature");
-  return BlankValue;
+  // The answer must give back its wet bulb, to the search's tolerance with
+  // room for the interpolation across the last bracket.
+  Extended check = T;
+  Extended wb = e(check);
+  // Saturated air has T = B, which the bound keeps the search 1e-6 above.
+  if (CoreState.CalcErrorCode == 0 && T <= B + 1e-6L) {
+    Extended atB = B;
+    const Extended wbAtB = e(atB);
+    if (CoreState.CalcErrorCode == 0 && std::fabs(wbAtB) <= std::fabs(wb)) {
+      T = B;
+      wb = wbAtB;
+    }
+    ClearCalcError();
+  }
+  ArgKind = savedKinds;
+  if (CoreState.CalcErrorCode != 0 || !(std::fabs(wb) < 1e-3L)) {
+    ClearCalcError();
+    Fail(kMsgStateNoConvergence, "Temperature");
+    return BlankValue;
+  }
+  return T;
 }
 
 Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPropertyArgumentRecord& a,
@@ -740,7 +823,8 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
     args.Value[static_cast<size_t>(position)] = r.x;
     const Extended rh = RelHum(args);
     PropertiesState.MoistAirResolved.R = rh;
-    if (CoreState.CalcErrorCode == 0 && (rh > 1 || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
+    // Saturated air found from its volume lands on R = 1 within rounding.
+    if (CoreState.CalcErrorCode == 0 && (rh > 1 + 1e-9L || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
   }
   ArgKind = savedKinds;
   return r.x;
@@ -749,7 +833,11 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
 Extended TAirH2OSubstance::HumRatFromVolume(Extended v, Extended T, Extended P) {
   auto e = [&](Extended& rh) { return CallWith(&TAirH2OSubstance::Volume, kKindP, P, kKindT, T, kKindR, rh) - v; };
   auto bound = [](Extended rh) { return rh > 1 ? 0.9999L : rh; };
-  const TSolveResult r = SecantSolve(e, 0.5L, -0.01L, 1e-4L, true, bound);
+  // Where half the saturation pressure already passes P (near boiling at
+  // low pressure) the search starts at half the largest R that P allows.
+  const Extended ps = SatPressureDoc(T);
+  const Extended start = ps > P ? 0.5L * P / ps : 0.5L;
+  const TSolveResult r = SecantSolve(e, start, -0.01L, 1e-4L, true, bound);
   if (r.failed || r.x < 0 || r.x > 1) {
     Fail(kMsgStateNoConvergence, "The humidity ratio");
     return BlankValue;
@@ -779,17 +867,43 @@ Extended TAirH2OSubstance::WetBulbResidual(Extended& B, Extended h, Extended P, 
   if (CoreState.CalcErrorCode != 0) return 0;
   // Adiabatic saturation: the air leaves saturated at B, topped up with
   // liquid water at B.
+  // Per kmol of dry air the water's enthalpy per kmol counts W / kPsychMassRatio times.
+  if (ModelState.DocumentSettings.MolarBasis != 0) return h - (hs + (W - ws) * hw / kPsychMassRatio);
   return h - (hs + (W - ws) * hw);
 }
 
 Extended TAirH2OSubstance::WetBulbSolve(Extended start, Extended h, Extended P, Extended W) {
   auto e = [&](Extended& B) { return WetBulbResidual(B, h, P, W); };
   const TSolveResult r = SecantSolve(e, start, -1, 1e-7L, false, NoBound);
-  if (r.failed) {
-    Fail(kMsgWetBulbNoConvergence);
-    return ErrorResultValue;
+  if (!r.failed) return r.x;
+  // The liquid's enthalpy jumps at the ice point and the saturated
+  // enthalpy climbs steeply near boiling, which can throw the secant out of
+  // its passes at a valid state. The residual falls from positive at
+  // -100 C to negative just below the saturation temperature at P (it
+  // jumps up only at the ice point), so bisection between them finds a
+  // root; one that is not a root (a jump) is refused.
+  ClearCalcError();
+  Extended Pk = P;
+  PropertyToInternalUnits(2, Pk);
+  Extended lo = 173.15L;
+  Extended hi = PsychSatTemperature(373.15L, Pk) - 0.01L;
+  PropertyFromInternalUnits(1, lo);
+  PropertyFromInternalUnits(1, hi);
+  Extended x = lo;
+  if (CoreState.CalcErrorCode == 0 && WetBulbResidual(x, h, P, W) > 0 && (x = hi, WetBulbResidual(x, h, P, W) < 0)) {
+    for (int32_t pass = 0; pass < 200 && CoreState.CalcErrorCode == 0; ++pass) {
+      const Extended mid = (lo + hi) / 2;
+      if (mid <= lo || mid >= hi) break;
+      x = mid;
+      (WetBulbResidual(x, h, P, W) > 0 ? lo : hi) = mid;
+    }
+    x = (lo + hi) / 2;
+    const Extended f = WetBulbResidual(x, h, P, W);
+    if (CoreState.CalcErrorCode == 0 && std::fabs(f) < 1e-7L * std::max<Extended>(1, std::fabs(h))) return x;
   }
-  return r.x;
+  ClearCalcError();
+  Fail(kMsgWetBulbNoConvergence);
+  return ErrorResultValue;
 }
 
 }  // namespace voq

@@ -96,20 +96,34 @@ Extended PsychSatTemperature(Extended x0, Extended pv) {
   // The liquid and ice equations meet at the triple point with slightly
   // different values, so the secant may hop between them there.
   if (std::fabs(x0 - x1) < 1e-4L && std::fabs(x0 - 273.15L) < 1) return (x0 + x1) / 2;
-  if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
-  return x;
+  if (CoreState.CalcErrorCode != 0) return x;
+  // From a start far below the answer (near the boiling point from 300 K)
+  // the secant creeps along the convex curve and runs out of passes. The
+  // saturation pressure rises monotonically from 100 K to the held value
+  // at 0.9999 Tc, so bisection there finds any pressure between the two.
+  Extended lo = 100, hi = 0.9999L * 647.096L;
+  if (!(pv >= PsychSatPressure(lo) && pv <= PsychSatPressure(hi))) {
+    SetCalcError(kMsgPropertyNoConvergence);
+    return ErrorResultValue;
+  }
+  for (;;) {
+    const Extended mid = (lo + hi) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (PsychSatPressure(mid) < pv ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
 }
 
 Extended PsychTemperatureFromHumidity(Extended W, Extended R, Extended P) {
   // R = 0 leaves the temperature undetermined.
   if (R <= 0) {
     if (CoreState.CalcErrorCode == 0) SetCalcError(kMsgPropertyNoConvergence);
-    return 0;
+    return ErrorResultValue;
   }
   Extended ps = W * P / R / (kPsychMassRatio + W);
   PropertyToInternalUnits(2, ps);
   Extended T = PsychSatTemperature(300, ps);
-  if (CoreState.CalcErrorCode != 0) return 0;
+  if (CoreState.CalcErrorCode != 0) return ErrorResultValue;
   PropertyFromInternalUnits(1, T);
   return T;
 }
@@ -160,7 +174,15 @@ Extended PsychWetBulbHumRat(Extended P, Extended B, Extended T) {
   const Extended wsB = kPsychMassRatio * psB / (P - psB);
   const Extended hgT = PsychVaporEnthalpy(T, unused);
   const Extended hwB = PsychWaterEnthalpy(B);
-  return (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T) + wsB * (hgB - hwB)) / (hgT - hwB);
+  // On the molar basis the water terms are per kmol of water and the
+  // dry-air enthalpy per kg: the enthalpy per kmol of dry air is
+  // M ha + W hg / kPsychMassRatio, so the dry-air terms take M times the
+  // mass ratio.
+  const Extended scale = ModelState.DocumentSettings.MolarBasis != 0 ? kPsychAirMolarMass * kPsychMassRatio : 1;
+  const Extended W = (scale * (PsychDryAirEnthalpy(B) - PsychDryAirEnthalpy(T)) + wsB * (hgB - hwB)) / (hgT - hwB);
+  // A wet bulb too far below the dry bulb (or above it) has no moist air.
+  if (W < 0 && CoreState.CalcErrorCode == 0) SetCalcError(kMsgNegativeHumidityRatio);
+  return W;
 }
 
 }  // namespace voq

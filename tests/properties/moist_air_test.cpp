@@ -224,7 +224,8 @@ TEST_F(MoistAirTest, ArgumentErrors) {
       {&TSubstanceBase::Pressure, kT, 25, kR, 0.5L, kH, 50, kMsgPsychNotImplemented},
       {&TSubstanceBase::Prandtl, kT, 25, kR, 0.5L, kP, 101.325L, kMsgPsychNotImplemented},
       {&TSubstanceBase::Cv, kT, 25, kP, 101.325L, kV, 0.8L, kMsgPsychFunctionArguments},
-      {&TSubstanceBase::RelHum, kP, 101.325L, kV, 0.86L, kH, 50, kMsgStateNoConvergence},
+      // No dry bulb gives 0.3 m3/kg with 50 kJ/kg (dry air needs about -170 C).
+      {&TSubstanceBase::RelHum, kP, 101.325L, kV, 0.3L, kH, 50, kMsgStateNoConvergence},
       {&TSubstanceBase::Temperature, kT, 25, kR, 0.5L, kP, 101.325L, kMsgPsychTemperatureArguments},
   };
   for (const auto& c : cases) {
