@@ -29,6 +29,19 @@ Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
   return vv > vl ? (v - vl) / (vv - vl) : 1;
 }
 
+// The tau searches at fixed density try temperatures far from the answer
+// on their way. Near TCrit a fluid may have no saturated states where its
+// equation's coexisting densities stand on one side of the critical density
+// (xenon from 0.988 to 0.9996 TCrit): a trial temperature there has no state
+// at any density the dome might hold, and error 142 would end the search. It
+// is taken as a step too far instead, with the error cleared: an infinite
+// residual, which the secant search halves back from towards its last point.
+bool NoStateAtTrial() {
+  if (CoreState.CalcErrorCode != kMsgDataNotAvailableAtState) return false;
+  CoreState.CalcErrorCode = 0;
+  return true;
+}
+
 // One of h, u, s (kind) at (tau, delta) less its given value y, with its
 // derivatives by delta and by tau from the second derivatives of phi:
 //   h = R T (1 + tau (phi0_t + phiR_t) + delta phiR_d),  u = R TCrit (phi0_t + phiR_t),
@@ -485,7 +498,7 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
   TEosPoint last;
   auto residual = [&](Extended tau) {
     last = StateFromTauDelta(o, tau, delta);
-    return P - last.P;
+    return NoStateAtTrial() ? INFINITY : P - last.P;
   };
   auto guard = [&](Extended next, Extended previous, int32_t) {
     for (int32_t k = 0; k < 19 && next < 0; ++k) next = (next + previous) / 2;
@@ -510,7 +523,7 @@ void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v,
   TEosPoint last;
   auto residual = [&](Extended tau) {
     last = StateFromTauDelta(o, tau, delta);
-    return y - ValueOfKind(last, kind);
+    return NoStateAtTrial() ? INFINITY : y - ValueOfKind(last, kind);
   };
   auto guard = [&](Extended next, Extended previous, int32_t) { return next < 0 ? previous / 2 : next; };
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
