@@ -36,11 +36,22 @@ Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
 // at any density the dome might hold, and error 142 would end the search. It
 // is taken as a step too far instead, with the error cleared: an infinite
 // residual, which the secant search halves back from towards its last point.
-bool NoStateAtTrial() {
-  if (CoreState.CalcErrorCode != kMsgDataNotAvailableAtState) return false;
-  CoreState.CalcErrorCode = 0;
-  return true;
-}
+// Finding that out costs a failed phase equilibrium, and the secant may aim
+// into the stretch again and again: trials between two found in it are
+// taken as in it without evaluating them.
+struct TNoStateStretch {
+  Extended lo = INFINITY, hi = -INFINITY;  // in tau
+  bool Holds(Extended tau) const { return lo <= tau && tau <= hi; }
+  // True, with the error cleared, where the state just evaluated at tau
+  // raised error 142.
+  bool Found(Extended tau) {
+    if (CoreState.CalcErrorCode != kMsgDataNotAvailableAtState) return false;
+    CoreState.CalcErrorCode = 0;
+    lo = std::fmin(lo, tau);
+    hi = std::fmax(hi, tau);
+    return true;
+  }
+};
 
 // One of h, u, s (kind) at (tau, delta) less its given value y, with its
 // derivatives by delta and by tau from the second derivatives of phi:
@@ -496,9 +507,11 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
 void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState& w) {
   const Extended delta = o.VCrit / v;
   TEosPoint last;
+  TNoStateStretch noState;
   auto residual = [&](Extended tau) {
+    if (noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return NoStateAtTrial() ? INFINITY : P - last.P;
+    return noState.Found(tau) ? INFINITY : P - last.P;
   };
   auto guard = [&](Extended next, Extended previous, int32_t) {
     for (int32_t k = 0; k < 19 && next < 0; ++k) next = (next + previous) / 2;
@@ -521,9 +534,11 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
 void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v, TEosWorkState& w) {
   const Extended delta = o.VCrit / v;
   TEosPoint last;
+  TNoStateStretch noState;
   auto residual = [&](Extended tau) {
+    if (noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return NoStateAtTrial() ? INFINITY : y - ValueOfKind(last, kind);
+    return noState.Found(tau) ? INFINITY : y - ValueOfKind(last, kind);
   };
   auto guard = [&](Extended next, Extended previous, int32_t) { return next < 0 ? previous / 2 : next; };
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
