@@ -286,11 +286,22 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   // metastable branch near the saturation line, has no answer but the
   // saturated state a question asked on the line may have. (T, P) defines
   // the state it would be checked by, and the pairs with a quality lie on
-  // the saturation line by construction.
-  if (CoreState.CalcErrorCode <= 0 && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP) &&
-      !EosStateHasPair(o, kind1, value1, kind2, value2, w) &&
-      !EosFindSaturatedState(o, kind1, value1, kind2, value2, w)) {
-    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  // the saturation line by construction. A search that stopped without
+  // converging may have been asked on the line too: near TCrit an
+  // ancillary saturated liquid off the equation's isotherm leaves a step in
+  // the values along a search at fixed volume, right at the saturated
+  // state. Its error stands when the line has no state with the pair, or
+  // only one within 1e-4 of TCrit, where the check passes any state (the
+  // saturated vapour of methanol at 0.99996 TCrit for a state at 0.999).
+  const int32_t searchError = CoreState.CalcErrorCode;
+  const bool notConverged = searchError == kMsgPropertyNoConvergence || searchError == kMsgHsNoConvergence;
+  if ((searchError <= 0 || notConverged) && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP)) {
+    if (notConverged) CoreState.CalcErrorCode = 0;
+    const bool answered = !notConverged && EosStateHasPair(o, kind1, value1, kind2, value2, w);
+    if (!answered && !(EosFindSaturatedState(o, kind1, value1, kind2, value2, w) &&
+                       (!notConverged || std::fabs(w.T / o.TCrit - 1) >= 1e-4L))) {
+      CoreState.CalcErrorCode = notConverged ? searchError : kMsgPropertyNoConvergence;
+    }
   }
   if (CoreState.CalcErrorCode > 0) {
     PropertiesState.EosStateCache.fill(kFailedEntry);
