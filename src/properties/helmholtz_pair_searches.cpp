@@ -531,14 +531,17 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
 }
 
 // h or u (kind) with v, or s with v: a tau search at the fixed density.
-void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v, TEosWorkState& w) {
+// throughNoState: a trial without saturated states is stepped back from
+// rather than ending the search (see TNoStateStretch).
+void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v, TEosWorkState& w,
+                  bool throughNoState) {
   const Extended delta = o.VCrit / v;
   TEosPoint last;
   TNoStateStretch noState;
   auto residual = [&](Extended tau) {
-    if (noState.Holds(tau)) return Extended(INFINITY);
+    if (throughNoState && noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return noState.Found(tau) ? INFINITY : y - ValueOfKind(last, kind);
+    return throughNoState && noState.Found(tau) ? INFINITY : y - ValueOfKind(last, kind);
   };
   auto guard = [&](Extended next, Extended previous, int32_t) { return next < 0 ? previous / 2 : next; };
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
@@ -548,11 +551,11 @@ void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v,
 }
 
 void SolveStateEnergyV(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended v, TEosWorkState& w) {
-  SolveStateYV(o, energyKind, e, v, w);
+  SolveStateYV(o, energyKind, e, v, w, true);
 }
 
 void SolveStateSV(TGeneralEosSubstance& o, Extended s, Extended v, TEosWorkState& w) {
-  SolveStateYV(o, kS, s, v, w);
+  SolveStateYV(o, kS, s, v, w, true);
 }
 
 void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended s, TEosWorkState& w) {
@@ -560,10 +563,14 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
     if (NewtonStateEnergyS(o, energyKind, e, s, w)) return;
     CoreState.CalcErrorCode = 0;
   }
+  // Its energy-volume searches end at a trial without saturated states, as
+  // they always did here: that ends this search too and moves it on to its
+  // next start, and the states it answers stay what they were. A saturated
+  // state it misses near TCrit is found along the saturation line after it.
   TEosWorkState trial;
   auto residual = [&](Extended v) {
     trial = TEosWorkState{};
-    SolveStateEnergyV(o, energyKind, e, v, trial);
+    SolveStateYV(o, energyKind, e, v, trial, false);
     return s - trial.s;
   };
   // Denser than the critical point a liquid's volume moves by per cents: a
