@@ -43,9 +43,11 @@ struct TNoStateStretch {
   Extended lo = INFINITY, hi = -INFINITY;  // in tau
   bool Holds(Extended tau) const { return lo <= tau && tau <= hi; }
   // True, with the error cleared, where the state just evaluated at tau
-  // raised error 142.
-  bool Found(Extended tau) {
+  // raised error 142 for want of the equation's phase equilibrium (error
+  // 142 elsewhere, an ancillary density on the wrong side, stands).
+  bool Found(TGeneralEosSubstance& o, Extended tau) {
     if (CoreState.CalcErrorCode != kMsgDataNotAvailableAtState) return false;
+    if (!SaturatedDensitiesFromEquilibrium(o, o.TCrit / tau)) return false;
     CoreState.CalcErrorCode = 0;
     lo = std::fmin(lo, tau);
     hi = std::fmax(hi, tau);
@@ -511,7 +513,7 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
   auto residual = [&](Extended tau) {
     if (noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return noState.Found(tau) ? INFINITY : P - last.P;
+    return noState.Found(o, tau) ? INFINITY : P - last.P;
   };
   auto guard = [&](Extended next, Extended previous, int32_t) {
     for (int32_t k = 0; k < 19 && next < 0; ++k) next = (next + previous) / 2;
@@ -541,7 +543,7 @@ void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v,
   auto residual = [&](Extended tau) {
     if (throughNoState && noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return throughNoState && noState.Found(tau) ? INFINITY : y - ValueOfKind(last, kind);
+    return throughNoState && noState.Found(o, tau) ? INFINITY : y - ValueOfKind(last, kind);
   };
   auto guard = [&](Extended next, Extended previous, int32_t) { return next < 0 ? previous / 2 : next; };
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
