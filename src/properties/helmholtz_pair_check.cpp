@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/calc_state.h"
+#include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
 #include "properties/helmholtz_state.h"
 
@@ -106,6 +107,27 @@ bool SaturatedTemperatureOf(TGeneralEosSubstance& o, int32_t kind, Extended y, E
   for (int32_t i = 1; i <= kSteps && !ErrorPending() && std::isfinite(fa); ++i) {
     Extended b = lo + (hi - lo) * i / kSteps;
     Extended fb = f(b);
+    if (CoreState.CalcErrorCode == kMsgDataNotAvailableAtState) {
+      // Near TCrit a fluid may have no saturated states (xenon from 0.988
+      // TCrit): the line ends between a and b, and its last stretch is
+      // scanned up to that end, found by bisection, as the last step.
+      Extended end = a;
+      for (int32_t n = 0; n < 60 && b - end > 1e-13L * b; ++n) {
+        const Extended mid = (end + b) / 2;
+        CoreState.CalcErrorCode = 0;
+        f(mid);
+        if (CoreState.CalcErrorCode == kMsgDataNotAvailableAtState) {
+          b = mid;
+        } else {
+          end = mid;
+        }
+      }
+      CoreState.CalcErrorCode = 0;
+      if (end == a) return false;
+      b = end;
+      fb = f(b);
+      i = kSteps;
+    }
     if (ErrorPending() || !std::isfinite(fb)) return false;
     if ((fa > 0) != (fb > 0)) {
       int32_t side = 0;

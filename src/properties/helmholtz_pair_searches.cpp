@@ -29,6 +29,32 @@ Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
   return vv > vl ? (v - vl) / (vv - vl) : 1;
 }
 
+// The tau searches at fixed density try temperatures far from the answer
+// on their way. Near TCrit a fluid may have no saturated states where its
+// equation's coexisting densities stand on one side of the critical density
+// (xenon from 0.988 to 0.9996 TCrit): a trial temperature there has no state
+// at any density the dome might hold, and error 142 would end the search. It
+// is taken as a step too far instead, with the error cleared: an infinite
+// residual, which the secant search halves back from towards its last point.
+// Finding that out costs a failed phase equilibrium, and the secant may aim
+// into the stretch again and again: trials between two found in it are
+// taken as in it without evaluating them.
+struct TNoStateStretch {
+  Extended lo = INFINITY, hi = -INFINITY;  // in tau
+  bool Holds(Extended tau) const { return lo <= tau && tau <= hi; }
+  // True, with the error cleared, where the state just evaluated at tau
+  // raised error 142 for want of the equation's phase equilibrium (error
+  // 142 elsewhere, an ancillary density on the wrong side, stands).
+  bool Found(TGeneralEosSubstance& o, Extended tau) {
+    if (CoreState.CalcErrorCode != kMsgDataNotAvailableAtState) return false;
+    if (!SaturatedDensitiesFromEquilibrium(o, o.TCrit / tau)) return false;
+    CoreState.CalcErrorCode = 0;
+    lo = std::fmin(lo, tau);
+    hi = std::fmax(hi, tau);
+    return true;
+  }
+};
+
 // One of h, u, s (kind) at (tau, delta) less its given value y, with its
 // derivatives by delta and by tau from the second derivatives of phi:
 //   h = R T (1 + tau (phi0_t + phiR_t) + delta phiR_d),  u = R TCrit (phi0_t + phiR_t),
@@ -483,9 +509,11 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
 void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState& w) {
   const Extended delta = o.VCrit / v;
   TEosPoint last;
+  TNoStateStretch noState;
   auto residual = [&](Extended tau) {
+    if (noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return P - last.P;
+    return noState.Found(o, tau) ? INFINITY : P - last.P;
   };
   auto guard = [&](Extended next, Extended previous, int32_t) {
     for (int32_t k = 0; k < 19 && next < 0; ++k) next = (next + previous) / 2;
@@ -505,12 +533,17 @@ void SolveStatePV(TGeneralEosSubstance& o, Extended P, Extended v, TEosWorkState
 }
 
 // h or u (kind) with v, or s with v: a tau search at the fixed density.
-void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v, TEosWorkState& w) {
+// throughNoState: a trial without saturated states is stepped back from
+// rather than ending the search (see TNoStateStretch).
+void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v, TEosWorkState& w,
+                  bool throughNoState) {
   const Extended delta = o.VCrit / v;
   TEosPoint last;
+  TNoStateStretch noState;
   auto residual = [&](Extended tau) {
+    if (throughNoState && noState.Holds(tau)) return Extended(INFINITY);
     last = StateFromTauDelta(o, tau, delta);
-    return y - ValueOfKind(last, kind);
+    return throughNoState && noState.Found(o, tau) ? INFINITY : y - ValueOfKind(last, kind);
   };
   auto guard = [&](Extended next, Extended previous, int32_t) { return next < 0 ? previous / 2 : next; };
   const TSearchEnd end = SecantSearch(1.4L, 1.47L, residual, guard, true, kFineTolerance);
@@ -520,11 +553,11 @@ void SolveStateYV(TGeneralEosSubstance& o, int32_t kind, Extended y, Extended v,
 }
 
 void SolveStateEnergyV(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended v, TEosWorkState& w) {
-  SolveStateYV(o, energyKind, e, v, w);
+  SolveStateYV(o, energyKind, e, v, w, true);
 }
 
 void SolveStateSV(TGeneralEosSubstance& o, Extended s, Extended v, TEosWorkState& w) {
-  SolveStateYV(o, kS, s, v, w);
+  SolveStateYV(o, kS, s, v, w, true);
 }
 
 void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, Extended s, TEosWorkState& w) {
@@ -532,10 +565,14 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
     if (NewtonStateEnergyS(o, energyKind, e, s, w)) return;
     CoreState.CalcErrorCode = 0;
   }
+  // Its energy-volume searches end at a trial without saturated states, as
+  // they always did here: that ends this search too and moves it on to its
+  // next start, and the states it answers stay what they were. A saturated
+  // state it misses near TCrit is found along the saturation line after it.
   TEosWorkState trial;
   auto residual = [&](Extended v) {
     trial = TEosWorkState{};
-    SolveStateEnergyV(o, energyKind, e, v, trial);
+    SolveStateYV(o, energyKind, e, v, trial, false);
     return s - trial.s;
   };
   // Denser than the critical point a liquid's volume moves by per cents: a

@@ -115,6 +115,29 @@ void EosDispatch(TGeneralEosSubstance& o, int32_t kind1, int32_t kind2, Extended
   SolveStateEnergyS(o, kind1, v1, v2, w);  // h or u with s
 }
 
+// Whether a saturated state found after a search that did not converge has
+// the value of kind closely: within 1e-7 of it, energies and entropies
+// measured against R TCrit and R. The line search meets its own value to
+// 1e-13 of T, and a state asked on the line has the other value with it.
+// The pair check's 1e-3, held for states a search converged to, would take
+// a liquid at half the pressure, whose energy and entropy barely move with
+// it (xenon's saturated liquid at 0.953 TCrit for the (u, s) of a liquid at
+// 0.99 TCrit and 1.5 PCrit).
+bool HasValueClosely(const TGeneralEosSubstance& o, int32_t kind, Extended value, const TEosWorkState& w) {
+  Extended found = w.v, scale = std::fabs(value);
+  switch (kind) {
+    case kKindT: found = w.T; break;
+    case kKindP: found = w.P; break;
+    case kKindH: found = w.h; break;
+    case kKindU: found = w.u; break;
+    case kKindS: found = w.s; break;
+    default: break;
+  }
+  if (kind == kKindH || kind == kKindU) scale = std::fmax(scale, o.R() * o.TCrit);
+  if (kind == kKindS) scale = std::fmax(scale, o.R());
+  return std::fabs(found - value) <= 1e-7L * scale;
+}
+
 bool AnyNotFinite(const TEosWorkState& w) {
   for (const Extended value : {w.T, w.P, w.v, w.u, w.h, w.s, w.x}) {
     if (!std::isfinite(value)) return true;
@@ -286,11 +309,25 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   // metastable branch near the saturation line, has no answer but the
   // saturated state a question asked on the line may have. (T, P) defines
   // the state it would be checked by, and the pairs with a quality lie on
-  // the saturation line by construction.
-  if (CoreState.CalcErrorCode <= 0 && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP) &&
-      !EosStateHasPair(o, kind1, value1, kind2, value2, w) &&
-      !EosFindSaturatedState(o, kind1, value1, kind2, value2, w)) {
-    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  // the saturation line by construction. A search that stopped without
+  // converging may have been asked on the line too: near TCrit an
+  // ancillary saturated liquid off the equation's isotherm leaves a step in
+  // the values along a search at fixed volume, right at the saturated
+  // state. Its error stands unless the line has a state with the pair's
+  // values closely (HasValueClosely), and more than 1e-4 from TCrit, where
+  // the check passes any state (the saturated vapour of methanol at 0.99996
+  // TCrit for a state at 0.999).
+  const int32_t searchError = CoreState.CalcErrorCode;
+  const bool notConverged = searchError == kMsgPropertyNoConvergence || searchError == kMsgHsNoConvergence;
+  if ((searchError <= 0 || notConverged) && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP)) {
+    if (notConverged) CoreState.CalcErrorCode = 0;
+    const bool answered = !notConverged && EosStateHasPair(o, kind1, value1, kind2, value2, w);
+    if (!answered && !(EosFindSaturatedState(o, kind1, value1, kind2, value2, w) &&
+                       (!notConverged || (std::fabs(w.T / o.TCrit - 1) >= 1e-4L &&
+                                          HasValueClosely(o, kind1, value1, w) &&
+                                          HasValueClosely(o, kind2, value2, w))))) {
+      CoreState.CalcErrorCode = notConverged ? searchError : kMsgPropertyNoConvergence;
+    }
   }
   if (CoreState.CalcErrorCode > 0) {
     PropertiesState.EosStateCache.fill(kFailedEntry);
