@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "documents/defaults_file.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
@@ -220,7 +222,7 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
     const char* Macro;
     bool AnotherCopyRuns;
     int Status;
-    const char* Said;          // on stderr
+    std::string Said;          // on stderr
     const char* Written;       // a file the macro leaves, or ""
     const char* NotWritten;    // a file it must not leave, or ""
   };
@@ -275,7 +277,7 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "OPEN eq.txt\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL out.txt\r\n",
        false,
        1,
-       "voq: the macro run.vmf stopped: The maximum time specified in the Stop Criteria",
+       "voq: the macro run.vmf stopped: " + GetMessageText(kMsgTimeLimit),
        "",
        "out.txt"},
       // Nobody can browse for a missing include: solving what was read
