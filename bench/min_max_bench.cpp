@@ -2,9 +2,12 @@
 // coupled nonlinear block of two equations solved at every trial point:
 //   a + b = x,  a - b^3/10 = y,  z = (a-1)^2 + (b+2)^2 + a*b/10,
 // minimised over x, y in [-5, 5] from x = y = 1, by the direction-set
-// method (Method 1) and the variable-metric method (Method 2). A run is the
-// whole RunMinMax: the one-unknown pass, the blocking and every solve; the
-// counter reports the solves one run takes.
+// method (Method 1) and the variable-metric method (Method 2). The second
+// argument is y's upper bound: 5 leaves the minimum (x, y) = (-0.95, 1.97)
+// inside, 1 puts it on the bound y = 1, where the search moves on in x
+// alone. A run is the whole RunMinMax: the one-unknown pass, the blocking,
+// every solve and the look around the point found; the counter reports the
+// solves one run takes (the look around counts none).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -45,6 +48,7 @@ void BM_MinMaxCoupledBlock(benchmark::State& state) {
     Named(name)->LowerLimit = -5;
     Named(name)->UpperLimit = 5;
   }
+  Named("y")->UpperLimit = static_cast<Extended>(state.range(1));
   int32_t calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -67,6 +71,6 @@ void BM_MinMaxCoupledBlock(benchmark::State& state) {
   ModelState.MinMaxMode = false;
   bench::ResetStore();
 }
-BENCHMARK(BM_MinMaxCoupledBlock)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxCoupledBlock)->Args({1, 5})->Args({2, 5})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

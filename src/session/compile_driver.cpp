@@ -722,6 +722,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
     ProcessLine(line, fromList);
   }
   CoreState.DiagramInputStatement = false;
+  if (!CoreState.LoadingLibrary) WarnNamesInTwoCaseForms();
   EndOfRead();
   LanguageState.EquationTextBuffer.clear();
 }

@@ -36,6 +36,9 @@ namespace voq {
 namespace {
 
 constexpr int32_t kMaxStoredCalls = std::numeric_limits<int16_t>::max();
+// How often a search of several variables starts again from a lower point
+// its look around found, before it says where it stopped short.
+constexpr int32_t kSearchRestarts = 2;
 
 TProgramUnitRecord& Main() { return *ModelState.MainProgramUnit; }
 
@@ -120,6 +123,14 @@ class ModelProblem : public TMinMaxProblem {
   // where the equations cannot be solved.
   Extended Probe(Extended x) {
     SetIndependentValue(1, x);
+    return ProbeHere();
+  }
+  // The same at a point of every independent variable.
+  Extended ProbeAt(const TMinMaxVector& p) {
+    for (int32_t i = 1; i <= s_.n; ++i) SetIndependentValue(i, p[i]);
+    return ProbeHere();
+  }
+  Extended ProbeHere() {
     Main().IterationCount = 1;
     ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     if (Main().UnknownCount > 0) {
@@ -252,6 +263,59 @@ TPointCheck CheckPointFound(ModelProblem& problem, Extended x, Extended f, Exten
   }
   solved.Restore();
   return check;
+}
+
+// What the look around the point a search of several variables stopped at
+// found: a lower value (of the minimised quantity) at LowerAt.
+struct TPointCheckSeveral {
+  bool LowerBeside = false;
+  TMinMaxVector LowerAt{};
+  Extended LowerValue = 0;
+};
+
+// The look around the point where a search of several variables stopped,
+// one variable at a time, as CheckPointFound looks around one: near and
+// ten times as far, inside the bounds. Its stop tests (a step small against
+// the coordinates, or the minimised quantity changing by less than 1E-7 of
+// itself) can pass short of the minimum, on a bound or beside one.
+TPointCheckSeveral CheckPointFoundSeveral(ModelProblem& problem, int32_t n, Extended tolerance) {
+  TPointCheckSeveral check;
+  const Extended f = SessionState.MinMaxBestValue;
+  if (IsBlank(f)) return check;
+  TMinMaxVector x{};
+  for (int32_t i = 1; i <= n; ++i) x[i] = problem.IndependentValue(i);
+  const TSolvedValues solved;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Extended h = 10 * std::fabs(tolerance) * std::max(Extended(1), std::fabs(x[i]));
+    if (!(h > 0)) continue;
+    for (const Extended step : {h, -h, 10 * h, -10 * h}) {
+      TMinMaxVector at = x;
+      at[i] = x[i] + step;
+      if (at[i] < problem.LowerLimit(i) || at[i] > problem.UpperLimit(i)) continue;
+      const Extended value = problem.ProbeAt(at);
+      if (IsBlank(value)) continue;
+      const Extended noise = 1E-6L * std::max(std::fabs(f), std::fabs(value));
+      if (value - f >= -noise || (check.LowerBeside && value >= check.LowerValue)) continue;
+      check.LowerBeside = true;
+      check.LowerAt = at;
+      check.LowerValue = value;
+    }
+  }
+  for (int32_t i = 1; i <= n; ++i) problem.SetIndependentValue(i, x[i]);
+  solved.Restore();
+  return check;
+}
+
+// "x = 1, y = 2" in each variable's display format.
+std::string PointText(ModelProblem& problem, int32_t n, const TMinMaxVector& p) {
+  std::string text;
+  for (int32_t i = 1; i <= n; ++i) {
+    const TVariableRecord* v = problem.Independent(i);
+    if (v == nullptr) continue;
+    if (!text.empty()) text += ", ";
+    text += v->Name + " = " + FormatValue(TDisplayFormat{v->Style, v->Digits}, p[i]);
+  }
+  return text;
 }
 
 // The call limit was reached: double it and go on, or keep the best point.
@@ -538,18 +602,44 @@ void RunMinMax(const TSolveOptions& options) {
       }
     }
   } else if (CoreState.CalcErrorCode <= 0) {
-    do {
-      CoreState.CalcErrorCode = 0;
-      stop = false;
-      if (SessionState.MinMaxSetup.Method == 2) {
-        VariableMetricMinimize(search);
-      } else {
-        DirectionSetMinimize(search);
+    // A point where the look around finds a lower value is no minimum: the
+    // search starts again from the lower point, and says so when it stops
+    // short once more.
+    for (int32_t restart = 0;; ++restart) {
+      do {
+        CoreState.CalcErrorCode = 0;
+        stop = false;
+        if (SessionState.MinMaxSetup.Method == 2) {
+          VariableMetricMinimize(search);
+        } else {
+          DirectionSetMinimize(search);
+        }
+        if (TVariableRecord* obj = problem.Objective())
+          obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
+        if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
+      } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+      if (stop || CoreState.CalcErrorCode > 0 || CoreState.AbortRequested) break;
+      const TPointCheckSeveral check = CheckPointFoundSeveral(problem, n, SessionState.MinMaxSetup.Tolerance);
+      if (!check.LowerBeside) break;
+      if (restart == kSearchRestarts) {
+        const TVariableRecord* obj = problem.Objective();
+        const bool maximise = SessionState.MinMaxSign < 0;
+        const TDisplayFormat wFormat{obj->Style, obj->Digits};
+        TMinMaxVector here{};
+        for (int32_t i = 1; i <= n; ++i) here[i] = problem.IndependentValue(i);
+        const std::string text =
+            "The search for the " + std::string(maximise ? "maximum" : "minimum") + " of " + obj->Name +
+            " stopped at " + PointText(problem, n, here) + " (" + obj->Name + " = " +
+            FormatValue(wFormat, SessionState.MinMaxBestValue * SessionState.MinMaxSign) + "), where " + obj->Name +
+            " is not " + (maximise ? "greatest" : "least") + ": it is " +
+            FormatValue(wFormat, check.LowerValue * SessionState.MinMaxSign) + " at " +
+            PointText(problem, n, check.LowerAt) + ".";
+        CoreState.CalcErrorCode = kMsgPreparedText;
+        CoreState.MessageText = text.substr(0, kMessageTextLength);
+        break;
       }
-      if (TVariableRecord* obj = problem.Objective())
-        obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
-      if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
-    } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+      for (int32_t i = 1; i <= n; ++i) problem.SetIndependentValue(i, check.LowerAt[i]);
+    }
   }
   if (stop) CoreState.AbortRequested = true;
 

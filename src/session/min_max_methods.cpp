@@ -1,5 +1,6 @@
 #include "session/min_max_methods.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -385,33 +386,144 @@ void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g) {
   }
 }
 
+namespace {
+
+using TInverseHessian = std::vector<TMinMaxVector>;
+using THeldMask = std::array<bool, kMaxIndependentVariables + 1>;
+
+// -1 where p[i] sits on its lower bound, +1 on its upper bound, 0 between.
+// A clamped line step leaves a coordinate on its bound only within the
+// rounding of p + t*xi, so "on" allows a ten-billionth of the range.
+int32_t BoundSide(TMinMaxSearch& s, int32_t i) {
+  const Extended lower = s.Problem->LowerLimit(i);
+  const Extended upper = s.Problem->UpperLimit(i);
+  const Extended slack =
+      std::fmax(1E-10L * (upper - lower), 1E-15L * std::fmax(std::fabs(lower), std::fabs(upper)));
+  if (s.p[i] <= lower + slack) return -1;
+  if (s.p[i] >= upper - slack) return 1;
+  return 0;
+}
+
+// The variables a descent must leave where they are: on a bound with the
+// downhill side beyond it (or between equal bounds). Each is put on its
+// bound exactly, where the steps along the others keep it.
+THeldMask HeldAtBounds(TMinMaxSearch& s, const TMinMaxVector& g) {
+  THeldMask held{};
+  for (int32_t i = 1; i <= s.n; ++i) {
+    const int32_t side = BoundSide(s, i);
+    const bool fixed = s.Problem->LowerLimit(i) >= s.Problem->UpperLimit(i);
+    const bool hold = side != 0 && (fixed || (side < 0 && g[i] > 0) || (side > 0 && g[i] < 0));
+    held[static_cast<size_t>(i)] = hold;
+    if (hold) s.p[i] = side < 0 ? s.Problem->LowerLimit(i) : s.Problem->UpperLimit(i);
+  }
+  return held;
+}
+
+// The best point with its coordinates that lie within rounding of a bound
+// put exactly on it, offered as the best: the step that reached a bound
+// leaves a coordinate only within rounding of it.
+void OfferBestOnBounds(TMinMaxSearch& s) {
+  TMinMaxVector best = s.Problem->BestPoint();
+  const TMinMaxVector p = s.p;
+  bool moved = false;
+  for (int32_t i = 1; i <= s.n; ++i) {
+    s.p[i] = best[i];
+    const int32_t side = BoundSide(s, i);
+    const Extended bound = side < 0 ? s.Problem->LowerLimit(i) : s.Problem->UpperLimit(i);
+    if (side == 0 || best[i] == bound) continue;
+    best[i] = bound;
+    moved = true;
+  }
+  s.p = p;
+  if (moved) s.Problem->ObjectiveAtPoint(best);
+}
+
+void SetIdentity(TInverseHessian& H, int32_t n) {
+  for (int32_t i = 1; i <= n; ++i) {
+    H[static_cast<size_t>(i)] = TMinMaxVector{};
+    H[static_cast<size_t>(i)][i] = 1;
+  }
+}
+
+// xi = -H g over the free variables, 0 for the held ones. Where that still
+// points out of the box at a bound (the estimate H couples a free variable
+// to a held one), the steepest descent over the free variables, which never
+// does, with H started afresh.
+void ProjectedDirection(TMinMaxSearch& s, TInverseHessian& H, const TMinMaxVector& g, const THeldMask& held) {
+  const int32_t n = s.n;
+  auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
+  for (int32_t i = 1; i <= n; ++i) {
+    Extended sum = 0;
+    for (int32_t j = 1; j <= n; ++j) {
+      if (free(j)) sum += H[static_cast<size_t>(i)][j] * g[j];
+    }
+    s.xi[i] = free(i) ? -sum : 0;
+  }
+  bool outward = false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t side = BoundSide(s, i);
+    if ((side < 0 && s.xi[i] < 0) || (side > 0 && s.xi[i] > 0)) outward = true;
+  }
+  if (!outward) return;
+  SetIdentity(H, n);
+  for (int32_t i = 1; i <= n; ++i) s.xi[i] = free(i) ? -g[i] : 0;
+}
+
+bool ZeroDirection(const TMinMaxSearch& s) {
+  for (int32_t i = 1; i <= s.n; ++i) {
+    if (s.xi[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Quasi-Newton steps xi = -H g with the BFGS update of the inverse Hessian
 // estimate H from the change of point and gradient.
+//
+// Bounds: a coordinate that a step has put on its bound, with the downhill
+// side beyond it, is held there, and the steps go on in the other
+// coordinates (g, xi and the update restricted to them, H started afresh
+// whenever the held set changes). Without that the next direction points
+// out of the box, the clamped line search cannot move, and the unchanged
+// value would pass the stop test as convergence. For the same reason a
+// step that only reached a new bound does not end the search. A direction
+// of zero (a point where every free component of the gradient vanishes) is
+// the minimum, not a divergence.
 void VariableMetricMinimize(TMinMaxSearch& s) {
   const int32_t n = s.n;
   for (int32_t i = 1; i <= n; ++i) s.p[i] = s.Problem->IndependentValue(i);
   Extended fp = s.Problem->ObjectiveAtPoint(s.p);
   TMinMaxVector g{}, dg{}, hdg{};
-  std::vector<TMinMaxVector> H(static_cast<size_t>(kMaxIndependentVariables) + 1);
-  auto identity = [&]() {
-    for (int32_t i = 1; i <= n; ++i) {
-      H[static_cast<size_t>(i)] = TMinMaxVector{};
-      H[static_cast<size_t>(i)][i] = 1;
-    }
-  };
+  TInverseHessian H(static_cast<size_t>(kMaxIndependentVariables) + 1);
   if (!Stopped()) NumericalGradient(s, g);
-  identity();
+  SetIdentity(H, n);
   int32_t iteration = 0;
-  for (int32_t i = 1; i <= n; ++i) s.xi[i] = -g[i];
+  THeldMask held = HeldAtBounds(s, g);
+  for (int32_t i = 1; i <= n; ++i) s.xi[i] = held[static_cast<size_t>(i)] ? 0 : -g[i];
+  // Steps in a row that passed the stop test only by reaching a new bound.
+  int32_t boundSteps = 0;
   while (!Stopped()) {
+    if (ZeroDirection(s)) break;
     ++iteration;
+    std::array<int32_t, kMaxIndependentVariables + 1> sidesBefore{};
+    for (int32_t i = 1; i <= n; ++i) sidesBefore[static_cast<size_t>(i)] = BoundSide(s, i);
     LineMinimize(s);
     if (Stopped()) break;
-    if (2 * std::fabs(s.fret - fp) <= kFunctionTolerance * (std::fabs(s.fret) + std::fabs(fp) + 1E-15L)) break;
+    if (2 * std::fabs(s.fret - fp) <= kFunctionTolerance * (std::fabs(s.fret) + std::fabs(fp) + 1E-15L)) {
+      bool reachedBound = false;
+      for (int32_t i = 1; i <= n; ++i) {
+        const int32_t side = BoundSide(s, i);
+        if (side != 0 && side != sidesBefore[static_cast<size_t>(i)]) reachedBound = true;
+      }
+      if (!reachedBound || ++boundSteps > n) break;
+    } else {
+      boundSteps = 0;
+    }
     dg = g;
     NumericalGradient(s, g);
     if (Stopped()) break;
-    for (int32_t i = 1; i <= n; ++i) dg[i] = g[i] - dg[i];
+    for (int32_t i = 1; i <= n; ++i) dg[i] = held[static_cast<size_t>(i)] ? 0 : g[i] - dg[i];
     Extended fac = 0, fae = 0;
     for (int32_t i = 1; i <= n; ++i) {
       hdg[i] = 0;
@@ -431,7 +543,7 @@ void VariableMetricMinimize(TMinMaxSearch& s) {
     const Extended fad = 1 / fae;
     for (int32_t i = 1; i <= n; ++i) dg[i] = fac * s.xi[i] - fad * hdg[i];
     if (iteration > n && s.fret < fp) {
-      identity();
+      SetIdentity(H, n);
       iteration = 0;
     } else {
       for (int32_t i = 1; i <= n; ++i) {
@@ -442,12 +554,15 @@ void VariableMetricMinimize(TMinMaxSearch& s) {
       }
     }
     fp = s.fret;
-    for (int32_t i = 1; i <= n; ++i) {
-      Extended sum = 0;
-      for (int32_t j = 1; j <= n; ++j) sum += H[static_cast<size_t>(i)][j] * g[j];
-      s.xi[i] = -sum;
+    const THeldMask nowHeld = HeldAtBounds(s, g);
+    if (nowHeld != held) {
+      SetIdentity(H, n);
+      iteration = 0;
+      held = nowHeld;
     }
+    ProjectedDirection(s, H, g, held);
   }
+  if (!Stopped()) OfferBestOnBounds(s);
   FinishAtBestPoint(s);
 }
 

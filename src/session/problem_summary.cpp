@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/text_utils.h"
 #include "model/model_state.h"
+#include "model/warnings_window.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -70,8 +71,8 @@ std::string CompileTimeText() {
 // Two spellings of one variable in the unit's equations, such as a
 // temperature T and an integration variable t: "T and t", or empty. Names
 // ignore case, so such a pair is one variable, set by more equations than
-// there are unknowns. Quoted texts, numbers and the argument names of
-// property calls (the T of T=...) are passed over.
+// there are unknowns. Quoted texts, numbers, the names of functions called
+// and the argument names of property calls (the T of T=...) are passed over.
 std::string CaseVariantPair(const TProgramUnitRecord& unit) {
   std::map<std::string, std::string> spelled;  // upper case -> the variable's name
   for (int32_t i = 1; i <= unit.VariableCount; ++i) {
@@ -107,6 +108,9 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
         while (k < text.size() && nameChar(static_cast<unsigned char>(text[k]))) ++k;
         const std::string name = text.substr(start, k - start);
         if (depth > 0 && k < text.size() && text[k] == '=') continue;
+        // A function's name (Cp of a property call beside a variable cp).
+        const size_t next = text.find_first_not_of(' ', k);
+        if (next != std::string::npos && text[next] == '(') continue;
         const auto found = spelled.find(UpperCaseText(name));
         if (found != spelled.end() && found->second != name) return found->second + " and " + name;
       } else {
@@ -120,6 +124,14 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
 }
 
 }  // namespace
+
+void WarnNamesInTwoCaseForms() {
+  for (const TProgramUnitRecord* unit : ModelState.ProgramUnitList) {
+    if (unit == nullptr || unit->IsLibraryUnit != 0 || unit->CompiledThisPass == 0) continue;
+    const std::string pair = CaseVariantPair(*unit);
+    if (!pair.empty()) AddWarning("Names ignore case: " + pair + " are one variable.");
+  }
+}
 
 bool UseFrenchSummary() { return UpperCaseText(LocaleLanguageName()).rfind("FR", 0) == 0; }
 

@@ -33,6 +33,12 @@ bool UseFrenchSummary();
 // number of variables the Parametric table supplies (0 outside table runs).
 // Sets DegreesOfFreedom.
 void ProblemSizeMessage(const TProgramUnitRecord* unit, int32_t tableCount, std::string& text);
+// After a read, also one that stopped at an error: a warning for each unit
+// whose equations write one variable's name in two case forms ("Names
+// ignore case: c_h and C_h are one variable."). The pair is one variable,
+// so an equation meant for the other one sets it again, and the error that
+// follows (a reset variable, a property out of range) names neither.
+void WarnNamesInTwoCaseForms();
 // Equation records of the unit's list; CurrentEquation is left as none.
 int32_t CountModuleEquations(const TProgramUnitRecord* unit);
 // Copies solved values into the guesses of unit unitIndex (1-based position

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -666,6 +667,65 @@ TEST_F(MacroCommandsTest, MinimizeSaysWhereTheObjectiveHasNoMinimum) {
       EXPECT_NEAR(double(Solved("w")), double(c.W), 1E-2);
     }
   }
+}
+
+// MINIMIZE of several variables whose minimum lies on a bound, by both
+// methods, as a command-line macro runs it. Reference values by hand (see
+// min_max_methods_test.cpp for the conditions at a bound): (x-2)^2 + (y-3)^2
+// with y <= 2 is least at (2, 2), w = 1, from every start; with + 0.5*x*y at
+// (1.5, 2), w = 2.75; the three-variable objective at (2, 2, 0), w = 2, with
+// y and z on their bounds.
+TEST_F(MacroCommandsTest, MinimizeOfSeveralVariablesFollowsTheBounds) {
+  struct TCase {
+    const char* Equations;
+    std::vector<const char*> Bounds;  // VAR lines
+    const char* Line;
+    std::vector<std::pair<const char*, double>> Expected;
+  };
+  const char* separable = "w = (x-2)^2 + (y-3)^2";
+  const TCase cases[] = {
+      {separable, {"VAR x GUESS=0 LOWER=-10 UPPER=10", "VAR y GUESS=0 LOWER=-10 UPPER=2"}, "MINIMIZE w x y",
+       {{"x", 2}, {"y", 2}, {"w", 1}}},
+      {separable, {"VAR x GUESS=0 LOWER=-10 UPPER=10", "VAR y GUESS=1 LOWER=-10 UPPER=2"}, "MINIMIZE w x y",
+       {{"x", 2}, {"y", 2}, {"w", 1}}},
+      {separable, {"VAR x GUESS=5 LOWER=-10 UPPER=10", "VAR y GUESS=0 LOWER=-10 UPPER=2"}, "MINIMIZE w x y",
+       {{"x", 2}, {"y", 2}, {"w", 1}}},
+      {"w = (x-2)^2 + (y-3)^2 + 0.5*x*y", {"VAR x GUESS=0 LOWER=-10 UPPER=10", "VAR y GUESS=0 LOWER=-10 UPPER=2"},
+       "MINIMIZE w x y", {{"x", 1.5}, {"y", 2}, {"w", 2.75}}},
+      {"w = (x-2)^2 + (y-3)^2 + (z+1)^2 + 0.2*x*z",
+       {"VAR x GUESS=1 LOWER=-10 UPPER=10", "VAR y GUESS=1 LOWER=-10 UPPER=2", "VAR z GUESS=1 LOWER=0 UPPER=10"},
+       "MINIMIZE w x y z", {{"x", 2}, {"y", 2}, {"z", 0}, {"w", 2}}},
+  };
+  for (int method = 1; method <= 2; ++method) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Line) + " over " + c.Equations + " from " + c.Bounds[0] + ", method " +
+                   std::to_string(method));
+      ResetDocument();
+      CompileOnly(c.Equations);
+      for (const char* bounds : c.Bounds) ASSERT_EQ(Line(bounds), 0);
+      SessionState.MinMaxSetup.Method = int16_t(method);
+      ASSERT_EQ(Line(c.Line), 0) << CoreState.MessageText;
+      for (const auto& [name, value] : c.Expected) EXPECT_NEAR(double(Solved(name)), value, 1E-4) << name;
+      EXPECT_TRUE(ModelState.SolutionAvailable);
+    }
+  }
+}
+
+// Where a search of several variables stops short of the minimum, even
+// after starting again from the lower point its look around finds, the
+// macro stops and says where: the direction set creeps along the curved
+// valley of Rosenbrock's function 100*(y - x^2)^2 + (1 - x)^2 (least, 0, at
+// (1, 1)) from the classic start (-1.2, 1) and stops near w = 4.8.
+TEST_F(MacroCommandsTest, MinimizeSaysWhereASearchOfSeveralVariablesStoppedShort) {
+  CompileOnly("w = 100*(y - x^2)^2 + (1 - x)^2");
+  ASSERT_EQ(Line("VAR x GUESS=-1.2 LOWER=-2 UPPER=2"), 0);
+  ASSERT_EQ(Line("VAR y GUESS=1 LOWER=-2 UPPER=2"), 0);
+  SessionState.MinMaxSetup.Method = 1;
+  EXPECT_EQ(Line("MINIMIZE w x y"), kMsgPreparedText);
+  EXPECT_EQ(CoreState.MessageText.rfind("The search for the minimum of w stopped at x = ", 0), 0u)
+      << CoreState.MessageText;
+  EXPECT_NE(CoreState.MessageText.find(", where w is not least: it is "), std::string::npos) << CoreState.MessageText;
+  EXPECT_FALSE(ModelState.SolutionAvailable);
 }
 
 TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {

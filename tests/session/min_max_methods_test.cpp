@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -54,6 +55,10 @@ class FormulaProblem : public TMinMaxProblem {
   Extended UpperLimit(int32_t i) override { return upper_[i]; }
   Extended BestValue() override { return best_; }
   const TMinMaxVector& BestPoint() override { return bestPoint_; }
+  void SetLimits(int32_t i, Extended lower, Extended upper) {
+    lower_[i] = lower;
+    upper_[i] = upper;
+  }
 
   int32_t calls = 0;
   std::vector<Extended> evaluated;  // one variable: the abscissas in order
@@ -189,6 +194,87 @@ TEST(MinMaxMethods, SeveralVariablesReachTheBowlMinimum) {
         << c.name << " tolerance " << static_cast<double>(c.tolerance);
     EXPECT_LT(problem.calls, 400) << c.name;
   }
+}
+
+// Minima on the bounds, from starts whose first steps run into a bound.
+// Reference values by hand, from the conditions at a bound: the derivative
+// along each free variable is 0, and along each variable held on a bound it
+// points out of the box.
+//  - (x-2)^2 + (y-3)^2, y <= 2: separable, y's own minimum 3 lies above its
+//    bound, so y = 2, x = 2, w = 1.
+//  - + 0.5*x*y: on y = 2, dw/dx = 2(x-2) + 1 = 0 gives x = 1.5, and there
+//    dw/dy = 2(2-3) + 0.75 = -1.25 < 0 (the bound holds); w = 0.25 + 1 +
+//    1.5 = 2.75. The free stationary point (4/3, 8/3) lies outside the box.
+//  - (x-2)^2 + (y-3)^2 + (z+1)^2 + 0.2*x*z, y <= 2, z >= 0: two bounds
+//    held (dw/dy = -2, dw/dz = 2 + 0.2*2 = 2.4 at z = 0), x = 2, w = 2.
+//  - x + y on [0, 4]^2: the corner (0, 0), w = 0.
+TEST(MinMaxMethods, VariableMetricMovesAlongTheBoundsItReaches) {
+  auto separable = [](const TMinMaxVector& v) { return (v[1] - 2) * (v[1] - 2) + (v[2] - 3) * (v[2] - 3); };
+  auto coupled = [&](const TMinMaxVector& v) { return separable(v) + 0.5L * v[1] * v[2]; };
+  auto three = [](const TMinMaxVector& v) {
+    return (v[1] - 2) * (v[1] - 2) + (v[2] - 3) * (v[2] - 3) + (v[3] + 1) * (v[3] + 1) + 0.2L * v[1] * v[3];
+  };
+  auto plane = [](const TMinMaxVector& v) { return v[1] + v[2]; };
+  struct Case {
+    const char* name;
+    std::function<Extended(const TMinMaxVector&)> f;
+    std::vector<Extended> start, lower, upper, minimum;
+    Extended value;
+  };
+  const Case cases[] = {
+      {"separable from (0, 0)", separable, {0, 0}, {-10, -10}, {10, 2}, {2, 2}, 1},
+      {"separable from (0, 1)", separable, {0, 1}, {-10, -10}, {10, 2}, {2, 2}, 1},
+      {"separable from (5, 0)", separable, {5, 0}, {-10, -10}, {10, 2}, {2, 2}, 1},
+      {"coupled from (0, 0)", coupled, {0, 0}, {-10, -10}, {10, 2}, {1.5L, 2}, 2.75L},
+      {"three, two bounds", three, {1, 1, 1}, {-10, -10, 0}, {10, 2, 10}, {2, 2, 0}, 2},
+      {"plane to a corner", plane, {1, 2}, {0, 0}, {4, 4}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    CoreState.CalcErrorCode = 0;
+    TMinMaxSearch s;
+    s.n = static_cast<int32_t>(c.start.size());
+    FormulaProblem problem(s, c.f, 0, 0);
+    for (int32_t i = 1; i <= s.n; ++i) {
+      problem.SetLimits(i, c.lower[static_cast<size_t>(i - 1)], c.upper[static_cast<size_t>(i - 1)]);
+      problem.values_[i] = c.start[static_cast<size_t>(i - 1)];
+    }
+    VariableMetricMinimize(s);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      EXPECT_NEAR(static_cast<double>(problem.values_[i]), static_cast<double>(c.minimum[static_cast<size_t>(i - 1)]),
+                  1E-6)
+          << c.name << ", variable " << i;
+    }
+    EXPECT_NEAR(static_cast<double>(c.f(problem.values_)), static_cast<double>(c.value), 1E-9) << c.name;
+    EXPECT_LT(problem.calls, 400) << c.name;
+  }
+}
+
+// A coordinate held on its bound is reported on it exactly, not within the
+// rounding of the step that reached it.
+TEST(MinMaxMethods, VariableMetricLeavesABoundMinimumOnTheBound) {
+  CoreState.CalcErrorCode = 0;
+  TMinMaxSearch s;
+  s.n = 2;
+  FormulaProblem problem(
+      s, [](const TMinMaxVector& v) { return (v[1] - 2) * (v[1] - 2) + (v[2] - 3) * (v[2] - 3); }, -10, 10);
+  problem.SetLimits(2, -10, 2);
+  VariableMetricMinimize(s);
+  EXPECT_EQ(problem.values_[2], 2.0L);
+}
+
+// A start at the minimum has a gradient of exactly 0 (the central
+// differences of x^2 + y^2 at 0 are equal): the search stays there and
+// calls it the minimum; a zero direction is no divergence here.
+TEST(MinMaxMethods, VariableMetricStartedAtTheMinimumStaysThere) {
+  CoreState.CalcErrorCode = 0;
+  TMinMaxSearch s;
+  s.n = 2;
+  FormulaProblem problem(s, [](const TMinMaxVector& v) { return v[1] * v[1] + v[2] * v[2]; }, -5, 5);
+  VariableMetricMinimize(s);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(problem.values_[1], 0.0L);
+  EXPECT_EQ(problem.values_[2], 0.0L);
 }
 
 TEST(MinMaxMethods, ZeroDirectionIsDivergence) {

@@ -132,6 +132,9 @@ TEST_F(ProblemSummaryTest, UnderAndOverspecifiedProblems) {
        std::string("There are 3 equations and 2 variables.  The problem") + kOver, -1},
       {{"t=3", "s$='T'", "x*t=2", "x=1"},
        std::string("There are 4 equations and 3 variables.  The problem") + kOver, -1},
+      // A function's name is no spelling of a variable's.
+      {{"Sqrt=4", "x=sqrt(Sqrt)", "x*Sqrt=2"},
+       std::string("There are 3 equations and 2 variables.  The problem") + kOver, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -156,6 +156,14 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
        "OPEN compressor.txt\r\nVAR P2 GUESS=150 LOWER=100 UPPER=900 DISPLAY=F6\r\nVAR w DISPLAY=F6\r\n"
        "MINIMIZE w P2\r\nSAVESOL out.txt\r\n",
        {{"P2", 300, 0.03}, {"w", 222.349078, 1e-4}}},
+      // Two variables with the minimum on a bound: (x-2)^2 + (y-3)^2 with
+      // y <= 2 is least at x = 2, y = 2, w = 1 (by hand: the terms are
+      // separate, and y's own minimum 3 lies beyond its bound).
+      {"optimisation of two variables along a bound",
+       {{"eq.txt", "w = (x-2)^2 + (y-3)^2\r\n"}},
+       "OPEN eq.txt\r\nVAR x GUESS=0 LOWER=-10 UPPER=10 DISPLAY=F6\r\nVAR y GUESS=0 LOWER=-10 UPPER=2 DISPLAY=F6\r\n"
+       "VAR w DISPLAY=F6\r\nMINIMIZE w x y\r\nSAVESOL out.txt\r\n",
+       {{"x", 2, 1e-4}, {"y", 2, 0}, {"w", 1, 1e-6}}},
       // A user fluid file in USERLIB joins the substance names at the start;
       // its molar mass is the file's second line (nitrogen, 28.013 g/mol).
       {"user fluid of USERLIB",
