@@ -828,11 +828,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     }
   };
   noteBestPoint();
+  // The Jacobian of the first step, for telling a set singular from the
+  // start from an iteration that ran away (StartedSingular).
+  std::vector<Extended> firstJacobian;
+  bool firstStepSingular = false;
   do {
     u.IterationCount += 1;
     NoteFactorisation(factorHistory);
     ComputeJacobian();
+    if (u.IterationCount == 1 && !NewtonErrorSet()) CopyRangeJacobian(u, firstJacobian);
     if (!NewtonErrorSet()) SolveStep();
+    if (u.IterationCount == 1 && CoreState.CalcErrorCode == kMsgSingular) firstStepSingular = true;
     if (CoreState.CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;
@@ -869,7 +875,8 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       DependentAfterFailure(b, options, bestPoint, warningMark)) {
     return false;
   }
-  if (CoreState.CalcErrorCode == kMsgSingular && !converged && BlockDiverged(startValues)) {
+  if (CoreState.CalcErrorCode == kMsgSingular && !converged && !firstStepSingular && BlockDiverged(startValues) &&
+      !StartedSingular(firstJacobian)) {
     // The iteration ran off (a derivative lost where a variable grew
     // without bound): that is what the user has to hear, not a dependent set.
     CoreState.MessageHelpContext = 0;
