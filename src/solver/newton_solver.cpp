@@ -29,6 +29,7 @@
 #include "solver/evaluator.h"
 #include "solver/guesses_limits.h"
 #include "solver/progress.h"
+#include "solver/singular_rows.h"
 #include "solver/solver_state.h"
 #include "solver/sparse_lu.h"
 
@@ -132,6 +133,16 @@ TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vec
     if (std::find(candidates.begin(), candidates.end(), e) != candidates.end()) last = e;
   }
   return last;
+}
+
+// The factorisation names the row it ran dry on, which need not take part
+// in the dependence: the singular-set error names the last written line of
+// those that do (singular_rows.h), when they can be found.
+void NameLineOfDependence() {
+  TProgramUnitRecord& u = NewtonUnit();
+  const std::vector<int32_t> rows = SingularJacobianRows(u);
+  TEquationRecord* named = rows.empty() ? nullptr : LastWrittenEquation(u, rows);
+  if (named != nullptr) u.LastEquation = named;
 }
 
 // What the Jacobian at the converged values adds to the last step's verdict.
@@ -411,7 +422,10 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const ConvergedJacobian outcome = FactorJacobianAtConvergedPoint(lastStep);
     if (outcome == ConvergedJacobian::kNotJudged) reciprocal = -1;
     if (outcome == ConvergedJacobian::kJudgeAgain) {
-      if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
+      if (NewtonErrorSet()) {  // no pivot at all: the factorisation's singular-set error
+        if (CoreState.CalcErrorCode == kMsgSingular) NameLineOfDependence();
+        return;
+      }
       const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
       if (singular(converged)) return;
       nearly = nearly || nearlySingular(converged);
@@ -882,6 +896,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     CoreState.MessageHelpContext = 0;
     CoreState.CalcErrorCode = kMsgDiverged;
   }
+  if (CoreState.CalcErrorCode == kMsgSingular && !converged) NameLineOfDependence();
   if (NewtonErrorSet() || CoreState.AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
