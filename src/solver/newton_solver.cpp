@@ -926,8 +926,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
       offset += u.RangeSize;
       continue;
     }
-    const std::vector<Extended> start = BlockUnknownValues();
     const size_t warningMark = WarningLineCount();
+    // A failed attempt is taken up again from the guesses themselves.
+    const std::vector<Extended> start = BlockUnknownValues();
+    StartComplexIntermediatesNearGuesses(b);
     bool converged = SolveBlockNewton(b, options);
     if (!converged &&
         RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
