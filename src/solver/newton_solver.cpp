@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "solver/blocking.h"
 #include "solver/complex_start.h"
 #include "solver/evaluator.h"
+#include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/progress.h"
 #include "solver/singular_rows.h"
@@ -377,6 +379,107 @@ TDependenceJudgement DependenceApartFromStep() {
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
+// The verdict on a converged block (range fields set) once the values it is
+// given are solved to full precision (fed_values.h): the block is taken
+// again from where it converged to its own rounding, on a memory of its
+// own, and judged there; then every value, residual, entry and counter is
+// put back. The rows of the dependence, or none when it is regular or
+// cannot be judged this way.
+std::vector<int32_t> DependentOnceFed(int32_t b) {
+  TProgramUnitRecord& u = NewtonUnit();
+  std::vector<TEquationRecord*> fed;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    fed.push_back(RowEquation(u, p));
+    unknowns.push_back(ColumnVariable(u, p));
+    if (fed.back() == nullptr || unknowns.back() == 0) return {};
+  }
+  TFeedingPolish polish;
+  if (!PolishFeedingValues(fed, unknowns, b, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian}, polish))
+    return {};
+  const std::vector<Extended> values = BlockUnknownValues();
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
+  for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));
+  std::vector<Extended> entries;
+  CopyRangeJacobian(u, entries);
+  const std::vector<Extended> step(SolverState.StepVector + u.RangeFirst, SolverState.StepVector + u.RangeLast + 1);
+  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange;
+  const int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
+  const Extended pivot = SolverState.LastPivotMagnitude;
+  const size_t warningMark = WarningLineCount();
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  TEquationRecord* const lastBefore = u.LastEquation;
+  SparseLuMemory memory;
+  SparseLuMemory* const outer = SolverState.BlockLuMemory;
+  SolverState.BlockLuMemory = &memory;
+  std::vector<int32_t> rows;
+  // Newton steps while they lower the residuals, each without its part
+  // along the near-null direction (which a dependent set's tiny pivot
+  // magnifies) and halved until it lowers them; then the Jacobian there.
+  EvaluateBlockResiduals(true);
+  Extended last = std::fabs(u.MaxResidual);
+  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
+  std::vector<Extended> sizes, change(m);
+  for (int k = 0; k < 8 && !NewtonErrorSet() && last > 0; ++k) {
+    const std::vector<Extended> from = BlockUnknownValues();
+    ComputeJacobian();
+    if (!NewtonErrorSet()) SolveStep();
+    if (NewtonErrorSet()) break;
+    const TNullDirection direction = NearNullDirection(u, memory);
+    for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
+    if (!direction.Vector.empty() && UnknownSizes(sizes)) RemoveNullDirection(direction, sizes, change);
+    bool lower = false;
+    Extended fraction = 1;
+    for (int cut = 0; cut < 8 && !lower; ++cut, fraction /= 2) {
+      SetBlockUnknownValues(from);
+      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = change[j];
+      if (!UpdateVariables(fraction)) break;
+      EvaluateBlockResiduals(true);
+      if (NewtonErrorSet()) break;
+      lower = std::fabs(u.MaxResidual) < last;
+    }
+    if (!lower) {
+      CoreState.CalcErrorCode = 0;
+      SetBlockUnknownValues(from);
+      EvaluateBlockResiduals(true);
+      break;
+    }
+    last = std::fabs(u.MaxResidual);
+  }
+  if (!NewtonErrorSet()) {
+    ComputeJacobian();
+    if (!NewtonErrorSet()) FactorAndSolve(u);
+    if (CoreState.CalcErrorCode == kMsgSingular) {
+      rows = SingularJacobianRows(u);
+    } else if (!NewtonErrorSet()) {
+      const TBlockCondition condition = EstimateBlockCondition(u, memory);
+      if (condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kSingularReciprocalCondition) {
+        rows = condition.DependentRows;
+      } else if (condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kStepSuspectReciprocalCondition) {
+        EvaluateBlockResiduals(false);
+        const TDependenceJudgement judgement = DependenceApartFromStep();
+        if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
+      }
+    }
+  }
+  SolverState.BlockLuMemory = outer;
+  SetBlockUnknownValues(values);
+  for (const auto& kept : residuals) PutBackResidual(kept);
+  RestoreRangeJacobian(u, entries);
+  std::copy(step.begin(), step.end(), SolverState.StepVector + u.RangeFirst);
+  u.MaxResidual = maxResidual;
+  u.MaxChange = maxChange;
+  SolverState.BlockFactorisations = factorisations;
+  SolverState.BlockJacobians = jacobians;
+  SolverState.LastPivotMagnitude = pivot;
+  RestoreFeedingValues(polish);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = helpBefore;
+  u.LastEquation = lastBefore;
+  return rows;
+}
+
 // A converged block whose Jacobian is singular to working precision solved a
 // dependent (or inconsistent) set: its values are one point of a family of
 // solutions, picked by the rounding of the last steps, so it is the
@@ -392,7 +495,26 @@ TDependenceJudgement DependenceApartFromStep() {
 // has no step before its last to tell.
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
-  if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
+  if (u.RangeLast <= u.RangeFirst) {
+    // One equation is regular whatever its derivative, unless a step of
+    // its unknown's own size barely moves its residual and the lines it
+    // reads from made all of that residual (fed_values.h).
+    TEquationRecord* e = RowEquation(u, u.RangeFirst);
+    const int32_t v = ColumnVariable(u, u.RangeFirst);
+    const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
+    while (entry != nullptr && entry->Variable != v) entry = entry->NextInRow;
+    if (e == nullptr || v == 0 || entry == nullptr) return;
+    const TVariableRecord* var = u.Variable(v);
+    const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
+    const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+    if (!(std::fabs(entry->Value) * (size > 0 ? size : 1) <= kFlatLineSlope * scale)) return;
+    if (LineDependentOnFedLines(e, v, var->Guess, b, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian})) {
+      u.LastEquation = e;
+      CoreState.MessageHelpContext = kSingularHelpContext;
+      CoreState.CalcErrorCode = kMsgSingular;
+    }
+    return;
+  }
   auto dependent = [&](const std::vector<int32_t>& rows) {
     u.LastEquation = LastWrittenEquation(u, rows);
     CoreState.MessageHelpContext = kSingularHelpContext;
@@ -435,6 +557,9 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
+    // Regular to the values it was given; perhaps not once they are exact.
+    const std::vector<int32_t> rows = DependentOnceFed(b);
+    if (!rows.empty() && dependent(rows)) return;
   }
   if (nearly) {
     SetMessageArg(1, std::to_string(b));
