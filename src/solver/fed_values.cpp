@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -232,6 +233,26 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
   polish = {};
   if (evaluate.Residual == nullptr || evaluate.RangeResiduals == nullptr || evaluate.RangeJacobian == nullptr)
     return false;
+  // Most blocks read nothing but their own unknowns: they are done with a
+  // pass over their code.
+  {
+    std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+    for (int32_t w : fedUnknowns) {
+      if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+    }
+    bool readsOthers = false;
+    for (const TEquationRecord* e : fed) {
+      const size_t n = e->Code.size();
+      for (size_t k = 0; k + 1 < n && !readsOthers; ++k) {
+        const int32_t word = e->Code[k];
+        if (word != CodeVariable && word != CodeComplexVariable) continue;
+        const int32_t w = e->Code[++k];
+        readsOthers = w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0;
+      }
+      if (readsOthers) break;
+    }
+    if (!readsOthers) return false;
+  }
   // The lines solved alone in the order they were solved (-1 first), each
   // with the variable it solved: the one it reads that no line before
   // solved.
