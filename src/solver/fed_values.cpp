@@ -329,8 +329,8 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
       }
     }
     for (int32_t k : blocks) {
-      for (int32_t i = k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1; i <= u.BlockEnds[static_cast<size_t>(k)];
-           ++i) {
+      const int32_t firstOfBlock = k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1;
+      for (int32_t i = firstOfBlock; i <= u.BlockEnds[static_cast<size_t>(k)]; ++i) {
         if (TVariableRecord* v = FeedingColumnUnknown(u, i)) polish.Values.emplace_back(v, v->Value);
       }
     }

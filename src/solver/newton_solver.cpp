@@ -453,9 +453,10 @@ std::vector<int32_t> DependentOnceFed(int32_t b) {
       rows = SingularJacobianRows(u);
     } else if (!NewtonErrorSet()) {
       const TBlockCondition condition = EstimateBlockCondition(u, memory);
-      if (condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kSingularReciprocalCondition) {
+      const Extended reciprocal = condition.ReciprocalCondition;
+      if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
         rows = condition.DependentRows;
-      } else if (condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kStepSuspectReciprocalCondition) {
+      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
         EvaluateBlockResiduals(false);
         const TDependenceJudgement judgement = DependenceApartFromStep();
         if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
