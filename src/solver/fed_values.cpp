@@ -13,6 +13,7 @@
 
 #include "core/calc_state.h"
 #include "core/core_state.h"
+#include "core/message_ids.h"
 #include "model/compiled_code.h"
 #include "model/model_state.h"
 #include "model/occurrence_lists.h"
@@ -20,6 +21,8 @@
 #include "model/program_units.h"
 #include "model/warnings_window.h"
 #include "solver/block_condition.h"
+#include "solver/block_divergence.h"
+#include "solver/singular_rows.h"
 #include "solver/solver_state.h"
 #include "solver/sparse_lu.h"
 #include "solver/sparse_lu_factors.h"
@@ -79,6 +82,22 @@ struct TFeedingRangeScope {
 TVariableRecord* FeedingColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
   for (const TOccurrenceRecord* e = u.ColumnHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInColumn) {
     if (e->Variable > 0) return u.Variable(e->Variable);
+  }
+  return nullptr;
+}
+
+// The variable index of column position i of the current range, or 0.
+int32_t FeedingColumnVariable(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.ColumnHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInColumn) {
+    if (e->Variable > 0) return e->Variable;
+  }
+  return 0;
+}
+
+// The equation of row position i of the current range, or null.
+TEquationRecord* FeedingRowEquation(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.RowHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInRow) {
+    if (e->Equation != nullptr) return e->Equation;
   }
   return nullptr;
 }
@@ -367,6 +386,105 @@ void RestoreFeedingValues(TFeedingPolish& polish) {
   for (const auto& [v, value] : polish.Values) v->Value = value;
   for (const auto& kept : polish.Residuals) PutBackResidual(kept);
   polish = {};
+}
+
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (evaluate.Step == nullptr || evaluate.Update == nullptr || evaluate.Sizes == nullptr ||
+      evaluate.ApartFromStep == nullptr || SolverState.StepVector == nullptr)
+    return {};
+  auto errorSet = []() { return CoreState.CalcErrorCode > 0; };
+  std::vector<TEquationRecord*> fed;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    fed.push_back(FeedingRowEquation(u, p));
+    unknowns.push_back(FeedingColumnVariable(u, p));
+    if (fed.back() == nullptr || unknowns.back() == 0) return {};
+  }
+  TFeedingPolish polish;
+  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish)) return {};
+  const std::vector<Extended> values = BlockUnknownValues();
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
+  for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));
+  std::vector<Extended> entries;
+  CopyRangeJacobian(u, entries);
+  const std::vector<Extended> step(SolverState.StepVector + u.RangeFirst, SolverState.StepVector + u.RangeLast + 1);
+  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange;
+  const int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
+  const Extended pivot = SolverState.LastPivotMagnitude;
+  const size_t warningMark = WarningLineCount();
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  TEquationRecord* const lastBefore = u.LastEquation;
+  SparseLuMemory memory;
+  SparseLuMemory* const outer = SolverState.BlockLuMemory;
+  SolverState.BlockLuMemory = &memory;
+  std::vector<int32_t> rows;
+  // Newton steps while they lower the residuals, each without its part
+  // along the near-null direction (which a dependent set's tiny pivot
+  // magnifies) and halved until it lowers them; then the Jacobian there.
+  evaluate.RangeResiduals(true);
+  Extended last = std::fabs(u.MaxResidual);
+  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
+  std::vector<Extended> sizes, change(m);
+  for (int k = 0; k < 8 && !errorSet() && last > 0; ++k) {
+    const std::vector<Extended> from = BlockUnknownValues();
+    evaluate.RangeJacobian();
+    if (!errorSet()) evaluate.Step();
+    if (errorSet()) break;
+    const TNullDirection direction = NearNullDirection(u, memory);
+    for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
+    if (!direction.Vector.empty() && evaluate.Sizes(sizes)) RemoveNullDirection(direction, sizes, change);
+    bool lower = false;
+    Extended fraction = 1;
+    for (int cut = 0; cut < 8 && !lower; ++cut, fraction /= 2) {
+      SetBlockUnknownValues(from);
+      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = change[j];
+      if (!evaluate.Update(fraction)) break;
+      evaluate.RangeResiduals(true);
+      if (errorSet()) break;
+      lower = std::fabs(u.MaxResidual) < last;
+    }
+    if (!lower) {
+      CoreState.CalcErrorCode = 0;
+      SetBlockUnknownValues(from);
+      evaluate.RangeResiduals(true);
+      break;
+    }
+    last = std::fabs(u.MaxResidual);
+  }
+  if (!errorSet()) {
+    evaluate.RangeJacobian();
+    if (!errorSet()) evaluate.Step();
+    if (CoreState.CalcErrorCode == kMsgSingular) {
+      rows = SingularJacobianRows(u);
+    } else if (!errorSet()) {
+      const TBlockCondition condition = EstimateBlockCondition(u, memory);
+      const Extended reciprocal = condition.ReciprocalCondition;
+      if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
+        rows = condition.DependentRows;
+      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+        evaluate.RangeResiduals(false);
+        const TDependenceJudgement judgement = evaluate.ApartFromStep();
+        if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
+      }
+    }
+  }
+  SolverState.BlockLuMemory = outer;
+  SetBlockUnknownValues(values);
+  for (const auto& kept : residuals) PutBackResidual(kept);
+  RestoreRangeJacobian(u, entries);
+  std::copy(step.begin(), step.end(), SolverState.StepVector + u.RangeFirst);
+  u.MaxResidual = maxResidual;
+  u.MaxChange = maxChange;
+  SolverState.BlockFactorisations = factorisations;
+  SolverState.BlockJacobians = jacobians;
+  SolverState.LastPivotMagnitude = pivot;
+  RestoreFeedingValues(polish);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = helpBefore;
+  u.LastEquation = lastBefore;
+  return rows;
 }
 
 }  // namespace voq

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "solver/block_condition.h"
 
 namespace voq {
 
@@ -32,6 +33,15 @@ struct TFeedingEvaluation {
   void (*RangeResiduals)(bool store) = nullptr;
   // Every entry of the current range's rows.
   void (*RangeJacobian)() = nullptr;
+  // For a block judged again: the Newton step J d = F into the step vector
+  // (on the memory SolverState.BlockLuMemory points at), the unknowns moved
+  // by a fraction of it (false: a column without a variable), the
+  // unknowns' sizes as the difference quotients take them, and the
+  // dependence measured apart from the difference step (block_condition.h).
+  void (*Step)() = nullptr;
+  bool (*Update)(Extended fraction) = nullptr;
+  bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
+  TDependenceJudgement (*ApartFromStep)() = nullptr;
 };
 
 // What the polish changed, to be put back.
@@ -71,6 +81,16 @@ inline constexpr Extended kFlatLineSlope = 1e-3L;
 // fail leave their point out.
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate);
+
+// The verdict on a converged block b of several equations (range fields
+// set) once the values it is given are solved to full precision: the block
+// is taken again from where it converged to its own rounding (Newton steps
+// without their part along the near-null direction, halved until they
+// lower the residuals), on a memory of its own, and judged there as the
+// solver judges a converged block; then every value, residual, entry and
+// counter is put back. The rows of the dependence, or none when it is
+// regular or cannot be judged this way.
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -379,106 +378,11 @@ TDependenceJudgement DependenceApartFromStep() {
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
-// The verdict on a converged block (range fields set) once the values it is
-// given are solved to full precision (fed_values.h): the block is taken
-// again from where it converged to its own rounding, on a memory of its
-// own, and judged there; then every value, residual, entry and counter is
-// put back. The rows of the dependence, or none when it is regular or
-// cannot be judged this way.
-std::vector<int32_t> DependentOnceFed(int32_t b) {
-  TProgramUnitRecord& u = NewtonUnit();
-  std::vector<TEquationRecord*> fed;
-  std::vector<int32_t> unknowns;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    fed.push_back(RowEquation(u, p));
-    unknowns.push_back(ColumnVariable(u, p));
-    if (fed.back() == nullptr || unknowns.back() == 0) return {};
-  }
-  TFeedingPolish polish;
-  if (!PolishFeedingValues(fed, unknowns, b, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian}, polish))
-    return {};
-  const std::vector<Extended> values = BlockUnknownValues();
-  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
-  for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));
-  std::vector<Extended> entries;
-  CopyRangeJacobian(u, entries);
-  const std::vector<Extended> step(SolverState.StepVector + u.RangeFirst, SolverState.StepVector + u.RangeLast + 1);
-  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange;
-  const int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
-  const Extended pivot = SolverState.LastPivotMagnitude;
-  const size_t warningMark = WarningLineCount();
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  TEquationRecord* const lastBefore = u.LastEquation;
-  SparseLuMemory memory;
-  SparseLuMemory* const outer = SolverState.BlockLuMemory;
-  SolverState.BlockLuMemory = &memory;
-  std::vector<int32_t> rows;
-  // Newton steps while they lower the residuals, each without its part
-  // along the near-null direction (which a dependent set's tiny pivot
-  // magnifies) and halved until it lowers them; then the Jacobian there.
-  EvaluateBlockResiduals(true);
-  Extended last = std::fabs(u.MaxResidual);
-  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
-  std::vector<Extended> sizes, change(m);
-  for (int k = 0; k < 8 && !NewtonErrorSet() && last > 0; ++k) {
-    const std::vector<Extended> from = BlockUnknownValues();
-    ComputeJacobian();
-    if (!NewtonErrorSet()) SolveStep();
-    if (NewtonErrorSet()) break;
-    const TNullDirection direction = NearNullDirection(u, memory);
-    for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
-    if (!direction.Vector.empty() && UnknownSizes(sizes)) RemoveNullDirection(direction, sizes, change);
-    bool lower = false;
-    Extended fraction = 1;
-    for (int cut = 0; cut < 8 && !lower; ++cut, fraction /= 2) {
-      SetBlockUnknownValues(from);
-      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = change[j];
-      if (!UpdateVariables(fraction)) break;
-      EvaluateBlockResiduals(true);
-      if (NewtonErrorSet()) break;
-      lower = std::fabs(u.MaxResidual) < last;
-    }
-    if (!lower) {
-      CoreState.CalcErrorCode = 0;
-      SetBlockUnknownValues(from);
-      EvaluateBlockResiduals(true);
-      break;
-    }
-    last = std::fabs(u.MaxResidual);
-  }
-  if (!NewtonErrorSet()) {
-    ComputeJacobian();
-    if (!NewtonErrorSet()) FactorAndSolve(u);
-    if (CoreState.CalcErrorCode == kMsgSingular) {
-      rows = SingularJacobianRows(u);
-    } else if (!NewtonErrorSet()) {
-      const TBlockCondition condition = EstimateBlockCondition(u, memory);
-      const Extended reciprocal = condition.ReciprocalCondition;
-      if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
-        rows = condition.DependentRows;
-      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
-        EvaluateBlockResiduals(false);
-        const TDependenceJudgement judgement = DependenceApartFromStep();
-        if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
-      }
-    }
-  }
-  SolverState.BlockLuMemory = outer;
-  SetBlockUnknownValues(values);
-  for (const auto& kept : residuals) PutBackResidual(kept);
-  RestoreRangeJacobian(u, entries);
-  std::copy(step.begin(), step.end(), SolverState.StepVector + u.RangeFirst);
-  u.MaxResidual = maxResidual;
-  u.MaxChange = maxChange;
-  SolverState.BlockFactorisations = factorisations;
-  SolverState.BlockJacobians = jacobians;
-  SolverState.LastPivotMagnitude = pivot;
-  RestoreFeedingValues(polish);
-  ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = 0;
-  CoreState.MessageHelpContext = helpBefore;
-  u.LastEquation = lastBefore;
-  return rows;
+// How the measure across blocks evaluates and steps the block
+// (fed_values.h).
+TFeedingEvaluation FeedingEvaluation() {
+  return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian, SolveStep, UpdateVariables, UnknownSizes,
+          DependenceApartFromStep};
 }
 
 // A converged block whose Jacobian is singular to working precision solved a
@@ -509,7 +413,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
     const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
     if (!(std::fabs(entry->Value) * (size > 0 ? size : 1) <= kFlatLineSlope * scale)) return;
-    if (LineDependentOnFedLines(e, v, var->Guess, b, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian})) {
+    if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;
       CoreState.CalcErrorCode = kMsgSingular;
@@ -559,7 +463,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
     // Regular to the values it was given; perhaps not once they are exact.
-    const std::vector<int32_t> rows = DependentOnceFed(b);
+    const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
   if (nearly) {
