@@ -868,6 +868,12 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   return result;
 }
 
+Extended SmallestColumnScale(const TProgramUnitRecord& unit) {
+  std::vector<Extended> rowScale, columnScale;
+  if (!EquilibrationScales(unit, rowScale, columnScale) || columnScale.empty()) return 0;
+  return *std::min_element(columnScale.begin(), columnScale.end());
+}
+
 TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
   const int first = unit.RangeFirst, last = unit.RangeLast;
   if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return {};

@@ -388,6 +388,27 @@ void RestoreFeedingValues(TFeedingPolish& polish) {
   polish = {};
 }
 
+bool RangeReadsFedValues() {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const int32_t w = FeedingColumnVariable(u, p);
+    if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = FeedingRowEquation(u, p);
+    if (e == nullptr) continue;
+    const size_t n = e->Code.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+      const int32_t word = e->Code[k];
+      if (word != CodeVariable && word != CodeComplexVariable) continue;
+      const int32_t w = e->Code[++k];
+      if (w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   if (evaluate.Step == nullptr || evaluate.Update == nullptr || evaluate.Sizes == nullptr ||

@@ -82,6 +82,11 @@ inline constexpr Extended kFlatLineSlope = 1e-3L;
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate);
 
+// Whether the equations of the current range read a variable that is not
+// one of its unknowns: a value the lines before it gave (one pass over
+// their code).
+bool RangeReadsFedValues();
+
 // The verdict on a converged block b of several equations (range fields
 // set) once the values it is given are solved to full precision: the block
 // is taken again from where it converged to its own rounding (Newton steps

@@ -43,6 +43,9 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
+// An unknown whose derivatives are all this far below the others of their
+// rows enters its block faintly (fed_values.h).
+constexpr Extended kFaintColumnScale = 1e-6L;
 
 TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -459,10 +462,17 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
+  bool fedSuspect = false;
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
-    // Regular to the values it was given; perhaps not once they are exact.
+    fedSuspect = true;
+  }
+  // Regular to the values it was given; perhaps not once they are exact. An
+  // unknown that enters its equations at a tiny fraction of their other
+  // terms can take its whole column from the residuals the lines before
+  // left, and look regular however dependent the block is.
+  if (reciprocal >= 0 && (fedSuspect || (RangeReadsFedValues() && SmallestColumnScale(u) < kFaintColumnScale))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
