@@ -827,7 +827,17 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     known[static_cast<size_t>(k)] = true;
     if (result.MeasuredPivot < 0 || std::fabs(pivot) < result.MeasuredPivot) result.MeasuredPivot = std::fabs(pivot);
     result.Verdict = TDependence::kRegular;
-    bool dependent = false, regular = std::fabs(pivot - stepPivot) <= kCloseAgreement * stepPivot;
+    // A pivot already in the nearly singular band that falls further when
+    // measured apart from the step has nothing of its own left: one such
+    // fall is enough. The step's error itself can keep a dependence to
+    // the rounding: in complex mode, the two real rows of a complex
+    // equation carry the error of an analytic function's difference
+    // quotient, (h/2) f''(z), and where the parts of z are of one size
+    // that error is itself complex-linear and leaves the rows of
+    // Z*Y = 1 and Y = 1/Z dependent, pivot 3E-11, with no fall of 30 at
+    // two steps left below it.
+    bool dependent = small(k) && stepPivot < kNearlySingularReciprocalCondition;
+    bool regular = std::fabs(pivot - stepPivot) <= kCloseAgreement * stepPivot;
     for (int n : {k - 1, k + 1}) {
       if (n < 0 || n >= kRungs) continue;
       dependent = dependent || (small(k) && small(n));
@@ -856,6 +866,12 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
     }
   }
   return result;
+}
+
+Extended SmallestColumnScale(const TProgramUnitRecord& unit) {
+  std::vector<Extended> rowScale, columnScale;
+  if (!EquilibrationScales(unit, rowScale, columnScale) || columnScale.empty()) return 0;
+  return *std::min_element(columnScale.begin(), columnScale.end());
 }
 
 TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {

@@ -210,6 +210,12 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
                                                   const std::vector<Extended>& convergedResiduals,
                                                   const RangeResidualProbe& residualsAt);
 
+// The smallest column scale of the equilibration (the largest |J_ij| of
+// column j after each row is divided by its largest): an unknown whose
+// every derivative is this far below the others of its rows. 0 for a row
+// or column without a derivative that is finite and not zero.
+Extended SmallestColumnScale(const TProgramUnitRecord& unit);
+
 // The near-null direction of the equilibrated Jacobian A = Dr J Dc the
 // entries hold (and, beyond two equations, whose factors the memory keeps):
 // v, the unit vector of inverse iteration, and the column scales

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "core/calc_state.h"
+#include "core/message_ids.h"
 #include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_unit_records.h"
 #include "model/program_units.h"
+#include "solver/block_condition.h"
+#include "solver/solver_state.h"
+#include "solver/sparse_lu.h"
 
 namespace voq {
 
@@ -55,6 +61,34 @@ bool BlockDiverged(const std::vector<Extended>& start) {
     if (!(std::fabs(v->Value) <= kDivergedGrowth * size)) return true;
   }
   return false;
+}
+
+bool StartedSingular(const std::vector<Extended>& firstJacobian) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (firstJacobian.empty() || SolverState.StepVector == nullptr || SolverState.BlockLuMemory == nullptr)
+    return false;
+  std::vector<Extended> entries;
+  CopyRangeJacobian(u, entries);
+  if (entries.size() != firstJacobian.size()) return false;
+  const auto errorBefore = CoreState.CalcErrorCode;
+  const auto helpBefore = CoreState.MessageHelpContext;
+  TEquationRecord* const lastEquationBefore = u.LastEquation;
+  Extended* const step = SolverState.StepVector;
+  const std::vector<Extended> stepBefore(step + u.RangeFirst, step + u.RangeLast + 1);
+  RestoreRangeJacobian(u, firstJacobian);
+  CoreState.CalcErrorCode = 0;
+  SolveSparseSystem(u, SolverState.StepVector, SolverState.BlockLuMemory);
+  bool singular = CoreState.CalcErrorCode == kMsgSingular;
+  if (CoreState.CalcErrorCode <= 0) {
+    const Extended reciprocal = EstimateBlockCondition(u, *SolverState.BlockLuMemory).ReciprocalCondition;
+    singular = reciprocal >= 0 && reciprocal < kSingularReciprocalCondition;
+  }
+  RestoreRangeJacobian(u, entries);
+  std::copy(stepBefore.begin(), stepBefore.end(), SolverState.StepVector + u.RangeFirst);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  u.LastEquation = lastEquationBefore;
+  return singular;
 }
 
 }  // namespace voq

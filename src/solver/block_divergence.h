@@ -18,4 +18,14 @@ void SetBlockUnknownValues(const std::vector<Extended>& values);
 // the size it started from (1 for one that started at 0).
 bool BlockDiverged(const std::vector<Extended>& start);
 
+// Whether the Jacobian a block's iteration started with (its range's entries
+// as CopyRangeJacobian copied them at the first step) is singular to the
+// precision of its difference quotients. A set singular from its first step
+// (x + y = 3 beside x + y = 4) is a dependent or inconsistent one whatever
+// the iteration does after the step its tiny pivot magnified: that is never
+// a run-away. Factorises those entries again (the entries, the step vector
+// of the range and the error state are left as they were); false when
+// nothing was copied.
+bool StartedSingular(const std::vector<Extended>& firstJacobian);
+
 }  // namespace voq

@@ -372,6 +372,12 @@ bool StartComplexIntermediates(int32_t b) {
   return started;
 }
 
+bool StartComplexIntermediatesNearGuesses(int32_t b) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (u.UnitComplexMode == 0 || GuessedRealColumns(u, b).empty()) return false;
+  return StartComplexIntermediates(b);
+}
+
 bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
                                      const TBlockRowEvaluation& evaluate) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;

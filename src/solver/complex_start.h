@@ -25,6 +25,16 @@ struct TEquationRecord;
 // Returns whether some quantity took a start value.
 bool StartComplexIntermediates(int32_t b);
 
+// Before block b's first attempt: when the block holds a real unknown the
+// user has guessed (C_r beside C_i = 0, its guess not its letter's
+// default), its complex quantities take their start values as above. From
+// 1 + i the first steps can carry such an unknown from the root it was
+// guessed near to another one (the two capacitances that tune a
+// transformer-coupled load), and a block that converges is never started
+// again. Blocks without a guessed real unknown start from their guesses as
+// they always did. Returns whether some quantity took a start value.
+bool StartComplexIntermediatesNearGuesses(int32_t b);
+
 // After block b failed from its guesses (a singular Jacobian, or an
 // iteration that ran off): when start values for its complex quantities
 // can be worked out from its other unknowns, the unknowns are put back

@@ -27,8 +27,10 @@
 #include "solver/blocking.h"
 #include "solver/complex_start.h"
 #include "solver/evaluator.h"
+#include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/progress.h"
+#include "solver/singular_rows.h"
 #include "solver/solver_state.h"
 #include "solver/sparse_lu.h"
 
@@ -41,6 +43,9 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
+// An unknown whose derivatives are all this far below the others of their
+// rows enters its block faintly (fed_values.h).
+constexpr Extended kFaintColumnScale = 1e-6L;
 
 TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -132,6 +137,16 @@ TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vec
     if (std::find(candidates.begin(), candidates.end(), e) != candidates.end()) last = e;
   }
   return last;
+}
+
+// The factorisation names the row it ran dry on, which need not take part
+// in the dependence: the singular-set error names the last written line of
+// those that do (singular_rows.h), when they can be found.
+void NameLineOfDependence() {
+  TProgramUnitRecord& u = NewtonUnit();
+  const std::vector<int32_t> rows = SingularJacobianRows(u);
+  TEquationRecord* named = rows.empty() ? nullptr : LastWrittenEquation(u, rows);
+  if (named != nullptr) u.LastEquation = named;
 }
 
 // What the Jacobian at the converged values adds to the last step's verdict.
@@ -366,6 +381,13 @@ TDependenceJudgement DependenceApartFromStep() {
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
+// How the measure across blocks evaluates and steps the block
+// (fed_values.h).
+TFeedingEvaluation FeedingEvaluation() {
+  return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian, SolveStep, UpdateVariables, UnknownSizes,
+          DependenceApartFromStep};
+}
+
 // A converged block whose Jacobian is singular to working precision solved a
 // dependent (or inconsistent) set: its values are one point of a family of
 // solutions, picked by the rounding of the last steps, so it is the
@@ -381,7 +403,26 @@ TDependenceJudgement DependenceApartFromStep() {
 // has no step before its last to tell.
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
-  if (u.RangeLast <= u.RangeFirst) return;  // one equation: regular
+  if (u.RangeLast <= u.RangeFirst) {
+    // One equation is regular whatever its derivative, unless a step of
+    // its unknown's own size barely moves its residual and the lines it
+    // reads from made all of that residual (fed_values.h).
+    TEquationRecord* e = RowEquation(u, u.RangeFirst);
+    const int32_t v = ColumnVariable(u, u.RangeFirst);
+    const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
+    while (entry != nullptr && entry->Variable != v) entry = entry->NextInRow;
+    if (e == nullptr || v == 0 || entry == nullptr) return;
+    const TVariableRecord* var = u.Variable(v);
+    const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
+    const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+    if (!(std::fabs(entry->Value) * (size > 0 ? size : 1) <= kFlatLineSlope * scale)) return;
+    if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
+      u.LastEquation = e;
+      CoreState.MessageHelpContext = kSingularHelpContext;
+      CoreState.CalcErrorCode = kMsgSingular;
+    }
+    return;
+  }
   auto dependent = [&](const std::vector<int32_t>& rows) {
     u.LastEquation = LastWrittenEquation(u, rows);
     CoreState.MessageHelpContext = kSingularHelpContext;
@@ -411,16 +452,29 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const ConvergedJacobian outcome = FactorJacobianAtConvergedPoint(lastStep);
     if (outcome == ConvergedJacobian::kNotJudged) reciprocal = -1;
     if (outcome == ConvergedJacobian::kJudgeAgain) {
-      if (NewtonErrorSet()) return;  // no pivot at all: the factorisation's singular-set error
+      if (NewtonErrorSet()) {  // no pivot at all: the factorisation's singular-set error
+        if (CoreState.CalcErrorCode == kMsgSingular) NameLineOfDependence();
+        return;
+      }
       const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
       if (singular(converged)) return;
       nearly = nearly || nearlySingular(converged);
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
+  bool fedSuspect = false;
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
+    fedSuspect = true;
+  }
+  // Regular to the values it was given; perhaps not once they are exact. An
+  // unknown that enters its equations at a tiny fraction of their other
+  // terms can take its whole column from the residuals the lines before
+  // left, and look regular however dependent the block is.
+  if (reciprocal >= 0 && (fedSuspect || (RangeReadsFedValues() && SmallestColumnScale(u) < kFaintColumnScale))) {
+    const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
+    if (!rows.empty() && dependent(rows)) return;
   }
   if (nearly) {
     SetMessageArg(1, std::to_string(b));
@@ -828,11 +882,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     }
   };
   noteBestPoint();
+  // The Jacobian of the first step, for telling a set singular from the
+  // start from an iteration that ran away (StartedSingular).
+  std::vector<Extended> firstJacobian;
+  bool firstStepSingular = false;
   do {
     u.IterationCount += 1;
     NoteFactorisation(factorHistory);
     ComputeJacobian();
+    if (u.IterationCount == 1 && !NewtonErrorSet()) CopyRangeJacobian(u, firstJacobian);
     if (!NewtonErrorSet()) SolveStep();
+    if (u.IterationCount == 1 && CoreState.CalcErrorCode == kMsgSingular) firstStepSingular = true;
     if (CoreState.CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;
@@ -869,12 +929,14 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       DependentAfterFailure(b, options, bestPoint, warningMark)) {
     return false;
   }
-  if (CoreState.CalcErrorCode == kMsgSingular && !converged && BlockDiverged(startValues)) {
+  if (CoreState.CalcErrorCode == kMsgSingular && !converged && !firstStepSingular && BlockDiverged(startValues) &&
+      !StartedSingular(firstJacobian)) {
     // The iteration ran off (a derivative lost where a variable grew
     // without bound): that is what the user has to hear, not a dependent set.
     CoreState.MessageHelpContext = 0;
     CoreState.CalcErrorCode = kMsgDiverged;
   }
+  if (CoreState.CalcErrorCode == kMsgSingular && !converged) NameLineOfDependence();
   if (NewtonErrorSet() || CoreState.AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
@@ -904,8 +966,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
       offset += u.RangeSize;
       continue;
     }
-    const std::vector<Extended> start = BlockUnknownValues();
     const size_t warningMark = WarningLineCount();
+    // A failed attempt is taken up again from the guesses themselves.
+    const std::vector<Extended> start = BlockUnknownValues();
+    StartComplexIntermediatesNearGuesses(b);
     bool converged = SolveBlockNewton(b, options);
     if (!converged &&
         RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {

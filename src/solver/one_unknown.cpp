@@ -20,6 +20,7 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "solver/blocking.h"
+#include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
 #include "solver/property_opcodes.h"
@@ -419,6 +420,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       return;
     }
   }
+  const Extended firstSlope = slope;
   // The probes only measure the slope; their failures are forgotten.
   if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
 
@@ -469,6 +471,22 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     PollUserAbort();
   } while (!converged && i <= options.MaxIterations && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested);
 
+  // The first probe's slope over a step of the unknown's own size, against
+  // the equation's scale: a line that barely moves is measured once the
+  // lines it reads from are solved to full precision.
+  const Extended size = std::max(std::fabs(x1), std::fabs(var->Guess));
+  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  if (converged && !explicitRightSide && firstSlope * (size > 0 ? size : 1) <= kFlatLineSlope * scale &&
+      !UncertaintyPropagationRunning()) {
+    var->Value = x1;
+    if (LineDependentOnFedLines(e, v, var->Guess, 0, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian})) {
+      cursor = e;
+      CoreState.MessageHelpContext = kHelpSingular;
+      CoreState.CalcErrorCode = kMsgSingular;
+      return;
+    }
+    cursor = e;
+  }
   if (converged) {
     var->Value = x1;
     var->UnknownPosition = kDeterminedVariable;

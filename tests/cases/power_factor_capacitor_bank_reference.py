@@ -4,9 +4,11 @@
 # star point's voltage by nodal analysis from the three branch admittances
 # and the neutral's, S = sum of V_k*conj(I_k), then bisection on C around
 # each of the two roots (lagging below, leading above the pf maximum).
-# Prints the two roots and the value lines of the lagging one's case.
+# Prints the two roots and the value lines of the lagging one's case (with
+# the argument "leading", of the leading one's).
 import cmath
 import math
+import sys
 
 f = 50.0
 w = 2 * math.pi * f
@@ -46,8 +48,9 @@ def bisect(lo, hi):
 lagging = bisect(5e-5, 1.2e-4)
 leading = bisect(1.2e-4, 3e-4)
 print(f"# roots: {lagging:.6E} {leading:.6E}")
-Zcap, Z, VN, I, S = network(lagging)
-print(f"C_r={lagging:.4G}")
+root = leading if sys.argv[1:] == ["leading"] else lagging
+Zcap, Z, VN, I, S = network(root)
+print(f"C_r={root:.4G}")
 for name, z in (("I_a", I[0]), ("I_b", I[1]), ("I_c", I[2]), ("S", S), ("V_N", VN), ("Z_a", Z[0]), ("Z_b", Z[1]),
                 ("Z_cap", Zcap), ("Z_c", Z[2])):
     print(f"{name}_i={z.imag:.4G}")

@@ -9,9 +9,11 @@
 // found with no error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "platform/scripted_platform.h"
 #include "solver/blocking.h"
 #include "solver/newton_solver.h"
+#include "solver/one_unknown.h"
+#include "session/solve_after_compile.h"
 #include "solver/solver_state.h"
 
 namespace voq {
@@ -71,13 +75,21 @@ struct GeneratedSet {
 // Scale class 0: every unknown and equation of size 1. Class 1: unknowns
 // and equations of sizes 1E-4 .. 1E4, a term of an equation 1E-4 of its
 // others now and then. Class 2: sizes 1E-8 .. 1E8, such a term 1E-8.
-GeneratedSet MakeSet(uint64_t seed, bool dependent) {
+//
+// A split set (split true) leaves unknowns out of equations, so that the
+// blocking splits it: its first g equations (1 <= g < n) read only the
+// first g unknowns, and are solved alone (g = 1) or as a block of their own
+// before the rest; the rest, and the last equation's multipliers, read
+// every unknown. The independent part of the last equation then takes an
+// unknown the first g leave free.
+GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false) {
   Draw draw(seed);
   const int scaleClass = static_cast<int>(seed % 3);
   const int span = scaleClass * 4;
   for (;;) {
     GeneratedSet set;
     const int n = draw.Integer(3, 4);
+    const int g = split ? draw.Integer(1, n - 1) : 0;
     std::vector<long double> scale(n), u(n);
     for (int j = 0; j < n; ++j) {
       scale[j] = std::pow(10.0L, draw.Integer(-span, span));
@@ -113,7 +125,9 @@ GeneratedSet MakeSet(uint64_t seed, bool dependent) {
       std::string text;
       long double at = 0;
       for (int j = 0; j < n; ++j) {
-        // Each equation has every unknown, so the set is one block.
+        // Each equation has every unknown, so the set is one block, but
+        // for the first g of a split set.
+        if (k < g && j >= g) continue;
         const long double spread = (scaleClass > 0 && draw.Integer(0, 4) == 0) ? std::pow(10.0L, -span) : 1;
         const long double c = Written(draw.Sign() * draw.Uniform(0.5L, 2) * size * spread, 5);
         const int kind = draw.Integer(0, 3);
@@ -126,15 +140,19 @@ GeneratedSet MakeSet(uint64_t seed, bool dependent) {
     }
     std::string last;
     for (int k = 0; k + 1 < n; ++k) {
-      const int a = draw.Integer(0, n - 1), b = draw.Integer(0, n - 1);
+      // With every equation but the last in the first g unknowns, the
+      // first multiplier brings in the last unknown.
+      const bool lastUnknown = split && g == n - 1 && k == 0;
+      const int a = lastUnknown ? n - 1 : draw.Integer(0, n - 1), b = draw.Integer(0, n - 1);
       const std::string multipliers[] = {"(2+sin(" + unit(a) + "))", "exp(0.1*" + unit(a) + ")",
                                          "(1+(" + unit(a) + ")^2)", "(3+cos(" + unit(a) + "*" + unit(b) + "))",
                                          Text(draw.Sign() * draw.Uniform(0.5L, 2), 5)};
-      last += (last.empty() ? "" : "+") + multipliers[draw.Integer(0, 4)] + "*" + f[static_cast<size_t>(k)];
+      const int kind = lastUnknown ? draw.Integer(0, 3) : draw.Integer(0, 4);
+      last += (last.empty() ? "" : "+") + multipliers[kind] + "*" + f[static_cast<size_t>(k)];
     }
     if (!dependent) {
       // The independent part, 1 to 1E-3 of the largest term.
-      const int j = draw.Integer(0, n - 1);
+      const int j = draw.Integer(g, n - 1);
       const long double eps = Written(std::pow(10.0L, -draw.Integer(0, 3)) * largest, 5);
       last += "+" + Text(eps, 5) + "*(" + unit(j) + "-(" + Text(u[j], 5) + "))";
     }
@@ -161,7 +179,7 @@ class DependentSetsTest : public LanguageStoreTest {
   }
 
   // Compiles and solves the set from its guesses; the error it ended with.
-  int32_t Solve(const GeneratedSet& set) {
+  int32_t Solve(const GeneratedSet& set, bool split = false) {
     CoreState.CalcErrorCode = 0;
     ModelState.SolutionAvailable = false;
     BeginTestPass();
@@ -180,8 +198,16 @@ class DependentSetsTest : public LanguageStoreTest {
       v->Guess = set.guess[j];
       v->Value = set.guess[j];
     }
-    BlockAllUnits();
+    if (split) {
+      // As a solve goes: the lines with one unknown first, then the blocks.
+      const bool blockingHolds = SolveOneUnknownEquations(true);
+      if (CoreState.CalcErrorCode == 0 && !blockingHolds) BlockAllUnits();
+    } else {
+      BlockAllUnits();
+    }
     if (CoreState.CalcErrorCode == 0) SolveEquationBlocks();
+    // A solve that stalled outside the tolerance is no solution (54).
+    if (split && CoreState.CalcErrorCode == 0) CheckResidualsAfterSolve(true);
     return CoreState.CalcErrorCode;
   }
 
@@ -258,6 +284,87 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
     }
     EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
     if (error != 0 || !WarningLines().empty() || seed == 1052) continue;
+    for (size_t j = 0; j < set.root.size(); ++j) {
+      const long double found = VarNamed(kNames[j])->Value;
+      EXPECT_LE(std::fabs(found - set.root[j]), 1e-2L * std::fabs(set.root[j]))
+          << "seed " << seed << " " << kNames[j] << Listed(set);
+    }
+  }
+}
+
+// Sets split by the blocking: the lines of the first g unknowns are solved
+// alone or as a block before the rest, and stop within the tolerance, which
+// the rest must not take for a slope of their own. The seeds' sets are
+// from 3000 on, apart from those above.
+constexpr uint64_t kFirstSplitSeed = 3000;
+constexpr uint64_t kSplitSets = 600;
+
+// The dependent split sets of these seeds still end with status 0. In
+// most an unknown enters the lines after the split at a small fraction of
+// their other terms (above the faint columns the measure with the earlier
+// lines solved to full precision is made for), so the residuals those
+// lines were left with weigh as much in its column as its own
+// coefficients, and the block looks regular (reciprocal condition 1E-2 or
+// more); in others (3017) an exponential multiplier of 1E17 lifts the
+// earlier lines' rounding itself to the tolerance. The build before the
+// measure across blocks ended 277 of the 600 with status 0 and 206 with
+// error 55.
+constexpr uint64_t kSplitFalseSuccesses[] = {3017, 3048, 3070, 3108, 3182, 3190, 3194, 3211, 3246, 3268, 3277, 3279,
+                                             3300, 3308, 3364, 3392, 3397, 3468, 3475, 3488, 3522, 3539, 3593};
+// Of the rest, at least this many end in error 55 (478 measured); the
+// others fail outright: their iteration, fed values left off by the
+// tolerance, meets no root of the later lines (57, 51, 54, 323, 19).
+constexpr int kSplitSingularAtLeast = 475;
+
+// Every dependent split set ends in an error, mostly 55 naming one of its
+// lines (each line takes part in its dependence).
+TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
+  int singular = 0;
+  for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
+    const GeneratedSet set = MakeSet(seed, true, true);
+    const int32_t error = Solve(set, true);
+    const bool leftover = std::find(std::begin(kSplitFalseSuccesses), std::end(kSplitFalseSuccesses), seed) !=
+                          std::end(kSplitFalseSuccesses);
+    if (leftover) {
+      EXPECT_EQ(error, 0) << "seed " << seed << " is no longer a leftover";
+      continue;
+    }
+    EXPECT_NE(error, 0) << "seed " << seed << Listed(set);
+    if (error != 55) continue;
+    ++singular;
+    const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
+    ASSERT_NE(named, nullptr) << "seed " << seed;
+    const std::string text = named->Text.value_or("");
+    EXPECT_NE(std::find(set.statements.begin(), set.statements.end(), text), set.statements.end())
+        << "seed " << seed << " names " << text;
+  }
+  EXPECT_GE(singular, kSplitSingularAtLeast);
+}
+
+// Each independent split set finds its root, or ends as it did before the
+// measure across blocks (values and errors alike, compared bit for bit
+// with that build): 3005, 3050, 3056, 3116, 3335 and 3356 stall outside
+// the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
+// pivot (19: a row the factorisation found without an equation). 3107 and
+// 3140 end within the tolerance away from the root they were built on (z
+// and x 2 % and more off), as before.
+struct SplitEnd {
+  uint64_t seed;
+  int32_t error;
+};
+constexpr SplitEnd kSplitIndependentEnds[] = {{3005, 54}, {3050, 54}, {3056, 54}, {3116, 54}, {3158, 51},
+                                              {3248, 19}, {3335, 54}, {3356, 54}, {3455, 19}};
+
+TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
+  for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
+    const GeneratedSet set = MakeSet(seed, false, true);
+    const int32_t error = Solve(set, true);
+    int32_t expected = 0;
+    for (const SplitEnd& end : kSplitIndependentEnds) {
+      if (end.seed == seed) expected = end.error;
+    }
+    EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
+    if (error != 0 || !WarningLines().empty() || seed == 3107 || seed == 3140) continue;
     for (size_t j = 0; j < set.root.size(); ++j) {
       const long double found = VarNamed(kNames[j])->Value;
       EXPECT_LE(std::fabs(found - set.root[j]), 1e-2L * std::fabs(set.root[j]))

@@ -1,0 +1,511 @@
+#include "solver/fed_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "core/core_state.h"
+#include "core/message_ids.h"
+#include "model/compiled_code.h"
+#include "model/model_state.h"
+#include "model/occurrence_lists.h"
+#include "model/program_unit_records.h"
+#include "model/program_units.h"
+#include "model/warnings_window.h"
+#include "solver/block_condition.h"
+#include "solver/block_divergence.h"
+#include "solver/singular_rows.h"
+#include "solver/solver_state.h"
+#include "solver/sparse_lu.h"
+#include "solver/sparse_lu_factors.h"
+
+namespace voq {
+
+namespace {
+
+// Newton steps per line or block: each takes the residual from the
+// tolerance's size to about its square, and a step that does not lower it
+// ends the polish.
+constexpr int kFeedingPolishSteps = 6;
+// The difference step of a line solved alone, relative to its unknown.
+constexpr Extended kFeedingLineStep = 1e-7L;
+
+// The variables of the unit an equation's code reads, each once.
+std::vector<int32_t> FeedingVariablesRead(const TProgramUnitRecord& u, const TEquationRecord& e) {
+  std::vector<int32_t> read;
+  const size_t n = e.Code.size();
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const int32_t word = e.Code[k];
+    if (word != CodeVariable && word != CodeComplexVariable) continue;
+    const int32_t w = e.Code[++k];
+    if (u.Variable(w) != nullptr && std::find(read.begin(), read.end(), w) == read.end()) read.push_back(w);
+  }
+  return read;
+}
+
+// The range fields and counters a block's polish moves, put back on leaving.
+struct TFeedingRangeScope {
+  TProgramUnitRecord& u;
+  int16_t first = u.RangeFirst, last = u.RangeLast;
+  int32_t size = u.RangeSize, iterations = u.IterationCount;
+  Extended maxResidual = u.MaxResidual, previous = u.PreviousMaxResidual, maxChange = u.MaxChange;
+  SparseLuMemory* memory = SolverState.BlockLuMemory;
+  int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
+  Extended pivot = SolverState.LastPivotMagnitude;
+  explicit TFeedingRangeScope(TProgramUnitRecord& unit) : u(unit) {}
+  ~TFeedingRangeScope() {
+    u.RangeFirst = first;
+    u.RangeLast = last;
+    u.RangeSize = size;
+    u.IterationCount = iterations;
+    u.MaxResidual = maxResidual;
+    u.PreviousMaxResidual = previous;
+    u.MaxChange = maxChange;
+    SolverState.BlockLuMemory = memory;
+    SolverState.BlockFactorisations = factorisations;
+    SolverState.BlockJacobians = jacobians;
+    SolverState.LastPivotMagnitude = pivot;
+  }
+  TFeedingRangeScope(const TFeedingRangeScope&) = delete;
+  TFeedingRangeScope& operator=(const TFeedingRangeScope&) = delete;
+};
+
+// The variable of column position i of the current range, or null.
+TVariableRecord* FeedingColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.ColumnHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInColumn) {
+    if (e->Variable > 0) return u.Variable(e->Variable);
+  }
+  return nullptr;
+}
+
+// The variable index of column position i of the current range, or 0.
+int32_t FeedingColumnVariable(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.ColumnHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInColumn) {
+    if (e->Variable > 0) return e->Variable;
+  }
+  return 0;
+}
+
+// The equation of row position i of the current range, or null.
+TEquationRecord* FeedingRowEquation(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.RowHeads[static_cast<size_t>(i)]; e != nullptr; e = e->NextInRow) {
+    if (e->Equation != nullptr) return e->Equation;
+  }
+  return nullptr;
+}
+
+// Newton's method on a line solved alone for v, by forward differences;
+// false when an evaluation fails.
+bool PolishLine(TEquationRecord* e, TVariableRecord* v, const TFeedingEvaluation& evaluate) {
+  for (int step = 0; step < kFeedingPolishSteps; ++step) {
+    const Extended x = v->Value;
+    const Extended r = evaluate.Residual(e);
+    if (CoreState.CalcErrorCode > 0) return false;
+    if (r == 0) return true;
+    const Extended h = (x != 0 ? std::fabs(x) : 1) * kFeedingLineStep;
+    v->Value = x + h;
+    const Extended rh = evaluate.Residual(e);
+    if (CoreState.CalcErrorCode > 0) return false;
+    const Extended slope = (rh - r) / h;
+    if (!(slope != 0) || !std::isfinite(slope)) {
+      v->Value = x;
+      evaluate.Residual(e);
+      return CoreState.CalcErrorCode <= 0;
+    }
+    v->Value = x - r / slope;
+    const Extended next = evaluate.Residual(e);
+    if (CoreState.CalcErrorCode > 0) return false;
+    if (!(std::fabs(next) < std::fabs(r))) {
+      v->Value = x;
+      evaluate.Residual(e);
+      return CoreState.CalcErrorCode <= 0;
+    }
+  }
+  return true;
+}
+
+// Newton's method on block k (range fields set to it), on a memory of its
+// own; the block's entries are put back. False when an evaluation fails.
+bool PolishBlock(TProgramUnitRecord& u, const TFeedingEvaluation& evaluate) {
+  if (SolverState.StepVector == nullptr) return false;
+  std::vector<Extended> entries;
+  CopyRangeJacobian(u, entries);
+  SparseLuMemory memory;
+  SolverState.BlockLuMemory = &memory;
+  std::vector<Extended> from;
+  Extended last = -1;
+  bool ok = true;
+  for (int step = 0; step < kFeedingPolishSteps && ok; ++step) {
+    evaluate.RangeResiduals(true);
+    if (CoreState.CalcErrorCode > 0) {
+      ok = false;
+      break;
+    }
+    Extended largest = 0;
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p)
+      largest = std::max(largest, std::fabs(SolverState.StepVector[p]));
+    if (last >= 0 && !(largest < last)) {
+      // The step did not lower the residuals: back to where it started.
+      for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+        if (TVariableRecord* v = FeedingColumnUnknown(u, i)) v->Value = from[static_cast<size_t>(i - u.RangeFirst)];
+      }
+      evaluate.RangeResiduals(false);
+      break;
+    }
+    if (largest == 0) break;
+    last = largest;
+    evaluate.RangeJacobian();
+    if (CoreState.CalcErrorCode <= 0) SolveSparseSystem(u, SolverState.StepVector, &memory);
+    if (CoreState.CalcErrorCode > 0) {
+      ok = false;
+      break;
+    }
+    from.clear();
+    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+      TVariableRecord* v = FeedingColumnUnknown(u, i);
+      from.push_back(v != nullptr ? v->Value : 0);
+      const Extended d = SolverState.StepVector[i];
+      if (v != nullptr && std::isfinite(d)) v->Value -= d;
+    }
+  }
+  RestoreRangeJacobian(u, entries);
+  return ok;
+}
+
+// Below this relative residual at a step of its own size either side an
+// equation is met within rounding wherever its unknown is: it fixes
+// nothing.
+constexpr Extended kRoundingFlat = 1e-15L;
+// How far the residuals must fall once the lines the equation reads from
+// are solved to full precision for them to have been all it measured.
+constexpr Extended kFedResidualFall = 1000;
+
+}  // namespace
+
+// The largest relative residual of three points, before and after the
+// polish: a fall of kFedResidualFall says the residual was the fed lines'.
+bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
+                             const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  TVariableRecord* var = u.Variable(v);
+  if (e == nullptr || var == nullptr || evaluate.Residual == nullptr) return false;
+  const Extended z = var->Value;
+  Extended h = std::max(std::fabs(z), std::fabs(guess));
+  if (!(h > 0) || !std::isfinite(h)) h = 1;
+  const auto kept = KeptResidual(e);
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  auto largest = [&]() {
+    Extended at = -1;
+    for (Extended x : {z - h, z, z + h}) {
+      var->Value = x;
+      CoreState.CalcErrorCode = 0;
+      evaluate.Residual(e);
+      if (CoreState.CalcErrorCode <= 0 && std::isfinite(e->RelativeResidual))
+        at = std::max(at, std::fabs(e->RelativeResidual));
+    }
+    var->Value = z;
+    return at;
+  };
+  const Extended before = largest();
+  bool dependent = before >= 0 && before <= kRoundingFlat;
+  if (!dependent && before > 0) {
+    TFeedingPolish polish;
+    if (PolishFeedingValues({e}, {v}, block, evaluate, polish)) {
+      const Extended after = largest();
+      dependent = after >= 0 && after * kFedResidualFall <= before;
+      RestoreFeedingValues(polish);
+    }
+  }
+  var->Value = z;
+  PutBackResidual(kept);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return dependent;
+}
+
+std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended> KeptResidual(TEquationRecord* e) {
+  return {e, e->Residual, e->RelativeResidual, e->ResidualScale, e->RightSide};
+}
+
+void PutBackResidual(const std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>& kept) {
+  TEquationRecord* e = std::get<0>(kept);
+  e->Residual = std::get<1>(kept);
+  e->RelativeResidual = std::get<2>(kept);
+  e->ResidualScale = std::get<3>(kept);
+  e->RightSide = std::get<4>(kept);
+}
+
+bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
+                         int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  polish = {};
+  if (evaluate.Residual == nullptr || evaluate.RangeResiduals == nullptr || evaluate.RangeJacobian == nullptr)
+    return false;
+  // Most blocks read nothing but their own unknowns: they are done with a
+  // pass over their code.
+  {
+    std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+    for (int32_t w : fedUnknowns) {
+      if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+    }
+    bool readsOthers = false;
+    for (const TEquationRecord* e : fed) {
+      const size_t n = e->Code.size();
+      for (size_t k = 0; k + 1 < n && !readsOthers; ++k) {
+        const int32_t word = e->Code[k];
+        if (word != CodeVariable && word != CodeComplexVariable) continue;
+        const int32_t w = e->Code[++k];
+        readsOthers = w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0;
+      }
+      if (readsOthers) break;
+    }
+    if (!readsOthers) return false;
+  }
+  // The lines solved alone in the order they were solved (-1 first), each
+  // with the variable it solved: the one it reads that no line before
+  // solved.
+  std::vector<TEquationRecord*> alone;
+  for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+    if (e->SolvedAlone != 0 && e->Block < 0 && std::find(fed.begin(), fed.end(), e) == fed.end()) alone.push_back(e);
+  }
+  std::stable_sort(alone.begin(), alone.end(),
+                   [](const TEquationRecord* a, const TEquationRecord* b) { return a->Block > b->Block; });
+  std::map<int32_t, TEquationRecord*> solvedBy;
+  std::set<int32_t> known;
+  for (TEquationRecord* e : alone) {
+    int32_t newcomer = 0, count = 0;
+    for (int32_t w : FeedingVariablesRead(u, *e)) {
+      if (known.count(w) == 0) {
+        newcomer = w;
+        ++count;
+      }
+    }
+    if (count == 1) solvedBy[newcomer] = e;
+    for (int32_t w : FeedingVariablesRead(u, *e)) known.insert(w);
+  }
+  // What the fed equations read, directly or through the lines and blocks
+  // that solved it.
+  std::set<TEquationRecord*> lines;
+  std::set<int32_t> blocks, seen(fedUnknowns.begin(), fedUnknowns.end());
+  std::vector<int32_t> work;
+  for (TEquationRecord* e : fed) {
+    for (int32_t w : FeedingVariablesRead(u, *e)) work.push_back(w);
+  }
+  while (!work.empty()) {
+    const int32_t w = work.back();
+    work.pop_back();
+    if (!seen.insert(w).second) continue;
+    const TVariableRecord* v = u.Variable(w);
+    std::vector<TEquationRecord*> sources;
+    if (auto it = solvedBy.find(w); it != solvedBy.end()) {
+      if (lines.insert(it->second).second) sources.push_back(it->second);
+    } else if (v->UnknownPosition > 0 && v->Block >= 1 && v->Block < block && blocks.insert(v->Block).second) {
+      for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+        if (e->SolvedAlone == 0 && e->Block == v->Block) sources.push_back(e);
+      }
+    }
+    for (TEquationRecord* e : sources) {
+      for (int32_t r : FeedingVariablesRead(u, *e)) work.push_back(r);
+    }
+  }
+  bool residualLeft = false;
+  for (TEquationRecord* e : lines) residualLeft = residualLeft || e->Residual != 0;
+  for (TEquationRecord* e = u.FirstEquation; e != nullptr && !residualLeft; e = e->Next) {
+    if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0;
+  }
+  if (!residualLeft) return false;
+
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const auto argsBefore = CoreState.MessageArgs;
+  TEquationRecord* const lastBefore = u.LastEquation;
+  TEquationRecord* const warningBefore = CoreState.WarningEquation;
+  CoreState.CalcErrorCode = 0;
+  bool ok = true;
+  {
+    TFeedingRangeScope scope(u);
+    // Every residual field and value the polish can move is kept first.
+    for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+      if (lines.count(e) != 0 || (e->SolvedAlone == 0 && blocks.count(e->Block) != 0))
+        polish.Residuals.push_back(KeptResidual(e));
+    }
+    for (TEquationRecord* e : alone) {
+      if (lines.count(e) == 0) continue;
+      for (const auto& [w, source] : solvedBy) {
+        if (source == e) polish.Values.emplace_back(u.Variable(w), u.Variable(w)->Value);
+      }
+    }
+    for (int32_t k : blocks) {
+      const int32_t firstOfBlock = k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1;
+      for (int32_t i = firstOfBlock; i <= u.BlockEnds[static_cast<size_t>(k)]; ++i) {
+        if (TVariableRecord* v = FeedingColumnUnknown(u, i)) polish.Values.emplace_back(v, v->Value);
+      }
+    }
+    polish.Polished = true;
+    for (TEquationRecord* e : alone) {
+      if (!ok) break;
+      if (lines.count(e) == 0) continue;
+      for (const auto& [w, source] : solvedBy) {
+        if (source == e) ok = ok && PolishLine(e, u.Variable(w), evaluate);
+      }
+    }
+    for (int32_t k : blocks) {
+      if (!ok) break;
+      u.RangeFirst = static_cast<int16_t>(k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1);
+      u.RangeLast = u.BlockEnds[static_cast<size_t>(k)];
+      u.RangeSize = u.RangeLast - u.RangeFirst + 1;
+      ok = PolishBlock(u, evaluate);
+    }
+  }
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  CoreState.MessageArgs = argsBefore;
+  u.LastEquation = lastBefore;
+  CoreState.WarningEquation = warningBefore;
+  if (!ok) {
+    RestoreFeedingValues(polish);
+    return false;
+  }
+  return true;
+}
+
+void RestoreFeedingValues(TFeedingPolish& polish) {
+  for (const auto& [v, value] : polish.Values) v->Value = value;
+  for (const auto& kept : polish.Residuals) PutBackResidual(kept);
+  polish = {};
+}
+
+bool RangeReadsFedValues() {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const int32_t w = FeedingColumnVariable(u, p);
+    if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = FeedingRowEquation(u, p);
+    if (e == nullptr) continue;
+    const size_t n = e->Code.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+      const int32_t word = e->Code[k];
+      if (word != CodeVariable && word != CodeComplexVariable) continue;
+      const int32_t w = e->Code[++k];
+      if (w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (evaluate.Step == nullptr || evaluate.Update == nullptr || evaluate.Sizes == nullptr ||
+      evaluate.ApartFromStep == nullptr || SolverState.StepVector == nullptr)
+    return {};
+  auto errorSet = []() { return CoreState.CalcErrorCode > 0; };
+  std::vector<TEquationRecord*> fed;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    fed.push_back(FeedingRowEquation(u, p));
+    unknowns.push_back(FeedingColumnVariable(u, p));
+    if (fed.back() == nullptr || unknowns.back() == 0) return {};
+  }
+  TFeedingPolish polish;
+  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish)) return {};
+  const std::vector<Extended> values = BlockUnknownValues();
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
+  for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));
+  std::vector<Extended> entries;
+  CopyRangeJacobian(u, entries);
+  const std::vector<Extended> step(SolverState.StepVector + u.RangeFirst, SolverState.StepVector + u.RangeLast + 1);
+  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange;
+  const int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
+  const Extended pivot = SolverState.LastPivotMagnitude;
+  const size_t warningMark = WarningLineCount();
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  TEquationRecord* const lastBefore = u.LastEquation;
+  SparseLuMemory memory;
+  SparseLuMemory* const outer = SolverState.BlockLuMemory;
+  SolverState.BlockLuMemory = &memory;
+  std::vector<int32_t> rows;
+  // Newton steps while they lower the residuals, each without its part
+  // along the near-null direction (which a dependent set's tiny pivot
+  // magnifies) and halved until it lowers them; then the Jacobian there.
+  evaluate.RangeResiduals(true);
+  Extended last = std::fabs(u.MaxResidual);
+  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
+  std::vector<Extended> sizes, change(m);
+  for (int k = 0; k < 8 && !errorSet() && last > 0; ++k) {
+    const std::vector<Extended> from = BlockUnknownValues();
+    evaluate.RangeJacobian();
+    if (!errorSet()) evaluate.Step();
+    if (errorSet()) break;
+    const TNullDirection direction = NearNullDirection(u, memory);
+    for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
+    if (!direction.Vector.empty() && evaluate.Sizes(sizes)) RemoveNullDirection(direction, sizes, change);
+    bool lower = false;
+    Extended fraction = 1;
+    for (int cut = 0; cut < 8 && !lower; ++cut, fraction /= 2) {
+      SetBlockUnknownValues(from);
+      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = change[j];
+      if (!evaluate.Update(fraction)) break;
+      evaluate.RangeResiduals(true);
+      if (errorSet()) break;
+      lower = std::fabs(u.MaxResidual) < last;
+    }
+    if (!lower) {
+      CoreState.CalcErrorCode = 0;
+      SetBlockUnknownValues(from);
+      evaluate.RangeResiduals(true);
+      break;
+    }
+    last = std::fabs(u.MaxResidual);
+  }
+  if (!errorSet()) {
+    evaluate.RangeJacobian();
+    if (!errorSet()) evaluate.Step();
+    if (CoreState.CalcErrorCode == kMsgSingular) {
+      rows = SingularJacobianRows(u);
+    } else if (!errorSet()) {
+      const TBlockCondition condition = EstimateBlockCondition(u, memory);
+      const Extended reciprocal = condition.ReciprocalCondition;
+      if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
+        rows = condition.DependentRows;
+      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+        evaluate.RangeResiduals(false);
+        const TDependenceJudgement judgement = evaluate.ApartFromStep();
+        if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
+      }
+    }
+  }
+  SolverState.BlockLuMemory = outer;
+  SetBlockUnknownValues(values);
+  for (const auto& kept : residuals) PutBackResidual(kept);
+  RestoreRangeJacobian(u, entries);
+  std::copy(step.begin(), step.end(), SolverState.StepVector + u.RangeFirst);
+  u.MaxResidual = maxResidual;
+  u.MaxChange = maxChange;
+  SolverState.BlockFactorisations = factorisations;
+  SolverState.BlockJacobians = jacobians;
+  SolverState.LastPivotMagnitude = pivot;
+  RestoreFeedingValues(polish);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = helpBefore;
+  u.LastEquation = lastBefore;
+  return rows;
+}
+
+}  // namespace voq

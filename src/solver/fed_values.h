@@ -1,0 +1,105 @@
+#pragma once
+// The values a block is given by the lines solved before it, taken to full
+// precision for the judgement of the block's dependence.
+//
+// A line solved alone or an earlier block stops within the tolerance:
+// x^2 = 2 leaves x^2 - 2 = 9E-10. A later line or block that is a
+// combination of the earlier ones, (1 + z^2)*(x^2 - 2) + exp(z)*(y + x - 3)
+// = 0, then sees that residual times its multipliers' slopes as a slope of
+// its own, and finds a "root" where any value solves it once x is exact.
+// So a line or block that looks flat or nearly singular is judged again
+// with every line it reads from, directly or through others, solved again
+// to the rounding of its residual, in the order they were solved; then all
+// of it is put back as it was, so a line or block found regular keeps every
+// bit of its values.
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/extended.h"
+#include "solver/block_condition.h"
+
+namespace voq {
+
+struct TEquationRecord;
+struct TVariableRecord;
+
+// How the rows are evaluated, passed in as the Newton solver evaluates them
+// (so that this module needs nothing of the solver's own).
+struct TFeedingEvaluation {
+  Extended (*Residual)(TEquationRecord* equation) = nullptr;
+  // Every row of the current range: residuals (stored in the step vector).
+  void (*RangeResiduals)(bool store) = nullptr;
+  // Every entry of the current range's rows.
+  void (*RangeJacobian)() = nullptr;
+  // For a block judged again: the Newton step J d = F into the step vector
+  // (on the memory SolverState.BlockLuMemory points at), the unknowns moved
+  // by a fraction of it (false: a column without a variable), the
+  // unknowns' sizes as the difference quotients take them, and the
+  // dependence measured apart from the difference step (block_condition.h).
+  void (*Step)() = nullptr;
+  bool (*Update)(Extended fraction) = nullptr;
+  bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
+  TDependenceJudgement (*ApartFromStep)() = nullptr;
+};
+
+// What the polish changed, to be put back.
+struct TFeedingPolish {
+  std::vector<std::pair<TVariableRecord*, Extended>> Values;
+  // Residual, RelativeResidual, ResidualScale, RightSide.
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> Residuals;
+  bool Polished = false;
+};
+
+// Solves again, to the rounding of their residuals, the lines solved alone
+// and the blocks before block (0 for none: a line solved alone) that the
+// equations fed read, directly or through others, leaving the unknowns
+// fedUnknowns as they are. Returns false (nothing changed) when no such
+// line keeps a residual, or an evaluation fails; the error state, the
+// warnings, the range fields and the block's entries are as they were
+// either way. RestoreFeedingValues puts the rest back.
+bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
+                         int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish);
+void RestoreFeedingValues(TFeedingPolish& polish);
+
+// A line whose residual a step of its unknown's own size moves by no more
+// than this fraction of its scale is measured by LineDependentOnFedLines:
+// one that fixes its unknown on its own moves it by about its scale.
+inline constexpr Extended kFlatLineSlope = 1e-3L;
+
+// Whether equation e, whose residual its unknown v barely moves, is a
+// dependent line: a combination of the lines
+// solved before it (block 0: it is solved alone; else the block it is
+// alone in), such as (1 + z^2)*(x^2 - 2) + exp(z)*(y + x - 3) = 0 beside
+// x^2 = 2 and y + x = 3, whose residual is only the residuals those lines
+// were left with, times multipliers. Its largest relative residual at v's
+// value and a step of that value's (or the guess's) size either side is
+// measured, then measured again with those lines solved to full precision:
+// the line is dependent when the first is already within rounding, or the
+// second falls far below it. Everything is put back; evaluations that
+// fail leave their point out.
+bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
+                             const TFeedingEvaluation& evaluate);
+
+// Whether the equations of the current range read a variable that is not
+// one of its unknowns: a value the lines before it gave (one pass over
+// their code).
+bool RangeReadsFedValues();
+
+// The verdict on a converged block b of several equations (range fields
+// set) once the values it is given are solved to full precision: the block
+// is taken again from where it converged to its own rounding (Newton steps
+// without their part along the near-null direction, halved until they
+// lower the residuals), on a memory of its own, and judged there as the
+// solver judges a converged block; then every value, residual, entry and
+// counter is put back. The rows of the dependence, or none when it is
+// regular or cannot be judged this way.
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate);
+
+// The residual fields of an equation, to be put back after trial
+// evaluations: Residual, RelativeResidual, ResidualScale, RightSide.
+std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended> KeptResidual(TEquationRecord* e);
+void PutBackResidual(const std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>& kept);
+
+}  // namespace voq
