@@ -44,6 +44,11 @@ struct TIntegralTermRecord {
   Extended UnmetPosition = 0;
   Extended LargestUnmetError = 0;
   Extended AbsoluteArea = 0;
+  // The error estimate of the comparison last rejected, against which the
+  // next one shows how fast the error shrinks with the step, and the factor
+  // from the estimate of a comparison to the error it leaves.
+  Extended RejectedError = 0;
+  Extended UnmetFactor = 0;
 };
 
 struct TIntegralRecord {

@@ -1,0 +1,164 @@
+#include "solver/integrals_accuracy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/number_format.h"
+#include "model/model_state.h"
+#include "model/program_units.h"
+#include "model/solve_session.h"
+#include "model/warnings_window.h"
+
+namespace voq {
+
+namespace {
+
+// Next to a singularity |x - c|^-p a trapezoid errs by O(h^(1 - p)): two
+// halves are off by d / (2^(1 - p) - 1) when they differ from the full step
+// by d. Without a measured rate the factor of p = 1/2 (1/sqrt) stands; a
+// rate too slow to measure (p near 1, or a pole) gives the largest factor.
+constexpr Extended kSquareRootFactor = 2.41421356237309504880L;  // 1 / (sqrt(2) - 1)
+constexpr Extended kLargestFactor = 50;
+// At the end of an integration, an error of the halves the step control
+// had to accept that is more than this share of the integral of |integrand|
+// means there is no integral to state.
+constexpr Extended kNoIntegralShare = 0.1L;
+
+TProgramUnitRecord& AccuracyUnit() { return *ModelState.CurrentProgramUnit; }
+
+std::string VariableName(int32_t index) {
+  const TVariableRecord* v = AccuracyUnit().Variable(index);
+  return v != nullptr ? v->Name : "";
+}
+
+template <typename Visit>
+void ForEachTermOfSlot(const TIntegralRecord& s, Visit visit) {
+  for (TEquationRecord* e = AccuracyUnit().FirstEquation; e != nullptr; e = e->Next) {
+    for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) visit(*e, *t);
+    }
+  }
+}
+
+void AddUnmetError(TIntegralTermRecord& term, Extended error, Extended position) {
+  term.UnmetError += error;
+  if (error > term.LargestUnmetError) {
+    term.LargestUnmetError = error;
+    term.UnmetPosition = position;
+  }
+}
+
+}  // namespace
+
+void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extended position) {
+  const Extended d = std::fabs(difference);
+  if (term.RejectedError > 0 && d > 0) {
+    // The comparison before, rejected, took twice this step over a stretch
+    // ending where this one ends: with an error of order h^q the two differ
+    // by r = 2^q, and the halves are off by d / (r - 1) (Aitken).
+    const Extended r = term.RejectedError / d;
+    term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, 1.0L, kLargestFactor);
+  }
+  term.RejectedError = 0;
+  AddUnmetError(term, d * (term.UnmetFactor > 0 ? term.UnmetFactor : kSquareRootFactor), position);
+}
+
+void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
+  term.RejectedError = std::fabs(difference);
+}
+
+// Near an integrable singularity the error the step control had to accept
+// shrinks with the smallest step (as h^(1 - p) for |x|^-p): 1/sqrt|1 - x|
+// leaves under 1 % at the default 1/2000 of the range, and the result
+// stands with a warning that states that estimate. At a pole the trapezoids
+// step over it does not shrink: 1/(1 - x), 1/(1 - x)^2 and even
+// 1/|1 - x|^1.2 leave 13 % and more of the integral of |integrand|, and the
+// sum is then no integral at all.
+bool MetItsTolerance(const TIntegralRecord& s) {
+  const Extended threshold = ModelState.IntegrationSettings.ReduceThreshold;
+  bool met = true;
+  ForEachTermOfSlot(s, [&](TEquationRecord& e, TIntegralTermRecord& term) {
+    if (!met) return;
+    const Extended result = std::fabs(term.Accumulated);
+    if (term.UnmetError <= threshold * std::min(term.AbsoluteArea, result)) return;
+    const std::string name = VariableName(s.IntegrationVariable);
+    const std::string where = FormatValue(TDisplayFormat{}, term.UnmetPosition);
+    const Extended share = term.AbsoluteArea > 0 ? term.UnmetError / term.AbsoluteArea : 1;
+    if (share <= kNoIntegralShare) {
+      // The accuracy is stated against the result; of a result that is
+      // zero, as the error itself.
+      const std::string accuracy = result > 0 ? FormatValue(TDisplayFormat{}, 100 * term.UnmetError / result) + "%"
+                                              : FormatValue(TDisplayFormat{}, term.UnmetError);
+      SetMessageArg(1, name);
+      SetMessageArg(2, accuracy);
+      SetMessageArg(3, where);
+      AddWarning(GetMessageText(kMsgIntegralAccuracy));
+      return;
+    }
+    SetMessageArg(1, name);
+    SetMessageArg(2, where);
+    SetMessageArg(3, FormatValue(TDisplayFormat{}, 100 * share) + "%");
+    AccuracyUnit().LastEquation = &e;
+    CoreState.CalcErrorCode = kMsgIntegralNotConverging;
+    met = false;
+  });
+  return met;
+}
+
+// The first solve of an integration failed in an equation of the integral
+// before its INTEGRAL was ever evaluated (the limits were never taken):
+// the integrand failed at where t stood, its guess, since the lower limit
+// could not be worked out beforehand. The error says what to do instead of
+// naming an arithmetic failure the user cannot place.
+void ExplainFailedStart(const TIntegralRecord& s, Extended startValue) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (CoreState.AbortRequested || !IsBlank(s.LowerAtStart) || code == kMsgIntegralLimitsNotFinite ||
+      code == kMsgIntegralNesting || code == kMsgIntegralLimits || code == kMsgIntegrandNotFinite)
+    return;
+  const TEquationRecord* failed = AccuracyUnit().LastEquation;
+  bool holdsTerm = false;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
+  }
+  if (!holdsTerm) return;
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, startValue));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralStartOutsideRange;
+}
+
+// The solve at a position after the first failed in an equation of the
+// integral by an arithmetic failure or a singular block: next to a pole the
+// integrand overflows, divides by zero or is so large that a change of the
+// integral's variable no longer shows in the residual. The error says which
+// integral stopped where; a division by zero, or an integrand grown there
+// by ten orders of magnitude in one step (a position within rounding of a
+// zero of its denominator), is named as such, any other failure by its
+// number.
+void ExplainFailedStep(const TIntegralRecord& s) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (code != kMsgDivisionByZero && code != kMsgSingular && code != kMsgInvalidOperationException &&
+      code != kMsgDivisionByZeroException && code != kMsgOverflowException)
+    return;
+  const TEquationRecord* failed = AccuracyUnit().LastEquation;
+  const TIntegralTermRecord* term = nullptr;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    if (term == nullptr && t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) term = t;
+  }
+  if (term == nullptr) return;
+  const bool grown = std::fabs(term->CurrentIntegrand) > 1E10L * std::fabs(term->PreviousIntegrand);
+  const bool dividesByZero = code == kMsgDivisionByZero || code == kMsgDivisionByZeroException ||
+                             (code == kMsgSingular && term->StepCount > 0 && grown);
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
+  SetMessageArg(3, std::to_string(code));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = dividesByZero ? kMsgIntegralDividesByZero : kMsgIntegralFailsAt;
+}
+
+}  // namespace voq
