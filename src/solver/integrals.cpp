@@ -192,6 +192,20 @@ void ForEachTermOf(int32_t variableIndex, Visit visit) {
   }
 }
 
+// An integration starts again from its lower limit with a step that
+// follows the oscillation seen: the steps before were too long for it.
+void StartAgain(TIntegralRecord& s) {
+  ResetIntegralTerms(s.IntegrationVariable);
+  ForgetOscillation(s);
+  ForEachTermOf(s.IntegrationVariable, [](TIntegralTermRecord& t) { t.HalvingPhase = 0; });
+  s.Restarts += 1;
+  s.Retake = 0;
+  s.HalvingActive = 0;
+  s.RelativeStep = OscillationStepLimit(s);
+  s.Position = s.LowerLimit;
+  s.PreviousPosition = s.LowerLimit;
+}
+
 // The table-based step: the run's value of t minus the previous run's.
 bool TableStepWidth(TIntegralTermRecord& term, Extended& width) {
   const ParametricTableAccess& table = ParametricTable();
@@ -678,6 +692,9 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     return;
   }
   const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
+  s.HalfPeriod = 0;
+  s.Restarts = 0;
+  ForgetOscillation(s);
   do {
     CheckAbortRequested();
     if (CoreState.AbortRequested) break;
@@ -689,8 +706,14 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);
+      if (s.Retake == 0 && WatchOscillation(s, s.Position)) {
+        StartAgain(s);
+        dt = 0;
+        continue;
+      }
     }
     s.PreviousPosition = s.Position;
+    if (s.AutoStep != 0 && s.HalvingActive == 0) s.RelativeStep = std::min(s.RelativeStep, OscillationStepLimit(s));
     if (s.AutoStep != 0) s.Step = (s.UpperLimit - s.LowerLimit) * s.RelativeStep;
     if (SignReal(s.Step) != SignReal(s.UpperLimit - s.LowerLimit)) s.Step = -s.Step;
     if ((s.AutoStep != 0 || richardson) && s.Retake != 0) {

@@ -18,6 +18,10 @@ namespace voq {
 
 namespace {
 
+constexpr Extended kHalfTurn = 3.14159265358979323846264338327950288L;  // pi
+// A restart shortens the step at least by half, so a few restarts reach the
+// smallest step from the largest; the bound only guards against a loop.
+constexpr int32_t kMostRestarts = 8;
 // Next to a singularity |x - c|^-p a trapezoid errs by O(h^(1 - p)): two
 // halves are off by d / (2^(1 - p) - 1) when they differ from the full step
 // by d. Without a measured rate the factor of p = 1/2 (1/sqrt) stands; a
@@ -45,6 +49,15 @@ void ForEachTermOfSlot(const TIntegralRecord& s, Visit visit) {
   }
 }
 
+// Steps per half period that keep the trapezoids within the step control's
+// tolerance: over a half period of a sine in n steps of h = P/n they sum to
+// (h/2) cot(h/2) of its area, short by (pi/n)^2 / 12.
+Extended StepsPerHalfPeriod() {
+  const Extended tolerance = ModelState.IntegrationSettings.ReduceThreshold;
+  if (!(tolerance > 0)) return 1000;
+  return std::clamp(std::ceil(kHalfTurn / std::sqrt(12 * tolerance)), 4.0L, 1000.0L);
+}
+
 void AddUnmetError(TIntegralTermRecord& term, Extended error, Extended position) {
   term.UnmetError += error;
   if (error > term.LargestUnmetError) {
@@ -53,7 +66,81 @@ void AddUnmetError(TIntegralTermRecord& term, Extended error, Extended position)
   }
 }
 
+// The sign change of one integrand between its last watched position and
+// this one, where the integrand is a visible part of its mean over the way
+// so far (rounding noise about a zero is no oscillation).
+void WatchSign(TIntegralRecord& s, TIntegralTermRecord& t, Extended position, Extended travelled) {
+  const Extended f = t.PreviousIntegrand;
+  const Extended w = t.WatchedIntegrand;
+  const Extended mean = travelled > 0 ? t.AbsoluteArea / travelled : 0;
+  if (f != 0 && w != 0 && (f > 0) != (w > 0) && std::max(std::fabs(f), std::fabs(w)) > 1E-6L * mean) {
+    const Extended at = t.WatchedPosition + (position - t.WatchedPosition) * (w / (w - f));
+    if (t.SignChanges > 0) {
+      t.SignChangeGap = std::fabs(at - t.LastSignChange);
+      if (t.SignChangeGap > 0 && (s.HalfPeriod == 0 || t.SignChangeGap < s.HalfPeriod)) s.HalfPeriod = t.SignChangeGap;
+    }
+    t.LastSignChange = at;
+    t.SignChanges += 1;
+  }
+}
+
 }  // namespace
+
+void ForgetOscillation(TIntegralRecord& s) {
+  s.LargestStep = 0;
+  ForEachTermOfSlot(s, [](TEquationRecord&, TIntegralTermRecord& t) {
+    t.WatchedIntegrand = 0;
+    t.WatchedPosition = 0;
+    t.LastSignChange = 0;
+    t.SignChanges = 0;
+    t.SignChangeGap = 0;
+    t.RejectedError = 0;
+    t.UnmetFactor = 0;
+  });
+}
+
+Extended OscillationStepLimit(const TIntegralRecord& s) {
+  const Extended range = std::fabs(s.UpperLimit - s.LowerLimit);
+  if (s.HalfPeriod <= 0 || range == 0) return 1;
+  return std::max(s.HalfPeriod / StepsPerHalfPeriod() / range, ModelState.IntegrationSettings.MaxStepsReciprocal);
+}
+
+bool WatchOscillation(TIntegralRecord& s, Extended position) {
+  Extended step = 0;
+  bool controlled = false;
+  ForEachTermOfSlot(s, [&](TEquationRecord&, TIntegralTermRecord& t) {
+    if (t.OrdinalInSlot != s.TermCount) return;
+    step = std::fabs(t.StepWidth);
+    controlled = t.AutoStep != 0;
+  });
+  // A step the user fixed is taken as given.
+  if (!controlled || s.AutoStep == 0 || s.UpperLimit == s.LowerLimit) return false;
+  s.LargestStep = std::max(s.LargestStep, step);
+  const Extended travelled = std::fabs(position - s.LowerLimit);
+  const Extended perHalfPeriod = StepsPerHalfPeriod();
+  ForEachTermOfSlot(s, [&](TEquationRecord&, TIntegralTermRecord& t) {
+    const Extended last = t.WatchedIntegrand;
+    WatchSign(s, t, position, travelled);
+    // A step longer than the oscillation allows, which only the smallest
+    // step can be: its trapezoid errs by about (pi/n)^2/12 of its area with
+    // n steps in the half period about it, taken twice; below two steps the
+    // samples alias, and the area may be off by all it could hold.
+    if (t.SignChanges > 1 && step > 0) {
+      const Extended n = std::max(t.SignChangeGap, std::fabs(position - t.LastSignChange)) / step;
+      if (n < perHalfPeriod) {
+        const Extended share = n < 2 ? 2 : kHalfTurn * kHalfTurn / (6 * n * n);
+        AddUnmetError(t, share * step * std::max(std::fabs(last), std::fabs(t.PreviousIntegrand)), position);
+      }
+    }
+    if (t.PreviousIntegrand != 0) {
+      t.WatchedIntegrand = t.PreviousIntegrand;
+      t.WatchedPosition = position;
+    }
+  });
+  if (s.HalfPeriod == 0) return false;
+  const Extended limit = OscillationStepLimit(s) * std::fabs(s.UpperLimit - s.LowerLimit);
+  return s.LargestStep > 2 * limit && s.Restarts < kMostRestarts;
+}
 
 void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extended position) {
   const Extended d = std::fabs(difference);

@@ -1,13 +1,31 @@
 #pragma once
-// How far an integration with limits can be trusted. What the step control
-// had to accept without meeting its tolerance (next to a singularity) is
-// kept as an upper estimate of the error made, and judged at the end. The
-// errors that say why an integration could not start or go on are worded
-// here too.
+// How far an integration with limits can be trusted. The trapezoids of the
+// controlled step compare a full step with two halves at some positions
+// only, and such a comparison agrees with itself on a step that spans whole
+// periods of an oscillating integrand: the sign changes of the integrands
+// bound the step instead. What the step control had to accept without
+// meeting its tolerance (next to a singularity, on an oscillation faster
+// than the smallest step) is kept as an upper estimate of the error made,
+// and judged at the end. The errors that say why an integration could not
+// start or go on are worded here too.
 #include "core/extended.h"
 #include "model/integral_records.h"
 
 namespace voq {
+
+// Clears what the terms of the slot's variable watched of the oscillation
+// (a new integration, or one started again).
+void ForgetOscillation(TIntegralRecord& s);
+// The position t = position has just been accepted with the driving
+// term's step: the sign changes of the integrands there shorten the half
+// period seen, and a step that cannot follow it adds its error estimate.
+// True when the steps taken so far were too long for the half period now
+// seen, so that the integration must start again from its lower limit.
+bool WatchOscillation(TIntegralRecord& s, Extended position);
+// The largest relative step that follows the oscillation seen so far (a
+// half period in as many steps as the step control's tolerance needs, but
+// never below its smallest step); a large number while none is seen.
+Extended OscillationStepLimit(const TIntegralRecord& s);
 
 // A comparison at the smallest step that did not meet the tolerance: the
 // halves stand, and what they may still be off by is kept. difference is

@@ -91,6 +91,13 @@ struct TIntegralCase {
 
 TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
   const TIntegralCase cases[] = {
+      // Oscillating: the step follows the sign changes.
+      {"INTEGRAL(exp(-x)*sin(20*x), x, 0, 10)", 0.049874307436188095L, 0.63630884914603891L, false},
+      {"INTEGRAL(sin(x), x, 0, 100)", 0.13768112771231607L, 63.862318872287684L, false},
+      {"INTEGRAL(sin(3*x)*exp(-x), x, 0, 3)", 0.31155693427210547L, 0.59599564522123193L, false},
+      // Faster than 1/2,000 of the range can follow (in part): warned.
+      {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, true},
+      {"INTEGRAL(sin(1/x), x, 0.01, 1)", 0.50398189317541547L, 0.76808383669700036L, true},
       // Integrable singularities inside the range: warned.
       {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
       {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, true},
@@ -130,6 +137,26 @@ TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
     SCOPED_TRACE(c.equations);
     EXPECT_EQ(Solve(std::string(c.equations) + "\n"), c.error);
   }
+}
+
+// A differential equation as two integrals: the default control drifts in
+// phase by about 1E-3 radian per radian (the README), so after wd T = 9.99
+// radians x and v are within 1E-2 of their amplitudes 0.060729 and 1.21458
+// (x0 exp(-zeta w0 T)/sqrt(1 - zeta^2), and w0 times it); a fixed step of
+// 0.0005 (628 to the period) gives four digits. y' = -2y keeps its sign:
+// within 1E-3.
+TEST_F(IntegralAccuracyTest, IntegralsThatFeedOneAnother) {
+  const std::string spring = "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\n";
+  const long double x = -0.052920881890701978L;
+  const long double v = 0.64795910620071005L;
+  ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5)\n"), 0);
+  EXPECT_NEAR(Value("x"), x, 1E-2L * 0.060729L);
+  EXPECT_NEAR(Value("v"), v, 1E-2L * 1.21458L);
+  ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5, 0.0005)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5, 0.0005)\n"), 0);
+  EXPECT_NEAR(Value("x"), x, 1E-4L * std::fabs(x));
+  EXPECT_NEAR(Value("v"), v, 1E-4L * v);
+  ASSERT_EQ(Solve("dydt = -2*y\ny = 1 + INTEGRAL(dydt, t, 0, 1)\n"), 0);
+  EXPECT_NEAR(Value("y"), 0.13533528323661270L, 1E-3L * 0.13533528323661270L);
 }
 
 }  // namespace
