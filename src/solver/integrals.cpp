@@ -192,6 +192,38 @@ void ForEachTermOf(int32_t variableIndex, Visit visit) {
   }
 }
 
+// A variable of the limits found in the block of the integral's own
+// equation or later: found only together with the integral, so the
+// limits are not known before the integration and would move during it.
+// Its index, or 0.
+int32_t LimitVariableFoundWithIntegral(const TEquationRecord& e, const TLowerLimitCode& at) {
+  const std::vector<int32_t>& code = e.Code;
+  for (size_t w = at.Start; w + 1 < code.size() && code[w] != kIntegralOpcode; ++w) {
+    if (code[w] == CodeVariable || code[w] == CodeComplexVariable) {
+      const TVariableRecord* v = Unit().Variable(code[w + 1]);
+      if (v != nullptr && v->UnknownPosition > 0 && v->Block >= e.Block) return code[w + 1];
+    }
+    if (OperandHasIndex(code[w])) ++w;
+  }
+  return 0;
+}
+
+// The first solve, or a later one by error 332, failed because a limit
+// moves with the integral: the error says so (1223) instead of naming the
+// failure it led to, whatever the guesses.
+bool ExplainLimitFromItself(const TIntegralRecord& s, TEquationRecord* e, const TLowerLimitCode& at) {
+  if (e == nullptr || CoreState.AbortRequested) return false;
+  const int32_t v = LimitVariableFoundWithIntegral(*e, at);
+  if (v == 0) return false;
+  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
+  SetMessageArg(1, t != nullptr ? t->Name : "");
+  SetMessageArg(2, Unit().Variable(v)->Name);
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralLimitFromItself;
+  Unit().LastEquation = e;
+  return true;
+}
+
 // An integration starts again from its lower limit with a step that
 // follows the oscillation seen: the steps before were too long for it.
 void StartAgain(TIntegralRecord& s) {
@@ -688,7 +720,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   const Extended startValue = ValueOf(s.IntegrationVariable);
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) {
-    if (!lowerKnown) ExplainFailedStart(s, startValue);
+    if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
     return;
   }
   const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
@@ -703,6 +735,8 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
     SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
     ExplainFailedStep(s);
+    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown)
+      ExplainLimitFromItself(s, limitEquation, limitCode);
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);

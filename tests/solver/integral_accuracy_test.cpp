@@ -132,6 +132,7 @@ TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
       {"y = INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", kMsgIntegralDividesByZero},
       {"y = INTEGRAL(abs(x)^(-0.99), x, -1, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(1 - x), x, b, 0.5)\nb = y/10", kMsgIntegralLimitFromItself},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.equations);
