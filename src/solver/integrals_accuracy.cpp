@@ -24,9 +24,12 @@ constexpr Extended kHalfTurn = 3.14159265358979323846264338327950288L;  // pi
 constexpr int32_t kMostRestarts = 8;
 // Next to a singularity |x - c|^-p a trapezoid errs by O(h^(1 - p)): two
 // halves are off by d / (2^(1 - p) - 1) when they differ from the full step
-// by d. Without a measured rate the factor of p = 1/2 (1/sqrt) stands; a
-// rate too slow to measure (p near 1, or a pole) gives the largest factor.
-constexpr Extended kSquareRootFactor = 2.41421356237309504880L;  // 1 / (sqrt(2) - 1)
+// by d. The factor of p = 0.7 stands at least: beyond it the smallest step
+// leaves more than 10 % (an error), and below it the factor bounds the
+// error made (p = 0.5, 0.6, 0.65 need 1.9, 2.7 and 3.2 times the summed
+// differences). A rate measured slower raises it; a rate too slow to
+// measure (a pole) gives the largest factor.
+constexpr Extended kSingularityFactor = 4.326299673562901694378L;  // 1 / (2^0.3 - 1)
 constexpr Extended kLargestFactor = 50;
 // At the end of an integration, an error of the halves the step control
 // had to accept that is more than this share of the integral of |integrand|
@@ -149,10 +152,10 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extende
     // ending where this one ends: with an error of order h^q the two differ
     // by r = 2^q, and the halves are off by d / (r - 1) (Aitken).
     const Extended r = term.RejectedError / d;
-    term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, 1.0L, kLargestFactor);
+    term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, kSingularityFactor, kLargestFactor);
   }
   term.RejectedError = 0;
-  AddUnmetError(term, d * (term.UnmetFactor > 0 ? term.UnmetFactor : kSquareRootFactor), position);
+  AddUnmetError(term, d * std::max(term.UnmetFactor, kSingularityFactor), position);
 }
 
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
@@ -161,9 +164,9 @@ void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
 
 // Near an integrable singularity the error the step control had to accept
 // shrinks with the smallest step (as h^(1 - p) for |x|^-p): 1/sqrt|1 - x|
-// leaves under 1 % at the default 1/2000 of the range, and the result
-// stands with a warning that states that estimate. At a pole the trapezoids
-// step over it does not shrink: 1/(1 - x), 1/(1 - x)^2 and even
+// leaves 0.64 % at the default 1/2000 of the range, and the result stands
+// with a warning that states the upper estimate, 1.45 %. At a pole the
+// trapezoids step over it does not shrink: 1/(1 - x), 1/(1 - x)^2 and even
 // 1/|1 - x|^1.2 leave 13 % and more of the integral of |integrand|, and the
 // sum is then no integral at all.
 bool MetItsTolerance(const TIntegralRecord& s) {

@@ -15,6 +15,7 @@
 //     Ci(100) = -0.005148825142610492, Abramowitz and Stegun 5.2)
 //   int_0^3 sin(3v) exp(-v) dv = (3 - exp(-3)(sin 9 + 3 cos 9))/10
 //   int_0^2 |1 - x|^(-1/2) dx = 4;  int_0^1 |x - 0.3|^(-1/2) dx = 2(sqrt 0.3 + sqrt 0.7)
+//   int_0^2 |1 - x|^(-0.6) dx = 2/0.4 = 5
 //   y' = -2y, y(0) = 1: y(1) = exp(-2)
 //   m x'' + c x' + k x = 0 with m = 1, c = 2, k = 400, x(0) = 0.1, x'(0) = 0:
 //     zeta = c/(2 sqrt(k m)) = 0.05, w0 = 20, wd = w0 sqrt(1 - zeta^2),
@@ -101,6 +102,7 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       // Integrable singularities inside the range: warned.
       {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
       {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, true},
+      {"INTEGRAL(abs(1 - x)^(-0.6), x, 0, 2)", 5, 5, true},
   };
   for (const TIntegralCase& c : cases) {
     SCOPED_TRACE(c.integral);
