@@ -225,7 +225,9 @@ bool ExplainLimitFromItself(const TIntegralRecord& s, TEquationRecord* e, const 
 }
 
 // An integration starts again from its lower limit with a step that
-// follows the oscillation seen: the steps before were too long for it.
+// follows the oscillation seen: the steps before were too long for it. The
+// Integral table is written again from its first row, and INTEGRALVALUE
+// reads none of the rows the first attempt left.
 void StartAgain(TIntegralRecord& s) {
   ResetIntegralTerms(s.IntegrationVariable);
   ForgetOscillation(s);
@@ -236,6 +238,7 @@ void StartAgain(TIntegralRecord& s) {
   s.RelativeStep = OscillationStepLimit(s);
   s.Position = s.LowerLimit;
   s.PreviousPosition = s.LowerLimit;
+  s.LastTableRow = 0;
 }
 
 // The table-based step: the run's value of t minus the previous run's.
