@@ -567,7 +567,11 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
             // pole) goes unmeasured.
             s->RelativeStep = g.MaxStepsReciprocal;
             term.StepsSinceCheck = std::max(term.StepsSinceCheck, g.CheckInterval - 1);
-            KeepUnmetComparison(term, term.ErrorEstimate, ValueOf(term.IntegrationVariable));
+            const Extended t = ValueOf(term.IntegrationVariable);
+            const Extended travelled = std::fabs(t - s->LowerLimit);
+            const bool singular = !(travelled > 0) || std::fabs(term.HalfStepsArea) * travelled >=
+                                                          2 * std::fabs(term.StepWidth) * term.AbsoluteArea;
+            KeepUnmetComparison(term, term.ErrorEstimate, singular, t);
           } else {
             // The first half stays; the second becomes the full step to halve.
             KeepRejectedComparison(term, term.ErrorEstimate);

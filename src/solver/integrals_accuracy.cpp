@@ -145,7 +145,7 @@ bool WatchOscillation(TIntegralRecord& s, Extended position) {
   return s.LargestStep > 2 * limit && s.Restarts < kMostRestarts;
 }
 
-void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extended position) {
+void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool singular, Extended position) {
   const Extended d = std::fabs(difference);
   if (term.RejectedError > 0 && d > 0) {
     // The comparison before, rejected, took twice this step over a stretch
@@ -155,7 +155,7 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extende
     term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, kSingularityFactor, kLargestFactor);
   }
   term.RejectedError = 0;
-  AddUnmetError(term, d * std::max(term.UnmetFactor, kSingularityFactor), position);
+  AddUnmetError(term, singular ? d * std::max(term.UnmetFactor, kSingularityFactor) : d, position);
 }
 
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
@@ -175,15 +175,17 @@ bool MetItsTolerance(const TIntegralRecord& s) {
   ForEachTermOfSlot(s, [&](TEquationRecord& e, TIntegralTermRecord& term) {
     if (!met) return;
     const Extended result = std::fabs(term.Accumulated);
-    if (term.UnmetError <= threshold * std::min(term.AbsoluteArea, result)) return;
+    if (term.UnmetError <= threshold * term.AbsoluteArea) return;
     const std::string name = VariableName(s.IntegrationVariable);
     const std::string where = FormatValue(TDisplayFormat{}, term.UnmetPosition);
     const Extended share = term.AbsoluteArea > 0 ? term.UnmetError / term.AbsoluteArea : 1;
     if (share <= kNoIntegralShare) {
-      // The accuracy is stated against the result; of a result that is
-      // zero, as the error itself.
-      const std::string accuracy = result > 0 ? FormatValue(TDisplayFormat{}, 100 * term.UnmetError / result) + "%"
-                                              : FormatValue(TDisplayFormat{}, term.UnmetError);
+      // The accuracy is stated against the result; of a result the error
+      // may exceed (positive and negative areas that cancel), as the error
+      // itself.
+      const std::string accuracy = result > term.UnmetError
+                                       ? FormatValue(TDisplayFormat{}, 100 * term.UnmetError / result) + "%"
+                                       : FormatValue(TDisplayFormat{}, term.UnmetError);
       SetMessageArg(1, name);
       SetMessageArg(2, accuracy);
       SetMessageArg(3, where);

@@ -29,8 +29,12 @@ Extended OscillationStepLimit(const TIntegralRecord& s);
 
 // A comparison at the smallest step that did not meet the tolerance: the
 // halves stand, and what they may still be off by is kept. difference is
-// the halves minus the full step.
-void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, Extended position);
+// the halves minus the full step. Next to a singularity (singular: the
+// step holds at least its share of the integral of |integrand| so far)
+// the halves are off by several times that difference; where the step
+// holds less, about a zero of a smooth integrand, by a third of it, and
+// the difference itself is kept.
+void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool singular, Extended position);
 // A comparison rejected for a shorter step: its difference tells the next
 // one how fast the error shrinks.
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference);

@@ -96,8 +96,8 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       {"INTEGRAL(exp(-x)*sin(20*x), x, 0, 10)", 0.049874307436188095L, 0.63630884914603891L, false},
       {"INTEGRAL(sin(x), x, 0, 100)", 0.13768112771231607L, 63.862318872287684L, false},
       {"INTEGRAL(sin(3*x)*exp(-x), x, 0, 3)", 0.31155693427210547L, 0.59599564522123193L, false},
-      // Faster than 1/2,000 of the range can follow (in part): warned.
-      {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, true},
+      {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, false},
+      // Faster than 1/2,000 of the range can follow near 0.01: warned.
       {"INTEGRAL(sin(1/x), x, 0.01, 1)", 0.50398189317541547L, 0.76808383669700036L, true},
       // Integrable singularities inside the range: warned.
       {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
