@@ -2,7 +2,9 @@
 //   dTdt = -(T - 20)/200;  T = 100 + INTEGRAL(dTdt, time, 0, 600, step)
 // solved after one compile, with a fixed step of 600/N (one block solve per
 // position) and with the controlled step (full steps compared with two
-// halves).
+// halves). Two oscillating cases show what following an oscillation costs
+// the controlled step: a damped sine over 30 of its half periods, and a
+// spring and damper written as two integrals over 1.6 periods.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,11 +22,11 @@ namespace {
 
 using namespace voq;
 
-void SolveCooling(benchmark::State& state, const std::string& stepArgument) {
+void SolveEquations(benchmark::State& state, const std::string& text) {
   bench::ResetStore();
   InMemoryEquationsEditor editor;
   SetEquationsEditor(&editor);
-  editor.SetText("dTdt = -(T - 20)/200\nT = 100 + INTEGRAL(dTdt, time, 0, 600" + stepArgument + ")\n");
+  editor.SetText(text);
   ModelState.CheckOnlyMode = true;
   ModelState.EquationsCompiled = false;
   CompileEquations(false, false);
@@ -42,6 +44,10 @@ void SolveCooling(benchmark::State& state, const std::string& stepArgument) {
   bench::ResetStore();
 }
 
+void SolveCooling(benchmark::State& state, const std::string& stepArgument) {
+  SolveEquations(state, "dTdt = -(T - 20)/200\nT = 100 + INTEGRAL(dTdt, time, 0, 600" + stepArgument + ")\n");
+}
+
 void BM_IntegralFixedStep(benchmark::State& state) {
   SolveCooling(state, ", " + std::to_string(600.0 / double(state.range(0))));
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -50,5 +56,17 @@ BENCHMARK(BM_IntegralFixedStep)->Arg(100)->Arg(1000);
 
 void BM_IntegralControlledStep(benchmark::State& state) { SolveCooling(state, ""); }
 BENCHMARK(BM_IntegralControlledStep);
+
+void BM_IntegralOscillating(benchmark::State& state) {
+  SolveEquations(state, "$UnitSystem RADIAN\ny = INTEGRAL(exp(-x)*sin(20*x), x, 0, 10)\n");
+}
+BENCHMARK(BM_IntegralOscillating);
+
+void BM_IntegralSpringDamper(benchmark::State& state) {
+  SolveEquations(state,
+                 "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\n"
+                 "v = 0 + INTEGRAL(a, t, 0, 0.5)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5)\n");
+}
+BENCHMARK(BM_IntegralSpringDamper);
 
 }  // namespace

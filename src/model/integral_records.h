@@ -44,6 +44,19 @@ struct TIntegralTermRecord {
   Extended UnmetPosition = 0;
   Extended LargestUnmetError = 0;
   Extended AbsoluteArea = 0;
+  // The integrand at the last accepted position and that position, where
+  // its sign last changed, how often it has and the distance between its
+  // last two changes: the oscillation the controlled step must follow. The
+  // error estimate of the comparison last rejected, against which the next
+  // one shows how fast the error shrinks with the step, and the factor
+  // from the estimate of a comparison to the error it leaves.
+  Extended WatchedIntegrand = 0;
+  Extended WatchedPosition = 0;
+  Extended LastSignChange = 0;
+  int32_t SignChanges = 0;
+  Extended SignChangeGap = 0;
+  Extended RejectedError = 0;
+  Extended UnmetFactor = 0;
 };
 
 struct TIntegralRecord {
@@ -68,6 +81,13 @@ struct TIntegralRecord {
   int32_t TermCount = 0;
   Extended LowerAtStart = BlankValue;
   Extended UpperAtStart = BlankValue;
+  // Of the current integration: the shortest distance between two sign
+  // changes of an integrand of the slot (0 while none is known), the
+  // largest step accepted, and how often it started again because its
+  // steps were too long for that oscillation.
+  Extended HalfPeriod = 0;
+  Extended LargestStep = 0;
+  int32_t Restarts = 0;
 };
 
 }  // namespace voq

@@ -19,6 +19,7 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
+#include "solver/integrals_accuracy.h"
 #include "solver/newton_solver.h"
 #include "solver/numeric_opcodes.h"
 #include "solver/progress.h"
@@ -189,6 +190,55 @@ void ForEachTermOf(int32_t variableIndex, Visit visit) {
       if (t->TableBased == 0 && t->IntegrationVariable == variableIndex) visit(*t);
     }
   }
+}
+
+// A variable of the limits found in the block of the integral's own
+// equation or later: found only together with the integral, so the
+// limits are not known before the integration and would move during it.
+// Its index, or 0.
+int32_t LimitVariableFoundWithIntegral(const TEquationRecord& e, const TLowerLimitCode& at) {
+  const std::vector<int32_t>& code = e.Code;
+  for (size_t w = at.Start; w + 1 < code.size() && code[w] != kIntegralOpcode; ++w) {
+    if (code[w] == CodeVariable || code[w] == CodeComplexVariable) {
+      const TVariableRecord* v = Unit().Variable(code[w + 1]);
+      if (v != nullptr && v->UnknownPosition > 0 && v->Block >= e.Block) return code[w + 1];
+    }
+    if (OperandHasIndex(code[w])) ++w;
+  }
+  return 0;
+}
+
+// The first solve, or a later one by error 332, failed because a limit
+// moves with the integral: the error says so (1223) instead of naming the
+// failure it led to, whatever the guesses.
+bool ExplainLimitFromItself(const TIntegralRecord& s, TEquationRecord* e, const TLowerLimitCode& at) {
+  if (e == nullptr || CoreState.AbortRequested) return false;
+  const int32_t v = LimitVariableFoundWithIntegral(*e, at);
+  if (v == 0) return false;
+  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
+  SetMessageArg(1, t != nullptr ? t->Name : "");
+  SetMessageArg(2, Unit().Variable(v)->Name);
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralLimitFromItself;
+  Unit().LastEquation = e;
+  return true;
+}
+
+// An integration starts again from its lower limit with a step that
+// follows the oscillation seen: the steps before were too long for it. The
+// Integral table is written again from its first row, and INTEGRALVALUE
+// reads none of the rows the first attempt left.
+void StartAgain(TIntegralRecord& s) {
+  ResetIntegralTerms(s.IntegrationVariable);
+  ForgetOscillation(s);
+  ForEachTermOf(s.IntegrationVariable, [](TIntegralTermRecord& t) { t.HalvingPhase = 0; });
+  s.Restarts += 1;
+  s.Retake = 0;
+  s.HalvingActive = 0;
+  s.RelativeStep = OscillationStepLimit(s);
+  s.Position = s.LowerLimit;
+  s.PreviousPosition = s.LowerLimit;
+  s.LastTableRow = 0;
 }
 
 // The table-based step: the run's value of t minus the previous run's.
@@ -401,97 +451,6 @@ bool IntegralValueFunction(TEvaluationState& s, int32_t /*opcode*/, int32_t /*su
   return true;
 }
 
-// The first solve of an integration failed in an equation of the integral
-// before its INTEGRAL was ever evaluated (the limits were never taken):
-// the integrand failed at where t stood, its guess, since the lower limit
-// could not be worked out beforehand. The error says what to do instead of
-// naming an arithmetic failure the user cannot place.
-void ExplainFailedStart(const TIntegralRecord& s, Extended startValue) {
-  const int32_t code = CoreState.CalcErrorCode;
-  if (CoreState.AbortRequested || !IsBlank(s.LowerAtStart) || code == kMsgIntegralLimitsNotFinite ||
-      code == kMsgIntegralNesting || code == kMsgIntegralLimits || code == kMsgIntegrandNotFinite)
-    return;
-  const TEquationRecord* failed = Unit().LastEquation;
-  bool holdsTerm = false;
-  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
-    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
-  }
-  if (!holdsTerm) return;
-  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
-  SetMessageArg(1, t != nullptr ? t->Name : "");
-  SetMessageArg(2, FormatValue(TDisplayFormat{}, startValue));
-  CoreState.MessageHelpContext = 0;
-  CoreState.CalcErrorCode = kMsgIntegralStartOutsideRange;
-}
-
-// The solve at a position after the first failed in an equation of the
-// integral by an arithmetic failure or a singular block: next to a pole the
-// integrand overflows, divides by zero or is so large that a change of the
-// integral's variable no longer shows in the residual. The error says which
-// integral stopped where, and keeps the number of the failure.
-void ExplainFailedStep(const TIntegralRecord& s) {
-  const int32_t code = CoreState.CalcErrorCode;
-  if (code != kMsgDivisionByZero && code != kMsgSingular && code != kMsgInvalidOperationException &&
-      code != kMsgDivisionByZeroException && code != kMsgOverflowException)
-    return;
-  const TEquationRecord* failed = Unit().LastEquation;
-  bool holdsTerm = false;
-  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
-    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
-  }
-  if (!holdsTerm) return;
-  const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
-  SetMessageArg(1, t != nullptr ? t->Name : "");
-  SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
-  SetMessageArg(3, std::to_string(code));
-  CoreState.MessageHelpContext = 0;
-  CoreState.CalcErrorCode = kMsgIntegralFailsAt;
-}
-
-// At the end of an integration: whether the integral exists. Where even
-// the smallest step could not meet the step control's tolerance, the
-// halves were accepted anyway; what they may be off by, summed, is set
-// against the integral of |integrand|. Near an integrable singularity the
-// area of a step next to it shrinks with the step (as h^(1 - p) for
-// |x|^-p): at the smallest step (1/2000 of the range by default) the
-// share stays a few percent at most, 0.3 % for 1/sqrt|1 - x|, 1.5 % for
-// |1 - x|^-0.7, and the result stands with a warning that states it. At a
-// pole the trapezoids step over it does not shrink: 1/(1 - x), 1/(1 - x)^2
-// and even 1/|1 - x|^1.2 leave 13 % and more, and a step ending next to
-// any singularity (a position within rounding of it) far more; the sum is
-// then no integral at all. False, with the error set on the equation of
-// the term, when the integral failed.
-constexpr Extended kNoIntegralShare = 0.1L;
-
-bool MetItsTolerance(const TIntegralRecord& s) {
-  const Extended threshold = ModelState.IntegrationSettings.ReduceThreshold;
-  for (TEquationRecord* e = Unit().FirstEquation; e != nullptr; e = e->Next) {
-    for (const TIntegralTermRecord* term = e->IntegralTerms; term != nullptr; term = term->Next) {
-      if (term->TableBased != 0 || term->IntegrationVariable != s.IntegrationVariable) continue;
-      if (term->UnmetError <= threshold * term->AbsoluteArea) continue;
-      const Extended share = term->AbsoluteArea > 0 ? term->UnmetError / term->AbsoluteArea : 1;
-      const TVariableRecord* t = Unit().Variable(s.IntegrationVariable);
-      const std::string name = t != nullptr ? t->Name : "";
-      const std::string percent = FormatValue(TDisplayFormat{}, 100 * share) + "%";
-      const std::string where = FormatValue(TDisplayFormat{}, term->UnmetPosition);
-      if (share <= kNoIntegralShare) {
-        SetMessageArg(1, name);
-        SetMessageArg(2, percent);
-        SetMessageArg(3, where);
-        AddWarning(GetMessageText(kMsgIntegralAccuracy));
-        continue;
-      }
-      SetMessageArg(1, name);
-      SetMessageArg(2, where);
-      SetMessageArg(3, percent);
-      Unit().LastEquation = e;
-      CoreState.CalcErrorCode = kMsgIntegralNotConverging;
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 const IntegralTableWindow& IntegralTable() { return MutableIntegralTable(); }
@@ -499,6 +458,24 @@ IntegralTableWindow& MutableIntegralTable() {
   return SolverState.Seams.IntegralWindow != nullptr ? *SolverState.Seams.IntegralWindow : defaultWindow;
 }
 void SetIntegralTableWindow(IntegralTableWindow* window) { SolverState.Seams.IntegralWindow = window; }
+
+namespace {
+
+// A position within rounding of a singular point gives a finite integrand
+// thousands of times its neighbour's and its mean so far (|1 - x|^-1/4 at
+// x = 1 - 2^-64 is 65536): two trapezoids through it would hold a false
+// area. Such a step is compared at once, whatever the interval of checks.
+// Ten steps from the lower limit on, a power of t grows so only past
+// t^65 ((10/9)^65 = 940), and an integrand rising from zero is no spike.
+bool Spiked(const TIntegralTermRecord& term, const TIntegralRecord* s, Extended areaBefore) {
+  if (s == nullptr || term.PreviousIntegrand == 0 || !(areaBefore > 0)) return false;
+  const Extended f = std::fabs(term.CurrentIntegrand);
+  const Extended travelled = std::fabs(ValueOf(term.IntegrationVariable) - s->LowerLimit);
+  return travelled > 10 * std::fabs(term.StepWidth) && f > 1000 * std::fabs(term.PreviousIntegrand) &&
+         f * travelled > 1000 * areaBefore;
+}
+
+}  // namespace
 
 Extended IntegralStepValue(TIntegralTermRecord& term) {
   term.EvaluationCount += 1;
@@ -537,7 +514,7 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
   if (s != nullptr) s->Retake = 0;
 
   bool due = false;
-  if (term.HalvingPhase != 0 || g.StepFraction >= 0) {
+  if (term.HalvingPhase != 0 || g.StepFraction >= 0 || Spiked(term, s, term.AbsoluteArea - std::fabs(a))) {
     due = true;
   } else {
     term.StepsSinceCheck += 1;
@@ -578,6 +555,7 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
         const Extended e = std::fabs(term.ErrorEstimate / term.HalfStepsArea);
         if (e < g.IncreaseThreshold) {
           s->RelativeStep = std::min(5 * s->RelativeStep, g.MinStepsReciprocal);
+          term.RejectedError = 0;
         } else if (e > g.ReduceThreshold) {
           term.StepsSinceCheck -= 1;
           if (s->RelativeStep < g.MaxStepsReciprocal) {
@@ -589,14 +567,14 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
             // pole) goes unmeasured.
             s->RelativeStep = g.MaxStepsReciprocal;
             term.StepsSinceCheck = std::max(term.StepsSinceCheck, g.CheckInterval - 1);
-            const Extended unmet = std::fabs(term.ErrorEstimate);
-            term.UnmetError += unmet;
-            if (unmet > term.LargestUnmetError) {
-              term.LargestUnmetError = unmet;
-              term.UnmetPosition = ValueOf(term.IntegrationVariable);
-            }
+            const Extended t = ValueOf(term.IntegrationVariable);
+            const Extended travelled = std::fabs(t - s->LowerLimit);
+            const bool singular = !(travelled > 0) || std::fabs(term.HalfStepsArea) * travelled >=
+                                                          2 * std::fabs(term.StepWidth) * term.AbsoluteArea;
+            KeepUnmetComparison(term, term.ErrorEstimate, singular, t);
           } else {
             // The first half stays; the second becomes the full step to halve.
+            KeepRejectedComparison(term, term.ErrorEstimate);
             term.AccumulatedBeforeStep = term.Accumulated - a;
             term.FullStepArea = a;
             undo();
@@ -605,10 +583,12 @@ void AdvanceIntegral(TIntegralTermRecord& term) {
           }
         } else {
           s->RelativeStep *= 2;
+          term.RejectedError = 0;
         }
       } else {
         s->RelativeStep *= 2;
         if (s->AutoStep == 0) s->Step *= 2;
+        term.RejectedError = 0;
       }
     }
   }
@@ -747,10 +727,13 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   const Extended startValue = ValueOf(s.IntegrationVariable);
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) {
-    if (!lowerKnown) ExplainFailedStart(s, startValue);
+    if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
     return;
   }
   const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
+  s.HalfPeriod = 0;
+  s.Restarts = 0;
+  ForgetOscillation(s);
   do {
     CheckAbortRequested();
     if (CoreState.AbortRequested) break;
@@ -759,11 +742,19 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
     SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
     ExplainFailedStep(s);
+    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown)
+      ExplainLimitFromItself(s, limitEquation, limitCode);
     if (!ErrorSet()) {
       StoreIntegralTableRows(k);
       AdvanceIntegralsOf(s.IntegrationVariable);
+      if (s.Retake == 0 && WatchOscillation(s, s.Position)) {
+        StartAgain(s);
+        dt = 0;
+        continue;
+      }
     }
     s.PreviousPosition = s.Position;
+    if (s.AutoStep != 0 && s.HalvingActive == 0) s.RelativeStep = std::min(s.RelativeStep, OscillationStepLimit(s));
     if (s.AutoStep != 0) s.Step = (s.UpperLimit - s.LowerLimit) * s.RelativeStep;
     if (SignReal(s.Step) != SignReal(s.UpperLimit - s.LowerLimit)) s.Step = -s.Step;
     if ((s.AutoStep != 0 || richardson) && s.Retake != 0) {

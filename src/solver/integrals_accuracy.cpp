@@ -1,0 +1,256 @@
+#include "solver/integrals_accuracy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "core/number_format.h"
+#include "model/model_state.h"
+#include "model/program_units.h"
+#include "model/solve_session.h"
+#include "model/warnings_window.h"
+
+namespace voq {
+
+namespace {
+
+constexpr Extended kHalfTurn = 3.14159265358979323846264338327950288L;  // pi
+// A restart shortens the step at least by half, so a few restarts reach the
+// smallest step from the largest; the bound only guards against a loop.
+constexpr int32_t kMostRestarts = 8;
+// Next to a singularity |x - c|^-p a trapezoid errs by O(h^(1 - p)): two
+// halves are off by d / (2^(1 - p) - 1) when they differ from the full step
+// by d. The factor of p = 0.7 stands at least: beyond it the smallest step
+// leaves more than 10 % (an error), and below it the factor bounds the
+// error made (p = 0.5, 0.6, 0.65 need 1.9, 2.7 and 3.2 times the summed
+// differences). A rate measured slower raises it; a rate too slow to
+// measure (a pole) gives the largest factor.
+constexpr Extended kSingularityFactor = 4.326299673562901694378L;  // 1 / (2^0.3 - 1)
+constexpr Extended kLargestFactor = 50;
+// At the end of an integration, an error of the halves the step control
+// had to accept that is more than this share of the integral of |integrand|
+// means there is no integral to state.
+constexpr Extended kNoIntegralShare = 0.1L;
+
+TProgramUnitRecord& AccuracyUnit() { return *ModelState.CurrentProgramUnit; }
+
+std::string VariableName(int32_t index) {
+  const TVariableRecord* v = AccuracyUnit().Variable(index);
+  return v != nullptr ? v->Name : "";
+}
+
+template <typename Visit>
+void ForEachTermOfSlot(const TIntegralRecord& s, Visit visit) {
+  for (TEquationRecord* e = AccuracyUnit().FirstEquation; e != nullptr; e = e->Next) {
+    for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) visit(*e, *t);
+    }
+  }
+}
+
+// Steps per half period that keep the trapezoids within the step control's
+// tolerance: over a half period of a sine in n steps of h = P/n they sum to
+// (h/2) cot(h/2) of its area, short by (pi/n)^2 / 12.
+Extended StepsPerHalfPeriod() {
+  const Extended tolerance = ModelState.IntegrationSettings.ReduceThreshold;
+  if (!(tolerance > 0)) return 1000;
+  return std::clamp(std::ceil(kHalfTurn / std::sqrt(12 * tolerance)), 4.0L, 1000.0L);
+}
+
+void AddUnmetError(TIntegralTermRecord& term, Extended error, Extended position) {
+  term.UnmetError += error;
+  if (error > term.LargestUnmetError) {
+    term.LargestUnmetError = error;
+    term.UnmetPosition = position;
+  }
+}
+
+// The sign change of one integrand between its last watched position and
+// this one, where the integrand is a visible part of its mean over the way
+// so far (rounding noise about a zero is no oscillation).
+void WatchSign(TIntegralRecord& s, TIntegralTermRecord& t, Extended position, Extended travelled) {
+  const Extended f = t.PreviousIntegrand;
+  const Extended w = t.WatchedIntegrand;
+  const Extended mean = travelled > 0 ? t.AbsoluteArea / travelled : 0;
+  if (f != 0 && w != 0 && (f > 0) != (w > 0) && std::max(std::fabs(f), std::fabs(w)) > 1E-6L * mean) {
+    const Extended at = t.WatchedPosition + (position - t.WatchedPosition) * (w / (w - f));
+    if (t.SignChanges > 0) {
+      t.SignChangeGap = std::fabs(at - t.LastSignChange);
+      if (t.SignChangeGap > 0 && (s.HalfPeriod == 0 || t.SignChangeGap < s.HalfPeriod)) s.HalfPeriod = t.SignChangeGap;
+    }
+    t.LastSignChange = at;
+    t.SignChanges += 1;
+  }
+}
+
+}  // namespace
+
+void ForgetOscillation(TIntegralRecord& s) {
+  s.LargestStep = 0;
+  ForEachTermOfSlot(s, [](TEquationRecord&, TIntegralTermRecord& t) {
+    t.WatchedIntegrand = 0;
+    t.WatchedPosition = 0;
+    t.LastSignChange = 0;
+    t.SignChanges = 0;
+    t.SignChangeGap = 0;
+    t.RejectedError = 0;
+    t.UnmetFactor = 0;
+  });
+}
+
+Extended OscillationStepLimit(const TIntegralRecord& s) {
+  const Extended range = std::fabs(s.UpperLimit - s.LowerLimit);
+  if (s.HalfPeriod <= 0 || range == 0) return 1;
+  return std::max(s.HalfPeriod / StepsPerHalfPeriod() / range, ModelState.IntegrationSettings.MaxStepsReciprocal);
+}
+
+bool WatchOscillation(TIntegralRecord& s, Extended position) {
+  Extended step = 0;
+  bool controlled = false;
+  ForEachTermOfSlot(s, [&](TEquationRecord&, TIntegralTermRecord& t) {
+    if (t.OrdinalInSlot != s.TermCount) return;
+    step = std::fabs(t.StepWidth);
+    controlled = t.AutoStep != 0;
+  });
+  // A step the user fixed is taken as given.
+  if (!controlled || s.AutoStep == 0 || s.UpperLimit == s.LowerLimit) return false;
+  s.LargestStep = std::max(s.LargestStep, step);
+  const Extended travelled = std::fabs(position - s.LowerLimit);
+  const Extended perHalfPeriod = StepsPerHalfPeriod();
+  ForEachTermOfSlot(s, [&](TEquationRecord&, TIntegralTermRecord& t) {
+    const Extended last = t.WatchedIntegrand;
+    WatchSign(s, t, position, travelled);
+    // A step longer than the oscillation allows, which only the smallest
+    // step can be: its trapezoid errs by about (pi/n)^2/12 of its area with
+    // n steps in the half period about it, taken twice; below two steps the
+    // samples alias, and the area may be off by all it could hold.
+    if (t.SignChanges > 1 && step > 0) {
+      const Extended n = std::max(t.SignChangeGap, std::fabs(position - t.LastSignChange)) / step;
+      if (n < perHalfPeriod) {
+        const Extended share = n < 2 ? 2 : kHalfTurn * kHalfTurn / (6 * n * n);
+        AddUnmetError(t, share * step * std::max(std::fabs(last), std::fabs(t.PreviousIntegrand)), position);
+      }
+    }
+    if (t.PreviousIntegrand != 0) {
+      t.WatchedIntegrand = t.PreviousIntegrand;
+      t.WatchedPosition = position;
+    }
+  });
+  if (s.HalfPeriod == 0) return false;
+  const Extended limit = OscillationStepLimit(s) * std::fabs(s.UpperLimit - s.LowerLimit);
+  return s.LargestStep > 2 * limit && s.Restarts < kMostRestarts;
+}
+
+void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool singular, Extended position) {
+  const Extended d = std::fabs(difference);
+  if (term.RejectedError > 0 && d > 0) {
+    // The comparison before, rejected, took twice this step over a stretch
+    // ending where this one ends: with an error of order h^q the two differ
+    // by r = 2^q, and the halves are off by d / (r - 1) (Aitken).
+    const Extended r = term.RejectedError / d;
+    term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, kSingularityFactor, kLargestFactor);
+  }
+  term.RejectedError = 0;
+  AddUnmetError(term, singular ? d * std::max(term.UnmetFactor, kSingularityFactor) : d, position);
+}
+
+void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
+  term.RejectedError = std::fabs(difference);
+}
+
+// Near an integrable singularity the error the step control had to accept
+// shrinks with the smallest step (as h^(1 - p) for |x|^-p): 1/sqrt|1 - x|
+// leaves 0.64 % at the default 1/2000 of the range, and the result stands
+// with a warning that states the upper estimate, 1.45 %. At a pole the
+// trapezoids step over it does not shrink: 1/(1 - x), 1/(1 - x)^2 and even
+// 1/|1 - x|^1.2 leave 13 % and more of the integral of |integrand|, and the
+// sum is then no integral at all.
+bool MetItsTolerance(const TIntegralRecord& s) {
+  const Extended threshold = ModelState.IntegrationSettings.ReduceThreshold;
+  bool met = true;
+  ForEachTermOfSlot(s, [&](TEquationRecord& e, TIntegralTermRecord& term) {
+    if (!met) return;
+    const Extended result = std::fabs(term.Accumulated);
+    if (term.UnmetError <= threshold * term.AbsoluteArea) return;
+    const std::string name = VariableName(s.IntegrationVariable);
+    const std::string where = FormatValue(TDisplayFormat{}, term.UnmetPosition);
+    const Extended share = term.AbsoluteArea > 0 ? term.UnmetError / term.AbsoluteArea : 1;
+    if (share <= kNoIntegralShare) {
+      // The accuracy is stated against the result; of a result the error
+      // may exceed (positive and negative areas that cancel), as the error
+      // itself.
+      const std::string accuracy = result > term.UnmetError
+                                       ? FormatValue(TDisplayFormat{}, 100 * term.UnmetError / result) + "%"
+                                       : FormatValue(TDisplayFormat{}, term.UnmetError);
+      SetMessageArg(1, name);
+      SetMessageArg(2, accuracy);
+      SetMessageArg(3, where);
+      AddWarning(GetMessageText(kMsgIntegralAccuracy));
+      return;
+    }
+    SetMessageArg(1, name);
+    SetMessageArg(2, where);
+    SetMessageArg(3, FormatValue(TDisplayFormat{}, 100 * share) + "%");
+    AccuracyUnit().LastEquation = &e;
+    CoreState.CalcErrorCode = kMsgIntegralNotConverging;
+    met = false;
+  });
+  return met;
+}
+
+// The first solve of an integration failed in an equation of the integral
+// before its INTEGRAL was ever evaluated (the limits were never taken):
+// the integrand failed at where t stood, its guess, since the lower limit
+// could not be worked out beforehand. The error says what to do instead of
+// naming an arithmetic failure the user cannot place.
+void ExplainFailedStart(const TIntegralRecord& s, Extended startValue) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (CoreState.AbortRequested || !IsBlank(s.LowerAtStart) || code == kMsgIntegralLimitsNotFinite ||
+      code == kMsgIntegralNesting || code == kMsgIntegralLimits || code == kMsgIntegrandNotFinite)
+    return;
+  const TEquationRecord* failed = AccuracyUnit().LastEquation;
+  bool holdsTerm = false;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    holdsTerm = holdsTerm || (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable);
+  }
+  if (!holdsTerm) return;
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, startValue));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralStartOutsideRange;
+}
+
+// The solve at a position after the first failed in an equation of the
+// integral by an arithmetic failure or a singular block: next to a pole the
+// integrand overflows, divides by zero or is so large that a change of the
+// integral's variable no longer shows in the residual. The error says which
+// integral stopped where; a division by zero, or an integrand grown there
+// by ten orders of magnitude in one step (a position within rounding of a
+// zero of its denominator), is named as such, any other failure by its
+// number.
+void ExplainFailedStep(const TIntegralRecord& s) {
+  const int32_t code = CoreState.CalcErrorCode;
+  if (code != kMsgDivisionByZero && code != kMsgSingular && code != kMsgInvalidOperationException &&
+      code != kMsgDivisionByZeroException && code != kMsgOverflowException)
+    return;
+  const TEquationRecord* failed = AccuracyUnit().LastEquation;
+  const TIntegralTermRecord* term = nullptr;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    if (term == nullptr && t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) term = t;
+  }
+  if (term == nullptr) return;
+  const bool grown = std::fabs(term->CurrentIntegrand) > 1E10L * std::fabs(term->PreviousIntegrand);
+  const bool dividesByZero = code == kMsgDivisionByZero || code == kMsgDivisionByZeroException ||
+                             (code == kMsgSingular && term->StepCount > 0 && grown);
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
+  SetMessageArg(3, std::to_string(code));
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = dividesByZero ? kMsgIntegralDividesByZero : kMsgIntegralFailsAt;
+}
+
+}  // namespace voq

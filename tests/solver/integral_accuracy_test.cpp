@@ -1,0 +1,166 @@
+// How close the controlled step comes to the integral, against exact
+// values: oscillating integrands, integrable singularities and integrals
+// that feed one another (a differential equation written as integrals).
+// Each result is right within what is stated for it: with no warning,
+// within 1E-3 of the integral of |integrand| (what the README promises of
+// the default control); with a warning, within the accuracy the warning
+// states. Where no number can be given the integral is an error that says
+// the integrand is singular, never a number with status 0.
+//
+// Exact values are closed forms, in radians:
+//   int_0^10 exp(-x) sin(20x) dx = (20 - exp(-10)(sin 200 + 20 cos 200))/401
+//   int_0^100 sin x dx = 1 - cos 100;  int_0^1 cos 100x dx = sin(100)/100
+//   int_0.01^1 sin(1/x) dx = sin 1 - sin(100)/100 + Ci(100) - Ci(1)
+//     (u = 1/x and a partial integration; Ci(1) = 0.3374039229009681,
+//     Ci(100) = -0.005148825142610492, Abramowitz and Stegun 5.2)
+//   int_0^3 sin(3v) exp(-v) dv = (3 - exp(-3)(sin 9 + 3 cos 9))/10
+//   int_0^2 |1 - x|^(-1/2) dx = 4;  int_0^1 |x - 0.3|^(-1/2) dx = 2(sqrt 0.3 + sqrt 0.7)
+//   int_0^2 |1 - x|^(-0.6) dx = 2/0.4 = 5
+//   y' = -2y, y(0) = 1: y(1) = exp(-2)
+//   m x'' + c x' + k x = 0 with m = 1, c = 2, k = 400, x(0) = 0.1, x'(0) = 0:
+//     zeta = c/(2 sqrt(k m)) = 0.05, w0 = 20, wd = w0 sqrt(1 - zeta^2),
+//     x = exp(-zeta w0 t)(x0 cos wd t + zeta w0 x0/wd sin wd t)
+// evaluated with mpmath at 20 digits; the integrals of |integrand| with
+// mpmath's quad split at the sign changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "language/store_fixture.h"
+#include "model/solve_session.h"
+#include "model/store_state.h"
+#include "model/warnings_window.h"
+#include "platform/host.h"
+#include "platform/scripted_platform.h"
+#include "session/compile_driver.h"
+
+namespace voq {
+namespace {
+
+class IntegralAccuracyTest : public testing::LanguageStoreTest {
+ protected:
+  void SetUp() override {
+    LanguageStoreTest::SetUp();
+    SetEquationsEditor(&editor);
+    ModelState.CheckOnlyMode = false;
+    ModelState.EquationsCompiled = false;
+    CoreState.AbortRequested = false;
+    ClearWarningsAfter(0);
+  }
+  void TearDown() override {
+    ClearWarningsAfter(0);
+    SetEquationsEditor(nullptr);
+    LanguageStoreTest::TearDown();
+  }
+  int32_t Solve(const std::string& text) {
+    ClearWarningsAfter(0);
+    editor.SetText(text);
+    ModelState.EquationsCompiled = false;
+    CompileEquations(false, false);
+    return CoreState.CalcErrorCode;
+  }
+  long double Value(const std::string& name) {
+    const TVariableRecord* v = VarNamed(name);
+    return v != nullptr ? v->Value : -1;
+  }
+  // The error the accuracy warning states for a result, or -1 without one.
+  static long double StatedError(long double result) {
+    for (const std::string& line : WarningLines()) {
+      std::smatch m;
+      if (!std::regex_search(line, m, std::regex("accurate to about ([-+0-9.E]+)(%?) only"))) continue;
+      const long double stated = std::stold(m[1].str());
+      return m[2].length() > 0 ? stated / 100 * std::fabs(result) : stated;
+    }
+    return -1;
+  }
+
+  ScriptedPlatform platform;
+  ScopedPlatform scoped{platform};
+  InMemoryEquationsEditor editor;
+};
+
+struct TIntegralCase {
+  const char* integral;  // INTEGRAL(...) over x
+  long double exact;
+  long double absoluteIntegral;  // of |integrand| over the range
+  bool warned;
+};
+
+TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
+  const TIntegralCase cases[] = {
+      // Oscillating: the step follows the sign changes.
+      {"INTEGRAL(exp(-x)*sin(20*x), x, 0, 10)", 0.049874307436188095L, 0.63630884914603891L, false},
+      {"INTEGRAL(sin(x), x, 0, 100)", 0.13768112771231607L, 63.862318872287684L, false},
+      {"INTEGRAL(sin(3*x)*exp(-x), x, 0, 3)", 0.31155693427210547L, 0.59599564522123193L, false},
+      {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, false},
+      // Faster than 1/2,000 of the range can follow near 0.01: warned.
+      {"INTEGRAL(sin(1/x), x, 0.01, 1)", 0.50398189317541547L, 0.76808383669700036L, true},
+      // Integrable singularities inside the range: warned.
+      {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
+      {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, true},
+      {"INTEGRAL(abs(1 - x)^(-0.6), x, 0, 2)", 5, 5, true},
+  };
+  for (const TIntegralCase& c : cases) {
+    SCOPED_TRACE(c.integral);
+    ASSERT_EQ(Solve("$UnitSystem RADIAN\ny = " + std::string(c.integral) + "\n"), 0);
+    const long double y = Value("y");
+    const long double made = std::fabs(y - c.exact);
+    const long double stated = StatedError(y);
+    EXPECT_EQ(stated >= 0, c.warned);
+    if (stated >= 0) {
+      EXPECT_GE(stated, made);
+      EXPECT_LT(stated, 0.05L * std::fabs(c.exact));  // a warning that still says something
+    } else {
+      EXPECT_LE(made, 1E-3L * c.absoluteIntegral);
+    }
+  }
+}
+
+// Where the trapezoids cannot give a number the solve fails, and says why:
+// a division by zero at the position reached, or a singularity the
+// smallest step cannot meet. |1 - x|^(-1/4) was 985.6 (exact 8/3) with
+// status 0: a position within rounding of x = 1 gave a finite spike.
+TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
+  const struct {
+    const char* equations;
+    int32_t error;
+  } cases[] = {
+      {"y = INTEGRAL(1/sqrt(1 - x), x, 0, 1)", kMsgIntegralDividesByZero},
+      {"y = INTEGRAL(1/(1 - x), x, 0, 2)", kMsgIntegralDividesByZero},
+      {"y = INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", kMsgIntegralDividesByZero},
+      {"y = INTEGRAL(abs(x)^(-0.99), x, -1, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(1 - x), x, b, 0.5)\nb = y/10", kMsgIntegralLimitFromItself},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.equations);
+    EXPECT_EQ(Solve(std::string(c.equations) + "\n"), c.error);
+  }
+}
+
+// A differential equation as two integrals: the default control drifts in
+// phase by about 1E-3 radian per radian (the README), so after wd T = 9.99
+// radians x and v are within 1E-2 of their amplitudes 0.060729 and 1.21458
+// (x0 exp(-zeta w0 T)/sqrt(1 - zeta^2), and w0 times it); a fixed step of
+// 0.0005 (628 to the period) gives four digits. y' = -2y keeps its sign:
+// within 1E-3.
+TEST_F(IntegralAccuracyTest, IntegralsThatFeedOneAnother) {
+  const std::string spring = "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\n";
+  const long double x = -0.052920881890701978L;
+  const long double v = 0.64795910620071005L;
+  ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5)\n"), 0);
+  EXPECT_NEAR(Value("x"), x, 1E-2L * 0.060729L);
+  EXPECT_NEAR(Value("v"), v, 1E-2L * 1.21458L);
+  ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5, 0.0005)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5, 0.0005)\n"), 0);
+  EXPECT_NEAR(Value("x"), x, 1E-4L * std::fabs(x));
+  EXPECT_NEAR(Value("v"), v, 1E-4L * v);
+  ASSERT_EQ(Solve("dydt = -2*y\ny = 1 + INTEGRAL(dydt, t, 0, 1)\n"), 0);
+  EXPECT_NEAR(Value("y"), 0.13533528323661270L, 1E-3L * 0.13533528323661270L);
+}
+
+}  // namespace
+}  // namespace voq
