@@ -113,10 +113,18 @@ Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale,
       CoreState.CalcErrorCode == kMsgNegativeTemperature || CoreState.CalcErrorCode == kMsgLogOfNonPositive;
   if (ErrorPending() && !strayed) return T;
   const Extended tolerance = kResidualTolerance * scale;
+  // A root beyond the span is the far side of a polynomial correlation that
+  // turns over above its range (CH4's u at 3400 K is met again at 12,511
+  // K): it stands only where the span holds no root.
+  bool beyondSpan = false;
   if (!ErrorPending() && std::isfinite(T) && T > 0) {
     const Extended e = residual(T);
-    if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+    if (!ErrorPending() && std::fabs(e) <= tolerance) {
+      if (T <= kSearchTMax) return T;
+      beyondSpan = true;
+    }
   }
+  const Extended answered = T;
   const int32_t error = ErrorPending() ? CoreState.CalcErrorCode : kMsgPropertyNoConvergence;
   const Extended last = std::isfinite(T) && T > 0 ? T : kSearchTMin;
   CoreState.CalcErrorCode = 0;
@@ -154,6 +162,10 @@ Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale,
     // The answer evaluated as the iteration's own were, with its warnings.
     const Extended e = residual(T);
     if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+  }
+  if (beyondSpan) {
+    CoreState.CalcErrorCode = 0;
+    return answered;
   }
   CoreState.CalcErrorCode = error;
   return T;
