@@ -264,9 +264,10 @@ bool InsideMartinHouRange(const TMartinHouState& st) {
     if (!std::isfinite(value)) return false;
   }
   if (st.x == 100 && !(st.v > Field(kMhB))) return false;
-  // A two-phase search's quality a little outside 0 to 1 is the lever rule
-  // carried past a saturated state, which OwnValues weighs.
-  return !twoPhase || std::isfinite(st.x);
+  // A two-phase search's quality within rounding outside 0 to 1 is the
+  // lever rule carried just past a saturated state; one further out names
+  // no state (R14's compressed liquid asked by (u, v) gave x = -0.45).
+  return !twoPhase || (st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance);
 }
 
 TPairState AsPairState(const TMartinHouState& st) { return TPairState{st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
@@ -338,11 +339,12 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   const int32_t verdict = VerifyPairState(road, solved, candidate);
   if (verdict != 0) return verdict;
   st = AsMartinHouState(candidate);
-  // A gas found for (h, v), (u, v) or (s, v) at a liquid's volume: where
+  // A gas (or a lever rule carried past the saturated liquid) found for
+  // (h, v), (u, v) or (s, v) at a liquid's volume: where
   // the liquid has the pair it is taken, as everywhere the liquid's and the
   // gas's values overlap (R11's liquid at 215.75 K, asked by its (u, v),
   // gave a gas at 686 K and 712,954 kPa).
-  if (st.x == 100 && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
+  if ((st.x == 100 || (st.x < 0 && st.x != -100)) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
     const TMartinHouState found = st;
     ClearCalcError();
     if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st) &&
