@@ -339,12 +339,14 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   const int32_t verdict = VerifyPairState(road, solved, candidate);
   if (verdict != 0) return verdict;
   st = AsMartinHouState(candidate);
-  // A gas (or a lever rule carried past the saturated liquid) found for
+  // A gas (or a lever rule carried beyond rounding past the saturated liquid,
+  // which the range refuses) found for
   // (h, v), (u, v) or (s, v) at a liquid's volume: where
   // the liquid has the pair it is taken, as everywhere the liquid's and the
   // gas's values overlap (R11's liquid at 215.75 K, asked by its (u, v),
   // gave a gas at 686 K and 712,954 kPa).
-  if ((st.x == 100 || (st.x < 0 && st.x != -100)) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
+  const bool pastLiquid = st.x < -kPairTolerance && st.x != -100;
+  if ((st.x == 100 || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
     const TMartinHouState found = st;
     ClearCalcError();
     if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st) &&

@@ -201,7 +201,7 @@ TEST(PropertyGenerator, TwoPhaseFluidsAnswerTheStateOrRefuse) {
       // The formulation's range: the triple point to 1273.15 K, to 1e6 kPa.
       f.tLow = 273.16L;
       f.tHigh = 1273.15L;
-      f.pHigh = 1e5L;
+      f.pHigh = 1e6L;
       f.eScale = 0.4615L * f.tc;
       f.sScale = 0.4615L;
     } else {
