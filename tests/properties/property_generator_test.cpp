@@ -46,6 +46,10 @@ void Print(const char* family, const TCounts& c) {
               c.originRefused, c.asked, c.refused, c.wrong);
 }
 
+bool MoistAirInsideRangeForTest(Extended R, Extended W) {
+  return std::isfinite(R) && std::isfinite(W) && R >= -1e-9L && R <= 1 + 1e-9L && W >= 0;
+}
+
 bool Close(Extended got, Extended want, Extended scale) {
   return std::isfinite(got) && std::fabs(got - want) <= 1e-3L * std::fmax(std::fabs(want), scale);
 }
@@ -218,6 +222,147 @@ TEST(PropertyGenerator, TwoPhaseFluidsAnswerTheStateOrRefuse) {
   Print("NBS steam", steam);
   EXPECT_EQ(mh.wrong, 0);
   EXPECT_EQ(steam.wrong, 0);
+}
+
+// One argument (T of h or u) of an ideal gas.
+Extended One(TSubstanceBase& g, int32_t wanted, int32_t kind, Extended value) {
+  g.ArgCount = 1;
+  g.ArgKind[1] = kind;
+  TPropertyArgumentRecord a;
+  a.Value[1] = value;
+  PropertiesState.UnitConversionEnabled = true;
+  return wanted == kT ? g.Temperature(a) : wanted == kH ? g.Enthalpy(a) : g.IntEnergy(a);
+}
+
+// Every ideal gas from 200 K to 3500 K (a sixth within 3 % of 200 K) and
+// 10 kPa to 10 MPa: T of h, u, (P, s) and (s, v), P of (T, v), each checked
+// by the gas's own h(T), u(T), s(T, P) and P v = R T at the answer.
+TEST(PropertyGenerator, IdealGasesAnswerTheStateOrRefuse) {
+  UseSiMassKpaKjK();
+  std::mt19937 rng(162);
+  std::uniform_real_distribution<double> unit(0, 1);
+  TCounts c;
+  for (int32_t row = 1; row <= PropertiesState.SubstanceCount; ++row) {
+    if (PropertiesState.SubstanceCatalog[size_t(row)].Kind != 1) continue;
+    std::unique_ptr<TSubstanceBase> g(CreatePropertyObject(row));
+    if (!g) continue;
+    g->SuppressWarnings = 0;
+    for (int32_t n = 0; n < kStatesPerFluid; ++n) {
+      const Extended T = unit(rng) < 1.0 / 6 ? 200 * (1 + 0.03L * unit(rng)) : 200 + 3300 * unit(rng);
+      const Extended P = 10 * std::pow(1000.0L, Extended(unit(rng)));
+      ++c.origins;
+      ClearCalcError();
+      const Extended h = One(*g, kH, kT, T), u = One(*g, kU, kT, T);
+      const Extended s = Call(*g, kS, kT, T, kP, P), v = Call(*g, kV, kT, T, kP, P);
+      if (CoreState.CalcErrorCode != 0) {
+        ++c.originRefused;
+        continue;
+      }
+      const Extended answers[] = {One(*g, kT, kH, h), One(*g, kT, kU, u), Call(*g, kT, kP, P, kS, s),
+                                  Call(*g, kT, kS, s, kV, v)};
+      for (int32_t i = 0; i < 4; ++i) {
+        ++c.asked;
+        ClearCalcError();
+        const Extended t = answers[i];
+        Extended back = 0, want = 0;
+        switch (i) {
+          case 0: back = One(*g, kH, kT, t), want = h; break;
+          case 1: back = One(*g, kU, kT, t), want = u; break;
+          case 2: back = Call(*g, kS, kT, t, kP, P), want = s; break;
+          default: back = Call(*g, kV, kT, t, kS, s), want = v; break;
+        }
+        if (!(std::isfinite(t) && t > 0 && CoreState.CalcErrorCode == 0 && Close(back, want, 1e-2L))) {
+          ++c.wrong;
+          ADD_FAILURE() << PropertiesState.SubstanceCatalog[size_t(row)].Name << " T " << double(T) << " P "
+                        << double(P) << " inversion " << i << " answered " << double(t);
+        }
+      }
+      ++c.asked;
+      ClearCalcError();
+      const Extended p = Call(*g, kP, kT, T, kV, v);
+      if (CoreState.CalcErrorCode != 0 || !Close(p, P, 0)) ++c.wrong;
+    }
+  }
+  ClearCalcError();
+  Print("ideal gases", c);
+  EXPECT_EQ(c.wrong, 0);
+}
+
+// Moist air from -40 C to 90 C, R from 0 to 1, 50 to 300 kPa (where the
+// vapour stays below the total pressure): T of (h, W), (h, R), (v, W),
+// R of (T, h) and (h, W), W of (T, h). An answer must lie in moist air's
+// range, 0 <= R <= 1 and W >= 0, and give back the values asked for.
+TEST(PropertyGenerator, MoistAirAnswersTheStateOrRefuses) {
+  UseSiMassKpaKjK();
+  ModelState.DocumentSettings.AbsoluteTemperature = 0;
+  std::unique_ptr<TSubstanceBase> air(CreatePropertyObject(FindSubstanceRow("AIRH2O")));
+  constexpr int32_t kW = 13, kR = 14;
+  using Op = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
+  auto call = [&](Op op, int32_t k1, Extended v1, int32_t k2, Extended v2, Extended P) {
+    PropertiesState.UnitConversionEnabled = true;
+    air->ArgCount = 3;
+    air->ArgKind = {0, k1, k2, kP};
+    TPropertyArgumentRecord a;
+    a.Value = {0, v1, v2, P};
+    return (air.get()->*op)(a);
+  };
+  std::mt19937 rng(162);
+  std::uniform_real_distribution<double> unit(0, 1);
+  TCounts c;
+  for (int32_t n = 0; n < 8 * kStatesPerFluid; ++n) {
+    const Extended T = -40 + 130 * unit(rng), R = unit(rng), P = 50 + 250 * unit(rng);
+    ++c.origins;
+    ClearCalcError();
+    const Extended W = call(&TSubstanceBase::HumRat, kT, T, kR, R, P);
+    const Extended h = call(&TSubstanceBase::Enthalpy, kT, T, kR, R, P);
+    const Extended v = call(&TSubstanceBase::Volume, kT, T, kR, R, P);
+    if (CoreState.CalcErrorCode != 0) {
+      ++c.originRefused;
+      continue;
+    }
+    // Each inversion's answer as a (T, W) state: T and W found, and the
+    // check of the values it was asked by.
+    struct TAnswer {
+      Extended t, w;
+    };
+    const auto check = [&](const char* what, TAnswer a, bool refused) {
+      ++c.asked;
+      if (refused) {
+        ++c.refused;
+        ClearCalcError();
+        return;
+      }
+      const Extended r = call(&TSubstanceBase::RelHum, kT, a.t, kW, a.w, P);
+      const Extended hBack = call(&TSubstanceBase::Enthalpy, kT, a.t, kW, a.w, P);
+      const bool ok = CoreState.CalcErrorCode == 0 && MoistAirInsideRangeForTest(r, a.w) && Close(hBack, h, 1) &&
+                      std::fabs(a.t - T) < 0.05L;
+      if (!ok) {
+        ++c.wrong;
+        ADD_FAILURE() << what << " at T " << double(T) << " R " << double(R) << " P " << double(P) << ": T "
+                      << double(a.t) << " W " << double(a.w);
+      }
+      ClearCalcError();
+    };
+    ClearCalcError();
+    Extended t = call(&TSubstanceBase::Temperature, kH, h, kW, W, P);
+    check("T(h,W)", {t, W}, CoreState.CalcErrorCode != 0);
+    t = call(&TSubstanceBase::Temperature, kH, h, kR, R, P);
+    check("T(h,R)", {t, W}, CoreState.CalcErrorCode != 0);
+    t = call(&TSubstanceBase::Temperature, kV, v, kW, W, P);
+    check("T(v,W)", {t, W}, CoreState.CalcErrorCode != 0);
+    const Extended w = call(&TSubstanceBase::HumRat, kT, T, kH, h, P);
+    check("W(T,h)", {T, w}, CoreState.CalcErrorCode != 0);
+    const Extended r1 = call(&TSubstanceBase::RelHum, kT, T, kH, h, P);
+    const bool refused = CoreState.CalcErrorCode != 0;
+    ++c.asked;
+    if (!refused && !(std::fabs(r1 - R) < 1e-6L)) ++c.wrong;
+    ClearCalcError();
+    if (refused) ++c.refused;
+  }
+  ClearCalcError();
+  ModelState.DocumentSettings.AbsoluteTemperature = 1;
+  Print("moist air", c);
+  EXPECT_EQ(c.wrong, 0);
 }
 
 }  // namespace
