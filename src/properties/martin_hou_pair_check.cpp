@@ -345,8 +345,12 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   // the liquid has the pair it is taken, as everywhere the liquid's and the
   // gas's values overlap (R11's liquid at 215.75 K, asked by its (u, v),
   // gave a gas at 686 K and 712,954 kPa).
+  // (For (h, v) any dense gas's volume and enthalpy also name a compressed
+  // liquid's estimate; the gas found there stands. The saturated liquid's u
+  // and s, with its volume, name a liquid only on its own line.)
   const bool pastLiquid = st.x < -kPairTolerance && st.x != -100;
-  if ((st.x == 100 || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
+  const bool gasAtLiquidValues = st.x == 100 && kind1 != kCheckH;
+  if ((gasAtLiquidValues || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
     const TMartinHouState found = st;
     ClearCalcError();
     if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st) &&
