@@ -64,9 +64,10 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
 // returns through, in English units: the state in MartinHouState (solved:
 // the solver left it without an error) must lie in the fluid's range and
 // have the pair's values (MartinHouStateHasPair), else the searches of
-// MartinHouFindMissedState are asked once; a liquid that has a (h, v),
-// (u, v) or (s, v) pair is taken before a gas. 0 with the answer in the
-// state, or error 210. CalcErrorCode is cleared on success.
+// MartinHouFindMissedState are asked once; a liquid that has a (u, v) or
+// (s, v) pair is taken before a gas, and one that has a (h, v), (u, v) or
+// (s, v) pair before a quality beyond rounding below 0. 0 with the answer
+// in the state, or error 210. CalcErrorCode is cleared on success.
 int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved);
 
 // Sets MessageHelpContext to the calling substance's help context, when
