@@ -10,6 +10,7 @@
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "model/warnings_window.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 #include "properties/property_units.h"
 
@@ -88,24 +89,10 @@ constexpr Extended kSearchTMax = 10000;
 // Illinois halving, to the resolution of the reals or 200 steps.
 template <typename Residual>
 Extended BracketedTemperature(Residual residual, Extended a, Extended fa, Extended b, Extended fb) {
-  int32_t side = 0;
-  for (int32_t n = 0; n < 200 && fa != 0 && fb != 0 && std::fabs(b - a) > 1e-15L * b; ++n) {
-    const Extended c = (a * fb - b * fa) / (fb - fa);
-    const Extended fc = residual(c);
-    if (ErrorPending() || fc == 0) return c;
-    if ((fc > 0) == (fb > 0)) {
-      b = c;
-      fb = fc;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = c;
-      fa = fc;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-  }
-  return std::fabs(fa) < std::fabs(fb) ? a : b;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  return IllinoisRoot(residual, a, fa, b, fb, limits).X;
 }
 
 // The temperature an iteration answered, T, when the residual there is
@@ -126,10 +113,18 @@ Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale,
       CoreState.CalcErrorCode == kMsgNegativeTemperature || CoreState.CalcErrorCode == kMsgLogOfNonPositive;
   if (ErrorPending() && !strayed) return T;
   const Extended tolerance = kResidualTolerance * scale;
+  // A root beyond the span is the far side of a polynomial correlation that
+  // turns over above its range (CH4's u at 3400 K is met again at 12,511
+  // K): it stands only where the span holds no root.
+  bool beyondSpan = false;
   if (!ErrorPending() && std::isfinite(T) && T > 0) {
     const Extended e = residual(T);
-    if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+    if (!ErrorPending() && std::fabs(e) <= tolerance) {
+      if (T <= kSearchTMax) return T;
+      beyondSpan = true;
+    }
   }
+  const Extended answered = T;
   const int32_t error = ErrorPending() ? CoreState.CalcErrorCode : kMsgPropertyNoConvergence;
   const Extended last = std::isfinite(T) && T > 0 ? T : kSearchTMin;
   CoreState.CalcErrorCode = 0;
@@ -167,6 +162,10 @@ Extended CheckedTemperature(TIdealGasSubstance& gas, Extended T, Extended scale,
     // The answer evaluated as the iteration's own were, with its warnings.
     const Extended e = residual(T);
     if (!ErrorPending() && std::fabs(e) <= tolerance) return T;
+  }
+  if (beyondSpan) {
+    CoreState.CalcErrorCode = 0;
+    return answered;
   }
   CoreState.CalcErrorCode = error;
   return T;

@@ -19,6 +19,7 @@
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_pairs_internal.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 
 namespace voq {
@@ -153,54 +154,15 @@ bool Agrees(int32_t kind, Extended found, Extended given) {
   return std::fabs(found - given) <= kPairTolerance * Scale(kind, given);
 }
 
-// Root of f on [a, b] where f changes sign: regula falsi with the Illinois
-// halving, to a relative width of 1e-12 in T or 60 steps.
-template <typename F>
-Extended BracketedRoot(F f, Extended a, Extended fa, Extended b, Extended fb) {
-  int side = 0;
-  for (int i = 0; i < 60 && std::fabs(b - a) > 1e-12L * std::fabs(b); ++i) {
-    const Extended c = (a * fb - b * fa) / (fb - fa);
-    const Extended fc = f(c);
-    if (Failed()) return c;
-    if ((fc > 0) == (fb > 0)) {
-      b = c;
-      fb = fc;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = c;
-      fa = fc;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (fc == 0) return c;
-  }
-  return std::fabs(fa) < std::fabs(fb) ? a : b;
-}
-
 // The first sign change of f scanning from `from` towards `to` in `steps`
-// equal steps; its root, or false when f keeps its sign (or fails).
+// equal steps, closed by regula falsi to a relative width of 1e-12 in T or
+// 60 steps; its root, or false when f keeps its sign (or fails).
 template <typename F>
 bool ScanForRoot(F f, Extended from, Extended to, int steps, Extended& root) {
-  Extended a = from;
-  Extended fa = f(a);
-  if (Failed() || !std::isfinite(fa)) return false;
-  for (int i = 1; i <= steps; ++i) {
-    const Extended b = from + (to - from) * i / steps;
-    const Extended fb = f(b);
-    if (Failed() || !std::isfinite(fb)) return false;
-    if (fa == 0) {
-      root = a;
-      return true;
-    }
-    if ((fa > 0) != (fb > 0)) {
-      root = BracketedRoot(f, a, fa, b, fb);
-      return !Failed();
-    }
-    a = b;
-    fa = fb;
-  }
-  return false;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 60;
+  limits.RelativeWidth = 1e-12L;
+  return FirstBracketedRoot(f, from, to, steps, limits, root);
 }
 
 // The compressed liquid (at or below Tc) that has the pair's values. With
@@ -264,6 +226,55 @@ bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
   return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
 }
 
+// The liquid whose volume is given, with h, u or s (kind1) as the pair
+// has it. The liquid is estimated as incompressible: its volume, energy and
+// entropy are those of the saturated liquid at its temperature, so v alone
+// fixes T (the saturated liquid's volume rises with T up to Tc), s and u
+// must then be the saturated liquid's (and P is not fixed: the saturated
+// liquid is the state), and h fixes the pressure the liquid is lifted to.
+// Scanned up from 0.3 Tc to Tc.
+bool LiquidOfVolumeForPair(int32_t kind1, Extended value1, Extended v) {
+  if (!(v > 0) || v > Vc()) return false;
+  auto f = [&](Extended t) { return LiquidVolume(t) - v; };
+  Extended T = 0;
+  if (!ScanForRoot(f, 0.3L * Tc(), Tc(), 100, T)) return false;
+  const Extended ps = MartinHouSatPressure(T);
+  if (Failed()) return false;
+  if (kind1 == kCheckH) {
+    const TMartinHouState sat = LiquidAt(T, ps);
+    const Extended P = (value1 - sat.u) / (sat.v * kMartinHouPvToBtu);
+    if (Failed() || !(P >= ps)) return false;
+    PropertiesState.MartinHouState = P > ps * (1 + kPairTolerance) ? LiquidAt(T, P) : sat;
+    if (!(P > ps * (1 + kPairTolerance))) PropertiesState.MartinHouState.x = 0;
+  } else {
+    PropertiesState.MartinHouState = LiquidAt(T, ps);
+    PropertiesState.MartinHouState.x = 0;
+  }
+  return !Failed();
+}
+
+// A state the fluid can have: every value finite, T and P above 0, and a
+// gas's volume beyond the co-volume, where the equation of state has no
+// pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
+// 2.3e290 K).
+bool InsideMartinHouRange(const TMartinHouState& st) {
+  const bool twoPhase = st.x != 100 && st.x != -100;
+  if (!StateInsideRange(TFluidRange{0, INFINITY, INFINITY}, st.T, st.P, false, 0) || !(st.T > 0)) return false;
+  for (Extended value : {st.h, st.u, st.s, st.v}) {
+    if (!std::isfinite(value)) return false;
+  }
+  if (st.x == 100 && !(st.v > Field(kMhB))) return false;
+  // A two-phase search's quality within rounding outside 0 to 1 is the
+  // lever rule carried just past a saturated state; one further out names
+  // no state (R14's compressed liquid asked by (u, v) gave x = -0.45).
+  return !twoPhase || (st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance);
+}
+
+TPairState AsPairState(const TMartinHouState& st) { return TPairState{st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
+TMartinHouState AsMartinHouState(const TPairState& st) {
+  return TMartinHouState{st.T, st.P, st.h, st.u, st.s, st.v, st.x};
+}
+
 }  // namespace
 }  // namespace martin_hou_detail
 
@@ -294,6 +305,66 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
   ClearCalcError();
   PropertiesState.MartinHouState = before;
   return false;
+}
+
+}  // namespace voq
+
+namespace voq {
+
+int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved) {
+  using namespace martin_hou_detail;
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  TPairRoad road;
+  road.Kind1 = kind1;
+  road.Value1 = value1;
+  road.Kind2 = kind2;
+  road.Value2 = value2;
+  road.InRange = [](const TPairState& candidate) { return InsideMartinHouRange(AsMartinHouState(candidate)); };
+  road.Evaluate = [&](const TPairState& candidate, TPairState& own) {
+    const TMartinHouState kept = st;
+    st = AsMartinHouState(candidate);
+    const bool has = MartinHouStateHasPair(kind1, value1, kind2, value2);
+    st = kept;
+    own = candidate;
+    return has;
+  };
+  road.Search = [&](TPairState& candidate) {
+    const TMartinHouState kept = st;
+    const bool found = MartinHouFindMissedState(kind1, value1, kind2, value2);
+    candidate = AsPairState(st);
+    st = kept;
+    return found;
+  };
+  TPairState candidate = AsPairState(st);
+  const int32_t verdict = VerifyPairState(road, solved, candidate);
+  if (verdict != 0) return verdict;
+  st = AsMartinHouState(candidate);
+  // A gas (or a lever rule carried beyond rounding past the saturated liquid,
+  // which the range refuses) found for
+  // (h, v), (u, v) or (s, v) at a liquid's volume: where
+  // the liquid has the pair it is taken, as everywhere the liquid's and the
+  // gas's values overlap (R11's liquid at 215.75 K, asked by its (u, v),
+  // gave a gas at 686 K and 712,954 kPa).
+  // (For (h, v) any dense gas's volume and enthalpy also name a compressed
+  // liquid's estimate; the gas found there stands. The saturated liquid's u
+  // and s, with its volume, name a liquid only on its own line.)
+  const bool pastLiquid = st.x < -kPairTolerance && st.x != -100;
+  const bool gasAtLiquidValues = st.x == 100 && kind1 != kCheckH;
+  if ((gasAtLiquidValues || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
+    const TMartinHouState found = st;
+    ClearCalcError();
+    if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st) &&
+          MartinHouStateHasPair(kind1, value1, kind2, value2))) {
+      st = found;
+    }
+    ClearCalcError();
+  }
+  // A liquid above its bubble pressure is the compressed liquid's estimate,
+  // marked as such, not the saturated liquid its quality 0 would name
+  // (R13's (h, s) at 301.84 K and 6871 kPa).
+  if (st.x == 0 && st.T <= Tc() && st.P > MartinHouSatPressure(st.T) * (1 + kPairTolerance)) st.x = -100;
+  ClearCalcError();
+  return 0;
 }
 
 }  // namespace voq

@@ -9,6 +9,7 @@
 #include "properties/martin_hou_pairs_internal.h"
 #include "properties/martin_hou_solver_types.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 
 namespace voq {
@@ -44,11 +45,62 @@ void SolveSaturatedLiquid(TMartinHouSolveInputs& in, Extended value, void (*qual
 namespace {
 
 // Single-phase state at P and T.
+// The volume of the fluid above Tc at P found from the gas side: its
+// distance from the co-volume b walked down from where the isotherm lies
+// below P (twice the ideal gas's volume, or further) in steps of 2 % to the first volume where the isotherm reaches P,
+// and closed by regula falsi there. The volume iteration pulls a
+// compressibility below 0.9 Zc back to the gas, and the dense fluid just
+// above Tc and above Pc lies below it (R11 at Tc + 2 K and 1.2 Pc): it
+// ended on its guess. False when the walk meets a failing evaluation or
+// comes within 1e-12 b of the co-volume (or 0).
+bool DenseVolumeAboveCritical(Extended T, Extended P, Extended& v) {
+  const Extended b = Field(kMhB);
+  auto f = [&](Extended w) { return MartinHouPressure(w, T) - P; };
+  // From below P on the gas side: a dense fluid's repulsion can hold the
+  // pressure above P out beyond the ideal gas's volume.
+  Extended d = 2 * Field(kMhR) * T / P;
+  Extended hi = b + d;
+  Extended fhi = f(hi);
+  for (int32_t k = 0; k < 60 && !Failed() && !(fhi < 0); ++k) {
+    d *= 2;
+    hi = b + d;
+    fhi = f(hi);
+  }
+  if (Failed() || !(fhi < 0)) return false;
+  for (int32_t k = 0; k < 3000 && d > 1e-12L * std::fabs(b); ++k) {
+    d /= 1.02L;
+    const Extended lo = b + d;
+    if (!(lo > 0)) return false;
+    const Extended flo = f(lo);
+    if (Failed() || !std::isfinite(flo)) return false;
+    if (flo >= 0) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-15L;
+      const TIllinoisRoot root = IllinoisRoot(f, lo, flo, hi, fhi, limits);
+      v = root.X;
+      return !root.Failed;
+    }
+    hi = lo;
+    fhi = flo;
+  }
+  return false;
+}
+
 void SinglePhase(Extended T, Extended P) {
   TMartinHouState& st = PropertiesState.MartinHouState;
   st.T = T;
   st.P = P;
   st.v = MartinHouVaporVolume(P, T);
+  if (T > Tc() && P > 0 && !(CoreState.CalcErrorCode <= 0 && MartinHouVolumeIsRoot(P, T, st.v))) {
+    const int32_t error = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
+    Extended v = 0;
+    if (DenseVolumeAboveCritical(T, P, v) && MartinHouVolumeIsRoot(P, T, v)) {
+      st.v = v;
+    } else {
+      CoreState.CalcErrorCode = error;
+    }
+  }
   st.h = MartinHouEnthalpy(T, st.v, P);
   st.s = MartinHouEntropy(st.v, T);
   st.x = 100;

@@ -60,6 +60,16 @@ bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extend
 // as it was and no error.
 bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
 
+// The one check every Martin-Hou pair of T, P, h, u, s and v (but (T, P))
+// returns through, in English units: the state in MartinHouState (solved:
+// the solver left it without an error) must lie in the fluid's range and
+// have the pair's values (MartinHouStateHasPair), else the searches of
+// MartinHouFindMissedState are asked once; a liquid that has a (u, v) or
+// (s, v) pair is taken before a gas, and one that has a (h, v), (u, v) or
+// (s, v) pair before a quality beyond rounding below 0. 0 with the answer
+// in the state, or error 210. CalcErrorCode is cleared on success.
+int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved);
+
 // Sets MessageHelpContext to the calling substance's help context, when
 // the request names one (before error 209).
 void MartinHouSetSubstanceHelp(const TMartinHouSolveInputs& in);

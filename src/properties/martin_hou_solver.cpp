@@ -234,10 +234,11 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   // the saturation line by construction.
   const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
   if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
-  if (checked &&
-      !(CoreState.CalcErrorCode == 0 && IsAnswer(st) && MartinHouStateHasPair(Kind1, given1, Kind2, given2))) {
-    if (!MartinHouFindMissedState(Kind1, given1, Kind2, given2)) {
-      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  if (checked) {
+    const int32_t verdict =
+        MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
+    if (verdict != 0) {
+      CoreState.CalcErrorCode = verdict;
       return;
     }
   }

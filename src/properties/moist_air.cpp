@@ -11,6 +11,7 @@
 #include "core/numeric_library.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 #include "properties/property_units.h"
 #include "properties/psychrometrics.h"
@@ -325,10 +326,25 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
     }
     return TFromWetBulb(a, g.pos[kKindB], g.V(kKindB), guess);
   }
+  // With W given, the temperature found from v or h must leave the vapour
+  // a relative humidity of at most 1: below the dew point that W has no
+  // moist air (h = -400 kJ/kg with W = 0.01 answered -217.6 C).
+  auto withinSaturation = [&](Extended T) {
+    if (CoreState.CalcErrorCode != 0 || !g.G(kKindW)) return T;
+    const Extended W = g.V(kKindW), P = g.V(kKindP);
+    const Extended ps = SatPressureDoc(T);
+    if (CoreState.CalcErrorCode != 0) return T;
+    if (!MoistAirInsideRange(W * P / (W + kPsychMassRatio) / ps, W, 1e-9L)) {
+      Fail(kMsgStateNoConvergence, "Temperature");
+      return ErrorResultValue;
+    }
+    return T;
+  };
   if (g.K(kKindV) && g.K(kKindP) && humidity)
-    return SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV));
+    return withinSaturation(SolveTForVolume(g.pos[kKindV], g.G(kKindR), a, Kelvin298(), g.V(kKindV)));
   if (g.K(kKindH) && g.K(kKindP) && humidity) {
-    return EnthalpySolve(g.V(kKindH), g.V(kKindP), g.G(kKindR) ? g.V(kKindR) : g.V(kKindW), g.G(kKindR));
+    return withinSaturation(
+        EnthalpySolve(g.V(kKindH), g.V(kKindP), g.G(kKindR) ? g.V(kKindR) : g.V(kKindW), g.G(kKindR)));
   }
   Fail(kMsgPsychTemperatureArguments);
   return -99;
@@ -519,7 +535,14 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
       Fail(kMsgNegativeHumidityRatio);
       return -99;
     }
-    return fromW(T, g.V(kKindP), W);
+    // More vapour than saturates the air at T is no state of moist air (T =
+    // 25 C with h = 200 kJ/kg answered 3.18).
+    const Extended rh = fromW(T, g.V(kKindP), W);
+    if (CoreState.CalcErrorCode == 0 && !MoistAirInsideRange(rh, W, 1e-9L)) {
+      Fail(kMsgStateNoConvergence, "RelHum");
+      return -99;
+    }
+    return rh;
   }
   if (!g.K(kKindT) && g.K(kKindP) && g.K(kKindW) && (g.K(kKindH) || g.K(kKindB))) {
     if (g.K(kKindB)) {

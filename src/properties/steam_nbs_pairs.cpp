@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "model/substance_base.h"
+#include "properties/pair_verification.h"
 #include "properties/steam_nbs_core.h"
 
 namespace voq {
@@ -393,6 +394,69 @@ bool OwnValues(const TSteamState& st, TSteamState& own) {
   return !NbsPairsErrorPending();
 }
 
+// The pressure pair a pair without T, P or x is solved through: the inner
+// kind that joins P, and the outer kind whose value the pressure must give.
+bool InnerAndOuter(int32_t kind1, int32_t kind2, int32_t& inner, int32_t& outer) {
+  switch (kind1 * 10 + kind2) {
+    case 35: inner = kKindH; outer = kKindS; return true;
+    case 45: inner = kKindU; outer = kKindS; return true;
+    case 36: inner = kKindV; outer = kKindH; return true;
+    case 46: inner = kKindV; outer = kKindU; return true;
+    case 56: inner = kKindV; outer = kKindS; return true;
+    default: return false;
+  }
+}
+
+// The state of a pair without T, P or x that the outer secant, started at
+// 100 kPa, missed (a liquid far above it, where the residual is flat, or a
+// step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
+// geometric steps of 23 %, each solving the inner pair, and every change
+// of sign of the outer residual closed by regula falsi, lowest first, until
+// one state has the pair. False with no error when none has.
+bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+  int32_t inner = 0, outer = 0;
+  if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
+  const Extended innerValue = inner == kind1 ? value1 : value2;
+  const Extended outerTarget = outer == kind1 ? value1 : value2;
+  TSteamState st;
+  auto residual = [&](Extended P) {
+    st = SolvePAndProperty(P, inner, innerValue);
+    st.P = P;
+    return outerTarget - st.ByKind(outer);
+  };
+  constexpr int32_t kSteps = 100;
+  constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
+  Extended a = kFrom;
+  CoreState.CalcErrorCode = 0;
+  Extended fa = residual(a);
+  bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const Extended b = kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps);
+    CoreState.CalcErrorCode = 0;
+    const Extended fb = residual(b);
+    const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
+    if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-15L;
+      limits.ResidualTolerance = kTolerance;
+      const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
+      if (!root.Failed) {
+        CoreState.CalcErrorCode = 0;
+        residual(root.X);
+        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
+          found = st;
+          return true;
+        }
+      }
+    }
+    a = b;
+    fa = fb;
+    haveA = haveB;
+  }
+  CoreState.CalcErrorCode = 0;
+  return false;
+}
+
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
   if (kind1 == kKindT) {
     if (kind2 == kKindP) {
@@ -466,6 +530,16 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
   const bool checked = kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP);
   if (checked && CoreState.CalcErrorCode <= 0 && !SteamStateHasPair(st, kind1, value1, kind2, value2)) {
     CoreState.CalcErrorCode = kind1 >= kKindH ? kMsgHsNoConvergence : kMsgPropertyNoConvergence;
+  }
+  // A pair without T, P or x the outer secant did not settle on gets one
+  // bracketed search over the pressures before it is refused.
+  if (checked && kind1 >= kKindH && CoreState.CalcErrorCode == kMsgHsNoConvergence) {
+    TSteamState found;
+    if (ScannedPairState(kind1, value1, kind2, value2, found)) {
+      CoreState.CalcErrorCode = 0;
+      return found;
+    }
+    CoreState.CalcErrorCode = kMsgHsNoConvergence;
   }
   return st;
 }

@@ -154,5 +154,23 @@ TEST(IdealGasPairCheck, TemperaturesTheSecantMissedAreFoundOrRefused) {
   CoreState.CalcErrorCode = 0;
 }
 
+// CH4's correlation holds from 250 K to 3500 K; above it the polynomial's u
+// turns over, and u of 3,242 K to 3,494 K is met again beyond 10000 K
+// (u of 3400 K answered 12,511 K). Inside the range the temperature asked
+// about is the answer, from u and from h alike.
+TEST(IdealGasPairCheck, TemperatureOfEnergyStaysOnTheCorrelationsSide) {
+  testing::UseSiMassKpaKjK();
+  auto ch4 = Gas("CH4");
+  ASSERT_NE(ch4, nullptr);
+  for (const Extended T : {3242.0L, 3300.0L, 3400.0L, 3494.0L}) {
+    for (const int32_t kind : {kU, kH}) {
+      const Extended e = One(*ch4, kind, kT, T);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_NEAR(double(One(*ch4, kT, kind, e)), double(T), 1e-6 * double(T)) << T << " kind " << kind;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq::ideal_gas_pair_check_test

@@ -50,8 +50,9 @@ void UseFluid(int32_t fluid) {
 double Rel(Extended a, Extended b) { return double(std::fabs(a - b) / std::fabs(b)); }
 
 // Up to 0.95 Tc every pair gives the state back: T and P to 1e-4, and the
-// quality mark of the compressed liquid (-100; (h, s) reports the
-// saturated liquid's 0 with the pressure raised). Before, (P, s) gave a gas
+// quality mark of the compressed liquid, -100 ((h, s) reported the
+// saturated liquid's 0 with the pressure raised, a state whose (T, x)
+// has another enthalpy: R13's at 301.84 K and 6871 kPa 4.5 % less). Before, (P, s) gave a gas
 // above Tc for every one of these states, (P, h), (P, u), (P, v) and (h, s)
 // error 210 or a gas for ammonia, R123 and others, and (h, v) a quality
 // just below 0 at another temperature's saturation pressure.
@@ -75,7 +76,7 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
           ASSERT_EQ(CoreState.CalcErrorCode, 0);
           EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
           EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
-          EXPECT_EQ(got.value[kX], pair[1] == kS && pair[0] == kH ? 0 : -100);
+          EXPECT_EQ(got.value[kX], -100);
         }
       }
     }

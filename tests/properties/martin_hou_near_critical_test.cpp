@@ -5,7 +5,9 @@
 // fitted range still solve, on their reference data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -118,6 +120,50 @@ TEST(MartinHouNearCritical, FittedRangeStillSolves) {
     }
     EXPECT_GT(rows, 0);
     EXPECT_LT(worst, 0.03) << "largest relative volume difference";
+  }
+}
+
+// Just above Tc and above Pc the dense fluid's compressibility lies below
+// the 0.9 Zc the volume iteration pulls back from, and it ended on its
+// guess: R11 at Tc + 2 K and 1.2 Pc was error 210, and so were the states
+// at 1.01 to 1.02 Tc and 1.1 to 2 Pc of nine records. The reference states
+// above Tc and Pc up to 1.2 Tc (tests/data/martin-hou/*.tsv, CoolProp
+// 8.0.0) of those nine now all solve from (T, P), within the fits'
+// accuracy of the reference volume there (R500 6.2 % today); every answer
+// of the other records rests on a root that falls to the gas as well, and
+// where their isotherms leave the range they were fitted to (Ammonia_mh,
+// R410A, helium; above) states with no such root stay refused.
+TEST(MartinHouNearCritical, DenseFluidJustAboveTcSolves) {
+  UseNearCriticalFluid(1);
+  const double tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+  const double pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+  EXPECT_EQ(SolveTP(tc + 2 * kRankinePerKelvin, 1.2 * pc), 0);
+  for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
+    const std::string name = MartinHouFluidName(fluid);
+    SCOPED_TRACE(name);
+    const test::MartinHouReference data = test::ReadMartinHouReference(name);
+    UseNearCriticalFluid(fluid);
+    const double tcf = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const double pcf = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    int rows = 0, refused = 0;
+    double worst = 0;
+    for (const test::MartinHouPvtRow& row : data.pvt) {
+      if (!(row.T > tcf) || row.T > 1.2 * tcf || row.P < pcf) continue;
+      ++rows;
+      if (SolveTP(row.T, row.P) != 0) {
+        ++refused;
+        continue;
+      }
+      const Extended v = PropertiesState.PropertyStateVector[6];
+      EXPECT_TRUE(MartinHouVolumeIsRoot(row.P, row.T, v));
+      worst = std::fmax(worst, std::fabs(static_cast<double>(v) / row.v - 1));
+    }
+    const std::string fitted[] = {"R11", "R12", "R13", "R14", "R22", "R114", "R500", "R502", "R134a"};
+    if (std::find(std::begin(fitted), std::end(fitted), name) != std::end(fitted)) {
+      EXPECT_GT(rows, 0);
+      EXPECT_EQ(refused, 0);
+      EXPECT_LT(worst, 0.07) << "largest relative volume difference";
+    }
   }
 }
 

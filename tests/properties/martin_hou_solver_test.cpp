@@ -149,12 +149,13 @@ TEST_F(MartinHouSolver, SubcooledRoundTrips) {
       ExpectPairGivesState(origin, pair.first, pair.second);
     }
     // (h, s): the saturated liquid of entropy s at the pressure that gives
-    // it the enthalpy; its quality stays 0.
+    // it the enthalpy, marked as the compressed liquid it is (a quality 0
+    // would name the saturated liquid, whose enthalpy is another).
     Solve(kH, origin.value[kH], kS, origin.value[kS]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kT], origin.value[kT]), 1e-4);
     EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kP], origin.value[kP]), 1e-4);
-    EXPECT_EQ(PropertiesState.PropertyStateVector[kX], 0);
+    EXPECT_EQ(PropertiesState.PropertyStateVector[kX], -100);
   }
 }
 

@@ -1,0 +1,88 @@
+// Martin-Hou answers found outside the fluid's states by a generator of
+// states, asked as a document asks them (SI, K, kPa, kJ, mass): each must
+// be the state asked about, a state that has both values asked for when
+// the pair does not fix one, or error 210.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/calc_state.h"
+#include "core/message_ids.h"
+#include "eos_call.h"
+#include "properties/fluid_catalog.h"
+#include "properties/properties_state.h"
+#include "properties/substance_factory.h"
+
+namespace voq::martin_hou_reported_states_test {
+namespace {
+
+using testing::Call;
+using testing::kH;
+using testing::kP;
+using testing::kS;
+using testing::kT;
+using testing::kU;
+using testing::kV;
+using testing::kX;
+
+std::unique_ptr<TSubstanceBase> Fluid(const char* name) {
+  testing::UseSiMassKpaKjK();
+  ClearCalcError();
+  PropertiesState.MartinHouLastFluid = -99;
+  return std::unique_ptr<TSubstanceBase>(CreatePropertyObject(FindSubstanceRow(name)));
+}
+
+// The answer's own evaluation from its T and P gives the pair back.
+void ExpectOwnValues(TSubstanceBase& o, int32_t k1, Extended v1, int32_t k2, Extended v2) {
+  const Extended T = Call(o, kT, k1, v1, k2, v2);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const Extended P = Call(o, kP, k1, v1, k2, v2);
+  const Extended x = Call(o, kX, k1, v1, k2, v2);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  // On the saturation line (T, x) names the state, elsewhere (T, P).
+  const bool saturated = x >= 0 && x <= 1;
+  const int32_t second = saturated ? kX : kP;
+  const Extended value = saturated ? x : P;
+  for (const auto& [kind, given] : {std::pair{k1, v1}, std::pair{k2, v2}}) {
+    const Extended again = Call(o, kind, kT, T, second, value);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(again), double(given), 1e-3 * std::fmax(std::fabs(double(given)), 1e-3)) << kind;
+  }
+}
+
+// R11's liquid at 215.75 K and 739 kPa, asked by its (u, v): the liquid is
+// estimated as incompressible, so u and v fix only its temperature (the
+// saturated liquid's volume 6.0268e-4 m3/kg is reached at 215.7529 K, where
+// (h, v) of the same liquid lands). Before: a gas at 686.4 K and 712,954 kPa.
+TEST(MartinHouReportedStates, LiquidByEnergyAndVolumeIsTheLiquid) {
+  auto r11 = Fluid("R11");
+  const Extended u = -14.70545871L, v = 6.026791134E-04L;
+  EXPECT_NEAR(double(Call(*r11, kT, kU, u, kV, v)), 215.75, 0.01);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ExpectOwnValues(*r11, kU, u, kV, v);
+}
+
+// R13 (Tc 302.01 K) at 321.733 K and 7460 kPa, asked by its (h, s): the
+// compressed liquid's estimate at 301.84 K and 6871 kPa has the same h and
+// s, and was reported with the quality 0 of a saturated liquid whose h is
+// 4.5 % less. It is marked as the compressed liquid it is.
+TEST(MartinHouReportedStates, CompressedLiquidOfEnthalpyAndEntropyIsMarkedSo) {
+  auto r13 = Fluid("R13");
+  const Extended h = 100.9039832L, s = 0.3425125857L;
+  EXPECT_EQ(Call(*r13, kX, kH, h, kS, s), -100);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  ExpectOwnValues(*r13, kH, h, kS, s);
+}
+
+// A volume below the co-volume has no state: R12 at v = 1e-30 m3/kg and
+// P = 1e308 kPa gave T = 2.3e290 K.
+TEST(MartinHouReportedStates, NoStateBelowTheCoVolume) {
+  auto r12 = Fluid("R12");
+  Call(*r12, kT, kV, 1e-30L, kP, 1e308L);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
+  ClearCalcError();
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_reported_states_test
