@@ -129,4 +129,14 @@ TSearchEnd SecantSearch(Extended x0, Extended x1, Residual&& residual, Guard&& g
   return end;
 }
 
+// SatTemperature(P, X), finished where it stopped short: its search ends
+// within 1e-6 kPa or 0.001 K, which far below 1 kPa is no accuracy
+// (isobutane's at 2.7e-5 kPa was 0.03 K and 0.8 % off). Below 0.95 TCrit a
+// temperature whose vapour pressure is off by more than 1e-5 of P is taken
+// on by secant steps on ln P against 1/T. Error 210 where they do not meet
+// 1e-9; the errors of SatTemperature stand.
+Extended SaturationTemperatureAt(TGeneralEosSubstance& o, Extended P, Extended X);
+// The same from the temperature T that SatTemperature(P, X) gave.
+Extended FinishedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended T);
+
 }  // namespace voq::eos_pairs

@@ -428,15 +428,24 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
   Extended T0 = o.TCrit;
   Extended label = 100;
   if (P < o.PCrit) {
-    const Extended Tl = o.SatTemperature(P, 0);
+    const Extended tlStart = o.SatTemperature(P, 0);
     if (ErrorPending()) return;
-    Extended Tv = Tl;
+    Extended tvStart = tlStart;
     if (o.TwoPhaseDewPressure == 1) {
-      Tv = o.SatTemperature(P, 1);
+      tvStart = o.SatTemperature(P, 1);
       if (ErrorPending()) return;
     }
-    const TEosPoint l = StateFromTauDelta(o, o.TCrit / Tl, o.SatLiquidDensity(Tl) * o.VCrit);
-    const TEosPoint g = StateFromTauDelta(o, o.TCrit / Tv, o.SatVaporDensity(Tv) * o.VCrit);
+    // The saturated states at the saturation temperatures finished to the
+    // pressure decide the phase; the searches below start where they always
+    // did, from the temperatures as SatTemperature gave them.
+    const Extended Tl = FinishedSatTemperature(o, P, 0, tlStart);
+    const Extended Tv = o.TwoPhaseDewPressure == 1 ? FinishedSatTemperature(o, P, 1, tvStart) : Tl;
+    if (ErrorPending()) return;
+    auto saturated = [&](Extended T, bool liquid) {
+      return StateFromTauDelta(o, o.TCrit / T, (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit);
+    };
+    const TEosPoint l = saturated(Tl, true);
+    const TEosPoint g = saturated(Tv, false);
     const Extended yl = ValueOfKind(l, kind);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
@@ -464,14 +473,15 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
       return;
     }
     if (y < yl) {
-      T0 = 0.95L * Tl;
+      T0 = 0.95L * tlStart;
       label = -100;
     } else {
-      T0 = 1.1L * Tl;
+      T0 = 1.1L * tlStart;
     }
     if (PropertiesState.EosPairNewton) {
       const bool liquid = label < 0;
-      const TEosPoint& start = liquid ? l : g;
+      const TEosPoint start = liquid ? (Tl == tlStart ? l : saturated(tlStart, true))
+                                     : (Tv == tvStart ? g : saturated(tvStart, false));
       if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
       CoreState.CalcErrorCode = 0;
     }

@@ -181,3 +181,26 @@ TEST(HelmholtzPairCheck, OnTheSaturatedLiquidLineTheSaturatedLiquidIsFound) {
 
 }  // namespace
 }  // namespace voq::helmholtz_pair_check_test
+
+namespace voq::helmholtz_pair_check_test {
+namespace {
+
+// The saturation temperature of a pressure far below 1 kPa meets that
+// pressure: isobutane's at 2.66e-5 kPa (114.65 K) was 0.03 K off, and (P, x)
+// answered a state whose own vapour pressure was 0.8 % above the one given.
+TEST(HelmholtzPairCheck, SaturationAtAVeryLowPressureHasThatPressure) {
+  testing::UseSiMassKpaKjK();
+  auto o = Fluid("Isobutane");
+  const TState origin = testing::State(*o, kT, 114.6520422L, kX, 0.65L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const TState got = testing::State(*o, kP, origin[kP], kX, 0.65L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(got[kT]), 114.6520422, 1e-6);
+  EXPECT_NEAR(static_cast<double>(o->SatPressure(got[kT], 0) / origin[kP]), 1, 1e-8);
+  const TState byEnthalpy = testing::State(*o, kP, origin[kP], kH, origin[kH]);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(byEnthalpy[kX]), 0.65, 1e-6);
+}
+
+}  // namespace
+}  // namespace voq::helmholtz_pair_check_test
