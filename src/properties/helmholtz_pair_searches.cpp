@@ -15,20 +15,6 @@ using namespace eos_pairs;
 
 namespace {
 
-// x of a state at T and v by the saturated volumes: -100 compressed liquid,
-// the volume fraction inside the dome, 100 vapour or supercritical.
-Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
-  if (!(T < o.TCrit)) return 100;
-  // One phase between the equation's own critical temperature and TCrit:
-  // the liquid where it is denser than critical.
-  if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
-  const Extended vl = 1 / o.SatLiquidDensity(T);
-  const Extended vv = 1 / o.SatVaporDensity(T);
-  if (v < vl) return -100;
-  if (v > vv) return 100;
-  return vv > vl ? (v - vl) / (vv - vl) : 1;
-}
-
 // The tau searches at fixed density try temperatures far from the answer
 // on their way. Near TCrit a fluid may have no saturated states where its
 // equation's coexisting densities stand on one side of the critical density
@@ -505,7 +491,17 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     return next < o.TMin ? (previous + o.TMin) / 2 : next;
   };
   const TSearchEnd end = SecantSearch(T0, 1.01L * T0, residual, guard, true, kFineTolerance);
-  if (ErrorPending()) return;  // 204 and the (T, P) solver's own errors stand
+  // A value a hair outside the saturated ones at the saturation temperature
+  // found (a saturated liquid or vapour asked back by its own values) sends
+  // the search onto the line, where a trial meets the vapour pressure: the
+  // saturated state, or a state the scan along the isobar finds, is the
+  // answer then. Otherwise 204 and the (T, P) solver's own errors stand.
+  if (CoreState.CalcErrorCode == kMsgSaturationPhaseUnknown) {
+    CoreState.CalcErrorCode = 0;
+    if (EosFindSaturatedState(o, kP, P, kind, y, w)) return;
+    CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
+  }
+  if (ErrorPending()) return;
   if (end.n >= kIterationLimit || !end.Met()) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;

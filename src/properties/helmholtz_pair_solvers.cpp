@@ -480,6 +480,12 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
   }
   const Extended T = SaturationTemperatureAt(o, P, x);
   if (ErrorPending()) return;
+  // Below the pressure of the triple point there is no liquid: a
+  // saturation temperature below TMin is no state of the fluid.
+  if (!InsideRange(o, TEosWorkState{T, P, 0, 0, 0, 0, x})) {
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    return;
+  }
   if (!(T < o.TCrit)) {
     TakePoint(StateFromTauDelta(o, 1, 1), w);
     w.P = P;
