@@ -571,12 +571,32 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
     if (NewtonStateEnergyS(o, energyKind, e, s, w)) return;
     CoreState.CalcErrorCode = 0;
   }
+  // A two-phase state by a scan along the saturation line. The volume
+  // search below runs first as ever; where it fails, the scan's state is
+  // the answer. Where there is one, the volume search finds it within 200
+  // energy-volume solves (181 the most over the dense states of every fluid
+  // below 0.9 TCrit, and a seeded set over their ranges) or not at all: a
+  // mixture of a cold vapour far beyond its starts (nitrogen's at 63 K and
+  // x = 0.77, 500 times the critical volume) cost it four seconds. After
+  // kBudget solves the scan's state is taken.
+  TEosWorkState twoPhase;
+  const bool onDome = EosTwoPhaseStateOfPair(o, energyKind, e, kS, s, twoPhase);
+  CoreState.CalcErrorCode = 0;
+  constexpr int32_t kBudget = 250;
+  int32_t solves = 0;
+  auto spent = [&] { return onDome && solves > kBudget; };
   // Its energy-volume searches end at a trial without saturated states, as
   // they always did here: that ends this search too and moves it on to its
   // next start, and the states it answers stay what they were. A saturated
   // state it misses near TCrit is found along the saturation line after it.
   TEosWorkState trial;
   auto residual = [&](Extended v) {
+    // Out of budget: an error ends the search where it is.
+    if (spent()) {
+      CoreState.CalcErrorCode = kMsgHsNoConvergence;
+      return Extended(0);
+    }
+    ++solves;
     trial = TEosWorkState{};
     SolveStateYV(o, energyKind, e, v, trial, false);
     return s - trial.s;
@@ -596,6 +616,7 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   // on the liquid side and far on the vapour side are tried in turn.
   const Extended starts[] = {o.VCrit / 2, o.VCrit / 2.6L, o.VCrit / 2.4L, 3 * o.VCrit, 30 * o.VCrit};
   for (const Extended va : starts) {
+    if (spent()) break;
     CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, 1.05L * va, residual, guard, true, kFineTolerance);
     w = trial;
@@ -608,10 +629,16 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   const std::pair<Extended, Extended> liquidStarts[] = {{o.VCrit / 3.2L, o.VCrit / 3.15L},
                                                         {o.VCrit / 3.15L, o.VCrit / 3.1L}};
   for (const auto& [va, vb] : liquidStarts) {
+    if (spent()) break;
     CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, vb, residual, guard, true, kFineTolerance);
     w = trial;
     if (end.n <= kIterationLimit && !ErrorPending() && end.Met()) return;
+  }
+  if (onDome) {
+    CoreState.CalcErrorCode = 0;
+    w = twoPhase;
+    return;
   }
   CoreState.CalcErrorCode = kMsgHsNoConvergence;
 }
