@@ -4,9 +4,9 @@
 // must be answered (a refusal inside the range is a fault), and every pair
 // of its values must give a state inside the fluid's range (TMin..TMax, P
 // up to PMax, a quality of 0..1 or a single-phase label) whose own values,
-// evaluated again from its (T, v) or (T, x), are the pair's; or an error.
-// The counts of refusals per family of states are printed so that a rise
-// shows.
+// evaluated again by the forward call, are the pair's; or an error. The
+// counts of refusals per family of states are printed so that a rise
+// shows. Under the sanitizers a few states per fluid.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,14 +15,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "core/calc_state.h"
 #include "eos_call.h"
-#include "properties/fluid_catalog.h"
+#include "model/substance_base.h"
+#include "properties/fluid_catalog_types.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
-#include "properties/properties_state.h"
 #include "properties/properties_state.h"
 #include "properties/substance_factory.h"
 
