@@ -10,6 +10,7 @@
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "model/warnings_window.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 #include "properties/property_units.h"
 
@@ -88,24 +89,10 @@ constexpr Extended kSearchTMax = 10000;
 // Illinois halving, to the resolution of the reals or 200 steps.
 template <typename Residual>
 Extended BracketedTemperature(Residual residual, Extended a, Extended fa, Extended b, Extended fb) {
-  int32_t side = 0;
-  for (int32_t n = 0; n < 200 && fa != 0 && fb != 0 && std::fabs(b - a) > 1e-15L * b; ++n) {
-    const Extended c = (a * fb - b * fa) / (fb - fa);
-    const Extended fc = residual(c);
-    if (ErrorPending() || fc == 0) return c;
-    if ((fc > 0) == (fb > 0)) {
-      b = c;
-      fb = fc;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = c;
-      fa = fc;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-  }
-  return std::fabs(fa) < std::fabs(fb) ? a : b;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  return IllinoisRoot(residual, a, fa, b, fb, limits).X;
 }
 
 // The temperature an iteration answered, T, when the residual there is

@@ -19,6 +19,7 @@
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_pairs_internal.h"
 #include "properties/martin_hou_solver_iteration.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 
 namespace voq {
@@ -153,54 +154,15 @@ bool Agrees(int32_t kind, Extended found, Extended given) {
   return std::fabs(found - given) <= kPairTolerance * Scale(kind, given);
 }
 
-// Root of f on [a, b] where f changes sign: regula falsi with the Illinois
-// halving, to a relative width of 1e-12 in T or 60 steps.
-template <typename F>
-Extended BracketedRoot(F f, Extended a, Extended fa, Extended b, Extended fb) {
-  int side = 0;
-  for (int i = 0; i < 60 && std::fabs(b - a) > 1e-12L * std::fabs(b); ++i) {
-    const Extended c = (a * fb - b * fa) / (fb - fa);
-    const Extended fc = f(c);
-    if (Failed()) return c;
-    if ((fc > 0) == (fb > 0)) {
-      b = c;
-      fb = fc;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = c;
-      fa = fc;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (fc == 0) return c;
-  }
-  return std::fabs(fa) < std::fabs(fb) ? a : b;
-}
-
 // The first sign change of f scanning from `from` towards `to` in `steps`
-// equal steps; its root, or false when f keeps its sign (or fails).
+// equal steps, closed by regula falsi to a relative width of 1e-12 in T or
+// 60 steps; its root, or false when f keeps its sign (or fails).
 template <typename F>
 bool ScanForRoot(F f, Extended from, Extended to, int steps, Extended& root) {
-  Extended a = from;
-  Extended fa = f(a);
-  if (Failed() || !std::isfinite(fa)) return false;
-  for (int i = 1; i <= steps; ++i) {
-    const Extended b = from + (to - from) * i / steps;
-    const Extended fb = f(b);
-    if (Failed() || !std::isfinite(fb)) return false;
-    if (fa == 0) {
-      root = a;
-      return true;
-    }
-    if ((fa > 0) != (fb > 0)) {
-      root = BracketedRoot(f, a, fa, b, fb);
-      return !Failed();
-    }
-    a = b;
-    fa = fb;
-  }
-  return false;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 60;
+  limits.RelativeWidth = 1e-12L;
+  return FirstBracketedRoot(f, from, to, steps, limits, root);
 }
 
 // The compressed liquid (at or below Tc) that has the pair's values. With
