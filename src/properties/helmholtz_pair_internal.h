@@ -9,6 +9,7 @@
 #include "core/extended.h"
 #include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
+#include "properties/pair_verification.h"
 
 namespace voq::eos_pairs {
 
@@ -159,9 +160,9 @@ inline bool InsideRange(const TGeneralEosSubstance& o, const TEosWorkState& w) {
 // A root of f between lo and hi: f is sampled at points + 1 points (spaced
 // evenly, or evenly in the logarithm when geometric), a point where it
 // fails (not finite) breaks the chain, and each change of sign is closed
-// by regula falsi with the Illinois halving until |f| < tolerance or the
-// bracket is down to 1e-14 of its size. accept(root) says whether a root is
-// the answer; the scan goes on past a root it refuses. True when one was
+// by the shared Illinois regula falsi until |f| < tolerance or the bracket
+// is down to 1e-14 of its size. accept(root) says whether a root is the
+// answer; the scan goes on past a root it refuses. True when one was
 // accepted.
 template <class F, class Accept>
 bool ScanForRoot(F&& f, Extended lo, Extended hi, int32_t points, bool geometric, Extended tolerance,
@@ -173,35 +174,20 @@ bool ScanForRoot(F&& f, Extended lo, Extended hi, int32_t points, bool geometric
   Extended a = at(0);
   Extended fa = f(a);
   for (int32_t i = 1; i <= points; ++i) {
-    const Extended b0 = i == points ? hi : at(i);
-    const Extended fb0 = f(b0);
-    if (std::isfinite(fa) && std::isfinite(fb0) && (fa == 0 || (fa > 0) != (fb0 > 0))) {
-      Extended lo2 = a, flo = fa, hi2 = b0, fhi = fb0;
-      Extended c = std::fabs(fa) < std::fabs(fb0) ? a : b0;
-      Extended fc = std::fmin(std::fabs(fa), std::fabs(fb0));
-      int8_t side = 0;
-      for (int32_t n = 0; n < 200 && std::fabs(fc) >= tolerance && std::isfinite(fc); ++n) {
-        c = (flo * hi2 - fhi * lo2) / (flo - fhi);
-        if (!(c > std::fmin(lo2, hi2) && c < std::fmax(lo2, hi2))) c = (lo2 + hi2) / 2;
-        fc = f(c);
-        if (!std::isfinite(fc)) break;
-        if ((fc > 0) == (fhi > 0)) {
-          hi2 = c;
-          fhi = fc;
-          if (side == -1) flo /= 2;
-          side = -1;
-        } else {
-          lo2 = c;
-          flo = fc;
-          if (side == 1) fhi /= 2;
-          side = 1;
-        }
-        if (std::fabs(hi2 - lo2) < 1e-14L * std::fabs(b0 - a)) break;
-      }
-      if (std::isfinite(fc) && accept(c)) return true;
+    const Extended b = i == points ? hi : at(i);
+    const Extended fb = f(b);
+    if (std::isfinite(fa) && std::isfinite(fb) && (fa == 0 || fb == 0 || (fa > 0) != (fb > 0))) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 200;
+      limits.RelativeWidth = 1e-14L;
+      limits.WidthScale = std::fabs(b - a);
+      limits.ResidualTolerance = tolerance;
+      limits.KeepInside = true;
+      const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!root.Failed && accept(root.X)) return true;
     }
-    a = b0;
-    fa = fb0;
+    a = b;
+    fa = fb;
   }
   return false;
 }
