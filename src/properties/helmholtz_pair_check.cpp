@@ -1,14 +1,19 @@
 // The last word of every pair solve of the high-accuracy fluids: the state
-// found, evaluated again from its own temperature and volume (a single
-// phase) or temperature and quality (under the dome), must have the two
-// values asked for. The searches follow their start values and phase
+// found must lie inside the fluid's range (TMin..TMax, up to PMax), and,
+// evaluated again from its own temperature and volume (a single phase) or
+// temperature and quality (under the dome), must have the two values asked
+// for. The searches follow their start values and phase
 // decisions; near the critical point and the saturation line a search can
 // settle on a metastable branch or stop at the end of its iterations on a
 // state with other values, and such a state is refused, not reported.
 // Questions asked on the saturation line itself (the values of a saturated
 // liquid or vapour) are the ones the searches miss most, ending on a
 // stretched liquid a little off the line; for them the saturated state is
-// found by a search with a bracket along the line.
+// found by a search with a bracket along the line. A state the searches
+// miss elsewhere (they start from fixed points, and near the lowest
+// temperature ended below it) is found by one bracketed scan along the line
+// the pair fixes: an isobar, an isochore, an isotherm or the saturation
+// line.
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -41,6 +46,11 @@ Extended Scale(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
 
 bool Agrees(const TGeneralEosSubstance& o, int32_t kind, Extended found, Extended given) {
   return std::fabs(found - given) <= kPairTolerance * Scale(o, kind, given);
+}
+
+// To the solvers' accuracy: 1e-7 of the value, on the same scales.
+bool Closely(const TGeneralEosSubstance& o, int32_t kind, Extended found, Extended given) {
+  return std::fabs(found - given) <= 1e-7L * Scale(o, kind, given);
 }
 
 Extended Pick(const TEosWorkState& w, int32_t kind) {
@@ -159,11 +169,153 @@ bool SaturatedTemperatureOf(TGeneralEosSubstance& o, int32_t kind, Extended y, E
   return false;
 }
 
+// A value of f where the state it is drawn from raised an error is none:
+// NaN, with the error cleared, so that the scan breaks its chain there.
+template <class F>
+Extended OrNone(F&& f) {
+  CoreState.CalcErrorCode = 0;
+  const Extended r = f();
+  if (ErrorPending()) {
+    CoreState.CalcErrorCode = 0;
+    return NAN;
+  }
+  return r;
+}
+
+// How close a scan's root must come to the value asked for: the pair
+// searches' own tolerance for the energies and entropies, 1e-12 of a
+// volume, 1e-11 of a pressure.
+Extended ScanTolerance(int32_t kind, Extended value) {
+  if (kind == kV) return 1e-12L * std::fabs(value);
+  if (kind == kP) return 1e-11L * std::fabs(value);
+  return kFineTolerance;
+}
+
+// The state of a pair with the volume (kind1 P, h, u or s): along the
+// isochore from TMin to TMax each of them rises with the temperature (by
+// cv, (dP/dT)_v and cv/T, inside the dome as outside), so that a scan of
+// the whole range brackets the state wherever the searches from their
+// fixed start missed it (a two-phase state near the lowest temperature:
+// nitrogen's at 69.4 K and x = 0.69 by (h, v) went below TMin).
+bool StateAlongIsochore(TGeneralEosSubstance& o, int32_t kind1, Extended value1, Extended v, TEosWorkState& w) {
+  auto value = [&](Extended T) {
+    return OrNone([&] {
+      const TEosPoint p = StateFromTauDelta(o, o.TCrit / T, o.VCrit / v);
+      return (kind1 == kP ? p.P : ValueOfKind(p, kind1)) - value1;
+    });
+  };
+  auto accept = [&](Extended T) {
+    CoreState.CalcErrorCode = 0;
+    TEosWorkState found;
+    TakePoint(StateFromTauDelta(o, o.TCrit / T, o.VCrit / v), found);
+    found.x = QualityByVolume(o, T, v);
+    if (ErrorPending() || !EosStateHasPair(o, kind1, value1, kV, v, found)) return false;
+    w = found;
+    return true;
+  };
+  return ScanForRoot(value, o.TMin, o.TMax, 64, true, ScanTolerance(kind1, value1), accept);
+}
+
+// The state of a pair of the pressure with h, u, s or v: along the isobar
+// from TMin to TMax each rises with the temperature on either side of the
+// saturation temperature, where it steps up (a two-phase value is the pair
+// solver's). A scan over (T, P) states brackets a state the temperature
+// search missed (a vapour below the pressure of the triple point, where
+// the saturation temperature lies below TMin).
+bool StateAlongIsobar(TGeneralEosSubstance& o, Extended P, int32_t kind2, Extended value2, TEosWorkState& w) {
+  TEosWorkState trial;
+  auto solve = [&](Extended T) {
+    trial = TEosWorkState{};
+    SolveStateTP(o, T, P, trial);
+  };
+  auto value = [&](Extended T) {
+    return OrNone([&] {
+      solve(T);
+      return ValueOfKind(TEosPoint{trial.T, trial.P, trial.v, trial.u, trial.h, trial.s}, kind2) - value2;
+    });
+  };
+  auto accept = [&](Extended T) {
+    CoreState.CalcErrorCode = 0;
+    solve(T);
+    if (ErrorPending() || !EosStateHasPair(o, kP, P, kind2, value2, trial)) return false;
+    w = trial;
+    return true;
+  };
+  return ScanForRoot(value, o.TMin, o.TMax, 64, true, ScanTolerance(kind2, value2), accept);
+}
+
+// The single-phase state of T with h, u or s: along the isotherm each
+// moves one way with the pressure on either side of the vapour pressure
+// (the liquid's h and u rise with it, its s falls; the vapour's likewise
+// one way each), so that a scan over (T, P) states from 1e-6 kPa to PMax
+// brackets it. By (T, P), not by the density: a liquid compressed a little
+// above a low vapour pressure may lie within the saturated liquid's volume
+// as the ancillaries give it (ethane's at 93 K and 0.012 kPa), where a
+// state at a density reads as two-phase.
+bool StateAlongIsotherm(TGeneralEosSubstance& o, Extended T, int32_t kind2, Extended value2, TEosWorkState& w) {
+  TEosWorkState trial;
+  auto solve = [&](Extended P) {
+    trial = TEosWorkState{};
+    SolveStateTP(o, T, P, trial);
+  };
+  auto value = [&](Extended P) {
+    return OrNone([&] {
+      solve(P);
+      return ValueOfKind(TEosPoint{trial.T, trial.P, trial.v, trial.u, trial.h, trial.s}, kind2) - value2;
+    });
+  };
+  auto accept = [&](Extended P) {
+    CoreState.CalcErrorCode = 0;
+    solve(P);
+    if (ErrorPending() || !EosStateHasPair(o, kT, T, kind2, value2, trial)) return false;
+    w = trial;
+    return true;
+  };
+  return ScanForRoot(value, 1e-6L, o.PMax, 96, true, ScanTolerance(kind2, value2), accept);
+}
+
 }  // namespace
+
+bool eos_pairs::EosTwoPhaseStateOfPair(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2,
+                                       Extended value2, TEosWorkState& w) {
+  TEosWorkState trial;
+  // The state at T whose kind2 value is value2, the quality taken as it
+  // comes (outside 0..1 the scan goes on through it and the root is refused).
+  auto state = [&](Extended T) {
+    const TSaturatedPair sat = SaturatedStates(o, T);
+    const Extended y2l = ValueOfKind(sat.liquid, kind2), y2v = ValueOfKind(sat.vapor, kind2);
+    const Extended x = y2v != y2l ? (value2 - y2l) / (y2v - y2l) : NAN;
+    TwoPhaseAtTX(o, sat, T, x, trial);
+  };
+  auto value = [&](Extended T) {
+    return OrNone([&] {
+      state(T);
+      return ValueOfKind(TEosPoint{trial.T, trial.P, trial.v, trial.u, trial.h, trial.s}, kind1) - value1;
+    });
+  };
+  auto accept = [&](Extended T) {
+    CoreState.CalcErrorCode = 0;
+    state(T);
+    if (ErrorPending() || !(trial.x >= 0 && trial.x <= 1)) return false;
+    if (!EosStateHasPair(o, kind1, value1, kind2, value2, trial)) return false;
+    w = trial;
+    return true;
+  };
+  const int32_t error = CoreState.CalcErrorCode;
+  const bool found = ScanForRoot(value, o.TMin, o.TCrit * (1 - 1e-6L), 48, false, ScanTolerance(kind1, value1), accept);
+  CoreState.CalcErrorCode = error;
+  return found;
+}
 
 bool EosFindSaturatedState(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
                            TEosWorkState& w) {
   const int32_t error = CoreState.CalcErrorCode;
+  // A saturated state with the pair's values to the solvers' accuracy is
+  // the answer; one that has them only within the check's tolerance (a
+  // liquid compressed a little above a low vapour pressure, asked by T and
+  // h) is kept for the end, if the scan below finds nothing closer.
+  TEosWorkState loosely;
+  bool haveLoosely = false;
   for (const Extended x : {Extended(0), Extended(1)}) {
     CoreState.CalcErrorCode = 0;
     Extended T = 0;
@@ -179,23 +331,69 @@ bool EosFindSaturatedState(TGeneralEosSubstance& o, int32_t kind1, Extended valu
     TwoPhaseAtTX(o, SaturatedStates(o, T), T, x, found);
     if (ErrorPending()) continue;
     if (EosStateHasPair(o, kind1, value1, kind2, value2, found)) {
-      CoreState.CalcErrorCode = error;
-      w = found;
-      return true;
+      if (Closely(o, kind1, Pick(found, kind1), value1) && Closely(o, kind2, Pick(found, kind2), value2)) {
+        CoreState.CalcErrorCode = error;
+        w = found;
+        return true;
+      }
+      if (!haveLoosely) loosely = found;
+      haveLoosely = true;
     }
   }
+  // Then one scan along the line the pair fixes, over the whole range: the
+  // isobar for the pressure (a liquid's volume fixes its pressure poorly),
+  // the isochore for the other volume pairs and a two-phase (P, v), the
+  // isotherm for T with h, u or s, the saturation line for an energy with
+  // the entropy.
+  CoreState.CalcErrorCode = 0;
+  TEosWorkState found;
+  bool scanned = false;
+  if (kind1 == kP) {
+    scanned = StateAlongIsobar(o, value1, kind2, value2, found);
+    // A two-phase state lies where the isobar's (T, P) states step over it.
+    if (!scanned && kind2 == kV) scanned = StateAlongIsochore(o, kP, value1, value2, found);
+  } else if (kind2 == kV && kind1 != kT) {
+    scanned = StateAlongIsochore(o, kind1, value1, value2, found);
+  } else if (kind1 == kT && kind2 != kV) {
+    scanned = StateAlongIsotherm(o, value1, kind2, value2, found);
+  } else if (kind2 == kS) {
+    scanned = EosTwoPhaseStateOfPair(o, kind1, value1, kind2, value2, found);
+  }
   CoreState.CalcErrorCode = error;
-  return false;
+  if (scanned) {
+    w = found;
+  } else if (haveLoosely) {
+    w = loosely;
+  }
+  return scanned || haveLoosely;
 }
 
 bool EosStateHasPair(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
                      const TEosWorkState& w) {
+  // Inside the fluid's range. (T, v) is no search but the state asked
+  // about itself, at its temperature, which the range check passed: its
+  // pressure may lie beyond PMax (water at 1000 K and 1800 kg/m3), where
+  // the slots that have a limit of their own report it.
+  if (!InsideRange(o, w) && !(kind1 == kT && kind2 == kV && w.P > o.PMax)) return false;
   // Within 1e-4 of TCrit the saturated densities are not resolved well
   // enough to evaluate a state again by them.
   if (std::fabs(w.T / o.TCrit - 1) < 1e-4L) return true;
   const int32_t error = CoreState.CalcErrorCode;
-  const TEosWorkState own = OwnValues(o, w);
-  const bool evaluated = !ErrorPending();
+  TEosWorkState own = OwnValues(o, w);
+  bool evaluated = !ErrorPending();
+  // A liquid's volume fixes its pressure poorly: within the 1e-9 of the
+  // saturated liquid's volume that the phase test allows, a liquid compressed
+  // to several times a low vapour pressure (n-butane's at 137.9 K: 0.00165
+  // kPa against 0.00119) reads as the saturated liquid. Such a liquid, on
+  // its side of the line, is evaluated again from its temperature and
+  // pressure instead.
+  if (evaluated && w.x == -100 && w.T < o.TCrit && std::fabs(own.P - w.P) > kPairTolerance * w.P + 1e-6L &&
+      own.P > 0) {
+    TEosWorkState byPressure;
+    SolveStateTP(o, w.T, w.P, byPressure);
+    if (!ErrorPending() && byPressure.x == -100) own = byPressure;
+    evaluated = !ErrorPending();
+  }
   CoreState.CalcErrorCode = error;
   if (!evaluated) return false;
   for (const Extended value : {own.T, own.P, own.h, own.u, own.s, own.v}) {

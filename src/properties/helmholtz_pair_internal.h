@@ -9,6 +9,7 @@
 #include "core/extended.h"
 #include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
+#include "properties/pair_verification.h"
 
 namespace voq::eos_pairs {
 
@@ -85,6 +86,20 @@ inline Extended QualityOfEnergyAtT(TGeneralEosSubstance& o, const TSaturatedPair
   return q != 0 ? c / q : 0;
 }
 
+// x of a state at T and v by the saturated volumes: -100 compressed liquid,
+// the volume fraction inside the dome, 100 vapour or supercritical.
+inline Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
+  if (!(T < o.TCrit)) return 100;
+  // One phase between the equation's own critical temperature and TCrit:
+  // the liquid where it is denser than critical.
+  if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
+  const Extended vl = 1 / o.SatLiquidDensity(T);
+  const Extended vv = 1 / o.SatVaporDensity(T);
+  if (v < vl) return -100;
+  if (v > vv) return 100;
+  return vv > vl ? (v - vl) / (vv - vl) : 1;
+}
+
 struct TSearchEnd {
   int32_t n = 0;    // iterations run
   Extended x = 0;   // last trial point
@@ -128,5 +143,70 @@ TSearchEnd SecantSearch(Extended x0, Extended x1, Residual&& residual, Guard&& g
   }
   return end;
 }
+
+// A state of the fluid lies inside its stated range: TMin..TMax, a
+// pressure above zero up to PMax, a quality of 0..1 or a single-phase
+// label. The limits hold to the solvers' accuracy (1e-9 of the limit): a
+// saturated state asked at TMin may come back a hair below it. A call made
+// with the range checks off (the plot lines) takes any state.
+inline bool InsideRange(const TGeneralEosSubstance& o, const TEosWorkState& w) {
+  if (o.SkipRangeCheck == 1) return true;
+  constexpr Extended kSlack = 1e-9L;
+  const bool quality = w.x == 100 || w.x == -100 || (w.x >= 0 && w.x <= 1);
+  return w.T >= o.TMin * (1 - kSlack) && w.T <= o.TMax * (1 + kSlack) && w.P > 0 && w.P <= o.PMax * (1 + kSlack) &&
+         quality;
+}
+
+// A root of f between lo and hi: f is sampled at points + 1 points (spaced
+// evenly, or evenly in the logarithm when geometric), a point where it
+// fails (not finite) breaks the chain, and each change of sign is closed
+// by the shared Illinois regula falsi until |f| < tolerance or the bracket
+// is down to 1e-14 of its size. accept(root) says whether a root is the
+// answer; the scan goes on past a root it refuses. True when one was
+// accepted.
+template <class F, class Accept>
+bool ScanForRoot(F&& f, Extended lo, Extended hi, int32_t points, bool geometric, Extended tolerance,
+                 Accept&& accept) {
+  auto at = [&](int32_t i) {
+    const Extended share = static_cast<Extended>(i) / points;
+    return geometric ? lo * std::pow(hi / lo, share) : lo + (hi - lo) * share;
+  };
+  Extended a = at(0);
+  Extended fa = f(a);
+  for (int32_t i = 1; i <= points; ++i) {
+    const Extended b = i == points ? hi : at(i);
+    const Extended fb = f(b);
+    if (std::isfinite(fa) && std::isfinite(fb) && (fa == 0 || fb == 0 || (fa > 0) != (fb > 0))) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 200;
+      limits.RelativeWidth = 1e-14L;
+      limits.WidthScale = std::fabs(b - a);
+      limits.ResidualTolerance = tolerance;
+      limits.KeepInside = true;
+      const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!root.Failed && accept(root.X)) return true;
+    }
+    a = b;
+    fa = fb;
+  }
+  return false;
+}
+
+// SatTemperature(P, X), finished where it stopped short: its search ends
+// within 1e-6 kPa or 0.001 K, which far below 1 kPa is no accuracy
+// (isobutane's at 2.7e-5 kPa was 0.03 K and 0.8 % off). Below 0.95 TCrit a
+// temperature whose vapour pressure is off by more than 1e-5 of P is taken
+// on by secant steps on ln P against 1/T. Error 210 where they do not meet
+// 1e-9; the errors of SatTemperature stand.
+Extended SaturationTemperatureAt(TGeneralEosSubstance& o, Extended P, Extended X);
+// The same from the temperature T that SatTemperature(P, X) gave.
+Extended FinishedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended T);
+
+// The two-phase state of a pair of h, u, s and v (kind1 < kind2) by a scan
+// along the saturation line from TMin to just below TCrit: at each T the
+// quality that has value2, and there the kind1 value. True with the state
+// in w when it passes EosStateHasPair; CalcErrorCode is left as it was.
+bool EosTwoPhaseStateOfPair(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
+                            TEosWorkState& w);
 
 }  // namespace voq::eos_pairs

@@ -15,20 +15,6 @@ using namespace eos_pairs;
 
 namespace {
 
-// x of a state at T and v by the saturated volumes: -100 compressed liquid,
-// the volume fraction inside the dome, 100 vapour or supercritical.
-Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
-  if (!(T < o.TCrit)) return 100;
-  // One phase between the equation's own critical temperature and TCrit:
-  // the liquid where it is denser than critical.
-  if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
-  const Extended vl = 1 / o.SatLiquidDensity(T);
-  const Extended vv = 1 / o.SatVaporDensity(T);
-  if (v < vl) return -100;
-  if (v > vv) return 100;
-  return vv > vl ? (v - vl) / (vv - vl) : 1;
-}
-
 // The tau searches at fixed density try temperatures far from the answer
 // on their way. Near TCrit a fluid may have no saturated states where its
 // equation's coexisting densities stand on one side of the critical density
@@ -428,15 +414,24 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
   Extended T0 = o.TCrit;
   Extended label = 100;
   if (P < o.PCrit) {
-    const Extended Tl = o.SatTemperature(P, 0);
+    const Extended tlStart = o.SatTemperature(P, 0);
     if (ErrorPending()) return;
-    Extended Tv = Tl;
+    Extended tvStart = tlStart;
     if (o.TwoPhaseDewPressure == 1) {
-      Tv = o.SatTemperature(P, 1);
+      tvStart = o.SatTemperature(P, 1);
       if (ErrorPending()) return;
     }
-    const TEosPoint l = StateFromTauDelta(o, o.TCrit / Tl, o.SatLiquidDensity(Tl) * o.VCrit);
-    const TEosPoint g = StateFromTauDelta(o, o.TCrit / Tv, o.SatVaporDensity(Tv) * o.VCrit);
+    // The saturated states at the saturation temperatures finished to the
+    // pressure decide the phase; the searches below start where they always
+    // did, from the temperatures as SatTemperature gave them.
+    const Extended Tl = FinishedSatTemperature(o, P, 0, tlStart);
+    const Extended Tv = o.TwoPhaseDewPressure == 1 ? FinishedSatTemperature(o, P, 1, tvStart) : Tl;
+    if (ErrorPending()) return;
+    auto saturated = [&](Extended T, bool liquid) {
+      return StateFromTauDelta(o, o.TCrit / T, (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit);
+    };
+    const TEosPoint l = saturated(Tl, true);
+    const TEosPoint g = saturated(Tv, false);
     const Extended yl = ValueOfKind(l, kind);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
@@ -464,14 +459,15 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
       return;
     }
     if (y < yl) {
-      T0 = 0.95L * Tl;
+      T0 = 0.95L * tlStart;
       label = -100;
     } else {
-      T0 = 1.1L * Tl;
+      T0 = 1.1L * tlStart;
     }
     if (PropertiesState.EosPairNewton) {
       const bool liquid = label < 0;
-      const TEosPoint& start = liquid ? l : g;
+      const TEosPoint start = liquid ? (Tl == tlStart ? l : saturated(tlStart, true))
+                                     : (Tv == tvStart ? g : saturated(tvStart, false));
       if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
       CoreState.CalcErrorCode = 0;
     }
@@ -495,7 +491,17 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     return next < o.TMin ? (previous + o.TMin) / 2 : next;
   };
   const TSearchEnd end = SecantSearch(T0, 1.01L * T0, residual, guard, true, kFineTolerance);
-  if (ErrorPending()) return;  // 204 and the (T, P) solver's own errors stand
+  // A value a hair outside the saturated ones at the saturation temperature
+  // found (a saturated liquid or vapour asked back by its own values) sends
+  // the search onto the line, where a trial meets the vapour pressure: the
+  // saturated state, or a state the scan along the isobar finds, is the
+  // answer then. Otherwise 204 and the (T, P) solver's own errors stand.
+  if (CoreState.CalcErrorCode == kMsgSaturationPhaseUnknown) {
+    CoreState.CalcErrorCode = 0;
+    if (EosFindSaturatedState(o, kP, P, kind, y, w)) return;
+    CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
+  }
+  if (ErrorPending()) return;
   if (end.n >= kIterationLimit || !end.Met()) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
@@ -565,12 +571,32 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
     if (NewtonStateEnergyS(o, energyKind, e, s, w)) return;
     CoreState.CalcErrorCode = 0;
   }
+  // A two-phase state by a scan along the saturation line. The volume
+  // search below runs first as ever; where it fails, the scan's state is
+  // the answer. Where there is one, the volume search finds it within 200
+  // energy-volume solves (181 the most over the dense states of every fluid
+  // below 0.9 TCrit, and a seeded set over their ranges) or not at all: a
+  // mixture of a cold vapour far beyond its starts (nitrogen's at 63 K and
+  // x = 0.77, 500 times the critical volume) cost it four seconds. After
+  // kBudget solves the scan's state is taken.
+  TEosWorkState twoPhase;
+  const bool onDome = EosTwoPhaseStateOfPair(o, energyKind, e, kS, s, twoPhase);
+  CoreState.CalcErrorCode = 0;
+  constexpr int32_t kBudget = 250;
+  int32_t solves = 0;
+  auto spent = [&] { return onDome && solves > kBudget; };
   // Its energy-volume searches end at a trial without saturated states, as
   // they always did here: that ends this search too and moves it on to its
   // next start, and the states it answers stay what they were. A saturated
   // state it misses near TCrit is found along the saturation line after it.
   TEosWorkState trial;
   auto residual = [&](Extended v) {
+    // Out of budget: an error ends the search where it is.
+    if (spent()) {
+      CoreState.CalcErrorCode = kMsgHsNoConvergence;
+      return Extended(0);
+    }
+    ++solves;
     trial = TEosWorkState{};
     SolveStateYV(o, energyKind, e, v, trial, false);
     return s - trial.s;
@@ -590,6 +616,7 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   // on the liquid side and far on the vapour side are tried in turn.
   const Extended starts[] = {o.VCrit / 2, o.VCrit / 2.6L, o.VCrit / 2.4L, 3 * o.VCrit, 30 * o.VCrit};
   for (const Extended va : starts) {
+    if (spent()) break;
     CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, 1.05L * va, residual, guard, true, kFineTolerance);
     w = trial;
@@ -602,10 +629,16 @@ void SolveStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e, 
   const std::pair<Extended, Extended> liquidStarts[] = {{o.VCrit / 3.2L, o.VCrit / 3.15L},
                                                         {o.VCrit / 3.15L, o.VCrit / 3.1L}};
   for (const auto& [va, vb] : liquidStarts) {
+    if (spent()) break;
     CoreState.CalcErrorCode = 0;
     const TSearchEnd end = SecantSearch(va, vb, residual, guard, true, kFineTolerance);
     w = trial;
     if (end.n <= kIterationLimit && !ErrorPending() && end.Met()) return;
+  }
+  if (onDome) {
+    CoreState.CalcErrorCode = 0;
+    w = twoPhase;
+    return;
   }
   CoreState.CalcErrorCode = kMsgHsNoConvergence;
 }

@@ -264,6 +264,28 @@ bool StableDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, bool upwar
 
 }  // namespace
 
+Extended eos_pairs::SaturationTemperatureAt(TGeneralEosSubstance& o, Extended P, Extended X) {
+  const Extended T = o.SatTemperature(P, X);
+  return ErrorPending() ? T : FinishedSatTemperature(o, P, X, T);
+}
+
+Extended eos_pairs::FinishedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended T) {
+  if (!(T > 0 && T < 0.95L * o.TCrit) || !(std::fabs(o.SatPressure(T, X) / P - 1) > 1e-5L)) return T;
+  // Secant steps on ln P against 1/T, along which the vapour pressure is
+  // nearly straight.
+  auto f = [&](Extended t) { return std::log(o.SatPressure(t, X) / P); };
+  Extended t0 = T, f0 = f(t0), t1 = T * (1 + 1e-4L), f1 = f(t1);
+  for (int32_t n = 0; n < 30 && !ErrorPending() && f1 != f0 && std::fabs(f1) > 1e-14L; ++n) {
+    const Extended t2 = 1 / (1 / t1 - f1 * (1 / t1 - 1 / t0) / (f1 - f0));
+    t0 = t1;
+    f0 = f1;
+    t1 = t2;
+    f1 = f(t1);
+  }
+  if (!ErrorPending() && !(std::fabs(f1) < 1e-9L)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  return t1;
+}
+
 void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState& w) {
   if (T <= 0) {
     CoreState.CalcErrorCode = kMsgNegativeTemperature;
@@ -456,8 +478,14 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
     CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
-  const Extended T = o.SatTemperature(P, x);
+  const Extended T = SaturationTemperatureAt(o, P, x);
   if (ErrorPending()) return;
+  // Below the pressure of the triple point there is no liquid: a
+  // saturation temperature below TMin is no state of the fluid.
+  if (!InsideRange(o, TEosWorkState{T, P, 0, 0, 0, 0, x})) {
+    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    return;
+  }
   if (!(T < o.TCrit)) {
     TakePoint(StateFromTauDelta(o, 1, 1), w);
     w.P = P;

@@ -141,18 +141,21 @@ void SolveStateEnergyS(TGeneralEosSubstance& object, int32_t energyKind, Extende
 // h, u, s or v (kind 3..6) with the quality: a secant search on T. Error
 // 210 unless the search met its tolerance below TCrit.
 void SolveStateQualityPair(TGeneralEosSubstance& object, int32_t kind, Extended y, Extended x, TEosWorkState& w);
-// Whether the state w a pair solver found, evaluated again from its own
-// temperature and volume (or temperature and quality under the dome), has
-// the values given of a pair of kinds 1 to 6 (internal units, offsets
-// applied) within the solvers' accuracy, on its own side of the saturation
-// line. Leaves CalcErrorCode as it is.
+// Whether the state w a pair solver found lies inside the fluid's range
+// (TMin..TMax, up to PMax, unless its range checks are off) and, evaluated
+// again from its own temperature and volume (a liquid off the saturation
+// line also from its temperature and pressure; under the dome temperature
+// and quality), has the values given of a pair of kinds 1 to 6 (internal
+// units, offsets applied) within the solvers' accuracy, on its own side of
+// the saturation line. Leaves CalcErrorCode as it is.
 bool EosStateHasPair(TGeneralEosSubstance& object, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
                      const TEosWorkState& w);
 // The saturated liquid or vapour (quality 0 or 1) that has the values of
 // such a pair, by a search with a bracket along the saturation line: the
-// states a pair's searches miss when it is asked on the line itself. True
-// with the state in w when it passes EosStateHasPair; false with w and
-// CalcErrorCode as they were.
+// states a pair's searches miss when it is asked on the line itself; else
+// the state one bracketed scan finds along the isobar, isochore, isotherm
+// or saturation line the pair fixes. True with the state in w when it
+// passes EosStateHasPair; false with w and CalcErrorCode as they were.
 bool EosFindSaturatedState(TGeneralEosSubstance& object, int32_t kind1, Extended value1, int32_t kind2,
                            Extended value2, TEosWorkState& w);
 

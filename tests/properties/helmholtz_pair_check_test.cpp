@@ -21,6 +21,7 @@
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
+#include "properties/properties_state.h"
 #include "properties/substance_factory.h"
 
 namespace voq::helmholtz_pair_check_test {
@@ -175,6 +176,115 @@ TEST(HelmholtzPairCheck, OnTheSaturatedLiquidLineTheSaturatedLiquidIsFound) {
       EXPECT_NEAR(static_cast<double>(got[kT]), static_cast<double>(c.T), 1e-3);
       EXPECT_NEAR(static_cast<double>(got[kP]), static_cast<double>(origin[kP]),
                   2e-3 * static_cast<double>(origin[kP]));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::helmholtz_pair_check_test
+
+namespace voq::helmholtz_pair_check_test {
+namespace {
+
+// Two-phase states a little above the lowest temperature, asked back by
+// the volume with P, h, u or s: the searches from their fixed start ended
+// below TMin, where the ancillaries, used outside their range, agreed with
+// the wrong state (nitrogen's at 69.386 K and x = 0.692 by (h, v) came back
+// at 45.41 K, propane's near 86 K at 28 K). The state asked about must come
+// back: its temperature and quality, the question's own.
+TEST(HelmholtzPairCheck, TwoPhaseNearTheLowestTemperatureByVolumePairs) {
+  testing::UseSiMassKpaKjK();
+  struct TCase {
+    const char* fluid;
+    Extended T;  // 0: 1.02 TMin
+    Extended x;
+  };
+  // (Propane's vapour pressure at 1.02 TMin is below the range's 1e-6 kPa.)
+  const TCase cases[] = {{"Nitrogen", 69.386L, 0.692L}, {"Propane", 95, 0.6L},       {"n-Butane", 0, 0.5L},
+                         {"Ethylene", 0, 0.42L},        {"Ethane", 0, 0.7L},         {"R152a", 0, 0.3L},
+                         {"CarbonMonoxide", 0, 0.83L},  {"R23", 0, 0.55L},           {"Methanol", 0, 0.25L}};
+  for (const TCase& c : cases) {
+    CoreState.CalcErrorCode = 0;
+    auto o = Fluid(c.fluid);
+    ASSERT_NE(o, nullptr) << c.fluid;
+    const Extended T = c.T > 0 ? c.T : 1.02L * o->TMin;
+    const TState origin = testing::State(*o, kT, T, kX, c.x);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.fluid;
+    for (const int32_t k1 : {kP, kH, kU, kS}) {
+      SCOPED_TRACE(std::string(c.fluid) + " (" + kKind[k1] + ", v)");
+      const TState got = testing::State(*o, k1, origin[k1], kV, origin[kV]);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      // (P, v) stops at 1e-7 kPa, a thousandth of these vapour pressures;
+      // the wrong states were tens of kelvins off.
+      EXPECT_NEAR(static_cast<double>(got[kT]), static_cast<double>(T), 1e-5 * static_cast<double>(T));
+      EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(c.x), 1e-4);
+    }
+  }
+}
+
+// Nitrogen's vapour at 64.85 K and 5.547 kPa, below the pressure of its
+// triple point (12.52 kPa at 63.151 K, Span et al. 2000), where the
+// saturation temperature of the pressure lies below TMin: (P, h) was error
+// 210. Every pressure pair gives the temperature back.
+TEST(HelmholtzPairCheck, VapourBelowTheTriplePointPressureByPressurePairs) {
+  testing::UseSiMassKpaKjK();
+  auto o = Fluid("Nitrogen");
+  const TState origin = testing::State(*o, kT, 64.85L, kP, 5.547059L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(origin[kX], 100);
+  for (const int32_t k2 : {kH, kU, kS, kV}) {
+    const TState got = testing::State(*o, kP, 5.547059L, k2, origin[k2]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << kKind[k2];
+    EXPECT_NEAR(static_cast<double>(got[kT]), 64.85, 1e-6) << kKind[k2];
+  }
+}
+
+// The saturation temperature of a pressure far below 1 kPa meets that
+// pressure: isobutane's at 2.66e-5 kPa (114.65 K) was 0.03 K off, and (P, x)
+// answered a state whose own vapour pressure was 0.8 % above the one given.
+TEST(HelmholtzPairCheck, SaturationAtAVeryLowPressureHasThatPressure) {
+  testing::UseSiMassKpaKjK();
+  auto o = Fluid("Isobutane");
+  const TState origin = testing::State(*o, kT, 114.6520422L, kX, 0.65L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const TState got = testing::State(*o, kP, origin[kP], kX, 0.65L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(got[kT]), 114.6520422, 1e-6);
+  EXPECT_NEAR(static_cast<double>(o->SatPressure(got[kT], 0) / origin[kP]), 1, 1e-8);
+  const TState byEnthalpy = testing::State(*o, kP, origin[kP], kH, origin[kH]);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(byEnthalpy[kX]), 0.65, 1e-6);
+}
+
+// Questions whose only state lies outside the fluid's range are refused,
+// not answered by a state below TMin: dry air's (P, h) whose two-phase
+// state at 4.962 kPa would lie at 59.52 K (its range starts at 60 K); a
+// quality at a pressure below nitrogen's triple point (12.52 kPa), where no
+// liquid exists; water at zero pressure, below the range's 1e-6 kPa.
+TEST(HelmholtzPairCheck, QuestionsWithoutAStateInTheRangeAreRefused) {
+  testing::UseSiMassKpaKjK();
+  struct TCase {
+    const char* fluid;
+    int32_t k1;
+    Extended v1;
+    int32_t k2;
+    Extended v2;
+    int32_t error;
+  };
+  auto air = Fluid("Air_ha");
+  const Extended hAir = testing::Call(*air, kH, kT, 61.90141L, kP, 4.96212L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const TCase cases[] = {{"Air_ha", kP, 4.96212L, kH, hAir, kMsgPropertyNoConvergence},
+                         {"Nitrogen", kP, 5, kX, 0.5L, kMsgPropertyNoConvergence},
+                         {"Steam_IAPWS", kP, 0, kX, 0, kMsgPressureRange}};
+  for (const TCase& c : cases) {
+    auto o = Fluid(c.fluid);
+    CoreState.CalcErrorCode = 0;
+    testing::State(*o, c.k1, c.v1, c.k2, c.v2);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.error) << c.fluid;
+    // A failed solve marks the whole state failed (a range error leaves it).
+    if (c.error == kMsgPropertyNoConvergence) {
+      EXPECT_EQ(PropertiesState.EosStateCache[1], 999) << c.fluid;
     }
   }
 }
