@@ -310,10 +310,12 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
     const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
     const Extended stepV = (dK * l.JDelta - dJ * l.KDelta) / det;
     Extended gamma = 1;
-    for (int32_t k = 0;
-         k < 60 && !(dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit); ++k) {
-      gamma /= 2;
-    }
+    auto inside = [&] { return dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit; };
+    for (int32_t k = 0; k < 60 && !inside(); ++k) gamma /= 2;
+    // A step so wild that 60 halvings leave it outside has no pair ahead of
+    // it: taking it would only evaluate the equation at a negative or
+    // overflowing density.
+    if (!inside()) return e;
     dL += gamma * stepL;
     dV += gamma * stepV;
     if (!std::isfinite(dL) || !std::isfinite(dV)) return e;
