@@ -442,6 +442,15 @@ Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
   return ancillary + w * (e.P - ancillary);
 }
 
+Extended SaturationPressureAt(TGeneralEosSubstance& o, Extended T, Extended X, Extended P) {
+  if (!ReadsEquilibrium(o, T, kEquilibriumFrom) || CoreState.CalcErrorCode > 0) return SaturationPressure(o, T, X);
+  const Extended ancillary = o.SatPressure(T, X);
+  // |P - exact| >= |P - ancillary| - kEquilibriumSpread ancillary > 2e-4
+  // ancillary + 0.2 >= 1e-4 exact + 0.1: off the line either way.
+  if (std::fabs(P - ancillary) > (kEquilibriumSpread + 2e-4L) * ancillary + 0.2L) return ancillary;
+  return SaturationPressure(o, T, X);
+}
+
 namespace {
 
 // The saturation temperature of a pressure above the ancillary's at 0.95

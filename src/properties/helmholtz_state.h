@@ -89,6 +89,16 @@ bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
 // saturated densities give error 142 naming the side asked for. Fluids
 // with their own saturation, and mixtures, keep SatPressure.
 Extended SaturationPressure(TGeneralEosSubstance& object, Extended T, Extended X);
+// Near TCrit the weighed vapour pressure lies within this fraction of the
+// ancillary's, for every fluid (2.1 % at most: hydrogen at 0.992 TCrit).
+inline constexpr Extended kEquilibriumSpread = 0.05L;
+// SaturationPressure as a state at pressure P needs it: what it is compared
+// with P for. Where P lies beyond the spread from the ancillary (and
+// beyond the 1e-4 + 0.1 kPa within which a state counts as on the line),
+// the ancillary stands in for it, as it lies on the same side of P and as
+// far from the line: no phase equilibrium is solved for a state it cannot
+// change.
+Extended SaturationPressureAt(TGeneralEosSubstance& object, Extended T, Extended X, Extended P);
 // The shared SatTemperature: secant search from 0.7 TCrit.
 Extended SharedSatTemperature(TGeneralEosSubstance& object, Extended P, Extended X);
 

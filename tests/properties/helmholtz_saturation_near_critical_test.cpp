@@ -171,6 +171,26 @@ TEST(HelmholtzSaturationNearCriticalTest, PentaneAt463KelvinAgainstTheEquationsP
   EXPECT_NEAR(static_cast<double>(1 / tp[kVolume]), 344, 0.01 * 344);
 }
 
+// A (T, P) state more than kEquilibriumSpread from the ancillary vapour
+// pressure is placed on its side by the ancillary alone, with no phase
+// equilibrium solved: the weighed vapour pressure must stay within that
+// spread of the ancillary's wherever it is read (measured at most 2.1 %,
+// hydrogen at 0.992 TCrit).
+TEST(HelmholtzSaturationNearCriticalTest, TheWeighedVapourPressureStaysWithinItsSpreadOfTheAncillary) {
+  for (const TFluidCase& c : kFluids) {
+    auto o = Make(c.name);
+    ASSERT_NE(o, nullptr);
+    for (int32_t k = 0; k < 40; ++k) {
+      const Extended T = o->TCrit * (0.95L + 0.0499L * k / 39);
+      CoreState.CalcErrorCode = 0;
+      const Extended ancillary = o->SatPressure(T, 1);
+      const Extended weighed = SaturationPressure(*o, T, 1);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.name << " " << k;
+      EXPECT_LE(std::fabs(weighed - ancillary), kEquilibriumSpread * ancillary) << c.name << " " << k;
+    }
+  }
+}
+
 // The saturated pair near TCrit is the equation's own phase equilibrium:
 // equal pressure, p = rho R T (1 + delta alphaR_delta), and equal Gibbs
 // energy, g/(R T) = alpha0 + alphaR + delta alphaR_delta, on both sides
