@@ -235,17 +235,17 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   if (ReadsEquilibrium(o, T, kEquilibriumFull) && CoreState.CalcErrorCode <= 0) {
     const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
     if (CoreState.CalcErrorCode > 0) return start;
-    if (!e.ok) {
-      // Above the equation's own critical temperature its isotherms have
-      // no loop, and at the last per mille below it the coexisting
-      // densities may stand on one side of the fluid's critical density:
-      // no saturated state of this side to give.
-      SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
-      return start;
+    if (e.ok) {
+      rho = LiquidSide(X) ? e.rhoL : e.rhoV;
+      o.SatDensityMemo.Keep(key, rho);
+      return rho;
     }
-    rho = LiquidSide(X) ? e.rhoL : e.rhoV;
-    o.SatDensityMemo.Keep(key, rho);
-    return rho;
+    // Above the equation's own critical temperature its isotherms have no
+    // loop, and at the last per mille below it the coexisting densities
+    // may stand on one side of the fluid's critical density: no saturated
+    // state of this side to give.
+    SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
+    return start;
   }
   const TSatRefinement refined = RefineSatDensityOnce(o, T, start, X);
   rho = refined.rho;
@@ -397,6 +397,14 @@ TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& o) {
   return kept;
 }
 
+bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& o) {
+  // The critical point search ends within about 1e-10 TCrit of the
+  // equation's own: n-butane's and isobutane's come out 4.7e-8 and 1.1e-8 K
+  // below TCrit, their reducing point, R123's 3.3e-4 K and methanol's
+  // 4.9e-4 K below.
+  return EquationCriticalPoint(o).T >= (1 - 1e-9L) * o.TCrit;
+}
+
 bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T) {
   return ReadsEquilibrium(o, T, kEquilibriumFull);
 }
@@ -404,8 +412,57 @@ bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T
 bool InTwoPhaseRange(TGeneralEosSubstance& o, Extended T) {
   if (!(T < o.TCrit)) return false;
   if (!ReadsEquilibrium(o, T, kEquilibriumFull)) return true;
-  return T < EquationCriticalPoint(o).T;
+  return T < EquationCriticalPoint(o).T || HasTwoPhasesUpToTCrit(o);
 }
+
+namespace {
+
+// Newton's method from the equation's own critical point by its scaling,
+// delta - delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2
+// for most fluids), held inside (0, 2 delta_c); the next c where it ends
+// off the branches. The starts depend on T alone, so that the liquid and
+// the vapour asked for one by one come from one equilibrium. T below the
+// equation's critical temperature.
+TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const TEquationCriticalMemo& critical) {
+  TPhaseEquilibrium e;
+  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
+    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
+    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
+    if (e.ok || CoreState.CalcErrorCode > 0) break;
+  }
+  return e;
+}
+
+// Within a few millikelvin of a critical point at TCrit the isotherm's loop
+// is too flat for Newton's method in the digits the equation gives
+// (propylene's from 1e-3 K, n-butane's from 1e-6 K below). There the
+// coexisting densities of an analytic equation follow the square-root law,
+// delta - delta_c = +-a (top - T)^(1/2), with a read from the equilibrium
+// at a temperature 4, 16, 64, ... times as far from the top where Newton's
+// method converges, no farther than 1e-4 TCrit: a failure farther down is
+// no matter of digits (xenon's from 0.988 TCrit), and is refused.
+TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
+                                             const TEquationCriticalMemo& critical) {
+  TPhaseEquilibrium e;
+  for (Extended gap = 4 * (top - T); gap <= 1e-4L * o.TCrit && CoreState.CalcErrorCode <= 0; gap *= 4) {
+    const Extended anchorT = top - gap;
+    if (!(anchorT < critical.T)) continue;
+    const TPhaseEquilibrium anchor = NewtonFromScaling(o, anchorT, critical);
+    if (!anchor.ok) continue;
+    const Extended r = std::sqrt((top - T) / gap);
+    const Extended dL = critical.delta + (anchor.rhoL * o.VCrit - critical.delta) * r;
+    const Extended dV = critical.delta - (critical.delta - anchor.rhoV * o.VCrit) * r;
+    const Extended tau = o.TCrit / T;
+    e.rhoL = dL / o.VCrit;
+    e.rhoV = dV / o.VCrit;
+    e.P = (AkasakaTerms(o, tau, dL).J + AkasakaTerms(o, tau, dV).J) / 2 / o.VCrit * o.R() * T;
+    e.ok = dL > 1 && dV < 1;
+    return e;
+  }
+  return e;
+}
+
+}  // namespace
 
 TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
   TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
@@ -415,17 +472,11 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   }
   TPhaseEquilibrium e;
   const TEquationCriticalMemo critical = EquationCriticalPoint(o);
-  if (!(T > 0 && T < o.TCrit && T < critical.T)) return e;
-  // Starts from the equation's own critical point by its scaling, delta -
-  // delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2 for most
-  // fluids), held inside (0, 2 delta_c); the next c where Newton's method
-  // ends off the branches. The starts depend on T alone, so that the liquid
-  // and the vapour asked for one by one come from one equilibrium.
-  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
-    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
-    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
-    if (e.ok || CoreState.CalcErrorCode > 0) break;
-  }
+  const bool upToTCrit = HasTwoPhasesUpToTCrit(o);
+  const Extended top = upToTCrit ? std::fmax(critical.T, o.TCrit) : critical.T;
+  if (!(T > 0 && T < o.TCrit && T < top)) return e;
+  if (T < critical.T) e = NewtonFromScaling(o, T, critical);
+  if (!e.ok && upToTCrit && CoreState.CalcErrorCode <= 0) e = EquilibriumBySquareRootLaw(o, T, top, critical);
   if (CoreState.CalcErrorCode > 0) return e;
   kept = {true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok};
   return e;

@@ -72,9 +72,13 @@ bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& object, Exten
 // isotherms have a loop, and the reduced density of the flat point there.
 // For a few fluids it lies below TCrit (hydrogen's at 0.9926 TCrit).
 TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& object);
+// True where the equation's critical point is TCrit to the search's
+// resolution (1e-9 TCrit): its two phases reach TCrit.
+bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& object);
 // True where a state at T may lie inside the two-phase region: below TCrit,
 // and for a fluid whose saturation near TCrit is its equation's own, below
-// the equation's critical temperature. Above it every state is one phase
+// the equation's critical temperature (TCrit where HasTwoPhasesUpToTCrit).
+// Above it every state is one phase
 // and reads no saturated density.
 bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
 // The vapour pressure the saturated states of a pure fluid stand on, kPa.
