@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
 
 namespace voq {
@@ -437,28 +438,44 @@ TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const T
 // is too flat for Newton's method in the digits the equation gives
 // (propylene's from 1e-3 K, n-butane's from 1e-6 K below). There the
 // coexisting densities of an analytic equation follow the square-root law,
-// delta - delta_c = +-a (top - T)^(1/2), with a read from the equilibrium
-// at a temperature 4, 16, 64, ... times as far from the top where Newton's
-// method converges, no farther than 1e-4 TCrit: a failure farther down is
-// no matter of digits (xenon's from 0.988 TCrit), and is refused.
-TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
-                                             const TEquationCriticalMemo& critical) {
-  TPhaseEquilibrium e;
-  for (Extended gap = 4 * (top - T); gap <= 1e-4L * o.TCrit && CoreState.CalcErrorCode <= 0; gap *= 4) {
+// delta - delta_c = +-a (top - T)^(1/2), with a read from one equilibrium
+// of the fluid, the anchor: the nearest to the top of those 1e-4 TCrit,
+// 1/4, 1/16, ... of it below the top where Newton's method converges in an
+// unbroken run from the first. It depends on the fluid alone and is kept.
+// Farther below the top than the anchor, a failure is no matter of digits
+// (xenon's from 0.988 TCrit), and is refused.
+const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended top,
+                                              const TEquationCriticalMemo& critical) {
+  TSquareRootAnchorMemo& kept = o.SquareRootAnchorMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept;
+  TSquareRootAnchorMemo found{true, o.TCrit, o.VCrit, 0, 0, 0};
+  for (int32_t k = 0; k < 16 && CoreState.CalcErrorCode <= 0; ++k) {
+    const Extended gap = 1e-4L * o.TCrit / IntPower(k, 4.0L);
     const Extended anchorT = top - gap;
     if (!(anchorT < critical.T)) continue;
     const TPhaseEquilibrium anchor = NewtonFromScaling(o, anchorT, critical);
-    if (!anchor.ok) continue;
-    const Extended r = std::sqrt((top - T) / gap);
-    const Extended dL = critical.delta + (anchor.rhoL * o.VCrit - critical.delta) * r;
-    const Extended dV = critical.delta - (critical.delta - anchor.rhoV * o.VCrit) * r;
-    const Extended tau = o.TCrit / T;
-    e.rhoL = dL / o.VCrit;
-    e.rhoV = dV / o.VCrit;
-    e.P = (AkasakaTerms(o, tau, dL).J + AkasakaTerms(o, tau, dV).J) / 2 / o.VCrit * o.R() * T;
-    e.ok = dL > 1 && dV < 1;
-    return e;
+    if (!anchor.ok) break;
+    found.gap = gap;
+    found.deltaL = anchor.rhoL * o.VCrit;
+    found.deltaV = anchor.rhoV * o.VCrit;
   }
+  if (CoreState.CalcErrorCode <= 0) kept = found;
+  return kept;
+}
+
+TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
+                                             const TEquationCriticalMemo& critical) {
+  TPhaseEquilibrium e;
+  const TSquareRootAnchorMemo anchor = SquareRootAnchor(o, top, critical);
+  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < anchor.gap)) return e;
+  const Extended r = std::sqrt((top - T) / anchor.gap);
+  const Extended dL = critical.delta + (anchor.deltaL - critical.delta) * r;
+  const Extended dV = critical.delta - (critical.delta - anchor.deltaV) * r;
+  const Extended tau = o.TCrit / T;
+  e.rhoL = dL / o.VCrit;
+  e.rhoV = dV / o.VCrit;
+  e.P = (AkasakaTerms(o, tau, dL).J + AkasakaTerms(o, tau, dV).J) / 2 / o.VCrit * o.R() * T;
+  e.ok = dL > 1 && dV < 1;
   return e;
 }
 
