@@ -184,7 +184,7 @@ void TEosPlotLines::LeaveOutFailedPoints() {
 
 // 1e-6 K below TCrit where both saturated states answer there; else the
 // highest of TCrit - 1e-6 K 4^k that answers, narrowed by bisection in
-// ln(TCrit - T) to a quarter of a per cent of its distance from TCrit.
+// ln(TCrit - T) to 2 % of its distance from TCrit.
 // The pressure curves end 1e-6 kPa below PCrit where both sides answer
 // there, else at the pressure of the top's saturated liquid, or the first
 // below it both sides answer.
@@ -201,7 +201,7 @@ void TEosPlotLines::FindTop() {
       refused = gap;
     }
     if (answered == 0) return;  // no dome to draw: every point fails
-    for (int32_t n = 0; n < 12; ++n) {
+    for (int32_t n = 0; n < 6; ++n) {
       const Extended mid = std::sqrt(refused * answered);
       (BothSidesAnswer(kT, Tc - mid) ? answered : refused) = mid;
     }
