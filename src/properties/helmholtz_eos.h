@@ -74,6 +74,16 @@ struct TEquationCriticalMemo {
   Extended T = 0, delta = 0;
 };
 
+// The equilibrium the square-root law near a critical point at TCrit is
+// scaled from (helmholtz_saturation.cpp), found once per fluid: its
+// distance below the top (K) and its reduced densities; valid false until
+// sought, gap 0 when none was found.
+struct TSquareRootAnchorMemo {
+  bool valid = false;
+  Extended tCrit = 0, vCrit = 0;
+  Extended gap = 0, deltaL = 0, deltaV = 0;
+};
+
 // The saturated densities a fluid refined last, by the temperature, start
 // density and side they were refined for and the constants a refinement
 // reads: the state solvers ask for the saturated pair of one temperature
@@ -223,6 +233,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   TSatEquilibriumMemo SatEquilibriumMemo;
   // Kept by EquationCriticalPoint.
   TEquationCriticalMemo EquationCriticalMemo;
+  // Kept by EquationPhaseEquilibrium.
+  TSquareRootAnchorMemo SquareRootAnchorMemo;
   // True where SatPressure, SatLiquidDensity and SatVaporDensity are the
   // fluid's own saturation, consistent with its equation up to TCrit
   // (water's auxiliary equations), rather than ancillaries fitted apart

@@ -84,7 +84,7 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
   // states and the (T, P) solver stand on: near TCrit the vapour pressure
   // weighed with the equation's own, which the ancillary alone misses by
   // more than the solves' 0.001 kPa.
-  const Extended pDew = below ? SaturationPressure(o, w.T, 1) : 0;
+  const Extended pDew = below ? SaturationPressureAt(o, w.T, 1, w.P) : 0;
   const TEosPoint p = StateFromTauDeltaAtPressure(o, o.TCrit / w.T, o.VCrit / w.v, w.P, pDew);
   TakePoint(p, own);
   // The saturation solves meet the vapour pressure to 0.001 kPa; a liquid
@@ -95,7 +95,7 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
   auto beyond = [](Extended p, Extended line) { return std::fabs(p - line) > 1e-6L * line + 1e-3L; };
   if (below) {
     if (w.x == 100 && w.P > pDew && beyond(w.P, pDew)) own.P = -1;
-    const Extended pBubble = SaturationPressure(o, w.T, 0);
+    const Extended pBubble = SaturationPressureAt(o, w.T, 0, w.P);
     if (w.x == -100 && w.P < pBubble && beyond(w.P, pBubble)) own.P = -1;
   }
   return own;

@@ -165,7 +165,7 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   // the fluid, though it meets both values (hydrogen's equation has such a
   // branch beyond its liquid at 40 MPa).
   if (!(evaluate(tau, delta).j11 > 0)) return false;
-  const Extended pSat = T < Tc ? SaturationPressure(o, T, 1) : 0;
+  const Extended pSat = T < Tc ? SaturationPressureAt(o, T, 1, P) : 0;
   if (!supercritical) {
     // The side it started on: below the critical temperature a liquid lies
     // above the vapour pressure and a vapour below it, as the (T, P)

@@ -305,9 +305,9 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   // last 0.7 %) the isotherm has no loop: one phase, searched for as above
   // TCrit, though its label still follows the vapour pressure.
   const bool twoPhase = InTwoPhaseRange(o, T);
-  if (T < o.TCrit && !twoPhase) pSat = SaturationPressure(o, T, 1);
+  if (T < o.TCrit && !twoPhase) pSat = SaturationPressureAt(o, T, 1, P);
   if (twoPhase) {
-    pSat = SaturationPressure(o, T, 1);
+    pSat = SaturationPressureAt(o, T, 1, P);
     if (std::fabs(P - pSat) < 1e-7L) {
       CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;

@@ -10,11 +10,17 @@
 // off for the whole call, so lines reach where the formulation still
 // converges.
 //
-// Saturation curves end 1e-6 K below TCrit, where the liquid and vapour
-// curves meet in one state; near the critical point the steps narrow
-// quadratically, where the dome turns.
+// Saturation curves end at the dome's top, 1e-6 K below TCrit, where the
+// liquid and vapour curves meet in one state; near the critical point the
+// steps narrow quadratically, where the dome turns. Where the equation's two
+// phases end short of TCrit (its own critical point lower, or its
+// equilibrium lost, as xenon's from 0.988 TCrit) the top is the last state
+// up the saturation line it answers. A point that does not solve is left
+// out of every curve, those of fixed places too: drawn at the failure value
+// 999 it would stretch the axes to it.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/messages.h"
@@ -69,6 +75,7 @@ struct TEosPlotLines {
   }
 
   void Draw();
+  void DrawCurve();
 
   Extended Lin(Extended j) const { return Tlow + j / 30 * (Tc - Tlow); }
   Extended Log(Extended j) const { return std::exp(lnPlow + j / 30 * (lnPc - lnPlow)); }
@@ -94,14 +101,33 @@ struct TEosPlotLines {
     return true;
   }
   void Store(int32_t i) { PutPoint(request, i, Cache(axes.x), Cache(axes.y)); }
-  // Fixed place i, whatever the solve left (999 after a failure); after Esc
-  // the places left are failed points too, never (0, 0).
+  // Fixed place i. A state that does not solve is left out when the curve
+  // is done (LeaveOutFailedPoints); after Esc the places left hold the
+  // failure value 999, never (0, 0), of a plot that is not drawn.
   void FixedPoint(int32_t i, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-    if (Solve(axes.x, kind1, value1, kind2, value2))
-      Store(i);
-    else
+    if (!Solve(axes.x, kind1, value1, kind2, value2)) {
       PutPoint(request, i, 999, 999);
+      return;
+    }
+    if (CoreState.CalcErrorCode > 0) failed.push_back(i);
+    Store(i);
   }
+  // The places that did not solve, in the order they were filled.
+  std::vector<int32_t> failed;
+  void LeaveOutFailedPoints();
+  // Whether both saturated states of a temperature (K) or a pressure (kPa)
+  // answer.
+  bool BothSidesAnswer(int32_t kind, Extended value) {
+    const Extended user = kind == kT ? T(value) : P(value);
+    for (const Extended x : {0.0L, 1.0L}) {
+      if (!Solve(kS, kind, user, kX, x) || CoreState.CalcErrorCode > 0) return false;
+    }
+    return true;
+  }
+  // The dome's top: its temperature (K) and the pressure (kPa) the pressure
+  // curves end at.
+  Extended topT = 0, topP = 0;
+  void FindTop();
   // Counted: kept when the solve succeeded; warnings pass when allowed.
   bool KeptPoint(bool warningsPass, int32_t wanted, int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
     if (!Solve(wanted, kind1, value1, kind2, value2)) return false;
@@ -140,6 +166,62 @@ struct TEosPlotLines {
 
 void TEosPlotLines::Draw() {
   if (PartNeedsLine(part) && !LineValue(request, line)) return NoCurve(request);
+  if (plotKind >= 10 && (part == 1 || part == 2)) FindTop();
+  DrawCurve();
+  LeaveOutFailedPoints();
+}
+
+void TEosPlotLines::LeaveOutFailedPoints() {
+  if (failed.empty()) return;
+  int32_t kept = 0;
+  for (int32_t i = 1; i <= request.PointCount; ++i) {
+    if (std::find(failed.begin(), failed.end(), i) != failed.end()) continue;
+    ++kept;
+    PutPoint(request, kept, request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)]);
+  }
+  KeepPoints(request, kept);
+}
+
+// 1e-6 K below TCrit where both saturated states answer there; else the
+// highest of TCrit - 1e-6 K 4^k that answers, narrowed by bisection in
+// ln(TCrit - T) to 2 % of its distance from TCrit.
+// The pressure curves end 1e-6 kPa below PCrit where both sides answer
+// there, else at the pressure of the top's saturated liquid, or the first
+// below it both sides answer.
+void TEosPlotLines::FindTop() {
+  topT = Tc - 1e-6L;
+  topP = Pc - 1e-6L;
+  if (!BothSidesAnswer(kT, topT)) {
+    Extended refused = 1e-6L, answered = 0;
+    for (Extended gap = 4e-6L; gap < Tc - Tlow; gap *= 4) {
+      if (BothSidesAnswer(kT, Tc - gap)) {
+        answered = gap;
+        break;
+      }
+      refused = gap;
+    }
+    if (answered == 0) return;  // no dome to draw: every point fails
+    for (int32_t n = 0; n < 6; ++n) {
+      const Extended mid = std::sqrt(refused * answered);
+      (BothSidesAnswer(kT, Tc - mid) ? answered : refused) = mid;
+    }
+    topT = Tc - answered;
+  }
+  if (!(diagram == 3 || diagram == 4) || BothSidesAnswer(kP, topP)) return;
+  if (!Solve(kS, kT, T(topT), kX, 0) || CoreState.CalcErrorCode > 0) return;
+  Extended pTop = Cache(kP);
+  PropertyToInternalUnits(kP, pTop);
+  // The saturation temperature of that pressure may land a hair above the
+  // top: the pressure steps down until both sides answer.
+  for (Extended gap = std::fmax(Pc - pTop, 1e-6L * Pc); gap < Pc - Plow; gap *= 1.5L) {
+    if (BothSidesAnswer(kP, Pc - gap)) {
+      topP = Pc - gap;
+      return;
+    }
+  }
+}
+
+void TEosPlotLines::DrawCurve() {
   switch (plotKind) {
     case 1: return FluidConstants();
     // Defaults of the first family: isobars (T-s, T-v, T-h, h-s), isotherms
@@ -270,13 +352,13 @@ void TEosPlotLines::LiquidByTemperature() {
     KeptPoint(true, kS, kT, T(T30), kX, 0);
   }
   for (Extended f : {0.5L, 0.75L, 0.9L, 0.98L}) KeptPoint(true, kS, kT, T(T30 + f * (Tc - T30)), kX, 0);
-  KeptPoint(true, kS, kT, T(Tc - 1e-6L), kX, 0);
+  KeptPoint(true, kS, kT, T(topT), kX, 0);
 }
 
 // Vapour of T-s and h-s from the critical point down to Tlow: 34 places.
 void TEosPlotLines::VapourByTemperature() {
   StartCurve(request, 34);
-  FixedPoint(1, kT, T(Tc - 1e-6L), kX, 0);
+  FixedPoint(1, kT, T(topT), kX, 0);
   FixedPoint(2, kT, T(Tlow + 0.998L * (Tc - Tlow)), kX, 1);
   FixedPoint(3, kT, T(Tlow + 0.99L * (Tc - Tlow)), kX, 1);
   for (int32_t i = 4; i <= 34; ++i) FixedPoint(i, kT, T(Lin(33 - i)), kX, 1);
@@ -289,7 +371,7 @@ void TEosPlotLines::LiquidToTheCriticalPoint() {
   for (int32_t i = 1; i <= 30; ++i) KeptPoint(true, axes.x, kT, T(Lin(i - 1)), kX, 0);
   for (int32_t i = 31; i <= 36; ++i) {
     const Extended r = (36 - i) / 6.0L;
-    KeptPoint(true, axes.x, kT, T(Tc - r * r * (Tc - Lin(29)) - 1e-6L), kX, 0);
+    KeptPoint(true, axes.x, kT, T(i == 36 ? topT : Tc - r * r * (Tc - Lin(29)) - 1e-6L), kX, 0);
   }
 }
 
@@ -297,7 +379,7 @@ void TEosPlotLines::LiquidToTheCriticalPoint() {
 void TEosPlotLines::VapourFromTheCriticalPoint() {
   StartCountedCurve(request, 36);
   for (int32_t i = 1; i <= 6; ++i)
-    KeptPoint(true, axes.x, kT, T(Tc - (i - 1) / 6.0L * (Tc - Lin(29)) - 1e-6L), kX, i == 1 ? 0 : 1);
+    KeptPoint(true, axes.x, kT, T(i == 1 ? topT : Tc - (i - 1) / 6.0L * (Tc - Lin(29)) - 1e-6L), kX, i == 1 ? 0 : 1);
   for (int32_t i = 7; i <= 36; ++i) KeptPoint(true, axes.x, kT, T(Lin(36 - i)), kX, 1);
 }
 
@@ -308,7 +390,8 @@ void TEosPlotLines::LiquidByPressure() {
   StartCurve(request, 36);
   for (int32_t i = 1; i <= 30; ++i) FixedPoint(i, kP, P(Log(i - 1)), kX, 0);
   const Extended P30 = Log(29);
-  for (int32_t i = 31; i <= 36; ++i) FixedPoint(i, kP, P(Pc - 1e-6L - (36 - i) * (36 - i) / 16.0L * (Pc - P30)), kX, 0);
+  for (int32_t i = 31; i <= 35; ++i) FixedPoint(i, kP, P(Pc - 1e-6L - (36 - i) * (36 - i) / 16.0L * (Pc - P30)), kX, 0);
+  FixedPoint(36, kP, P(topP), kX, 0);
 }
 
 // Vapour of P-v and P-h: the same pressures back down.
@@ -316,7 +399,7 @@ void TEosPlotLines::VapourByPressure() {
   StartCurve(request, 36);
   const Extended P30 = Log(29);
   for (int32_t i = 1; i <= 6; ++i)
-    FixedPoint(i, kP, P(Pc - 1e-6L - (i - 1) * (i - 1) / 16.0L * (Pc - P30)), kX, i == 1 ? 0 : 1);
+    FixedPoint(i, kP, P(i == 1 ? topP : Pc - 1e-6L - (i - 1) * (i - 1) / 16.0L * (Pc - P30)), kX, i == 1 ? 0 : 1);
   for (int32_t i = 7; i <= 36; ++i) FixedPoint(i, kP, P(Log(36 - i)), kX, 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
 
 namespace voq {
@@ -235,17 +236,17 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   if (ReadsEquilibrium(o, T, kEquilibriumFull) && CoreState.CalcErrorCode <= 0) {
     const TPhaseEquilibrium e = EquationPhaseEquilibrium(o, T);
     if (CoreState.CalcErrorCode > 0) return start;
-    if (!e.ok) {
-      // Above the equation's own critical temperature its isotherms have
-      // no loop, and at the last per mille below it the coexisting
-      // densities may stand on one side of the fluid's critical density:
-      // no saturated state of this side to give.
-      SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
-      return start;
+    if (e.ok) {
+      rho = LiquidSide(X) ? e.rhoL : e.rhoV;
+      o.SatDensityMemo.Keep(key, rho);
+      return rho;
     }
-    rho = LiquidSide(X) ? e.rhoL : e.rhoV;
-    o.SatDensityMemo.Keep(key, rho);
-    return rho;
+    // Above the equation's own critical temperature its isotherms have no
+    // loop, and at the last per mille below it the coexisting densities
+    // may stand on one side of the fluid's critical density: no saturated
+    // state of this side to give.
+    SetCalcError(kMsgDataNotAvailableAtState, LiquidSide(X) ? "Saturated liquid" : "Saturated vapor");
+    return start;
   }
   const TSatRefinement refined = RefineSatDensityOnce(o, T, start, X);
   rho = refined.rho;
@@ -310,10 +311,12 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
     const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
     const Extended stepV = (dK * l.JDelta - dJ * l.KDelta) / det;
     Extended gamma = 1;
-    for (int32_t k = 0;
-         k < 60 && !(dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit); ++k) {
-      gamma /= 2;
-    }
+    auto inside = [&] { return dL + gamma * stepL > dCrit && dV + gamma * stepV > 0 && dV + gamma * stepV < dCrit; };
+    for (int32_t k = 0; k < 60 && !inside(); ++k) gamma /= 2;
+    // A step so wild that 60 halvings leave it outside has no pair ahead of
+    // it: taking it would only evaluate the equation at a negative or
+    // overflowing density.
+    if (!inside()) return e;
     dL += gamma * stepL;
     dV += gamma * stepV;
     if (!std::isfinite(dL) || !std::isfinite(dV)) return e;
@@ -395,6 +398,14 @@ TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& o) {
   return kept;
 }
 
+bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& o) {
+  // The critical point search ends within about 1e-10 TCrit of the
+  // equation's own: n-butane's and isobutane's come out 4.7e-8 and 1.1e-8 K
+  // below TCrit, their reducing point, R123's 3.3e-4 K and methanol's
+  // 4.9e-4 K below.
+  return EquationCriticalPoint(o).T >= (1 - 1e-9L) * o.TCrit;
+}
+
 bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T) {
   return ReadsEquilibrium(o, T, kEquilibriumFull);
 }
@@ -402,8 +413,73 @@ bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T
 bool InTwoPhaseRange(TGeneralEosSubstance& o, Extended T) {
   if (!(T < o.TCrit)) return false;
   if (!ReadsEquilibrium(o, T, kEquilibriumFull)) return true;
-  return T < EquationCriticalPoint(o).T;
+  return T < EquationCriticalPoint(o).T || HasTwoPhasesUpToTCrit(o);
 }
+
+namespace {
+
+// Newton's method from the equation's own critical point by its scaling,
+// delta - delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2
+// for most fluids), held inside (0, 2 delta_c); the next c where it ends
+// off the branches. The starts depend on T alone, so that the liquid and
+// the vapour asked for one by one come from one equilibrium. T below the
+// equation's critical temperature.
+TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const TEquationCriticalMemo& critical) {
+  TPhaseEquilibrium e;
+  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
+    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
+    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
+    if (e.ok || CoreState.CalcErrorCode > 0) break;
+  }
+  return e;
+}
+
+// Within a few millikelvin of a critical point at TCrit the isotherm's loop
+// is too flat for Newton's method in the digits the equation gives
+// (propylene's from 1e-3 K, n-butane's from 1e-6 K below). There the
+// coexisting densities of an analytic equation follow the square-root law,
+// delta - delta_c = +-a (top - T)^(1/2), with a read from one equilibrium
+// of the fluid, the anchor: the nearest to the top of those 1e-4 TCrit,
+// 1/4, 1/16, ... of it below the top where Newton's method converges in an
+// unbroken run from the first. It depends on the fluid alone and is kept.
+// Farther below the top than the anchor, a failure is no matter of digits
+// (xenon's from 0.988 TCrit), and is refused.
+const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended top,
+                                              const TEquationCriticalMemo& critical) {
+  TSquareRootAnchorMemo& kept = o.SquareRootAnchorMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept;
+  TSquareRootAnchorMemo found{true, o.TCrit, o.VCrit, 0, 0, 0};
+  for (int32_t k = 0; k < 16 && CoreState.CalcErrorCode <= 0; ++k) {
+    const Extended gap = 1e-4L * o.TCrit / IntPower(k, 4.0L);
+    const Extended anchorT = top - gap;
+    if (!(anchorT < critical.T)) continue;
+    const TPhaseEquilibrium anchor = NewtonFromScaling(o, anchorT, critical);
+    if (!anchor.ok) break;
+    found.gap = gap;
+    found.deltaL = anchor.rhoL * o.VCrit;
+    found.deltaV = anchor.rhoV * o.VCrit;
+  }
+  if (CoreState.CalcErrorCode <= 0) kept = found;
+  return kept;
+}
+
+TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
+                                             const TEquationCriticalMemo& critical) {
+  TPhaseEquilibrium e;
+  const TSquareRootAnchorMemo anchor = SquareRootAnchor(o, top, critical);
+  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < anchor.gap)) return e;
+  const Extended r = std::sqrt((top - T) / anchor.gap);
+  const Extended dL = critical.delta + (anchor.deltaL - critical.delta) * r;
+  const Extended dV = critical.delta - (critical.delta - anchor.deltaV) * r;
+  const Extended tau = o.TCrit / T;
+  e.rhoL = dL / o.VCrit;
+  e.rhoV = dV / o.VCrit;
+  e.P = (AkasakaTerms(o, tau, dL).J + AkasakaTerms(o, tau, dV).J) / 2 / o.VCrit * o.R() * T;
+  e.ok = dL > 1 && dV < 1;
+  return e;
+}
+
+}  // namespace
 
 TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
   TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
@@ -413,17 +489,11 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   }
   TPhaseEquilibrium e;
   const TEquationCriticalMemo critical = EquationCriticalPoint(o);
-  if (!(T > 0 && T < o.TCrit && T < critical.T)) return e;
-  // Starts from the equation's own critical point by its scaling, delta -
-  // delta_c = +-c (1 - T/T_c)^0.35 (the Guggenheim form: c near 2 for most
-  // fluids), held inside (0, 2 delta_c); the next c where Newton's method
-  // ends off the branches. The starts depend on T alone, so that the liquid
-  // and the vapour asked for one by one come from one equilibrium.
-  for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
-    const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
-    e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
-    if (e.ok || CoreState.CalcErrorCode > 0) break;
-  }
+  const bool upToTCrit = HasTwoPhasesUpToTCrit(o);
+  const Extended top = upToTCrit ? std::fmax(critical.T, o.TCrit) : critical.T;
+  if (!(T > 0 && T < o.TCrit && T < top)) return e;
+  if (T < critical.T) e = NewtonFromScaling(o, T, critical);
+  if (!e.ok && upToTCrit && CoreState.CalcErrorCode <= 0) e = EquilibriumBySquareRootLaw(o, T, top, critical);
   if (CoreState.CalcErrorCode > 0) return e;
   kept = {true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok};
   return e;
@@ -438,6 +508,15 @@ Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
   if (CoreState.CalcErrorCode > 0 || !e.ok) return ancillary;
   const Extended w = std::fmin((T / o.TCrit - kEquilibriumFrom) / (kEquilibriumFull - kEquilibriumFrom), 1);
   return ancillary + w * (e.P - ancillary);
+}
+
+Extended SaturationPressureAt(TGeneralEosSubstance& o, Extended T, Extended X, Extended P) {
+  if (!ReadsEquilibrium(o, T, kEquilibriumFrom) || CoreState.CalcErrorCode > 0) return SaturationPressure(o, T, X);
+  const Extended ancillary = o.SatPressure(T, X);
+  // |P - exact| >= |P - ancillary| - kEquilibriumSpread ancillary > 2e-4
+  // ancillary + 0.2 >= 1e-4 exact + 0.1: off the line either way.
+  if (std::fabs(P - ancillary) > (kEquilibriumSpread + 2e-4L) * ancillary + 0.2L) return ancillary;
+  return SaturationPressure(o, T, X);
 }
 
 namespace {

@@ -72,9 +72,13 @@ bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& object, Exten
 // isotherms have a loop, and the reduced density of the flat point there.
 // For a few fluids it lies below TCrit (hydrogen's at 0.9926 TCrit).
 TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& object);
+// True where the equation's critical point is TCrit to the search's
+// resolution (1e-9 TCrit): its two phases reach TCrit.
+bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& object);
 // True where a state at T may lie inside the two-phase region: below TCrit,
 // and for a fluid whose saturation near TCrit is its equation's own, below
-// the equation's critical temperature. Above it every state is one phase
+// the equation's critical temperature (TCrit where HasTwoPhasesUpToTCrit).
+// Above it every state is one phase
 // and reads no saturated density.
 bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
 // The vapour pressure the saturated states of a pure fluid stand on, kPa.
@@ -89,6 +93,16 @@ bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
 // saturated densities give error 142 naming the side asked for. Fluids
 // with their own saturation, and mixtures, keep SatPressure.
 Extended SaturationPressure(TGeneralEosSubstance& object, Extended T, Extended X);
+// Near TCrit the weighed vapour pressure lies within this fraction of the
+// ancillary's, for every fluid (2.1 % at most: hydrogen at 0.992 TCrit).
+inline constexpr Extended kEquilibriumSpread = 0.05L;
+// SaturationPressure as a state at pressure P needs it: what it is compared
+// with P for. Where P lies beyond the spread from the ancillary (and
+// beyond the 1e-4 + 0.1 kPa within which a state counts as on the line),
+// the ancillary stands in for it, as it lies on the same side of P and as
+// far from the line: no phase equilibrium is solved for a state it cannot
+// change.
+Extended SaturationPressureAt(TGeneralEosSubstance& object, Extended T, Extended X, Extended P);
 // The shared SatTemperature: secant search from 0.7 TCrit.
 Extended SharedSatTemperature(TGeneralEosSubstance& object, Extended P, Extended X);
 

@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "eos_call.h"
@@ -225,6 +228,52 @@ TEST_F(HelmholtzPlotLinesTest, QualityLinesSkipThePointsAboveTc) {
   // 121.05 K, the first below Tc (j = 19 is 126.65 K): 11 points.
   EXPECT_EQ(q.PointCount, 11);
   EXPECT_EQ(n2->SkipRangeCheck, 0);
+}
+
+
+// The dome of every fluid of the catalogue in T-s, P-v and P-h: no point a
+// failed state (drawn at 999 it stretched the axes to 1000) and every
+// coordinate finite. A high-accuracy fluid's liquid curve ends where its
+// vapour curve starts (the Martin-Hou and NBS curves have tops of their
+// own). Where the equation's two phases reach TCrit the dome's top lies
+// 1e-6 K below it; the others end at the last saturated state they answer
+// (R123's equation has its own critical point 3.3e-4 K below TCrit,
+// xenon's loses its phase equilibrium from 0.988 TCrit).
+TEST(HelmholtzPlotLinesDomes, EveryFluidsDomeEndsAtAStateItAnswers) {
+  testing::UseSiMassKpaKjK();
+  CoreState.AbortRequested = false;
+  const std::set<std::string> upToTCrit{"Nitrogen", "n-Butane", "Isobutane", "Propane", "Propylene", "R134a"};
+  int32_t domes = 0;
+  for (size_t row = 1; row < PropertiesState.SubstanceCatalog.size(); ++row) {
+    const std::string name = PropertiesState.SubstanceCatalog[row].Name;
+    CoreState.CalcErrorCode = 0;
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(static_cast<int32_t>(row)));
+    if (o == nullptr) continue;
+    for (const auto& [liquidCode, vapourCode] : {std::pair{11, 12}, {31, 32}, {41, 42}}) {
+      TPlotLinesRequest liquid, vapour;
+      PropertiesState.UnitConversionEnabled = true;
+      o->PlotLines(liquidCode, liquid);
+      o->PlotLines(vapourCode, vapour);
+      if (liquid.PointCount == 0 && vapour.PointCount == 0) continue;
+      ++domes;
+      for (const TPlotLinesRequest* r : {&liquid, &vapour}) {
+        ASSERT_EQ(r->CurveX.size(), static_cast<size_t>(r->PointCount)) << name;
+        ASSERT_GT(r->PointCount, 10) << name << " " << liquidCode;
+        for (int32_t i = 0; i < r->PointCount; ++i) {
+          const Extended x = r->CurveX[static_cast<size_t>(i)], y = r->CurveY[static_cast<size_t>(i)];
+          EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << name << " " << liquidCode << " point " << i;
+          EXPECT_FALSE(x == 999 && y == 999) << name << " " << liquidCode << " point " << i;
+        }
+      }
+      if (dynamic_cast<TGeneralEosSubstance*>(o.get()) == nullptr) continue;
+      EXPECT_EQ(liquid.CurveX.back(), vapour.CurveX.front()) << name << " " << liquidCode;
+      EXPECT_EQ(liquid.CurveY.back(), vapour.CurveY.front()) << name << " " << liquidCode;
+      if (liquidCode == 11 && upToTCrit.count(name) != 0) {
+        EXPECT_NEAR(D(liquid.CurveY.back()), D(o->T_crit()), 2e-6) << name;
+      }
+    }
+  }
+  EXPECT_GT(domes, 90);
 }
 
 }  // namespace eos_plot_test

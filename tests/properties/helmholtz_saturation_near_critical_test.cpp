@@ -171,6 +171,55 @@ TEST(HelmholtzSaturationNearCriticalTest, PentaneAt463KelvinAgainstTheEquationsP
   EXPECT_NEAR(static_cast<double>(1 / tp[kVolume]), 344, 0.01 * 344);
 }
 
+// A microkelvin below TCrit: where the equation's two phases reach TCrit,
+// both saturated states answer, at the critical pressure (each fluid's
+// published PCrit, within 1e-3: R134a's equation and ancillary meet TCrit
+// 0.06 % below its 4059.28 kPa) with the liquid denser and lower in entropy
+// than the vapour; where its critical point lies below TCrit (R123's 3.3e-4
+// K, ethylene's 0.025 K below: its isotherms have no loop there) both are
+// refused with error 142.
+TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesAMicrokelvinBelowTCrit) {
+  for (const char* name : {"n-Butane", "Isobutane", "Propane", "Propylene", "Nitrogen", "R134a", "CarbonDioxide"}) {
+    auto o = Make(name);
+    const Extended T = o->TCrit - 1e-6L;
+    const std::array<Extended, 8> liquid = State(*o, kT, T, kX, 0);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
+    const std::array<Extended, 8> vapour = State(*o, kT, T, kX, 1);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
+    EXPECT_NEAR(static_cast<double>(liquid[kPressure] / o->PCrit), 1, 1e-3) << name;
+    EXPECT_NEAR(static_cast<double>(vapour[kPressure] / o->PCrit), 1, 1e-3) << name;
+    EXPECT_LT(liquid[kVolume], vapour[kVolume]) << name;
+    EXPECT_LT(liquid[testing::kS], vapour[testing::kS]) << name;
+  }
+  for (const char* name : {"R123", "Ethylene"}) {
+    auto o = Make(name);
+    for (const Extended x : {0.0L, 1.0L}) {
+      State(*o, kT, o->TCrit - 1e-6L, kX, x);
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << name << " " << static_cast<double>(x);
+    }
+  }
+}
+
+// A (T, P) state more than kEquilibriumSpread from the ancillary vapour
+// pressure is placed on its side by the ancillary alone, with no phase
+// equilibrium solved: the weighed vapour pressure must stay within that
+// spread of the ancillary's wherever it is read (measured at most 2.1 %,
+// hydrogen at 0.992 TCrit).
+TEST(HelmholtzSaturationNearCriticalTest, TheWeighedVapourPressureStaysWithinItsSpreadOfTheAncillary) {
+  for (const TFluidCase& c : kFluids) {
+    auto o = Make(c.name);
+    ASSERT_NE(o, nullptr);
+    for (int32_t k = 0; k < 40; ++k) {
+      const Extended T = o->TCrit * (0.95L + 0.0499L * k / 39);
+      CoreState.CalcErrorCode = 0;
+      const Extended ancillary = o->SatPressure(T, 1);
+      const Extended weighed = SaturationPressure(*o, T, 1);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.name << " " << k;
+      EXPECT_LE(std::fabs(weighed - ancillary), kEquilibriumSpread * ancillary) << c.name << " " << k;
+    }
+  }
+}
+
 // The saturated pair near TCrit is the equation's own phase equilibrium:
 // equal pressure, p = rho R T (1 + delta alphaR_delta), and equal Gibbs
 // energy, g/(R T) = alpha0 + alphaR + delta alphaR_delta, on both sides

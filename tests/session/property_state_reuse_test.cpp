@@ -89,6 +89,48 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
   EXPECT_EQ(dh->Value, ObjectEnthalpy(300, 1000) - ObjectEnthalpy(200, 1000));
 }
 
+// A document's answers are those of each call alone, whatever was solved
+// before them: xenon's h1 with h2 after it ended in error 317 on h1's line,
+// and a loop of 200 (T, P) calls from 0.90 to 0.999 TCrit at 0.3 PCrit in
+// 317 or 319, though every call answered alone (a solve near TCrit left a
+// floating-point flag raised, and only the calls solved afresh, not those
+// answered from the kept states, raised it).
+TEST_F(PropertyStateReuseTest, ADocumentsAnswersAreThoseOfEachCallAlone) {
+  const std::string units = "$UNITSYSTEM SI MASS KPA K KJ\r\n";
+  const int32_t xenon = FindSubstanceRow("Xenon");
+  auto alone = [&](Extended tOverTCrit) {
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(xenon));
+    UseKelvinKpaKj();
+    o->ArgCount = 2;
+    o->ArgKind[1] = 1;
+    o->ArgKind[2] = 2;
+    TPropertyArgumentRecord a;
+    a.Value[1] = o->T_crit() * tOverTCrit;
+    a.Value[2] = 0.3L * o->P_crit();
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.CalcErrorCode = 0;
+    const Extended h = o->Enthalpy(a);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    return h;
+  };
+  SolvesToRead(units + "h1 = Enthalpy(Xenon, T=T_crit(Xenon)*0.9957, P=0.3*P_crit(Xenon))\r\n" +
+               "h2 = Enthalpy(Xenon, T=T_crit(Xenon)*0.99735, P=0.3*P_crit(Xenon))\r\n");
+  ASSERT_NE(VarNamed("h1"), nullptr);
+  ASSERT_NE(VarNamed("h2"), nullptr);
+  const Extended h1 = VarNamed("h1")->Value, h2 = VarNamed("h2")->Value;
+  EXPECT_EQ(h1, alone(0.9957L));
+  EXPECT_EQ(h2, alone(0.99735L));
+
+  SolvesToRead(units + "DUPLICATE k=1,200\r\n" +
+               "h[k] = Enthalpy(Xenon, T=T_crit(Xenon)*(0.90 + 0.099*(k-1)/199), P=0.3*P_crit(Xenon))\r\n" +
+               "END\r\n");
+  for (const int32_t k : {1, 100, 187, 200}) {
+    const TVariableRecord* h = VarNamed("h[" + std::to_string(k) + "]");
+    ASSERT_NE(h, nullptr) << k;
+    EXPECT_EQ(h->Value, alone(0.90L + 0.099L * (k - 1) / 199)) << k;
+  }
+}
+
 // The one-unknown search evaluates an equation several times at the same
 // arguments: the evaluator answers a call site's repeat itself, with the
 // bits the call gave, and calls again whenever anything the answer rests on

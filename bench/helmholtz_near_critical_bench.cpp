@@ -1,0 +1,100 @@
+// (T, P) -> h and (P, h) -> T of the second fluid group near and far from
+// the critical temperature, as calls per second: 101 evenly spread
+// temperatures at 0.3 PCrit over
+// - crossing: 0.85 to 1 TCrit, through the saturation temperature of 0.3
+//   PCrit and on to the critical temperature;
+// - near: 0.90 to 0.999 TCrit, the last tenth below TCrit, where the
+//   saturation reads the equation's own phase equilibrium;
+// - far: 0.65 to 0.85 TCrit (above RC318's lowest temperature).
+// The (P, h) sweep takes the enthalpies of the crossing sweep's ends.
+// The state caches are cleared before every call, as after a recompile:
+// each call is a solve. The near sweep should cost no more than 1.5 times
+// the far one.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/calc_state.h"
+#include "helmholtz_bench_support.h"
+#include "model/property_caches.h"
+#include "model/substance_base.h"
+#include "properties/properties_state.h"
+
+namespace {
+
+using namespace voq;
+
+constexpr int32_t kPoints = 101;
+
+struct TStretch {
+  Extended from, to;  // fractions of TCrit
+};
+constexpr TStretch kCrossing{0.85L, 1.0L};
+constexpr TStretch kNear{0.90L, 0.999L};
+constexpr TStretch kFar{0.65L, 0.85L};
+
+Extended Call(TSubstanceBase& o, int32_t kind1, Extended v1, int32_t kind2, Extended v2, bool temperature) {
+  InstalledPropertyCaches()->ClearStateCaches();
+  o.ArgKind[1] = kind1;
+  o.ArgKind[2] = kind2;
+  TPropertyArgumentRecord a;
+  a.Value[1] = v1;
+  a.Value[2] = v2;
+  PropertiesState.UnitConversionEnabled = true;
+  CoreState.CalcErrorCode = 0;
+  return temperature ? o.Temperature(a) : o.Enthalpy(a);
+}
+
+void BM_NearCriticalTP(benchmark::State& state, const char* fluid, TStretch s) {
+  auto o = bench::MakeSubstance(fluid);
+  const Extended tCrit = o->T_crit(), P = 0.3L * o->P_crit();
+  int32_t i = 0;
+  for (auto _ : state) {
+    const Extended T = tCrit * (s.from + (s.to - s.from) * static_cast<Extended>(i) / (kPoints - 1));
+    benchmark::DoNotOptimize(Call(*o, 1, T, 2, P, false));
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
+    i = (i + 1) % kPoints;
+  }
+  bench::RatePerSecond(state);
+}
+
+void BM_NearCriticalPh(benchmark::State& state, const char* fluid) {
+  auto o = bench::MakeSubstance(fluid);
+  const Extended tCrit = o->T_crit(), P = 0.3L * o->P_crit();
+  const Extended hLow = Call(*o, 1, kCrossing.from * tCrit, 2, P, false);
+  const Extended hHigh = Call(*o, 1, kCrossing.to * tCrit, 2, P, false);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const Extended h = hLow + (hHigh - hLow) * static_cast<Extended>(i) / (kPoints - 1);
+    benchmark::DoNotOptimize(Call(*o, 2, P, 3, h, true));
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("a state of the sweep failed");
+    i = (i + 1) % kPoints;
+  }
+  bench::RatePerSecond(state);
+}
+
+#define VOQ_NEAR_CRITICAL(name, fluid)                                  \
+  BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_crossing, fluid, kCrossing); \
+  BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_near, fluid, kNear);         \
+  BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_far, fluid, kFar);           \
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_crossing, fluid)
+
+VOQ_NEAR_CRITICAL(neon, "Neon");
+VOQ_NEAR_CRITICAL(xenon, "Xenon");
+VOQ_NEAR_CRITICAL(isopentane, "Isopentane");
+VOQ_NEAR_CRITICAL(ethylene, "Ethylene");
+VOQ_NEAR_CRITICAL(propylene, "Propylene");
+VOQ_NEAR_CRITICAL(rc318, "RC318");
+VOQ_NEAR_CRITICAL(methanol, "Methanol");
+VOQ_NEAR_CRITICAL(pentane, "n-pentane");
+VOQ_NEAR_CRITICAL(hydrogen, "Hydrogen");
+VOQ_NEAR_CRITICAL(carbon_monoxide, "CarbonMonoxide");
+VOQ_NEAR_CRITICAL(hexane, "n-Hexane");
+VOQ_NEAR_CRITICAL(r23, "R23");
+VOQ_NEAR_CRITICAL(r123, "R123");
+VOQ_NEAR_CRITICAL(r125, "R125");
+VOQ_NEAR_CRITICAL(butane, "n-Butane");
+VOQ_NEAR_CRITICAL(isobutane, "Isobutane");
+VOQ_NEAR_CRITICAL(propane, "Propane");
+
+}  // namespace
