@@ -451,6 +451,41 @@ TEST(ProgramStartTest, ASolutionSavedToAPipeNobodyReadsStopsTheMacro) {
   fs::remove_all(dir);
 }
 
+// "voq /HIDE" where nobody watches (the offscreen platform) while another
+// copy runs: the "another copy is running" question cannot be seen, so the
+// copy starts as with "/MULT" and serves its clients (its socket appears)
+// instead of waiting for ever on an unseen box.
+TEST(ProgramStartTest, HiddenWithoutADisplayStartsBesideAnotherCopy) {
+  testing::EnsureApplication();
+  const std::string dir = MakeProgramCopy("voq_start_hidden");
+  const std::string runtime = testing::MakeShortTempFolder("voq_rt");
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  // Another copy holds the first copy's lock, as a running program does.
+  const int lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  env.remove("VOQ_TEST_GRAB");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(dir));
+  process.start(QString::fromStdString(dir + "/voq"), {"/HIDE"});
+  ASSERT_TRUE(process.waitForStarted(20000));
+  const std::string socket = runtime + "/voq-dde-offscreen-p" + std::to_string(process.processId());
+  // The start takes seconds, more under the sanitizers on a busy machine.
+  (void)QTest::qWaitFor([&] { return fs::exists(socket) || process.state() == QProcess::NotRunning; }, 90000);
+  EXPECT_TRUE(fs::exists(socket)) << "the hidden copy did not start: "
+                                  << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.state(), QProcess::Running);
+  process.kill();
+  process.waitForFinished(5000);
+  ::close(lock);
+  fs::remove_all(runtime);
+  fs::remove_all(dir);
+}
+
 // What the program stores (the defaults by Preferences > Store, a constant
 // by the Constants dialog, the recent files by File > Exit) is what its next
 // start reads: one folder for writing and reading them.
