@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QPrinterInfo>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
@@ -237,6 +238,17 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "missing/out.txt could not be written: its folder does not exist.\nvoq: the macro run.vmf stopped: ",
        "",
        "after.txt"},
+      // No PDF name can be asked for: the print fails saying why, and
+      // nothing is written (in the home folder neither).
+      {"PRINT of an untitled document",
+       {{"eq.txt", "x = 3\r\n"}},
+       "PRINT EQU\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
+       false,
+       1,
+       "voq: the macro run.vmf stopped: Nothing was printed: the printout of an untitled document needs a file "
+       "name, and nobody is there to give one. Save the document first.\n",
+       "",
+       "after.txt"},
       {"NEW after a changed text file",
        {{"eq.txt", "x = 3\r\n"}},
        "OPEN eq.txt\r\nSTOPCRIT IT=77\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
@@ -359,6 +371,8 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
+    // With a printer installed the job would go to it, needing no name.
+    if (std::string(c.Macro).rfind("PRINT", 0) == 0 && !QPrinterInfo::availablePrinters().isEmpty()) continue;
     const std::string dir = MakeProgramCopy("voq_start_unanswered");
     for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
     fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
