@@ -492,6 +492,8 @@ TEST_F(TableWindowTest, TabKeyCommitsTheCellAndMovesAlongTheRows) {
     EXPECT_EQ(f->Selection, (TGridRect{2, 5, 2, 5}));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), window_->View());
+    press(Qt::Key_Home);
+    QTest::qWait(20);
     testing::SaveTestPicture(window_->Picture(), kind == kParametricTableKind ? "table_tab_key_parametric.png"
                                                                                  : "table_tab_key_lookup.png");
     window_.reset();
