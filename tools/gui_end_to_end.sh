@@ -23,7 +23,8 @@
 # Ctrl+I, previews seventy equations from the Print dialog (the preview in
 # front, Next and Cancel by mouse; a data-exchange client's commands sent
 # meanwhile wait until the dialog has closed), plays a macro with SOLVETABLE from the
-# Macro window and reads the table window's cells, solves equations that
+# Macro window and reads the table window's cells, types into the cells
+# with Tab, Shift+Tab, Return and the arrow keys, solves equations that
 # fail (ln of -1) and copies what Ctrl+U shows, which must be called
 # "Last Iteration Values", empties the
 # changed document with Ctrl+N and No, and ends the program with Alt+F4,
@@ -774,6 +775,34 @@ done
 shot "13_macro_solvetable"
 for row in $'1\t2' $'2\t4' $'3\t6'; do
   grep -q "^$row\$" <<<"$table_text" || fail "the table window after a macro's SOLVETABLE holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
+done
+# Cells typed as a person types them: Tab and Shift+Tab, Return and the
+# arrows each commit the cell and move (Tab at a row's end to the next
+# row's first cell), the focus staying in the grid. From Home: 5 Tab 6
+# Return, 8 Tab (row 3's first cell), Shift+Tab (back to row 2's last),
+# Down, 9 Up, Left, 7 Right. A click on the first cell of the maximised
+# window first puts the keyboard in the grid, as a person does (Ctrl+T
+# leaves it with the window); Home then makes sure of that cell.
+xdotool mousemove $((left + 120)) $((top + 114)) click 1
+sleep 0.3
+xdotool key Home
+xdotool type --delay 30 "5"
+xdotool key Tab
+xdotool type --delay 30 "6"
+xdotool key Return
+xdotool type --delay 30 "8"
+xdotool key Tab shift+Tab Down
+xdotool type --delay 30 "9"
+xdotool key Up Left
+xdotool type --delay 30 "7"
+xdotool key Right
+printf '' | xclip -selection clipboard
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+table_text=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+shot "13_table_keys"
+for row in $'5\t6' $'7\t8' $'3\t9'; do
+  grep -q "^$row\$" <<<"$table_text" || fail "after typing with Tab and the arrows the table holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
 done
 # The Macro window recorded the commands since: closing it asks to save
 # them, and No leaves the macro file as it was.

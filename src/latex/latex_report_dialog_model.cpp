@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "core/file_replace.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/text_utils.h"
@@ -420,6 +422,15 @@ std::string TMakeLatexModel::FindTypesetter(const std::string& searchPath) const
     start = end + 1;
   }
   return std::string();
+}
+
+std::string TMakeLatexModel::TypesetterMissingText() const {
+  std::string text = GetMessageText(kMsgLatexSetup);
+  const std::string named = "PDFLaTeX.exe application";
+  std::string looked = "pdflatex application";
+  if (!TypesetterPath.empty()) looked += " (" + TypesetterPath + " was not found)";
+  if (const size_t at = text.find(named); at != std::string::npos) text.replace(at, named.size(), looked);
+  return text;
 }
 
 std::vector<std::string> TMakeLatexModel::TypesetterArguments() const {

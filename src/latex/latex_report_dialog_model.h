@@ -93,6 +93,10 @@ class TMakeLatexModel {
   // The typesetter: the configured file when it exists, else "pdflatex"
   // found on searchPath (a PATH-like list); "" when there is none.
   std::string FindTypesetter(const std::string& searchPath) const;
+  // What to say when FindTypesetter found none: message 659 naming the
+  // command looked for on this system ("pdflatex" on the search path, and
+  // the configured file when one is set), not another system's file name.
+  std::string TypesetterMissingText() const;
   // The settings' arguments, then "-no-shell-escape" (the report never
   // runs programs, whatever the settings ask), then the report's name.
   std::vector<std::string> TypesetterArguments() const;

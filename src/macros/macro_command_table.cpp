@@ -48,6 +48,7 @@ constexpr TMacroCommandKey kMacroCommandKeys[] = {
     {"MODIFYPLOT", T::TokenEquals, F::Upper},
     {"PROPPLOT", T::LinePrefix, F::Upper},
     {"DELETEPLOT", T::LineContains, F::Upper},
+    {"NEWCONTOURPLOT", T::TokenEquals, F::Upper},
     {"PARAMETRIC[", T::TokenStarts, F::Trimmed},
     {"LOOKUP[", T::TokenStarts, F::Trimmed},
     {"COPY ", T::LinePrefix, F::Upper},

@@ -48,6 +48,16 @@ class MacroHost {
   virtual void PlotsChanged(bool /*bringToFront*/) {}
   // The screen's logical pixels per inch, which frame sizes are drawn at.
   virtual int32_t LogicalDpi() const { return 96; }
+  // An X-Y-Z plot made as the X-Y-Z Plot dialog's OK makes it, from the
+  // table window of kind (its tab counted from 0) and the x, y and z
+  // variables named (all empty: the table's cells as 2-D data). The plot's
+  // number, or 0 with the reason in why. Only the desktop program has the
+  // dialog.
+  virtual int32_t NewContourPlot(int32_t /*kind*/, int32_t /*tab*/, const std::string& /*x*/,
+                                 const std::string& /*y*/, const std::string& /*z*/, std::string& why) {
+    why = "X-Y-Z plots are made in the desktop program only.";
+    return 0;
+  }
 
   // --- The Solution window ---------------------------------------------------------------
   // A command solved without the Calculate menu (MINIMIZE, MAXIMIZE): the

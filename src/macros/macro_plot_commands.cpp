@@ -1,7 +1,10 @@
 #include "macros/macro_plot_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -640,6 +643,92 @@ bool PropertyPlotCommand(const std::string& line) {
   return true;
 }
 
+// --- NEWCONTOURPLOT ----------------------------------------------------------------------
+
+// The "KEY=value" fields of a line, in order; a value may be empty ("X="),
+// as the line recorded for 2-D table data has it, and a key may stand
+// apart from its "=".
+std::vector<std::pair<std::string, std::string>> LineFields(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  size_t i = 0;
+  const auto blank = [&text](size_t k) { return k < text.size() && (text[k] == ' ' || text[k] == '\t'); };
+  while (i < text.size()) {
+    while (blank(i)) ++i;
+    const size_t keyStart = i;
+    while (i < text.size() && !blank(i) && text[i] != '=') ++i;
+    std::string key = text.substr(keyStart, i - keyStart);
+    size_t j = i;
+    while (blank(j)) ++j;
+    std::string value;
+    if (j < text.size() && text[j] == '=') {
+      i = j + 1;
+      const size_t valueStart = i;
+      while (i < text.size() && !blank(i)) ++i;
+      value = text.substr(valueStart, i - valueStart);
+    }
+    if (!key.empty()) fields.emplace_back(std::move(key), std::move(value));
+  }
+  return fields;
+}
+
+// NEWCONTOURPLOT TABLE=t X=x Y=y Z=z, the line the X-Y-Z Plot dialog
+// records: t is PARn or LOOKn (the tab counted from 0), ARR, or INTn (the
+// tab counted from 1). The dialog makes the plot again from the same
+// choices.
+bool ContourPlotCommand(const std::string& line) {
+  std::string rest = line;
+  if (NextToken(rest) != "NEWCONTOURPLOT") return false;
+  const auto unknown = [&line] {
+    CoreState.CalcErrorCode = kMsgUnknownPlotOption;
+    SetMessageArg(1, line);
+    ReportMacroProblem(GetMessageText(kMsgUnknownPlotOption));
+    return true;
+  };
+  const size_t start = line.find("NEWCONTOURPLOT");
+  int32_t kind = 0;
+  int32_t tab = 0;
+  std::array<std::string, 3> names;
+  for (const auto& [key, value] : LineFields(line.substr(start + std::char_traits<char>::length("NEWCONTOURPLOT")))) {
+    if (key == "TABLE") {
+      const bool lookup = value.rfind("LOOK", 0) == 0;
+      const size_t digits = lookup ? 4 : 3;
+      if (value.rfind("PAR", 0) == 0 || lookup) {
+        kind = lookup ? kLookupTableKind : kParametricTableKind;
+      } else if (value == "ARR") {
+        kind = kArraysTableKind;
+      } else if (value.rfind("INT", 0) == 0) {
+        kind = kIntegralTableKind;
+      } else {
+        return unknown();
+      }
+      int32_t n = kind == kIntegralTableKind ? 1 : 0;
+      if (kind != kArraysTableKind && value.size() > digits && !StrToIntOrFail(value.substr(digits), n)) return true;
+      tab = kind == kIntegralTableKind ? n - 1 : n;
+    } else if (key == "X" || key == "Y" || key == "Z") {
+      names[size_t(key[0] - 'X')] = value;
+    } else {
+      return unknown();
+    }
+  }
+  if (kind == 0) return unknown();
+  if (TablesState.TableForms[size_t(kind)] == nullptr) {
+    CoreState.CalcErrorCode = kMsgPlotTableMissing;
+    SetMessageArg(1, kTableKindNames[kind]);
+    ReportMacroProblem(GetMessageText(kMsgPlotTableMissing));
+    return true;
+  }
+  WriteMacroLog("NEWCONTOURPlot " + std::string(kTableKindNames[kind]) + "\n");
+  std::string why;
+  const int32_t made = Macros().NewContourPlot(kind, tab, names[0], names[1], names[2], why);
+  if (made == 0 && CoreState.CalcErrorCode <= 0) {
+    CoreState.CalcErrorCode = 100;
+    CoreState.MessageText = why;
+    ReportMacroProblem(why);
+  }
+  Macros().PlotsChanged(made != 0 && CoreState.MacroPlayingFromWindow);
+  return true;
+}
+
 // --- DELETEPLOT ------------------------------------------------------------------------
 
 bool DeletePlotCommand(const std::string& line) {
@@ -726,6 +815,7 @@ void InstallPlotMacroCommands() {
   SetMacroCommand("MODIFYPLOT", ModifyPlotCommand);
   SetMacroCommand("PROPPLOT", PropertyPlotCommand);
   SetMacroCommand("DELETEPLOT", DeletePlotCommand);
+  SetMacroCommand("NEWCONTOURPLOT", ContourPlotCommand);
 }
 
 }  // namespace voq

@@ -5,6 +5,8 @@
 // DELETEPLOT removes a plot. Each
 // goes through the same engine code as the Plot window's dialogs, without
 // showing one, so a line the dialogs record replays into the same plot.
+// NEWCONTOURPLOT, the X-Y-Z Plot dialog's line, replays through that
+// dialog itself (MacroHost::NewContourPlot), whose computation lives in it.
 #include <cstdint>
 #include <string>
 

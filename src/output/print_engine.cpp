@@ -224,9 +224,11 @@ bool BeginPrintJob(const std::string& title, int16_t copies) {
     OutputState.PrintState.JobRunning = true;
     OutputState.PrintState.ZoomOnRestart = false;
   } else {
+    // The devices may say why there is no printer (an untitled document's
+    // printout that was given no name) as well as the printer itself.
+    const int32_t errorBefore = CoreState.CalcErrorCode;
     PrintDevices* devices = CurrentPrintDevices();
     surface = devices != nullptr ? devices->Printer() : nullptr;
-    const int32_t errorBefore = CoreState.CalcErrorCode;
     if (surface != nullptr && surface->StartDocument(title, copies)) {
       OutputState.PrintState.DeviceContext = surface;
       OutputState.PrintState.Canvas = surface;

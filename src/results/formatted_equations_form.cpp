@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include "core/calc_state.h"
 #include "core/core_state.h"
@@ -106,6 +107,13 @@ TFormattedEquationsForm::TFormattedEquationsForm(QWidget* parent) : TGForm(paren
 }
 
 bool TFormattedEquationsForm::Draw(QPainter& painter, int scrollY, int height) {
+  // The statements of another compile (a document read, the text compiled
+  // again) are laid out whole: the places of the last layout belong to
+  // records that are gone.
+  if (layoutClears_ != ModelState.CompiledEquationsClears) {
+    page_.PaintedHeight = 0;
+    layoutClears_ = ModelState.CompiledEquationsClears;
+  }
   QtCanvas canvas(painter);
   painter.translate(0, -scrollY);
   layout_.SetCanvas(canvas);
@@ -113,7 +121,9 @@ bool TFormattedEquationsForm::Draw(QPainter& painter, int scrollY, int height) {
   page_.DrawFormatEqns(kTopPosition, scrollY, scrollY + height);
   layout_.SetCanvas(idleCanvas_);
   const bool ok = page_.ErrorStatement == nullptr;
-  if (!ok) page_.PaintedHeight = 0;
+  // A page drawn while the equations were not compiled (a paint while a
+  // read compiles them) is laid out again at the next paint.
+  if (!ok || !ModelState.EquationsCompiled) page_.PaintedHeight = 0;
   return ok;
 }
 
@@ -160,6 +170,12 @@ void TFormattedEquationsForm::ShowTypesetError() {
   Hide();
   if (e != nullptr) ShowEquationError(error, e->TextStart, e->TextEnd, e->LineNumber);
   if (TVOQ_D* main = MainWindow()) main->ShowAndFocus(kEquationsWindow);
+}
+
+void TFormattedEquationsForm::showEvent(QShowEvent* event) {
+  TGForm::showEvent(event);
+  Relayout();
+  view_->viewport()->update();
 }
 
 void TFormattedEquationsForm::closeEvent(QCloseEvent* event) {

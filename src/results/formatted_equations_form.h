@@ -58,6 +58,9 @@ class TFormattedEquationsForm : public TGForm {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Shown (by a document's window layout as by the Windows menu): laid out
+  // afresh, so that the page holds every statement compiled since.
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class TFormattedEquationsView;
@@ -67,6 +70,9 @@ class TFormattedEquationsForm : public TGForm {
   TFormattedForm layout_{idleCanvas_};
   TFormattedEquations page_{layout_};
   TFormattedEquationsView* view_;
+  // ModelState.CompiledEquationsClears at the last layout: statements
+  // compiled afresh since have no places yet.
+  int32_t layoutClears_ = -1;
 };
 
 // The one window, made hidden on first use and kept in WindowList.

@@ -1,6 +1,8 @@
 #include "shell/about_box.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -55,7 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   LoadingLabel->setGeometry(30, 150, 300, 20);
   OKButton->setGeometry(370, 170, 75, 28);
   OKButton->hide();
-  connect(OKButton, &QPushButton::clicked, this, [this] { done_ = true; });
+  connect(OKButton, &QPushButton::clicked, this, [this] { EndWait(); });
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
@@ -67,13 +69,13 @@ bool TAboutBox::eventFilter(QObject* target, QEvent* event) {
   if (!waiting_) return false;
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Control) done_ = true;
+    if (key != Qt::Key_Control) EndWait();
     return true;
   }
   if (event->type() == QEvent::MouseButtonPress && target->isWidgetType()) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = OKButton->mapFromGlobal(mouse->globalPosition().toPoint());
-    if (mouse->button() == Qt::LeftButton && OKButton->rect().contains(at)) done_ = true;
+    if (mouse->button() == Qt::LeftButton && OKButton->rect().contains(at)) EndWait();
     return true;
   }
   return false;
@@ -84,12 +86,29 @@ void TAboutBox::WaitEvent() {
   OKButton->show();
   OKButton->setFocus();
   setCursor(Qt::ArrowCursor);
-  done_ = false;
   waiting_ = true;
   qApp->installEventFilter(this);
-  while (!done_ && isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // The box waits in an event loop of its own, which sleeps until the
+  // system has something for it: a loop that polled would keep a core busy
+  // for as long as nobody presses a key.
+  if (isVisible()) {
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+  }
   qApp->removeEventFilter(this);
   waiting_ = false;
+}
+
+void TAboutBox::EndWait() {
+  if (loop_ != nullptr) loop_->quit();
+}
+
+void TAboutBox::hideEvent(QHideEvent* event) {
+  // A box closed some other way ends the wait too.
+  EndWait();
+  QDialog::hideEvent(event);
 }
 
 }  // namespace voq

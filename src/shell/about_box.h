@@ -4,6 +4,7 @@
 // (Ctrl alone does not count) or clicks its OK button.
 #include <QDialog>
 
+class QEventLoop;
 class QLabel;
 class QPushButton;
 
@@ -20,10 +21,14 @@ class TAboutBox : public QDialog {
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  // Ends WaitEvent's loop (nothing while none runs).
+  void EndWait();
+
   bool waiting_ = false;
-  bool done_ = false;
+  QEventLoop* loop_ = nullptr;
 };
 
 }  // namespace voq

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -31,6 +32,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plots_state.h"
+#include "plotcalc/qt/contour_setup_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
@@ -74,6 +76,38 @@ void TShellMacroHost::PlotsChanged(bool bringToFront) {
   if (PlotsState.PlotList.empty()) return;
   if (bringToFront) window_.ShowAndFocus(kPlotWindow);
   form->SInvalidate();
+}
+
+int32_t TShellMacroHost::NewContourPlot(int32_t kind, int32_t tab, const std::string& x, const std::string& y,
+                                        const std::string& z, std::string& why) {
+  // The dialog the Plots menu opens, made hidden, given the line's choices
+  // and confirmed; it records no line of its own.
+  ShellState.DialogOpen = true;
+  int32_t made = 0;
+  const int64_t alertsBefore = CoreState.ShownAlertCount;
+  {
+    TContourSetup dialog(nullptr, &window_);
+    dialog.MacroPlaying = true;
+    std::string missing;
+    if (!dialog.ChooseForMacro(kind, tab, {x, y, z}, missing)) {
+      constexpr const char* kKindNames[] = {"", "Parametric", "Lookup", "Arrays", "Integral"};
+      const std::string kindName = kKindNames[std::clamp(kind, 0, 4)];
+      SetMessageArg(1, missing.empty() ? kindName : missing);
+      SetMessageArg(2, kindName);
+      why = !missing.empty() ? GetMessageText(kMsgNotInTable) : GetMessageText(kMsgPlotTableMissing);
+    } else {
+      dialog.OKBtnClick();
+      made = dialog.MadePlot();
+    }
+  }
+  ShellState.DialogOpen = false;
+  if (made != 0) {
+    PlotsState.CurrentPlotNumber = made;
+  } else if (why.empty()) {
+    // The dialog told the user why (a refused range, missing data).
+    why = CoreState.ShownAlertCount > alertsBefore ? CoreState.LastAlertText : "No X-Y-Z plot was made.";
+  }
+  return made;
 }
 
 // As Calculate > Min/Max around its solve: the window of the values before

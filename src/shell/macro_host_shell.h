@@ -38,6 +38,9 @@ class TShellMacroHost : public QObject, public MacroHost {
   // The Plot window's tabs follow PlotList; the window comes to the front
   // on request, and is repainted.
   void PlotsChanged(bool bringToFront) override;
+  // Through the X-Y-Z Plot dialog, hidden.
+  int32_t NewContourPlot(int32_t kind, int32_t tab, const std::string& x, const std::string& y, const std::string& z,
+                         std::string& why) override;
   // The table window of kind made, redrawn or brought to the front.
   void SolutionChanged() override;
   void TablesChanged(int32_t kind, bool show) override;

@@ -465,6 +465,10 @@ void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
       if (!line.empty()) TablesState.MacroText += line + "\r\n";
     }
     GuardEventHandler([&] { it->second(); });
+    // The tool bar follows what the command did (a document it changed
+    // enables Save): the key that started it was let go while its dialog
+    // was up, and no later event need come before the user looks.
+    ScheduleIdle();
     return;
   }
   // A command whose part of the program is not built yet says so.

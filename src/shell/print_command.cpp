@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/core_state.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "output/equation_print.h"
@@ -52,8 +53,10 @@ class ShellPrintDevices : public PrintDevices {
       // home folder; the job fails, and a client hears "ACK Error".
       if (window_.FileName.empty()) {
         pdf.clear();
-        if (!Platform().AskSaveFileName("Save the printout as", "PDF files (*.pdf)|*.pdf", 1, pdf) || pdf.empty())
+        if (!Platform().AskSaveFileName("Save the printout as", "PDF files (*.pdf)|*.pdf", 1, pdf) || pdf.empty()) {
+          NoPrintoutName();
           return nullptr;
+        }
       }
       LastPdf = pdf;
     }
@@ -62,6 +65,19 @@ class ShellPrintDevices : public PrintDevices {
   }
   // The PDF file the last job went to ("" when it went to a printer).
   std::string LastPdf;
+
+  // No name for an untitled document's printout: nothing is printed, and
+  // the print fails saying why (a macro stops, a client hears "ACK Error")
+  // instead of the general "Printer initialization failed".
+  static void NoPrintoutName() {
+    const bool nobody = Platform().NobodyAnswers();
+    const std::string text = nobody ? "Nothing was printed: the printout of an untitled document needs a file "
+                                      "name, and nobody is there to give one. Save the document first."
+                                    : "The print was cancelled.";
+    ShowAlert(text, nobody ? kAlertErrorOk : kAlertInfoOk, true);
+    CoreState.MessageText = text.substr(0, kMessageTextLength);
+    CoreState.CalcErrorCode = kMsgPreparedText;
+  }
   PrintSurface* Preview() override {
     preview_ = std::make_unique<QtPreviewSurface>();
     return preview_.get();

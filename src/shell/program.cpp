@@ -265,9 +265,11 @@ int RunProgram(int argc, char** argv) {
   TCopyCheck check;
   check.ProgramDir = programDir;
   check.Params = params;
-  check.AskStartAnother = [&window, nobodyAnswers](bool& noMoreWarn) {
-    // The named macro starts even when another copy runs.
-    if (nobodyAnswers) return true;
+  check.AskStartAnother = [&window](bool& noMoreWarn) {
+    // Without a display nobody can see the question, let alone answer it:
+    // the copy starts, as with "/MULT" (a named macro plays, "/HIDE"
+    // serves its clients), instead of waiting for ever on a box.
+    if (NoDisplay()) return true;
     TWarnMultCopy dialog(&window);
     const bool yes = dialog.exec() == QDialog::Accepted;
     noMoreWarn = dialog.NoMoreWarn();

@@ -500,6 +500,22 @@ bool TTableGrid::EnterKey() {
   return SelectCell(f->Selection.Left, f->Selection.Top + 1, false);
 }
 
+bool TTableGrid::TabKey(bool backward) {
+  TTableForm* f = Form();
+  if (f == nullptr) return false;
+  int32_t col = f->Selection.Left + (backward ? -1 : 1);
+  int32_t row = f->Selection.Top;
+  if (col > LastGridCol()) {
+    col = 1;
+    ++row;
+  } else if (col < 1) {
+    col = LastGridCol();
+    --row;
+  }
+  if (row < 1 || row > LastGridRow()) return RegisterEdit() != 0;
+  return SelectCell(col, row, false);
+}
+
 // ---------------------------------------------------------------- keys
 
 void TTableGrid::DeleteKey() {

@@ -187,6 +187,11 @@ class TTableGrid {
   bool ChangeTab(int32_t tabIndex);
   // Enter: the next row, or on the last data row the edit committed.
   bool EnterKey();
+  // Tab (Shift+Tab backward): the next (previous) cell of the row, at the
+  // row's end the first data column of the next row (at its start the last
+  // column of the row before); the last (first) cell stays, its edit
+  // committed. False when the cell cannot be left.
+  bool TabKey(bool backward);
 
   // --- Keys
   // Delete over a selection of more than one cell blanks every cell of it.

@@ -521,6 +521,11 @@ TEST(LatexDialogModel, TypesetterFromTheSettingOrThePath) {
   EXPECT_EQ(m.FindTypesetter(""), m.TypesetterPath) << "the configured file is taken as it is";
   m.TypesetterPath = (root / "missing").string();
   EXPECT_EQ(m.FindTypesetter(""), "");
+  // The message names the configured file too, which was not there.
+  EXPECT_EQ(m.TypesetterMissingText(),
+            "Click the Setup button to set the location of the pdflatex application (" + m.TypesetterPath +
+                " was not found). Click the Help button for information relating to installation of a LaTeX "
+                "compiler.");
   EXPECT_EQ(m.TypesetterArguments(),
             (std::vector<std::string>{"-interaction=nonstopmode", "-no-shell-escape", "boiler_report.tex"}));
   fs::remove_all(root);

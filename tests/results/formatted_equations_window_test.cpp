@@ -38,6 +38,7 @@
 #include "platform/qt/qt_platform.h"
 #include "qtbase/qt_canvas.h"
 #include "shell/equations_form.h"
+#include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
 #include "shell/print_surfaces.h"
@@ -431,6 +432,45 @@ TEST_F(FormattedEquationsWindowTest, CtrlFAfterASolveKeepsTheSolution) {
   QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_FALSE(ModelState.SolutionAvailable);
+}
+
+// A document saved with the window open and opened again as File > Open
+// opens it: the window comes back showing every statement at once (it
+// showed only the first two until Ctrl+F or a move of the window).
+TEST_F(FormattedEquationsWindowTest, AReopenedDocumentShowsEveryStatement) {
+  TFileMenu files(*window_);
+  std::string text;
+  for (int i = 1; i <= 8; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(10 * i) + "\r\n";
+  TFormattedEquationsForm* form = Open(text);
+  ASSERT_NE(form, nullptr);
+  const std::string path = dir_ + "/shown.voq";
+  window_->FileName = path;
+  window_->Action("Save1")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  files.RunOpenDialog = [&path](const std::string&, const std::string&, std::string& name) {
+    name = path;
+    return true;
+  };
+  window_->Action("New1")->trigger();
+  ASSERT_EQ(Equations().GetText(), "");
+  window_->Action("Open1")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 2000));
+  QTest::qWait(100);
+  ASSERT_NE(ModelState.MainProgramUnit, nullptr);
+  int statements = 0;
+  for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+    ++statements;
+    EXPECT_GT(e->DisplayRect.Bottom, e->DisplayRect.Top) << "statement " << statements << " was not laid out";
+  }
+  EXPECT_EQ(statements, 8);
+  const QImage image = form->View()->viewport()->grab().toImage();
+  const std::string picture = testing::SaveTestPicture(image, "formatted_equations_reopened.png");
+  // The last statement's band is drawn.
+  const TEquationRecord* last = Statement(7);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(WindowHasInk(image, QRect(0, last->DisplayRect.Top, image.width(),
+                                        last->DisplayRect.Bottom - last->DisplayRect.Top)))
+      << picture;
 }
 
 }  // namespace

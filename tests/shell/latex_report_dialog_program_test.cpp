@@ -200,8 +200,11 @@ TEST_F(LatexReportDialogProgram, NoTypesetterShowsMessage659AndStaysOpen) {
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, 5000));
-  EXPECT_EQ(text, GetMessageText(659));
-  EXPECT_NE(text.find("Click the Setup button"), std::string::npos);
+  // It names the command looked for on this system, not another system's
+  // file ("PDFLaTeX.exe").
+  EXPECT_EQ(text,
+            "Click the Setup button to set the location of the pdflatex application. Click the Help button for "
+            "information relating to installation of a LaTeX compiler.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(FileBytes(settings_), before);
   EXPECT_TRUE(fs::exists(out_ / "projectile_report.tex"));

@@ -325,6 +325,41 @@ TEST_F(MacroPrintWindowsTest, APdfThatCannotBeWrittenIsNamedAndStopsTheMacro) {
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
 }
 
+// PRINT of an untitled document with a person there: the printout's name
+// is asked in a real file dialog. Esc there says the print was cancelled
+// (not "Printer initialization failed"), writes nothing and stops the
+// macro before its next line.
+TEST_F(MacroPrintWindowsTest, EscInThePrintoutsNameDialogSaysThePrintWasCancelled) {
+  if (!PrintGoesToPdfFile()) GTEST_SKIP() << "a printer is installed: the job would go to it";
+  window_->FileName.clear();
+  window_->EquationForm()->SetText("x = 3");
+  const std::string after = dir_ + "/after.vmf";
+  bool asked = false;
+  QStringList boxes;
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [&asked, &boxes, poll, tries = 0]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    } else if (modal != nullptr && modal->inherits("QFileDialog")) {
+      asked = true;
+      QTest::keyClick(modal, Qt::Key_Escape);
+    } else if (++tries > 500) {
+      poll->stop();
+    }
+  });
+  poll->start(10);
+  const TMacroRunResult run = RunMacro(WriteMacro("PRINT EQU\nSAVE " + after + "\n"), false);
+  poll->stop();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(boxes, QStringList{"The print was cancelled."});
+  EXPECT_TRUE(run.Stopped);
+  EXPECT_EQ(run.Message, "The print was cancelled.");
+  EXPECT_FALSE(OutputState.Printing);
+  EXPECT_FALSE(std::filesystem::exists(after)) << "the line after PRINT ran";
+}
+
 // PRINT stopped by an item's error (SOL before any solve: error 367) writes
 // nothing, after the equations' page was begun: the PDF of before stays as
 // it was and no draft is left; the macro stops before its next line. A

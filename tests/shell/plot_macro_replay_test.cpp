@@ -26,6 +26,7 @@
 #include "model/program_units.h"
 #include "model/store_state.h"
 #include "platform/qt/qt_platform.h"
+#include "plotcalc/qt/contour_setup_dlg.h"
 #include "plotcalc/qt/plot_setup_dlg.h"
 #include "plots/plot_records.h"
 #include "plots/plot_working_copy.h"
@@ -257,6 +258,72 @@ TEST_F(PlotMacroReplayTest, AnAxisWithoutANameShowsTheLine) {
   QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
   EXPECT_EQ(shown, "Unrecognized plot option: NEWXYPLOT X.");
   EXPECT_EQ(PlotsState.PlotList.size(), 1u) << "DELETEPLOT 1 never ran";
+}
+
+// An X-Y-Z plot made through its dialog while recording, and the recorded
+// NEWCONTOURPLOT line played from the Macro window: the line makes the same
+// plot again (it stopped the run as "Unrecognized command"). A line naming a
+// variable the table lacks stops the run with a real box, and the lines
+// after it do not run.
+TEST_F(PlotMacroReplayTest, RecordedXyzPlotLinePlaysBack) {
+  // z = x^2 + y^2 over the 5 x 5 lattice x, y = 0..4 (x slowest).
+  Equations().SetText("z = x^2 + y^2");
+  ModelState.EquationsCompiled = false;
+  ModelState.CheckOnlyMode = true;
+  CompileEquations(false, false);
+  ModelState.CheckOnlyMode = false;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  TablesState.ParametricColumnOrder = {0, FindVariable("x"), FindVariable("y"), FindVariable("z")};
+  TablesState.TableRowCounts[1] = 25;
+  TablesState.TableColumnCounts[1] = 3;
+  TTableForm* f = CreateTableForm(kParametricTableKind);
+  f->TableName = "Table 1";
+  f->TabCaptions = {"Table 1"};
+  f->TabIndex = 0;
+  f->MultipleTableRefresh();
+  LanguageState.FirstRun = 1;
+  TablesState.LastRun = 25;
+  for (int32_t r = 1; r <= 25; ++r) {
+    const int32_t x = (r - 1) / 5;
+    const int32_t y = (r - 1) % 5;
+    f->SetmyCell(0, 1, x, r, 1, 1);
+    f->SetmyCell(0, 1, y, r, 2, 1);
+    f->SetmyCell(0, 1, x * x + y * y, r, 3, 0);
+  }
+  window_->Action("ParametricTable1")->trigger();
+  TablesState.MacroRecording = true;
+  TablesState.MacroText.clear();
+  testing::ActOnNextDialog("TContourSetup", [](QDialog* d) { static_cast<TContourSetup*>(d)->OKBtnClick(); });
+  window_->Action("ContourPlot1")->trigger();
+  TablesState.MacroRecording = false;
+  ASSERT_EQ(PlotsState.PlotList.size(), 1u);
+  const std::vector<std::string> lines = MacroLines();
+  ASSERT_EQ(lines.size(), 1u) << TablesState.MacroText;
+  EXPECT_EQ(lines[0], "NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z");
+
+  CoreState.ProgramDirectory = dir_;
+  MacrosState.MacroFileName = dir_ + "/xyz.vmf";
+  CreateMacroWindow(*window_);
+  ASSERT_NE(MacrosState.MacroWindow, nullptr);
+  MacrosState.MacroWindow->SetLines({lines[0], "NEWCONTOURPLOT TABLE=PAR0 X=x Y=y Z=w", "DELETEPLOT 1"});
+  std::string shown;
+  testing::AnswerNextMessageBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(MacrosState.MacroWindow->PlayB(), Qt::LeftButton);
+  EXPECT_EQ(shown, "W is not in the Parametric table.");
+  ASSERT_EQ(PlotsState.PlotList.size(), 2u) << "the recorded line made no plot, or DELETEPLOT 1 ran";
+  PlotPicture(1);
+  const QImage macroMade = PlotPicture(2);
+  testing::SaveTestPicture(macroMade, "plot_macro_replay_xyz.png");
+  int curves[2] = {0, 0};
+  for (int p = 0; p < 2; ++p) {
+    for (const TPlotLineRecord* c = PlotsState.PlotList[size_t(p)]->Axes.FirstCurve; c != nullptr; c = c->Next) {
+      ++curves[p];
+      EXPECT_EQ(c->CurveKind, 4) << "contour lines";
+      EXPECT_EQ(c->XName, "x");
+    }
+  }
+  EXPECT_GT(curves[0], 1);
+  EXPECT_EQ(curves[1], curves[0]) << "the played line draws the dialog's contour lines";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QPrinterInfo>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
@@ -245,6 +246,17 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "missing/out.txt could not be written: its folder does not exist.\nvoq: the macro run.vmf stopped: ",
        "",
        "after.txt"},
+      // No PDF name can be asked for: the print fails saying why, and
+      // nothing is written (in the home folder neither).
+      {"PRINT of an untitled document",
+       {{"eq.txt", "x = 3\r\n"}},
+       "PRINT EQU\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL after.txt\r\n",
+       false,
+       1,
+       "voq: the macro run.vmf stopped: Nothing was printed: the printout of an untitled document needs a file "
+       "name, and nobody is there to give one. Save the document first.\n",
+       "",
+       "after.txt"},
       {"NEW after a changed text file",
        {{"eq.txt", "x = 3\r\n"}},
        "OPEN eq.txt\r\nSTOPCRIT IT=77\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
@@ -367,6 +379,8 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
+    // With a printer installed the job would go to it, needing no name.
+    if (std::string(c.Macro).rfind("PRINT", 0) == 0 && !QPrinterInfo::availablePrinters().isEmpty()) continue;
     const std::string dir = MakeProgramCopy("voq_start_unanswered");
     for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
     fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
@@ -456,6 +470,41 @@ TEST(ProgramStartTest, ASolutionSavedToAPipeNobodyReadsStopsTheMacro) {
             std::string::npos)
       << run.Errors;
   EXPECT_FALSE(fs::exists(fs::path(dir) / "after.txt"));
+  fs::remove_all(dir);
+}
+
+// "voq /HIDE" where nobody watches (the offscreen platform) while another
+// copy runs: the "another copy is running" question cannot be seen, so the
+// copy starts as with "/MULT" and serves its clients (its socket appears)
+// instead of waiting for ever on an unseen box.
+TEST(ProgramStartTest, HiddenWithoutADisplayStartsBesideAnotherCopy) {
+  testing::EnsureApplication();
+  const std::string dir = MakeProgramCopy("voq_start_hidden");
+  const std::string runtime = testing::MakeShortTempFolder("voq_rt");
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  // Another copy holds the first copy's lock, as a running program does.
+  const int lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  env.remove("VOQ_TEST_GRAB");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(dir));
+  process.start(QString::fromStdString(dir + "/voq"), {"/HIDE"});
+  ASSERT_TRUE(process.waitForStarted(20000));
+  const std::string socket = runtime + "/voq-dde-offscreen-p" + std::to_string(process.processId());
+  // The start takes seconds, more under the sanitizers on a busy machine.
+  (void)QTest::qWaitFor([&] { return fs::exists(socket) || process.state() == QProcess::NotRunning; }, 90000);
+  EXPECT_TRUE(fs::exists(socket)) << "the hidden copy did not start: "
+                                  << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.state(), QProcess::Running);
+  process.kill();
+  process.waitForFinished(5000);
+  ::close(lock);
+  fs::remove_all(runtime);
   fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
@@ -306,6 +307,34 @@ TEST(SplashBox, CtrlDoesNotEndTheWaitAnotherKeyDoes) {
   // Only the second key ended it.
   EXPECT_GE(clock.elapsed(), 140);
   EXPECT_FALSE(box.LoadingLabel->isVisible());
+}
+
+// While the box waits for its key nothing happens, and the program uses no
+// processor for it: a loop that polled kept a core busy until OK (93 %).
+// The process's CPU time over half a second of waiting stays far below the
+// time waited (the bound is generous: a sanitizer build idles as well).
+TEST(SplashBox, WaitingForAKeyUsesNoProcessorTime) {
+  testing::EnsureApplication();
+  TAboutBox box;
+  box.show();
+  QTimer::singleShot(500, testing::TestScope(), [&] { QTest::keyClick(&box, Qt::Key_Space); });
+  const auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  const double before = cpuSeconds();
+  box.WaitEvent();
+  const double used = cpuSeconds() - before;
+  EXPECT_GE(clock.elapsed(), 490);
+  EXPECT_LT(used, 0.2) << "seconds of processor time while the box waited for half a second";
+  // Closed another way, the box ends its wait as well.
+  QTimer::singleShot(20, testing::TestScope(), [&] { box.hide(); });
+  box.show();
+  box.WaitEvent();
+  EXPECT_FALSE(box.isVisible());
 }
 
 }  // namespace

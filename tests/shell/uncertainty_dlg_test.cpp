@@ -36,6 +36,7 @@
 #include "qt_app.h"
 #include "qtbase/gform.h"
 #include "session/compile_driver.h"
+#include "session/document_reset.h"
 #include "session/session_state.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
@@ -138,6 +139,48 @@ TEST_F(UncertaintyDlgTest, TheDialogSurvivesTheEnginesStartUpReset) {
   });
   window_->Action("UncertaintyPropagation1")->trigger();
   EXPECT_TRUE(seen);
+}
+
+// F6 as a person presses it: the key is let go while the dialog is up, and
+// nothing else happens after the analysis. The Save button follows the
+// change the analysis made at once (Ctrl+N would ask to save it), not at
+// the next click.
+TEST_F(UncertaintyDlgTest, TheSaveButtonFollowsWhatF6Changed) {
+  window_->EquationForm()->SetText("y = a*b\r\na = 2\r\nb = 3");
+  MarkDocumentUnchanged();
+  QAction* save = window_->Action("SaveButton1");
+  QTest::mouseClick(window_->EquationForm()->Editor()->viewport(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([save] { return !save->isEnabled(); }, 2000));
+  int shown = 0;
+  std::function<void(QDialog*)> choose = [&](QDialog* d) {
+    auto* form = static_cast<TUncertForm*>(d);
+    if (++shown > 1) {
+      QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+      return;
+    }
+    QTest::keyRelease(d, Qt::Key_F6);
+    for (const char* name : {"a", "b"}) {
+      const auto items = form->ListBox2()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << name;
+      items.front()->setSelected(true);
+    }
+    form->ListBox1()->setCurrentRow(0);
+    testing::ActOnNextDialog("TMeasuredUncertainties", [](QDialog* g) {
+      QTableWidget* table = static_cast<TMeasuredUncertaintiesForm*>(g)->Grid();
+      TypeInto(table, 0, 3, QStringLiteral("0.1"));
+      TypeInto(table, 1, 3, QStringLiteral("0.2"));
+      table->setCurrentCell(0, 2);
+      QTest::mouseClick(static_cast<TMeasuredUncertaintiesForm*>(g)->OKBtn(), Qt::LeftButton);
+    });
+    testing::ActOnNextDialog("TUncert", choose);
+    QTest::mouseClick(form->SetUncertB(), Qt::LeftButton);
+  };
+  testing::ActOnNextDialog("TUncert", choose);
+  QTest::keyPress(window_->EquationForm()->Editor(), Qt::Key_F6);
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_FALSE(SessionState.DocumentUnchanged) << "the analysis changes the document";
+  EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 500));
 }
 
 TEST_F(UncertaintyDlgTest, IncludeMovesARedVariableToTheMeasuredList) {

@@ -493,7 +493,7 @@ void TMakeLatexDlg::CreateBClick() {
     RemoveIfThere(pdf);
     const std::string program = model_.FindTypesetter(SearchPath);
     if (program.empty()) {
-      ShowAlert(GetMessageText(kMsgLatexSetup), kAlertWarningOk, false);
+      ShowAlert(model_.TypesetterMissingText(), kAlertWarningOk, false);
       remembered.Restore();
       return;
     }

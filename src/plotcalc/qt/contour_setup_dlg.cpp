@@ -30,6 +30,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/program_flags.h"
+#include "core/text_utils.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "plots/plot_list.h"
@@ -703,6 +704,38 @@ void TContourSetup::reject() {
     return;
   }
   QDialog::reject();
+}
+
+bool TContourSetup::ChooseForMacro(int32_t kind, int32_t tab, const std::array<std::string, 3>& names,
+                                   std::string& missing) {
+  missing.clear();
+  const auto at = std::find(kinds_.begin(), kinds_.end(), kind);
+  if (at == kinds_.end()) return false;
+  const int index = int(at - kinds_.begin());
+  if (whichTable_->currentIndex() != index) whichTable_->setCurrentIndex(index);
+  if (tableID_->count() > 0) {
+    if (tab < 0 || tab >= tableID_->count()) return false;
+    if (tableID_->currentIndex() != tab) tableID_->setCurrentIndex(tab);
+  } else if (tab != 0) {
+    return false;
+  }
+  if (names[0].empty() && names[1].empty() && names[2].empty()) {
+    tableRB_->setChecked(true);
+    return true;
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::string wanted = UpperCaseText(names[size_t(axis)]);
+    const auto item = std::find_if(items_.begin(), items_.end(),
+                                   [&wanted](const Item& i) { return UpperCaseText(i.Name) == wanted; });
+    if (wanted.empty() || item == items_.end()) {
+      missing = names[size_t(axis)].empty() ? std::string(1, char('X' + axis)) : names[size_t(axis)];
+      return false;
+    }
+    QListWidget* list = axis == 0 ? listX_ : axis == 1 ? listY_ : listZ_;
+    list->setCurrentRow(int(item - items_.begin()));
+    ListClick(axis);
+  }
+  return ok_->isEnabled();
 }
 
 void TContourSetup::OKBtnClick() {

@@ -98,6 +98,13 @@ class TContourSetup : public QDialog {
   void SetCurrentSource(int variable, int32_t source);
   int32_t CurrentSource(int variable) const { return currentSource_[size_t(std::clamp(variable, 1, 4))]; }
 
+  // A played macro line's choices, made as a user makes them: the table
+  // window of kind and its tab (from 0), then the x, y and z variables by
+  // name in any letter case (all three empty: the table's cells as 2-D
+  // data). False at the first choice that cannot be made; missing then
+  // names the variable that is not in the lists, or is empty when the
+  // table or its tab is not there.
+  bool ChooseForMacro(int32_t kind, int32_t tab, const std::array<std::string, 3>& names, std::string& missing);
   void OKBtnClick();
   void AbortBtnClick();
   // The Contour Variable group box clicked: in a 3-D plot the z list

@@ -145,6 +145,7 @@ bool TTableGridView::eventFilter(QObject* watched, QEvent* event) {
       viewport()->update();
       return true;
     }
+    if (TabKey(*key)) return true;
     // An arrow key ends the edit and moves, as Return does: left in the
     // editor it would carry the typed text on to the next cell. Left and
     // Right still move the caret in a text opened for correction, until
@@ -184,6 +185,24 @@ bool TTableGridView::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool TTableGridView::event(QEvent* event) {
+  // Tab moves between the cells, never out of the grid to the tab strip;
+  // the base class would pass the focus on before keyPressEvent sees it.
+  if (event->type() == QEvent::KeyPress && TabKey(*static_cast<QKeyEvent*>(event))) return true;
+  return QAbstractScrollArea::event(event);
+}
+
+bool TTableGridView::TabKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers held = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || held != Qt::NoModifier) return false;
+  const bool backward = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+  if (window_->grid_.Form() == nullptr) return true;
+  if (editor_->isVisible() && !CommitEditor()) return true;
+  window_->grid_.TabKey(backward);
+  viewport()->update();
+  return true;
 }
 
 void TTableGridView::CommitAndMove(int dc, int dr) {

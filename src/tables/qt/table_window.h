@@ -48,11 +48,15 @@ class TTableGridView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // Commits the editor and moves the selection by (dc, dr); the editor
   // stays when its text is refused.
   void CommitAndMove(int dc, int dr);
+  // Tab and Shift+Tab: the open edit committed, then the next or previous
+  // cell; true when the key was one of them.
+  bool TabKey(const QKeyEvent& key);
 
   TTableWindow* window_;
   QLineEdit* editor_;

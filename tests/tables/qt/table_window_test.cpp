@@ -410,6 +410,96 @@ TEST_F(TableWindowTest, ArrowKeysCommitTheCellAndMove) {
   }
 }
 
+// Tab and Shift+Tab as a person presses them, each to the widget that has
+// the focus: the cell's edit is committed and the next (previous) cell of
+// the row selected, at the row's end the next row's first data column; the
+// focus stays in the grid, never going to the tab strip ("5" Tab "6" Enter
+// lost the 6). A refused text holds the cell; the last cell stays.
+TEST_F(TableWindowTest, TabKeyCommitsTheCellAndMovesAlongTheRows) {
+  auto press = [](Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+  };
+  auto type = [](const QString& text) {
+    // One character at a time: the first opens the editor.
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+  };
+  // Shift down, Tab, both up: each event to the widget that has the focus
+  // by then, as from a keyboard (the Shift is let go in the grid).
+  auto shiftTab = [] {
+    for (const auto& [action, key] : {std::pair{QTest::Press, Qt::Key_Shift}, std::pair{QTest::Press, Qt::Key_Backtab},
+                                      std::pair{QTest::Release, Qt::Key_Backtab},
+                                      std::pair{QTest::Release, Qt::Key_Shift}}) {
+      const Qt::KeyboardModifiers held = action == QTest::Release && key == Qt::Key_Shift ? Qt::NoModifier
+                                                                                           : Qt::ShiftModifier;
+      QTest::sendKeyEvent(action, QApplication::focusWidget(), key, QString(), held);
+    }
+  };
+  for (const int32_t kind : {kParametricTableKind, kLookupTableKind}) {
+    SCOPED_TRACE(kind == kParametricTableKind ? "Parametric" : "Lookup");
+    if (kind == kParametricTableKind) {
+      OpenParametric(5, false);
+    } else {
+      TablesState.TableRowCounts[2] = 5;
+      TablesState.TableColumnCounts[2] = 2;
+      TTableForm* f = CreateTableForm(kLookupTableKind);
+      ASSERT_NE(f, nullptr);
+      f->TableName = "Pumps";
+      f->MultipleTableRefresh();
+      f->MultipleTableSetup();
+      f->SwitchToTab(0);
+      Show(kLookupTableKind);
+    }
+    TTableForm* f = TablesState.TableForms[size_t(kind)].get();
+    QLineEdit* editor = window_->View()->Editor();
+    QTest::mouseClick(window_->View()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+    type("5");
+    press(Qt::Key_Tab);
+    type("6");
+    press(Qt::Key_Return);
+    EXPECT_EQ(Cell(kind, 1, 1), 5.0L);
+    EXPECT_EQ(Cell(kind, 2, 1), 6.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 2, 2, 2}));
+    // At the row's end: the next row's first data column.
+    type("7");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(Cell(kind, 2, 2), 7.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{1, 3, 1, 3}));
+    EXPECT_EQ(QApplication::focusWidget(), window_->View());
+    // Shift+Tab at the row's start: the last column of the row before.
+    shiftTab();
+    EXPECT_EQ(f->Selection, (TGridRect{2, 2, 2, 2}));
+    type("8");
+    shiftTab();
+    EXPECT_EQ(Cell(kind, 2, 2), 8.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{1, 2, 1, 2}));
+    // A refused text keeps the editor, its text and the cell.
+    type("9x");
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "9x");
+    EXPECT_EQ(f->Selection, (TGridRect{1, 2, 1, 2}));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(Cell(kind, 1, 2), 9.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 2, 2, 2}));
+    // The last cell stays, its edit committed.
+    press(Qt::Key_End);
+    type("4");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(Cell(kind, 2, 5), 4.0L);
+    EXPECT_EQ(f->Selection, (TGridRect{2, 5, 2, 5}));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window_->View());
+    press(Qt::Key_Home);
+    QTest::qWait(20);
+    testing::SaveTestPicture(window_->Picture(), kind == kParametricTableKind ? "table_tab_key_parametric.png"
+                                                                                 : "table_tab_key_lookup.png");
+    window_.reset();
+  }
+}
+
 TEST_F(TableWindowTest, RefusedEditKeepsTheOldTab) {
   TablesState.TableRowCounts[2] = 3;
   TablesState.TableColumnCounts[2] = 2;
