@@ -239,12 +239,20 @@ TEST_F(HelmholtzPlotLinesTest, QualityLinesSkipThePointsAboveTc) {
 // 1e-6 K below it; the others end at the last saturated state they answer
 // (R123's equation has its own critical point 3.3e-4 K below TCrit,
 // xenon's loses its phase equilibrium from 0.988 TCrit).
+// Under the sanitizers every third row of the catalogue: the Release
+// build covers every fluid.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kDomeRowStride = 3;
+#else
+constexpr size_t kDomeRowStride = 1;
+#endif
+
 TEST(HelmholtzPlotLinesDomes, EveryFluidsDomeEndsAtAStateItAnswers) {
   testing::UseSiMassKpaKjK();
   CoreState.AbortRequested = false;
   const std::set<std::string> upToTCrit{"Nitrogen", "n-Butane", "Isobutane", "Propane", "Propylene", "R134a"};
   int32_t domes = 0;
-  for (size_t row = 1; row < PropertiesState.SubstanceCatalog.size(); ++row) {
+  for (size_t row = 1; row < PropertiesState.SubstanceCatalog.size(); row += kDomeRowStride) {
     const std::string name = PropertiesState.SubstanceCatalog[row].Name;
     CoreState.CalcErrorCode = 0;
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(static_cast<int32_t>(row)));
@@ -273,7 +281,7 @@ TEST(HelmholtzPlotLinesDomes, EveryFluidsDomeEndsAtAStateItAnswers) {
       }
     }
   }
-  EXPECT_GT(domes, 90);
+  EXPECT_GT(domes, 90 / static_cast<int32_t>(kDomeRowStride));
 }
 
 }  // namespace eos_plot_test
