@@ -969,10 +969,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     const size_t warningMark = WarningLineCount();
     // A failed attempt is taken up again from the guesses themselves.
     const std::vector<Extended> start = BlockUnknownValues();
-    StartComplexIntermediatesNearGuesses(b);
+    const TBlockRowEvaluation rows{EvalResidualChecked, PartialDerivative};
+    StartComplexIntermediatesNearGuesses(b, rows);
     bool converged = SolveBlockNewton(b, options);
-    if (!converged &&
-        RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
+    if (!converged && RestartFromComplexIntermediates(b, start, warningMark, rows)) {
       converged = SolveBlockNewton(b, options);
     }
     summary.Block = b;
