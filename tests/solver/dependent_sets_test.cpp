@@ -308,13 +308,15 @@ constexpr uint64_t kSplitSets = 600;
 // more); in others (3017) an exponential multiplier of 1E17 lifts the
 // earlier lines' rounding itself to the tolerance. The build before the
 // measure across blocks ended 277 of the 600 with status 0 and 206 with
-// error 55.
-constexpr uint64_t kSplitFalseSuccesses[] = {3017, 3048, 3070, 3108, 3182, 3190, 3194, 3211, 3246, 3268, 3277, 3279,
-                                             3300, 3308, 3364, 3392, 3397, 3468, 3475, 3488, 3522, 3539, 3593};
-// Of the rest, at least this many end in error 55 (478 measured); the
+// error 55; the one before the polish that meets an exactly singular
+// Jacobian (a later line linear in its unknowns, the fed values exact)
+// took that for a failed evaluation, 23 with status 0 and 478 error 55.
+constexpr uint64_t kSplitFalseSuccesses[] = {3017, 3070, 3182, 3190, 3194, 3211, 3268, 3308,
+                                             3364, 3392, 3397, 3475, 3522, 3539, 3593};
+// Of the rest, at least this many end in error 55 (498 measured); the
 // others fail outright: their iteration, fed values left off by the
 // tolerance, meets no root of the later lines (57, 51, 54, 323, 19).
-constexpr int kSplitSingularAtLeast = 475;
+constexpr int kSplitSingularAtLeast = 495;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
