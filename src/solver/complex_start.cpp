@@ -296,9 +296,10 @@ bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& hel
   return solved;
 }
 
-}  // namespace
-
-bool StartComplexIntermediates(int32_t b) {
+// StartComplexIntermediates, and whether definitions in a circle were left
+// at their guesses (circleLeft).
+bool StartDefinedPairs(int32_t b, bool& circleLeft) {
+  circleLeft = false;
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   if (u.UnitComplexMode == 0) return false;
   std::vector<TDefinedPair> pairs;
@@ -364,6 +365,7 @@ bool StartComplexIntermediates(int32_t b) {
       }
     }
   }
+  circleLeft = std::any_of(pairs.begin(), pairs.end(), [](const TDefinedPair& p) { return !p.Done; });
   core.CalcErrorCode = errorBefore;
   core.MessageHelpContext = helpBefore;
   core.MessageArgs = argsBefore;
@@ -372,10 +374,47 @@ bool StartComplexIntermediates(int32_t b) {
   return started;
 }
 
-bool StartComplexIntermediatesNearGuesses(int32_t b) {
-  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  if (u.UnitComplexMode == 0 || GuessedRealColumns(u, b).empty()) return false;
-  return StartComplexIntermediates(b);
+// The block's unknowns other than the held columns solved from the rows a
+// matching leaves them, the held ones at their values; the error state,
+// message arguments and marked equations are put back.
+void SolveOthersWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held,
+                                const TBlockRowEvaluation& evaluate) {
+  const std::vector<int32_t> rows = RowsForOtherUnknowns(u, held);
+  if (rows.empty()) return;
+  TCoreState& core = CoreState;
+  const int32_t errorBefore = core.CalcErrorCode;
+  const auto argsBefore = core.MessageArgs;
+  TEquationRecord* const lastBefore = u.LastEquation;
+  TEquationRecord* const warningBefore = core.WarningEquation;
+  core.CalcErrorCode = 0;
+  SolveWithColumnsHeld(u, held, rows, evaluate);
+  core.CalcErrorCode = errorBefore;
+  core.MessageArgs = argsBefore;
+  u.LastEquation = lastBefore;
+  core.WarningEquation = warningBefore;
+}
+
+}  // namespace
+
+bool StartComplexIntermediates(int32_t b) {
+  bool circleLeft = false;
+  return StartDefinedPairs(b, circleLeft);
+}
+
+bool StartComplexIntermediatesNearGuesses(int32_t b, const TBlockRowEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (u.UnitComplexMode == 0) return false;
+  const std::vector<int32_t> held = GuessedRealColumns(u, b);
+  if (held.empty()) return false;
+  bool circleLeft = false;
+  const bool started = StartDefinedPairs(b, circleLeft);
+  // Definitions that read each other (I = (V - V_N)/Z beside
+  // V_N = (I_a + I_b + I_c)*Z_N) keep 1 + i, and from there the first steps
+  // can carry the guessed unknown to another root and converge: the rest of
+  // the block is solved with the guessed unknowns held before the first
+  // attempt, as after a failed one.
+  if (started && circleLeft) SolveOthersWithColumnsHeld(u, held, evaluate);
+  return started;
 }
 
 bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
@@ -403,19 +442,7 @@ bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& sta
   // of the block (the currents of V - V_N = I*Z, which no definition
   // starts) is solved first, so the whole block starts near consistency.
   const std::vector<int32_t> held = GuessedRealColumns(u, b);
-  if (!held.empty()) {
-    const std::vector<int32_t> rows = RowsForOtherUnknowns(u, held);
-    if (!rows.empty()) {
-      const auto argsBefore = core.MessageArgs;
-      TEquationRecord* const lastBefore = u.LastEquation;
-      TEquationRecord* const warningBefore = core.WarningEquation;
-      core.CalcErrorCode = 0;
-      SolveWithColumnsHeld(u, held, rows, evaluate);
-      core.MessageArgs = argsBefore;
-      u.LastEquation = lastBefore;
-      core.WarningEquation = warningBefore;
-    }
-  }
+  if (!held.empty()) SolveOthersWithColumnsHeld(u, held, evaluate);
   ClearWarningsAfter(warningMark);
   core.CalcErrorCode = 0;
   core.MessageHelpContext = 0;

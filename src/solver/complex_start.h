@@ -15,6 +15,13 @@ namespace voq {
 
 struct TEquationRecord;
 
+// The block's rows evaluated as the Newton solver evaluates them (passed
+// in, so that this module needs nothing of the solver's own).
+struct TBlockRowEvaluation {
+  Extended (*Residual)(TEquationRecord* equation) = nullptr;
+  Extended (*Derivative)(int32_t variable, TEquationRecord* equation) = nullptr;
+};
+
 // For block b of the current unit (range fields set): each complex
 // quantity Z whose two parts are unknowns of the block still at their
 // letter-default guesses, and that an equation Z = expression defines from
@@ -32,8 +39,12 @@ bool StartComplexIntermediates(int32_t b);
 // guessed near to another one (the two capacitances that tune a
 // transformer-coupled load), and a block that converges is never started
 // again. Blocks without a guessed real unknown start from their guesses as
-// they always did. Returns whether some quantity took a start value.
-bool StartComplexIntermediatesNearGuesses(int32_t b);
+// they always did. When definitions that read each other in a circle keep
+// their guesses (I = (V - V_N)/Z beside V_N = (I_a + I_b + I_c)*Z_N), the
+// block's other unknowns are then solved with the guessed ones held, as
+// after a failed attempt below. Returns whether some quantity took a start
+// value.
+bool StartComplexIntermediatesNearGuesses(int32_t b, const TBlockRowEvaluation& rows);
 
 // After block b failed from its guesses (a singular Jacobian, or an
 // iteration that ran off): when start values for its complex quantities
@@ -45,12 +56,7 @@ bool StartComplexIntermediatesNearGuesses(int32_t b);
 // other unknowns are solved from the rows a matching leaves them (the
 // condition that fixes C left out), so the currents of V - V_N = I*Z no
 // longer start at 1 + i: true, the block is to be solved again. Otherwise false, with the failure left as it was. A
-// block that converges from the guesses is never touched, so its values stay as they were. The rows are evaluated as
-// the Newton solver evaluates them, through rows (passed in, so that this module needs nothing of the solver's own).
-struct TBlockRowEvaluation {
-  Extended (*Residual)(TEquationRecord* equation) = nullptr;
-  Extended (*Derivative)(int32_t variable, TEquationRecord* equation) = nullptr;
-};
+// block that converges from the guesses is never touched, so its values stay as they were.
 bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
                                      const TBlockRowEvaluation& rows);
 

@@ -473,7 +473,12 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
     }
     last = std::fabs(u.MaxResidual);
   }
-  if (!errorSet()) {
+  // A factorisation that meets no pivot on the way there (the fed values
+  // exact, a row linear in the unknowns is now an exact multiple of
+  // another) is the verdict itself, not an evaluation that failed.
+  if (CoreState.CalcErrorCode == kMsgSingular) {
+    rows = SingularJacobianRows(u);
+  } else if (!errorSet()) {
     evaluate.RangeJacobian();
     if (!errorSet()) evaluate.Step();
     if (CoreState.CalcErrorCode == kMsgSingular) {

@@ -44,8 +44,12 @@ constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
 // An unknown whose derivatives are all this far below the others of their
-// rows enters its block faintly (fed_values.h).
-constexpr Extended kFaintColumnScale = 1e-6L;
+// rows enters its block faintly (fed_values.h). At 1E-2 the residuals the
+// lines before left can still weigh as much in its column as its own
+// coefficients (a term of 8.6E-8 beside others of 1E-3); re-judging every
+// block that reads fed values would cost a second solve of each (a fifth
+// more instructions over small split sets) for few more verdicts.
+constexpr Extended kFaintColumnScale = 1e-2L;
 
 TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -469,7 +473,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     fedSuspect = true;
   }
   // Regular to the values it was given; perhaps not once they are exact. An
-  // unknown that enters its equations at a tiny fraction of their other
+  // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
   if (reciprocal >= 0 && (fedSuspect || (RangeReadsFedValues() && SmallestColumnScale(u) < kFaintColumnScale))) {
@@ -969,10 +973,10 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     const size_t warningMark = WarningLineCount();
     // A failed attempt is taken up again from the guesses themselves.
     const std::vector<Extended> start = BlockUnknownValues();
-    StartComplexIntermediatesNearGuesses(b);
+    const TBlockRowEvaluation rows{EvalResidualChecked, PartialDerivative};
+    StartComplexIntermediatesNearGuesses(b, rows);
     bool converged = SolveBlockNewton(b, options);
-    if (!converged &&
-        RestartFromComplexIntermediates(b, start, warningMark, {EvalResidualChecked, PartialDerivative})) {
+    if (!converged && RestartFromComplexIntermediates(b, start, warningMark, rows)) {
       converged = SolveBlockNewton(b, options);
     }
     summary.Block = b;
