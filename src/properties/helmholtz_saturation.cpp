@@ -7,6 +7,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
+#include "properties/pair_verification.h"
 
 namespace voq {
 
@@ -111,28 +112,18 @@ Extended ExtremeResidual(const auto& residual, Extended a, Extended b, bool upwa
 }
 
 // The root of r in [a, b], where r changes sign, by the Illinois regula
-// falsi to the secant's tolerance.
+// falsi to the secant's tolerance: |r| below 0.001 kPa, or a bracket within
+// 1e-15 of the last density tried, which is the answer (also after 200
+// steps or an error). With an error already pending, b is left as it is.
 Extended ClosedRoot(const auto& residual, Extended a, Extended fa, Extended b, Extended fb) {
-  Extended d = b, r = fb;
-  int8_t side = 0;
-  for (int32_t n = 0; n < 200 && std::fabs(r) >= 0.001L && CoreState.CalcErrorCode <= 0; ++n) {
-    d = (fa * b - fb * a) / (fa - fb);
-    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
-    r = residual(d);
-    if ((r > 0) == (fb > 0)) {
-      b = d;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = d;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (std::fabs(b - a) < 1e-15L * d) break;
-  }
-  return d;
+  if (CoreState.CalcErrorCode > 0) return b;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = 0.001L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+  return IllinoisRoot(residual, a, fa, b, fb, limits).X;
 }
 
 // The root of r on the side's own branch, walked to from a density surely

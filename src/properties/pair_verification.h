@@ -30,8 +30,8 @@ enum class TIllinoisStop : int8_t {
   // RelativeWidth * |b| (or * WidthScale); when the width or the steps run
   // out, answer the end with the smaller |f|.
   BetterEnd,
-  // b is answered at once when |fb| < ResidualTolerance, an end at 0 is not
-  // otherwise special. After each step's update of the bracket, stop once
+  // b is answered at once when |fb| < ResidualTolerance or fb is not a
+  // number; an end at 0 is not otherwise special. After each step's update of the bracket, stop once
   // |b - a| < RelativeWidth * |c| (or * WidthScale), c the point just
   // evaluated. However it stops, answer c, the last point evaluated (b
   // before the first step).
@@ -77,7 +77,7 @@ TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended 
   const bool afterUpdate = limits.Stop == TIllinoisStop::LastPointAfterUpdate;
   if (betterEnd && fa == 0) return {a, fa, false};
   if (betterEnd && fb == 0) return {b, fb, false};
-  if (afterUpdate && std::fabs(fb) < limits.ResidualTolerance) return {b, fb, false};
+  if (afterUpdate && !(std::fabs(fb) >= limits.ResidualTolerance)) return {b, fb, false};
   auto narrow = [&](Extended width, Extended at) {
     return width < limits.RelativeWidth * (limits.WidthScale > 0 ? limits.WidthScale : std::fabs(at));
   };
