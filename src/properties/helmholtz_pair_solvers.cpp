@@ -5,6 +5,7 @@
 
 #include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
+#include "properties/pair_verification.h"
 
 namespace voq {
 
@@ -237,29 +238,17 @@ bool StableDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, bool upwar
     rNear = rFar;
   }
   if (!bracketed || ErrorPending()) return false;
-  Extended a = near, fa = rNear, b = far, fb = rFar;
-  Extended d = b, r = fb;
-  int8_t side = 0;
-  for (int32_t n = 0; n < 200 && std::fabs(r) >= 1e-7L; ++n) {
-    d = (fa * b - fb * a) / (fa - fb);
-    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
-    r = residual(d);
-    if (ErrorPending() || !std::isfinite(r)) return false;
-    if ((r > 0) == (fb > 0)) {
-      b = d;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = d;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (std::fabs(b - a) < 1e-15L * d) break;
-  }
-  delta = d;
-  return MechanicallyStable(o, tau, d);
+  // To 1e-7 kPa, or a bracket within 1e-15 of the last density tried.
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = 1e-7L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+  const TIllinoisRoot root = IllinoisRoot(residual, near, rNear, far, rFar, limits);
+  if (root.Failed) return false;
+  delta = root.X;
+  return MechanicallyStable(o, tau, delta);
 }
 
 }  // namespace
