@@ -54,27 +54,25 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
       continue;
     }
     if (havePrev && (r == 0 || (r > 0) != (rPrev > 0))) {
-      // Regula falsi with the Illinois halving inside [a, b].
-      Extended a = tPrev, fa = rPrev, b = T, fb = r;
-      Extended t = b, ft = fb;
-      int8_t side = 0;
-      for (int32_t n = 0; n < 200 && std::fabs(ft) >= tolerance; ++n) {
-        t = (fa * b - fb * a) / (fa - fb);
-        if (!(t > std::fmin(a, b) && t < std::fmax(a, b))) t = (a + b) / 2;
-        if (!sample(t, ft)) break;
-        if ((ft > 0) == (fb > 0)) {
-          b = t;
-          fb = ft;
-          if (side == -1) fa /= 2;
-          side = -1;
-        } else {
-          a = t;
-          fa = ft;
-          if (side == 1) fb /= 2;
-          side = 1;
-        }
-        if (std::fabs(b - a) < 1e-13L * tc) break;
-      }
+      // Regula falsi with the Illinois halving inside the bracket, to the
+      // tolerance or a width of 1e-13 TCrit after the update; the last
+      // temperature tried is the answer. sample clears the error it meets:
+      // it is raised again here so that the search stops there.
+      auto f = [&](Extended at) {
+        Extended value = 0;
+        if (!sample(at, value)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+        return value;
+      };
+      TIllinoisLimits limits;
+      limits.MaxSteps = 200;
+      limits.RelativeWidth = 1e-13L;
+      limits.WidthScale = tc;
+      limits.ResidualTolerance = tolerance;
+      limits.KeepInside = true;
+      limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+      const TIllinoisRoot closed = IllinoisRoot(f, tPrev, rPrev, T, r, limits);
+      CoreState.CalcErrorCode = 0;
+      const Extended t = closed.X, ft = closed.FX;
       if (std::fabs(ft) < tolerance && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
         root = t;
         rootResidual = ft;
