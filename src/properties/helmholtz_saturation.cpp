@@ -523,25 +523,17 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
   Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
   Extended b = top, fb = f(b);
   if (CoreState.CalcErrorCode > 0 || !(fb < 0)) return false;
-  int8_t side = 0;
-  T = b;
-  for (int32_t n = 0; n < 200 && CoreState.CalcErrorCode <= 0; ++n) {
-    T = (fa * b - fb * a) / (fa - fb);
-    if (!(T > a && T < b)) T = (a + b) / 2;
-    const Extended r = f(T);
-    if (std::fabs(r) < 1e-6L || b - a < 1e-13L * b) return true;
-    if (r > 0) {
-      a = T;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    } else {
-      b = T;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    }
-  }
+  // The width is weighed against the bracket each temperature was drawn
+  // from, and that temperature is the answer.
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-13L;
+  limits.ResidualTolerance = 1e-6L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointBeforeUpdate;
+  const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+  T = root.X;
+  if (!root.StepsRanOut) return true;
   if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   return true;
 }

@@ -66,6 +66,8 @@ struct TIllinoisRoot {
   Extended X = 0;
   Extended FX = 0;
   bool Failed = false;
+  // The steps ran out before the width or the residual stopped the search.
+  bool StepsRanOut = false;
 };
 
 // The root of f on [a, b] where fa = f(a) and fb = f(b) differ in sign (or
@@ -83,7 +85,8 @@ TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended 
   };
   Extended c = b, fc = fb;
   int32_t side = 0;
-  for (int32_t n = 0; n < limits.MaxSteps; ++n) {
+  int32_t n = 0;
+  for (; n < limits.MaxSteps; ++n) {
     const Extended scale = limits.WidthScale > 0 ? limits.WidthScale : std::fabs(b);
     if (betterEnd && !(std::fabs(b - a) > limits.RelativeWidth * scale)) break;
     c = (a * fb - b * fa) / (fb - fa);
@@ -105,8 +108,9 @@ TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended 
     }
     if (afterUpdate && narrow(std::fabs(b - a), c)) return {c, fc, false};
   }
-  if (!betterEnd) return {c, fc, false};
-  return std::fabs(fa) < std::fabs(fb) ? TIllinoisRoot{a, fa, false} : TIllinoisRoot{b, fb, false};
+  const bool ranOut = n == limits.MaxSteps;
+  if (!betterEnd) return {c, fc, false, ranOut};
+  return std::fabs(fa) < std::fabs(fb) ? TIllinoisRoot{a, fa, false, ranOut} : TIllinoisRoot{b, fb, false, ranOut};
 }
 
 // The first change of sign of f scanning from `from` towards `to` in

@@ -69,7 +69,8 @@ TEST(IllinoisRoot, AnEvaluationThatFailsIsReported) {
 // evaluating (|f| ties at the ends, and b is taken), the last-point forms
 // after their first evaluation. A residual
 // tolerance of 2 answers b = 1 before any step only in the form that tests
-// b first (the others take 0.5, where f = 50, on to the step limit).
+// b first (the others take 0.5, where f = 50, on to the step limit). Only
+// a search stopped by the step limit says that its steps ran out.
 TEST(IllinoisRoot, StoppingFormsAnswerAsTheirLoopsDid) {
   struct TCase {
     const char* name;
@@ -77,16 +78,17 @@ TEST(IllinoisRoot, StoppingFormsAnswerAsTheirLoopsDid) {
     Extended width, tolerance;
     Extended x;
     int evaluations;
+    bool ranOut;
   };
   const TCase cases[] = {
-      {"better end, steps out", TIllinoisStop::BetterEnd, 0, 0, 0, 1},
-      {"last point after update, steps out", TIllinoisStop::LastPointAfterUpdate, 0, 0, 0.5L, 1},
-      {"last point before update, steps out", TIllinoisStop::LastPointBeforeUpdate, 0, 0, 0.5L, 1},
-      {"better end, wide", TIllinoisStop::BetterEnd, 10, 0, 1, 0},
-      {"last point after update, wide", TIllinoisStop::LastPointAfterUpdate, 10, 0, 0.5L, 1},
-      {"last point before update, wide", TIllinoisStop::LastPointBeforeUpdate, 10, 0, 0.5L, 1},
-      {"after update, b within tolerance", TIllinoisStop::LastPointAfterUpdate, 0, 2, 1, 0},
-      {"before update, b within tolerance", TIllinoisStop::LastPointBeforeUpdate, 0, 2, 0.5L, 1},
+      {"better end, steps out", TIllinoisStop::BetterEnd, 0, 0, 0, 1, true},
+      {"last point after update, steps out", TIllinoisStop::LastPointAfterUpdate, 0, 0, 0.5L, 1, true},
+      {"last point before update, steps out", TIllinoisStop::LastPointBeforeUpdate, 0, 0, 0.5L, 1, true},
+      {"better end, wide", TIllinoisStop::BetterEnd, 10, 0, 1, 0, false},
+      {"last point after update, wide", TIllinoisStop::LastPointAfterUpdate, 10, 0, 0.5L, 1, false},
+      {"last point before update, wide", TIllinoisStop::LastPointBeforeUpdate, 10, 0, 0.5L, 1, false},
+      {"after update, b within tolerance", TIllinoisStop::LastPointAfterUpdate, 0, 2, 1, 0, false},
+      {"before update, b within tolerance", TIllinoisStop::LastPointBeforeUpdate, 0, 2, 0.5L, 1, true},
   };
   for (const TCase& c : cases) {
     ClearCalcError();
@@ -105,6 +107,7 @@ TEST(IllinoisRoot, StoppingFormsAnswerAsTheirLoopsDid) {
     EXPECT_FALSE(r.Failed) << c.name;
     EXPECT_EQ(r.X, c.x) << c.name;
     EXPECT_EQ(evaluations, c.evaluations) << c.name;
+    EXPECT_EQ(r.StepsRanOut, c.ranOut) << c.name;
   }
 }
 
