@@ -20,6 +20,7 @@
 #include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
 #include "properties/helmholtz_state.h"
+#include "properties/pair_verification.h"
 
 namespace voq {
 
@@ -140,28 +141,9 @@ bool SaturatedTemperatureOf(TGeneralEosSubstance& o, int32_t kind, Extended y, E
     }
     if (ErrorPending() || !std::isfinite(fb)) return false;
     if ((fa > 0) != (fb > 0)) {
-      int32_t side = 0;
-      for (int32_t n = 0; n < 100 && std::fabs(b - a) > 1e-13L * b; ++n) {
-        const Extended c = (a * fb - b * fa) / (fb - fa);
-        const Extended fc = f(c);
-        if (ErrorPending() || fc == 0) {
-          a = b = c;
-          break;
-        }
-        if ((fc > 0) == (fb > 0)) {
-          b = c;
-          fb = fc;
-          if (side == -1) fa /= 2;
-          side = -1;
-        } else {
-          a = c;
-          fa = fc;
-          if (side == 1) fb /= 2;
-          side = 1;
-        }
-      }
-      T = std::fabs(fa) < std::fabs(fb) ? a : b;
-      return !ErrorPending();
+      const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, TIllinoisLimits{});
+      T = r.X;
+      return !r.Failed;
     }
     a = b;
     fa = fb;

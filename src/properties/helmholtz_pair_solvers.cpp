@@ -5,6 +5,7 @@
 
 #include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
+#include "properties/pair_verification.h"
 
 namespace voq {
 
@@ -53,27 +54,25 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
       continue;
     }
     if (havePrev && (r == 0 || (r > 0) != (rPrev > 0))) {
-      // Regula falsi with the Illinois halving inside [a, b].
-      Extended a = tPrev, fa = rPrev, b = T, fb = r;
-      Extended t = b, ft = fb;
-      int8_t side = 0;
-      for (int32_t n = 0; n < 200 && std::fabs(ft) >= tolerance; ++n) {
-        t = (fa * b - fb * a) / (fa - fb);
-        if (!(t > std::fmin(a, b) && t < std::fmax(a, b))) t = (a + b) / 2;
-        if (!sample(t, ft)) break;
-        if ((ft > 0) == (fb > 0)) {
-          b = t;
-          fb = ft;
-          if (side == -1) fa /= 2;
-          side = -1;
-        } else {
-          a = t;
-          fa = ft;
-          if (side == 1) fb /= 2;
-          side = 1;
-        }
-        if (std::fabs(b - a) < 1e-13L * tc) break;
-      }
+      // Regula falsi with the Illinois halving inside the bracket, to the
+      // tolerance or a width of 1e-13 TCrit after the update; the last
+      // temperature tried is the answer. sample clears the error it meets:
+      // it is raised again here so that the search stops there.
+      auto f = [&](Extended at) {
+        Extended value = 0;
+        if (!sample(at, value)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+        return value;
+      };
+      TIllinoisLimits limits;
+      limits.MaxSteps = 200;
+      limits.RelativeWidth = 1e-13L;
+      limits.WidthScale = tc;
+      limits.ResidualTolerance = tolerance;
+      limits.KeepInside = true;
+      limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+      const TIllinoisRoot closed = IllinoisRoot(f, tPrev, rPrev, T, r, limits);
+      CoreState.CalcErrorCode = 0;
+      const Extended t = closed.X, ft = closed.FX;
       if (std::fabs(ft) < tolerance && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
         root = t;
         rootResidual = ft;
@@ -237,29 +236,17 @@ bool StableDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, bool upwar
     rNear = rFar;
   }
   if (!bracketed || ErrorPending()) return false;
-  Extended a = near, fa = rNear, b = far, fb = rFar;
-  Extended d = b, r = fb;
-  int8_t side = 0;
-  for (int32_t n = 0; n < 200 && std::fabs(r) >= 1e-7L; ++n) {
-    d = (fa * b - fb * a) / (fa - fb);
-    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
-    r = residual(d);
-    if (ErrorPending() || !std::isfinite(r)) return false;
-    if ((r > 0) == (fb > 0)) {
-      b = d;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = d;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (std::fabs(b - a) < 1e-15L * d) break;
-  }
-  delta = d;
-  return MechanicallyStable(o, tau, d);
+  // To 1e-7 kPa, or a bracket within 1e-15 of the last density tried.
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = 1e-7L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+  const TIllinoisRoot root = IllinoisRoot(residual, near, rNear, far, rFar, limits);
+  if (root.Failed) return false;
+  delta = root.X;
+  return MechanicallyStable(o, tau, delta);
 }
 
 }  // namespace

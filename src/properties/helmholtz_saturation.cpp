@@ -7,6 +7,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
+#include "properties/pair_verification.h"
 
 namespace voq {
 
@@ -111,28 +112,18 @@ Extended ExtremeResidual(const auto& residual, Extended a, Extended b, bool upwa
 }
 
 // The root of r in [a, b], where r changes sign, by the Illinois regula
-// falsi to the secant's tolerance.
+// falsi to the secant's tolerance: |r| below 0.001 kPa, or a bracket within
+// 1e-15 of the last density tried, which is the answer (also after 200
+// steps or an error). With an error already pending, b is left as it is.
 Extended ClosedRoot(const auto& residual, Extended a, Extended fa, Extended b, Extended fb) {
-  Extended d = b, r = fb;
-  int8_t side = 0;
-  for (int32_t n = 0; n < 200 && std::fabs(r) >= 0.001L && CoreState.CalcErrorCode <= 0; ++n) {
-    d = (fa * b - fb * a) / (fa - fb);
-    if (!(d > std::fmin(a, b) && d < std::fmax(a, b))) d = (a + b) / 2;
-    r = residual(d);
-    if ((r > 0) == (fb > 0)) {
-      b = d;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = d;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-    if (std::fabs(b - a) < 1e-15L * d) break;
-  }
-  return d;
+  if (CoreState.CalcErrorCode > 0) return b;
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = 0.001L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+  return IllinoisRoot(residual, a, fa, b, fb, limits).X;
 }
 
 // The root of r on the side's own branch, walked to from a density surely
@@ -532,25 +523,17 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
   Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
   Extended b = top, fb = f(b);
   if (CoreState.CalcErrorCode > 0 || !(fb < 0)) return false;
-  int8_t side = 0;
-  T = b;
-  for (int32_t n = 0; n < 200 && CoreState.CalcErrorCode <= 0; ++n) {
-    T = (fa * b - fb * a) / (fa - fb);
-    if (!(T > a && T < b)) T = (a + b) / 2;
-    const Extended r = f(T);
-    if (std::fabs(r) < 1e-6L || b - a < 1e-13L * b) return true;
-    if (r > 0) {
-      a = T;
-      fa = r;
-      if (side == 1) fb /= 2;
-      side = 1;
-    } else {
-      b = T;
-      fb = r;
-      if (side == -1) fa /= 2;
-      side = -1;
-    }
-  }
+  // The width is weighed against the bracket each temperature was drawn
+  // from, and that temperature is the answer.
+  TIllinoisLimits limits;
+  limits.MaxSteps = 200;
+  limits.RelativeWidth = 1e-13L;
+  limits.ResidualTolerance = 1e-6L;
+  limits.KeepInside = true;
+  limits.Stop = TIllinoisStop::LastPointBeforeUpdate;
+  const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+  T = root.X;
+  if (!root.StepsRanOut) return true;
   if (CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   return true;
 }

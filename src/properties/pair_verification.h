@@ -22,6 +22,27 @@
 
 namespace voq {
 
+// Where the Illinois search tests the width of its bracket and what it
+// answers. Some solvers were tuned against their own forms of the loop, and
+// their answers are kept bit for bit by these.
+enum class TIllinoisStop : int8_t {
+  // A zero at an end answers it. Before each step, stop once |b - a| <=
+  // RelativeWidth * |b| (or * WidthScale); when the width or the steps run
+  // out, answer the end with the smaller |f|.
+  BetterEnd,
+  // b is answered at once when |fb| < ResidualTolerance or fb is not a
+  // number; an end at 0 is not otherwise special. After each step's update of the bracket, stop once
+  // |b - a| < RelativeWidth * |c| (or * WidthScale), c the point just
+  // evaluated. However it stops, answer c, the last point evaluated (b
+  // before the first step).
+  LastPointAfterUpdate,
+  // Nothing is answered before the first step. Right after c is evaluated,
+  // before the update, stop once |b - a| < RelativeWidth * |b| (or *
+  // WidthScale) for the bracket c was drawn from. However it stops, answer
+  // c, the last point evaluated.
+  LastPointBeforeUpdate,
+};
+
 // When the Illinois search stops, besides an exact zero.
 struct TIllinoisLimits {
   int32_t MaxSteps = 100;
@@ -33,6 +54,7 @@ struct TIllinoisLimits {
   Extended ResidualTolerance = 0;
   // A secant point not strictly inside (a, b) is replaced by the midpoint.
   bool KeepInside = false;
+  TIllinoisStop Stop = TIllinoisStop::BetterEnd;
 };
 
 // The search's answer. Failed: f set an error (CalcErrorCode above 0) or
@@ -44,6 +66,8 @@ struct TIllinoisRoot {
   Extended X = 0;
   Extended FX = 0;
   bool Failed = false;
+  // The steps ran out before the width or the residual stopped the search.
+  bool StepsRanOut = false;
 };
 
 // The root of f on [a, b] where fa = f(a) and fb = f(b) differ in sign (or
@@ -51,17 +75,26 @@ struct TIllinoisRoot {
 // f is evaluated only strictly between the ends it has seen.
 template <typename F>
 TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended fb, const TIllinoisLimits& limits) {
-  if (fa == 0) return {a, fa, false};
-  if (fb == 0) return {b, fb, false};
+  const bool betterEnd = limits.Stop == TIllinoisStop::BetterEnd;
+  const bool afterUpdate = limits.Stop == TIllinoisStop::LastPointAfterUpdate;
+  if (betterEnd && fa == 0) return {a, fa, false};
+  if (betterEnd && fb == 0) return {b, fb, false};
+  if (afterUpdate && !(std::fabs(fb) >= limits.ResidualTolerance)) return {b, fb, false};
+  auto narrow = [&](Extended width, Extended at) {
+    return width < limits.RelativeWidth * (limits.WidthScale > 0 ? limits.WidthScale : std::fabs(at));
+  };
+  Extended c = b, fc = fb;
   int32_t side = 0;
-  for (int32_t n = 0; n < limits.MaxSteps; ++n) {
+  int32_t n = 0;
+  for (; n < limits.MaxSteps; ++n) {
     const Extended scale = limits.WidthScale > 0 ? limits.WidthScale : std::fabs(b);
-    if (!(std::fabs(b - a) > limits.RelativeWidth * scale)) break;
-    Extended c = (a * fb - b * fa) / (fb - fa);
+    if (betterEnd && !(std::fabs(b - a) > limits.RelativeWidth * scale)) break;
+    c = (a * fb - b * fa) / (fb - fa);
     if (limits.KeepInside && !(c > std::fmin(a, b) && c < std::fmax(a, b))) c = (a + b) / 2;
-    const Extended fc = f(c);
+    fc = f(c);
     if (CoreState.CalcErrorCode > 0 || !std::isfinite(fc)) return {c, fc, true};
     if (fc == 0 || std::fabs(fc) < limits.ResidualTolerance) return {c, fc, false};
+    if (limits.Stop == TIllinoisStop::LastPointBeforeUpdate && narrow(std::fabs(b - a), b)) return {c, fc, false};
     if ((fc > 0) == (fb > 0)) {
       b = c;
       fb = fc;
@@ -73,8 +106,11 @@ TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended 
       if (side == 1) fb /= 2;
       side = 1;
     }
+    if (afterUpdate && narrow(std::fabs(b - a), c)) return {c, fc, false};
   }
-  return std::fabs(fa) < std::fabs(fb) ? TIllinoisRoot{a, fa, false} : TIllinoisRoot{b, fb, false};
+  const bool ranOut = n == limits.MaxSteps;
+  if (!betterEnd) return {c, fc, false, ranOut};
+  return std::fabs(fa) < std::fabs(fb) ? TIllinoisRoot{a, fa, false, ranOut} : TIllinoisRoot{b, fb, false, ranOut};
 }
 
 // The first change of sign of f scanning from `from` towards `to` in

@@ -62,6 +62,70 @@ TEST(IllinoisRoot, AnEvaluationThatFailsIsReported) {
   EXPECT_TRUE(IllinoisRoot(notFinite, 0, -0.5L, 1, 0.5L, TIllinoisLimits{}).Failed);
 }
 
+// The three stopping forms by hand. On [0, 1] with f(0) = -1 and f(1) = 1
+// the first secant point is 0.5 exactly; f(0.5) = 50 replaces b, so after
+// one step the end with the smaller |f| is 0 while the last point is 0.5.
+// A width of 10 covers the whole bracket: the better-end form stops before
+// evaluating (|f| ties at the ends, and b is taken), the last-point forms
+// after their first evaluation. A residual
+// tolerance of 2 answers b = 1 before any step only in the form that tests
+// b first (the others take 0.5, where f = 50, on to the step limit). Only
+// a search stopped by the step limit says that its steps ran out.
+TEST(IllinoisRoot, StoppingFormsAnswerAsTheirLoopsDid) {
+  struct TCase {
+    const char* name;
+    TIllinoisStop stop;
+    Extended width, tolerance;
+    Extended x;
+    int evaluations;
+    bool ranOut;
+  };
+  const TCase cases[] = {
+      {"better end, steps out", TIllinoisStop::BetterEnd, 0, 0, 0, 1, true},
+      {"last point after update, steps out", TIllinoisStop::LastPointAfterUpdate, 0, 0, 0.5L, 1, true},
+      {"last point before update, steps out", TIllinoisStop::LastPointBeforeUpdate, 0, 0, 0.5L, 1, true},
+      {"better end, wide", TIllinoisStop::BetterEnd, 10, 0, 1, 0, false},
+      {"last point after update, wide", TIllinoisStop::LastPointAfterUpdate, 10, 0, 0.5L, 1, false},
+      {"last point before update, wide", TIllinoisStop::LastPointBeforeUpdate, 10, 0, 0.5L, 1, false},
+      {"after update, b within tolerance", TIllinoisStop::LastPointAfterUpdate, 0, 2, 1, 0, false},
+      {"before update, b within tolerance", TIllinoisStop::LastPointBeforeUpdate, 0, 2, 0.5L, 1, true},
+  };
+  for (const TCase& c : cases) {
+    ClearCalcError();
+    int evaluations = 0;
+    auto f = [&](Extended x) {
+      ++evaluations;
+      return x < 0.4L ? Extended(-1) : x < 0.6L ? Extended(50) : Extended(1);
+    };
+    TIllinoisLimits limits;
+    limits.MaxSteps = 1;
+    limits.RelativeWidth = c.width;
+    limits.WidthScale = 1;
+    limits.ResidualTolerance = c.tolerance;
+    limits.Stop = c.stop;
+    const TIllinoisRoot r = IllinoisRoot(f, 0, -1, 1, 1, limits);
+    EXPECT_FALSE(r.Failed) << c.name;
+    EXPECT_EQ(r.X, c.x) << c.name;
+    EXPECT_EQ(evaluations, c.evaluations) << c.name;
+    EXPECT_EQ(r.StepsRanOut, c.ranOut) << c.name;
+  }
+}
+
+// The last-point forms close on x^2 = 2 (1.4142135623730950488) like the
+// default, and stop on the width measured against the point evaluated.
+TEST(IllinoisRoot, LastPointFormsCloseOnARoot) {
+  auto f = [](Extended x) { return x * x - 2; };
+  for (TIllinoisStop stop : {TIllinoisStop::LastPointAfterUpdate, TIllinoisStop::LastPointBeforeUpdate}) {
+    ClearCalcError();
+    TIllinoisLimits limits;
+    limits.Stop = stop;
+    limits.KeepInside = true;
+    const TIllinoisRoot r = IllinoisRoot(f, 1, f(1), 2, f(2), limits);
+    EXPECT_FALSE(r.Failed);
+    EXPECT_NEAR(static_cast<double>(r.X), 1.4142135623730950488, 1e-12);
+  }
+}
+
 TEST(FirstBracketedRoot, TakesTheFirstSignChangeOrNone) {
   ClearCalcError();
   // sin x from 0.1 to 10 changes sign at pi, 2 pi and 3 pi: the first.
