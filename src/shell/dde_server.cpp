@@ -602,33 +602,45 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
   }
-  // The time the client gave its commands (STOPCRIT TIME) is kept: the
-  // document read brings its own stop criteria (a text file the stored
-  // defaults), which may allow far longer.
+  // The time the client gave its commands (STOPCRIT TIME) bounds the whole
+  // command, the reading too: a document solves what its functions call
+  // as it is read. The document read brings its own stop criteria (a text
+  // file the stored defaults), which may allow far longer.
   const int32_t clientSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-  // A document that could not be read (the reading said why) is no reason
-  // to solve the one still open and write its solution under this name.
-  if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
-  CoreState.PlayingMacroFile = true;
-  // The solve has the time a macro's SOLVE has, the document's own, and no
-  // more than the client gave.
-  const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-  if (clientSeconds > 0 && (ownSeconds <= 0 || clientSeconds < ownSeconds)) {
-    ModelState.StopCriteria.MaxElapsedSeconds = clientSeconds;
-  }
-  RunWithinStopCriteriaTime([this] {
+  const int32_t started = Platform().TickCount();
+  bool read = false;
+  bool done = false;
+  RunWithinStopCriteriaTime([&] {
+    // A document that could not be read (the reading said why) is no
+    // reason to solve the one still open and write its solution under
+    // this name.
+    read = ShellCommands().ReadaFile(resolved);
+    if (!read || CalculationDeadlineReached()) return;
+    CoreState.PlayingMacroFile = true;
+    // The solve has the time a macro's SOLVE has, the document's own, and
+    // no more than what is left of the client's.
+    const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
+    int32_t seconds = ownSeconds;
+    if (clientSeconds > 0) {
+      const int32_t elapsedMs = int32_t(uint32_t(Platform().TickCount()) - uint32_t(started));
+      const int32_t left = std::max<int32_t>(1, clientSeconds - elapsedMs / 1000);
+      if (seconds <= 0 || left < seconds) seconds = left;
+    }
+    if (seconds != clientSeconds) SetCalculationDeadline(seconds);
+    ModelState.StopCriteria.MaxElapsedSeconds = seconds;
     if (auto solve = window_.Handler("Solve1")) solve();
+    ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
+    // Values of a solve that failed are no solution: nothing is written,
+    // and a solution file that could not be written is a failure of the
+    // command.
+    done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable && !CalculationDeadlineReached();
+    if (done) {
+      CoreState.CalcErrorCode = 0;
+      done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
+    }
   });
-  ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
-  // Values of a solve that failed are no solution: nothing is written, and
-  // a solution file that could not be written is a failure of the command.
-  bool done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
-  if (done) {
-    CoreState.CalcErrorCode = 0;
-    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
-  }
   CoreState.PlayingMacroFile = false;
-  return std::string(done ? "ACK CalcsDone" : "ACK Error");
+  return std::string(read && done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {

@@ -389,6 +389,73 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
   EXPECT_EQ(other->readAll().toStdString(), "ACK Error\n");
 }
 
+// No routine can put the deadline off, whatever it does to SIGALRM or the
+// timers first, on each road without a person: a client's [OPEN] of a
+// document that calls a routine blocking the signal, a client's RUN whose
+// document calls one that sets the real-time timer off as it is read (the
+// reading is under the deadline too), and a macro named on the command
+// line calling one that ignores the signal or cancels the alarm. Each
+// program ends at the limit, the grace and the watchdog's wait for its
+// signal, saying why, with the document in VOQERROR.VOQ and status 4;
+// every client line is answered "ACK Error". The four programs run at once.
+TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
+  testing::EnsureApplication();
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  struct TCase {
+    const char* Routine;
+    const char* Road;  // "OPEN", "RUN" or "MACRO"
+  };
+  const TCase cases[] = {{"SPINBLOCK", "OPEN"}, {"SPINTIMER", "RUN"}, {"SPINIGNORE", "MACRO"}, {"SPINALARM0", "MACRO"}};
+  constexpr int kLimit = 1;
+  std::vector<std::unique_ptr<TServedProgram>> programs;
+  for (const TCase& c : cases) {
+    const std::string routine = c.Routine;
+    auto files = [&](const std::string& dir) {
+      fs::copy_file(faulty, dir + "/" + routine + ".DLF");
+      WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/" + routine + ".DLF\r\nx = 2\r\ny = " + routine + "(x)\r\n");
+      WriteText(dir + "/m.vmf", "STOPCRIT TIME=" + std::to_string(kLimit) + "\r\nOPEN " + dir +
+                                    "/spin.txt\r\nSOLVE\r\nSAVESOL " + dir + "/out.txt\r\n");
+    };
+    const bool macro = std::string(c.Road) == "MACRO";
+    programs.push_back(std::make_unique<TServedProgram>(0, files, macro ? QStringList{"%d/m.vmf", "/MULT"}
+                                                                        : QStringList{"/HIDE", "/MULT"}));
+  }
+  std::vector<std::unique_ptr<QLocalSocket>> clients(programs.size());
+  QElapsedTimer clock;
+  clock.start();
+  for (size_t i = 0; i < programs.size(); ++i) {
+    if (std::string(cases[i].Road) == "MACRO") continue;
+    ASSERT_TRUE(programs[i]->Serving()) << programs[i]->Errors();
+    clients[i] = Client(*programs[i]);
+    const std::string dir = Folder(*programs[i]);
+    EXPECT_EQ(TServedProgram::Ask(*clients[i], "EXECUTE [STOPCRIT TIME " + std::to_string(kLimit) + "]"),
+              "ACK CalcsDone");
+    const std::string command = std::string(cases[i].Road) == "OPEN" ? "EXECUTE [OPEN " + dir + "/spin.txt]"
+                                                                     : "REQUEST RUN\t" + dir + "/spin.txt";
+    clients[i]->write(QByteArray::fromStdString(command + "\nEXECUTE [SOLVE]\n"));
+    clients[i]->flush();
+  }
+  clock.restart();
+  for (size_t i = 0; i < programs.size(); ++i) {
+    SCOPED_TRACE(cases[i].Routine);
+    const int status = programs[i]->Ended(20000);
+    const std::string errors = programs[i]->Errors();
+    EXPECT_EQ(status, 4) << errors;
+    EXPECT_NE(errors.find(std::string(cases[i].Routine) + ".DLF did not return within the calculation's time limit."),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Your file has been saved in VOQERROR.VOQ"), std::string::npos) << errors;
+    if (clients[i] != nullptr) {
+      QLocalSocket* c = clients[i].get();
+      (void)QTest::qWaitFor([&] { return c->state() != QLocalSocket::ConnectedState; }, 2000);
+      EXPECT_EQ(c->readAll().toStdString(), "ACK Error\nACK Error\n");
+    }
+  }
+  // The limit, the grace, the wait for the signal, the save and a loaded
+  // machine; the macro's programs also started meanwhile.
+  EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+}
+
 // Without a display nobody closes the fatal error's box: an external
 // routine that crashes inside a client's command saves the document, says
 // why on stderr, answers every line "ACK Error" and ends the program.
