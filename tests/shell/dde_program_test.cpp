@@ -3,7 +3,10 @@
 // clients on its real socket.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +75,7 @@ class TServedProgram {
   bool Serving() const { return !name_.empty() && fs::exists(name_); }
   const std::string& Name() const { return name_; }
   std::string Errors() { return process_.readAllStandardError().toStdString(); }
+  qint64 Pid() const { return process_.processId(); }
   // The exit status once the program ended within waitMs; -1 otherwise.
   // A program that ended while the test's event loop ran has already been
   // reaped (waitForFinished then says false): that is an end, not a time-out.
@@ -454,6 +460,117 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
   // The limit, the grace, the wait for the signal, the save and a loaded
   // machine; the macro's programs also started meanwhile.
   EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+}
+
+// A burst of new connections that never write, 2,000 in waves of 400,
+// while the user's own client sends a command after pauses longer than a
+// newcomer's wait: the user's client keeps its place and every command is
+// answered. The program may hold 64 descriptors (16 clients).
+TEST(DdeProgramTest, ABurstOfConnectionsNeverDropsAWorkingClient) {
+  testing::EnsureApplication();
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  if (own.rlim_cur < 1024 && own.rlim_max >= 1024) {
+    own.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+  }
+  if (own.rlim_cur < 1000) GTEST_SKIP() << "this process may hold only " << own.rlim_cur << " descriptors";
+  TServedProgram program(64);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  auto user = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+  constexpr int kWaves = 5;
+  constexpr int kWave = 400;
+  std::vector<std::unique_ptr<QLocalSocket>> previous;
+  for (int wave = 0; wave < kWaves; ++wave) {
+    SCOPED_TRACE(wave);
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < kWave; ++i) {
+      crowd.push_back(std::make_unique<QLocalSocket>());
+      crowd.back()->connectToServer(QString::fromStdString(program.Name()));
+    }
+    // The wave before leaves once this one has come.
+    previous = std::move(crowd);
+    // The program lets the wave in or refuses it: the user's client, silent
+    // longer than a newcomer's wait and longer than the wave before, is
+    // still there.
+    QTest::qWait(300);
+    ASSERT_EQ(user->state(), QLocalSocket::ConnectedState) << "the user's client was dropped";
+    EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+    if (wave + 1 < kWaves) QTest::qWait(kDdeIdleMilliseconds + 300);
+  }
+  previous.clear();
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// A client that sends without reading its replies: once its unread
+// replies pass the bound, its lines wait in the socket (the program does
+// not grow), and it is dropped when it stays so; the user's client is
+// served throughout.
+TEST(DdeProgramTest, AClientThatNeverReadsItsRepliesIsHeldBackAndDropped) {
+  testing::EnsureApplication();
+  TServedProgram program;
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  auto user = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+  // A raw socket: its writes wait when the program takes no more.
+  const int deaf = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(deaf, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, program.Name().c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::connect(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string rss = "/proc/" + std::to_string(program.Pid()) + "/status";
+  auto residentKb = [&rss] {
+    std::ifstream status(rss);
+    std::string word;
+    while (status >> word) {
+      if (word == "VmRSS:") {
+        long kb = 0;
+        status >> kb;
+        return kb;
+      }
+    }
+    return 0L;
+  };
+  const long before = residentKb();
+  // Up to a million short lines, for at most 10 s, until the program takes
+  // no more: the user's command is served meanwhile.
+  const std::string line = "INITIATE VOQ\n";
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += line;
+  QElapsedTimer clock;
+  clock.start();
+  long sent = 0;
+  int blocked = 0;
+  for (int round = 1; sent < 1000000L * long(line.size()) && clock.elapsed() < 10000 && blocked < 40; ++round) {
+    const ssize_t n = ::send(deaf, block.data(), block.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+      blocked = 0;
+    } else {
+      ++blocked;
+      QTest::qWait(50);
+    }
+    if (round % 25 == 0) {
+      EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+    }
+  }
+  EXPECT_GE(blocked, 40) << "the program took every line: " << sent << " bytes";
+  EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+  // Well below what a million lines' replies would take (12 MB).
+  EXPECT_LT(residentKb() - before, 8 * 1024) << sent << " bytes sent";
+  // Dropped when it stays held back. Its replies stay unread (reading them
+  // would let it go on): the end of the connection shows without them.
+  const bool dropped = QTest::qWaitFor(
+      [&] {
+        pollfd watch{deaf, short(POLLRDHUP), 0};
+        return ::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLRDHUP)) != 0;
+      },
+      kDdeStalledMilliseconds + 10000);
+  ::close(deaf);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
 }
 
 // Without a display nobody closes the fatal error's box: an external

@@ -498,6 +498,22 @@ TEST_F(DdeServerTest, ARemovedSocketFileIsMadeAgain) {
   EXPECT_TRUE(fs::exists(name_ + ".lock"));
 }
 
+// The whole folder of the socket removed (a cleaner of the runtime
+// folder): it is made again, closed to others, with the socket and the
+// lock that keeps the name this server's.
+TEST_F(DdeServerTest, ARemovedSocketFolderIsMadeAgain) {
+  const std::string folder = Path("run");
+  ASSERT_GT(fs::remove_all(folder), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_socket(name_); }, 3000)) << "the socket is not made again";
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(name_ + ".lock"));
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+}
+
 // Clients beyond the cap are let in and closed at once; those within it
 // are served, and once they leave the next is served too.
 TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
