@@ -633,11 +633,22 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   CoreState.PlayingMacroFile = false;
   CoreState.DdeCommandActive = true;
   CoreState.CalcErrorCode = 0;
+  const std::string upperCommand = UpperCaseText(TrimLeftBlanks(command));
+  const std::string verb = upperCommand.substr(0, upperCommand.find(' '));
+  // With nobody to read it, the check's summary comes as the text a macro
+  // file gets: a check that passed is a success, any other summary is told
+  // as its box would tell it (on stderr) and is a failure.
+  const bool quietCheck = NobodyAnswers && verb == "CHECK";
+  if (quietCheck) CoreState.PlayingMacroFile = true;
   // The line has the time a macro's line has.
   RunWithinStopCriteriaTime([&command] {
     bool handled = false;
     ExecuteMacroCommand(command, handled, false);
   });
+  if (quietCheck) {
+    CoreState.PlayingMacroFile = false;
+    if (CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
+  }
   std::string reply = Status();
   // A solve that gave no solution (the user answered the question of an
   // unbalanced problem, or the Debug window took its place) is no success:

@@ -462,6 +462,25 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
   EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
 }
 
+// A passing check is no error where nobody reads its summary; a failing
+// one is, with the summary on stderr.
+TEST(DdeProgramTest, AHeadlessCheckThatPassesAnswersCalcsDone) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/c.txt", "q = 3\r\nr = q^2\r\n");
+    WriteText(dir + "/over.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/c.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [CHECK]"), "ACK CalcsDone") << program.Errors();
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/over.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [CHECK]"), "ACK Error");
+  const std::string errors = program.Errors();
+  EXPECT_NE(errors.find("overspecified"), std::string::npos) << errors;
+}
+
 // A burst of new connections that never write, 2,000 in waves of 400,
 // while the user's own client sends a command after pauses longer than a
 // newcomer's wait: the user's client keeps its place and every command is
