@@ -33,6 +33,7 @@
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
@@ -635,6 +636,16 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   CoreState.CalcErrorCode = 0;
   const std::string upperCommand = UpperCaseText(TrimLeftBlanks(command));
   const std::string verb = upperCommand.substr(0, upperCommand.find(' '));
+  // A client's OPEN or NEW would drop what the user typed and did not
+  // save: with a person at the window it asks first, as Ctrl+N does (NEW
+  // is Ctrl+N's own command, which asks), and waits for the answer like
+  // any dialog; Cancel leaves the document and answers "ACK Error". Nobody
+  // can answer without a display or hidden: the command goes on.
+  const bool personThere = !NobodyAnswers && !CoreState.HiddenMode;
+  if (personThere && verb == "OPEN" && ShellCommands().CanClear && !ShellCommands().CanClear()) {
+    CoreState.DdeCommandActive = false;
+    return std::string("ACK Error");
+  }
   // With nobody to read it, the check's summary comes as the text a macro
   // file gets: a check that passed is a success, any other summary is told
   // as its box would tell it (on stderr) and is a failure.
@@ -650,6 +661,9 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
     if (CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
   }
   std::string reply = Status();
+  // A NEW the person cancelled left the document, its name and its edits.
+  const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
+  if (personThere && verb == "NEW" && !cleared) reply = "ACK Error";
   // A solve that gave no solution (the user answered the question of an
   // unbalanced problem, or the Debug window took its place) is no success:
   // a SAVESOL after it would write nothing.
