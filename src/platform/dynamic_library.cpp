@@ -23,6 +23,9 @@ LibraryHandle LoadDynamicLibrary(const std::string& path, std::string* error) {
   void* handle = nullptr;
   const std::string loading;
   CallForeign(TForeignCallSite{path, loading, loading}, [&] { handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); });
+  // A routine's _exit() or quick_exit() ends the program as its exit() does:
+  // through the guard, the document saved and the status named.
+  GuardLibraryExits(handle);
   if (handle == nullptr && error != nullptr) {
     const char* reason = dlerror();
     *error = reason != nullptr ? reason : "cannot load";

@@ -1,6 +1,9 @@
 #include "platform/foreign_calls.h"
 #include "platform/platform_state.h"
 
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #include <locale.h>
 #include <pthread.h>
 #include <setjmp.h>
@@ -10,11 +13,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -130,18 +138,49 @@ struct sigaction previousActions[kFaultSignalCount];
 bool handlersInstalled = false;
 TForeignFaultRescue installedRescue;
 
-// The calculation watchdog's choice, made before it is armed (its handler
-// may only read plain data): the line, the exit code, whether it ends the
-// process outside a foreign call, and the thread it watches.
+// The calculation watchdog's choice, made before it is armed (the handler
+// of its signal may only read plain data): the line, the exit code, and
+// whether it ends the process outside a foreign call.
 char calculationWatchdogLine[1024];
 size_t calculationWatchdogLineSize = 0;
 int calculationWatchdogExitCode = 2;
 bool calculationWatchdogEnds = false;
-pthread_t watchedThread{};
 volatile sig_atomic_t calculationWatchdogArmed = 0;
-// The alarm's handling before the watchdog was armed, put back when it is
-// disarmed (an alarm of someone else's then acts as it did).
-struct sigaction alarmBeforeWatchdog;
+// The thread the watchdog watches, and the foreign call under way there
+// (published for the watchdog's thread, which cannot read another
+// thread's thread_local frame).
+std::atomic<pthread_t> watchedThread{};
+std::atomic<TForeignFrame*> watchedFrame{nullptr};
+// Counts the watched thread's calls: a later call's frame may lie where
+// the one the watchdog saw lay.
+std::atomic<uint64_t> watchedCallNumber{0};
+// The call the watchdog's signal is meant for.
+std::atomic<uint64_t> signalledCallNumber{0};
+// Set while the watchdog's thread reads the published frame: the watched
+// thread does not leave that call meanwhile, so the frame stays.
+std::atomic<bool> watchdogHoldsFrame{false};
+// One rescue only: a fault of the watched thread and the watchdog's own
+// rescue never both save and report.
+std::atomic<bool> rescueTaken{false};
+
+// The watchdog's clock, kept by a thread of its own.
+struct TWatchdogClock {
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Started = false;
+  bool Armed = false;
+  // Each arming and disarming; a wait of an older one is over.
+  uint64_t Generation = 0;
+  std::chrono::steady_clock::time_point Deadline;
+};
+// Never destroyed: the watchdog's thread waits on it until the process
+// ends, and destroying a condition variable a thread waits on blocks exit().
+union TLastingWatchdogClock {
+  TWatchdogClock Clock;
+  TLastingWatchdogClock() : Clock() {}
+  ~TLastingWatchdogClock() {}
+};
+TLastingWatchdogClock watchdogClock;
 
 // The watchdog's line is made before the save starts, without the heap
 // (the fault may have broken it): a signal handler may only write and end.
@@ -161,20 +200,46 @@ extern "C" void OnForeignRescueWatchdog(int) {
   ::_exit(kForeignFaultExitCode);
 }
 
-[[noreturn]] void Rescue(const TForeignCallSite& site, int signal, int exitStatus) {
-  // A fault inside the rescue itself is not taken for the routine's.
-  activeFrame = nullptr;
+// The line the rescue's own watchdog writes, made before the save starts.
+void PrepareRescueLine(const std::string& library, const std::string& routine) {
   watchdogLineSize = 0;
-  const bool loading = site.Routine.empty();
+  const bool loading = routine.empty();
   Append(watchdogLine, sizeof watchdogLine, watchdogLineSize,
          loading ? "voq: the external library " : "voq: the external routine ");
-  Append(watchdogLine, sizeof watchdogLine, watchdogLineSize, loading ? site.Library.c_str() : site.Routine.c_str());
+  Append(watchdogLine, sizeof watchdogLine, watchdogLineSize, loading ? library.c_str() : routine.c_str());
   if (!loading) {
     Append(watchdogLine, sizeof watchdogLine, watchdogLineSize, " of ");
-    Append(watchdogLine, sizeof watchdogLine, watchdogLineSize, site.Library.c_str());
+    Append(watchdogLine, sizeof watchdogLine, watchdogLineSize, library.c_str());
   }
   Append(watchdogLine, sizeof watchdogLine, watchdogLineSize,
          " failed, and the program ended before the document could be saved.\n");
+}
+
+bool TakeRescue() {
+  bool expected = false;
+  return rescueTaken.compare_exchange_strong(expected, true);
+}
+
+// The front end's report, or the default line; then the end.
+[[noreturn]] void ReportAndEnd(const TForeignFault& fault, bool saved) {
+  if (installedRescue.Report != nullptr) {
+    installedRescue.Report(fault, saved);
+  } else {
+    const std::string line = "voq: " + ForeignFaultSentence(fault) + "\n";
+    const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+  }
+  ::_exit(kForeignFaultExitCode);
+}
+
+[[noreturn]] void Rescue(const TForeignCallSite& site, int signal, int exitStatus) {
+  // A fault inside the rescue itself is not taken for the routine's.
+  activeFrame = nullptr;
+  // The watchdog's thread rescues already: the process ends there.
+  if (!TakeRescue()) {
+    for (;;) ::pause();
+  }
+  PrepareRescueLine(site.Library, site.Routine);
   struct sigaction watchdog {};
   watchdog.sa_handler = OnForeignRescueWatchdog;
   sigemptyset(&watchdog.sa_mask);
@@ -190,15 +255,9 @@ extern "C" void OnForeignRescueWatchdog(int) {
   fault.ExitStatus = exitStatus;
   bool saved = false;
   if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+  // The report may wait for a person.
   ::alarm(0);
-  if (installedRescue.Report != nullptr) {
-    installedRescue.Report(fault, saved);
-  } else {
-    const std::string line = "voq: " + ForeignFaultSentence(fault) + "\n";
-    const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    (void)written;
-  }
-  ::_exit(kForeignFaultExitCode);
+  ReportAndEnd(fault, saved);
 }
 
 size_t SignalSlot(int signal) {
@@ -220,27 +279,17 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
-// The calculation watchdog's alarm. The alarm goes to any thread of the
-// process: it is passed on to the watched one, where a foreign call under
-// way is left as a fault leaves it.
+// The watchdog's signal, sent by its thread to the watched one: a foreign
+// call under way is left as a fault leaves it. Outside a call the
+// watchdog's thread decides alone.
 extern "C" void OnCalculationWatchdog(int signal) {
-  if (calculationWatchdogArmed == 0) return;
-  if (!pthread_equal(pthread_self(), watchedThread)) {
-    pthread_kill(watchedThread, signal);
-    return;
-  }
+  if (calculationWatchdogArmed == 0 || !pthread_equal(pthread_self(), watchedThread.load())) return;
   TForeignFrame* frame = activeFrame;
-  if (frame != nullptr) {
-    calculationWatchdogArmed = 0;
-    frame->Signal = signal;
-    siglongjmp(frame->Jump, 1);
-  }
-  if (calculationWatchdogEnds) {
-    const ssize_t written = ::write(STDERR_FILENO, calculationWatchdogLine, calculationWatchdogLineSize);
-    (void)written;
-    ::_exit(calculationWatchdogExitCode);
-  }
-  ::alarm(1);
+  // Not the call that outlived the deadline: it returned meanwhile.
+  if (frame == nullptr || watchedCallNumber.load() != signalledCallNumber.load()) return;
+  calculationWatchdogArmed = 0;
+  frame->Signal = signal;
+  siglongjmp(frame->Jump, 1);
 }
 
 // exit() from inside a foreign call: the process is ending, with the
@@ -252,12 +301,28 @@ void OnExit(int status, void*) {
   Rescue(*frame->Site, 0, status);
 }
 
+// quick_exit() tells its handlers no status: the rescue names the call
+// instead of a number it does not know.
 void OnQuickExit() {
   TForeignFrame* frame = activeFrame;
   if (frame == nullptr) return;
   RestoreEnvironment(*frame->Environment);
-  Rescue(*frame->Site, 0, 0);
+  Rescue(*frame->Site, 0, -1);
 }
+
+// A library's _exit(), _Exit() and quick_exit(), redirected here: inside a
+// guarded call the rescue, with the status; elsewhere the call itself.
+[[noreturn]] void ForeignExit(int status, bool quick) {
+  TForeignFrame* frame = activeFrame;
+  if (frame != nullptr) {
+    RestoreEnvironment(*frame->Environment);
+    Rescue(*frame->Site, 0, status);
+  }
+  if (quick) std::quick_exit(status);
+  ::_exit(status);
+}
+extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, false); }
+extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, true); }
 
 // exit() runs its handlers last registered first, so the destructors of
 // statics made after the first foreign call would run before OnExit and the
@@ -322,11 +387,120 @@ void EnsureHandlers() {
   Rescue(*frame.Site, frame.Signal, 0);
 }
 
+// The rescue of a call that kept the watchdog's signal blocked, on the
+// watchdog's thread while the routine runs on: the save and the report on
+// a thread of their own, watched from here as the rescue's own watchdog
+// watches a save on the call's thread.
+[[noreturn]] void RescueStillRunningCall(const TForeignFrame& frame) {
+  TForeignFault fault;
+  fault.Library = frame.Site->Library;
+  fault.Routine = frame.Site->Routine;
+  fault.Signal = SIGALRM;
+  fault.CallStillRunning = true;
+  const std::string folder = frame.Site->UserDirectory;
+  const std::string locale = frame.Environment->GlobalLocale;
+  PrepareRescueLine(fault.Library, fault.Routine);
+  std::thread([fault, folder, locale] {
+    // The routine's locale is the process's: the document is written with
+    // the program's own.
+    if (!locale.empty()) ::setlocale(LC_ALL, locale.c_str());
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+      // The recovery file then goes to the library's folder.
+    }
+    bool saved = false;
+    if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+    ReportAndEnd(fault, saved);
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::seconds(kForeignRescueSeconds));
+  OnForeignRescueWatchdog(0);
+  ::_exit(kForeignFaultExitCode);
+}
+
+// Whether the watchdog is still armed as it was for the deadline that
+// passed (the calculation did not end meanwhile).
+bool StillArmed(uint64_t generation) {
+  const std::lock_guard<std::mutex> lock(watchdogClock.Clock.Lock);
+  return watchdogClock.Clock.Armed && watchdogClock.Clock.Generation == generation;
+}
+
+// The deadline passed. Returns when nothing ended (the watchdog looks
+// again a second later).
+void WatchdogDeadlinePassed(uint64_t generation) {
+  const uint64_t call = watchedCallNumber.load();
+  TForeignFrame* frame = watchedFrame.load();
+  if (frame != nullptr) {
+    // The routine may have ignored the signal or taken it for itself: the
+    // handler is put back (dispositions are the process's), and each call
+    // puts the one before it back when it returns.
+    struct sigaction action {};
+    action.sa_handler = OnCalculationWatchdog;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    signalledCallNumber.store(call);
+    pthread_kill(watchedThread.load(), SIGALRM);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSignalSeconds);
+    while (!rescueTaken.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The watched thread rescues; the process ends there.
+    if (rescueTaken.load()) {
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    // The signal is blocked: this thread rescues, unless the call returned
+    // or the calculation ended.
+    watchdogHoldsFrame.store(true);
+    if (watchedFrame.load() == frame && watchedCallNumber.load() == call && StillArmed(generation) && TakeRescue())
+      RescueStillRunningCall(*frame);
+    watchdogHoldsFrame.store(false);
+    if (rescueTaken.load()) {
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+  }
+  if (calculationWatchdogEnds && StillArmed(generation)) {
+    const ssize_t written = ::write(STDERR_FILENO, calculationWatchdogLine, calculationWatchdogLineSize);
+    (void)written;
+    ::_exit(calculationWatchdogExitCode);
+  }
+}
+
+void WatchdogLoop() {
+  TWatchdogClock& clock = watchdogClock.Clock;
+  std::unique_lock<std::mutex> lock(clock.Lock);
+  for (;;) {
+    clock.Wake.wait(lock, [&clock] { return clock.Armed; });
+    const uint64_t generation = clock.Generation;
+    if (clock.Wake.wait_until(lock, clock.Deadline, [&clock, generation] { return clock.Generation != generation; }))
+      continue;
+    lock.unlock();
+    WatchdogDeadlinePassed(generation);
+    lock.lock();
+    if (clock.Generation == generation) clock.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  }
+}
+
+// The watchdog's thread takes no signal meant for the process (Ctrl+C, an
+// end signal): those stay with the threads that handle them.
+void StartWatchdogThread() {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  std::thread(WatchdogLoop).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Leaving a call on the watched thread: the watchdog's thread may be
+// reading its frame, which then stays until the process ends.
+void LeaveWatchedFrame(TForeignFrame* outer) {
+  watchedFrame.store(outer);
+  while (watchdogHoldsFrame.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 std::string ForeignFaultText(const TForeignFault& fault) {
   switch (fault.Signal) {
     case 0:
+      if (fault.ExitStatus < 0) return "a call of quick_exit";
       return "an exit with status " + std::to_string(fault.ExitStatus);
     case SIGSEGV:
       return "a segmentation fault";
@@ -357,23 +531,21 @@ void SetCalculationWatchdog(const TCalculationWatchdog& watchdog) {
 }
 
 void ArmCalculationWatchdog(unsigned seconds) {
-  if (seconds == 0) {
-    if (calculationWatchdogArmed == 0) return;
-    ::alarm(0);
-    calculationWatchdogArmed = 0;
-    sigaction(SIGALRM, &alarmBeforeWatchdog, nullptr);
-    return;
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  if (seconds == 0 && !clock.Armed) return;
+  ++clock.Generation;
+  clock.Armed = seconds > 0;
+  calculationWatchdogArmed = seconds > 0 ? 1 : 0;
+  if (seconds > 0) {
+    watchedThread.store(pthread_self());
+    clock.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (!clock.Started) {
+      clock.Started = true;
+      StartWatchdogThread();
+    }
   }
-  watchedThread = pthread_self();
-  if (calculationWatchdogArmed == 0) {
-    struct sigaction action {};
-    action.sa_handler = OnCalculationWatchdog;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, &alarmBeforeWatchdog);
-  }
-  calculationWatchdogArmed = 1;
-  ::alarm(seconds);
+  clock.Wake.notify_all();
 }
 
 std::string ForeignCallName(const TForeignFault& fault) {
@@ -491,6 +663,100 @@ std::string ForeignStrayWriteText(const TForeignBuffer& room, const std::string&
 
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) { installedRescue = rescue; }
 
+namespace {
+
+// Where the dynamic linker keeps a pointer of the library's dynamic
+// section: relocated in place on most systems, an offset where that
+// section is read-only.
+uintptr_t DynamicAddress(uintptr_t base, uintptr_t value) { return value < base ? value + base : value; }
+
+struct TRelroRange {
+  uintptr_t Base = 0;
+  uintptr_t Start = 0;
+  uintptr_t End = 0;
+};
+
+// The library's range made read-only after its relocation (RELRO), where
+// its tables of imported routines may lie.
+int FindRelro(dl_phdr_info* info, size_t, void* data) {
+  auto* range = static_cast<TRelroRange*>(data);
+  if (info->dlpi_addr != range->Base) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_GNU_RELRO) continue;
+    range->Start = range->Base + header.p_vaddr;
+    range->End = range->Start + header.p_memsz;
+  }
+  return 1;
+}
+
+// Points one slot of the library's table at routine, opening a read-only
+// page for the write and closing it again.
+void WriteSlot(uintptr_t slot, void* routine, const TRelroRange& relro) {
+  const uintptr_t page = slot / PageSize() * PageSize();
+  const bool readOnly = slot >= relro.Start && slot < relro.End;
+  if (readOnly && ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE) != 0) return;
+  std::memcpy(reinterpret_cast<void*>(slot), &routine, sizeof routine);
+  if (readOnly) ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ);
+}
+
+}  // namespace
+
+void GuardLibraryExits(void* handle) {
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+  constexpr uint32_t kJumpSlot = R_X86_64_JUMP_SLOT;
+  constexpr uint32_t kGlobalData = R_X86_64_GLOB_DAT;
+#else
+  constexpr uint32_t kJumpSlot = R_AARCH64_JUMP_SLOT;
+  constexpr uint32_t kGlobalData = R_AARCH64_GLOB_DAT;
+#endif
+  link_map* map = nullptr;
+  if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return;
+  const uintptr_t base = map->l_addr;
+  const ElfW(Sym)* symbols = nullptr;
+  const char* names = nullptr;
+  const ElfW(Rela)* tables[2] = {nullptr, nullptr};
+  size_t sizes[2] = {0, 0};
+  bool rela = true;
+  for (const ElfW(Dyn)* entry = map->l_ld; entry != nullptr && entry->d_tag != DT_NULL; ++entry) {
+    const uintptr_t at = DynamicAddress(base, entry->d_un.d_ptr);
+    switch (entry->d_tag) {
+      case DT_SYMTAB: symbols = reinterpret_cast<const ElfW(Sym)*>(at); break;
+      case DT_STRTAB: names = reinterpret_cast<const char*>(at); break;
+      case DT_JMPREL: tables[0] = reinterpret_cast<const ElfW(Rela)*>(at); break;
+      case DT_PLTRELSZ: sizes[0] = entry->d_un.d_val; break;
+      case DT_PLTREL: rela = entry->d_un.d_val == DT_RELA; break;
+      case DT_RELA: tables[1] = reinterpret_cast<const ElfW(Rela)*>(at); break;
+      case DT_RELASZ: sizes[1] = entry->d_un.d_val; break;
+      default: break;
+    }
+  }
+  if (symbols == nullptr || names == nullptr || !rela) return;
+  TRelroRange relro;
+  relro.Base = base;
+  dl_iterate_phdr(FindRelro, &relro);
+  for (int t = 0; t < 2; ++t) {
+    if (tables[t] == nullptr) continue;
+    for (size_t i = 0; i < sizes[t] / sizeof(ElfW(Rela)); ++i) {
+      const ElfW(Rela)& entry = tables[t][i];
+      const uint32_t type = uint32_t(ELF64_R_TYPE(entry.r_info));
+      if (type != kJumpSlot && type != kGlobalData) continue;
+      const char* name = names + symbols[ELF64_R_SYM(entry.r_info)].st_name;
+      void* routine = nullptr;
+      if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
+        routine = reinterpret_cast<void*>(&OnForeignUnderscoreExit);
+      } else if (std::strcmp(name, "quick_exit") == 0) {
+        routine = reinterpret_cast<void*>(&OnForeignQuickExit);
+      }
+      if (routine != nullptr) WriteSlot(base + entry.r_offset, routine, relro);
+    }
+  }
+#else
+  (void)handle;
+#endif
+}
+
 void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
   EnsureHandlers();
   TForeignFrame frame;
@@ -508,15 +774,22 @@ void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Environment = &environment;
   if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
   activeFrame = &frame;
+  const bool watched = pthread_equal(pthread_self(), watchedThread.load()) != 0;
+  if (watched) {
+    watchedCallNumber.fetch_add(1);
+    watchedFrame.store(&frame);
+  }
   try {
     frame.Call(frame.Context);
   } catch (...) {
     activeFrame = frame.Outer;
+    if (watched) LeaveWatchedFrame(frame.Outer);
     RestoreEnvironment(environment);
     RestoreSignalHandling(saved);
     throw;
   }
   activeFrame = frame.Outer;
+  if (watched) LeaveWatchedFrame(frame.Outer);
   RestoreEnvironment(environment);
   RestoreSignalHandling(saved);
 }

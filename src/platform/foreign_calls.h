@@ -23,10 +23,15 @@ struct TForeignFault {
   std::string Library;  // the shared object's file
   std::string Routine;  // the routine's name; "" while the library loads
   int Signal = 0;       // the signal caught; 0 for an exit()
-  int ExitStatus = 0;   // the status the foreign code gave exit()
+  int ExitStatus = 0;   // the status the foreign code gave exit(), _exit() or quick_exit(); -1 when unknown
+  // The call is still under way on its own thread (it kept the watchdog's
+  // signal blocked): the rescue runs on the watchdog's thread, so the report
+  // may not use the windows of the thread the call holds.
+  bool CallStillRunning = false;
 };
 
-// "a segmentation fault", "an exit with status 0", ...
+// "a segmentation fault", "an exit with status 0", "a call of quick_exit"
+// (its status unknown), ...
 std::string ForeignFaultText(const TForeignFault& fault);
 // What happened, as a sentence without its capital and full stop: "the
 // external routine R of L ended with a segmentation fault", or, for a
@@ -64,6 +69,16 @@ inline constexpr unsigned kForeignRescueSeconds = 20;
 // watches, where a loop that polls nothing would run for ever); else it
 // looks again every second until it is disarmed (the user, who can answer
 // a box that takes longer, is not cut off).
+//
+// A thread of its own keeps the time, so nothing a routine does to its
+// signals or timers (blocking or ignoring SIGALRM, alarm(0), setitimer)
+// puts the deadline off. At the deadline that thread puts the handler of
+// SIGALRM back and sends the signal to the watched thread, which leaves
+// the call as a fault leaves it (the box of a person's program shows on
+// the thread that owns the windows). A routine that keeps the signal
+// blocked does not take it: kWatchdogSignalSeconds later the watchdog's
+// thread rescues on its own (TForeignFault::CallStillRunning), the routine
+// left running until the process ends.
 struct TCalculationWatchdog {
   std::string Line;
   int ExitCode = 2;
@@ -77,6 +92,9 @@ void ArmCalculationWatchdog(unsigned seconds);
 // The seconds a calculation has after its limit to reach a poll and wind
 // down before the watchdog ends it.
 inline constexpr unsigned kWatchdogGraceSeconds = 3;
+// The seconds the watched thread has to take the watchdog's signal before
+// the watchdog's thread rescues without it.
+inline constexpr unsigned kWatchdogSignalSeconds = 1;
 
 // Where a foreign call goes. The texts must outlive the call.
 struct TForeignCallSite {
@@ -87,6 +105,14 @@ struct TForeignCallSite {
   // the user works ("" leaves the current folder).
   const std::string& UserDirectory;
 };
+
+// Makes the library's calls of _exit(), _Exit() and quick_exit() (through
+// its own tables of imported routines) reach the guard: inside a guarded
+// call they end the program through the rescue, naming the status, as
+// exit() does; elsewhere they do what they always did. Where the process
+// ends at once no handler of the program would run, and the user would be
+// told nothing. handle is dlopen's.
+void GuardLibraryExits(void* handle);
 
 // Runs call(context) with the guards armed. A C++ exception from the call
 // passes through to the caller.

@@ -33,6 +33,7 @@
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "session/session_state.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/tables_state.h"
@@ -173,8 +174,17 @@ struct TDdeServer::TConnection {
   bool Queued = false;
   // The client left.
   bool Gone = false;
+  // The client has sent a whole line: it is a working client, which keeps
+  // its place while it pauses.
+  bool Served = false;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
+  // Since its unsent replies passed kMaxDdeUnsentBytes (invalid: they do
+  // not).
+  QElapsedTimer Stalled;
+
+  // More of its replies wait to be sent than the program holds for a client.
+  bool Backlogged() const { return Socket != nullptr && Socket->bytesToWrite() > kMaxDdeUnsentBytes; }
 
   bool HasLine() const { return Pending.contains('\n'); }
   // The next line has grown past the longest a command may be.
@@ -207,7 +217,10 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
   retry_.setInterval(50);
   connect(&retry_, &QTimer::timeout, this, [this] { ServeWaiting(); });
   watch_.setInterval(500);
-  connect(&watch_, &QTimer::timeout, this, [this] { ListenAgain(); });
+  connect(&watch_, &QTimer::timeout, this, [this] {
+    ListenAgain();
+    DropStalled();
+  });
 }
 
 TDdeServer::~TDdeServer() {
@@ -288,23 +301,41 @@ void TDdeServer::Accept() {
     // line that comes while the socket's own signal runs is not announced
     // again, and the serving looks at every client anyway.
     connect(socket, &QLocalSocket::readyRead, this, [this] { ScheduleServe(); });
+    // A client that read its replies may have lines waiting behind them.
+    connect(socket, &QLocalSocket::bytesWritten, this, [this] { ScheduleServe(); });
     ScheduleServe();
   }
 }
 
 bool TDdeServer::MakeRoom() {
-  // The client idle longest, when it has sent nothing to serve for the
-  // time-out: a script that connected and never wrote, or a client that
-  // kept its connection and went quiet.
+  // The client idle longest among those that may give their place up: a
+  // connection that has never sent a whole line (a script that connected
+  // and never wrote, a burst of connections), or a client silent for many
+  // minutes. A client that has been served pauses between its commands
+  // and keeps its place: a burst of newcomers never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
-    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+    const qint64 idle = connection->Idle.elapsed();
+    if (idle < (connection->Served ? kDdeSilentMilliseconds : kDdeIdleMilliseconds)) continue;
+    if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
-  if (longest == nullptr || longest->Idle.elapsed() < kDdeIdleMilliseconds) return false;
+  if (longest == nullptr) return false;
   Drop(longest);
   return true;
+}
+
+void TDdeServer::DropStalled() {
+  const std::vector<std::shared_ptr<TConnection>> all = connections_;
+  for (const std::shared_ptr<TConnection>& connection : all) {
+    if (connection->Running || !connection->Stalled.isValid()) continue;
+    if (!connection->Backlogged()) {
+      connection->Stalled.invalidate();
+    } else if (connection->Stalled.elapsed() >= kDdeStalledMilliseconds) {
+      Drop(connection);
+    }
+  }
 }
 
 void TDdeServer::Drop(const std::shared_ptr<TConnection>& connection) {
@@ -319,12 +350,41 @@ void TDdeServer::Drop(const std::shared_ptr<TConnection>& connection) {
   }
 }
 
+bool TDdeServer::KeepLock() {
+  const std::string lockPath = name_ + ".lock";
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(lockFd_, &held) == 0 && ::lstat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    return true;
+  }
+  // The folder went (a cleaner of the runtime folder removed it whole) or
+  // the lock file alone: both are made again, the folder closed to others,
+  // so a later copy of the session cannot take the name.
+  const std::string folder = name_.substr(0, name_.rfind('/'));
+  if (!PrivateFolder(folder, unsigned(::getuid()), true, nullptr)) return false;
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  ::close(lockFd_);
+  lockFd_ = fd;
+  return true;
+}
+
 void TDdeServer::ListenAgain() {
   if (name_.empty()) return;
   // Listening is not enough: the socket file may be gone (a cleaner of the
   // runtime folder) or another file may stand under the name, and then no
   // client reaches this server.
   if (server_->isListening() && SocketFileIsOurs()) return;
+  // Another copy took the name while its folder was gone: it serves it.
+  if (!KeepLock()) {
+    server_->close();
+    return;
+  }
   // The name stays this server's: the lock is still held.
   server_->close();
   const QString serverName = QString::fromStdString(name_);
@@ -381,6 +441,14 @@ void TDdeServer::Sweep() {
   const std::vector<std::shared_ptr<TConnection>> all = connections_;
   for (const std::shared_ptr<TConnection>& connection : all) {
     if (connection->Running) continue;
+    // A client that does not read its replies: its lines wait in the
+    // socket (its writes wait when that is full) until it reads them, or
+    // until it is dropped for not reading.
+    if (connection->Backlogged() && connection->Socket->state() == QLocalSocket::ConnectedState) {
+      if (!connection->Stalled.isValid()) connection->Stalled.start();
+      continue;
+    }
+    connection->Stalled.invalidate();
     connection->Fill();
     if (connection->Socket == nullptr) {
       Drop(connection);
@@ -415,8 +483,15 @@ void TDdeServer::ServeWaiting() {
   waiting_.pop_front();
   connection->Queued = false;
   QPointer<QLocalSocket> socket = connection->Socket;
+  // Its replies wait unread: its next line waits too (the sweep queues it
+  // again once they are read).
+  if (connection->Backlogged()) {
+    ScheduleServe();
+    return;
+  }
   if (socket != nullptr && connection->HasLine()) {
     const std::string line = connection->TakeLine();
+    connection->Served = true;
     connection->Running = true;
     running_ = connection;
     commandRunning_ = true;
@@ -559,12 +634,36 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   CoreState.PlayingMacroFile = false;
   CoreState.DdeCommandActive = true;
   CoreState.CalcErrorCode = 0;
+  const std::string upperCommand = UpperCaseText(TrimLeftBlanks(command));
+  const std::string verb = upperCommand.substr(0, upperCommand.find(' '));
+  // A client's OPEN or NEW would drop what the user typed and did not
+  // save: with a person at the window it asks first, as Ctrl+N does (NEW
+  // is Ctrl+N's own command, which asks), and waits for the answer like
+  // any dialog; Cancel leaves the document and answers "ACK Error". Nobody
+  // can answer without a display or hidden: the command goes on.
+  const bool personThere = !NobodyAnswers && !CoreState.HiddenMode;
+  if (personThere && verb == "OPEN" && ShellCommands().CanClear && !ShellCommands().CanClear()) {
+    CoreState.DdeCommandActive = false;
+    return std::string("ACK Error");
+  }
+  // With nobody to read it, the check's summary comes as the text a macro
+  // file gets: a check that passed is a success, any other summary is told
+  // as its box would tell it (on stderr) and is a failure.
+  const bool quietCheck = NobodyAnswers && verb == "CHECK";
+  if (quietCheck) CoreState.PlayingMacroFile = true;
   // The line has the time a macro's line has.
   RunWithinStopCriteriaTime([&command] {
     bool handled = false;
     ExecuteMacroCommand(command, handled, false);
   });
+  if (quietCheck) {
+    CoreState.PlayingMacroFile = false;
+    if (CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
+  }
   std::string reply = Status();
+  // A NEW the person cancelled left the document, its name and its edits.
+  const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
+  if (personThere && verb == "NEW" && !cleared) reply = "ACK Error";
   // A solve that gave no solution (the user answered the question of an
   // unbalanced problem, or the Debug window took its place) is no success:
   // a SAVESOL after it would write nothing.
@@ -602,33 +701,45 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
   }
-  // The time the client gave its commands (STOPCRIT TIME) is kept: the
-  // document read brings its own stop criteria (a text file the stored
-  // defaults), which may allow far longer.
+  // The time the client gave its commands (STOPCRIT TIME) bounds the whole
+  // command, the reading too: a document solves what its functions call
+  // as it is read. The document read brings its own stop criteria (a text
+  // file the stored defaults), which may allow far longer.
   const int32_t clientSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-  // A document that could not be read (the reading said why) is no reason
-  // to solve the one still open and write its solution under this name.
-  if (!ShellCommands().ReadaFile(resolved)) return std::string("ACK Error");
-  CoreState.PlayingMacroFile = true;
-  // The solve has the time a macro's SOLVE has, the document's own, and no
-  // more than the client gave.
-  const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-  if (clientSeconds > 0 && (ownSeconds <= 0 || clientSeconds < ownSeconds)) {
-    ModelState.StopCriteria.MaxElapsedSeconds = clientSeconds;
-  }
-  RunWithinStopCriteriaTime([this] {
+  const int32_t started = Platform().TickCount();
+  bool read = false;
+  bool done = false;
+  RunWithinStopCriteriaTime([&] {
+    // A document that could not be read (the reading said why) is no
+    // reason to solve the one still open and write its solution under
+    // this name.
+    read = ShellCommands().ReadaFile(resolved);
+    if (!read || CalculationDeadlineReached()) return;
+    CoreState.PlayingMacroFile = true;
+    // The solve has the time a macro's SOLVE has, the document's own, and
+    // no more than what is left of the client's.
+    const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
+    int32_t seconds = ownSeconds;
+    if (clientSeconds > 0) {
+      const int32_t elapsedMs = int32_t(uint32_t(Platform().TickCount()) - uint32_t(started));
+      const int32_t left = std::max<int32_t>(1, clientSeconds - elapsedMs / 1000);
+      if (seconds <= 0 || left < seconds) seconds = left;
+    }
+    if (seconds != clientSeconds) SetCalculationDeadline(seconds);
+    ModelState.StopCriteria.MaxElapsedSeconds = seconds;
     if (auto solve = window_.Handler("Solve1")) solve();
+    ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
+    // Values of a solve that failed are no solution: nothing is written,
+    // and a solution file that could not be written is a failure of the
+    // command.
+    done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable && !CalculationDeadlineReached();
+    if (done) {
+      CoreState.CalcErrorCode = 0;
+      done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
+    }
   });
-  ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
-  // Values of a solve that failed are no solution: nothing is written, and
-  // a solution file that could not be written is a failure of the command.
-  bool done = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
-  if (done) {
-    CoreState.CalcErrorCode = 0;
-    done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
-  }
   CoreState.PlayingMacroFile = false;
-  return std::string(done ? "ACK CalcsDone" : "ACK Error");
+  return std::string(read && done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {

@@ -72,12 +72,23 @@ inline constexpr qint64 kMaxDdeReadAheadBytes = 64 * 1024;
 // descriptors (a quarter of its limit): clients never take the descriptors
 // the program needs to read and write its files, or to let the next client
 // in. With every place taken, a newcomer takes the place of the client
-// idle longest, when that one has sent no line for kDdeIdleMilliseconds (a
-// stuck script never locks the user out); else it is let in and closed at
-// once.
+// idle longest among those that may give it up: one that has never sent a
+// whole line for kDdeIdleMilliseconds (a stuck script, a burst of
+// connections that never write, never locks the user out), or one silent
+// for kDdeSilentMilliseconds, far longer than a working client's pause (a
+// client that has been served keeps its place); else the newcomer is let
+// in and closed at once.
 inline constexpr int kMaxDdeClients = 64;
 inline constexpr int kDdeIdleMilliseconds = 2000;
+inline constexpr int kDdeSilentMilliseconds = 10 * 60 * 1000;
 int DdeClientCap();
+// A client that does not read its replies: once more than this of them
+// waits to be sent, no more of its lines are taken (they wait in the
+// socket, and its writes wait), and when it stays so for
+// kDdeStalledMilliseconds it is dropped. The program never holds more than
+// that of any client's replies.
+inline constexpr qint64 kMaxDdeUnsentBytes = 64 * 1024;
+inline constexpr int kDdeStalledMilliseconds = 5000;
 
 class TDdeServer : public QObject {
  public:
@@ -135,6 +146,11 @@ class TDdeServer : public QObject {
   std::optional<std::string> HandleLine(const std::string& line);
   std::optional<std::string> HandleCommand(const std::string& line);
   void ListenAgain();
+  // The lock that keeps the name this server's, made again when its file
+  // or its folder went; false when another copy took the name meanwhile.
+  bool KeepLock();
+  // Drops the clients that stayed too long with their replies unread.
+  void DropStalled();
   // The socket file made by the last listen (its device and inode), and
   // whether the name still holds that very file.
   void NoteSocketFile();

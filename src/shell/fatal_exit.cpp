@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -57,8 +58,19 @@ void ReportForeignFault(const TForeignFault& fault, bool saved) {
   } else if (!CoreState.DistributableMode) {
     text += "\rThe document could not be saved.";
   }
-  if (ShellState.Seams.FatalExit.ShowMessage)
-    ShellState.Seams.FatalExit.ShowMessage("Unexpected fatal error #" + std::to_string(kFatalForeignCallCode), text);
+  const std::string caption = "Unexpected fatal error #" + std::to_string(kFatalForeignCallCode);
+  if (fault.CallStillRunning) {
+    // The routine holds the thread of the windows: no box can show there,
+    // so the text goes to stderr.
+    std::string said = caption + ": " + text;
+    for (char& c : said) {
+      if (c == '\r') c = '\n';
+    }
+    std::fprintf(stderr, "voq: %s\n", said.c_str());
+    std::fflush(stderr);
+  } else if (ShellState.Seams.FatalExit.ShowMessage) {
+    ShellState.Seams.FatalExit.ShowMessage(caption, text);
+  }
   if (ShellState.Seams.FatalExit.EndProcess) ShellState.Seams.FatalExit.EndProcess(kFatalForeignCallCode);
 }
 

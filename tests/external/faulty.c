@@ -1,12 +1,20 @@
 /* Test routines that misbehave as foreign code may: CRASH writes through a
- * null pointer, QUIT ends the process with exit(0), STOP aborts, SPIN never
- * returns. A listing library, so one file serves every case. */
+ * null pointer, QUIT ends the process with exit(0), QEXIT with
+ * quick_exit(5), UEXIT with _exit(6), STOP aborts, SPIN never returns; and
+ * so do SPINBLOCK, SPINIGNORE, SPINALARM0 and SPINTIMER, after blocking
+ * SIGALRM, ignoring it, cancelling the alarm and setting the real-time
+ * timer an hour off. A listing library, so one file serves every case. */
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "voq/external.h"
 
-void DLFNames(char* names) { strcpy(names, "CRASH,QUIT,STOP,SPIN"); }
+void DLFNames(char* names) {
+  strcpy(names, "CRASH,QUIT,QEXIT,UEXIT,STOP,SPIN,SPINBLOCK,SPINIGNORE,SPINALARM0,SPINTIMER");
+}
 
 static int Syntax(char* text, int32_t mode, const char* form) {
   if (mode != VOQ_MODE_SYNTAX) return 0;
@@ -43,4 +51,52 @@ double SPIN(char* text, int32_t mode, const VoqParamNode* inputs) {
   volatile double x = inputs != NULL ? inputs->value : 0;
   for (;;) x = x + 1;
   return x;
+}
+
+double QEXIT(char* text, int32_t mode, const VoqParamNode* inputs) {
+  (void)inputs;
+  if (Syntax(text, mode, "Y = QEXIT(X)")) return 0;
+  quick_exit(5);
+}
+
+double UEXIT(char* text, int32_t mode, const VoqParamNode* inputs) {
+  (void)inputs;
+  if (Syntax(text, mode, "Y = UEXIT(X)")) return 0;
+  _exit(6);
+}
+
+static double Forever(const VoqParamNode* inputs) {
+  volatile double x = inputs != NULL ? inputs->value : 0;
+  for (;;) x = x + 1;
+  return x;
+}
+
+double SPINBLOCK(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = SPINBLOCK(X)")) return 0;
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  sigprocmask(SIG_BLOCK, &alarm, NULL);
+  return Forever(inputs);
+}
+
+double SPINIGNORE(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = SPINIGNORE(X)")) return 0;
+  signal(SIGALRM, SIG_IGN);
+  return Forever(inputs);
+}
+
+double SPINALARM0(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = SPINALARM0(X)")) return 0;
+  alarm(0);
+  return Forever(inputs);
+}
+
+double SPINTIMER(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = SPINTIMER(X)")) return 0;
+  struct itimerval hour;
+  memset(&hour, 0, sizeof hour);
+  hour.it_value.tv_sec = 3600;
+  setitimer(ITIMER_REAL, &hour, NULL);
+  return Forever(inputs);
 }

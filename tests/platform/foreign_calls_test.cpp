@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace voq {
 namespace {
@@ -94,7 +97,8 @@ TEST(ForeignCallsDeathTest, EveryFaultAndEveryExitReachesTheRescue) {
       {"a null pointer", &WriteThroughNull, "a segmentation fault"},
       {"exit(0)", &ExitZero, "an exit with status 0"},
       {"abort()", &Abort, "an abort"},
-      {"quick_exit(0)", &QuickExit, "an exit with status 0"},
+      // quick_exit() gives its handlers no status: none is made up.
+      {"quick_exit(0)", &QuickExit, "a call of quick_exit"},
       {"an integer division by zero", &DivideByZero, "an arithmetic fault"},
       {"a stack overflow", &Overflow, "a segmentation fault"},
       {"writes far past a room", &FloodPastTheZone, "a segmentation fault"},
@@ -142,6 +146,100 @@ TEST(ForeignCallsDeathTest, FaultsAndExitsOutsideACallAreLeftAlone) {
         std::exit(7);
       },
       ::testing::ExitedWithCode(7), "");
+}
+
+// Routines that try to keep the watchdog off, then never return.
+void SpinForever() {
+  volatile double x = 0;
+  for (;;) x = x + 1;
+}
+void BlockTheAlarm() {
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  sigprocmask(SIG_BLOCK, &alarm, nullptr);
+  SpinForever();
+}
+void IgnoreTheAlarm() {
+  std::signal(SIGALRM, SIG_IGN);
+  SpinForever();
+}
+void CancelTheAlarm() {
+  ::alarm(0);
+  SpinForever();
+}
+void PutTheTimerOff() {
+  itimerval hour{};
+  hour.it_value.tv_sec = 3600;
+  ::setitimer(ITIMER_REAL, &hour, nullptr);
+  SpinForever();
+}
+
+void ReportStillRunningForTest(const TForeignFault& fault, bool saved) {
+  std::fprintf(stderr, "reported: %s (saved %d, still running %d)\n", ForeignFaultSentence(fault).c_str(),
+               saved ? 1 : 0, fault.CallStillRunning ? 1 : 0);
+}
+
+// The watchdog's own thread keeps the time: whatever the routine does to
+// the signal or the timers, the call is ended a second after the deadline
+// at most (kWatchdogSignalSeconds), through the rescue. The routine that
+// keeps the signal blocked is rescued from the watchdog's thread while it
+// runs on. The cases run at once, each in a child process of its own.
+TEST(ForeignCallsTest, NoRoutineCanSwitchTheWatchdogOff) {
+  struct TCase {
+    const char* What;
+    void (*Body)();
+    bool StillRunning;
+  };
+  const TCase cases[] = {
+      {"spins", &SpinForever, false},
+      {"blocks SIGALRM", &BlockTheAlarm, true},
+      {"ignores SIGALRM", &IgnoreTheAlarm, false},
+      {"calls alarm(0)", &CancelTheAlarm, false},
+      {"sets the real-time timer an hour off", &PutTheTimerOff, false},
+  };
+  constexpr unsigned kSeconds = 1;
+  struct TChild {
+    pid_t Pid = -1;
+    int Errors = -1;
+  };
+  std::vector<TChild> children;
+  const auto start = std::chrono::steady_clock::now();
+  for (const TCase& c : cases) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(pipeEnds[1], STDERR_FILENO);
+      ::close(pipeEnds[0]);
+      SetForeignFaultRescue(TForeignFaultRescue{&SaveForTest, &ReportStillRunningForTest});
+      ArmCalculationWatchdog(kSeconds);
+      CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [&] { c.Body(); });
+      std::_Exit(0);
+    }
+    ::close(pipeEnds[1]);
+    children.push_back(TChild{pid, pipeEnds[0]});
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    SCOPED_TRACE(cases[i].What);
+    std::string errors;
+    char block[512];
+    for (ssize_t n; (n = ::read(children[i].Errors, block, sizeof block)) > 0;) errors.append(block, size_t(n));
+    ::close(children[i].Errors);
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[i].Pid, &status, 0), children[i].Pid);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), kForeignFaultExitCode) << errors;
+    EXPECT_NE(errors.find(std::string("reported: the external routine CRASH of /opt/lib/FAULTY.DLL did not return "
+                                      "within the calculation's time limit (saved 1, still running ") +
+                          (cases[i].StillRunning ? "1" : "0") + ")"),
+              std::string::npos)
+        << errors;
+  }
+  // The deadline, the signal's wait, and room for a loaded machine.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(seconds.count(), kSeconds + kWatchdogSignalSeconds + 3);
 }
 
 TEST(ForeignCallsTest, ACallThatReturnsOrThrowsLeavesNoGuardBehind) {

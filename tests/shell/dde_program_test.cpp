@@ -3,7 +3,10 @@
 // clients on its real socket.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +75,7 @@ class TServedProgram {
   bool Serving() const { return !name_.empty() && fs::exists(name_); }
   const std::string& Name() const { return name_; }
   std::string Errors() { return process_.readAllStandardError().toStdString(); }
+  qint64 Pid() const { return process_.processId(); }
   // The exit status once the program ended within waitMs; -1 otherwise.
   // A program that ended while the test's event loop ran has already been
   // reaped (waitForFinished then says false): that is an end, not a time-out.
@@ -387,6 +393,203 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
   }
   EXPECT_EQ(client->readAll().toStdString(), "ACK Error\nACK Error\n");
   EXPECT_EQ(other->readAll().toStdString(), "ACK Error\n");
+}
+
+// No routine can put the deadline off, whatever it does to SIGALRM or the
+// timers first, on each road without a person: a client's [OPEN] of a
+// document that calls a routine blocking the signal, a client's RUN whose
+// document calls one that sets the real-time timer off as it is read (the
+// reading is under the deadline too), and a macro named on the command
+// line calling one that ignores the signal or cancels the alarm. Each
+// program ends at the limit, the grace and the watchdog's wait for its
+// signal, saying why, with the document in VOQERROR.VOQ and status 4;
+// every client line is answered "ACK Error". The four programs run at once.
+TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
+  testing::EnsureApplication();
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  struct TCase {
+    const char* Routine;
+    const char* Road;  // "OPEN", "RUN" or "MACRO"
+  };
+  const TCase cases[] = {{"SPINBLOCK", "OPEN"}, {"SPINTIMER", "RUN"}, {"SPINIGNORE", "MACRO"}, {"SPINALARM0", "MACRO"}};
+  constexpr int kLimit = 1;
+  std::vector<std::unique_ptr<TServedProgram>> programs;
+  for (const TCase& c : cases) {
+    const std::string routine = c.Routine;
+    auto files = [&](const std::string& dir) {
+      fs::copy_file(faulty, dir + "/" + routine + ".DLF");
+      WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/" + routine + ".DLF\r\nx = 2\r\ny = " + routine + "(x)\r\n");
+      WriteText(dir + "/m.vmf", "STOPCRIT TIME=" + std::to_string(kLimit) + "\r\nOPEN " + dir +
+                                    "/spin.txt\r\nSOLVE\r\nSAVESOL " + dir + "/out.txt\r\n");
+    };
+    const bool macro = std::string(c.Road) == "MACRO";
+    programs.push_back(std::make_unique<TServedProgram>(0, files, macro ? QStringList{"%d/m.vmf", "/MULT"}
+                                                                        : QStringList{"/HIDE", "/MULT"}));
+  }
+  std::vector<std::unique_ptr<QLocalSocket>> clients(programs.size());
+  QElapsedTimer clock;
+  clock.start();
+  for (size_t i = 0; i < programs.size(); ++i) {
+    if (std::string(cases[i].Road) == "MACRO") continue;
+    ASSERT_TRUE(programs[i]->Serving()) << programs[i]->Errors();
+    clients[i] = Client(*programs[i]);
+    const std::string dir = Folder(*programs[i]);
+    EXPECT_EQ(TServedProgram::Ask(*clients[i], "EXECUTE [STOPCRIT TIME " + std::to_string(kLimit) + "]"),
+              "ACK CalcsDone");
+    const std::string command = std::string(cases[i].Road) == "OPEN" ? "EXECUTE [OPEN " + dir + "/spin.txt]"
+                                                                     : "REQUEST RUN\t" + dir + "/spin.txt";
+    clients[i]->write(QByteArray::fromStdString(command + "\nEXECUTE [SOLVE]\n"));
+    clients[i]->flush();
+  }
+  clock.restart();
+  for (size_t i = 0; i < programs.size(); ++i) {
+    SCOPED_TRACE(cases[i].Routine);
+    const int status = programs[i]->Ended(20000);
+    const std::string errors = programs[i]->Errors();
+    EXPECT_EQ(status, 4) << errors;
+    EXPECT_NE(errors.find(std::string(cases[i].Routine) + ".DLF did not return within the calculation's time limit."),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Your file has been saved in VOQERROR.VOQ"), std::string::npos) << errors;
+    if (clients[i] != nullptr) {
+      QLocalSocket* c = clients[i].get();
+      (void)QTest::qWaitFor([&] { return c->state() != QLocalSocket::ConnectedState; }, 2000);
+      EXPECT_EQ(c->readAll().toStdString(), "ACK Error\nACK Error\n");
+    }
+  }
+  // The limit, the grace, the wait for the signal, the save and a loaded
+  // machine; the macro's programs also started meanwhile.
+  EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+}
+
+// A passing check is no error where nobody reads its summary; a failing
+// one is, with the summary on stderr.
+TEST(DdeProgramTest, AHeadlessCheckThatPassesAnswersCalcsDone) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/c.txt", "q = 3\r\nr = q^2\r\n");
+    WriteText(dir + "/over.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/c.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [CHECK]"), "ACK CalcsDone") << program.Errors();
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/over.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [CHECK]"), "ACK Error");
+  const std::string errors = program.Errors();
+  EXPECT_NE(errors.find("overspecified"), std::string::npos) << errors;
+}
+
+// A burst of new connections that never write, 2,000 in waves of 400,
+// while the user's own client sends a command after pauses longer than a
+// newcomer's wait: the user's client keeps its place and every command is
+// answered. The program may hold 64 descriptors (16 clients).
+TEST(DdeProgramTest, ABurstOfConnectionsNeverDropsAWorkingClient) {
+  testing::EnsureApplication();
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  if (own.rlim_cur < 1024 && own.rlim_max >= 1024) {
+    own.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+  }
+  if (own.rlim_cur < 1000) GTEST_SKIP() << "this process may hold only " << own.rlim_cur << " descriptors";
+  TServedProgram program(64);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  auto user = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+  constexpr int kWaves = 5;
+  constexpr int kWave = 400;
+  std::vector<std::unique_ptr<QLocalSocket>> previous;
+  for (int wave = 0; wave < kWaves; ++wave) {
+    SCOPED_TRACE(wave);
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < kWave; ++i) {
+      crowd.push_back(std::make_unique<QLocalSocket>());
+      crowd.back()->connectToServer(QString::fromStdString(program.Name()));
+    }
+    // The wave before leaves once this one has come.
+    previous = std::move(crowd);
+    // The program lets the wave in or refuses it: the user's client, silent
+    // longer than a newcomer's wait and longer than the wave before, is
+    // still there.
+    QTest::qWait(300);
+    ASSERT_EQ(user->state(), QLocalSocket::ConnectedState) << "the user's client was dropped";
+    EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+    if (wave + 1 < kWaves) QTest::qWait(kDdeIdleMilliseconds + 300);
+  }
+  previous.clear();
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// A client that sends without reading its replies: once its unread
+// replies pass the bound, its lines wait in the socket (the program does
+// not grow), and it is dropped when it stays so; the user's client is
+// served throughout.
+TEST(DdeProgramTest, AClientThatNeverReadsItsRepliesIsHeldBackAndDropped) {
+  testing::EnsureApplication();
+  TServedProgram program;
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  auto user = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+  // A raw socket: its writes wait when the program takes no more.
+  const int deaf = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(deaf, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, program.Name().c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::connect(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string rss = "/proc/" + std::to_string(program.Pid()) + "/status";
+  auto residentKb = [&rss] {
+    std::ifstream status(rss);
+    std::string word;
+    while (status >> word) {
+      if (word == "VmRSS:") {
+        long kb = 0;
+        status >> kb;
+        return kb;
+      }
+    }
+    return 0L;
+  };
+  const long before = residentKb();
+  // Up to a million short lines, for at most 10 s, until the program takes
+  // no more: the user's command is served meanwhile.
+  const std::string line = "INITIATE VOQ\n";
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += line;
+  QElapsedTimer clock;
+  clock.start();
+  long sent = 0;
+  int blocked = 0;
+  for (int round = 1; sent < 1000000L * long(line.size()) && clock.elapsed() < 10000 && blocked < 40; ++round) {
+    const ssize_t n = ::send(deaf, block.data(), block.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+      blocked = 0;
+    } else {
+      ++blocked;
+      QTest::qWait(50);
+    }
+    if (round % 25 == 0) {
+      EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+    }
+  }
+  EXPECT_GE(blocked, 40) << "the program took every line: " << sent << " bytes";
+  EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
+  // Well below what a million lines' replies would take (12 MB).
+  EXPECT_LT(residentKb() - before, 8 * 1024) << sent << " bytes sent";
+  // Dropped when it stays held back. Its replies stay unread (reading them
+  // would let it go on): the end of the connection shows without them.
+  const bool dropped = QTest::qWaitFor(
+      [&] {
+        pollfd watch{deaf, short(POLLRDHUP), 0};
+        return ::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLRDHUP)) != 0;
+      },
+      kDdeStalledMilliseconds + 10000);
+  ::close(deaf);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
 }
 
 // Without a display nobody closes the fatal error's box: an external

@@ -33,6 +33,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
+#include "session/document_reset.h"
 #include "qt_app.h"
 #include "shell/file_menu.h"
 #include "shell/macro_host_shell.h"
@@ -496,6 +497,67 @@ TEST_F(DdeServerTest, ARemovedSocketFileIsMadeAgain) {
   EXPECT_EQ(Reply(next), "ACK VOQ DDE");
   // The lock still holds the name: the server's own lock file stays.
   EXPECT_TRUE(fs::exists(name_ + ".lock"));
+}
+
+// The whole folder of the socket removed (a cleaner of the runtime
+// folder): it is made again, closed to others, with the socket and the
+// lock that keeps the name this server's.
+TEST_F(DdeServerTest, ARemovedSocketFolderIsMadeAgain) {
+  const std::string folder = Path("run");
+  ASSERT_GT(fs::remove_all(folder), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_socket(name_); }, 3000)) << "the socket is not made again";
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::exists(name_ + ".lock"));
+  QLocalSocket next;
+  std::string why;
+  ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;
+  Write(next, "INITIATE VOQ");
+  EXPECT_EQ(Reply(next), "ACK VOQ DDE");
+}
+
+// A client's NEW or OPEN over edits not yet saved, with a person at the
+// window (the real message box, answered by keys and clicks): the question
+// Ctrl+N asks comes first and the command waits for it; Esc (Cancel) keeps
+// the text and answers "ACK Error", No goes on. With nobody to answer it
+// goes on at once.
+TEST_F(DdeServerTest, AClientsNewOrOpenOverUnsavedEditsAsksThePerson) {
+  const std::string other = Document(Path("other.voq"), "z = 5");
+  struct TCase {
+    std::string Command;
+    bool Cancel;  // else No
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {"EXECUTE [NEW]", true, "ACK Error"},
+      {"EXECUTE [NEW]", false, "ACK CalcsDone"},
+      {"EXECUTE [OPEN " + other + "]", true, "ACK Error"},
+      {"EXECUTE [OPEN " + other + "]", false, "ACK CalcsDone"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command + (c.Cancel ? " / Cancel" : " / No"));
+    window_->FileName.clear();
+    Equations().SetText("typed = 1 + 1");
+    RestoreDocumentUnchanged(false);
+    std::string question;
+    testing::ActOnNextDialog("VoqAlert", [&](QDialog* d) {
+      auto* box = static_cast<QMessageBox*>(d);
+      question = box->text().toStdString();
+      if (c.Cancel) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+      }
+    });
+    EXPECT_EQ(Send(c.Command), c.Reply);
+    EXPECT_NE(question.find("Save"), std::string::npos) << question;
+    EXPECT_EQ(Equations().GetText().find("typed") != std::string::npos, c.Cancel) << Equations().GetText();
+  }
+  // Nobody there: no question, the edits go.
+  server_->NobodyAnswers = true;
+  Equations().SetText("typed = 1 + 1");
+  RestoreDocumentUnchanged(false);
+  EXPECT_EQ(Send("EXECUTE [NEW]"), "ACK CalcsDone");
+  EXPECT_EQ(Equations().GetText().find("typed"), std::string::npos);
 }
 
 // Clients beyond the cap are let in and closed at once; those within it

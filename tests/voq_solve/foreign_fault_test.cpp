@@ -24,17 +24,16 @@ using voq::testing::ReadFileText;
 using voq::testing::SolverRun;
 using voq::testing::TempPath;
 
-// Runs binary with the arguments in folder, as a user starting it there.
-SolverRun RunIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
+// Starts binary with the arguments in folder, as a user starting it there;
+// Finish waits for it. Runs started together run at once.
+pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
   const std::string outPath = (folder / "run.out").string();
   const std::string errPath = (folder / "run.err").string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  SolverRun run;
   const pid_t pid = ::fork();
-  if (pid < 0) return run;
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -46,11 +45,21 @@ SolverRun RunIn(const fs::path& folder, const std::string& binary, const std::ve
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+SolverRun Finish(const fs::path& folder, pid_t pid) {
+  SolverRun run;
+  if (pid < 0) return run;
   int raw = 0;
   if (::waitpid(pid, &raw, 0) == pid) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  run.out = ReadFileText(outPath);
-  run.err = ReadFileText(errPath);
+  run.out = ReadFileText((folder / "run.out").string());
+  run.err = ReadFileText((folder / "run.err").string());
   return run;
+}
+
+SolverRun RunIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
+  return Finish(folder, StartIn(folder, binary, arguments));
 }
 
 TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDocumentSaved) {
@@ -61,6 +70,9 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
   const TCase cases[] = {
       {"CRASH", "a segmentation fault"},
       {"QUIT", "an exit with status 0"},
+      // Calls that end the process at once, running none of its handlers.
+      {"QEXIT", "an exit with status 5"},
+      {"UEXIT", "an exit with status 6"},
       {"STOP", "an abort"},
   };
   for (const TCase& c : cases) {
@@ -110,6 +122,44 @@ TEST(VoqSolveForeignFaultTest, ARoutineThatNeverReturnsEndsAfterTheTimeLimit) {
                          "VOQERROR.VOQ\n");
   EXPECT_TRUE(fs::exists(work / "VOQERROR.VOQ"));
   fs::remove_all(work);
+}
+
+// A routine that blocks SIGALRM, ignores it, cancels the alarm or sets the
+// real-time timer off before it spins cannot put the deadline off: each
+// run ends at the limit, the grace and the watchdog's wait for its signal
+// at most, naming the routine and saving the document. The runs go at once.
+TEST(VoqSolveForeignFaultTest, NoRoutineCanSwitchTheTimeLimitOff) {
+  const char* routines[] = {"SPINBLOCK", "SPINIGNORE", "SPINALARM0", "SPINTIMER"};
+  constexpr int kLimit = 1;
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* routine : routines) {
+    const fs::path work = TempPath(std::string("foreign_") + routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = work / (std::string(routine) + ".DLF");
+    fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "FAULTY.DLL", library);
+    const fs::path equations = work / "eq.txt";
+    std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = " << routine
+                                               << "(x)\r\n";
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {"--time-limit", std::to_string(kLimit), equations.string()}));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(routines[i]);
+    const SolverRun run = Finish(folders[i], runs[i]);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, std::string("voq-solve: the external routine ") + routines[i] + " of " +
+                           (folders[i] / (std::string(routines[i]) + ".DLF")).string() +
+                           " did not return within the calculation's time limit; the document was saved in "
+                           "VOQERROR.VOQ\n");
+    EXPECT_TRUE(fs::exists(folders[i] / "VOQERROR.VOQ"));
+    fs::remove_all(folders[i]);
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(seconds, kLimit + int(voq::kWatchdogGraceSeconds + voq::kWatchdogSignalSeconds) + 3);
 }
 
 // Routines that harm what comes after them without crashing: one rounds
