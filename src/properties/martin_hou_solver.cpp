@@ -92,15 +92,18 @@ void TransportState(Extended T, Extended P) {
       T < PropertiesState.MartinHouCurrentFluid[kMhTc] ? MartinHouSatPressure(T) : 9.99e99L;
 }
 
+bool SameQuestion(const TKeptMartinHouState& k, int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2,
+                  Extended value1, Extended value2) {
+  return k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
+         k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
+         k.conversion == PropertiesState.UnitConversionEnabled &&
+         SamePropertyUnits(k.settings, ModelState.DocumentSettings);
+}
+
 TKeptMartinHouState* MartinHouFindKept(int32_t substance, Extended molarMass, int32_t kind1, int32_t kind2,
                                        Extended value1, Extended value2) {
   for (TKeptMartinHouState& k : PropertiesState.MartinHouKeptStates) {
-    if (k.used && k.value1 == value1 && k.value2 == value2 && k.kind1 == kind1 && k.kind2 == kind2 &&
-        k.fluid == PropertiesState.MartinHouFluidNumber && k.substance == substance && k.molarMass == molarMass &&
-        k.conversion == PropertiesState.UnitConversionEnabled &&
-        SamePropertyUnits(k.settings, ModelState.DocumentSettings)) {
-      return &k;
-    }
+    if (SameQuestion(k, substance, molarMass, kind1, kind2, value1, value2)) return &k;
   }
   return nullptr;
 }
@@ -130,9 +133,7 @@ bool IsAnswer(const TMartinHouState& st) {
 // The end of every successful solve: the pressure-range warning, the state
 // published in PropertyStateVector, and a compressed liquid's warning that
 // its state is an estimate.
-void Publish(Extended englishP, Extended pressureLimit) {
-  const TMartinHouState& st = PropertiesState.MartinHouState;
-  if (pressureLimit > 0 && englishP > pressureLimit && CoreState.ShowWarningMessages) WarnPressureRange(pressureLimit);
+void PublishVector(const TMartinHouState& st) {
   PropertiesState.PropertyStateVector[1] = st.T;
   PropertiesState.PropertyStateVector[2] = st.P;
   PropertiesState.PropertyStateVector[3] = st.h;
@@ -141,6 +142,12 @@ void Publish(Extended englishP, Extended pressureLimit) {
   PropertiesState.PropertyStateVector[6] = st.v;
   PropertiesState.PropertyStateVector[7] = st.x;
   PropertiesState.MartinHouLastFluid = PropertiesState.MartinHouFluidNumber;
+}
+
+void Publish(Extended englishP, Extended pressureLimit) {
+  const TMartinHouState& st = PropertiesState.MartinHouState;
+  if (pressureLimit > 0 && englishP > pressureLimit && CoreState.ShowWarningMessages) WarnPressureRange(pressureLimit);
+  PublishVector(st);
   if (st.x == -100) {
     SetMessageArg(1, MartinHouFluidName(PropertiesState.MartinHouFluidNumber));
     CoreState.MessageText = GetMessageText(kMsgSubcooledEstimate);
@@ -154,6 +161,7 @@ void Publish(Extended englishP, Extended pressureLimit) {
 void ClearKeptMartinHouStates() {
   for (TKeptMartinHouState& k : PropertiesState.MartinHouKeptStates) k.used = false;
   PropertiesState.MartinHouNextKept = 0;
+  PropertiesState.MartinHouLastQuestion.used = false;
 }
 
 void InstallMartinHouSolverServices(const TMartinHouSolverServices& services) {
@@ -195,17 +203,28 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     PropertiesState.MartinHouLastFluid = -99;
     return;
   }
-  if (PropertiesState.MartinHouLastFluid == PropertiesState.MartinHouFluidNumber && Kind1 >= 1 && Kind2 <= 7 &&
-      std::fabs(Value1 - PropertiesState.PropertyStateVector[static_cast<size_t>(Kind1)]) < 1e-9L &&
-      std::fabs(Value2 - PropertiesState.PropertyStateVector[static_cast<size_t>(Kind2)]) < 1e-9L &&
-      !(Kind1 == kMartinHouT && Kind2 == kMartinHouP) && !(PropertiesState.PropertyStateVector[7] < 0)) {
+  // The last state answers the question it was solved for, asked again with
+  // the same values. Another question whose values lie within a hair of the
+  // state's own (an (h, s) taken from a (T, P) call) is solved: where the
+  // pair has two states, the last one need not be the state the solve
+  // gives, and the answer would hang on the question asked before it. The
+  // state is published again from the record, since a derived property's
+  // neighbour calls leave the vector restored to another state.
+  TKeptMartinHouState& last = PropertiesState.MartinHouLastQuestion;
+  if (PropertiesState.MartinHouLastFluid == PropertiesState.MartinHouFluidNumber &&
+      SameQuestion(last, SubstanceIndex, MolarMass, Kind1, Kind2, Value1, Value2) &&
+      !(Kind1 == kMartinHouT && Kind2 == kMartinHouP) && !(last.state.x < 0)) {
+    PropertiesState.MartinHouState = last.state;
+    PublishVector(last.state);
     return;
   }
+  last.used = false;
   const bool reuse = PropertiesState.EosStateReuse;
   if (reuse) {
     if (const TKeptMartinHouState* kept = MartinHouFindKept(SubstanceIndex, MolarMass, Kind1, Kind2, Value1, Value2)) {
       PropertiesState.MartinHouState = kept->state;
       Publish(kept->englishP, PressureLimit);
+      last = *kept;
       return;
     }
   }
@@ -254,21 +273,21 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouS, st.s, MolarMass);
   PropertiesState.MartinHouSolverServices.ConvertResult(kMartinHouV, st.v, MolarMass);
   Publish(englishP, PressureLimit);
+  last = TKeptMartinHouState{true,
+                             PropertiesState.MartinHouFluidNumber,
+                             SubstanceIndex,
+                             Kind1,
+                             Kind2,
+                             MolarMass,
+                             Value1,
+                             Value2,
+                             ModelState.DocumentSettings,
+                             PropertiesState.UnitConversionEnabled,
+                             st,
+                             englishP};
   if (reuse) {
-    TKeptMartinHouState& k = PropertiesState.MartinHouKeptStates[PropertiesState.MartinHouNextKept];
+    PropertiesState.MartinHouKeptStates[PropertiesState.MartinHouNextKept] = last;
     PropertiesState.MartinHouNextKept = (PropertiesState.MartinHouNextKept + 1) % kKeptFluidStates;
-    k = TKeptMartinHouState{true,
-                            PropertiesState.MartinHouFluidNumber,
-                            SubstanceIndex,
-                            Kind1,
-                            Kind2,
-                            MolarMass,
-                            Value1,
-                            Value2,
-                            ModelState.DocumentSettings,
-                            PropertiesState.UnitConversionEnabled,
-                            st,
-                            englishP};
   }
 }
 

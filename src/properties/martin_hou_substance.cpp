@@ -76,6 +76,9 @@ void TMartinHouSubstance::Solve(bool trial, int32_t outputKind, int32_t kind1, i
 
 Extended TMartinHouSubstance::StateSlot(int32_t kind, TPropertyArgumentRecord& a) {
   Solve(SuppressWarnings != 0, kind, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
+  // A failed request leaves the vector with the state of the question
+  // before it: its value is no answer to this one.
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   return PropertiesState.PropertyStateVector[static_cast<size_t>(kind)];
 }
 

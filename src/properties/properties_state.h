@@ -215,6 +215,11 @@ struct TPropertiesState {
   // The fluid whose state PropertyStateVector holds; -99 after a transport
   // call so that the next request is solved again.
   int32_t MartinHouLastFluid = 0;
+  // The question PropertyStateVector answers (its key as given, in the
+  // document's units): only the very same question is answered from the
+  // vector again, since a state near it is not what a solve of the question
+  // gives.
+  TKeptMartinHouState MartinHouLastQuestion;
   // Counts the pair solves SolveMartinHouState dispatched (a reused answer
   // dispatches none). For tests and benchmarks.
   int64_t MartinHouPairSolveCount = 0;

@@ -50,7 +50,9 @@ bool SteamStateInRange(const TSteamState& st) {
     CoreState.CalcErrorCode = kMsgTemperatureRange;
     return false;
   }
-  if (st.P > kSteamPMax * kRangeRounding) {
+  // A pressure of 0 has no state, saturated or not: the sublimation line's
+  // fit still returns a temperature there, far below the ice's data.
+  if (!(st.P > 0) || st.P > kSteamPMax * kRangeRounding) {
     SetMessageArg(1, "0 < P [kPa] <= " + text(kSteamPMax));
     CoreState.CalcErrorCode = kMsgPressureRange;
     return false;

@@ -457,6 +457,53 @@ bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended va
   return false;
 }
 
+// A pair with the volume that the pressure scan missed: the cold liquid
+// near its density maximum (277 K), where (P, v) has two temperatures and
+// the inner solve takes the other one. At a fixed T the volume places the
+// state at once, and h, u and s rise with T along it, so the temperatures
+// of the formulation's range, 273.16 K to 1273.15 K, are scanned in 200
+// steps and every change of sign closed by regula falsi, lowest first.
+bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+  if (kind2 != kKindV || kind1 < kKindH) return false;
+  TSteamState st;
+  auto residual = [&](Extended T) {
+    st = SolveTAndProperty(T, kKindV, value2);
+    st.T = T;
+    return value1 - st.ByKind(kind1);
+  };
+  constexpr int32_t kSteps = 200;
+  constexpr Extended kFrom = 273.16L, kTo = 1273.15L;
+  Extended a = kFrom;
+  CoreState.CalcErrorCode = 0;
+  Extended fa = residual(a);
+  bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
+  for (int32_t i = 1; i <= kSteps; ++i) {
+    const Extended b = kFrom + (kTo - kFrom) * i / kSteps;
+    CoreState.CalcErrorCode = 0;
+    const Extended fb = residual(b);
+    const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
+    if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-15L;
+      limits.ResidualTolerance = kTolerance;
+      const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
+      if (!root.Failed) {
+        CoreState.CalcErrorCode = 0;
+        residual(root.X);
+        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
+          found = st;
+          return true;
+        }
+      }
+    }
+    a = b;
+    fa = fb;
+    haveA = haveB;
+  }
+  CoreState.CalcErrorCode = 0;
+  return false;
+}
+
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
   if (kind1 == kKindT) {
     if (kind2 == kKindP) {
@@ -535,7 +582,8 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
   // bracketed search over the pressures before it is refused.
   if (checked && kind1 >= kKindH && CoreState.CalcErrorCode == kMsgHsNoConvergence) {
     TSteamState found;
-    if (ScannedPairState(kind1, value1, kind2, value2, found)) {
+    if (ScannedPairState(kind1, value1, kind2, value2, found) ||
+        ScannedVolumePairState(kind1, value1, kind2, value2, found)) {
       CoreState.CalcErrorCode = 0;
       return found;
     }

@@ -284,25 +284,30 @@ TEST_F(MartinHouSolver, TrialCallsReuseAndTransport) {
   const Extended h = PropertiesState.PropertyStateVector[kH];
   const Extended s = PropertiesState.PropertyStateVector[kS];
   const int64_t before = PropertiesState.MartinHouPairSolveCount;
-  // (h, s) of the state the vector holds, twice, in either order and within
-  // 1e-9: the answer is already there and nothing is evaluated.
+  // (h, s) of the state the vector holds is another question: it is solved,
+  // as it would be asked first, and only its repetition, in either order,
+  // is answered from the vector without evaluating anything.
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h, s);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 1);
   const Extended t = PropertiesState.PropertyStateVector[kT];
-  EXPECT_EQ(t, 560);
+  EXPECT_NEAR(static_cast<double>(t), 560, 1e-3);
+  SolveMartinHouState(0, false, false, 0, 0, 2, 1, kS, kH, s, h);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 1);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kT], t);
+  // Values within 1e-9 of the question's are another question.
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kS, kH, s + 1e-10L, h);
-  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 2);
   // Another (h, s) is solved, and its repetition is not.
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h + 1, s);
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h + 1, s);
-  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 1);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 3);
   EXPECT_GT(PropertiesState.PropertyStateVector[kT], t);
   // (T, P) is solved every time.
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 560, 40);
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kT, kP, 560, 40);
-  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 3);
-  EXPECT_EQ(PropertiesState.PropertyStateVector[kT], t);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 5);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kT], 560);
 
   // Transport: the vapour volume and the saturation pressure, the rest
   // blank, and the next state request is solved again.
@@ -314,8 +319,8 @@ TEST_F(MartinHouSolver, TrialCallsReuseAndTransport) {
   SolveMartinHouState(0, false, false, 0, 0, 2, 9, kT, kP, 700, 40);
   EXPECT_EQ(PropertiesState.PropertyStateVector[8], 9.99e99L);
   SolveMartinHouState(0, false, false, 0, 0, 2, 1, kH, kS, h, s);
-  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 4);
-  EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kT]), 560, 1e-3);
+  EXPECT_EQ(PropertiesState.MartinHouPairSolveCount, before + 6);
+  EXPECT_EQ(PropertiesState.PropertyStateVector[kT], t);
 }
 
 // Warning 147 for an estimated compressed liquid (every time, since such a

@@ -3,7 +3,9 @@
 // both groups, water by IAPWS-95 and by NBS, Martin-Hou, an ideal gas and
 // moist air) asked one by one from a new object with every state cache
 // cleared, then in one sequence on one object, ascending, descending and
-// shuffled. Value (all ten bytes), error number and the floating-point
+// shuffled, and as drawn (each question back from a state's values right
+// after the calls that gave them, as a document's next line). Value (all
+// ten bytes), error number and the floating-point
 // exceptions a call leaves raised must agree with the call alone: a table,
 // a plot or a DUPLICATE loop is such a sequence, and a flag left raised by
 // one call and not by the same call answered from a memo turns the
@@ -35,11 +37,12 @@ using testing::kH;
 using testing::kP;
 using testing::kS;
 using testing::kT;
+using testing::kU;
 using testing::kV;
 using testing::kX;
 constexpr int32_t kW = kKindW, kR = kKindR;
 
-enum class TModel { kDome, kIdealGas, kMoistAir };
+enum class TModel { kDome, kMartinHou, kIdealGas, kMoistAir };
 
 // A family's fluid and the box its states are drawn from (K, kPa). Fluids
 // with a dome also draw saturated and two-phase states by (T, x), and a
@@ -61,7 +64,8 @@ const TFamily kFamilies[] = {
     {"Methanol", TModel::kDome, 200, 560, 10, 20000},
     {"Steam_IAPWS", TModel::kDome, 280, 1000, 1, 50000},
     {"Steam_NBS", TModel::kDome, 280, 1000, 1, 50000},
-    {"R12", TModel::kDome, 200, 450, 10, 5000},
+    {"R12", TModel::kMartinHou, 200, 450, 10, 5000},
+    {"R13", TModel::kMartinHou, 180, 400, 10, 8000},
     {"Air", TModel::kIdealGas, 250, 1500, 10, 10000},
     {"AirH2O", TModel::kMoistAir, 275, 320, 90, 110},
 };
@@ -75,6 +79,8 @@ struct TQuestion {
   Extended order = 0;  // the temperature the question was drawn at
   bool back = false;   // asked with values another question gave
 };
+
+bool HasDome(const TFamily& f) { return f.model == TModel::kDome || f.model == TModel::kMartinHou; }
 
 struct TAnswer {
   Extended value = 0;
@@ -103,6 +109,7 @@ TAnswer Ask(TSubstanceBase& o, const TQuestion& q) {
     case kT: value = o.Temperature(a); break;
     case kP: value = o.Pressure(a); break;
     case kH: value = o.Enthalpy(a); break;
+    case kU: value = o.IntEnergy(a); break;
     case kS: value = o.Entropy(a); break;
     case kV: value = o.Volume(a); break;
     case kW: value = o.HumRat(a); break;
@@ -141,6 +148,23 @@ TQuestion Question(int32_t wanted, Extended order, std::initializer_list<std::pa
   return q;
 }
 
+// Martin-Hou answers (h, s), (u, v) and (h, v) by searches and once
+// answered a pair from the last state when its values lay within 1e-9 of
+// that state's own: after a (T, P) call the pairs back from its values.
+void BackFromMartinHouState(const TFamily& f, Extended T, Extended P, std::vector<TQuestion>& qs) {
+  std::array<TAnswer, 7> value{};
+  for (const int32_t kind : {kH, kU, kS, kV}) {
+    qs.push_back(Question(kind, T, {{kT, T}, {kP, P}}));
+    value[static_cast<size_t>(kind)] = AskAlone(f.fluid, qs.back());
+  }
+  for (const auto& [k1, k2] : {std::pair{kH, kS}, {kU, kV}, {kH, kV}}) {
+    const TAnswer& a = value[static_cast<size_t>(k1)];
+    const TAnswer& b = value[static_cast<size_t>(k2)];
+    if (a.error != 0 || b.error != 0) continue;
+    for (const int32_t wanted : {kT, kP}) qs.push_back(Question(wanted, T, {{k1, a.value}, {k2, b.value}}, true));
+  }
+}
+
 // The questions of a family: from each drawn state its forward calls, and
 // calls back from the values they gave alone.
 std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed) {
@@ -149,7 +173,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
     return lo + (hi - lo) * static_cast<Extended>(draw()) / static_cast<Extended>(std::mt19937::max());
   };
   Extended tCrit = 0;
-  if (f.model == TModel::kDome) {
+  if (HasDome(f)) {
     std::unique_ptr<TSubstanceBase> o = Fresh(f.fluid);
     tCrit = o->T_crit();
   }
@@ -158,7 +182,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
   // xenon's two-line document (0.9957 and 0.99735 TCrit at 0.3 PCrit), and
   // n-pentane's compressed liquid (0.9825 TCrit, 1.5 PCrit), whose density
   // search overflows on its way.
-  if (f.model == TModel::kDome) {
+  if (HasDome(f)) {
     std::unique_ptr<TSubstanceBase> o = Fresh(f.fluid);
     const Extended pCrit = o->P_crit();
     for (const auto& [t, p] : {std::pair{0.9957L, 0.3L}, {0.99735L, 0.3L}, {0.9825L, 1.5L}}) {
@@ -167,8 +191,16 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
       }
     }
   }
+  // R13 at 321.733 K and 7460 kPa: its (h, s) has a second state, a
+  // compressed liquid at 301.84 K, which the search finds; right after the
+  // (T, P) call the last state answered with the gas. The values as the
+  // seeded generator printed them, and the document's h1, s1.
+  if (std::string(f.fluid) == "R13") {
+    qs.push_back(Question(kT, 321.733L, {{kH, 100.9039832L}, {kS, 0.3425125857L}}));
+    BackFromMartinHouState(f, 321.733L, 7460, qs);
+  }
   for (int32_t i = 0; i < states; ++i) {
-    const bool nearCritical = f.model == TModel::kDome && i % 3 == 0;
+    const bool nearCritical = HasDome(f) && i % 3 == 0;
     const Extended T = nearCritical ? uniform(0.9L * tCrit, tCrit) : uniform(f.tLow, f.tHigh);
     const Extended P = f.pLow * std::exp(uniform(0, std::log(f.pHigh / f.pLow)));
     if (f.model == TModel::kMoistAir) {
@@ -190,6 +222,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
     for (const int32_t wanted : {kH, kS, kV}) qs.push_back(Question(wanted, T, {{kT, T}, {kP, P}}));
     const TAnswer h = AskAlone(f.fluid, qs[qs.size() - 3]);
     if (h.error == 0) qs.push_back(Question(kT, T, {{kP, P}, {kH, h.value}}, true));
+    if (f.model == TModel::kMartinHou) BackFromMartinHouState(f, T, P, qs);
     if (T < tCrit) {
       const Extended x = i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : uniform(0, 1);
       for (const int32_t wanted : {kP, kH}) qs.push_back(Question(wanted, T, {{kT, T}, {kX, x}}));
@@ -211,9 +244,8 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
     std::vector<TAnswer> alone;
     for (const TQuestion& q : qs) alone.push_back(AskAlone(f.fluid, q));
     // The questions back from a state's values come after all the others,
-    // as a table's second column after its first: asked right after the
-    // state they came from, the last-state cache answers them with that
-    // state (it serves arguments within 1e-9 of its own), not by a solve.
+    // as a table's second column after its first; as drawn, each follows
+    // the calls that gave its values, as a document's next line.
     std::vector<size_t> ascending(qs.size());
     for (size_t i = 0; i < qs.size(); ++i) ascending[i] = i;
     auto byOrder = [&](bool up) {
@@ -231,8 +263,12 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
     std::mt19937 mix(1620);
     std::shuffle(shuffled.begin(), firstBack, mix);
     std::shuffle(firstBack, shuffled.end(), mix);
-    const std::array<std::pair<const char*, const std::vector<size_t>*>, 3> orders{
-        {{"ascending", &ascending}, {"descending", &descending}, {"shuffled", &shuffled}}};
+    std::vector<size_t> drawn(qs.size());
+    for (size_t i = 0; i < qs.size(); ++i) drawn[i] = i;
+    const std::array<std::pair<const char*, const std::vector<size_t>*>, 4> orders{{{"ascending", &ascending},
+                                                                                   {"descending", &descending},
+                                                                                   {"shuffled", &shuffled},
+                                                                                   {"as drawn", &drawn}}};
     // An answer asked again is answered from the kept states without a
     // solve, raising nothing: a solve that succeeds must raise nothing
     // either.
@@ -248,6 +284,10 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
       std::unique_ptr<TSubstanceBase> o = Fresh(f.fluid);
       ASSERT_NE(o, nullptr);
       int32_t differing = 0;
+      // The high-accuracy equations and steam still answer a pair within
+      // 1e-9 of their last state from that state (a last digit apart from
+      // the solve); as drawn is asked of Martin-Hou alone.
+      if (order == &drawn && f.model != TModel::kMartinHou) continue;
       for (const size_t i : *order) {
         const TAnswer got = Ask(*o, qs[i]);
         if (Same(got, alone[i])) continue;

@@ -20,6 +20,7 @@
 #include "core/message_ids.h"
 #include "eos_call.h"
 #include "model/model_state.h"
+#include "model/property_caches.h"
 #include "properties/fluid_catalog.h"
 #include "properties/martin_hou_substance.h"
 #include "properties/properties_state.h"
@@ -363,6 +364,42 @@ TEST(PropertyGenerator, MoistAirAnswersTheStateOrRefuses) {
   ModelState.DocumentSettings.AbsoluteTemperature = 1;
   Print("moist air", c);
   EXPECT_EQ(c.wrong, 0);
+}
+
+}  // namespace
+}  // namespace voq::property_generator_test
+
+namespace voq::property_generator_test {
+namespace {
+
+// NBS steam's pairs with the volume for cold compressed water, near its
+// density maximum (277 K), where (P, v) has two temperatures: the states a
+// generator over the whole range (to 1e6 kPa, from 273.16 K) found refused
+// with error 213. Each is drawn by (T, P); (h, v), (u, v) and (s, v) from
+// its own values must give its temperature and pressure back.
+TEST(PropertyGenerator, SteamVolumePairsOfColdCompressedWater) {
+  UseSiMassKpaKjK();
+  std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("Steam_NBS")));
+  ASSERT_NE(o, nullptr);
+  const std::pair<Extended, Extended> states[] = {
+      {274.4344703L, 121543.7835L}, {316.4942163L, 424569.6568L}, {275.474434L, 168.1732166L},
+      {275.4085226L, 169387.1408L}, {277.8474412L, 10089.52475L}};
+  for (const auto& [T, P] : states) {
+    Extended s[8] = {};
+    ClearCalcError();
+    for (const int32_t k : {kH, kU, kS, kV}) s[k] = Call(*o, k, kT, T, kP, P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(T) << " K " << double(P) << " kPa";
+    for (const int32_t k : {kH, kU, kS}) {
+      InstalledPropertyCaches()->ClearStateCaches();
+      ClearCalcError();
+      const Extended t = Call(*o, kT, k, s[k], kV, s[kV]);
+      const Extended p = Call(*o, kP, k, s[k], kV, s[kV]);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << "pair " << k << "6 at " << double(T) << " K " << double(P) << " kPa";
+      EXPECT_NEAR(double(t), double(T), 1e-6 * double(T)) << "pair " << k << "6 at " << double(P) << " kPa";
+      EXPECT_NEAR(double(p), double(P), 1e-4 * double(P)) << "pair " << k << "6 at " << double(T) << " K";
+    }
+  }
+  ClearCalcError();
 }
 
 }  // namespace

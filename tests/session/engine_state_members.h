@@ -230,7 +230,8 @@ inline const std::vector<TMember> kPropertiesReached = {
     {"MartinHouCoefTable", MartinHouCoefTableChanged},
     VOQ_MEMBER(PropertiesState, MartinHouFluidNumber), VOQ_MEMBER(PropertiesState, MartinHouCurrentFluid),
     VOQ_MEMBER(PropertiesState, MartinHouState), VOQ_MEMBER(PropertiesState, PropertyStateVector),
-    VOQ_MEMBER(PropertiesState, MartinHouLastFluid), VOQ_MEMBER(PropertiesState, MartinHouPairSolveCount),
+    VOQ_MEMBER(PropertiesState, MartinHouLastFluid), VOQ_MEMBER(PropertiesState, MartinHouLastQuestion),
+    VOQ_MEMBER(PropertiesState, MartinHouPairSolveCount),
     VOQ_MEMBER(PropertiesState, MartinHouKeptStates), VOQ_MEMBER(PropertiesState, MartinHouNextKept),
     VOQ_MEMBER(PropertiesState, SteamKeptSatStates), VOQ_MEMBER(PropertiesState, SteamKeptSatNext),
 };
