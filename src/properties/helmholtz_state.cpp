@@ -191,10 +191,9 @@ void ResetHelmholtzState() {
   PropertiesState.EosStateReuseCount = 0;
   PropertiesState.EosStateReuse = false;
   PropertiesState.EosCallRepeatsAsIs = false;
+  PropertiesState.EosLastQuestion.used = false;
   ClearKeptEosStates();
 }
-
-bool NearlyEqual(Extended a, Extended b) { return std::fabs(a - b) < 1e-9L; }
 
 Extended AddReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Extended value) {
   const TFluidCatalogRecord* row = RowOf(o);
@@ -272,13 +271,16 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     CoreState.CalcErrorCode = kMsgCorrelationUnavailable;
     return;
   }
-  const auto k1 = static_cast<size_t>(kind1);
-  const auto k2 = static_cast<size_t>(kind2);
-  if (!(kind1 == kKindT && kind2 == kKindP) &&
-      PropertiesState.EosStateCache[10] == static_cast<Extended>(o.CatalogRow) &&
-      NearlyEqual(value1, PropertiesState.EosStateCache[k1]) &&
-      NearlyEqual(value2, PropertiesState.EosStateCache[k2]) &&
-      PropertiesState.EosStateCache[11] == ReferenceOptionOf(o)) {
+  // The state in the cache answers the question it was solved for, asked
+  // again with the same values, while the cache still holds it. Another
+  // question whose values lie within a hair of the state's own (a (P, h)
+  // taken from a (T, P) call) is solved: its search stops a last digit away
+  // from that state, and the answer would hang on what was asked before it.
+  TKeptEosState& last = PropertiesState.EosLastQuestion;
+  if (!(kind1 == kKindT && kind2 == kKindP) && last.used && last.value1 == value1 && last.value2 == value2 &&
+      last.kind1 == kind1 && last.kind2 == kind2 && last.row == o.CatalogRow &&
+      last.option == ReferenceOptionOf(o) && last.conversion == PropertiesState.UnitConversionEnabled &&
+      SamePropertyUnits(last.settings, ModelState.DocumentSettings) && last.state == PropertiesState.EosStateCache) {
     CoreState.CalcErrorCode = savedError;
     // Kept under the values given: the state this call was served.
     if (PropertiesState.EosStateReuse && o.SkipRangeCheck != 1 &&
@@ -288,6 +290,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     PropertiesState.EosCallRepeatsAsIs = PropertiesState.EosStateReuse && o.SkipRangeCheck != 1;
     return;
   }
+  last.used = false;
 
   // A state kept under these exact arguments and units: one whose checks
   // passed is the answer at once, as the checks below would pass again.
@@ -299,6 +302,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     CoreState.CalcErrorCode = kept->errorCode;
     ++PropertiesState.EosStateReuseCount;
     PropertiesState.EosCallRepeatsAsIs = true;
+    last = *kept;
     return;
   }
 
@@ -323,6 +327,7 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
     PropertiesState.EosStateCache = kept->state;
     CoreState.CalcErrorCode = kept->errorCode;
     ++PropertiesState.EosStateReuseCount;
+    last = *kept;
     return;
   }
 
@@ -385,6 +390,18 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   PropertiesState.EosStateCache[7] = w.x;
   PropertiesState.EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
   PropertiesState.EosStateCache[11] = ReferenceOptionOf(o);
+  last = TKeptEosState{true,
+                       o.CatalogRow,
+                       PropertiesState.EosStateCache[11],
+                       kind1,
+                       kind2,
+                       givenValue1,
+                       givenValue2,
+                       ModelState.DocumentSettings,
+                       PropertiesState.UnitConversionEnabled,
+                       CoreState.CalcErrorCode > 0 ? 0 : CoreState.CalcErrorCode,
+                       true,
+                       PropertiesState.EosStateCache};
   if (reuse) {
     Keep(o.CatalogRow, PropertiesState.EosStateCache[11], kind1, kind2, givenValue1, givenValue2, true);
     PropertiesState.EosCallRepeatsAsIs = true;

@@ -166,6 +166,11 @@ struct TPropertiesState {
   // EosNextKept (TEosStateReuseScope).
   std::array<TKeptEosState, kKeptFluidStates> EosKeptStates{};
   size_t EosNextKept = 0;
+  // The question EosStateCache answers (its key as given, in the document's
+  // units, and the state it was answered with): only the very same
+  // question, asked while the cache still holds that state, is answered
+  // from the cache again.
+  TKeptEosState EosLastQuestion;
   // Clear: SolveStatePY searches the temperature only and SolveStateEnergyS
   // the volume only (the comparison of the two ways in the tests).
   bool EosPairNewton = true;

@@ -117,19 +117,21 @@ TEST_F(NitrogenTest, TrialCallSolvesNothing) {
   EXPECT_EQ(PropertiesState.EosStateCache, cache);
 }
 
-// h then s at the same (T, x) solve once, also with x moved by less than
-// 1e-9 and with the arguments in the other order; (T, P) always solves.
+// h then s at the same (T, x) solve once, also with the arguments in the
+// other order; x moved by less than 1e-9 is another question, solved once
+// and then answered again; (T, P) always solves.
 TEST_F(NitrogenTest, StateCacheServesRepeatedStates) {
   const int64_t start = PropertiesState.EosSolveCount;
   const Extended h = Call(*n2, 3, 1, 90, 7, 0.3L);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(PropertiesState.EosSolveCount, start + 1);
-  const Extended s = Call(*n2, 5, 1, 90, 7, 0.3L + 5e-10L);
+  const Extended s = Call(*n2, 5, 1, 90, 7, 0.3L);
   const Extended h2 = Call(*n2, 3, 7, 0.3L, 1, 90);
   EXPECT_EQ(PropertiesState.EosSolveCount, start + 1);
   EXPECT_EQ(h2, h);
   EXPECT_EQ(s, PropertiesState.EosStateCache[5]);
-  Call(*n2, 5, 1, 90, 7, 0.3L + 2e-9L);
+  Call(*n2, 5, 1, 90, 7, 0.3L + 5e-10L);
+  Call(*n2, 3, 1, 90, 7, 0.3L + 5e-10L);
   EXPECT_EQ(PropertiesState.EosSolveCount, start + 2);
   Call(*n2, 3, 1, 300, 2, 100);
   Call(*n2, 5, 1, 300, 2, 100);

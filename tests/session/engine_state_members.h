@@ -226,6 +226,7 @@ inline const std::vector<TMember> kPropertiesReached = {
     VOQ_MEMBER(PropertiesState, EosStateReuseCount),
     {"EosKeptStatesVersion", EosKeptStatesVersionChanged},
     VOQ_MEMBER(PropertiesState, EosKeptStates), VOQ_MEMBER(PropertiesState, EosNextKept),
+    VOQ_MEMBER(PropertiesState, EosLastQuestion),
     VOQ_MEMBER(PropertiesState, SteamStateBlock), VOQ_MEMBER(PropertiesState, SteamNBSCoefficients),
     {"MartinHouCoefTable", MartinHouCoefTableChanged},
     VOQ_MEMBER(PropertiesState, MartinHouFluidNumber), VOQ_MEMBER(PropertiesState, MartinHouCurrentFluid),
