@@ -577,8 +577,15 @@ TEST(DdeProgramTest, AClientThatNeverReadsItsRepliesIsHeldBackAndDropped) {
   }
   EXPECT_GE(blocked, 40) << "the program took every line: " << sent << " bytes";
   EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [UNITS K]"), "ACK CalcsDone");
-  // Well below what a million lines' replies would take (12 MB).
+  // Well below what a million lines' replies would take (12 MB). The
+  // sanitizers' quarantine keeps freed memory resident for a while, so the
+  // figure means something only in an ordinary build; the held-back count
+  // above holds in both.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(residentKb() - before, 8 * 1024) << sent << " bytes sent";
+#else
+  (void)before;
+#endif
   // Dropped when it stays held back. Its replies stay unread (reading them
   // would let it go on): the end of the connection shows without them.
   const bool dropped = QTest::qWaitFor(

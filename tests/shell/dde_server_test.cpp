@@ -565,6 +565,9 @@ TEST_F(DdeServerTest, AClientsNewOrOpenOverUnsavedEditsAsksThePerson) {
 TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
   const int cap = DdeClientCap();
   ASSERT_GE(cap, 2);
+  // A served client keeps its place however slowly the crowd arrives; one
+  // that never sent a line would give it up to a newcomer after 2 s.
+  EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
   std::vector<std::unique_ptr<QLocalSocket>> crowd;
   for (int i = 0; i < cap + 5; ++i) {
     crowd.push_back(std::make_unique<QLocalSocket>());
