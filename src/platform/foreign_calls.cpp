@@ -466,9 +466,9 @@ void WatchdogLoop() {
   TWatchdogClock& clock = watchdogClock.Clock;
   std::unique_lock<std::mutex> lock(clock.Lock);
   for (;;) {
-    clock.Wake.wait(lock, [&clock] { return clock.Armed; });
+    clock.Wake.wait(lock, [&] { return clock.Armed; });
     const uint64_t generation = clock.Generation;
-    if (clock.Wake.wait_until(lock, clock.Deadline, [&clock, generation] { return clock.Generation != generation; }))
+    if (clock.Wake.wait_until(lock, clock.Deadline, [&] { return clock.Generation != generation; }))
       continue;
     lock.unlock();
     WatchdogDeadlinePassed(generation);
