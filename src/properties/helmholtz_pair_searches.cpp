@@ -308,8 +308,12 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
 // A mixture's two-phase state at P with h, u or s (kind) equal to y: the
 // (T, x) state whose saturation pressure is P. Along the isobar, between
 // the bubble temperature Tl (x = 0) and the dew temperature Tv (x = 1),
-// x(T) = (Pb(T) - P)/(Pb(T) - Pd(T)) and y(T, x(T)) rises with T; regula
-// falsi (Illinois) on it. False when it does not settle.
+// x(T) = (Pb(T) - P)/(Pb(T) - Pd(T)) and y(T, x(T)) rises with T; the
+// shared Illinois root on it, its points drawn as steps back from the end
+// b, answering the last point evaluated once its value is within the
+// tolerance or the bracket it was drawn from within 1e-12 of b. False when
+// it does not settle in 50 steps, or when a trial raises an error: that
+// error is the caller's answer.
 bool MixtureAtPY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y, Extended Tl, Extended Tv,
                  TEosWorkState& w) {
   auto state = [&](Extended T) {
@@ -318,30 +322,22 @@ bool MixtureAtPY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y, 
     TwoPhaseAtTX(o, SaturatedStates(o, T), T, x, w);
     return ValueOfKind(TEosPoint{w.T, w.P, w.v, w.u, w.h, w.s}, kind) - y;
   };
-  Extended a = Tl, b = Tv;
-  Extended fa = state(a), fb = state(b);
-  int32_t side = 0;
-  for (int32_t n = 0; n < kIterationLimit && !ErrorPending(); ++n) {
-    if (fb == fa) break;
-    const Extended c = b - fb * (b - a) / (fb - fa);
-    const Extended fc = state(c);
-    if (std::fabs(fc) < kFineTolerance * std::fmax(std::fabs(y), 1) || std::fabs(b - a) < 1e-12L * c) {
-      w.P = P;
-      return true;
-    }
-    if ((fc > 0) == (fb > 0)) {
-      b = c;
-      fb = fc;
-      if (side == -1) fa /= 2;
-      side = -1;
-    } else {
-      a = c;
-      fa = fc;
-      if (side == 1) fb /= 2;
-      side = 1;
-    }
-  }
-  return false;
+  const Extended fa = state(Tl);
+  const Extended fb = state(Tv);
+  if (ErrorPending()) return false;
+  TIllinoisLimits limits;
+  limits.MaxSteps = kIterationLimit;
+  limits.RelativeWidth = 1e-12L;
+  limits.ResidualTolerance = kFineTolerance * std::fmax(std::fabs(y), 1);
+  limits.Stop = TIllinoisStop::LastPointBeforeUpdate;
+  limits.StepFromB = true;
+  // Equal values at the ends give no secant point: the search stops there
+  // without an answer, as it does at a point that is no number.
+  auto f = [&](Extended T) { return std::isfinite(T) ? state(T) : Extended(NAN); };
+  const TIllinoisRoot root = IllinoisRoot(f, Tl, fa, Tv, fb, limits);
+  if (root.Failed || root.StepsRanOut) return false;
+  w.P = P;
+  return true;
 }
 
 }  // namespace

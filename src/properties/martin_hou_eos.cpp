@@ -378,6 +378,21 @@ bool MartinHouVolumeIsRoot(Extended P, Extended T, Extended v) {
   return true;
 }
 
+Extended MartinHouGasBranchPeak(Extended T) {
+  // The walk of MartinHouVolumeIsRoot read from its far end: from 4 Vc in
+  // by the same 2 % steps and the same test, to the first volume where the
+  // isotherm stops falling or its pressure is no longer positive. A
+  // co-volume below 0 (helium) ends the walk at 1e-5 ft3/lbm.
+  const Extended wEnd = std::fmax(F(kMhB), Extended{0}) + 1e-5L;
+  Extended peak = 0;
+  for (Extended w = 4 * F(kMhVc); w > wEnd; w /= 1.02L) {
+    const Extended p = MartinHouPressure(w, T);
+    if (!(p > 0) || MartinHouDPdV(w, T) > 1e-2L * p / w) return peak;
+    peak = std::fmax(peak, p);
+  }
+  return INFINITY;
+}
+
 Extended MartinHouEnthalpy(Extended T, Extended v, Extended P) { return EnthalpyOf<double>(T, v, P); }
 Extended MartinHouEnthalpyExtended(Extended T, Extended v, Extended P) { return EnthalpyOf<Extended>(T, v, P); }
 

@@ -51,6 +51,11 @@ Extended MartinHouVaporVolume(Extended P, Extended T);
 // for the guess above and for a root cut off from the gas by a spurious
 // loop of the isotherm.
 bool MartinHouVolumeIsRoot(Extended P, Extended T, Extended v);
+// The greatest pressure of the isotherm at T on the stretch where the
+// volumes MartinHouVolumeIsRoot accepts lie (above Tc, falling from the
+// dense end out to the gas): a pressure above it has no such volume at T.
+// Infinite where the isotherm falls all the way from the co-volume.
+Extended MartinHouGasBranchPeak(Extended T);
 // Newton iteration for v at P and T from compressibility z; iterations
 // counts the steps taken (at most 51).
 Extended MartinHouVolumeIteration(Extended P, Extended T, Extended z, int32_t& iterations);

@@ -76,6 +76,34 @@ void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
   }
 }
 
+// Above Tc a record's isotherm can stop falling on its way in from the gas,
+// at 1 to 2 Pc for Ammonia_mh, R123, helium, methane, butane, R141b and
+// R410A: a stretch beyond where it rises, or dips to 0 and below, which
+// for R410A and Ammonia_mh grows with T instead of closing at a critical
+// point of the record's own (Ammonia_mh's isotherm at Tc climbs from a
+// pole of -infinity at the co-volume to 0.99 Pc and no higher). A pressure
+// above the gas branch's greatest has no volume a state of the fluid can
+// rest on: the record's roots there lie near the co-volume, with energies
+// far off the fluid's (R410A at 1.1 Tc and 1.3 Pc: h = 1,160 Btu/lbm, where
+// its reference equation has 133), and by Gibbs energy those roots would
+// even win over the gas at pressures where the gas is the right answer.
+// The refusal says so: error 140 with the pressures the gas branch
+// reaches at T. True when (T, P) lies there; otherwise false, with the
+// error as it was.
+bool RefusedBeyondGasBranch(Extended T, Extended P) {
+  if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc])) return false;
+  const int32_t error = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  const Extended peak = MartinHouGasBranchPeak(T);
+  if (CoreState.CalcErrorCode > 0 || !(P > peak)) {
+    CoreState.CalcErrorCode = error;
+    return false;
+  }
+  SetMessageArg(1, "0 to " + FormatValue(TDisplayFormat{kStyleAutomatic, 4}, peak) + " [psia]");
+  CoreState.CalcErrorCode = kMsgPressureRange;
+  return true;
+}
+
 // Transport calls pass T and P in English units: the vapour volume and the
 // saturation pressure are all they need.
 void TransportState(Extended T, Extended P) {
@@ -84,8 +112,10 @@ void TransportState(Extended T, Extended P) {
   // The same rule as for a solved state: a vapour or supercritical volume
   // that is no root of the equation of state gives no transport property.
   const bool compressedLiquid = T < PropertiesState.MartinHouCurrentFluid[kMhTc] && P - MartinHouSatPressure(T) > 1e-5L;
-  if (CoreState.CalcErrorCode == 0 && !compressedLiquid && !MartinHouVolumeIsRoot(P, T, v))
-    CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  if (!compressedLiquid && (CoreState.CalcErrorCode == kMsgPropertyNoConvergence ||
+                            (CoreState.CalcErrorCode == 0 && !MartinHouVolumeIsRoot(P, T, v)))) {
+    if (!RefusedBeyondGasBranch(T, P)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  }
   PropertiesState.PropertyStateVector.fill(BlankValue);
   PropertiesState.PropertyStateVector[6] = v;
   PropertiesState.PropertyStateVector[8] =
@@ -252,6 +282,12 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   // defines the state it is checked by, and the pairs with a quality lie on
   // the saturation line by construction.
   const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
+  if (Kind1 == kMartinHouT && Kind2 == kMartinHouP &&
+      (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || (CoreState.CalcErrorCode <= 0 && !IsAnswer(st))) &&
+      RefusedBeyondGasBranch(given1, given2)) {
+    MartinHouSetSubstanceHelp(in);
+    return;
+  }
   if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
   if (checked) {
     const int32_t verdict =

@@ -54,6 +54,11 @@ struct TIllinoisLimits {
   Extended ResidualTolerance = 0;
   // A secant point not strictly inside (a, b) is replaced by the midpoint.
   bool KeepInside = false;
+  // The secant point as a step back from b, c = b - fb (b - a)/(fb - fa),
+  // rather than as the weighted mean (a fb - b fa)/(fb - fa): the two round
+  // differently in the last bits, and a search tuned with the step keeps
+  // its answers with it.
+  bool StepFromB = false;
   TIllinoisStop Stop = TIllinoisStop::BetterEnd;
 };
 
@@ -89,7 +94,7 @@ TIllinoisRoot IllinoisRoot(F&& f, Extended a, Extended fa, Extended b, Extended 
   for (; n < limits.MaxSteps; ++n) {
     const Extended scale = limits.WidthScale > 0 ? limits.WidthScale : std::fabs(b);
     if (betterEnd && !(std::fabs(b - a) > limits.RelativeWidth * scale)) break;
-    c = (a * fb - b * fa) / (fb - fa);
+    c = limits.StepFromB ? b - fb * (b - a) / (fb - fa) : (a * fb - b * fa) / (fb - fa);
     if (limits.KeepInside && !(c > std::fmin(a, b) && c < std::fmax(a, b))) c = (a + b) / 2;
     fc = f(c);
     if (CoreState.CalcErrorCode > 0 || !std::isfinite(fc)) return {c, fc, true};

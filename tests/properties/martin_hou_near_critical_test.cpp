@@ -1,14 +1,16 @@
 // Martin-Hou states above the critical temperature at high pressure, where
-// a record's isotherm can leave the range it was fitted to: a state whose
-// volume is no root of the equation of state, or a root cut off from the
-// gas by a spurious loop of the isotherm, is error 210; the states of the
-// fitted range still solve, on their reference data.
+// a record's isotherm can leave the range it was fitted to: a pressure its
+// gas branch never reaches at T, where the equation's only roots are cut
+// off from the gas by a spurious loop or lie near the co-volume, is error
+// 140 with the pressures the branch reaches; the states of the fitted
+// range still solve, on their reference data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "core/calc_state.h"
@@ -34,9 +36,17 @@ void UseNearCriticalFluid(int32_t number) {
 // (T, P) in English units, solved afresh; the error it left.
 int32_t SolveTP(double tRankine, double pPsia) {
   ClearCalcError();
+  CoreState.MessageArgs[1].clear();
   PropertiesState.MartinHouLastFluid = -99;
   SolveMartinHouState(0, false, false, 0, 0, 2, 3, kNcT, kNcP, tRankine, pPsia);
   return CoreState.CalcErrorCode;
+}
+
+// The top of the range "0 to X [psia]" that error 140 names, or -1.
+double RangeTop() {
+  const std::string& arg = CoreState.MessageArgs[1];
+  if (arg.rfind("0 to ", 0) != 0 || arg.find(" [psia]") == std::string::npos) return -1;
+  return std::stod(arg.substr(5));
 }
 
 struct TNearCriticalCase {
@@ -57,16 +67,16 @@ TEST(MartinHouNearCritical, DenseStatesAboveTcSolveOnlyOnTheGasBranch) {
   // 351.4 to 378.9 K (R410A.tsv: 80.5 to 109.3 Btu/lbm).
   const TNearCriticalCase cases[] = {
       {22, 346, 9802.4, 0, "falls to the gas"},
-      {22, 350, 9802.4, kMsgPropertyNoConvergence, "root beyond a rising stretch"},
-      {22, 360, 9802.4, kMsgPropertyNoConvergence, "root beyond a rising stretch"},
-      {22, 375, 9802.4, kMsgPropertyNoConvergence, "root beyond negative pressures"},
-      {22, 403.550114, 9802.4, kMsgPropertyNoConvergence, "isotherm peaks below P"},
+      {22, 350, 9802.4, kMsgPressureRange, "root beyond a rising stretch"},
+      {22, 360, 9802.4, kMsgPressureRange, "root beyond a rising stretch"},
+      {22, 375, 9802.4, kMsgPressureRange, "root beyond negative pressures"},
+      {22, 403.550114, 9802.4, kMsgPressureRange, "isotherm peaks below P"},
       {22, 450, 9802.4, 0, "falls to the gas"},
       {22, 403.550114, 4000, 0, "below the peak, on the gas branch"},
       // Ammonia_mh (Tc 405.4 K) at 1.03 Tc and twice Pc: neither start of
       // the volume iteration finds a root; the guess Z = Zc it ended on gave
       // cp 123 kJ/kg-K where the reference equation gives 6.9.
-      {10, 417.1, 22727, kMsgPropertyNoConvergence, "no root, guessed volume"},
+      {10, 417.1, 22727, kMsgPressureRange, "no root, guessed volume"},
       {10, 417.1, 5000, 0, "vapour"},
       {10, 500, 22727, 0, "dense supercritical fluid"},
   };
@@ -77,6 +87,11 @@ TEST(MartinHouNearCritical, DenseStatesAboveTcSolveOnlyOnTheGasBranch) {
     const double T = c.tKelvin * kRankinePerKelvin;
     const double P = c.pKPa / kKPaPerPsia;
     EXPECT_EQ(SolveTP(T, P), c.error);
+    // The range named is the gas branch's, below P.
+    if (c.error == kMsgPressureRange) {
+      EXPECT_GT(RangeTop(), 0) << CoreState.MessageArgs[1];
+      EXPECT_LT(RangeTop(), P);
+    }
     if (c.error == 0) {
       // The state rests on a root of the equation of state.
       const Extended v = PropertiesState.PropertyStateVector[6];
@@ -90,7 +105,7 @@ TEST(MartinHouNearCritical, DenseStatesAboveTcSolveOnlyOnTheGasBranch) {
 TEST(MartinHouNearCritical, TransportCallsFollowTheVolumeRule) {
   UseNearCriticalFluid(10);
   const double T = 417.1 * kRankinePerKelvin;
-  for (const auto& [pKPa, error] : {std::pair{22727.0, kMsgPropertyNoConvergence}, std::pair{5000.0, 0}}) {
+  for (const auto& [pKPa, error] : {std::pair{22727.0, kMsgPressureRange}, std::pair{5000.0, 0}}) {
     ClearCalcError();
     SolveMartinHouState(0, false, false, 0, 0, 2, 9, kNcT, kNcP, T, pKPa / kKPaPerPsia);
     EXPECT_EQ(CoreState.CalcErrorCode, error) << pKPa << " kPa";
@@ -164,6 +179,58 @@ TEST(MartinHouNearCritical, DenseFluidJustAboveTcSolves) {
       EXPECT_EQ(refused, 0);
       EXPECT_LT(worst, 0.07) << "largest relative volume difference";
     }
+  }
+}
+
+// Ammonia_mh and R410A above Tc and Pc on their reference states up to
+// 1.2 Tc (tests/data/martin-hou/Ammonia.tsv and R410A.tsv, CoolProp 8.0.0).
+// Their isotherms stop falling on the way in from the gas, at a pressure
+// that rises with T (Ammonia_mh: 0.99 Pc at Tc, 2.5 Pc at 1.2 Tc; the
+// stretch beyond grows with T instead of closing at a critical point of
+// the record's own), and beyond that peak the record's only volumes lie
+// near the co-volume with energies far off the fluid's. Where the gas
+// branch reaches P the state is answered there: its volume within 5 % of
+// the reference and its enthalpy within 1 %. The records reproduce their
+// reference volumes within 2.6 % over the range they were fitted to (v
+// from Vc, P up to Pc; above); next to the branch's peak R410A, whose
+// terms are the Modelica Buildings library's rather than a fit to these
+// data, is 3.9 % off (1.15 Tc, 1.33 Pc), and h, the ideal gas's plus an
+// integral of the pressure over the gas, is off by 0.8 % at most. Beyond
+// the peak, where the reference equation has a dense fluid the record
+// does not, the refusal is error 140 naming the range the branch reaches
+// at T, which lies below P and whose top the record answers.
+TEST(MartinHouNearCritical, AmmoniaAndR410AAnswerTheGasBranchAndNameItsRange) {
+  struct TSet {
+    int32_t fluid;
+    int answered, refused;
+  };
+  for (const TSet& set : {TSet{10, 4, 6}, TSet{22, 2, 8}}) {
+    const std::string name = MartinHouFluidName(set.fluid);
+    SCOPED_TRACE(name);
+    const test::MartinHouReference data = test::ReadMartinHouReference(name);
+    UseNearCriticalFluid(set.fluid);
+    const double tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const double pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    int answered = 0, refused = 0;
+    for (const test::MartinHouPvtRow& row : data.pvt) {
+      if (!(row.T > tc) || row.T > 1.2 * tc || row.P < pc) continue;
+      SCOPED_TRACE(std::to_string(row.T) + " R, " + std::to_string(row.P) + " psia");
+      const int32_t error = SolveTP(row.T, row.P);
+      if (error == 0) {
+        ++answered;
+        EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[6]) / row.v, 1, 0.05);
+        EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[3]) / row.h, 1, 0.01);
+        continue;
+      }
+      ++refused;
+      ASSERT_EQ(error, kMsgPressureRange);
+      const double top = RangeTop();
+      EXPECT_GT(top, 0.9 * pc) << CoreState.MessageArgs[1];
+      EXPECT_LT(top, row.P);
+      EXPECT_EQ(SolveTP(row.T, 0.99 * top), 0);
+    }
+    EXPECT_EQ(answered, set.answered);
+    EXPECT_EQ(refused, set.refused);
   }
 }
 

@@ -126,6 +126,32 @@ TEST(IllinoisRoot, LastPointFormsCloseOnARoot) {
   }
 }
 
+// The step form of the secant point. On [0, 1] with f(0) = -1 and f(1) = 2
+// the secant point is 1/3: as the weighted mean (0 * 2 + 1)/3 it is 1/3
+// rounded once, as the step 1 - 2 (1 - 0)/3 it is 1 less 2/3 rounded, which
+// is exact (Sterbenz) and lies on the other side of 1/3; the two differ in
+// the last bit. Both forms close on x^2 = 2 alike.
+TEST(IllinoisRoot, StepFromBDrawsTheSecantPointAsAStepBackFromB) {
+  ClearCalcError();
+  auto line = [](Extended x) { return 3 * x - 1; };
+  TIllinoisLimits limits;
+  limits.MaxSteps = 1;
+  limits.Stop = TIllinoisStop::LastPointBeforeUpdate;
+  const volatile Extended third = Extended(1) / 3;
+  const volatile Extended twoThirds = Extended(2) / 3;
+  const Extended stepped = 1 - twoThirds;
+  ASSERT_NE(stepped, third);
+  EXPECT_EQ(IllinoisRoot(line, 0, -1, 1, 2, limits).X, third);
+  limits.StepFromB = true;
+  EXPECT_EQ(IllinoisRoot(line, 0, -1, 1, 2, limits).X, stepped);
+  auto f = [](Extended x) { return x * x - 2; };
+  limits = TIllinoisLimits{};
+  limits.StepFromB = true;
+  const TIllinoisRoot r = IllinoisRoot(f, 1, f(1), 2, f(2), limits);
+  EXPECT_FALSE(r.Failed);
+  EXPECT_NEAR(static_cast<double>(r.X), 1.4142135623730950488, 1e-15);
+}
+
 TEST(FirstBracketedRoot, TakesTheFirstSignChangeOrNone) {
   ClearCalcError();
   // sin x from 0.1 to 10 changes sign at pi, 2 pi and 3 pi: the first.
