@@ -131,11 +131,10 @@ struct SideOfSaturation {
 
 // T-secant at fixed P on the property of the given kind. Below the critical
 // pressure the search stays on the side of the saturation temperature Ts
-// that the start lies on, and in that side's phase: Ts comes from the
-// saturation-temperature equation, which lies some 0.03 K from where the
-// formulation's own Gibbs equality puts the line (at 101.325 kPa 99.975 C
-// against 100.001 C). Choosing the phase by the latter made a vapour a few
-// J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
+// (the formulation's own, by equal Gibbs functions) that the start lies on,
+// and in that side's phase: a phase chosen afresh at each trial by the
+// auxiliary saturation pressure, which lies near the line, made a vapour a
+// few J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
 TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start, Extended Ts = 0) {
   TSteamState st;
   const int32_t phase = Ts > 0 ? (start > Ts ? 1 : -1) : 0;
@@ -210,23 +209,64 @@ TSteamState SolveTAndQuality(Extended T, Extended x, bool ice) {
   return st;
 }
 
-// (P, h), (P, u), (P, s), (P, v).
+Extended Scale(int32_t kind, Extended value);
+// How far outside a saturated value a value may lie and be that value.
+constexpr Extended kSaturatedHair = 1e-9L;
+
+// The temperature at which the formulation's own saturation pressure (equal
+// Gibbs functions) is P (kPa), from the auxiliary equation's temperature
+// Ts. The auxiliary line runs up to 0.15 % of P from the formulation's (some
+// 0.03 K near 330 K): a two-phase state placed on it has neither the
+// pressure asked for at its temperature nor the temperature of the state
+// that has it. Newton's steps with the Clapeyron slope dPs/dT = (sg - sf) /
+// (vg - vf), exact on the formulation's own line, kept on the side of the
+// triple point (ice or liquid) and below the line's end that Ts lies on.
+Extended OwnSaturationTemperature(Extended P, Extended Ts) {
+  constexpr Extended kTriple = 273.15L, kSatEnd = 647.1421L;
+  const bool ice = Ts < kTriple;
+  Extended T = std::fmin(Ts, kSatEnd);
+  for (int32_t step = 0; step < 6; ++step) {
+    const TSteamSatState sat = SteamSatStateAtT(T);
+    if (NbsPairsErrorPending()) return T;
+    const Extended slope = (sat.sg - sat.sf) / (sat.vg - sat.vf);
+    if (!(slope > 0) || sat.P == P) break;
+    Extended next = T - (sat.P - P) / slope;
+    next = ice ? std::fmin(next, std::nextafter(kTriple, Extended(0))) : std::fmax(next, kTriple);
+    next = std::fmin(next, kSatEnd);
+    if (!std::isfinite(next) || next == T) break;
+    const bool last = std::fabs(next - T) <= 1e-13L * T;
+    T = next;
+    if (last) break;
+  }
+  return T;
+}
+
+// (P, h), (P, u), (P, s), (P, v). The secants start from the auxiliary
+// saturation temperature and stay on their side of the formulation's own.
 TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
   if (P >= 22050) return TemperatureSecant(P, kind, value, 400);
   TSteamState st;
   const Extended Ts = WaterSatTemperature(P);
   if (NbsPairsErrorPending()) return st;
-  const TSteamSatState sat = SteamSatStateAtT(Ts);
+  const Extended own = OwnSaturationTemperature(P, Ts);
+  if (NbsPairsErrorPending()) return st;
+  const TSteamSatState sat = SteamSatStateAtT(own);
   if (NbsPairsErrorPending()) return st;
   const Extended liquid = SatValue(sat, kind, false);
   const Extended vapour = SatValue(sat, kind, true);
-  if (value >= liquid && value <= vapour) {
-    MixtureAtT(Ts, (value - liquid) / (vapour - liquid), st);
+  // A saturated state's own value, asked back, may lie a rounding outside
+  // the ends found again at the same pressure: it is that saturated state,
+  // which the secants, held on their side of the line, could only approach.
+  const Extended hairL = kSaturatedHair * std::fmax(std::fabs(liquid), Scale(kind, liquid));
+  const Extended hairV = kSaturatedHair * std::fmax(std::fabs(vapour), Scale(kind, vapour));
+  if (value >= liquid - hairL && value <= vapour + hairV) {
+    const Extended x = (value - liquid) / (vapour - liquid);
+    MixtureAtT(own, std::fmin(std::fmax(x, Extended(0)), Extended(1)), st);
     st.P = P;
     return st;
   }
-  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, Ts);
-  return TemperatureSecant(P, kind, value, 1.1L * Ts, Ts);
+  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, own);
+  return TemperatureSecant(P, kind, value, 1.1L * Ts, own);
 }
 
 TSteamState SolvePAndQuality(Extended P, Extended x) {
@@ -243,6 +283,8 @@ TSteamState SolvePAndQuality(Extended P, Extended x) {
   if (CoreState.CalcErrorCode == kMsgAboveCriticalPoint) {
     T = kTc;
     CoreState.CalcErrorCode = 0;
+  } else if (!NbsPairsErrorPending()) {
+    T = OwnSaturationTemperature(P, T);
   }
   if (NbsPairsErrorPending()) return st;
   if (!MixtureAtT(T, x, st)) {
@@ -353,13 +395,23 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
   return st;
 }
 
-// How far a value of the state found may differ from the one asked for.
-// The secants meet their residuals to 1e-7 (kJ/kg, kJ/kg-K, m3/kg), which
-// at a given pressure leaves a liquid's volume within 1e-4 of itself; the
-// faults this check is for are off by far more. Energies and entropies are measured against R Tc and R, so that a value
-// near the reference state's zero is held to the same absolute accuracy as
-// any other.
-constexpr Extended kPairTolerance = 1e-3L;
+// How far a value of the state found may differ from the one asked for,
+// as a fraction of the value. The secants meet their residuals to 1e-7
+// (kJ/kg, kJ/kg-K, m3/kg), which at a given pressure leaves a liquid's
+// volume within 1e-4 of itself, so a volume is held to 1e-3. Energies and
+// entropies, met far closer, are held to 1e-5 and measured against R Tc and
+// R, so that a value near the reference state's zero is held to the same
+// absolute accuracy as any other: a state 0.03 K off the one asked for
+// (some 0.1 kJ/kg and 3e-4 kJ/kg-K) is refused. A pressure is the pair's
+// own input or the saturation pressure at the state's temperature, both
+// met to rounding.
+Extended PairTolerance(int32_t kind) {
+  switch (kind) {
+    case kKindP: return 1e-9L;
+    case kKindV: return 1e-3L;
+    default: return 1e-5L;
+  }
+}
 
 Extended Scale(int32_t kind, Extended value) {
   switch (kind) {
@@ -373,22 +425,12 @@ Extended Scale(int32_t kind, Extended value) {
 // The values of the state found, evaluated again from its own state: under
 // the dome the mixture at its temperature and quality, elsewhere the state
 // at its temperature and pressure in its own phase (the pressure pairs keep
-// their temperature on the side of the auxiliary saturation temperature
-// they started on, which lies a few hundredths of a kelvin from the
-// formulation's own line, so a phase chosen afresh could be the other).
-// False when that evaluation fails.
+// their temperature on the side of the saturation line they started on, so
+// a phase chosen afresh by the auxiliary saturation pressure could be the
+// other). False when that evaluation fails.
 bool OwnValues(const TSteamState& st, TSteamState& own) {
   own = st;
-  if (st.x >= 0 && st.x <= 1) {
-    if (!MixtureAtT(st.T, st.x, own)) return false;
-    // The pressure pairs keep the given pressure at its auxiliary saturation
-    // temperature: on the auxiliary equation's line, which runs up to 0.15 %
-    // from the formulation's vapour pressure (near 315 K). Either line is
-    // the state's own.
-    const Extended auxiliary = 1000 * WaterSatPressure(st.T);
-    if (std::fabs(st.P - auxiliary) < std::fabs(st.P - own.P)) own.P = auxiliary;
-    return !NbsPairsErrorPending();
-  }
+  if (st.x >= 0 && st.x <= 1) return MixtureAtT(st.T, st.x, own) && !NbsPairsErrorPending();
   const int32_t phase = st.T < kTc ? (st.x == -100 ? -1 : 1) : 0;
   FromPointState(st.T, st.P, SteamStateAtTP(st.T, st.P, phase), own);
   return !NbsPairsErrorPending();
@@ -560,7 +602,7 @@ bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t k
     if (!std::isfinite(own.ByKind(kind)) || !std::isfinite(st.ByKind(kind))) return false;
   }
   auto agrees = [&](int32_t kind, Extended value) {
-    return std::fabs(own.ByKind(kind) - value) <= kPairTolerance * Scale(kind, value);
+    return std::fabs(own.ByKind(kind) - value) <= PairTolerance(kind) * Scale(kind, value);
   };
   return agrees(kind1, value1) && agrees(kind2, value2);
 }

@@ -127,10 +127,11 @@ TEST(SteamPairCheck, NearSaturationAndTcEveryAnswerHasItsValues) {
 }
 
 // The check itself: a state with the pair's values passes, one off by 1 %
-// or evaluated in the other phase fails, and a two-phase answer of a
-// pressure pair, which keeps the given pressure at the auxiliary equation's
-// saturation temperature (0.14 % from the formulation's vapour pressure at
-// 315 K), passes; the error code is left as it was.
+// or evaluated in the other phase fails, and so does a two-phase state with
+// the given pressure at the auxiliary equation's saturation temperature
+// (0.14 % from the formulation's vapour pressure at 315 K, 0.03 K off the
+// state that has it); the error code is left as it was. A pressure pair's
+// two-phase answer lies on the formulation's own line.
 TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
   TSteamState vapour = Solve(kT, 500, kP, 1000);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
@@ -142,6 +143,9 @@ TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
   stretched.x = -100;
   TSteamState shifted = mixture;
   shifted.P *= 1.005L;
+  TSteamState auxiliary = Solve(kT, WaterSatTemperature(ps), kX, 0.5L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  auxiliary.P = ps;
   struct TCase {
     const char* name;
     TSteamState state;
@@ -158,14 +162,15 @@ TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
       {"mixture (P, h)", mixture, kP, kH, mixture.P, mixture.h, true},
       {"mixture, P off the line", shifted, kP, kH, shifted.P, mixture.h, false},
       {"mixture, s 1 % off", mixture, kH, kS, mixture.h, 1.01L * mixture.s, false},
+      {"mixture on the auxiliary line", auxiliary, kP, kH, ps, auxiliary.h, false},
   };
   for (const TCase& c : cases) {
     CoreState.CalcErrorCode = 0;
     EXPECT_EQ(SteamStateHasPair(c.state, c.k1, c.v1, c.k2, c.v2), c.passes) << c.name;
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name;
   }
-  EXPECT_LT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 2e-3);
-  EXPECT_GT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 1e-3);
+  EXPECT_LT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 1e-12);
+  EXPECT_GT(std::fabs(auxiliary.P / SteamSatStateAtT(auxiliary.T).P - 1), 1e-3);
 }
 
 // Pairs asked of published states: the IAPWS-IF97 verification values
