@@ -334,19 +334,31 @@ TEST_F(SteamTest, IceAndWaterAtThePointOfFusion) {
   EXPECT_NEAR(hWater, 0, 0.05L);
 }
 
+// The block answers only the question it was solved for, asked again, while
+// it holds the state that question left. A marker put into the block and
+// into the record of that question shows whether a call solved again.
 TEST_F(SteamTest, RepeatedStatesComeFromTheBlockExceptTP) {
   auto steam = Steam("Steam");
+  auto mark = [](size_t entry) {
+    PropertiesState.SteamStateBlock[entry] = 12345;
+    PropertiesState.SteamLastQuestion.block[entry] = 12345;
+  };
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  // A marker in the block shows whether the next call solved again.
-  PropertiesState.SteamStateBlock[4] = 12345;
+  mark(4);
   EXPECT_EQ(Call(*steam, &TSubstanceBase::IntEnergy, kH, 3000, kP, 500), 12345);
+  // A value a hair off (within 1e-9 of the block's) is another question.
+  EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000 + 1e-10L), 12345);
+  // The block changed since (by a derived property's neighbour, say): solved again.
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  PropertiesState.SteamStateBlock[4] = 12345;
+  EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
   Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500);
-  PropertiesState.SteamStateBlock[3] = 12345;
+  mark(3);
   EXPECT_NE(Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500), 12345);
   // Ice does not reuse a state that Steam computed.
   auto ice = Steam("Ice");
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  PropertiesState.SteamStateBlock[4] = 12345;
+  mark(4);
   EXPECT_NE(Call(*ice, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
 }
 
