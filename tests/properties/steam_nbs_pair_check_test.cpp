@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -216,6 +218,50 @@ TEST(SteamPairCheck, PairsOfPublishedStatesGiveTheirTemperatureAndPressure) {
       // rarefied vapour at 700 K, 0.6 K along its isobar.
       EXPECT_NEAR(double(got.T), double(p.T), 1.0);
       EXPECT_NEAR(double(got.P / p.P), 1, 5e-3);
+    }
+  }
+}
+
+// Saturated and two-phase states asked back by every pair give the state
+// itself: its temperature, quality and the formulation's saturation
+// pressure at it (the oracle is the (T, x) call). Found by the seeded
+// generator: vapour at 7.7-16.9 MPa by (P, h) and (P, s) ended in 210, cold
+// vapour by (h, s) and (u, s) in 213, and every pressure pair put the
+// mixture at 328.594 K 0.03 K low. A saturated liquid is asked by the
+// pairs with T or P only: its (h, v), (u, s) and the like barely change
+// with pressure, and a compressed liquid a few kPa above has them too.
+TEST(SteamPairCheck, SaturatedStatesComeBackFromEveryPair) {
+  struct TCase {
+    Extended T, x;
+  };
+  const TCase cases[] = {{565.197298L, 1}, {598.009324L, 1}, {617.062161L, 1}, {625, 1},   {273.885831L, 1},
+                         {309.606118L, 1}, {328.594L, 0.784L}, {504.436115L, 0.0796122L}, {444.150016L, 0},
+                         {582.885531L, 0}};
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kStride = 3;  // a sample under the sanitizers
+#else
+  constexpr size_t kStride = 1;
+#endif
+  for (size_t i = 0; i < std::size(cases); i += kStride) {
+    const TCase& c = cases[i];
+    const TSteamState st = Solve(kT, c.T, kX, c.x);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(c.T);
+    for (const auto& pair : kPairs) {
+      const int32_t k1 = pair[0], k2 = pair[1];
+      if (c.x == 0 && k1 != kT && k1 != kP) continue;
+      TSteamState given = st;
+      const TSteamState got = Solve(k1, given.ByKind(k1), k2, given.ByKind(k2));
+      const std::string what = std::to_string(double(c.T)) + " K, x " + std::to_string(double(c.x)) + " by (" +
+                               kKind[k1] + ", " + kKind[k2] + ")";
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << what;
+      // The outer searches meet s and h to 1e-7, some 1e-5 K; a state at
+      // an end of the dome may come back as the phase a hair beyond it.
+      EXPECT_NEAR(double(got.T), double(c.T), 1e-4) << what;
+      const bool beyond = (c.x == 1 && got.x == 100) || (c.x == 0 && got.x == -100);
+      if (!beyond) {
+        EXPECT_NEAR(double(got.x), double(c.x), 1e-5) << what;
+      }
+      EXPECT_NEAR(double(got.P / st.P), 1, 1e-5) << what;
     }
   }
 }
