@@ -449,38 +449,28 @@ bool InnerAndOuter(int32_t kind1, int32_t kind2, int32_t& inner, int32_t& outer)
   }
 }
 
-// The state of a pair without T, P or x that the outer secant, started at
-// 100 kPa, missed (a liquid far above it, where the residual is flat, or a
-// step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
-// geometric steps of 23 %, each solving the inner pair, and every change
-// of sign of the outer residual closed by regula falsi, lowest first, until
-// one state has the pair. False with no error when none has.
-bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
-  int32_t inner = 0, outer = 0;
-  if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
-  const Extended innerValue = inner == kind1 ? value1 : value2;
-  const Extended outerTarget = outer == kind1 ? value1 : value2;
-  TSteamState st;
-  auto residual = [&](Extended P) {
-    st = SolvePAndProperty(P, inner, innerValue);
-    st.P = P;
-    return outerTarget - st.ByKind(outer);
-  };
-  constexpr int32_t kSteps = 100;
-  constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
-  Extended a = kFrom;
+// The first state with the pair along a scan: `residual` solves the state
+// at each point (leaving it in st) and gives the outer value's difference;
+// the points `point`(0 .. steps) are evaluated in turn, a point whose solve
+// fails is passed over, and every change of sign between two evaluated
+// neighbours is closed by IllinoisRoot, lowest first, until one root's state
+// has the pair. False with no error when none has.
+template <typename Residual, typename Point>
+bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point point, int32_t steps, int32_t kind1,
+                           Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+  TIllinoisLimits limits;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = kTolerance;
+  Extended a = point(0);
   CoreState.CalcErrorCode = 0;
   Extended fa = residual(a);
   bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
-  for (int32_t i = 1; i <= kSteps; ++i) {
-    const Extended b = kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps);
+  for (int32_t i = 1; i <= steps; ++i) {
+    const Extended b = point(i);
     CoreState.CalcErrorCode = 0;
     const Extended fb = residual(b);
     const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
     if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
-      TIllinoisLimits limits;
-      limits.RelativeWidth = 1e-15L;
-      limits.ResidualTolerance = kTolerance;
       const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
       if (!root.Failed) {
         CoreState.CalcErrorCode = 0;
@@ -499,12 +489,33 @@ bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended va
   return false;
 }
 
+// The state of a pair without T, P or x that the outer secant, started at
+// 100 kPa, missed (a liquid far above it, where the residual is flat, or a
+// step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
+// geometric steps of 23 %, each solving the inner pair.
+bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+  int32_t inner = 0, outer = 0;
+  if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
+  const Extended innerValue = inner == kind1 ? value1 : value2;
+  const Extended outerTarget = outer == kind1 ? value1 : value2;
+  TSteamState st;
+  auto residual = [&](Extended P) {
+    st = SolvePAndProperty(P, inner, innerValue);
+    st.P = P;
+    return outerTarget - st.ByKind(outer);
+  };
+  constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
+  constexpr int32_t kSteps = 100;
+  auto point = [](int32_t i) { return i == 0 ? kFrom : kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps); };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, found);
+}
+
 // A pair with the volume that the pressure scan missed: the cold liquid
 // near its density maximum (277 K), where (P, v) has two temperatures and
 // the inner solve takes the other one. At a fixed T the volume places the
 // state at once, and h, u and s rise with T along it, so the temperatures
 // of the formulation's range, 273.16 K to 1273.15 K, are scanned in 200
-// steps and every change of sign closed by regula falsi, lowest first.
+// steps.
 bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
   if (kind2 != kKindV || kind1 < kKindH) return false;
   TSteamState st;
@@ -513,37 +524,10 @@ bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Exten
     st.T = T;
     return value1 - st.ByKind(kind1);
   };
-  constexpr int32_t kSteps = 200;
   constexpr Extended kFrom = 273.16L, kTo = 1273.15L;
-  Extended a = kFrom;
-  CoreState.CalcErrorCode = 0;
-  Extended fa = residual(a);
-  bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
-  for (int32_t i = 1; i <= kSteps; ++i) {
-    const Extended b = kFrom + (kTo - kFrom) * i / kSteps;
-    CoreState.CalcErrorCode = 0;
-    const Extended fb = residual(b);
-    const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
-    if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
-      TIllinoisLimits limits;
-      limits.RelativeWidth = 1e-15L;
-      limits.ResidualTolerance = kTolerance;
-      const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
-      if (!root.Failed) {
-        CoreState.CalcErrorCode = 0;
-        residual(root.X);
-        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
-          found = st;
-          return true;
-        }
-      }
-    }
-    a = b;
-    fa = fb;
-    haveA = haveB;
-  }
-  CoreState.CalcErrorCode = 0;
-  return false;
+  constexpr int32_t kSteps = 200;
+  auto point = [](int32_t i) { return kFrom + (kTo - kFrom) * i / kSteps; };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, found);
 }
 
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
