@@ -1,6 +1,7 @@
 #include "properties/steam_nbs_pairs.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -405,10 +406,14 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
 // (some 0.1 kJ/kg and 3e-4 kJ/kg-K) is refused. A pressure is the pair's
 // own input or the saturation pressure at the state's temperature, both
 // met to rounding.
-Extended PairTolerance(int32_t kind) {
+// A pair without T or P answers through a bracketed search along the
+// isotherms, where the volume places the state at once: its volume is held
+// to 1e-6, the density finder's own accuracy near 1000 MPa; a liquid 0.05 K
+// off at 700 MPa has its h and a volume 1e-4 off.
+Extended PairTolerance(int32_t kind, bool withoutTP) {
   switch (kind) {
     case kKindP: return 1e-9L;
-    case kKindV: return 1e-3L;
+    case kKindV: return withoutTP ? 1e-6L : 1e-3L;
     default: return 1e-5L;
   }
 }
@@ -449,18 +454,43 @@ bool InnerAndOuter(int32_t kind1, int32_t kind2, int32_t& inner, int32_t& outer)
   }
 }
 
+// The melting temperature (K) of the ice that borders the liquid at P
+// (kPa), where it lies above the formulation's 273.16 K: ice V from 350.1
+// MPa and ice VI from 632.4 MPa, P/Pt = 1 - a (1 - (T/Tt)^b) with Tt
+// 256.164 K, a 1.18721, b 8 (V) and Tt 273.31 K, a 1.07476, b 4.6 (VI)
+// (IAPWS R14-08(2011), melting and sublimation pressures of ordinary water
+// substance). 0 below 350.1 MPa.
+Extended MeltingTemperature(Extended P) {
+  const Extended p = P / 1000;
+  if (p >= 632.4L) return 273.31L * std::pow(1 + (p / 632.4L - 1) / 1.07476L, 1 / 4.6L);
+  if (p >= 350.1L) return 256.164L * std::pow(1 + (p / 350.1L - 1) / 1.18721L, Extended(1) / 8);
+  return 0;
+}
+
+// A single-phase state below the melting line: the formulation, fitted to
+// the liquid, runs on into the ice's field at 350-1000 MPa, and there a
+// pair of h, u, s and v can have a second state (at 700 MPa, 290 K and
+// 275.65 K at 723 MPa have the same h and v).
+bool BelowMeltingLine(const TSteamState& st) { return !(st.x >= 0 && st.x <= 1) && st.T < MeltingTemperature(st.P); }
+
 // The first state with the pair along a scan: `residual` solves the state
 // at each point (leaving it in st) and gives the outer value's difference;
 // the points `point`(0 .. steps) are evaluated in turn, a point whose solve
 // fails is passed over, and every change of sign between two evaluated
 // neighbours is closed by IllinoisRoot, lowest first, until one root's state
-// has the pair. False with no error when none has.
-template <typename Residual, typename Point>
+// has the pair (and, when liquidSide, does not lie below the melting line).
+// A root whose state has not is handed to `nearby`, which may find the
+// state close to it. A root is closed to the secants' 1e-7, or with
+// `exact` to the width of its bracket: along an isochore 1e-7 kJ/kg-K of s
+// is some 50 kPa of a liquid's pressure at 1000 MPa. False with no error
+// when none has.
+template <typename Residual, typename Point, typename Nearby>
 bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point point, int32_t steps, int32_t kind1,
-                           Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+                           Extended value1, int32_t kind2, Extended value2, bool liquidSide, Nearby nearby,
+                           TSteamState& found, bool exact = false) {
   TIllinoisLimits limits;
   limits.RelativeWidth = 1e-15L;
-  limits.ResidualTolerance = kTolerance;
+  limits.ResidualTolerance = exact ? 0 : kTolerance;
   Extended a = point(0);
   CoreState.CalcErrorCode = 0;
   Extended fa = residual(a);
@@ -475,10 +505,12 @@ bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point poin
       if (!root.Failed) {
         CoreState.CalcErrorCode = 0;
         residual(root.X);
-        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
+        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2) &&
+            !(liquidSide && BelowMeltingLine(st))) {
           found = st;
           return true;
         }
+        if (!NbsPairsErrorPending() && nearby(st, found)) return true;
       }
     }
     a = b;
@@ -489,11 +521,40 @@ bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point poin
   return false;
 }
 
+// No second look near a root.
+struct NoNearby {
+  bool operator()(const TSteamState&, TSteamState&) const { return false; }
+};
+
+// A pair with the volume near the temperature `near` that the outer secant
+// stopped at: its inner (P, v) search meets a liquid's volume only to some
+// 1e-4, and at 700 MPa that is 0.05 K. Along the isochore (T, v) gives the
+// state at once; 1 K either side is scanned in steps of 0.05 K, fine enough
+// for the two roots the formulation has 0.6 K apart where h has a minimum
+// along an isochore of the cold liquid at 700-1000 MPa.
+bool NearVolumePairState(int32_t kind1, Extended value1, Extended value2, Extended near, bool liquidSide,
+                         TSteamState& found) {
+  if (!(near >= 273.16L && near <= 1273.15L)) return false;
+  TSteamState st;
+  auto residual = [&](Extended T) {
+    st = SolveTAndProperty(T, kKindV, value2);
+    st.T = T;
+    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
+    return value1 - st.ByKind(kind1);
+  };
+  constexpr int32_t kSteps = 40;
+  const Extended from = std::fmax(near - 1, Extended(273.16L));
+  auto point = [from](int32_t i) { return from + Extended(2) * i / kSteps; };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kKindV, value2, liquidSide, NoNearby{},
+                               found, true);
+}
+
 // The state of a pair without T, P or x that the outer secant, started at
 // 100 kPa, missed (a liquid far above it, where the residual is flat, or a
 // step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
 // geometric steps of 23 %, each solving the inner pair.
-bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool liquidSide,
+                      TSteamState& found) {
   int32_t inner = 0, outer = 0;
   if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
   const Extended innerValue = inner == kind1 ? value1 : value2;
@@ -507,7 +568,11 @@ bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended va
   constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
   constexpr int32_t kSteps = 100;
   auto point = [](int32_t i) { return i == 0 ? kFrom : kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps); };
-  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, found);
+  // A volume met only to the inner search's accuracy: the state close by.
+  auto nearby = [&](const TSteamState& at, TSteamState& near) {
+    return kind2 == kKindV && NearVolumePairState(kind1, value1, value2, at.T, liquidSide, near);
+  };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, liquidSide, nearby, found);
 }
 
 // A pair with the volume that the pressure scan missed: the cold liquid
@@ -516,18 +581,39 @@ bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended va
 // state at once, and h, u and s rise with T along it, so the temperatures
 // of the formulation's range, 273.16 K to 1273.15 K, are scanned in 200
 // steps.
-bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool liquidSide,
+                            TSteamState& found) {
   if (kind2 != kKindV || kind1 < kKindH) return false;
   TSteamState st;
   auto residual = [&](Extended T) {
     st = SolveTAndProperty(T, kKindV, value2);
     st.T = T;
+    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
     return value1 - st.ByKind(kind1);
   };
   constexpr Extended kFrom = 273.16L, kTo = 1273.15L;
   constexpr int32_t kSteps = 200;
-  auto point = [](int32_t i) { return kFrom + (kTo - kFrom) * i / kSteps; };
-  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, found);
+  // The liquid's side of the melting line begins on the isochore where
+  // T - Tm(P(T, v)) turns positive: the scan starts there, so that a root
+  // just above the line is not lost in one step with the ice side's.
+  Extended from = kFrom;
+  if (liquidSide) {
+    auto aboveMelting = [&](Extended T) {
+      const TSteamState at = SolveTAndProperty(T, kKindV, value2);
+      return NbsPairsErrorPending() ? Extended(NAN) : T - MeltingTemperature(at.P);
+    };
+    CoreState.CalcErrorCode = 0;
+    TIllinoisLimits limits;
+    limits.RelativeWidth = 1e-15L;
+    Extended crossing = 0;
+    if (!(aboveMelting(kFrom) > 0) && FirstBracketedRoot(aboveMelting, kFrom, kTo, kSteps, limits, crossing)) {
+      from = crossing + 1e-9L;
+    }
+    CoreState.CalcErrorCode = 0;
+  }
+  auto point = [from](int32_t i) { return from + (kTo - from) * i / kSteps; };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, liquidSide, NoNearby{}, found,
+                               true);
 }
 
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
@@ -586,7 +672,7 @@ bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t k
     if (!std::isfinite(own.ByKind(kind)) || !std::isfinite(st.ByKind(kind))) return false;
   }
   auto agrees = [&](int32_t kind, Extended value) {
-    return std::fabs(own.ByKind(kind) - value) <= PairTolerance(kind) * Scale(kind, value);
+    return std::fabs(own.ByKind(kind) - value) <= PairTolerance(kind, kind1 >= kKindH) * Scale(kind, value);
   };
   return agrees(kind1, value1) && agrees(kind2, value2);
 }
@@ -605,15 +691,26 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
     CoreState.CalcErrorCode = kind1 >= kKindH ? kMsgHsNoConvergence : kMsgPropertyNoConvergence;
   }
   // A pair without T, P or x the outer secant did not settle on gets one
-  // bracketed search over the pressures before it is refused.
-  if (checked && kind1 >= kKindH && CoreState.CalcErrorCode == kMsgHsNoConvergence) {
+  // bracketed search before it is refused: over the pressures, or for a
+  // pair with the volume first along the isotherms, where (T, v) gives the
+  // state without a search. A state below the melting line is the answer
+  // only when the liquid has none.
+  const bool solid = checked && kind1 >= kKindH && CoreState.CalcErrorCode <= 0 && BelowMeltingLine(st);
+  if (checked && kind1 >= kKindH && (CoreState.CalcErrorCode == kMsgHsNoConvergence || solid)) {
     TSteamState found;
-    if (ScannedPairState(kind1, value1, kind2, value2, found) ||
-        ScannedVolumePairState(kind1, value1, kind2, value2, found)) {
-      CoreState.CalcErrorCode = 0;
-      return found;
+    for (const bool liquidSide : {true, false}) {
+      if (!liquidSide && solid) break;
+      const bool scanned =
+          kind2 == kKindV ? NearVolumePairState(kind1, value1, value2, st.T, liquidSide, found) ||
+                                ScannedVolumePairState(kind1, value1, kind2, value2, liquidSide, found) ||
+                                ScannedPairState(kind1, value1, kind2, value2, liquidSide, found)
+                          : ScannedPairState(kind1, value1, kind2, value2, liquidSide, found);
+      if (scanned) {
+        CoreState.CalcErrorCode = 0;
+        return found;
+      }
     }
-    CoreState.CalcErrorCode = kMsgHsNoConvergence;
+    CoreState.CalcErrorCode = solid ? 0 : kMsgHsNoConvergence;
   }
   return st;
 }

@@ -266,5 +266,49 @@ TEST(SteamPairCheck, SaturatedStatesComeBackFromEveryPair) {
   }
 }
 
+// The cold liquid at 700-1000 MPa, where the formulation runs on past the
+// melting line into the field of ice VI: along an isochore h, u and s turn
+// over, so a pair of them with v has a second state, below the melting
+// line. Asked back by (h, v), (u, v) and (s, v), a liquid must come back
+// itself (the volume pairs' inner search met v only to 1e-4 and stopped
+// 0.07 K off at 330 K; at 290 and 298 K they gave the state below the
+// line); a state drawn below the line gives the liquid's state with its
+// values, the branch the formulation was fitted to, where the liquid has
+// one, else itself. The melting line: ice
+// VI, P/Pt = 1 - 1.07476 (1 - (T/Tt)^4.6), Tt 273.31 K, Pt 632.4 MPa
+// (IAPWS R14-08(2011)).
+TEST(SteamPairCheck, VolumePairsOfTheColdLiquidAtGigapascalPressures) {
+  auto melting = [](Extended P) { return 273.31L * std::pow(1 + (P / 632400 - 1) / 1.07476L, 1 / 4.6L); };
+  struct TCase {
+    Extended T, P;
+  };
+  const TCase cases[] = {{330, 700000}, {290, 700000}, {298, 760000}, {274, 700000}};
+  for (const TCase& c : cases) {
+    const TSteamState st = Solve(kT, c.T, kP, c.P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const bool liquid = c.T > melting(c.P);
+    for (const int32_t k1 : {kH, kU, kS}) {
+      const std::string what = std::to_string(double(c.T)) + " K, " + std::to_string(double(c.P)) + " kPa by (" +
+                               kKind[k1] + ", v)";
+      TSteamState given = st;
+      const TSteamState got = Solve(k1, given.ByKind(k1), kV, st.v);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << what;
+      if (liquid) {
+        EXPECT_NEAR(double(got.T), double(c.T), 1e-4) << what;
+        EXPECT_NEAR(double(got.P / c.P), 1, 1e-6) << what;
+      } else {
+        // (u, v) and (s, v) have no liquid state there: the state itself.
+        if (std::fabs(got.T - c.T) > 1e-4L) {
+          EXPECT_GT(got.T, melting(got.P)) << what;
+        }
+        TSteamState again;
+        ASSERT_TRUE(Evaluate(got, again)) << what;
+        EXPECT_NEAR(double(again.v / st.v), 1, 1e-6) << what;
+        EXPECT_NEAR(double(again.ByKind(k1)), double(given.ByKind(k1)), 1e-5 * (k1 == kS ? kR : kR * kTc)) << what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq::steam_nbs_pair_check_test
