@@ -44,6 +44,21 @@ struct TKeptEosState {
   bool operator==(const TKeptEosState&) const = default;
 };
 
+// The last pair an NBS steam object solved (steam_nbs.cpp): the kinds and
+// values exactly as given, in the document's units, the ice flag and the
+// block the solve left.
+struct TSteamLastQuestion {
+  bool used = false;
+  int32_t ice = 0;
+  int32_t kind1 = 0, kind2 = 0;
+  Extended value1 = 0, value2 = 0;
+  TDocumentSettingsRecord settings;
+  bool conversion = false;
+  std::array<Extended, 12> block{};
+
+  bool operator==(const TSteamLastQuestion&) const = default;
+};
+
 // A solved state kept for the property calls of equations (while
 // EosStateReuse is set), as the high-accuracy fluids keep theirs: its key
 // (the fluid and the arguments exactly as given, in the document's units)
@@ -185,6 +200,9 @@ struct TPropertiesState {
   // the ice flag of the object that computed it. 999 everywhere after a
   // failure.
   std::array<Extended, 12> SteamStateBlock{};
+  // The question the block was last solved for; the block answers only that
+  // question again, while it still holds the state it left.
+  TSteamLastQuestion SteamLastQuestion;
   // Null until the first steam object is created; then filled once.
   std::unique_ptr<TSteamNBSCoefficientRecord> SteamNBSCoefficients;
   // The saturated states SteamSatStateAtT kept, replaced in turn; forgotten

@@ -116,15 +116,23 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     std::swap(kind1, kind2);
     std::swap(value1, value2);
   }
-  // The same state again (in the document's units): the block answers. A
-  // (T, P) state is direct and always recomputed.
+  // The block answers the question it was solved for, asked again with the
+  // same values and units, while it still holds the state that question
+  // left. Another question whose values lie within a hair of the block's
+  // (an (h, s) taken from a (T, x) call) is solved: its search stops a last
+  // digit away from the block's state, and the answer would hang on what
+  // was asked before it. A (T, P) state is direct and always recomputed.
+  TSteamLastQuestion& last = PropertiesState.SteamLastQuestion;
   const auto& block = PropertiesState.SteamStateBlock;
-  if (block[kValidEntry] < 0 && std::lround(block[kIceEntry]) == iceFlag &&
-      std::fabs(value1 - block[static_cast<size_t>(kind1)]) < 1e-9L &&
-      std::fabs(value2 - block[static_cast<size_t>(kind2)]) < 1e-9L && !(kind1 == kKindT && kind2 == kKindP)) {
+  if (!(kind1 == kKindT && kind2 == kKindP) && last.used && block[kValidEntry] < 0 && last.ice == iceFlag &&
+      last.kind1 == kind1 && last.kind2 == kind2 && last.value1 == value1 && last.value2 == value2 &&
+      last.conversion == PropertiesState.UnitConversionEnabled &&
+      SamePropertyUnits(last.settings, ModelState.DocumentSettings) && last.block == block) {
     CoreState.CalcErrorCode = remembered;
     return;
   }
+  last = TSteamLastQuestion{};
+  const Extended givenValue1 = value1, givenValue2 = value2;
   PropertyToInternalUnits(kind1, value1);
   PropertyToInternalUnits(kind2, value2);
   if (NbsMolar()) {
@@ -144,6 +152,15 @@ void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended val
     PropertiesState.SteamStateBlock[static_cast<size_t>(kind)] = st.ByKind(kind);
   PropertiesState.SteamStateBlock[kValidEntry] = -1;
   PropertiesState.SteamStateBlock[kIceEntry] = iceFlag;
+  last = TSteamLastQuestion{true,
+                            iceFlag,
+                            kind1,
+                            kind2,
+                            givenValue1,
+                            givenValue2,
+                            ModelState.DocumentSettings,
+                            PropertiesState.UnitConversionEnabled,
+                            PropertiesState.SteamStateBlock};
 }
 
 Extended TSteamNBSSubstance::StateSlot(TPropertyArgumentRecord& a, int32_t wanted) {

@@ -19,8 +19,9 @@ void EmptySteamStateBlock();
 // A new document: entries 1..6 -999 and entry 10 zero.
 void ResetSteamStateBlockForNewDocument();
 
-// Validates the pair, reuses the block for a repeated state (never for
-// (T, P)), solves and fills the block. Errors 28, 201, 202, 203 and those
+// Validates the pair, reuses the block for the same question asked again
+// while the block still holds its state (never for (T, P)), solves and
+// fills the block. Errors 28, 201, 202, 203 and those
 // of the pair solvers stay in CalcErrorCode.
 void SolveSteamState(bool probe, uint8_t iceFlag, int32_t argCount, Extended value1, Extended value2, int32_t kind1,
                      int32_t kind2, int32_t wanted);

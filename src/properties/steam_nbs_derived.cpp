@@ -32,12 +32,15 @@ class SavedCall {
         count_(object.ArgCount),
         kinds_(object.ArgKind),
         args_(a),
-        block_(PropertiesState.SteamStateBlock) {}
+        block_(PropertiesState.SteamStateBlock),
+        last_(PropertiesState.SteamLastQuestion) {}
   ~SavedCall() {
     object_.ArgCount = count_;
     object_.ArgKind = kinds_;
     a_ = args_;
-    if (restoreBlock_) PropertiesState.SteamStateBlock = block_;
+    if (!restoreBlock_) return;
+    PropertiesState.SteamStateBlock = block_;
+    PropertiesState.SteamLastQuestion = last_;
   }
   SavedCall(const SavedCall&) = delete;
   SavedCall& operator=(const SavedCall&) = delete;
@@ -50,6 +53,7 @@ class SavedCall {
   std::array<int32_t, 4> kinds_;
   TPropertyArgumentRecord args_;
   std::array<Extended, 12> block_;
+  TSteamLastQuestion last_;
   bool restoreBlock_ = true;
 };
 

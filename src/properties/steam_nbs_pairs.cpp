@@ -1,6 +1,7 @@
 #include "properties/steam_nbs_pairs.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -131,11 +132,10 @@ struct SideOfSaturation {
 
 // T-secant at fixed P on the property of the given kind. Below the critical
 // pressure the search stays on the side of the saturation temperature Ts
-// that the start lies on, and in that side's phase: Ts comes from the
-// saturation-temperature equation, which lies some 0.03 K from where the
-// formulation's own Gibbs equality puts the line (at 101.325 kPa 99.975 C
-// against 100.001 C). Choosing the phase by the latter made a vapour a few
-// J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
+// (the formulation's own, by equal Gibbs functions) that the start lies on,
+// and in that side's phase: a phase chosen afresh at each trial by the
+// auxiliary saturation pressure, which lies near the line, made a vapour a
+// few J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
 TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start, Extended Ts = 0) {
   TSteamState st;
   const int32_t phase = Ts > 0 ? (start > Ts ? 1 : -1) : 0;
@@ -210,23 +210,64 @@ TSteamState SolveTAndQuality(Extended T, Extended x, bool ice) {
   return st;
 }
 
-// (P, h), (P, u), (P, s), (P, v).
+Extended Scale(int32_t kind, Extended value);
+// How far outside a saturated value a value may lie and be that value.
+constexpr Extended kSaturatedHair = 1e-9L;
+
+// The temperature at which the formulation's own saturation pressure (equal
+// Gibbs functions) is P (kPa), from the auxiliary equation's temperature
+// Ts. The auxiliary line runs up to 0.15 % of P from the formulation's (some
+// 0.03 K near 330 K): a two-phase state placed on it has neither the
+// pressure asked for at its temperature nor the temperature of the state
+// that has it. Newton's steps with the Clapeyron slope dPs/dT = (sg - sf) /
+// (vg - vf), exact on the formulation's own line, kept on the side of the
+// triple point (ice or liquid) and below the line's end that Ts lies on.
+Extended OwnSaturationTemperature(Extended P, Extended Ts) {
+  constexpr Extended kTriple = 273.15L, kSatEnd = 647.1421L;
+  const bool ice = Ts < kTriple;
+  Extended T = std::fmin(Ts, kSatEnd);
+  for (int32_t step = 0; step < 6; ++step) {
+    const TSteamSatState sat = SteamSatStateAtT(T);
+    if (NbsPairsErrorPending()) return T;
+    const Extended slope = (sat.sg - sat.sf) / (sat.vg - sat.vf);
+    if (!(slope > 0) || sat.P == P) break;
+    Extended next = T - (sat.P - P) / slope;
+    next = ice ? std::fmin(next, std::nextafter(kTriple, Extended(0))) : std::fmax(next, kTriple);
+    next = std::fmin(next, kSatEnd);
+    if (!std::isfinite(next) || next == T) break;
+    const bool last = std::fabs(next - T) <= 1e-13L * T;
+    T = next;
+    if (last) break;
+  }
+  return T;
+}
+
+// (P, h), (P, u), (P, s), (P, v). The secants start from the auxiliary
+// saturation temperature and stay on their side of the formulation's own.
 TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
   if (P >= 22050) return TemperatureSecant(P, kind, value, 400);
   TSteamState st;
   const Extended Ts = WaterSatTemperature(P);
   if (NbsPairsErrorPending()) return st;
-  const TSteamSatState sat = SteamSatStateAtT(Ts);
+  const Extended own = OwnSaturationTemperature(P, Ts);
+  if (NbsPairsErrorPending()) return st;
+  const TSteamSatState sat = SteamSatStateAtT(own);
   if (NbsPairsErrorPending()) return st;
   const Extended liquid = SatValue(sat, kind, false);
   const Extended vapour = SatValue(sat, kind, true);
-  if (value >= liquid && value <= vapour) {
-    MixtureAtT(Ts, (value - liquid) / (vapour - liquid), st);
+  // A saturated state's own value, asked back, may lie a rounding outside
+  // the ends found again at the same pressure: it is that saturated state,
+  // which the secants, held on their side of the line, could only approach.
+  const Extended hairL = kSaturatedHair * std::fmax(std::fabs(liquid), Scale(kind, liquid));
+  const Extended hairV = kSaturatedHair * std::fmax(std::fabs(vapour), Scale(kind, vapour));
+  if (value >= liquid - hairL && value <= vapour + hairV) {
+    const Extended x = (value - liquid) / (vapour - liquid);
+    MixtureAtT(own, std::fmin(std::fmax(x, Extended(0)), Extended(1)), st);
     st.P = P;
     return st;
   }
-  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, Ts);
-  return TemperatureSecant(P, kind, value, 1.1L * Ts, Ts);
+  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, own);
+  return TemperatureSecant(P, kind, value, 1.1L * Ts, own);
 }
 
 TSteamState SolvePAndQuality(Extended P, Extended x) {
@@ -243,6 +284,8 @@ TSteamState SolvePAndQuality(Extended P, Extended x) {
   if (CoreState.CalcErrorCode == kMsgAboveCriticalPoint) {
     T = kTc;
     CoreState.CalcErrorCode = 0;
+  } else if (!NbsPairsErrorPending()) {
+    T = OwnSaturationTemperature(P, T);
   }
   if (NbsPairsErrorPending()) return st;
   if (!MixtureAtT(T, x, st)) {
@@ -353,13 +396,27 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
   return st;
 }
 
-// How far a value of the state found may differ from the one asked for.
-// The secants meet their residuals to 1e-7 (kJ/kg, kJ/kg-K, m3/kg), which
-// at a given pressure leaves a liquid's volume within 1e-4 of itself; the
-// faults this check is for are off by far more. Energies and entropies are measured against R Tc and R, so that a value
-// near the reference state's zero is held to the same absolute accuracy as
-// any other.
-constexpr Extended kPairTolerance = 1e-3L;
+// How far a value of the state found may differ from the one asked for,
+// as a fraction of the value. The secants meet their residuals to 1e-7
+// (kJ/kg, kJ/kg-K, m3/kg), which at a given pressure leaves a liquid's
+// volume within 1e-4 of itself, so a volume is held to 1e-3. Energies and
+// entropies, met far closer, are held to 1e-5 and measured against R Tc and
+// R, so that a value near the reference state's zero is held to the same
+// absolute accuracy as any other: a state 0.03 K off the one asked for
+// (some 0.1 kJ/kg and 3e-4 kJ/kg-K) is refused. A pressure is the pair's
+// own input or the saturation pressure at the state's temperature, both
+// met to rounding.
+// A pair without T or P answers through a bracketed search along the
+// isotherms, where the volume places the state at once: its volume is held
+// to 1e-6, the density finder's own accuracy near 1000 MPa; a liquid 0.05 K
+// off at 700 MPa has its h and a volume 1e-4 off.
+Extended PairTolerance(int32_t kind, bool withoutTP) {
+  switch (kind) {
+    case kKindP: return 1e-9L;
+    case kKindV: return withoutTP ? 1e-6L : 1e-3L;
+    default: return 1e-5L;
+  }
+}
 
 Extended Scale(int32_t kind, Extended value) {
   switch (kind) {
@@ -373,22 +430,12 @@ Extended Scale(int32_t kind, Extended value) {
 // The values of the state found, evaluated again from its own state: under
 // the dome the mixture at its temperature and quality, elsewhere the state
 // at its temperature and pressure in its own phase (the pressure pairs keep
-// their temperature on the side of the auxiliary saturation temperature
-// they started on, which lies a few hundredths of a kelvin from the
-// formulation's own line, so a phase chosen afresh could be the other).
-// False when that evaluation fails.
+// their temperature on the side of the saturation line they started on, so
+// a phase chosen afresh by the auxiliary saturation pressure could be the
+// other). False when that evaluation fails.
 bool OwnValues(const TSteamState& st, TSteamState& own) {
   own = st;
-  if (st.x >= 0 && st.x <= 1) {
-    if (!MixtureAtT(st.T, st.x, own)) return false;
-    // The pressure pairs keep the given pressure at its auxiliary saturation
-    // temperature: on the auxiliary equation's line, which runs up to 0.15 %
-    // from the formulation's vapour pressure (near 315 K). Either line is
-    // the state's own.
-    const Extended auxiliary = 1000 * WaterSatPressure(st.T);
-    if (std::fabs(st.P - auxiliary) < std::fabs(st.P - own.P)) own.P = auxiliary;
-    return !NbsPairsErrorPending();
-  }
+  if (st.x >= 0 && st.x <= 1) return MixtureAtT(st.T, st.x, own) && !NbsPairsErrorPending();
   const int32_t phase = st.T < kTc ? (st.x == -100 ? -1 : 1) : 0;
   FromPointState(st.T, st.P, SteamStateAtTP(st.T, st.P, phase), own);
   return !NbsPairsErrorPending();
@@ -407,46 +454,63 @@ bool InnerAndOuter(int32_t kind1, int32_t kind2, int32_t& inner, int32_t& outer)
   }
 }
 
-// The state of a pair without T, P or x that the outer secant, started at
-// 100 kPa, missed (a liquid far above it, where the residual is flat, or a
-// step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
-// geometric steps of 23 %, each solving the inner pair, and every change
-// of sign of the outer residual closed by regula falsi, lowest first, until
-// one state has the pair. False with no error when none has.
-bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
-  int32_t inner = 0, outer = 0;
-  if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
-  const Extended innerValue = inner == kind1 ? value1 : value2;
-  const Extended outerTarget = outer == kind1 ? value1 : value2;
-  TSteamState st;
-  auto residual = [&](Extended P) {
-    st = SolvePAndProperty(P, inner, innerValue);
-    st.P = P;
-    return outerTarget - st.ByKind(outer);
-  };
-  constexpr int32_t kSteps = 100;
-  constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
-  Extended a = kFrom;
+// The melting temperature (K) of the ice that borders the liquid at P
+// (kPa), where it lies above the formulation's 273.16 K: ice V from 350.1
+// MPa and ice VI from 632.4 MPa, P/Pt = 1 - a (1 - (T/Tt)^b) with Tt
+// 256.164 K, a 1.18721, b 8 (V) and Tt 273.31 K, a 1.07476, b 4.6 (VI)
+// (IAPWS R14-08(2011), melting and sublimation pressures of ordinary water
+// substance). 0 below 350.1 MPa.
+Extended MeltingTemperature(Extended P) {
+  const Extended p = P / 1000;
+  if (p >= 632.4L) return 273.31L * std::pow(1 + (p / 632.4L - 1) / 1.07476L, 1 / 4.6L);
+  if (p >= 350.1L) return 256.164L * std::pow(1 + (p / 350.1L - 1) / 1.18721L, Extended(1) / 8);
+  return 0;
+}
+
+// A single-phase state below the melting line: the formulation, fitted to
+// the liquid, runs on into the ice's field at 350-1000 MPa, and there a
+// pair of h, u, s and v can have a second state (at 700 MPa, 290 K and
+// 275.65 K at 723 MPa have the same h and v).
+bool BelowMeltingLine(const TSteamState& st) { return !(st.x >= 0 && st.x <= 1) && st.T < MeltingTemperature(st.P); }
+
+// The first state with the pair along a scan: `residual` solves the state
+// at each point (leaving it in st) and gives the outer value's difference;
+// the points `point`(0 .. steps) are evaluated in turn, a point whose solve
+// fails is passed over, and every change of sign between two evaluated
+// neighbours is closed by IllinoisRoot, lowest first, until one root's state
+// has the pair (and, when liquidSide, does not lie below the melting line).
+// A root whose state has not is handed to `nearby`, which may find the
+// state close to it. A root is closed to the secants' 1e-7, or with
+// `exact` to the width of its bracket: along an isochore 1e-7 kJ/kg-K of s
+// is some 50 kPa of a liquid's pressure at 1000 MPa. False with no error
+// when none has.
+template <typename Residual, typename Point, typename Nearby>
+bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point point, int32_t steps, int32_t kind1,
+                           Extended value1, int32_t kind2, Extended value2, bool liquidSide, Nearby nearby,
+                           TSteamState& found, bool exact = false) {
+  TIllinoisLimits limits;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = exact ? 0 : kTolerance;
+  Extended a = point(0);
   CoreState.CalcErrorCode = 0;
   Extended fa = residual(a);
   bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
-  for (int32_t i = 1; i <= kSteps; ++i) {
-    const Extended b = kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps);
+  for (int32_t i = 1; i <= steps; ++i) {
+    const Extended b = point(i);
     CoreState.CalcErrorCode = 0;
     const Extended fb = residual(b);
     const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
     if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
-      TIllinoisLimits limits;
-      limits.RelativeWidth = 1e-15L;
-      limits.ResidualTolerance = kTolerance;
       const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
       if (!root.Failed) {
         CoreState.CalcErrorCode = 0;
         residual(root.X);
-        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
+        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2) &&
+            !(liquidSide && BelowMeltingLine(st))) {
           found = st;
           return true;
         }
+        if (!NbsPairsErrorPending() && nearby(st, found)) return true;
       }
     }
     a = b;
@@ -457,51 +521,99 @@ bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended va
   return false;
 }
 
+// No second look near a root.
+struct NoNearby {
+  bool operator()(const TSteamState&, TSteamState&) const { return false; }
+};
+
+// A pair with the volume near the temperature `near` that the outer secant
+// stopped at: its inner (P, v) search meets a liquid's volume only to some
+// 1e-4, and at 700 MPa that is 0.05 K. Along the isochore (T, v) gives the
+// state at once; 1 K either side is scanned in steps of 0.05 K, fine enough
+// for the two roots the formulation has 0.6 K apart where h has a minimum
+// along an isochore of the cold liquid at 700-1000 MPa.
+bool NearVolumePairState(int32_t kind1, Extended value1, Extended value2, Extended near, bool liquidSide,
+                         TSteamState& found) {
+  if (!(near >= 273.16L && near <= 1273.15L)) return false;
+  TSteamState st;
+  auto residual = [&](Extended T) {
+    st = SolveTAndProperty(T, kKindV, value2);
+    st.T = T;
+    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
+    return value1 - st.ByKind(kind1);
+  };
+  constexpr int32_t kSteps = 40;
+  const Extended from = std::fmax(near - 1, Extended(273.16L));
+  auto point = [from](int32_t i) { return from + Extended(2) * i / kSteps; };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kKindV, value2, liquidSide, NoNearby{},
+                               found, true);
+}
+
+// The state of a pair without T, P or x that the outer secant, started at
+// 100 kPa, missed (a liquid far above it, where the residual is flat, or a
+// step across the dome): the pressures from 1 Pa to 1e6 kPa scanned in
+// geometric steps of 23 %, each solving the inner pair.
+bool ScannedPairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool liquidSide,
+                      TSteamState& found) {
+  int32_t inner = 0, outer = 0;
+  if (!InnerAndOuter(kind1, kind2, inner, outer)) return false;
+  const Extended innerValue = inner == kind1 ? value1 : value2;
+  const Extended outerTarget = outer == kind1 ? value1 : value2;
+  TSteamState st;
+  auto residual = [&](Extended P) {
+    st = SolvePAndProperty(P, inner, innerValue);
+    st.P = P;
+    return outerTarget - st.ByKind(outer);
+  };
+  constexpr Extended kFrom = 1e-3L, kTo = 1e6L;
+  constexpr int32_t kSteps = 100;
+  auto point = [](int32_t i) { return i == 0 ? kFrom : kFrom * std::pow(kTo / kFrom, Extended(i) / kSteps); };
+  // A volume met only to the inner search's accuracy: the state close by.
+  auto nearby = [&](const TSteamState& at, TSteamState& near) {
+    return kind2 == kKindV && NearVolumePairState(kind1, value1, value2, at.T, liquidSide, near);
+  };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, liquidSide, nearby, found);
+}
+
 // A pair with the volume that the pressure scan missed: the cold liquid
 // near its density maximum (277 K), where (P, v) has two temperatures and
 // the inner solve takes the other one. At a fixed T the volume places the
 // state at once, and h, u and s rise with T along it, so the temperatures
 // of the formulation's range, 273.16 K to 1273.15 K, are scanned in 200
-// steps and every change of sign closed by regula falsi, lowest first.
-bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, TSteamState& found) {
+// steps.
+bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool liquidSide,
+                            TSteamState& found) {
   if (kind2 != kKindV || kind1 < kKindH) return false;
   TSteamState st;
   auto residual = [&](Extended T) {
     st = SolveTAndProperty(T, kKindV, value2);
     st.T = T;
+    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
     return value1 - st.ByKind(kind1);
   };
-  constexpr int32_t kSteps = 200;
   constexpr Extended kFrom = 273.16L, kTo = 1273.15L;
-  Extended a = kFrom;
-  CoreState.CalcErrorCode = 0;
-  Extended fa = residual(a);
-  bool haveA = !NbsPairsErrorPending() && std::isfinite(fa);
-  for (int32_t i = 1; i <= kSteps; ++i) {
-    const Extended b = kFrom + (kTo - kFrom) * i / kSteps;
+  constexpr int32_t kSteps = 200;
+  // The liquid's side of the melting line begins on the isochore where
+  // T - Tm(P(T, v)) turns positive: the scan starts there, so that a root
+  // just above the line is not lost in one step with the ice side's.
+  Extended from = kFrom;
+  if (liquidSide) {
+    auto aboveMelting = [&](Extended T) {
+      const TSteamState at = SolveTAndProperty(T, kKindV, value2);
+      return NbsPairsErrorPending() ? Extended(NAN) : T - MeltingTemperature(at.P);
+    };
     CoreState.CalcErrorCode = 0;
-    const Extended fb = residual(b);
-    const bool haveB = !NbsPairsErrorPending() && std::isfinite(fb);
-    if (haveA && haveB && (fa == 0 || (fa > 0) != (fb > 0))) {
-      TIllinoisLimits limits;
-      limits.RelativeWidth = 1e-15L;
-      limits.ResidualTolerance = kTolerance;
-      const TIllinoisRoot root = IllinoisRoot(residual, a, fa, b, fb, limits);
-      if (!root.Failed) {
-        CoreState.CalcErrorCode = 0;
-        residual(root.X);
-        if (!NbsPairsErrorPending() && SteamStateHasPair(st, kind1, value1, kind2, value2)) {
-          found = st;
-          return true;
-        }
-      }
+    TIllinoisLimits limits;
+    limits.RelativeWidth = 1e-15L;
+    Extended crossing = 0;
+    if (!(aboveMelting(kFrom) > 0) && FirstBracketedRoot(aboveMelting, kFrom, kTo, kSteps, limits, crossing)) {
+      from = crossing + 1e-9L;
     }
-    a = b;
-    fa = fb;
-    haveA = haveB;
+    CoreState.CalcErrorCode = 0;
   }
-  CoreState.CalcErrorCode = 0;
-  return false;
+  auto point = [from](int32_t i) { return from + (kTo - from) * i / kSteps; };
+  return FirstScannedPairState(residual, st, point, kSteps, kind1, value1, kind2, value2, liquidSide, NoNearby{}, found,
+                               true);
 }
 
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
@@ -560,7 +672,7 @@ bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t k
     if (!std::isfinite(own.ByKind(kind)) || !std::isfinite(st.ByKind(kind))) return false;
   }
   auto agrees = [&](int32_t kind, Extended value) {
-    return std::fabs(own.ByKind(kind) - value) <= kPairTolerance * Scale(kind, value);
+    return std::fabs(own.ByKind(kind) - value) <= PairTolerance(kind, kind1 >= kKindH) * Scale(kind, value);
   };
   return agrees(kind1, value1) && agrees(kind2, value2);
 }
@@ -579,15 +691,26 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
     CoreState.CalcErrorCode = kind1 >= kKindH ? kMsgHsNoConvergence : kMsgPropertyNoConvergence;
   }
   // A pair without T, P or x the outer secant did not settle on gets one
-  // bracketed search over the pressures before it is refused.
-  if (checked && kind1 >= kKindH && CoreState.CalcErrorCode == kMsgHsNoConvergence) {
+  // bracketed search before it is refused: over the pressures, or for a
+  // pair with the volume first along the isotherms, where (T, v) gives the
+  // state without a search. A state below the melting line is the answer
+  // only when the liquid has none.
+  const bool solid = checked && kind1 >= kKindH && CoreState.CalcErrorCode <= 0 && BelowMeltingLine(st);
+  if (checked && kind1 >= kKindH && (CoreState.CalcErrorCode == kMsgHsNoConvergence || solid)) {
     TSteamState found;
-    if (ScannedPairState(kind1, value1, kind2, value2, found) ||
-        ScannedVolumePairState(kind1, value1, kind2, value2, found)) {
-      CoreState.CalcErrorCode = 0;
-      return found;
+    for (const bool liquidSide : {true, false}) {
+      if (!liquidSide && solid) break;
+      const bool scanned =
+          kind2 == kKindV ? NearVolumePairState(kind1, value1, value2, st.T, liquidSide, found) ||
+                                ScannedVolumePairState(kind1, value1, kind2, value2, liquidSide, found) ||
+                                ScannedPairState(kind1, value1, kind2, value2, liquidSide, found)
+                          : ScannedPairState(kind1, value1, kind2, value2, liquidSide, found);
+      if (scanned) {
+        CoreState.CalcErrorCode = 0;
+        return found;
+      }
     }
-    CoreState.CalcErrorCode = kMsgHsNoConvergence;
+    CoreState.CalcErrorCode = solid ? 0 : kMsgHsNoConvergence;
   }
   return st;
 }

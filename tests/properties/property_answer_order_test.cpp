@@ -284,12 +284,6 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
       std::unique_ptr<TSubstanceBase> o = Fresh(f.fluid);
       ASSERT_NE(o, nullptr);
       int32_t differing = 0;
-      // NBS steam still answers a pair within 1e-9 of its state block from
-      // that block: its two-phase (h, s), (h, v) and (u, v) searches, asked
-      // afresh, stop a few hundredths of a kelvin off the state the block
-      // holds, so the block's rule stays until they meet it. As drawn is
-      // asked of every other family.
-      if (order == &drawn && std::string(f.fluid) == "Steam_NBS") continue;
       for (const size_t i : *order) {
         const TAnswer got = Ask(*o, qs[i]);
         if (Same(got, alone[i])) continue;

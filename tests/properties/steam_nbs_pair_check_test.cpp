@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,10 +129,11 @@ TEST(SteamPairCheck, NearSaturationAndTcEveryAnswerHasItsValues) {
 }
 
 // The check itself: a state with the pair's values passes, one off by 1 %
-// or evaluated in the other phase fails, and a two-phase answer of a
-// pressure pair, which keeps the given pressure at the auxiliary equation's
-// saturation temperature (0.14 % from the formulation's vapour pressure at
-// 315 K), passes; the error code is left as it was.
+// or evaluated in the other phase fails, and so does a two-phase state with
+// the given pressure at the auxiliary equation's saturation temperature
+// (0.14 % from the formulation's vapour pressure at 315 K, 0.03 K off the
+// state that has it); the error code is left as it was. A pressure pair's
+// two-phase answer lies on the formulation's own line.
 TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
   TSteamState vapour = Solve(kT, 500, kP, 1000);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
@@ -142,6 +145,9 @@ TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
   stretched.x = -100;
   TSteamState shifted = mixture;
   shifted.P *= 1.005L;
+  TSteamState auxiliary = Solve(kT, WaterSatTemperature(ps), kX, 0.5L);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  auxiliary.P = ps;
   struct TCase {
     const char* name;
     TSteamState state;
@@ -158,14 +164,15 @@ TEST(SteamPairCheck, AStateWithOtherValuesIsRefused) {
       {"mixture (P, h)", mixture, kP, kH, mixture.P, mixture.h, true},
       {"mixture, P off the line", shifted, kP, kH, shifted.P, mixture.h, false},
       {"mixture, s 1 % off", mixture, kH, kS, mixture.h, 1.01L * mixture.s, false},
+      {"mixture on the auxiliary line", auxiliary, kP, kH, ps, auxiliary.h, false},
   };
   for (const TCase& c : cases) {
     CoreState.CalcErrorCode = 0;
     EXPECT_EQ(SteamStateHasPair(c.state, c.k1, c.v1, c.k2, c.v2), c.passes) << c.name;
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.name;
   }
-  EXPECT_LT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 2e-3);
-  EXPECT_GT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 1e-3);
+  EXPECT_LT(std::fabs(mixture.P / SteamSatStateAtT(mixture.T).P - 1), 1e-12);
+  EXPECT_GT(std::fabs(auxiliary.P / SteamSatStateAtT(auxiliary.T).P - 1), 1e-3);
 }
 
 // Pairs asked of published states: the IAPWS-IF97 verification values
@@ -211,6 +218,94 @@ TEST(SteamPairCheck, PairsOfPublishedStatesGiveTheirTemperatureAndPressure) {
       // rarefied vapour at 700 K, 0.6 K along its isobar.
       EXPECT_NEAR(double(got.T), double(p.T), 1.0);
       EXPECT_NEAR(double(got.P / p.P), 1, 5e-3);
+    }
+  }
+}
+
+// Saturated and two-phase states asked back by every pair give the state
+// itself: its temperature, quality and the formulation's saturation
+// pressure at it (the oracle is the (T, x) call). Found by the seeded
+// generator: vapour at 7.7-16.9 MPa by (P, h) and (P, s) ended in 210, cold
+// vapour by (h, s) and (u, s) in 213, and every pressure pair put the
+// mixture at 328.594 K 0.03 K low. A saturated liquid is asked by the
+// pairs with T or P only: its (h, v), (u, s) and the like barely change
+// with pressure, and a compressed liquid a few kPa above has them too.
+TEST(SteamPairCheck, SaturatedStatesComeBackFromEveryPair) {
+  struct TCase {
+    Extended T, x;
+  };
+  const TCase cases[] = {{565.197298L, 1}, {598.009324L, 1}, {617.062161L, 1}, {625, 1},   {273.885831L, 1},
+                         {309.606118L, 1}, {328.594L, 0.784L}, {504.436115L, 0.0796122L}, {444.150016L, 0},
+                         {582.885531L, 0}};
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kStride = 3;  // a sample under the sanitizers
+#else
+  constexpr size_t kStride = 1;
+#endif
+  for (size_t i = 0; i < std::size(cases); i += kStride) {
+    const TCase& c = cases[i];
+    const TSteamState st = Solve(kT, c.T, kX, c.x);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(c.T);
+    for (const auto& pair : kPairs) {
+      const int32_t k1 = pair[0], k2 = pair[1];
+      if (c.x == 0 && k1 != kT && k1 != kP) continue;
+      TSteamState given = st;
+      const TSteamState got = Solve(k1, given.ByKind(k1), k2, given.ByKind(k2));
+      const std::string what = std::to_string(double(c.T)) + " K, x " + std::to_string(double(c.x)) + " by (" +
+                               kKind[k1] + ", " + kKind[k2] + ")";
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << what;
+      // The outer searches meet s and h to 1e-7, some 1e-5 K; a state at
+      // an end of the dome may come back as the phase a hair beyond it.
+      EXPECT_NEAR(double(got.T), double(c.T), 1e-4) << what;
+      const bool beyond = (c.x == 1 && got.x == 100) || (c.x == 0 && got.x == -100);
+      if (!beyond) {
+        EXPECT_NEAR(double(got.x), double(c.x), 1e-5) << what;
+      }
+      EXPECT_NEAR(double(got.P / st.P), 1, 1e-5) << what;
+    }
+  }
+}
+
+// The cold liquid at 700-1000 MPa, where the formulation runs on past the
+// melting line into the field of ice VI: along an isochore h, u and s turn
+// over, so a pair of them with v has a second state, below the melting
+// line. Asked back by (h, v), (u, v) and (s, v), a liquid must come back
+// itself (the volume pairs' inner search met v only to 1e-4 and stopped
+// 0.07 K off at 330 K; at 290 and 298 K they gave the state below the
+// line); a state drawn below the line gives the liquid's state with its
+// values, the branch the formulation was fitted to, where the liquid has
+// one, else itself. The melting line: ice
+// VI, P/Pt = 1 - 1.07476 (1 - (T/Tt)^4.6), Tt 273.31 K, Pt 632.4 MPa
+// (IAPWS R14-08(2011)).
+TEST(SteamPairCheck, VolumePairsOfTheColdLiquidAtGigapascalPressures) {
+  auto melting = [](Extended P) { return 273.31L * std::pow(1 + (P / 632400 - 1) / 1.07476L, 1 / 4.6L); };
+  struct TCase {
+    Extended T, P;
+  };
+  const TCase cases[] = {{330, 700000}, {290, 700000}, {298, 760000}, {274, 700000}};
+  for (const TCase& c : cases) {
+    const TSteamState st = Solve(kT, c.T, kP, c.P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const bool liquid = c.T > melting(c.P);
+    for (const int32_t k1 : {kH, kU, kS}) {
+      const std::string what = std::to_string(double(c.T)) + " K, " + std::to_string(double(c.P)) + " kPa by (" +
+                               kKind[k1] + ", v)";
+      TSteamState given = st;
+      const TSteamState got = Solve(k1, given.ByKind(k1), kV, st.v);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << what;
+      if (liquid) {
+        EXPECT_NEAR(double(got.T), double(c.T), 1e-4) << what;
+        EXPECT_NEAR(double(got.P / c.P), 1, 1e-6) << what;
+      } else {
+        // (u, v) and (s, v) have no liquid state there: the state itself.
+        if (std::fabs(got.T - c.T) > 1e-4L) {
+          EXPECT_GT(got.T, melting(got.P)) << what;
+        }
+        TSteamState again;
+        ASSERT_TRUE(Evaluate(got, again)) << what;
+        EXPECT_NEAR(double(again.v / st.v), 1, 1e-6) << what;
+        EXPECT_NEAR(double(again.ByKind(k1)), double(given.ByKind(k1)), 1e-5 * (k1 == kS ? kR : kR * kTc)) << what;
+      }
     }
   }
 }

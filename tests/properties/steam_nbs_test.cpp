@@ -180,9 +180,11 @@ TEST_F(SteamTest, SaturatedStatesInEnglishUnits) {
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Enthalpy, kT, 212, kX, 1), 1150.29L, 0.5L);
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Volume, kT, 212, kX, 1), 26.779L, 0.05L);
   EXPECT_NEAR(Call(*steam, &TSubstanceBase::Pressure, kT, 212, kX, 1), 14.696L, 0.005L);
-  // From P the auxiliary saturation equation gives 373.1246 K = 211.954 F,
-  // with IAPWS-95's normal boiling point (373.1243 K).
-  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 14.696L, kX, 1), 211.954L, 0.01L);
+  // From P the state on the formulation's own saturation line: 212 F at
+  // 1 atm, the normal boiling point of its temperature scale (IPTS-68,
+  // 100 C; NBS/NRC Steam Tables, 1984), not the auxiliary saturation
+  // equation's 211.954 F.
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 14.696L, kX, 1), 212, 0.005L);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
@@ -260,37 +262,41 @@ TEST_F(SteamTest, InternalEnergyBelowTheLiquidGivesACompressedLiquid) {
   EXPECT_GT(PropertiesState.SteamStateBlock[2], 3.54L);  // above the saturation pressure
 }
 
-// The saturation temperature at 101.325 kPa comes from the auxiliary
-// equation (373.1246 K) and the mixture from the saturated states there.
+// The mixture at 101.325 kPa lies at the formulation's own saturation
+// temperature there (373.1508 K, where its Gibbs functions are equal; the
+// auxiliary saturation equation gives 373.1246 K, at which the
+// formulation's saturation pressure is 101.23 kPa), with the quality from
+// the saturated states at it.
 TEST_F(SteamTest, PressureAndEnthalpyInTheDome) {
   auto steam = Steam("Steam");
   const Extended T = Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kH, 2000);
-  EXPECT_NEAR(T, WaterSatTemperature(101.325L), 1e-12L);
-  const Extended x = PropertiesState.SteamStateBlock[7];
   const TSteamSatState sat = SteamSatStateAtT(T);
+  EXPECT_NEAR(sat.P, 101.325L, 1e-9L);
+  EXPECT_NEAR(T, 373.1508L, 1e-4L);
+  const Extended x = PropertiesState.SteamStateBlock[7];
   EXPECT_NEAR(x, (2000 - sat.hf) / (sat.hg - sat.hf), 1e-12L);
   EXPECT_EQ(PropertiesState.SteamStateBlock[2], 101.325L);
 }
 
-// The (P, x) pair at 101.325 kPa is evaluated at 373.1246 K, where the
-// formulation's own saturation pressure is 101.23 kPa: against IAPWS-95 at
-// 101.325 kPa (vg 1.6732011 m3/kg, hf 419.0577 kJ/kg, sf 1.306921 kJ/kg-K)
-// vg is about 0.11 % high and hf and sf about 0.025 % low.
+// The (P, x) pair at 101.325 kPa is evaluated at the formulation's own
+// saturation temperature: 373.15 K within 1 mK (IPTS-68's normal boiling
+// point, 100 C; NBS/NRC Steam Tables, 1984). Against IAPWS-95 at 101.325
+// kPa (vg 1.6732011 m3/kg, hf 419.0577 kJ/kg, sf 1.306921 kJ/kg-K) vg is
+// about 0.02 % high and hf and sf within 0.003 %.
 TEST_F(SteamTest, PressureAndQualityAtOneAtmosphere) {
   auto steam = Steam("Steam");
-  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kX, 0), 373.1246L, 1e-4L);
+  EXPECT_NEAR(Call(*steam, &TSubstanceBase::Temperature, kP, 101.325L, kX, 0), 373.15L, 1e-3L);
   const TSteamSatState sat = SteamSatStateAtT(PropertiesState.SteamStateBlock[1]);
-  EXPECT_NEAR(sat.P, 101.23L, 0.01L);
+  EXPECT_NEAR(sat.P, 101.325L, 1e-9L);
   const Extended hf = Call(*steam, &TSubstanceBase::Enthalpy, kP, 101.325L, kX, 0);
   const Extended sf = Call(*steam, &TSubstanceBase::Entropy, kP, 101.325L, kX, 0);
   const Extended vg = Call(*steam, &TSubstanceBase::Volume, kP, 101.325L, kX, 1);
   EXPECT_EQ(hf, sat.hf);
   EXPECT_EQ(sf, sat.sf);
   EXPECT_EQ(vg, sat.vg);
-  EXPECT_LT(Relative(vg, 1.6732011L), 1.2e-3L);
-  EXPECT_GT(vg, 1.6732011L);
-  EXPECT_LT(Relative(hf, 419.0577L), 3e-4L);
-  EXPECT_LT(Relative(sf, 1.306921L), 3e-4L);
+  EXPECT_LT(Relative(vg, 1.6732011L), 3e-4L);
+  EXPECT_LT(Relative(hf, 419.0577L), 5e-5L);
+  EXPECT_LT(Relative(sf, 1.306921L), 5e-5L);
 }
 
 // Just above the vapour line the (P, h) search stays in the vapour. The
@@ -328,19 +334,31 @@ TEST_F(SteamTest, IceAndWaterAtThePointOfFusion) {
   EXPECT_NEAR(hWater, 0, 0.05L);
 }
 
+// The block answers only the question it was solved for, asked again, while
+// it holds the state that question left. A marker put into the block and
+// into the record of that question shows whether a call solved again.
 TEST_F(SteamTest, RepeatedStatesComeFromTheBlockExceptTP) {
   auto steam = Steam("Steam");
+  auto mark = [](size_t entry) {
+    PropertiesState.SteamStateBlock[entry] = 12345;
+    PropertiesState.SteamLastQuestion.block[entry] = 12345;
+  };
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  // A marker in the block shows whether the next call solved again.
-  PropertiesState.SteamStateBlock[4] = 12345;
+  mark(4);
   EXPECT_EQ(Call(*steam, &TSubstanceBase::IntEnergy, kH, 3000, kP, 500), 12345);
+  // A value a hair off (within 1e-9 of the block's) is another question.
+  EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000 + 1e-10L), 12345);
+  // The block changed since (by a derived property's neighbour, say): solved again.
+  Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
+  PropertiesState.SteamStateBlock[4] = 12345;
+  EXPECT_NE(Call(*steam, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
   Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500);
-  PropertiesState.SteamStateBlock[3] = 12345;
+  mark(3);
   EXPECT_NE(Call(*steam, &TSubstanceBase::Enthalpy, kT, 500, kP, 500), 12345);
   // Ice does not reuse a state that Steam computed.
   auto ice = Steam("Ice");
   Call(*steam, &TSubstanceBase::Temperature, kP, 500, kH, 3000);
-  PropertiesState.SteamStateBlock[4] = 12345;
+  mark(4);
   EXPECT_NE(Call(*ice, &TSubstanceBase::IntEnergy, kP, 500, kH, 3000), 12345);
 }
 

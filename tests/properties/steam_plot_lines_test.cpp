@@ -223,7 +223,9 @@ TEST_F(SteamPlotLinesTest, IsobarsOfTheFirstFamily) {
   ASSERT_EQ(ts.PointCount, 22);
   EXPECT_NEAR(D(ts.CurveX[0]), kSat101.sf, kTol_s);
   EXPECT_NEAR(D(ts.CurveX[1]), kSat101.sg, kTol_s);
-  EXPECT_NEAR(D(ts.CurveY[0]), kSat101.T, 0.02);
+  // The formulation's own saturation line, on its temperature scale
+  // (IPTS-68: 373.15 K at 1 atm), lies 0.027 K above IAPWS-95's (ITS-90).
+  EXPECT_NEAR(D(ts.CurveY[0]), kSat101.T, 0.03);
   EXPECT_NEAR(D(ts.CurveY[21]), 647.134 + 0.8 * 367.134, 1e-3);  // Ttop
   // The vapour points in equal steps of s from sg.
   const double ds = D(ts.CurveX[2] - ts.CurveX[1]);
