@@ -78,7 +78,7 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
       own.P = -1;
       return own;
     }
-    TwoPhaseAtTX(o, SaturatedStates(o, w.T), w.T, w.x, own);
+    TwoPhaseAtTX(o, SaturatedStatesOf(o, w), w.T, w.x, own);
     return own;
   }
   // The saturation line a state is judged by is the one the saturated
@@ -268,6 +268,7 @@ bool eos_pairs::EosTwoPhaseStateOfPair(TGeneralEosSubstance& o, int32_t kind1, E
     const Extended y2l = ValueOfKind(sat.liquid, kind2), y2v = ValueOfKind(sat.vapor, kind2);
     const Extended x = y2v != y2l ? (value2 - y2l) / (y2v - y2l) : NAN;
     TwoPhaseAtTX(o, sat, T, x, trial);
+    KeepSaturatedPair(trial, T, sat);
   };
   auto value = [&](Extended T) {
     return OrNone([&] {
@@ -310,8 +311,10 @@ bool EosFindSaturatedState(TGeneralEosSubstance& o, int32_t kind1, Extended valu
     }
     if (ErrorPending() || !(T >= o.TMin && T < o.TCrit)) continue;
     TEosWorkState found;
-    TwoPhaseAtTX(o, SaturatedStates(o, T), T, x, found);
+    const TSaturatedPair sat = SaturatedStates(o, T);
+    TwoPhaseAtTX(o, sat, T, x, found);
     if (ErrorPending()) continue;
+    KeepSaturatedPair(found, T, sat);
     if (EosStateHasPair(o, kind1, value1, kind2, value2, found)) {
       if (Closely(o, kind1, Pick(found, kind1), value1) && Closely(o, kind2, Pick(found, kind2), value2)) {
         CoreState.CalcErrorCode = error;

@@ -358,11 +358,13 @@ void SolveStateTY(TGeneralEosSubstance& o, int32_t kind, Extended T, Extended y,
       // A mixture: the state of (T, x) at the quality that has y.
       const Extended x = kind == kU ? QualityOfEnergyAtT(o, sat, T, y) : yv > yl ? (y - yl) / (yv - yl) : 1;
       TwoPhaseAtTX(o, sat, T, x, w);
+      KeepSaturatedPair(w, T, sat);
       return;
     }
     if (yl <= y && y <= yv) {
       const Extended x = yv > yl ? (y - yl) / (yv - yl) : 1;
       auto mix = [&](Extended a, Extended b) { return a + x * (b - a); };
+      KeepSaturatedPair(w, T, sat);
       w.T = T;
       w.P = sat.vapor.P;
       w.x = x;
@@ -442,6 +444,9 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     if (yl <= y && y <= yv) {
       const Extended x = yv > yl ? (y - yl) / (yv - yl) : 1;
       auto mix = [&](Extended a, Extended b) { return a + x * (b - a); };
+      // At one saturation temperature l and g are the saturated pair of
+      // the state's T, evaluated as SaturatedStates evaluates it.
+      if (Tl == Tv) KeepSaturatedPair(w, Tl, TSaturatedPair{l, g});
       w.P = P;
       w.x = x;
       w.T = mix(Tl, Tv);

@@ -469,7 +469,11 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
   if (ErrorPending()) return;
   // Below the pressure of the triple point there is no liquid: a
   // saturation temperature below TMin is no state of the fluid.
-  if (!InsideRange(o, TEosWorkState{T, P, 0, 0, 0, 0, x})) {
+  TEosWorkState saturated;
+  saturated.T = T;
+  saturated.P = P;
+  saturated.x = x;
+  if (!InsideRange(o, saturated)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }

@@ -129,6 +129,14 @@ TEosPoint StateFromTauDeltaAtPressure(TGeneralEosSubstance& object, Extended tau
 
 struct TEosWorkState {
   Extended T = 0, P = 0, v = 0, u = 0, h = 0, s = 0, x = 0;
+  // The saturated liquid and vapour at exactly saturatedAt (0: none), as
+  // the solver that found this state evaluated them on its way there
+  // without an error: the check evaluates a two-phase state again from the
+  // saturated states of its T, and reads these when saturatedAt is T
+  // rather than evaluating the same two states a second time. They belong
+  // to this one solve and never reach the next call.
+  Extended saturatedAt = 0;
+  TEosPoint saturatedLiquid, saturatedVapor;
 };
 void SolveStateTP(TGeneralEosSubstance& object, Extended T, Extended P, TEosWorkState& w);
 void SolveStateTV(TGeneralEosSubstance& object, Extended T, Extended v, TEosWorkState& w);
