@@ -96,7 +96,9 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
   auto beyond = [](Extended p, Extended line) { return std::fabs(p - line) > 1e-6L * line + 1e-3L; };
   if (below) {
     if (w.x == 100 && w.P > pDew && beyond(w.P, pDew)) own.P = -1;
-    const Extended pBubble = SaturationPressureAt(o, w.T, 0, w.P);
+    // A pure fluid has one vapour pressure: its bubble pressure is the dew
+    // pressure just read (an error met on the way fails the check anyway).
+    const Extended pBubble = o.TwoPhaseDewPressure == 0 ? pDew : SaturationPressureAt(o, w.T, 0, w.P);
     if (w.x == -100 && w.P < pBubble && beyond(w.P, pBubble)) own.P = -1;
   }
   return own;
