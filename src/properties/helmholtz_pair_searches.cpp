@@ -429,12 +429,25 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     const Extended Tl = FinishedSatTemperature(o, P, 0, tlStart);
     const Extended Tv = o.TwoPhaseDewPressure == 1 ? FinishedSatTemperature(o, P, 1, tvStart) : Tl;
     if (ErrorPending()) return;
-    auto saturated = [&](Extended T, bool liquid) {
-      return StateFromTauDelta(o, o.TCrit / T, (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit);
+    // Each saturated state in the two halves of StateFromTauDelta: its
+    // energies are evaluated only where they are read. A liquid below the
+    // saturated liquid's value reads none of the vapour's, and a Newton
+    // start only its T and v.
+    struct TSaturatedSide {
+      Extended tau, delta;
+      TEosPointPhase phase;
     };
-    const TEosPoint l = saturated(Tl, true);
-    const TEosPoint g = saturated(Tv, false);
+    auto saturated = [&](Extended T, bool liquid) {
+      const Extended tau = o.TCrit / T;
+      const Extended delta = (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit;
+      return TSaturatedSide{tau, delta, PointPhase(o, tau, delta)};
+    };
+    const TSaturatedSide liquidSide = saturated(Tl, true);
+    const TEosPoint l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
+    const TSaturatedSide vaporSide = saturated(Tv, false);
     const Extended yl = ValueOfKind(l, kind);
+    TEosPoint g;
+    if (!(y < yl)) g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
       if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending())
@@ -471,8 +484,8 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     }
     if (PropertiesState.EosPairNewton) {
       const bool liquid = label < 0;
-      const TEosPoint start = liquid ? (Tl == tlStart ? l : saturated(tlStart, true))
-                                     : (Tv == tvStart ? g : saturated(tvStart, false));
+      const TEosPointPhase start = liquid ? (Tl == tlStart ? liquidSide : saturated(tlStart, true)).phase
+                                          : (Tv == tvStart ? vaporSide : saturated(tvStart, false)).phase;
       if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
       CoreState.CalcErrorCode = 0;
     }

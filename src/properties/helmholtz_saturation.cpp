@@ -591,55 +591,73 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   return T3;
 }
 
-TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delta) {
-  TEosPoint p;
-  p.P = p.u = p.h = p.s = -999;
-  p.T = o.TCrit / tau;
+TEosPointPhase PointPhase(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  TEosPointPhase phase;
+  phase.T = o.TCrit / tau;
   const Extended rho = delta / o.VCrit;
-  p.v = 1 / rho;
+  phase.v = 1 / rho;
+  const Extended T = phase.T;
+  if (!InTwoPhaseRange(o, T)) return phase;
+  const Extended vl = 1 / o.SatLiquidDensity(T);
+  if (std::fabs((phase.v - vl) / vl) < 1e-9L) {
+    phase.kind = TEosPointPhase::kSaturated;
+    phase.P = SaturationPressure(o, T, 0);
+    return phase;
+  }
+  const Extended vv = 1 / o.SatVaporDensity(T);
+  if (std::fabs(phase.v - vv) < 1e-9L) {
+    phase.kind = TEosPointPhase::kSaturated;
+    phase.P = SaturationPressure(o, T, 1);
+    return phase;
+  }
+  if (vl <= phase.v && phase.v <= vv) {
+    phase.kind = TEosPointPhase::kTwoPhase;
+    phase.vl = vl;
+    phase.vv = vv;
+    phase.x = vv <= vl ? 1 : (phase.v - vl) / (vv - vl);
+    phase.P = SaturationPressure(o, T, phase.x);
+    phase.pBubble = phase.pDew = phase.P;
+    if (o.TwoPhaseDewPressure == 1) {
+      phase.pBubble = SaturationPressure(o, T, 0);
+      phase.pDew = SaturationPressure(o, T, 1);
+    }
+  }
+  return phase;
+}
+
+TEosPoint PointOfPhase(TGeneralEosSubstance& o, Extended tau, Extended delta, const TEosPointPhase& phase) {
+  if (phase.kind == TEosPointPhase::kSinglePhase) return SinglePhasePoint(o, tau, delta);
+  TEosPoint p;
+  p.T = phase.T;
+  p.v = phase.v;
+  p.P = phase.P;
   const Extended T = p.T;
-  auto fill = [&](Extended P, Extended d) {
-    const TEosEnergies e = EnergiesFromHelmholtz(o, tau, d, T, P);
-    p.P = P;
+  if (phase.kind == TEosPointPhase::kSaturated) {
+    const TEosEnergies e = EnergiesFromHelmholtz(o, tau, o.VCrit / p.v, T, p.P);
     p.u = e.u;
     p.h = e.h;
     p.s = e.s;
-  };
-  if (InTwoPhaseRange(o, T)) {
-    const Extended vl = 1 / o.SatLiquidDensity(T);
-    if (std::fabs((p.v - vl) / vl) < 1e-9L) {
-      fill(SaturationPressure(o, T, 0), o.VCrit / p.v);
-      return p;
-    }
-    const Extended vv = 1 / o.SatVaporDensity(T);
-    if (std::fabs(p.v - vv) < 1e-9L) {
-      fill(SaturationPressure(o, T, 1), o.VCrit / p.v);
-      return p;
-    }
-    if (vl <= p.v && p.v <= vv) {
-      const Extended x = vv <= vl ? 1 : (p.v - vl) / (vv - vl);
-      const Extended P = SaturationPressure(o, T, x);
-      if (o.TwoPhaseDewPressure == 1) {
-        // A mixture's saturated ends carry its bubble and dew pressures:
-        // h is weighed between them, as the state of given T and x is.
-        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, SaturationPressure(o, T, 0));
-        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, SaturationPressure(o, T, 1));
-        p.P = P;
-        p.h = (1 - x) * l.h + x * v.h;
-        p.s = (1 - x) * l.s + x * v.s;
-        p.u = p.h - P * p.v;
-        return p;
-      }
-      const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, P);
-      const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, P);
-      p.P = P;
-      p.u = (1 - x) * l.u + x * v.u;
-      p.s = (1 - x) * l.s + x * v.s;
-      p.h = P * p.v + p.u;
-      return p;
-    }
+    return p;
   }
-  return SinglePhasePoint(o, tau, delta);
+  const Extended x = phase.x;
+  const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / phase.vl, T, phase.pBubble);
+  const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / phase.vv, T, phase.pDew);
+  if (o.TwoPhaseDewPressure == 1) {
+    // A mixture's saturated ends carry its bubble and dew pressures:
+    // h is weighed between them, as the state of given T and x is.
+    p.h = (1 - x) * l.h + x * v.h;
+    p.s = (1 - x) * l.s + x * v.s;
+    p.u = p.h - p.P * p.v;
+    return p;
+  }
+  p.u = (1 - x) * l.u + x * v.u;
+  p.s = (1 - x) * l.s + x * v.s;
+  p.h = p.P * p.v + p.u;
+  return p;
+}
+
+TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return PointOfPhase(o, tau, delta, PointPhase(o, tau, delta));
 }
 
 TEosPoint StateFromTauDeltaAtPressure(TGeneralEosSubstance& o, Extended tau, Extended delta, Extended P,
