@@ -85,7 +85,7 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
   // states and the (T, P) solver stand on: near TCrit the vapour pressure
   // weighed with the equation's own, which the ancillary alone misses by
   // more than the solves' 0.001 kPa.
-  const Extended pDew = below ? SaturationPressureAt(o, w.T, 1, w.P) : 0;
+  const Extended pDew = below ? DewPressureOf(o, w) : 0;
   const TEosPoint p = StateFromTauDeltaAtPressure(o, o.TCrit / w.T, o.VCrit / w.v, w.P, pDew);
   TakePoint(p, own);
   // The saturation solves meet the vapour pressure to 0.001 kPa; a liquid

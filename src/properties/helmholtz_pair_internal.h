@@ -70,6 +70,21 @@ inline TSaturatedPair SaturatedStatesOf(TGeneralEosSubstance& o, const TEosWorkS
   return SaturatedStates(o, w.T);
 }
 
+// Files pSat, SaturationPressureAt(T, 1, P) read without an error and with
+// none pending, with the state w a solver found at T and P.
+inline void KeepVaporPressure(TEosWorkState& w, Extended T, Extended P, Extended pSat) {
+  w.vaporPressureT = T;
+  w.vaporPressureP = P;
+  w.vaporPressure = pSat;
+}
+
+// SaturationPressureAt(w.T, 1, w.P): the value its solver kept for exactly
+// that temperature and pressure, or read now.
+inline Extended DewPressureOf(TGeneralEosSubstance& o, const TEosWorkState& w) {
+  if (w.vaporPressureT == w.T && w.vaporPressureP == w.P && w.T > 0) return w.vaporPressure;
+  return SaturationPressureAt(o, w.T, 1, w.P);
+}
+
 // The two-phase state at T and quality x on the saturated pair of T, as (T,
 // x) defines it: h, s and v weighed by x, P the saturation pressure at x
 // (a mixture's lies between its bubble and dew pressures), u = h - P v. For

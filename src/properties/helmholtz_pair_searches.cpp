@@ -165,7 +165,9 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   // the fluid, though it meets both values (hydrogen's equation has such a
   // branch beyond its liquid at 40 MPa).
   if (!(evaluate(tau, delta).j11 > 0)) return false;
+  const bool cleanBefore = !ErrorPending();
   const Extended pSat = T < Tc ? SaturationPressureAt(o, T, 1, P) : 0;
+  const bool pSatClean = cleanBefore && !ErrorPending();
   if (!supercritical) {
     // The side it started on: below the critical temperature a liquid lies
     // above the vapour pressure and a vapour below it, as the (T, P)
@@ -183,6 +185,7 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   state.h = state.u + P * state.v;
   const Extended yFound = ValueOfKind(TEosPoint{state.T, state.P, state.v, state.u, state.h, state.s}, kind);
   if (ErrorPending() || !(std::fabs(y - yFound) < kFineTolerance)) return false;
+  if (pSatClean && T < Tc) KeepVaporPressure(state, T, P, pSat);
   w = state;
   // Above PCrit a state below TCrit is the compressed liquid, as (T, P)
   // labels it.

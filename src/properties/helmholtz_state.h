@@ -155,6 +155,10 @@ struct TEosWorkState {
   // to this one solve and never reach the next call.
   Extended saturatedAt = 0;
   TEosPoint saturatedLiquid, saturatedVapor;
+  // SaturationPressureAt(T, 1, P) at exactly vaporPressureT and
+  // vaporPressureP (vaporPressureT 0: none), read by the solver without an
+  // error: the check of a one-phase state reads the same vapour pressure.
+  Extended vaporPressureT = 0, vaporPressureP = 0, vaporPressure = 0;
 };
 void SolveStateTP(TGeneralEosSubstance& object, Extended T, Extended P, TEosWorkState& w);
 void SolveStateTV(TGeneralEosSubstance& object, Extended T, Extended v, TEosWorkState& w);
