@@ -23,6 +23,8 @@ constexpr Extended kSmallPositiveDensity = 5e-7L;
 struct TSatRefinement {
   Extended rho = 0;
   bool converged = false;
+  // The slope of the pressure over the secant's last step, dP/drho.
+  Extended slope = 0;
 };
 
 // r(rho) = (1 + delta alphaR_delta) R T rho - P_sat: the equation's pressure
@@ -41,13 +43,14 @@ TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extende
   for (int32_t count = 1;; ++count) {
     const Extended r1 = residual(rho1);
     if (r1 == r0) return {start, false};
+    const Extended slope = (r1 - r0) / (rho1 - rho0);
     Extended rho2 = rho1 - r1 * (rho1 - rho0) / (r1 - r0);
     if (rho2 < 0) rho2 = kSmallPositiveDensity;
     rho0 = rho1;
     r0 = r1;
     rho1 = rho2;
     if (count > 15) return {start, false};
-    if (std::fabs(r1) < 0.001L) return {rho2, true};
+    if (std::fabs(r1) < 0.001L) return {rho2, true, slope};
   }
 }
 
@@ -248,7 +251,17 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   // flat there) the start density stands when it lies on its side of the
   // critical density, as it does without convergence anywhere; one on the
   // other side is refused.
-  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && OnItsBranch(o, T, rho, X))) {
+  // Below 0.9 TCrit the falling stretch of the loop lies far from both
+  // saturated densities: a root the secant reached with the pressure rising
+  // over its last step, a fraction of a per cent wide, is on the branch of
+  // its side, and only its side is tested. Nearer TCrit, and after a falling
+  // step, the slope at the root itself is evaluated, a full evaluation of
+  // the equation.
+  auto onItsBranch = [&] {
+    if (T < 0.9L * o.TCrit && refined.slope > 0) return OnItsSide(o, rho, X);
+    return OnItsBranch(o, T, rho, X);
+  };
+  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && onItsBranch())) {
     Extended branch = 0;
     if (BranchSatDensity(o, T, start, X, branch) && OnItsSide(o, branch, X)) {
       rho = branch;
