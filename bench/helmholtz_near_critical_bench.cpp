@@ -6,10 +6,12 @@
 // - near: 0.90 to 0.999 TCrit, the last tenth below TCrit, where the
 //   saturation reads the equation's own phase equilibrium;
 // - far: 0.65 to 0.85 TCrit (above RC318's lowest temperature).
-// The (P, h) sweep takes the enthalpies of the crossing sweep's ends.
+// The (P, h) sweeps take the enthalpies at 0.3 PCrit of each stretch's ends:
+// across the saturation temperature and its two-phase states for the
+// crossing and near ones, mostly the compressed liquid for the far one.
 // The state caches are cleared before every call, as after a recompile:
 // each call is a solve. The near sweep should cost no more than 1.5 times
-// the far one.
+// the far one, by (T, P) and by (P, h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,11 +60,11 @@ void BM_NearCriticalTP(benchmark::State& state, const char* fluid, TStretch s) {
   bench::RatePerSecond(state);
 }
 
-void BM_NearCriticalPh(benchmark::State& state, const char* fluid) {
+void BM_NearCriticalPh(benchmark::State& state, const char* fluid, TStretch s) {
   auto o = bench::MakeSubstance(fluid);
   const Extended tCrit = o->T_crit(), P = 0.3L * o->P_crit();
-  const Extended hLow = Call(*o, 1, kCrossing.from * tCrit, 2, P, false);
-  const Extended hHigh = Call(*o, 1, kCrossing.to * tCrit, 2, P, false);
+  const Extended hLow = Call(*o, 1, s.from * tCrit, 2, P, false);
+  const Extended hHigh = Call(*o, 1, s.to * tCrit, 2, P, false);
   int32_t i = 0;
   for (auto _ : state) {
     const Extended h = hLow + (hHigh - hLow) * static_cast<Extended>(i) / (kPoints - 1);
@@ -77,7 +79,9 @@ void BM_NearCriticalPh(benchmark::State& state, const char* fluid) {
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_crossing, fluid, kCrossing); \
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_near, fluid, kNear);         \
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_far, fluid, kFar);           \
-  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_crossing, fluid)
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_crossing, fluid, kCrossing); \
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_near, fluid, kNear);         \
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_far, fluid, kFar)
 
 VOQ_NEAR_CRITICAL(neon, "Neon");
 VOQ_NEAR_CRITICAL(xenon, "Xenon");

@@ -78,14 +78,14 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
       own.P = -1;
       return own;
     }
-    TwoPhaseAtTX(o, SaturatedStates(o, w.T), w.T, w.x, own);
+    TwoPhaseAtTX(o, SaturatedStatesOf(o, w), w.T, w.x, own);
     return own;
   }
   // The saturation line a state is judged by is the one the saturated
   // states and the (T, P) solver stand on: near TCrit the vapour pressure
   // weighed with the equation's own, which the ancillary alone misses by
   // more than the solves' 0.001 kPa.
-  const Extended pDew = below ? SaturationPressureAt(o, w.T, 1, w.P) : 0;
+  const Extended pDew = below ? DewPressureOf(o, w) : 0;
   const TEosPoint p = StateFromTauDeltaAtPressure(o, o.TCrit / w.T, o.VCrit / w.v, w.P, pDew);
   TakePoint(p, own);
   // The saturation solves meet the vapour pressure to 0.001 kPa; a liquid
@@ -96,7 +96,9 @@ TEosWorkState OwnValues(TGeneralEosSubstance& o, const TEosWorkState& w) {
   auto beyond = [](Extended p, Extended line) { return std::fabs(p - line) > 1e-6L * line + 1e-3L; };
   if (below) {
     if (w.x == 100 && w.P > pDew && beyond(w.P, pDew)) own.P = -1;
-    const Extended pBubble = SaturationPressureAt(o, w.T, 0, w.P);
+    // A pure fluid has one vapour pressure: its bubble pressure is the dew
+    // pressure just read (an error met on the way fails the check anyway).
+    const Extended pBubble = o.TwoPhaseDewPressure == 0 ? pDew : SaturationPressureAt(o, w.T, 0, w.P);
     if (w.x == -100 && w.P < pBubble && beyond(w.P, pBubble)) own.P = -1;
   }
   return own;
@@ -198,62 +200,49 @@ bool StateAlongIsochore(TGeneralEosSubstance& o, int32_t kind1, Extended value1,
   return ScanForRoot(value, o.TMin, o.TMax, 64, true, ScanTolerance(kind1, value1), accept);
 }
 
-// The state of a pair of the pressure with h, u, s or v: along the isobar
-// from TMin to TMax each rises with the temperature on either side of the
-// saturation temperature, where it steps up (a two-phase value is the pair
-// solver's). A scan over (T, P) states brackets a state the temperature
-// search missed (a vapour below the pressure of the triple point, where
-// the saturation temperature lies below TMin).
-bool StateAlongIsobar(TGeneralEosSubstance& o, Extended P, int32_t kind2, Extended value2, TEosWorkState& w) {
+// The state of a pair of T or P (kind1, held at value1) with the value2 of
+// h, u, s or v (kind2), by a scan over (T, P) states along the line it
+// holds; a state the pair searches missed lies between two of them.
+// - The isobar, from TMin to TMax: each of h, u, s and v rises with the
+//   temperature on either side of the saturation temperature, where it
+//   steps up (a two-phase value is the pair solver's). It finds a state the
+//   temperature search missed (a vapour below the pressure of the triple
+//   point, where the saturation temperature lies below TMin).
+// - The isotherm, from 1e-6 kPa to PMax, for a single phase with h, u or s:
+//   each moves one way with the pressure on either side of the vapour
+//   pressure (the liquid's h and u rise with it, its s falls; the vapour's
+//   likewise one way each). By (T, P), not by the density: a liquid
+//   compressed a little above a low vapour pressure may lie within the
+//   saturated liquid's volume as the ancillaries give it (ethane's at 93 K
+//   and 0.012 kPa), where a state at a density reads as two-phase.
+bool StateAlongTPLine(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2, Extended value2,
+                      TEosWorkState& w) {
+  const bool isobar = kind1 == kP;
   TEosWorkState trial;
-  auto solve = [&](Extended T) {
+  auto solve = [&](Extended along) {
     trial = TEosWorkState{};
-    SolveStateTP(o, T, P, trial);
+    if (isobar) {
+      SolveStateTP(o, along, value1, trial);
+    } else {
+      SolveStateTP(o, value1, along, trial);
+    }
   };
-  auto value = [&](Extended T) {
+  auto value = [&](Extended along) {
     return OrNone([&] {
-      solve(T);
+      solve(along);
       return ValueOfKind(TEosPoint{trial.T, trial.P, trial.v, trial.u, trial.h, trial.s}, kind2) - value2;
     });
   };
-  auto accept = [&](Extended T) {
+  auto accept = [&](Extended along) {
     CoreState.CalcErrorCode = 0;
-    solve(T);
-    if (ErrorPending() || !EosStateHasPair(o, kP, P, kind2, value2, trial)) return false;
+    solve(along);
+    if (ErrorPending() || !EosStateHasPair(o, kind1, value1, kind2, value2, trial)) return false;
     w = trial;
     return true;
   };
-  return ScanForRoot(value, o.TMin, o.TMax, 64, true, ScanTolerance(kind2, value2), accept);
-}
-
-// The single-phase state of T with h, u or s: along the isotherm each
-// moves one way with the pressure on either side of the vapour pressure
-// (the liquid's h and u rise with it, its s falls; the vapour's likewise
-// one way each), so that a scan over (T, P) states from 1e-6 kPa to PMax
-// brackets it. By (T, P), not by the density: a liquid compressed a little
-// above a low vapour pressure may lie within the saturated liquid's volume
-// as the ancillaries give it (ethane's at 93 K and 0.012 kPa), where a
-// state at a density reads as two-phase.
-bool StateAlongIsotherm(TGeneralEosSubstance& o, Extended T, int32_t kind2, Extended value2, TEosWorkState& w) {
-  TEosWorkState trial;
-  auto solve = [&](Extended P) {
-    trial = TEosWorkState{};
-    SolveStateTP(o, T, P, trial);
-  };
-  auto value = [&](Extended P) {
-    return OrNone([&] {
-      solve(P);
-      return ValueOfKind(TEosPoint{trial.T, trial.P, trial.v, trial.u, trial.h, trial.s}, kind2) - value2;
-    });
-  };
-  auto accept = [&](Extended P) {
-    CoreState.CalcErrorCode = 0;
-    solve(P);
-    if (ErrorPending() || !EosStateHasPair(o, kT, T, kind2, value2, trial)) return false;
-    w = trial;
-    return true;
-  };
-  return ScanForRoot(value, 1e-6L, o.PMax, 96, true, ScanTolerance(kind2, value2), accept);
+  const Extended tolerance = ScanTolerance(kind2, value2);
+  if (isobar) return ScanForRoot(value, o.TMin, o.TMax, 64, true, tolerance, accept);
+  return ScanForRoot(value, 1e-6L, o.PMax, 96, true, tolerance, accept);
 }
 
 }  // namespace
@@ -268,6 +257,7 @@ bool eos_pairs::EosTwoPhaseStateOfPair(TGeneralEosSubstance& o, int32_t kind1, E
     const Extended y2l = ValueOfKind(sat.liquid, kind2), y2v = ValueOfKind(sat.vapor, kind2);
     const Extended x = y2v != y2l ? (value2 - y2l) / (y2v - y2l) : NAN;
     TwoPhaseAtTX(o, sat, T, x, trial);
+    KeepSaturatedPair(trial, T, sat);
   };
   auto value = [&](Extended T) {
     return OrNone([&] {
@@ -310,8 +300,10 @@ bool EosFindSaturatedState(TGeneralEosSubstance& o, int32_t kind1, Extended valu
     }
     if (ErrorPending() || !(T >= o.TMin && T < o.TCrit)) continue;
     TEosWorkState found;
-    TwoPhaseAtTX(o, SaturatedStates(o, T), T, x, found);
+    const TSaturatedPair sat = SaturatedStates(o, T);
+    TwoPhaseAtTX(o, sat, T, x, found);
     if (ErrorPending()) continue;
+    KeepSaturatedPair(found, T, sat);
     if (EosStateHasPair(o, kind1, value1, kind2, value2, found)) {
       if (Closely(o, kind1, Pick(found, kind1), value1) && Closely(o, kind2, Pick(found, kind2), value2)) {
         CoreState.CalcErrorCode = error;
@@ -331,13 +323,13 @@ bool EosFindSaturatedState(TGeneralEosSubstance& o, int32_t kind1, Extended valu
   TEosWorkState found;
   bool scanned = false;
   if (kind1 == kP) {
-    scanned = StateAlongIsobar(o, value1, kind2, value2, found);
+    scanned = StateAlongTPLine(o, kP, value1, kind2, value2, found);
     // A two-phase state lies where the isobar's (T, P) states step over it.
     if (!scanned && kind2 == kV) scanned = StateAlongIsochore(o, kP, value1, value2, found);
   } else if (kind2 == kV && kind1 != kT) {
     scanned = StateAlongIsochore(o, kind1, value1, value2, found);
   } else if (kind1 == kT && kind2 != kV) {
-    scanned = StateAlongIsotherm(o, value1, kind2, value2, found);
+    scanned = StateAlongTPLine(o, kT, value1, kind2, value2, found);
   } else if (kind2 == kS) {
     scanned = EosTwoPhaseStateOfPair(o, kind1, value1, kind2, value2, found);
   }

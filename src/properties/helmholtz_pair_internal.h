@@ -54,6 +54,37 @@ inline TSaturatedPair SaturatedStates(TGeneralEosSubstance& o, Extended T) {
   return pair;
 }
 
+// Files sat, the saturated pair of T evaluated without an error, with the
+// state w a solver found at T, for the check that evaluates w again.
+inline void KeepSaturatedPair(TEosWorkState& w, Extended T, const TSaturatedPair& sat) {
+  if (ErrorPending()) return;
+  w.saturatedAt = T;
+  w.saturatedLiquid = sat.liquid;
+  w.saturatedVapor = sat.vapor;
+}
+
+// SaturatedStates at w.T: the pair its solver kept for exactly that
+// temperature, the same values a fresh evaluation gives, or evaluated now.
+inline TSaturatedPair SaturatedStatesOf(TGeneralEosSubstance& o, const TEosWorkState& w) {
+  if (w.saturatedAt == w.T && w.T > 0) return TSaturatedPair{w.saturatedLiquid, w.saturatedVapor};
+  return SaturatedStates(o, w.T);
+}
+
+// Files pSat, SaturationPressureAt(T, 1, P) read without an error and with
+// none pending, with the state w a solver found at T and P.
+inline void KeepVaporPressure(TEosWorkState& w, Extended T, Extended P, Extended pSat) {
+  w.vaporPressureT = T;
+  w.vaporPressureP = P;
+  w.vaporPressure = pSat;
+}
+
+// SaturationPressureAt(w.T, 1, w.P): the value its solver kept for exactly
+// that temperature and pressure, or read now.
+inline Extended DewPressureOf(TGeneralEosSubstance& o, const TEosWorkState& w) {
+  if (w.vaporPressureT == w.T && w.vaporPressureP == w.P && w.T > 0) return w.vaporPressure;
+  return SaturationPressureAt(o, w.T, 1, w.P);
+}
+
 // The two-phase state at T and quality x on the saturated pair of T, as (T,
 // x) defines it: h, s and v weighed by x, P the saturation pressure at x
 // (a mixture's lies between its bubble and dew pressures), u = h - P v. For

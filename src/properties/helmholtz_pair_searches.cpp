@@ -165,7 +165,9 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   // the fluid, though it meets both values (hydrogen's equation has such a
   // branch beyond its liquid at 40 MPa).
   if (!(evaluate(tau, delta).j11 > 0)) return false;
+  const bool cleanBefore = !ErrorPending();
   const Extended pSat = T < Tc ? SaturationPressureAt(o, T, 1, P) : 0;
+  const bool pSatClean = cleanBefore && !ErrorPending();
   if (!supercritical) {
     // The side it started on: below the critical temperature a liquid lies
     // above the vapour pressure and a vapour below it, as the (T, P)
@@ -183,6 +185,7 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
   state.h = state.u + P * state.v;
   const Extended yFound = ValueOfKind(TEosPoint{state.T, state.P, state.v, state.u, state.h, state.s}, kind);
   if (ErrorPending() || !(std::fabs(y - yFound) < kFineTolerance)) return false;
+  if (pSatClean && T < Tc) KeepVaporPressure(state, T, P, pSat);
   w = state;
   // Above PCrit a state below TCrit is the compressed liquid, as (T, P)
   // labels it.
@@ -354,11 +357,13 @@ void SolveStateTY(TGeneralEosSubstance& o, int32_t kind, Extended T, Extended y,
       // A mixture: the state of (T, x) at the quality that has y.
       const Extended x = kind == kU ? QualityOfEnergyAtT(o, sat, T, y) : yv > yl ? (y - yl) / (yv - yl) : 1;
       TwoPhaseAtTX(o, sat, T, x, w);
+      KeepSaturatedPair(w, T, sat);
       return;
     }
     if (yl <= y && y <= yv) {
       const Extended x = yv > yl ? (y - yl) / (yv - yl) : 1;
       auto mix = [&](Extended a, Extended b) { return a + x * (b - a); };
+      KeepSaturatedPair(w, T, sat);
       w.T = T;
       w.P = sat.vapor.P;
       w.x = x;
@@ -423,12 +428,25 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     const Extended Tl = FinishedSatTemperature(o, P, 0, tlStart);
     const Extended Tv = o.TwoPhaseDewPressure == 1 ? FinishedSatTemperature(o, P, 1, tvStart) : Tl;
     if (ErrorPending()) return;
-    auto saturated = [&](Extended T, bool liquid) {
-      return StateFromTauDelta(o, o.TCrit / T, (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit);
+    // Each saturated state in the two halves of StateFromTauDelta: its
+    // energies are evaluated only where they are read. A liquid below the
+    // saturated liquid's value reads none of the vapour's, and a Newton
+    // start only its T and v.
+    struct TSaturatedSide {
+      Extended tau, delta;
+      TEosPointPhase phase;
     };
-    const TEosPoint l = saturated(Tl, true);
-    const TEosPoint g = saturated(Tv, false);
+    auto saturated = [&](Extended T, bool liquid) {
+      const Extended tau = o.TCrit / T;
+      const Extended delta = (liquid ? o.SatLiquidDensity(T) : o.SatVaporDensity(T)) * o.VCrit;
+      return TSaturatedSide{tau, delta, PointPhase(o, tau, delta)};
+    };
+    const TSaturatedSide liquidSide = saturated(Tl, true);
+    const TEosPoint l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
+    const TSaturatedSide vaporSide = saturated(Tv, false);
     const Extended yl = ValueOfKind(l, kind);
+    TEosPoint g;
+    if (!(y < yl)) g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
       if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending())
@@ -438,6 +456,9 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     if (yl <= y && y <= yv) {
       const Extended x = yv > yl ? (y - yl) / (yv - yl) : 1;
       auto mix = [&](Extended a, Extended b) { return a + x * (b - a); };
+      // At one saturation temperature l and g are the saturated pair of
+      // the state's T, evaluated as SaturatedStates evaluates it.
+      if (Tl == Tv) KeepSaturatedPair(w, Tl, TSaturatedPair{l, g});
       w.P = P;
       w.x = x;
       w.T = mix(Tl, Tv);
@@ -462,8 +483,8 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     }
     if (PropertiesState.EosPairNewton) {
       const bool liquid = label < 0;
-      const TEosPoint start = liquid ? (Tl == tlStart ? l : saturated(tlStart, true))
-                                     : (Tv == tvStart ? g : saturated(tvStart, false));
+      const TEosPointPhase start = liquid ? (Tl == tlStart ? liquidSide : saturated(tlStart, true)).phase
+                                          : (Tv == tvStart ? vaporSide : saturated(tvStart, false)).phase;
       if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
       CoreState.CalcErrorCode = 0;
     }

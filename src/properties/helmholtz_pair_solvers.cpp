@@ -292,9 +292,11 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   // last 0.7 %) the isotherm has no loop: one phase, searched for as above
   // TCrit, though its label still follows the vapour pressure.
   const bool twoPhase = InTwoPhaseRange(o, T);
+  const bool cleanBefore = !ErrorPending();
   if (T < o.TCrit && !twoPhase) pSat = SaturationPressureAt(o, T, 1, P);
+  if (twoPhase) pSat = SaturationPressureAt(o, T, 1, P);
+  const bool pSatClean = cleanBefore && !ErrorPending();
   if (twoPhase) {
-    pSat = SaturationPressureAt(o, T, 1, P);
     if (std::fabs(P - pSat) < 1e-7L) {
       CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
       return;
@@ -382,6 +384,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   TakePoint(StateFromTauDeltaAtPressure(o, tau, delta, P, pSat), w);
   w.P = P;
   w.x = 100;
+  if (pSatClean && T < o.TCrit) KeepVaporPressure(w, T, P, pSat);
   // Below TCrit a state above the vapour pressure is the compressed liquid
   // whatever its pressure: beyond PCrit the density goes on from the
   // liquid's without a break, and the transport correlations must go on
@@ -469,7 +472,11 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
   if (ErrorPending()) return;
   // Below the pressure of the triple point there is no liquid: a
   // saturation temperature below TMin is no state of the fluid.
-  if (!InsideRange(o, TEosWorkState{T, P, 0, 0, 0, 0, x})) {
+  TEosWorkState saturated;
+  saturated.T = T;
+  saturated.P = P;
+  saturated.x = x;
+  if (!InsideRange(o, saturated)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }

@@ -23,6 +23,8 @@ constexpr Extended kSmallPositiveDensity = 5e-7L;
 struct TSatRefinement {
   Extended rho = 0;
   bool converged = false;
+  // The slope of the pressure over the secant's last step, dP/drho.
+  Extended slope = 0;
 };
 
 // r(rho) = (1 + delta alphaR_delta) R T rho - P_sat: the equation's pressure
@@ -41,13 +43,14 @@ TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extende
   for (int32_t count = 1;; ++count) {
     const Extended r1 = residual(rho1);
     if (r1 == r0) return {start, false};
+    const Extended slope = (r1 - r0) / (rho1 - rho0);
     Extended rho2 = rho1 - r1 * (rho1 - rho0) / (r1 - r0);
     if (rho2 < 0) rho2 = kSmallPositiveDensity;
     rho0 = rho1;
     r0 = r1;
     rho1 = rho2;
     if (count > 15) return {start, false};
-    if (std::fabs(r1) < 0.001L) return {rho2, true};
+    if (std::fabs(r1) < 0.001L) return {rho2, true, slope};
   }
 }
 
@@ -248,7 +251,17 @@ Extended RefineSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, E
   // flat there) the start density stands when it lies on its side of the
   // critical density, as it does without convergence anywhere; one on the
   // other side is refused.
-  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && OnItsBranch(o, T, rho, X))) {
+  // Below 0.9 TCrit the falling stretch of the loop lies far from both
+  // saturated densities: a root the secant reached with the pressure rising
+  // over its last step, a fraction of a per cent wide, is on the branch of
+  // its side, and only its side is tested. Nearer TCrit, and after a falling
+  // step, the slope at the root itself is evaluated, a full evaluation of
+  // the equation.
+  auto onItsBranch = [&] {
+    if (T < 0.9L * o.TCrit && refined.slope > 0) return OnItsSide(o, rho, X);
+    return OnItsBranch(o, T, rho, X);
+  };
+  if (T < o.TCrit && CoreState.CalcErrorCode <= 0 && !(refined.converged && onItsBranch())) {
     Extended branch = 0;
     if (BranchSatDensity(o, T, start, X, branch) && OnItsSide(o, branch, X)) {
       rho = branch;
@@ -591,55 +604,73 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   return T3;
 }
 
-TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delta) {
-  TEosPoint p;
-  p.P = p.u = p.h = p.s = -999;
-  p.T = o.TCrit / tau;
+TEosPointPhase PointPhase(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  TEosPointPhase phase;
+  phase.T = o.TCrit / tau;
   const Extended rho = delta / o.VCrit;
-  p.v = 1 / rho;
+  phase.v = 1 / rho;
+  const Extended T = phase.T;
+  if (!InTwoPhaseRange(o, T)) return phase;
+  const Extended vl = 1 / o.SatLiquidDensity(T);
+  if (std::fabs((phase.v - vl) / vl) < 1e-9L) {
+    phase.kind = TEosPointPhase::kSaturated;
+    phase.P = SaturationPressure(o, T, 0);
+    return phase;
+  }
+  const Extended vv = 1 / o.SatVaporDensity(T);
+  if (std::fabs(phase.v - vv) < 1e-9L) {
+    phase.kind = TEosPointPhase::kSaturated;
+    phase.P = SaturationPressure(o, T, 1);
+    return phase;
+  }
+  if (vl <= phase.v && phase.v <= vv) {
+    phase.kind = TEosPointPhase::kTwoPhase;
+    phase.vl = vl;
+    phase.vv = vv;
+    phase.x = vv <= vl ? 1 : (phase.v - vl) / (vv - vl);
+    phase.P = SaturationPressure(o, T, phase.x);
+    phase.pBubble = phase.pDew = phase.P;
+    if (o.TwoPhaseDewPressure == 1) {
+      phase.pBubble = SaturationPressure(o, T, 0);
+      phase.pDew = SaturationPressure(o, T, 1);
+    }
+  }
+  return phase;
+}
+
+TEosPoint PointOfPhase(TGeneralEosSubstance& o, Extended tau, Extended delta, const TEosPointPhase& phase) {
+  if (phase.kind == TEosPointPhase::kSinglePhase) return SinglePhasePoint(o, tau, delta);
+  TEosPoint p;
+  p.T = phase.T;
+  p.v = phase.v;
+  p.P = phase.P;
   const Extended T = p.T;
-  auto fill = [&](Extended P, Extended d) {
-    const TEosEnergies e = EnergiesFromHelmholtz(o, tau, d, T, P);
-    p.P = P;
+  if (phase.kind == TEosPointPhase::kSaturated) {
+    const TEosEnergies e = EnergiesFromHelmholtz(o, tau, o.VCrit / p.v, T, p.P);
     p.u = e.u;
     p.h = e.h;
     p.s = e.s;
-  };
-  if (InTwoPhaseRange(o, T)) {
-    const Extended vl = 1 / o.SatLiquidDensity(T);
-    if (std::fabs((p.v - vl) / vl) < 1e-9L) {
-      fill(SaturationPressure(o, T, 0), o.VCrit / p.v);
-      return p;
-    }
-    const Extended vv = 1 / o.SatVaporDensity(T);
-    if (std::fabs(p.v - vv) < 1e-9L) {
-      fill(SaturationPressure(o, T, 1), o.VCrit / p.v);
-      return p;
-    }
-    if (vl <= p.v && p.v <= vv) {
-      const Extended x = vv <= vl ? 1 : (p.v - vl) / (vv - vl);
-      const Extended P = SaturationPressure(o, T, x);
-      if (o.TwoPhaseDewPressure == 1) {
-        // A mixture's saturated ends carry its bubble and dew pressures:
-        // h is weighed between them, as the state of given T and x is.
-        const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, SaturationPressure(o, T, 0));
-        const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, SaturationPressure(o, T, 1));
-        p.P = P;
-        p.h = (1 - x) * l.h + x * v.h;
-        p.s = (1 - x) * l.s + x * v.s;
-        p.u = p.h - P * p.v;
-        return p;
-      }
-      const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / vl, T, P);
-      const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / vv, T, P);
-      p.P = P;
-      p.u = (1 - x) * l.u + x * v.u;
-      p.s = (1 - x) * l.s + x * v.s;
-      p.h = P * p.v + p.u;
-      return p;
-    }
+    return p;
   }
-  return SinglePhasePoint(o, tau, delta);
+  const Extended x = phase.x;
+  const TEosEnergies l = EnergiesFromHelmholtz(o, tau, o.VCrit / phase.vl, T, phase.pBubble);
+  const TEosEnergies v = EnergiesFromHelmholtz(o, tau, o.VCrit / phase.vv, T, phase.pDew);
+  if (o.TwoPhaseDewPressure == 1) {
+    // A mixture's saturated ends carry its bubble and dew pressures:
+    // h is weighed between them, as the state of given T and x is.
+    p.h = (1 - x) * l.h + x * v.h;
+    p.s = (1 - x) * l.s + x * v.s;
+    p.u = p.h - p.P * p.v;
+    return p;
+  }
+  p.u = (1 - x) * l.u + x * v.u;
+  p.s = (1 - x) * l.s + x * v.s;
+  p.h = p.P * p.v + p.u;
+  return p;
+}
+
+TEosPoint StateFromTauDelta(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return PointOfPhase(o, tau, delta, PointPhase(o, tau, delta));
 }
 
 TEosPoint StateFromTauDeltaAtPressure(TGeneralEosSubstance& o, Extended tau, Extended delta, Extended P,

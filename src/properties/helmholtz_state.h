@@ -112,6 +112,24 @@ struct TEosPoint {
 // The full state at tau and delta; inside the saturation dome (by the
 // saturated volumes at T < TCrit) the two-phase mixture. No quality.
 TEosPoint StateFromTauDelta(TGeneralEosSubstance& object, Extended tau, Extended delta);
+// StateFromTauDelta in two halves. PointPhase reads everything of the
+// saturation the state depends on (the saturated densities and vapour
+// pressures, with the errors they raise), and gives T and v; PointOfPhase
+// then evaluates the equation's energies, which read no saturation and
+// raise no error. A solver that needs only a point's T and v, or its
+// energies only on one road, takes the first half alone and the second
+// where it needs it: the same state, the same errors, one evaluation less.
+struct TEosPointPhase {
+  static constexpr int32_t kSinglePhase = 0, kSaturated = 1, kTwoPhase = 2;
+  int32_t kind = kSinglePhase;
+  Extended T = 0, v = 0;
+  // Saturated: the saturation pressure of its side. Two-phase: the
+  // pressure at x, the saturated volumes and the bubble and dew pressures
+  // (a pure fluid's both P).
+  Extended P = 0, x = 0, vl = 0, vv = 0, pBubble = 0, pDew = 0;
+};
+TEosPointPhase PointPhase(TGeneralEosSubstance& object, Extended tau, Extended delta);
+TEosPoint PointOfPhase(TGeneralEosSubstance& object, Extended tau, Extended delta, const TEosPointPhase& phase);
 // StateFromTauDelta of a point a solver found at the pressure P (to its
 // tolerance), pSat being SatPressure(T, 1) at its temperature (any value
 // at or above TCrit). A pure fluid's point whose P lies off pSat by more
@@ -129,6 +147,18 @@ TEosPoint StateFromTauDeltaAtPressure(TGeneralEosSubstance& object, Extended tau
 
 struct TEosWorkState {
   Extended T = 0, P = 0, v = 0, u = 0, h = 0, s = 0, x = 0;
+  // The saturated liquid and vapour at exactly saturatedAt (0: none), as
+  // the solver that found this state evaluated them on its way there
+  // without an error: the check evaluates a two-phase state again from the
+  // saturated states of its T, and reads these when saturatedAt is T
+  // rather than evaluating the same two states a second time. They belong
+  // to this one solve and never reach the next call.
+  Extended saturatedAt = 0;
+  TEosPoint saturatedLiquid, saturatedVapor;
+  // SaturationPressureAt(T, 1, P) at exactly vaporPressureT and
+  // vaporPressureP (vaporPressureT 0: none), read by the solver without an
+  // error: the check of a one-phase state reads the same vapour pressure.
+  Extended vaporPressureT = 0, vaporPressureP = 0, vaporPressure = 0;
 };
 void SolveStateTP(TGeneralEosSubstance& object, Extended T, Extended P, TEosWorkState& w);
 void SolveStateTV(TGeneralEosSubstance& object, Extended T, Extended v, TEosWorkState& w);
