@@ -23,7 +23,9 @@ constexpr Extended kSmallPositiveDensity = 5e-7L;
 struct TSatRefinement {
   Extended rho = 0;
   bool converged = false;
-  // The slope of the pressure over the secant's last step, dP/drho.
+  // The slope of the pressure over the secant's last step, dP/drho, when
+  // that step was narrower than a per cent of the density; 0 otherwise, as a
+  // wide step can straddle the loop and says nothing of the root's branch.
   Extended slope = 0;
 };
 
@@ -43,7 +45,8 @@ TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extende
   for (int32_t count = 1;; ++count) {
     const Extended r1 = residual(rho1);
     if (r1 == r0) return {start, false};
-    const Extended slope = (r1 - r0) / (rho1 - rho0);
+    const bool narrow = std::fabs(rho1 - rho0) <= 0.01L * std::fabs(rho1);
+    const Extended slope = narrow ? (r1 - r0) / (rho1 - rho0) : 0;
     Extended rho2 = rho1 - r1 * (rho1 - rho0) / (r1 - r0);
     if (rho2 < 0) rho2 = kSmallPositiveDensity;
     rho0 = rho1;
