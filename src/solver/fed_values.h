@@ -82,6 +82,23 @@ inline constexpr Extended kFlatLineSlope = 1e-3L;
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate);
 
+// How far equation e's residual moves when the values it is given move by
+// their own size: the sum over the variables w it reads beside v of
+// |dr/dw| |w| (forward differences); -1 when an evaluation fails. The
+// values are put back; the residual fields are the caller's to put back.
+Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate);
+// Whether e's residual at v's value z and at z -/+ h is, at each point,
+// within the rounding its given values bring it (a few hundred units of
+// their last place times FedSensitivity). Leaves v at z and the error
+// state cleared; the residual fields are the caller's to put back.
+bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate);
+// Whether e's unknown v, whose step of its own size moves the residual by
+// slopeTimesSize, barely moves it (kFlatLineSlope) beside the values e is
+// given: a line whose scale (its right side, or 1) says nothing of its
+// terms, 1E7*(exp(0.1*z)*(x^2 - 2) + (y + x - 3)) = 0, is judged with the
+// fed lines only then. Everything is put back.
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate);
+
 // Whether the equations of the current range read a variable that is not
 // one of its unknowns: a value the lines before it gave (one pass over
 // their code).

@@ -408,9 +408,8 @@ TFeedingEvaluation FeedingEvaluation() {
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
   if (u.RangeLast <= u.RangeFirst) {
-    // One equation is regular whatever its derivative, unless a step of
-    // its unknown's own size barely moves its residual and the lines it
-    // reads from made all of that residual (fed_values.h).
+    // One equation is regular whatever its derivative, unless its unknown barely moves its residual (beside
+    // its scale, or the values it is given) and the lines it reads from made all of it (fed_values.h).
     TEquationRecord* e = RowEquation(u, u.RangeFirst);
     const int32_t v = ColumnVariable(u, u.RangeFirst);
     const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
@@ -419,7 +418,8 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const TVariableRecord* var = u.Variable(v);
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
     const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
-    if (!(std::fabs(entry->Value) * (size > 0 ? size : 1) <= kFlatLineSlope * scale)) return;
+    const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
+    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation())) return;
     if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;

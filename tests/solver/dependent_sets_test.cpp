@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -299,24 +300,26 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// The dependent split sets of these seeds still end with status 0. In
-// most an unknown enters the lines after the split at a fraction of their
-// other terms (above the 1E-2 below which the block is measured again with
-// the earlier lines solved to full precision), so the residuals those
-// lines were left with weigh as much in its column as its own
-// coefficients, and the block looks regular (reciprocal condition 1E-2 or
-// more); in others (3017) an exponential multiplier of 1E17 lifts the
-// earlier lines' rounding itself to the tolerance. The build before the
-// measure across blocks ended 277 of the 600 with status 0 and 206 with
-// error 55; the one before the polish that meets an exactly singular
-// Jacobian (a later line linear in its unknowns, the fed values exact)
-// took that for a failed evaluation, 23 with status 0 and 478 error 55,
-// and with faint columns only below 1E-6 of the rest, 15 and 498.
-constexpr uint64_t kSplitFalseSuccesses[] = {3017, 3182, 3194, 3308, 3364, 3392, 3397, 3475, 3522, 3539, 3593};
-// Of the rest, at least this many end in error 55 (502 measured); the
+// The dependent split sets of these seeds still end with status 0. Each
+// is a block of two after x is solved alone, in which an unknown enters
+// the lines after the split at a fraction of their other terms (above the
+// 1E-2 below which the block is measured again with the earlier lines
+// solved to full precision), so the residuals those lines were left with
+// weigh as much in its column as its own coefficients, and the block looks
+// regular (reciprocal condition 1E-4 or more; 3522, whose x is exact,
+// 5E-12 with only the warning of a nearly singular block). The build
+// before the measure across blocks ended 277 of the 600 with status 0 and
+// 206 with error 55; the one before the polish that meets an exactly
+// singular Jacobian, 23 and 478; with faint columns only below 1E-6 of the
+// rest, 15 and 498; before a last line in an unknown of its multipliers
+// alone was judged against the rounding its given values bring it (3017,
+// 3194, 3397, 3539, 3593: met within that rounding, or faint beside those
+// values though not beside its scale of 1), 11 and 502.
+constexpr uint64_t kSplitFalseSuccesses[] = {3182, 3308, 3364, 3392, 3475, 3522};
+// Of the rest, at least this many end in error 55 (509 measured); the
 // others fail outright: their iteration, fed values left off by the
 // tolerance, meets no root of the later lines (57, 51, 54, 323, 19).
-constexpr int kSplitSingularAtLeast = 500;
+constexpr int kSplitSingularAtLeast = 505;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
