@@ -584,5 +584,60 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   return rows;
 }
 
-}  // namespace voq
+Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  SparseLuMemory* const memory = SolverState.BlockLuMemory;
+  if (evaluate.Residual == nullptr || evaluate.Sizes == nullptr || memory == nullptr || !KeepsFactorsOf(u, *memory))
+    return -1;
+  std::vector<TEquationRecord*> fed;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    fed.push_back(FeedingRowEquation(u, p));
+    unknowns.push_back(FeedingColumnVariable(u, p));
+    if (fed.back() == nullptr || unknowns.back() == 0 || fed.back()->IntegralTerms != nullptr) return -1;
+  }
+  const size_t m = fed.size();
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
+  for (TEquationRecord* e : fed) kept.push_back(KeptResidual(e));
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  CoreState.CalcErrorCode = 0;
+  // The block's residuals as they are, then their change once the fed
+  // values are exact.
+  std::vector<Extended> change(m);
+  bool ok = true;
+  for (size_t i = 0; i < m && ok; ++i) {
+    change[i] = evaluate.Residual(fed[i]);
+    ok = CoreState.CalcErrorCode <= 0 && std::isfinite(change[i]);
+  }
+  Extended shift = -1;
+  TFeedingPolish polish;
+  if (ok && PolishFeedingValues(fed, unknowns, b, evaluate, polish)) {
+    for (size_t i = 0; i < m && ok; ++i) {
+      const Extended r = evaluate.Residual(fed[i]);
+      ok = CoreState.CalcErrorCode <= 0 && std::isfinite(r);
+      change[i] = r - change[i];
+    }
+    RestoreFeedingValues(polish);
+    std::vector<Extended> sizes;
+    if (ok && SolveWithKeptFactors(u, *memory, change.data(), false) && evaluate.Sizes(sizes) && sizes.size() == m) {
+      shift = 0;
+      for (size_t j = 0; j < m; ++j) shift = std::max(shift, std::fabs(change[j]) / sizes[j]);
+      if (!std::isfinite(shift)) shift = -1;
+    }
+  }
+  for (const auto& k : kept) PutBackResidual(k);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return shift;
+}
 
+bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate) {
+  if (!RangeReadsFedValues()) return false;
+  if (SmallestColumnScale(*ModelState.CurrentProgramUnit) < kFaintColumnScale) return true;
+  return FedRootShift(b, evaluate) > kFedRootShift;
+}
+
+}  // namespace voq

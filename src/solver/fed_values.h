@@ -114,6 +114,32 @@ bool RangeReadsFedValues();
 // regular or cannot be judged this way.
 std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate);
 
+// An unknown whose derivatives are all this far below the others of their
+// rows enters its block faintly. At 1E-2 the residuals the lines before
+// left can still weigh as much in its column as its own coefficients (a
+// term of 8.6E-8 beside others of 1E-3); re-judging every block that
+// reads fed values would cost a second solve of each (a fifth more
+// instructions over small split sets) for few more verdicts.
+inline constexpr Extended kFaintColumnScale = 1e-2L;
+// A root that moves by more than this fraction of an unknown's size when
+// the values the block is given are solved to full precision is set by
+// the rounding of those values as much as by the block's own equations.
+inline constexpr Extended kFedRootShift = 1e-2L;
+
+// How far the converged root of the current range (block b, several
+// equations, factors of its last Jacobian kept) moves, relative to its
+// unknowns' sizes, when the values its equations are given are solved to
+// full precision: one Newton step on the kept factors from the change of
+// its residuals, J^-1 (F(x, fed exact) - F(x, fed)). -1 when it cannot be
+// measured (no factors, nothing fed with a residual left, an evaluation
+// failed). Every value, residual and the error state is put back.
+Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
+// Whether the converged block b (range fields set) reads values the lines
+// before gave it and either has an unknown that enters faintly
+// (kFaintColumnScale) or a root those values move (kFedRootShift): then it
+// is judged again with them exact (BlockDependentOnFedLines).
+bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate);
+
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.
 std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended> KeptResidual(TEquationRecord* e);

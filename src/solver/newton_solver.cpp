@@ -43,13 +43,6 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
-// An unknown whose derivatives are all this far below the others of their
-// rows enters its block faintly (fed_values.h). At 1E-2 the residuals the
-// lines before left can still weigh as much in its column as its own
-// coefficients (a term of 8.6E-8 beside others of 1E-3); re-judging every
-// block that reads fed values would cost a second solve of each (a fifth
-// more instructions over small split sets) for few more verdicts.
-constexpr Extended kFaintColumnScale = 1e-2L;
 
 TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -476,7 +469,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || (RangeReadsFedValues() && SmallestColumnScale(u) < kFaintColumnScale))) {
+  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }

@@ -301,24 +301,25 @@ constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
 // The dependent split sets of these seeds still end with status 0. Each
-// is a block of two after x is solved alone, in which an unknown enters
-// the lines after the split at a fraction of their other terms (above the
-// 1E-2 below which the block is measured again with the earlier lines
-// solved to full precision), so the residuals those lines were left with
-// weigh as much in its column as its own coefficients, and the block looks
-// regular (reciprocal condition 1E-4 or more; 3522, whose x is exact,
-// 5E-12 with only the warning of a nearly singular block). The build
-// before the measure across blocks ended 277 of the 600 with status 0 and
-// 206 with error 55; the one before the polish that meets an exactly
-// singular Jacobian, 23 and 478; with faint columns only below 1E-6 of the
-// rest, 15 and 498; before a last line in an unknown of its multipliers
-// alone was judged against the rounding its given values bring it (3017,
-// 3194, 3397, 3539, 3593: met within that rounding, or faint beside those
-// values though not beside its scale of 1), 11 and 502.
-constexpr uint64_t kSplitFalseSuccesses[] = {3182, 3308, 3364, 3392, 3475, 3522};
-// Of the rest, at least this many end in error 55 (509 measured); the
+// is a block of two after x is solved alone, regular to its difference
+// quotients whether or not x is exact: 3308 and 3392 ran off to unknowns
+// of 1E5 and more, where the step of a sine's argument is no longer small
+// (reciprocal condition 1.3E-4 and 1.1E-4, just above the 1E-4 below which
+// a block is measured apart from the step); 3475 has an entry of 7E-16
+// beside others of 1; 3522's x is exact (nothing left to polish), and its
+// reciprocal condition of 5E-12 gets only the warning of a nearly singular
+// block. The build before the measure across blocks ended 277 of the 600
+// with status 0 and 206 with error 55; the one before the polish that
+// meets an exactly singular Jacobian, 23 and 478; with faint columns only
+// below 1E-6 of the rest, 15 and 498; before a last line in an unknown of
+// its multipliers alone was judged against the rounding its given values
+// bring it (3017, 3194, 3397, 3539, 3593), 11 and 502; before a block
+// whose root those values move by more than 1E-2 of its unknowns was
+// judged again (3182, 3364), 6 and 509.
+constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475, 3522};
+// Of the rest, at least this many end in error 55 (511 measured); the
 // others fail outright: their iteration, fed values left off by the
-// tolerance, meets no root of the later lines (57, 51, 54, 323, 19).
+// tolerance, meets no root of the later lines (57, 51, 323, 19).
 constexpr int kSplitSingularAtLeast = 505;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
