@@ -395,7 +395,12 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
   for (TEquationRecord* e = u.FirstEquation; e != nullptr && !residualLeft; e = e->Next) {
     if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0;
   }
-  if (!residualLeft) return false;
+  if (!residualLeft) {
+    // Every line it reads from is met exactly: nothing to polish, and the
+    // values it was given are already those of full precision.
+    polish.Exact = !lines.empty() || !blocks.empty();
+    return false;
+  }
 
   const size_t warningMark = WarningLineCount();
   const int32_t errorBefore = CoreState.CalcErrorCode;
@@ -494,7 +499,13 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
     if (fed.back() == nullptr || unknowns.back() == 0) return {};
   }
   TFeedingPolish polish;
-  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish)) return {};
+  // With its given values exact the block is still taken to its own
+  // rounding, unless an integral, which keeps its state from one
+  // evaluation to the next, would see those trial steps.
+  const bool integrals = std::any_of(fed.begin(), fed.end(), [](const TEquationRecord* e) {
+    return e->IntegralTerms != nullptr;
+  });
+  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish) && !(polish.Exact && !integrals)) return {};
   const std::vector<Extended> values = BlockUnknownValues();
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
   for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));

@@ -50,6 +50,9 @@ struct TFeedingPolish {
   // Residual, RelativeResidual, ResidualScale, RightSide.
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> Residuals;
   bool Polished = false;
+  // Nothing was polished because every line the equations read from,
+  // directly or through others, is met exactly.
+  bool Exact = false;
 };
 
 // Solves again, to the rounding of their residuals, the lines solved alone

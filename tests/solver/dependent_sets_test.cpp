@@ -306,18 +306,18 @@ constexpr uint64_t kSplitSets = 600;
 // of 1E5 and more, where the step of a sine's argument is no longer small
 // (reciprocal condition 1.3E-4 and 1.1E-4, just above the 1E-4 below which
 // a block is measured apart from the step); 3475 has an entry of 7E-16
-// beside others of 1; 3522's x is exact (nothing left to polish), and its
-// reciprocal condition of 5E-12 gets only the warning of a nearly singular
-// block. The build before the measure across blocks ended 277 of the 600
-// with status 0 and 206 with error 55; the one before the polish that
-// meets an exactly singular Jacobian, 23 and 478; with faint columns only
-// below 1E-6 of the rest, 15 and 498; before a last line in an unknown of
-// its multipliers alone was judged against the rounding its given values
-// bring it (3017, 3194, 3397, 3539, 3593), 11 and 502; before a block
-// whose root those values move by more than 1E-2 of its unknowns was
-// judged again (3182, 3364), 6 and 509.
-constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475, 3522};
-// Of the rest, at least this many end in error 55 (511 measured); the
+// beside others of 1. The build before the measure across blocks ended 277
+// of the 600 with status 0 and 206 with error 55; the one before the
+// polish that meets an exactly singular Jacobian, 23 and 478; with faint
+// columns only below 1E-6 of the rest, 15 and 498; before a last line in
+// an unknown of its multipliers alone was judged against the rounding its
+// given values bring it (3017, 3194, 3397, 3539, 3593), 11 and 502; before
+// a block whose root those values move by more than 1E-2 of its unknowns
+// was judged again (3182, 3364), 6 and 509; before a nearly singular block
+// whose given values are exact was taken to its own rounding (3522), 4 and
+// 511.
+constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475};
+// Of the rest, at least this many end in error 55 (512 measured); the
 // others fail outright: their iteration, fed values left off by the
 // tolerance, meets no root of the later lines (57, 51, 323, 19).
 constexpr int kSplitSingularAtLeast = 505;
