@@ -746,7 +746,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
                            size_t blockWarningMark) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
-  if (m < 2 || bestPoint.size() != m) return false;
+  if (m < 1 || (m > 1 && bestPoint.size() != m)) return false;
   const int32_t errorBefore = CoreState.CalcErrorCode;
   const int32_t helpBefore = CoreState.MessageHelpContext;
   const auto argsBefore = CoreState.MessageArgs;
@@ -776,7 +776,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     u.MaxChange = maxChangeBefore;
     return false;
   };
-  SetBlockUnknownValues(bestPoint);
+  SetBlockUnknownValues(m > 1 ? bestPoint : failedAt);
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
   EvaluateBlockResiduals(true);
@@ -789,6 +789,13 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     const int32_t error = CoreState.CalcErrorCode;
     return error == kMsgSingular || error == kMsgInconsistentEquations ? true : asFailed();
   };
+  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped.
+  if (m == 1) {
+    ComputeJacobian();
+    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
+    if (CoreState.CalcErrorCode == kMsgSingular) ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+    return CoreState.CalcErrorCode == kMsgSingular || asFailed();
+  }
   Extended lastResidual = std::fabs(u.MaxResidual);
   std::vector<Extended> step(m), sizes, from;
   for (int k = 0; k < kRescueSteps; ++k) {
@@ -922,7 +929,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
-  if (!converged && !CoreState.AbortRequested && !timeUp && !bestPoint.empty() &&
+  if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
       DependentAfterFailure(b, options, bestPoint, warningMark)) {
     return false;
   }

@@ -315,12 +315,14 @@ constexpr uint64_t kSplitSets = 600;
 // a block whose root those values move by more than 1E-2 of its unknowns
 // was judged again (3182, 3364), 6 and 509; before a nearly singular block
 // whose given values are exact was taken to its own rounding (3522), 4 and
-// 511.
+// 511; before a last line that found no root was judged where it stopped
+// (59 of the sets that did not converge), 3 and 512, with 85 other errors.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475};
-// Of the rest, at least this many end in error 55 (512 measured); the
-// others fail outright: their iteration, fed values left off by the
-// tolerance, meets no root of the later lines (57, 51, 323, 19).
-constexpr int kSplitSingularAtLeast = 505;
+// Of the rest, at least this many end in error 55 (571 measured); the
+// others fail outright: a block of several lines whose iteration, fed
+// values left off by the tolerance, meets no root of the later lines (18
+// of error 57), or runs off until an exponential overflows (7 of 323).
+constexpr int kSplitSingularAtLeast = 565;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
