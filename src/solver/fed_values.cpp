@@ -37,6 +37,13 @@ namespace {
 constexpr int kFeedingPolishSteps = 6;
 // The difference step of a line solved alone, relative to its unknown.
 constexpr Extended kFeedingLineStep = 1e-7L;
+// The unit in the last place of a 10-byte real relative to its value, and
+// how many of them a value solved to full precision may be off: a
+// residual within that band of the values it is given is rounding (the
+// split dependent sets measure 0.8 to 35 units, their independent twins
+// 7E14 and more).
+constexpr Extended kLastPlace = 0x1p-63L;
+constexpr Extended kFedRoundingUnits = 1024;
 
 // The variables of the unit an equation's code reads, each once.
 std::vector<int32_t> FeedingVariablesRead(const TProgramUnitRecord& u, const TEquationRecord& e) {
@@ -190,6 +197,64 @@ constexpr Extended kFedResidualFall = 1000;
 
 }  // namespace
 
+Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  // An integral keeps its limits from one evaluation to the next, and
+  // takes a limit that moved for one that varies during integration.
+  if (e->IntegralTerms != nullptr) return -1;
+  const Extended r = evaluate.Residual(e);
+  if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) return -1;
+  Extended sum = 0;
+  for (int32_t w : FeedingVariablesRead(u, *e)) {
+    TVariableRecord* var = u.Variable(w);
+    if (w == v || var == nullptr) continue;
+    const Extended x = var->Value;
+    if (!(x != 0)) continue;
+    const Extended h = std::fabs(x) * kFeedingLineStep;
+    var->Value = x + h;
+    const Extended rh = evaluate.Residual(e);
+    var->Value = x;
+    if (CoreState.CalcErrorCode > 0 || !std::isfinite(rh)) return -1;
+    sum += std::fabs(rh - r) / h * std::fabs(x);
+  }
+  return sum;
+}
+
+// Points whose evaluation fails are left out; none measured is no verdict.
+bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate) {
+  TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
+  bool within = true;
+  int measured = 0;
+  for (Extended x : {z - h, z, z + h}) {
+    var->Value = x;
+    CoreState.CalcErrorCode = 0;
+    const Extended r = evaluate.Residual(e);
+    if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) continue;
+    const Extended sensitivity = FedSensitivity(e, v, evaluate);
+    ++measured;
+    within = within && sensitivity >= 0 && std::fabs(r) <= kFedRoundingUnits * kLastPlace * sensitivity;
+    if (!within) break;
+  }
+  var->Value = z;
+  CoreState.CalcErrorCode = 0;
+  return within && measured > 0;
+}
+
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize,
+                          const TFeedingEvaluation& evaluate) {
+  // A right side says how large the line's terms are; without one the
+  // scale is a stand-in 1.
+  if (e == nullptr || e->RightSide != 0) return false;
+  const auto kept = KeptResidual(e);
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const size_t warningMark = WarningLineCount();
+  const Extended sensitivity = FedSensitivity(e, v, evaluate);
+  PutBackResidual(kept);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  return sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
+}
+
 // The largest relative residual of three points, before and after the
 // polish: a fall of kFedResidualFall says the residual was the fed lines'.
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
@@ -218,6 +283,12 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
   };
   const Extended before = largest();
   bool dependent = before >= 0 && before <= kRoundingFlat;
+  // Or the residual is, at each point, within the rounding the values it
+  // is given bring it: a multiplier can lift that far above any fixed
+  // fraction of the equation's scale, and polishing those values, already
+  // exact to their last digits, cannot make it fall.
+  if (!dependent && before > 0) dependent = WithinFedRounding(e, v, z, h, evaluate);
+  var->Value = z;
   if (!dependent && before > 0) {
     TFeedingPolish polish;
     if (PolishFeedingValues({e}, {v}, block, evaluate, polish)) {
@@ -324,7 +395,12 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
   for (TEquationRecord* e = u.FirstEquation; e != nullptr && !residualLeft; e = e->Next) {
     if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0;
   }
-  if (!residualLeft) return false;
+  if (!residualLeft) {
+    // Every line it reads from is met exactly: nothing to polish, and the
+    // values it was given are already those of full precision.
+    polish.Exact = !lines.empty() || !blocks.empty();
+    return false;
+  }
 
   const size_t warningMark = WarningLineCount();
   const int32_t errorBefore = CoreState.CalcErrorCode;
@@ -423,7 +499,13 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
     if (fed.back() == nullptr || unknowns.back() == 0) return {};
   }
   TFeedingPolish polish;
-  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish)) return {};
+  // With its given values exact the block is still taken to its own
+  // rounding, unless an integral, which keeps its state from one
+  // evaluation to the next, would see those trial steps.
+  const bool integrals = std::any_of(fed.begin(), fed.end(), [](const TEquationRecord* e) {
+    return e->IntegralTerms != nullptr;
+  });
+  if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish) && !(polish.Exact && !integrals)) return {};
   const std::vector<Extended> values = BlockUnknownValues();
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
   for (TEquationRecord* e : fed) residuals.push_back(KeptResidual(e));
@@ -511,6 +593,62 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   CoreState.MessageHelpContext = helpBefore;
   u.LastEquation = lastBefore;
   return rows;
+}
+
+Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  SparseLuMemory* const memory = SolverState.BlockLuMemory;
+  if (evaluate.Residual == nullptr || evaluate.Sizes == nullptr || memory == nullptr || !KeepsFactorsOf(u, *memory))
+    return -1;
+  std::vector<TEquationRecord*> fed;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    fed.push_back(FeedingRowEquation(u, p));
+    unknowns.push_back(FeedingColumnVariable(u, p));
+    if (fed.back() == nullptr || unknowns.back() == 0 || fed.back()->IntegralTerms != nullptr) return -1;
+  }
+  const size_t m = fed.size();
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
+  for (TEquationRecord* e : fed) kept.push_back(KeptResidual(e));
+  const size_t warningMark = WarningLineCount();
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  CoreState.CalcErrorCode = 0;
+  // The block's residuals as they are, then their change once the fed
+  // values are exact.
+  std::vector<Extended> change(m);
+  bool ok = true;
+  for (size_t i = 0; i < m && ok; ++i) {
+    change[i] = evaluate.Residual(fed[i]);
+    ok = CoreState.CalcErrorCode <= 0 && std::isfinite(change[i]);
+  }
+  Extended shift = -1;
+  TFeedingPolish polish;
+  if (ok && PolishFeedingValues(fed, unknowns, b, evaluate, polish)) {
+    for (size_t i = 0; i < m && ok; ++i) {
+      const Extended r = evaluate.Residual(fed[i]);
+      ok = CoreState.CalcErrorCode <= 0 && std::isfinite(r);
+      change[i] = r - change[i];
+    }
+    RestoreFeedingValues(polish);
+    std::vector<Extended> sizes;
+    if (ok && SolveWithKeptFactors(u, *memory, change.data(), false) && evaluate.Sizes(sizes) && sizes.size() == m) {
+      shift = 0;
+      for (size_t j = 0; j < m; ++j) shift = std::max(shift, std::fabs(change[j]) / sizes[j]);
+      if (!std::isfinite(shift)) shift = -1;
+    }
+  }
+  for (const auto& k : kept) PutBackResidual(k);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return shift;
+}
+
+bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate) {
+  if (!RangeReadsFedValues()) return false;
+  if (SmallestColumnScale(*ModelState.CurrentProgramUnit) < kFaintColumnScale) return true;
+  return FedRootShift(b, evaluate) > kFedRootShift;
 }
 
 }  // namespace voq

@@ -50,6 +50,9 @@ struct TFeedingPolish {
   // Residual, RelativeResidual, ResidualScale, RightSide.
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> Residuals;
   bool Polished = false;
+  // Nothing was polished because every line the equations read from,
+  // directly or through others, is met exactly.
+  bool Exact = false;
 };
 
 // Solves again, to the rounding of their residuals, the lines solved alone
@@ -82,6 +85,23 @@ inline constexpr Extended kFlatLineSlope = 1e-3L;
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate);
 
+// How far equation e's residual moves when the values it is given move by
+// their own size: the sum over the variables w it reads beside v of
+// |dr/dw| |w| (forward differences); -1 when an evaluation fails. The
+// values are put back; the residual fields are the caller's to put back.
+Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate);
+// Whether e's residual at v's value z and at z -/+ h is, at each point,
+// within the rounding its given values bring it (a few hundred units of
+// their last place times FedSensitivity). Leaves v at z and the error
+// state cleared; the residual fields are the caller's to put back.
+bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate);
+// Whether e's unknown v, whose step of its own size moves the residual by
+// slopeTimesSize, barely moves it (kFlatLineSlope) beside the values e is
+// given: a line whose scale (its right side, or 1) says nothing of its
+// terms, 1E7*(exp(0.1*z)*(x^2 - 2) + (y + x - 3)) = 0, is judged with the
+// fed lines only then. Everything is put back.
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate);
+
 // Whether the equations of the current range read a variable that is not
 // one of its unknowns: a value the lines before it gave (one pass over
 // their code).
@@ -96,6 +116,32 @@ bool RangeReadsFedValues();
 // counter is put back. The rows of the dependence, or none when it is
 // regular or cannot be judged this way.
 std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate);
+
+// An unknown whose derivatives are all this far below the others of their
+// rows enters its block faintly. At 1E-2 the residuals the lines before
+// left can still weigh as much in its column as its own coefficients (a
+// term of 8.6E-8 beside others of 1E-3); re-judging every block that
+// reads fed values would cost a second solve of each (a fifth more
+// instructions over small split sets) for few more verdicts.
+inline constexpr Extended kFaintColumnScale = 1e-2L;
+// A root that moves by more than this fraction of an unknown's size when
+// the values the block is given are solved to full precision is set by
+// the rounding of those values as much as by the block's own equations.
+inline constexpr Extended kFedRootShift = 1e-2L;
+
+// How far the converged root of the current range (block b, several
+// equations, factors of its last Jacobian kept) moves, relative to its
+// unknowns' sizes, when the values its equations are given are solved to
+// full precision: one Newton step on the kept factors from the change of
+// its residuals, J^-1 (F(x, fed exact) - F(x, fed)). -1 when it cannot be
+// measured (no factors, nothing fed with a residual left, an evaluation
+// failed). Every value, residual and the error state is put back.
+Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
+// Whether the converged block b (range fields set) reads values the lines
+// before gave it and either has an unknown that enters faintly
+// (kFaintColumnScale) or a root those values move (kFedRootShift): then it
+// is judged again with them exact (BlockDependentOnFedLines).
+bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

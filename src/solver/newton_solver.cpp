@@ -43,13 +43,6 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
-// An unknown whose derivatives are all this far below the others of their
-// rows enters its block faintly (fed_values.h). At 1E-2 the residuals the
-// lines before left can still weigh as much in its column as its own
-// coefficients (a term of 8.6E-8 beside others of 1E-3); re-judging every
-// block that reads fed values would cost a second solve of each (a fifth
-// more instructions over small split sets) for few more verdicts.
-constexpr Extended kFaintColumnScale = 1e-2L;
 
 TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -408,9 +401,8 @@ TFeedingEvaluation FeedingEvaluation() {
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   TProgramUnitRecord& u = NewtonUnit();
   if (u.RangeLast <= u.RangeFirst) {
-    // One equation is regular whatever its derivative, unless a step of
-    // its unknown's own size barely moves its residual and the lines it
-    // reads from made all of that residual (fed_values.h).
+    // One equation is regular whatever its derivative, unless its unknown barely moves its residual (beside
+    // its scale, or the values it is given) and the lines it reads from made all of it (fed_values.h).
     TEquationRecord* e = RowEquation(u, u.RangeFirst);
     const int32_t v = ColumnVariable(u, u.RangeFirst);
     const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
@@ -419,7 +411,8 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const TVariableRecord* var = u.Variable(v);
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
     const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
-    if (!(std::fabs(entry->Value) * (size > 0 ? size : 1) <= kFlatLineSlope * scale)) return;
+    const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
+    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation())) return;
     if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;
@@ -476,7 +469,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || (RangeReadsFedValues() && SmallestColumnScale(u) < kFaintColumnScale))) {
+  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
@@ -753,7 +746,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
                            size_t blockWarningMark) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
-  if (m < 2 || bestPoint.size() != m) return false;
+  if (m < 1 || (m > 1 && bestPoint.size() != m)) return false;
   const int32_t errorBefore = CoreState.CalcErrorCode;
   const int32_t helpBefore = CoreState.MessageHelpContext;
   const auto argsBefore = CoreState.MessageArgs;
@@ -783,7 +776,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     u.MaxChange = maxChangeBefore;
     return false;
   };
-  SetBlockUnknownValues(bestPoint);
+  SetBlockUnknownValues(m > 1 ? bestPoint : failedAt);
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
   EvaluateBlockResiduals(true);
@@ -796,6 +789,13 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     const int32_t error = CoreState.CalcErrorCode;
     return error == kMsgSingular || error == kMsgInconsistentEquations ? true : asFailed();
   };
+  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped.
+  if (m == 1) {
+    ComputeJacobian();
+    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
+    if (CoreState.CalcErrorCode == kMsgSingular) ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+    return CoreState.CalcErrorCode == kMsgSingular || asFailed();
+  }
   Extended lastResidual = std::fabs(u.MaxResidual);
   std::vector<Extended> step(m), sizes, from;
   for (int k = 0; k < kRescueSteps; ++k) {
@@ -929,7 +929,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
-  if (!converged && !CoreState.AbortRequested && !timeUp && !bestPoint.empty() &&
+  if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
       DependentAfterFailure(b, options, bestPoint, warningMark)) {
     return false;
   }

@@ -472,14 +472,20 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   } while (!converged && i <= options.MaxIterations && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested);
 
   // The first probe's slope over a step of the unknown's own size, against
-  // the equation's scale: a line that barely moves is measured once the
-  // lines it reads from are solved to full precision.
+  // the equation's scale (or, without a right side, the pull of the values
+  // it is given): a line that barely moves is measured once the lines it
+  // reads from are solved to full precision.
   const Extended size = std::max(std::fabs(x1), std::fabs(var->Guess));
   const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
-  if (converged && !explicitRightSide && firstSlope * (size > 0 ? size : 1) <= kFlatLineSlope * scale &&
-      !UncertaintyPropagationRunning()) {
+  const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
+  bool flat = false;
+  if (converged && !explicitRightSide && !UncertaintyPropagationRunning()) {
     var->Value = x1;
-    if (LineDependentOnFedLines(e, v, var->Guess, 0, {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian})) {
+    const Extended slope = firstSlope * (size > 0 ? size : 1);
+    flat = slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation);
+  }
+  if (flat) {
+    if (LineDependentOnFedLines(e, v, var->Guess, 0, evaluation)) {
       cursor = e;
       CoreState.MessageHelpContext = kHelpSingular;
       CoreState.CalcErrorCode = kMsgSingular;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -299,24 +300,29 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// The dependent split sets of these seeds still end with status 0. In
-// most an unknown enters the lines after the split at a fraction of their
-// other terms (above the 1E-2 below which the block is measured again with
-// the earlier lines solved to full precision), so the residuals those
-// lines were left with weigh as much in its column as its own
-// coefficients, and the block looks regular (reciprocal condition 1E-2 or
-// more); in others (3017) an exponential multiplier of 1E17 lifts the
-// earlier lines' rounding itself to the tolerance. The build before the
-// measure across blocks ended 277 of the 600 with status 0 and 206 with
-// error 55; the one before the polish that meets an exactly singular
-// Jacobian (a later line linear in its unknowns, the fed values exact)
-// took that for a failed evaluation, 23 with status 0 and 478 error 55,
-// and with faint columns only below 1E-6 of the rest, 15 and 498.
-constexpr uint64_t kSplitFalseSuccesses[] = {3017, 3182, 3194, 3308, 3364, 3392, 3397, 3475, 3522, 3539, 3593};
-// Of the rest, at least this many end in error 55 (502 measured); the
-// others fail outright: their iteration, fed values left off by the
-// tolerance, meets no root of the later lines (57, 51, 54, 323, 19).
-constexpr int kSplitSingularAtLeast = 500;
+// The dependent split sets of these seeds still end with status 0. Each
+// is a block of two after x is solved alone, regular to its difference
+// quotients whether or not x is exact: 3308 and 3392 ran off to unknowns
+// of 1E5 and more, where the step of a sine's argument is no longer small
+// (reciprocal condition 1.3E-4 and 1.1E-4, just above the 1E-4 below which
+// a block is measured apart from the step); 3475 has an entry of 7E-16
+// beside others of 1. The build before the measure across blocks ended 277
+// of the 600 with status 0 and 206 with error 55; the one before the
+// polish that meets an exactly singular Jacobian, 23 and 478; with faint
+// columns only below 1E-6 of the rest, 15 and 498; before a last line in
+// an unknown of its multipliers alone was judged against the rounding its
+// given values bring it (3017, 3194, 3397, 3539, 3593), 11 and 502; before
+// a block whose root those values move by more than 1E-2 of its unknowns
+// was judged again (3182, 3364), 6 and 509; before a nearly singular block
+// whose given values are exact was taken to its own rounding (3522), 4 and
+// 511; before a last line that found no root was judged where it stopped
+// (59 of the sets that did not converge), 3 and 512, with 85 other errors.
+constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475};
+// Of the rest, at least this many end in error 55 (571 measured); the
+// others fail outright: a block of several lines whose iteration, fed
+// values left off by the tolerance, meets no root of the later lines (18
+// of error 57), or runs off until an exponential overflows (7 of 323).
+constexpr int kSplitSingularAtLeast = 565;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
