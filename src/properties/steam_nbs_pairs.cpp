@@ -18,6 +18,16 @@ constexpr Extended kTc = 647.134L;
 constexpr Extended kTolerance = 1e-7L;
 // A scheme that takes this many steps has not converged.
 constexpr int32_t kStepLimit = 20;
+// How closely the (P, v) pair meets its volume, as a fraction of it. The
+// other pairs' 1e-7 is an absolute 1e-7 m3/kg on v, 1e-4 of a liquid's
+// volume, and the liquid's expansivity (2.6e-4/K at 300 K, 0 at its density
+// maximum) turns that into 0.1 K to 10 K of its temperature. The volume of
+// a state at (T, P) is exact to some 1e-17 of itself (the density is closed
+// by a full Newton step), so the search can meet 1e-12, a few steps more:
+// the temperature is then within 1e-8 K of the state's where the
+// expansivity is above 1e-4/K, and within 1e-6 K down to 0.06 K from the
+// density maximum, where the volume barely moves with it.
+constexpr Extended kPressureVolumeMet = 1e-12L;
 
 bool NbsPairsErrorPending() { return CoreState.CalcErrorCode > 0; }
 
@@ -136,12 +146,16 @@ struct SideOfSaturation {
 // and in that side's phase: a phase chosen afresh at each trial by the
 // auxiliary saturation pressure, which lies near the line, made a vapour a
 // few J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
-TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start, Extended Ts = 0) {
+// With `relative` above 0 the residual is the difference as a fraction of
+// the target, scaled so that the scheme's 1e-7 stops at `relative`.
+TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start, Extended Ts = 0,
+                              Extended relative = 0) {
   TSteamState st;
   const int32_t phase = Ts > 0 ? (start > Ts ? 1 : -1) : 0;
+  const Extended scale = relative > 0 && target != 0 ? kTolerance / (relative * std::fabs(target)) : 1;
   auto residual = [&](Extended T) {
     st = StateAtTP(T, P, phase);
-    return target - st.ByKind(kind);
+    return (target - st.ByKind(kind)) * scale;
   };
   int32_t steps = 0;
   Extended T = 0;
@@ -243,9 +257,12 @@ Extended OwnSaturationTemperature(Extended P, Extended Ts) {
 }
 
 // (P, h), (P, u), (P, s), (P, v). The secants start from the auxiliary
-// saturation temperature and stay on their side of the formulation's own.
-TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
-  if (P >= 22050) return TemperatureSecant(P, kind, value, 400);
+// saturation temperature and stay on their side of the formulation's own;
+// `relative` above 0 has them meet the value to that fraction of it (the
+// (P, v) pair; the pairs without T or P that solve (P, v) inside keep the
+// absolute 1e-7 their own searches were tuned with).
+TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value, Extended relative = 0) {
+  if (P >= 22050) return TemperatureSecant(P, kind, value, 400, 0, relative);
   TSteamState st;
   const Extended Ts = WaterSatTemperature(P);
   if (NbsPairsErrorPending()) return st;
@@ -266,8 +283,8 @@ TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value) {
     st.P = P;
     return st;
   }
-  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, own);
-  return TemperatureSecant(P, kind, value, 1.1L * Ts, own);
+  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, own, relative);
+  return TemperatureSecant(P, kind, value, 1.1L * Ts, own, relative);
 }
 
 TSteamState SolvePAndQuality(Extended P, Extended x) {
@@ -410,10 +427,18 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
 // isotherms, where the volume places the state at once: its volume is held
 // to 1e-6, the density finder's own accuracy near 1000 MPa; a liquid 0.05 K
 // off at 700 MPa has its h and a volume 1e-4 off.
-Extended PairTolerance(int32_t kind, bool withoutTP) {
+// The (P, v) pair meets its volume to kPressureVolumeMet, and a
+// single-phase answer is held to ten times that: a liquid 0.01 K off has a
+// volume at least 1e-10 off anywhere but within 6e-4 K of the density
+// maximum. A two-phase answer is held to twice the hair within which a
+// value outside a saturated end is that end.
+Extended PairTolerance(int32_t kind1, int32_t kind, bool twoPhase) {
   switch (kind) {
     case kKindP: return 1e-9L;
-    case kKindV: return withoutTP ? 1e-6L : 1e-3L;
+    case kKindV:
+      if (kind1 >= kKindH) return 1e-6L;
+      if (kind1 == kKindP) return twoPhase ? 2 * kSaturatedHair : 10 * kPressureVolumeMet;
+      return 1e-3L;
     default: return 1e-5L;
   }
 }
@@ -439,6 +464,21 @@ bool OwnValues(const TSteamState& st, TSteamState& own) {
   const int32_t phase = st.T < kTc ? (st.x == -100 ? -1 : 1) : 0;
   FromPointState(st.T, st.P, SteamStateAtTP(st.T, st.P, phase), own);
   return !NbsPairsErrorPending();
+}
+
+// Whether the values `own` evaluated from the state st give the pair back
+// within PairTolerance: false when any value of either is not finite.
+bool OwnValuesHavePair(const TSteamState& st, const TSteamState& own, int32_t kind1, Extended value1, int32_t kind2,
+                       Extended value2) {
+  TSteamState a = st, b = own;
+  for (int32_t kind = kKindT; kind <= kKindV; ++kind) {
+    if (!std::isfinite(b.ByKind(kind)) || !std::isfinite(a.ByKind(kind))) return false;
+  }
+  const bool twoPhase = own.x >= 0 && own.x <= 1;
+  auto agrees = [&](int32_t kind, Extended value) {
+    return std::fabs(b.ByKind(kind) - value) <= PairTolerance(kind1, kind, twoPhase) * Scale(kind, value);
+  };
+  return agrees(kind1, value1) && agrees(kind2, value2);
 }
 
 // The pressure pair a pair without T, P or x is solved through: the inner
@@ -616,6 +656,132 @@ bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Exten
                                true);
 }
 
+// The (P, v) state the T-secant did not meet (its steps ran out creeping
+// along the flat isobar towards the density maximum, it stopped on the jump
+// to the ice's volume at 273.15 K, or stepped below 0 K): one bracketed
+// search along the isobar, on the side of the saturation line the secant
+// worked on. There the volume falls to one minimum and rises after it: the
+// cold liquid's at its density maximum (277 K at low pressures, lower as
+// the pressure rises; the formulation's liquid past 350 MPa has one too),
+// the vapour's at the line. The minimum is placed by golden section, and
+// the crossing on the branch where the secant stopped is closed (the other
+// branch's where that one has none). Near the density maximum both branches
+// have a state with the pair, a few kelvin or less apart; the secant's is
+// the one it was closing in on, so this search answers what the secant
+// would have with more steps.
+bool BranchPressureVolumeState(Extended P, Extended v, Extended stopped, TSteamState& found) {
+  Extended low = 273.15L, high = 1273.15L;
+  int32_t phase = 0;
+  if (P < 22050) {
+    const Extended Ts = WaterSatTemperature(P);
+    if (NbsPairsErrorPending()) return false;
+    const Extended own = OwnSaturationTemperature(P, Ts);
+    if (NbsPairsErrorPending()) return false;
+    const TSteamSatState sat = SteamSatStateAtT(own);
+    if (NbsPairsErrorPending()) return false;
+    if (v < sat.vf) {
+      phase = -1;
+      high = own;
+    } else if (v > sat.vg) {
+      phase = 1;
+      low = own;
+    } else {
+      return false;
+    }
+  }
+  // (Below 0.61 kPa the liquid's side of the line is the ice's: none.)
+  if (!(low < high)) return false;
+  const Extended scale = kTolerance / (kPressureVolumeMet * v);
+  auto residual = [&](Extended T) { return (v - StateAtTP(T, P, phase).v) * scale; };
+  // The residual's maximum is the volume's minimum: golden section to 1e-6
+  // K, where the volume is flat to rounding.
+  constexpr Extended kGolden = 0.61803398874989484820L;
+  Extended a = low, b = high;
+  Extended c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  Extended fc = residual(c), fd = residual(d);
+  while (b - a > 1e-6L && !NbsPairsErrorPending()) {
+    if (fc > fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - kGolden * (b - a);
+      fc = residual(c);
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + kGolden * (b - a);
+      fd = residual(d);
+    }
+  }
+  const Extended top = fc > fd ? c : d;
+  const Extended fTop = fc > fd ? fc : fd;
+  const Extended fLow = residual(low), fHigh = residual(high);
+  if (NbsPairsErrorPending() || !std::isfinite(fTop) || !std::isfinite(fLow) || !std::isfinite(fHigh)) return false;
+  TIllinoisLimits limits;
+  limits.RelativeWidth = 1e-15L;
+  limits.ResidualTolerance = kTolerance;
+  const bool coldFirst = std::isfinite(stopped) && stopped < top;
+  for (const bool cold : {coldFirst, !coldFirst}) {
+    const Extended end = cold ? low : high, fEnd = cold ? fLow : fHigh;
+    if (fTop < 0 || fEnd > 0) continue;
+    const TIllinoisRoot root = IllinoisRoot(residual, end, fEnd, top, fTop, limits);
+    if (root.Failed) return false;
+    found = StateAtTP(root.X, P, phase);
+    return !NbsPairsErrorPending();
+  }
+  return false;
+}
+
+TPairState ToPairState(const TSteamState& st) { return {st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
+
+TSteamState FromPairState(const TPairState& st) { return {st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
+
+// (P, v): the T-secant to kPressureVolumeMet, its answer returned through
+// the one check of every pair road (its own values from its own state give
+// P and v back, else the bracketed search above, else error 210, or the
+// error the secant met). The fluid's range is the substance's own check,
+// with its message.
+TSteamState SolvePressureVolume(Extended P, Extended v) {
+  const TSteamState st = SolvePAndProperty(P, kKindV, v, kPressureVolumeMet);
+  const int32_t error = CoreState.CalcErrorCode;
+  TPairRoad road;
+  road.Kind1 = kKindP;
+  road.Value1 = P;
+  road.Kind2 = kKindV;
+  road.Value2 = v;
+  road.Evaluate = [](const TPairState& at, TPairState& own) {
+    TSteamState values;
+    const bool evaluated = OwnValues(FromPairState(at), values);
+    own = ToPairState(values);
+    return evaluated;
+  };
+  // The own values carry the state's T, P and x and are its h, u, s and v
+  // evaluated again the same way: they stand for both.
+  road.HasPair = [&](const TPairState& own) {
+    const TSteamState values = FromPairState(own);
+    return OwnValuesHavePair(values, values, kKindP, P, kKindV, v);
+  };
+  road.Search = [&](TPairState& found) {
+    TSteamState state;
+    if (!BranchPressureVolumeState(P, v, st.T, state)) return false;
+    found = ToPairState(state);
+    return true;
+  };
+  TPairState candidate = ToPairState(st);
+  road.FailureCode = kMsgPropertyNoConvergence;
+  // A secant whose steps ran out (creeping towards a root where the isobar
+  // is flat) still leaves a state the check may accept.
+  const bool solved = error <= 0 || error == kMsgPropertyNoConvergence;
+  const int32_t verdict = VerifyPairState(road, solved, candidate);
+  // An error the secant met at a trial point (the logarithm of a
+  // temperature it stepped below 0 K) says nothing of the state asked for:
+  // what is left is that none was found. A pressure without states keeps
+  // its own.
+  CoreState.CalcErrorCode = verdict == 0 ? 0 : error > 0 && !(P > 0) ? error : verdict;
+  return verdict == 0 ? FromPairState(candidate) : st;
+}
+
 TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
   if (kind1 == kKindT) {
     if (kind2 == kKindP) {
@@ -631,6 +797,7 @@ TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended va
   }
   if (kind1 == kKindP) {
     if (kind2 == kKindX) return SolvePAndQuality(value1, value2);
+    if (kind2 == kKindV) return SolvePressureVolume(value1, value2);
     return SolvePAndProperty(value1, kind2, value2);
   }
   if (kind2 == kKindX) return SolvePropertyAndQuality(kind1, value1, value2, ice);
@@ -667,14 +834,7 @@ bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t k
   TSteamState own;
   const bool evaluated = OwnValues(st, own);
   CoreState.CalcErrorCode = error;
-  if (!evaluated) return false;
-  for (int32_t kind = kKindT; kind <= kKindV; ++kind) {
-    if (!std::isfinite(own.ByKind(kind)) || !std::isfinite(st.ByKind(kind))) return false;
-  }
-  auto agrees = [&](int32_t kind, Extended value) {
-    return std::fabs(own.ByKind(kind) - value) <= PairTolerance(kind, kind1 >= kKindH) * Scale(kind, value);
-  };
-  return agrees(kind1, value1) && agrees(kind2, value2);
+  return evaluated && OwnValuesHavePair(st, own, kind1, value1, kind2, value2);
 }
 
 TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extended value2, bool ice) {
@@ -684,9 +844,11 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
   // residual across the saturation line, or at the end of its halvings)
   // has none.
   // (T, P) defines the state it would be checked by, and the pairs with a
-  // quality lie on the saturation line by construction. The pairs without
-  // T, P or x keep their own error for a state that does not fit.
-  const bool checked = kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP);
+  // quality lie on the saturation line by construction; (P, v) came back
+  // through the same check already. The pairs without T, P or x keep their
+  // own error for a state that does not fit.
+  const bool checked =
+      kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP) && !(kind1 == kKindP && kind2 == kKindV);
   if (checked && CoreState.CalcErrorCode <= 0 && !SteamStateHasPair(st, kind1, value1, kind2, value2)) {
     CoreState.CalcErrorCode = kind1 >= kKindH ? kMsgHsNoConvergence : kMsgPropertyNoConvergence;
   }

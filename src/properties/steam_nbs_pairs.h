@@ -23,9 +23,11 @@ TSteamState SolveSteamPair(int32_t kind1, int32_t kind2, Extended value1, Extend
 // Whether the state st, evaluated again from its own state (T and x under
 // the dome, T and P in its own phase elsewhere), has the given values of a
 // pair of kinds 1 to 6 (internal units, mass basis) within the solvers'
-// accuracy: 1e-3 of a volume, 1e-5 of an energy or entropy (at least R Tc
-// and R), 1e-9 of a pressure, which under the dome is the formulation's own
-// saturation pressure. Leaves CalcErrorCode as it is.
+// accuracy: 1e-3 of a volume (1e-6 for the pairs without T or P, 1e-11 of a
+// single-phase and 2e-9 of a two-phase state's for (P, v)), 1e-5 of an
+// energy or entropy (at least R Tc and R), 1e-9 of a pressure, which under
+// the dome is the formulation's own saturation pressure. Leaves
+// CalcErrorCode as it is.
 bool SteamStateHasPair(TSteamState st, int32_t kind1, Extended value1, int32_t kind2, Extended value2);
 
 }  // namespace voq

@@ -310,5 +310,86 @@ TEST(SteamPairCheck, VolumePairsOfTheColdLiquidAtGigapascalPressures) {
   }
 }
 
+// (P, v) of single-phase states asked back gives the state's own
+// temperature. The search meets the volume to 1e-12 of itself, which
+// places the temperature within 1e-12 / beta, beta = (dv/dT)/v the
+// expansivity along the isobar: 2.6e-4/K for the liquid at 300 K, 1/T and
+// more for the vapour, and near the liquid's density maximum Tm, where v =
+// vm (1 + 8.3e-6 (T - Tm)^2 / K^2), 1.7e-5/K per kelvin from it (from
+// liquid water's volumes at 0 and 4 C). A state 0.5 K or more from Tm is
+// therefore placed within 1.2e-7 K, held here to 1e-9 of T (0.3 uK at
+// 300 K). Drawn by (T, P) (seeded, cold compressed liquid mostly, with
+// vapour and supercritical states), and states a generator found ending
+// 0.01-0.2 K off, or refused, before: a liquid by the ice's jump at 273.15 K
+// at 1.48 kPa, a secant out of steps near the density maximum at 4.85 MPa.
+// Near the maximum the isobar meets a cold liquid's volume twice; the
+// answer is then the state on the branch the search starts from (above
+// Tm below 3 kPa and 17 MPa here), with the volume asked for.
+TEST(SteamPairCheck, PressureVolumeGivesTheStateItself) {
+  struct TCase {
+    Extended T, P;
+    // 0: the state itself; 1: the other temperature with that volume is
+    // the answer; 2: the state itself, 0.06 K from the density maximum,
+    // placed within 1e-12 / (1.7e-5 * 0.06) = 1e-6 K.
+    int twin;
+  };
+  std::vector<TCase> cases = {{300, 101.325L, 0},        {282.641073138L, 1.48320803234L, 0},
+                              {276.54385912L, 4852.74726571L, 2}, {290, 50000, 0},
+                              {350, 300000, 0},           {273.837477471L, 16987.6899862L, 1},
+                              {274, 101.325L, 1},         {450, 10, 0},
+                              {800, 30000, 0},            {1200, 500000, 0}};
+  std::mt19937 random(162);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 30; ++i) {
+    const Extended T = 280 + 90 * unit(random);
+    cases.push_back({T, 1000 * WaterSatPressure(T) * (1.2L + 1000 * unit(random) * unit(random)), 0});
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kStride = 4;  // a sample under the sanitizers
+#else
+  constexpr size_t kStride = 1;
+#endif
+  for (size_t i = 0; i < cases.size(); i += kStride) {
+    const TCase& c = cases[i];
+    const TSteamState drawn = Solve(kT, c.T, kP, c.P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const TSteamState got = Solve(kP, drawn.P, kV, drawn.v);
+    const std::string what = std::to_string(double(c.T)) + " K, " + std::to_string(double(c.P)) + " kPa";
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << what;
+    EXPECT_EQ(got.x, drawn.x) << what;
+    EXPECT_EQ(got.P, drawn.P) << what;
+    TSteamState again;
+    ASSERT_TRUE(Evaluate(got, again)) << what;
+    EXPECT_NEAR(double(again.v / drawn.v), 1, 1e-11) << what;
+    if (c.twin == 1) {
+      EXPECT_GT(got.T, c.T + 0.1L) << what;
+    } else {
+      EXPECT_NEAR(double(got.T), double(c.T), c.twin == 2 ? 1e-5 : 1e-9 * double(c.T)) << what;
+    }
+  }
+}
+
+// (P, v) with no state: a volume below the smallest the liquid has at that
+// pressure (at its density maximum, found by (T, P) in steps of 5 mK, where
+// the volume is within 2e-10 of its minimum) is refused with error 210,
+// whatever road the search took.
+TEST(SteamPairCheck, PressureVolumeWithoutAStateIsRefused) {
+  Extended densest = 1;
+  for (Extended T = 276; T < 279; T += 0.005L) densest = std::min(densest, Solve(kT, T, kP, 101.325L).v);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  for (const Extended v : {0.99L * densest, (1 - 1e-9L) * densest}) {
+    Solve(kP, 101.325L, kV, v);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << double(v);
+  }
+  // The answer is held to its volume: a liquid 0.01 K off the state asked
+  // for is not it.
+  const TSteamState liquid = Solve(kT, 300, kP, 1000);
+  const TSteamState off = Solve(kT, 300.01L, kP, 1000);
+  CoreState.CalcErrorCode = 0;
+  EXPECT_TRUE(SteamStateHasPair(liquid, kP, 1000, kV, liquid.v));
+  EXPECT_FALSE(SteamStateHasPair(off, kP, 1000, kV, liquid.v));
+  CoreState.CalcErrorCode = 0;
+}
+
 }  // namespace
 }  // namespace voq::steam_nbs_pair_check_test
