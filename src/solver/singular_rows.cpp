@@ -51,7 +51,10 @@ std::vector<int32_t> SingularJacobianRows(const TProgramUnitRecord& unit) {
       b[j * m + i] /= rowScale[i];
       columnScale[j] = std::max(columnScale[j], std::fabs(b[j * m + i]));
     }
-    if (!(columnScale[j] > 0)) return {};
+    // An unknown without a derivative in any row is one the block cannot
+    // determine: its column takes no pivot, and the rows whose combination
+    // vanishes without it are the dependence.
+    if (!(columnScale[j] > 0)) continue;
     for (size_t i = 0; i < m; ++i) b[j * m + i] /= columnScale[j];
   }
   // Gaussian elimination of b with complete pivoting, until no pivot is

@@ -22,9 +22,10 @@ inline constexpr int32_t kSingularRowsLargestOrder = 200;
 // those with an element of the left null vector of the equilibrated
 // Jacobian (each row divided by its largest derivative, then each column)
 // within a factor 1000 of its largest. A row without any derivative is
-// alone a dependence of its own. Empty when none is found: a block larger
-// than kSingularRowsLargestOrder, a column without a derivative, or a
-// Jacobian of full rank to within 1e-10 of its scale.
+// alone a dependence of its own; a column without one leaves the rows to
+// depend on each other through the remaining columns. Empty when none is
+// found: a block larger than kSingularRowsLargestOrder, or a Jacobian of
+// full rank to within 1e-10 of its scale.
 std::vector<int32_t> SingularJacobianRows(const TProgramUnitRecord& unit);
 
 }  // namespace voq

@@ -305,8 +305,7 @@ constexpr uint64_t kSplitSets = 600;
 // quotients whether or not x is exact: 3308 and 3392 ran off to unknowns
 // of 1E5 and more, where the step of a sine's argument is no longer small
 // (reciprocal condition 1.3E-4 and 1.1E-4, just above the 1E-4 below which
-// a block is measured apart from the step); 3475 has an entry of 7E-16
-// beside others of 1. The build before the measure across blocks ended 277
+// a block is measured apart from the step). The build before the measure across blocks ended 277
 // of the 600 with status 0 and 206 with error 55; the one before the
 // polish that meets an exactly singular Jacobian, 23 and 478; with faint
 // columns only below 1E-6 of the rest, 15 and 498; before a last line in
@@ -316,9 +315,12 @@ constexpr uint64_t kSplitSets = 600;
 // was judged again (3182, 3364), 6 and 509; before a nearly singular block
 // whose given values are exact was taken to its own rounding (3522), 4 and
 // 511; before a last line that found no root was judged where it stopped
-// (59 of the sets that did not converge), 3 and 512, with 85 other errors.
-constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392, 3475};
-// Of the rest, at least this many end in error 55 (571 measured); the
+// (59 of the sets that did not converge), 3 and 512, with 85 other errors;
+// before a column the exact given values leave without any derivative
+// (3475: z enters only through the residual x's line left, 7E-16 beside
+// others of 1) named the rows of the dependence, 3 and 571.
+constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
+// Of the rest, at least this many end in error 55 (572 measured); the
 // others fail outright: a block of several lines whose iteration, fed
 // values left off by the tolerance, meets no root of the later lines (18
 // of error 57), or runs off until an exponential overflows (7 of 323).
