@@ -302,23 +302,14 @@ constexpr uint64_t kSplitSets = 600;
 
 // The dependent split sets of these seeds still end with status 0. Each
 // is a block of two after x is solved alone, regular to its difference
-// quotients whether or not x is exact: 3308 and 3392 ran off to unknowns
-// of 1E5 and more, where the step of a sine's argument is no longer small
-// (reciprocal condition 1.3E-4 and 1.1E-4, just above the 1E-4 below which
-// a block is measured apart from the step). The build before the measure across blocks ended 277
-// of the 600 with status 0 and 206 with error 55; the one before the
-// polish that meets an exactly singular Jacobian, 23 and 478; with faint
-// columns only below 1E-6 of the rest, 15 and 498; before a last line in
-// an unknown of its multipliers alone was judged against the rounding its
-// given values bring it (3017, 3194, 3397, 3539, 3593), 11 and 502; before
-// a block whose root those values move by more than 1E-2 of its unknowns
-// was judged again (3182, 3364), 6 and 509; before a nearly singular block
-// whose given values are exact was taken to its own rounding (3522), 4 and
-// 511; before a last line that found no root was judged where it stopped
-// (59 of the sets that did not converge), 3 and 512, with 85 other errors;
-// before a column the exact given values leave without any derivative
-// (3475: z enters only through the residual x's line left, 7E-16 beside
-// others of 1) named the rows of the dependence, 3 and 571.
+// quotients whether or not x is exact. 3308 ran off to |z| of 1.6E5, where
+// a relative difference step moves a sine's argument by radians, so no
+// quotient in that column is a derivative (reciprocal condition 1.3E-4 by
+// forward quotients, 1.9E-8 by central ones: neither reaches the singular
+// line). In 3392 (condition 1.2E-3) the rows differ by a multiplier's slope
+// times the residual the tolerance leaves, 4E-7 relative: a judgement there
+// must first take the residuals to their rounding, and cannot be chosen by
+// the condition alone, since the Bratu grids sit in the same band.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
 // Of the rest, at least this many end in error 55 (572 measured); the
 // others fail outright: a block of several lines whose iteration, fed
