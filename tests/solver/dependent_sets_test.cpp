@@ -318,13 +318,18 @@ constexpr uint64_t kSplitSets = 600;
 // (59 of the sets that did not converge), 3 and 512, with 85 other errors;
 // before a column the exact given values leave without any derivative
 // (3475: z enters only through the residual x's line left, 7E-16 beside
-// others of 1) named the rows of the dependence, 3 and 571.
+// others of 1) named the rows of the dependence, 3 and 571; before a
+// block that failed was judged as it converges with its given values
+// exact, and one line at the last point it could evaluate, 2 and 572,
+// with 18 of error 57, 7 of 323 and 1 of 19.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (572 measured); the
+// Of the rest, at least this many end in error 55 (591 measured); the
 // others fail outright: a block of several lines whose iteration, fed
-// values left off by the tolerance, meets no root of the later lines (18
-// of error 57), or runs off until an exponential overflows (7 of 323).
-constexpr int kSplitSingularAtLeast = 565;
+// values left off by the tolerance, meets no root of the later lines, and
+// does not converge even with those values exact (5 of error 57), or runs
+// off until an exponential overflows (1 of 323); a factorisation that
+// meets a zero pivot (1 of 19).
+constexpr int kSplitSingularAtLeast = 585;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
