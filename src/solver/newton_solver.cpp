@@ -780,12 +780,21 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
   EvaluateBlockResiduals(true);
-  if (m == 1 && NewtonErrorSet() && bestPoint.size() == 1) {  // a step that overflowed: the last point evaluated
-    SetBlockUnknownValues(bestPoint);
+  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped, and
+  // else (or where its step overflowed) at the point of its smallest residual.
+  for (const std::vector<Extended>* at : {&failedAt, &bestPoint}) {
+    if (m > 1 || at->size() != 1 || (at == &bestPoint && bestPoint == failedAt)) continue;
+    SetBlockUnknownValues(*at);
     CoreState.CalcErrorCode = 0;
     EvaluateBlockResiduals(true);
+    if (!NewtonErrorSet()) ComputeJacobian();
+    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
+    if (CoreState.CalcErrorCode == kMsgSingular) {
+      ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+      return true;
+    }
   }
-  if (NewtonErrorSet()) return asFailed();
+  if (m == 1 || NewtonErrorSet()) return asFailed();
   // A block not dependent as it stands may be so once the values it is given are exact (fed_values.h).
   auto failedOrFedDependent = [&]() {
     const std::vector<int32_t> rows = FailedBlockDependentOnFedLines(b, bestPoint, FeedingEvaluation(), kRescueSteps,
@@ -805,13 +814,6 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     const int32_t error = CoreState.CalcErrorCode;
     return error == kMsgSingular || error == kMsgInconsistentEquations ? true : failedOrFedDependent();
   };
-  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped.
-  if (m == 1) {
-    ComputeJacobian();
-    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
-    if (CoreState.CalcErrorCode == kMsgSingular) ClearWarningsAfter(std::min(warningMark, blockWarningMark));
-    return CoreState.CalcErrorCode == kMsgSingular || asFailed();
-  }
   Extended lastResidual = std::fabs(u.MaxResidual);
   std::vector<Extended> step(m), sizes, from;
   for (int k = 0; k < kRescueSteps; ++k) {

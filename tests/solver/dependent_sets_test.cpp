@@ -321,14 +321,15 @@ constexpr uint64_t kSplitSets = 600;
 // others of 1) named the rows of the dependence, 3 and 571; before a
 // block that failed was judged as it converges with its given values
 // exact, and one line at the last point it could evaluate, 2 and 572,
-// with 18 of error 57, 7 of 323 and 1 of 19.
+// with 18 of error 57, 7 of 323 and 1 of 19; before a line that ran off
+// was judged at its smallest residual too (3352), 2 and 591.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (591 measured); the
+// Of the rest, at least this many end in error 55 (592 measured); the
 // others fail outright: a block of several lines whose iteration, fed
 // values left off by the tolerance, meets no root of the later lines, and
-// does not converge even with those values exact (5 of error 57), or runs
-// off until an exponential overflows (1 of 323); a factorisation that
-// meets a zero pivot (1 of 19).
+// does not converge to a singular Jacobian even with those values exact
+// (4 of error 57), or runs off until an exponential overflows (1 of 323);
+// a factorisation that meets a zero pivot (1 of 19).
 constexpr int kSplitSingularAtLeast = 585;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
