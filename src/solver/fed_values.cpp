@@ -485,7 +485,8 @@ bool RangeReadsFedValues() {
   return false;
 }
 
-std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate) {
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate, int steps,
+                                              Extended convergedBelow) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   if (evaluate.Step == nullptr || evaluate.Update == nullptr || evaluate.Sizes == nullptr ||
       evaluate.ApartFromStep == nullptr || SolverState.StepVector == nullptr)
@@ -529,7 +530,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   Extended last = std::fabs(u.MaxResidual);
   const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
   std::vector<Extended> sizes, change(m);
-  for (int k = 0; k < 8 && !errorSet() && last > 0; ++k) {
+  for (int k = 0; k < steps && !errorSet() && last > 0; ++k) {
     const std::vector<Extended> from = BlockUnknownValues();
     evaluate.RangeJacobian();
     if (!errorSet()) evaluate.Step();
@@ -557,10 +558,13 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   }
   // A factorisation that meets no pivot on the way there (the fed values
   // exact, a row linear in the unknowns is now an exact multiple of
-  // another) is the verdict itself, not an evaluation that failed.
-  if (CoreState.CalcErrorCode == kMsgSingular) {
+  // another) is the verdict itself, not an evaluation that failed. A block
+  // that failed is judged only where it converged: a Jacobian singular away
+  // from a root (at a fold) says nothing of a dependence.
+  const bool judged = convergedBelow < 0 || last < convergedBelow;
+  if (judged && CoreState.CalcErrorCode == kMsgSingular) {
     rows = SingularJacobianRows(u);
-  } else if (!errorSet()) {
+  } else if (judged && !errorSet()) {
     evaluate.RangeJacobian();
     if (!errorSet()) evaluate.Step();
     if (CoreState.CalcErrorCode == kMsgSingular) {
@@ -593,6 +597,16 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   CoreState.MessageHelpContext = helpBefore;
   u.LastEquation = lastBefore;
   return rows;
+}
+
+std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector<Extended>& at,
+                                                    const TFeedingEvaluation& evaluate, int steps,
+                                                    Extended convergedBelow) {
+  SetBlockUnknownValues(at);
+  CoreState.CalcErrorCode = 0;
+  evaluate.RangeResiduals(true);
+  if (CoreState.CalcErrorCode > 0 || !RangeReadsFedValues()) return {};
+  return BlockDependentOnFedLines(b, evaluate, steps, convergedBelow);
 }
 
 Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {

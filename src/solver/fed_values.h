@@ -115,7 +115,24 @@ bool RangeReadsFedValues();
 // solver judges a converged block; then every value, residual, entry and
 // counter is put back. The rows of the dependence, or none when it is
 // regular or cannot be judged this way.
-std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate);
+//
+// A block that failed (b's unknowns at the point of smallest residual the
+// iteration passed) is judged the same way with up to steps such steps,
+// and only where they bring its largest relative residual below
+// convergedBelow: a block that converges once its given values are exact,
+// and is singular there, is dependent on the lines before it whatever its
+// own iteration met on the residuals they left; one that still finds no
+// root keeps its own error.
+std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate, int steps = 8,
+                                              Extended convergedBelow = -1);
+// A block b of several equations that failed, judged so from the point at
+// which its largest residual was smallest (its unknowns are left there),
+// when it reads values the lines before it gave. Such a block often has no
+// root for the residuals they left: (1 + z^2)*F1 + F2 = 0 beside F2 = 0,
+// with F1's line left at 1E-12, asks 1 + z^2 = 0.
+std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector<Extended>& at,
+                                                    const TFeedingEvaluation& evaluate, int steps,
+                                                    Extended convergedBelow);
 
 // An unknown whose derivatives are all this far below the others of their
 // rows enters its block faintly. At 1E-2 the residuals the lines before

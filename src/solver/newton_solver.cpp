@@ -780,39 +780,57 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
   EvaluateBlockResiduals(true);
-  if (NewtonErrorSet()) return asFailed();
+  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped, and
+  // else (or where its step overflowed) at the point of its smallest residual.
+  for (const std::vector<Extended>* at : {&failedAt, &bestPoint}) {
+    if (m > 1 || at->size() != 1 || (at == &bestPoint && bestPoint == failedAt)) continue;
+    SetBlockUnknownValues(*at);
+    CoreState.CalcErrorCode = 0;
+    EvaluateBlockResiduals(true);
+    if (!NewtonErrorSet()) ComputeJacobian();
+    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
+    if (CoreState.CalcErrorCode == kMsgSingular) {
+      ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+      return true;
+    }
+  }
+  if (m == 1 || NewtonErrorSet()) return asFailed();
+  // A block not dependent as it stands may be so once the values it is given are exact (fed_values.h).
+  auto failedOrFedDependent = [&]() {
+    const std::vector<int32_t> rows = FailedBlockDependentOnFedLines(b, bestPoint, FeedingEvaluation(), kRescueSteps,
+                                                                     options.RelativeResidualTolerance);
+    u.LastEquation = rows.empty() ? nullptr : LastWrittenEquation(u, rows);
+    if (u.LastEquation == nullptr) return asFailed();
+    ClearWarningsAfter(std::min(warningMark, blockWarningMark));
+    CoreState.MessageHelpContext = kSingularHelpContext;
+    CoreState.CalcErrorCode = kMsgSingular;
+    return true;
+  };
   // A dependent block ends with the warnings of its judgement alone: those
   // of the failed iteration were about where it ran off to.
   auto judgedDependent = [&]() {
     ClearWarningsAfter(std::min(warningMark, blockWarningMark));
     JudgeConvergedBlock(b, TFactorHistory{});
     const int32_t error = CoreState.CalcErrorCode;
-    return error == kMsgSingular || error == kMsgInconsistentEquations ? true : asFailed();
+    return error == kMsgSingular || error == kMsgInconsistentEquations ? true : failedOrFedDependent();
   };
-  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped.
-  if (m == 1) {
-    ComputeJacobian();
-    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
-    if (CoreState.CalcErrorCode == kMsgSingular) ClearWarningsAfter(std::min(warningMark, blockWarningMark));
-    return CoreState.CalcErrorCode == kMsgSingular || asFailed();
-  }
   Extended lastResidual = std::fabs(u.MaxResidual);
   std::vector<Extended> step(m), sizes, from;
   for (int k = 0; k < kRescueSteps; ++k) {
     ComputeJacobian();
-    if (NewtonErrorSet()) return asFailed();
+    if (NewtonErrorSet()) return failedOrFedDependent();
     FactorAndSolve(u);
-    if (NewtonErrorSet()) return asFailed();
+    if (NewtonErrorSet()) return failedOrFedDependent();
     if (k == 0) {
       const Extended reciprocal = EstimateBlockCondition(u, *SolverState.BlockLuMemory).ReciprocalCondition;
-      if (reciprocal < 0 || reciprocal >= kRescueSuspectReciprocalCondition) return asFailed();
+      if (reciprocal < 0 || reciprocal >= kRescueSuspectReciprocalCondition) return failedOrFedDependent();
     }
     const TNullDirection direction = NearNullDirection(u, *SolverState.BlockLuMemory);
-    if (direction.Vector.empty() || !UnknownSizes(sizes)) return asFailed();
+    if (direction.Vector.empty() || !UnknownSizes(sizes)) return failedOrFedDependent();
     for (size_t j = 0; j < m; ++j) step[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
     RemoveNullDirection(direction, sizes, step);
     for (size_t j = 0; j < m; ++j) {
-      if (!std::isfinite(step[j])) return asFailed();
+      if (!std::isfinite(step[j])) return failedOrFedDependent();
     }
     // The step, or a half, a quarter, ... of it, whichever first lowers
     // the largest residual.
@@ -822,7 +840,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     for (int cut = 0; cut < kRescueCuts && !lower; ++cut, fraction /= 2) {
       SetBlockUnknownValues(from);
       for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = step[j];
-      if (!UpdateVariables(fraction)) return asFailed();
+      if (!UpdateVariables(fraction)) return failedOrFedDependent();
       EvaluateBlockResiduals(true);
       if (NewtonErrorSet()) {
         CoreState.CalcErrorCode = 0;
@@ -831,7 +849,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
       }
       lower = std::fabs(u.MaxResidual) < lastResidual;
     }
-    if (!lower) return asFailed();
+    if (!lower) return failedOrFedDependent();
     const Extended residual = std::fabs(u.MaxResidual);
     // Converged as the iteration itself takes it: within the tolerance, or
     // the changes died out (the residual of a badly scaled equation has a
@@ -841,7 +859,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     }
     lastResidual = residual;
   }
-  return asFailed();
+  return failedOrFedDependent();
 }
 
 }  // namespace
@@ -876,11 +894,11 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   bool timeUp = false;
   TFactorHistory factorHistory;
   // The unknowns where the largest residual was smallest, for a block that
-  // fails (DependentAfterFailure); a block of one equation keeps none.
+  // fails (DependentAfterFailure).
   std::vector<Extended> bestPoint;
   Extended bestResidual = std::numeric_limits<Extended>::infinity();
   auto noteBestPoint = [&]() {
-    if (u.RangeLast > u.RangeFirst && std::fabs(u.MaxResidual) < bestResidual) {
+    if (std::fabs(u.MaxResidual) < bestResidual) {
       bestResidual = std::fabs(u.MaxResidual);
       bestPoint = BlockUnknownValues();
     }

@@ -311,11 +311,13 @@ constexpr uint64_t kSplitSets = 600;
 // must first take the residuals to their rounding, and cannot be chosen by
 // the condition alone, since the Bratu grids sit in the same band.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (572 measured); the
+// Of the rest, at least this many end in error 55 (592 measured); the
 // others fail outright: a block of several lines whose iteration, fed
-// values left off by the tolerance, meets no root of the later lines (18
-// of error 57), or runs off until an exponential overflows (7 of 323).
-constexpr int kSplitSingularAtLeast = 565;
+// values left off by the tolerance, meets no root of the later lines, and
+// does not converge to a singular Jacobian even with those values exact
+// (4 of error 57), or runs off until an exponential overflows (1 of 323);
+// a factorisation that meets a zero pivot (1 of 19).
+constexpr int kSplitSingularAtLeast = 585;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
