@@ -24,6 +24,10 @@ namespace voq::testing {
 // Argument and property kinds by their numbers.
 inline constexpr int32_t kT = 1, kP = 2, kH = 3, kU = 4, kS = 5, kV = 6, kX = 7;
 inline constexpr int32_t kCp = 13, kMu = 15, kK = 16, kSound = 22;
+// The kinds' names, by number, for the messages of the pair tests.
+inline constexpr const char* kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+// A state's values by kind number (entry 0 unused).
+using TState = std::array<Extended, 8>;
 
 inline void UseSiMassKpaKjK() {
   ModelState.DocumentSettings.UnitSystem = 0;

@@ -33,9 +33,9 @@ using testing::kT;
 using testing::kU;
 using testing::kV;
 using testing::kX;
-using TState = std::array<Extended, 8>;
+using testing::TState;
 
-const char* const kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+using testing::kKind;
 
 // The pair's values within the tolerance the solver's own check holds them
 // to: 1e-3 of the value, energies and entropies at least of R TCrit and R.

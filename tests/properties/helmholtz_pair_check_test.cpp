@@ -34,9 +34,9 @@ using testing::kT;
 using testing::kU;
 using testing::kV;
 using testing::kX;
-using TState = std::array<Extended, 8>;
+using testing::TState;
 
-const char* const kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+using testing::kKind;
 // Every pair of T, P, h, u, s and v the solver answers ((T, P) names the
 // origin, (h, u) is refused).
 const int32_t kPairs[][2] = {{kT, kH}, {kT, kU}, {kT, kS}, {kT, kV}, {kP, kH}, {kP, kU}, {kP, kS},

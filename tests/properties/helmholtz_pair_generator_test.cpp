@@ -35,9 +35,9 @@ using testing::kT;
 using testing::kU;
 using testing::kV;
 using testing::kX;
-using TState = std::array<Extended, 8>;
+using testing::TState;
 
-const char* const kKind[] = {"", "T", "P", "h", "u", "s", "v", "x"};
+using testing::kKind;
 
 // The families of drawn states and their shares of the draws.
 enum TFamily { kBox, kTwoPhase, kNearCritical, kSupercritical, kLowEnd, kFamilies };
