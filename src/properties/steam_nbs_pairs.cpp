@@ -566,6 +566,18 @@ struct NoNearby {
   bool operator()(const TSteamState&, TSteamState&) const { return false; }
 };
 
+// value1 less the kind1 of the state at T on the isochore of the volume
+// value2, the state kept in st; not a number on the ice's side of the
+// melting line when the liquid's side is asked for.
+auto IsochoreResidual(int32_t kind1, Extended value1, Extended value2, bool liquidSide, TSteamState& st) {
+  return [=, &st](Extended T) {
+    st = SolveTAndProperty(T, kKindV, value2);
+    st.T = T;
+    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
+    return value1 - st.ByKind(kind1);
+  };
+}
+
 // A pair with the volume near the temperature `near` that the outer secant
 // stopped at: its inner (P, v) search meets a liquid's volume only to some
 // 1e-4, and at 700 MPa that is 0.05 K. Along the isochore (T, v) gives the
@@ -576,12 +588,7 @@ bool NearVolumePairState(int32_t kind1, Extended value1, Extended value2, Extend
                          TSteamState& found) {
   if (!(near >= 273.16L && near <= 1273.15L)) return false;
   TSteamState st;
-  auto residual = [&](Extended T) {
-    st = SolveTAndProperty(T, kKindV, value2);
-    st.T = T;
-    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
-    return value1 - st.ByKind(kind1);
-  };
+  const auto residual = IsochoreResidual(kind1, value1, value2, liquidSide, st);
   constexpr int32_t kSteps = 40;
   const Extended from = std::fmax(near - 1, Extended(273.16L));
   auto point = [from](int32_t i) { return from + Extended(2) * i / kSteps; };
@@ -625,12 +632,7 @@ bool ScannedVolumePairState(int32_t kind1, Extended value1, int32_t kind2, Exten
                             TSteamState& found) {
   if (kind2 != kKindV || kind1 < kKindH) return false;
   TSteamState st;
-  auto residual = [&](Extended T) {
-    st = SolveTAndProperty(T, kKindV, value2);
-    st.T = T;
-    if (liquidSide && BelowMeltingLine(st)) return Extended(NAN);
-    return value1 - st.ByKind(kind1);
-  };
+  const auto residual = IsochoreResidual(kind1, value1, value2, liquidSide, st);
   constexpr Extended kFrom = 273.16L, kTo = 1273.15L;
   constexpr int32_t kSteps = 200;
   // The liquid's side of the melting line begins on the isochore where
