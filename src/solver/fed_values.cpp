@@ -574,7 +574,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
       const Extended reciprocal = condition.ReciprocalCondition;
       if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
         rows = condition.DependentRows;
-      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+      } else if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) {
         evaluate.RangeResiduals(false);
         const TDependenceJudgement judgement = evaluate.ApartFromStep();
         if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
@@ -659,8 +659,9 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
   return shift;
 }
 
-bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate) {
+bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate) {
   if (!RangeReadsFedValues()) return false;
+  if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
   if (SmallestColumnScale(*ModelState.CurrentProgramUnit) < kFaintColumnScale) return true;
   return FedRootShift(b, evaluate) > kFedRootShift;
 }

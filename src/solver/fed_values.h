@@ -112,7 +112,8 @@ bool RangeReadsFedValues();
 // is taken again from where it converged to its own rounding (Newton steps
 // without their part along the near-null direction, halved until they
 // lower the residuals), on a memory of its own, and judged there as the
-// solver judges a converged block; then every value, residual, entry and
+// solver judges a converged block, but apart from the difference step up
+// to kFedSuspectReciprocalCondition; then every value, residual, entry and
 // counter is put back. The rows of the dependence, or none when it is
 // regular or cannot be judged this way.
 //
@@ -154,11 +155,35 @@ inline constexpr Extended kFedRootShift = 1e-2L;
 // measured (no factors, nothing fed with a residual left, an evaluation
 // failed). Every value, residual and the error state is put back.
 Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
-// Whether the converged block b (range fields set) reads values the lines
-// before gave it and either has an unknown that enters faintly
-// (kFaintColumnScale) or a root those values move (kFedRootShift): then it
-// is judged again with them exact (BlockDependentOnFedLines).
-bool FedBlockSuspect(int32_t b, const TFeedingEvaluation& evaluate);
+// Below this reciprocal condition a block that reads given values is
+// judged again with them exact, and there apart from the difference step
+// (kStepSuspectReciprocalCondition is the line for a block judged as it
+// converged). The rows of a dependent block m1*F1 + m2*F2 beside F2 (F1 a
+// line solved before, or one of the block's) differ by m1'*F1 + m2'*F2:
+// the residuals the tolerance left, up to 1E-6 of each line's scale, times
+// the multipliers' slopes. Beside an unknown's own derivative that is the
+// tolerance times the multiplier's relative slope times how far the line's
+// scale exceeds the unknown's own term in it, so a slope of 1 and a term
+// 1E-3 of its line lift the pivot to about 1E-3 (a generated set of y and
+// z after x solved alone, its line left at 3.7E-7 of its scale, measured
+// 1.2E-3). Once every residual is at its rounding that lift is gone, and
+// what the block still keeps of a pivot is the difference step's error,
+// which the judgement apart from the step takes out: there the dependent
+// generated sets' pivots fall 1.5E3 to 9E3-fold at two neighbouring steps,
+// their independent twins' by 1.1 at most. Up to 1E-2 a lift needs a term
+// 1E-4 of its line; above it blocks are left as they converged, the bulk
+// of the regular ones (two thirds of the blocks of the split generated
+// sets that read given values).
+inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
+
+// Whether the converged block b (range fields set; reciprocal, the
+// reciprocal condition its Jacobian was judged at, -1 when not judged)
+// reads values the lines before gave it and is nearly singular enough for
+// their residuals to have lifted it (kFedSuspectReciprocalCondition), has
+// an unknown that enters faintly (kFaintColumnScale) or a root those values
+// move (kFedRootShift): then it is judged again with them exact
+// (BlockDependentOnFedLines).
+bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

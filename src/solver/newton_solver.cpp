@@ -469,7 +469,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, FeedingEvaluation()))) {
+  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
