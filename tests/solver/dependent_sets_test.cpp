@@ -229,16 +229,15 @@ std::string Listed(const GeneratedSet& set) {
 
 // The dependent sets of these seeds end otherwise. 1333: the
 // factorisation meets its zero pivot on the first line, and names that one.
-// 1559: z enters its equations 1E-14 of their size, below the rounding of
-// the difference quotients, whose column for z is zero at every point: the
-// factorisation's singular set, then a restart that runs away until an
-// exponential overflows (error 323). Neither is a success.
+// (1559, whose z enters its equations 1E-9 of their size, runs off where an
+// exponential of z vanishes and then overflows; resumed from its guesses it
+// converges into the family, singular there.)
 struct Leftover {
   uint64_t seed;
   int32_t error;
   bool lastLine;
 };
-constexpr Leftover kLeftovers[] = {{1333, 55, false}, {1559, 323, false}};
+constexpr Leftover kLeftovers[] = {{1333, 55, false}};
 
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
@@ -311,13 +310,16 @@ constexpr uint64_t kSplitSets = 600;
 // must first take the residuals to their rounding, and cannot be chosen by
 // the condition alone, since the Bratu grids sit in the same band.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (592 measured); the
-// others fail outright: a block of several lines whose iteration, fed
-// values left off by the tolerance, meets no root of the later lines, and
+// Of the rest, at least this many end in error 55 (595 measured). A block
+// of several lines fed values left off by the tolerance often has no root
+// (3155, 3236, 3280: the later lines ask a multiplier times that residual
+// to vanish) and runs along the family to where its smallest residual is
+// far from the guesses; resumed from the guesses with those values exact
+// it converges into the family. The others fail outright: a block that
 // does not converge to a singular Jacobian even with those values exact
-// (4 of error 57), or runs off until an exponential overflows (1 of 323);
+// (1 of error 57), or runs off until an exponential overflows (1 of 323);
 // a factorisation that meets a zero pivot (1 of 19).
-constexpr int kSplitSingularAtLeast = 585;
+constexpr int kSplitSingularAtLeast = 588;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
