@@ -310,16 +310,25 @@ constexpr uint64_t kSplitSets = 600;
 // must first take the residuals to their rounding, and cannot be chosen by
 // the condition alone, since the Bratu grids sit in the same band.
 constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (595 measured). A block
+// Of the rest, at least this many end in error 55 (596 measured). A block
 // of several lines fed values left off by the tolerance often has no root
-// (3155, 3236, 3280: the later lines ask a multiplier times that residual
-// to vanish) and runs along the family to where its smallest residual is
-// far from the guesses; resumed from the guesses with those values exact
-// it converges into the family. The others fail outright: a block that
-// does not converge to a singular Jacobian even with those values exact
-// (1 of error 57), or runs off until an exponential overflows (1 of 323);
-// a factorisation that meets a zero pivot (1 of 19).
-constexpr int kSplitSingularAtLeast = 588;
+// (3155, 3236, 3280, 3533: the later lines ask a multiplier times that
+// residual to vanish) and runs along the family to where its smallest
+// residual is far from the guesses; resumed from the guesses with those
+// values exact it converges into the family (3533's last line is then a
+// constant multiple of its second at every point, and is stepped over).
+// The other two fail outright, each for a cause its lines' dependence
+// never reaches:
+// - 3299: y and z enter line 2 1E-8 of its size; with x exact the block
+//   converges only where line 3's z derivative is its multiplier's slope
+//   times line 2's rounding, a column of rounding that the equilibration
+//   scales up to a regular Jacobian (reciprocal condition 0.25); resumed,
+//   it runs off until an exponential overflows (323).
+// - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
+//   their size; its first step throws y to -1604, where its terms vanish,
+//   and that block, identical in the independent twin, ends in a Jacobian
+//   without a y column and no row to name (19) before line 3 is reached.
+constexpr int kSplitSingularAtLeast = 589;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
