@@ -317,13 +317,16 @@ constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
 // residual is far from the guesses; resumed from the guesses with those
 // values exact it converges into the family (3533's last line is then a
 // constant multiple of its second at every point, and is stepped over).
-// The other two fail outright, each for a cause its lines' dependence
-// never reaches:
-// - 3299: y and z enter line 2 1E-8 of its size; with x exact the block
-//   converges only where line 3's z derivative is its multiplier's slope
-//   times line 2's rounding, a column of rounding that the equilibration
-//   scales up to a regular Jacobian (reciprocal condition 0.25); resumed,
-//   it runs off until an exponential overflows (323).
+// The other two keep an error of their own:
+// - 3299: z enters line 2 3E-9 of its size, and line 3 through its
+//   multiplier (1 + (z/10)^2) times line 2. With x exact the block stops
+//   within the tolerance, line 2 at 5.5E-7 of its size, where line 3's z
+//   derivative is that multiplier's slope times line 2's residual: a
+//   regular Jacobian (reciprocal condition 0.25), with no near-null
+//   direction to leave out of a step that would take line 2 to its
+//   rounding. Full Newton steps throw z to where its terms vanish, which
+//   says nothing of a dependence (the independent 3158 does the same).
+//   The block then runs off until an exponential overflows (323).
 // - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
 //   their size; its first step throws y to -1604, where its terms vanish,
 //   and that block, identical in the independent twin, ends in a Jacobian
