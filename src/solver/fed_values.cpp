@@ -22,6 +22,7 @@
 #include "model/warnings_window.h"
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
+#include "solver/regular_rows_step.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"
 #include "solver/sparse_lu.h"
@@ -530,12 +531,27 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   Extended last = std::fabs(u.MaxResidual);
   const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
   std::vector<Extended> sizes, change(m);
+  // The residuals into the step vector and the step on the regular rows in
+  // their place; the error state cleared when there is one.
+  auto stepFromRegularRows = [&]() {
+    CoreState.CalcErrorCode = 0;
+    evaluate.RangeResiduals(true);
+    const bool stepped = !errorSet() && evaluate.Sizes(sizes) && StepOnRegularRows(u, sizes, SolverState.StepVector);
+    if (!stepped) CoreState.CalcErrorCode = kMsgSingular;
+    return stepped;
+  };
   for (int k = 0; k < steps && !errorSet() && last > 0; ++k) {
     const std::vector<Extended> from = BlockUnknownValues();
     evaluate.RangeJacobian();
     if (!errorSet()) evaluate.Step();
+    // A block that failed may meet no pivot at all once its given values
+    // are exact, where a line is a constant multiple of another at every
+    // point: its step is then taken on the rows that keep one
+    // (regular_rows_step.h), and the block is still judged only where it
+    // converges.
+    const bool regularRows = convergedBelow >= 0 && CoreState.CalcErrorCode == kMsgSingular && stepFromRegularRows();
     if (errorSet()) break;
-    const TNullDirection direction = NearNullDirection(u, memory);
+    const TNullDirection direction = regularRows ? TNullDirection{} : NearNullDirection(u, memory);
     for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
     if (!direction.Vector.empty() && evaluate.Sizes(sizes)) RemoveNullDirection(direction, sizes, change);
     bool lower = false;

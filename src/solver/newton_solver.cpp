@@ -738,6 +738,11 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
 // kRescueSuspectReciprocalCondition: far above the band a dependent set's
 // difference quotients reach at a solution, since the point it restarts
 // from can be off the family by the guess's error.
+//
+// A block of several lines that finds no root is resumed so from where it
+// started too: its smallest residual can lie far along the family (where a
+// faint unknown ran off to, or an exponential of it vanished), and the
+// verdict comes from the converged point alone, wherever the steps began.
 constexpr int kRescueSteps = 20;
 constexpr int kRescueCuts = 8;
 constexpr Extended kRescueSuspectReciprocalCondition = 1e-2L;
@@ -948,7 +953,9 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
   if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
-      DependentAfterFailure(b, options, bestPoint, warningMark)) {
+      (DependentAfterFailure(b, options, bestPoint, warningMark) ||
+       (CoreState.CalcErrorCode != kMsgSingular && u.RangeLast > u.RangeFirst && startValues != bestPoint &&
+        DependentAfterFailure(b, options, startValues, warningMark)))) {
     return false;
   }
   if (CoreState.CalcErrorCode == kMsgSingular && !converged && !firstStepSingular && BlockDiverged(startValues) &&

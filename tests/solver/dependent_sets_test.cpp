@@ -229,16 +229,15 @@ std::string Listed(const GeneratedSet& set) {
 
 // The dependent sets of these seeds end otherwise. 1333: the
 // factorisation meets its zero pivot on the first line, and names that one.
-// 1559: z enters its equations 1E-14 of their size, below the rounding of
-// the difference quotients, whose column for z is zero at every point: the
-// factorisation's singular set, then a restart that runs away until an
-// exponential overflows (error 323). Neither is a success.
+// (1559, whose z enters its equations 1E-9 of their size, runs off where an
+// exponential of z vanishes and then overflows; resumed from its guesses it
+// converges into the family, singular there.)
 struct Leftover {
   uint64_t seed;
   int32_t error;
   bool lastLine;
 };
-constexpr Leftover kLeftovers[] = {{1333, 55, false}, {1559, 323, false}};
+constexpr Leftover kLeftovers[] = {{1333, 55, false}};
 
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
@@ -308,15 +307,31 @@ constexpr uint64_t kSplitSets = 600;
 // quotients, 1.9E-8 by central ones: neither reaches the singular line,
 // and measured apart from the step its pivot falls by 8 at most).
 constexpr uint64_t kSplitFalseSuccesses[] = {3308};
-// Of the rest, at least this many end in error 55 (595 measured; 3392, a
+// Of the rest, at least this many end in error 55 (597 measured). 3392, a
 // block of condition 1.2E-3 whose given values lifted it, is one once they
 // and the block are at their rounding, where its pivot apart from the step
-// falls by 9E3); the others fail outright: a block of several lines whose
-// iteration, fed values left off by the tolerance, meets no root of the
-// later lines, and does not converge to a singular Jacobian even with
-// those values exact (2 of error 57), or runs off until an exponential
-// overflows (1 of 323); a factorisation that meets a zero pivot (1 of 19).
-constexpr int kSplitSingularAtLeast = 588;
+// falls by 9E3. A block of several lines fed values left off by the
+// tolerance often has no root (3155, 3236, 3280, 3533: the later lines ask
+// a multiplier times that residual to vanish) and runs along the family to
+// where its smallest residual is far from the guesses; resumed from the
+// guesses with those values exact it converges into the family (3533's
+// last line is then a constant multiple of its second at every point, and
+// is stepped over).
+// The other two keep an error of their own:
+// - 3299: z enters line 2 3E-9 of its size, and line 3 through its
+//   multiplier (1 + (z/10)^2) times line 2. With x exact the block stops
+//   within the tolerance, line 2 at 5.5E-7 of its size, where line 3's z
+//   derivative is that multiplier's slope times line 2's residual: a
+//   regular Jacobian (reciprocal condition 0.25), with no near-null
+//   direction to leave out of a step that would take line 2 to its
+//   rounding. Full Newton steps throw z to where its terms vanish, which
+//   says nothing of a dependence (the independent 3158 does the same).
+//   The block then runs off until an exponential overflows (323).
+// - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
+//   their size; its first step throws y to -1604, where its terms vanish,
+//   and that block, identical in the independent twin, ends in a Jacobian
+//   without a y column and no row to name (19) before line 3 is reached.
+constexpr int kSplitSingularAtLeast = 590;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
