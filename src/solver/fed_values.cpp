@@ -574,7 +574,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
       const Extended reciprocal = condition.ReciprocalCondition;
       if (reciprocal >= 0 && reciprocal < kSingularReciprocalCondition) {
         rows = condition.DependentRows;
-      } else if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+      } else if (reciprocal >= 0 && reciprocal < kFedStepSuspectReciprocalCondition) {
         evaluate.RangeResiduals(false);
         const TDependenceJudgement judgement = evaluate.ApartFromStep();
         if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;

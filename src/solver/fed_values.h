@@ -145,6 +145,22 @@ inline constexpr Extended kFaintColumnScale = 1e-2L;
 // the values the block is given are solved to full precision is set by
 // the rounding of those values as much as by the block's own equations.
 inline constexpr Extended kFedRootShift = 1e-2L;
+// Below this reciprocal condition a block judged again with its given
+// values exact, at its own rounding, is measured apart from the difference
+// step (JudgeDependenceApartFromStep), where a converged block is measured
+// only below kStepSuspectReciprocalCondition. The residuals the tolerance
+// left no longer lift a dependent set's pivot there, but the forward step
+// still does, by a fraction of the relative change of a multiplier over
+// the step: (2 + sin(100*z))*F2 beside F2 at z = 1.4, whose sine's argument
+// the step (1e-5 of z) moves by 1.4E-3, keeps 1.6E-4; (3 + cos(y^2))*F2,
+// whose argument moves by 0.04, 6.4E-4; a multiplier that moves by a tenth
+// reaches 1E-2. The measure decides, not this line: a regular block
+// measures its pivot within a few per cent of the step's at some step (the
+// generated split sets judged in this band, 0.93 to 1.02 of it), a
+// dependent one falls by kDependentPivotFall at two (these, to 5E-4 to
+// 2E-3 of it). Only blocks that read given values come here, so the cost of
+// the measure stays off every other block (the Bratu grids sit in this band).
+inline constexpr Extended kFedStepSuspectReciprocalCondition = 1e-2L;
 
 // How far the converged root of the current range (block b, several
 // equations, factors of its last Jacobian kept) moves, relative to its

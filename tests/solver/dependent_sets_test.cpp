@@ -300,24 +300,25 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// The dependent split sets of these seeds still end with status 0. Each
+// The dependent split sets of these seeds still end with status 0. 3308
 // is a block of two after x is solved alone, regular to its difference
-// quotients whether or not x is exact. 3308 ran off to |z| of 1.6E5, where
-// a relative difference step moves a sine's argument by radians, so no
+// quotients whether or not x is exact: it ran off to |z| of 1.6E5, where a
+// relative difference step moves a sine's argument by radians, so no
 // quotient in that column is a derivative (reciprocal condition 1.3E-4 by
 // forward quotients, 1.9E-8 by central ones: neither reaches the singular
-// line). In 3392 (condition 1.2E-3) the rows differ by a multiplier's slope
-// times the residual the tolerance leaves, 4E-7 relative: a judgement there
-// must first take the residuals to their rounding, and cannot be chosen by
-// the condition alone, since the Bratu grids sit in the same band.
-constexpr uint64_t kSplitFalseSuccesses[] = {3308, 3392};
-// Of the rest, at least this many end in error 55 (592 measured); the
+// line).
+constexpr uint64_t kSplitFalseSuccesses[] = {3308};
+// Of the rest, at least this many end in error 55 (595 measured); the
 // others fail outright: a block of several lines whose iteration, fed
 // values left off by the tolerance, meets no root of the later lines, and
 // does not converge to a singular Jacobian even with those values exact
-// (4 of error 57), or runs off until an exponential overflows (1 of 323);
-// a factorisation that meets a zero pivot (1 of 19).
-constexpr int kSplitSingularAtLeast = 585;
+// (2 of error 57), or runs off until an exponential overflows (1 of 323);
+// a factorisation that meets a zero pivot (1 of 19). 3155, 3280 and 3392
+// converge once their given values are exact, with a reciprocal condition
+// of 6.4E-4, 1.6E-4 and 1.1E-4 lifted by the step's error: measured apart
+// from the step there, their pivots fall to 8E-4, 1.6E-3 and 5E-4 of the
+// step's.
+constexpr int kSplitSingularAtLeast = 588;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
