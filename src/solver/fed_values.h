@@ -37,11 +37,12 @@ struct TFeedingEvaluation {
   // (on the memory SolverState.BlockLuMemory points at), the unknowns moved
   // by a fraction of it (false: a column without a variable), the
   // unknowns' sizes as the difference quotients take them, and the
-  // dependence measured apart from the difference step (block_condition.h).
+  // dependence measured apart from the difference step (block_condition.h)
+  // on steps relative to those sizes, or to the sizes given.
   void (*Step)() = nullptr;
   bool (*Update)(Extended fraction) = nullptr;
   bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
-  TDependenceJudgement (*ApartFromStep)() = nullptr;
+  TDependenceJudgement (*ApartFromStep)(const std::vector<Extended>* sizes) = nullptr;
 };
 
 // What the polish changed, to be put back.

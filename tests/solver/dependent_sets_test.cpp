@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -300,25 +299,22 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// The dependent split sets of these seeds still end with status 0. 3308
-// is a block of two after x is solved alone, regular to its difference
-// quotients whether or not x is exact: it ran off to |z| of 1.6E5, where a
-// relative difference step moves a sine's argument by radians, so no
-// quotient in that column is a derivative (reciprocal condition 1.3E-4 by
-// forward quotients, 1.9E-8 by central ones: neither reaches the singular
-// line).
-constexpr uint64_t kSplitFalseSuccesses[] = {3308};
-// Of the rest, at least this many end in error 55 (595 measured); the
-// others fail outright: a block of several lines whose iteration, fed
-// values left off by the tolerance, meets no root of the later lines, and
-// does not converge to a singular Jacobian even with those values exact
-// (2 of error 57), or runs off until an exponential overflows (1 of 323);
-// a factorisation that meets a zero pivot (1 of 19). 3155, 3280 and 3392
-// converge once their given values are exact, with a reciprocal condition
-// of 6.4E-4, 1.6E-4 and 1.1E-4 lifted by the step's error: measured apart
-// from the step there, their pivots fall to 8E-4, 1.6E-3 and 5E-4 of the
-// step's.
-constexpr int kSplitSingularAtLeast = 588;
+// Of the dependent split sets, at least this many end in error 55 (596
+// measured); the others fail outright: a block of several lines whose
+// iteration, fed values left off by the tolerance, meets no root of the
+// later lines, and does not converge to a singular Jacobian even with those
+// values exact (2 of error 57), or runs off until an exponential overflows
+// (1 of 323); a factorisation that meets a zero pivot (1 of 19). 3155,
+// 3280 and 3392 converge once their given values are exact, with a
+// reciprocal condition of 6.4E-4, 1.6E-4 and 1.1E-4 lifted by the step's
+// error: measured apart from the step there, their pivots fall to 8E-4,
+// 1.6E-3 and 5E-4 of the step's. 3308 (a block of two after x is solved
+// alone) runs off to |z| of 1.6E5, where the iteration's relative step
+// moves sin(z)'s argument by 1.6 radians and no quotient in z's column is
+// a derivative; taken at a step 1024 times smaller, where it is one, the
+// column gives the measure apart from the step a pivot that falls to 4E-5
+// of the step's.
+constexpr int kSplitSingularAtLeast = 589;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
@@ -327,12 +323,6 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
     const GeneratedSet set = MakeSet(seed, true, true);
     const int32_t error = Solve(set, true);
-    const bool leftover = std::find(std::begin(kSplitFalseSuccesses), std::end(kSplitFalseSuccesses), seed) !=
-                          std::end(kSplitFalseSuccesses);
-    if (leftover) {
-      EXPECT_EQ(error, 0) << "seed " << seed << " is no longer a leftover";
-      continue;
-    }
     EXPECT_NE(error, 0) << "seed " << seed << Listed(set);
     if (error != 55) continue;
     ++singular;
@@ -351,7 +341,9 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 // the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
-// and x 2 % and more off), as before.
+// and x 2 % and more off), as before. 3290's z runs to 5E8, where its
+// column is judged at a step 256 times smaller than the iteration's, and
+// stays regular (reciprocal condition 0.25).
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
