@@ -341,9 +341,10 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 // the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
-// and x 2 % and more off), as before. 3290's z runs to 5E8, where its
-// column is judged at a step 256 times smaller than the iteration's, and
-// stays regular (reciprocal condition 0.25).
+// and x 2 % and more off), as before. 3290's root has z = -5.4E8, where
+// z's column, re-judged with the given values exact, is taken at a step 256
+// times smaller than the iteration's: the block stays regular (reciprocal
+// condition 0.25).
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
