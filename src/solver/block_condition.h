@@ -189,8 +189,11 @@ struct TDependenceJudgement {
 
 // Below this reciprocal condition a converged block is measured apart from
 // the step. A dependent set whose difference quotients' error lifts it
-// higher than this would need a multiplier that moves by a tenth over the
-// difference step, or a coefficient 1E-12 of its equation's scale.
+// higher than this needs a multiplier that moves by 1E-3 of itself over
+// the difference step (a sine of an argument of 100), or a coefficient
+// 1E-12 of its equation's scale; a block judged again with its given
+// values exact is measured up to kFedSuspectReciprocalCondition
+// (fed_values.h).
 inline constexpr Extended kStepSuspectReciprocalCondition = 1e-4L;
 // How far the measured pivot must fall below the step's at two neighbouring
 // steps of the ladder for the block to be dependent. Regular blocks measure

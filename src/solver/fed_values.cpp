@@ -22,6 +22,7 @@
 #include "model/warnings_window.h"
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
+#include "solver/bounded_steps.h"
 #include "solver/regular_rows_step.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"
@@ -592,9 +593,15 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
         rows = condition.DependentRows;
       } else if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) {
         evaluate.RangeResiduals(false);
-        const TDependenceJudgement judgement = evaluate.ApartFromStep();
+        const TDependenceJudgement judgement = evaluate.ApartFromStep(nullptr);
         if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
       }
+      // Regular to quotients that may be no derivatives (bounded_steps.h);
+      // an integral would see the trial steps.
+      const TBoundedStepEvaluation bounded{evaluate.Residual, evaluate.RangeResiduals, evaluate.Step,
+                                           evaluate.ApartFromStep};
+      if (rows.empty() && reciprocal >= 0 && !integrals && evaluate.Sizes(sizes))
+        rows = DependentAtBoundedSteps(sizes, bounded, kFedSuspectReciprocalCondition, memory);
     }
   }
   SolverState.BlockLuMemory = outer;

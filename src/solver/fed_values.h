@@ -37,11 +37,12 @@ struct TFeedingEvaluation {
   // (on the memory SolverState.BlockLuMemory points at), the unknowns moved
   // by a fraction of it (false: a column without a variable), the
   // unknowns' sizes as the difference quotients take them, and the
-  // dependence measured apart from the difference step (block_condition.h).
+  // dependence measured apart from the difference step (block_condition.h)
+  // on steps relative to those sizes, or to the sizes given.
   void (*Step)() = nullptr;
   bool (*Update)(Extended fraction) = nullptr;
   bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
-  TDependenceJudgement (*ApartFromStep)() = nullptr;
+  TDependenceJudgement (*ApartFromStep)(const std::vector<Extended>* sizes) = nullptr;
 };
 
 // What the polish changed, to be put back.
@@ -158,22 +159,30 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
 // Below this reciprocal condition a block that reads given values is
 // judged again with them exact, and there apart from the difference step
 // (kStepSuspectReciprocalCondition is the line for a block judged as it
-// converged). The rows of a dependent block m1*F1 + m2*F2 beside F2 (F1 a
-// line solved before, or one of the block's) differ by m1'*F1 + m2'*F2:
-// the residuals the tolerance left, up to 1E-6 of each line's scale, times
-// the multipliers' slopes. Beside an unknown's own derivative that is the
-// tolerance times the multiplier's relative slope times how far the line's
-// scale exceeds the unknown's own term in it, so a slope of 1 and a term
-// 1E-3 of its line lift the pivot to about 1E-3 (a generated set of y and
-// z after x solved alone, its line left at 3.7E-7 of its scale, measured
-// 1.2E-3). Once every residual is at its rounding that lift is gone, and
-// what the block still keeps of a pivot is the difference step's error,
-// which the judgement apart from the step takes out: there the dependent
-// generated sets' pivots fall 1.5E3 to 9E3-fold at two neighbouring steps,
-// their independent twins' by 1.1 at most. Up to 1E-2 a lift needs a term
-// 1E-4 of its line; above it blocks are left as they converged, the bulk
-// of the regular ones (two thirds of the blocks of the split generated
-// sets that read given values).
+// converged). Two errors lift a dependent block's pivot into this band.
+// The residuals the tolerance left: the rows of m1*F1 + m2*F2 beside F2 (F1
+// a line solved before, or one of the block's) differ by m1'*F1 + m2'*F2,
+// up to 1E-6 of each line's scale times the multipliers' slopes; beside an
+// unknown's own derivative that is the tolerance times the multiplier's
+// relative slope times how far the line's scale exceeds the unknown's own
+// term in it, so a slope of 1 and a term 1E-3 of its line lift the pivot
+// to about 1E-3 (a generated set of y and z after x solved alone, its line
+// left at 3.7E-7 of its scale, measured 1.2E-3). Once every residual is at
+// its rounding that lift is gone. The forward step's own error remains, a
+// fraction of a multiplier's relative change over the step:
+// (2 + sin(100*z))*F2 beside F2 at z = 1.4, whose sine's argument the step
+// (1e-5 of z) moves by 1.4E-3, keeps 1.6E-4; (3 + cos(y^2))*F2, whose
+// argument moves by 0.04, 6.4E-4; a multiplier that moves by a tenth
+// reaches 1E-2. The measure apart from the step takes it out and decides,
+// not this line: a regular block measures its pivot within a few per cent
+// of the step's at some step (the generated split sets judged in this
+// band, 0.93 to 1.02 of it, none falling by more than 1.1), a dependent one
+// falls by kDependentPivotFall at two (these, to 5E-4 to 2E-3 of it). Up to
+// 1E-2 a residual's lift needs a term 1E-4 of its line; above it blocks are
+// left as they converged, the bulk of the regular ones (two thirds of the
+// blocks of the split generated sets that read given values). Only blocks
+// that read given values come here, so the cost stays off every other
+// block (the Bratu grids sit in this band).
 inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
 
 // Whether the converged block b (range fields set; reciprocal, the

@@ -365,8 +365,8 @@ bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extend
 // the band the difference step can lift a dependent set to, is dependent
 // when its smallest pivot is measured apart from the step
 // (block_condition.h). The unknowns' sizes are those the difference
-// quotients step on.
-TDependenceJudgement DependenceApartFromStep() {
+// quotients step on, unless others are given.
+TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenSizes = nullptr) {
   TProgramUnitRecord& u = NewtonUnit();
   std::vector<Extended> sizes, residuals;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
@@ -374,7 +374,8 @@ TDependenceJudgement DependenceApartFromStep() {
     if (e == nullptr) return {};
     residuals.push_back(e->Residual);
   }
-  if (!UnknownSizes(sizes)) return {};
+  if (givenSizes != nullptr) sizes = *givenSizes;
+  if (givenSizes == nullptr && !UnknownSizes(sizes)) return {};
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 

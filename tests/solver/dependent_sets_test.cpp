@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -299,24 +298,24 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// The dependent split set of this seed still ends with status 0: a block
-// of two after x is solved alone, regular to its difference quotients
-// whether or not x is exact. It ran off to |z| of 1.6E5, where a relative
-// difference step moves a sine's argument by radians, so no quotient in
-// that column is a derivative (reciprocal condition 1.3E-4 by forward
-// quotients, 1.9E-8 by central ones: neither reaches the singular line,
-// and measured apart from the step its pivot falls by 8 at most).
-constexpr uint64_t kSplitFalseSuccesses[] = {3308};
-// Of the rest, at least this many end in error 55 (597 measured). 3392, a
-// block of condition 1.2E-3 whose given values lifted it, is one once they
-// and the block are at their rounding, where its pivot apart from the step
-// falls by 9E3. A block of several lines fed values left off by the
-// tolerance often has no root (3155, 3236, 3280, 3533: the later lines ask
-// a multiplier times that residual to vanish) and runs along the family to
-// where its smallest residual is far from the guesses; resumed from the
-// guesses with those values exact it converges into the family (3533's
-// last line is then a constant multiple of its second at every point, and
-// is stepped over).
+// Of the dependent split sets, at least this many end in error 55 (598
+// measured).
+// - 3155, 3280 and 3392 converge once their given values are exact, with a
+//   reciprocal condition of 6.4E-4, 1.6E-4 and 1.1E-4, lifted by the
+//   residuals the tolerance left (3392: 1.2E-3 as it converged) and the
+//   step's error: measured apart from the step there, their pivots fall to
+//   8E-4, 1.6E-3 and 5E-4 of the step's.
+// - 3308 (a block of two after x is solved alone) runs off to |z| of 1.6E5,
+//   where the iteration's relative step moves sin(z)'s argument by 1.6
+//   radians and no quotient in z's column is a derivative; taken at a step
+//   1024 times smaller, where it is one, the column gives the measure apart
+//   from the step a pivot that falls to 4E-5 of the step's.
+// - A block of several lines fed values left off by the tolerance often has
+//   no root (3236, 3533: the later lines ask a multiplier times that
+//   residual to vanish) and runs along the family to where its smallest
+//   residual is far from the guesses; resumed from the guesses with those
+//   values exact it converges into the family (3533's last line is then a
+//   constant multiple of its second at every point, and is stepped over).
 // The other two keep an error of their own:
 // - 3299: z enters line 2 3E-9 of its size, and line 3 through its
 //   multiplier (1 + (z/10)^2) times line 2. With x exact the block stops
@@ -331,7 +330,7 @@ constexpr uint64_t kSplitFalseSuccesses[] = {3308};
 //   their size; its first step throws y to -1604, where its terms vanish,
 //   and that block, identical in the independent twin, ends in a Jacobian
 //   without a y column and no row to name (19) before line 3 is reached.
-constexpr int kSplitSingularAtLeast = 590;
+constexpr int kSplitSingularAtLeast = 591;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
 // lines (each line takes part in its dependence).
@@ -340,12 +339,6 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
     const GeneratedSet set = MakeSet(seed, true, true);
     const int32_t error = Solve(set, true);
-    const bool leftover = std::find(std::begin(kSplitFalseSuccesses), std::end(kSplitFalseSuccesses), seed) !=
-                          std::end(kSplitFalseSuccesses);
-    if (leftover) {
-      EXPECT_EQ(error, 0) << "seed " << seed << " is no longer a leftover";
-      continue;
-    }
     EXPECT_NE(error, 0) << "seed " << seed << Listed(set);
     if (error != 55) continue;
     ++singular;
@@ -364,7 +357,10 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 // the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
-// and x 2 % and more off), as before.
+// and x 2 % and more off), as before. 3290's root has z = -5.4E8, where
+// z's column, re-judged with the given values exact, is taken at a step 256
+// times smaller than the iteration's: the block stays regular (reciprocal
+// condition 0.25).
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
