@@ -258,7 +258,8 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
 }
 
 // The largest relative residual of three points, before and after the
-// polish: a fall of kFedResidualFall says the residual was the fed lines'.
+// polish: a fall of kFedResidualFall, or residuals within the rounding of
+// the polished values, say the residual was the fed lines'.
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
@@ -296,6 +297,13 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
     if (PolishFeedingValues({e}, {v}, block, evaluate, polish)) {
       const Extended after = largest();
       dependent = after >= 0 && after * kFedResidualFall <= before;
+      // Or, with those values exact, each point is within the rounding
+      // they bring it: the same measure as before the polish. A multiplier
+      // that grew with a run-off unknown ((1 + z^2)*F1 at z = 5.5E5) lifts
+      // that rounding by about as much as the polish lowers the rest, so
+      // the fall stays short of kFedResidualFall. A line with a term of its
+      // own in v keeps that term's size at a step of v's size either side.
+      if (!dependent && after > 0) dependent = WithinFedRounding(e, v, z, h, evaluate);
       RestoreFeedingValues(polish);
     }
   }

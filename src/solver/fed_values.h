@@ -81,8 +81,9 @@ inline constexpr Extended kFlatLineSlope = 1e-3L;
 // value and a step of that value's (or the guess's) size either side is
 // measured, then measured again with those lines solved to full precision:
 // the line is dependent when the first is already within rounding, or the
-// second falls far below it. Everything is put back; evaluations that
-// fail leave their point out.
+// second falls far below it or within the rounding of the values now
+// exact. Everything is put back; evaluations that fail leave their point
+// out.
 bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int32_t block,
                              const TFeedingEvaluation& evaluate);
 

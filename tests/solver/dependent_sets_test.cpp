@@ -386,5 +386,32 @@ TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   }
 }
 
+// Split sets from beyond the 600 above whose last line is solved alone
+// after a block of x and y that stopped within the tolerance, and finds a
+// root only in those residuals: (1 + z^2)*F1 + (2 + sin(y))*F2 = 0 (3687)
+// holds at z = -5.5E5, where the multiplier lifts the rounding of x and y,
+// once exact, up to 1E12 times, so polishing them lowers the line's
+// residual by less than its own measure asks (by 45, 994 and 1 times,
+// where 1,000 is asked). It is
+// dependent all the same: at z and a step of z's size either side it is
+// then within the rounding its given values bring it. Their independent
+// twins, whose last line has a term of its own in the unknown, find the
+// roots they were built on.
+TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenValuesExact) {
+  for (const uint64_t seed : {3687, 4195, 5333}) {
+    const GeneratedSet dependent = MakeSet(seed, true, true);
+    EXPECT_EQ(Solve(dependent, true), 55) << "seed " << seed << Listed(dependent);
+    const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
+    ASSERT_NE(named, nullptr) << "seed " << seed;
+    EXPECT_EQ(named->Text.value_or(""), dependent.statements.back()) << "seed " << seed;
+    const GeneratedSet independent = MakeSet(seed, false, true);
+    EXPECT_EQ(Solve(independent, true), 0) << "seed " << seed << Listed(independent);
+    for (size_t j = 0; j < independent.root.size(); ++j) {
+      EXPECT_LE(std::fabs(VarNamed(kNames[j])->Value - independent.root[j]), 1e-2L * std::fabs(independent.root[j]))
+          << "seed " << seed << " " << kNames[j] << Listed(independent);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq
