@@ -105,6 +105,56 @@ TEST(LastError, ResetCoreState) {}
 C
 expect alike accept
 
+# A free function that shares its name with a class's member: the member
+# excuses it only inside that class's own member functions (defined out of
+# line, in a class of the source, in a class derived from it, in a fixture's
+# tests) or reached through an object or a scope.
+members() {
+  common "$1"
+  put "$1" model/warnings.h <<'H'
+#pragma once
+#include <string>
+namespace voq {
+void AddWarning(const std::string& text);
+}  // namespace voq
+H
+  put "$1" shell/dialog.h <<'H'
+#pragma once
+#include <string>
+namespace voq {
+class TDialog {
+ public:
+  void Show() const;
+  void AddWarning(const std::string& text);
+};
+}  // namespace voq
+H
+}
+members member_name
+put member_name solver/a.cpp <<'C'
+#include "shell/dialog.h"
+namespace voq {
+void Interpolate(TDialog& dialog) {
+  dialog.AddWarning("kept");
+  AddWarning("beyond the table");
+}
+}  // namespace voq
+C
+expect member_name refuse
+members own_member
+put own_member shell/dialog.cpp <<'C'
+#include "shell/dialog.h"
+namespace voq {
+void TDialog::Show() const { AddWarning("shown"); }
+class TDerived : public TDialog {
+  void Again() { AddWarning("again"); }
+};
+}  // namespace voq
+TEST_F(TDialog, Warns) { AddWarning("in a fixture"); }
+void Elsewhere(voq::TDialog* dialog) { dialog->AddWarning("through a pointer"); }
+C
+expect own_member accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse
