@@ -12,7 +12,8 @@
 // anonymous namespace included). A source names a declaration when an
 // identifier of its code (comments, strings and preprocessor lines left
 // out) is a name the index holds, not reached through `.`, `->` or a
-// `Scope::` other than `voq::`, not declared by the source itself, and not
+// `Scope::` other than `voq::` (but for a using-declaration of a
+// namespace's name, "using plot_lines::PlotPart;"), not declared by the source itself, and not
 // a member of a class whose member functions the source defines, or of a
 // base of one (a member function names those with no scope). It must then
 // include, directly or through the headers it includes, one of the headers
@@ -372,18 +373,21 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
       const std::vector<std::string> head(statement.begin() + static_cast<long>(std::min(start, statement.size())),
                                           statement.end());
       auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
-      // A plain enum's enumerators are names of the enclosing scope.
-      const bool plainEnum = has("enum") && !has("class") && !has("struct") && !has("=");
       const bool typeBody =
           !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
+      // A plain enum's enumerators are names of the enclosing scope; a
+      // scoped enum's are its members.
+      const bool anyEnum = typeBody && has("enum");
+      const bool plainEnum = anyEnum && !has("class") && !has("struct");
+      std::set<std::string> own;
       int depth = 1;
       size_t j = i + 1;
-      bool expectEnumerator = plainEnum;
+      bool expectEnumerator = true;
       for (; j < code.size() && depth > 0; ++j) {
         if (code[j] == "{" || code[j] == "(") ++depth;
         if (code[j] == "}" || code[j] == ")") --depth;
-        if (plainEnum && depth == 1) {
-          if (expectEnumerator && IdentifierStart(code[j][0])) names.insert(code[j]);
+        if (anyEnum && depth == 1) {
+          if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
           expectEnumerator = code[j] == ",";
         }
       }
@@ -392,8 +396,7 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
         // at the end of the file is read to there).
         const std::vector<std::string> body(code.begin() + static_cast<long>(i) + 1,
                                             code.begin() + static_cast<long>(std::max(j - 1, i + 1)));
-        std::set<std::string> own;
-        CollectNames(body, out, &own);
+        if (!anyEnum) CollectNames(body, out, &own);
         out.members.insert(own.begin(), own.end());
         std::vector<std::string> bases;
         const std::string name = ClassHead(head, bases);
@@ -595,11 +598,9 @@ int main(int argc, char** argv) {
                                                            before == "int" || before == "bool" ||
                                                            before == "double" || before == "char")) ||
                            before == "*" || before == "&" || before == ">";
-      // "Scope::Name(": a member of another scope, defined or called; a
-      // later "a, b = 0" declares b as well.
-      const bool member = before == "::" && i >= 2 && IdentifierStart(code[i - 2][0]) && code[i - 2] != "voq";
+      // A later "a, b = 0" declares b as well.
       const bool another = before == "," && code[i + 1] == "=";
-      if (typeEnd || member || another) local.insert(t);
+      if (typeEnd || another) local.insert(t);
     }
     // A type the source declares (its class inside a function or a template
     // parameter, `class T`) and the members of a class defined inside a
@@ -608,7 +609,7 @@ int main(int argc, char** argv) {
       const std::string& t = code[i];
       if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
       if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
-      if (t == "enum" || t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
+      if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
       size_t open = i + 1;
       while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
              code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
@@ -618,7 +619,10 @@ int main(int argc, char** argv) {
       for (int depth = 1; close < code.size(); ++close) {
         if (code[close] == "{") ++depth;
         if (code[close] == "}" && --depth == 0) break;
+        // An enum's enumerators, each after '{' or ','.
+        if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
       }
+      if (t == "enum") continue;
       const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
                                           code.begin() + static_cast<long>(close));
       Declared inner;
@@ -678,8 +682,15 @@ int main(int argc, char** argv) {
       // offsetof(Class, Member) names a member.
       if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
       if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
-        // "::Name" at global scope, or "Scope::Name" of another scope.
-        if (i >= 2 && IdentifierStart(code[i - 2][0])) continue;
+        // "::Name" at global scope, or "Scope::Name" of another scope, but
+        // for a using-declaration of a namespace's name, which the compiler
+        // looks up there and then ("using plot_lines::PlotPart;").
+        if (i >= 2 && IdentifierStart(code[i - 2][0])) {
+          size_t head = i - 2;
+          while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+          const bool usingName = head >= 1 && code[head - 1] == "using" && !classMembers.count(code[i - 2]);
+          if (!usingName) continue;
+        }
       }
       const bool reached = std::any_of(found->second.begin(), found->second.end(),
                                        [&](const std::string& header) { return seen.count(header) > 0; });

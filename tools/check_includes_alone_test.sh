@@ -155,6 +155,54 @@ void Elsewhere(voq::TDialog* dialog) { dialog->AddWarning("through a pointer"); 
 C
 expect own_member accept
 
+# A using-declaration names what the compiler must find there and then: it
+# excuses neither itself nor the calls after it, unless it brings in a
+# base class's member.
+usings() {
+  common "$1"
+  put "$1" plots/plot_lines.h <<'H'
+#pragma once
+namespace voq::plot_lines {
+int PlotPart(int k);
+}  // namespace voq::plot_lines
+H
+  put "$1" plots/plot_base.h <<'H'
+#pragma once
+namespace voq {
+struct TPlotBase {
+  int PlotPart(int k) const;
+};
+}  // namespace voq
+H
+}
+usings using_name
+put using_name plots/a.cpp <<'C'
+namespace voq {
+using plot_lines::PlotPart;
+int Plotted(int k) { return PlotPart(k); }
+}  // namespace voq
+C
+expect using_name refuse
+usings using_included
+put using_included plots/a.cpp <<'C'
+#include "plots/plot_lines.h"
+namespace voq {
+using plot_lines::PlotPart;
+int Plotted(int k) { return PlotPart(k); }
+}  // namespace voq
+C
+expect using_included accept
+usings using_member
+put using_member plots/a.cpp <<'C'
+#include "plots/plot_base.h"
+namespace voq {
+struct TPlot : TPlotBase {
+  using TPlotBase::PlotPart;
+};
+}  // namespace voq
+C
+expect using_member accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse
