@@ -594,10 +594,21 @@ int main(int argc, char** argv) {
       const std::string& t = code[i];
       const std::string& before = code[i - 1];
       if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
-      const bool typeEnd = (IdentifierStart(before[0]) && (!Keyword(before) || before == "auto" ||
-                                                           before == "int" || before == "bool" ||
-                                                           before == "double" || before == "char")) ||
-                           before == "*" || before == "&" || before == ">";
+      auto typeWord = [](const std::string& w) {
+        return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" ||
+                                         w == "double" || w == "char" || w == "const");
+      };
+      // After '*' or '&' only when a type comes before them, and never
+      // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
+      // calls (a function the source declares is in its own names).
+      size_t star = i - 1;
+      while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
+      const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
+                           (typeWord(code[star]) || code[star] == ">");
+      // A pointer to a function: "void (*Call)(void*)".
+      const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
+                                   i + 2 < code.size() && code[i + 2] == "(";
+      const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
       // A later "a, b = 0" declares b as well.
       const bool another = before == "," && code[i + 1] == "=";
       if (typeEnd || another) local.insert(t);

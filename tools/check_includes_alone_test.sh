@@ -203,6 +203,43 @@ struct TPlot : TPlotBase {
 C
 expect using_member accept
 
+# A call after '*' or '&' is no declaration of the name it calls; a pointer
+# or a reference the source declares is.
+calls=0
+for body in "return 2 * PlotDiagram(k);" "return k * PlotDiagram(k);" "return k & PlotDiagram(k);"; do
+  calls=$((calls + 1))
+  tree=call_$calls
+  common "$tree"
+  printf '#pragma once
+namespace voq {
+int PlotDiagram(int k);
+}  // namespace voq
+' | put "$tree" plots/diagram.h
+  printf 'namespace voq {
+int Twice(int k) {
+  %s
+}
+}  // namespace voq
+' "$body" | put "$tree" plots/a.cpp
+  expect "$tree" refuse
+done
+common declared_pointer
+printf '#pragma once
+namespace voq {
+int PlotDiagram(int k);
+}  // namespace voq
+' | put declared_pointer plots/diagram.h
+put declared_pointer plots/a.cpp <<'C'
+namespace voq {
+int Twice(int k) {
+  const int* PlotDiagram = &k;
+  int (*Call)(int) = nullptr;
+  return 2 * *PlotDiagram + (Call == nullptr);
+}
+}  // namespace voq
+C
+expect declared_pointer accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse
