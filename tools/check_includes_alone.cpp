@@ -600,11 +600,13 @@ int main(int argc, char** argv) {
       };
       // After '*' or '&' only when a type comes before them, and never
       // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
-      // calls (a function the source declares is in its own names).
+      // calls (a function the source declares is in its own names); nor a
+      // name a header declares, which "flags & kModeB" is more likely to
+      // use than a local to shadow.
       size_t star = i - 1;
       while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
       const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
-                           (typeWord(code[star]) || code[star] == ">");
+                           (typeWord(code[star]) || code[star] == ">") && !declaredBy.count(t);
       // A pointer to a function: "void (*Call)(void*)".
       const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
                                    i + 2 < code.size() && code[i + 2] == "(";

@@ -203,10 +203,11 @@ struct TPlot : TPlotBase {
 C
 expect using_member accept
 
-# A call after '*' or '&' is no declaration of the name it calls; a pointer
-# or a reference the source declares is.
+# A call after '*' or '&' is no declaration of the name it calls, nor is a
+# header's name there; a pointer or a reference the source declares is.
 calls=0
-for body in "return 2 * PlotDiagram(k);" "return k * PlotDiagram(k);" "return k & PlotDiagram(k);"; do
+for body in "return 2 * PlotDiagram(k);" "return k * PlotDiagram(k);" "return k & PlotDiagram(k);" \
+    "return k & kModeB;" "return (k * VOQ_LIMIT);"; do
   calls=$((calls + 1))
   tree=call_$calls
   common "$tree"
@@ -232,9 +233,10 @@ int PlotDiagram(int k);
 put declared_pointer plots/a.cpp <<'C'
 namespace voq {
 int Twice(int k) {
-  const int* PlotDiagram = &k;
+  const int* diagram = &k;
+  int& part = k;
   int (*Call)(int) = nullptr;
-  return 2 * *PlotDiagram + (Call == nullptr);
+  return 2 * *diagram + part + (Call == nullptr);
 }
 }  // namespace voq
 C
