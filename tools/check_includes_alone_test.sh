@@ -23,9 +23,12 @@ expect() {
 }
 
 # put TREE FILE: FILE in TREE/src with the text on standard input
+# (with the shell's own read and printf: the cases start few processes)
 put() {
-  mkdir -p "$(dirname "$work/$1/src/$2")"
-  cat > "$work/$1/src/$2"
+  local file="$work/$1/src/$2" text
+  [ -d "${file%/*}" ] || mkdir -p "${file%/*}"
+  IFS= read -r -d '' text || true
+  printf '%s' "$text" > "$file"
 }
 
 # The house's record and a few other declarations, in every tree.
