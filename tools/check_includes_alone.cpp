@@ -245,110 +245,215 @@ std::string ClassHead(const std::vector<std::string>& st, std::vector<std::strin
   return name;
 }
 
+// Where a statement's declaration starts: leading specifiers (a template
+// head, an access label, an attribute) are no part of the name.
+size_t DeclarationStart(const std::vector<std::string>& statement) {
+  size_t s = 0;
+  while (s < statement.size()) {
+    if (statement[s] == "template" && s + 1 < statement.size() && statement[s + 1] == "<") {
+      int depth = 0;
+      size_t j = s + 1;
+      for (; j < statement.size(); ++j) {
+        if (statement[j] == "<") ++depth;
+        if (statement[j] == ">" && --depth == 0) break;
+      }
+      s = j + 1;
+      continue;
+    }
+    if ((statement[s] == "public" || statement[s] == "protected" || statement[s] == "private") &&
+        s + 1 < statement.size() && statement[s + 1] == ":") {
+      // An access label.
+      s += 2;
+      continue;
+    }
+    if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
+      // An attribute [[...]].
+      size_t j = s + 2;
+      while (j + 1 < statement.size() && !(statement[j] == "]" && statement[j + 1] == "]")) ++j;
+      s = j + 2;
+      continue;
+    }
+    break;
+  }
+  return s;
+}
+
+// A declaration of a class, struct, union or enum itself (its body, a base
+// list, a forward declaration, an enum's base), not of a variable of it:
+// the type goes to names, or when only declared forward to forwards (none
+// in a class body). False when the declaration is no such one.
+bool DeclareType(const std::vector<std::string>& st, bool hasBody, std::set<std::string>& names,
+                 std::set<std::string>* forwards) {
+  for (size_t j = 0; j + 1 < st.size(); ++j) {
+    if (st[j] == "class" || st[j] == "struct" || st[j] == "union" || st[j] == "enum") {
+      size_t k = j + 1;
+      if (st[j] == "enum" && k < st.size() && (st[k] == "class" || st[k] == "struct")) ++k;
+      while (k < st.size() && st[k] == "[") {
+        while (k < st.size() && st[k] != "]") ++k;
+        k += 2;
+      }
+      if (k < st.size() && IdentifierStart(st[k][0]) && !Keyword(st[k])) {
+        const std::string after = k + 1 < st.size() ? st[k + 1] : std::string();
+        if (hasBody || after == ":" || after == "final") {
+          names.insert(st[k]);
+          return true;
+        }
+        if (after == ";" || after.empty()) {
+          if (forwards) forwards->insert(st[k]);
+          return true;
+        }
+      }
+      break;
+    }
+  }
+  return false;
+}
+
+// A function: the identifier before the first '(' at depth 0 (not an
+// operator); a variable: the last identifier before '=', '{', '[' or the
+// end.
+void DeclareFunctionOrVariable(const std::vector<std::string>& st, std::set<std::string>& names) {
+  int angle = 0;
+  std::string last;
+  for (size_t j = 0; j < st.size(); ++j) {
+    const std::string& t = st[j];
+    if (t == "<") ++angle;
+    if (t == ">" && angle > 0) --angle;
+    if (angle > 0) continue;
+    if (t == "operator") return;
+    if (t == ",") {
+      // "int32_t Left, Top;" declares each.
+      if (!last.empty()) names.insert(last);
+      continue;
+    }
+    if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
+      // "Scope::Name(" defines a member elsewhere: no namespace name.
+      if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
+      return;
+    }
+    if (IdentifierStart(t[0]) && !Keyword(t)) last = t;
+  }
+  if (!last.empty()) names.insert(last);
+}
+
+// The names one statement of a scope declares, read when its ';' or its
+// body ends it; the statement is emptied for the next. In a class body
+// (classBody given) they go there, else to the file's names.
+void DeclareStatement(std::vector<std::string>& statement, bool hasBody, Declared& out,
+                      std::set<std::string>* classBody) {
+  std::set<std::string>& names = classBody ? *classBody : out.names;
+  const size_t s = DeclarationStart(statement);
+  std::vector<std::string> st(statement.begin() + static_cast<long>(std::min(s, statement.size())), statement.end());
+  statement.clear();
+  if (st.empty()) return;
+  if (st[0] == "using") {
+    if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
+    return;
+  }
+  if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
+  if (st[0] == "typedef") {
+    for (size_t j = st.size(); j-- > 1;) {
+      if (IdentifierStart(st[j][0]) && !Keyword(st[j])) {
+        names.insert(st[j]);
+        break;
+      }
+    }
+    return;
+  }
+  if (DeclareType(st, hasBody, names, classBody ? nullptr : &out.forwards)) return;
+  DeclareFunctionOrVariable(st, names);
+}
+
+// The statement before a '{' with its template heads left out: a template
+// head's `class` parameters make no class; a class head has no parameters.
+std::vector<std::string> BodyHead(const std::vector<std::string>& statement) {
+  size_t start = 0;
+  while (start + 1 < statement.size() && statement[start] == "template" && statement[start + 1] == "<") {
+    int depth = 0;
+    for (++start; start < statement.size(); ++start) {
+      if (statement[start] == "<") ++depth;
+      if (statement[start] == ">" && --depth == 0) break;
+    }
+    ++start;
+  }
+  return std::vector<std::string>(statement.begin() + static_cast<long>(std::min(start, statement.size())),
+                                  statement.end());
+}
+
+// Whether a head before '{' opens a type's body (a class, struct, union or
+// enum), not an initialiser's or a function's.
+bool OpensTypeBody(const std::vector<std::string>& head) {
+  auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
+  return !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
+}
+
+// Whether a statement before '{' heads a function's body: its parameters
+// end its head but for qualifiers (`const`, `override`) or a trailing
+// return type.
+bool HeadsFunctionBody(const std::vector<std::string>& statement) {
+  bool function = false;
+  for (size_t p = statement.size(); p-- > 0;) {
+    if (statement[p] != ")") continue;
+    function = true;
+    bool trailing = false;
+    for (size_t q = p + 1; q < statement.size() && function; ++q) {
+      const std::string& s = statement[q];
+      trailing = trailing || s == "->";
+      function = s == "const" || s == "override" || s == "final" || s == "noexcept" || s == "volatile" ||
+                 s == "&" || (trailing && s != "=" && s != ",");
+    }
+    break;
+  }
+  return function;
+}
+
+// Reads the body that opens at code[open] to its end: a type's body (head
+// its head, typeBody true) gives its members, bases and enumerators. A
+// plain enum's enumerators are names of the enclosing scope (names); a
+// scoped enum's are its members. Returns the index of the body's last
+// token.
+size_t ReadBody(const std::vector<std::string>& code, size_t open, const std::vector<std::string>& head,
+                bool typeBody, Declared& out, std::set<std::string>& names) {
+  const bool anyEnum = typeBody && std::find(head.begin(), head.end(), "enum") != head.end();
+  const bool plainEnum = anyEnum && std::find(head.begin(), head.end(), "class") == head.end() &&
+                         std::find(head.begin(), head.end(), "struct") == head.end();
+  std::set<std::string> own;
+  int depth = 1;
+  size_t j = open + 1;
+  bool expectEnumerator = true;
+  for (; j < code.size() && depth > 0; ++j) {
+    if (code[j] == "{" || code[j] == "(") ++depth;
+    if (code[j] == "}" || code[j] == ")") --depth;
+    if (anyEnum && depth == 1) {
+      if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
+      expectEnumerator = code[j] == ",";
+    }
+  }
+  if (typeBody && !plainEnum) {
+    // Its members, and those of the classes inside it (a body cut off
+    // at the end of the file is read to there).
+    const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
+                                        code.begin() + static_cast<long>(std::max(j - 1, open + 1)));
+    if (!anyEnum) CollectNames(body, out, &own);
+    out.members.insert(own.begin(), own.end());
+    std::vector<std::string> bases;
+    const std::string name = ClassHead(head, bases);
+    if (!name.empty()) {
+      out.classMembers[name].insert(own.begin(), own.end());
+      std::vector<std::string>& known = out.classBases[name];
+      known.insert(known.end(), bases.begin(), bases.end());
+    }
+  }
+  return j - 1;
+}
+
 // Reads the declarations of one scope: a file (with the namespaces opened
 // into it), or a class body, whose names go to classBody (and members).
 void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody) {
   std::set<std::string>& names = classBody ? *classBody : out.names;
   std::vector<std::string> statement;
-  auto closeStatement = [&](bool hasBody) {
-    // Leading specifiers and a template head are no part of the name.
-    size_t s = 0;
-    while (s < statement.size()) {
-      if (statement[s] == "template" && s + 1 < statement.size() && statement[s + 1] == "<") {
-        int depth = 0;
-        size_t j = s + 1;
-        for (; j < statement.size(); ++j) {
-          if (statement[j] == "<") ++depth;
-          if (statement[j] == ">" && --depth == 0) break;
-        }
-        s = j + 1;
-        continue;
-      }
-      if ((statement[s] == "public" || statement[s] == "protected" || statement[s] == "private") &&
-          s + 1 < statement.size() && statement[s + 1] == ":") {
-        // An access label.
-        s += 2;
-        continue;
-      }
-      if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
-        // An attribute [[...]].
-        size_t j = s + 2;
-        while (j + 1 < statement.size() && !(statement[j] == "]" && statement[j + 1] == "]")) ++j;
-        s = j + 2;
-        continue;
-      }
-      break;
-    }
-    std::vector<std::string> st(statement.begin() + static_cast<long>(std::min(s, statement.size())),
-                                statement.end());
-    statement.clear();
-    if (st.empty()) return;
-    if (st[0] == "using") {
-      if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
-      return;
-    }
-    if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
-    if (st[0] == "typedef") {
-      for (size_t j = st.size(); j-- > 1;) {
-        if (IdentifierStart(st[j][0]) && !Keyword(st[j])) {
-          names.insert(st[j]);
-          break;
-        }
-      }
-      return;
-    }
-    for (size_t j = 0; j + 1 < st.size(); ++j) {
-      if (st[j] == "class" || st[j] == "struct" || st[j] == "union" || st[j] == "enum") {
-        size_t k = j + 1;
-        if (st[j] == "enum" && k < st.size() && (st[k] == "class" || st[k] == "struct")) ++k;
-        while (k < st.size() && st[k] == "[") {
-          while (k < st.size() && st[k] != "]") ++k;
-          k += 2;
-        }
-        if (k < st.size() && IdentifierStart(st[k][0]) && !Keyword(st[k])) {
-          // A declaration of the type itself (its body, a base list, a
-          // forward declaration, an enum's base): not a variable of it.
-          const std::string after = k + 1 < st.size() ? st[k + 1] : std::string();
-          if (hasBody || after == ":" || after == "final") {
-            names.insert(st[k]);
-            return;
-          }
-          if (after == ";" || after.empty()) {
-            if (!classBody) out.forwards.insert(st[k]);
-            return;
-          }
-        }
-        break;
-      }
-    }
-    // A function: the identifier before the first '(' at depth 0 (not an
-    // operator); a variable: the last identifier before '=', '{', '[' or
-    // the end.
-    int angle = 0;
-    std::string last;
-    for (size_t j = 0; j < st.size(); ++j) {
-      const std::string& t = st[j];
-      if (t == "<") ++angle;
-      if (t == ">" && angle > 0) --angle;
-      if (angle > 0) continue;
-      if (t == "operator") return;
-      if (t == ",") {
-        // "int32_t Left, Top;" declares each.
-        if (!last.empty()) names.insert(last);
-        continue;
-      }
-      if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
-        // "Scope::Name(" defines a member elsewhere: no namespace name.
-        if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
-        return;
-      }
-      if (IdentifierStart(t[0]) && !Keyword(t)) last = t;
-    }
-    if (!last.empty()) names.insert(last);
-  };
-
-  // Braces: true for a namespace's (or an extern "C" block's), whose inside
-  // is read; false for any other, skipped.
+  // Braces: a namespace's (or an extern "C" block's) inside is read; any
+  // other is skipped.
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& t = code[i];
     if (t == "{") {
@@ -359,79 +464,19 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
         statement.clear();
         continue;
       }
-      // A template head's `class` parameters make no class; a class head
-      // has no parameters.
-      size_t start = 0;
-      while (start + 1 < statement.size() && statement[start] == "template" && statement[start + 1] == "<") {
-        int depth = 0;
-        for (++start; start < statement.size(); ++start) {
-          if (statement[start] == "<") ++depth;
-          if (statement[start] == ">" && --depth == 0) break;
-        }
-        ++start;
-      }
-      const std::vector<std::string> head(statement.begin() + static_cast<long>(std::min(start, statement.size())),
-                                          statement.end());
-      auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
-      const bool typeBody =
-          !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
-      // A plain enum's enumerators are names of the enclosing scope; a
-      // scoped enum's are its members.
-      const bool anyEnum = typeBody && has("enum");
-      const bool plainEnum = anyEnum && !has("class") && !has("struct");
-      std::set<std::string> own;
-      int depth = 1;
-      size_t j = i + 1;
-      bool expectEnumerator = true;
-      for (; j < code.size() && depth > 0; ++j) {
-        if (code[j] == "{" || code[j] == "(") ++depth;
-        if (code[j] == "}" || code[j] == ")") --depth;
-        if (anyEnum && depth == 1) {
-          if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
-          expectEnumerator = code[j] == ",";
-        }
-      }
-      if (typeBody && !plainEnum) {
-        // Its members, and those of the classes inside it (a body cut off
-        // at the end of the file is read to there).
-        const std::vector<std::string> body(code.begin() + static_cast<long>(i) + 1,
-                                            code.begin() + static_cast<long>(std::max(j - 1, i + 1)));
-        if (!anyEnum) CollectNames(body, out, &own);
-        out.members.insert(own.begin(), own.end());
-        std::vector<std::string> bases;
-        const std::string name = ClassHead(head, bases);
-        if (!name.empty()) {
-          out.classMembers[name].insert(own.begin(), own.end());
-          std::vector<std::string>& known = out.classBases[name];
-          known.insert(known.end(), bases.begin(), bases.end());
-        }
-      }
-      i = j - 1;
+      const std::vector<std::string> head = BodyHead(statement);
+      const bool typeBody = OpensTypeBody(head);
+      i = ReadBody(code, i, head, typeBody, out, names);
       // A body ends a function or a class's declaration; a class's or an
       // initialiser's statement goes on to its ';'.
-      // A function's parameters end its head but for qualifiers (`const`,
-      // `override`) or a trailing return type.
-      bool function = false;
-      for (size_t p = statement.size(); p-- > 0;) {
-        if (statement[p] != ")") continue;
-        function = true;
-        bool trailing = false;
-        for (size_t q = p + 1; q < statement.size() && function; ++q) {
-          const std::string& s = statement[q];
-          trailing = trailing || s == "->";
-          function = s == "const" || s == "override" || s == "final" || s == "noexcept" || s == "volatile" ||
-                     s == "&" || (trailing && s != "=" && s != ",");
-        }
-        break;
-      }
       if (typeBody) {
-        closeStatement(true);
+        DeclareStatement(statement, true, out, classBody);
         // What follows the body up to its ';' (a variable of an unnamed
         // type) is dropped with it.
         while (i + 1 < code.size() && code[i + 1] != ";") ++i;
         ++i;
-      } else if (function) {
-        closeStatement(true);
+      } else if (HeadsFunctionBody(statement)) {
+        DeclareStatement(statement, true, out, classBody);
       } else {
         statement.push_back("{");
       }
@@ -443,7 +488,7 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
     }
     if (t == ";") {
       statement.push_back(";");
-      closeStatement(false);
+      DeclareStatement(statement, false, out, classBody);
       continue;
     }
     if (t == "(") {
