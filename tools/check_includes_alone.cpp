@@ -30,7 +30,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -515,36 +514,13 @@ struct FileInfo {
   std::vector<std::string> code;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<fs::path> roots, dirs;
-  bool afterSeparator = false;
-  for (int a = 1; a < argc; ++a) {
-    const std::string arg = argv[a];
-    if (arg == "--") {
-      afterSeparator = true;
-      continue;
-    }
-    (afterSeparator ? dirs : roots).push_back(fs::path(arg));
-  }
-  if (roots.empty() || dirs.empty()) {
-    std::cerr << "usage: check_includes_alone ROOT... -- DIR...\n";
-    return 2;
-  }
-  for (const std::vector<fs::path>* list : {&roots, &dirs}) {
-    for (const fs::path& p : *list) {
-      if (!fs::is_directory(p)) {
-        std::cout << "includes alone: no folder " << p.string() << "\n";
-        return 1;
-      }
-    }
-  }
-
-  // Every file read, by its absolute path.
+// Every file read, by its absolute path, with the files it includes found
+// as the compiler finds them: beside it, then under each root in order.
+struct FileTable {
+  std::vector<fs::path> roots;
   std::map<std::string, FileInfo> files;
-  std::function<const FileInfo*(const fs::path&)> load;
-  auto resolve = [&](const fs::path& from, const std::string& target) -> std::string {
+
+  std::string Resolve(const fs::path& from, const std::string& target) const {
     const fs::path beside = (from.parent_path() / target).lexically_normal();
     if (fs::is_regular_file(beside)) return beside.string();
     for (const fs::path& root : roots) {
@@ -552,10 +528,12 @@ int main(int argc, char** argv) {
       if (fs::is_regular_file(candidate)) return candidate.string();
     }
     return std::string();
-  };
-  load = [&](const fs::path& path) -> const FileInfo* {
+  }
+
+  // Reads a file and every file it includes, each once.
+  void Load(const fs::path& path) {
     const std::string key = path.lexically_normal().string();
-    if (auto found = files.find(key); found != files.end()) return &found->second;
+    if (files.count(key)) return;
     FileInfo& info = files[key];
     const Tokens tokens = Tokenise(ReadFile(path));
     info.code = tokens.code;
@@ -565,18 +543,245 @@ int main(int argc, char** argv) {
       if (!macro.empty()) info.declared.names.insert(macro);
       const std::string target = IncludeTarget(directive);
       if (target.empty()) continue;
-      const std::string included = resolve(path, target);
+      const std::string included = Resolve(path, target);
       if (!included.empty()) info.includes.push_back(included);
     }
-    for (const std::string& included : std::vector<std::string>(info.includes)) load(included);
-    return &files[key];
+    for (const std::string& included : std::vector<std::string>(info.includes)) Load(included);
+  }
+};
+
+// The index of the tree's headers: the headers declaring each name, and
+// each class's members and bases by the class's name, so that a source's
+// own member functions may name their class's members.
+struct Index {
+  std::map<std::string, std::set<std::string>> declaredBy;
+  std::map<std::string, std::set<std::string>> classMembers;
+  std::map<std::string, std::set<std::string>> classBases;
+};
+
+// A name counts when a header of the tree declares it in full: a type only
+// ever declared forward here (a Qt class) is another library's. Its forward
+// declarations count then as well, since a pointer to a type needs no more.
+Index BuildIndex(const std::map<std::string, FileInfo>& files) {
+  Index index;
+  for (const auto& [path, info] : files) {
+    for (const auto& [name, members] : info.declared.classMembers)
+      index.classMembers[name].insert(members.begin(), members.end());
+    for (const auto& [name, bases] : info.declared.classBases)
+      index.classBases[name].insert(bases.begin(), bases.end());
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.names) index.declaredBy[name].insert(path);
+  }
+  for (const auto& [path, info] : files) {
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.forwards) {
+      if (auto found = index.declaredBy.find(name); found != index.declaredBy.end()) found->second.insert(path);
+    }
+  }
+  return index;
+}
+
+// What a source sees: itself and every header it reaches.
+std::set<std::string> Reached(const std::string& key, const std::map<std::string, FileInfo>& files) {
+  std::set<std::string> seen = {key};
+  std::vector<std::string> pending = {key};
+  while (!pending.empty()) {
+    const std::string file = pending.back();
+    pending.pop_back();
+    const auto found = files.find(file);
+    if (found == files.end()) continue;
+    for (const std::string& included : found->second.includes) {
+      if (seen.insert(included).second) pending.push_back(included);
+    }
+  }
+  return seen;
+}
+
+// Names the source declares itself anywhere (a local, a parameter, a
+// member of its own class): an identifier after a type's last token (an
+// identifier, '*', '&', '>') and before what ends a declarator.
+void AddDeclarators(const std::vector<std::string>& code, const Index& index, std::set<std::string>& local) {
+  static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
+  auto typeWord = [](const std::string& w) {
+    return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" || w == "double" ||
+                                     w == "char" || w == "const");
   };
+  for (size_t i = 1; i + 1 < code.size(); ++i) {
+    const std::string& t = code[i];
+    const std::string& before = code[i - 1];
+    if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
+    // After '*' or '&' only when a type comes before them, and never
+    // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
+    // calls (a function the source declares is in its own names); nor a
+    // name a header declares, which "flags & kModeB" is more likely to
+    // use than a local to shadow.
+    size_t star = i - 1;
+    while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
+    const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
+                         (typeWord(code[star]) || code[star] == ">") && !index.declaredBy.count(t);
+    // A pointer to a function: "void (*Call)(void*)".
+    const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
+                                 i + 2 < code.size() && code[i + 2] == "(";
+    const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
+    // A later "a, b = 0" declares b as well.
+    const bool another = before == "," && code[i + 1] == "=";
+    if (typeEnd || another) local.insert(t);
+  }
+}
+
+// A type the source declares (its class inside a function or a template
+// parameter, `class T`) and the members of a class defined inside a
+// function, which the scope reading skips with the function body.
+void AddLocalTypes(const std::vector<std::string>& code, std::set<std::string>& local) {
+  for (size_t i = 0; i + 1 < code.size(); ++i) {
+    const std::string& t = code[i];
+    if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
+    if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
+    if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
+    size_t open = i + 1;
+    while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
+           code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
+      ++open;
+    if (open >= code.size() || code[open] != "{") continue;
+    size_t close = open + 1;
+    for (int depth = 1; close < code.size(); ++close) {
+      if (code[close] == "{") ++depth;
+      if (code[close] == "}" && --depth == 0) break;
+      // An enum's enumerators, each after '{' or ','.
+      if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
+    }
+    if (t == "enum") continue;
+    const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
+                                        code.begin() + static_cast<long>(close));
+    Declared inner;
+    std::set<std::string> own;
+    CollectNames(body, inner, &own);
+    local.insert(own.begin(), own.end());
+    local.insert(inner.members.begin(), inner.members.end());
+  }
+}
+
+// The members a source's member functions name with no scope (an implicit
+// this): those of the classes whose member functions it defines and of
+// their bases. The classes are those it defines itself, a fixture's tests
+// (TEST_F(Fixture, Name)) and each "Class::Name(" after a return type or
+// naming a constructor or destructor. A test's suite and test names
+// (TEST(Suite, Name)) name no declaration: they go to local.
+std::set<std::string> OwnMembers(const FileInfo& info, const Index& index, std::set<std::string>& local) {
+  const std::vector<std::string>& code = info.code;
+  std::vector<std::string> entered;
+  for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
+  for (size_t i = 0; i + 4 < code.size(); ++i) {
+    if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
+      local.insert(code[i + 2]);
+      local.insert(code[i + 4]);
+      if (code[i] != "TEST") entered.push_back(code[i + 2]);
+    }
+  }
+  for (size_t i = 1; i + 2 < code.size(); ++i) {
+    if (code[i] != "::" || !IdentifierStart(code[i - 1][0])) continue;
+    const std::string& name = code[i + 1];
+    if (name != "~" && name != "operator" && code[i + 2] != "(") continue;
+    size_t head = i - 1;
+    while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+    const std::string before = head > 0 ? code[head - 1] : std::string(";");
+    static const std::set<std::string> returnTypes = {"void", "bool", "int",  "char",     "double", "float",
+                                                      "long", "short", "auto", "unsigned", "signed", "const"};
+    const bool definition = name == code[i - 1] || name == "~" ||
+                             (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
+                             before == "*" || before == "&" || before == ">";
+    if (!definition) continue;
+    for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
+  }
+  std::set<std::string> ownMembers;
+  std::set<std::string> visited;
+  while (!entered.empty()) {
+    const std::string cls = entered.back();
+    entered.pop_back();
+    if (!visited.insert(cls).second) continue;
+    if (auto found = index.classMembers.find(cls); found != index.classMembers.end())
+      ownMembers.insert(found->second.begin(), found->second.end());
+    if (auto found = index.classBases.find(cls); found != index.classBases.end())
+      entered.insert(entered.end(), found->second.begin(), found->second.end());
+  }
+  return ownMembers;
+}
+
+// The names a source takes from a header it does not reach (seen: the
+// files it reaches).
+std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::string>& seen, const Index& index) {
+  const std::vector<std::string>& code = info.code;
+  std::set<std::string> local = info.declared.names;
+  local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
+  local.insert(info.declared.members.begin(), info.declared.members.end());
+  AddDeclarators(code, index, local);
+  AddLocalTypes(code, local);
+  const std::set<std::string> ownMembers = OwnMembers(info, index, local);
+  std::set<std::string> missing;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const std::string& t = code[i];
+    if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
+    const auto found = index.declaredBy.find(t);
+    if (found == index.declaredBy.end()) continue;
+    if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
+    // offsetof(Class, Member) names a member.
+    if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
+    if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
+      // "::Name" at global scope, or "Scope::Name" of another scope, but
+      // for a using-declaration of a namespace's name, which the compiler
+      // looks up there and then ("using plot_lines::PlotPart;").
+      if (i >= 2 && IdentifierStart(code[i - 2][0])) {
+        size_t head = i - 2;
+        while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+        const bool usingName = head >= 1 && code[head - 1] == "using" && !index.classMembers.count(code[i - 2]);
+        if (!usingName) continue;
+      }
+    }
+    const bool reached = std::any_of(found->second.begin(), found->second.end(),
+                                     [&](const std::string& header) { return seen.count(header) > 0; });
+    if (!reached) missing.insert(t);
+  }
+  return missing;
+}
+
+// The include roots before "--" and the folders to check after it; false
+// when either list is empty.
+bool ReadArguments(int argc, char** argv, std::vector<fs::path>& roots, std::vector<fs::path>& dirs) {
+  bool afterSeparator = false;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if (arg == "--") {
+      afterSeparator = true;
+      continue;
+    }
+    (afterSeparator ? dirs : roots).push_back(fs::path(arg));
+  }
+  return !roots.empty() && !dirs.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FileTable table;
+  std::vector<fs::path> dirs;
+  if (!ReadArguments(argc, argv, table.roots, dirs)) {
+    std::cerr << "usage: check_includes_alone ROOT... -- DIR...\n";
+    return 2;
+  }
+  for (const std::vector<fs::path>* list : {&table.roots, &dirs}) {
+    for (const fs::path& p : *list) {
+      if (!fs::is_directory(p)) {
+        std::cout << "includes alone: no folder " << p.string() << "\n";
+        return 1;
+      }
+    }
+  }
 
   // The index: each name any header of the roots declares, and the headers.
   std::vector<fs::path> sources;
-  for (const fs::path& root : roots) {
+  for (const fs::path& root : table.roots) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".h") load(entry.path());
+      if (entry.is_regular_file() && entry.path().extension() == ".h") table.Load(entry.path());
     }
   }
   for (const fs::path& dir : dirs) {
@@ -585,29 +790,9 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(sources.begin(), sources.end());
-  for (const fs::path& source : sources) load(source);
-  // A name counts when a header of the tree declares it in full: a type
-  // only ever declared forward here (a Qt class) is another library's.
-  // Its forward declarations count then as well, since a pointer to a type
-  // needs no more. Each class's members and bases are kept by its name, so
-  // that a source's own member functions may name their class's members.
-  std::map<std::string, std::set<std::string>> declaredBy;
-  std::map<std::string, std::set<std::string>> classMembers;
-  std::map<std::string, std::set<std::string>> classBases;
-  for (const auto& [path, info] : files) {
-    for (const auto& [name, members] : info.declared.classMembers)
-      classMembers[name].insert(members.begin(), members.end());
-    for (const auto& [name, bases] : info.declared.classBases) classBases[name].insert(bases.begin(), bases.end());
-    if (fs::path(path).extension() != ".h") continue;
-    for (const std::string& name : info.declared.names) declaredBy[name].insert(path);
-  }
-  for (const auto& [path, info] : files) {
-    if (fs::path(path).extension() != ".h") continue;
-    for (const std::string& name : info.declared.forwards) {
-      if (auto found = declaredBy.find(name); found != declaredBy.end()) found->second.insert(path);
-    }
-  }
-  if (sources.empty() || declaredBy.empty()) {
+  for (const fs::path& source : sources) table.Load(source);
+  const Index index = BuildIndex(table.files);
+  if (sources.empty() || index.declaredBy.empty()) {
     std::cout << "includes alone: no source or no header read\n";
     return 1;
   }
@@ -615,150 +800,12 @@ int main(int argc, char** argv) {
   int failing = 0;
   for (const fs::path& source : sources) {
     const std::string key = source.lexically_normal().string();
-    const FileInfo& info = files[key];
-    // What the source sees: itself and every header it reaches.
-    std::set<std::string> seen = {key};
-    std::vector<std::string> pending = {key};
-    while (!pending.empty()) {
-      const std::string file = pending.back();
-      pending.pop_back();
-      for (const std::string& included : files[file].includes) {
-        if (seen.insert(included).second) pending.push_back(included);
-      }
-    }
-    std::set<std::string> missing;
-    const std::vector<std::string>& code = info.code;
-    // Names the source declares itself anywhere (a local, a parameter, a
-    // member of its own class): an identifier after a type's last token (an
-    // identifier, '*', '&', '>') and before what ends a declarator.
-    std::set<std::string> local = info.declared.names;
-    local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
-    local.insert(info.declared.members.begin(), info.declared.members.end());
-    static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
-    for (size_t i = 1; i + 1 < code.size(); ++i) {
-      const std::string& t = code[i];
-      const std::string& before = code[i - 1];
-      if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
-      auto typeWord = [](const std::string& w) {
-        return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" ||
-                                         w == "double" || w == "char" || w == "const");
-      };
-      // After '*' or '&' only when a type comes before them, and never
-      // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
-      // calls (a function the source declares is in its own names); nor a
-      // name a header declares, which "flags & kModeB" is more likely to
-      // use than a local to shadow.
-      size_t star = i - 1;
-      while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
-      const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
-                           (typeWord(code[star]) || code[star] == ">") && !declaredBy.count(t);
-      // A pointer to a function: "void (*Call)(void*)".
-      const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
-                                   i + 2 < code.size() && code[i + 2] == "(";
-      const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
-      // A later "a, b = 0" declares b as well.
-      const bool another = before == "," && code[i + 1] == "=";
-      if (typeEnd || another) local.insert(t);
-    }
-    // A type the source declares (its class inside a function or a template
-    // parameter, `class T`) and the members of a class defined inside a
-    // function, which the scope reading above skips with the function body.
-    for (size_t i = 0; i + 1 < code.size(); ++i) {
-      const std::string& t = code[i];
-      if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
-      if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
-      if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
-      size_t open = i + 1;
-      while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
-             code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
-        ++open;
-      if (open >= code.size() || code[open] != "{") continue;
-      size_t close = open + 1;
-      for (int depth = 1; close < code.size(); ++close) {
-        if (code[close] == "{") ++depth;
-        if (code[close] == "}" && --depth == 0) break;
-        // An enum's enumerators, each after '{' or ','.
-        if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
-      }
-      if (t == "enum") continue;
-      const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
-                                          code.begin() + static_cast<long>(close));
-      Declared inner;
-      std::set<std::string> own;
-      CollectNames(body, inner, &own);
-      local.insert(own.begin(), own.end());
-      local.insert(inner.members.begin(), inner.members.end());
-    }
-    // A test's suite and test names (TEST(Suite, Name)) name no declaration.
-    // The classes whose member functions the source defines: those it
-    // defines itself, a fixture's tests (TEST_F(Fixture, Name)) and each
-    // "Class::Name(" after a return type or naming a constructor or
-    // destructor.
-    std::vector<std::string> entered;
-    for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
-    for (size_t i = 0; i + 4 < code.size(); ++i) {
-      if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
-        local.insert(code[i + 2]);
-        local.insert(code[i + 4]);
-        if (code[i] != "TEST") entered.push_back(code[i + 2]);
-      }
-    }
-    for (size_t i = 1; i + 2 < code.size(); ++i) {
-      if (code[i] != "::" || !IdentifierStart(code[i - 1][0])) continue;
-      const std::string& name = code[i + 1];
-      if (name != "~" && name != "operator" && code[i + 2] != "(") continue;
-      size_t head = i - 1;
-      while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
-      const std::string before = head > 0 ? code[head - 1] : std::string(";");
-      static const std::set<std::string> returnTypes = {"void", "bool", "int",  "char",     "double", "float",
-                                                        "long", "short", "auto", "unsigned", "signed", "const"};
-      const bool definition = name == code[i - 1] || name == "~" ||
-                               (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
-                               before == "*" || before == "&" || before == ">";
-      if (!definition) continue;
-      for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
-    }
-    // Their members and those of their bases, which a member function names
-    // with no scope (an implicit this).
-    std::set<std::string> ownMembers;
-    std::set<std::string> visited;
-    while (!entered.empty()) {
-      const std::string cls = entered.back();
-      entered.pop_back();
-      if (!visited.insert(cls).second) continue;
-      if (auto found = classMembers.find(cls); found != classMembers.end())
-        ownMembers.insert(found->second.begin(), found->second.end());
-      if (auto found = classBases.find(cls); found != classBases.end())
-        entered.insert(entered.end(), found->second.begin(), found->second.end());
-    }
-    for (size_t i = 0; i < code.size(); ++i) {
-      const std::string& t = code[i];
-      if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
-      const auto found = declaredBy.find(t);
-      if (found == declaredBy.end()) continue;
-      if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
-      // offsetof(Class, Member) names a member.
-      if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
-      if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
-        // "::Name" at global scope, or "Scope::Name" of another scope, but
-        // for a using-declaration of a namespace's name, which the compiler
-        // looks up there and then ("using plot_lines::PlotPart;").
-        if (i >= 2 && IdentifierStart(code[i - 2][0])) {
-          size_t head = i - 2;
-          while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
-          const bool usingName = head >= 1 && code[head - 1] == "using" && !classMembers.count(code[i - 2]);
-          if (!usingName) continue;
-        }
-      }
-      const bool reached = std::any_of(found->second.begin(), found->second.end(),
-                                       [&](const std::string& header) { return seen.count(header) > 0; });
-      if (!reached) missing.insert(t);
-    }
+    const std::set<std::string> missing = MissingNames(table.files.at(key), Reached(key, table.files), index);
     if (missing.empty()) continue;
     ++failing;
     std::cout << source.generic_string() << ":";
     for (const std::string& name : missing) {
-      const std::set<std::string>& headers = declaredBy[name];
+      const std::set<std::string>& headers = index.declaredBy.at(name);
       std::cout << " " << name << " (" << fs::path(*headers.begin()).filename().string()
                 << (headers.size() > 1 ? " ..." : "") << ")";
     }
