@@ -30,7 +30,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -245,110 +244,215 @@ std::string ClassHead(const std::vector<std::string>& st, std::vector<std::strin
   return name;
 }
 
+// Where a statement's declaration starts: leading specifiers (a template
+// head, an access label, an attribute) are no part of the name.
+size_t DeclarationStart(const std::vector<std::string>& statement) {
+  size_t s = 0;
+  while (s < statement.size()) {
+    if (statement[s] == "template" && s + 1 < statement.size() && statement[s + 1] == "<") {
+      int depth = 0;
+      size_t j = s + 1;
+      for (; j < statement.size(); ++j) {
+        if (statement[j] == "<") ++depth;
+        if (statement[j] == ">" && --depth == 0) break;
+      }
+      s = j + 1;
+      continue;
+    }
+    if ((statement[s] == "public" || statement[s] == "protected" || statement[s] == "private") &&
+        s + 1 < statement.size() && statement[s + 1] == ":") {
+      // An access label.
+      s += 2;
+      continue;
+    }
+    if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
+      // An attribute [[...]].
+      size_t j = s + 2;
+      while (j + 1 < statement.size() && !(statement[j] == "]" && statement[j + 1] == "]")) ++j;
+      s = j + 2;
+      continue;
+    }
+    break;
+  }
+  return s;
+}
+
+// A declaration of a class, struct, union or enum itself (its body, a base
+// list, a forward declaration, an enum's base), not of a variable of it:
+// the type goes to names, or when only declared forward to forwards (none
+// in a class body). False when the declaration is no such one.
+bool DeclareType(const std::vector<std::string>& st, bool hasBody, std::set<std::string>& names,
+                 std::set<std::string>* forwards) {
+  for (size_t j = 0; j + 1 < st.size(); ++j) {
+    if (st[j] == "class" || st[j] == "struct" || st[j] == "union" || st[j] == "enum") {
+      size_t k = j + 1;
+      if (st[j] == "enum" && k < st.size() && (st[k] == "class" || st[k] == "struct")) ++k;
+      while (k < st.size() && st[k] == "[") {
+        while (k < st.size() && st[k] != "]") ++k;
+        k += 2;
+      }
+      if (k < st.size() && IdentifierStart(st[k][0]) && !Keyword(st[k])) {
+        const std::string after = k + 1 < st.size() ? st[k + 1] : std::string();
+        if (hasBody || after == ":" || after == "final") {
+          names.insert(st[k]);
+          return true;
+        }
+        if (after == ";" || after.empty()) {
+          if (forwards) forwards->insert(st[k]);
+          return true;
+        }
+      }
+      break;
+    }
+  }
+  return false;
+}
+
+// A function: the identifier before the first '(' at depth 0 (not an
+// operator); a variable: the last identifier before '=', '{', '[' or the
+// end.
+void DeclareFunctionOrVariable(const std::vector<std::string>& st, std::set<std::string>& names) {
+  int angle = 0;
+  std::string last;
+  for (size_t j = 0; j < st.size(); ++j) {
+    const std::string& t = st[j];
+    if (t == "<") ++angle;
+    if (t == ">" && angle > 0) --angle;
+    if (angle > 0) continue;
+    if (t == "operator") return;
+    if (t == ",") {
+      // "int32_t Left, Top;" declares each.
+      if (!last.empty()) names.insert(last);
+      continue;
+    }
+    if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
+      // "Scope::Name(" defines a member elsewhere: no namespace name.
+      if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
+      return;
+    }
+    if (IdentifierStart(t[0]) && !Keyword(t)) last = t;
+  }
+  if (!last.empty()) names.insert(last);
+}
+
+// The names one statement of a scope declares, read when its ';' or its
+// body ends it; the statement is emptied for the next. In a class body
+// (classBody given) they go there, else to the file's names.
+void DeclareStatement(std::vector<std::string>& statement, bool hasBody, Declared& out,
+                      std::set<std::string>* classBody) {
+  std::set<std::string>& names = classBody ? *classBody : out.names;
+  const size_t s = DeclarationStart(statement);
+  std::vector<std::string> st(statement.begin() + static_cast<long>(std::min(s, statement.size())), statement.end());
+  statement.clear();
+  if (st.empty()) return;
+  if (st[0] == "using") {
+    if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
+    return;
+  }
+  if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
+  if (st[0] == "typedef") {
+    for (size_t j = st.size(); j-- > 1;) {
+      if (IdentifierStart(st[j][0]) && !Keyword(st[j])) {
+        names.insert(st[j]);
+        break;
+      }
+    }
+    return;
+  }
+  if (DeclareType(st, hasBody, names, classBody ? nullptr : &out.forwards)) return;
+  DeclareFunctionOrVariable(st, names);
+}
+
+// The statement before a '{' with its template heads left out: a template
+// head's `class` parameters make no class; a class head has no parameters.
+std::vector<std::string> BodyHead(const std::vector<std::string>& statement) {
+  size_t start = 0;
+  while (start + 1 < statement.size() && statement[start] == "template" && statement[start + 1] == "<") {
+    int depth = 0;
+    for (++start; start < statement.size(); ++start) {
+      if (statement[start] == "<") ++depth;
+      if (statement[start] == ">" && --depth == 0) break;
+    }
+    ++start;
+  }
+  return std::vector<std::string>(statement.begin() + static_cast<long>(std::min(start, statement.size())),
+                                  statement.end());
+}
+
+// Whether a head before '{' opens a type's body (a class, struct, union or
+// enum), not an initialiser's or a function's.
+bool OpensTypeBody(const std::vector<std::string>& head) {
+  auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
+  return !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
+}
+
+// Whether a statement before '{' heads a function's body: its parameters
+// end its head but for qualifiers (`const`, `override`) or a trailing
+// return type.
+bool HeadsFunctionBody(const std::vector<std::string>& statement) {
+  bool function = false;
+  for (size_t p = statement.size(); p-- > 0;) {
+    if (statement[p] != ")") continue;
+    function = true;
+    bool trailing = false;
+    for (size_t q = p + 1; q < statement.size() && function; ++q) {
+      const std::string& s = statement[q];
+      trailing = trailing || s == "->";
+      function = s == "const" || s == "override" || s == "final" || s == "noexcept" || s == "volatile" ||
+                 s == "&" || (trailing && s != "=" && s != ",");
+    }
+    break;
+  }
+  return function;
+}
+
+// Reads the body that opens at code[open] to its end: a type's body (head
+// its head, typeBody true) gives its members, bases and enumerators. A
+// plain enum's enumerators are names of the enclosing scope (names); a
+// scoped enum's are its members. Returns the index of the body's last
+// token.
+size_t ReadBody(const std::vector<std::string>& code, size_t open, const std::vector<std::string>& head,
+                bool typeBody, Declared& out, std::set<std::string>& names) {
+  const bool anyEnum = typeBody && std::find(head.begin(), head.end(), "enum") != head.end();
+  const bool plainEnum = anyEnum && std::find(head.begin(), head.end(), "class") == head.end() &&
+                         std::find(head.begin(), head.end(), "struct") == head.end();
+  std::set<std::string> own;
+  int depth = 1;
+  size_t j = open + 1;
+  bool expectEnumerator = true;
+  for (; j < code.size() && depth > 0; ++j) {
+    if (code[j] == "{" || code[j] == "(") ++depth;
+    if (code[j] == "}" || code[j] == ")") --depth;
+    if (anyEnum && depth == 1) {
+      if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
+      expectEnumerator = code[j] == ",";
+    }
+  }
+  if (typeBody && !plainEnum) {
+    // Its members, and those of the classes inside it (a body cut off
+    // at the end of the file is read to there).
+    const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
+                                        code.begin() + static_cast<long>(std::max(j - 1, open + 1)));
+    if (!anyEnum) CollectNames(body, out, &own);
+    out.members.insert(own.begin(), own.end());
+    std::vector<std::string> bases;
+    const std::string name = ClassHead(head, bases);
+    if (!name.empty()) {
+      out.classMembers[name].insert(own.begin(), own.end());
+      std::vector<std::string>& known = out.classBases[name];
+      known.insert(known.end(), bases.begin(), bases.end());
+    }
+  }
+  return j - 1;
+}
+
 // Reads the declarations of one scope: a file (with the namespaces opened
 // into it), or a class body, whose names go to classBody (and members).
 void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody) {
   std::set<std::string>& names = classBody ? *classBody : out.names;
   std::vector<std::string> statement;
-  auto closeStatement = [&](bool hasBody) {
-    // Leading specifiers and a template head are no part of the name.
-    size_t s = 0;
-    while (s < statement.size()) {
-      if (statement[s] == "template" && s + 1 < statement.size() && statement[s + 1] == "<") {
-        int depth = 0;
-        size_t j = s + 1;
-        for (; j < statement.size(); ++j) {
-          if (statement[j] == "<") ++depth;
-          if (statement[j] == ">" && --depth == 0) break;
-        }
-        s = j + 1;
-        continue;
-      }
-      if ((statement[s] == "public" || statement[s] == "protected" || statement[s] == "private") &&
-          s + 1 < statement.size() && statement[s + 1] == ":") {
-        // An access label.
-        s += 2;
-        continue;
-      }
-      if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
-        // An attribute [[...]].
-        size_t j = s + 2;
-        while (j + 1 < statement.size() && !(statement[j] == "]" && statement[j + 1] == "]")) ++j;
-        s = j + 2;
-        continue;
-      }
-      break;
-    }
-    std::vector<std::string> st(statement.begin() + static_cast<long>(std::min(s, statement.size())),
-                                statement.end());
-    statement.clear();
-    if (st.empty()) return;
-    if (st[0] == "using") {
-      if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
-      return;
-    }
-    if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
-    if (st[0] == "typedef") {
-      for (size_t j = st.size(); j-- > 1;) {
-        if (IdentifierStart(st[j][0]) && !Keyword(st[j])) {
-          names.insert(st[j]);
-          break;
-        }
-      }
-      return;
-    }
-    for (size_t j = 0; j + 1 < st.size(); ++j) {
-      if (st[j] == "class" || st[j] == "struct" || st[j] == "union" || st[j] == "enum") {
-        size_t k = j + 1;
-        if (st[j] == "enum" && k < st.size() && (st[k] == "class" || st[k] == "struct")) ++k;
-        while (k < st.size() && st[k] == "[") {
-          while (k < st.size() && st[k] != "]") ++k;
-          k += 2;
-        }
-        if (k < st.size() && IdentifierStart(st[k][0]) && !Keyword(st[k])) {
-          // A declaration of the type itself (its body, a base list, a
-          // forward declaration, an enum's base): not a variable of it.
-          const std::string after = k + 1 < st.size() ? st[k + 1] : std::string();
-          if (hasBody || after == ":" || after == "final") {
-            names.insert(st[k]);
-            return;
-          }
-          if (after == ";" || after.empty()) {
-            if (!classBody) out.forwards.insert(st[k]);
-            return;
-          }
-        }
-        break;
-      }
-    }
-    // A function: the identifier before the first '(' at depth 0 (not an
-    // operator); a variable: the last identifier before '=', '{', '[' or
-    // the end.
-    int angle = 0;
-    std::string last;
-    for (size_t j = 0; j < st.size(); ++j) {
-      const std::string& t = st[j];
-      if (t == "<") ++angle;
-      if (t == ">" && angle > 0) --angle;
-      if (angle > 0) continue;
-      if (t == "operator") return;
-      if (t == ",") {
-        // "int32_t Left, Top;" declares each.
-        if (!last.empty()) names.insert(last);
-        continue;
-      }
-      if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
-        // "Scope::Name(" defines a member elsewhere: no namespace name.
-        if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
-        return;
-      }
-      if (IdentifierStart(t[0]) && !Keyword(t)) last = t;
-    }
-    if (!last.empty()) names.insert(last);
-  };
-
-  // Braces: true for a namespace's (or an extern "C" block's), whose inside
-  // is read; false for any other, skipped.
+  // Braces: a namespace's (or an extern "C" block's) inside is read; any
+  // other is skipped.
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& t = code[i];
     if (t == "{") {
@@ -359,79 +463,19 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
         statement.clear();
         continue;
       }
-      // A template head's `class` parameters make no class; a class head
-      // has no parameters.
-      size_t start = 0;
-      while (start + 1 < statement.size() && statement[start] == "template" && statement[start + 1] == "<") {
-        int depth = 0;
-        for (++start; start < statement.size(); ++start) {
-          if (statement[start] == "<") ++depth;
-          if (statement[start] == ">" && --depth == 0) break;
-        }
-        ++start;
-      }
-      const std::vector<std::string> head(statement.begin() + static_cast<long>(std::min(start, statement.size())),
-                                          statement.end());
-      auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
-      const bool typeBody =
-          !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
-      // A plain enum's enumerators are names of the enclosing scope; a
-      // scoped enum's are its members.
-      const bool anyEnum = typeBody && has("enum");
-      const bool plainEnum = anyEnum && !has("class") && !has("struct");
-      std::set<std::string> own;
-      int depth = 1;
-      size_t j = i + 1;
-      bool expectEnumerator = true;
-      for (; j < code.size() && depth > 0; ++j) {
-        if (code[j] == "{" || code[j] == "(") ++depth;
-        if (code[j] == "}" || code[j] == ")") --depth;
-        if (anyEnum && depth == 1) {
-          if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
-          expectEnumerator = code[j] == ",";
-        }
-      }
-      if (typeBody && !plainEnum) {
-        // Its members, and those of the classes inside it (a body cut off
-        // at the end of the file is read to there).
-        const std::vector<std::string> body(code.begin() + static_cast<long>(i) + 1,
-                                            code.begin() + static_cast<long>(std::max(j - 1, i + 1)));
-        if (!anyEnum) CollectNames(body, out, &own);
-        out.members.insert(own.begin(), own.end());
-        std::vector<std::string> bases;
-        const std::string name = ClassHead(head, bases);
-        if (!name.empty()) {
-          out.classMembers[name].insert(own.begin(), own.end());
-          std::vector<std::string>& known = out.classBases[name];
-          known.insert(known.end(), bases.begin(), bases.end());
-        }
-      }
-      i = j - 1;
+      const std::vector<std::string> head = BodyHead(statement);
+      const bool typeBody = OpensTypeBody(head);
+      i = ReadBody(code, i, head, typeBody, out, names);
       // A body ends a function or a class's declaration; a class's or an
       // initialiser's statement goes on to its ';'.
-      // A function's parameters end its head but for qualifiers (`const`,
-      // `override`) or a trailing return type.
-      bool function = false;
-      for (size_t p = statement.size(); p-- > 0;) {
-        if (statement[p] != ")") continue;
-        function = true;
-        bool trailing = false;
-        for (size_t q = p + 1; q < statement.size() && function; ++q) {
-          const std::string& s = statement[q];
-          trailing = trailing || s == "->";
-          function = s == "const" || s == "override" || s == "final" || s == "noexcept" || s == "volatile" ||
-                     s == "&" || (trailing && s != "=" && s != ",");
-        }
-        break;
-      }
       if (typeBody) {
-        closeStatement(true);
+        DeclareStatement(statement, true, out, classBody);
         // What follows the body up to its ';' (a variable of an unnamed
         // type) is dropped with it.
         while (i + 1 < code.size() && code[i + 1] != ";") ++i;
         ++i;
-      } else if (function) {
-        closeStatement(true);
+      } else if (HeadsFunctionBody(statement)) {
+        DeclareStatement(statement, true, out, classBody);
       } else {
         statement.push_back("{");
       }
@@ -443,7 +487,7 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
     }
     if (t == ";") {
       statement.push_back(";");
-      closeStatement(false);
+      DeclareStatement(statement, false, out, classBody);
       continue;
     }
     if (t == "(") {
@@ -470,36 +514,13 @@ struct FileInfo {
   std::vector<std::string> code;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<fs::path> roots, dirs;
-  bool afterSeparator = false;
-  for (int a = 1; a < argc; ++a) {
-    const std::string arg = argv[a];
-    if (arg == "--") {
-      afterSeparator = true;
-      continue;
-    }
-    (afterSeparator ? dirs : roots).push_back(fs::path(arg));
-  }
-  if (roots.empty() || dirs.empty()) {
-    std::cerr << "usage: check_includes_alone ROOT... -- DIR...\n";
-    return 2;
-  }
-  for (const std::vector<fs::path>* list : {&roots, &dirs}) {
-    for (const fs::path& p : *list) {
-      if (!fs::is_directory(p)) {
-        std::cout << "includes alone: no folder " << p.string() << "\n";
-        return 1;
-      }
-    }
-  }
-
-  // Every file read, by its absolute path.
+// Every file read, by its absolute path, with the files it includes found
+// as the compiler finds them: beside it, then under each root in order.
+struct FileTable {
+  std::vector<fs::path> roots;
   std::map<std::string, FileInfo> files;
-  std::function<const FileInfo*(const fs::path&)> load;
-  auto resolve = [&](const fs::path& from, const std::string& target) -> std::string {
+
+  std::string Resolve(const fs::path& from, const std::string& target) const {
     const fs::path beside = (from.parent_path() / target).lexically_normal();
     if (fs::is_regular_file(beside)) return beside.string();
     for (const fs::path& root : roots) {
@@ -507,10 +528,12 @@ int main(int argc, char** argv) {
       if (fs::is_regular_file(candidate)) return candidate.string();
     }
     return std::string();
-  };
-  load = [&](const fs::path& path) -> const FileInfo* {
+  }
+
+  // Reads a file and every file it includes, each once.
+  void Load(const fs::path& path) {
     const std::string key = path.lexically_normal().string();
-    if (auto found = files.find(key); found != files.end()) return &found->second;
+    if (files.count(key)) return;
     FileInfo& info = files[key];
     const Tokens tokens = Tokenise(ReadFile(path));
     info.code = tokens.code;
@@ -520,18 +543,245 @@ int main(int argc, char** argv) {
       if (!macro.empty()) info.declared.names.insert(macro);
       const std::string target = IncludeTarget(directive);
       if (target.empty()) continue;
-      const std::string included = resolve(path, target);
+      const std::string included = Resolve(path, target);
       if (!included.empty()) info.includes.push_back(included);
     }
-    for (const std::string& included : std::vector<std::string>(info.includes)) load(included);
-    return &files[key];
+    for (const std::string& included : std::vector<std::string>(info.includes)) Load(included);
+  }
+};
+
+// The index of the tree's headers: the headers declaring each name, and
+// each class's members and bases by the class's name, so that a source's
+// own member functions may name their class's members.
+struct Index {
+  std::map<std::string, std::set<std::string>> declaredBy;
+  std::map<std::string, std::set<std::string>> classMembers;
+  std::map<std::string, std::set<std::string>> classBases;
+};
+
+// A name counts when a header of the tree declares it in full: a type only
+// ever declared forward here (a Qt class) is another library's. Its forward
+// declarations count then as well, since a pointer to a type needs no more.
+Index BuildIndex(const std::map<std::string, FileInfo>& files) {
+  Index index;
+  for (const auto& [path, info] : files) {
+    for (const auto& [name, members] : info.declared.classMembers)
+      index.classMembers[name].insert(members.begin(), members.end());
+    for (const auto& [name, bases] : info.declared.classBases)
+      index.classBases[name].insert(bases.begin(), bases.end());
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.names) index.declaredBy[name].insert(path);
+  }
+  for (const auto& [path, info] : files) {
+    if (fs::path(path).extension() != ".h") continue;
+    for (const std::string& name : info.declared.forwards) {
+      if (auto found = index.declaredBy.find(name); found != index.declaredBy.end()) found->second.insert(path);
+    }
+  }
+  return index;
+}
+
+// What a source sees: itself and every header it reaches.
+std::set<std::string> Reached(const std::string& key, const std::map<std::string, FileInfo>& files) {
+  std::set<std::string> seen = {key};
+  std::vector<std::string> pending = {key};
+  while (!pending.empty()) {
+    const std::string file = pending.back();
+    pending.pop_back();
+    const auto found = files.find(file);
+    if (found == files.end()) continue;
+    for (const std::string& included : found->second.includes) {
+      if (seen.insert(included).second) pending.push_back(included);
+    }
+  }
+  return seen;
+}
+
+// Names the source declares itself anywhere (a local, a parameter, a
+// member of its own class): an identifier after a type's last token (an
+// identifier, '*', '&', '>') and before what ends a declarator.
+void AddDeclarators(const std::vector<std::string>& code, const Index& index, std::set<std::string>& local) {
+  static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
+  auto typeWord = [](const std::string& w) {
+    return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" || w == "double" ||
+                                     w == "char" || w == "const");
   };
+  for (size_t i = 1; i + 1 < code.size(); ++i) {
+    const std::string& t = code[i];
+    const std::string& before = code[i - 1];
+    if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
+    // After '*' or '&' only when a type comes before them, and never
+    // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
+    // calls (a function the source declares is in its own names); nor a
+    // name a header declares, which "flags & kModeB" is more likely to
+    // use than a local to shadow.
+    size_t star = i - 1;
+    while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
+    const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
+                         (typeWord(code[star]) || code[star] == ">") && !index.declaredBy.count(t);
+    // A pointer to a function: "void (*Call)(void*)".
+    const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
+                                 i + 2 < code.size() && code[i + 2] == "(";
+    const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
+    // A later "a, b = 0" declares b as well.
+    const bool another = before == "," && code[i + 1] == "=";
+    if (typeEnd || another) local.insert(t);
+  }
+}
+
+// A type the source declares (its class inside a function or a template
+// parameter, `class T`) and the members of a class defined inside a
+// function, which the scope reading skips with the function body.
+void AddLocalTypes(const std::vector<std::string>& code, std::set<std::string>& local) {
+  for (size_t i = 0; i + 1 < code.size(); ++i) {
+    const std::string& t = code[i];
+    if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
+    if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
+    if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
+    size_t open = i + 1;
+    while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
+           code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
+      ++open;
+    if (open >= code.size() || code[open] != "{") continue;
+    size_t close = open + 1;
+    for (int depth = 1; close < code.size(); ++close) {
+      if (code[close] == "{") ++depth;
+      if (code[close] == "}" && --depth == 0) break;
+      // An enum's enumerators, each after '{' or ','.
+      if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
+    }
+    if (t == "enum") continue;
+    const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
+                                        code.begin() + static_cast<long>(close));
+    Declared inner;
+    std::set<std::string> own;
+    CollectNames(body, inner, &own);
+    local.insert(own.begin(), own.end());
+    local.insert(inner.members.begin(), inner.members.end());
+  }
+}
+
+// The members a source's member functions name with no scope (an implicit
+// this): those of the classes whose member functions it defines and of
+// their bases. The classes are those it defines itself, a fixture's tests
+// (TEST_F(Fixture, Name)) and each "Class::Name(" after a return type or
+// naming a constructor or destructor. A test's suite and test names
+// (TEST(Suite, Name)) name no declaration: they go to local.
+std::set<std::string> OwnMembers(const FileInfo& info, const Index& index, std::set<std::string>& local) {
+  const std::vector<std::string>& code = info.code;
+  std::vector<std::string> entered;
+  for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
+  for (size_t i = 0; i + 4 < code.size(); ++i) {
+    if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
+      local.insert(code[i + 2]);
+      local.insert(code[i + 4]);
+      if (code[i] != "TEST") entered.push_back(code[i + 2]);
+    }
+  }
+  for (size_t i = 1; i + 2 < code.size(); ++i) {
+    if (code[i] != "::" || !IdentifierStart(code[i - 1][0])) continue;
+    const std::string& name = code[i + 1];
+    if (name != "~" && name != "operator" && code[i + 2] != "(") continue;
+    size_t head = i - 1;
+    while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+    const std::string before = head > 0 ? code[head - 1] : std::string(";");
+    static const std::set<std::string> returnTypes = {"void", "bool", "int",  "char",     "double", "float",
+                                                      "long", "short", "auto", "unsigned", "signed", "const"};
+    const bool definition = name == code[i - 1] || name == "~" ||
+                             (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
+                             before == "*" || before == "&" || before == ">";
+    if (!definition) continue;
+    for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
+  }
+  std::set<std::string> ownMembers;
+  std::set<std::string> visited;
+  while (!entered.empty()) {
+    const std::string cls = entered.back();
+    entered.pop_back();
+    if (!visited.insert(cls).second) continue;
+    if (auto found = index.classMembers.find(cls); found != index.classMembers.end())
+      ownMembers.insert(found->second.begin(), found->second.end());
+    if (auto found = index.classBases.find(cls); found != index.classBases.end())
+      entered.insert(entered.end(), found->second.begin(), found->second.end());
+  }
+  return ownMembers;
+}
+
+// The names a source takes from a header it does not reach (seen: the
+// files it reaches).
+std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::string>& seen, const Index& index) {
+  const std::vector<std::string>& code = info.code;
+  std::set<std::string> local = info.declared.names;
+  local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
+  local.insert(info.declared.members.begin(), info.declared.members.end());
+  AddDeclarators(code, index, local);
+  AddLocalTypes(code, local);
+  const std::set<std::string> ownMembers = OwnMembers(info, index, local);
+  std::set<std::string> missing;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const std::string& t = code[i];
+    if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
+    const auto found = index.declaredBy.find(t);
+    if (found == index.declaredBy.end()) continue;
+    if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
+    // offsetof(Class, Member) names a member.
+    if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
+    if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
+      // "::Name" at global scope, or "Scope::Name" of another scope, but
+      // for a using-declaration of a namespace's name, which the compiler
+      // looks up there and then ("using plot_lines::PlotPart;").
+      if (i >= 2 && IdentifierStart(code[i - 2][0])) {
+        size_t head = i - 2;
+        while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+        const bool usingName = head >= 1 && code[head - 1] == "using" && !index.classMembers.count(code[i - 2]);
+        if (!usingName) continue;
+      }
+    }
+    const bool reached = std::any_of(found->second.begin(), found->second.end(),
+                                     [&](const std::string& header) { return seen.count(header) > 0; });
+    if (!reached) missing.insert(t);
+  }
+  return missing;
+}
+
+// The include roots before "--" and the folders to check after it; false
+// when either list is empty.
+bool ReadArguments(int argc, char** argv, std::vector<fs::path>& roots, std::vector<fs::path>& dirs) {
+  bool afterSeparator = false;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if (arg == "--") {
+      afterSeparator = true;
+      continue;
+    }
+    (afterSeparator ? dirs : roots).push_back(fs::path(arg));
+  }
+  return !roots.empty() && !dirs.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FileTable table;
+  std::vector<fs::path> dirs;
+  if (!ReadArguments(argc, argv, table.roots, dirs)) {
+    std::cerr << "usage: check_includes_alone ROOT... -- DIR...\n";
+    return 2;
+  }
+  for (const std::vector<fs::path>* list : {&table.roots, &dirs}) {
+    for (const fs::path& p : *list) {
+      if (!fs::is_directory(p)) {
+        std::cout << "includes alone: no folder " << p.string() << "\n";
+        return 1;
+      }
+    }
+  }
 
   // The index: each name any header of the roots declares, and the headers.
   std::vector<fs::path> sources;
-  for (const fs::path& root : roots) {
+  for (const fs::path& root : table.roots) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".h") load(entry.path());
+      if (entry.is_regular_file() && entry.path().extension() == ".h") table.Load(entry.path());
     }
   }
   for (const fs::path& dir : dirs) {
@@ -540,29 +790,9 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(sources.begin(), sources.end());
-  for (const fs::path& source : sources) load(source);
-  // A name counts when a header of the tree declares it in full: a type
-  // only ever declared forward here (a Qt class) is another library's.
-  // Its forward declarations count then as well, since a pointer to a type
-  // needs no more. Each class's members and bases are kept by its name, so
-  // that a source's own member functions may name their class's members.
-  std::map<std::string, std::set<std::string>> declaredBy;
-  std::map<std::string, std::set<std::string>> classMembers;
-  std::map<std::string, std::set<std::string>> classBases;
-  for (const auto& [path, info] : files) {
-    for (const auto& [name, members] : info.declared.classMembers)
-      classMembers[name].insert(members.begin(), members.end());
-    for (const auto& [name, bases] : info.declared.classBases) classBases[name].insert(bases.begin(), bases.end());
-    if (fs::path(path).extension() != ".h") continue;
-    for (const std::string& name : info.declared.names) declaredBy[name].insert(path);
-  }
-  for (const auto& [path, info] : files) {
-    if (fs::path(path).extension() != ".h") continue;
-    for (const std::string& name : info.declared.forwards) {
-      if (auto found = declaredBy.find(name); found != declaredBy.end()) found->second.insert(path);
-    }
-  }
-  if (sources.empty() || declaredBy.empty()) {
+  for (const fs::path& source : sources) table.Load(source);
+  const Index index = BuildIndex(table.files);
+  if (sources.empty() || index.declaredBy.empty()) {
     std::cout << "includes alone: no source or no header read\n";
     return 1;
   }
@@ -570,150 +800,12 @@ int main(int argc, char** argv) {
   int failing = 0;
   for (const fs::path& source : sources) {
     const std::string key = source.lexically_normal().string();
-    const FileInfo& info = files[key];
-    // What the source sees: itself and every header it reaches.
-    std::set<std::string> seen = {key};
-    std::vector<std::string> pending = {key};
-    while (!pending.empty()) {
-      const std::string file = pending.back();
-      pending.pop_back();
-      for (const std::string& included : files[file].includes) {
-        if (seen.insert(included).second) pending.push_back(included);
-      }
-    }
-    std::set<std::string> missing;
-    const std::vector<std::string>& code = info.code;
-    // Names the source declares itself anywhere (a local, a parameter, a
-    // member of its own class): an identifier after a type's last token (an
-    // identifier, '*', '&', '>') and before what ends a declarator.
-    std::set<std::string> local = info.declared.names;
-    local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
-    local.insert(info.declared.members.begin(), info.declared.members.end());
-    static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
-    for (size_t i = 1; i + 1 < code.size(); ++i) {
-      const std::string& t = code[i];
-      const std::string& before = code[i - 1];
-      if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
-      auto typeWord = [](const std::string& w) {
-        return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" ||
-                                         w == "double" || w == "char" || w == "const");
-      };
-      // After '*' or '&' only when a type comes before them, and never
-      // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
-      // calls (a function the source declares is in its own names); nor a
-      // name a header declares, which "flags & kModeB" is more likely to
-      // use than a local to shadow.
-      size_t star = i - 1;
-      while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
-      const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
-                           (typeWord(code[star]) || code[star] == ">") && !declaredBy.count(t);
-      // A pointer to a function: "void (*Call)(void*)".
-      const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
-                                   i + 2 < code.size() && code[i + 2] == "(";
-      const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
-      // A later "a, b = 0" declares b as well.
-      const bool another = before == "," && code[i + 1] == "=";
-      if (typeEnd || another) local.insert(t);
-    }
-    // A type the source declares (its class inside a function or a template
-    // parameter, `class T`) and the members of a class defined inside a
-    // function, which the scope reading above skips with the function body.
-    for (size_t i = 0; i + 1 < code.size(); ++i) {
-      const std::string& t = code[i];
-      if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
-      if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
-      if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
-      size_t open = i + 1;
-      while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
-             code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
-        ++open;
-      if (open >= code.size() || code[open] != "{") continue;
-      size_t close = open + 1;
-      for (int depth = 1; close < code.size(); ++close) {
-        if (code[close] == "{") ++depth;
-        if (code[close] == "}" && --depth == 0) break;
-        // An enum's enumerators, each after '{' or ','.
-        if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
-      }
-      if (t == "enum") continue;
-      const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
-                                          code.begin() + static_cast<long>(close));
-      Declared inner;
-      std::set<std::string> own;
-      CollectNames(body, inner, &own);
-      local.insert(own.begin(), own.end());
-      local.insert(inner.members.begin(), inner.members.end());
-    }
-    // A test's suite and test names (TEST(Suite, Name)) name no declaration.
-    // The classes whose member functions the source defines: those it
-    // defines itself, a fixture's tests (TEST_F(Fixture, Name)) and each
-    // "Class::Name(" after a return type or naming a constructor or
-    // destructor.
-    std::vector<std::string> entered;
-    for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
-    for (size_t i = 0; i + 4 < code.size(); ++i) {
-      if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
-        local.insert(code[i + 2]);
-        local.insert(code[i + 4]);
-        if (code[i] != "TEST") entered.push_back(code[i + 2]);
-      }
-    }
-    for (size_t i = 1; i + 2 < code.size(); ++i) {
-      if (code[i] != "::" || !IdentifierStart(code[i - 1][0])) continue;
-      const std::string& name = code[i + 1];
-      if (name != "~" && name != "operator" && code[i + 2] != "(") continue;
-      size_t head = i - 1;
-      while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
-      const std::string before = head > 0 ? code[head - 1] : std::string(";");
-      static const std::set<std::string> returnTypes = {"void", "bool", "int",  "char",     "double", "float",
-                                                        "long", "short", "auto", "unsigned", "signed", "const"};
-      const bool definition = name == code[i - 1] || name == "~" ||
-                               (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
-                               before == "*" || before == "&" || before == ">";
-      if (!definition) continue;
-      for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
-    }
-    // Their members and those of their bases, which a member function names
-    // with no scope (an implicit this).
-    std::set<std::string> ownMembers;
-    std::set<std::string> visited;
-    while (!entered.empty()) {
-      const std::string cls = entered.back();
-      entered.pop_back();
-      if (!visited.insert(cls).second) continue;
-      if (auto found = classMembers.find(cls); found != classMembers.end())
-        ownMembers.insert(found->second.begin(), found->second.end());
-      if (auto found = classBases.find(cls); found != classBases.end())
-        entered.insert(entered.end(), found->second.begin(), found->second.end());
-    }
-    for (size_t i = 0; i < code.size(); ++i) {
-      const std::string& t = code[i];
-      if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
-      const auto found = declaredBy.find(t);
-      if (found == declaredBy.end()) continue;
-      if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
-      // offsetof(Class, Member) names a member.
-      if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
-      if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
-        // "::Name" at global scope, or "Scope::Name" of another scope, but
-        // for a using-declaration of a namespace's name, which the compiler
-        // looks up there and then ("using plot_lines::PlotPart;").
-        if (i >= 2 && IdentifierStart(code[i - 2][0])) {
-          size_t head = i - 2;
-          while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
-          const bool usingName = head >= 1 && code[head - 1] == "using" && !classMembers.count(code[i - 2]);
-          if (!usingName) continue;
-        }
-      }
-      const bool reached = std::any_of(found->second.begin(), found->second.end(),
-                                       [&](const std::string& header) { return seen.count(header) > 0; });
-      if (!reached) missing.insert(t);
-    }
+    const std::set<std::string> missing = MissingNames(table.files.at(key), Reached(key, table.files), index);
     if (missing.empty()) continue;
     ++failing;
     std::cout << source.generic_string() << ":";
     for (const std::string& name : missing) {
-      const std::set<std::string>& headers = declaredBy[name];
+      const std::set<std::string>& headers = index.declaredBy.at(name);
       std::cout << " " << name << " (" << fs::path(*headers.begin()).filename().string()
                 << (headers.size() > 1 ? " ..." : "") << ")";
     }
