@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../shell/qt_app.h"
@@ -503,7 +504,8 @@ TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
   // The program's start: the document's list is the start colours, and the
   // dialog is made showing them and working on that list.
   DocumentsState.CustomColors = DefaultCustomColors();
-  CreateColorDialog(&main, []() -> std::vector<std::string>& { return DocumentsState.CustomColors; });
+  CreateColorDialog(&main, {[] { return DocumentsState.CustomColors; },
+                            [](std::vector<std::string> colors) { DocumentsState.CustomColors = std::move(colors); }});
   ASSERT_NE(ColorDialog(), nullptr);
   // "ColorB=FF0000" is a colour value: blue; "ColorP=4080FF" orange.
   EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 0, 255));
