@@ -176,6 +176,35 @@ const decltype(&ReadTable) kReadHook = &ReadTable;
 SRC
 expect hook_clean accept
 
+# A seam hands values: a function type whose result is a writable reference
+# is refused wherever it stands (a record's member, an alias, a parameter of
+# std::function), over lines too; a const result, a reference parameter and
+# taking a function's address in an expression pass.
+refuse_each reference_seam \
+  'using CustomColorList = std::vector<std::string>& (*)();' \
+  'struct TQtBaseSeams { std::vector<std::string>& (*CustomColors)() = nullptr; };' \
+  'struct TSeams { std::function<std::vector<std::string>&()> CustomColors; };' \
+  'typedef TTable&& (*TTakeTable)(int kind);' \
+  'struct TSeams { std::function<std::map<int, std::string> &
+                                (int kind)> Names; };'
+put reference_seam_clean qtbase/hooks.h <<'SRC'
+namespace voq {
+struct TSeams {
+  const std::vector<std::string>& (*ViewColors)() = nullptr;
+  std::vector<std::string> const& (*ViewOther)() = nullptr;
+  std::function<std::vector<std::string>()> LoadColors;
+  std::function<void(std::vector<std::string>& colors)> FillColors;
+  void (*StoreColors)(const std::vector<std::string>& colors) = nullptr;
+};
+inline void Step(TLink** tail) {
+  while (*tail != nullptr) tail = &(*tail)->Next;
+}
+inline int Call(int (*p)(int)) { return *&(*p)(1); }
+}  // namespace voq
+SRC
+expect reference_seam_clean accept
+said reference_seam1 "a seam hands values"
+
 # An alias, typedef or requires inside a lambda hides nor the static it
 # builds, nor a static inside the lambda; neither does a default argument
 # before a function's body.

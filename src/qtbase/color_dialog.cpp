@@ -21,7 +21,7 @@ TColorRef ToColorRef(const QColor& c) {
 }
 
 // The list into the dialog's slots; entries it cannot read leave their slot.
-void LoadCustomColors(const std::vector<std::string>& customColors) {
+void ShowCustomColors(const std::vector<std::string>& customColors) {
   for (int k = 0; k < kCustomColorSlots && k < static_cast<int>(customColors.size()); ++k) {
     TColorRef c;
     if (ParseCustomColor(customColors[static_cast<size_t>(k)], c))
@@ -29,17 +29,21 @@ void LoadCustomColors(const std::vector<std::string>& customColors) {
   }
 }
 
-void StoreCustomColors(std::vector<std::string>& customColors) {
-  customColors.clear();
+// The dialog's sixteen slots as the list's text.
+std::vector<std::string> SlotCustomColors() {
+  std::vector<std::string> customColors;
   for (int k = 0; k < kCustomColorSlots; ++k)
     customColors.push_back(CustomColorEntry(k, ToColorRef(QColorDialog::customColor(k))));
+  return customColors;
 }
+
+bool Installed(const CustomColorList& list) { return list.Load != nullptr && list.Store != nullptr; }
 
 }  // namespace
 
 void CreateColorDialog(QWidget* parent, CustomColorList customColors) {
-  QtBaseState.Seams.CustomColors = customColors;
-  if (customColors != nullptr) LoadCustomColors(customColors());
+  QtBaseState.Seams.CustomColors = Installed(customColors) ? customColors : CustomColorList{};
+  if (Installed(customColors)) ShowCustomColors(customColors.Load());
   QtBaseState.ColorDialog = new QColorDialog(parent);
   QtBaseState.ColorDialog->setWindowTitle(QStringLiteral("Color"));
   // The same dialog on every desktop, answerable by the tests.
@@ -57,10 +61,10 @@ bool ExecuteColorDialog(QWidget* parent, uint32_t initial, uint32_t& chosen) {
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
   }
   const CustomColorList customColors = QtBaseState.Seams.CustomColors;
-  if (customColors != nullptr) LoadCustomColors(customColors());
+  if (Installed(customColors)) ShowCustomColors(customColors.Load());
   dialog->setCurrentColor(ToQColor(initial));
   const bool ok = dialog->exec() == QDialog::Accepted;
-  if (customColors != nullptr) StoreCustomColors(customColors());
+  if (Installed(customColors)) customColors.Store(SlotCustomColors());
   if (ok) chosen = ToColorRef(dialog->selectedColor());
   return ok;
 }

@@ -5,8 +5,8 @@
 // that the program names when it makes the dialog: the open document's, so
 // that a document read brings its list in and a save writes what the dialog
 // held. The windows that open the dialog sit below the documents and cannot
-// name that list themselves; the dialog takes it each time it opens and
-// gives its own back into it when it closes.
+// name that list themselves; the dialog loads a copy each time it opens and
+// stores the slots it closed with when it closes.
 #include <QColorDialog>
 #include <QPointer>
 #include <cstdint>
@@ -16,8 +16,9 @@
 namespace voq {
 
 // The start-up step: the dialog made (owned by parent), showing the list
-// customColors gives in its custom slots, and that list installed as the
-// one every later opening works on (QtBaseState.Seams.CustomColors).
+// customColors loads in its custom slots, and that pair installed as the
+// list every later opening works on (QtBaseState.Seams.CustomColors). A
+// pair with Load or Store empty installs no list.
 void CreateColorDialog(QWidget* parent, CustomColorList customColors);
 // The dialog, or nullptr before CreateColorDialog and after its parent went.
 QColorDialog* ColorDialog();

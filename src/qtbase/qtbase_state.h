@@ -13,9 +13,9 @@ namespace voq {
 // What the program installs into the Qt base when it starts.
 struct TQtBaseSeams {
   // The custom colours the colour dialog works on: the open document's
-  // list, named by CreateColorDialog (color_dialog.h); null before, when
-  // the dialog's own slots keep them.
-  CustomColorList CustomColors = nullptr;
+  // list, loaded and stored through the pair CreateColorDialog installs
+  // (color_dialog.h); empty before, when the dialog's own slots keep them.
+  CustomColorList CustomColors;
   bool operator==(const TQtBaseSeams&) const = default;
 };
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/edit_commands.h"
@@ -482,7 +483,8 @@ void TVOQ_D::FormCreate(const std::string& programDir) {
   // works on the document's list from now on: the windows that open it sit
   // below the documents and cannot name the list.
   DocumentsState.CustomColors = DefaultCustomColors();
-  CreateColorDialog(this, []() -> std::vector<std::string>& { return DocumentsState.CustomColors; });
+  CreateColorDialog(this, {[] { return DocumentsState.CustomColors; },
+                           [](std::vector<std::string> colors) { DocumentsState.CustomColors = std::move(colors); }});
   CoreState.SignificantDigits = 4;
   Exiting = false;
   SetProgramDirectory(programDir);

@@ -37,6 +37,7 @@
 #include "plots/plot_records.h"
 #include "plots/plots_state.h"
 #include "qt_app.h"
+#include "kept_record.h"
 #include "session/compile_driver.h"
 #include "shell/latex_report_command.h"
 #include "shell/latex_report_pictures.h"
@@ -63,6 +64,8 @@ std::string FileBytes(const fs::path& path) {
 class LatexReportDialogProgram : public testing::PlotWindowsTest {
  protected:
   LatexReportDialogProgram() : PlotWindowsTest("voq_latexdialog", {900, 640}) {}
+  // The report dialog a test installs goes back to what was there.
+  testing::KeptRecord<std::function<void(TVOQ_D&)>> keptReport_{LatexReportDialog()};
   void SetUp() override {
     PlotWindowsTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -79,7 +82,6 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
     DiagramState.MainDiagram.ItemList.clear();
     DiagramState.MainDiagram.ObjectList.clear();
     ModelState.SolutionAvailable = false;
-    LatexReportDialog() = nullptr;
     PlotWindowsTest::TearDown();
   }
 

@@ -55,6 +55,7 @@
 #include "plots/plots_state.h"
 #include "plots/qt/plot_form.h"
 #include "qt_app.h"
+#include "kept_record.h"
 #include "shell/diagram_window.h"
 #include "shell/macro_host_shell.h"
 #include "shell/main_window.h"
@@ -506,6 +507,7 @@ TEST_F(MacroPrintWindowsTest, PasteSpecialBitmapWithOnlyTextLogsTheLineAndTheRun
 // one, "", when the name is not installed), the document's orientation and
 // the copies.
 TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrintSetup) {
+  testing::KeptRecord kept(ShellState.Seams.PrinterNames);
   ShellState.Seams.PrinterNames = [] { return QStringList{QStringLiteral("Office Laser")}; };
   DocumentsState.PrintSetupPrinter = "Office Laser";
   RunMacro(WriteMacro("PRINTSETUP PRINTER 'NO SUCH PRINTER' ORIENTATION LANDSCAPE COPIES 2\n"), false);
@@ -517,7 +519,6 @@ TEST_F(MacroPrintWindowsTest, PrintSetupSetsThePrinterOrientationAndCopiesOfPrin
   EXPECT_FALSE(DocumentsState.PrinterLandscape);
   EXPECT_EQ(DocumentsState.PrintSetupCopies, 1);
   EXPECT_EQ(Log().size(), 2u) << "nothing logged";
-  ShellState.Seams.PrinterNames = nullptr;
   DocumentsState.PrintSetupPrinter.clear();
 }
 

@@ -45,6 +45,7 @@
 #include "plots/plots_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "kept_record.h"
 #include "picture_files.h"
 #include "diagram/diagram_model.h"
 #include "session/compile_driver.h"
@@ -67,6 +68,8 @@ namespace fs = std::filesystem;
 
 class MainWindowCommandsTest : public ::testing::Test {
  protected:
+  // The report dialog a test installs goes back to what was there.
+  testing::KeptRecord<std::function<void(TVOQ_D&)>> keptReport_{LatexReportDialog()};
   void SetUp() override {
     testing::EnsureApplication();
     dir_ = testing::MakeTempFolder("voq_mwcmds");
@@ -91,7 +94,6 @@ class MainWindowCommandsTest : public ::testing::Test {
     TablesState.MacroText.clear();
     ModelState.WarningsPending = false;
     ModelState.Preferences.ComplexMode = 0;
-    LatexReportDialog() = nullptr;
     tables_->CloseTableWindows();
     SetDocumentWindows(nullptr);
     menu_.reset();

@@ -37,6 +37,7 @@
 #include "output/solution_listing.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "kept_record.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
@@ -125,10 +126,9 @@ class PrintDlgTest : public ::testing::Test {
     ShellState.Seams.PrinterNames = [] { return QStringList{}; };
     windows.input.Windows[kPrintEquations] = {true, true, 0};
   }
-  void TearDown() override {
-    ShellState.Seams.PrinterNames = nullptr;
-    TablesState.MacroRecording = false;
-  }
+  void TearDown() override { TablesState.MacroRecording = false; }
+  // The printers a test offers go back to what was there.
+  testing::KeptRecord<std::function<QStringList()>> keptPrinters{ShellState.Seams.PrinterNames};
   std::unique_ptr<TPrintDlg> Open() {
     auto dialog = std::make_unique<TPrintDlg>(windows);
     dialog->Devices = &env.devices;
@@ -481,6 +481,7 @@ TEST_F(PrintPreviewTest, LandscapePagesOfferNoZoomAndPageDownScrollsTheZoomedPag
 
 TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   testing::EnsureApplication();
+  testing::KeptRecord kept(ShellState.Seams.PrinterNames);
   ShellState.Seams.PrinterNames = [] { return QStringList{}; };
   QtPlatform platform;
   ScopedPlatform scoped(platform);
@@ -505,7 +506,6 @@ TEST(PrintDlgProgram, BadPageRangeShowsARealMessageAndKeepsTheDialogOpen) {
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(windows.printed.empty());
-  ShellState.Seams.PrinterNames = nullptr;
   CoreState.CalcErrorCode = 0;
 }
 

@@ -343,5 +343,21 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheActiveTableWindow) {
   RestoreInstalledHost();
 }
 
+// The print devices name the main window's document: they go with the
+// window, never left behind to print the document of a window that is gone.
+TEST(PrintDevicesOfTheMainWindow, GoWithTheWindow) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_print_devices");
+  QtPlatform platform;
+  auto window = std::make_unique<TVOQ_D>();
+  window->InstallHostServices(platform);
+  window->FormCreate(dir);
+  EXPECT_NE(CurrentPrintDevices(), nullptr);
+  window.reset();
+  EXPECT_EQ(CurrentPrintDevices(), nullptr);
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace voq

@@ -58,6 +58,7 @@
 #include "tables/qt/save_append_dlg.h"
 #include "tables/qt/solve_table_dlg.h"
 #include "tables/qt/table_edit_dlgs.h"
+#include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_window.h"
 #include "results/solution_form.h"
 #include "tables/lookup_table_files.h"
@@ -593,6 +594,36 @@ TEST_F(TableWindowsTest, InsertColumnOfTheParametricWindowAddsVariables) {
   EXPECT_EQ(TablesState.TableForms[1]->GridColCount, 4);
   EXPECT_EQ(FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(3), 3.0L);
   EXPECT_EQ(platform_.AlertCount(), 0) << platform_.LastAlertText();
+}
+
+// A table window's dialog tells the main window it is open, which routes
+// no wheel or keys elsewhere meanwhile, and that it closed.
+TEST_F(TableWindowsTest, ATableDialogTellsTheMainWindowItIsOpen) {
+  Parametric(2);
+  window_->Action("ParametricTable1")->trigger();
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kParametricTableWindow]);
+  ASSERT_NE(table, nullptr);
+  bool seen = false;
+  bool open = false;
+  auto* poll = new QTimer(testing::TestScope());
+  QObject::connect(poll, &QTimer::timeout, poll, [&seen, &open, poll, tries = 0]() mutable {
+    if (auto* dialog = dynamic_cast<TTabInfoDlg*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      seen = true;
+      open = ShellState.DialogOpen;
+      dialog->reject();
+    } else if (++tries >= 500) {
+      poll->stop();
+    }
+  });
+  poll->start(10);
+  std::string title = "Table 1";
+  int32_t position = 1;
+  table->Dialogs().TabInfo("Information for Table 1", title, position, 1);
+  poll->stop();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(ShellState.DialogOpen);
 }
 
 // Answers the next file dialog that comes up within about five seconds

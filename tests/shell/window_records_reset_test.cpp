@@ -106,10 +106,8 @@ TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   QtBaseState.ColorDialog = &colorDialog;
   // Another list than the program's, so that the seam differs from what the
   // program installed.
-  QtBaseState.Seams.CustomColors = []() -> std::vector<std::string>& {
-    static std::vector<std::string> list;
-    return list;
-  };
+  QtBaseState.Seams.CustomColors = {[] { return std::vector<std::string>{"ColorA=123456"}; },
+                                     [](std::vector<std::string>) {}};
   QtPlatformState.HelpKeyFilter = &helpKeyFilter;
   QtPlatformState.KeptMetafiles.push_front(TKeptMetafile{{1, 2, 3}, QByteArray("<svg/>")});
   QtPlatformState.FontSubstitutionsInstalled = !QtPlatformState.FontSubstitutionsInstalled;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "diagram/qt/diagram_view_state.h"
 
 namespace voq {
@@ -29,7 +30,7 @@ struct CalcDialogOpenRecorder {
   CalcDialogOpenRecorder() {
     DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { CalcDialogOpenTold = open; };
   }
-  ~CalcDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
+  testing::KeptRecord<void (*)(bool)> kept{DiagramViewState.Seams.DiagramButtonDialogOpen};
 };
 
 bool HasDarkPixels(const QImage& image) {

@@ -38,6 +38,7 @@
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 
 namespace voq {
 namespace diag_text_dlg_program_test {
@@ -73,9 +74,11 @@ TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
 
     QString caption;
     bool inputEnabled = false;
+    bool open = false;
     testing::ActOnNextDialog("TDiagTextDlg", [&](QDialog* d) {
       auto* dialog = static_cast<TDiagTextDlg*>(d);
       caption = dialog->windowTitle();
+      open = ShellState.DialogOpen;
       inputEnabled = dialog->InputRB->isEnabled();
       dialog->InputRB->click();
       const auto found = dialog->ListBox1->findItems(QStringLiteral("x"), Qt::MatchExactly);
@@ -84,6 +87,8 @@ TEST(DiagTextDlgInTheProgram, TheTextToolAddsAnInputAndADoubleClickModifiesIt) {
     });
     QTest::mouseClick(tool, Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Add Diagram Text Item"));
+    EXPECT_TRUE(open) << "the main window routes no keys while the dialog is open";
+    EXPECT_FALSE(ShellState.DialogOpen);
     EXPECT_TRUE(inputEnabled) << "the equations were compiled first";
     ASSERT_EQ(DiagramState.MainDiagram.ItemList.size(), 1u);
     TDiagramItemRecord* item = DiagramState.MainDiagram.ItemList[0].get();

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "diagram/diagram_state.h"
 #include "diagram/qt/diagram_form.h"
 #include "model/model_state.h"
@@ -318,6 +319,7 @@ TEST_F(DiagTextDlgView, AFormattedTextEditorComposesAnObject) {
   if (ModelState.MainProgramUnit != nullptr) ModelState.MainProgramUnit->UsedVariableCount = 0;
   QWidget* made = nullptr;
   QWidget* committed = nullptr;
+  testing::KeptRecord kept(DiagramViewState.Seams.DiagTextFormattedEditor);
   DiagramViewState.Seams.DiagTextFormattedEditor.Create = [&made](QWidget* parent, TGraphicObjectRecord&) {
     made = new QLabel(QStringLiteral("rich"), parent);
     return made;

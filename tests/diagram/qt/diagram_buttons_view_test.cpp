@@ -16,6 +16,7 @@
 
 #include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "diagram/button_editing.h"
 #include "diagram/diagram_buttons.h"
 #include "diagram/qt/button_glyphs.h"
@@ -33,7 +34,7 @@ struct LinkDialogOpenRecorder {
   LinkDialogOpenRecorder() {
     DiagramViewState.Seams.DiagramButtonDialogOpen = [](bool open) { LinkDialogOpenTold = open; };
   }
-  ~LinkDialogOpenRecorder() { DiagramViewState.Seams.DiagramButtonDialogOpen = nullptr; }
+  testing::KeptRecord<void (*)(bool)> kept{DiagramViewState.Seams.DiagramButtonDialogOpen};
 };
 
 TEST(DiagramButtonsView, GlyphsAreDrawnOnEveryButton) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_state.h"
@@ -41,10 +42,9 @@ class DiagramFormEditingTest : public ::testing::Test {
     testing::EnsureApplication();
     ResetDiagramState();
   }
-  void TearDown() override {
-    DiagramViewState.Seams.Editing.CuttoClip = nullptr;
-    ResetDiagramState();
-  }
+  void TearDown() override { ResetDiagramState(); }
+  // A test's own cut goes back to what was there.
+  testing::KeptRecord<TDiagramEditingSeams> keptEditing_{DiagramViewState.Seams.Editing};
 
   TDiagramItemRecord* Item(TSmallRect bounds, uint8_t kind = kDiagramTextItem, const char* text = "Flow") {
     TDiagramItemRecord* item = NewDiagramText(text, kind, 0);

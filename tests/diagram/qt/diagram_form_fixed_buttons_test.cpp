@@ -26,6 +26,7 @@
 #include "diagram/diagram_state.h"
 #include "glyph_pixels.h"
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "diagram/fixed_buttons.h"
 #include "diagram/qt/button_dialogs.h"
 #include "diagram/qt/diagram_button_keys.h"
@@ -461,7 +462,7 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   DiagramState.MainDiagram.ItemList.clear();
   PlotsState.PlotList.push_back(std::make_unique<TPlotRecord>());
   PlotsState.PlotList.back()->PlotName = "Pressure";
-  const auto savedText = DiagramViewState.Seams.Editing.AddDiagramText;
+  testing::KeptRecord kept(DiagramViewState.Seams.Editing.AddDiagramText);
   DiagramViewState.Seams.Editing.AddDiagramText = [](TDiagramForm& f) { ExecuteDiagTextDlg(f, nullptr); };
   TDiagramForm form(nullptr, false);
   form.resize(560, 360);
@@ -509,7 +510,6 @@ TEST(DiagramButtonTools, NewItemsAndButtonsGoWhereTheUserClicked) {
   form.SyncButtons();
   QTest::qWait(20);
   testing::SaveTestPicture(form.grab().toImage(), "diagram_new_items_at_click.png");
-  DiagramViewState.Seams.Editing.AddDiagramText = savedText;
   PlotsState.PlotList.clear();
   DiagramState.MainDiagram.ButtonList.clear();
   DiagramState.MainDiagram.ItemList.clear();

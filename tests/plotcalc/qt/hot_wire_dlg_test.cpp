@@ -18,6 +18,7 @@
 #include <string>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "plots/plot_list.h"
@@ -91,8 +92,6 @@ class HotWireDlgTest : public ::testing::Test {
   }
   void TearDown() override {
     PlotsState.Seams.TableWindowExists = nullptr;
-    // The Qt half's record lives for the process: no reset empties it.
-    PlotViewState.Seams.EditCurveData = nullptr;
     ResetPlotsState();
     ResetTablesState();
   }
@@ -115,6 +114,9 @@ class HotWireDlgTest : public ::testing::Test {
         if (qGray(picture.pixel(x, y)) < 100) ++dark;
     return dark;
   }
+  // The Qt half's record lives for the process: the seam goes back to what
+  // was there.
+  testing::KeptRecord<TPlotViewSeams> keptSeams_{PlotViewState.Seams};
   TTableForm* table_ = nullptr;
 };
 

@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "plot_3d_view_fixture.h"
 #include "core/core_state.h"
 #include "core/number_format.h"
@@ -91,7 +92,6 @@ class Plot3DViewTest : public ::testing::Test {
     form_.reset();
     ResetPlotsState();
     CoreState.SignificantDigits = savedDigits_;
-    View3dViewState.ForceContextFailure = false;
   }
   void ShowForm(int plot = 1) {
     ShowPlot(plot);
@@ -103,6 +103,10 @@ class Plot3DViewTest : public ::testing::Test {
   }
   TPlot3DView& View() { return *form_->View3D(); }
 
+  // The switch and the told message go back to what they were, after the
+  // window went.
+  testing::KeptRecord<TView3dViewState> keptView3d_{View3dViewState};
+  testing::KeptRecord<TPlotViewState> keptPlotView_{PlotViewState};
   View3DTabDialog dialog_;
   std::unique_ptr<TPlotForm> form_;
   int32_t savedDigits_ = 0;

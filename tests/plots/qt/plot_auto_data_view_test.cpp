@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "plotcalc/plot_auto_data.h"
 #include "plots/plot_list.h"
 #include "plots/plot_working_copy.h"
@@ -72,8 +73,6 @@ class PlotAutoDataViewTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    // The Qt half's record lives for the process: no reset empties it.
-    PlotViewState.Seams.UpdateAutomaticData = nullptr;
     form_.reset();
     ResetPlotsState();
     ResetTablesState();
@@ -85,6 +84,9 @@ class PlotAutoDataViewTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
   }
   TTableForm* table_ = nullptr;
+  // The Qt half's record lives for the process: the seam goes back to what
+  // was there, after the window went.
+  testing::KeptRecord<TPlotViewSeams> keptSeams_{PlotViewState.Seams};
   AutoDataTabDialog dialog_;
   std::unique_ptr<TPlotForm> form_;
 };

@@ -442,9 +442,10 @@ class ModifyAxesMenuTest : public testing::PlotWindowsTest {
 TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
   TablesState.MacroRecording = true;
   MarkDocumentUnchanged();
-  bool seen = false, refused = false;
+  bool seen = false, refused = false, open = false;
   testing::ActOnNextDialog("TModAxisDlg", [&](QDialog* d) {
     seen = true;
+    open = ShellState.DialogOpen;
     auto* dlg = static_cast<TModAxisDlg*>(d);
     EXPECT_TRUE(dlg->ScaleButton(1)->isChecked());
     dlg->IntervalEdit()->setText(QStringLiteral("10"));  // the whole range
@@ -456,6 +457,8 @@ TEST_F(ModifyAxesMenuTest, RefusedIntervalThenOkRecordsTheLine) {
   });
   window_->Action("ModifyAxes1")->trigger();
   ASSERT_TRUE(seen);
+  EXPECT_TRUE(open) << "the main window routes no keys while the dialog is open";
+  EXPECT_FALSE(ShellState.DialogOpen);
   EXPECT_TRUE(refused) << "the dialog stays open on the interval";
   EXPECT_NE(TablesState.MacroText.find(
                 "ModifyAxis X Plot=1 Min=0.0 Max=10.0 Int=5 Size=10 Style=None Color=Black Linear Format=F1"),

@@ -25,9 +25,11 @@
 #include <QToolButton>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../shell/qt_app.h"
+#include "kept_record.h"
 #include "output/custom_colors.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
@@ -43,6 +45,7 @@
 #include "plots/qt/plot_box_dlg.h"
 #include "plots/qt/plot_form.h"
 #include "qtbase/color_dialog.h"
+#include "qtbase/qtbase_state.h"
 #include "session/document_reset.h"
 #include "session/session_state.h"
 #include "tables/tables_state.h"
@@ -499,11 +502,14 @@ void AnswerNextColorDialog(QColor colour, int* customSlot1 = nullptr, QColor cus
 }
 
 TEST_F(PlotObjectsRealPlatformTest, SharedColourDialogAndItsCustomColours) {
+  // The seam goes back to what was there once the dialog went with main.
+  testing::KeptRecord kept(QtBaseState);
   QWidget main;
   // The program's start: the document's list is the start colours, and the
   // dialog is made showing them and working on that list.
   DocumentsState.CustomColors = DefaultCustomColors();
-  CreateColorDialog(&main, []() -> std::vector<std::string>& { return DocumentsState.CustomColors; });
+  CreateColorDialog(&main, {[] { return DocumentsState.CustomColors; },
+                            [](std::vector<std::string> colors) { DocumentsState.CustomColors = std::move(colors); }});
   ASSERT_NE(ColorDialog(), nullptr);
   // "ColorB=FF0000" is a colour value: blue; "ColorP=4080FF" orange.
   EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 0, 255));
