@@ -708,7 +708,7 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     const TPlayingMacroFileScope playing(true);
     // The solve has the time a macro's SOLVE has, the document's own, and
     // no more than what is left of the client's, handed to the solve as
-    // its limit; the document's own comes back when the solve ends.
+    // its limit beside the document's criteria, which stay its own.
     const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
     int32_t seconds = ownSeconds;
     if (clientSeconds > 0) {
