@@ -172,7 +172,7 @@ std::string WithoutClosingQuestion(const std::string& text) {
 }  // namespace
 
 void RunWithinStopCriteriaTime(const std::function<void()>& command) {
-  SetCalculationDeadline(ModelState.StopCriteria.MaxElapsedSeconds);
+  SetCalculationDeadline(EffectiveStopCriteria().MaxElapsedSeconds);
   command();
   if (CalculationDeadlineReached()) {
     // The abort was the limit's, not a key's.

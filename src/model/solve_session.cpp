@@ -4,10 +4,6 @@
 
 namespace voq {
 
-namespace {
-
-}  // namespace
-
 void PackStopCriteria(const TStopCriteriaRecord& c, uint8_t* dst) {
   namespace o = stop_criteria_offsets;
   PackExtended(dst + o::RelativeResidualTolerance, c.RelativeResidualTolerance);
@@ -22,6 +18,12 @@ void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c) {
   c.ChangeTolerance = UnpackExtended(src + o::ChangeTolerance);
   c.MaxIterations = GetInt32LE(src + o::MaxIterations);
   c.MaxElapsedSeconds = GetInt32LE(src + o::MaxElapsedSeconds);
+}
+
+TStopCriteriaRecord WithCommandLimits(TStopCriteriaRecord criteria, const TCommandLimits& limits) {
+  if (limits.RelativeResidualTolerance > 0) criteria.RelativeResidualTolerance = limits.RelativeResidualTolerance;
+  if (limits.MaxElapsedSeconds > 0) criteria.MaxElapsedSeconds = limits.MaxElapsedSeconds;
+  return criteria;
 }
 
 }  // namespace voq

@@ -33,6 +33,20 @@ inline constexpr size_t MaxElapsedSeconds = 24;
 void PackStopCriteria(const TStopCriteriaRecord& c, uint8_t* dst);
 void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c);
 
+// The limits the running command solves to in place of the document's stop
+// criteria: a data-exchange client's time, voq-solve's --tolerance and
+// --time-limit. They travel beside the document's criteria, never inside
+// them, so what the document saves or shows stays its own.
+struct TCommandLimits {
+  // Largest relative residual of a converged block; 0: the document's own.
+  Extended RelativeResidualTolerance = 0;
+  // Seconds the solve may take; 0: the document's own.
+  int32_t MaxElapsedSeconds = 0;
+  bool operator==(const TCommandLimits&) const = default;
+};
+// criteria with what limits set in place of theirs.
+TStopCriteriaRecord WithCommandLimits(TStopCriteriaRecord criteria, const TCommandLimits& limits);
+
 // The step control of integrals. The defaults file keeps a stored copy
 // inside the stored preferences; these are the values a program starts with
 // when that copy is absent.

@@ -188,7 +188,7 @@ void ListMode1(TDebugState& state, TDebugListing& listing) {
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
       state.ListedRow[e] = 0;
       const Extended r = e->RelativeResidual;
-      if (IsBlank(r) || !(std::fabs(r) > ModelState.StopCriteria.RelativeResidualTolerance)) continue;
+      if (IsBlank(r) || !(std::fabs(r) > EffectiveStopCriteria().RelativeResidualTolerance)) continue;
       if (!equationsHeaded) {
         equationsHeaded = true;
         w.Write(1, kDebugRedUnderlined, GetMessageText(554));

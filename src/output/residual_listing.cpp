@@ -525,7 +525,7 @@ class SectionWriter {
     }
     const Extended relative = IsBlank(e.RelativeResidual) ? e.RelativeResidual : std::fabs(e.RelativeResidual);
     const bool overTolerance = !IsBlank(e.RelativeResidual) && std::isfinite(double(relative)) &&
-                               relative > ModelState.StopCriteria.RelativeResidualTolerance;
+                               relative > EffectiveStopCriteria().RelativeResidualTolerance;
     if (overTolerance) state_.ToleranceExceeded = true;
     WriteStr(page_, c_.Block + 1, line_, std::to_string(k < 0 ? 0 : k), overTolerance ? kTextBold : kTextNormal, 0);
     WriteStr(page_, c_.Relative, line_, ResidualText(relative, 3), kTextNormal, 0);

@@ -586,7 +586,7 @@ void PrepareMinMaxForTableRun() {
   SessionState.MinMaxBestValue = BlankValue;
 }
 
-void RunMinMax() { RunMinMax(SolveOptionsFrom(ModelState.StopCriteria)); }
+void RunMinMax() { RunMinMax(SolveOptionsFrom(EffectiveStopCriteria())); }
 
 void RunMinMax(const TSolveOptions& options) {
   TProgramUnitRecord* main = ModelState.MainProgramUnit;

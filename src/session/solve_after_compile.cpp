@@ -116,7 +116,7 @@ void SolveCompiledEquations() {
   ModelState.SolutionAvailable = false;
   // Every step of this solve meets the same limits: the stop criteria as
   // the solve starts.
-  const TSolveOptions options = SolveOptionsFrom(ModelState.StopCriteria);
+  const TSolveOptions options = SolveOptionsFrom(EffectiveStopCriteria());
 
   if (SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode)) {
     if (!ReportUnbalancedProblem(main, options)) return;
@@ -177,7 +177,7 @@ void SolveCompiledEquations() {
 }
 
 void CheckResidualsAfterSolve(bool quiet) {
-  CheckResidualsAfterSolve(quiet, SolveOptionsFrom(ModelState.StopCriteria));
+  CheckResidualsAfterSolve(quiet, SolveOptionsFrom(EffectiveStopCriteria()));
 }
 
 void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {

@@ -90,7 +90,7 @@ void SetMeasuredMarks(int16_t mark) {
 bool SolveForUncertainty() {
   SolverState.CurrentRun = 0;
   ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
-  if (SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)).ErrorCode > 0) {
+  if (SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode > 0) {
     ShowLastEquationError();
     return false;
   }
@@ -259,7 +259,7 @@ void PropagateUncertaintyForRun() {
   Extended sum = 0;
   auto solve = [&]() {
     ModelState.CurrentProgramUnit = main;
-    return SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)).ErrorCode == 0;
+    return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode == 0;
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
     const int32_t index = SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];

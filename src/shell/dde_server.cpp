@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "core/calc_state.h"
+#include "core/command_modes.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
@@ -27,16 +28,17 @@
 #include "core/text_utils.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
-#include "macros/macros_state.h"
+#include "macros/macro_recording_pause.h"
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "session/command_context.h"
 #include "session/session_state.h"
+#include "shell/calculate_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
-#include "tables/tables_state.h"
 
 namespace voq {
 
@@ -592,17 +594,8 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
 }
 
 std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
-  // What a client's command does is no step of the macro the user records
-  // (a PLAY would pour its whole macro into the Macro window): recording
-  // pauses for it, and the lines the user's own steps left stay.
-  const bool recording = TablesState.MacroRecording;
-  const std::string recorded = TablesState.MacroText;
-  TablesState.MacroRecording = false;
-  const std::optional<std::string> reply = HandleCommand(line);
-  TablesState.MacroText = recorded;
-  // A command that closed the Macro window ended the recording.
-  TablesState.MacroRecording = recording && MacrosState.MacroWindow != nullptr;
-  return reply;
+  const TMacroRecordingPause pause;
+  return HandleCommand(line);
 }
 
 std::optional<std::string> TDdeServer::HandleCommand(const std::string& line) {
@@ -631,8 +624,8 @@ std::optional<std::string> TDdeServer::Initiate(const std::string& application, 
 std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   std::string command = line.substr(1);
   if (!command.empty()) command.pop_back();
-  CoreState.PlayingMacroFile = false;
-  CoreState.DdeCommandActive = true;
+  const TPlayingMacroFileScope notPlaying(false);
+  const TDdeCommandScope ddeCommand(true);
   CoreState.CalcErrorCode = 0;
   const std::string upperCommand = UpperCaseText(TrimLeftBlanks(command));
   const std::string verb = upperCommand.substr(0, upperCommand.find(' '));
@@ -643,23 +636,21 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   // can answer without a display or hidden: the command goes on.
   const bool personThere = !NobodyAnswers && !CoreState.HiddenMode;
   if (personThere && verb == "OPEN" && ShellCommands().CanClear && !ShellCommands().CanClear()) {
-    CoreState.DdeCommandActive = false;
     return std::string("ACK Error");
   }
   // With nobody to read it, the check's summary comes as the text a macro
   // file gets: a check that passed is a success, any other summary is told
   // as its box would tell it (on stderr) and is a failure.
   const bool quietCheck = NobodyAnswers && verb == "CHECK";
-  if (quietCheck) CoreState.PlayingMacroFile = true;
-  // The line has the time a macro's line has.
-  RunWithinStopCriteriaTime([&command] {
-    bool handled = false;
-    ExecuteMacroCommand(command, handled, false);
-  });
-  if (quietCheck) {
-    CoreState.PlayingMacroFile = false;
-    if (CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
+  {
+    const TPlayingMacroFileScope playing(quietCheck);
+    // The line has the time a macro's line has.
+    RunWithinStopCriteriaTime([&command] {
+      bool handled = false;
+      ExecuteMacroCommand(command, handled, false);
+    });
   }
+  if (quietCheck && CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
   std::string reply = Status();
   // A NEW the person cancelled left the document, its name and its edits.
   const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
@@ -670,12 +661,11 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   const std::string upper = UpperCaseText(TrimLeftBlanks(command));
   const bool solve = upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0;
   if (solve && !ModelState.SolutionAvailable) reply = "ACK Error";
-  CoreState.DdeCommandActive = false;
   return reply;
 }
 
 std::optional<std::string> TDdeServer::Play(const std::string& file, const std::string& executeAnswer) {
-  CoreState.PlayingMacroFile = true;
+  const TPlayingMacroFileScope playing(true);
   std::optional<std::string> reply;
   std::string resolved;
   if (FileExistsOnPath(file, &resolved)) {
@@ -689,7 +679,6 @@ std::optional<std::string> TDdeServer::Play(const std::string& file, const std::
   } else {
     FileNotFoundAlert(file + " was not found");
   }
-  CoreState.PlayingMacroFile = false;
   return reply;
 }
 
@@ -715,9 +704,11 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     // this name.
     read = ShellCommands().ReadaFile(resolved);
     if (!read || CalculationDeadlineReached()) return;
-    CoreState.PlayingMacroFile = true;
+    // Nobody follows the solve and the save of its solution.
+    const TPlayingMacroFileScope playing(true);
     // The solve has the time a macro's SOLVE has, the document's own, and
-    // no more than what is left of the client's.
+    // no more than what is left of the client's, handed to the solve as
+    // its limit beside the document's criteria, which stay its own.
     const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
     int32_t seconds = ownSeconds;
     if (clientSeconds > 0) {
@@ -726,9 +717,11 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
       if (seconds <= 0 || left < seconds) seconds = left;
     }
     if (seconds != clientSeconds) SetCalculationDeadline(seconds);
-    ModelState.StopCriteria.MaxElapsedSeconds = seconds;
-    if (auto solve = window_.Handler("Solve1")) solve();
-    ModelState.StopCriteria.MaxElapsedSeconds = ownSeconds;
+    TCommandContext context;
+    context.Limits.MaxElapsedSeconds = seconds;
+    context.PlayedByClient = true;
+    context.Recorded = false;
+    Solve(context);
     // Values of a solve that failed are no solution: nothing is written,
     // and a solution file that could not be written is a failure of the
     // command.
@@ -738,21 +731,21 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
       done = SaveSolution(DdeSolutionFileName(resolved), false, true) && CoreState.CalcErrorCode <= 0;
     }
   });
-  CoreState.PlayingMacroFile = false;
   return std::string(read && done ? "ACK CalcsDone" : "ACK Error");
 }
 
 std::optional<std::string> TDdeServer::SolveCurrent() {
-  CoreState.PlayingMacroFile = true;
-  CoreState.DdeCommandActive = true;
-  RunWithinStopCriteriaTime([this] {
-    if (auto solve = window_.Handler("Solve1")) solve();
-  });
+  TCommandContext context;
+  context.PlayedByClient = true;
+  context.DdeCommand = true;
+  context.Recorded = false;
+  RunWithinStopCriteriaTime([this, &context] { Solve(context); });
   // No solution (an unbalanced problem) is no success.
-  const std::string reply = ModelState.SolutionAvailable ? Status() : std::string("ACK Error");
-  CoreState.PlayingMacroFile = false;
-  CoreState.DdeCommandActive = false;
-  return reply;
+  return ModelState.SolutionAvailable ? Status() : std::string("ACK Error");
+}
+
+void TDdeServer::Solve(const TCommandContext& context) {
+  if (TCalculateMenu* menu = window_.CalculateMenu()) menu->Commands().Solve(context);
 }
 
 std::optional<std::string> TDdeServer::Request(const std::string& item, const std::string& argument) {

@@ -31,6 +31,7 @@ class QLocalSocket;
 namespace voq {
 
 class TVOQ_D;
+struct TCommandContext;
 
 // What the socket's name is made of.
 struct TDdeSession {
@@ -159,6 +160,8 @@ class TDdeServer : public QObject {
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
   std::optional<std::string> SolveCurrent();
+  // The Solve menu's solve for the client's command.
+  void Solve(const TCommandContext& context);
   void CloseName();
   TVOQ_D& window_;
   QLocalServer* server_;

@@ -531,7 +531,7 @@ TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria) {
                        criteria.MaxElapsedSeconds};
 }
 
-TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria)); }
+TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())); }
 
 TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   CoreState.WarningEquation = nullptr;

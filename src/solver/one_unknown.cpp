@@ -623,7 +623,7 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
 }
 
 bool SolveOneUnknownEquations(bool full) {
-  return SolveOneUnknownEquations(full, SolveOptionsFrom(ModelState.StopCriteria));
+  return SolveOneUnknownEquations(full, SolveOptionsFrom(EffectiveStopCriteria()));
 }
 
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
@@ -633,10 +633,10 @@ void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   // Holding Ctrl while compiling leaves every equation to the solve.
   if (testCtrl && CtrlKeyDown()) return;
   bool solved = false;
-  // The read solves before any command has built its options: the
-  // document's stop criteria as they stand.
+  // The read solves before any command has built its options: the stop
+  // criteria in force as they stand.
   SolveForOneUnknown(ModelState.CurrentEquation, solved, solveOrderCounter, false,
-                     SolveOptionsFrom(ModelState.StopCriteria));
+                     SolveOptionsFrom(EffectiveStopCriteria()));
   // The equation is left to the solve, whatever stopped it here, unless the
   // user (or a time limit) stopped the calculation itself.
   CoreState.CalcErrorCode = CoreState.AbortRequested ? kMsgCancelled : 0;

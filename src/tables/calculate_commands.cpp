@@ -61,7 +61,10 @@ bool TCalculateCommands::ParametricTableRequired() {
   return false;
 }
 
-void TCalculateCommands::Solve1Click() {
+void TCalculateCommands::Solve1Click() { Solve(TCommandContext{}); }
+
+void TCalculateCommands::Solve(const TCommandContext& context) {
+  const TCommandScope scope(context);
   CoreState.CalcErrorCode = 0;
   // A Solve never runs inside another.
   if (calculating_) return;
@@ -82,7 +85,7 @@ void TCalculateCommands::Solve1Click() {
   CloseResultWindows();
   ModelState.CheckOnlyMode = false;
   SessionState.LenientCompile = false;
-  if (recorder_.Recording()) recorder_.AppendLine("Solve");
+  if (context.Recorded && recorder_.Recording()) recorder_.AppendLine("Solve");
 
   CompileEquations(false, true);
 
@@ -105,7 +108,7 @@ void TCalculateCommands::Solve1Click() {
       if (windows_.WindowExists(kIntegralTableWindow)) windows_.ShowWindow(kIntegralTableWindow);
       windows_.ShowWindow(kSolutionWindow);
       windows_.BringToFront(kSolutionWindow);
-      if (recorder_.Recording() && saveDialog_ != nullptr) {
+      if (context.Recorded && recorder_.Recording() && saveDialog_ != nullptr) {
         std::string fileName;
         bool append = false;
         if (saveDialog_->Execute(GetMessageText(kMsgSaveResultsCaption), fileName, append)) {

@@ -10,6 +10,8 @@
 // tested headless; the main window wires them to its menu items.
 #include <string>
 
+#include "session/command_context.h"
+
 namespace voq {
 
 class MacroRecorder;
@@ -74,7 +76,12 @@ class TCalculateCommands {
   void SetSaveAppendDialog(SaveAppendDialog* dialog) { saveDialog_ = dialog; }
   void SetSolveTableDialog(SolveTableDialog* dialog) { solveTableDialog_ = dialog; }
 
+  // The Solve menu's command: Solve with the default context.
   void Solve1Click();
+  // The solve the Solve menu runs, for the command the context describes
+  // (a data-exchange client's RUN and SOLVE give theirs): its limits and
+  // modes hold for the solve only.
+  void Solve(const TCommandContext& context);
   void CheckFormat1Click();
   void SolveTable1Click();
   void MinMax1Click();

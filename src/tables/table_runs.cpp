@@ -153,7 +153,7 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
   }
   for (;;) {
     ModelState.CurrentProgramUnit = main;
-    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(ModelState.StopCriteria));
+    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria()));
     if (ModelState.UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
     if (CoreState.CalcErrorCode != kMsgNoConvergence) break;
     std::string text = GetMessageText(kMsgNoConvergence);

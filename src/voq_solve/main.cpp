@@ -45,6 +45,7 @@
 #include "platform/foreign_calls.h"
 #include "platform/host.h"
 #include "platform/process_heap.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
 #include "session/problem_summary.h"
@@ -742,10 +743,14 @@ int Run(int argc, char** argv) {
   const std::string folder = std::filesystem::path(options.file).parent_path().string();
   if (!folder.empty()) AddSearchDirectory(folder);
 
-  if (options.tolerance > 0) ModelState.StopCriteria.RelativeResidualTolerance = options.tolerance;
-  // The solver's clock ends its iterations at the limit; the abort poll
-  // (TakeEscKeyDown) ends everything else.
-  if (options.timeLimit > 0) ModelState.StopCriteria.MaxElapsedSeconds = options.timeLimit;
+  // The run's tolerance and time limit hold for this command only, in place
+  // of the stop criteria the defaults file gave: the solver's clock ends
+  // its iterations at the limit; the abort poll (TakeEscKeyDown) ends
+  // everything else.
+  TCommandContext context;
+  context.Limits.RelativeResidualTolerance = options.tolerance;
+  context.Limits.MaxElapsedSeconds = options.timeLimit;
+  const TCommandScope command(context);
   StartTimeLimit(options.timeLimit);
   Equations().SetText(windowText);
   if (!options.settings.empty()) {

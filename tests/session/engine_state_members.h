@@ -177,6 +177,8 @@ inline const std::vector<TMember> kModelSetOnly = {
     VOQ_MEMBER(ModelState, UncertaintyTableMode), VOQ_MEMBER(ModelState, CheckOnlyMode),
     VOQ_MEMBER(ModelState, DiagramUpdatingInputs), VOQ_MEMBER(ModelState, WarningsPending),
     VOQ_MEMBER(ModelState, WarningList), VOQ_MEMBER(ModelState, ShuttingDown),
+    // The running command's limits, its scope's for the command's length.
+    VOQ_MEMBER(ModelState, CommandLimits),
     // Read from the clock, which the scripted platform keeps still.
     VOQ_MEMBER(ModelState, RunStartTicks), VOQ_MEMBER(ModelState, SolveStartTicks),
     VOQ_MEMBER(ModelState, CompileStartTicks), VOQ_MEMBER(ModelState, CompileEndTicks),

@@ -279,6 +279,7 @@ inline void DirtyModel(TFreshEngine&) {
   ModelState.StoredPreferences.DisplayFontSize = 5;
   ModelState.StopCriteria.MaxIterations = 3;
   ModelState.StoredStopCriteria.MaxIterations = 4;
+  ModelState.CommandLimits.MaxElapsedSeconds = 5;
   ModelState.IntegrationSettings.UseRichardson = 1;
   ModelState.RunStartTicks = 5;
   ModelState.SolveStartTicks = 6;
