@@ -30,7 +30,8 @@ std::vector<TRequest> Requests(int32_t kind1, int32_t kind2) {
   const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
   std::vector<TRequest> requests;
   auto add = [&] {
-    requests.push_back({PropertiesState.PropertyStateVector[static_cast<size_t>(kind1)], PropertiesState.PropertyStateVector[static_cast<size_t>(kind2)]});
+    requests.push_back({PropertiesState.PropertyStateVector[static_cast<size_t>(kind1)],
+                        PropertiesState.PropertyStateVector[static_cast<size_t>(kind2)]});
   };
   for (int i = 0; i < 5; ++i) {
     const Extended t = (0.7L + 0.05L * i) * tc;

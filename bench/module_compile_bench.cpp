@@ -40,6 +40,9 @@ void BM_CompileModules(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   voq::bench::ResetStore();
 }
-BENCHMARK(BM_CompileModules)->Arg(1000)->Arg(3000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileModules)
+    ->Arg(1000)->Arg(3000)->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

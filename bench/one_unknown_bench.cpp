@@ -47,7 +47,8 @@ void OneUnknownChain(benchmark::State& state, bool shuffled) {
     const std::string last = "x" + std::to_string(n);
     voq::ModelState.CurrentProgramUnit = voq::ModelState.MainProgramUnit;
     const voq::TVariableRecord* v = voq::ModelState.MainProgramUnit->Variable(voq::FindVariable(last));
-    if (voq::CoreState.CalcErrorCode > 0 || v == nullptr || v->Value != n) state.SkipWithError("the chain was not solved");
+    if (voq::CoreState.CalcErrorCode > 0 || v == nullptr || v->Value != n)
+      state.SkipWithError("the chain was not solved");
     state.ResumeTiming();
   }
   voq::SetEquationsEditor(nullptr);

@@ -474,10 +474,13 @@ BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_one_per_equation, kWaterTP)->Unit(
 BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_two_per_equation, kWaterTPTwice)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_P_h_one_per_equation, kNitrogenPhOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_P_h_two_per_equation, kNitrogenPhTwice)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_one_per_equation, kCarbonDioxideTP)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_two_per_equation, kCarbonDioxideTPTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_one_per_equation, kCarbonDioxideTP)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_two_per_equation, kCarbonDioxideTPTwice)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, r134a_mh_P_h_one_per_equation, kR134aMartinHouPh)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LanguageCalls, r134a_mh_P_h_two_per_equation, kR134aMartinHouPhTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageCalls, r134a_mh_P_h_two_per_equation, kR134aMartinHouPhTwice)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, arithmetic_one_per_equation, kArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_loop_of_9998, kWaterLoop)
     ->Unit(benchmark::kMillisecond)

@@ -44,8 +44,8 @@ int32_t MainVariable(const std::string& name) {
 
 // The table: T entered 1..runs, s, p, x_1 and y_24 to compute.
 void BuildTable(int32_t runs) {
-  voq::TablesState.ParametricColumnOrder = {0, MainVariable("T"), MainVariable("s"), MainVariable("p"), MainVariable("x_1"),
-                                MainVariable("y_" + std::to_string(kPairs))};
+  voq::TablesState.ParametricColumnOrder = {0, MainVariable("T"), MainVariable("s"), MainVariable("p"),
+                                            MainVariable("x_1"), MainVariable("y_" + std::to_string(kPairs))};
   voq::TablesState.TableRowCounts[1] = runs;
   voq::TablesState.TableColumnCounts[1] = 5;
   voq::TTableForm* form = voq::CreateTableForm(voq::kParametricTableKind);

@@ -190,7 +190,8 @@ void WriteSeeds(const std::string& example) {
     }
     AddLookup(2, 3, "Lookup 1");
     AddPlot("Plot 1", 2, true);
-    for (const char* name : {"T", "P", "x"}) ModelState.MainProgramUnit->Variable(MainVariable(name))->Uncertainty = 0.5L;
+    for (const char* name : {"T", "P", "x"})
+      ModelState.MainProgramUnit->Variable(MainVariable(name))->Uncertainty = 0.5L;
     DocumentsState.CustomColors = {"ColorA=FF8000", "ColorB=00FF00"};
     Save("rich.voq", WriteDocumentImage(rich));
     SaveOlderLayouts("rich", rich);

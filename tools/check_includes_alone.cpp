@@ -12,9 +12,12 @@
 // anonymous namespace included). A source names a declaration when an
 // identifier of its code (comments, strings and preprocessor lines left
 // out) is a name the index holds, not reached through `.`, `->` or a
-// `Scope::` other than `voq::`, and not declared by the source itself. It
-// must then include, directly or through the headers it includes, one of
-// the headers that declare the name. Includes are found as the compiler
+// `Scope::` other than `voq::` (but for a using-declaration of a
+// namespace's name, "using plot_lines::PlotPart;"), not declared by the source itself, and not
+// a member of a class whose member functions the source defines, or of a
+// base of one (a member function names those with no scope). It must then
+// include, directly or through the headers it includes, one of the headers
+// that declare the name. Includes are found as the compiler
 // finds them: beside the including file, then under each root in order.
 //
 // Usage: check_includes_alone ROOT... -- DIR...
@@ -197,20 +200,55 @@ struct Declared {
   std::set<std::string> names;     // declared, with a body or not
   std::set<std::string> forwards;  // types only declared (class X;)
   std::set<std::string> members;   // names declared inside a class body
+  // Each class defined here: its members and the classes it derives from.
+  std::map<std::string, std::set<std::string>> classMembers;
+  std::map<std::string, std::vector<std::string>> classBases;
 };
 
-void CollectNames(const std::vector<std::string>& code, Declared& out, bool classBody);
+void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody);
 
 Declared NamespaceScopeNames(const std::vector<std::string>& code) {
   Declared out;
-  CollectNames(code, out, false);
+  CollectNames(code, out, nullptr);
   return out;
 }
 
+// The class a statement heading a type's body defines ("" when unnamed),
+// and the last name of each class in its base list (the template arguments
+// left out).
+std::string ClassHead(const std::vector<std::string>& st, std::vector<std::string>& bases) {
+  size_t k = 0;
+  while (k < st.size() && st[k] != "class" && st[k] != "struct" && st[k] != "union") ++k;
+  ++k;
+  while (k < st.size() && st[k] == "[") {
+    while (k < st.size() && st[k] != "]") ++k;
+    k += 2;
+  }
+  if (k >= st.size() || !IdentifierStart(st[k][0]) || Keyword(st[k])) return std::string();
+  const std::string name = st[k];
+  size_t j = k + 1;
+  while (j < st.size() && st[j] != ":") ++j;
+  std::string last;
+  int angle = 0;
+  for (++j; j <= st.size(); ++j) {
+    const std::string t = j < st.size() ? st[j] : ",";
+    if (t == "<") ++angle;
+    if (t == ">" && angle > 0) --angle;
+    if (angle > 0 || t == ">") continue;
+    if (t == ",") {
+      if (!last.empty()) bases.push_back(last);
+      last.clear();
+    } else if (IdentifierStart(t[0]) && !Keyword(t)) {
+      last = t;
+    }
+  }
+  return name;
+}
+
 // Reads the declarations of one scope: a file (with the namespaces opened
-// into it), or a class body, whose names go to members.
-void CollectNames(const std::vector<std::string>& code, Declared& out, bool classBody) {
-  std::set<std::string>& names = classBody ? out.members : out.names;
+// into it), or a class body, whose names go to classBody (and members).
+void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody) {
+  std::set<std::string>& names = classBody ? *classBody : out.names;
   std::vector<std::string> statement;
   auto closeStatement = [&](bool hasBody) {
     // Leading specifiers and a template head are no part of the name.
@@ -224,6 +262,12 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, bool clas
           if (statement[j] == ">" && --depth == 0) break;
         }
         s = j + 1;
+        continue;
+      }
+      if ((statement[s] == "public" || statement[s] == "protected" || statement[s] == "private") &&
+          s + 1 < statement.size() && statement[s + 1] == ":") {
+        // An access label.
+        s += 2;
         continue;
       }
       if (statement[s] == "[" && s + 1 < statement.size() && statement[s + 1] == "[") {
@@ -288,6 +332,11 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, bool clas
       if (t == ">" && angle > 0) --angle;
       if (angle > 0) continue;
       if (t == "operator") return;
+      if (t == ",") {
+        // "int32_t Left, Top;" declares each.
+        if (!last.empty()) names.insert(last);
+        continue;
+      }
       if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
         // "Scope::Name(" defines a member elsewhere: no namespace name.
         if (!last.empty() && !(j >= 2 && st[j - 2] == "::")) names.insert(last);
@@ -310,45 +359,78 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, bool clas
         statement.clear();
         continue;
       }
-      // A plain enum's enumerators are names of the enclosing scope.
-      const bool plainEnum = !statement.empty() &&
-                             std::find(statement.begin(), statement.end(), "enum") != statement.end() &&
-                             std::find(statement.begin(), statement.end(), "class") == statement.end() &&
-                             std::find(statement.begin(), statement.end(), "struct") == statement.end() &&
-                             std::find(statement.begin(), statement.end(), "=") == statement.end();
-      const bool typeBody = std::find(statement.begin(), statement.end(), "=") == statement.end() &&
-                            (std::find(statement.begin(), statement.end(), "class") != statement.end() ||
-                             std::find(statement.begin(), statement.end(), "struct") != statement.end() ||
-                             std::find(statement.begin(), statement.end(), "union") != statement.end() ||
-                             std::find(statement.begin(), statement.end(), "enum") != statement.end());
+      // A template head's `class` parameters make no class; a class head
+      // has no parameters.
+      size_t start = 0;
+      while (start + 1 < statement.size() && statement[start] == "template" && statement[start + 1] == "<") {
+        int depth = 0;
+        for (++start; start < statement.size(); ++start) {
+          if (statement[start] == "<") ++depth;
+          if (statement[start] == ">" && --depth == 0) break;
+        }
+        ++start;
+      }
+      const std::vector<std::string> head(statement.begin() + static_cast<long>(std::min(start, statement.size())),
+                                          statement.end());
+      auto has = [&](const char* token) { return std::find(head.begin(), head.end(), token) != head.end(); };
+      const bool typeBody =
+          !has("=") && !has("(") && (has("class") || has("struct") || has("union") || has("enum"));
+      // A plain enum's enumerators are names of the enclosing scope; a
+      // scoped enum's are its members.
+      const bool anyEnum = typeBody && has("enum");
+      const bool plainEnum = anyEnum && !has("class") && !has("struct");
+      std::set<std::string> own;
       int depth = 1;
       size_t j = i + 1;
-      bool expectEnumerator = plainEnum;
+      bool expectEnumerator = true;
       for (; j < code.size() && depth > 0; ++j) {
         if (code[j] == "{" || code[j] == "(") ++depth;
         if (code[j] == "}" || code[j] == ")") --depth;
-        if (plainEnum && depth == 1) {
-          if (expectEnumerator && IdentifierStart(code[j][0])) names.insert(code[j]);
+        if (anyEnum && depth == 1) {
+          if (expectEnumerator && IdentifierStart(code[j][0])) (plainEnum ? names : own).insert(code[j]);
           expectEnumerator = code[j] == ",";
         }
       }
       if (typeBody && !plainEnum) {
-        // Its members, and those of the classes inside it.
+        // Its members, and those of the classes inside it (a body cut off
+        // at the end of the file is read to there).
         const std::vector<std::string> body(code.begin() + static_cast<long>(i) + 1,
-                                            code.begin() + static_cast<long>(j) - 1);
-        CollectNames(body, out, true);
+                                            code.begin() + static_cast<long>(std::max(j - 1, i + 1)));
+        if (!anyEnum) CollectNames(body, out, &own);
+        out.members.insert(own.begin(), own.end());
+        std::vector<std::string> bases;
+        const std::string name = ClassHead(head, bases);
+        if (!name.empty()) {
+          out.classMembers[name].insert(own.begin(), own.end());
+          std::vector<std::string>& known = out.classBases[name];
+          known.insert(known.end(), bases.begin(), bases.end());
+        }
       }
       i = j - 1;
       // A body ends a function or a class's declaration; a class's or an
       // initialiser's statement goes on to its ';'.
-      const bool function = !statement.empty() && statement.back() == ")";
+      // A function's parameters end its head but for qualifiers (`const`,
+      // `override`) or a trailing return type.
+      bool function = false;
+      for (size_t p = statement.size(); p-- > 0;) {
+        if (statement[p] != ")") continue;
+        function = true;
+        bool trailing = false;
+        for (size_t q = p + 1; q < statement.size() && function; ++q) {
+          const std::string& s = statement[q];
+          trailing = trailing || s == "->";
+          function = s == "const" || s == "override" || s == "final" || s == "noexcept" || s == "volatile" ||
+                     s == "&" || (trailing && s != "=" && s != ",");
+        }
+        break;
+      }
       if (typeBody) {
         closeStatement(true);
         // What follows the body up to its ';' (a variable of an unnamed
         // type) is dropped with it.
         while (i + 1 < code.size() && code[i + 1] != ";") ++i;
         ++i;
-      } else if (function || (statement.size() >= 2 && statement[statement.size() - 2] == ")")) {
+      } else if (function) {
         closeStatement(true);
       } else {
         statement.push_back("{");
@@ -462,12 +544,15 @@ int main(int argc, char** argv) {
   // A name counts when a header of the tree declares it in full: a type
   // only ever declared forward here (a Qt class) is another library's.
   // Its forward declarations count then as well, since a pointer to a type
-  // needs no more. A name that is also a member of some class is left out:
-  // a member function names it with no scope (an implicit this).
+  // needs no more. Each class's members and bases are kept by its name, so
+  // that a source's own member functions may name their class's members.
   std::map<std::string, std::set<std::string>> declaredBy;
-  std::set<std::string> members;
+  std::map<std::string, std::set<std::string>> classMembers;
+  std::map<std::string, std::set<std::string>> classBases;
   for (const auto& [path, info] : files) {
-    members.insert(info.declared.members.begin(), info.declared.members.end());
+    for (const auto& [name, members] : info.declared.classMembers)
+      classMembers[name].insert(members.begin(), members.end());
+    for (const auto& [name, bases] : info.declared.classBases) classBases[name].insert(bases.begin(), bases.end());
     if (fs::path(path).extension() != ".h") continue;
     for (const std::string& name : info.declared.names) declaredBy[name].insert(path);
   }
@@ -477,7 +562,6 @@ int main(int argc, char** argv) {
       if (auto found = declaredBy.find(name); found != declaredBy.end()) found->second.insert(path);
     }
   }
-  for (const std::string& name : members) declaredBy.erase(name);
   if (sources.empty() || declaredBy.empty()) {
     std::cout << "includes alone: no source or no header read\n";
     return 1;
@@ -510,32 +594,116 @@ int main(int argc, char** argv) {
       const std::string& t = code[i];
       const std::string& before = code[i - 1];
       if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
-      const bool typeEnd = (IdentifierStart(before[0]) && (!Keyword(before) || before == "auto" ||
-                                                           before == "int" || before == "bool" ||
-                                                           before == "double" || before == "char")) ||
-                           before == "*" || before == "&" || before == ">";
-      // "Scope::Name(": a member of another scope, defined or called; a
-      // later "a, b = 0" declares b as well.
-      const bool member = before == "::" && i >= 2 && IdentifierStart(code[i - 2][0]) && code[i - 2] != "voq";
+      auto typeWord = [](const std::string& w) {
+        return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" ||
+                                         w == "double" || w == "char" || w == "const");
+      };
+      // After '*' or '&' only when a type comes before them, and never
+      // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
+      // calls (a function the source declares is in its own names); nor a
+      // name a header declares, which "flags & kModeB" is more likely to
+      // use than a local to shadow.
+      size_t star = i - 1;
+      while (star > 0 && (code[star] == "*" || code[star] == "&")) --star;
+      const bool pointer = (before == "*" || before == "&") && code[i + 1] != "(" && star < i - 1 &&
+                           (typeWord(code[star]) || code[star] == ">") && !declaredBy.count(t);
+      // A pointer to a function: "void (*Call)(void*)".
+      const bool functionPointer = before == "*" && i >= 2 && code[i - 2] == "(" && code[i + 1] == ")" &&
+                                   i + 2 < code.size() && code[i + 2] == "(";
+      const bool typeEnd = (typeWord(before) && before != "const") || pointer || functionPointer || before == ">";
+      // A later "a, b = 0" declares b as well.
       const bool another = before == "," && code[i + 1] == "=";
-      if (typeEnd || member || another) local.insert(t);
+      if (typeEnd || another) local.insert(t);
+    }
+    // A type the source declares (its class inside a function or a template
+    // parameter, `class T`) and the members of a class defined inside a
+    // function, which the scope reading above skips with the function body.
+    for (size_t i = 0; i + 1 < code.size(); ++i) {
+      const std::string& t = code[i];
+      if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
+      if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
+      if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
+      size_t open = i + 1;
+      while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
+             code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
+        ++open;
+      if (open >= code.size() || code[open] != "{") continue;
+      size_t close = open + 1;
+      for (int depth = 1; close < code.size(); ++close) {
+        if (code[close] == "{") ++depth;
+        if (code[close] == "}" && --depth == 0) break;
+        // An enum's enumerators, each after '{' or ','.
+        if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
+      }
+      if (t == "enum") continue;
+      const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
+                                          code.begin() + static_cast<long>(close));
+      Declared inner;
+      std::set<std::string> own;
+      CollectNames(body, inner, &own);
+      local.insert(own.begin(), own.end());
+      local.insert(inner.members.begin(), inner.members.end());
     }
     // A test's suite and test names (TEST(Suite, Name)) name no declaration.
+    // The classes whose member functions the source defines: those it
+    // defines itself, a fixture's tests (TEST_F(Fixture, Name)) and each
+    // "Class::Name(" after a return type or naming a constructor or
+    // destructor.
+    std::vector<std::string> entered;
+    for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
     for (size_t i = 0; i + 4 < code.size(); ++i) {
       if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
         local.insert(code[i + 2]);
         local.insert(code[i + 4]);
+        if (code[i] != "TEST") entered.push_back(code[i + 2]);
       }
+    }
+    for (size_t i = 1; i + 2 < code.size(); ++i) {
+      if (code[i] != "::" || !IdentifierStart(code[i - 1][0])) continue;
+      const std::string& name = code[i + 1];
+      if (name != "~" && name != "operator" && code[i + 2] != "(") continue;
+      size_t head = i - 1;
+      while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+      const std::string before = head > 0 ? code[head - 1] : std::string(";");
+      static const std::set<std::string> returnTypes = {"void", "bool", "int",  "char",     "double", "float",
+                                                        "long", "short", "auto", "unsigned", "signed", "const"};
+      const bool definition = name == code[i - 1] || name == "~" ||
+                               (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
+                               before == "*" || before == "&" || before == ">";
+      if (!definition) continue;
+      for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
+    }
+    // Their members and those of their bases, which a member function names
+    // with no scope (an implicit this).
+    std::set<std::string> ownMembers;
+    std::set<std::string> visited;
+    while (!entered.empty()) {
+      const std::string cls = entered.back();
+      entered.pop_back();
+      if (!visited.insert(cls).second) continue;
+      if (auto found = classMembers.find(cls); found != classMembers.end())
+        ownMembers.insert(found->second.begin(), found->second.end());
+      if (auto found = classBases.find(cls); found != classBases.end())
+        entered.insert(entered.end(), found->second.begin(), found->second.end());
     }
     for (size_t i = 0; i < code.size(); ++i) {
       const std::string& t = code[i];
-      if (!IdentifierStart(t[0]) || local.count(t)) continue;
+      if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
       const auto found = declaredBy.find(t);
       if (found == declaredBy.end()) continue;
       if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
+      // offsetof(Class, Member) names a member.
+      if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
       if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
-        // "::Name" at global scope, or "Scope::Name" of another scope.
-        if (i >= 2 && IdentifierStart(code[i - 2][0])) continue;
+        // "::Name" at global scope, or "Scope::Name" of another scope, but
+        // for a using-declaration of a namespace's name, which the compiler
+        // looks up there and then ("using plot_lines::PlotPart;").
+        if (i >= 2 && IdentifierStart(code[i - 2][0])) {
+          size_t head = i - 2;
+          while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
+          const bool usingName = head >= 1 && code[head - 1] == "using" && !classMembers.count(code[i - 2]);
+          if (!usingName) continue;
+        }
       }
       const bool reached = std::any_of(found->second.begin(), found->second.end(),
                                        [&](const std::string& header) { return seen.count(header) > 0; });

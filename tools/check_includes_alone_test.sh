@@ -23,9 +23,12 @@ expect() {
 }
 
 # put TREE FILE: FILE in TREE/src with the text on standard input
+# (with the shell's own read and printf: the cases start few processes)
 put() {
-  mkdir -p "$(dirname "$work/$1/src/$2")"
-  cat > "$work/$1/src/$2"
+  local file="$work/$1/src/$2" text
+  [ -d "${file%/*}" ] || mkdir -p "${file%/*}"
+  IFS= read -r -d '' text || true
+  printf '%s' "$text" > "$file"
 }
 
 # The house's record and a few other declarations, in every tree.
@@ -104,6 +107,143 @@ int F(TLocal* p, TLocal& q) {
 TEST(LastError, ResetCoreState) {}
 C
 expect alike accept
+
+# A free function that shares its name with a class's member: the member
+# excuses it only inside that class's own member functions (defined out of
+# line, in a class of the source, in a class derived from it, in a fixture's
+# tests) or reached through an object or a scope.
+members() {
+  common "$1"
+  put "$1" model/warnings.h <<'H'
+#pragma once
+#include <string>
+namespace voq {
+void AddWarning(const std::string& text);
+}  // namespace voq
+H
+  put "$1" shell/dialog.h <<'H'
+#pragma once
+#include <string>
+namespace voq {
+class TDialog {
+ public:
+  void Show() const;
+  void AddWarning(const std::string& text);
+};
+}  // namespace voq
+H
+}
+members member_name
+put member_name solver/a.cpp <<'C'
+#include "shell/dialog.h"
+namespace voq {
+void Interpolate(TDialog& dialog) {
+  dialog.AddWarning("kept");
+  AddWarning("beyond the table");
+}
+}  // namespace voq
+C
+expect member_name refuse
+members own_member
+put own_member shell/dialog.cpp <<'C'
+#include "shell/dialog.h"
+namespace voq {
+void TDialog::Show() const { AddWarning("shown"); }
+class TDerived : public TDialog {
+  void Again() { AddWarning("again"); }
+};
+}  // namespace voq
+TEST_F(TDialog, Warns) { AddWarning("in a fixture"); }
+void Elsewhere(voq::TDialog* dialog) { dialog->AddWarning("through a pointer"); }
+C
+expect own_member accept
+
+# A using-declaration names what the compiler must find there and then: it
+# excuses neither itself nor the calls after it, unless it brings in a
+# base class's member.
+usings() {
+  common "$1"
+  put "$1" plots/plot_lines.h <<'H'
+#pragma once
+namespace voq::plot_lines {
+int PlotPart(int k);
+}  // namespace voq::plot_lines
+H
+  put "$1" plots/plot_base.h <<'H'
+#pragma once
+namespace voq {
+struct TPlotBase {
+  int PlotPart(int k) const;
+};
+}  // namespace voq
+H
+}
+usings using_name
+put using_name plots/a.cpp <<'C'
+namespace voq {
+using plot_lines::PlotPart;
+int Plotted(int k) { return PlotPart(k); }
+}  // namespace voq
+C
+expect using_name refuse
+usings using_included
+put using_included plots/a.cpp <<'C'
+#include "plots/plot_lines.h"
+namespace voq {
+using plot_lines::PlotPart;
+int Plotted(int k) { return PlotPart(k); }
+}  // namespace voq
+C
+expect using_included accept
+usings using_member
+put using_member plots/a.cpp <<'C'
+#include "plots/plot_base.h"
+namespace voq {
+struct TPlot : TPlotBase {
+  using TPlotBase::PlotPart;
+};
+}  // namespace voq
+C
+expect using_member accept
+
+# A call after '*' or '&' is no declaration of the name it calls, nor is a
+# header's name there; a pointer or a reference the source declares is.
+calls=0
+for body in "return 2 * PlotDiagram(k);" "return k * PlotDiagram(k);" "return k & PlotDiagram(k);" \
+    "return k & kModeB;" "return (k * VOQ_LIMIT);"; do
+  calls=$((calls + 1))
+  tree=call_$calls
+  common "$tree"
+  printf '#pragma once
+namespace voq {
+int PlotDiagram(int k);
+}  // namespace voq
+' | put "$tree" plots/diagram.h
+  printf 'namespace voq {
+int Twice(int k) {
+  %s
+}
+}  // namespace voq
+' "$body" | put "$tree" plots/a.cpp
+  expect "$tree" refuse
+done
+common declared_pointer
+printf '#pragma once
+namespace voq {
+int PlotDiagram(int k);
+}  // namespace voq
+' | put declared_pointer plots/diagram.h
+put declared_pointer plots/a.cpp <<'C'
+namespace voq {
+int Twice(int k) {
+  const int* diagram = &k;
+  int& part = k;
+  int (*Call)(int) = nullptr;
+  return 2 * *diagram + part + (Call == nullptr);
+}
+}  // namespace voq
+C
+expect declared_pointer accept
 
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty

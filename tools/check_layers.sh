@@ -25,9 +25,10 @@ if [ ! -d "$src" ]; then
   exit 1
 fi
 
-# folder: the folders it may include besides itself. Folders that do not
-# exist yet keep their place, so the first file that lands in one is
-# checked from the start.
+# folder: the folders it may include besides itself (a line that starts
+# with blanks goes on with the folder above). Folders that do not exist yet
+# keep their place, so the first file that lands in one is checked from the
+# start.
 map='
 platform:
 core: platform
@@ -44,13 +45,20 @@ plots: view3d output session language solver properties units model core platfor
 plotcalc: plots tables view3d output session language solver properties units model core platform
 diagram: plots tables view3d output session language solver properties units model core platform
 documents: diagram plotcalc plots tables view3d output session language solver properties units model core platform
-latex: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-macros: documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-assembly: latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-qtbase: platform/qt diagram plotcalc plots tables view3d output session language solver properties units model core platform
-voq_solve: assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-shell: qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
-results: shell qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session language solver properties units model core platform
+latex: documents diagram plotcalc plots tables view3d output session language solver properties
+    units model core platform
+macros: documents diagram plotcalc plots tables view3d output session language solver properties
+    units model core platform
+assembly: latex macros documents diagram plotcalc plots tables view3d output session language solver
+    properties units model core platform
+qtbase: platform/qt diagram plotcalc plots tables view3d output session language solver properties
+    units model core platform
+voq_solve: assembly latex macros documents diagram plotcalc plots tables view3d output session
+    language solver properties units model core platform
+shell: qtbase assembly latex macros documents diagram plotcalc plots tables view3d output session
+    language solver properties units model core platform
+results: shell qtbase assembly latex macros documents diagram plotcalc plots tables view3d output
+    session language solver properties units model core platform
 '
 # The front ends; every other folder of the map is an engine folder or, for
 # the Qt halves, the Qt base qtbase/. The Qt front ends (shell/, results/)
@@ -61,7 +69,8 @@ qtfrontends='shell results'
 folders=$(cd "$src" && ls -d */ | tr -d /)
 # Every include line, blanks allowed around the '#': a quoted one, and one in
 # angle brackets, which reaches our own folders as well when it names one.
-{ grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("[^"]+"|<[^>]+>)' "$src" --include='*.h' --include='*.cpp' || true; } |
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*("[^"]+"|<[^>]+>)'
+{ grep -rHoE "$include_line" "$src" --include='*.h' --include='*.cpp' || true; } |
   awk -v src="$src/" -v map="$map" -v folders="$folders" -v frontends="$frontends" \
       -v qtfrontends="$qtfrontends" '
     # The folder a path names: its first part, or "x/qt" inside a qt/ folder.
@@ -74,10 +83,16 @@ folders=$(cd "$src" && ls -d */ | tr -d /)
       n = split(map, rows, "\n")
       for (i = 1; i <= n; i++) {
         if (rows[i] == "") continue
-        split(rows[i], parts, ":")
-        known[parts[1]] = 1
-        m = split(parts[2], allowed, " ")
-        for (j = 1; j <= m; j++) ok[parts[1] "/" allowed[j]] = 1
+        if (rows[i] ~ /^[[:space:]]/) {
+          allowing = rows[i]
+        } else {
+          split(rows[i], parts, ":")
+          row = parts[1]
+          known[row] = 1
+          allowing = parts[2]
+        }
+        m = split(allowing, allowed, " ")
+        for (j = 1; j <= m; j++) ok[row "/" allowed[j]] = 1
       }
       m = split(frontends, list, " ")
       for (j = 1; j <= m; j++) frontend[list[j]] = 1

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks that no line of code in the named folders is longer than the house
-# limit: the C and C++ sources and headers and the Python and shell scripts.
-# Equation documents, expected outputs and data tables are left out (their
-# lines are what the program reads or prints), and so is Markdown prose,
-# which every viewer wraps. Exits 1 naming each line over the limit, and 1
-# when a folder is missing or holds no file to check: a check that read
-# nothing has checked nothing.
+# limit: the C and C++ sources and headers, the Python, shell and CMake
+# scripts. Equation documents, expected outputs and data tables are left out
+# (their lines are what the program reads or prints), and so is Markdown
+# prose, which every viewer wraps. Exits 1 naming each line over the limit,
+# and 1 when a folder is missing or holds no file to check: a check that
+# read nothing has checked nothing.
 # Usage: check_line_length.sh LIMIT FOLDER...
 set -u -o pipefail
 limit=$1
@@ -17,7 +17,8 @@ for folder in "$@"; do
     exit 1
   fi
   while IFS= read -r -d '' f; do files+=("$f"); done < <(
-    find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.py' -o -name '*.sh' \) -print0 | sort -z)
+    find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.py' -o -name '*.sh' \
+      -o -name '*.cmake' -o -name 'CMakeLists.txt' \) -print0 | sort -z)
 done
 if [ ${#files[@]} -eq 0 ]; then
   echo "line length: no file to check in $*"

@@ -36,6 +36,8 @@ put over_header a/b.h "#define LIMIT 12345678901234"
 expect over_header refuse
 put over_script run.sh "echo twenty-one chars!"
 expect over_script refuse
+put over_cmake cmake/flags.cmake "set(FLAGS -O2 -Wall -Wextra)"
+expect over_cmake refuse
 # 18 characters in 22 bytes: the limit counts characters.
 put wide a.cpp "// 100 °C, 5 µm ±1"
 expect wide accept

@@ -308,8 +308,9 @@ TAnswers& Answers() {
 }  // namespace voq
 SRC
 }
-printf '%s\n' 'core/quiet.cpp quiet  # the answers when none are installed: a class without data members, so nothing in it can change' \
-  'core/quiet.cpp fallback  # the same: a class without data members, so nothing in it can change' > "$work/nodata.txt"
+nodata_why='a class without data members, so nothing in it can change'
+printf '%s\n' "core/quiet.cpp quiet  # the answers when none are installed: $nodata_why" \
+  "core/quiet.cpp fallback  # the same: $nodata_why" > "$work/nodata.txt"
 printf '%s\n' 'core/quiet.cpp quiet  # the process keeps it for its whole life' \
   'core/quiet.cpp fallback  # the process keeps it for its whole life' > "$work/otherwhy.txt"
 nodata nodata_missing ''

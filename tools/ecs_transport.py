@@ -624,7 +624,8 @@ class RefTransport:
 
     def conductivity(self, T, rho):
         c = self.k["critical"]
-        return self.k_dilute(T) + self.k_residual(T, rho) + crit_enhancement(self.eos, T, rho, self.viscosity(T, rho), c)
+        return (self.k_dilute(T) + self.k_residual(T, rho)
+                + crit_enhancement(self.eos, T, rho, self.viscosity(T, rho), c))
 
 
 def crit_enhancement(eos, T, rho, mu, c):
@@ -719,7 +720,8 @@ class EcsFluid:
         f, h = T / T0, r0 / rho
         lam_r = self.ref.k_residual(T0, r0 * self.psi(self.k, rho))
         F = math.sqrt(f) * h ** (-2 / 3) * math.sqrt(self.ref_eos.M / eos.M)
-        crit = crit_enhancement(eos, T, rho, self.viscosity(T, rho), {"qD": self.k.get("q_D", 2e9)}) if critical else 0.0
+        crit = (crit_enhancement(eos, T, rho, self.viscosity(T, rho), {"qD": self.k.get("q_D", 2e9)})
+                if critical else 0.0)
         return self.dilute_conductivity(T) + lam_r * F + crit
 
 
@@ -730,7 +732,8 @@ class R23Shan:
         self.eos = eos
 
     def viscosity(self, T, rho):
-        C1, C2, dG, rhoL, rhoc, Tc, dmax, Ru, M = 1.3163, 0.1832, 771.23, 32.174, 7.5114, 299.2793, 3.967, 8.31451, 70.014
+        C1, C2, dG, rhoL, rhoc, Tc, dmax, Ru, M = (1.3163, 0.1832, 771.23, 32.174, 7.5114, 299.2793, 3.967,
+                                                   8.31451, 70.014)
         a = [0.4425728, -0.5138403, 0.1547566, -0.02821844, 0.001578286]
         lt = math.log(T / 243.91)
         om = math.exp(sum(ai * lt ** i for i, ai in enumerate(a)))
@@ -741,7 +744,8 @@ class R23Shan:
         return (((rhoL - rb) / rhoL) ** C1 * eta_dg + (rb / rhoL) ** C1 * eta_l + dc) / 1e6
 
     def conductivity(self, T, rho):
-        B1, B2, C1, C2, dG, rhoL, rhoc, dmax, Ru, Tc = -2.5370, 0.05366, 0.94215, 0.14914, 2508.58, 68.345, 7.5114, 25, 8.31451, 299.2793
+        B1, B2, C1, C2, dG, rhoL, rhoc, dmax, Ru, Tc = (-2.5370, 0.05366, 0.94215, 0.14914, 2508.58, 68.345,
+                                                        7.5114, 25, 8.31451, 299.2793)
         rb = rho / 1000
         lam_dg = B1 + B2 * T
         lam_l = C2 * rhoL ** 2 / (rhoL - rb) * math.sqrt(T) * math.exp(rb / (rhoL - rb) * dG / (Ru * T))
@@ -819,7 +823,8 @@ def chung_conductivity(T, M, Tc, omega, cv_R, eta, R=8.314472):
     alpha = cv_R - 1.5
     beta = 0.7862 - 0.7109 * omega + 1.3168 * omega ** 2
     Z = 2.0 + 10.5 * (T / Tc) ** 2
-    psi = 1 + alpha * (0.215 + 0.28288 * alpha - 1.061 * beta + 0.26665 * Z) / (0.6366 + beta * Z + 1.061 * alpha * beta)
+    psi = 1 + alpha * (0.215 + 0.28288 * alpha - 1.061 * beta + 0.26665 * Z) / (
+        0.6366 + beta * Z + 1.061 * alpha * beta)
     return 3.75 * psi * R * eta / M
 
 
@@ -834,7 +839,8 @@ class ChungGas:
 
     def conductivity(self, T):
         """W/(m K)"""
-        return chung_conductivity(T, self.eos.M, self.eos.Tc, self.omega, self.eos.cv0_R(T), self.viscosity(T), self.eos.R)
+        return chung_conductivity(T, self.eos.M, self.eos.Tc, self.omega, self.eos.cv0_R(T), self.viscosity(T),
+                                  self.eos.R)
 
     def lennard_jones(self):
         """(sigma m, eps/k K) of the method."""

@@ -690,7 +690,8 @@ def fit_block(rec, prop, block, celsius=False):
     for T, y, v in block["gas"]:
         d = (gas_value(T) + correction(v)) / y - 1
         worst = max(worst, abs(d))
-        print("  %s gas    %7.2f K  data %.5g  fit %.5g  %+.2f %%" % (prop, T, y, gas_value(T) + correction(v), 100 * d))
+        print("  %s gas    %7.2f K  data %.5g  fit %.5g  %+.2f %%"
+              % (prop, T, y, gas_value(T) + correction(v), 100 * d))
     for T, y in block["liq"]:
         d = poly(l, T) * lunit / y - 1
         worst = max(worst, abs(d))

@@ -60,7 +60,9 @@ trap cleanup EXIT
 fail() {
   echo "gui_end_to_end: FAILED: $*"
   echo "visible windows:"
-  for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do echo "  $(xdotool getwindowname "$w" 2>/dev/null)"; done
+  for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+    echo "  $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
   shot "failure" "$(xdotool getactivewindow 2>/dev/null)"
   exit 1
 }
@@ -182,7 +184,8 @@ copy_picture() {
     sleep 0.1
   done
   printf '%s\n' "$targets" | grep -qx 'image/svg+xml' ||
-    fail "Ctrl+C in the $1 window put no SVG picture on the clipboard (targets: $(printf '%s' "$targets" | tr '\n' ' '))"
+    fail "Ctrl+C in the $1 window put no SVG picture on the clipboard" \
+      "(targets: $(printf '%s' "$targets" | tr '\n' ' '))"
   printf '%s\n' "$targets" | grep -qx 'image/png' || fail "Ctrl+C in the $1 window put no bitmap on the clipboard"
 }
 # A screenshot of the screen as $out/$1.png. With a window id as $2 that
@@ -296,7 +299,10 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "gui_end_to_end: Xvfb on $d
 openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
 # The window manager is up once it names its check window on the root.
-for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start within 10 s"
 
 work=$(mktemp -d)
@@ -353,7 +359,8 @@ kill -0 "$voq" 2>/dev/null || fail "voq ended after the error box"
 # The error selected the wrong line and the keyboard is back in the
 # Equations window: the corrected line, typed without a click, replaces it.
 xdotool type --delay 30 "y = 3/2"
-expect_text $'x = 2*y\ny = 3/2' "typing after the error box (the keyboard is not back in the Equations window, or the line is not selected)"
+why="the keyboard is not back in the Equations window, or the line is not selected"
+expect_text $'x = 2*y\ny = 3/2' "typing after the error box ($why)"
 xdotool key F2
 # A solve this small ends before its progress window is due; keys sent
 # while it runs are the calculation's (only Esc counts). The Solution window
@@ -379,12 +386,14 @@ expect_text $'x = 2*y\ny = 3/2' "the Equations window after Ctrl+E"
 # gives the keyboard back to the main window.
 xdotool key alt+o
 xdotool key p
-dialog=$(wait_new_active "$main" 15 "Preferences") || fail "no Preferences dialog took the keyboard within 15 s after Alt+O P"
+dialog=$(wait_new_active "$main" 15 "Preferences") ||
+  fail "no Preferences dialog took the keyboard within 15 s after Alt+O P"
 shot "4_preferences" "$dialog"
 # F1 in the dialog opens the help window at the dialog's section; Esc
 # closes it and the keyboard goes back to the dialog.
 xdotool key F1
-helpwin=$(wait_new_active "$dialog" 15 "VOQ Help") || fail "no help window took the keyboard within 15 s after F1 in the Preferences dialog"
+helpwin=$(wait_new_active "$dialog" 15 "VOQ Help") ||
+  fail "no help window took the keyboard within 15 s after F1 in the Preferences dialog"
 shot "4_preferences_help" "$helpwin"
 xdotool key Escape
 gone_window "$helpwin" 10 || fail "the help window did not close on Esc"
@@ -429,7 +438,8 @@ shot "5_saved"
 cp "$doc" "$work/saved_copy"
 chmod a-w "$doc"
 xdotool key ctrl+s
-box=$(wait_new_active "$main" 15 "^VOQ$") || fail "no error box took the keyboard within 15 s after Ctrl+S on a read-only document"
+box=$(wait_new_active "$main" 15 "^VOQ$") ||
+  fail "no error box took the keyboard within 15 s after Ctrl+S on a read-only document"
 shot "5_refused_save"
 xdotool key Return
 gone_window "$box" 10 || fail "the error box of the refused save did not close on Enter"
@@ -459,7 +469,8 @@ damaged="$out/e2e_damaged.VOQ"
 head -c $(( $(stat -c %s "$doc") / 2 )) "$doc" > "$damaged"
 damaged_bytes=$(md5sum < "$damaged")
 xdotool key ctrl+o
-dialog=$(wait_new_active "$main" 15 "Open") || fail "no Open dialog took the keyboard within 15 s after Ctrl+O (damaged copy)"
+dialog=$(wait_new_active "$main" 15 "Open") ||
+  fail "no Open dialog took the keyboard within 15 s after Ctrl+O (damaged copy)"
 xdotool type --delay 10 "$damaged"
 xdotool key Return
 gone_window "$dialog" 10 || fail "the Open dialog did not close on Enter (damaged copy)"
@@ -468,7 +479,8 @@ xdotool key Return
 gone_window "$box" 10 || fail "the damaged document's error box did not close on Enter"
 wait_active "$main" 10 || fail "the main window did not take the keyboard back after the damaged document's box"
 expect_text $'x = 2*y\ny = 3/2' "the open document after a damaged one failed to open"
-xdotool getwindowname "$main" | grep -q "e2e.VOQ" || fail "the caption lost the open document's name after a damaged one"
+xdotool getwindowname "$main" | grep -q "e2e.VOQ" ||
+  fail "the caption lost the open document's name after a damaged one"
 xdotool key ctrl+s
 sleep 1
 [ "$(md5sum < "$damaged")" = "$damaged_bytes" ] || fail "Ctrl+S after a failed open wrote over the damaged file"
@@ -526,7 +538,8 @@ caption=$(wait_caption ' - \[Parametric Table\]$' 10) || fail "no Parametric Tab
 
 # F3 solves the table's runs (Enter in the Solve Table dialog).
 xdotool key F3
-dialog=$(wait_new_active "$main" 15 "^Solve Table$") || fail "no Solve Table dialog took the keyboard within 15 s after F3"
+dialog=$(wait_new_active "$main" 15 "^Solve Table$") ||
+  fail "no Solve Table dialog took the keyboard within 15 s after F3"
 xdotool key Return
 gone_window "$dialog" 10 || fail "the Solve Table dialog did not close on Enter"
 wait_active "$main" 15 || fail "the main window did not take the keyboard back after Solve Table"
@@ -595,7 +608,8 @@ caption=$(wait_caption ' - \[(Plot 1|Parametric Table|Equations Window)\]$' 10) 
 # Calculate > Min/Max (Alt+C M) needs a degree of freedom: the equations
 # become x = 2*y alone. Esc cancels "Find Minimum or Maximum".
 xdotool key ctrl+e
-caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window (caption '$caption')"
 xdotool key ctrl+a
 xdotool type --delay 30 "x = 2*y"
 expect_text "x = 2*y" "typing one equation for Min/Max"
@@ -630,7 +644,8 @@ open_and_escape "alt+p a" "^Modify Axis for " "Modify Axis dialog"
 open_and_escape "alt+p c" "^Curve Fit Plotted Data$" "Curve Fit dialog"
 open_and_escape "alt+p p" "^Property Plot Information$" "Property Plot dialog"
 xdotool key ctrl+d
-caption=$(wait_caption ' - \[Diagram Window\]$' 10) || fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
+caption=$(wait_caption ' - \[Diagram Window\]$' 10) ||
+  fail "Ctrl+D did not bring the Diagram window (caption '$caption')"
 shot "9_diagram_window"
 # Options > Show Diagram Tool Bar (the second item from the bottom of the
 # Options menu; its T is shared with Tolerances) enters edit mode, with the
@@ -640,30 +655,36 @@ shot "9_diagram_window"
 xdotool key alt+o
 xdotool key Up Up Return
 xdotool mousemove 391 121 sleep 0.3 click 1
-xdotool mousemove 600 300 sleep 0.3 mousedown 1 sleep 0.4 mousemove 700 360 sleep 0.2 mousemove 800 420 sleep 0.2 mouseup 1
+xdotool mousemove 600 300 sleep 0.3 mousedown 1 sleep 0.4 mousemove 700 360 sleep 0.2 \
+  mousemove 800 420 sleep 0.2 mouseup 1
 copy_picture "Diagram"
 shot "10_diagram_edit_mode"
 
 # A solve with $IntegralTable shows the Integral table; closed, Ctrl+I
 # brings it back.
 xdotool key ctrl+e
-caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window (caption '$caption')"
 xdotool key ctrl+a
 type_lines '$IntegralTable t:0.25 y' "y = INTEGRAL(2*t, t, 0, 1, 0.1)"
 expect_text $'$IntegralTable t:0.25 y\ny = INTEGRAL(2*t, t, 0, 1, 0.1)' "typing an integral table"
 xdotool key F2
-shot "11_integral_solution" colour=0,128,0 || fail "no Solution window (its green calculation time) within 15 s after F2"
+shot "11_integral_solution" colour=0,128,0 ||
+  fail "no Solution window (its green calculation time) within 15 s after F2"
 xdotool key ctrl+e
-caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window (caption '$caption')"
 xdotool key ctrl+i
-caption=$(wait_caption ' - \[Integral Table\]$' 10) || fail "Ctrl+I did not bring the Integral table (caption '$caption')"
+caption=$(wait_caption ' - \[Integral Table\]$' 10) ||
+  fail "Ctrl+I did not bring the Integral table (caption '$caption')"
 shot "11_integral_table"
 
 # The Print dialog's Preview (Shift+Tab twice from the first box, Space)
 # comes up in front and takes the mouse: Next shows the second page of
 # seventy equations, Cancel ends it, and Esc closes the Print dialog.
 xdotool key ctrl+e
-caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window (caption '$caption')"
 for i in $(seq 1 70); do echo "x$i = $i"; done | xclip -selection clipboard
 xdotool key ctrl+a ctrl+v
 xdotool key ctrl+p
@@ -702,7 +723,8 @@ PY
 ddeprint=$!
 pids+=("$ddeprint")
 sleep 2
-[ -s "$work/dde_print.reply" ] && fail "a client's command was answered inside the Print dialog: $(cat "$work/dde_print.reply")"
+[ -s "$work/dde_print.reply" ] &&
+  fail "a client's command was answered inside the Print dialog: $(cat "$work/dde_print.reply")"
 [ -e "$work/dde_print.txt" ] && fail "a client's SAVESOL ran inside the Print dialog"
 xdotool key Escape
 gone_window "$dialog" 10 || fail "the Print dialog did not close on Esc"
@@ -710,7 +732,8 @@ wait_active "$main" 10 || fail "the main window did not take the keyboard back a
 for _ in $(seq 1 150); do kill -0 "$ddeprint" 2>/dev/null || break; sleep 0.1; done
 [ "$(tr '\n' ' ' <"$work/dde_print.reply")" = "ACK CalcsDone ACK CalcsDone " ] ||
   fail "the client's commands after the Print dialog answered '$(cat "$work/dde_print.reply")'"
-grep -q "^x70=70" <(tr -d '\r' <"$work/dde_print.txt" 2>/dev/null) || fail "the client's SAVESOL after the Print dialog wrote no x70=70"
+grep -q "^x70=70" <(tr -d '\r' <"$work/dde_print.txt" 2>/dev/null) ||
+  fail "the client's SAVESOL after the Print dialog wrote no x70=70"
 
 # A macro's SOLVETABLE fills the Parametric table's window as F3 does:
 # the equations become y = 2*x, a macro file makes a table of three runs,
@@ -718,7 +741,8 @@ grep -q "^x70=70" <(tr -d '\r' <"$work/dde_print.txt" 2>/dev/null) || fail "the 
 # Play button), the table window (Ctrl+T) holds y = 2, 4 and 6 in its
 # cells, read through Select All and Copy.
 xdotool key ctrl+e
-caption=$(wait_caption ' - \[Equations Window\]$' 10) || fail "Ctrl+E did not bring the Equations window (caption '$caption')"
+caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
+  fail "Ctrl+E did not bring the Equations window (caption '$caption')"
 xdotool key ctrl+a
 xdotool type --delay 30 "y = 2*x"
 expect_text "y = 2*x" "typing the table's equation"
@@ -765,7 +789,8 @@ for _ in 1 2 3; do
     fail "playing table.vmf showed a message box"
   fi
   xdotool key ctrl+t
-  wait_caption ' - \[Parametric Table\]$' 10 >/dev/null || fail "Ctrl+T did not bring the Parametric table after the macro"
+  wait_caption ' - \[Parametric Table\]$' 10 >/dev/null ||
+    fail "Ctrl+T did not bring the Parametric table after the macro"
   printf '' | xclip -selection clipboard
   xdotool key ctrl+a ctrl+c
   sleep 0.5
@@ -774,7 +799,8 @@ for _ in 1 2 3; do
 done
 shot "13_macro_solvetable"
 for row in $'1\t2' $'2\t4' $'3\t6'; do
-  grep -q "^$row\$" <<<"$table_text" || fail "the table window after a macro's SOLVETABLE holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
+  grep -q "^$row\$" <<<"$table_text" ||
+    fail "the table window after a macro's SOLVETABLE holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
 done
 # Cells typed as a person types them: Tab and Shift+Tab, Return and the
 # arrows each commit the cell and move (Tab at a row's end to the next
@@ -802,7 +828,8 @@ sleep 0.5
 table_text=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
 shot "13_table_keys"
 for row in $'5\t6' $'7\t8' $'3\t9'; do
-  grep -q "^$row\$" <<<"$table_text" || fail "after typing with Tab and the arrows the table holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
+  grep -q "^$row\$" <<<"$table_text" ||
+    fail "after typing with Tab and the arrows the table holds '$(tr '\t\n' '  ' <<<"$table_text")', no row '$row'"
 done
 # The Macro window recorded the commands since: closing it asks to save
 # them, and No leaves the macro file as it was.
@@ -841,7 +868,8 @@ for _ in $(seq 1 50); do
 done
 shot "14_failed_solve_values"
 [ "$(head -n1 <<<"$copied")" = "Last Iteration Values" ] ||
-  fail "the values of a failed solve were copied as '$(head -n2 <<<"$copied" | tr '\n' ' ')', not under 'Last Iteration Values'"
+  fail "the values of a failed solve were copied as '$(head -n2 <<<"$copied" | tr '\n' ' ')'," \
+    "not under 'Last Iteration Values'"
 
 # The document changed (a table, a plot, an equation): Ctrl+N asks to save
 # it, and No empties the Equations window without writing.
@@ -876,12 +904,13 @@ printf 'OPEN %s\r\nVAR x GUESS=-1\r\nSOLVE\r\nSAVESOL %s\r\nQUIT\r\n' "$work/eq.
 run_macro "$work/m.vmf" "m.vmf"
 solution=$(tr -d '\r' <"$work/out.txt" 2>/dev/null)
 [ "$solution" = $'x=-2\ny=-1' ] || fail "m.vmf saved '$solution', not x=-2 and y=-1"
-printf 'P1 = 100\r\nP3 = 900\r\nT1 = 300\r\ncp = 1.005\r\nk = 1.4\r\nw = cp*T1*((P2/P1)^((k-1)/k) + (P3/P2)^((k-1)/k) - 2)\r\n' \
-  >"$work/compressor.txt"
+printf '%s\r\n' 'P1 = 100' 'P3 = 900' 'T1 = 300' 'cp = 1.005' 'k = 1.4' \
+  'w = cp*T1*((P2/P1)^((k-1)/k) + (P3/P2)^((k-1)/k) - 2)' >"$work/compressor.txt"
 printf 'OPEN %s\r\nVAR P2 GUESS=150 LOWER=100 UPPER=900\r\nMINIMIZE w P2\r\nSAVESOL %s\r\n' "$work/compressor.txt" \
   "$work/opt.txt" >"$work/opt.vmf"
 run_macro "$work/opt.vmf" "opt.vmf"
-grep -qx 'P2=300' <(tr -d '\r' <"$work/opt.txt" 2>/dev/null) || fail "opt.vmf saved no P2=300: $(tr '\r\n' '  ' <"$work/opt.txt" 2>/dev/null)"
+grep -qx 'P2=300' <(tr -d '\r' <"$work/opt.txt" 2>/dev/null) ||
+  fail "opt.vmf saved no P2=300: $(tr '\r\n' '  ' <"$work/opt.txt" 2>/dev/null)"
 
 # Data exchange: two programs of one user in two sessions (this display and
 # none) each serve a socket of their own session, closed to other users,
@@ -936,9 +965,10 @@ for _ in $(seq 1 300); do [ -S "$namea" ] && [ -S "$nameb" ] && break; sleep 0.1
 # solution file cannot be written, and one whose routine loops for ever
 # past STOPCRIT TIME, end with a failure status and the reason on stderr;
 # one whose NEW finds the opened text file changed does not save it.
-printf 'FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\ny = Forever(1)\r\n' \
-  >"$work/loop.txt"
-printf 'OPEN %s\r\nSAVESOL %s\r\nSAVESOL %s\r\n' "$work/eq.txt" "$work/missing/out.txt" "$work/after.txt" >"$work/fail.vmf"
+printf '%s\r\n' 'FUNCTION Forever(a)' '  x := a' '  REPEAT' '    x := x + 1' '  UNTIL x < 0' '  Forever := x' 'END' \
+  'y = Forever(1)' >"$work/loop.txt"
+printf 'OPEN %s\r\nSAVESOL %s\r\nSAVESOL %s\r\n' "$work/eq.txt" "$work/missing/out.txt" "$work/after.txt" \
+  >"$work/fail.vmf"
 printf 'OPEN %s\r\nSTOPCRIT TIME=1\r\nSOLVE\r\nSAVESOL %s\r\n' "$work/loop.txt" "$work/after.txt" >"$work/loop.vmf"
 printf 'OPEN %s\r\nSTOPCRIT IT=77\r\nNEW\r\n' "$work/eq.txt" >"$work/new.vmf"
 cp "$work/eq.txt" "$work/eq.before"
@@ -971,11 +1001,13 @@ status=$?
 cmp -s "$work/eq.txt" "$work/eq.before" || fail "NEW without a display saved over the text file"
 
 said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
-[ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] || fail "a client of an unserved session heard '$said'"
+[ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] ||
+  fail "a client of an unserved session heard '$said'"
 # The client leaves while its command's error box is up; the box is
 # answered and the program serves on. The document is solved first: a
 # SAVESOL without a solution is refused before it reaches the file.
-[ "$(dde "$namea" "EXECUTE [OPEN $work/eq.txt]")" = "ACK CalcsDone" ] || fail "the program on $DISPLAY did not open eq.txt"
+[ "$(dde "$namea" "EXECUTE [OPEN $work/eq.txt]")" = "ACK CalcsDone" ] ||
+  fail "the program on $DISPLAY did not open eq.txt"
 [ "$(dde "$namea" "EXECUTE [SOLVE]")" = "ACK CalcsDone" ] || fail "the program on $DISPLAY did not solve eq.txt"
 dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]" leave
 box=$(wait_named "VOQ" 15) || fail "the failed SAVESOL of a data-exchange client showed no box"
@@ -984,7 +1016,8 @@ wait_active "$box" 10 || fail "the data-exchange error box did not take the keyb
 xdotool key Return
 gone_window "$box" 10 || fail "the data-exchange error box did not close on Enter"
 kill -0 "$ddea" 2>/dev/null || fail "the program ended after a client left during its command"
-[ "$(dde "$namea" "INITIATE VOQ")" = "ACK VOQ DDE" ] || fail "the program did not serve a new client after one left mid-command"
+[ "$(dde "$namea" "INITIATE VOQ")" = "ACK VOQ DDE" ] ||
+  fail "the program did not serve a new client after one left mid-command"
 # QUIT through one session's socket ends that program only.
 dde "$nameb" "EXECUTE QUIT" leave
 for _ in $(seq 1 100); do kill -0 "$ddeb" 2>/dev/null || break; sleep 0.1; done

@@ -460,7 +460,9 @@ void Report(const FluidConstants& f, const Record& c, const Reference& data) {
     sumPv += e * e;
     ++nPv;
   }
-  std::fprintf(stderr, "%-14s Pc %+.4Lf Psat max %.4Lf rms %.4Lf  rho_f max %.4Lf  P(v,T) max %.4Lf rms %.4Lf (%d rows)  hfg max %.4Lf\n",
+  std::fprintf(stderr,
+               "%-14s Pc %+.4Lf Psat max %.4Lf rms %.4Lf  rho_f max %.4Lf"
+               "  P(v,T) max %.4Lf rms %.4Lf (%d rows)  hfg max %.4Lf\n",
                f.name, atPc, maxP, std::sqrt(sumP / nP), maxRho, maxPv, std::sqrt(sumPv / nPv), nPv, maxL);
 }
 

@@ -132,7 +132,8 @@ void DesktopSolveTable(benchmark::State& state, const TableModel& model) {
     state.PauseTiming();
     const TTableColumnRecord* last = FindColumn(TablesState.TableForms[1]->Columns, int32_t(model.columns.size()));
     if (CoreState.CalcErrorCode != 0 || last == nullptr || IsBlank(last->Cell(runs))) {
-      std::fprintf(stderr, "error %d, last %p, %s\n", int(CoreState.CalcErrorCode), static_cast<const void*>(last), CoreState.MessageText.c_str());
+      std::fprintf(stderr, "error %d, last %p, %s\n", int(CoreState.CalcErrorCode), static_cast<const void*>(last),
+                   CoreState.MessageText.c_str());
       failed = true;
     }
     state.ResumeTiming();

@@ -239,6 +239,69 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
   }
 }
 
+namespace {
+
+// An answer must have the values asked for, evaluated again from its own
+// state: a search that stopped on another state, or settled on a
+// metastable branch near the saturation line, has no answer but the
+// saturated state a question asked on the line may have. (T, P) defines
+// the state it would be checked by, and the pairs with a quality lie on
+// the saturation line by construction. A search that stopped without
+// converging may have been asked on the line too: near TCrit an
+// ancillary saturated liquid off the equation's isotherm leaves a step in
+// the values along a search at fixed volume, right at the saturated
+// state. Its error stands unless the line has a state with the pair's
+// values closely (HasValueClosely), and more than 1e-4 from TCrit, where
+// the check passes any state (the saturated vapour of methanol at 0.99996
+// TCrit for a state at 0.999).
+void CheckEosAnswerPair(TGeneralEosSubstance& o, int32_t kind1, Extended value1, int32_t kind2,
+                        Extended value2, TEosWorkState& w) {
+  const int32_t searchError = CoreState.CalcErrorCode;
+  const bool notConverged = searchError == kMsgPropertyNoConvergence || searchError == kMsgHsNoConvergence;
+  if ((searchError <= 0 || notConverged) && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP)) {
+    if (notConverged) CoreState.CalcErrorCode = 0;
+    const bool answered = !notConverged && EosStateHasPair(o, kind1, value1, kind2, value2, w);
+    if (!answered && !(EosFindSaturatedState(o, kind1, value1, kind2, value2, w) &&
+                       (!notConverged || (std::fabs(w.T / o.TCrit - 1) >= 1e-4L &&
+                                          HasValueClosely(o, kind1, value1, w) &&
+                                          HasValueClosely(o, kind2, value2, w))))) {
+      CoreState.CalcErrorCode = notConverged ? searchError : kMsgPropertyNoConvergence;
+    }
+  }
+}
+
+// The state solved, in the user's units and reference, as the cache holds
+// it for the property calls that read it; M is the fluid's molar mass.
+void FillEosStateCache(const TGeneralEosSubstance& o, TEosWorkState& w, Extended M) {
+  PropertyFromInternalUnits(kKindT, w.T);
+  PropertyFromInternalUnits(kKindP, w.P);
+  Extended h = SubtractReferenceOffset(o, kKindH, w.h);
+  Extended u = SubtractReferenceOffset(o, kKindU, w.u);
+  Extended s = SubtractReferenceOffset(o, kKindS, w.s);
+  Extended v = w.v;
+  PropertyFromInternalUnits(kKindH, h);
+  PropertyFromInternalUnits(kKindU, u);
+  PropertyFromInternalUnits(kKindS, s);
+  PropertyFromInternalUnits(kKindV, v);
+  if (IsMolar()) {
+    h *= M;
+    u *= M;
+    s *= M;
+    v *= M;
+  }
+  PropertiesState.EosStateCache[1] = w.T;
+  PropertiesState.EosStateCache[2] = w.P;
+  PropertiesState.EosStateCache[3] = h;
+  PropertiesState.EosStateCache[4] = u;
+  PropertiesState.EosStateCache[5] = s;
+  PropertiesState.EosStateCache[6] = v;
+  PropertiesState.EosStateCache[7] = w.x;
+  PropertiesState.EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
+  PropertiesState.EosStateCache[11] = ReferenceOptionOf(o);
+}
+
+}  // namespace
+
 void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, int32_t kind1, int32_t kind2,
                    Extended value1, Extended value2) {
   const TSolveFlagsGuard flags;
@@ -335,61 +398,14 @@ void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, in
   EosDispatch(o, kind1, kind2, value1, value2, w);
   // A NaN or an infinity from an ancillary outside its range is never a result.
   if (CoreState.CalcErrorCode <= 0 && AnyNotFinite(w)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
-  // An answer must have the values asked for, evaluated again from its own
-  // state: a search that stopped on another state, or settled on a
-  // metastable branch near the saturation line, has no answer but the
-  // saturated state a question asked on the line may have. (T, P) defines
-  // the state it would be checked by, and the pairs with a quality lie on
-  // the saturation line by construction. A search that stopped without
-  // converging may have been asked on the line too: near TCrit an
-  // ancillary saturated liquid off the equation's isotherm leaves a step in
-  // the values along a search at fixed volume, right at the saturated
-  // state. Its error stands unless the line has a state with the pair's
-  // values closely (HasValueClosely), and more than 1e-4 from TCrit, where
-  // the check passes any state (the saturated vapour of methanol at 0.99996
-  // TCrit for a state at 0.999).
-  const int32_t searchError = CoreState.CalcErrorCode;
-  const bool notConverged = searchError == kMsgPropertyNoConvergence || searchError == kMsgHsNoConvergence;
-  if ((searchError <= 0 || notConverged) && kind2 <= kKindV && !(kind1 == kKindT && kind2 == kKindP)) {
-    if (notConverged) CoreState.CalcErrorCode = 0;
-    const bool answered = !notConverged && EosStateHasPair(o, kind1, value1, kind2, value2, w);
-    if (!answered && !(EosFindSaturatedState(o, kind1, value1, kind2, value2, w) &&
-                       (!notConverged || (std::fabs(w.T / o.TCrit - 1) >= 1e-4L &&
-                                          HasValueClosely(o, kind1, value1, w) &&
-                                          HasValueClosely(o, kind2, value2, w))))) {
-      CoreState.CalcErrorCode = notConverged ? searchError : kMsgPropertyNoConvergence;
-    }
-  }
+  // An answer must have the values asked for (CheckEosAnswerPair).
+  CheckEosAnswerPair(o, kind1, value1, kind2, value2, w);
   if (CoreState.CalcErrorCode > 0) {
     PropertiesState.EosStateCache.fill(kFailedEntry);
     return;
   }
 
-  PropertyFromInternalUnits(kKindT, w.T);
-  PropertyFromInternalUnits(kKindP, w.P);
-  Extended h = SubtractReferenceOffset(o, kKindH, w.h);
-  Extended u = SubtractReferenceOffset(o, kKindU, w.u);
-  Extended s = SubtractReferenceOffset(o, kKindS, w.s);
-  Extended v = w.v;
-  PropertyFromInternalUnits(kKindH, h);
-  PropertyFromInternalUnits(kKindU, u);
-  PropertyFromInternalUnits(kKindS, s);
-  PropertyFromInternalUnits(kKindV, v);
-  if (IsMolar()) {
-    h *= M;
-    u *= M;
-    s *= M;
-    v *= M;
-  }
-  PropertiesState.EosStateCache[1] = w.T;
-  PropertiesState.EosStateCache[2] = w.P;
-  PropertiesState.EosStateCache[3] = h;
-  PropertiesState.EosStateCache[4] = u;
-  PropertiesState.EosStateCache[5] = s;
-  PropertiesState.EosStateCache[6] = v;
-  PropertiesState.EosStateCache[7] = w.x;
-  PropertiesState.EosStateCache[10] = static_cast<Extended>(o.CatalogRow);
-  PropertiesState.EosStateCache[11] = ReferenceOptionOf(o);
+  FillEosStateCache(o, w, M);
   last = TKeptEosState{true,
                        o.CatalogRow,
                        PropertiesState.EosStateCache[11],

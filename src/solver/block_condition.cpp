@@ -690,6 +690,66 @@ bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predic
   return predictedTheta <= 0.5L && reciprocal / 3 >= kNearlySingularReciprocalCondition;
 }
 
+namespace {
+
+// The offset the ladder is taken about: one more Newton step from the
+// converged values, x* - J^-1 F(x*). The iteration stops within its tolerance, and
+// where a dependent set's multipliers vary, the Jacobian there is off
+// singular by as much as the residuals times their slopes (the pivot of
+// m1*F1 + m2*F2 holds m1'*F1 + m2'*F2), a measure of the tolerance and not
+// of the equations. A dependent set's residuals lie in the range of the
+// Jacobian (w'F is of the second order), so the step is of the size of
+// the residuals in every direction, and takes them to the second order.
+// A step larger than kProjectionLimit of an unknown's size is no such
+// step, and the ladder stays at x*.
+std::vector<Extended> OffsetOfOneNewtonStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                            const std::vector<Extended>& rowScale,
+                                            const std::vector<Extended>& columnScale, const std::vector<Extended>& v,
+                                            const std::vector<Extended>& sizes,
+                                            const std::vector<Extended>& convergedResiduals) {
+  const size_t m = sizes.size();
+  constexpr Extended kProjectionLimit = 1e-2L;
+  std::vector<Extended> offset(m, 0), residuals = convergedResiduals;
+  if (residuals.size() == m) {
+    bool solved = true;
+    if (m == 2) {
+      PairAdjugate adjugate(unit, rowScale, columnScale);
+      const Extended determinant = adjugate.Determinant();
+      std::vector<Extended> scaled = {residuals[0] / rowScale[0], residuals[1] / rowScale[1]};
+      adjugate.Apply(scaled.data(), offset.data(), m, false);
+      for (size_t j = 0; j < m; ++j) offset[j] /= determinant * columnScale[j];
+    } else {
+      offset = residuals;
+      solved = SolveWithKeptFactors(unit, memory, offset.data(), false);
+    }
+    // Without its part along v: the residuals' part along w, of the second
+    // order for a dependent set, is still divided there by a pivot that is
+    // itself of the order of the tolerance, and would throw the step along
+    // the family of solutions, past the limit below.
+    if (solved) RemoveNullDirection(TNullDirection{v, columnScale}, sizes, offset);
+    for (size_t j = 0; j < m && solved; ++j) {
+      offset[j] = -offset[j];
+      solved = std::isfinite(offset[j]) && std::fabs(offset[j]) <= kProjectionLimit * sizes[j];
+    }
+    if (!solved) std::fill(offset.begin(), offset.end(), 0);
+  }
+  return offset;
+}
+
+// The rows of a dependence: those the left near-null vector w holds to
+// within a thousandth of its largest part.
+std::vector<int32_t> RowsAlongLeftNullVector(const std::vector<Extended>& w, int32_t first) {
+  std::vector<int32_t> rows;
+  Extended largest = 0;
+  for (Extended x : w) largest = std::max(largest, std::fabs(x));
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (std::fabs(w[i]) * 1000 >= largest) rows.push_back(first + static_cast<int32_t>(i));
+  }
+  return rows;
+}
+
+}  // namespace
+
 TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                                   const std::vector<Extended>& sizes,
                                                   const std::vector<Extended>& convergedResiduals,
@@ -726,40 +786,9 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   if (!(largestRelative > 0) || !std::isfinite(largestRelative)) return result;
 
   // The ladder is taken about one more Newton step from the converged
-  // values, x* - J^-1 F(x*): the iteration stops within its tolerance, and
-  // where a dependent set's multipliers vary, the Jacobian there is off
-  // singular by as much as the residuals times their slopes (the pivot of
-  // m1*F1 + m2*F2 holds m1'*F1 + m2'*F2), a measure of the tolerance and not
-  // of the equations. A dependent set's residuals lie in the range of the
-  // Jacobian (w'F is of the second order), so the step is of the size of
-  // the residuals in every direction, and takes them to the second order.
-  // A step larger than kProjectionLimit of an unknown's size is no such
-  // step, and the ladder stays at x*.
-  constexpr Extended kProjectionLimit = 1e-2L;
-  std::vector<Extended> offset(m, 0), residuals = convergedResiduals;
-  if (residuals.size() == m) {
-    bool solved = true;
-    if (m == 2) {
-      PairAdjugate adjugate(unit, rowScale, columnScale);
-      const Extended determinant = adjugate.Determinant();
-      std::vector<Extended> scaled = {residuals[0] / rowScale[0], residuals[1] / rowScale[1]};
-      adjugate.Apply(scaled.data(), offset.data(), m, false);
-      for (size_t j = 0; j < m; ++j) offset[j] /= determinant * columnScale[j];
-    } else {
-      offset = residuals;
-      solved = SolveWithKeptFactors(unit, memory, offset.data(), false);
-    }
-    // Without its part along v: the residuals' part along w, of the second
-    // order for a dependent set, is still divided there by a pivot that is
-    // itself of the order of the tolerance, and would throw the step along
-    // the family of solutions, past the limit below.
-    if (solved) RemoveNullDirection(TNullDirection{v, columnScale}, sizes, offset);
-    for (size_t j = 0; j < m && solved; ++j) {
-      offset[j] = -offset[j];
-      solved = std::isfinite(offset[j]) && std::fabs(offset[j]) <= kProjectionLimit * sizes[j];
-    }
-    if (!solved) std::fill(offset.begin(), offset.end(), 0);
-  }
+  // values (OffsetOfOneNewtonStep), or at them.
+  const std::vector<Extended> offset =
+      OffsetOfOneNewtonStep(unit, memory, rowScale, columnScale, v, sizes, convergedResiduals);
 
   // Relative steps 1e-6 * 4^k. The search starts at the steps where a
   // regular block agrees with its difference quotients, goes up (where the
@@ -858,13 +887,7 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
                                  residualsAt)) {
     result.Verdict = TDependence::kDependent;
   }
-  if (result.Verdict == TDependence::kDependent) {
-    Extended largest = 0;
-    for (Extended x : w) largest = std::max(largest, std::fabs(x));
-    for (size_t i = 0; i < m; ++i) {
-      if (std::fabs(w[i]) * 1000 >= largest) result.DependentRows.push_back(first + static_cast<int32_t>(i));
-    }
-  }
+  if (result.Verdict == TDependence::kDependent) result.DependentRows = RowsAlongLeftNullVector(w, first);
   return result;
 }
 

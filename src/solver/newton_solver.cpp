@@ -29,6 +29,7 @@
 #include "solver/evaluator.h"
 #include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
+#include "solver/newton_block.h"
 #include "solver/progress.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"
@@ -38,32 +39,10 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kSingularHelpContext = 362;
 constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
-
-TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
-
-bool NewtonErrorSet() { return CoreState.CalcErrorCode > 0; }
-
-// The variable of column position i: the first entry of the column's list
-// that has one (fill-in entries have none); 0 when there is none.
-int32_t ColumnVariable(const TProgramUnitRecord& u, int32_t i) {
-  for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr; e = e->NextInColumn) {
-    if (e->Variable > 0) return e->Variable;
-  }
-  return 0;
-}
-
-// The equation of row position i, or null.
-TEquationRecord* RowEquation(const TProgramUnitRecord& u, int32_t i) {
-  for (const TOccurrenceRecord* e = u.RowHeads[i]; e != nullptr; e = e->NextInRow) {
-    if (e->Equation != nullptr) return e->Equation;
-  }
-  return nullptr;
-}
 
 void DrawProgress() {
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
@@ -76,15 +55,13 @@ bool ElapsedTimeExceeded(const TSolveOptions& options) {
   return elapsedMs / 1000 > options.MaxElapsedSeconds;
 }
 
-void AddNumberedWarning(int32_t id) { AddWarning(GetMessageText(id)); }
-
 // The step the LU solve returned must be usable numbers: a pivot that is tiny
 // but not zero can blow the correction up to an infinity or a NaN, which is
 // the singular case in another form.
 bool StepIsFinite(const TProgramUnitRecord& u) {
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     if (!std::isfinite(SolverState.StepVector[i])) {
-      ModelState.CurrentProgramUnit->LastEquation = RowEquation(u, i);
+      ModelState.CurrentProgramUnit->LastEquation = BlockRowEquation(u, i);
       CoreState.MessageHelpContext = kSingularHelpContext;
       CoreState.CalcErrorCode = kMsgSingular;
       return false;
@@ -92,6 +69,31 @@ bool StepIsFinite(const TProgramUnitRecord& u) {
   }
   return true;
 }
+
+}  // namespace
+
+TProgramUnitRecord& NewtonUnit() { return *ModelState.CurrentProgramUnit; }
+
+bool NewtonErrorSet() { return CoreState.CalcErrorCode > 0; }
+
+// The variable of column position i: the first entry of the column's list
+// that has one (fill-in entries have none); 0 when there is none.
+int32_t BlockColumnVariable(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.ColumnHeads[i]; e != nullptr; e = e->NextInColumn) {
+    if (e->Variable > 0) return e->Variable;
+  }
+  return 0;
+}
+
+// The equation of row position i, or null.
+TEquationRecord* BlockRowEquation(const TProgramUnitRecord& u, int32_t i) {
+  for (const TOccurrenceRecord* e = u.RowHeads[i]; e != nullptr; e = e->NextInRow) {
+    if (e->Equation != nullptr) return e->Equation;
+  }
+  return nullptr;
+}
+
+void AddNumberedWarning(int32_t id) { AddWarning(GetMessageText(id)); }
 
 void FactorAndSolve(TProgramUnitRecord& u) {
   ++SolverState.BlockFactorisations;
@@ -110,7 +112,7 @@ bool UpdateVariables(Extended scale) {
   TProgramUnitRecord& u = NewtonUnit();
   u.MaxChange = 0;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(u, i);
+    const int32_t v = BlockColumnVariable(u, i);
     if (v == 0) {
       EmptyBlockRowError();
       return false;
@@ -122,365 +124,6 @@ bool UpdateVariables(Extended scale) {
   }
   return true;
 }
-
-// Of the equations of the given rows, the one written last: in a dependent
-// set each could be called the one implied by the others, and the one the
-// user added last is the likeliest to be the repetition.
-TEquationRecord* LastWrittenEquation(const TProgramUnitRecord& u, const std::vector<int32_t>& rows) {
-  std::vector<const TEquationRecord*> candidates;
-  for (int32_t r : rows) candidates.push_back(RowEquation(u, r));
-  TEquationRecord* last = candidates.empty() ? nullptr : RowEquation(u, rows.front());
-  for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
-    if (std::find(candidates.begin(), candidates.end(), e) != candidates.end()) last = e;
-  }
-  return last;
-}
-
-// The factorisation names the row it ran dry on, which need not take part
-// in the dependence: the singular-set error names the last written line of
-// those that do (singular_rows.h), when they can be found.
-void NameLineOfDependence() {
-  TProgramUnitRecord& u = NewtonUnit();
-  const std::vector<int32_t> rows = SingularJacobianRows(u);
-  TEquationRecord* named = rows.empty() ? nullptr : LastWrittenEquation(u, rows);
-  if (named != nullptr) u.LastEquation = named;
-}
-
-// What the Jacobian at the converged values adds to the last step's verdict.
-enum class ConvergedJacobian {
-  kNotJudged,         // an evaluation at a perturbed point failed
-  kLastVerdictHolds,  // within a negligible change of the one last factored
-  kJudgeAgain,        // the entries (beyond two equations, the factors too) are its
-};
-
-// The Jacobian of the range at the values the block converged to. The last
-// step's factors belong to the point that step started from, and a
-// nonlinear dependent set is regular away from its solutions: the energy
-// balance written twice, m1*(h1 - h3) + m2*(h2 - h3) = 0 beside m1*h1 +
-// m2*h2 = m3*h3, is their difference plus h3 times the mass balance,
-// dependent only where the mass balance holds. A factorisation of a large
-// block (a grid's, with its fill) can cost more than its Jacobian, so it is
-// made only when the change from the factored Jacobian J0 could move the
-// verdict: not when the entries are J0's (a
-// linear block), nor when theta = |A0^-1 (A - A0)|_1 of the equilibrated
-// matrices is negligible (a block converging quadratically, whose last
-// step was small): with A = A0 (I + F), |F|_1 = theta < 1,
-// |A^-1| <= |A0^-1|/(1 - theta) and |A| <= |A0| (1 + theta), so
-// 1/cond(A) >= (1 - theta)/(1 + theta) / cond(A0), and J0's verdict is
-// J's. Estimating theta costs a few solves on the kept factors, none when
-// the bound theta <= |A0^-1|_1 |A - A0|_1 from the last step's judgement
-// is negligible already. The entries
-// then hold J0 again, the Jacobian of the kept factors. The mixer's last
-// factors are taken at its guess, far from where it converged: theta is
-// large and it is refactorised. kNotJudged (the error state as it was) when
-// an evaluation at a perturbed point failed. Leaves the residuals as they
-// were at the point.
-ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep) {
-  TProgramUnitRecord& u = NewtonUnit();
-  const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  // A block of one equation is judged regular whatever its derivative, and
-  // one of two from its entries: only larger ones need the factors.
-  const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
-  const bool lastFactorsJudged = lastStep.ReciprocalCondition >= 0;
-  std::vector<Extended> lastJacobian;
-  if (needsFactors && lastFactorsJudged) CopyRangeJacobian(u, lastJacobian);
-  // The perturbed evaluations leave each equation the relative residual of
-  // its own point: those of the converged point are kept and put back,
-  // which costs less than evaluating the block again.
-  std::vector<Extended> relativeResiduals;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = RowEquation(u, p);
-    relativeResiduals.push_back(e != nullptr ? e->RelativeResidual : 0);
-  }
-  auto restoreResiduals = [&]() {
-    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-      if (TEquationRecord* e = RowEquation(u, p)) e->RelativeResidual = relativeResiduals[p - u.RangeFirst];
-    }
-  };
-  ComputeJacobian();
-  ConvergedJacobian outcome = ConvergedJacobian::kJudgeAgain;
-  if (!NewtonErrorSet() && needsFactors) {
-    bool negligible = false;
-    if (lastFactorsJudged) {
-      negligible = RangeJacobianEquals(u, lastJacobian);
-      if (!negligible) {
-        const Extended theta =
-            EstimateJacobianChange(u, *SolverState.BlockLuMemory, lastJacobian, lastStep.InverseNorm);
-        negligible = theta >= 0 && theta <= kNegligibleJacobianChange;
-      }
-    }
-    if (negligible) {
-      RestoreRangeJacobian(u, lastJacobian);
-      outcome = ConvergedJacobian::kLastVerdictHolds;
-    } else {
-      FactorAndSolve(u);
-    }
-  }
-  // The derivatives at this point repeat the last iteration's warnings.
-  ClearWarningsAfter(warningMark);
-  const bool singularFactor =
-      CoreState.CalcErrorCode == kMsgSingular || CoreState.CalcErrorCode == kMsgInconsistentEquations;
-  if (NewtonErrorSet() && !singularFactor) {
-    CoreState.CalcErrorCode = errorBefore;
-    CoreState.MessageHelpContext = helpBefore;
-    restoreResiduals();
-    return ConvergedJacobian::kNotJudged;
-  }
-  restoreResiduals();
-  if (!singularFactor) CoreState.CalcErrorCode = errorBefore;
-  return outcome;
-}
-
-// What the iteration keeps of its last two factorisations for the
-// judgement of the block where it converges: the unknowns by position at
-// the last factors' point and at the one before, and the Jacobian there.
-struct TFactorHistory {
-  std::vector<Extended> point, previousPoint, previousJacobian;
-  bool previousKnown = false;
-};
-
-// Before the Jacobian of a Newton step is evaluated (the entries still
-// hold the last step's, at the last point noted). A block of one equation
-// is judged regular whatever its Jacobian: nothing is kept for it.
-void NoteFactorisation(TFactorHistory& history) {
-  if (NewtonUnit().RangeLast <= NewtonUnit().RangeFirst) return;
-  history.previousKnown = !history.point.empty();
-  if (history.previousKnown) {
-    std::swap(history.previousPoint, history.point);
-    CopyRangeJacobian(NewtonUnit(), history.previousJacobian);
-  }
-  history.point = BlockUnknownValues();
-}
-
-// After a restart the factors belong to a point picked at random: what was
-// measured before says nothing of the moves from there.
-void NoteRestart(TFactorHistory& history) {
-  history.previousKnown = false;
-  history.point = BlockUnknownValues();
-}
-
-// theta = |A0^-1 (A - A0)|_1 of the Jacobian at the converged values as
-// predicted from the last two steps (block_condition.h): the ratio of the
-// unknowns' last moves to their moves before, times the bound of how far
-// the Jacobian moved between the last two factorisations, with margin; an
-// unknown that moved by its rounding adds kEntryMovePerRelativeMove times
-// that move over the reciprocal condition. -1 when it cannot be
-// predicted: no step before the last (one step from the guess, or a
-// restart), an unknown that moved now but not before, or onto 0.
-Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondition& lastStep) {
-  const TProgramUnitRecord& u = NewtonUnit();
-  const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
-  if (!history.previousKnown || history.point.size() != m || history.previousPoint.size() != m) return -1;
-  Extended ratio = 0, roundingMove = 0;
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(u, i);
-    if (v == 0) continue;
-    const size_t k = static_cast<size_t>(i - u.RangeFirst);
-    const Extended now = u.Variable(v)->Value;
-    const Extended move = std::fabs(now - history.point[k]);
-    if (move == 0) continue;
-    if (now == 0) return -1;
-    if (move <= kRoundingMove * std::fabs(now)) {
-      roundingMove = std::max(roundingMove, move / std::fabs(now));
-      continue;
-    }
-    const Extended before = std::fabs(history.point[k] - history.previousPoint[k]);
-    if (before == 0) return -1;
-    ratio = std::max(ratio, move / before);
-  }
-  Extended theta = 0;
-  if (ratio > 0) {
-    const Extended bound = JacobianMoveBound(u, history.previousJacobian, lastStep.InverseNorm);
-    if (bound < 0) return -1;
-    theta += kPredictionMargin * ratio * bound;
-  }
-  if (roundingMove > 0) theta += kEntryMovePerRelativeMove * roundingMove / lastStep.ReciprocalCondition;
-  return theta;
-}
-
-// The size of each unknown of the range (by position from 0) as its
-// difference quotient steps on it: its value, or near 0 the scale of its
-// guess. False when a column has no variable.
-bool UnknownSizes(std::vector<Extended>& sizes) {
-  const TProgramUnitRecord& u = NewtonUnit();
-  sizes.clear();
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    const int32_t v = ColumnVariable(u, i);
-    if (v == 0) return false;
-    const TVariableRecord* var = u.Variable(v);
-    const Extended guessSize = std::fabs(var->Guess);
-    const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
-    sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
-  }
-  return true;
-}
-
-// The residuals of the range's rows (by position from 0) with its unknowns
-// moved by move (by position from 0) from where the block converged; false
-// when a limit would pull a move in or an evaluation fails. The unknowns,
-// the error state, the equations' relative residuals and the warnings are
-// left as they were.
-bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extended>& residuals) {
-  TProgramUnitRecord& u = NewtonUnit();
-  const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
-  if (move.size() != m) return false;
-  residuals.assign(m, 0);
-  const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  std::vector<std::pair<TVariableRecord*, Extended>> moved;
-  std::vector<std::pair<TEquationRecord*, Extended>> relativeResiduals;
-  bool ok = true;
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast && ok; ++i) {
-    const int32_t v = ColumnVariable(u, i);
-    ok = v != 0;
-    if (!ok) break;
-    TVariableRecord* var = u.Variable(v);
-    Extended x = var->Value + move[static_cast<size_t>(i - u.RangeFirst)];
-    bool clamped = false;
-    ClampToLimits(v, x, clamped);
-    ok = !clamped;
-    moved.emplace_back(var, var->Value);
-    var->Value = x;
-  }
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast && ok; ++p) {
-    TEquationRecord* e = RowEquation(u, p);
-    ok = e != nullptr;
-    if (!ok) break;
-    relativeResiduals.emplace_back(e, e->RelativeResidual);
-    residuals[static_cast<size_t>(p - u.RangeFirst)] = EvalResidualChecked(e);
-    ok = !NewtonErrorSet();
-  }
-  for (const auto& [var, value] : moved) var->Value = value;
-  for (const auto& [e, relative] : relativeResiduals) e->RelativeResidual = relative;
-  ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
-  return ok;
-}
-
-// Whether a block the condition estimate leaves regular, but only above
-// the band the difference step can lift a dependent set to, is dependent
-// when its smallest pivot is measured apart from the step
-// (block_condition.h). The unknowns' sizes are those the difference
-// quotients step on, unless others are given.
-TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenSizes = nullptr) {
-  TProgramUnitRecord& u = NewtonUnit();
-  std::vector<Extended> sizes, residuals;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = RowEquation(u, p);
-    if (e == nullptr) return {};
-    residuals.push_back(e->Residual);
-  }
-  if (givenSizes != nullptr) sizes = *givenSizes;
-  if (givenSizes == nullptr && !UnknownSizes(sizes)) return {};
-  return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
-}
-
-// How the measure across blocks evaluates and steps the block
-// (fed_values.h).
-TFeedingEvaluation FeedingEvaluation() {
-  return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian, SolveStep, UpdateVariables, UnknownSizes,
-          DependenceApartFromStep};
-}
-
-// A converged block whose Jacobian is singular to working precision solved a
-// dependent (or inconsistent) set: its values are one point of a family of
-// solutions, picked by the rounding of the last steps, so it is the
-// singular-set error, as a linear dependent set gets from the
-// factorisation. A nearly singular block keeps its values with a warning.
-// Both Jacobians are judged, the last step's and the one at the converged
-// values, and the worse verdict stands. The second costs a whole Jacobian,
-// more than the rest of a large block's last iteration: it is evaluated
-// only when the last two steps cannot show that the last step's verdict
-// holds for it too, and then factorised only when it moved by more than a
-// negligible change. A block converging quadratically moved by far too
-// little to matter; the mixer, whose only factors were taken at its guess,
-// has no step before its last to tell.
-void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
-  TProgramUnitRecord& u = NewtonUnit();
-  if (u.RangeLast <= u.RangeFirst) {
-    // One equation is regular whatever its derivative, unless its unknown barely moves its residual (beside
-    // its scale, or the values it is given) and the lines it reads from made all of it (fed_values.h).
-    TEquationRecord* e = RowEquation(u, u.RangeFirst);
-    const int32_t v = ColumnVariable(u, u.RangeFirst);
-    const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
-    while (entry != nullptr && entry->Variable != v) entry = entry->NextInRow;
-    if (e == nullptr || v == 0 || entry == nullptr) return;
-    const TVariableRecord* var = u.Variable(v);
-    const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
-    const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
-    const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
-    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation())) return;
-    if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
-      u.LastEquation = e;
-      CoreState.MessageHelpContext = kSingularHelpContext;
-      CoreState.CalcErrorCode = kMsgSingular;
-    }
-    return;
-  }
-  auto dependent = [&](const std::vector<int32_t>& rows) {
-    u.LastEquation = LastWrittenEquation(u, rows);
-    CoreState.MessageHelpContext = kSingularHelpContext;
-    if (u.LastEquation == nullptr) {
-      SetMessageArg(1, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
-      CoreState.CalcErrorCode = kMsgInconsistentEquations;
-    } else {
-      CoreState.CalcErrorCode = kMsgSingular;
-    }
-    return true;
-  };
-  auto singular = [&](const TBlockCondition& condition) {
-    if (condition.ReciprocalCondition < 0 || condition.ReciprocalCondition >= kSingularReciprocalCondition)
-      return false;
-    return dependent(condition.DependentRows);
-  };
-  auto nearlySingular = [](const TBlockCondition& condition) {
-    return condition.ReciprocalCondition >= 0 && condition.ReciprocalCondition < kNearlySingularReciprocalCondition;
-  };
-  const TBlockCondition lastStep = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
-  if (singular(lastStep)) return;
-  bool nearly = nearlySingular(lastStep);
-  // The reciprocal condition of the Jacobian the entries (and factors) now
-  // hold; -1 when they are not one Jacobian (an evaluation failed midway).
-  Extended reciprocal = lastStep.ReciprocalCondition;
-  if (!LastVerdictStandsAfterMove(lastStep, PredictedJacobianMove(history, lastStep))) {
-    const ConvergedJacobian outcome = FactorJacobianAtConvergedPoint(lastStep);
-    if (outcome == ConvergedJacobian::kNotJudged) reciprocal = -1;
-    if (outcome == ConvergedJacobian::kJudgeAgain) {
-      if (NewtonErrorSet()) {  // no pivot at all: the factorisation's singular-set error
-        if (CoreState.CalcErrorCode == kMsgSingular) NameLineOfDependence();
-        return;
-      }
-      const TBlockCondition converged = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
-      if (singular(converged)) return;
-      nearly = nearly || nearlySingular(converged);
-      reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
-    }
-  }
-  bool fedSuspect = false;
-  if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
-    const TDependenceJudgement judgement = DependenceApartFromStep();
-    if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
-    fedSuspect = true;
-  }
-  // Regular to the values it was given; perhaps not once they are exact. An
-  // unknown that enters its equations at a small fraction of their other
-  // terms can take its whole column from the residuals the lines before
-  // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
-    const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
-    if (!rows.empty() && dependent(rows)) return;
-  }
-  if (nearly) {
-    SetMessageArg(1, std::to_string(b));
-    AddNumberedWarning(kMsgNearlySingular);
-  }
-}
-
-}  // namespace
 
 void SetIntegralStepper(IntegralStepper stepper) { SolverState.Seams.IntegralStepping = stepper; }
 
@@ -545,7 +188,7 @@ void EvaluateBlockResiduals(bool store) {
   TProgramUnitRecord& u = NewtonUnit();
   u.MaxResidual = 0;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    TEquationRecord* e = RowEquation(u, p);
+    TEquationRecord* e = BlockRowEquation(u, p);
     if (e == nullptr) {
       EmptyBlockRowError();
       return;
@@ -671,7 +314,7 @@ void DampStep(const TSolveOptions& options) {
   }
   if (NewtonErrorSet()) return;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    if (TEquationRecord* e = RowEquation(u, p)) SolverState.StepVector[p] = e->Residual;
+    if (TEquationRecord* e = BlockRowEquation(u, p)) SolverState.StepVector[p] = e->Residual;
   }
 }
 
@@ -682,7 +325,7 @@ void RandomRestart() {
     CoreState.MessageHelpContext = 0;
     u.MaxChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-      const int32_t v = ColumnVariable(u, i);
+      const int32_t v = BlockColumnVariable(u, i);
       if (v == 0) continue;
       TVariableRecord* var = u.Variable(v);
       const Extended before = var->Value;
@@ -716,156 +359,6 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
   std::unique_ptr<SparseLuMemory>& memory = kept[static_cast<size_t>(b)];
   if (!memory) memory = std::make_unique<SparseLuMemory>();
   return memory.get();
-}
-
-// A block that failed after passing near a dependent set. Newton's method
-// on a dependent set whose multipliers vary with the unknowns (m1*F1 +
-// m2*F2 beside F1 and F2) comes close to a solution, where the Jacobian is
-// nearly singular in proportion to the distance left, and the next step,
-// divided by that pivot, throws the unknowns along the family of solutions
-// until an exponential overflows or the iteration diverges. The failure
-// says nothing true of the set. So the iteration is taken up again from
-// the point of smallest residual it passed, by Newton steps with their
-// part along the near-null direction taken out (RemoveNullDirection): on a
-// dependent set they converge into the family, and the converged block is
-// judged as any other. A regular block keeps a residual along that
-// direction, so it does not converge this way, and every block not found
-// dependent ends exactly as it failed: values, residuals, error and
-// message as they were.
-//
-// The resumed iteration takes at most kRescueSteps steps, each cut in half
-// up to kRescueCuts times until it lowers the largest residual. It is taken
-// up only where the Jacobian's reciprocal condition is below
-// kRescueSuspectReciprocalCondition: far above the band a dependent set's
-// difference quotients reach at a solution, since the point it restarts
-// from can be off the family by the guess's error.
-//
-// A block of several lines that finds no root is resumed so from where it
-// started too: its smallest residual can lie far along the family (where a
-// faint unknown ran off to, or an exponential of it vanished), and the
-// verdict comes from the converged point alone, wherever the steps began.
-constexpr int kRescueSteps = 20;
-constexpr int kRescueCuts = 8;
-constexpr Extended kRescueSuspectReciprocalCondition = 1e-2L;
-
-bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::vector<Extended>& bestPoint,
-                           size_t blockWarningMark) {
-  TProgramUnitRecord& u = NewtonUnit();
-  const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
-  if (m < 1 || (m > 1 && bestPoint.size() != m)) return false;
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  const auto argsBefore = CoreState.MessageArgs;
-  const size_t warningMark = WarningLineCount();
-  TEquationRecord* const lastEquationBefore = u.LastEquation;
-  const Extended maxResidualBefore = u.MaxResidual, maxChangeBefore = u.MaxChange;
-  const std::vector<Extended> failedAt = BlockUnknownValues();
-  std::vector<std::pair<Extended, Extended>> residualsBefore;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = RowEquation(u, p);
-    residualsBefore.emplace_back(e != nullptr ? e->Residual : 0, e != nullptr ? e->RelativeResidual : 0);
-  }
-  auto asFailed = [&]() {
-    SetBlockUnknownValues(failedAt);
-    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-      if (TEquationRecord* e = RowEquation(u, p)) {
-        e->Residual = residualsBefore[static_cast<size_t>(p - u.RangeFirst)].first;
-        e->RelativeResidual = residualsBefore[static_cast<size_t>(p - u.RangeFirst)].second;
-      }
-    }
-    ClearWarningsAfter(warningMark);
-    CoreState.CalcErrorCode = errorBefore;
-    CoreState.MessageHelpContext = helpBefore;
-    CoreState.MessageArgs = argsBefore;
-    u.LastEquation = lastEquationBefore;
-    u.MaxResidual = maxResidualBefore;
-    u.MaxChange = maxChangeBefore;
-    return false;
-  };
-  SetBlockUnknownValues(m > 1 ? bestPoint : failedAt);
-  CoreState.CalcErrorCode = 0;
-  CoreState.MessageHelpContext = 0;
-  EvaluateBlockResiduals(true);
-  // One equation that found no root ((1 + z^2)*F1 + 2*F2 = 0 beside F1, F2) is judged where it stopped, and
-  // else (or where its step overflowed) at the point of its smallest residual.
-  for (const std::vector<Extended>* at : {&failedAt, &bestPoint}) {
-    if (m > 1 || at->size() != 1 || (at == &bestPoint && bestPoint == failedAt)) continue;
-    SetBlockUnknownValues(*at);
-    CoreState.CalcErrorCode = 0;
-    EvaluateBlockResiduals(true);
-    if (!NewtonErrorSet()) ComputeJacobian();
-    if (!NewtonErrorSet()) JudgeConvergedBlock(b, TFactorHistory{});
-    if (CoreState.CalcErrorCode == kMsgSingular) {
-      ClearWarningsAfter(std::min(warningMark, blockWarningMark));
-      return true;
-    }
-  }
-  if (m == 1 || NewtonErrorSet()) return asFailed();
-  // A block not dependent as it stands may be so once the values it is given are exact (fed_values.h).
-  auto failedOrFedDependent = [&]() {
-    const std::vector<int32_t> rows = FailedBlockDependentOnFedLines(b, bestPoint, FeedingEvaluation(), kRescueSteps,
-                                                                     options.RelativeResidualTolerance);
-    u.LastEquation = rows.empty() ? nullptr : LastWrittenEquation(u, rows);
-    if (u.LastEquation == nullptr) return asFailed();
-    ClearWarningsAfter(std::min(warningMark, blockWarningMark));
-    CoreState.MessageHelpContext = kSingularHelpContext;
-    CoreState.CalcErrorCode = kMsgSingular;
-    return true;
-  };
-  // A dependent block ends with the warnings of its judgement alone: those
-  // of the failed iteration were about where it ran off to.
-  auto judgedDependent = [&]() {
-    ClearWarningsAfter(std::min(warningMark, blockWarningMark));
-    JudgeConvergedBlock(b, TFactorHistory{});
-    const int32_t error = CoreState.CalcErrorCode;
-    return error == kMsgSingular || error == kMsgInconsistentEquations ? true : failedOrFedDependent();
-  };
-  Extended lastResidual = std::fabs(u.MaxResidual);
-  std::vector<Extended> step(m), sizes, from;
-  for (int k = 0; k < kRescueSteps; ++k) {
-    ComputeJacobian();
-    if (NewtonErrorSet()) return failedOrFedDependent();
-    FactorAndSolve(u);
-    if (NewtonErrorSet()) return failedOrFedDependent();
-    if (k == 0) {
-      const Extended reciprocal = EstimateBlockCondition(u, *SolverState.BlockLuMemory).ReciprocalCondition;
-      if (reciprocal < 0 || reciprocal >= kRescueSuspectReciprocalCondition) return failedOrFedDependent();
-    }
-    const TNullDirection direction = NearNullDirection(u, *SolverState.BlockLuMemory);
-    if (direction.Vector.empty() || !UnknownSizes(sizes)) return failedOrFedDependent();
-    for (size_t j = 0; j < m; ++j) step[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
-    RemoveNullDirection(direction, sizes, step);
-    for (size_t j = 0; j < m; ++j) {
-      if (!std::isfinite(step[j])) return failedOrFedDependent();
-    }
-    // The step, or a half, a quarter, ... of it, whichever first lowers
-    // the largest residual.
-    from = BlockUnknownValues();
-    bool lower = false;
-    Extended fraction = 1;
-    for (int cut = 0; cut < kRescueCuts && !lower; ++cut, fraction /= 2) {
-      SetBlockUnknownValues(from);
-      for (size_t j = 0; j < m; ++j) SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)] = step[j];
-      if (!UpdateVariables(fraction)) return failedOrFedDependent();
-      EvaluateBlockResiduals(true);
-      if (NewtonErrorSet()) {
-        CoreState.CalcErrorCode = 0;
-        CoreState.MessageHelpContext = 0;
-        continue;
-      }
-      lower = std::fabs(u.MaxResidual) < lastResidual;
-    }
-    if (!lower) return failedOrFedDependent();
-    const Extended residual = std::fabs(u.MaxResidual);
-    // Converged as the iteration itself takes it: within the tolerance, or
-    // the changes died out (the residual of a badly scaled equation has a
-    // rounding floor).
-    if (residual < options.RelativeResidualTolerance || (k > 0 && u.MaxChange < options.ChangeTolerance)) {
-      return judgedDependent();
-    }
-    lastResidual = residual;
-  }
-  return failedOrFedDependent();
 }
 
 }  // namespace

@@ -307,6 +307,73 @@ void MarkSolvedAlone(TEquationRecord* e, int32_t v, Extended residual) {
   InferUnitsFromEquation(v, *e);
 }
 
+namespace {
+
+// The unknown equation e is solved for, and its variable; null (with the
+// error, if any, set) when e is not solved alone.
+TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationRecord& e, bool randomise, int32_t& v) {
+  const TUnknownScan scan = ScanForUnknown(unit, e);
+  if (!scan.eligible) return nullptr;
+  v = scan.variable;
+  if (!scan.hasVariable) {
+    CoreState.CalcErrorCode = kMsgNoVariable;
+    return nullptr;
+  }
+  if (scan.counted > 1) {
+    // Uncertainty propagation counts every variable; an equation with one
+    // real unknown then marks it as a variable the user may move to the
+    // measured list, unless it is measured already.
+    if (!ModelState.UncertaintyMode || ModelState.UncertaintyTableMode || &unit != ModelState.MainProgramUnit)
+      return nullptr;
+    v = SingleUnknownOccurrence(unit, e);
+    if (v == 0) return nullptr;
+    TVariableRecord* candidate = unit.Variable(v);
+    if (candidate->MeasuredMark <= 0) {
+      candidate->MeasuredMark = -1;
+      return nullptr;
+    }
+  } else if (scan.counted == 0) {
+    CoreState.CalcErrorCode = kMsgResetsKnownVariable;
+    return nullptr;
+  }
+
+  TVariableRecord* const var = unit.Variable(v);
+  if (var == nullptr) return nullptr;
+  if (var->UnknownPosition < 0) {
+    SetMessageArg(1, var->Name);
+    CoreState.CalcErrorCode = kMsgPreviouslySet;
+    return nullptr;
+  }
+  // A guess tied to another variable only means something once that variable
+  // is solved with it; the block solver keeps them together.
+  if (var->GuessVariable > 0 && !randomise && var->IsString == 0) return nullptr;
+  return var;
+}
+
+// Whether a line solved alone at x1 is dependent on the lines it reads
+// from: the first probe's slope over a step of the unknown's own size,
+// against the equation's scale (or, without a right side, the pull of the
+// values it is given), and a line that barely moves measured once those
+// lines are solved to full precision. The cursor is put back on e after a
+// flat line's measure.
+bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
+                       Extended firstSlope) {
+  const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
+  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
+  var.Value = x1;
+  const Extended slope = firstSlope * (size > 0 ? size : 1);
+  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation))) return false;
+  const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
+  cursor = e;
+  if (!dependent) return false;
+  CoreState.MessageHelpContext = kHelpSingular;
+  CoreState.CalcErrorCode = kMsgSingular;
+  return true;
+}
+
+}  // namespace
+
 void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter, bool randomise,
                         const TSolveOptions& options) {
   solved = false;
@@ -317,40 +384,9 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   unit->LastEquation = e;
   if (CallsSharingRoutine(e) || e->TrySolveAlone == 0) return;
 
-  const TUnknownScan scan = ScanForUnknown(*unit, *e);
-  if (!scan.eligible) return;
-  int32_t v = scan.variable;
-  if (!scan.hasVariable) {
-    CoreState.CalcErrorCode = kMsgNoVariable;
-    return;
-  }
-  if (scan.counted > 1) {
-    // Uncertainty propagation counts every variable; an equation with one
-    // real unknown then marks it as a variable the user may move to the
-    // measured list, unless it is measured already.
-    if (!ModelState.UncertaintyMode || ModelState.UncertaintyTableMode || unit != ModelState.MainProgramUnit) return;
-    v = SingleUnknownOccurrence(*unit, *e);
-    if (v == 0) return;
-    TVariableRecord* candidate = unit->Variable(v);
-    if (candidate->MeasuredMark <= 0) {
-      candidate->MeasuredMark = -1;
-      return;
-    }
-  } else if (scan.counted == 0) {
-    CoreState.CalcErrorCode = kMsgResetsKnownVariable;
-    return;
-  }
-
-  TVariableRecord* const var = unit->Variable(v);
+  int32_t v = 0;
+  TVariableRecord* const var = UnknownToSolveFor(*unit, *e, randomise, v);
   if (var == nullptr) return;
-  if (var->UnknownPosition < 0) {
-    SetMessageArg(1, var->Name);
-    CoreState.CalcErrorCode = kMsgPreviouslySet;
-    return;
-  }
-  // A guess tied to another variable only means something once that variable
-  // is solved with it; the block solver keeps them together.
-  if (var->GuessVariable > 0 && !randomise && var->IsString == 0) return;
 
   CheckGuessLimits(v);
   Extended x0 = var->Guess;
@@ -471,28 +507,9 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     PollUserAbort();
   } while (!converged && i <= options.MaxIterations && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested);
 
-  // The first probe's slope over a step of the unknown's own size, against
-  // the equation's scale (or, without a right side, the pull of the values
-  // it is given): a line that barely moves is measured once the lines it
-  // reads from are solved to full precision.
-  const Extended size = std::max(std::fabs(x1), std::fabs(var->Guess));
-  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
-  const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
-  bool flat = false;
-  if (converged && !explicitRightSide && !UncertaintyPropagationRunning()) {
-    var->Value = x1;
-    const Extended slope = firstSlope * (size > 0 ? size : 1);
-    flat = slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation);
-  }
-  if (flat) {
-    if (LineDependentOnFedLines(e, v, var->Guess, 0, evaluation)) {
-      cursor = e;
-      CoreState.MessageHelpContext = kHelpSingular;
-      CoreState.CalcErrorCode = kMsgSingular;
-      return;
-    }
-    cursor = e;
-  }
+  if (converged && !explicitRightSide && !UncertaintyPropagationRunning() &&
+      FlatLineDependent(cursor, e, v, *var, x1, firstSlope))
+    return;
   if (converged) {
     var->Value = x1;
     var->UnknownPosition = kDeterminedVariable;

@@ -65,6 +65,21 @@ class UnitCheckTest : public testing::LanguageStoreTest {
     ModelState.CheckOnlyMode = true;
   }
 
+  // Each property case in the document settings it names, from a fresh
+  // engine: the problems reported are the case's.
+  template <typename Cases>
+  void ExpectPropertyProblems(const Cases& cases) {
+    for (const auto& c : cases) {
+      ResetDocumentForTest();
+      ModelState.DocumentSettings.UnitSystem = static_cast<uint8_t>(c.system);
+      ModelState.DocumentSettings.MolarBasis = static_cast<uint8_t>(c.molar);
+      ModelState.DocumentSettings.AbsoluteTemperature = static_cast<uint8_t>(c.absolute);
+      ModelState.DocumentSettings.PressureUnit = static_cast<uint8_t>(c.pressure);
+      ModelState.DocumentSettings.EnergyUnit = static_cast<uint8_t>(c.energy);
+      EXPECT_EQ(Problems(c.text), c.problems) << c.text;
+    }
+  }
+
   ScriptedPlatform platform;
   ScopedPlatform scoped{platform};
   InMemoryEquationsEditor editor;
@@ -237,7 +252,6 @@ struct PropertyCase {
 
 TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
   const std::string water = "T1 = 25 {[C]}\r\nP1 = 101.3 {[kPa]}\r\nh1 = 100 {[kJ/kg]}\r\n";
-  const std::string air = "T1 = 25 {[C]}\r\nP1 = 101.3 {[kPa]}\r\nR1 = 0.5\r\n";
   const PropertyCase cases[] = {
       {"T1 = 25 {[C]}\r\nP1 = 101.3 {[kPa]}\r\nh = 100 {[kJ/kg]}\r\nh = Enthalpy(Water, T=T1, P=P1)",
        0,
@@ -338,6 +352,14 @@ TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
        0,
        1,
        {"100: The units of mu [kg/m-s] and Viscosity [lb_m/ft-hr] differ by a factor of 2419."}},
+  };
+  ExpectPropertyProblems(cases);
+}
+
+// Property calls under the document's unit settings: its pressure unit,
+// English units, mass and molar basis, absolute temperatures.
+TEST_F(UnitCheckTest, PropertyCallsUnderTheDocumentsUnitSettings) {
+  const PropertyCase cases[] = {
       // Fugacity in the document's pressure unit.
       {"T1 = 25 {[C]}\r\nP1 = 0.1 {[MPa]}\r\nf = 1 {[MPa]}\r\nf = Fugacity(Water, T=T1, P=P1)", 0, 0, 0, 3, 1, {}},
       {"T1 = 25 {[C]}\r\nP1 = 0.1 {[MPa]}\r\nf = 1 {[kPa]}\r\nf = Fugacity(Water, T=T1, P=P1)",
@@ -379,6 +401,15 @@ TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
        {}},
       {"T1 = 298 {[K]}\r\nP1 = 101.3 {[kPa]}\r\nc = 1 {[J/kmol-K]}\r\nc = Cp(Water, T=T1, P=P1)", 0, 1, 1, 0, 0, {}},
       {"T1 = 80 {[F]}\r\nP1 = 14.7 {[psia]}\r\nc = 1 {[Btu/lbm-R]}\r\nc = Cp(Steam, T=T1, P=P1)", 1, 0, 0, 0, 1, {}},
+  };
+  ExpectPropertyProblems(cases);
+}
+
+// Moist-air property calls, and calls nested in another's argument.
+TEST_F(UnitCheckTest, MoistAirAndNestedPropertyCalls) {
+  const std::string water = "T1 = 25 {[C]}\r\nP1 = 101.3 {[kPa]}\r\nh1 = 100 {[kJ/kg]}\r\n";
+  const std::string air = "T1 = 25 {[C]}\r\nP1 = 101.3 {[kPa]}\r\nR1 = 0.5\r\n";
+  const PropertyCase cases[] = {
       // Moist air: pure-number inputs and results, the temperature inputs.
       {air + "w = 0.01\r\nw = HumRat(AirH2O, T=T1, R=R1, P=P1)", 0, 0, 0, 0, 1, {}},
       {air + "w = 0.01 {[m]}\r\nw = HumRat(AirH2O, T=T1, R=R1, P=P1)", 0, 0, 0, 0, 1, {}},
@@ -447,15 +478,7 @@ TEST_F(UnitCheckTest, PropertyCallInputsAndResults) {
        1,
        {"100: Temperature expects a pressure input with units of [KPA] but the units are [bar]."}},
   };
-  for (const auto& c : cases) {
-    ResetDocumentForTest();
-    ModelState.DocumentSettings.UnitSystem = static_cast<uint8_t>(c.system);
-    ModelState.DocumentSettings.MolarBasis = static_cast<uint8_t>(c.molar);
-    ModelState.DocumentSettings.AbsoluteTemperature = static_cast<uint8_t>(c.absolute);
-    ModelState.DocumentSettings.PressureUnit = static_cast<uint8_t>(c.pressure);
-    ModelState.DocumentSettings.EnergyUnit = static_cast<uint8_t>(c.energy);
-    EXPECT_EQ(Problems(c.text), c.problems) << c.text;
-  }
+  ExpectPropertyProblems(cases);
 }
 
 // The stack layout the check reads: the arguments in order, the substance
