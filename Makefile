@@ -38,7 +38,8 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench fuzz clean
+.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench \
+  fuzz clean
 
 # Installs with apt-get (through sudo unless root) only the packages that
 # are missing, so a prepared machine goes on at once.
@@ -50,7 +51,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	  $$SUDO apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
 # Configured every time (it takes a second), so a changed option reaches an
@@ -108,7 +110,9 @@ test-shuffled: build
 	echo "== shuffled with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed"; \
 	logs=$$(mktemp -d); \
 	for t in $$(ls -Sd test_*); do [ -f "$$t" ] && [ -x "$$t" ] && echo "$$t"; done | \
-	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
+	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' \
+	    --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; \
+	    else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
 	status=$$?; rm -rf "$$logs"; exit $$status
 
 # The tests again, built with clang, AddressSanitizer (with its leak check)
@@ -160,7 +164,8 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_SANITIZE=address,undefined -DVOQ_BUILD_FUZZ=ON \
 	  -DVOQ_BUILD_TESTS=OFF -DVOQ_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_equations fuzz_number_text fuzz_documents fuzz_rtf make_document_seeds
-	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents $(FUZZ_BUILD)/corpus/rtf \
+	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents \
+	  $(FUZZ_BUILD)/corpus/rtf \
 	  $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/logs
 	$(FUZZ_BUILD)/make_document_seeds $(FUZZ_BUILD)/seeds/documents $(CURDIR)
 	cd $(FUZZ_BUILD)/logs && ASAN_OPTIONS=allocator_may_return_null=1 ../fuzz_equations $(FUZZ_FLAGS) \
@@ -185,7 +190,9 @@ test-bench: build
 	  desk=$$(mktemp); \
 	  QT_QPA_PLATFORM=offscreen timeout 600 $(BUILD)/voq_desktop_bench --benchmark_min_time=0.001 > "$$desk" 2>&1; \
 	  dstatus=$$?; cat "$$desk" >> "$$out"; rm -f "$$desk"; \
-	  if [ $$dstatus -ne 0 ]; then tail -20 "$$out"; echo "voq_desktop_bench stopped with status $$dstatus"; status=1; fi; \
+	  if [ $$dstatus -ne 0 ]; then \
+	    tail -20 "$$out"; echo "voq_desktop_bench stopped with status $$dstatus"; status=1; \
+	  fi; \
 	fi; \
 	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \
