@@ -137,7 +137,15 @@ test-shuffled: build
 # end keep both.
 SANITIZE_CC ?= clang-14
 SANITIZE_CXX ?= clang++-14
+# A folder configured with another compiler is configured afresh: CMake
+# would otherwise drop every option given here along with the old cache and
+# build without the sanitizers.
 build-asan: deps
+	@cache=$(ASAN_BUILD)/CMakeCache.txt; want=$$(command -v $(SANITIZE_CXX)); \
+	if [ -f "$$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$$want" "$$cache"; then \
+	  echo "$(ASAN_BUILD) was configured with another compiler: configuring it afresh"; \
+	  rm -rf "$$cache" $(ASAN_BUILD)/CMakeFiles; \
+	fi
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 \
