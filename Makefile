@@ -21,7 +21,10 @@ JOBS ?= $(shell nproc)
 # check of the desktop program in a real X server (tools/gui_end_to_end.sh).
 # libemf2svg-dev and libwmf-dev: the metafile pictures of old documents
 # (enhanced and Windows metafiles), played as SVG on screen and paper.
-PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev ccache locales-all \
+# clang-14 and libclang-rt-14-dev: the compiler and sanitizer runtimes of
+# the sanitizer build (and of `make fuzz`).
+PACKAGES := cmake ninja-build g++ clang-14 libclang-rt-14-dev make libgtest-dev libgmock-dev libbenchmark-dev \
+  ccache locales-all \
   libsuitesparse-dev qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils lld \
   texlive-latex-base texlive-fonts-recommended xvfb openbox xdotool x11-apps x11-utils xclip \
   libjpeg62-turbo-dev qt6-svg-dev libqt6opengl6-dev libgl1-mesa-dri \
@@ -35,7 +38,8 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build build-clang deps configure bench fuzz clean
+.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench \
+  fuzz clean
 
 # Installs with apt-get (through sudo unless root) only the packages that
 # are missing, so a prepared machine goes on at once.
@@ -47,7 +51,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	  $$SUDO apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
 # Configured every time (it takes a second), so a changed option reaches an
@@ -73,14 +78,12 @@ run: configure
 	fi
 
 # Every check, in this order, stopping at the first failure; .ci/run runs
-# the same targets as timed phases, the clang and sanitizer builds beside
-# the tests.
+# the same targets as timed phases, the sanitizer build beside the tests.
 test: build
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-gui
 	@$(MAKE) --no-print-directory test-shuffled
 	@$(MAKE) --no-print-directory test-bench
-	@$(MAKE) --no-print-directory build-clang
 ifeq ($(SANITIZE),ON)
 	@$(MAKE) --no-print-directory test-asan
 endif
@@ -107,25 +110,46 @@ test-shuffled: build
 	echo "== shuffled with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed"; \
 	logs=$$(mktemp -d); \
 	for t in $$(ls -Sd test_*); do [ -f "$$t" ] && [ -x "$$t" ] && echo "$$t"; done | \
-	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
+	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' \
+	    --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; \
+	    else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
 	status=$$?; rm -rf "$$logs"; exit $$status
 
-# The tests again, built with AddressSanitizer (with its leak check) and
-# UndefinedBehaviorSanitizer: the engine lightly optimised (-O1), the test
-# code and the Qt front end not at all (-O0), line tables only (-g1: the
-# stacks still name file and line). Each test binary runs as one process
+# The tests again, built with clang, AddressSanitizer (with its leak check)
+# and UndefinedBehaviorSanitizer: the engine lightly optimised (-O1), the
+# test code and the Qt front end not at all (-O0), line tables only (-g1:
+# the stacks still name file and line). Each test binary runs as one process
 # (test_voq_solve and test_shell in shards), since every sanitizer process
 # pays its start and its leak check at exit; a leak is still reported when
 # the process ends.
+# clang rather than g++: the whole tree must compile with clang as well,
+# which the g++ builds cannot show (a constant initialisation g++ takes and
+# clang refuses would stop `make fuzz` unseen), and clang compiles the
+# instrumented code in half g++'s time (g++'s UBSan at -O1 doubles its
+# compile time). Warnings stop it as they stop the g++ build (-Wall -Wextra
+# come from CMakeLists.txt): clang finds some g++ lets pass, such as a
+# constant nothing reads or a type declared as a class and defined as a
+# struct.
 # The test code leaves out two of UBSan's checks, null and alignment: at
-# -O0 they guard every member access and cost more than a quarter of its
-# compile time, while a null dereference still stops the test with
-# AddressSanitizer's report and a misaligned read is no fault on this
-# processor. The engine and the front end keep both.
+# -O0 they guard every member access and cost compile time, while a null
+# dereference still stops the test with AddressSanitizer's report and a
+# misaligned read is no fault on this processor. The engine and the front
+# end keep both.
+SANITIZE_CC ?= clang-14
+SANITIZE_CXX ?= clang++-14
+# A folder configured with another compiler is configured afresh: CMake
+# would otherwise drop every option given here along with the old cache and
+# build without the sanitizers.
 build-asan: deps
+	@cache=$(ASAN_BUILD)/CMakeCache.txt; want=$$(command -v $(SANITIZE_CXX)); \
+	if [ -f "$$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$$want" "$$cache"; then \
+	  echo "$(ASAN_BUILD) was configured with another compiler: configuring it afresh"; \
+	  rm -rf "$$cache" $(ASAN_BUILD)/CMakeFiles; \
+	fi
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined \
-	  -DVOQ_TEST_NO_SANITIZE=null,alignment
+	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+	  -DVOQ_TEST_OPTIMIZATION=-O0 -DVOQ_FRONT_END_OPTIMIZATION=-O0 \
+	  -DVOQ_WERROR=$(WERROR) -DVOQ_SANITIZE=address,undefined -DVOQ_TEST_NO_SANITIZE=null,alignment
 	cmake --build $(ASAN_BUILD)
 
 test-asan: build-asan
@@ -140,17 +164,16 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3
 FUZZ_CXX ?= clang++-14
-FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) \
   -rss_limit_mb=2048 -artifact_prefix=$(abspath $(FUZZ_BUILD))/findings/
 
 fuzz: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_SANITIZE=address,undefined -DVOQ_BUILD_FUZZ=ON \
 	  -DVOQ_BUILD_TESTS=OFF -DVOQ_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_equations fuzz_number_text fuzz_documents fuzz_rtf make_document_seeds
-	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents $(FUZZ_BUILD)/corpus/rtf \
+	mkdir -p $(FUZZ_BUILD)/corpus/equations $(FUZZ_BUILD)/corpus/number_text $(FUZZ_BUILD)/corpus/documents \
+	  $(FUZZ_BUILD)/corpus/rtf \
 	  $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/logs
 	$(FUZZ_BUILD)/make_document_seeds $(FUZZ_BUILD)/seeds/documents $(CURDIR)
 	cd $(FUZZ_BUILD)/logs && ASAN_OPTIONS=allocator_may_return_null=1 ../fuzz_equations $(FUZZ_FLAGS) \
@@ -162,24 +185,6 @@ fuzz: deps
 	  -max_len=65536 -timeout=60 ../corpus/documents $(CURDIR)/fuzz/regressions/documents ../seeds/documents
 	cd $(FUZZ_BUILD)/logs && ../fuzz_rtf $(FUZZ_FLAGS) -max_len=16384 -timeout=20 \
 	  ../corpus/rtf $(CURDIR)/fuzz/regressions/rtf $(CURDIR)/fuzz/seeds/rtf
-
-# The fuzz harnesses' replay binaries (fuzz/ with replay_main.cpp) built
-# with the fuzzing compiler, in build-clang/: the harnesses and every engine
-# library they link must compile with clang too, which the g++ builds
-# cannot show (a constant initialisation g++ takes and clang refuses would
-# stop `make fuzz` unseen). Only the compile is checked, so the cheapest
-# build that runs it: no optimisation, no sanitizers, no debug information,
-# and only those four targets; the harnesses themselves run in the Release
-# and sanitizer builds' ctest. Warnings stop it as they stop the g++ builds
-# (-Wall -Wextra come from CMakeLists.txt): clang finds some g++ lets pass,
-# such as a constant nothing reads or a type declared as a class and
-# defined as a struct.
-CLANG_BUILD ?= build-clang
-build-clang: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="clang-14"
-	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVOQ_WERROR=ON
-	cmake --build $(CLANG_BUILD) --target fuzz_replay_equations fuzz_replay_documents fuzz_replay_number_text fuzz_replay_rtf
 
 # Every benchmark once, as briefly as the library allows: a benchmark that
 # crashes, hangs or reports an error (SkipWithError: a solve that failed, a
@@ -193,7 +198,9 @@ test-bench: build
 	  desk=$$(mktemp); \
 	  QT_QPA_PLATFORM=offscreen timeout 600 $(BUILD)/voq_desktop_bench --benchmark_min_time=0.001 > "$$desk" 2>&1; \
 	  dstatus=$$?; cat "$$desk" >> "$$out"; rm -f "$$desk"; \
-	  if [ $$dstatus -ne 0 ]; then tail -20 "$$out"; echo "voq_desktop_bench stopped with status $$dstatus"; status=1; fi; \
+	  if [ $$dstatus -ne 0 ]; then \
+	    tail -20 "$$out"; echo "voq_desktop_bench stopped with status $$dstatus"; status=1; \
+	  fi; \
 	fi; \
 	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \

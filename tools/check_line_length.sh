@@ -6,14 +6,20 @@
 # prose, which every viewer wraps. Exits 1 naming each line over the limit,
 # and 1 when a folder is missing or holds no file to check: a check that
 # read nothing has checked nothing.
-# Usage: check_line_length.sh LIMIT FOLDER...
+# A file named on its own (the top folder's CMakeLists.txt, Makefile, the CI
+# script) is checked whatever its name.
+# Usage: check_line_length.sh LIMIT FOLDER-OR-FILE...
 set -u -o pipefail
 limit=$1
 shift
 files=()
 for folder in "$@"; do
+  if [ -f "$folder" ]; then
+    files+=("$folder")
+    continue
+  fi
   if [ ! -d "$folder" ]; then
-    echo "line length: no folder $folder"
+    echo "line length: no folder or file $folder"
     exit 1
   fi
   while IFS= read -r -d '' f; do files+=("$f"); done < <(

@@ -45,6 +45,11 @@ expect wide accept
 put data case.txt "x = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8"
 put data a.cpp "int x = 1;"
 expect data accept
+# A file named on its own is checked whatever its name.
+put named Makefile "build:; cmake --build build"
+expect named/Makefile refuse
+put named_short Makefile "all: build"
+expect named_short/Makefile accept
 mkdir -p "$work/empty"
 expect empty refuse
 bash "$check" 20 "$work/none" > /dev/null 2>&1 && { echo "FAIL missing: accepted"; failures=$((failures + 1)); }

@@ -160,7 +160,9 @@ TEST(CriticalRegionTransportTest, GridAnswersAndIsContinuous) {
   for (TFluid& f : fluids) {
     SCOPED_TRACE(f.name);
     for (const int32_t property : {kMu, kK}) {
-      std::array<std::array<TTransportPoint, kPSteps>, kTSteps> grid{};
+      // Each point's members carry their own initialisers; clang 14 crashes on
+      // value-initialising (`grid{}`) an array this large of them.
+      std::array<std::array<TTransportPoint, kPSteps>, kTSteps> grid;
       for (int i = 0; i < kTSteps; ++i) {
         for (int j = 0; j < kPSteps; ++j) {
           const Extended T = f.tCrit * (0.95L + kTStep * i), P = f.pCrit * (1 + 0.1L * j);

@@ -128,7 +128,9 @@ TEST(HelmholtzTermsTest, NonAnalyticSecondDerivativesMatchCentralDifferences) {
                                                   {0.99L, 0.9L}, {1.01L, 1.1L}, {1.0L, 1.05L}, {1.02L, 0.97L}};
   for (size_t k = 0; k < terms.size(); ++k) {
     const NonAnalyticTerm& term = terms[k];
-    for (const auto& [tau, delta] : points) {
+    for (const auto& point : points) {
+      // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+      const Extended tau = point.first, delta = point.second;
       const std::string where = "term " + std::to_string(k) + " tau=" + std::to_string(static_cast<double>(tau)) +
                                 " delta=" + std::to_string(static_cast<double>(delta));
       const TNonAnalyticDerivatives<Extended> p = NonAnalyticTermDerivatives(term, tau, delta);
