@@ -148,24 +148,229 @@ bool ChooseDisplay(int argc, char** argv) {
   return true;
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv) {
-  if (!ChooseDisplay(argc, argv)) return 2;
+// Before the application exists: the platform it starts on, and what that
+// platform may say on stderr. False when the program cannot start.
+bool PrepareDisplay(int argc, char** argv) {
+  if (!ChooseDisplay(argc, argv)) return false;
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen") qInstallMessageHandler(QuietOffscreenMessages);
   // Without a display the offscreen platform still opens the X display it
   // finds in DISPLAY for OpenGL, and drawing the windows through it ends
   // the run with a crash; a run that shows nobody anything needs none.
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX"))
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-  TVoqApplication app(argc, argv);
+  return true;
+}
+
+// The command line's parameters, read after the application has taken out
+// the ones that are its own.
+std::vector<std::string> CommandLineParameters(int argc, char** argv) {
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+  return params;
+}
 
-  // 1. Nothing exists yet.
+// 1. Nothing exists yet.
+void StartWithNothing() {
   CoreState.DistributableMode = false;
   ShellState.DistributableFileIndex = 1;
   ShellState.WindowList.fill(nullptr);
+}
+
+// Reading the external routines and the user libraries, for the splash box
+// and for the menu command that reads them again.
+void InstallReadExternals(const std::string& programDir) {
+  ShellCommands().ReadExternals = [programDir] {
+    ReadExternals(programDir, std::string());
+    RegisterPropertyDllProc();
+    AfterUserLibrariesLoaded();
+  };
+}
+
+// A macro named on the command line with no display to show a box on:
+// nobody can answer a question, so none may wait for an answer. Boxes
+// tell stderr instead, questions take the answer a script wants, and a
+// fatal error's box becomes its text on stderr.
+void NobodyWaitsWithoutADisplay(QtPlatform& platform, const TStartMode& mode) {
+  const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
+  if (nobodyAnswers) platform.SetNobodyAnswers(true);
+  // Without a display nobody can close the fatal error's box either (a
+  // data-exchange client's command may raise it): its text goes to stderr
+  // and the program ends.
+  if (!NoDisplay()) return;
+  // Nor can anybody wait for a calculation that outlives its time limit
+  // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
+  // little after it, saying why.
+  SetCalculationWatchdog(
+      TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
+                               "\nvoq: the command did not stop in time and the program was ended\n",
+                           2, true});
+  FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
+    std::string said = caption + ": " + text;
+    for (char& c : said) {
+      if (c == '\r') c = '\n';
+    }
+    std::fprintf(stderr, "voq: %s\n", said.c_str());
+    std::fflush(stderr);
+  };
+}
+
+// 3 to 5. The single-copy check.
+void CheckSingleCopy(TVOQ_D& window, const std::string& programDir, const std::vector<std::string>& params) {
+  TCopyCheck check;
+  check.ProgramDir = programDir;
+  check.Params = params;
+  check.AskStartAnother = [&window](bool& noMoreWarn) {
+    // Without a display nobody can see the question, let alone answer it:
+    // the copy starts, as with "/MULT" (a named macro plays, "/HIDE"
+    // serves its clients), instead of waiting for ever on a box.
+    if (NoDisplay()) return true;
+    TWarnMultCopy dialog(&window);
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    noMoreWarn = dialog.NoMoreWarn();
+    return yes;
+  };
+  check.EndProcess = [] { std::_Exit(0); };
+  ShellState.InstanceTitle = InstanceTitleOf(CheckRunningCopies(check));
+  QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
+}
+
+// 7 to 9. The command line: a macro to play, or hidden for the clients.
+void TakeStartMode(TVOQ_D& window, const TStartMode& mode) {
+  CoreState.PlayingMacroFile = false;
+  CoreState.MacroPlayingFromWindow = false;
+  CoreState.DdeCommandActive = false;
+  CoreState.HiddenMode = false;
+  CoreState.PlayingMacroFile = mode.PlayingMacroFile;
+  CoreState.HiddenMode = mode.HiddenMode;
+  ShellState.StartupMacroFile = mode.MacroFile;
+  if (CoreState.PlayingMacroFile || CoreState.HiddenMode) {
+    window.showMinimized();
+  } else {
+    window.showMaximized();
+  }
+  if (ModelState.Preferences.SpeedBarHidden != 0 || CoreState.DistributableMode) window.Speedbar()->hide();
+}
+
+// 11 to 13. The splash box while the user libraries load.
+void ShowSplashWhileLibrariesLoad(TVOQ_D& window) {
+  TAboutBox splash(&window);
+  const bool interactive = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
+  if (interactive) splash.show();
+  const bool distributable = CoreState.DistributableMode;
+  CoreState.DistributableMode = false;
+  ShellCommands().ReadExternals();
+  // Auto Load of the Function Information dialog ticks the start-up
+  // library files in the selection dialog (the engine reset forgets it,
+  // so it is installed after the start).
+  SetLibraryManagerEditor(
+      [&window](std::vector<TLibraryListItem>& items) { return RunLibrarySelectDialog(items, &window); });
+  if (interactive) splash.WaitEvent();
+  splash.close();
+  CoreState.DistributableMode = distributable;
+}
+
+// 15 to 17. An empty document in the Equations window.
+void StartEmptyDocument(TVOQ_D& window) {
+  ResetDocument();
+  window.SetHelpFile();
+  Equations().SetText(std::string());
+  if (!CoreState.PlayingMacroFile) window.ShowAndFocus(kEquationsWindow);
+  MarkDocumentUnchanged();
+  window.setCaption(window.FileName);
+}
+
+// 18 to 20. The start document or the welcome document, and the start-up
+// compile.
+void ReadStartDocument(TVOQ_D& window, TFileMenu& fileMenu, const TStartMode& mode,
+                       const std::vector<std::string>& params) {
+  if (!CoreState.PlayingMacroFile && !mode.FirstParameter.empty() && !CoreState.HiddenMode &&
+      !CoreState.DistributableMode) {
+    ShellCommands().ReadaFile(mode.FirstParameter);
+  }
+  if (mode.FirstParameter.empty() && !CoreState.DistributableMode && !Platform().ShiftKeyDown() &&
+      !Platform().EscKeyDown() && std::filesystem::exists(CoreState.ProgramDirectory + "/HELLO.VOQ")) {
+    ShellCommands().ReadaFile(CoreState.ProgramDirectory + "/HELLO.VOQ");
+  }
+  // The distributable program's model, chosen by the command line.
+  if (CoreState.DistributableMode) StartDistributableProgram(window, fileMenu, params);
+  // 20. The start-up compile; its result is left for the first command.
+  if (!Platform().CtrlKeyDown()) {
+    CoreState.CalcErrorCode = 0;
+    EnsureCompiled(true);
+  }
+  if (CoreState.ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
+}
+
+// The data-exchange server: the first copy of the user's session serves
+// the session's name; a later copy of the session says why it serves none.
+void ServeClients(TDdeServer& dde) {
+  // Without a display nobody answers a box a client's command raises.
+  dde.NobodyAnswers = NoDisplay();
+  std::string ddeWhy;
+  // An end signal that comes between the socket's making and the handler
+  // that removes it waits for the handler (a script may signal as soon as
+  // the socket appears).
+  sigset_t endSignals;
+  sigset_t maskBefore;
+  sigemptyset(&endSignals);
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&endSignals, number);
+  pthread_sigmask(SIG_BLOCK, &endSignals, &maskBefore);
+  if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
+  RemoveSocketOnEndSignals(dde.Name());
+  pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+}
+
+// A fatal error (a routine that crashed, or never returned within the
+// time limit) ends the program at once: every client is answered first.
+// Returns the hooks that were in force, to put back once the server is
+// about to go.
+TFatalExitHooks AnswerClientsBeforeAFatalEnd(TDdeServer& dde) {
+  const TFatalExitHooks fatalHooks = FatalExitHooks();
+  FatalExitHooks().ShowMessage = [&dde, fatalHooks](const std::string& caption, const std::string& text) {
+    dde.AnswerAllBeforeTheEnd();
+    if (fatalHooks.ShowMessage) fatalHooks.ShowMessage(caption, text);
+  };
+  FatalExitHooks().EndProcess = [&dde, fatalHooks](int exitCode) {
+    dde.AnswerAllBeforeTheEnd();
+    RemoveSocketFilesNow();
+    if (fatalHooks.EndProcess) fatalHooks.EndProcess(exitCode);
+  };
+  return fatalHooks;
+}
+
+// A macro that stopped on an error ends the program with a failure, and
+// says why on stderr (the log has it too). True when it stopped.
+bool PlayCommandLineMacro() {
+  if (!CoreState.PlayingMacroFile) return false;
+  const TMacroRunResult run = RunMacro(ShellState.StartupMacroFile, true);
+  if (!run.Stopped) return false;
+  std::fprintf(stderr, "voq: the macro %s stopped: %s\n", ShellState.StartupMacroFile.c_str(), run.Message.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+// The event loop until the program ends, then the end: the fatal error's
+// hooks lose the server before it goes, and the exit status says whether
+// a command-line macro stopped.
+int RunUntilTheEnd(TVOQ_D& window, const TFatalExitHooks& fatalHooks, bool macroStopped) {
+  window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
+  NoteStartupDone();
+  int result = QApplication::exec();
+  FatalExitHooks() = fatalHooks;
+  KeepSocketOnEndSignals();
+  FormDestroy(window);
+  ReleaseCopyLocks();
+  if (macroStopped && result == 0) result = 1;
+  return result;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  if (!PrepareDisplay(argc, argv)) return 2;
+  TVoqApplication app(argc, argv);
+  const std::vector<std::string> params = CommandLineParameters(argc, argv);
+  StartWithNothing();
 
   // 2. The program initialisation, before the windows: the program's folder
   // first, since the engine's start reads the units, constants and
@@ -221,11 +426,7 @@ int RunProgram(int argc, char** argv) {
   tableWindows.FollowDocumentFiles(fileMenu);
   // What the Diagram window's buttons do.
   TDiagramButtonHosts diagramButtons(window, fileMenu);
-  ShellCommands().ReadExternals = [programDir] {
-    ReadExternals(programDir, std::string());
-    RegisterPropertyDllProc();
-    AfterUserLibrariesLoaded();
-  };
+  InstallReadExternals(programDir);
   window.FormCreate(programDir);
   InstallStandAloneCommand(window);
   // The commands that route to every window family's own, set above.
@@ -233,160 +434,19 @@ int RunProgram(int argc, char** argv) {
   InstallLatexReportDialog();
   fileMenu.FixFileNameList();
 
-  // A macro named on the command line with no display to show a box on:
-  // nobody can answer a question, so none may wait for an answer. Boxes
-  // tell stderr instead, questions take the answer a script wants, and a
-  // fatal error's box becomes its text on stderr.
   const TStartMode mode = ParseStartMode(params);
-  const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
-  if (nobodyAnswers) platform.SetNobodyAnswers(true);
-  // Without a display nobody can close the fatal error's box either (a
-  // data-exchange client's command may raise it): its text goes to stderr
-  // and the program ends.
-  if (NoDisplay()) {
-    // Nor can anybody wait for a calculation that outlives its time limit
-    // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
-    // little after it, saying why.
-    SetCalculationWatchdog(
-        TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
-                                 "\nvoq: the command did not stop in time and the program was ended\n",
-                             2, true});
-    FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
-      std::string said = caption + ": " + text;
-      for (char& c : said) {
-        if (c == '\r') c = '\n';
-      }
-      std::fprintf(stderr, "voq: %s\n", said.c_str());
-      std::fflush(stderr);
-    };
-  }
-
-  // 3 to 5. The single-copy check.
-  TCopyCheck check;
-  check.ProgramDir = programDir;
-  check.Params = params;
-  check.AskStartAnother = [&window](bool& noMoreWarn) {
-    // Without a display nobody can see the question, let alone answer it:
-    // the copy starts, as with "/MULT" (a named macro plays, "/HIDE"
-    // serves its clients), instead of waiting for ever on a box.
-    if (NoDisplay()) return true;
-    TWarnMultCopy dialog(&window);
-    const bool yes = dialog.exec() == QDialog::Accepted;
-    noMoreWarn = dialog.NoMoreWarn();
-    return yes;
-  };
-  check.EndProcess = [] { std::_Exit(0); };
-  ShellState.InstanceTitle = InstanceTitleOf(CheckRunningCopies(check));
-  QApplication::setApplicationName(QString::fromStdString(ShellState.InstanceTitle));
-
-  // 7 to 9. The command line.
-  CoreState.PlayingMacroFile = false;
-  CoreState.MacroPlayingFromWindow = false;
-  CoreState.DdeCommandActive = false;
-  CoreState.HiddenMode = false;
-  CoreState.PlayingMacroFile = mode.PlayingMacroFile;
-  CoreState.HiddenMode = mode.HiddenMode;
-  ShellState.StartupMacroFile = mode.MacroFile;
-  if (CoreState.PlayingMacroFile || CoreState.HiddenMode) {
-    window.showMinimized();
-  } else {
-    window.showMaximized();
-  }
-  if (ModelState.Preferences.SpeedBarHidden != 0 || CoreState.DistributableMode) window.Speedbar()->hide();
-
+  NobodyWaitsWithoutADisplay(platform, mode);
+  CheckSingleCopy(window, programDir, params);
+  TakeStartMode(window, mode);
   InstallStartupGrab(window);
-  // 11 to 13. The splash box while the user libraries load.
-  {
-    TAboutBox splash(&window);
-    const bool interactive = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
-    if (interactive) splash.show();
-    const bool distributable = CoreState.DistributableMode;
-    CoreState.DistributableMode = false;
-    ShellCommands().ReadExternals();
-    // Auto Load of the Function Information dialog ticks the start-up
-    // library files in the selection dialog (the engine reset forgets it,
-    // so it is installed after the start).
-    SetLibraryManagerEditor(
-        [&window](std::vector<TLibraryListItem>& items) { return RunLibrarySelectDialog(items, &window); });
-    if (interactive) splash.WaitEvent();
-    splash.close();
-    CoreState.DistributableMode = distributable;
-  }
-
-  // 15 to 17. An empty document in the Equations window.
-  ResetDocument();
-  window.SetHelpFile();
-  Equations().SetText(std::string());
-  if (!CoreState.PlayingMacroFile) window.ShowAndFocus(kEquationsWindow);
-  MarkDocumentUnchanged();
-  window.setCaption(window.FileName);
-
-  // 18 and 19. The start document or the welcome document.
-  if (!CoreState.PlayingMacroFile && !mode.FirstParameter.empty() && !CoreState.HiddenMode &&
-      !CoreState.DistributableMode) {
-    ShellCommands().ReadaFile(mode.FirstParameter);
-  }
-  if (mode.FirstParameter.empty() && !CoreState.DistributableMode && !Platform().ShiftKeyDown() &&
-      !Platform().EscKeyDown() && std::filesystem::exists(CoreState.ProgramDirectory + "/HELLO.VOQ")) {
-    ShellCommands().ReadaFile(CoreState.ProgramDirectory + "/HELLO.VOQ");
-  }
-  // The distributable program's model, chosen by the command line.
-  if (CoreState.DistributableMode) StartDistributableProgram(window, fileMenu, params);
-  // 20. The start-up compile; its result is left for the first command.
-  if (!Platform().CtrlKeyDown()) {
-    CoreState.CalcErrorCode = 0;
-    EnsureCompiled(true);
-  }
-  if (CoreState.ActiveChildWindow == kEquationsWindow) window.EquationForm()->Editor()->setFocus();
-  // The data-exchange server: the first copy of the user's session serves
-  // the session's name; a later copy of the session says why it serves none.
+  ShowSplashWhileLibrariesLoad(window);
+  StartEmptyDocument(window);
+  ReadStartDocument(window, fileMenu, mode, params);
   TDdeServer dde(window);
-  // Without a display nobody answers a box a client's command raises.
-  dde.NobodyAnswers = NoDisplay();
-  std::string ddeWhy;
-  // An end signal that comes between the socket's making and the handler
-  // that removes it waits for the handler (a script may signal as soon as
-  // the socket appears).
-  sigset_t endSignals;
-  sigset_t maskBefore;
-  sigemptyset(&endSignals);
-  for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&endSignals, number);
-  pthread_sigmask(SIG_BLOCK, &endSignals, &maskBefore);
-  if (!dde.Listen(&ddeWhy)) std::fprintf(stderr, "voq: no data exchange: %s\n", ddeWhy.c_str());
-  RemoveSocketOnEndSignals(dde.Name());
-  pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
-  // A fatal error (a routine that crashed, or never returned within the
-  // time limit) ends the program at once: every client is answered first.
-  const TFatalExitHooks fatalHooks = FatalExitHooks();
-  FatalExitHooks().ShowMessage = [&dde, fatalHooks](const std::string& caption, const std::string& text) {
-    dde.AnswerAllBeforeTheEnd();
-    if (fatalHooks.ShowMessage) fatalHooks.ShowMessage(caption, text);
-  };
-  FatalExitHooks().EndProcess = [&dde, fatalHooks](int exitCode) {
-    dde.AnswerAllBeforeTheEnd();
-    RemoveSocketFilesNow();
-    if (fatalHooks.EndProcess) fatalHooks.EndProcess(exitCode);
-  };
-  // A macro that stopped on an error ends the program with a failure, and
-  // says why on stderr (the log has it too).
-  bool macroStopped = false;
-  if (CoreState.PlayingMacroFile) {
-    const TMacroRunResult run = RunMacro(ShellState.StartupMacroFile, true);
-    if (run.Stopped) {
-      macroStopped = true;
-      std::fprintf(stderr, "voq: the macro %s stopped: %s\n", ShellState.StartupMacroFile.c_str(), run.Message.c_str());
-      std::fflush(stderr);
-    }
-  }
-  window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
-  NoteStartupDone();
-  int result = QApplication::exec();
-  FatalExitHooks() = fatalHooks;
-  KeepSocketOnEndSignals();
-  FormDestroy(window);
-  ReleaseCopyLocks();
-  if (macroStopped && result == 0) result = 1;
-  return result;
+  ServeClients(dde);
+  const TFatalExitHooks fatalHooks = AnswerClientsBeforeAFatalEnd(dde);
+  const bool macroStopped = PlayCommandLineMacro();
+  return RunUntilTheEnd(window, fatalHooks, macroStopped);
 }
 
 }  // namespace voq

@@ -214,30 +214,96 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
 }
 
 // A macro named on the command line with no display never waits for an
-// answer nobody can give: a question takes the answer a script wants (the
-// macro starts beside another copy, NEW after OPEN of a text file does not
-// save it), an alert or a fatal error ends the macro with its text on
-// stderr, and a macro that stopped on an error ends the program with a
-// failure. STOPCRIT TIME ends a routine that loops for ever, and an
-// external one that never returns (a little after the limit, as a crash
-// ends the program: the document saved, the routine named); a missing
-// include fails the run; so do an optimisation the Min/Max dialog would not
-// accept or that finds no minimum, a solution saved without a solve and a
-// check that finds the problem overspecified.
-TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
-  struct TCase {
-    const char* What;
-    std::vector<std::pair<const char*, const char*>> Files;  // relative to the program's folder
-    const char* Macro;
-    bool AnotherCopyRuns;
-    int Status;
-    std::string Said;          // on stderr
-    const char* Written;       // a file the macro leaves, or ""
-    const char* NotWritten;    // a file it must not leave, or ""
-  };
+// answer nobody can give: a question takes the answer a script wants, an
+// alert or a fatal error ends the macro with its text on stderr, and a
+// macro that stopped on an error ends the program with a failure.
+struct TUnansweredCase {
+  const char* What;
+  std::vector<std::pair<const char*, const char*>> Files;  // relative to the program's folder
+  const char* Macro;
+  bool AnotherCopyRuns;
+  int Status;
+  std::string Said;          // on stderr
+  const char* Written;       // a file the macro leaves, or ""
+  const char* NotWritten;    // a file it must not leave, or ""
+};
+
+// Plays the case's macro "run.vmf" in a fresh copy of the program with no
+// display, the routines CRASH.DLF and SPIN.DLF beside it, and checks the
+// status, stderr and the files left; the document itself is never written.
+void PlayWithoutADisplay(const TUnansweredCase& c) {
+  SCOPED_TRACE(c.What);
+  // With a printer installed the job would go to it, needing no name.
+  if (std::string(c.Macro).rfind("PRINT", 0) == 0 && !QPrinterInfo::availablePrinters().isEmpty()) return;
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
-  const std::string crash = "$INCLUDE CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n";
-  const TCase cases[] = {
+  const std::string dir = MakeProgramCopy("voq_start_unanswered");
+  for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
+  fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
+  fs::copy_file(faulty, fs::path(dir) / "SPIN.DLF");
+  WriteText(fs::path(dir) / "run.vmf", c.Macro);
+  const std::string document = ReadText(fs::path(dir) / "eq.txt");
+  // Another copy holds the first copy's lock, as a running program does.
+  int lock = -1;
+  if (c.AnotherCopyRuns) {
+    lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+  }
+  const TProgramRun run = RunCopy(dir, {"run.vmf"});
+  if (lock >= 0) ::close(lock);
+  EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+  EXPECT_EQ(run.Status, c.Status) << run.Errors;
+  EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << run.Errors;
+  if (*c.Written != '\0') {
+    EXPECT_TRUE(fs::exists(fs::path(dir) / c.Written)) << c.Written;
+  }
+  if (*c.NotWritten != '\0') {
+    EXPECT_FALSE(fs::exists(fs::path(dir) / c.NotWritten)) << c.NotWritten;
+  }
+  EXPECT_EQ(ReadText(fs::path(dir) / "eq.txt"), document) << "the text file was written over";
+  fs::remove_all(dir);
+}
+
+// A question nobody can answer takes the answer a script wants: the macro
+// starts beside another copy, and NEW after OPEN of a text file or after
+// MERGE does not save it.
+TEST(ProgramStartTest, AMacroWithoutADisplayTakesTheAnswerAScriptWants) {
+  const TUnansweredCase cases[] = {
+      {"NEW after a changed text file",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSTOPCRIT IT=77\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
+       0,
+       "has changed.  Save? [No]",
+       "out.txt",
+       ""},
+      {"another copy runs in the folder",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       true,
+       0,
+       "",
+       "out.txt",
+       "VOQ.NWM"},
+      // Merged equations are a change: NEW asks before they are lost.
+      {"NEW after MERGE",
+       {{"eq.txt", "x = 3\r\n"}, {"part.txt", "z = 5\r\n"}},
+       "OPEN eq.txt\r\nMERGE part.txt\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
+       0,
+       "has changed.  Save? [No]",
+       "out.txt",
+       ""},
+  };
+  for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
+}
+
+// A command that failed ends the macro with its text on stderr, and the
+// program with a failure: a solution that cannot be written or was never
+// solved, a printout nobody can name, a missing include, a check that
+// finds the problem overspecified, an underspecified unit.
+TEST(ProgramStartTest, AMacroWithoutADisplayStopsOnACommandThatFailed) {
+  const TUnansweredCase cases[] = {
       {"a solution file that cannot be written",
        {{"eq.txt", "x = 3\r\n"}},
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL missing/out.txt\r\nSAVESOL after.txt\r\n",
@@ -257,49 +323,6 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "name, and nobody is there to give one. Save the document first.\n",
        "",
        "after.txt"},
-      {"NEW after a changed text file",
-       {{"eq.txt", "x = 3\r\n"}},
-       "OPEN eq.txt\r\nSTOPCRIT IT=77\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       0,
-       "has changed.  Save? [No]",
-       "out.txt",
-       ""},
-      {"another copy runs in the folder",
-       {{"eq.txt", "x = 3\r\n"}},
-       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       true,
-       0,
-       "",
-       "out.txt",
-       "VOQ.NWM"},
-      {"an external routine that crashes",
-       {{"eq.txt", crash.c_str()}},
-       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       4,
-       "voq: Unexpected fatal error #4: The external routine CRASH",
-       "VOQERROR.VOQ",
-       "out.txt"},
-      {"STOPCRIT TIME and an external routine that never returns",
-       {{"eq.txt", "$INCLUDE SPIN.DLF\r\nx = 3\r\ny = SPIN(x)\r\n"}},
-       "STOPCRIT TIME=1\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       4,
-       "SPIN.DLF did not return within the calculation's time limit.\nError while processing the following "
-       "equation:\ny=SPIN(x)\n\nYour file has been saved in VOQERROR.VOQ",
-       "VOQERROR.VOQ",
-       "out.txt"},
-      {"STOPCRIT TIME and a routine that never returns",
-       {{"eq.txt",
-         "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
-         "  Forever := x\r\nEND\r\ny = Forever(1)\r\n"}},
-       "OPEN eq.txt\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       1,
-       "voq: the macro run.vmf stopped: " + GetMessageText(kMsgTimeLimit),
-       "",
-       "out.txt"},
       // Nobody can browse for a missing include: solving what was read
       // before it would save a solution of part of the equations.
       {"an included file that is missing",
@@ -310,6 +333,43 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "voq: the macro run.vmf stopped: File nolib.lib referenced in a $Include statement was not found.",
        "",
        "after.txt"},
+      // Without a solve the variables hold their guesses: no solution.
+      {"SAVESOL without a solve",
+       {{"eq.txt", "x = 3\r\ny = x + 1\r\n"}},
+       "OPEN eq.txt\r\nSAVESOL out.txt\r\n",
+       false,
+       1,
+       "voq: the macro run.vmf stopped: Error encountered while attempting to print the Solution.  Perhaps the "
+       "Solution does not exist.\n",
+       "",
+       "out.txt"},
+      {"CHECK of an overspecified problem",
+       {{"eq.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n"}},
+       "OPEN eq.txt\r\nCHECK\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
+       1,
+       "The problem is overspecified and cannot be solved.",
+       "",
+       "out.txt"},
+      // The solve's report of an underspecified unit is a question (show
+      // the Debug window?): what it stated is the reason, never "".
+      {"an underspecified SUBPROGRAM",
+       {{"eq.txt", "SUBPROGRAM S(a:b)\r\nb=2*c\r\nEND\r\nCALL S(1:y)\r\n"}},
+       "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
+       1,
+       "voq: the macro run.vmf stopped: There is one equation and 2 variables.  Module S is underspecified and "
+       "cannot be solved.\n",
+       "",
+       "out.txt"},
+  };
+  for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
+}
+
+// An optimisation the Min/Max dialog would not accept, or that finds no
+// minimum, stops the macro and fails the run.
+TEST(ProgramStartTest, AMacroWithoutADisplayStopsOnAMinimizeItCannotDo) {
+  const TUnansweredCase cases[] = {
       // MINIMIZE refuses what the Min/Max dialog would not offer, and says
       // where the objective has no minimum; nothing is saved after it.
       {"MINIMIZE of a variable the equations fix",
@@ -338,76 +398,46 @@ TEST(ProgramStartTest, AMacroWithoutADisplayNeverWaitsAndFailsLoudly) {
        "or jumps",
        "",
        "out.txt"},
-      // Without a solve the variables hold their guesses: no solution.
-      {"SAVESOL without a solve",
-       {{"eq.txt", "x = 3\r\ny = x + 1\r\n"}},
-       "OPEN eq.txt\r\nSAVESOL out.txt\r\n",
-       false,
-       1,
-       "voq: the macro run.vmf stopped: Error encountered while attempting to print the Solution.  Perhaps the "
-       "Solution does not exist.\n",
-       "",
-       "out.txt"},
-      {"CHECK of an overspecified problem",
-       {{"eq.txt", "x + y = 3\r\nx - y = 1\r\nx*y = 2\r\n"}},
-       "OPEN eq.txt\r\nCHECK\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       1,
-       "The problem is overspecified and cannot be solved.",
-       "",
-       "out.txt"},
-      // Merged equations are a change: NEW asks before they are lost.
-      {"NEW after MERGE",
-       {{"eq.txt", "x = 3\r\n"}, {"part.txt", "z = 5\r\n"}},
-       "OPEN eq.txt\r\nMERGE part.txt\r\nNEW\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
-       false,
-       0,
-       "has changed.  Save? [No]",
-       "out.txt",
-       ""},
-      // The solve's report of an underspecified unit is a question (show
-      // the Debug window?): what it stated is the reason, never "".
-      {"an underspecified SUBPROGRAM",
-       {{"eq.txt", "SUBPROGRAM S(a:b)\r\nb=2*c\r\nEND\r\nCALL S(1:y)\r\n"}},
+  };
+  for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
+}
+
+// An external routine that crashes ends the program (the document saved,
+// the routine named); STOPCRIT TIME ends a routine that loops for ever,
+// and an external one that never returns a little after the limit, as a
+// crash ends the program.
+TEST(ProgramStartTest, AMacroWithoutADisplayEndsARoutineThatCrashesOrNeverReturns) {
+  const std::string crash = "$INCLUDE CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n";
+  const TUnansweredCase cases[] = {
+      {"an external routine that crashes",
+       {{"eq.txt", crash.c_str()}},
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
        false,
+       4,
+       "voq: Unexpected fatal error #4: The external routine CRASH",
+       "VOQERROR.VOQ",
+       "out.txt"},
+      {"STOPCRIT TIME and an external routine that never returns",
+       {{"eq.txt", "$INCLUDE SPIN.DLF\r\nx = 3\r\ny = SPIN(x)\r\n"}},
+       "STOPCRIT TIME=1\r\nOPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
+       4,
+       "SPIN.DLF did not return within the calculation's time limit.\nError while processing the following "
+       "equation:\ny=SPIN(x)\n\nYour file has been saved in VOQERROR.VOQ",
+       "VOQERROR.VOQ",
+       "out.txt"},
+      {"STOPCRIT TIME and a routine that never returns",
+       {{"eq.txt",
+         "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+         "  Forever := x\r\nEND\r\ny = Forever(1)\r\n"}},
+       "OPEN eq.txt\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL out.txt\r\n",
+       false,
        1,
-       "voq: the macro run.vmf stopped: There is one equation and 2 variables.  Module S is underspecified and "
-       "cannot be solved.\n",
+       "voq: the macro run.vmf stopped: " + GetMessageText(kMsgTimeLimit),
        "",
        "out.txt"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.What);
-    // With a printer installed the job would go to it, needing no name.
-    if (std::string(c.Macro).rfind("PRINT", 0) == 0 && !QPrinterInfo::availablePrinters().isEmpty()) continue;
-    const std::string dir = MakeProgramCopy("voq_start_unanswered");
-    for (const auto& [name, text] : c.Files) WriteText(fs::path(dir) / name, text);
-    fs::copy_file(faulty, fs::path(dir) / "CRASH.DLF");
-    fs::copy_file(faulty, fs::path(dir) / "SPIN.DLF");
-    WriteText(fs::path(dir) / "run.vmf", c.Macro);
-    const std::string document = ReadText(fs::path(dir) / "eq.txt");
-    // Another copy holds the first copy's lock, as a running program does.
-    int lock = -1;
-    if (c.AnotherCopyRuns) {
-      lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
-      ASSERT_GE(lock, 0);
-      ASSERT_EQ(::flock(lock, LOCK_SH), 0);
-    }
-    const TProgramRun run = RunCopy(dir, {"run.vmf"});
-    if (lock >= 0) ::close(lock);
-    EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
-    EXPECT_EQ(run.Status, c.Status) << run.Errors;
-    EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << run.Errors;
-    if (*c.Written != '\0') {
-      EXPECT_TRUE(fs::exists(fs::path(dir) / c.Written)) << c.Written;
-    }
-    if (*c.NotWritten != '\0') {
-      EXPECT_FALSE(fs::exists(fs::path(dir) / c.NotWritten)) << c.NotWritten;
-    }
-    EXPECT_EQ(ReadText(fs::path(dir) / "eq.txt"), document) << "the text file was written over";
-    fs::remove_all(dir);
-  }
+  for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
 }
 
 // On a machine with no display server the program started with a macro
