@@ -43,7 +43,7 @@ using testing::kKind;
 enum TFamily { kBox, kTwoPhase, kNearCritical, kSupercritical, kLowEnd, kFamilies };
 const char* const kFamilyName[] = {"(T,P) box", "two-phase", "near Tc", "supercritical", "low end"};
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
 constexpr int kStatesPerFluid = 3;
 #else
 constexpr int kStatesPerFluid = 16;

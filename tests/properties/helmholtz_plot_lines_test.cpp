@@ -241,7 +241,7 @@ TEST_F(HelmholtzPlotLinesTest, QualityLinesSkipThePointsAboveTc) {
 // xenon's loses its phase equilibrium from 0.988 TCrit).
 // Under the sanitizers every third row of the catalogue: the Release
 // build covers every fluid.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
 constexpr size_t kDomeRowStride = 3;
 #else
 constexpr size_t kDomeRowStride = 1;

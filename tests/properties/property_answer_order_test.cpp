@@ -231,7 +231,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
   return qs;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
 constexpr int32_t kStatesPerFamily = 4;
 #else
 constexpr int32_t kStatesPerFamily = 10;

@@ -32,7 +32,7 @@ namespace {
 
 using namespace voq::testing;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
 constexpr int32_t kStatesPerFluid = 4;
 #else
 constexpr int32_t kStatesPerFluid = 40;

@@ -237,7 +237,7 @@ TEST(SteamPairCheck, SaturatedStatesComeBackFromEveryPair) {
   const TCase cases[] = {{565.197298L, 1}, {598.009324L, 1}, {617.062161L, 1}, {625, 1},   {273.885831L, 1},
                          {309.606118L, 1}, {328.594L, 0.784L}, {504.436115L, 0.0796122L}, {444.150016L, 0},
                          {582.885531L, 0}};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
   constexpr size_t kStride = 3;  // a sample under the sanitizers
 #else
   constexpr size_t kStride = 1;
@@ -344,7 +344,7 @@ TEST(SteamPairCheck, PressureVolumeGivesTheStateItself) {
     const Extended T = 280 + 90 * unit(random);
     cases.push_back({T, 1000 * WaterSatPressure(T) * (1.2L + 1000 * unit(random) * unit(random)), 0});
   }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VOQ_ADDRESS_SANITIZER)
   constexpr size_t kStride = 4;  // a sample under the sanitizers
 #else
   constexpr size_t kStride = 1;

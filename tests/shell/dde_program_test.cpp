@@ -581,7 +581,7 @@ TEST(DdeProgramTest, AClientThatNeverReadsItsRepliesIsHeldBackAndDropped) {
   // sanitizers' quarantine keeps freed memory resident for a while, so the
   // figure means something only in an ordinary build; the held-back count
   // above holds in both.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VOQ_ADDRESS_SANITIZER)
   EXPECT_LT(residentKb() - before, 8 * 1024) << sent << " bytes sent";
 #else
   (void)before;
