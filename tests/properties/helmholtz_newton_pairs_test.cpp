@@ -151,9 +151,14 @@ TEST_P(NewtonEnergyEntropyGridTest, AgreesWithTheVolumeSearch) {
   const Extended eSpan = energy(hot) - energy(cold);
   const Extended sSpan = hot.s - cold.s;
   constexpr int kSteps = 16;
+#if defined(VOQ_ADDRESS_SANITIZER)
+  constexpr int kStride = 2;  // every other row and column under the sanitizers
+#else
+  constexpr int kStride = 1;
+#endif
   int32_t solved = 0, failed = 0;
-  for (int i = 0; i <= kSteps; ++i) {
-    for (int j = 0; j <= kSteps; ++j) {
+  for (int i = 0; i <= kSteps; i += kStride) {
+    for (int j = 0; j <= kSteps; j += kStride) {
       const Extended e = energy(cold) - 0.1L * eSpan + 1.2L * eSpan * i / kSteps;
       const Extended s = cold.s - 0.1L * sSpan + 1.2L * sSpan * j / kSteps;
       const TEnergyEntropyOutcome search = SolveEnergyEntropy(*o, c.energyKind, e, s, false);
@@ -179,7 +184,7 @@ TEST_P(NewtonEnergyEntropyGridTest, AgreesWithTheVolumeSearch) {
   }
   // The grid holds liquids, two-phase states, vapours and states that are
   // none of these.
-  EXPECT_GT(solved, 50);
+  EXPECT_GT(solved * kStride * kStride, 50);
   EXPECT_GT(failed, 0);
 }
 

@@ -108,13 +108,18 @@ double Tolerance(int32_t kind, Extended value) {
 // 0.999 Tc and 1.46 to 1.73 Pc), R508B's (h, s) 15 % at 0.998 Tc, R410A's
 // (P, h) 1.4 % at 0.999 Tc, methane's 3.5 %.
 TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
+#if defined(VOQ_ADDRESS_SANITIZER)
+  constexpr int kStride = 3;  // every third temperature under the sanitizers
+#else
+  constexpr int kStride = 1;
+#endif
   int answered = 0;
   int refused = 0;
   for (int32_t fluid = 1; fluid <= kMartinHouBuiltinCount; ++fluid) {
     UseFluid(fluid);
     const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
     const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; i += kStride) {
       const double tr = 0.95 + (0.999 - 0.95) * i / 19;
       for (int j = 0; j < 10; ++j) {
         const double pr = 1.01 + (2.0 - 1.01) * j / 9;

@@ -93,9 +93,15 @@ TEST(SteamPairCheck, NearSaturationAndTcEveryAnswerHasItsValues) {
     const TSteamState s = Solve(kT, 640 + 20 * unit(random), kP, 20000 + 6000 * unit(random));
     if (CoreState.CalcErrorCode == 0) origins.push_back(s);
   }
+#if defined(VOQ_ADDRESS_SANITIZER)
+  constexpr size_t kStride = 3;  // every third state under the sanitizers
+#else
+  constexpr size_t kStride = 1;
+#endif
   int answered = 0;
   int refused = 0;
-  for (const TSteamState& o : origins) {
+  for (size_t n = 0; n < origins.size(); n += kStride) {
+    const TSteamState& o = origins[n];
     for (const auto& pair : kPairs) {
       TSteamState origin = o;
       const TSteamState got = Solve(pair[0], origin.ByKind(pair[0]), pair[1], origin.ByKind(pair[1]));

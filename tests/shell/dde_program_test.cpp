@@ -241,9 +241,16 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 TEST(DdeProgramTest, EveryLineOfSeveralClientsAtOnceIsAnswered) {
   testing::EnsureApplication();
   TServedProgram program(0, [](const std::string& dir) {
-    WriteText(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, 4e-5)\r\n");
-    // Long enough a solve for the lines of the others to come while it runs.
-    WriteText(dir + "/b.txt", "y = INTEGRAL(t^2, t, 0, 1, 1e-5)\r\n");
+    // Long enough a solve for the lines of the others to come while it runs;
+    // under the sanitizers, whose solves run many times slower, a step four
+    // times as long is still that.
+#if defined(VOQ_ADDRESS_SANITIZER)
+    const std::string aStep = "1.6e-4", bStep = "4e-5";
+#else
+    const std::string aStep = "4e-5", bStep = "1e-5";
+#endif
+    WriteText(dir + "/a.txt", "y = INTEGRAL(t^2, t, 0, 1, " + aStep + ")\r\n");
+    WriteText(dir + "/b.txt", "y = INTEGRAL(t^2, t, 0, 1, " + bStep + ")\r\n");
     std::string macro = "OPEN " + dir + "/a.txt\r\n";
     for (int i = 0; i < 4; ++i) macro += "SOLVE\r\n";
     WriteText(dir + "/m.vmf", macro);
