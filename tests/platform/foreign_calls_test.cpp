@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,9 +71,13 @@ int Recurse(int depth) {
 void Overflow() { std::printf("%d\n", Recurse(0)); }
 // Runs of writes longer than a guard zone, past the end of a room and
 // before its start: they meet the pages without access inside the call.
+// Byte by byte, as a routine's own loop writes: a checking build's memset
+// looks at the whole run first, memory beyond the pages included, and may
+// stop with its own report before any byte is written.
 void FloodPastTheZone() {
   TForeignBuffer room(256);
-  std::memset(room.Data(), 'x', 256 + TForeignBuffer::kGuardSize + 2 * 65536);
+  for (size_t i = 0; i < 256 + TForeignBuffer::kGuardSize + 2 * 65536; ++i)
+    static_cast<volatile char*>(room.Data())[i] = 'x';
 }
 void FloodBeforeTheZone() {
   TForeignBuffer room(256);
