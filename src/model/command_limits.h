@@ -15,9 +15,7 @@ class TCommandLimitsScope {
  public:
   // A limit left at 0 keeps the one of the command this one runs within.
   explicit TCommandLimitsScope(const TCommandLimits& limits) : saved_(ModelState.CommandLimits) {
-    TCommandLimits& current = ModelState.CommandLimits;
-    if (limits.RelativeResidualTolerance > 0) current.RelativeResidualTolerance = limits.RelativeResidualTolerance;
-    if (limits.MaxElapsedSeconds > 0) current.MaxElapsedSeconds = limits.MaxElapsedSeconds;
+    ModelState.CommandLimits = WithCommandLimits(ModelState.CommandLimits, limits);
   }
   ~TCommandLimitsScope() { ModelState.CommandLimits = saved_; }
   TCommandLimitsScope(const TCommandLimitsScope&) = delete;

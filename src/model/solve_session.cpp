@@ -20,10 +20,4 @@ void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c) {
   c.MaxElapsedSeconds = GetInt32LE(src + o::MaxElapsedSeconds);
 }
 
-TStopCriteriaRecord WithCommandLimits(TStopCriteriaRecord criteria, const TCommandLimits& limits) {
-  if (limits.RelativeResidualTolerance > 0) criteria.RelativeResidualTolerance = limits.RelativeResidualTolerance;
-  if (limits.MaxElapsedSeconds > 0) criteria.MaxElapsedSeconds = limits.MaxElapsedSeconds;
-  return criteria;
-}
-
 }  // namespace voq

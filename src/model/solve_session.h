@@ -44,8 +44,15 @@ struct TCommandLimits {
   int32_t MaxElapsedSeconds = 0;
   bool operator==(const TCommandLimits&) const = default;
 };
-// criteria with what limits set in place of theirs.
-TStopCriteriaRecord WithCommandLimits(TStopCriteriaRecord criteria, const TCommandLimits& limits);
+// The document's criteria, or the limits of the command this one runs
+// within, with what limits set in their place; a limit left at 0 keeps the
+// one it would replace.
+template <class TLimited>
+TLimited WithCommandLimits(TLimited limited, const TCommandLimits& limits) {
+  if (limits.RelativeResidualTolerance > 0) limited.RelativeResidualTolerance = limits.RelativeResidualTolerance;
+  if (limits.MaxElapsedSeconds > 0) limited.MaxElapsedSeconds = limits.MaxElapsedSeconds;
+  return limited;
+}
 
 // The step control of integrals. The defaults file keeps a stored copy
 // inside the stored preferences; these are the values a program starts with
