@@ -266,7 +266,9 @@ TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
 // (55). A nearly singular block (warning 53) carries few of its digits,
 // and may end anywhere within the tolerance; so may seed 1052, whose
 // independent term is 1E-3 of its equation's size beside a z that enters
-// 1E-9 of it (z ends 2 % off).
+// 1E-9 of it (z ends 2 % off). Those listed ends sit at the edge of
+// convergence, where the last bits of the C library's exp and sin decide;
+// a listed seed that converges instead must find its root like any other.
 struct IndependentEnd {
   uint64_t seed;
   int32_t error;
@@ -281,7 +283,9 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
     for (const IndependentEnd& end : kIndependentEnds) {
       if (end.seed == seed) expected = end.error;
     }
-    EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
+    if (error != 0 || expected == 0) {
+      EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
+    }
     if (error != 0 || !WarningLines().empty() || seed == 1052) continue;
     for (size_t j = 0; j < set.root.size(); ++j) {
       const long double found = VarNamed(kNames[j])->Value;
