@@ -1,5 +1,6 @@
 #include "properties/martin_hou_solver.h"
 
+#include <cfenv>
 #include <cmath>
 #include <utility>
 
@@ -186,6 +187,33 @@ void Publish(Extended englishP, Extended pressureLimit) {
   }
 }
 
+// The floating-point exceptions a solve raises on its way are its own: a
+// secant step past the co-volume overflows a term, a scan tries a
+// temperature where the vapour-pressure fit has no logarithm, and some
+// searches clear the flags to test their own steps. Whether that happens
+// depends on whether the state was kept from an earlier question, so a flag
+// left behind would turn the statement that asked into error 317 or 319
+// only when the answer happened to be solved afresh (the 17th question of a
+// document, when the kept states have turned over). The answer is checked
+// finite and carries its own error numbers; the caller's flags from before
+// the call are given back as they were.
+class TSolveFlagsGuard {
+ public:
+  TSolveFlagsGuard() : before_(std::fetestexcept(kWatched)) {}
+  ~TSolveFlagsGuard() {
+    // Testing is cheap, changing the flags dear: only when they changed.
+    const int now = std::fetestexcept(kWatched);
+    if (now == before_) return;
+    if ((now & ~before_) != 0) std::feclearexcept(now & ~before_);
+    if ((before_ & ~now) != 0) std::feraiseexcept(before_ & ~now);
+  }
+  TSolveFlagsGuard(const TSolveFlagsGuard&) = delete;
+  TSolveFlagsGuard& operator=(const TSolveFlagsGuard&) = delete;
+
+ private:
+  static constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  int before_;
+};
 }  // namespace
 
 void ClearKeptMartinHouStates() {
@@ -224,6 +252,7 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     return;
   }
   if (TrialCall) return;
+  const TSolveFlagsGuard flags;
   if (Kind2 < Kind1) {
     std::swap(Kind1, Kind2);
     std::swap(Value1, Value2);
