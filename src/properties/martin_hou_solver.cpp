@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "core/calc_state.h"
@@ -91,7 +92,17 @@ void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
 // The refusal says so: error 140 with the pressures the gas branch
 // reaches at T. True when (T, P) lies there; otherwise false, with the
 // error as it was.
-bool RefusedBeyondGasBranch(Extended T, Extended P) {
+// The pressure `psia` as the document shows pressures, with its unit: the
+// refusal names the range in the units the question was asked in.
+std::string PressureAsShown(Extended psia, Extended molarMass) {
+  const TMartinHouSolverServices& services = PropertiesState.MartinHouSolverServices;
+  Extended shown = psia;
+  services.ConvertResult(kMartinHouP, shown, molarMass);
+  const std::string unit = services.ConvertResult == KeepMartinHouEnglishUnits ? "psia" : PropertyUnitsText(2);
+  return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, shown) + " [" + unit + "]";
+}
+
+bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc])) return false;
   const int32_t error = CoreState.CalcErrorCode;
   CoreState.CalcErrorCode = 0;
@@ -100,14 +111,14 @@ bool RefusedBeyondGasBranch(Extended T, Extended P) {
     CoreState.CalcErrorCode = error;
     return false;
   }
-  SetMessageArg(1, "0 to " + FormatValue(TDisplayFormat{kStyleAutomatic, 4}, peak) + " [psia]");
+  SetMessageArg(1, "0 to " + PressureAsShown(peak, molarMass));
   CoreState.CalcErrorCode = kMsgPressureRange;
   return true;
 }
 
 // Transport calls pass T and P in English units: the vapour volume and the
 // saturation pressure are all they need.
-void TransportState(Extended T, Extended P) {
+void TransportState(Extended T, Extended P, Extended molarMass) {
   PropertiesState.MartinHouState.P = P;
   const Extended v = MartinHouVaporVolume(P, T);
   // The same rule as for a solved state: a vapour or supercritical volume
@@ -115,7 +126,7 @@ void TransportState(Extended T, Extended P) {
   const bool compressedLiquid = T < PropertiesState.MartinHouCurrentFluid[kMhTc] && P - MartinHouSatPressure(T) > 1e-5L;
   if (!compressedLiquid && (CoreState.CalcErrorCode == kMsgPropertyNoConvergence ||
                             (CoreState.CalcErrorCode == 0 && !MartinHouVolumeIsRoot(P, T, v)))) {
-    if (!RefusedBeyondGasBranch(T, P)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    if (!RefusedBeyondGasBranch(T, P, molarMass)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   }
   PropertiesState.PropertyStateVector.fill(BlankValue);
   PropertiesState.PropertyStateVector[6] = v;
@@ -258,7 +269,7 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     std::swap(Value1, Value2);
   }
   if (OutputKind >= 9) {
-    TransportState(Value1, Value2);
+    TransportState(Value1, Value2, MolarMass);
     PropertiesState.MartinHouLastFluid = -99;
     return;
   }
@@ -313,7 +324,7 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
   if (Kind1 == kMartinHouT && Kind2 == kMartinHouP &&
       (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || (CoreState.CalcErrorCode <= 0 && !IsAnswer(st))) &&
-      RefusedBeyondGasBranch(given1, given2)) {
+      RefusedBeyondGasBranch(given1, given2, MolarMass)) {
     MartinHouSetSubstanceHelp(in);
     return;
   }
