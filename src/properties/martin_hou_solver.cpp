@@ -116,6 +116,21 @@ bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   return true;
 }
 
+// Above Tc a record's isotherm can rise with the volume over a stretch
+// between its dense roots and the gas (R410A at 1.01 Tc from about 1.1 to
+// 1.8 Vc): a (T, v) there has a pressure of the equation but no state of
+// the fluid, which has dP/dv < 0 everywhere. The pair check refuses the
+// state; the refusal says why, not that a search did not converge.
+bool OnUnstableBranch(int32_t kind1, Extended T, int32_t kind2, Extended v) {
+  if (kind1 != kMartinHouT || kind2 != kMartinHouV) return false;
+  if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
+    return false;
+  const int32_t error = CoreState.CalcErrorCode;
+  const Extended slope = MartinHouDPdV(v, T);
+  CoreState.CalcErrorCode = error;
+  return slope > 0;
+}
+
 // Transport calls pass T and P in English units: the vapour volume and the
 // saturation pressure are all they need.
 void TransportState(Extended T, Extended P, Extended molarMass) {
@@ -334,6 +349,10 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
         MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
     if (verdict != 0) {
       CoreState.CalcErrorCode = verdict;
+      if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
+        SetMessageArg(1, "T and v");
+        CoreState.CalcErrorCode = kMsgUnstableBranch;
+      }
       return;
     }
   }
