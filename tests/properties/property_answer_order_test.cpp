@@ -176,6 +176,17 @@ void BackFromMartinHouState(const TFamily& f, Extended T, Extended P, std::vecto
   }
 }
 
+// A Martin-Hou state on the saturation line asked back by its quality with
+// each of P, h, u, s and v: the quality roads' searches start where they
+// start whatever was asked before.
+void BackFromMartinHouQuality(const TFamily& f, Extended T, Extended x, std::vector<TQuestion>& qs) {
+  for (const int32_t kind : {kP, kH, kU, kS, kV}) {
+    const TAnswer value = AskAlone(f.fluid, Question(kind, T, {{kT, T}, {kX, x}}));
+    if (value.error != 0) continue;
+    qs.push_back(Question(kT, T, {{kind, value.value}, {kX, x}}, true));
+  }
+}
+
 // The questions of a family: from each drawn state its forward calls, and
 // calls back from the values they gave alone.
 std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed) {
@@ -251,6 +262,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
     if (T < tCrit) {
       const Extended x = i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : uniform(0, 1);
       for (const int32_t wanted : {kP, kH}) qs.push_back(Question(wanted, T, {{kT, T}, {kX, x}}));
+      if (f.model == TModel::kMartinHou) BackFromMartinHouQuality(f, T, x, qs);
     }
   }
   return qs;
