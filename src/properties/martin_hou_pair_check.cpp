@@ -413,6 +413,33 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
   return false;
 }
 
+int32_t MartinHouQualityPairInRange(int32_t kind1, Extended value1, Extended x) {
+  using namespace martin_hou_detail;
+  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
+  if (!(PropertiesState.MartinHouState.T < lowest * (1 - 1e-9L)) || kind1 < kCheckH || kind1 > kCheckV) return 0;
+  // Below the fluid's lowest temperature the saturated-liquid fits run on
+  // with no liquid behind them and bring the values of the range back (R12's
+  // saturated liquid of 116.9 K by its (h, x) at 79.6 K).
+  auto f = [&](Extended t) {
+    const Extended p = MartinHouQualityPressure(t, x);
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  ClearCalcError();
+  Extended T = 0;
+  if (!ScanForRoot(f, lowest, 0.999L * Tc(), 200, T)) {
+    ClearCalcError();
+    return kMsgPropertyNoConvergence;
+  }
+  const TMartinHouState before = PropertiesState.MartinHouState;
+  TwoPhaseAt(T, x, MartinHouQualityPressure(T, x));
+  if (Failed() || !Agrees(kind1, Pick(PropertiesState.MartinHouState, kind1), value1)) {
+    PropertiesState.MartinHouState = before;
+    ClearCalcError();
+    return kMsgPropertyNoConvergence;
+  }
+  return 0;
+}
+
 }  // namespace voq
 
 namespace voq {

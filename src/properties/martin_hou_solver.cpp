@@ -356,6 +356,13 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
       return;
     }
   }
+  if (Kind2 == kMartinHouX && CoreState.CalcErrorCode <= 0) {
+    const int32_t verdict = MartinHouQualityPairInRange(Kind1, given1, given2);
+    if (verdict != 0) {
+      CoreState.CalcErrorCode = verdict;
+      return;
+    }
+  }
   if (!IsAnswer(st)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;

@@ -113,9 +113,9 @@ bool Agrees(TSubstanceBase& o, int32_t kind, Extended got, Extended want) {
 // quality within rounding of 0).
 bool IsLiquid(const TState& s) { return s[kX] == -100 || std::fabs(s[kX]) <= 1e-3L; }
 
-// The same state: T within 1e-3 (a hair more near Tc, where the liquid's
-// fits run steeply); the pressure where the pair fixes it; the quality
-// under the dome.
+// The same state: T within 2e-3 (the liquid's fits run steeply near Tc,
+// and the solvers stop at a relative step of 1e-5 in T); the pressure where
+// the pair fixes it; the quality under the dome.
 bool SameState(const TState& got, const TState& origin, int32_t k1, int32_t k2) {
   if (!Close(got[kT], origin[kT], 2e-3L)) return false;
   const bool twoPhase = origin[kX] > 0 && origin[kX] < 1;
@@ -181,9 +181,20 @@ TEST(MartinHouPairGenerator, EveryPairOfEveryDrawnStateGivesItBackOrAnError) {
           // Another state of the record with the pair's values: its own
           // values, evaluated forward again, give the pair back.
           const bool onLine = got[kX] >= -1e-3L && got[kX] <= 1 + 1e-3L;
+          // Inside the range (a temperature the pair does not give at or
+          // above the fluid's lowest) and of one phase: a gas below Tc at or
+          // below the dew pressure, a liquid at or above the bubble pressure.
+          const Extended tLowest = MartinHouLowestTemperature(o->FluidNumber) / 1.8L;
+          const bool belowRange = k1 != kT && got[kT] < tLowest * (1 - 1e-9L);
+          bool otherPhase = false;
+          if (!onLine && got[kT] < o->T_crit()) {
+            const Extended bubble = Solve(*o, kT, got[kT], kX, 0)[kP];
+            const Extended dew = Solve(*o, kT, got[kT], kX, 1)[kP];
+            otherPhase = got[kX] == 100 ? got[kP] > dew * (1 + 1e-3L) : got[kP] < bubble * (1 - 1e-3L);
+          }
           const TState again = onLine ? Solve(*o, kT, got[kT], kX, std::fmin(std::fmax(got[kX], 0), 1))
                                       : Solve(*o, kT, got[kT], kP, got[kP]);
-          if (CoreState.CalcErrorCode != 0 || !Agrees(*o, k1, again[k1], origin[k1]) ||
+          if (belowRange || otherPhase || CoreState.CalcErrorCode != 0 || !Agrees(*o, k1, again[k1], origin[k1]) ||
               !Agrees(*o, k2, again[k2], origin[k2])) {
             ++c.faults;
             ADD_FAILURE() << "not the state asked, nor one with its values: " << where;
