@@ -183,9 +183,8 @@ TSearchEnd SecantSearch(Extended x0, Extended x1, Residual&& residual, Guard&& g
 inline bool InsideRange(const TGeneralEosSubstance& o, const TEosWorkState& w) {
   if (o.SkipRangeCheck == 1) return true;
   constexpr Extended kSlack = 1e-9L;
-  const bool quality = w.x == 100 || w.x == -100 || (w.x >= 0 && w.x <= 1);
-  return w.T >= o.TMin * (1 - kSlack) && w.T <= o.TMax * (1 + kSlack) && w.P > 0 && w.P <= o.PMax * (1 + kSlack) &&
-         quality;
+  const TFluidRange range{o.TMin * (1 - kSlack), o.TMax * (1 + kSlack), o.PMax * (1 + kSlack)};
+  return StateInsideRange(range, w.T, w.P, w.x != 100 && w.x != -100, w.x);
 }
 
 // A root of f between lo and hi: f is sampled at points + 1 points (spaced

@@ -211,6 +211,10 @@ Extended SubtractReferenceOffset(const TGeneralEosSubstance& o, int32_t kind, Ex
   return value;
 }
 
+// The lowest pressure (kPa) a high-accuracy fluid's state is asked at (the
+// range error names it as 1E-06).
+constexpr Extended kEosLowestPressure = 1e-6L;
+
 void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
   switch (kind) {
     case kKindT:
@@ -223,9 +227,12 @@ void CheckEosRange(TGeneralEosSubstance& o, int32_t kind, Extended value) {
       }
       break;
     case kKindP:
-      if (value < 1e-6L || value > o.PMax) {
+      if (value < kEosLowestPressure || value > o.PMax) {
         if (o.HelpContext >= 1) CoreState.MessageHelpContext = o.HelpContext;
-        SetMessageArg(1, "0 < P [kPa] < " + FormatForMessage(o.PMax));
+        // The range as checked: a pressure above 0 but below 1E-06 kPa (a
+        // vapour pressure near a triple point) is refused too, and "0 < P"
+        // named a range that held it.
+        SetMessageArg(1, "1E-06 <= P [kPa] <= " + FormatForMessage(o.PMax));
         CoreState.CalcErrorCode = kMsgPressureRange;
       }
       break;

@@ -239,4 +239,20 @@ std::string MartinHouFluidName(int32_t fluidNumber) {
   return kNames[fluidNumber - 1];
 }
 
+double MartinHouLowestTemperature(int32_t fluidNumber) {
+  // In R. The lowest temperatures of the reference equations of state, as
+  // CoolProp 8.0.0 lists them in the reference tables of
+  // tests/data/martin-hou/ (the triple points; 360 R, the lower end of the
+  // pseudo-pure equations, for R407C, R410A, R404A and R507A), except where
+  // that equation stops above the triple point: R14's triple point, 89.54 K,
+  // and R114's, 180.63 K (B. Platzer, A. Polt, G. Maurer, Thermophysical
+  // Properties of Refrigerants, Springer 1990).
+  constexpr double kLowest[kMartinHouBuiltinCount] = {
+      292.824,  208.9782, 176.67,  89.54 * 1.8, 208.314, 180.63 * 1.8, 236.2476977, 246.836016, 305.73,
+      351.891,  298.8,    113.6718, 389.8656,   97.8498, 153.945,      3.91824,     163.24938,  242.811,
+      245.412,  305.424,  360,      360,        360,     360,          249.4413982};
+  if (fluidNumber < 1 || fluidNumber > kMartinHouBuiltinCount) return 0;
+  return kLowest[fluidNumber - 1];
+}
+
 }  // namespace voq

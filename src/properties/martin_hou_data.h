@@ -29,4 +29,9 @@ int32_t MartinHouRecordsAllocated();
 // The display name of built-in fluid 1..25, else "".
 std::string MartinHouFluidName(int32_t fluidNumber);
 
+// The lowest temperature (R) at which built-in fluid 1..25 is a fluid (its
+// triple point; for the blends the lower end of their reference
+// equations), else 0: a user fluid's record says nothing of it.
+double MartinHouLowestTemperature(int32_t fluidNumber);
+
 }  // namespace voq

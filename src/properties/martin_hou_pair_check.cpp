@@ -15,6 +15,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
 #include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_pairs_internal.h"
@@ -150,6 +151,15 @@ TMartinHouState OwnValues(const TMartinHouState& st) {
   return own;
 }
 
+TMartinHouState AsState(const TTwoPhaseValues& values) {
+  TMartinHouState st;
+  st.v = values.v;
+  st.h = values.h;
+  st.s = values.s;
+  st.u = values.u;
+  return st;
+}
+
 bool Agrees(int32_t kind, Extended found, Extended given) {
   return std::fabs(found - given) <= kPairTolerance * Scale(kind, given);
 }
@@ -242,7 +252,10 @@ bool LiquidOfVolumeForPair(int32_t kind1, Extended value1, Extended v) {
   if (Failed()) return false;
   if (kind1 == kCheckH) {
     const TMartinHouState sat = LiquidAt(T, ps);
-    const Extended P = (value1 - sat.u) / (sat.v * kMartinHouPvToBtu);
+    Extended P = (value1 - sat.u) / (sat.v * kMartinHouPvToBtu);
+    // Within the check's tolerance of h below the saturated liquid's
+    // pressure is the saturated liquid, rounded.
+    if (P < ps && (ps - P) * sat.v * kMartinHouPvToBtu <= kPairTolerance * Scale(kCheckH, value1)) P = ps;
     if (Failed() || !(P >= ps)) return false;
     PropertiesState.MartinHouState = P > ps * (1 + kPairTolerance) ? LiquidAt(T, P) : sat;
     if (!(P > ps * (1 + kPairTolerance))) PropertiesState.MartinHouState.x = 0;
@@ -253,13 +266,106 @@ bool LiquidOfVolumeForPair(int32_t kind1, Extended value1, Extended v) {
   return !Failed();
 }
 
+// The lowest temperature the searches below scan to: the fluid's own, or
+// 0.3 Tc for a user fluid, whose record says nothing of it.
+Extended ScanFloor() {
+  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
+  return lowest > 0 ? lowest : 0.3L * Tc();
+}
+
+// The two-phase state (or the saturated liquid or vapour) with the pair's
+// values, for pairs of h, u, s and v: at each T the quality that gives the
+// second value (linear in x; a blend's pressure follows x, so the quality
+// is found again at the pressure it gives), and the first value's mismatch
+// at that quality, scanned down from Tc to the fluid's lowest temperature.
+// The solvers' quality searches run from a start of their own and can
+// settle on the same values far below the fluid's range (Ammonia's
+// two-phase (h, s) at 320 K recurs at 81 K).
+bool TwoPhaseForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  if (kind1 < kCheckH || kind2 > kCheckV) return false;
+  auto quality = [&](Extended t) {
+    Extended x = 0.5L;
+    for (int pass = 0; pass < (MartinHouRecordIsBlend() ? 4 : 1); ++pass) {
+      const Extended p = MartinHouQualityPressure(t, std::clamp(x, Extended{0}, Extended{1}));
+      const Extended f0 = Pick(AsState(TwoPhaseValues(t, 0, p)), kind2);
+      const Extended f1 = Pick(AsState(TwoPhaseValues(t, 1, p)), kind2);
+      x = f1 != f0 ? (value2 - f0) / (f1 - f0) : 0;
+    }
+    return x;
+  };
+  auto mismatch = [&](Extended t) {
+    const Extended x = quality(t);
+    const Extended p = MartinHouQualityPressure(t, std::clamp(x, Extended{0}, Extended{1}));
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  // Every change of sign in turn: the mismatch also changes sign where the
+  // quality lies outside 0 to 1, which names no state.
+  TIllinoisLimits limits;
+  limits.MaxSteps = 60;
+  limits.RelativeWidth = 1e-12L;
+  constexpr int kSteps = 200;
+  const Extended from = 0.999L * Tc(), to = ScanFloor();
+  Extended a = from;
+  Extended fa = mismatch(a);
+  for (int i = 1; i <= kSteps && !Failed() && std::isfinite(fa); ++i) {
+    const Extended b = from + (to - from) * i / kSteps;
+    const Extended fb = mismatch(b);
+    if (Failed() || !std::isfinite(fb)) return false;
+    if ((fa > 0) != (fb > 0) || fa == 0) {
+      const TIllinoisRoot r = IllinoisRoot(mismatch, a, fa, b, fb, limits);
+      const Extended x = r.Failed ? -1 : quality(r.X);
+      if (!Failed() && x >= -kPairTolerance && x <= 1 + kPairTolerance) {
+        const Extended q = std::clamp(x, Extended{0}, Extended{1});
+        TwoPhaseAt(r.X, q, MartinHouQualityPressure(r.X, q));
+        return !Failed();
+      }
+      ClearCalcError();
+    }
+    a = b;
+    fa = fb;
+  }
+  return false;
+}
+
+// The liquid at a pressure below Pc with the other value (h, u, s or v):
+// the incompressible liquid lifted to P, scanned down from the saturation
+// temperature at P to the fluid's lowest; at the saturation temperature the
+// saturated liquid.
+bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  if (kind1 != kCheckP || kind2 < kCheckH || !(value1 > 0) || !(value1 < Pc())) return false;
+  const Extended P = value1;
+  Extended tb = 0, td = 0;
+  MartinHouSatTemperatures(P, MartinHouRecordIsBlend(), tb, td);
+  if (Failed() || !(tb > ScanFloor()) || !(tb < Tc())) return false;
+  auto f = [&](Extended t) {
+    const TMartinHouState liquid = LiquidAt(t, std::max(P, MartinHouSatPressure(t)));
+    return Pick(liquid, kind2) - value2;
+  };
+  Extended T = tb;
+  if (Agrees(kind2, Pick(LiquidAt(tb, P), kind2), value2)) {
+    // The saturated liquid at P itself: the first answer on the way down.
+  } else if (!ScanForRoot(f, tb, ScanFloor(), 200, T)) {
+    return false;
+  }
+  PropertiesState.MartinHouState = LiquidAt(T, P);
+  if (P <= MartinHouSatPressure(T) * (1 + kPairTolerance)) PropertiesState.MartinHouState.x = 0;
+  return !Failed();
+}
+
 // A state the fluid can have: every value finite, T and P above 0, and a
 // gas's volume beyond the co-volume, where the equation of state has no
 // pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
-// 2.3e290 K).
-bool InsideMartinHouRange(const TMartinHouState& st) {
+// 2.3e290 K). A temperature the search found (not one the pair gives) lies
+// at or above the fluid's lowest: below it the liquid's fits run on with
+// no liquid behind them, and their energy and entropy come back to values
+// of the fluid's own range (R12's saturated-liquid energy at 63.7 K is its
+// energy at 121.0 K, Ammonia's two-phase (h, s) of 320 K recurs at 81 K).
+bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
   const bool twoPhase = st.x != 100 && st.x != -100;
-  if (!StateInsideRange(TFluidRange{0, INFINITY, INFINITY}, st.T, st.P, false, 0) || !(st.T > 0)) return false;
+  const Extended lowest = temperatureGiven ? 0 : MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
+  if (!StateInsideRange(TFluidRange{lowest * (1 - 1e-9L), INFINITY, INFINITY}, st.T, st.P, false, 0) ||
+      !(st.T > 0))
+    return false;
   for (Extended value : {st.h, st.u, st.s, st.v}) {
     if (!std::isfinite(value)) return false;
   }
@@ -298,13 +404,40 @@ bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extend
 bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   using namespace martin_hou_detail;
   const TMartinHouState before = PropertiesState.MartinHouState;
-  for (auto search : {CompressedLiquidForPair, GasAboveCriticalForPair}) {
+  for (auto search : {CompressedLiquidForPair, GasAboveCriticalForPair, LiquidAtPressureForPair, TwoPhaseForPair}) {
     ClearCalcError();
     if (search(kind1, value1, kind2, value2) && MartinHouStateHasPair(kind1, value1, kind2, value2)) return true;
   }
   ClearCalcError();
   PropertiesState.MartinHouState = before;
   return false;
+}
+
+int32_t MartinHouQualityPairInRange(int32_t kind1, Extended value1, Extended x) {
+  using namespace martin_hou_detail;
+  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
+  if (!(PropertiesState.MartinHouState.T < lowest * (1 - 1e-9L)) || kind1 < kCheckH || kind1 > kCheckV) return 0;
+  // Below the fluid's lowest temperature the saturated-liquid fits run on
+  // with no liquid behind them and bring the values of the range back (R12's
+  // saturated liquid of 116.9 K by its (h, x) at 79.6 K).
+  auto f = [&](Extended t) {
+    const Extended p = MartinHouQualityPressure(t, x);
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  ClearCalcError();
+  Extended T = 0;
+  if (!ScanForRoot(f, lowest, 0.999L * Tc(), 200, T)) {
+    ClearCalcError();
+    return kMsgPropertyNoConvergence;
+  }
+  const TMartinHouState before = PropertiesState.MartinHouState;
+  TwoPhaseAt(T, x, MartinHouQualityPressure(T, x));
+  if (Failed() || !Agrees(kind1, Pick(PropertiesState.MartinHouState, kind1), value1)) {
+    PropertiesState.MartinHouState = before;
+    ClearCalcError();
+    return kMsgPropertyNoConvergence;
+  }
+  return 0;
 }
 
 }  // namespace voq
@@ -319,7 +452,9 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   road.Value1 = value1;
   road.Kind2 = kind2;
   road.Value2 = value2;
-  road.InRange = [](const TPairState& candidate) { return InsideMartinHouRange(AsMartinHouState(candidate)); };
+  road.InRange = [kind1](const TPairState& candidate) {
+    return InsideMartinHouRange(AsMartinHouState(candidate), kind1 == kCheckT);
+  };
   road.Evaluate = [&](const TPairState& candidate, TPairState& own) {
     const TMartinHouState kept = st;
     st = AsMartinHouState(candidate);
@@ -340,21 +475,26 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   if (verdict != 0) return verdict;
   st = AsMartinHouState(candidate);
   // A gas (or a lever rule carried beyond rounding past the saturated liquid,
-  // which the range refuses) found for
-  // (h, v), (u, v) or (s, v) at a liquid's volume: where
-  // the liquid has the pair it is taken, as everywhere the liquid's and the
-  // gas's values overlap (R11's liquid at 215.75 K, asked by its (u, v),
-  // gave a gas at 686 K and 712,954 kPa).
-  // (For (h, v) any dense gas's volume and enthalpy also name a compressed
-  // liquid's estimate; the gas found there stands. The saturated liquid's u
-  // and s, with its volume, name a liquid only on its own line.)
+  // which the range refuses) found for (h, v), (u, v) or (s, v) at a
+  // liquid's volume: where the liquid has the pair it is taken, as
+  // everywhere the liquid's and the gas's values overlap (R11's liquid at
+  // 215.75 K, asked by its (u, v), gave a gas at 686 K and 712,954 kPa).
+  // The saturated liquid's u and s, with its volume, name a liquid only on
+  // its own line. For (h, v) any dense gas's volume and enthalpy also name
+  // a compressed liquid's estimate, lifted to the pressure that gives h:
+  // of the two the one at the lower pressure is taken, nearer the states
+  // the record was fitted to (R11's saturated liquid at 214.97 K and
+  // 1.6 kPa, asked by its (h, v), gave a gas at 524.5 K and 274,486 kPa; a
+  // gas at 1.03 Tc and 1.3 Pc keeps its own state, its liquid twin lying
+  // at twice its pressure).
   const bool pastLiquid = st.x < -kPairTolerance && st.x != -100;
-  const bool gasAtLiquidValues = st.x == 100 && kind1 != kCheckH;
+  const bool gasAtLiquidValues = st.x == 100;
   if ((gasAtLiquidValues || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
     const TMartinHouState found = st;
     ClearCalcError();
-    if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st) &&
-          MartinHouStateHasPair(kind1, value1, kind2, value2))) {
+    if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st, false) &&
+          MartinHouStateHasPair(kind1, value1, kind2, value2)) ||
+        (kind1 == kCheckH && found.x == 100 && !(st.P < found.P))) {
       st = found;
     }
     ClearCalcError();

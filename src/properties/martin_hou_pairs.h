@@ -53,9 +53,10 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode);
 // kinds 1 to 6 (kind1 < kind2, English units) within the solvers' accuracy.
 // Leaves the state and CalcErrorCode as they are.
 bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
-// The states near the critical point that the pair solvers can miss: the
-// compressed liquid below Tc with the pair's values, or the gas above Tc of
-// a given volume and enthalpy or energy, each by a search with a bracket.
+// The states the pair solvers can miss: the compressed liquid below Tc with
+// the pair's values, the gas above Tc of a given volume and enthalpy or
+// energy, the liquid at a given pressure below Pc, the two-phase state of
+// a pair of h, u, s and v, each by a search with a bracket.
 // True with a state that passes MartinHouStateHasPair; false with the state
 // as it was and no error.
 bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
@@ -69,6 +70,13 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
 // (s, v) pair before a quality beyond rounding below 0. 0 with the answer
 // in the state, or error 210. CalcErrorCode is cleared on success.
 int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved);
+
+// A quality pair (h, u, s or v with x; English units) whose answer in
+// MartinHouState lies below the fluid's lowest temperature: the saturation
+// line has the value at that quality again within the range, found by a
+// scan up from the lowest temperature to Tc. 0 with the state in range
+// (as it was, or the one found), else error 210.
+int32_t MartinHouQualityPairInRange(int32_t kind1, Extended value1, Extended x);
 
 // Sets MessageHelpContext to the calling substance's help context, when
 // the request names one (before error 209).

@@ -1,6 +1,8 @@
 #include "properties/martin_hou_solver.h"
 
+#include <cfenv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "core/calc_state.h"
@@ -90,7 +92,17 @@ void Dispatch(int32_t kind1, int32_t kind2, TMartinHouSolveInputs& in) {
 // The refusal says so: error 140 with the pressures the gas branch
 // reaches at T. True when (T, P) lies there; otherwise false, with the
 // error as it was.
-bool RefusedBeyondGasBranch(Extended T, Extended P) {
+// The pressure `psia` as the document shows pressures, with its unit: the
+// refusal names the range in the units the question was asked in.
+std::string PressureAsShown(Extended psia, Extended molarMass) {
+  const TMartinHouSolverServices& services = PropertiesState.MartinHouSolverServices;
+  Extended shown = psia;
+  services.ConvertResult(kMartinHouP, shown, molarMass);
+  const std::string unit = services.ConvertResult == KeepMartinHouEnglishUnits ? "psia" : PropertyUnitsText(2);
+  return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, shown) + " [" + unit + "]";
+}
+
+bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc])) return false;
   const int32_t error = CoreState.CalcErrorCode;
   CoreState.CalcErrorCode = 0;
@@ -99,14 +111,29 @@ bool RefusedBeyondGasBranch(Extended T, Extended P) {
     CoreState.CalcErrorCode = error;
     return false;
   }
-  SetMessageArg(1, "0 to " + FormatValue(TDisplayFormat{kStyleAutomatic, 4}, peak) + " [psia]");
+  SetMessageArg(1, "0 to " + PressureAsShown(peak, molarMass));
   CoreState.CalcErrorCode = kMsgPressureRange;
   return true;
 }
 
+// Above Tc a record's isotherm can rise with the volume over a stretch
+// between its dense roots and the gas (R410A at 1.01 Tc from about 1.1 to
+// 1.8 Vc): a (T, v) there has a pressure of the equation but no state of
+// the fluid, which has dP/dv < 0 everywhere. The pair check refuses the
+// state; the refusal says why, not that a search did not converge.
+bool OnUnstableBranch(int32_t kind1, Extended T, int32_t kind2, Extended v) {
+  if (kind1 != kMartinHouT || kind2 != kMartinHouV) return false;
+  if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
+    return false;
+  const int32_t error = CoreState.CalcErrorCode;
+  const Extended slope = MartinHouDPdV(v, T);
+  CoreState.CalcErrorCode = error;
+  return slope > 0;
+}
+
 // Transport calls pass T and P in English units: the vapour volume and the
 // saturation pressure are all they need.
-void TransportState(Extended T, Extended P) {
+void TransportState(Extended T, Extended P, Extended molarMass) {
   PropertiesState.MartinHouState.P = P;
   const Extended v = MartinHouVaporVolume(P, T);
   // The same rule as for a solved state: a vapour or supercritical volume
@@ -114,7 +141,7 @@ void TransportState(Extended T, Extended P) {
   const bool compressedLiquid = T < PropertiesState.MartinHouCurrentFluid[kMhTc] && P - MartinHouSatPressure(T) > 1e-5L;
   if (!compressedLiquid && (CoreState.CalcErrorCode == kMsgPropertyNoConvergence ||
                             (CoreState.CalcErrorCode == 0 && !MartinHouVolumeIsRoot(P, T, v)))) {
-    if (!RefusedBeyondGasBranch(T, P)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    if (!RefusedBeyondGasBranch(T, P, molarMass)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   }
   PropertiesState.PropertyStateVector.fill(BlankValue);
   PropertiesState.PropertyStateVector[6] = v;
@@ -186,6 +213,33 @@ void Publish(Extended englishP, Extended pressureLimit) {
   }
 }
 
+// The floating-point exceptions a solve raises on its way are its own: a
+// secant step past the co-volume overflows a term, a scan tries a
+// temperature where the vapour-pressure fit has no logarithm, and some
+// searches clear the flags to test their own steps. Whether that happens
+// depends on whether the state was kept from an earlier question, so a flag
+// left behind would turn the statement that asked into error 317 or 319
+// only when the answer happened to be solved afresh (the 17th question of a
+// document, when the kept states have turned over). The answer is checked
+// finite and carries its own error numbers; the caller's flags from before
+// the call are given back as they were.
+class TSolveFlagsGuard {
+ public:
+  TSolveFlagsGuard() : before_(std::fetestexcept(kWatched)) {}
+  ~TSolveFlagsGuard() {
+    // Testing is cheap, changing the flags dear: only when they changed.
+    const int now = std::fetestexcept(kWatched);
+    if (now == before_) return;
+    if ((now & ~before_) != 0) std::feclearexcept(now & ~before_);
+    if ((before_ & ~now) != 0) std::feraiseexcept(before_ & ~now);
+  }
+  TSolveFlagsGuard(const TSolveFlagsGuard&) = delete;
+  TSolveFlagsGuard& operator=(const TSolveFlagsGuard&) = delete;
+
+ private:
+  static constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  int before_;
+};
 }  // namespace
 
 void ClearKeptMartinHouStates() {
@@ -224,12 +278,13 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     return;
   }
   if (TrialCall) return;
+  const TSolveFlagsGuard flags;
   if (Kind2 < Kind1) {
     std::swap(Kind1, Kind2);
     std::swap(Value1, Value2);
   }
   if (OutputKind >= 9) {
-    TransportState(Value1, Value2);
+    TransportState(Value1, Value2, MolarMass);
     PropertiesState.MartinHouLastFluid = -99;
     return;
   }
@@ -284,7 +339,7 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
   if (Kind1 == kMartinHouT && Kind2 == kMartinHouP &&
       (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || (CoreState.CalcErrorCode <= 0 && !IsAnswer(st))) &&
-      RefusedBeyondGasBranch(given1, given2)) {
+      RefusedBeyondGasBranch(given1, given2, MolarMass)) {
     MartinHouSetSubstanceHelp(in);
     return;
   }
@@ -292,6 +347,17 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   if (checked) {
     const int32_t verdict =
         MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
+    if (verdict != 0) {
+      CoreState.CalcErrorCode = verdict;
+      if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
+        SetMessageArg(1, "T and v");
+        CoreState.CalcErrorCode = kMsgUnstableBranch;
+      }
+      return;
+    }
+  }
+  if (Kind2 == kMartinHouX && CoreState.CalcErrorCode <= 0) {
+    const int32_t verdict = MartinHouQualityPairInRange(Kind1, given1, given2);
     if (verdict != 0) {
       CoreState.CalcErrorCode = verdict;
       return;

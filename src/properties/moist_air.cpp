@@ -29,6 +29,10 @@ void Fail(int32_t code) {
 void Fail(int32_t code, const std::string& arg) {
   if (CoreState.CalcErrorCode == 0) SetCalcError(code, arg);
 }
+// Inputs shown to need a relative humidity above 1 at the temperature that
+// matches them: no search failed, the state does not exist, and the
+// refusal says that rather than that a function did not converge.
+void FailSupersaturated() { Fail(kMsgMoistAirSupersaturated); }
 
 // The arguments of one call by kind: which were given, their values and
 // positions (1..3). "Known" values found by later steps join the same
@@ -334,8 +338,13 @@ Extended TAirH2OSubstance::Temperature(TPropertyArgumentRecord& a) {
     const Extended W = g.V(kKindW), P = g.V(kKindP);
     const Extended ps = SatPressureDoc(T);
     if (CoreState.CalcErrorCode != 0) return T;
-    if (!MoistAirInsideRange(W * P / (W + kPsychMassRatio) / ps, W, 1e-9L)) {
-      Fail(kMsgStateNoConvergence, "Temperature");
+    const Extended rh = W * P / (W + kPsychMassRatio) / ps;
+    if (!MoistAirInsideRange(rh, W, 1e-9L)) {
+      if (rh > 1 && W >= 0) {
+        FailSupersaturated();
+      } else {
+        Fail(kMsgStateNoConvergence, "Temperature");
+      }
       return ErrorResultValue;
     }
     return T;
@@ -517,8 +526,13 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     const Extended W = HumRatFromEnthalpy(h, r.x);
     const Extended rh = r.failed || W < 0 ? ErrorResultValue : fromW(r.x, P, W);
     if (CoreState.CalcErrorCode != 0 || rh < 0 || rh > 1 + 1e-9L) {
+      const bool supersaturated = CoreState.CalcErrorCode == 0 && rh > 1 + 1e-9L;
       ClearCalcError();
-      Fail(kMsgStateNoConvergence, "Temperature");
+      if (supersaturated) {
+        FailSupersaturated();
+      } else {
+        Fail(kMsgStateNoConvergence, "Temperature");
+      }
       return -99;
     }
     return rh;
@@ -539,7 +553,11 @@ Extended TAirH2OSubstance::RelHum(TPropertyArgumentRecord& a) {
     // 25 C with h = 200 kJ/kg answered 3.18).
     const Extended rh = fromW(T, g.V(kKindP), W);
     if (CoreState.CalcErrorCode == 0 && !MoistAirInsideRange(rh, W, 1e-9L)) {
-      Fail(kMsgStateNoConvergence, "RelHum");
+      if (rh > 1) {
+        FailSupersaturated();
+      } else {
+        Fail(kMsgStateNoConvergence, "RelHum");
+      }
       return -99;
     }
     return rh;
@@ -847,7 +865,11 @@ Extended TAirH2OSubstance::SolveTForVolume(int32_t position, bool skipCheck, TPr
     const Extended rh = RelHum(args);
     PropertiesState.MoistAirResolved.R = rh;
     // Saturated air found from its volume lands on R = 1 within rounding.
-    if (CoreState.CalcErrorCode == 0 && (rh > 1 + 1e-9L || rh < 0)) Fail(kMsgStateNoConvergence, "Temperature");
+    if (CoreState.CalcErrorCode == 0 && rh > 1 + 1e-9L) {
+      FailSupersaturated();
+    } else if (CoreState.CalcErrorCode == 0 && rh < 0) {
+      Fail(kMsgStateNoConvergence, "Temperature");
+    }
   }
   ArgKind = savedKinds;
   return r.x;

@@ -156,9 +156,12 @@ TEST_F(NitrogenTest, RangeChecks) {
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
   Call(*n2, 3, 1, 300, 2, 1.5e6L);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
-  EXPECT_EQ(CoreState.MessageArgs[1].rfind("0 < P [kPa] < ", 0), 0u) << CoreState.MessageArgs[1];
+  EXPECT_EQ(CoreState.MessageArgs[1].rfind("1E-06 <= P [kPa] <= ", 0), 0u) << CoreState.MessageArgs[1];
+  // Below the lowest pressure, above 0: the range named must not hold the
+  // pressure refused (it read "0 < P [kPa] < ...").
   Call(*n2, 3, 1, 300, 2, 0.5e-6L);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgPressureRange);
+  EXPECT_EQ(CoreState.MessageArgs[1].rfind("1E-06 <= P [kPa] <= ", 0), 0u) << CoreState.MessageArgs[1];
   Call(*n2, 3, 1, 90, 7, 1.01L);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgQualityRange);
   EXPECT_EQ(GetMessageText(kMsgQualityRange), "Quality must be between 0 and 1.");

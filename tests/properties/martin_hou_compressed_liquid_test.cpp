@@ -62,6 +62,9 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
     const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
     const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (double tr : {0.6, 0.75, 0.9, 0.95}) {
+      // Carbon dioxide at 0.6 Tc lies below its triple point (0.71 Tc): a
+      // solid, whose pairs the searches do not answer with a liquid.
+      if (tr * tc < MartinHouLowestTemperature(fluid)) continue;
       for (double pr : {1.01, 1.3, 2.0}) {
         SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc");
         const TState origin = Solve(kT, tr * tc, kP, pr * pc);
@@ -91,6 +94,7 @@ TEST(MartinHouCompressedLiquid, EnthalpyVolumeBelowTheCriticalPressure) {
     const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
     const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
     for (double tr : {0.6, 0.75, 0.9}) {
+      if (tr * tc < MartinHouLowestTemperature(fluid)) continue;  // a solid, as above
       SCOPED_TRACE(MartinHouFluidName(fluid) + " at " + std::to_string(tr) + " Tc");
       const Extended P = (MartinHouSatPressure(tr * tc) + pc) / 2;
       const TState origin = Solve(kT, tr * tc, kP, P);

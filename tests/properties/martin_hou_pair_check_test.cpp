@@ -207,5 +207,29 @@ TEST(MartinHouPairCheck, EnthalpyOrEnergyWithVolumeFindTheGasAboveTc) {
   }
 }
 
+// R410A's record at 1.01 Tc: its isotherm rises with the volume between
+// its dense roots and the gas (the pressures at 1.4, 1.5 and 1.6 Vc below
+// ascend), which no state of a fluid does. (T, v) there is refused as the
+// unstable branch it is, not as a search that did not converge; on the
+// gas branch beyond (3 Vc) the same (T, v) is answered with a pressure of
+// the isotherm.
+TEST(MartinHouPairCheck, TemperatureAndVolumeOnTheUnstableBranchSaySo) {
+  UseFluid(FluidNumber("R410A"));
+  const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+  const Extended vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
+  const Extended T = 1.01L * tc;
+  ClearCalcError();
+  const Extended p14 = MartinHouPressure(1.4L * vc, T), p15 = MartinHouPressure(1.5L * vc, T);
+  const Extended p16 = MartinHouPressure(1.6L * vc, T);
+  ASSERT_LT(p14, p15);
+  ASSERT_LT(p15, p16);
+  Solve(kT, T, kV, 1.5L * vc);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgUnstableBranch);
+  EXPECT_EQ(CoreState.MessageArgs[1], "T and v");
+  const TState gas = Solve(kT, T, kV, 3 * vc);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(double(gas.value[kP]), double(MartinHouPressure(3 * vc, T)), 1e-9 * double(gas.value[kP]));
+}
+
 }  // namespace
 }  // namespace voq::martin_hou_pair_check_test

@@ -221,7 +221,11 @@ TEST(MoistAirRefusals, InconsistentPairsFail) {
       {&TSubstanceBase::RelHum, kT, 25, kH, 10, kMsgNegativeHumidityRatio},
       {&TSubstanceBase::HumRat, kT, 25, kB, 5, kMsgNegativeHumidityRatio},
       {&TSubstanceBase::Enthalpy, kT, 25, kB, 5, kMsgNegativeHumidityRatio},
-      {&TSubstanceBase::RelHum, kV, 0.3L, kH, 50, kMsgStateNoConvergence},
+      // The dry bulb whose volume is 0.3 m3/kg, with the humidity ratio
+      // 50 kJ/kg leaves there, holds more vapour than saturates it: the
+      // refusal says the inputs are no state of moist air (error 1271),
+      // not that a function did not converge, as in the two below.
+      {&TSubstanceBase::RelHum, kV, 0.3L, kH, 50, kMsgMoistAirSupersaturated},
       // More vapour than saturates the air: h = 200 kJ/kg at 25 C leaves
       // W = (200 - 1.006 x 25)/(2501 + 1.86 x 25) = 0.0686 (by hand), a
       // vapour pressure of 10.07 kPa, 3.18 times the 3.1699 kPa that
@@ -229,8 +233,8 @@ TEST(MoistAirRefusals, InconsistentPairsFail) {
       // 3), once answered as R = 3.18; and h = -400 kJ/kg with W = 0.01,
       // once answered -217.6 C, far below that W's dew point (1.603 kPa of
       // vapour: 14.1 C, same table).
-      {&TSubstanceBase::RelHum, kT, 25, kH, 200, kMsgStateNoConvergence},
-      {&TSubstanceBase::Temperature, kH, -400, kW, 0.01L, kMsgStateNoConvergence},
+      {&TSubstanceBase::RelHum, kT, 25, kH, 200, kMsgMoistAirSupersaturated},
+      {&TSubstanceBase::Temperature, kH, -400, kW, 0.01L, kMsgMoistAirSupersaturated},
   };
   for (const auto& c : cases) {
     ClearCalcError();

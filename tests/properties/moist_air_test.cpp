@@ -224,8 +224,10 @@ TEST_F(MoistAirTest, ArgumentErrors) {
       {&TSubstanceBase::Pressure, kT, 25, kR, 0.5L, kH, 50, kMsgPsychNotImplemented},
       {&TSubstanceBase::Prandtl, kT, 25, kR, 0.5L, kP, 101.325L, kMsgPsychNotImplemented},
       {&TSubstanceBase::Cv, kT, 25, kP, 101.325L, kV, 0.8L, kMsgPsychFunctionArguments},
-      // No dry bulb gives 0.3 m3/kg with 50 kJ/kg (dry air needs about -170 C).
-      {&TSubstanceBase::RelHum, kP, 101.325L, kV, 0.3L, kH, 50, kMsgStateNoConvergence},
+      // No moist air has 0.3 m3/kg with 50 kJ/kg (dry air needs about
+      // -170 C; the humidity ratio 50 kJ/kg leaves at the dry bulb of that
+      // volume more than saturates it): error 1271 says so.
+      {&TSubstanceBase::RelHum, kP, 101.325L, kV, 0.3L, kH, 50, kMsgMoistAirSupersaturated},
       {&TSubstanceBase::Temperature, kT, 25, kR, 0.5L, kP, 101.325L, kMsgPsychTemperatureArguments},
   };
   for (const auto& c : cases) {

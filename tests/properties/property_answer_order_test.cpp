@@ -66,6 +66,10 @@ const TFamily kFamilies[] = {
     {"Steam_NBS", TModel::kDome, 280, 1000, 1, 50000},
     {"R12", TModel::kMartinHou, 200, 450, 10, 5000},
     {"R13", TModel::kMartinHou, 180, 400, 10, 8000},
+    {"Ammonia_mh", TModel::kMartinHou, 200, 600, 10, 25000},
+    {"R11", TModel::kMartinHou, 180, 550, 1, 5000},
+    {"R14", TModel::kMartinHou, 100, 400, 10, 8000},
+    {"R410A", TModel::kMartinHou, 200, 450, 10, 6000},
     {"Air", TModel::kIdealGas, 250, 1500, 10, 10000},
     {"AirH2O", TModel::kMoistAir, 275, 320, 90, 110},
 };
@@ -148,20 +152,38 @@ TQuestion Question(int32_t wanted, Extended order, std::initializer_list<std::pa
   return q;
 }
 
-// Martin-Hou answers (h, s), (u, v) and (h, v) by searches and once
-// answered a pair from the last state when its values lay within 1e-9 of
-// that state's own: after a (T, P) call the pairs back from its values.
+// Martin-Hou answers every pair but (T, P) by a search, and once answered
+// a pair from the last state when its values lay within 1e-9 of that
+// state's own: after a (T, P) call the pairs back from its values, every
+// pair of T, P, h, u, s and v the fluid answers ((h, u) it does not).
 void BackFromMartinHouState(const TFamily& f, Extended T, Extended P, std::vector<TQuestion>& qs) {
   std::array<TAnswer, 7> value{};
+  value[static_cast<size_t>(kT)] = {T, 0, 0};
+  value[static_cast<size_t>(kP)] = {P, 0, 0};
   for (const int32_t kind : {kH, kU, kS, kV}) {
     qs.push_back(Question(kind, T, {{kT, T}, {kP, P}}));
     value[static_cast<size_t>(kind)] = AskAlone(f.fluid, qs.back());
   }
-  for (const auto& [k1, k2] : {std::pair{kH, kS}, {kU, kV}, {kH, kV}}) {
+  const std::pair<int32_t, int32_t> pairs[] = {{kT, kH}, {kT, kU}, {kT, kS}, {kT, kV}, {kP, kH}, {kP, kU}, {kP, kS},
+                                               {kP, kV}, {kH, kS}, {kH, kV}, {kU, kS}, {kU, kV}, {kS, kV}};
+  for (const auto& [k1, k2] : pairs) {
     const TAnswer& a = value[static_cast<size_t>(k1)];
     const TAnswer& b = value[static_cast<size_t>(k2)];
     if (a.error != 0 || b.error != 0) continue;
-    for (const int32_t wanted : {kT, kP}) qs.push_back(Question(wanted, T, {{k1, a.value}, {k2, b.value}}, true));
+    for (const int32_t wanted : {kT, kP, kH}) {
+      if (wanted != k1 && wanted != k2) qs.push_back(Question(wanted, T, {{k1, a.value}, {k2, b.value}}, true));
+    }
+  }
+}
+
+// A Martin-Hou state on the saturation line asked back by its quality with
+// each of P, h, u, s and v: the quality roads' searches start where they
+// start whatever was asked before.
+void BackFromMartinHouQuality(const TFamily& f, Extended T, Extended x, std::vector<TQuestion>& qs) {
+  for (const int32_t kind : {kP, kH, kU, kS, kV}) {
+    const TAnswer value = AskAlone(f.fluid, Question(kind, T, {{kT, T}, {kX, x}}));
+    if (value.error != 0) continue;
+    qs.push_back(Question(kT, T, {{kind, value.value}, {kX, x}}, true));
   }
 }
 
@@ -199,6 +221,17 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
     qs.push_back(Question(kT, 321.733L, {{kH, 100.9039832L}, {kS, 0.3425125857L}}));
     BackFromMartinHouState(f, 321.733L, 7460, qs);
   }
+  // Ammonia_mh's (P, h) questions of a user's document of 17, at and
+  // above its critical pressure: solved afresh, each one's searches
+  // overflowed on their way, and the flag left behind made the statement
+  // error 319 once the kept states had turned over.
+  if (std::string(f.fluid) == "Ammonia_mh") {
+    for (const Extended P : {3391.14L, 10173.42L, 11303.80L, 12434.176063521823L, 22607.59L}) {
+      for (const Extended h : {-28.0L, 300.0L, 800.0L, 1200.0L, 1422.1469737007294L, 1670.0L}) {
+        qs.push_back(Question(kT, h / 4, {{kP, P}, {kH, h}}));
+      }
+    }
+  }
   for (int32_t i = 0; i < states; ++i) {
     const bool nearCritical = HasDome(f) && i % 3 == 0;
     const Extended T = nearCritical ? uniform(0.9L * tCrit, tCrit) : uniform(f.tLow, f.tHigh);
@@ -220,12 +253,16 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
       continue;
     }
     for (const int32_t wanted : {kH, kS, kV}) qs.push_back(Question(wanted, T, {{kT, T}, {kP, P}}));
-    const TAnswer h = AskAlone(f.fluid, qs[qs.size() - 3]);
-    if (h.error == 0) qs.push_back(Question(kT, T, {{kP, P}, {kH, h.value}}, true));
-    if (f.model == TModel::kMartinHou) BackFromMartinHouState(f, T, P, qs);
+    if (f.model == TModel::kMartinHou) {
+      BackFromMartinHouState(f, T, P, qs);
+    } else {
+      const TAnswer h = AskAlone(f.fluid, qs[qs.size() - 3]);
+      if (h.error == 0) qs.push_back(Question(kT, T, {{kP, P}, {kH, h.value}}, true));
+    }
     if (T < tCrit) {
       const Extended x = i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : uniform(0, 1);
       for (const int32_t wanted : {kP, kH}) qs.push_back(Question(wanted, T, {{kT, T}, {kX, x}}));
+      if (f.model == TModel::kMartinHou) BackFromMartinHouQuality(f, T, x, qs);
     }
   }
   return qs;
@@ -297,6 +334,31 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
       EXPECT_EQ(differing, 0) << f.fluid << " " << name;
     }
   }
+}
+
+// A flag the statement raised before its property call is the statement's
+// own and stays raised; the flags the solve raised on its way do not (the
+// (P, h) search above Ammonia_mh's critical pressure overflows on its way).
+TEST(PropertyAnswerOrderTest, AMartinHouSolveKeepsTheCallersFlagsAndLeavesNoneOfItsOwn) {
+  testing::UseSiMassKpaKjK();
+  std::unique_ptr<TSubstanceBase> o = Fresh("Ammonia_mh");
+  ASSERT_NE(o, nullptr);
+  o->ArgCount = 2;
+  o->ArgKind[1] = kP;
+  o->ArgKind[2] = kH;
+  TPropertyArgumentRecord a;
+  a.Value[1] = 12434.176063521823L;
+  a.Value[2] = 1422.1469737007294L;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_DIVBYZERO);
+  const Extended T = o->Temperature(a);
+  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  CoreState.CalcErrorCode = 0;
+  // 425.699166700 K, as the question alone answers in a document.
+  EXPECT_NEAR(static_cast<double>(T), 425.6991667, 1e-6);
+  EXPECT_EQ(raised, FE_DIVBYZERO);
 }
 
 }  // namespace
