@@ -318,6 +318,28 @@ std::string PointText(ModelProblem& problem, int32_t n, const TMinMaxVector& p) 
   return text;
 }
 
+// The error of a search the call limit ended: where it stopped, in words.
+void SayCallLimitReached(ModelProblem& problem, int32_t n) {
+  const TVariableRecord* obj = problem.Objective();
+  if (obj == nullptr) return;
+  const bool maximise = SessionState.MinMaxSign < 0;
+  const TDisplayFormat wFormat{obj->Style, obj->Digits};
+  TMinMaxVector here{};
+  for (int32_t i = 1; i <= n; ++i) here[i] = problem.IndependentValue(i);
+  const std::string value = IsBlank(SessionState.MinMaxBestValue)
+                                ? std::string()
+                                : " (" + obj->Name + " = " +
+                                      FormatValue(wFormat, SessionState.MinMaxBestValue * SessionState.MinMaxSign) +
+                                      ")";
+  const std::string text = "The search for the " + std::string(maximise ? "maximum" : "minimum") + " of " +
+                           obj->Name + " reached its limit of " +
+                           std::to_string(SessionState.MinMaxSetup.MaxFunctionCalls) +
+                           " function calls before it converged: it stopped at " + PointText(problem, n, here) +
+                           value + ".";
+  CoreState.CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
+}
+
 // The call limit was reached: double it and go on, or keep the best point.
 bool ContinueAfterCallLimit(bool& stop) {
   Platform().SetBusyCursor(0);
@@ -653,7 +675,9 @@ void RunMinMax(const TSolveOptions& options) {
   } else if (CoreState.CalcErrorCode <= 0) {
     SearchSeveralIndependents(problem, search, n, stop);
   }
-  if (stop) CoreState.AbortRequested = true;
+  // A search the call limit ended, not continued, stopped short of its
+  // extremum: its point is said in words and is no solution.
+  if (stop) SayCallLimitReached(problem, n);
 
   if (ownProgress) {
     if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0 && SolverState.ProgressDlg != nullptr) {

@@ -374,15 +374,22 @@ TEST_F(MinMaxTest, CallLimitQuestionDoublesTheLimitBeyondSixteenBits) {
   for (int k = 0; k < 7; ++k) platform.alertAnswers.push_back(kResultYes);
   platform.alertAnswers.push_back(kResultNo);
   SolveMinMax("y = (x-2)^2 + 1");
-  EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  ASSERT_EQ(platform.alerts.size(), 9u);
+  // Declined, the limit ends the search short of its minimum: an error that
+  // says where it stopped, never a solution.
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_EQ(platform.alerts.size(), 10u);
+  EXPECT_EQ(platform.alerts[9].text.rfind("The search for the minimum of y reached its limit of 51200 function calls "
+                                          "before it converged: it stopped at x = ",
+                                          0),
+            0u)
+      << platform.alerts[9].text;
   EXPECT_EQ(platform.alerts[1].text,
             "Convergence was not attained within the specified maximum number of iterations.  Do you wish to "
             "double the iteration limit and continue?");
   EXPECT_EQ(platform.alerts[1].kind, kAlertInfoYesNo);
   EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 51200);
   EXPECT_EQ(SessionState.MinMaxCallCount, 51200);  // the call over the limit is not counted
-  EXPECT_TRUE(CoreState.AbortRequested);
   EXPECT_LT(std::fabs(ValueOf("x") - 2), 1E-4L);
   // The stored field keeps the largest 16-bit value.
   uint8_t bytes[kStoredMinMaxSettingsSize] = {};
