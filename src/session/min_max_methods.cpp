@@ -29,6 +29,23 @@ bool Stopped() { return CoreState.CalcErrorCode > 0 || CoreState.AbortRequested;
 
 Extended F(TMinMaxSearch& s, Extended t) { return s.Problem->LineFunction(t); }
 
+Extended Sq(Extended v) { return v * v; }
+
+bool Finite(Extended v) { return std::isfinite(v) && !IsBlank(v); }
+
+// The length a variable is measured in: the width of its bounds, or its
+// own size where they are open.
+Extended RangeOf(const TMinMaxSearch& s, int32_t i) {
+  const Extended width = s.Problem->UpperLimit(i) - s.Problem->LowerLimit(i);
+  if (std::isfinite(width) && width > 0 && width < 1E30L) return width;
+  return std::fmax(std::fabs(s.p[i]), 1);
+}
+
+// A sweep or step that lowers f by less than this part of |f|, or than
+// this part of |f| at the start (for a minimum of 0), gains nothing more.
+constexpr Extended kRelativeDecrease = 1E-12L;
+constexpr Extended kStartDecrease = 1E-20L;
+
 void Evaluate(TMinMaxSearch& s, TBracketPoint& point) {
   point.f = F(s, point.x);
   point.HasValue = true;
@@ -44,8 +61,11 @@ Extended Sign(Extended a, Extended b) { return b >= 0 ? std::fabs(a) : -std::fab
 // coordinate is (nearly) 0.
 bool StepConverged(const TMinMaxSearch& s, Extended d) {
   if (s.n <= 1) return std::fabs(s.Tolerance * s.x0) >= std::fabs(d);
+  // A coordinate at or near 0 is measured against a millionth of its range:
+  // against 0 itself every step passed, and a line along it ended at its
+  // first trial, never leaving 0.
   for (int32_t i = 1; i <= s.n; ++i) {
-    const Extended allowed = std::fabs(s.Tolerance * s.p[i]);
+    const Extended allowed = std::fabs(s.Tolerance) * std::fmax(std::fabs(s.p[i]), 1E-6L * RangeOf(s, i));
     if (!(std::fabs(d * s.xi[i]) <= allowed || allowed <= 1E-30L)) return false;
   }
   return true;
@@ -279,9 +299,14 @@ void LineMinimize(TMinMaxSearch& s) {
     CoreState.CalcErrorCode = kMsgDiverged;
     return;
   }
+  // The first step moves a tenth of the variables' ranges along xi: a
+  // step of length 1 is nothing to a coefficient of 4000 and a leap for one
+  // of 0.001.
+  Extended scaled = 0;
+  for (int32_t i = 1; i <= s.n; ++i) scaled += Sq(s.xi[i] / RangeOf(s, i));
   s.Bracket = TBracketRecord{};
   s.Bracket.A.x = 0;
-  s.Bracket.B.x = 1 / std::sqrt(sum);  // a step of length 1 along xi
+  s.Bracket.B.x = (scaled > 0 ? 0.1L / std::sqrt(scaled) : 1 / std::sqrt(sum));
   BracketMinimum(s);
   if (Stopped()) return;
   Extended xmin = 0;
@@ -317,7 +342,9 @@ void FinishAtBestPoint(TMinMaxSearch& s) {
 
 // Line minimisations along n directions, then along the average direction
 // of the whole sweep, which replaces the oldest direction; the set returns
-// to the coordinate axes every n + 1 sweeps.
+// to the coordinate axes every n + 1 sweeps. The search ends when a whole
+// sweep gains nothing: a sweep of small steps (the old test) is no sign of
+// a minimum in a curved valley, where every line is short.
 void DirectionSetMinimize(TMinMaxSearch& s) {
   const int32_t n = s.n;
   for (int32_t i = 1; i <= n; ++i) s.p[i] = s.Problem->IndependentValue(i);
@@ -325,8 +352,10 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
   CoordinateAxes(d, n);
   s.xi = d[n];
   s.fret = F(s, 0);
+  const Extended fStart = std::fabs(s.fret);
   int32_t iteration = 0;
   while (!Stopped()) {
+    const Extended fSweep = s.fret;
     if (++iteration > n + 1) {
       iteration = 1;
       CoordinateAxes(d, n);
@@ -351,7 +380,8 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
     for (int32_t i = 1; i <= n; ++i) u[i] /= len;
     for (int32_t k = 1; k < n; ++k) d[k] = d[k + 1];
     d[n] = u;
-    if (StepConverged(s, len)) {
+    const Extended gained = fSweep - s.fret;
+    if (Finite(s.fret) && gained <= kRelativeDecrease * std::fabs(s.fret) + kStartDecrease * fStart) {
       s.fret = s.Problem->ObjectiveAtPoint(s.p);
       break;
     }
@@ -405,23 +435,7 @@ constexpr int32_t kExtensions = 6;
 // The first step of a fresh search moves no variable by more than this
 // fraction of its range.
 constexpr Extended kFirstStep = 0.1L;
-// Converged when the quadratic model's decrease to its minimum, g'Hg/2, is
-// below this part of |f| (or of the start's |f| for a minimum of 0).
-constexpr Extended kRelativeDecrease = 1E-12L;
-constexpr Extended kStartDecrease = 1E-20L;
 
-bool Finite(Extended v) { return std::isfinite(v) && !IsBlank(v); }
-
-// The length a variable is measured in: the width of its bounds, or its
-// own size where they are open. The search runs in z = x/scale, where a
-// fit's coefficients of sizes 16 and 4000 become alike.
-Extended VariableScale(TMinMaxSearch& s, int32_t i) {
-  const Extended lower = s.Problem->LowerLimit(i);
-  const Extended upper = s.Problem->UpperLimit(i);
-  const Extended width = upper - lower;
-  if (std::isfinite(width) && width > 0 && width < 1E30L) return width;
-  return std::fmax(std::fabs(s.p[i]), 1);
-}
 
 // -1 where p[i] sits on its lower bound, +1 on its upper bound, 0 between.
 // A step pulled back to a bound leaves a coordinate on it within the
@@ -569,7 +583,7 @@ void VariableMetricMinimize(TMinMaxSearch& s) {
     s.p[i] = std::clamp(s.Problem->IndependentValue(i), s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
   }
   TMinMaxVector scale{};
-  for (int32_t i = 1; i <= n; ++i) scale[i] = VariableScale(s, i);
+  for (int32_t i = 1; i <= n; ++i) scale[i] = RangeOf(s, i);
   Extended f = s.Problem->ObjectiveAtPoint(s.p);
   const Extended fStart = std::fabs(f);
   TMinMaxVector g{};
