@@ -425,7 +425,10 @@ TEST(ProgramStartTest, AMacroMinimizeReachesThePublishedMinima) {
       "P[1] = 3.537\r\nP[2] = 6.233\r\nP[3] = 10.55\r\nP[4] = 17.21\r\nP[5] = 27.18\r\nP[6] = 41.67\r\n"
       "P[7] = 62.2\r\nP[8] = 90.62\r\nSSE = SUM((ln(P[j]) - (A - B/(T[j] + C)))^2, j=1,8)\r\n";
   const std::vector<TExpectedValue> antoineMinimum = {
-      {"A", 16.513972151, 1E-5}, {"B", 3952.24949888, 4E-3}, {"C", -40.8475784496, 1E-4}, {"SSE", 5.29917735877E-8, 1E-13}};
+      {"A", 16.513972151, 1E-5},
+      {"B", 3952.24949888, 4E-3},
+      {"C", -40.8475784496, 1E-4},
+      {"SSE", 5.29917735877E-8, 1E-13}};
   const char* rosenbrock = "w = 100*(y - x^2)^2 + (1 - x)^2\r\n";
   const TCase cases[] = {
       {"Antoine fit from (15, 4000, 0)", antoine,
@@ -464,7 +467,8 @@ TEST(ProgramStartTest, AMacroMinimizeReachesThePublishedMinima) {
        "VAR x1 GUESS=-3 LOWER=-5 UPPER=5 DISPLAY=E9\r\nVAR x2 GUESS=-1 LOWER=-5 UPPER=5 DISPLAY=E9\r\n"
        "VAR x3 GUESS=-3 LOWER=-5 UPPER=5 DISPLAY=E9\r\nVAR x4 GUESS=-1 LOWER=-5 UPPER=5 DISPLAY=E9\r\n"
        "VAR w DISPLAY=E9\r\n",
-       "MINIMIZE w x1 x2 x3 x4", {{"x1", 1, 1E-5}, {"x2", 1, 1E-5}, {"x3", 1, 1E-5}, {"x4", 1, 1E-5}, {"w", 0, 1E-10}}},
+       "MINIMIZE w x1 x2 x3 x4",
+       {{"x1", 1, 1E-5}, {"x2", 1, 1E-5}, {"x3", 1, 1E-5}, {"x4", 1, 1E-5}, {"w", 0, 1E-10}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
