@@ -278,6 +278,11 @@ TEST_F(MinMaxTest, SearchesReachTheMinimumOrSayWhereTheyStopped) {
       {"Rosenbrock from (-2, 3)", rosenbrock, "w", {{"x", -2, -2, 2, 1, 1E-5L}, {"y", 3, -4, 4, 1, 1E-5L}}},
       {"Beale", "w = (1.5 - x*(1 - y))^2 + (2.25 - x*(1 - y^2))^2 + (2.625 - x*(1 - y^3))^2", "w",
        {{"x", 1, -5, 5, 3, 1E-5L}, {"y", 1, -5, 5, 0.5L, 1E-5L}}},
+      // An objective behind equations solved together at every point: w = 0
+      // only where y = 1 and z = 0.5, so a = y^3 + y*z + z = 2 and
+      // b = z^3 + z + y = 1.625 (by hand).
+      {"objective behind a block", "y^3 + y*z = a - z\nz^3 + z = b - y\nw = (y - 1)^2 + (z - 0.5)^2", "w",
+       {{"a", 3, 0, 5, 2, 1E-5L}, {"b", 0, -5, 5, 1.625L, 1E-5L}}},
   };
   for (const TCase& c : cases) {
     for (const bool directSearch : {false, true}) {
@@ -299,7 +304,7 @@ TEST_F(MinMaxTest, SearchesReachTheMinimumOrSayWhereTheyStopped) {
       dialog.objective = c.Objective;
       dialog.firstAlgorithm = directSearch;
       platform.alerts.clear();
-      platform.alertAnswers = {};  // the call limit's question is answered No
+      platform.alertAnswers = {kResultNo};  // the call limit's question, as every headless road answers
       SolveMinMax(c.Equations);
       if (directSearch && CoreState.CalcErrorCode != 0) {
         EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
