@@ -352,7 +352,9 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
   CoordinateAxes(d, n);
   s.xi = d[n];
   s.fret = F(s, 0);
-  const Extended fStart = std::fabs(s.fret);
+  // The first value the equations give (a start where they cannot be
+  // solved has the penalty value, no measure of the objective's size).
+  Extended fStart = Finite(s.fret) ? std::fabs(s.fret) : 0;
   int32_t iteration = 0;
   while (!Stopped()) {
     const Extended fSweep = s.fret;
@@ -381,6 +383,7 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
     for (int32_t k = 1; k < n; ++k) d[k] = d[k + 1];
     d[n] = u;
     const Extended gained = fSweep - s.fret;
+    if (fStart == 0 && Finite(s.fret)) fStart = std::fabs(s.fret);
     if (Finite(s.fret) && gained <= kRelativeDecrease * std::fabs(s.fret) + kStartDecrease * fStart) {
       s.fret = s.Problem->ObjectiveAtPoint(s.p);
       break;
@@ -585,7 +588,8 @@ void VariableMetricMinimize(TMinMaxSearch& s) {
   TMinMaxVector scale{};
   for (int32_t i = 1; i <= n; ++i) scale[i] = RangeOf(s, i);
   Extended f = s.Problem->ObjectiveAtPoint(s.p);
-  const Extended fStart = std::fabs(f);
+  // The first value the equations give, as in the direct search.
+  Extended fStart = Finite(f) ? std::fabs(f) : 0;
   TMinMaxVector g{};
   if (!Stopped()) NumericalGradient(s, g);
   TInverseHessian H{};
@@ -625,6 +629,7 @@ void VariableMetricMinimize(TMinMaxSearch& s) {
       continue;
     }
     f = s.fret;
+    if (fStart == 0) fStart = std::fabs(f);
     const TMinMaxVector gBefore = g;
     NumericalGradient(s, g);
     if (Stopped()) break;

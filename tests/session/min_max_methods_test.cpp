@@ -277,6 +277,41 @@ TEST(MinMaxMethods, VariableMetricStartedAtTheMinimumStaysThere) {
   EXPECT_EQ(problem.values_[2], 0.0L);
 }
 
+// A start where the equations are not satisfied has the penalty value
+// (BlankValue), which says nothing of the objective's size: the searches
+// measure their progress from the first value the equations give. Here
+// the points with x > 4 are penalised; from (4.5, 1) both methods must go
+// on to the bowl's minimum (see Bowl) instead of stopping after the first
+// step as if a value of 1E3998 had been reduced to nothing.
+class PenalisedProblem : public FormulaProblem {
+ public:
+  using FormulaProblem::FormulaProblem;
+  Extended ObjectiveAtPoint(const TMinMaxVector& p) override {
+    if (p[1] > 4) {
+      values_[1] = p[1];
+      values_[2] = p[2];
+      ++calls;
+      return BlankValue;
+    }
+    return FormulaProblem::ObjectiveAtPoint(p);
+  }
+};
+
+TEST(MinMaxMethods, APenalisedStartIsNoMeasureOfProgress) {
+  for (const auto method : {VariableMetricMinimize, DirectionSetMinimize}) {
+    CoreState.CalcErrorCode = 0;
+    TMinMaxSearch s;
+    s.n = 2;
+    PenalisedProblem problem(s, Bowl, -5, 5);
+    problem.values_[1] = 4.5L;
+    problem.values_[2] = 1;
+    method(s);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(static_cast<double>(problem.values_[1]), static_cast<double>(kBowlX), 1E-5);
+    EXPECT_NEAR(static_cast<double>(problem.values_[2]), static_cast<double>(kBowlY), 1E-5);
+  }
+}
+
 TEST(MinMaxMethods, ZeroDirectionIsDivergence) {
   TMinMaxSearch s;
   s.n = 2;
