@@ -273,6 +273,44 @@ struct TPointCheckSeveral {
   Extended LowerValue = 0;
 };
 
+// In a curved valley no single variable leads lower, yet the point is no
+// minimum: a search whose line steps all came out short stops there (the
+// direct search at the tolerance of its lines). The central-difference
+// gradient shows the way down: steps along its steepest descent, measured
+// in each variable's range, from a tenth of the box down to 1E-8 of it.
+void LookDownhill(ModelProblem& problem, int32_t n, const TMinMaxVector& x, Extended f, TPointCheckSeveral& check) {
+  TMinMaxVector d{};
+  Extended largest = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Extended range = problem.UpperLimit(i) - problem.LowerLimit(i);
+    if (!(range > 0) || !std::isfinite(range)) continue;
+    const Extended h = 1E-6L * std::max(std::fabs(x[i]), 1E-3L * range);
+    TMinMaxVector at = x;
+    at[i] = std::clamp(x[i] - h, problem.LowerLimit(i), problem.UpperLimit(i));
+    const Extended below = problem.ProbeAt(at);
+    const Extended xBelow = at[i];
+    at[i] = std::clamp(x[i] + h, problem.LowerLimit(i), problem.UpperLimit(i));
+    const Extended above = problem.ProbeAt(at);
+    if (IsBlank(below) || IsBlank(above) || at[i] == xBelow) continue;
+    // Scaled steepest descent: dz = -g*range, dx = dz*range.
+    d[i] = -(above - below) / (at[i] - xBelow) * range * range;
+    largest = std::max(largest, std::fabs(d[i]) / range);
+  }
+  if (!(largest > 0) || !std::isfinite(largest)) return;
+  for (Extended step = 0.1L; step >= 1E-8L; step /= 10) {
+    TMinMaxVector at = x;
+    for (int32_t i = 1; i <= n; ++i)
+      at[i] = std::clamp(x[i] + step / largest * d[i], problem.LowerLimit(i), problem.UpperLimit(i));
+    const Extended value = problem.ProbeAt(at);
+    if (IsBlank(value)) continue;
+    const Extended noise = 1E-6L * std::max(std::fabs(f), std::fabs(value));
+    if (value - f >= -noise || (check.LowerBeside && value >= check.LowerValue)) continue;
+    check.LowerBeside = true;
+    check.LowerAt = at;
+    check.LowerValue = value;
+  }
+}
+
 // The look around the point where a search of several variables stopped,
 // one variable at a time, as CheckPointFound looks around one: near and
 // ten times as far, inside the bounds. Its stop tests (a step small against
@@ -301,6 +339,7 @@ TPointCheckSeveral CheckPointFoundSeveral(ModelProblem& problem, int32_t n, Exte
       check.LowerValue = value;
     }
   }
+  if (!check.LowerBeside) LookDownhill(problem, n, x, f, check);
   for (int32_t i = 1; i <= n; ++i) problem.SetIndependentValue(i, x[i]);
   solved.Restore();
   return check;
@@ -316,6 +355,28 @@ std::string PointText(ModelProblem& problem, int32_t n, const TMinMaxVector& p) 
     text += v->Name + " = " + FormatValue(TDisplayFormat{v->Style, v->Digits}, p[i]);
   }
   return text;
+}
+
+// The error of a search the call limit ended: where it stopped, in words.
+void SayCallLimitReached(ModelProblem& problem, int32_t n) {
+  const TVariableRecord* obj = problem.Objective();
+  if (obj == nullptr) return;
+  const bool maximise = SessionState.MinMaxSign < 0;
+  const TDisplayFormat wFormat{obj->Style, obj->Digits};
+  TMinMaxVector here{};
+  for (int32_t i = 1; i <= n; ++i) here[i] = problem.IndependentValue(i);
+  const std::string value = IsBlank(SessionState.MinMaxBestValue)
+                                ? std::string()
+                                : " (" + obj->Name + " = " +
+                                      FormatValue(wFormat, SessionState.MinMaxBestValue * SessionState.MinMaxSign) +
+                                      ")";
+  const std::string text = "The search for the " + std::string(maximise ? "maximum" : "minimum") + " of " +
+                           obj->Name + " reached its limit of " +
+                           std::to_string(SessionState.MinMaxSetup.MaxFunctionCalls) +
+                           " function calls before it converged: it stopped at " + PointText(problem, n, here) +
+                           value + ".";
+  CoreState.CalcErrorCode = kMsgPreparedText;
+  CoreState.MessageText = text.substr(0, kMessageTextLength);
 }
 
 // The call limit was reached: double it and go on, or keep the best point.
@@ -653,7 +714,9 @@ void RunMinMax(const TSolveOptions& options) {
   } else if (CoreState.CalcErrorCode <= 0) {
     SearchSeveralIndependents(problem, search, n, stop);
   }
-  if (stop) CoreState.AbortRequested = true;
+  // A search the call limit ended, not continued, stopped short of its
+  // extremum: its point is said in words and is no solution.
+  if (stop) SayCallLimitReached(problem, n);
 
   if (ownProgress) {
     if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0 && SolverState.ProgressDlg != nullptr) {

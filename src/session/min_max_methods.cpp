@@ -1,11 +1,12 @@
 #include "session/min_max_methods.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "core/calc_state.h"
+#include "core/extended.h"
 #include "core/message_ids.h"
 
 namespace voq {
@@ -18,14 +19,32 @@ constexpr Extended kGolden = 0.61803399L;
 constexpr Extended kGoldenGrowth = 1.618034L;
 constexpr Extended kTiny = 1E-20L;
 constexpr Extended kBracketGrowthLimit = 100;
-// The variable-metric stop test on the function value, relative.
-constexpr Extended kFunctionTolerance = 1E-7L;
-// Relative step of the central differences.
-constexpr Extended kGradientStep = 1E-4L;
+// Relative step of the central differences. Their error, h^2 f'''/6,
+// moves the point where the gradient vanishes: at 1E-4 a three-coefficient
+// fit ended off in its fourth digit; the values are 10-byte reals, so a
+// millionth still leaves the rounding of f far below the difference.
+constexpr Extended kGradientStep = 1E-6L;
 
 bool Stopped() { return CoreState.CalcErrorCode > 0 || CoreState.AbortRequested; }
 
 Extended F(TMinMaxSearch& s, Extended t) { return s.Problem->LineFunction(t); }
+
+Extended Sq(Extended v) { return v * v; }
+
+bool Finite(Extended v) { return std::isfinite(v) && !IsBlank(v); }
+
+// The length a variable is measured in: the width of its bounds, or its
+// own size where they are open.
+Extended RangeOf(const TMinMaxSearch& s, int32_t i) {
+  const Extended width = s.Problem->UpperLimit(i) - s.Problem->LowerLimit(i);
+  if (std::isfinite(width) && width > 0 && width < 1E30L) return width;
+  return std::fmax(std::fabs(s.p[i]), 1);
+}
+
+// A sweep or step that lowers f by less than this part of |f|, or than
+// this part of |f| at the start (for a minimum of 0), gains nothing more.
+constexpr Extended kRelativeDecrease = 1E-12L;
+constexpr Extended kStartDecrease = 1E-20L;
 
 void Evaluate(TMinMaxSearch& s, TBracketPoint& point) {
   point.f = F(s, point.x);
@@ -42,8 +61,11 @@ Extended Sign(Extended a, Extended b) { return b >= 0 ? std::fabs(a) : -std::fab
 // coordinate is (nearly) 0.
 bool StepConverged(const TMinMaxSearch& s, Extended d) {
   if (s.n <= 1) return std::fabs(s.Tolerance * s.x0) >= std::fabs(d);
+  // A coordinate at or near 0 is measured against a millionth of its range:
+  // against 0 itself every step passed, and a line along it ended at its
+  // first trial, never leaving 0.
   for (int32_t i = 1; i <= s.n; ++i) {
-    const Extended allowed = std::fabs(s.Tolerance * s.p[i]);
+    const Extended allowed = std::fabs(s.Tolerance) * std::fmax(std::fabs(s.p[i]), 1E-6L * RangeOf(s, i));
     if (!(std::fabs(d * s.xi[i]) <= allowed || allowed <= 1E-30L)) return false;
   }
   return true;
@@ -277,9 +299,14 @@ void LineMinimize(TMinMaxSearch& s) {
     CoreState.CalcErrorCode = kMsgDiverged;
     return;
   }
+  // The first step moves a tenth of the variables' ranges along xi: a
+  // step of length 1 is nothing to a coefficient of 4000 and a leap for one
+  // of 0.001.
+  Extended scaled = 0;
+  for (int32_t i = 1; i <= s.n; ++i) scaled += Sq(s.xi[i] / RangeOf(s, i));
   s.Bracket = TBracketRecord{};
   s.Bracket.A.x = 0;
-  s.Bracket.B.x = 1 / std::sqrt(sum);  // a step of length 1 along xi
+  s.Bracket.B.x = (scaled > 0 ? 0.1L / std::sqrt(scaled) : 1 / std::sqrt(sum));
   BracketMinimum(s);
   if (Stopped()) return;
   Extended xmin = 0;
@@ -315,7 +342,9 @@ void FinishAtBestPoint(TMinMaxSearch& s) {
 
 // Line minimisations along n directions, then along the average direction
 // of the whole sweep, which replaces the oldest direction; the set returns
-// to the coordinate axes every n + 1 sweeps.
+// to the coordinate axes every n + 1 sweeps. The search ends when a whole
+// sweep gains nothing: a sweep of small steps (the old test) is no sign of
+// a minimum in a curved valley, where every line is short.
 void DirectionSetMinimize(TMinMaxSearch& s) {
   const int32_t n = s.n;
   for (int32_t i = 1; i <= n; ++i) s.p[i] = s.Problem->IndependentValue(i);
@@ -323,8 +352,12 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
   CoordinateAxes(d, n);
   s.xi = d[n];
   s.fret = F(s, 0);
+  // The first value the equations give (a start where they cannot be
+  // solved has the penalty value, no measure of the objective's size).
+  Extended fStart = Finite(s.fret) ? std::fabs(s.fret) : 0;
   int32_t iteration = 0;
   while (!Stopped()) {
+    const Extended fSweep = s.fret;
     if (++iteration > n + 1) {
       iteration = 1;
       CoordinateAxes(d, n);
@@ -349,7 +382,9 @@ void DirectionSetMinimize(TMinMaxSearch& s) {
     for (int32_t i = 1; i <= n; ++i) u[i] /= len;
     for (int32_t k = 1; k < n; ++k) d[k] = d[k + 1];
     d[n] = u;
-    if (StepConverged(s, len)) {
+    const Extended gained = fSweep - s.fret;
+    if (fStart == 0 && Finite(s.fret)) fStart = std::fabs(s.fret);
+    if (Finite(s.fret) && gained <= kRelativeDecrease * std::fabs(s.fret) + kStartDecrease * fStart) {
       s.fret = s.Problem->ObjectiveAtPoint(s.p);
       break;
     }
@@ -388,12 +423,26 @@ void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g) {
 
 namespace {
 
-using TInverseHessian = std::vector<TMinMaxVector>;
+using TInverseHessian = std::array<TMinMaxVector, kMaxIndependentVariables + 1>;
 using THeldMask = std::array<bool, kMaxIndependentVariables + 1>;
 
+// Sufficient decrease of a line step (Armijo): f(x + t d) <= f + c1 t g.d.
+constexpr Extended kSufficientDecrease = 1E-4L;
+// Trials of one line search before it gives up; each halves the step at
+// least and cuts it to a tenth at most.
+constexpr int32_t kLineTrials = 12;
+// A first step whose fall exceeds this part of its slope's promise is
+// extended, at most this many times.
+constexpr Extended kLinearDecrease = 0.8L;
+constexpr int32_t kExtensions = 6;
+// The first step of a fresh search moves no variable by more than this
+// fraction of its range.
+constexpr Extended kFirstStep = 0.1L;
+
+
 // -1 where p[i] sits on its lower bound, +1 on its upper bound, 0 between.
-// A clamped line step leaves a coordinate on its bound only within the
-// rounding of p + t*xi, so "on" allows a ten-billionth of the range.
+// A step pulled back to a bound leaves a coordinate on it within the
+// rounding of the arithmetic, so "on" allows a ten-billionth of the range.
 int32_t BoundSide(TMinMaxSearch& s, int32_t i) {
   const Extended lower = s.Problem->LowerLimit(i);
   const Extended upper = s.Problem->UpperLimit(i);
@@ -420,8 +469,7 @@ THeldMask HeldAtBounds(TMinMaxSearch& s, const TMinMaxVector& g) {
 }
 
 // The best point with its coordinates that lie within rounding of a bound
-// put exactly on it, offered as the best: the step that reached a bound
-// leaves a coordinate only within rounding of it.
+// put exactly on it, offered as the best.
 void OfferBestOnBounds(TMinMaxSearch& s) {
   TMinMaxVector best = s.Problem->BestPoint();
   const TMinMaxVector p = s.p;
@@ -438,129 +486,185 @@ void OfferBestOnBounds(TMinMaxSearch& s) {
   if (moved) s.Problem->ObjectiveAtPoint(best);
 }
 
-void SetIdentity(TInverseHessian& H, int32_t n) {
+void SetDiagonal(TInverseHessian& H, int32_t n, Extended d) {
   for (int32_t i = 1; i <= n; ++i) {
     H[static_cast<size_t>(i)] = TMinMaxVector{};
-    H[static_cast<size_t>(i)][i] = 1;
+    H[static_cast<size_t>(i)][i] = d;
   }
 }
 
-// xi = -H g over the free variables, 0 for the held ones. Where that still
-// points out of the box at a bound (the estimate H couples a free variable
-// to a held one), the steepest descent over the free variables, which never
-// does, with H started afresh.
-void ProjectedDirection(TMinMaxSearch& s, TInverseHessian& H, const TMinMaxVector& g, const THeldMask& held) {
-  const int32_t n = s.n;
-  auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
-  for (int32_t i = 1; i <= n; ++i) {
-    Extended sum = 0;
-    for (int32_t j = 1; j <= n; ++j) {
-      if (free(j)) sum += H[static_cast<size_t>(i)][j] * g[j];
+// Steps of 4t, 16t, ... from start along d while each is lower than the
+// last; p, xi and fret follow the lowest.
+void ExtendStep(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& start, Extended t) {
+  for (int32_t k = 0; k < kExtensions; ++k) {
+    t *= 4;
+    const TMinMaxVector last = s.p;
+    bool moves = false;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const Extended at = std::clamp(start[i] + t * d[i], s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
+      s.xi[i] = at - last[i];
+      if (at != last[i]) moves = true;
     }
-    s.xi[i] = free(i) ? -sum : 0;
+    if (!moves) break;
+    const Extended ft = s.Problem->LineFunction(1);
+    if (Stopped() || !Finite(ft) || !(ft < s.fret)) break;
+    for (int32_t i = 1; i <= s.n; ++i) s.p[i] = last[i] + s.xi[i];
+    s.fret = ft;
   }
-  bool outward = false;
-  for (int32_t i = 1; i <= n; ++i) {
-    const int32_t side = BoundSide(s, i);
-    if ((side < 0 && s.xi[i] < 0) || (side > 0 && s.xi[i] > 0)) outward = true;
-  }
-  if (!outward) return;
-  SetIdentity(H, n);
-  for (int32_t i = 1; i <= n; ++i) s.xi[i] = free(i) ? -g[i] : 0;
+  for (int32_t i = 1; i <= s.n; ++i) s.xi[i] = s.p[i] - start[i];
 }
 
-bool ZeroDirection(const TMinMaxSearch& s) {
-  for (int32_t i = 1; i <= s.n; ++i) {
-    if (s.xi[i] != 0) return false;
+// The line search along the projected path x(t) = clamp(p + t*d) (d in x
+// units): the first t from t0 down whose value falls enough below f,
+// backtracking by the parabola through f, its slope and the value refused.
+// On success p is the new point, xi the step taken and fret its value.
+bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& g, Extended f,
+                         Extended t0) {
+  const TMinMaxVector start = s.p;
+  Extended t = t0;
+  for (int32_t trial = 0; trial < kLineTrials; ++trial) {
+    Extended slope = 0;  // g.(x(t) - p)
+    bool moves = false;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const Extended at = std::clamp(start[i] + t * d[i], s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
+      s.xi[i] = at - start[i];
+      slope += g[i] * s.xi[i];
+      if (at != start[i]) moves = true;
+    }
+    // A path that no longer moves, or that the bounds have turned uphill,
+    // offers nothing more below.
+    if (!moves || !(slope < 0)) return false;
+    const Extended ft = s.Problem->LineFunction(1);
+    if (Stopped()) return false;
+    if (Finite(ft) && ft <= f + kSufficientDecrease * slope) {
+      for (int32_t i = 1; i <= s.n; ++i) s.p[i] = start[i] + s.xi[i];
+      s.fret = ft;
+      // Where the first step falls almost as its slope says (a quadratic
+      // with the curvature H assumes falls half as much), the valley is far
+      // flatter than H knows: longer steps, while they go on falling.
+      if (trial == 0 && f - ft > kLinearDecrease * -slope) ExtendStep(s, d, start, t);
+      return true;
+    }
+    Extended next = 0.25L * t;
+    if (Finite(ft)) {
+      // f(t) ~ f + slope*tau + c*tau^2 through f(t) = ft, least at
+      // tau = -slope*t^2 / (2 (ft - f - slope)) with slope per unit t.
+      const Extended rise = ft - f - slope;
+      if (rise > 0) next = -slope * t / (2 * rise);
+      next = std::clamp(next, 0.1L * t, 0.5L * t);
+    }
+    t = next;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
 
-// Quasi-Newton steps xi = -H g with the BFGS update of the inverse Hessian
-// estimate H from the change of point and gradient.
+// Quasi-Newton steps with the BFGS update of the inverse Hessian estimate H,
+// in variables scaled by their ranges, from a gradient of central
+// differences.
 //
-// Bounds: a coordinate that a step has put on its bound, with the downhill
-// side beyond it, is held there, and the steps go on in the other
-// coordinates (g, xi and the update restricted to them, H started afresh
-// whenever the held set changes). Without that the next direction points
-// out of the box, the clamped line search cannot move, and the unchanged
-// value would pass the stop test as convergence. For the same reason a
-// step that only reached a new bound does not end the search. A direction
-// of zero (a point where every free component of the gradient vanishes) is
-// the minimum, not a divergence.
+// Each step goes along d = -H g over the free variables as far as a line
+// search finds the value falling enough (Armijo's test), trying the full
+// quasi-Newton step first: near the minimum that step is right and costs
+// one solve. H learns the curvature from every step (the update is skipped
+// where a step shows none) and is started afresh only where its direction
+// gains nothing; a search from a fresh H that gains nothing is at the floor
+// of what the function's values can tell, and ends there. The search ends
+// as converged when the quadratic model's remaining decrease, g'Hg/2, is
+// negligible against the value, or when the quasi-Newton step moves no
+// variable by more than a thousandth of the tolerance of its size.
+//
+// Bounds: a coordinate on its bound with the downhill side beyond it is
+// held there and the steps go on in the others (g, d and the update
+// restricted to them); a step that would cross a bound is pulled back onto
+// it along the way (the projected path). A gradient of zero over the free
+// variables is the minimum, not a divergence.
 void VariableMetricMinimize(TMinMaxSearch& s) {
   const int32_t n = s.n;
-  for (int32_t i = 1; i <= n; ++i) s.p[i] = s.Problem->IndependentValue(i);
-  Extended fp = s.Problem->ObjectiveAtPoint(s.p);
-  TMinMaxVector g{}, dg{}, hdg{};
-  TInverseHessian H(static_cast<size_t>(kMaxIndependentVariables) + 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    s.p[i] = std::clamp(s.Problem->IndependentValue(i), s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
+  }
+  TMinMaxVector scale{};
+  for (int32_t i = 1; i <= n; ++i) scale[i] = RangeOf(s, i);
+  Extended f = s.Problem->ObjectiveAtPoint(s.p);
+  // The first value the equations give, as in the direct search.
+  Extended fStart = Finite(f) ? std::fabs(f) : 0;
+  TMinMaxVector g{};
   if (!Stopped()) NumericalGradient(s, g);
-  SetIdentity(H, n);
-  int32_t iteration = 0;
-  THeldMask held = HeldAtBounds(s, g);
-  for (int32_t i = 1; i <= n; ++i) s.xi[i] = held[static_cast<size_t>(i)] ? 0 : -g[i];
-  // Steps in a row that passed the stop test only by reaching a new bound.
-  int32_t boundSteps = 0;
+  TInverseHessian H{};
+  SetDiagonal(H, n, 1);
+  bool fresh = true;   // H is a multiple of the identity
+  bool first = true;   // no step taken yet: H has no curvature to scale by
   while (!Stopped()) {
-    if (ZeroDirection(s)) break;
-    ++iteration;
-    std::array<int32_t, kMaxIndependentVariables + 1> sidesBefore{};
-    for (int32_t i = 1; i <= n; ++i) sidesBefore[static_cast<size_t>(i)] = BoundSide(s, i);
-    LineMinimize(s);
-    if (Stopped()) break;
-    if (2 * std::fabs(s.fret - fp) <= kFunctionTolerance * (std::fabs(s.fret) + std::fabs(fp) + 1E-15L)) {
-      bool reachedBound = false;
-      for (int32_t i = 1; i <= n; ++i) {
-        const int32_t side = BoundSide(s, i);
-        if (side != 0 && side != sidesBefore[static_cast<size_t>(i)]) reachedBound = true;
-      }
-      if (!reachedBound || ++boundSteps > n) break;
-    } else {
-      boundSteps = 0;
+    const THeldMask held = HeldAtBounds(s, g);
+    auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
+    // The scaled gradient gz = g*scale, the scaled step dz = -H gz, and the
+    // model's decrease g'Hg/2 over the free variables.
+    TMinMaxVector gz{}, d{};
+    for (int32_t i = 1; i <= n; ++i) gz[i] = free(i) ? g[i] * scale[i] : 0;
+    Extended decrease = 0;
+    Extended largest = 0;
+    bool tiny = true;
+    for (int32_t i = 1; i <= n; ++i) {
+      if (!free(i)) continue;
+      Extended dz = 0;
+      for (int32_t j = 1; j <= n; ++j) dz -= H[static_cast<size_t>(i)][j] * gz[j];
+      decrease -= gz[i] * dz / 2;
+      largest = std::fmax(largest, std::fabs(dz));
+      d[i] = dz * scale[i];
+      const Extended size = std::fmax(std::fabs(s.p[i]), 1E-6L * scale[i]);
+      if (std::fabs(d[i]) > 1E-3L * s.Tolerance * size) tiny = false;
     }
-    dg = g;
+    if (largest == 0) break;  // every free component of the gradient is 0
+    if (!fresh && (decrease <= kRelativeDecrease * std::fabs(f) || decrease <= kStartDecrease * fStart || tiny))
+      break;
+    // The first step of a fresh H moves at most a tenth of a range.
+    const Extended t0 = fresh ? std::fmin(1, kFirstStep / largest) : 1;
+    const TMinMaxVector before = s.p;
+    if (!ProjectedLineSearch(s, d, g, f, t0)) {
+      if (Stopped() || fresh) break;
+      SetDiagonal(H, n, 1);
+      fresh = first = true;
+      continue;
+    }
+    f = s.fret;
+    if (fStart == 0) fStart = std::fabs(f);
+    const TMinMaxVector gBefore = g;
     NumericalGradient(s, g);
     if (Stopped()) break;
-    for (int32_t i = 1; i <= n; ++i) dg[i] = held[static_cast<size_t>(i)] ? 0 : g[i] - dg[i];
-    Extended fac = 0, fae = 0;
+    // BFGS on the free variables in scaled units: sz the step, y the change
+    // of the gradient; H+ = (I - r sz y')H(I - r y sz') + r sz sz', r = 1/(y'sz).
+    TMinMaxVector sz{}, y{};
+    Extended sy = 0, yy = 0, ss = 0;
     for (int32_t i = 1; i <= n; ++i) {
-      hdg[i] = 0;
-      for (int32_t j = 1; j <= n; ++j) hdg[i] += H[static_cast<size_t>(i)][j] * dg[j];
-      fac += dg[i] * s.xi[i];
-      fae += dg[i] * hdg[i];
+      if (!free(i)) continue;
+      sz[i] = (s.p[i] - before[i]) / scale[i];
+      y[i] = (g[i] - gBefore[i]) * scale[i];
+      sy += sz[i] * y[i];
+      yy += y[i] * y[i];
+      ss += sz[i] * sz[i];
     }
-    if (std::fabs(fac) < 1E-30L) {
-      fac = 1E-6L;
-      iteration = n + 1;
+    if (!(sy > 1E-12L * std::sqrt(ss * yy))) continue;  // no curvature seen: keep H
+    if (first) {
+      // The first curvature sets H's size (Shanno and Phua).
+      SetDiagonal(H, n, sy / yy);
+      first = false;
     }
-    fac = 1 / fac;
-    if (std::fabs(fae) < 1E-30L) {
-      fae = 1E-6L;
-      iteration = n + 1;
+    TMinMaxVector hy{};
+    Extended yhy = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      for (int32_t j = 1; j <= n; ++j) hy[i] += H[static_cast<size_t>(i)][j] * y[j];
+      yhy += y[i] * hy[i];
     }
-    const Extended fad = 1 / fae;
-    for (int32_t i = 1; i <= n; ++i) dg[i] = fac * s.xi[i] - fad * hdg[i];
-    if (iteration > n && s.fret < fp) {
-      SetIdentity(H, n);
-      iteration = 0;
-    } else {
-      for (int32_t i = 1; i <= n; ++i) {
-        for (int32_t j = 1; j <= n; ++j) {
-          H[static_cast<size_t>(i)][j] +=
-              fac * s.xi[i] * s.xi[j] - fad * hdg[i] * hdg[j] + fae * dg[i] * dg[j];
-        }
+    const Extended r = 1 / sy;
+    for (int32_t i = 1; i <= n; ++i) {
+      for (int32_t j = 1; j <= n; ++j) {
+        H[static_cast<size_t>(i)][j] +=
+            (1 + r * yhy) * r * sz[i] * sz[j] - r * (hy[i] * sz[j] + sz[i] * hy[j]);
       }
     }
-    fp = s.fret;
-    const THeldMask nowHeld = HeldAtBounds(s, g);
-    if (nowHeld != held) {
-      SetIdentity(H, n);
-      iteration = 0;
-      held = nowHeld;
-    }
-    ProjectedDirection(s, H, g, held);
+    fresh = false;
   }
   if (!Stopped()) OfferBestOnBounds(s);
   FinishAtBestPoint(s);

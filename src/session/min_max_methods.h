@@ -98,7 +98,7 @@ void BracketMinimum(TMinMaxSearch& s);
 void LineMinimize(TMinMaxSearch& s);
 void DirectionSetMinimize(TMinMaxSearch& s);
 void VariableMetricMinimize(TMinMaxSearch& s);
-// Central differences with relative steps of 1E-4 (absolute at 0).
+// Central differences with relative steps of 1E-6 (absolute at 0).
 void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g);
 
 }  // namespace voq

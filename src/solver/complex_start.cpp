@@ -396,6 +396,19 @@ void SolveOthersWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t
 
 }  // namespace
 
+Extended GuessedRealDistance(int32_t b) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (u.UnitComplexMode == 0) return 0;
+  Extended far = 0;
+  for (const int32_t i : GuessedRealColumns(u, b)) {
+    const TVariableRecord* v = RangeUnknown(u, i);
+    if (v == nullptr) continue;
+    const Extended size = std::max(std::fabs(v->Value), std::fabs(v->Guess));
+    if (size > 0) far = std::max(far, std::fabs(v->Value - v->Guess) / (v->Value != 0 ? std::fabs(v->Value) : size));
+  }
+  return far;
+}
+
 bool StartComplexIntermediates(int32_t b) {
   bool circleLeft = false;
   return StartDefinedPairs(b, circleLeft);

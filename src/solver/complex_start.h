@@ -60,4 +60,10 @@ bool StartComplexIntermediatesNearGuesses(int32_t b, const TBlockRowEvaluation& 
 bool RestartFromComplexIntermediates(int32_t b, const std::vector<Extended>& start, size_t warningMark,
                                      const TBlockRowEvaluation& rows);
 
+// How far block b's guessed real unknowns (as above) are from their
+// guesses, measured against the value each reached (a guess within a
+// quarter of its root: |value - guess| <= |value|/4): the largest
+// |value - guess| / |value|; 0 when it has none.
+Extended GuessedRealDistance(int32_t b);
+
 }  // namespace voq

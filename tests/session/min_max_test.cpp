@@ -242,6 +242,88 @@ TEST_F(MinMaxTest, TwoVariableMethodsReachTheBowlMinimum) {
   }
 }
 
+// The Min/Max command over fits and the standard problems of Moré, Garbow
+// and Hillstrom (ACM TOMS 7 (1981) 17-41) from their standard starts, both
+// methods. The variable metric method reaches each published minimum within
+// the default 400 calls. The direct search reaches it or ends with an error
+// that says where it stopped; a point short of the minimum is never kept
+// as a solution. The Antoine fit's data and least-squares reference are
+// those of tests/session/min_max_methods_test.cpp.
+TEST_F(MinMaxTest, SearchesReachTheMinimumOrSayWhereTheyStopped) {
+  struct TStart {
+    const char* Name;
+    Extended Guess, Lower, Upper, Minimum, Within;
+  };
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    const char* Objective;
+    std::vector<TStart> Variables;
+  };
+  const char* antoine =
+      "DUPLICATE j=1,8\n  T[j] = 290 + 10*j\nEND\n"
+      "P[1] = 3.537\nP[2] = 6.233\nP[3] = 10.55\nP[4] = 17.21\nP[5] = 27.18\nP[6] = 41.67\nP[7] = 62.2\n"
+      "P[8] = 90.62\nSSE = SUM((ln(P[j]) - (A - B/(T[j] + C)))^2, j=1,8)";
+  const char* rosenbrock = "w = 100*(y - x^2)^2 + (1 - x)^2";
+  const TCase cases[] = {
+      {"Antoine fit from (15, 4000, 0)", antoine, "SSE",
+       {{"A", 15, 10, 25, 16.513972151L, 1E-5L},
+        {"B", 4000, 1000, 8000, 3952.24949888L, 4E-3L},
+        {"C", 0, -100, 50, -40.8475784496L, 1E-4L}}},
+      {"Antoine fit from (20, 5000, -20)", antoine, "SSE",
+       {{"A", 20, 10, 25, 16.513972151L, 1E-5L},
+        {"B", 5000, 1000, 8000, 3952.24949888L, 4E-3L},
+        {"C", -20, -100, 50, -40.8475784496L, 1E-4L}}},
+      {"Rosenbrock from (-1.2, 1)", rosenbrock, "w", {{"x", -1.2L, -2, 2, 1, 1E-5L}, {"y", 1, -2, 2, 1, 1E-5L}}},
+      {"Rosenbrock from (-2, 3)", rosenbrock, "w", {{"x", -2, -2, 2, 1, 1E-5L}, {"y", 3, -4, 4, 1, 1E-5L}}},
+      {"Beale", "w = (1.5 - x*(1 - y))^2 + (2.25 - x*(1 - y^2))^2 + (2.625 - x*(1 - y^3))^2", "w",
+       {{"x", 1, -5, 5, 3, 1E-5L}, {"y", 1, -5, 5, 0.5L, 1E-5L}}},
+      // An objective behind equations solved together at every point: w = 0
+      // only where y = 1 and z = 0.5, so a = y^3 + y*z + z = 2 and
+      // b = z^3 + z + y = 1.625 (by hand).
+      {"objective behind a block", "y^3 + y*z = a - z\nz^3 + z = b - y\nw = (y - 1)^2 + (z - 0.5)^2", "w",
+       {{"a", 3, 0, 5, 2, 1E-5L}, {"b", 0, -5, 5, 1.625L, 1E-5L}}},
+  };
+  for (const TCase& c : cases) {
+    for (const bool directSearch : {false, true}) {
+      SCOPED_TRACE(std::string(c.What) + (directSearch ? ", direct search" : ", variable metric"));
+      editor.SetText(c.Equations);
+      ModelState.CheckOnlyMode = true;
+      CompileEquations(false, false);
+      ModelState.CheckOnlyMode = false;
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      dialog.independent.clear();
+      for (const TStart& v : c.Variables) {
+        TVariableRecord* r = VarNamed(v.Name);
+        ASSERT_NE(r, nullptr) << v.Name;
+        r->Guess = v.Guess;
+        r->LowerLimit = v.Lower;
+        r->UpperLimit = v.Upper;
+        dialog.independent.push_back(v.Name);
+      }
+      dialog.objective = c.Objective;
+      dialog.firstAlgorithm = directSearch;
+      platform.alerts.clear();
+      platform.alertAnswers = {kResultNo};  // the call limit's question, as every headless road answers
+      SolveMinMax(c.Equations);
+      if (directSearch && CoreState.CalcErrorCode != 0) {
+        EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+        EXPECT_FALSE(ModelState.SolutionAvailable);
+        ASSERT_FALSE(platform.alerts.empty());
+        EXPECT_NE(platform.alerts.back().text.find("The search for the minimum of " + std::string(c.Objective)),
+                  std::string::npos)
+            << platform.alerts.back().text;
+        continue;
+      }
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << (platform.alerts.empty() ? "" : platform.alerts.back().text);
+      EXPECT_TRUE(ModelState.SolutionAvailable);
+      for (const TStart& v : c.Variables)
+        EXPECT_NEAR(static_cast<double>(ValueOf(v.Name)), static_cast<double>(v.Minimum), static_cast<double>(v.Within))
+            << v.Name;
+    }
+  }
+}
+
 TEST_F(MinMaxTest, MaximisingReportsTheObjectivesOwnSign) {
   // y = 4 - (x-1)^2 has its maximum 4 at x = 1.
   dialog.objective = "y";
@@ -374,15 +456,22 @@ TEST_F(MinMaxTest, CallLimitQuestionDoublesTheLimitBeyondSixteenBits) {
   for (int k = 0; k < 7; ++k) platform.alertAnswers.push_back(kResultYes);
   platform.alertAnswers.push_back(kResultNo);
   SolveMinMax("y = (x-2)^2 + 1");
-  EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  ASSERT_EQ(platform.alerts.size(), 9u);
+  // Declined, the limit ends the search short of its minimum: an error that
+  // says where it stopped, never a solution.
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_EQ(platform.alerts.size(), 10u);
+  EXPECT_EQ(platform.alerts[9].text.rfind("The search for the minimum of y reached its limit of 51200 function calls "
+                                          "before it converged: it stopped at x = ",
+                                          0),
+            0u)
+      << platform.alerts[9].text;
   EXPECT_EQ(platform.alerts[1].text,
             "Convergence was not attained within the specified maximum number of iterations.  Do you wish to "
             "double the iteration limit and continue?");
   EXPECT_EQ(platform.alerts[1].kind, kAlertInfoYesNo);
   EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 51200);
   EXPECT_EQ(SessionState.MinMaxCallCount, 51200);  // the call over the limit is not counted
-  EXPECT_TRUE(CoreState.AbortRequested);
   EXPECT_LT(std::fabs(ValueOf("x") - 2), 1E-4L);
   // The stored field keeps the largest 16-bit value.
   uint8_t bytes[kStoredMinMaxSettingsSize] = {};

@@ -402,6 +402,116 @@ TEST(ProgramStartTest, AMacroWithoutADisplayStopsOnAMinimizeItCannotDo) {
   for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
 }
 
+// The standard problems of Moré, Garbow and Hillstrom ("Testing
+// unconstrained optimization software", ACM TOMS 7 (1981) 17-41) from their
+// standard starts, and a least-squares fit, minimised through a macro as a
+// user without a window does: each must end at the published minimum (the
+// bounded cases by hand, see tests/session/min_max_methods_test.cpp).
+// Antoine's equation fitted to eight points P = exp(16.52138 -
+// 3956.677/(T - 40.68165)), T = 300..370 K, rounded to four digits: the
+// least-squares coefficients by Levenberg-Marquardt in Python (mpmath, 40
+// digits), the same from both starts: A = 16.513972151, B = 3952.24949888,
+// C = -40.8475784496, SSE = 5.29917735877E-8.
+TEST(ProgramStartTest, AMacroMinimizeReachesThePublishedMinima) {
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    const char* Vars;
+    const char* Minimize;
+    std::vector<TExpectedValue> Values;
+  };
+  const char* antoine =
+      "DUPLICATE j=1,8\r\n  T[j] = 290 + 10*j\r\nEND\r\n"
+      "P[1] = 3.537\r\nP[2] = 6.233\r\nP[3] = 10.55\r\nP[4] = 17.21\r\nP[5] = 27.18\r\nP[6] = 41.67\r\n"
+      "P[7] = 62.2\r\nP[8] = 90.62\r\nSSE = SUM((ln(P[j]) - (A - B/(T[j] + C)))^2, j=1,8)\r\n";
+  const std::vector<TExpectedValue> antoineMinimum = {
+      {"A", 16.513972151, 1E-5},
+      {"B", 3952.24949888, 4E-3},
+      {"C", -40.8475784496, 1E-4},
+      {"SSE", 5.29917735877E-8, 1E-13}};
+  const char* rosenbrock = "w = 100*(y - x^2)^2 + (1 - x)^2\r\n";
+  const TCase cases[] = {
+      {"Antoine fit from (15, 4000, 0)", antoine,
+       "VAR A GUESS=15 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=4000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
+       "VAR C GUESS=0 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
+       "MINIMIZE SSE A B C", antoineMinimum},
+      {"Antoine fit from (20, 5000, -20)", antoine,
+       "VAR A GUESS=20 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=5000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
+       "VAR C GUESS=-20 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
+       "MINIMIZE SSE A B C", antoineMinimum},
+      {"Rosenbrock", rosenbrock,
+       "VAR x GUESS=-1.2 LOWER=-2 UPPER=2 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-2 UPPER=2 DISPLAY=E9\r\n"
+       "VAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x y", {{"x", 1, 1E-5}, {"y", 1, 1E-5}, {"w", 0, 1E-10}}},
+      {"Rosenbrock with x <= 0.5", rosenbrock,
+       "VAR x GUESS=-1.2 LOWER=-2 UPPER=0.5 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-2 UPPER=2 DISPLAY=E9\r\n"
+       "VAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x y", {{"x", 0.5, 0}, {"y", 0.25, 1E-6}, {"w", 0.25, 1E-10}}},
+      {"Beale", "w = (1.5 - x*(1 - y))^2 + (2.25 - x*(1 - y^2))^2 + (2.625 - x*(1 - y^3))^2\r\n",
+       "VAR x GUESS=1 LOWER=-5 UPPER=5 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-5 UPPER=5 DISPLAY=E9\r\n"
+       "VAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x y", {{"x", 3, 1E-5}, {"y", 0.5, 1E-5}, {"w", 0, 1E-10}}},
+      {"Brown badly scaled", "w = (x - 1E6)^2 + (y - 2E-6)^2 + (x*y - 2)^2\r\n",
+       "VAR x GUESS=1 LOWER=-1E7 UPPER=1E7 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-1 UPPER=1 DISPLAY=E9\r\n"
+       "VAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x y", {{"x", 1E6, 1E-1}, {"y", 2E-6, 1E-10}, {"w", 0, 1E-6}}},
+      {"Box three-dimensional",
+       "DUPLICATE j=1,10\r\n  t[j] = 0.1*j\r\nEND\r\n"
+       "w = SUM((exp(-t[j]*x1) - exp(-t[j]*x2) - x3*(exp(-t[j]) - exp(-10*t[j])))^2, j=1,10)\r\n",
+       "VAR x1 GUESS=0 LOWER=-30 UPPER=30 DISPLAY=E9\r\nVAR x2 GUESS=10 LOWER=-30 UPPER=30 DISPLAY=E9\r\n"
+       "VAR x3 GUESS=20 LOWER=-30 UPPER=30 DISPLAY=E9\r\nVAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x1 x2 x3", {{"x1", 1, 1E-5}, {"x2", 10, 1E-4}, {"x3", 1, 1E-5}, {"w", 0, 1E-10}}},
+      {"Wood",
+       "w = 100*(x2 - x1^2)^2 + (1 - x1)^2 + 90*(x4 - x3^2)^2 + (1 - x3)^2 + 10.1*((x2 - 1)^2 + (x4 - 1)^2) + "
+       "19.8*(x2 - 1)*(x4 - 1)\r\n",
+       "VAR x1 GUESS=-3 LOWER=-5 UPPER=5 DISPLAY=E9\r\nVAR x2 GUESS=-1 LOWER=-5 UPPER=5 DISPLAY=E9\r\n"
+       "VAR x3 GUESS=-3 LOWER=-5 UPPER=5 DISPLAY=E9\r\nVAR x4 GUESS=-1 LOWER=-5 UPPER=5 DISPLAY=E9\r\n"
+       "VAR w DISPLAY=E9\r\n",
+       "MINIMIZE w x1 x2 x3 x4",
+       {{"x1", 1, 1E-5}, {"x2", 1, 1E-5}, {"x3", 1, 1E-5}, {"x4", 1, 1E-5}, {"w", 0, 1E-10}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = MakeProgramCopy("voq_start_minimize");
+    WriteText(fs::path(dir) / "eq.txt", c.Equations);
+    WriteText(fs::path(dir) / "run.vmf",
+              std::string("OPEN eq.txt\r\n") + c.Vars + c.Minimize + "\r\nSAVESOL out.txt\r\n");
+    const TProgramRun run = RunCopy(dir, {"run.vmf"});
+    EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    const std::string saved = ReadText(fs::path(dir) / "out.txt");
+    const std::map<std::string, double> values = SolutionValues(saved);
+    for (const TExpectedValue& v : c.Values) {
+      if (values.count(v.Name) == 0) {
+        ADD_FAILURE() << v.Name << " is not in the saved solution:\n" << saved;
+        continue;
+      }
+      EXPECT_NEAR(values.at(v.Name), v.Value, v.Tolerance) << v.Name;
+    }
+    fs::remove_all(dir);
+  }
+}
+
+// A search that meets its limit of function calls is answered No without a
+// display: the macro stops with where it stopped and saves nothing.
+// Powell's singular function (Moré, Garbow and Hillstrom's problem 13),
+// whose Hessian vanishes at the minimum, needs more than 400 calls.
+TEST(ProgramStartTest, AMacroMinimizeThatMeetsItsCallLimitFails) {
+  const TUnansweredCase c = {
+      "Powell's singular function",
+      {{"eq.txt", "w = (x1 + 10*x2)^2 + 5*(x3 - x4)^2 + (x2 - 2*x3)^4 + 10*(x1 - x4)^4\r\n"}},
+      "OPEN eq.txt\r\nVAR x1 GUESS=3 LOWER=-5 UPPER=5\r\nVAR x2 GUESS=-1 LOWER=-5 UPPER=5\r\n"
+      "VAR x3 GUESS=0 LOWER=-5 UPPER=5\r\nVAR x4 GUESS=1 LOWER=-5 UPPER=5\r\nMINIMIZE w x1 x2 x3 x4\r\n"
+      "SAVESOL out.txt\r\n",
+      false,
+      1,
+      "voq: the macro run.vmf stopped: The search for the minimum of w reached its limit of 400 function calls "
+      "before it converged: it stopped at x1 = ",
+      "",
+      "out.txt"};
+  PlayWithoutADisplay(c);
+}
+
 // An external routine that crashes ends the program (the document saved,
 // the routine named); STOPCRIT TIME ends a routine that loops for ever,
 // and an external one that never returns a little after the limit, as a
