@@ -35,6 +35,7 @@ void InitSteamNBSCoefficients() {
   FillSteamNBSCoefficients(*PropertiesState.SteamNBSCoefficients);
   PropertiesState.SteamBaseCache.T = 0;
   PropertiesState.SteamKeptSatStates = {};
+  PropertiesState.SteamKeptOwnSaturations = {};
 }
 
 void ResetSteamFormulationCaches() {

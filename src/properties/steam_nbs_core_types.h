@@ -36,6 +36,18 @@ struct TSteamKeptSatState {
   bool operator==(const TSteamKeptSatState&) const = default;
 };
 
+// The formulation's own saturation temperature at a pressure and its
+// saturated state there (steam_nbs_pairs.cpp), by the pressure's exact
+// value: a function of that pressure alone, found by Newton steps from the
+// auxiliary equation's temperature Ts, kept with it.
+struct TSteamKeptOwnSaturation {
+  bool valid = false;
+  Extended P = 0;
+  Extended Ts = 0, T = 0;
+  TSteamSatState state;
+  bool operator==(const TSteamKeptOwnSaturation&) const = default;
+};
+
 // The values of the formulation's three parts (steam_nbs_core.h).
 struct TSteamBaseCoefficients {
   Extended b = 0, B = 0, dbdT = 0, dBdT = 0;
