@@ -213,6 +213,10 @@ struct TPropertiesState {
   // turn; forgotten with the kept saturated states.
   std::array<TSteamKeptOwnSaturation, 4> SteamKeptOwnSaturations{};
   size_t SteamKeptOwnNext = 0;
+  // The bounds about the saturation line the pressure pairs took, replaced
+  // in turn; forgotten with the kept saturated states.
+  std::array<TSteamKeptSaturationBounds, 4> SteamKeptSaturationBounds{};
+  size_t SteamKeptBoundsNext = 0;
   // The caches of the formulation's three parts (steam_nbs_core.cpp).
   TSteamBaseCache SteamBaseCache;
   TSteamResidualCache SteamResidualCache;

@@ -36,6 +36,7 @@ void InitSteamNBSCoefficients() {
   PropertiesState.SteamBaseCache.T = 0;
   PropertiesState.SteamKeptSatStates = {};
   PropertiesState.SteamKeptOwnSaturations = {};
+  PropertiesState.SteamKeptSaturationBounds = {};
 }
 
 void ResetSteamFormulationCaches() {

@@ -1,6 +1,8 @@
 #include "properties/steam_nbs_pairs.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 #include "core/calc_state.h"
@@ -315,19 +317,35 @@ bool OwnSaturation(Extended P, Extended Ts, Extended& T, TSteamSatState& sat) {
   return true;
 }
 
-// The side of the saturation line a value of the given kind at P lies on
-// when a bound tells it without the line: -1 below the saturated liquid's
-// value, 1 above the vapour's, 0 when only the line can tell. Along an
-// isobar h, u and s rise with T in each phase, and so does v but in the
-// cold liquid (its density maximum near 277 K): the liquid below the band
-// has less than the saturated liquid, and the vapour above it more than the
-// saturated vapour, by far more than the thousandfold hair kept clear of
-// each (1e-6 of the bound, which covers the hair about the saturated value
-// however far the two lie apart). The bounds lie where the auxiliary
+// The bounds of the saturated values at P, from the auxiliary saturation
+// temperature Ts = WaterSatTemperature(P): along an isobar h, u and s rise
+// with T in each phase, and so does v but in the cold liquid (its density
+// maximum near 277 K), so the liquid below the band about the auxiliary
+// line has less of each than the saturated liquid, and the vapour above it
+// more than the saturated vapour. The bounds lie where the auxiliary
 // saturation pressure is 6 % off P, or beyond the band if that is nearer:
 // a state 5 % off it is placed in its phase without the saturation
-// iteration, which costs as much as the state.
-int32_t SideBeyondBand(Extended P, int32_t kind, Extended value, Extended Ts) {
+// iteration, which costs as much as the state. Not a number where no bound
+// is taken (every value over the ice, where the band does not hold; the
+// liquid's volume below 300 K) or its state failed. Kept by the pressure's
+// exact value, with Ts.
+bool KeptSaturationBounds(Extended P, TSteamKeptSaturationBounds& bounds) {
+  for (const TSteamKeptSaturationBounds& k : PropertiesState.SteamKeptSaturationBounds) {
+    if (k.valid && k.P == P && std::signbit(k.P) == std::signbit(P)) {
+      bounds = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+TSteamKeptSaturationBounds SaturationBounds(Extended P, Extended Ts) {
+  TSteamKeptSaturationBounds bounds;
+  bounds.valid = true;
+  bounds.P = P;
+  bounds.Ts = Ts;
+  bounds.liquid.fill(NAN);
+  bounds.vapour.fill(NAN);
   const int32_t error = CoreState.CalcErrorCode;
   const auto auxiliary = [&](Extended pressure, Extended fallback) {
     const Extended T = WaterSatTemperature(pressure);
@@ -335,20 +353,34 @@ int32_t SideBeyondBand(Extended P, int32_t kind, Extended value, Extended Ts) {
     CoreState.CalcErrorCode = error;
     return failed ? fallback : T;
   };
-  int32_t side = 0;
-  const Extended low = std::fmin(Ts - kSteamOwnSaturationBand, auxiliary(P / 1.06L, Ts));
-  if (kind != kKindV || low >= 300) {
-    const Extended liquid = StateAtTP(low, P, -1).ByKind(kind);
-    if (!NbsPairsErrorPending() && std::isfinite(liquid) && value < liquid - 1e-6L * Scale(kind, liquid)) side = -1;
+  const auto fill = [&](Extended T, int32_t phase, std::array<Extended, 4>& values) {
+    const TSteamState st = StateAtTP(T, P, phase);
+    if (!NbsPairsErrorPending()) values = {st.h, st.u, st.s, st.v};
+    CoreState.CalcErrorCode = error;
+  };
+  if (Ts >= kTriplePoint) {
+    const Extended low = std::fmin(Ts - kSteamOwnSaturationBand, auxiliary(P / 1.06L, Ts));
+    fill(low, -1, bounds.liquid);
+    if (low < 300) bounds.liquid[3] = NAN;
+    fill(std::fmax(Ts + kSteamOwnSaturationBand, auxiliary(P / 0.94L, Ts)), 1, bounds.vapour);
   }
-  if (side == 0 && !NbsPairsErrorPending()) {
-    const Extended high = std::fmax(Ts + kSteamOwnSaturationBand, auxiliary(P / 0.94L, Ts));
-    const Extended vapour = StateAtTP(high, P, 1).ByKind(kind);
-    if (!NbsPairsErrorPending() && std::isfinite(vapour) && value > vapour + 1e-6L * Scale(kind, vapour)) side = 1;
-  }
-  if (NbsPairsErrorPending()) side = 0;
-  CoreState.CalcErrorCode = error;
-  return side;
+  size_t& next = PropertiesState.SteamKeptBoundsNext;
+  PropertiesState.SteamKeptSaturationBounds[next] = bounds;
+  next = (next + 1) % PropertiesState.SteamKeptSaturationBounds.size();
+  return bounds;
+}
+
+// The side of the saturation line a value of the given kind lies on when
+// the bounds tell it: -1 below the saturated liquid's value, 1 above the
+// vapour's, 0 when only the line can tell. A value is kept clear of a
+// bound by a thousandfold hair (1e-6 of the bound), which covers the hair
+// about the saturated value however far the two lie apart.
+int32_t SideBeyondBounds(const TSteamKeptSaturationBounds& bounds, int32_t kind, Extended value) {
+  const size_t entry = static_cast<size_t>(kind - kKindH);
+  const Extended liquid = bounds.liquid[entry], vapour = bounds.vapour[entry];
+  if (std::isfinite(liquid) && value < liquid - 1e-6L * Scale(kind, liquid)) return -1;
+  if (std::isfinite(vapour) && value > vapour + 1e-6L * Scale(kind, vapour)) return 1;
+  return 0;
 }
 
 // (P, h), (P, u), (P, s), (P, v). The secants start from the auxiliary
@@ -364,18 +396,21 @@ TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value, Extended
   TLazyOwnSaturation own;
   own.P = P;
   own.known = KeptOwnSaturation(P, own.Ts, own.T, own.sat);
-  if (!own.known) own.Ts = WaterSatTemperature(P);
-  if (NbsPairsErrorPending()) return st;
-  const Extended Ts = own.Ts;
-  // (The band holds the own line on the liquid's side of the triple point;
-  // over the ice the two lines lie up to a kelvin apart.)
-  if (!own.known && Ts >= kTriplePoint) {
-    const int32_t side = SideBeyondBand(P, kind, value, Ts);
+  if (!own.known) {
+    TSteamKeptSaturationBounds bounds;
+    if (!KeptSaturationBounds(P, bounds)) {
+      const Extended Ts = WaterSatTemperature(P);
+      if (NbsPairsErrorPending()) return st;
+      bounds = SaturationBounds(P, Ts);
+    }
+    own.Ts = bounds.Ts;
+    const int32_t side = SideBeyondBounds(bounds, kind, value);
     if (side != 0) {
-      st = TemperatureSecant(P, kind, value, side < 0 ? 0.95L * Ts : 1.1L * Ts, &own, side > 0, relative);
+      st = TemperatureSecant(P, kind, value, side < 0 ? 0.95L * own.Ts : 1.1L * own.Ts, &own, side > 0, relative);
       return own.failed ? TSteamState{} : st;
     }
   }
+  const Extended Ts = own.Ts;
   own.Line();
   if (own.failed) return st;
   const TSteamSatState& sat = own.sat;

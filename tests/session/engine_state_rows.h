@@ -377,6 +377,8 @@ inline void DirtyProperties(TFreshEngine& f) {
   PropertiesState.SteamKeptSatNext = 1;
   PropertiesState.SteamKeptOwnSaturations[0].P = 1;
   PropertiesState.SteamKeptOwnNext = 1;
+  PropertiesState.SteamKeptSaturationBounds[0].P = 1;
+  PropertiesState.SteamKeptBoundsNext = 1;
   // A Martin-Hou fluid in use, its records kept by the reset where they
   // are; then the current fluid and state changed.
   MartinHouCoefRecord* record = LoadMartinHouCoefficients(9);
