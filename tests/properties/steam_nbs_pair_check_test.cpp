@@ -422,13 +422,15 @@ TEST(SteamPairCheck, OwnSaturationLineHasItsPressureInsideTheBand) {
   }
 }
 
-// The own saturation temperature is kept by the pressure's exact value:
-// every pressure pair's answer, its values and error, is the one a solve
-// from nothing kept gives, in any order of asking (compressed liquid,
-// vapour and two-phase states, the ice's side, near the critical pressure,
-// the cold liquid's volume, a pressure above the critical one). A state a
-// bound puts on its side of the line is found without solving for the
-// line; a two-phase one keeps the line at its pressure.
+// The own saturation temperature and the bounds of the saturated values
+// are kept by the pressure's exact value: every pressure pair's answer, its
+// values and error, is the one a solve from nothing kept gives, in any
+// order of asking (compressed liquid, vapour and two-phase states, some
+// just beyond the bounds, the ice's side, near the critical pressure, the
+// cold liquid's volume, a pressure above the critical one). Asked afresh, a
+// state the bounds put on its side of the line is found without solving
+// for the line; asked again after a two-phase state at its pressure kept
+// the line, it is found with it, to the same bits.
 TEST(SteamPairCheck, KeptOwnSaturationGivesTheAnswerOfAFreshSolve) {
   struct TCase {
     int32_t kind;
@@ -438,7 +440,8 @@ TEST(SteamPairCheck, KeptOwnSaturationGivesTheAnswerOfAFreshSolve) {
                          {kH, 1000, 3100},   {kS, 1000, 6.6L},   {kU, 1000, 2600},    {kS, 101.325L, 1.3L},
                          {kV, 101.325L, 0.0010035L},              {kV, 101.325L, 1.7L}, {kH, 0.3L, -340},
                          {kH, 0.3L, 2500},   {kH, 21000, 1900},  {kH, 21000, 2100},   {kX, 1000, 0.25L},
-                         {kX, 21000, 0.5L},  {kH, 30000, 2000},  {kU, 5000, 1000},    {kS, 5000, 6}};
+                         {kX, 21000, 0.5L},  {kH, 30000, 2000},  {kU, 5000, 1000},    {kS, 5000, 6},
+                         {kH, 1000, 750},    {kH, 1000, 2790},   {kS, 1000, 2.1L},    {kS, 1000, 6.62L}};
   std::vector<TSteamState> fresh;
   std::vector<int32_t> freshError;
   for (const TCase& c : cases) {
