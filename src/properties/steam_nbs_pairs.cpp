@@ -326,9 +326,9 @@ bool OwnSaturation(Extended P, Extended Ts, Extended& T, TSteamSatState& sat) {
 // saturation pressure is 6 % off P, or beyond the band if that is nearer:
 // a state 5 % off it is placed in its phase without the saturation
 // iteration, which costs as much as the state. Not a number where no bound
-// is taken (every value over the ice, where the band does not hold; the
-// liquid's volume below 300 K) or its state failed. Kept by the pressure's
-// exact value, with Ts.
+// is taken (every value over the ice, where the band does not hold, and a
+// liquid's below the triple point; the liquid's volume below 300 K) or its
+// state failed. Kept by the pressure's exact value, with Ts.
 bool KeptSaturationBounds(Extended P, TSteamKeptSaturationBounds& bounds) {
   for (const TSteamKeptSaturationBounds& k : PropertiesState.SteamKeptSaturationBounds) {
     if (k.valid && k.P == P && std::signbit(k.P) == std::signbit(P)) {
@@ -360,9 +360,13 @@ TSteamKeptSaturationBounds SaturationBounds(Extended P, Extended Ts) {
   };
   if (Ts >= kTriplePoint) {
     const Extended low = std::fmin(Ts - kSteamOwnSaturationBand, auxiliary(P / 1.06L, Ts));
-    fill(low, -1, bounds.liquid);
-    if (low < 300) bounds.liquid[3] = NAN;
+    if (low >= kTriplePoint) fill(low, -1, bounds.liquid);
     fill(std::fmax(Ts + kSteamOwnSaturationBand, auxiliary(P / 0.94L, Ts)), 1, bounds.vapour);
+    // Two states that are not a liquid and a vapour bound nothing (a quiet
+    // comparison: a bound not taken must not raise the invalid-operation
+    // flag the evaluator reports).
+    if (!std::isless(bounds.liquid[3], bounds.vapour[3])) bounds.liquid.fill(NAN);
+    if (low < 300) bounds.liquid[3] = NAN;
   }
   size_t& next = PropertiesState.SteamKeptBoundsNext;
   PropertiesState.SteamKeptSaturationBounds[next] = bounds;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -441,12 +442,20 @@ TEST(SteamPairCheck, KeptOwnSaturationGivesTheAnswerOfAFreshSolve) {
                          {kV, 101.325L, 0.0010035L},              {kV, 101.325L, 1.7L}, {kH, 0.3L, -340},
                          {kH, 0.3L, 2500},   {kH, 21000, 1900},  {kH, 21000, 2100},   {kX, 1000, 0.25L},
                          {kX, 21000, 0.5L},  {kH, 30000, 2000},  {kU, 5000, 1000},    {kS, 5000, 6},
-                         {kH, 1000, 750},    {kH, 1000, 2790},   {kS, 1000, 2.1L},    {kS, 1000, 6.62L}};
+                         {kH, 1000, 750},    {kH, 1000, 2790},   {kS, 1000, 2.1L},    {kS, 1000, 6.62L},
+                         {kV, 0.62L, 0.000999L}, {kV, 0.62L, 250},   {kH, 0.62L, 10}};
   std::vector<TSteamState> fresh;
   std::vector<int32_t> freshError;
   for (const TCase& c : cases) {
     InitSteamNBSCoefficients();  // forgets every kept state
+    // (A bound not taken is no number: comparing it must not raise the
+    // invalid-operation flag, which the evaluator reports as an error for
+    // an answer.)
+    std::feclearexcept(FE_ALL_EXCEPT);
     fresh.push_back(Solve(kP, c.P, c.kind, c.value));
+    if (CoreState.CalcErrorCode == 0) {
+      EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << double(c.P) << " by " << kKind[c.kind];
+    }
     freshError.push_back(CoreState.CalcErrorCode);
   }
   std::vector<size_t> order(std::size(cases));
