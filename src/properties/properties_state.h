@@ -209,6 +209,14 @@ struct TPropertiesState {
   // when the coefficients are filled again.
   std::array<TSteamKeptSatState, 2> SteamKeptSatStates{};
   size_t SteamKeptSatNext = 0;
+  // The own saturation temperatures the pressure pairs found, replaced in
+  // turn; forgotten with the kept saturated states.
+  std::array<TSteamKeptOwnSaturation, 4> SteamKeptOwnSaturations{};
+  size_t SteamKeptOwnNext = 0;
+  // The bounds about the saturation line the pressure pairs took, replaced
+  // in turn; forgotten with the kept saturated states.
+  std::array<TSteamKeptSaturationBounds, 4> SteamKeptSaturationBounds{};
+  size_t SteamKeptBoundsNext = 0;
   // The caches of the formulation's three parts (steam_nbs_core.cpp).
   TSteamBaseCache SteamBaseCache;
   TSteamResidualCache SteamResidualCache;

@@ -35,6 +35,8 @@ void InitSteamNBSCoefficients() {
   FillSteamNBSCoefficients(*PropertiesState.SteamNBSCoefficients);
   PropertiesState.SteamBaseCache.T = 0;
   PropertiesState.SteamKeptSatStates = {};
+  PropertiesState.SteamKeptOwnSaturations = {};
+  PropertiesState.SteamKeptSaturationBounds = {};
 }
 
 void ResetSteamFormulationCaches() {

@@ -36,6 +36,33 @@ struct TSteamKeptSatState {
   bool operator==(const TSteamKeptSatState&) const = default;
 };
 
+// The formulation's own saturation temperature at a pressure and its
+// saturated state there (steam_nbs_pairs.cpp), by the pressure's exact
+// value: a function of that pressure alone, found by Newton steps from the
+// auxiliary equation's temperature Ts, kept with it.
+struct TSteamKeptOwnSaturation {
+  bool valid = false;
+  Extended P = 0;
+  Extended Ts = 0, T = 0;
+  TSteamSatState state;
+  bool operator==(const TSteamKeptOwnSaturation&) const = default;
+};
+
+// The states that bound the saturated liquid's and vapour's values at a
+// pressure without the own saturation line (steam_nbs_pairs.cpp): h, u, s
+// and v of the liquid below the band about the auxiliary line and of the
+// vapour above it, by the pressure's exact value; a function of that
+// pressure alone. Entries 0 h, 1 u, 2 s, 3 v; `liquid` is unset where no
+// liquid bound is taken.
+struct TSteamKeptSaturationBounds {
+  bool valid = false;
+  Extended P = 0;
+  Extended Ts = 0;
+  bool hasLiquid = false, hasVapour = false;
+  std::array<Extended, 4> liquid{}, vapour{};
+  bool operator==(const TSteamKeptSaturationBounds&) const = default;
+};
+
 // The values of the formulation's three parts (steam_nbs_core.h).
 struct TSteamBaseCoefficients {
   Extended b = 0, B = 0, dbdT = 0, dBdT = 0;

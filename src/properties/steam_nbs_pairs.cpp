@@ -1,6 +1,8 @@
 #include "properties/steam_nbs_pairs.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 #include "core/calc_state.h"
@@ -8,6 +10,7 @@
 #include "core/numeric_library.h"
 #include "model/substance_base.h"
 #include "properties/pair_verification.h"
+#include "properties/properties_state.h"
 #include "properties/steam_nbs_core.h"
 
 namespace voq {
@@ -15,6 +18,7 @@ namespace voq {
 namespace {
 
 constexpr Extended kTc = 647.134L;
+constexpr Extended kTriplePoint = 273.15L;
 constexpr Extended kTolerance = 1e-7L;
 // A scheme that takes this many steps has not converged.
 constexpr int32_t kStepLimit = 20;
@@ -129,29 +133,61 @@ TSteamState PressureSecant(Extended T, int32_t kind, Extended target, Extended s
   return st;
 }
 
-// Keeps a temperature step on one side of the saturation temperature: a
-// step across it lands halfway between the last point and the line.
+// The formulation's own saturation temperature at P below the critical
+// pressure and its saturated state there, from the auxiliary temperature Ts
+// = WaterSatTemperature(P): kept by the pressure's exact value, since both
+// are a function of that value alone, so that a kept one is the one a
+// solve gives and an answer does not hang on the questions before it. A
+// failed solve leaves its error and is not kept.
+bool OwnSaturation(Extended P, Extended Ts, Extended& T, TSteamSatState& sat);
+// The kept one for P with its auxiliary temperature, if any.
+bool KeptOwnSaturation(Extended P, Extended& Ts, Extended& T, TSteamSatState& sat);
+
+// The own saturation temperature at one pressure, solved only when a
+// search first needs it: a state far from the line never does.
+struct TLazyOwnSaturation {
+  Extended P = 0, Ts = 0;
+  bool known = false, failed = false;
+  Extended T = 0;
+  TSteamSatState sat;
+  Extended Line() {
+    if (!known && !failed) {
+      known = OwnSaturation(P, Ts, T, sat);
+      failed = !known;
+    }
+    return T;
+  }
+};
+
+// Keeps a temperature step on one side of the own saturation temperature:
+// a step across it lands halfway between the last point and the line. A
+// step beyond the band about the auxiliary temperature that holds the own
+// one is on its side without solving for the line.
 struct SideOfSaturation {
-  Extended Ts = 0;
+  TLazyOwnSaturation* own = nullptr;
   bool above = true;
   Extended operator()(Extended z, Extended zOld, int32_t) const {
+    const Extended band = kSteamOwnSaturationBand;
+    if (!own->known && (above ? z > own->Ts + band : z < own->Ts - band)) return z;
+    const Extended Ts = own->Line();
     if (above ? z > Ts : z < Ts) return z;
     return (zOld + Ts) / 2;
   }
 };
 
 // T-secant at fixed P on the property of the given kind. Below the critical
-// pressure the search stays on the side of the saturation temperature Ts
-// (the formulation's own, by equal Gibbs functions) that the start lies on,
-// and in that side's phase: a phase chosen afresh at each trial by the
-// auxiliary saturation pressure, which lies near the line, made a vapour a
-// few J/kg above hg a liquid whose h is 2000 kJ/kg away: no convergence.
-// With `relative` above 0 the residual is the difference as a fraction of
-// the target, scaled so that the scheme's 1e-7 stops at `relative`.
-TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start, Extended Ts = 0,
-                              Extended relative = 0) {
+// pressure (own given) the search stays on the side of the saturation
+// temperature (the formulation's own, by equal Gibbs functions) that
+// `above` names, and in that side's phase: a phase chosen afresh at each
+// trial by the auxiliary saturation pressure, which lies near the line,
+// made a vapour a few J/kg above hg a liquid whose h is 2000 kJ/kg away: no
+// convergence. With `relative` above 0 the residual is the difference as a
+// fraction of the target, scaled so that the scheme's 1e-7 stops at
+// `relative`.
+TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extended start,
+                              TLazyOwnSaturation* own = nullptr, bool above = false, Extended relative = 0) {
   TSteamState st;
-  const int32_t phase = Ts > 0 ? (start > Ts ? 1 : -1) : 0;
+  const int32_t phase = own ? (above ? 1 : -1) : 0;
   const Extended scale = relative > 0 && target != 0 ? kTolerance / (relative * std::fabs(target)) : 1;
   auto residual = [&](Extended T) {
     st = StateAtTP(T, P, phase);
@@ -159,8 +195,8 @@ TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extende
   };
   int32_t steps = 0;
   Extended T = 0;
-  if (Ts > 0) {
-    T = SecantScheme(start, 1.01L * start, residual, SideOfSaturation{Ts, start > Ts}, 19, 0, steps);
+  if (own) {
+    T = SecantScheme(start, 1.01L * start, residual, SideOfSaturation{own, above}, 19, 0, steps);
   } else {
     T = SecantScheme(start, 1.01L * start, residual, NoLimit{}, 19, 0, steps);
   }
@@ -256,20 +292,132 @@ Extended OwnSaturationTemperature(Extended P, Extended Ts) {
   return T;
 }
 
+bool KeptOwnSaturation(Extended P, Extended& Ts, Extended& T, TSteamSatState& sat) {
+  for (const TSteamKeptOwnSaturation& k : PropertiesState.SteamKeptOwnSaturations) {
+    if (k.valid && k.P == P && std::signbit(k.P) == std::signbit(P)) {
+      Ts = k.Ts;
+      T = k.T;
+      sat = k.state;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OwnSaturation(Extended P, Extended Ts, Extended& T, TSteamSatState& sat) {
+  Extended keptTs = 0;
+  if (KeptOwnSaturation(P, keptTs, T, sat)) return true;
+  T = OwnSaturationTemperature(P, Ts);
+  if (NbsPairsErrorPending()) return false;
+  sat = SteamSatStateAtT(T);
+  if (NbsPairsErrorPending()) return false;
+  size_t& next = PropertiesState.SteamKeptOwnNext;
+  PropertiesState.SteamKeptOwnSaturations[next] = {true, P, Ts, T, sat};
+  next = (next + 1) % PropertiesState.SteamKeptOwnSaturations.size();
+  return true;
+}
+
+// The bounds of the saturated values at P, from the auxiliary saturation
+// temperature Ts = WaterSatTemperature(P): along an isobar h, u and s rise
+// with T in each phase, and so does v but in the cold liquid (its density
+// maximum near 277 K), so the liquid below the band about the auxiliary
+// line has less of each than the saturated liquid, and the vapour above it
+// more than the saturated vapour. The bounds lie where the auxiliary
+// saturation pressure is 6 % off P, or beyond the band if that is nearer:
+// a state 5 % off it is placed in its phase without the saturation
+// iteration, which costs as much as the state. Not a number where no bound
+// is taken (every value over the ice, where the band does not hold, and a
+// liquid's below the triple point; the liquid's volume below 300 K) or its
+// state failed. Kept by the pressure's exact value, with Ts.
+bool KeptSaturationBounds(Extended P, TSteamKeptSaturationBounds& bounds) {
+  for (const TSteamKeptSaturationBounds& k : PropertiesState.SteamKeptSaturationBounds) {
+    if (k.valid && k.P == P && std::signbit(k.P) == std::signbit(P)) {
+      bounds = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+TSteamKeptSaturationBounds SaturationBounds(Extended P, Extended Ts) {
+  TSteamKeptSaturationBounds bounds;
+  bounds.valid = true;
+  bounds.P = P;
+  bounds.Ts = Ts;
+  bounds.liquid.fill(NAN);
+  bounds.vapour.fill(NAN);
+  const int32_t error = CoreState.CalcErrorCode;
+  const auto auxiliary = [&](Extended pressure, Extended fallback) {
+    const Extended T = WaterSatTemperature(pressure);
+    const bool failed = NbsPairsErrorPending();
+    CoreState.CalcErrorCode = error;
+    return failed ? fallback : T;
+  };
+  const auto fill = [&](Extended T, int32_t phase, std::array<Extended, 4>& values) {
+    const TSteamState st = StateAtTP(T, P, phase);
+    if (!NbsPairsErrorPending()) values = {st.h, st.u, st.s, st.v};
+    CoreState.CalcErrorCode = error;
+  };
+  if (Ts >= kTriplePoint) {
+    const Extended low = std::fmin(Ts - kSteamOwnSaturationBand, auxiliary(P / 1.06L, Ts));
+    if (low >= kTriplePoint) fill(low, -1, bounds.liquid);
+    fill(std::fmax(Ts + kSteamOwnSaturationBand, auxiliary(P / 0.94L, Ts)), 1, bounds.vapour);
+    // Two states that are not a liquid and a vapour bound nothing (a quiet
+    // comparison: a bound not taken must not raise the invalid-operation
+    // flag the evaluator reports).
+    if (!std::isless(bounds.liquid[3], bounds.vapour[3])) bounds.liquid.fill(NAN);
+    if (low < 300) bounds.liquid[3] = NAN;
+  }
+  size_t& next = PropertiesState.SteamKeptBoundsNext;
+  PropertiesState.SteamKeptSaturationBounds[next] = bounds;
+  next = (next + 1) % PropertiesState.SteamKeptSaturationBounds.size();
+  return bounds;
+}
+
+// The side of the saturation line a value of the given kind lies on when
+// the bounds tell it: -1 below the saturated liquid's value, 1 above the
+// vapour's, 0 when only the line can tell. A value is kept clear of a
+// bound by a thousandfold hair (1e-6 of the bound), which covers the hair
+// about the saturated value however far the two lie apart.
+int32_t SideBeyondBounds(const TSteamKeptSaturationBounds& bounds, int32_t kind, Extended value) {
+  const size_t entry = static_cast<size_t>(kind - kKindH);
+  const Extended liquid = bounds.liquid[entry], vapour = bounds.vapour[entry];
+  if (std::isfinite(liquid) && value < liquid - 1e-6L * Scale(kind, liquid)) return -1;
+  if (std::isfinite(vapour) && value > vapour + 1e-6L * Scale(kind, vapour)) return 1;
+  return 0;
+}
+
 // (P, h), (P, u), (P, s), (P, v). The secants start from the auxiliary
 // saturation temperature and stay on their side of the formulation's own;
 // `relative` above 0 has them meet the value to that fraction of it (the
 // (P, v) pair; the pairs without T or P that solve (P, v) inside keep the
-// absolute 1e-7 their own searches were tuned with).
+// absolute 1e-7 their own searches were tuned with). A value a bound puts
+// on one side of the line is searched for without solving for the line
+// first, which only a step into the band about it needs.
 TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value, Extended relative = 0) {
-  if (P >= 22050) return TemperatureSecant(P, kind, value, 400, 0, relative);
+  if (P >= 22050) return TemperatureSecant(P, kind, value, 400, nullptr, false, relative);
   TSteamState st;
-  const Extended Ts = WaterSatTemperature(P);
-  if (NbsPairsErrorPending()) return st;
-  const Extended own = OwnSaturationTemperature(P, Ts);
-  if (NbsPairsErrorPending()) return st;
-  const TSteamSatState sat = SteamSatStateAtT(own);
-  if (NbsPairsErrorPending()) return st;
+  TLazyOwnSaturation own;
+  own.P = P;
+  own.known = KeptOwnSaturation(P, own.Ts, own.T, own.sat);
+  if (!own.known) {
+    TSteamKeptSaturationBounds bounds;
+    if (!KeptSaturationBounds(P, bounds)) {
+      const Extended Ts = WaterSatTemperature(P);
+      if (NbsPairsErrorPending()) return st;
+      bounds = SaturationBounds(P, Ts);
+    }
+    own.Ts = bounds.Ts;
+    const int32_t side = SideBeyondBounds(bounds, kind, value);
+    if (side != 0) {
+      st = TemperatureSecant(P, kind, value, side < 0 ? 0.95L * own.Ts : 1.1L * own.Ts, &own, side > 0, relative);
+      return own.failed ? TSteamState{} : st;
+    }
+  }
+  const Extended Ts = own.Ts;
+  own.Line();
+  if (own.failed) return st;
+  const TSteamSatState& sat = own.sat;
   const Extended liquid = SatValue(sat, kind, false);
   const Extended vapour = SatValue(sat, kind, true);
   // A saturated state's own value, asked back, may lie a rounding outside
@@ -279,12 +427,12 @@ TSteamState SolvePAndProperty(Extended P, int32_t kind, Extended value, Extended
   const Extended hairV = kSaturatedHair * std::fmax(std::fabs(vapour), Scale(kind, vapour));
   if (value >= liquid - hairL && value <= vapour + hairV) {
     const Extended x = (value - liquid) / (vapour - liquid);
-    MixtureAtT(own, std::fmin(std::fmax(x, Extended(0)), Extended(1)), st);
+    MixtureAtT(own.T, std::fmin(std::fmax(x, Extended(0)), Extended(1)), st);
     st.P = P;
     return st;
   }
-  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, own, relative);
-  return TemperatureSecant(P, kind, value, 1.1L * Ts, own, relative);
+  if (value < liquid) return TemperatureSecant(P, kind, value, 0.95L * Ts, &own, false, relative);
+  return TemperatureSecant(P, kind, value, 1.1L * Ts, &own, true, relative);
 }
 
 TSteamState SolvePAndQuality(Extended P, Extended x) {
@@ -302,7 +450,8 @@ TSteamState SolvePAndQuality(Extended P, Extended x) {
     T = kTc;
     CoreState.CalcErrorCode = 0;
   } else if (!NbsPairsErrorPending()) {
-    T = OwnSaturationTemperature(P, T);
+    TSteamSatState sat;
+    OwnSaturation(P, T, T, sat);
   }
   if (NbsPairsErrorPending()) return st;
   if (!MixtureAtT(T, x, st)) {
@@ -677,10 +826,9 @@ bool BranchPressureVolumeState(Extended P, Extended v, Extended stopped, TSteamS
   if (P < 22050) {
     const Extended Ts = WaterSatTemperature(P);
     if (NbsPairsErrorPending()) return false;
-    const Extended own = OwnSaturationTemperature(P, Ts);
-    if (NbsPairsErrorPending()) return false;
-    const TSteamSatState sat = SteamSatStateAtT(own);
-    if (NbsPairsErrorPending()) return false;
+    Extended own = 0;
+    TSteamSatState sat;
+    if (!OwnSaturation(P, Ts, own, sat)) return false;
     if (v < sat.vf) {
       phase = -1;
       high = own;
@@ -817,6 +965,14 @@ TSteamState SolvePair(int32_t kind1, int32_t kind2, Extended value1, Extended va
 }
 
 }  // namespace
+
+Extended SteamOwnSaturationTemperature(Extended P) {
+  const Extended Ts = WaterSatTemperature(P);
+  if (NbsPairsErrorPending()) return 0;
+  Extended T = 0;
+  TSteamSatState sat;
+  return OwnSaturation(P, Ts, T, sat) ? T : 0;
+}
 
 Extended& TSteamState::ByKind(int32_t kind) {
   switch (kind) {

@@ -14,6 +14,18 @@ struct TSteamState {
   Extended& ByKind(int32_t kind);
 };
 
+// How far the formulation's own saturation temperature (equal Gibbs
+// functions) lies at most from the auxiliary equation's, WaterSatTemperature,
+// from the triple point to 22,050 kPa (0.028 K at most, near 25 kPa): the
+// pressure pairs take a temperature beyond it for one on its side of the
+// line without solving for the line.
+inline constexpr Extended kSteamOwnSaturationBand = 0.5L;
+
+// The formulation's own saturation temperature at P (kPa), below 22,050 kPa
+// (on the ice's side below the triple point), as the pressure pairs place a
+// two-phase state; the error of a failed solve is left in CalcErrorCode.
+Extended SteamOwnSaturationTemperature(Extended P);
+
 // Solves the pair kind1 < kind2 (both 1..7, different) with values in
 // internal units; ice selects the ice side at exactly 273.15 K with x given.
 // Errors 206, 209, 210, 211, 212, 213 and those of the formulation are left

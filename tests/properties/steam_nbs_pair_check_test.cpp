@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "properties/properties_state.h"
 #include "properties/steam_nbs_core.h"
 #include "properties/steam_nbs_pairs.h"
 
@@ -395,6 +397,99 @@ TEST(SteamPairCheck, PressureVolumeWithoutAStateIsRefused) {
   EXPECT_TRUE(SteamStateHasPair(liquid, kP, 1000, kV, liquid.v));
   EXPECT_FALSE(SteamStateHasPair(off, kP, 1000, kV, liquid.v));
   CoreState.CalcErrorCode = 0;
+}
+
+// The own saturation line from the triple point to 22,050 kPa: where the
+// formulation's saturation pressure (equal Gibbs functions, solved at the
+// temperature) is the pressure asked for, and inside the band about the
+// auxiliary equation's line within which the pressure pairs take a state
+// for one on its side without solving for the line (with a tenfold margin:
+// the grid's pressures are a sample).
+TEST(SteamPairCheck, OwnSaturationLineHasItsPressureInsideTheBand) {
+#if defined(VOQ_ADDRESS_SANITIZER)
+  constexpr int32_t kPoints = 40;  // a sample under the sanitizers
+#else
+  constexpr int32_t kPoints = 400;
+#endif
+  constexpr Extended kFrom = 0.6117L, kTo = 22049;
+  for (int32_t i = 0; i <= kPoints; ++i) {
+    const Extended P = kFrom * std::pow(kTo / kFrom, Extended(i) / kPoints);
+    CoreState.CalcErrorCode = 0;
+    const Extended Ts = WaterSatTemperature(P);
+    const Extended own = SteamOwnSaturationTemperature(P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << double(P);
+    EXPECT_LT(std::fabs(own - Ts), kSteamOwnSaturationBand / 10) << double(P);
+    EXPECT_NEAR(double(SteamSatStateAtT(own).P / P), 1, 1e-9) << double(P);
+  }
+}
+
+// The own saturation temperature and the bounds of the saturated values
+// are kept by the pressure's exact value: every pressure pair's answer, its
+// values and error, is the one a solve from nothing kept gives, in any
+// order of asking (compressed liquid, vapour and two-phase states, some
+// just beyond the bounds, the ice's side, near the critical pressure, the
+// cold liquid's volume, a pressure above the critical one). Asked afresh, a
+// state the bounds put on its side of the line is found without solving
+// for the line; asked again after a two-phase state at its pressure kept
+// the line, it is found with it, to the same bits.
+TEST(SteamPairCheck, KeptOwnSaturationGivesTheAnswerOfAFreshSolve) {
+  struct TCase {
+    int32_t kind;
+    Extended P, value;
+  };
+  const TCase cases[] = {{kH, 1000, 300},    {kH, 1000, 762.5L}, {kH, 1000, 2000},    {kH, 1000, 2778.1L},
+                         {kH, 1000, 3100},   {kS, 1000, 6.6L},   {kU, 1000, 2600},    {kS, 101.325L, 1.3L},
+                         {kV, 101.325L, 0.0010035L},              {kV, 101.325L, 1.7L}, {kH, 0.3L, -340},
+                         {kH, 0.3L, 2500},   {kH, 21000, 1900},  {kH, 21000, 2100},   {kX, 1000, 0.25L},
+                         {kX, 21000, 0.5L},  {kH, 30000, 2000},  {kU, 5000, 1000},    {kS, 5000, 6},
+                         {kH, 1000, 750},    {kH, 1000, 2790},   {kS, 1000, 2.1L},    {kS, 1000, 6.62L},
+                         {kV, 0.62L, 0.000999L}, {kV, 0.62L, 250},   {kH, 0.62L, 10}};
+  std::vector<TSteamState> fresh;
+  std::vector<int32_t> freshError;
+  for (const TCase& c : cases) {
+    InitSteamNBSCoefficients();  // forgets every kept state
+    // (A bound not taken is no number: comparing it must not raise the
+    // invalid-operation flag, which the evaluator reports as an error for
+    // an answer.)
+    std::feclearexcept(FE_ALL_EXCEPT);
+    fresh.push_back(Solve(kP, c.P, c.kind, c.value));
+    if (CoreState.CalcErrorCode == 0) {
+      EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << double(c.P) << " by " << kKind[c.kind];
+    }
+    freshError.push_back(CoreState.CalcErrorCode);
+  }
+  std::vector<size_t> order(std::size(cases));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  InitSteamNBSCoefficients();
+  for (int32_t pass = 0; pass < 3; ++pass) {
+    if (pass == 1) std::reverse(order.begin(), order.end());
+    if (pass == 2) std::shuffle(order.begin(), order.end(), std::mt19937(172));
+    for (const size_t i : order) {
+      const TCase& c = cases[i];
+      TSteamState got = Solve(kP, c.P, c.kind, c.value);
+      const std::string what = "pass " + std::to_string(pass) + ", P " + std::to_string(double(c.P)) + " by " +
+                               kKind[c.kind] + " " + std::to_string(double(c.value));
+      EXPECT_EQ(CoreState.CalcErrorCode, freshError[i]) << what;
+      for (int32_t kind = kT; kind <= kX; ++kind) {
+        TSteamState want = fresh[i];
+        EXPECT_EQ(got.ByKind(kind), want.ByKind(kind)) << what << ", " << kKind[kind];
+      }
+    }
+  }
+  const auto keptAt = [](Extended P) {
+    for (const TSteamKeptOwnSaturation& k : PropertiesState.SteamKeptOwnSaturations) {
+      if (k.valid && k.P == P) return true;
+    }
+    return false;
+  };
+  InitSteamNBSCoefficients();
+  Solve(kP, 1000, kH, 3100);
+  Solve(kP, 1000, kH, 300);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_FALSE(keptAt(1000));
+  Solve(kP, 1000, kH, 2000);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(keptAt(1000));
 }
 
 }  // namespace

@@ -238,6 +238,8 @@ inline const std::vector<TMember> kPropertiesReached = {
     VOQ_MEMBER(PropertiesState, MartinHouPairSolveCount),
     VOQ_MEMBER(PropertiesState, MartinHouKeptStates), VOQ_MEMBER(PropertiesState, MartinHouNextKept),
     VOQ_MEMBER(PropertiesState, SteamKeptSatStates), VOQ_MEMBER(PropertiesState, SteamKeptSatNext),
+    VOQ_MEMBER(PropertiesState, SteamKeptOwnSaturations), VOQ_MEMBER(PropertiesState, SteamKeptOwnNext),
+    VOQ_MEMBER(PropertiesState, SteamKeptSaturationBounds), VOQ_MEMBER(PropertiesState, SteamKeptBoundsNext),
 };
 // Only the setters reach these.
 inline const std::vector<TMember> kPropertiesSetOnly = {

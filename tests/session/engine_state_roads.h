@@ -58,6 +58,8 @@ inline constexpr const char* kRoadsDocument =
     "w_moist = HumRat(AirH2O, T=T1, R=0.5, P=101.325)\r\n"
     "h_steam = Enthalpy(Steam, T=T1 + 400, P=P1)\r\n"
     "p_sat = Pressure(Steam, T=T1 + 73.15, x=0)\r\n"
+    "x_steam = Quality(Steam, P=P1, h=1000)\r\n"
+    "p_sat2 = Pressure(Steam, T=T1 + 80, x=0)\r\n"
     "h_water = Enthalpy(Water, T=T1, P=P1)\r\n"
     "h_r134a = Enthalpy(R134a, T=T1, P=P1)\r\n"
     "h_mh = Enthalpy(R134a_mh, T=T1, P=P1)\r\n"

@@ -375,6 +375,10 @@ inline void DirtyProperties(TFreshEngine& f) {
   PropertiesState.SteamStateBlock[1] = 400;
   PropertiesState.SteamKeptSatStates[0].T = 1;
   PropertiesState.SteamKeptSatNext = 1;
+  PropertiesState.SteamKeptOwnSaturations[0].P = 1;
+  PropertiesState.SteamKeptOwnNext = 1;
+  PropertiesState.SteamKeptSaturationBounds[0].P = 1;
+  PropertiesState.SteamKeptBoundsNext = 1;
   // A Martin-Hou fluid in use, its records kept by the reset where they
   // are; then the current fluid and state changed.
   MartinHouCoefRecord* record = LoadMartinHouCoefficients(9);
