@@ -57,6 +57,14 @@ struct TIntegralTermRecord {
   Extended SignChangeGap = 0;
   Extended RejectedError = 0;
   Extended UnmetFactor = 0;
+  // The signed sum of the differences the smallest step could not bring to
+  // the tolerance: where an oscillation makes them, their signs cancel as
+  // the errors of the halves do, and the sum tells the error of the result.
+  Extended UnmetSigned = 0;
+  // What the accepted steps longer than a half period of the oscillation
+  // seen may hold: their samples alias, and no comparison can tell, so
+  // each adds all its area could be.
+  Extended AliasedError = 0;
 };
 
 struct TIntegralRecord {

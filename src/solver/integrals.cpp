@@ -461,18 +461,47 @@ void SetIntegralTableWindow(IntegralTableWindow* window) { SolverState.Seams.Int
 
 namespace {
 
-// A position within rounding of a singular point gives a finite integrand
-// thousands of times its neighbour's and its mean so far (|1 - x|^-1/4 at
-// x = 1 - 2^-64 is 65536): two trapezoids through it would hold a false
-// area. Such a step is compared at once, whatever the interval of checks.
-// Ten steps from the lower limit on, a power of t grows so only past
-// t^65 ((10/9)^65 = 940), and an integrand rising from zero is no spike.
-bool Spiked(const TIntegralTermRecord& term, const TIntegralRecord* s, Extended areaBefore) {
-  if (s == nullptr || term.PreviousIntegrand == 0 || !(areaBefore > 0)) return false;
-  const Extended f = std::fabs(term.CurrentIntegrand);
-  const Extended travelled = std::fabs(ValueOf(term.IntegrationVariable) - s->LowerLimit);
-  return travelled > 10 * std::fabs(term.StepWidth) && f > 1000 * std::fabs(term.PreviousIntegrand) &&
-         f * travelled > 1000 * areaBefore;
+// What a term holds at an accepted position: a compared step that fails
+// its test is taken back to it whole, halves and all.
+struct TTermAtPosition {
+  TIntegralTermRecord* Term = nullptr;
+  Extended Accumulated = 0;
+  Extended PreviousIntegrand = 0;
+  Extended PreviousPosition = 0;
+  Extended StepWidth = 0;
+  Extended AbsoluteArea = 0;
+  int32_t StepCount = 0;
+};
+
+std::vector<TTermAtPosition> TermsAtPosition(int32_t variableIndex) {
+  std::vector<TTermAtPosition> saved;
+  for (TEquationRecord* e = Unit().FirstEquation; e != nullptr; e = e->Next) {
+    for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased != 0 || t->IntegrationVariable != variableIndex) continue;
+      saved.push_back({t, t->Accumulated, t->PreviousIntegrand, t->PreviousPosition, t->StepWidth, t->AbsoluteArea,
+                       t->StepCount});
+    }
+  }
+  return saved;
+}
+
+void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
+  for (const TTermAtPosition& at : saved) {
+    TIntegralTermRecord& t = *at.Term;
+    t.Accumulated = at.Accumulated;
+    t.PreviousIntegrand = at.PreviousIntegrand;
+    t.PreviousPosition = at.PreviousPosition;
+    t.StepWidth = at.StepWidth;
+    t.AbsoluteArea = at.AbsoluteArea;
+    t.StepCount = at.StepCount;
+  }
+}
+
+// A failure of the integrand's arithmetic at a position: a singular point
+// the step landed on, which a position beside it may step over.
+bool ArithmeticFailure(int32_t code) {
+  return code == kMsgDivisionByZero || code == kMsgSingular || code == kMsgInvalidOperationException ||
+         code == kMsgDivisionByZeroException || code == kMsgOverflowException || code == kMsgIntegrandNotFinite;
 }
 
 }  // namespace
@@ -504,102 +533,11 @@ Extended IntegralStepValue(TIntegralTermRecord& term) {
 }
 
 void AdvanceIntegral(TIntegralTermRecord& term) {
-  const TIntegrationSettings& g = ModelState.IntegrationSettings;
-  TIntegralRecord* s = term.TableBased == 0 ? SlotOf(Unit(), term.Slot) : nullptr;
   term.StepCount += 1;
   if (term.TableBased == 0) term.PreviousPosition = ValueOf(term.IntegrationVariable);
   const Extended a = (term.PreviousIntegrand + term.CurrentIntegrand) * term.StepWidth / 2;
   term.Accumulated += a;
   term.AbsoluteArea += std::fabs(a);
-  if (s != nullptr) s->Retake = 0;
-
-  bool due = false;
-  if (term.HalvingPhase != 0 || g.StepFraction >= 0 || Spiked(term, s, term.AbsoluteArea - std::fabs(a))) {
-    due = true;
-  } else {
-    term.StepsSinceCheck += 1;
-    if (term.StepsSinceCheck >= g.CheckInterval || g.UseRichardson != 0) {
-      due = true;
-      term.StepsSinceCheck = 0;
-    }
-  }
-
-  // The last term of the slot drives its step: a full step is undone and
-  // taken again as two halves, and their difference rescales the step.
-  if (s != nullptr && (term.AutoStep != 0 || g.UseRichardson != 0) && (term.StepWidth > 0 || s->HalvingActive != 0) &&
-      due && s->TermCount == term.OrdinalInSlot) {
-    term.HalvingPhase += 1;
-    auto undo = [&] {
-      s->Retake = 1;
-      term.PreviousPosition -= term.StepWidth;
-      term.CurrentIntegrand = term.PreviousIntegrand;
-      term.StepCount -= 1;
-      term.Accumulated -= a;
-      term.AbsoluteArea -= std::fabs(a);
-    };
-    if (term.HalvingPhase == 1) {
-      term.AccumulatedBeforeStep = term.Accumulated - a;
-      term.FullStepArea = a;
-      s->RelativeStep /= 2;
-      if (s->AutoStep == 0) s->Step /= 2;
-      s->HalvingActive = 1;
-      undo();
-    } else if (term.HalvingPhase == 2) {
-      s->Retake = 0;
-      term.HalfStepsArea = a;
-    } else if (term.HalvingPhase == 3) {
-      term.HalfStepsArea += a;
-      term.HalvingPhase = 4;
-      term.ErrorEstimate = term.HalfStepsArea - term.FullStepArea;
-      if (std::fabs(term.HalfStepsArea) > 1E-12L && s->AutoStep != 0) {
-        const Extended e = std::fabs(term.ErrorEstimate / term.HalfStepsArea);
-        if (e < g.IncreaseThreshold) {
-          s->RelativeStep = std::min(5 * s->RelativeStep, g.MinStepsReciprocal);
-          term.RejectedError = 0;
-        } else if (e > g.ReduceThreshold) {
-          term.StepsSinceCheck -= 1;
-          if (s->RelativeStep < g.MaxStepsReciprocal) {
-            // The smallest step cannot meet the tolerance here: the halves
-            // are taken as they are, and what they may be off by is kept
-            // for the judgement at the end of the integration. Until a
-            // comparison passes again every step is compared, so that no
-            // step of the troubled stretch (one whose end lies next to a
-            // pole) goes unmeasured.
-            s->RelativeStep = g.MaxStepsReciprocal;
-            term.StepsSinceCheck = std::max(term.StepsSinceCheck, g.CheckInterval - 1);
-            const Extended t = ValueOf(term.IntegrationVariable);
-            const Extended travelled = std::fabs(t - s->LowerLimit);
-            const bool singular = !(travelled > 0) || std::fabs(term.HalfStepsArea) * travelled >=
-                                                          2 * std::fabs(term.StepWidth) * term.AbsoluteArea;
-            KeepUnmetComparison(term, term.ErrorEstimate, singular, t);
-          } else {
-            // The first half stays; the second becomes the full step to halve.
-            KeepRejectedComparison(term, term.ErrorEstimate);
-            term.AccumulatedBeforeStep = term.Accumulated - a;
-            term.FullStepArea = a;
-            undo();
-            term.HalvingPhase = 1;
-            s->RelativeStep /= 2;
-          }
-        } else {
-          s->RelativeStep *= 2;
-          term.RejectedError = 0;
-        }
-      } else {
-        s->RelativeStep *= 2;
-        if (s->AutoStep == 0) s->Step *= 2;
-        term.RejectedError = 0;
-      }
-    }
-  }
-  if (g.UseRichardson != 0 && term.AutoStep == 0 && term.HalvingPhase == 4) {
-    // Trapezoids err by O(h^2): (4 T(h/2) - T(h)) / 3 removes that term.
-    term.Accumulated = (4.0L / 3) * term.HalfStepsArea + term.AccumulatedBeforeStep - (1.0L / 3) * term.FullStepArea;
-  }
-  if (term.HalvingPhase > 3) {
-    term.HalvingPhase = 0;
-    if (s != nullptr) s->HalvingActive = 0;
-  }
   term.PreviousIntegrand = term.CurrentIntegrand;
   term.EvaluationCount = 0;
 }
@@ -618,6 +556,8 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.UnmetPosition = 0;
     t.LargestUnmetError = 0;
     t.AbsoluteArea = 0;
+    t.UnmetSigned = 0;
+    t.AliasedError = 0;
   });
 }
 
@@ -684,8 +624,16 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   TIntegralRecord* sp = SlotOf(unit, k);
   if (sp == nullptr) return;
   TIntegralRecord& s = *sp;
-  Extended dt = 0;
   ResetIntegralTerms(s.IntegrationVariable);
+  // Every integration starts from the same step: the step an integration
+  // before it ended with (another run of a table, another point of a
+  // minimisation) would give the same integral another value.
+  if (s.AutoStep != 0) {
+    bool controlled = false;
+    ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& t) { controlled |= t.AutoStep != 0; });
+    const TIntegrationSettings& g = ModelState.IntegrationSettings;
+    s.RelativeStep = !controlled && g.StepFraction > 0 ? g.StepFraction : g.MinStepsReciprocal / 2;
+  }
   s.Position = s.LowerLimit;
   // The first solve evaluates the terms at their first position, which
   // fixes the limits and the step. Until then the variable holds its guess
@@ -730,58 +678,186 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
     return;
   }
-  const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
+  const TIntegrationSettings& g = ModelState.IntegrationSettings;
   s.HalfPeriod = 0;
   s.Restarts = 0;
   ForgetOscillation(s);
-  do {
-    CheckAbortRequested();
-    if (CoreState.AbortRequested) break;
-    SetValueOf(s.IntegrationVariable, s.Position);
+  // The equations solved at a position of t: a nested integral first, from
+  // its own lower limit.
+  auto solveAt = [&](Extended t) {
+    s.Position = t;
+    SetValueOf(s.IntegrationVariable, t);
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
-    SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    if (!ErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    return !ErrorSet();
+  };
+  auto explainFailure = [&] {
     ExplainFailedStep(s);
-    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown)
-      ExplainLimitFromItself(s, limitEquation, limitCode);
-    if (!ErrorSet()) {
-      StoreIntegralTableRows(k);
-      AdvanceIntegralsOf(s.IntegrationVariable);
-      if (s.Retake == 0 && WatchOscillation(s, s.Position)) {
-        StartAgain(s);
-        dt = 0;
-        continue;
-      }
+    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown) ExplainLimitFromItself(s, limitEquation, limitCode);
+  };
+  // The first position, the lower limit: its integrands start the sums.
+  auto startAtLowerLimit = [&] {
+    CheckAbortRequested();
+    if (CoreState.AbortRequested) return false;
+    if (!solveAt(s.Position)) {
+      explainFailure();
+      return false;
     }
+    StoreIntegralTableRows(k);
+    AdvanceIntegralsOf(s.IntegrationVariable);
     s.PreviousPosition = s.Position;
-    if (s.AutoStep != 0 && s.HalvingActive == 0) s.RelativeStep = std::min(s.RelativeStep, OscillationStepLimit(s));
-    if (s.AutoStep != 0) s.Step = (s.UpperLimit - s.LowerLimit) * s.RelativeStep;
-    if (SignReal(s.Step) != SignReal(s.UpperLimit - s.LowerLimit)) s.Step = -s.Step;
-    if ((s.AutoStep != 0 || richardson) && s.Retake != 0) {
-      // A halving takes the step again from the position before the last
-      // move, also when that move reached the upper limit: staying there
-      // would take the last full step for its first half, so the last step
-      // would never be compared (nor extrapolated).
-      s.Position = s.Position - dt + s.Step;
-    } else {
-      s.Position = s.PreviousPosition + s.Step;
-    }
-    const Extended sign = SignReal(s.Step);
-    if (s.LowerLimit * sign < s.UpperLimit * sign) {
-      if (s.Position * sign > s.UpperLimit * sign) s.Position = s.UpperLimit;
-    } else if (s.Position * sign < s.UpperLimit * sign) {
-      s.Position = s.UpperLimit;
-    }
-    dt = s.Position - s.PreviousPosition;
-    if (dt == 0 && std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) && s.Step != 0) {
+    return true;
+  };
+  if (!startAtLowerLimit()) return;
+
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  const Extended direction = SignReal(span);
+  bool controlled = false;
+  ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& t) { controlled |= t.AutoStep != 0; });
+  controlled = controlled && s.AutoStep != 0;
+  const bool richardson = g.UseRichardson != 0 && !controlled;
+  // The compared step h is taken whole and again as two halves, and the
+  // halves are what is accepted: they lie within 1/2,000 and 1/50 of the
+  // range (the maximum and minimum numbers of steps).
+  // An oscillation keeps to that smallest step (its many sign changes would
+  // otherwise ask for many times the maximum number of steps), and its
+  // error is judged at the end; a fast decay, a narrow peak or a
+  // singularity is a short stretch, where the step may shrink 1,024 times
+  // further so the tolerance is met there.
+  const Extended nominal = 2 * std::fabs(span) * g.MaxStepsReciprocal;
+  const Extended largest = std::max(2 * std::fabs(span) * g.MinStepsReciprocal, nominal);
+  auto smallestStep = [&] { return s.HalfPeriod > 0 ? nominal : nominal / 1024; };
+  auto allowed = [&](Extended h) {
+    const Extended oscillation = 2 * OscillationStepLimit(s) * std::fabs(span);
+    return std::clamp(std::fabs(h), smallestStep(), std::max(std::min(largest, oscillation), nominal));
+  };
+  Extended h = s.AutoStep != 0 ? std::fabs(span * s.RelativeStep) : std::fabs(s.Step);
+  if (controlled) h = allowed(h);
+  int32_t nudges = 0;
+  std::vector<Extended> fullAreas;
+  while (s.PreviousPosition != s.UpperLimit && span != 0 && h != 0 && !ErrorSet()) {
+    CheckAbortRequested();
+    if (CoreState.AbortRequested) break;
+    const Extended from = s.PreviousPosition;
+    const Extended remaining = s.UpperLimit - from;
+    const Extended step = 1.01L * h >= std::fabs(remaining) ? remaining : direction * h;
+    s.Step = step;
+    if (from + step / 2 == from || from + step == from) {
       // A step below the resolution of the position would never get on.
       const TVariableRecord* t = unit.Variable(s.IntegrationVariable);
       SetMessageArg(1, t != nullptr ? t->Name : "");
-      SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
+      SetMessageArg(2, FormatValue(TDisplayFormat{}, from));
       CoreState.CalcErrorCode = kMsgIntegralStepTooSmall;
+      break;
     }
-  } while ((std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) || s.HalvingActive != 0) &&
-           s.Step != 0 && !ErrorSet());
+    if (!controlled && !richardson) {
+      if (!solveAt(from + step)) {
+        explainFailure();
+        break;
+      }
+      StoreIntegralTableRows(k);
+      AdvanceIntegralsOf(s.IntegrationVariable);
+      s.PreviousPosition = s.Position;
+      continue;
+    }
+    // Every step is compared, from the first: the whole step, then its two
+    // halves from the same start. A step that fails the comparison is taken
+    // back whole, so no accepted step was ever left unmeasured.
+    const std::vector<TTermAtPosition> saved = TermsAtPosition(s.IntegrationVariable);
+    fullAreas.clear();
+    bool solved = solveAt(from + step);
+    for (const TTermAtPosition& at : saved) {
+      const TIntegralTermRecord& t = *at.Term;
+      fullAreas.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
+    }
+    if (solved) solved = solveAt(from + step / 2);
+    if (solved) {
+      AdvanceIntegralsOf(s.IntegrationVariable);
+      solved = solveAt(from + step);
+    }
+    if (!solved) {
+      // A singular point the step landed on inside the range: a step of
+      // another length steps over it (the integrand is never needed there).
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
+          !CoreState.AbortRequested) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        nudges += 1;
+        h = std::fabs(step) * 2 / 3;
+        continue;
+      }
+      explainFailure();
+      break;
+    }
+    AdvanceIntegralsOf(s.IntegrationVariable);
+    // Each term's halves against its whole step, measured against the
+    // step's share of the integral of |integrand|: the larger of the
+    // halves' own and the mean so far over the step's length (where an
+    // integrand has decayed to nothing, its steps need hold no digits of
+    // their own).
+    const Extended travelled = std::fabs(from - s.LowerLimit);
+    Extended worst = 0;
+    for (size_t i = 0; i < saved.size(); ++i) {
+      const TIntegralTermRecord& t = *saved[i].Term;
+      const Extended halves = t.Accumulated - saved[i].Accumulated;
+      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
+                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      const Extended d = std::fabs(halves - fullAreas[i]);
+      const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
+      worst = std::max(worst, e);
+    }
+    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.0001L * smallestStep()) {
+      for (size_t i = 0; i < saved.size(); ++i) {
+        TIntegralTermRecord& t = *saved[i].Term;
+        KeepRejectedComparison(t, t.Accumulated - saved[i].Accumulated - fullAreas[i]);
+      }
+      RestoreTerms(saved);
+      h = std::max(std::fabs(step) / 2, smallestStep());
+      continue;
+    }
+    for (size_t i = 0; i < saved.size(); ++i) {
+      TIntegralTermRecord& t = *saved[i].Term;
+      const Extended halves = t.Accumulated - saved[i].Accumulated;
+      t.HalfStepsArea = halves;
+      t.FullStepArea = fullAreas[i];
+      t.ErrorEstimate = halves - fullAreas[i];
+      if (richardson) {
+        // Trapezoids err by O(h^2): (4 T(h/2) - T(h)) / 3 removes that term.
+        t.Accumulated = saved[i].Accumulated + (4.0L / 3) * halves - (1.0L / 3) * fullAreas[i];
+        continue;
+      }
+      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
+                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      if (std::fabs(t.ErrorEstimate) <= g.ReduceThreshold * scale) {
+        t.RejectedError = 0;
+        continue;
+      }
+      // The smallest step cannot meet the tolerance here: the halves are
+      // taken as they are, and what they may be off by is kept for the
+      // judgement at the end of the integration.
+      const bool singular = !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * saved[i].AbsoluteArea;
+      KeepUnmetComparison(t, t.ErrorEstimate, singular, s.Position);
+    }
+    s.PreviousPosition = s.Position;
+    nudges = 0;
+    StoreIntegralTableRows(k);
+    if (WatchOscillation(s, s.Position)) {
+      StartAgain(s);
+      if (!startAtLowerLimit()) return;
+      h = allowed(2 * s.RelativeStep * std::fabs(span));
+      continue;
+    }
+    if (controlled) {
+      // The halves err by O(h^3) a step, about the step's area times O(h^2):
+      // the next step is the one that would just meet the tolerance, at
+      // most 2.5 times this one (when the difference was below the
+      // threshold of increase), never shorter.
+      const Extended grow = worst < g.IncreaseThreshold ? 2.5L : 0.8L * std::sqrt(g.ReduceThreshold / worst);
+      h = allowed(std::max(h, std::fabs(step) * std::clamp(grow, 1.0L, 2.5L)));
+      s.RelativeStep = h / std::fabs(span);
+    }
+  }
   if (ErrorSet() || CoreState.AbortRequested || !MetItsTolerance(s)) return;
   if (richardson) {
     // The last solve saw the trapezoids before the extrapolation replaced
