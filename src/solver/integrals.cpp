@@ -346,8 +346,10 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
       }
       slot->UpperLimit = slot->UpperAtStart = upper;
       slot->LowerLimit = slot->LowerAtStart = lower;
-      slot->Position = lower;
-      SetValueOf(slot->IntegrationVariable, lower);
+      if (slot->OpenLower == 0) {
+        slot->Position = lower;
+        SetValueOf(slot->IntegrationVariable, lower);
+      }
       if (term->AutoStep != 0) slot->Step = (slot->UpperLimit - slot->LowerLimit) * slot->RelativeStep;
       if (slot->TableColumnCount > 0 && slot->TablePrepared == 0 && !PrepareIntegralTable(*slot, term->Slot))
         return false;
@@ -497,6 +499,42 @@ void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
   }
 }
 
+// The integral over the distance delta from a singular end of the range,
+// from the integrands f1, f2 and f4 at delta, 2 delta and 4 delta from it.
+// Next to |x - c|^-p an integrand goes as C r^-p, so f(delta)/f(2 delta) =
+// 2^p and the integral over [0, delta] is C delta^(1 - p)/(1 - p) =
+// delta f(delta)/(1 - p). The exponent measured one step further out gives
+// a second value; twice their difference stands as the error. An exponent
+// of 1 or more (a pole) has no integral.
+struct TOpenEnd {
+  Extended Area = 0;
+  Extended Error = 0;
+  bool Exists = true;
+  Extended Exponent = 0;
+};
+
+TOpenEnd OpenEndArea(Extended delta, Extended f1, Extended f2, Extended f4) {
+  auto exponent = [](Extended a, Extended b) {
+    return a != 0 && b != 0 && (a > 0) == (b > 0) ? std::log2(a / b) : 0.0L;
+  };
+  const Extended p1 = exponent(f1, f2);
+  const Extended p2 = exponent(f2, f4);
+  if (!(p1 < 0.999L) || !(p2 < 0.999L)) return {0, 0, false};
+  const Extended a1 = delta * f1 / (1 - p1);
+  const Extended a2 = delta * f1 / (1 - p2);
+  return {a1, 2 * std::fabs(a1 - a2), true, std::max(p1, p2)};
+}
+
+// The last solve failed in an equation that holds an integral over the
+// slot's variable: its integrand, at the position solved.
+bool FailedInOwnIntegral(const TIntegralRecord& s) {
+  const TEquationRecord* failed = Unit().LastEquation;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) return true;
+  }
+  return false;
+}
+
 // A failure of the integrand's arithmetic at a position: a singular point
 // the step landed on, which a position beside it may step over.
 bool ArithmeticFailure(int32_t code) {
@@ -557,6 +595,7 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.LargestUnmetError = 0;
     t.AbsoluteArea = 0;
     t.UnmetSigned = 0;
+    t.OpenEndFactor = 0;
     t.AliasedError = 0;
   });
 }
@@ -673,10 +712,19 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
   }
   const Extended startValue = ValueOf(s.IntegrationVariable);
+  s.OpenLower = 0;
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) {
-    if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
-    return;
+    // The integrand fails at the lower limit itself: singular there. The
+    // integration starts beside it (an open first step).
+    if (lowerKnown && ArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s) &&
+        !CoreState.AbortRequested) {
+      CoreState.CalcErrorCode = 0;
+      s.OpenLower = 1;
+    } else {
+      if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
+      return;
+    }
   }
   const TIntegrationSettings& g = ModelState.IntegrationSettings;
   s.HalfPeriod = 0;
@@ -709,7 +757,93 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     s.PreviousPosition = s.Position;
     return true;
   };
-  if (!startAtLowerLimit()) return;
+  // The integrands at positions beside a limit, each term's in turn.
+  auto integrandsAt = [&](Extended t, std::vector<Extended>& f) {
+    f.clear();
+    if (!solveAt(t)) return false;
+    ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& term) { f.push_back(term.CurrentIntegrand); });
+    return true;
+  };
+  // The stretch next to a singular limit is closed by the power of the
+  // singularity, measured at 1, 2 and 4 of the shortest step from it
+  // (never at the limit itself).
+  std::vector<Extended> f1, f2, f4;
+  auto openEnd = [&](Extended end, Extended inward, Extended delta) {
+    if (!integrandsAt(end + 4 * inward * delta, f4) || !integrandsAt(end + 2 * inward * delta, f2) ||
+        !integrandsAt(end + inward * delta, f1))
+      return false;
+    size_t i = 0;
+    TEquationRecord* pole = nullptr;
+    std::vector<TOpenEnd> areas;
+    for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+        if (t->TableBased != 0 || t->IntegrationVariable != s.IntegrationVariable) continue;
+        areas.push_back(OpenEndArea(delta, f1[i], f2[i], f4[i]));
+        if (!areas.back().Exists && pole == nullptr) pole = e;
+        ++i;
+      }
+    }
+    if (pole != nullptr) {
+      ReportPoleAtLimit(s, pole, end);
+      return false;
+    }
+    i = 0;
+    // Added as the stretch is passed: from the lower limit it counts
+    // forward, to the upper limit too (the direction of the range).
+    const Extended sign = SignReal(s.UpperLimit - s.LowerLimit);
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+      t.Accumulated += sign * areas[i].Area;
+      t.AbsoluteArea += std::fabs(areas[i].Area);
+      KeepOpenEndError(t, areas[i].Error, end);
+      if (areas[i].Exponent > 0)
+        t.OpenEndFactor = std::max(t.OpenEndFactor, 1 / (std::exp2(1 - areas[i].Exponent) - 1));
+      ++i;
+    });
+    return true;
+  };
+  if (s.OpenLower != 0) {
+    // The upper limit comes with the first evaluation: a solve just beside
+    // the lower limit, on the side where the integrand exists.
+    const Extended low = s.LowerLimit;
+    const Extended nudge = 1E-9L * std::max(std::fabs(low), 1.0L);
+    if (!solveAt(low + nudge)) {
+      CoreState.CalcErrorCode = 0;
+      if (!solveAt(low - nudge)) {
+        explainFailure();
+        return;
+      }
+    }
+    const Extended span = s.UpperLimit - low;
+    const Extended delta = 2 * std::fabs(span) * ModelState.IntegrationSettings.MaxStepsReciprocal / 1024;
+    if (span == 0 || low + SignReal(span) * delta == low) {
+      explainFailure();
+      return;
+    }
+    ResetIntegralTerms(s.IntegrationVariable);
+    if (!openEnd(low, SignReal(span), delta)) {
+      if (!ErrorSet()) explainFailure();
+      return;
+    }
+    // Row 1 of the Integral table holds the values beside the limit.
+    const Extended beside = s.Position;
+    s.Position = s.LowerLimit;
+    StoreIntegralTableRows(k);
+    s.Position = beside;
+    // The first position: the open stretch's area is added to what the
+    // first advance leaves (nothing: its width is 0).
+    std::vector<Extended> areas;
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+      areas.push_back(t.Accumulated);
+      t.StepCount = 0;
+      t.Accumulated = 0;
+    });
+    AdvanceIntegralsOf(s.IntegrationVariable);
+    size_t i = 0;
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) { t.Accumulated += areas[i++]; });
+    s.PreviousPosition = s.Position;
+  } else if (!startAtLowerLimit()) {
+    return;
+  }
 
   const Extended span = s.UpperLimit - s.LowerLimit;
   const Extended direction = SignReal(span);
@@ -736,11 +870,16 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   if (controlled) h = allowed(h);
   int32_t nudges = 0;
   std::vector<Extended> fullAreas;
-  while (s.PreviousPosition != s.UpperLimit && span != 0 && h != 0 && !ErrorSet()) {
+  // Where the integrand is singular at the upper limit the steps end just
+  // short of it, and the last stretch is closed by the power of the
+  // singularity.
+  Extended end = s.UpperLimit;
+  const Extended openDelta = 2 * std::fabs(span) * g.MaxStepsReciprocal / 1024;
+  while (s.PreviousPosition != end && span != 0 && h != 0 && !ErrorSet()) {
     CheckAbortRequested();
     if (CoreState.AbortRequested) break;
     const Extended from = s.PreviousPosition;
-    const Extended remaining = s.UpperLimit - from;
+    const Extended remaining = end - from;
     const Extended step = 1.01L * h >= std::fabs(remaining) ? remaining : direction * h;
     s.Step = step;
     if (from + step / 2 == from || from + step == from) {
@@ -753,6 +892,12 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
     if (!controlled && !richardson) {
       if (!solveAt(from + step)) {
+        if (s.Position == s.UpperLimit && end == s.UpperLimit && ArithmeticFailure(CoreState.CalcErrorCode) &&
+            FailedInOwnIntegral(s) && !CoreState.AbortRequested && from != s.UpperLimit - direction * openDelta) {
+          CoreState.CalcErrorCode = 0;
+          end = s.UpperLimit - direction * openDelta;
+          continue;
+        }
         explainFailure();
         break;
       }
@@ -785,6 +930,18 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         RestoreTerms(saved);
         nudges += 1;
         h = std::fabs(step) * 2 / 3;
+        continue;
+      }
+      // Singular at the upper limit itself: the steps end short of it.
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
+          FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        end = s.UpperLimit - direction * openDelta;
+        if (from * direction >= end * direction) {
+          explainFailure();
+          break;
+        }
         continue;
       }
       explainFailure();
@@ -842,7 +999,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     s.PreviousPosition = s.Position;
     nudges = 0;
     StoreIntegralTableRows(k);
-    if (WatchOscillation(s, s.Position)) {
+    if (WatchOscillation(s, s.Position) && s.OpenLower == 0) {
       StartAgain(s);
       if (!startAtLowerLimit()) return;
       h = allowed(2 * s.RelativeStep * std::fabs(span));
@@ -857,6 +1014,22 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       h = allowed(std::max(h, std::fabs(step) * std::clamp(grow, 1.0L, 2.5L)));
       s.RelativeStep = h / std::fabs(span);
     }
+  }
+  if (!ErrorSet() && !CoreState.AbortRequested && end != s.UpperLimit) {
+    // The last stretch, to the singular upper limit; then the equations
+    // are solved once more beside it (a zero-width step) so the variables
+    // hold the whole integral, and t holds the limit.
+    if (!openEnd(s.UpperLimit, -direction, openDelta)) {
+      if (!ErrorSet()) explainFailure();
+      return;
+    }
+    if (!solveAt(end)) {
+      explainFailure();
+      return;
+    }
+    s.Position = s.UpperLimit;
+    s.PreviousPosition = s.UpperLimit;
+    SetValueOf(s.IntegrationVariable, s.UpperLimit);
   }
   if (ErrorSet() || CoreState.AbortRequested || !MetItsTolerance(s)) return;
   if (richardson) {

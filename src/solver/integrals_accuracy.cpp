@@ -149,11 +149,25 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool si
   }
   term.RejectedError = 0;
   term.UnmetSigned += difference;
-  AddUnmetError(term, singular ? d * std::max(term.UnmetFactor, kSingularityFactor) : d, position);
+  const Extended factor = std::max({term.UnmetFactor, kSingularityFactor, term.OpenEndFactor});
+  AddUnmetError(term, singular || term.OpenEndFactor > 0 ? d * factor : d, position);
 }
 
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
   term.RejectedError = std::fabs(difference);
+}
+
+void KeepOpenEndError(TIntegralTermRecord& term, Extended error, Extended position) {
+  AddUnmetError(term, std::fabs(error), position);
+}
+
+void ReportPoleAtLimit(const TIntegralRecord& s, TEquationRecord* equation, Extended position) {
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, position));
+  SetMessageArg(3, "100%");
+  if (equation != nullptr) AccuracyUnit().LastEquation = equation;
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralNotConverging;
 }
 
 // Near an integrable singularity the error the step control had to accept

@@ -38,6 +38,12 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool si
 // A comparison rejected for a shorter step: its difference tells the next
 // one how fast the error shrinks.
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference);
+// The integral over the last stretch to a singular limit, estimated from
+// the power of the singularity: what that estimate may be off by.
+void KeepOpenEndError(TIntegralTermRecord& term, Extended error, Extended position);
+// The integrand at a limit of the range goes as |x - c|^-p with p >= 1: a
+// pole there, and no integral (error 1218).
+void ReportPoleAtLimit(const TIntegralRecord& s, TEquationRecord* equation, Extended position);
 
 // At the end of an integration: whether each integral over the slot's
 // variable exists to its tolerance (false with error 1218 set), with a

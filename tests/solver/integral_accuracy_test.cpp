@@ -124,15 +124,16 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
 }
 
 // Where the trapezoids cannot give a number the solve fails, and says why:
-// a division by zero at the limit reached, or a singularity the smallest
-// step cannot meet (a pole the steps pass by, or one a position fell on
-// and a step of another length stepped over).
+// a singularity the smallest step cannot meet (a pole the steps pass by,
+// one a position fell on and a step of another length stepped over, or
+// one at a limit whose power, measured beside it, is 1 or more).
 TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
   const struct {
     const char* equations;
     int32_t error;
   } cases[] = {
-      {"y = INTEGRAL(1/sqrt(1 - x), x, 0, 1)", kMsgIntegralDividesByZero},
+      {"y = INTEGRAL(1/(1 - x), x, 0, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/x, x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x), x, 0, 2)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(abs(x)^(-0.99), x, -1, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
