@@ -875,7 +875,31 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // singularity.
   Extended end = s.UpperLimit;
   const Extended openDelta = 2 * std::fabs(span) * g.MaxStepsReciprocal / 1024;
-  while (s.PreviousPosition != end && span != 0 && h != 0 && !ErrorSet()) {
+  // A singular point inside the range that a position fell on: the steps
+  // end beside it, and go on beside it on its other side, each stretch to
+  // it closed by the power of the singularity.
+  bool splitPending = false;
+  Extended singularAt = 0;
+  while (span != 0 && h != 0 && !ErrorSet()) {
+    if (s.PreviousPosition == end) {
+      if (!splitPending) break;
+      splitPending = false;
+      end = s.UpperLimit;
+      if (!openEnd(singularAt, -direction, openDelta) || !openEnd(singularAt, direction, openDelta)) {
+        if (!ErrorSet()) explainFailure();
+        return;
+      }
+      // The last solve was beside the point, on the far side: the terms go
+      // on from there.
+      const Extended beside = singularAt + direction * openDelta;
+      ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+        t.PreviousPosition = beside;
+        t.PreviousIntegrand = t.CurrentIntegrand;
+      });
+      s.PreviousPosition = beside;
+      h = allowed(openDelta);
+      continue;
+    }
     CheckAbortRequested();
     if (CoreState.AbortRequested) break;
     const Extended from = s.PreviousPosition;
@@ -922,8 +946,20 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       solved = solveAt(from + step);
     }
     if (!solved) {
-      // A singular point the step landed on inside the range: a step of
-      // another length steps over it (the integrand is never needed there).
+      // A singular point of the integrand the step landed on inside the
+      // range: the steps end beside it and go on beside it.
+      const Extended at = s.Position;
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
+          FailedInOwnIntegral(s) && !CoreState.AbortRequested &&
+          (at - from) * direction > 8 * openDelta && (s.UpperLimit - at) * direction > 8 * openDelta) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        splitPending = true;
+        singularAt = at;
+        end = at - direction * openDelta;
+        continue;
+      }
+      // Any other failure there: a step of another length steps over it.
       if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
           !CoreState.AbortRequested) {
         CoreState.CalcErrorCode = 0;
