@@ -870,6 +870,12 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   if (controlled) h = allowed(h);
   int32_t nudges = 0;
   std::vector<Extended> fullAreas;
+  // The first half of a step taken back is the whole of the next, from the
+  // same start with the same sums: its areas are kept, not solved again.
+  std::vector<Extended> firstHalves;
+  bool firstHalfKept = false;
+  Extended keptFrom = 0;
+  Extended keptStep = 0;
   // Where the integrand is singular at the upper limit the steps end just
   // short of it, and the last stretch is closed by the power of the
   // singularity.
@@ -934,15 +940,23 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     // halves from the same start. A step that fails the comparison is taken
     // back whole, so no accepted step was ever left unmeasured.
     const std::vector<TTermAtPosition> saved = TermsAtPosition(s.IntegrationVariable);
-    fullAreas.clear();
-    bool solved = solveAt(from + step);
-    for (const TTermAtPosition& at : saved) {
-      const TIntegralTermRecord& t = *at.Term;
-      fullAreas.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
+    bool solved = true;
+    if (firstHalfKept && keptFrom == from && keptStep == step && firstHalves.size() == saved.size()) {
+      fullAreas = firstHalves;
+    } else {
+      fullAreas.clear();
+      solved = solveAt(from + step);
+      for (const TTermAtPosition& at : saved) {
+        const TIntegralTermRecord& t = *at.Term;
+        fullAreas.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
+      }
     }
+    firstHalfKept = false;
     if (solved) solved = solveAt(from + step / 2);
     if (solved) {
       AdvanceIntegralsOf(s.IntegrationVariable);
+      firstHalves.clear();
+      for (const TTermAtPosition& at : saved) firstHalves.push_back(at.Term->Accumulated - at.Accumulated);
       solved = solveAt(from + step);
     }
     if (!solved) {
@@ -1007,6 +1021,9 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       }
       RestoreTerms(saved);
       h = std::max(std::fabs(step) / 2, smallestStep());
+      firstHalfKept = true;
+      keptFrom = from;
+      keptStep = step / 2;
       continue;
     }
     for (size_t i = 0; i < saved.size(); ++i) {

@@ -1,12 +1,12 @@
 #pragma once
-// How far an integration with limits can be trusted. The trapezoids of the
-// controlled step compare a full step with two halves at some positions
-// only, and such a comparison agrees with itself on a step that spans whole
-// periods of an oscillating integrand: the sign changes of the integrands
-// bound the step instead. What the step control had to accept without
-// meeting its tolerance (next to a singularity, on an oscillation faster
-// than the smallest step) is kept as an upper estimate of the error made,
-// and judged at the end. The errors that say why an integration could not
+// How far an integration with limits can be trusted. The controlled step
+// compares every step with its two halves, but such a comparison agrees
+// with itself on a step that spans whole periods of an oscillating
+// integrand: the sign changes of the integrands bound the step as well.
+// What the step control had to accept without meeting its tolerance (next
+// to a singularity, on an oscillation faster than the smallest step, the
+// stretch to a singular limit) is kept as an upper estimate of the error
+// made, and judged at the end. The errors that say why an integration could not
 // start or go on are worded here too.
 #include "core/extended.h"
 #include "model/integral_records.h"
