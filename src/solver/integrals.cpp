@@ -65,11 +65,11 @@ void SetValueOf(int32_t variableIndex, Extended x) {
 // built-in list, so an evaluation that starts at a must start those
 // cursors where the words before it leave them.
 struct TLowerLimitCode {
-  size_t Start = 0;          // first word of a
-  size_t FirstConstant = 0;  // the pool entry of a's first constant
-  size_t FirstString = 0;    // the string operand of a's first string word
-  size_t CallsBefore = 0;    // call lists the words before a take
-  size_t ListsBefore = 0;    // built-in lists the words before a take
+  size_t Start = 0;                // first word of a
+  size_t FirstConstant = 0;        // the pool entry of a's first constant
+  size_t FirstString = 0;          // the string operand of a's first string word
+  size_t CallsBefore = 0;          // call lists the words before a take
+  size_t ListsBefore = 0;          // built-in lists the words before a take
   bool OtherChainsBefore = false;  // a property call or a unit call before a
 };
 
@@ -480,8 +480,8 @@ std::vector<TTermAtPosition> TermsAtPosition(int32_t variableIndex) {
   for (TEquationRecord* e = Unit().FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->TableBased != 0 || t->IntegrationVariable != variableIndex) continue;
-      saved.push_back({t, t->Accumulated, t->PreviousIntegrand, t->PreviousPosition, t->StepWidth, t->AbsoluteArea,
-                       t->StepCount});
+      saved.push_back(
+          {t, t->Accumulated, t->PreviousIntegrand, t->PreviousPosition, t->StepWidth, t->AbsoluteArea, t->StepCount});
     }
   }
   return saved;
@@ -742,7 +742,8 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   };
   auto explainFailure = [&] {
     ExplainFailedStep(s);
-    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown) ExplainLimitFromItself(s, limitEquation, limitCode);
+    if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown)
+      ExplainLimitFromItself(s, limitEquation, limitCode);
   };
   // The first position, the lower limit: its integrands start the sums.
   auto startAtLowerLimit = [&] {
@@ -964,8 +965,8 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // range: the steps end beside it and go on beside it.
       const Extended at = s.Position;
       if (ArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
-          FailedInOwnIntegral(s) && !CoreState.AbortRequested &&
-          (at - from) * direction > 8 * openDelta && (s.UpperLimit - at) * direction > 8 * openDelta) {
+          FailedInOwnIntegral(s) && !CoreState.AbortRequested && (at - from) * direction > 8 * openDelta &&
+          (s.UpperLimit - at) * direction > 8 * openDelta) {
         CoreState.CalcErrorCode = 0;
         RestoreTerms(saved);
         splitPending = true;
@@ -1046,7 +1047,8 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // The smallest step cannot meet the tolerance here: the halves are
       // taken as they are, and what they may be off by is kept for the
       // judgement at the end of the integration.
-      const bool singular = !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * saved[i].AbsoluteArea;
+      const bool singular =
+          !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * saved[i].AbsoluteArea;
       KeepUnmetComparison(t, t.ErrorEstimate, singular, s.Position);
     }
     s.PreviousPosition = s.Position;

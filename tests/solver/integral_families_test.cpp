@@ -105,8 +105,8 @@ std::vector<TFamilyCase> FamilyCases() {
   std::vector<TFamilyCase> cases;
   auto add = [&](const std::string& integrand, long double low, long double high, long double exact,
                  long double absolute, int32_t allowed = 0, const std::string& before = "") {
-    cases.push_back({"$UnitSystem RADIAN\n" + before + "y = INTEGRAL(" + integrand + ", x, " + FamilyNumber(low) + ", " +
-                         FamilyNumber(high) + ")\n",
+    cases.push_back({"$UnitSystem RADIAN\n" + before + "y = INTEGRAL(" + integrand + ", x, " + FamilyNumber(low) +
+                         ", " + FamilyNumber(high) + ")\n",
                      exact, absolute, allowed});
   };
   for (long double k : {1.0L, 3.0L, 10.0L, 30.0L, 100.0L, 300.0L, 1000.0L}) {
@@ -136,14 +136,16 @@ std::vector<TFamilyCase> FamilyCases() {
   }
   const long double w = 0.37L;
   for (long double s : {0.1L, 0.03L, 0.01L, 0.003L}) {
-    const long double exact = s * std::sqrt(std::numbers::pi_v<long double>) / 2 * (std::erf((1 - w) / s) + std::erf(w / s));
+    const long double exact =
+        s * std::sqrt(std::numbers::pi_v<long double>) / 2 * (std::erf((1 - w) / s) + std::erf(w / s));
     add("exp(-((x - 0.37)/" + FamilyNumber(s) + ")^2)", 0, 1, exact, exact);
   }
   for (long double e : {0.1L, 0.03L, 0.01L, 0.003L}) {
     const long double exact = (std::atan((1 - w) / e) + std::atan(w / e)) / e;
     add("1/(" + FamilyNumber(e) + "^2 + (x - 0.37)^2)", 0, 1, exact, exact);
   }
-  for (long double c : {10.0L, 100.0L, 1000.0L}) add("(1 + " + FamilyNumber(c) + "*x)^(-2)", 0, 1, 1 / (1 + c), 1 / (1 + c));
+  for (long double c : {10.0L, 100.0L, 1000.0L})
+    add("(1 + " + FamilyNumber(c) + "*x)^(-2)", 0, 1, 1 / (1 + c), 1 / (1 + c));
   add("abs(x - 0.37)", 0, 1, (w * w + (1 - w) * (1 - w)) / 2, (w * w + (1 - w) * (1 - w)) / 2);
   const long double cusp = (2 - std::exp(-10 * w) - std::exp(-10 * (1 - w))) / 10;
   add("exp(-10*abs(x - 0.37))", 0, 1, cusp, cusp);
@@ -159,15 +161,16 @@ std::vector<TFamilyCase> FamilyCases() {
       // Inside the range the steps pass a singularity up to p = 0.5
       // whether a position falls on it or not; a stronger one they may
       // not bring to a number: then error 1218 says so.
-      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact, p > 0.55L ? kMsgIntegralNotConverging : 0);
+      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact,
+          p > 0.55L ? kMsgIntegralNotConverging : 0);
     }
   }
   for (long double k : {1.0L, 10.0L, 100.0L, 1000.0L}) {
     for (long double length : {1.0L, 10.0L}) {
       const long double n = std::floor(k * length / std::numbers::pi_v<long double>);
       const long double r = k * length - n * std::numbers::pi_v<long double>;
-      add("sin(" + FamilyNumber(k) + "*x)", 0, length, (1 - std::cos(k * length)) / k, 2 * n / k + (1 - std::cos(r)) / k,
-          kMsgIntegralOscillationTooFast);
+      add("sin(" + FamilyNumber(k) + "*x)", 0, length, (1 - std::cos(k * length)) / k,
+          2 * n / k + (1 - std::cos(r)) / k, kMsgIntegralOscillationTooFast);
     }
   }
   return cases;
@@ -220,15 +223,15 @@ TEST_F(IntegralFamiliesTest, ReproductionsAreAnswered) {
     const char* integral;
     long double exact;
   } cases[] = {
-      {"INTEGRAL(exp(-30*x), x, 0, 10)", 1 / 30.0L},       // once 0.05524
-      {"INTEGRAL(exp(-30*x), x, 0, 100)", 1 / 30.0L},      // once 0.5
-      {"INTEGRAL(exp(-300*x), x, 0, 10)", 1 / 300.0L},     // once 0.05
-      {"INTEGRAL(exp(-x), x, 0, 100)", 1},                 // once 1.0806
-      {"INTEGRAL(100*exp(-t/0.2), t, 0, 60)", 20},         // once 33.14
-      {"INTEGRAL(x*exp(-20*x), x, 0, 5)", 0.0025L},        // once 0.002291
+      {"INTEGRAL(exp(-30*x), x, 0, 10)", 1 / 30.0L},                    // once 0.05524
+      {"INTEGRAL(exp(-30*x), x, 0, 100)", 1 / 30.0L},                   // once 0.5
+      {"INTEGRAL(exp(-300*x), x, 0, 10)", 1 / 300.0L},                  // once 0.05
+      {"INTEGRAL(exp(-x), x, 0, 100)", 1},                              // once 1.0806
+      {"INTEGRAL(100*exp(-t/0.2), t, 0, 60)", 20},                      // once 33.14
+      {"INTEGRAL(x*exp(-20*x), x, 0, 5)", 0.0025L},                     // once 0.002291
       {"INTEGRAL(abs(x - 0.3)^(-0.3), x, 0, 1)", 1.7279536184576905L},  // once error 1221
-      {"INTEGRAL(x^(-0.5), x, 0, 1)", 2},                  // once error 4
-      {"INTEGRAL(1/sqrt(1 - x), x, 0, 1)", 2},             // once error 1221
+      {"INTEGRAL(x^(-0.5), x, 0, 1)", 2},                               // once error 4
+      {"INTEGRAL(1/sqrt(1 - x), x, 0, 1)", 2},                          // once error 1221
       // (1 - cos 2000)/200: once error 1218, "singular"; the README allows
       // 1E-3 of the integral of |sin 200x| (6.366).
       {"INTEGRAL(sin(200*x), x, 0, 10)", 0.006837297745504156L},
@@ -238,9 +241,9 @@ TEST_F(IntegralFamiliesTest, ReproductionsAreAnswered) {
     ASSERT_EQ(Solve("$UnitSystem RADIAN\ny = " + std::string(c.integral) + "\n"), 0);
     const long double y = Value("y");
     const long double stated = StatedError(y);
-    const long double allowed = stated >= 0 ? stated : std::string(c.integral).find("sin") != std::string::npos
-                                                           ? 1E-3L * 6.366L
-                                                           : 1E-3L * std::fabs(c.exact);
+    const long double allowed = stated >= 0                                                ? stated
+                                : std::string(c.integral).find("sin") != std::string::npos ? 1E-3L * 6.366L
+                                                                                           : 1E-3L * std::fabs(c.exact);
     EXPECT_NEAR(y, c.exact, allowed);
   }
 }
