@@ -4,7 +4,10 @@
 // position) and with the controlled step (full steps compared with two
 // halves). Two oscillating cases show what following an oscillation costs
 // the controlled step: a damped sine over 30 of its half periods, and a
-// spring and damper written as two integrals over 1.6 periods.
+// spring and damper written as two integrals over 1.6 periods. A fast decay
+// over a long range and a singular lower limit show what every step
+// compared from the first costs where the step must shrink far below
+// 1/2,000 of the range.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,5 +71,13 @@ void BM_IntegralSpringDamper(benchmark::State& state) {
                  "v = 0 + INTEGRAL(a, t, 0, 0.5)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5)\n");
 }
 BENCHMARK(BM_IntegralSpringDamper);
+
+void BM_IntegralFastDecay(benchmark::State& state) {
+  SolveEquations(state, "y = INTEGRAL(exp(-30*x), x, 0, 100)\n");
+}
+BENCHMARK(BM_IntegralFastDecay);
+
+void BM_IntegralSingularLimit(benchmark::State& state) { SolveEquations(state, "y = INTEGRAL(x^(-0.5), x, 0, 1)\n"); }
+BENCHMARK(BM_IntegralSingularLimit);
 
 }  // namespace

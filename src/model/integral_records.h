@@ -57,6 +57,17 @@ struct TIntegralTermRecord {
   Extended SignChangeGap = 0;
   Extended RejectedError = 0;
   Extended UnmetFactor = 0;
+  // The signed sum of the differences the smallest step could not bring to
+  // the tolerance: where an oscillation makes them, their signs cancel as
+  // the errors of the halves do, and the sum tells the error of the result.
+  Extended UnmetSigned = 0;
+  // Next to a singular limit |x - c|^-p the halves err by their difference
+  // over 2^(1 - p) - 1: that factor, p measured there (0 elsewhere).
+  Extended OpenEndFactor = 0;
+  // What the accepted steps longer than a half period of the oscillation
+  // seen may hold: their samples alias, and no comparison can tell, so
+  // each adds all its area could be.
+  Extended AliasedError = 0;
 };
 
 struct TIntegralRecord {
@@ -88,6 +99,9 @@ struct TIntegralRecord {
   Extended HalfPeriod = 0;
   Extended LargestStep = 0;
   int32_t Restarts = 0;
+  // The integrand is singular at the lower limit: the integration starts
+  // beside it, and the first evaluation leaves t where the stepping put it.
+  uint8_t OpenLower = 0;
 };
 
 }  // namespace voq

@@ -65,11 +65,11 @@ void SetValueOf(int32_t variableIndex, Extended x) {
 // built-in list, so an evaluation that starts at a must start those
 // cursors where the words before it leave them.
 struct TLowerLimitCode {
-  size_t Start = 0;          // first word of a
-  size_t FirstConstant = 0;  // the pool entry of a's first constant
-  size_t FirstString = 0;    // the string operand of a's first string word
-  size_t CallsBefore = 0;    // call lists the words before a take
-  size_t ListsBefore = 0;    // built-in lists the words before a take
+  size_t Start = 0;                // first word of a
+  size_t FirstConstant = 0;        // the pool entry of a's first constant
+  size_t FirstString = 0;          // the string operand of a's first string word
+  size_t CallsBefore = 0;          // call lists the words before a take
+  size_t ListsBefore = 0;          // built-in lists the words before a take
   bool OtherChainsBefore = false;  // a property call or a unit call before a
 };
 
@@ -346,8 +346,10 @@ bool IntegralFunction(TEvaluationState& s, int32_t /*opcode*/) {
       }
       slot->UpperLimit = slot->UpperAtStart = upper;
       slot->LowerLimit = slot->LowerAtStart = lower;
-      slot->Position = lower;
-      SetValueOf(slot->IntegrationVariable, lower);
+      if (slot->OpenLower == 0) {
+        slot->Position = lower;
+        SetValueOf(slot->IntegrationVariable, lower);
+      }
       if (term->AutoStep != 0) slot->Step = (slot->UpperLimit - slot->LowerLimit) * slot->RelativeStep;
       if (slot->TableColumnCount > 0 && slot->TablePrepared == 0 && !PrepareIntegralTable(*slot, term->Slot))
         return false;
@@ -461,18 +463,83 @@ void SetIntegralTableWindow(IntegralTableWindow* window) { SolverState.Seams.Int
 
 namespace {
 
-// A position within rounding of a singular point gives a finite integrand
-// thousands of times its neighbour's and its mean so far (|1 - x|^-1/4 at
-// x = 1 - 2^-64 is 65536): two trapezoids through it would hold a false
-// area. Such a step is compared at once, whatever the interval of checks.
-// Ten steps from the lower limit on, a power of t grows so only past
-// t^65 ((10/9)^65 = 940), and an integrand rising from zero is no spike.
-bool Spiked(const TIntegralTermRecord& term, const TIntegralRecord* s, Extended areaBefore) {
-  if (s == nullptr || term.PreviousIntegrand == 0 || !(areaBefore > 0)) return false;
-  const Extended f = std::fabs(term.CurrentIntegrand);
-  const Extended travelled = std::fabs(ValueOf(term.IntegrationVariable) - s->LowerLimit);
-  return travelled > 10 * std::fabs(term.StepWidth) && f > 1000 * std::fabs(term.PreviousIntegrand) &&
-         f * travelled > 1000 * areaBefore;
+// What a term holds at an accepted position: a compared step that fails
+// its test is taken back to it whole, halves and all.
+struct TTermAtPosition {
+  TIntegralTermRecord* Term = nullptr;
+  Extended Accumulated = 0;
+  Extended PreviousIntegrand = 0;
+  Extended PreviousPosition = 0;
+  Extended StepWidth = 0;
+  Extended AbsoluteArea = 0;
+  int32_t StepCount = 0;
+};
+
+std::vector<TTermAtPosition> TermsAtPosition(int32_t variableIndex) {
+  std::vector<TTermAtPosition> saved;
+  for (TEquationRecord* e = Unit().FirstEquation; e != nullptr; e = e->Next) {
+    for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased != 0 || t->IntegrationVariable != variableIndex) continue;
+      saved.push_back(
+          {t, t->Accumulated, t->PreviousIntegrand, t->PreviousPosition, t->StepWidth, t->AbsoluteArea, t->StepCount});
+    }
+  }
+  return saved;
+}
+
+void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
+  for (const TTermAtPosition& at : saved) {
+    TIntegralTermRecord& t = *at.Term;
+    t.Accumulated = at.Accumulated;
+    t.PreviousIntegrand = at.PreviousIntegrand;
+    t.PreviousPosition = at.PreviousPosition;
+    t.StepWidth = at.StepWidth;
+    t.AbsoluteArea = at.AbsoluteArea;
+    t.StepCount = at.StepCount;
+  }
+}
+
+// The integral over the distance delta from a singular end of the range,
+// from the integrands f1, f2 and f4 at delta, 2 delta and 4 delta from it.
+// Next to |x - c|^-p an integrand goes as C r^-p, so f(delta)/f(2 delta) =
+// 2^p and the integral over [0, delta] is C delta^(1 - p)/(1 - p) =
+// delta f(delta)/(1 - p). The exponent measured one step further out gives
+// a second value; twice their difference stands as the error. An exponent
+// of 1 or more (a pole) has no integral.
+struct TOpenEnd {
+  Extended Area = 0;
+  Extended Error = 0;
+  bool Exists = true;
+  Extended Exponent = 0;
+};
+
+TOpenEnd OpenEndArea(Extended delta, Extended f1, Extended f2, Extended f4) {
+  auto exponent = [](Extended a, Extended b) {
+    return a != 0 && b != 0 && (a > 0) == (b > 0) ? std::log2(a / b) : 0.0L;
+  };
+  const Extended p1 = exponent(f1, f2);
+  const Extended p2 = exponent(f2, f4);
+  if (!(p1 < 0.999L) || !(p2 < 0.999L)) return {0, 0, false};
+  const Extended a1 = delta * f1 / (1 - p1);
+  const Extended a2 = delta * f1 / (1 - p2);
+  return {a1, 2 * std::fabs(a1 - a2), true, std::max(p1, p2)};
+}
+
+// The last solve failed in an equation that holds an integral over the
+// slot's variable: its integrand, at the position solved.
+bool FailedInOwnIntegral(const TIntegralRecord& s) {
+  const TEquationRecord* failed = Unit().LastEquation;
+  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+    if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) return true;
+  }
+  return false;
+}
+
+// A failure of the integrand's arithmetic at a position: a singular point
+// the step landed on, which a position beside it may step over.
+bool ArithmeticFailure(int32_t code) {
+  return code == kMsgDivisionByZero || code == kMsgSingular || code == kMsgInvalidOperationException ||
+         code == kMsgDivisionByZeroException || code == kMsgOverflowException || code == kMsgIntegrandNotFinite;
 }
 
 }  // namespace
@@ -504,102 +571,11 @@ Extended IntegralStepValue(TIntegralTermRecord& term) {
 }
 
 void AdvanceIntegral(TIntegralTermRecord& term) {
-  const TIntegrationSettings& g = ModelState.IntegrationSettings;
-  TIntegralRecord* s = term.TableBased == 0 ? SlotOf(Unit(), term.Slot) : nullptr;
   term.StepCount += 1;
   if (term.TableBased == 0) term.PreviousPosition = ValueOf(term.IntegrationVariable);
   const Extended a = (term.PreviousIntegrand + term.CurrentIntegrand) * term.StepWidth / 2;
   term.Accumulated += a;
   term.AbsoluteArea += std::fabs(a);
-  if (s != nullptr) s->Retake = 0;
-
-  bool due = false;
-  if (term.HalvingPhase != 0 || g.StepFraction >= 0 || Spiked(term, s, term.AbsoluteArea - std::fabs(a))) {
-    due = true;
-  } else {
-    term.StepsSinceCheck += 1;
-    if (term.StepsSinceCheck >= g.CheckInterval || g.UseRichardson != 0) {
-      due = true;
-      term.StepsSinceCheck = 0;
-    }
-  }
-
-  // The last term of the slot drives its step: a full step is undone and
-  // taken again as two halves, and their difference rescales the step.
-  if (s != nullptr && (term.AutoStep != 0 || g.UseRichardson != 0) && (term.StepWidth > 0 || s->HalvingActive != 0) &&
-      due && s->TermCount == term.OrdinalInSlot) {
-    term.HalvingPhase += 1;
-    auto undo = [&] {
-      s->Retake = 1;
-      term.PreviousPosition -= term.StepWidth;
-      term.CurrentIntegrand = term.PreviousIntegrand;
-      term.StepCount -= 1;
-      term.Accumulated -= a;
-      term.AbsoluteArea -= std::fabs(a);
-    };
-    if (term.HalvingPhase == 1) {
-      term.AccumulatedBeforeStep = term.Accumulated - a;
-      term.FullStepArea = a;
-      s->RelativeStep /= 2;
-      if (s->AutoStep == 0) s->Step /= 2;
-      s->HalvingActive = 1;
-      undo();
-    } else if (term.HalvingPhase == 2) {
-      s->Retake = 0;
-      term.HalfStepsArea = a;
-    } else if (term.HalvingPhase == 3) {
-      term.HalfStepsArea += a;
-      term.HalvingPhase = 4;
-      term.ErrorEstimate = term.HalfStepsArea - term.FullStepArea;
-      if (std::fabs(term.HalfStepsArea) > 1E-12L && s->AutoStep != 0) {
-        const Extended e = std::fabs(term.ErrorEstimate / term.HalfStepsArea);
-        if (e < g.IncreaseThreshold) {
-          s->RelativeStep = std::min(5 * s->RelativeStep, g.MinStepsReciprocal);
-          term.RejectedError = 0;
-        } else if (e > g.ReduceThreshold) {
-          term.StepsSinceCheck -= 1;
-          if (s->RelativeStep < g.MaxStepsReciprocal) {
-            // The smallest step cannot meet the tolerance here: the halves
-            // are taken as they are, and what they may be off by is kept
-            // for the judgement at the end of the integration. Until a
-            // comparison passes again every step is compared, so that no
-            // step of the troubled stretch (one whose end lies next to a
-            // pole) goes unmeasured.
-            s->RelativeStep = g.MaxStepsReciprocal;
-            term.StepsSinceCheck = std::max(term.StepsSinceCheck, g.CheckInterval - 1);
-            const Extended t = ValueOf(term.IntegrationVariable);
-            const Extended travelled = std::fabs(t - s->LowerLimit);
-            const bool singular = !(travelled > 0) || std::fabs(term.HalfStepsArea) * travelled >=
-                                                          2 * std::fabs(term.StepWidth) * term.AbsoluteArea;
-            KeepUnmetComparison(term, term.ErrorEstimate, singular, t);
-          } else {
-            // The first half stays; the second becomes the full step to halve.
-            KeepRejectedComparison(term, term.ErrorEstimate);
-            term.AccumulatedBeforeStep = term.Accumulated - a;
-            term.FullStepArea = a;
-            undo();
-            term.HalvingPhase = 1;
-            s->RelativeStep /= 2;
-          }
-        } else {
-          s->RelativeStep *= 2;
-          term.RejectedError = 0;
-        }
-      } else {
-        s->RelativeStep *= 2;
-        if (s->AutoStep == 0) s->Step *= 2;
-        term.RejectedError = 0;
-      }
-    }
-  }
-  if (g.UseRichardson != 0 && term.AutoStep == 0 && term.HalvingPhase == 4) {
-    // Trapezoids err by O(h^2): (4 T(h/2) - T(h)) / 3 removes that term.
-    term.Accumulated = (4.0L / 3) * term.HalfStepsArea + term.AccumulatedBeforeStep - (1.0L / 3) * term.FullStepArea;
-  }
-  if (term.HalvingPhase > 3) {
-    term.HalvingPhase = 0;
-    if (s != nullptr) s->HalvingActive = 0;
-  }
   term.PreviousIntegrand = term.CurrentIntegrand;
   term.EvaluationCount = 0;
 }
@@ -618,6 +594,9 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.UnmetPosition = 0;
     t.LargestUnmetError = 0;
     t.AbsoluteArea = 0;
+    t.UnmetSigned = 0;
+    t.OpenEndFactor = 0;
+    t.AliasedError = 0;
   });
 }
 
@@ -684,8 +663,16 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   TIntegralRecord* sp = SlotOf(unit, k);
   if (sp == nullptr) return;
   TIntegralRecord& s = *sp;
-  Extended dt = 0;
   ResetIntegralTerms(s.IntegrationVariable);
+  // Every integration starts from the same step: the step an integration
+  // before it ended with (another run of a table, another point of a
+  // minimisation) would give the same integral another value.
+  if (s.AutoStep != 0) {
+    bool controlled = false;
+    ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& t) { controlled |= t.AutoStep != 0; });
+    const TIntegrationSettings& g = ModelState.IntegrationSettings;
+    s.RelativeStep = !controlled && g.StepFraction > 0 ? g.StepFraction : g.MinStepsReciprocal / 2;
+  }
   s.Position = s.LowerLimit;
   // The first solve evaluates the terms at their first position, which
   // fixes the limits and the step. Until then the variable holds its guess
@@ -725,63 +712,380 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
   }
   const Extended startValue = ValueOf(s.IntegrationVariable);
+  s.OpenLower = 0;
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
   if (ErrorSet()) {
-    if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
-    return;
+    // The integrand fails at the lower limit itself: singular there. The
+    // integration starts beside it (an open first step).
+    if (lowerKnown && ArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s) &&
+        !CoreState.AbortRequested) {
+      CoreState.CalcErrorCode = 0;
+      s.OpenLower = 1;
+    } else {
+      if (!lowerKnown && !ExplainLimitFromItself(s, limitEquation, limitCode)) ExplainFailedStart(s, startValue);
+      return;
+    }
   }
-  const bool richardson = ModelState.IntegrationSettings.UseRichardson != 0;
+  const TIntegrationSettings& g = ModelState.IntegrationSettings;
   s.HalfPeriod = 0;
   s.Restarts = 0;
   ForgetOscillation(s);
-  do {
-    CheckAbortRequested();
-    if (CoreState.AbortRequested) break;
-    SetValueOf(s.IntegrationVariable, s.Position);
+  // The equations solved at a position of t: a nested integral first, from
+  // its own lower limit.
+  auto solveAt = [&](Extended t) {
+    s.Position = t;
+    SetValueOf(s.IntegrationVariable, t);
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
-    SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    if (!ErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    return !ErrorSet();
+  };
+  auto explainFailure = [&] {
     ExplainFailedStep(s);
     if (CoreState.CalcErrorCode == kMsgIntegralLimits && !lowerKnown)
       ExplainLimitFromItself(s, limitEquation, limitCode);
-    if (!ErrorSet()) {
-      StoreIntegralTableRows(k);
-      AdvanceIntegralsOf(s.IntegrationVariable);
-      if (s.Retake == 0 && WatchOscillation(s, s.Position)) {
-        StartAgain(s);
-        dt = 0;
-        continue;
+  };
+  // The first position, the lower limit: its integrands start the sums.
+  auto startAtLowerLimit = [&] {
+    CheckAbortRequested();
+    if (CoreState.AbortRequested) return false;
+    if (!solveAt(s.Position)) {
+      explainFailure();
+      return false;
+    }
+    StoreIntegralTableRows(k);
+    AdvanceIntegralsOf(s.IntegrationVariable);
+    s.PreviousPosition = s.Position;
+    return true;
+  };
+  // The integrands at positions beside a limit, each term's in turn.
+  auto integrandsAt = [&](Extended t, std::vector<Extended>& f) {
+    f.clear();
+    if (!solveAt(t)) return false;
+    ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& term) { f.push_back(term.CurrentIntegrand); });
+    return true;
+  };
+  // The stretch next to a singular limit is closed by the power of the
+  // singularity, measured at 1, 2 and 4 of the shortest step from it
+  // (never at the limit itself).
+  std::vector<Extended> f1, f2, f4;
+  auto openEnd = [&](Extended end, Extended inward, Extended delta) {
+    if (!integrandsAt(end + 4 * inward * delta, f4) || !integrandsAt(end + 2 * inward * delta, f2) ||
+        !integrandsAt(end + inward * delta, f1))
+      return false;
+    size_t i = 0;
+    TEquationRecord* pole = nullptr;
+    std::vector<TOpenEnd> areas;
+    for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+        if (t->TableBased != 0 || t->IntegrationVariable != s.IntegrationVariable) continue;
+        areas.push_back(OpenEndArea(delta, f1[i], f2[i], f4[i]));
+        if (!areas.back().Exists && pole == nullptr) pole = e;
+        ++i;
       }
     }
+    if (pole != nullptr) {
+      ReportPoleAtLimit(s, pole, end);
+      return false;
+    }
+    i = 0;
+    // Added as the stretch is passed: from the lower limit it counts
+    // forward, to the upper limit too (the direction of the range).
+    const Extended sign = SignReal(s.UpperLimit - s.LowerLimit);
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+      t.Accumulated += sign * areas[i].Area;
+      t.AbsoluteArea += std::fabs(areas[i].Area);
+      KeepOpenEndError(t, areas[i].Error, end);
+      if (areas[i].Exponent > 0)
+        t.OpenEndFactor = std::max(t.OpenEndFactor, 1 / (std::exp2(1 - areas[i].Exponent) - 1));
+      ++i;
+    });
+    return true;
+  };
+  if (s.OpenLower != 0) {
+    // The upper limit comes with the first evaluation: a solve just beside
+    // the lower limit, on the side where the integrand exists.
+    const Extended low = s.LowerLimit;
+    const Extended nudge = 1E-9L * std::max(std::fabs(low), 1.0L);
+    if (!solveAt(low + nudge)) {
+      CoreState.CalcErrorCode = 0;
+      if (!solveAt(low - nudge)) {
+        explainFailure();
+        return;
+      }
+    }
+    const Extended span = s.UpperLimit - low;
+    const Extended delta = 2 * std::fabs(span) * ModelState.IntegrationSettings.MaxStepsReciprocal / 1024;
+    if (span == 0 || low + SignReal(span) * delta == low) {
+      explainFailure();
+      return;
+    }
+    ResetIntegralTerms(s.IntegrationVariable);
+    if (!openEnd(low, SignReal(span), delta)) {
+      if (!ErrorSet()) explainFailure();
+      return;
+    }
+    // Row 1 of the Integral table holds the values beside the limit.
+    const Extended beside = s.Position;
+    s.Position = s.LowerLimit;
+    StoreIntegralTableRows(k);
+    s.Position = beside;
+    // The first position: the open stretch's area is added to what the
+    // first advance leaves (nothing: its width is 0).
+    std::vector<Extended> areas;
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+      areas.push_back(t.Accumulated);
+      t.StepCount = 0;
+      t.Accumulated = 0;
+    });
+    AdvanceIntegralsOf(s.IntegrationVariable);
+    size_t i = 0;
+    ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) { t.Accumulated += areas[i++]; });
     s.PreviousPosition = s.Position;
-    if (s.AutoStep != 0 && s.HalvingActive == 0) s.RelativeStep = std::min(s.RelativeStep, OscillationStepLimit(s));
-    if (s.AutoStep != 0) s.Step = (s.UpperLimit - s.LowerLimit) * s.RelativeStep;
-    if (SignReal(s.Step) != SignReal(s.UpperLimit - s.LowerLimit)) s.Step = -s.Step;
-    if ((s.AutoStep != 0 || richardson) && s.Retake != 0) {
-      // A halving takes the step again from the position before the last
-      // move, also when that move reached the upper limit: staying there
-      // would take the last full step for its first half, so the last step
-      // would never be compared (nor extrapolated).
-      s.Position = s.Position - dt + s.Step;
-    } else {
-      s.Position = s.PreviousPosition + s.Step;
+  } else if (!startAtLowerLimit()) {
+    return;
+  }
+
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  const Extended direction = SignReal(span);
+  bool controlled = false;
+  ForEachTermOf(s.IntegrationVariable, [&](const TIntegralTermRecord& t) { controlled |= t.AutoStep != 0; });
+  controlled = controlled && s.AutoStep != 0;
+  const bool richardson = g.UseRichardson != 0 && !controlled;
+  // The compared step h is taken whole and again as two halves, and the
+  // halves are what is accepted: they lie within 1/2,000 and 1/50 of the
+  // range (the maximum and minimum numbers of steps).
+  // An oscillation keeps to that smallest step (its many sign changes would
+  // otherwise ask for many times the maximum number of steps), and its
+  // error is judged at the end; a fast decay, a narrow peak or a
+  // singularity is a short stretch, where the step may shrink 1,024 times
+  // further so the tolerance is met there.
+  const Extended nominal = 2 * std::fabs(span) * g.MaxStepsReciprocal;
+  const Extended largest = std::max(2 * std::fabs(span) * g.MinStepsReciprocal, nominal);
+  auto smallestStep = [&] { return s.HalfPeriod > 0 ? nominal : nominal / 1024; };
+  auto allowed = [&](Extended h) {
+    const Extended oscillation = 2 * OscillationStepLimit(s) * std::fabs(span);
+    return std::clamp(std::fabs(h), smallestStep(), std::max(std::min(largest, oscillation), nominal));
+  };
+  Extended h = s.AutoStep != 0 ? std::fabs(span * s.RelativeStep) : std::fabs(s.Step);
+  if (controlled) h = allowed(h);
+  int32_t nudges = 0;
+  std::vector<Extended> fullAreas;
+  // The first half of a step taken back is the whole of the next, from the
+  // same start with the same sums: its areas are kept, not solved again.
+  std::vector<Extended> firstHalves;
+  bool firstHalfKept = false;
+  Extended keptFrom = 0;
+  Extended keptStep = 0;
+  // Where the integrand is singular at the upper limit the steps end just
+  // short of it, and the last stretch is closed by the power of the
+  // singularity.
+  Extended end = s.UpperLimit;
+  const Extended openDelta = 2 * std::fabs(span) * g.MaxStepsReciprocal / 1024;
+  // A singular point inside the range that a position fell on: the steps
+  // end beside it, and go on beside it on its other side, each stretch to
+  // it closed by the power of the singularity.
+  bool splitPending = false;
+  Extended singularAt = 0;
+  while (span != 0 && h != 0 && !ErrorSet()) {
+    if (s.PreviousPosition == end) {
+      if (!splitPending) break;
+      splitPending = false;
+      end = s.UpperLimit;
+      if (!openEnd(singularAt, -direction, openDelta) || !openEnd(singularAt, direction, openDelta)) {
+        if (!ErrorSet()) explainFailure();
+        return;
+      }
+      // The last solve was beside the point, on the far side: the terms go
+      // on from there.
+      const Extended beside = singularAt + direction * openDelta;
+      ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
+        t.PreviousPosition = beside;
+        t.PreviousIntegrand = t.CurrentIntegrand;
+      });
+      s.PreviousPosition = beside;
+      h = allowed(openDelta);
+      continue;
     }
-    const Extended sign = SignReal(s.Step);
-    if (s.LowerLimit * sign < s.UpperLimit * sign) {
-      if (s.Position * sign > s.UpperLimit * sign) s.Position = s.UpperLimit;
-    } else if (s.Position * sign < s.UpperLimit * sign) {
-      s.Position = s.UpperLimit;
-    }
-    dt = s.Position - s.PreviousPosition;
-    if (dt == 0 && std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) && s.Step != 0) {
+    CheckAbortRequested();
+    if (CoreState.AbortRequested) break;
+    const Extended from = s.PreviousPosition;
+    const Extended remaining = end - from;
+    const Extended step = 1.01L * h >= std::fabs(remaining) ? remaining : direction * h;
+    s.Step = step;
+    if (from + step / 2 == from || from + step == from) {
       // A step below the resolution of the position would never get on.
       const TVariableRecord* t = unit.Variable(s.IntegrationVariable);
       SetMessageArg(1, t != nullptr ? t->Name : "");
-      SetMessageArg(2, FormatValue(TDisplayFormat{}, s.Position));
+      SetMessageArg(2, FormatValue(TDisplayFormat{}, from));
       CoreState.CalcErrorCode = kMsgIntegralStepTooSmall;
+      break;
     }
-  } while ((std::fabs(s.PreviousPosition - s.UpperLimit) >= 0.01L * std::fabs(s.Step) || s.HalvingActive != 0) &&
-           s.Step != 0 && !ErrorSet());
+    if (!controlled && !richardson) {
+      if (!solveAt(from + step)) {
+        if (s.Position == s.UpperLimit && end == s.UpperLimit && ArithmeticFailure(CoreState.CalcErrorCode) &&
+            FailedInOwnIntegral(s) && !CoreState.AbortRequested && from != s.UpperLimit - direction * openDelta) {
+          CoreState.CalcErrorCode = 0;
+          end = s.UpperLimit - direction * openDelta;
+          continue;
+        }
+        explainFailure();
+        break;
+      }
+      StoreIntegralTableRows(k);
+      AdvanceIntegralsOf(s.IntegrationVariable);
+      s.PreviousPosition = s.Position;
+      continue;
+    }
+    // Every step is compared, from the first: the whole step, then its two
+    // halves from the same start. A step that fails the comparison is taken
+    // back whole, so no accepted step was ever left unmeasured.
+    const std::vector<TTermAtPosition> saved = TermsAtPosition(s.IntegrationVariable);
+    bool solved = true;
+    if (firstHalfKept && keptFrom == from && keptStep == step && firstHalves.size() == saved.size()) {
+      fullAreas = firstHalves;
+    } else {
+      fullAreas.clear();
+      solved = solveAt(from + step);
+      for (const TTermAtPosition& at : saved) {
+        const TIntegralTermRecord& t = *at.Term;
+        fullAreas.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
+      }
+    }
+    firstHalfKept = false;
+    if (solved) solved = solveAt(from + step / 2);
+    if (solved) {
+      AdvanceIntegralsOf(s.IntegrationVariable);
+      firstHalves.clear();
+      for (const TTermAtPosition& at : saved) firstHalves.push_back(at.Term->Accumulated - at.Accumulated);
+      solved = solveAt(from + step);
+    }
+    if (!solved) {
+      // A singular point of the integrand the step landed on inside the
+      // range: the steps end beside it and go on beside it.
+      const Extended at = s.Position;
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
+          FailedInOwnIntegral(s) && !CoreState.AbortRequested && (at - from) * direction > 8 * openDelta &&
+          (s.UpperLimit - at) * direction > 8 * openDelta) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        splitPending = true;
+        singularAt = at;
+        end = at - direction * openDelta;
+        continue;
+      }
+      // Any other failure there: a step of another length steps over it.
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
+          !CoreState.AbortRequested) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        nudges += 1;
+        h = std::fabs(step) * 2 / 3;
+        continue;
+      }
+      // Singular at the upper limit itself: the steps end short of it.
+      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
+          FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
+        CoreState.CalcErrorCode = 0;
+        RestoreTerms(saved);
+        end = s.UpperLimit - direction * openDelta;
+        if (from * direction >= end * direction) {
+          explainFailure();
+          break;
+        }
+        continue;
+      }
+      explainFailure();
+      break;
+    }
+    AdvanceIntegralsOf(s.IntegrationVariable);
+    // Each term's halves against its whole step, measured against the
+    // step's share of the integral of |integrand|: the larger of the
+    // halves' own and the mean so far over the step's length (where an
+    // integrand has decayed to nothing, its steps need hold no digits of
+    // their own).
+    const Extended travelled = std::fabs(from - s.LowerLimit);
+    Extended worst = 0;
+    for (size_t i = 0; i < saved.size(); ++i) {
+      const TIntegralTermRecord& t = *saved[i].Term;
+      const Extended halves = t.Accumulated - saved[i].Accumulated;
+      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
+                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      const Extended d = std::fabs(halves - fullAreas[i]);
+      const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
+      worst = std::max(worst, e);
+    }
+    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.0001L * smallestStep()) {
+      for (size_t i = 0; i < saved.size(); ++i) {
+        TIntegralTermRecord& t = *saved[i].Term;
+        KeepRejectedComparison(t, t.Accumulated - saved[i].Accumulated - fullAreas[i]);
+      }
+      RestoreTerms(saved);
+      h = std::max(std::fabs(step) / 2, smallestStep());
+      firstHalfKept = true;
+      keptFrom = from;
+      keptStep = step / 2;
+      continue;
+    }
+    for (size_t i = 0; i < saved.size(); ++i) {
+      TIntegralTermRecord& t = *saved[i].Term;
+      const Extended halves = t.Accumulated - saved[i].Accumulated;
+      t.HalfStepsArea = halves;
+      t.FullStepArea = fullAreas[i];
+      t.ErrorEstimate = halves - fullAreas[i];
+      if (richardson) {
+        // Trapezoids err by O(h^2): (4 T(h/2) - T(h)) / 3 removes that term.
+        t.Accumulated = saved[i].Accumulated + (4.0L / 3) * halves - (1.0L / 3) * fullAreas[i];
+        continue;
+      }
+      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
+                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      if (std::fabs(t.ErrorEstimate) <= g.ReduceThreshold * scale) {
+        t.RejectedError = 0;
+        continue;
+      }
+      // The smallest step cannot meet the tolerance here: the halves are
+      // taken as they are, and what they may be off by is kept for the
+      // judgement at the end of the integration.
+      const bool singular =
+          !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * saved[i].AbsoluteArea;
+      KeepUnmetComparison(t, t.ErrorEstimate, singular, s.Position);
+    }
+    s.PreviousPosition = s.Position;
+    nudges = 0;
+    StoreIntegralTableRows(k);
+    if (WatchOscillation(s, s.Position) && s.OpenLower == 0) {
+      StartAgain(s);
+      if (!startAtLowerLimit()) return;
+      h = allowed(2 * s.RelativeStep * std::fabs(span));
+      continue;
+    }
+    if (controlled) {
+      // The halves err by O(h^3) a step, about the step's area times O(h^2):
+      // the next step is the one that would just meet the tolerance, at
+      // most 2.5 times this one (when the difference was below the
+      // threshold of increase), never shorter.
+      const Extended grow = worst < g.IncreaseThreshold ? 2.5L : 0.8L * std::sqrt(g.ReduceThreshold / worst);
+      h = allowed(std::max(h, std::fabs(step) * std::clamp(grow, 1.0L, 2.5L)));
+      s.RelativeStep = h / std::fabs(span);
+    }
+  }
+  if (!ErrorSet() && !CoreState.AbortRequested && end != s.UpperLimit) {
+    // The last stretch, to the singular upper limit; then the equations
+    // are solved once more beside it (a zero-width step) so the variables
+    // hold the whole integral, and t holds the limit.
+    if (!openEnd(s.UpperLimit, -direction, openDelta)) {
+      if (!ErrorSet()) explainFailure();
+      return;
+    }
+    if (!solveAt(end)) {
+      explainFailure();
+      return;
+    }
+    s.Position = s.UpperLimit;
+    s.PreviousPosition = s.UpperLimit;
+    SetValueOf(s.IntegrationVariable, s.UpperLimit);
+  }
   if (ErrorSet() || CoreState.AbortRequested || !MetItsTolerance(s)) return;
   if (richardson) {
     // The last solve saw the trapezoids before the extrapolation replaced

@@ -120,21 +120,14 @@ bool WatchOscillation(TIntegralRecord& s, Extended position) {
   if (!controlled || s.AutoStep == 0 || s.UpperLimit == s.LowerLimit) return false;
   s.LargestStep = std::max(s.LargestStep, step);
   const Extended travelled = std::fabs(position - s.LowerLimit);
-  const Extended perHalfPeriod = StepsPerHalfPeriod();
   ForEachTermOfSlot(s, [&](TEquationRecord&, TIntegralTermRecord& t) {
     const Extended last = t.WatchedIntegrand;
     WatchSign(s, t, position, travelled);
-    // A step longer than the oscillation allows, which only the smallest
-    // step can be: its trapezoid errs by about (pi/n)^2/12 of its area with
-    // n steps in the half period about it, taken twice; below two steps the
-    // samples alias, and the area may be off by all it could hold.
-    if (t.SignChanges > 1 && step > 0) {
-      const Extended n = std::max(t.SignChangeGap, std::fabs(position - t.LastSignChange)) / step;
-      if (n < perHalfPeriod) {
-        const Extended share = n < 2 ? 2 : kHalfTurn * kHalfTurn / (6 * n * n);
-        AddUnmetError(t, share * step * std::max(std::fabs(last), std::fabs(t.PreviousIntegrand)), position);
-      }
-    }
+    // A step longer than a half period of the oscillation about it: its
+    // samples alias, and its comparison may agree with itself. It may be
+    // off by all its area could hold.
+    if (t.SignChanges > 1 && step > 0 && 2 * step > std::max(t.SignChangeGap, std::fabs(position - t.LastSignChange)))
+      t.AliasedError += 2 * step * std::max(std::fabs(last), std::fabs(t.PreviousIntegrand));
     if (t.PreviousIntegrand != 0) {
       t.WatchedIntegrand = t.PreviousIntegrand;
       t.WatchedPosition = position;
@@ -155,11 +148,26 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool si
     term.UnmetFactor = std::clamp(r > 1 ? 1 / (r - 1) : kLargestFactor, kSingularityFactor, kLargestFactor);
   }
   term.RejectedError = 0;
-  AddUnmetError(term, singular ? d * std::max(term.UnmetFactor, kSingularityFactor) : d, position);
+  term.UnmetSigned += difference;
+  const Extended factor = std::max({term.UnmetFactor, kSingularityFactor, term.OpenEndFactor});
+  AddUnmetError(term, singular || term.OpenEndFactor > 0 ? d * factor : d, position);
 }
 
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference) {
   term.RejectedError = std::fabs(difference);
+}
+
+void KeepOpenEndError(TIntegralTermRecord& term, Extended error, Extended position) {
+  AddUnmetError(term, std::fabs(error), position);
+}
+
+void ReportPoleAtLimit(const TIntegralRecord& s, TEquationRecord* equation, Extended position) {
+  SetMessageArg(1, VariableName(s.IntegrationVariable));
+  SetMessageArg(2, FormatValue(TDisplayFormat{}, position));
+  SetMessageArg(3, "100%");
+  if (equation != nullptr) AccuracyUnit().LastEquation = equation;
+  CoreState.MessageHelpContext = 0;
+  CoreState.CalcErrorCode = kMsgIntegralNotConverging;
 }
 
 // Near an integrable singularity the error the step control had to accept
@@ -175,29 +183,40 @@ bool MetItsTolerance(const TIntegralRecord& s) {
   ForEachTermOfSlot(s, [&](TEquationRecord& e, TIntegralTermRecord& term) {
     if (!met) return;
     const Extended result = std::fabs(term.Accumulated);
-    if (term.UnmetError <= threshold * term.AbsoluteArea) return;
     const std::string name = VariableName(s.IntegrationVariable);
     const std::string where = FormatValue(TDisplayFormat{}, term.UnmetPosition);
-    const Extended share = term.AbsoluteArea > 0 ? term.UnmetError / term.AbsoluteArea : 1;
+    // An oscillation the smallest step can follow only coarsely: the
+    // differences of its comparisons alternate in sign as its areas do, and
+    // their sum is about three times the error of the halves accepted (the
+    // trapezoids err by O(h^2)): the sum stands as the error stated, with
+    // all that the steps longer than a half period (aliasing) could hold.
+    const bool oscillating = term.SignChanges >= 4;
+    const Extended error = oscillating ? std::fabs(term.UnmetSigned) + term.AliasedError : term.UnmetError;
+    if (error <= threshold * term.AbsoluteArea) return;
+    const Extended share = term.AbsoluteArea > 0 ? error / term.AbsoluteArea : 1;
     if (share <= kNoIntegralShare) {
       // The accuracy is stated against the result; of a result the error
       // may exceed (positive and negative areas that cancel), as the error
       // itself.
-      const std::string accuracy = result > term.UnmetError
-                                       ? FormatValue(TDisplayFormat{}, 100 * term.UnmetError / result) + "%"
-                                       : FormatValue(TDisplayFormat{}, term.UnmetError);
+      const std::string accuracy = result > error ? FormatValue(TDisplayFormat{}, 100 * error / result) + "%"
+                                                  : FormatValue(TDisplayFormat{}, error);
       SetMessageArg(1, name);
       SetMessageArg(2, accuracy);
       SetMessageArg(3, where);
-      AddWarning(GetMessageText(kMsgIntegralAccuracy));
+      AddWarning(GetMessageText(oscillating ? kMsgIntegralOscillationAccuracy : kMsgIntegralAccuracy));
       return;
     }
     SetMessageArg(1, name);
+    AccuracyUnit().LastEquation = &e;
+    met = false;
+    if (oscillating) {
+      SetMessageArg(2, FormatValue(TDisplayFormat{}, s.HalfPeriod));
+      CoreState.CalcErrorCode = kMsgIntegralOscillationTooFast;
+      return;
+    }
     SetMessageArg(2, where);
     SetMessageArg(3, FormatValue(TDisplayFormat{}, 100 * share) + "%");
-    AccuracyUnit().LastEquation = &e;
     CoreState.CalcErrorCode = kMsgIntegralNotConverging;
-    met = false;
   });
   return met;
 }

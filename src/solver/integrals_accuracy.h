@@ -1,12 +1,12 @@
 #pragma once
-// How far an integration with limits can be trusted. The trapezoids of the
-// controlled step compare a full step with two halves at some positions
-// only, and such a comparison agrees with itself on a step that spans whole
-// periods of an oscillating integrand: the sign changes of the integrands
-// bound the step instead. What the step control had to accept without
-// meeting its tolerance (next to a singularity, on an oscillation faster
-// than the smallest step) is kept as an upper estimate of the error made,
-// and judged at the end. The errors that say why an integration could not
+// How far an integration with limits can be trusted. The controlled step
+// compares every step with its two halves, but such a comparison agrees
+// with itself on a step that spans whole periods of an oscillating
+// integrand: the sign changes of the integrands bound the step as well.
+// What the step control had to accept without meeting its tolerance (next
+// to a singularity, on an oscillation faster than the smallest step, the
+// stretch to a singular limit) is kept as an upper estimate of the error
+// made, and judged at the end. The errors that say why an integration could not
 // start or go on are worded here too.
 #include "core/extended.h"
 #include "model/integral_records.h"
@@ -38,6 +38,12 @@ void KeepUnmetComparison(TIntegralTermRecord& term, Extended difference, bool si
 // A comparison rejected for a shorter step: its difference tells the next
 // one how fast the error shrinks.
 void KeepRejectedComparison(TIntegralTermRecord& term, Extended difference);
+// The integral over the last stretch to a singular limit, estimated from
+// the power of the singularity: what that estimate may be off by.
+void KeepOpenEndError(TIntegralTermRecord& term, Extended error, Extended position);
+// The integrand at a limit of the range goes as |x - c|^-p with p >= 1: a
+// pole there, and no integral (error 1218).
+void ReportPoleAtLimit(const TIntegralRecord& s, TEquationRecord* equation, Extended position);
 
 // At the end of an integration: whether each integral over the slot's
 // variable exists to its tolerance (false with error 1218 set), with a

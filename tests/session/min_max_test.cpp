@@ -627,5 +627,34 @@ TEST_F(MinMaxTest, StoredSettingsLayout) {
   EXPECT_EQ(SessionState.MinMaxListOptions[1], 1);
 }
 
+// An integral in a minimisation is the one the same point gives solved
+// alone: the step a solve before it ended with no longer starts it (the
+// search once stopped at a w whose y, solved alone, was 8 % away).
+// y = INTEGRAL(exp(-15x), x, 0, w) = (1 - e^(-15w))/15 meets 0.05 at
+// w = ln 4/15 = 0.092420.
+TEST_F(MinMaxTest, AnIntegralIsTheSameAtTheOptimumAsSolvedAlone) {
+  const std::string text = "y = INTEGRAL(exp(-15*x), x, 0, w)\nobj = (y - 0.05)^2\n";
+  dialog.objective = "obj";
+  dialog.independent = {"w"};
+  dialog.lower = 0.01L;
+  dialog.upper = 1;
+  dialog.tolerance = "1E-8";
+  platform.alertAnswers = {kResultYes};  // "Set bounds?"
+  SolveMinMax(text);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const Extended w = ValueOf("w");
+  const Extended y = ValueOf("y");
+  EXPECT_NEAR(static_cast<double>(w), std::log(4.0) / 15, 1E-3);
+  char fixed[64];
+  std::snprintf(fixed, sizeof fixed, "w = %.21Lg\n", w);
+  editor.SetText(text + fixed);
+  ModelState.MinMaxMode = false;
+  ModelState.EquationsCompiled = false;
+  CompileEquations(false, false);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(ValueOf("w"), w);
+  EXPECT_EQ(ValueOf("y"), y);
+}
+
 }  // namespace
 }  // namespace voq

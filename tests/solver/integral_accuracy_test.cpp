@@ -15,7 +15,7 @@
 //     Ci(100) = -0.005148825142610492, Abramowitz and Stegun 5.2)
 //   int_0^3 sin(3v) exp(-v) dv = (3 - exp(-3)(sin 9 + 3 cos 9))/10
 //   int_0^2 |1 - x|^(-1/2) dx = 4;  int_0^1 |x - 0.3|^(-1/2) dx = 2(sqrt 0.3 + sqrt 0.7)
-//   int_0^2 |1 - x|^(-0.6) dx = 2/0.4 = 5
+//   int_0^2 |1 - x|^(-0.6) dx = 2/0.4 = 5;  int_0^2 |1 - x|^(-1/4) dx = 2 (4/3)
 //   y' = -2y, y(0) = 1: y(1) = exp(-2)
 //   m x'' + c x' + k x = 0 with m = 1, c = 2, k = 400, x(0) = 0.1, x'(0) = 0:
 //     zeta = c/(2 sqrt(k m)) = 0.05, w0 = 20, wd = w0 sqrt(1 - zeta^2),
@@ -99,10 +99,13 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, false},
       // Faster than 1/2,000 of the range can follow near 0.01: warned.
       {"INTEGRAL(sin(1/x), x, 0.01, 1)", 0.50398189317541547L, 0.76808383669700036L, true},
-      // Integrable singularities inside the range: warned.
+      // Integrable singularities inside the range: the step shrinks about
+      // them below 1/2,000 of the range; what it still cannot meet is warned.
       {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
-      {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, true},
+      {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, false},
       {"INTEGRAL(abs(1 - x)^(-0.6), x, 0, 2)", 5, 5, true},
+      // A position on the singular point itself is stepped over.
+      {"INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", 8.0L / 3, 8.0L / 3, false},
   };
   for (const TIntegralCase& c : cases) {
     SCOPED_TRACE(c.integral);
@@ -121,17 +124,17 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
 }
 
 // Where the trapezoids cannot give a number the solve fails, and says why:
-// a division by zero at the position reached, or a singularity the
-// smallest step cannot meet. |1 - x|^(-1/4) was 985.6 (exact 8/3) with
-// status 0: a position within rounding of x = 1 gave a finite spike.
+// a singularity the smallest step cannot meet (a pole the steps pass by,
+// one a position fell on and a step of another length stepped over, or
+// one at a limit whose power, measured beside it, is 1 or more).
 TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
   const struct {
     const char* equations;
     int32_t error;
   } cases[] = {
-      {"y = INTEGRAL(1/sqrt(1 - x), x, 0, 1)", kMsgIntegralDividesByZero},
-      {"y = INTEGRAL(1/(1 - x), x, 0, 2)", kMsgIntegralDividesByZero},
-      {"y = INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", kMsgIntegralDividesByZero},
+      {"y = INTEGRAL(1/(1 - x), x, 0, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/x, x, 0, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(1 - x), x, 0, 2)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(abs(x)^(-0.99), x, -1, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x), x, b, 0.5)\nb = y/10", kMsgIntegralLimitFromItself},

@@ -170,3 +170,27 @@ TEST(VoqSolveTableTest, TimeLimitEndsALongTableRunWithError50) {
       << r.err;
   EXPECT_EQ(r.err.find("Error 58"), std::string::npos) << r.err;
 }
+
+// An integral is the same in every run of a table, whatever the runs before
+// it: y(30) was 0.033385 with the runs up and 0.055239 with them down (the
+// step the run before ended with started the next). Exact: (1 - e^(-10k))/k.
+TEST(VoqSolveTableTest, IntegralIsTheSameInEitherOrderOfTheRuns) {
+  const std::string equations = WriteTempFile("decay.txt", "y = INTEGRAL(exp(-k*x), x, 0, 10)\n");
+  const std::string up = WriteTempFile("decay_up.csv", "k,y\n1,\n5,\n15,\n30,\n");
+  const std::string down = WriteTempFile("decay_down.csv", "k,y\n30,\n15,\n5,\n1,\n");
+  const SolverRun a = RunVoqSolve({"--digits", "20", "--table", up, equations});
+  const SolverRun b = RunVoqSolve({"--digits", "20", "--table", down, equations});
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  const auto rowsUp = CsvRows(a.out);
+  const auto rowsDown = CsvRows(b.out);
+  ASSERT_EQ(rowsUp.size(), 5u) << a.out;
+  ASSERT_EQ(rowsDown.size(), 5u) << b.out;
+  const double k[4] = {1, 5, 15, 30};
+  for (size_t run = 1; run <= 4; ++run) {
+    ASSERT_EQ(rowsUp[run].size(), 2u);
+    EXPECT_EQ(rowsUp[run], rowsDown[5 - run]) << "k = " << k[run - 1];
+    const double exact = -std::expm1(-10 * k[run - 1]) / k[run - 1];
+    EXPECT_NEAR(std::strtod(rowsUp[run][1].c_str(), nullptr), exact, 1E-3 * exact) << "k = " << k[run - 1];
+  }
+}
