@@ -11,6 +11,7 @@
 #include "core/message_ids.h"
 #include "core/numeric_library.h"
 #include "properties/helmholtz_evaluator.h"
+#include "properties/helmholtz_state.h"
 
 namespace voq {
 
@@ -123,21 +124,27 @@ Extended TMethaneEos::SatPressure(Extended T, Extended) {
                            1.443048L * PowerReal(th, 4.5L)));
 }
 
+// The ancillary densities of methane and ethane stand unrefined below the
+// stretch where the vapour pressure is weighed with the equation's own;
+// there they are refined at it (the equation's coexisting densities, the
+// two phases in equilibrium, where it is its own).
 Extended TMethaneEos::SatLiquidDensity(Extended T) {
   if (T >= TCrit) return 1 / VCrit;
   const Extended th = MethaneEthaneTheta(*this, T);
-  return std::exp(1.9906389L * PowerReal(th, 0.354L) - 0.78756197L * PowerReal(th, 0.5L) +
-                  0.036976723L * PowerReal(th, 2.5L)) /
-         VCrit;
+  const Extended rho = std::exp(1.9906389L * PowerReal(th, 0.354L) - 0.78756197L * PowerReal(th, 0.5L) +
+                                0.036976723L * PowerReal(th, 2.5L)) /
+                       VCrit;
+  return SaturationPressureWeighed(*this, T) ? RefineSatDensity(*this, T, rho, 0) : rho;
 }
 
 // Every theta term has a real exponent: 1/VCrit at and above TCrit.
 Extended TMethaneEos::SatVaporDensity(Extended T) {
   const Extended th = MethaneEthaneTheta(*this, T);
-  return std::exp(-1.880284L * PowerReal(th, 0.354L) - 2.8526531L * PowerReal(th, 5.0L / 6) -
-                  3.000648L * PowerReal(th, 1.5L) - 5.251169L * PowerReal(th, 2.5L) -
-                  13.191859L * PowerReal(th, 25.0L / 6) - 37.553961L * PowerReal(th, 47.0L / 6)) /
-         VCrit;
+  const Extended rho = std::exp(-1.880284L * PowerReal(th, 0.354L) - 2.8526531L * PowerReal(th, 5.0L / 6) -
+                                3.000648L * PowerReal(th, 1.5L) - 5.251169L * PowerReal(th, 2.5L) -
+                                13.191859L * PowerReal(th, 25.0L / 6) - 37.553961L * PowerReal(th, 47.0L / 6)) /
+                       VCrit;
+  return SaturationPressureWeighed(*this, T) ? RefineSatDensity(*this, T, rho, 1) : rho;
 }
 
 // ---- Ethane -----------------------------------------------------------------
@@ -174,9 +181,11 @@ Extended TEthaneEos::SatPressure(Extended T, Extended) {
 Extended TEthaneEos::SatLiquidDensity(Extended T) {
   const Extended th = MethaneEthaneTheta(*this, T);
   const Extended th2 = th * th;
-  return (1 + (1.93074L * PowerReal(th, 0.355L) - 0.6539856L * th2 + 0.8141362L * th2 * th - 0.3838141L * th2 * th2) /
-                  (1 - 0.339743L * PowerReal(th, 0.645L))) /
-         VCrit;
+  const Extended rho =
+      (1 + (1.93074L * PowerReal(th, 0.355L) - 0.6539856L * th2 + 0.8141362L * th2 * th - 0.3838141L * th2 * th2) /
+               (1 - 0.339743L * PowerReal(th, 0.645L))) /
+      VCrit;
+  return SaturationPressureWeighed(*this, T) ? RefineSatDensity(*this, T, rho, 0) : rho;
 }
 
 // The ideal-gas density P/(R T) over a virial-like correction 1 + B (...),
@@ -190,7 +199,8 @@ Extended TEthaneEos::SatVaporDensity(Extended T) {
   const Extended f = 1 + (-0.7483719L * PowerReal(th, 0.355L) - 1.372895L * PowerReal(th, 0.71L) -
                           1.192597L * (th + th2 * th2) + 1.861505L * th2) /
                              (1 + 1.313649L * th);
-  return P / (R() * T) / (1 + B * f);
+  const Extended rho = P / (R() * T) / (1 + B * f);
+  return SaturationPressureWeighed(*this, T) ? RefineSatDensity(*this, T, rho, 1) : rho;
 }
 
 TGeneralEosSubstance* CreateEosMethane() {

@@ -224,7 +224,7 @@ bool ScanForRoot(F&& f, Extended lo, Extended hi, int32_t points, bool geometric
 
 // SatTemperature(P, X), finished where it stopped short: its search ends
 // within 1e-6 kPa or 0.001 K, which far below 1 kPa is no accuracy
-// (isobutane's at 2.7e-5 kPa was 0.03 K and 0.8 % off). Below 0.95 TCrit a
+// (isobutane's at 2.7e-5 kPa was 0.03 K and 0.8 % off). Below kEquilibriumFrom a
 // temperature whose vapour pressure is off by more than 1e-5 of P is taken
 // on by secant steps on ln P against 1/T. Error 210 where they do not meet
 // 1e-9; the errors of SatTemperature stand.

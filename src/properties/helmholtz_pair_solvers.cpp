@@ -5,6 +5,7 @@
 
 #include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
+#include "properties/helmholtz_state.h"
 #include "properties/pair_verification.h"
 
 namespace voq {
@@ -257,7 +258,7 @@ Extended eos_pairs::SaturationTemperatureAt(TGeneralEosSubstance& o, Extended P,
 }
 
 Extended eos_pairs::FinishedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended T) {
-  if (!(T > 0 && T < 0.95L * o.TCrit) || !(std::fabs(o.SatPressure(T, X) / P - 1) > 1e-5L)) return T;
+  if (!(T > 0 && T < kEquilibriumFrom * o.TCrit) || !(std::fabs(o.SatPressure(T, X) / P - 1) > 1e-5L)) return T;
   // Secant steps on ln P against 1/T, along which the vapour pressure is
   // nearly straight.
   auto f = [&](Extended t) { return std::log(o.SatPressure(t, X) / P); };

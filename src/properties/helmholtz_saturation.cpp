@@ -66,10 +66,6 @@ TSatRefinement RefineSatDensityOnce(TGeneralEosSubstance& o, Extended T, Extende
 // critical; a saturated vapour the one on the vapour branch, lighter.
 bool LiquidSide(Extended X) { return X < 0.5L; }
 
-// Where the weighing of the ancillary vapour pressure with the equation's
-// own begins and ends, as fractions of TCrit.
-constexpr Extended kEquilibriumFrom = 0.95L, kEquilibriumFull = 0.97L;
-
 // True where the saturation near TCrit reads the equation's own phase
 // equilibrium: a pure fluid whose saturation is ancillary, above the given
 // fraction of TCrit.
@@ -193,16 +189,33 @@ bool BranchSatDensity(TGeneralEosSubstance& o, Extended T, Extended start, Exten
 // Akasaka's functions of delta at fixed tau (J. Thermal Science and
 // Technology 3 (2008) 442): J = delta (1 + delta alphaR_delta), which is
 // P/(rhoc R T), and K = delta alphaR_delta + alphaR + ln delta, which is
-// g/(R T) less terms of tau alone; with their derivatives in delta.
+// g/(R T) less terms of tau alone; with their derivatives in delta. K takes
+// ln delta for alpha0, whose other terms are of tau alone and cancel between
+// the phases; xenon's ideal part adds terms of tau in its dense cold region
+// only, which the liquid's Gibbs energy carries and the vapour's does not:
+// they are added to K (their derivative in delta is 0 on either side of the
+// switch).
 struct TAkasakaTerms {
   Extended J = 0, K = 0, JDelta = 0, KDelta = 0;
 };
 
-TAkasakaTerms AkasakaTerms(TGeneralEosSubstance& o, Extended tau, Extended delta) {
+// alpha0 - ln delta at delta = 1e-3, a density below every region of an
+// ideal part: its terms of tau alone.
+Extended IdealTermsOfTau(TGeneralEosSubstance& o, Extended tau) {
+  constexpr Extended kThin = 1e-3L;
+  return o.Alpha0(tau, kThin) - std::log(kThin);
+}
+
+// ofTau: IdealTermsOfTau at tau. What alpha0 - ln delta holds beyond it is
+// a region's term, taken only above 1e-9: elsewhere it is the rounding of
+// the two sums, which K near TCrit, where the loop is flat, cannot carry.
+TAkasakaTerms AkasakaTerms(TGeneralEosSubstance& o, Extended tau, Extended delta, Extended ofTau) {
   const TEosDerivatives& a = o.Helmholtz(tau, delta);
   TAkasakaTerms t;
   t.J = delta * (1 + delta * a.aRDelta);
-  t.K = delta * a.aRDelta + a.aR + std::log(delta);
+  const Extended lnDelta = std::log(delta);
+  const Extended regionTerms = a.a0 - lnDelta - ofTau;
+  t.K = delta * a.aRDelta + a.aR + lnDelta + (std::fabs(regionTerms) > 1e-9L ? regionTerms : 0);
   t.JDelta = 1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta;
   t.KDelta = 2 * a.aRDelta + delta * a.aRDeltaDelta + 1 / delta;
   return t;
@@ -292,10 +305,11 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
                                          Extended dV) {
   TPhaseEquilibrium e;
   const Extended tau = o.TCrit / T;
+  const Extended ofTau = IdealTermsOfTau(o, tau);
   Extended lastMiss = INFINITY;
   for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
-    const TAkasakaTerms l = AkasakaTerms(o, tau, dL);
-    const TAkasakaTerms v = AkasakaTerms(o, tau, dV);
+    const TAkasakaTerms l = AkasakaTerms(o, tau, dL, ofTau);
+    const TAkasakaTerms v = AkasakaTerms(o, tau, dV, ofTau);
     const Extended dJ = v.J - l.J, dK = v.K - l.K;
     // Within 1e-12 the steps go on while they still gain: near TCrit the
     // densities move by the miss over the flat isotherm's slope, and the
@@ -417,6 +431,10 @@ bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& o, Extended T
   return ReadsEquilibrium(o, T, kEquilibriumFull);
 }
 
+bool SaturationPressureWeighed(const TGeneralEosSubstance& o, Extended T) {
+  return ReadsEquilibrium(o, T, kEquilibriumFrom);
+}
+
 bool InTwoPhaseRange(TGeneralEosSubstance& o, Extended T) {
   if (!(T < o.TCrit)) return false;
   if (!ReadsEquilibrium(o, T, kEquilibriumFull)) return true;
@@ -431,11 +449,24 @@ namespace {
 // off the branches. The starts depend on T alone, so that the liquid and
 // the vapour asked for one by one come from one equilibrium. T below the
 // equation's critical temperature.
+// Where none of those ends on the branches (n-hexane's equation, whose
+// critical point lies 0.82 times the fluid's critical density and 1.7 K
+// below TCrit, missed a third of the temperatures from 0.90 TCrit), the
+// vapour starts at the ideal-gas density of the ancillary vapour pressure
+// and the liquid as far above the critical density (the rectilinear
+// diameter), and then at twice that.
 TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const TEquationCriticalMemo& critical) {
   TPhaseEquilibrium e;
   for (const Extended c : {2.0L, 1.5L, 2.5L, 3.0L, 1.0L}) {
     const Extended spread = critical.delta * std::fmin(c * std::pow(1 - T / critical.T, 0.35L), 0.95L);
     e = NewtonPhaseEquilibrium(o, T, critical.delta, critical.delta + spread, critical.delta - spread);
+    if (e.ok || CoreState.CalcErrorCode > 0) return e;
+  }
+  const Extended dIdeal = o.SatPressure(T, 1) / (o.R() * T) * o.VCrit;
+  if (CoreState.CalcErrorCode > 0 || !(dIdeal > 0 && dIdeal < critical.delta)) return e;
+  for (const Extended stretch : {1.0L, 2.0L}) {
+    const Extended dL = critical.delta + stretch * (critical.delta - dIdeal);
+    e = NewtonPhaseEquilibrium(o, T, critical.delta, dL, dIdeal);
     if (e.ok || CoreState.CalcErrorCode > 0) break;
   }
   return e;
@@ -481,7 +512,7 @@ TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T
   const Extended tau = o.TCrit / T;
   e.rhoL = dL / o.VCrit;
   e.rhoV = dV / o.VCrit;
-  e.P = (AkasakaTerms(o, tau, dL).J + AkasakaTerms(o, tau, dV).J) / 2 / o.VCrit * o.R() * T;
+  e.P = (AkasakaTerms(o, tau, dL, 0).J + AkasakaTerms(o, tau, dV, 0).J) / 2 / o.VCrit * o.R() * T;
   e.ok = dL > 1 && dV < 1;
   return e;
 }
@@ -528,9 +559,9 @@ Extended SaturationPressureAt(TGeneralEosSubstance& o, Extended T, Extended X, E
 
 namespace {
 
-// The saturation temperature of a pressure above the ancillary's at 0.95
-// TCrit, where the vapour pressure is weighed with the equation's own: the
-// Illinois regula falsi between 0.95 TCrit and just below the end of the
+// The saturation temperature of a pressure above the ancillary's at
+// kEquilibriumFrom, where the vapour pressure is weighed with the equation's
+// own: the Illinois regula falsi between there and just below the end of the
 // two-phase region (TCrit, or the equation's critical temperature below
 // it), to 1e-6 kPa. False where P lies above the pressure reached there.
 bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended pFrom, Extended& T) {
@@ -559,7 +590,7 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
 Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   CoreState.CalcErrorCode = 0;
   const Extended tc = o.TCrit;
-  // Up to the ancillary's pressure at 0.95 TCrit the vapour pressure is the
+  // Up to the ancillary's pressure at kEquilibriumFrom the vapour pressure is the
   // ancillary alone, and its root comes from the secant search below, by
   // the same steps as ever. Above it the root lies where the pressure is
   // weighed with the equation's own: it is bracketed there. A pressure

@@ -97,12 +97,16 @@ Extended NeonSatPressure(TGeneralEosSubstance& o, Extended T) {
                             845.6158L * tr * tr - 10888.39L * root - 2417.175L / root);
 }
 
-// phi = (TCrit - T)/T, over T rather than TCrit; the value stands unrefined.
+// phi = (TCrit - T)/T, over T rather than TCrit; the value stands unrefined
+// below the stretch where the vapour pressure is weighed with the
+// equation's own, and there is refined at that pressure (the equation's
+// coexisting liquid, in equilibrium with the vapour, where it is its own).
 Extended NeonSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
   const Extended phi = (o.TCrit - T) / T;
   const Extended reduced = 1 + 92.56541069L * phi - 35.57640388L * PowerReal(phi, 5.0L / 3) +
                            3.4966718474L * IntPower(3, phi) + 1.216513966L * PowerReal(phi, 0.325L) +
                            86.52011555L * std::log(T / o.TCrit);
+  if (SaturationPressureWeighed(o, T)) return Refine(o, T, reduced, 0);
   return reduced / o.VCrit;
 }
 
@@ -125,13 +129,15 @@ Extended XenonSatPressure(TGeneralEosSubstance& o, Extended T) {
   return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kE, theta) : 0) / (T / o.TCrit));
 }
 
-// Never below rho_c: the fit turns back under it just below TCrit.
+// Never below rho_c: the fit turns back under it just below TCrit. Where
+// the vapour pressure is weighed with the equation's own, refined at it.
 Extended XenonSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 4> kB{1.45719734554L, 1.41168578505L, -2.60949660778L, 2.53925455832L};
   static constexpr std::array<int32_t, 4> kI{1, 2, 4, 5};
   const Extended rhoC = 1 / o.VCrit;
   if (std::fabs(T - o.TCrit) <= 1e-5L) return rhoC;
   const Extended rho = (1 + IntPowerSum(kB, kI, Omega(o, T))) * rhoC;
+  if (SaturationPressureWeighed(o, T)) return RefineSatDensity(o, T, rho > rhoC ? rho : rhoC, 0);
   return rho > rhoC ? rho : rhoC;
 }
 

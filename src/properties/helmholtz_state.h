@@ -65,9 +65,15 @@ struct TPhaseEquilibrium {
 };
 TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& object, Extended T);
 // True where RefineSatDensity gives the equation's own coexisting density,
-// whatever its start: from 0.97 TCrit for a pure fluid whose saturation is
-// ancillary.
+// whatever its start: from kEquilibriumFull for a pure fluid whose
+// saturation is ancillary.
 bool SaturatedDensitiesFromEquilibrium(const TGeneralEosSubstance& object, Extended T);
+// True where SaturationPressure is weighed with the equation's own, or is
+// it: from kEquilibriumFrom for a pure fluid whose saturation is ancillary.
+// A saturated density read from an ancillary there is refined at that
+// pressure (RefineSatDensity), so that the pressure and the densities are
+// of one saturation.
+bool SaturationPressureWeighed(const TGeneralEosSubstance& object, Extended T);
 // The equation's own critical point: the temperature (K) below which its
 // isotherms have a loop, and the reduced density of the flat point there.
 // For a few fluids it lies below TCrit (hydrogen's at 0.9926 TCrit).
@@ -81,11 +87,19 @@ bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& object);
 // Above it every state is one phase
 // and reads no saturated density.
 bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
+// Where the vapour pressure of a pure fluid whose saturation is ancillary
+// begins to be weighed with its equation's own, and where it is the
+// equation's own alone, as fractions of TCrit. From kEquilibriumFull the
+// saturated phases are in equilibrium with each other (equal Gibbs
+// energies) and the vapour pressure's slope is the Clapeyron equation's;
+// over the weighed stretch below it the slope carries the change of the
+// weight times the gap between the two pressures (up to 6 % for hydrogen).
+inline constexpr Extended kEquilibriumFrom = 0.90L, kEquilibriumFull = 0.95L;
 // The vapour pressure the saturated states of a pure fluid stand on, kPa.
-// Up to 0.95 TCrit the ancillary SatPressure(T, X). Nearer TCrit an
+// Up to kEquilibriumFrom the ancillary SatPressure(T, X). Nearer TCrit an
 // ancillary fitted apart from the equation misses the flat, narrow loop of
 // its isotherms, and the saturated densities refined at it leave their
-// branches: from 0.97 TCrit the pressure is the equation's own phase
+// branches: from kEquilibriumFull the pressure is the equation's own phase
 // equilibrium, whose roots are the coexisting densities; between, the two
 // are weighed linearly in T, so that the pressure and the densities go on
 // without a step. Where the equation has no phase equilibrium at T (its own

@@ -43,6 +43,13 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
+// Halvings of a step back towards its start while its trial point is
+// refused: 2^-30 of a step is below any change the iteration could notice.
+constexpr int32_t kRefusalHalvings = 30;
+// Iterations in a row whose steps were refused: steps that keep reaching a
+// refused point head for it, and the refusal lies at the answer, not on the
+// way to it.
+constexpr int32_t kRefusedStepsInARow = 3;
 
 void DrawProgress() {
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
@@ -296,10 +303,80 @@ void ComputeJacobian() {
   }
 }
 
-void DampStep(const TSolveOptions& options) {
+namespace {
+
+// An error a point of the iteration raised by being that point: not an
+// abort, the time limit, a want of memory or an inconsistent block.
+bool ErrorOfThePoint(int32_t code) {
+  return code > 0 && code != kMsgCancelled && code != kMsgTimeLimit && code != kMsgOutOfMemory &&
+         code != kMsgInconsistentBlock;
+}
+
+}  // namespace
+
+bool ClearTrialPointRefusal() {
+  if (CoreState.AbortRequested || !ErrorOfThePoint(CoreState.CalcErrorCode)) return false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
+  return true;
+}
+
+namespace {
+
+// The residuals at a trial point of the step from `from` (the unknowns by
+// position, where the residuals were evaluated without error). A refusal
+// there says that the step went too far, not that the block has no root: a
+// Newton step from a good point can reach a state no property answers
+// (an entropy beyond a fluid's range) while the root lies well inside it.
+// The step is halved back towards `from` until the point is answered, and
+// the change from `from` becomes the step the damping goes on with; a
+// refusal that stays after kRefusalHalvings is reported. The first refusal
+// a block meets is kept in `refusal`.
+void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusal) {
   TProgramUnitRecord& u = NewtonUnit();
-  u.PreviousMaxResidual = std::fabs(u.MaxResidual);
   EvaluateBlockResiduals(false);
+  for (int32_t k = 0; k < kRefusalHalvings && NewtonErrorSet(); ++k) {
+    if (!refusal.met) {
+      refusal.met = true;
+      refusal.code = CoreState.CalcErrorCode;
+      refusal.helpContext = CoreState.MessageHelpContext;
+      refusal.args = CoreState.MessageArgs;
+      refusal.equation = u.LastEquation;
+      refusal.point = BlockUnknownValues();
+    }
+    if (!ClearTrialPointRefusal()) break;
+    refusal.inLastStep = true;
+    u.MaxChange = 0;
+    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+      const int32_t v = BlockColumnVariable(u, i);
+      TVariableRecord* var = u.Variable(v);
+      const Extended start = from[static_cast<size_t>(i - u.RangeFirst)];
+      var->Value = start + (var->Value - start) / 2;
+      ApplyStepComponent(i, v, start);
+    }
+    EvaluateBlockResiduals(false);
+  }
+}
+
+}  // namespace
+
+void DampStep(const TSolveOptions& options) {
+  TTrialRefusal refusal;
+  DampStep(options, refusal);
+}
+
+void DampStep(const TSolveOptions& options, TTrialRefusal& refusal) {
+  TProgramUnitRecord& u = NewtonUnit();
+  refusal.inLastStep = false;
+  u.PreviousMaxResidual = std::fabs(u.MaxResidual);
+  // The point before the step: each column's variable less the change the
+  // step made to it (UpdateVariables found a variable for every column).
+  std::vector<Extended> from;
+  from.reserve(static_cast<size_t>(u.RangeLast - u.RangeFirst + 1));
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    from.push_back(u.Variable(BlockColumnVariable(u, i))->Value - SolverState.StepVector[i]);
+  }
+  EvaluateTrialPoint(from, refusal);
   int32_t pass = 1;
   if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
     // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
@@ -309,7 +386,7 @@ void DampStep(const TSolveOptions& options) {
       if (NewtonErrorSet()) break;
       if (!UpdateVariables(kDampingFactor)) break;
       ++pass;
-      EvaluateBlockResiduals(false);
+      EvaluateTrialPoint(from, refusal);
     }
   }
   if (NewtonErrorSet()) return;
@@ -391,6 +468,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
 
   bool converged = false;
   bool timeUp = false;
+  TTrialRefusal refusal;
   TFactorHistory factorHistory;
   // The unknowns where the largest residual was smallest, for a block that
   // fails (DependentAfterFailure).
@@ -421,7 +499,13 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       NoteRestart(factorHistory);
     }
     if (!NewtonErrorSet()) UpdateVariables(1);
-    if (!NewtonErrorSet()) DampStep(options);
+    if (!NewtonErrorSet()) DampStep(options, refusal);
+    if (refusal.met && !refusal.bestPointNoted) {
+      refusal.bestPoint = bestPoint;
+      refusal.bestPointNoted = true;
+    }
+    refusal.stepsInARow = refusal.inLastStep ? refusal.stepsInARow + 1 : 0;
+    if (refusal.stepsInARow >= kRefusedStepsInARow && !NewtonErrorSet()) CoreState.CalcErrorCode = refusal.code;
     if (!NewtonErrorSet()) noteBestPoint();
     if (!NewtonErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the
@@ -438,6 +522,12 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged &&
            !timeUp);
 
+  // Changes that died out against a refused point, its residuals outside
+  // the tolerance, are steps onto a point that is no state: the refusal
+  // lies at the answer, not on the way to it.
+  if (converged && refusal.inLastStep && !(std::fabs(u.MaxResidual) < options.RelativeResidualTolerance)) {
+    converged = false;
+  }
   if (converged) JudgeConvergedBlock(b, factorHistory);
   if (converged && !NewtonErrorSet()) {
     SolverState.Converged = 1;
@@ -446,6 +536,18 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
+  if (!converged && refusal.met && !CoreState.AbortRequested && !timeUp &&
+      (!NewtonErrorSet() || ErrorOfThePoint(CoreState.CalcErrorCode))) {
+    // The steps shortened back from a refused point found no root either:
+    // the block fails as it would have where the refusal was met, from
+    // that point, with the refusal and the best point it had then.
+    SetBlockUnknownValues(refusal.point);
+    bestPoint = refusal.bestPoint;
+    CoreState.CalcErrorCode = refusal.code;
+    CoreState.MessageHelpContext = refusal.helpContext;
+    CoreState.MessageArgs = refusal.args;
+    u.LastEquation = refusal.equation;
+  }
   if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
       (DependentAfterFailure(b, options, bestPoint, warningMark) ||
        (CoreState.CalcErrorCode != kMsgSingular && u.RangeLast > u.RangeFirst && startValues != bestPoint &&

@@ -11,7 +11,10 @@
 //
 // All routines work on CurrentProgramUnit and its range fields (RangeFirst,
 // RangeLast, RangeSize, BlockEnds) and report through CalcErrorCode.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/extended.h"
 #include "solver/solver_hooks.h"
@@ -79,9 +82,29 @@ void EvaluateBlockResiduals(bool store);
 // Clamps the variable into its limits and records its change since
 // valueBefore in the step vector (position i) and in MaxChange.
 void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore);
+// The first refusal of a trial point a block's iteration met and stepped
+// back from: its error, help page, message arguments and equation, the
+// unknowns by position at the refused point, and the iteration's best
+// point then.
+struct TTrialRefusal {
+  bool met = false;
+  int32_t code = 0;
+  int32_t helpContext = 0;
+  std::array<std::string, 5> args;
+  TEquationRecord* equation = nullptr;
+  std::vector<Extended> point, bestPoint;
+  bool bestPointNoted = false;
+  // Whether the last step met a refusal (any, not only the first), and the
+  // iterations in a row whose steps met one.
+  bool inLastStep = false;
+  int32_t stepsInARow = 0;
+};
 // The retreat after a Newton step (none from a point already within the
-// tolerance); leaves the residuals in the step vector.
+// tolerance); leaves the residuals in the step vector. A trial point that
+// is refused is halved back towards the point before the step; the first
+// refusal met is kept in refusal.
 void DampStep(const TSolveOptions& options);
+void DampStep(const TSolveOptions& options, TTrialRefusal& refusal);
 // New start values from the guesses and a fresh factorisation, up to 9 times.
 void RandomRestart();
 // Every entry of the range's rows by PartialDerivative (fill-in entries 0).
@@ -97,6 +120,13 @@ Extended EvalResidualChecked(TEquationRecord* equation);
 // The error of the status flags an evaluation of residual r raised (the
 // overflow, invalid and division-by-zero flags), or 0 for none.
 int32_t ResidualExceptionError(int raised, Extended r);
+// True, with the error cleared, when the error raised evaluating a trial
+// point of an iteration is one a shorter step may not meet: a refusal of
+// the point (a property state outside its fluid's range, an argument
+// outside a function's domain, an arithmetic exception). An abort, the time
+// limit, a want of memory and an inconsistent block are not the point's, and
+// stand.
+bool ClearTrialPointRefusal();
 // MaxResidual := the Residual of largest magnitude over the unit's equations.
 void MaxResidualOfUnit();
 // Error 322 for a row without an equation or a column without a variable.

@@ -478,19 +478,32 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     ClampToLimits(v, x1, clamped);
     var->Value = x1;
     r1 = residual();
+    // A trial point that is refused (a state outside a property's range, an
+    // argument outside a function's domain) is no sign that the equation
+    // has no root, only that the step went too far: it is halved back
+    // toward x0, whose residual was evaluated, before the refusal is
+    // reported.
+    for (int k = 1; k < kHalvingLimit && !CoreState.AbortRequested && ClearTrialPointRefusal(); ++k) {
+      x1 = x0 + (x1 - x0) / 2;
+      var->Value = x1;
+      r1 = residual();
+    }
     if (CoreState.CalcErrorCode > 0) return;
     if (x0 > BlankValue || x1 > BlankValue) {
       ReportNoConvergence(*var);
       return;
     }
-    // A step that made the residual worse is halved back toward x0.
+    // A step that made the residual worse, or whose point is refused, is
+    // halved back toward x0.
     int h = 1;
-    while (std::fabs(r1) > std::fabs(r0) && h < kHalvingLimit && !CoreState.AbortRequested) {
+    bool refused = false;
+    while ((refused || std::fabs(r1) > std::fabs(r0)) && h < kHalvingLimit && !CoreState.AbortRequested) {
       x1 = x0 + (x1 - x0) / 2;
       var->Value = x1;
       r1 = residual();
-      if (CoreState.CalcErrorCode > 0) return;
       ++h;
+      refused = CoreState.CalcErrorCode > 0 && h < kHalvingLimit && ClearTrialPointRefusal();
+      if (CoreState.CalcErrorCode > 0) return;
       PollUserAbort();
     }
     // A root within the tolerance, or a step that no longer moves after

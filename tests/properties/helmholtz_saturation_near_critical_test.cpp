@@ -44,11 +44,9 @@ struct TFluidCase {
   // Relative agreement of the (T, P) liquid just above the vapour pressure
   // with the saturated liquid. Where the saturated liquid is the equation's
   // root at the vapour pressure, only the search tolerances part them.
-  // Ethane, neon and xenon take their saturated densities from ancillary
-  // equations unrefined, and water from its own auxiliary equations: there
-  // the agreement is those equations' own departure from the equation of
-  // state near TCrit (measured: ethane 0.8 %, neon 2.5 %, xenon 1.6 %,
-  // water 0.3 %).
+  // Water takes its saturated densities from its own auxiliary equations:
+  // there the agreement is those equations' own departure from the
+  // equation of state near TCrit (measured 0.3 %).
   double tpTolerance = 1e-3;
   // From this many thousandths of TCrit on the equation itself has no
   // phase equilibrium with the liquid denser than the fluid's critical
@@ -58,18 +56,17 @@ struct TFluidCase {
   //   at 0.9924 TCrit, above it its isotherms have no loop at all;
   // - n-hexane: its equation's critical point lies at 0.9966 TCrit and
   //   0.82 times the fluid's critical density, and from 0.994 TCrit its
-  //   coexisting liquid is lighter than the fluid's critical density;
-  // - xenon: from 0.988 TCrit the equation's vapour branch turns back
-  //   short of any pressure a liquid on its own branch shares with it at
-  //   equal Gibbs energy (no equilibrium of two rising branches is found).
+  //   coexisting liquid is lighter than the fluid's critical density.
+  // (Xenon was refused from 0.988 TCrit while its phases' Gibbs energies
+  // left out the terms its ideal part adds in the dense cold region.)
   int32_t refusedFrom = 1000;
 };
 
 const TFluidCase kFluids[] = {
     {"Nitrogen"},       {"Oxygen"},        {"Helium"},         {"Ammonia"},     {"Steam_IAPWS", 4e-3},
-    {"Air_ha"},         {"CarbonDioxide"}, {"Argon"},          {"Methane"},     {"Ethane", 1e-2},
-    {"R134a"},          {"R22"},           {"R32"},            {"R152a"},       {"Neon", 3e-2},
-    {"Xenon", 2e-2, 988}, {"Isopentane"},  {"Ethylene"},       {"Propylene"},   {"RC318"},
+    {"Air_ha"},         {"CarbonDioxide"}, {"Argon"},          {"Methane"},     {"Ethane"},
+    {"R134a"},          {"R22"},           {"R32"},            {"R152a"},       {"Neon"},
+    {"Xenon"},          {"Isopentane"},    {"Ethylene"},       {"Propylene"},   {"RC318"},
     {"Methanol"},       {"n-pentane"},     {"Hydrogen", 1e-3, 993},       {"CarbonMonoxide"},
     {"n-Hexane", 1e-3, 994}, {"R23"},      {"R123"},           {"R125"},
     {"n-Butane"},       {"Isobutane"},     {"Propane"},
@@ -255,6 +252,53 @@ TEST(HelmholtzSaturationNearCriticalTest, TheSaturatedPairHasEqualPressureAndGib
     RefineSatDensity(*h, h->TCrit * 0.995L, 1.2L / h->VCrit, 1);
     EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << pass;
     EXPECT_EQ(std::string(CoreState.MessageArgs[1]), "Saturated vapor");
+  }
+}
+
+// From kEquilibriumFull (0.95 TCrit) the saturated states are the
+// equation's own phase equilibrium, as a user reads them by (T, x): the two
+// phases have equal Gibbs energies, g = h - T s, to 1E-6 of h_lv, and the
+// vapour pressure's slope follows the Clapeyron equation, dP/dT = h_lv /
+// (T (v_v - v_l)), within 1E-3 (the slope by a central difference over
+// 1E-5 T, whose error is far below that). Before, the weighing of the
+// ancillary vapour pressure with the equation's reached to 0.97 TCrit: at
+// 0.96 TCrit hydrogen's ratio was 0.855 and helium's 1.122, and xenon's
+// liquid, neon's and ethane's saturated states came from their ancillaries,
+// out of equilibrium with the vapour (xenon's Gibbs energies 1.1E-3 of
+// h_lv apart). Water keeps its own auxiliary saturation equations: they
+// hold at 0.96 TCrit, and nearer TCrit within 3.2E-6 of h_lv (measured
+// 3.18E-6 at 0.99 TCrit), which the README's limits give. Where an
+// equation has no phase equilibrium the saturated states are refused
+// (error 142, the test above).
+TEST(HelmholtzSaturationNearCriticalTest, SaturatedPhasesAreInEquilibriumFromTheBandOn) {
+  for (const TFluidCase& c : kFluids) {
+    auto o = Make(c.name);
+    ASSERT_NE(o, nullptr);
+    // A mixture's bubble and dew states are not in equilibrium with each
+    // other at one temperature.
+    if (o->TwoPhaseDewPressure != 0) continue;
+    for (const Extended fraction : {0.96L, 0.97L, 0.98L, 0.99L, 0.995L, 0.999L}) {
+      if (o->OwnSaturation() && fraction > 0.96L) continue;
+      const Extended T = o->TCrit * fraction;
+      CoreState.CalcErrorCode = 0;
+      const std::array<Extended, 8> l = State(*o, kT, T, kX, 0);
+      const int32_t errorL = CoreState.CalcErrorCode;
+      const std::array<Extended, 8> v = State(*o, kT, T, kX, 1);
+      if (errorL != 0 || CoreState.CalcErrorCode != 0) {
+        EXPECT_GE(fraction * 1000, c.refusedFrom) << c.name << " " << static_cast<double>(fraction);
+        continue;
+      }
+      const Extended hlv = v[kEnthalpy] - l[kEnthalpy];
+      const Extended gl = l[kEnthalpy] - T * l[testing::kS], gv = v[kEnthalpy] - T * v[testing::kS];
+      const Extended dT = 1e-5L * T;
+      const Extended pUp = State(*o, kT, T + dT, kX, 0)[kPressure];
+      const Extended pDown = State(*o, kT, T - dT, kX, 0)[kPressure];
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.name;
+      const Extended slope = (pUp - pDown) / (2 * dT);
+      const Extended clapeyron = hlv / (T * (v[kVolume] - l[kVolume]) * slope);
+      EXPECT_LE(std::fabs((gv - gl) / hlv), 1e-6L) << c.name << " " << static_cast<double>(fraction);
+      EXPECT_NEAR(static_cast<double>(clapeyron), 1, 1e-3) << c.name << " " << static_cast<double>(fraction);
+    }
   }
 }
 

@@ -260,20 +260,22 @@ TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
 
 // Each independent set finds its root, or ends as it did before the
 // dependence was judged apart from the step (the same errors): from
-// guesses 1E-2 off, 1028, 1195 and 1429 do not converge (57) and 1223 runs
-// off until an exponential overflows (323); 1379's Jacobian has a
+// guesses 1E-2 off, 1028 and 1429 do not converge (57) and 1223 runs off
+// until an exponential overflows (323); 1379's Jacobian has a
 // reciprocal condition of 7E-14, singular to its difference quotients
 // (55). A nearly singular block (warning 53) carries few of its digits,
 // and may end anywhere within the tolerance; so may seed 1052, whose
 // independent term is 1E-3 of its equation's size beside a z that enters
-// 1E-9 of it (z ends 2 % off). Those listed ends sit at the edge of
-// convergence, where the last bits of the C library's exp and sin decide;
-// a listed seed that converges instead must find its root like any other.
+// 1E-9 of it (z ends 2 % off). (1195 did not converge either while a
+// refused trial point ended its iteration; shortened back from there, its
+// steps reach the root.) The listed ends sit at the edge of convergence,
+// where the last bits of the C library's exp and sin decide; a listed seed
+// that converges instead must find its root like any other.
 struct IndependentEnd {
   uint64_t seed;
   int32_t error;
 };
-constexpr IndependentEnd kIndependentEnds[] = {{1028, 57}, {1195, 57}, {1223, 323}, {1379, 55}, {1429, 57}};
+constexpr IndependentEnd kIndependentEnds[] = {{1028, 57}, {1223, 323}, {1379, 55}, {1429, 57}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {

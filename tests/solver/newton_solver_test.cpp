@@ -15,6 +15,7 @@
 
 #include "core/calc_state.h"
 #include "core/number_format.h"
+#include "language/function_catalog.h"
 #include "language/statement_compiler.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
@@ -445,6 +446,83 @@ TEST_F(NewtonSolverTest, DivisionByZeroInABlockStopsTheSolve) {
   EXPECT_EQ(CoreState.CalcErrorCode, 4);
   EXPECT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
   EXPECT_FALSE(ModelState.SolutionAvailable);
+}
+
+// exp(x) as a property answers a state: inside its range, here x <= 10, and
+// refused with error 210 beyond it, as (P, s) refuses an entropy beyond its
+// fluid's range.
+bool ExpWithinRange(TEvaluationState& s, int32_t) {
+  if (s.Values[s.Height] > 10) {
+    CoreState.CalcErrorCode = 210;
+    return true;
+  }
+  s.Values[s.Height] = std::exp(s.Values[s.Height]);
+  return true;
+}
+
+// A refusal at a trial point of the Newton step shortens the step back
+// toward the last point answered: it is reported only where every shorter
+// step is refused too. Block {x, y}: exp(x) = y, y + 0.001 x = 3 + 0.001 ln 3,
+// root x = ln 3 = 1.098612288668109691, y = 3 (hand calculation). From
+// x = -3 the slope of exp is 0.05 and the first Newton step reaches x = 56,
+// beyond the range: halved back to 26.5, 11.8 and then 4.4, where the
+// iteration goes on to the root.
+TEST_F(NewtonSolverTest, RefusedTrialPointShortensTheStep) {
+  InstallBuiltinFunctionCatalog();
+  SetOpcodeHandler(225, ExpWithinRange);
+  Read({"exp(x) = y", "y + 0.001*x = 3.001098612288668109691"});
+  VarNamed("x")->Value = -3;
+  VarNamed("y")->Value = 3;
+  const TSolveSummary solve = BlockAndSolve();
+  EXPECT_EQ(ModelState.MainProgramUnit->BlockCount, 1);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_TRUE(solve.Converged);
+  EXPECT_NEAR(Value("x"), 1.098612288668109691L, 1e-10L);
+  EXPECT_NEAR(Value("y"), 3.0L, 1e-10L);
+
+  // Refused everywhere but at the start: every shorter step is refused
+  // too, and the refusal is reported with the equation that met it.
+  SetOpcodeHandler(225, [](TEvaluationState& s, int32_t) {
+    if (s.Values[s.Height] != -3) {
+      CoreState.CalcErrorCode = 210;
+      return true;
+    }
+    s.Values[s.Height] = std::exp(s.Values[s.Height]);
+    return true;
+  });
+  FreeOccurrenceLists();
+  FreshStore();
+  InstallBuiltinFunctionCatalog();
+  Read({"exp(x) = y", "y + 0.001*x = 3.001098612288668109691"});
+  VarNamed("x")->Value = -3;
+  VarNamed("y")->Value = 3;
+  BlockAndSolve();
+  EXPECT_EQ(CoreState.CalcErrorCode, 210);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), "exp(x)=y");
+  // A root beyond the range, x = 12 (exp(12) = 162754.791419003920808,
+  // hand calculation): the steps keep reaching refused points, and the
+  // refusal is reported, not a root at the edge of the range.
+  SetOpcodeHandler(225, ExpWithinRange);
+  FreeOccurrenceLists();
+  FreshStore();
+  InstallBuiltinFunctionCatalog();
+  Read({"exp(x) = y", "y + 0.001*x = 162754.803419003920808"});
+  VarNamed("x")->Value = 9;
+  VarNamed("y")->Value = 8103;
+  BlockAndSolve();
+  EXPECT_EQ(CoreState.CalcErrorCode, 210);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), "exp(x)=y");
+  // An abort met at a trial point is no refusal of the point: it stands.
+  CoreState.CalcErrorCode = 58;
+  EXPECT_FALSE(ClearTrialPointRefusal());
+  EXPECT_EQ(CoreState.CalcErrorCode, 58);
+  CoreState.CalcErrorCode = 210;
+  EXPECT_TRUE(ClearTrialPointRefusal());
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
 TEST_F(NewtonSolverTest, ElapsedTimeLimit) {

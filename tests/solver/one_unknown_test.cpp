@@ -675,5 +675,47 @@ TEST_F(OneUnknownTest, WarningsOfTrialPointsAreDropped) {
   EXPECT_EQ(WarningLines()[0], "earlier warning");
 }
 
+// A refused trial point (exp as a property answering x <= 10 only, error
+// 210 beyond) is halved back toward the last point answered: exp(x) = 3
+// from x = -3, where the slope 0.05 sends the secant to x = 56, ends at
+// ln 3 = 1.098612288668109691 (hand calculation). Refused at every point
+// but the guess, the refusal is reported.
+TEST_F(OneUnknownTest, RefusedTrialPointIsHalvedBackBeforeItIsReported) {
+  SetOpcodeHandler(kExpOpcode, [](TEvaluationState& s, int32_t) {
+    expArguments.push_back(s.Values[s.Height]);
+    if (s.Values[s.Height] > 10) {
+      CoreState.CalcErrorCode = 210;
+      return true;
+    }
+    s.Values[s.Height] = std::exp(s.Values[s.Height]);
+    return true;
+  });
+  ReadOnly({"exp(x) = 3"});
+  VarNamed("x")->Guess = -3;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  SolveOneUnknownEquations(false);
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(Value("x"), 1.098612288668109691L, 1e-12L);
+  EXPECT_EQ(Equation(1)->SolvedAlone, 1);
+  EXPECT_TRUE(std::any_of(expArguments.begin(), expArguments.end(), [](long double a) { return a > 10; }));
+
+  Fresh();
+  SetOpcodeHandler(kExpOpcode, [](TEvaluationState& s, int32_t) {
+    if (s.Values[s.Height] != -3) {
+      CoreState.CalcErrorCode = 210;
+      return true;
+    }
+    s.Values[s.Height] = std::exp(s.Values[s.Height]);
+    return true;
+  });
+  ReadOnly({"exp(x) = 3"});
+  VarNamed("x")->Guess = -3;
+  ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+  SolveOneUnknownEquations(false);
+  EXPECT_EQ(CoreState.CalcErrorCode, 210);
+  EXPECT_EQ(Equation(1)->SolvedAlone, 0);
+  EXPECT_EQ(ModelState.MainProgramUnit->LastEquation, Equation(1));
+}
+
 }  // namespace
 }  // namespace voq
