@@ -397,6 +397,7 @@ void SetVariableFromConstant(int32_t i, Extended value) {
   v->UnknownPosition = kDeterminedVariable;
   if (TEquationRecord* e = ModelState.CurrentEquation) {
     e->SolvedAlone = 1;
+    e->SolvedVariable = i;
     e->Residual = 0;
     e->ResidualScale = 0;
     e->RelativeResidual = 0;

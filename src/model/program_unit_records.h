@@ -158,6 +158,11 @@ struct TEquationRecord {
   Extended RelativeResidual = BlankValue;
   TEquationRecord* Next = nullptr;
   uint8_t SolvedAlone = 0;
+  // The variable a line solved alone fixed: the compiler's assignment's
+  // target or the one-unknown search's unknown. A later block's judgement
+  // traces the values it is given back through it; a line may read others
+  // that no line fixed (a table's inputs), so what it reads cannot tell.
+  int32_t SolvedVariable = 0;
   int32_t TextStart = 0;
   int32_t TextEnd = 0;
   int32_t LineNumber = 0;

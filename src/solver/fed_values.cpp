@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
 #include "solver/bounded_steps.h"
+#include "solver/one_unknown.h"
 #include "solver/regular_rows_step.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"
@@ -353,18 +355,23 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
     }
     if (!readsOthers) return false;
   }
-  // The lines solved alone in the order they were solved (-1 first), each
-  // with the variable it solved: the one it reads that no line before
-  // solved.
+  // The lines solved alone in the order they were solved, each with the
+  // variable it fixed. The compiler's assignments (a = 2) came before any
+  // line was solved, though their block mark sorts below every other.
   std::vector<TEquationRecord*> alone;
   for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
     if (e->SolvedAlone != 0 && e->Block < 0 && std::find(fed.begin(), fed.end(), e) == fed.end()) alone.push_back(e);
   }
+  auto solvedOrder = [](const TEquationRecord* e) {
+    return e->Block == kNeverSolveAloneBlock ? std::numeric_limits<int32_t>::max() : e->Block;
+  };
   std::stable_sort(alone.begin(), alone.end(),
-                   [](const TEquationRecord* a, const TEquationRecord* b) { return a->Block > b->Block; });
+                   [&](const TEquationRecord* a, const TEquationRecord* b) { return solvedOrder(a) > solvedOrder(b); });
   std::map<int32_t, TEquationRecord*> solvedBy;
   std::set<int32_t> known;
   for (TEquationRecord* e : alone) {
+    // A line that does not say which fixed the one variable it reads that
+    // no line before fixed.
     int32_t newcomer = 0, count = 0;
     for (int32_t w : FeedingVariablesRead(u, *e)) {
       if (known.count(w) == 0) {
@@ -372,7 +379,11 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
         ++count;
       }
     }
-    if (count == 1) solvedBy[newcomer] = e;
+    if (e->SolvedVariable > 0 && u.Variable(e->SolvedVariable) != nullptr) {
+      solvedBy[e->SolvedVariable] = e;
+    } else if (count == 1) {
+      solvedBy[newcomer] = e;
+    }
     for (int32_t w : FeedingVariablesRead(u, *e)) known.insert(w);
   }
   // What the fed equations read, directly or through the lines and blocks

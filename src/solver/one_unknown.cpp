@@ -304,6 +304,7 @@ void MarkSolvedAlone(TEquationRecord* e, int32_t v, Extended residual) {
   unit->EquationCount -= 1;
   RemoveFromVarOrder(v);
   e->SolvedAlone = 1;
+  e->SolvedVariable = v;
   InferUnitsFromEquation(v, *e);
 }
 
