@@ -244,19 +244,32 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
   return within && measured > 0;
 }
 
-bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize,
-                          const TFeedingEvaluation& evaluate) {
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
+                          Extended size) {
   // A right side says how large the line's terms are; without one the
   // scale is a stand-in 1.
-  if (e == nullptr || e->RightSide != 0) return false;
+  TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
+  if (e == nullptr || var == nullptr || e->RightSide != 0) return false;
   const auto kept = KeptResidual(e);
   const int32_t errorBefore = CoreState.CalcErrorCode;
   const size_t warningMark = WarningLineCount();
-  const Extended sensitivity = FedSensitivity(e, v, evaluate);
+  const Extended z = var->Value;
+  bool faint = false;
+  // At the root the pull can vanish with a multiplier the unknown zeroed
+  // (1E8*(3 + y*z)*(x^3 + x - 1) at z = -3/y): it is taken a step of the
+  // unknown's size either side too, the points its residual is measured at.
+  for (Extended x : {z, z - size, z + size}) {
+    if (faint || (x != z && !(size > 0))) continue;
+    var->Value = x;
+    CoreState.CalcErrorCode = 0;
+    const Extended sensitivity = FedSensitivity(e, v, evaluate);
+    faint = sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
+  }
+  var->Value = z;
   PutBackResidual(kept);
   ClearWarningsAfter(warningMark);
   CoreState.CalcErrorCode = errorBefore;
-  return sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
+  return faint;
 }
 
 // The largest relative residual of three points, before and after the

@@ -101,8 +101,10 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
 // slopeTimesSize, barely moves it (kFlatLineSlope) beside the values e is
 // given: a line whose scale (its right side, or 1) says nothing of its
 // terms, 1E7*(exp(0.1*z)*(x^2 - 2) + (y + x - 3)) = 0, is judged with the
-// fed lines only then. Everything is put back.
-bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate);
+// fed lines only then; also when it does so at v -/+ size. Everything is
+// put back.
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
+                          Extended size = 0);
 
 // Whether the equations of the current range read a variable that is not
 // one of its unknowns: a value the lines before it gave (one pass over

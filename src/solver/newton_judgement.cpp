@@ -295,6 +295,45 @@ TFeedingEvaluation FeedingEvaluation() {
           DependenceApartFromStep};
 }
 
+// Whether no unknown of the block moves row p's residual, at a step of its
+// own size, by more than kFlatLineSlope of the row's scale (without a right
+// side: of the pull of the values the row is given).
+bool RowFlat(int32_t p) {
+  TProgramUnitRecord& u = NewtonUnit();
+  TEquationRecord* e = BlockRowEquation(u, p);
+  const int32_t v = BlockColumnVariable(u, p);
+  if (e == nullptr || v == 0) return false;
+  Extended slope = 0;
+  for (const TOccurrenceRecord* entry = u.RowHeads[p]; entry != nullptr; entry = entry->NextInRow) {
+    const TVariableRecord* var = u.Variable(entry->Variable);
+    if (var == nullptr) continue;
+    const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
+    slope += std::fabs(entry->Value) * (size > 0 ? size : 1);
+  }
+  const TVariableRecord* own = u.Variable(v);
+  const Extended size = std::max(std::fabs(own->Value), std::fabs(own->Guess));
+  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  return slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
+}
+
+// A block whose every row is flat, and each of them dependent on the lines
+// it reads from as a line alone would be. Its condition cannot tell: a
+// complex equation's two rows in its real and imaginary part have the
+// Jacobian [p -q; q p] of its derivative p + iq, perfectly conditioned
+// however small that derivative is beside the equation's terms.
+bool EveryRowFlatAndFed(int32_t b) {
+  TProgramUnitRecord& u = NewtonUnit();
+  if (!RangeReadsFedValues()) return false;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    if (!RowFlat(p)) return false;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const int32_t v = BlockColumnVariable(u, p);
+    if (!LineDependentOnFedLines(BlockRowEquation(u, p), v, u.Variable(v)->Guess, b, FeedingEvaluation())) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A converged block whose Jacobian is singular to working precision solved a
@@ -324,7 +363,8 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
     const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
     const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
-    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation())) return;
+    const Extended step = size > 0 ? size : 1;
+    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation(), step)) return;
     if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;
@@ -384,6 +424,12 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
+  }
+  if (reciprocal >= 0 && EveryRowFlatAndFed(b)) {
+    std::vector<int32_t> rows;
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) rows.push_back(p);
+    dependent(rows);
+    return;
   }
   if (nearly) {
     SetMessageArg(1, std::to_string(b));

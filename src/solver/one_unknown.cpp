@@ -364,7 +364,8 @@ bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, 
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
-  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation))) return false;
+  const Extended step = size > 0 ? size : 1;
+  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
   const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
