@@ -498,13 +498,42 @@ void RestoreFeedingValues(TFeedingPolish& polish) {
   polish = {};
 }
 
-bool RangeReadsFedValues() {
+TFedReads RangeFedReads() {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+  const size_t count = static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1;
+  // 1: the range's own unknown; 2: a value a line solved alone met exactly
+  // from exact values (what the compiler assigned, lambda = 1; a line such
+  // as h = 1/(N+1)); 3: a value a solve left within its tolerance, an
+  // earlier block's unknown or a line's that kept a residual or read such a
+  // value. A table's inputs are exact as given, and read as constants.
+  std::vector<uint8_t> kind(count, 0);
+  std::vector<const TEquationRecord*> alone;
+  for (const TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+    if (e->SolvedAlone != 0 && e->Block < 0) alone.push_back(e);
+  }
+  // In the order they were solved; the compiler's assignments first.
+  auto solvedOrder = [](const TEquationRecord* e) {
+    return e->Block == kNeverSolveAloneBlock ? std::numeric_limits<int32_t>::max() : e->Block;
+  };
+  std::stable_sort(alone.begin(), alone.end(),
+                   [&](const TEquationRecord* a, const TEquationRecord* b) { return solvedOrder(a) > solvedOrder(b); });
+  for (const TEquationRecord* e : alone) {
+    const int32_t w = e->SolvedVariable;
+    if (w < 1 || static_cast<size_t>(w) >= count) continue;
+    bool inexact = e->Residual != 0;
+    const size_t n = e->Code.size();
+    for (size_t k = 0; k + 1 < n && !inexact; ++k) {
+      if (e->Code[k] != CodeVariable && e->Code[k] != CodeComplexVariable) continue;
+      const int32_t r = e->Code[++k];
+      inexact = r != w && r >= 1 && static_cast<size_t>(r) < count && kind[static_cast<size_t>(r)] == 3;
+    }
+    kind[static_cast<size_t>(w)] = inexact ? 3 : 2;
+  }
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     const int32_t w = FeedingColumnVariable(u, p);
-    if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+    if (w >= 1 && static_cast<size_t>(w) < count) kind[static_cast<size_t>(w)] = 1;
   }
+  TFedReads reads = TFedReads::kNone;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     const TEquationRecord* e = FeedingRowEquation(u, p);
     if (e == nullptr) continue;
@@ -513,11 +542,17 @@ bool RangeReadsFedValues() {
       const int32_t word = e->Code[k];
       if (word != CodeVariable && word != CodeComplexVariable) continue;
       const int32_t w = e->Code[++k];
-      if (w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0) return true;
+      if (w < 1 || static_cast<size_t>(w) >= count) continue;
+      const uint8_t of = kind[static_cast<size_t>(w)];
+      const TVariableRecord* v = u.Variable(w);
+      if (of == 3 || (of == 0 && v != nullptr && v->UnknownPosition > 0)) return TFedReads::kInexact;
+      if (of == 2) reads = TFedReads::kExact;
     }
   }
-  return false;
+  return reads;
 }
+
+bool RangeReadsFedValues() { return RangeFedReads() != TFedReads::kNone; }
 
 std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate, int steps,
                                               Extended convergedBelow) {
@@ -715,9 +750,14 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
 }
 
 bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate) {
-  if (!RangeReadsFedValues()) return false;
-  if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
+  const TFedReads reads = RangeFedReads();
+  if (reads == TFedReads::kNone) return false;
+  // Values met exactly move no root and lift no condition: only a faint
+  // column, which takes its whole size from the block's own residuals, can
+  // still hide a dependence that the block's own rounding shows.
   if (SmallestColumnScale(*ModelState.CurrentProgramUnit) < kFaintColumnScale) return true;
+  if (reads == TFedReads::kExact) return false;
+  if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
   return FedRootShift(b, evaluate) > kFedRootShift;
 }
 

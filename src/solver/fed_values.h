@@ -106,9 +106,15 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
                           Extended size = 0);
 
-// Whether the equations of the current range read a variable that is not
-// one of its unknowns: a value the lines before it gave (one pass over
-// their code).
+// What the equations of the current range read beside their unknowns:
+// nothing but constants and a table's inputs; values met exactly (the
+// compiler's assignments, lines solved alone to a residual of 0 from such
+// values); or values a solve left within its tolerance (an earlier block's
+// unknowns, lines that kept a residual or read such values). One pass over
+// the equations' code.
+enum class TFedReads { kNone, kExact, kInexact };
+TFedReads RangeFedReads();
+// Whether they read any value a line or block before gave.
 bool RangeReadsFedValues();
 
 // The verdict on a converged block b of several equations (range fields

@@ -59,6 +59,10 @@ void NameLineOfDependence() {
 
 namespace {
 
+// How near the pivot measured apart from the difference step must be to
+// the step's for it to be the block's own.
+constexpr Extended kOwnPivotAgreement = 1e-2L;
+
 // What the Jacobian at the converged values adds to the last step's verdict.
 enum class ConvergedJacobian {
   kNotJudged,         // an evaluation at a perturbed point failed
@@ -411,17 +415,26 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
-  bool fedSuspect = false;
+  bool fedSuspect = false, pivotOwn = false;
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
     fedSuspect = true;
+    pivotOwn = judgement.Verdict == TDependence::kRegular && judgement.StepPivot > 0 &&
+               std::fabs(judgement.MeasuredPivot / judgement.StepPivot - 1) <= kOwnPivotAgreement;
   }
   // Regular to the values it was given; perhaps not once they are exact. An
   // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
+  // Values met exactly (a grid's step h = 1/(N+1)) leave only the block's
+  // own residuals to take to their rounding: a pivot measured apart from the
+  // step that is the step's own (a discretised Laplacian's 1/N^2) does not
+  // move with them. A dependent set's does (4 times the step's, 3.6E-7
+  // beside 4.6E-12, where the condition is in the band).
+  const TFedReads reads = fedSuspect ? RangeFedReads() : TFedReads::kNone;
+  const bool fedRead = reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn);
+  if (reciprocal >= 0 && (fedRead || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
