@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/extended.h"
@@ -13,6 +14,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "language/property_calls.h"
 #include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "model/program_units.h"
@@ -71,25 +73,32 @@ std::string CompileTimeText() {
 // Two spellings of one variable in the unit's equations, such as a
 // temperature T and an integration variable t: "T and t", or empty. Names
 // ignore case, so such a pair is one variable, set by more equations than
-// there are unknowns. Quoted texts, numbers, the names of functions called
-// and the argument names of property calls (the T of T=...) are passed over.
+// there are unknowns. Quoted texts, numbers, the names of functions called,
+// the argument names of property calls (the T of T=...) and their
+// substance (n-Butane, Water, Steam: no variable) are passed over. One hash
+// look-up per name written: a grid of thousands of equations reads it
+// after every compile.
 std::string CaseVariantPair(const TProgramUnitRecord& unit) {
-  std::map<std::string, std::string> spelled;  // upper case -> the variable's name
+  std::unordered_map<std::string, const std::string*> spelled;  // upper case -> the variable's name
+  std::vector<std::string> quantities;  // complex mode: Z_c for its parts Z_c_r and Z_c_i
+  spelled.reserve(static_cast<size_t>(std::max<int32_t>(unit.VariableCount, 0)) * 2);
+  if (unit.UnitComplexMode != 0) quantities.reserve(static_cast<size_t>(std::max<int32_t>(unit.VariableCount, 0)));
   for (int32_t i = 1; i <= unit.VariableCount; ++i) {
     const TVariableRecord* v = unit.Variable(i);
-    if (v != nullptr && !v->Name.empty() && v->Name[0] != '@') spelled.emplace(UpperCaseText(v->Name), v->Name);
+    if (v == nullptr || v->Name.empty() || v->Name[0] == '@') continue;
+    spelled.emplace(UpperCaseText(v->Name), &v->Name);
     // In complex mode the equations name a quantity Z_c whose variables
     // are its parts Z_c_r and Z_c_i: the quantity is spelled as its real
     // part's name without the suffix.
-    if (unit.UnitComplexMode != 0 && v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 &&
-        v->Name.size() > 2 && v->Name[0] != '@') {
-      const std::string quantity = v->Name.substr(0, v->Name.size() - 2);
-      spelled.emplace(UpperCaseText(quantity), quantity);
-    }
+    if (unit.UnitComplexMode != 0 && v->PartnerVariable != 0 && v->ComplexPart == 0 && v->Name.size() > 2)
+      quantities.push_back(v->Name.substr(0, v->Name.size() - 2));
   }
+  for (const std::string& quantity : quantities) spelled.emplace(UpperCaseText(quantity), &quantity);
   auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+  std::string upper;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
-    const std::string text = e->Text.value_or("");
+    if (!e->Text.has_value()) continue;
+    const std::string& text = *e->Text;
     int depth = 0;
     for (size_t k = 0; k < text.size();) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
@@ -106,13 +115,26 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
       } else if (std::isalpha(c) != 0 || c == '_') {
         const size_t start = k;
         while (k < text.size() && nameChar(static_cast<unsigned char>(text[k]))) ++k;
-        const std::string name = text.substr(start, k - start);
         if (depth > 0 && k < text.size() && text[k] == '=') continue;
-        // A function's name (Cp of a property call beside a variable cp).
+        upper.assign(text, start, k - start);
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        // A function's name (Cp of a property call beside a variable cp);
+        // a property call's first argument names its substance.
         const size_t next = text.find_first_not_of(' ', k);
-        if (next != std::string::npos && text[next] == '(') continue;
-        const auto found = spelled.find(UpperCaseText(name));
-        if (found != spelled.end() && found->second != name) return found->second + " and " + name;
+        if (next != std::string::npos && text[next] == '(') {
+          if (FindPropertyFunction(upper) <= 0) continue;
+          int inner = 0;
+          for (k = next + 1; k < text.size(); ++k) {
+            if (text[k] == '(') ++inner;
+            if (text[k] == ')' && inner-- == 0) break;
+            if (text[k] == ',' && inner == 0) break;
+          }
+          ++depth;
+          continue;
+        }
+        const auto found = spelled.find(upper);
+        if (found != spelled.end() && found->second->compare(0, std::string::npos, text, start, k - start) != 0)
+          return *found->second + " and " + text.substr(start, k - start);
       } else {
         if (c == '(') ++depth;
         if (c == ')') --depth;
