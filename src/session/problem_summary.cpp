@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -79,21 +80,26 @@ std::string CompileTimeText() {
 // look-up per name written: a grid of thousands of equations reads it
 // after every compile.
 std::string CaseVariantPair(const TProgramUnitRecord& unit) {
-  std::unordered_map<std::string, const std::string*> spelled;  // upper case -> the variable's name
-  std::vector<std::string> quantities;  // complex mode: Z_c for its parts Z_c_r and Z_c_i
-  spelled.reserve(static_cast<size_t>(std::max<int32_t>(unit.VariableCount, 0)) * 2);
-  if (unit.UnitComplexMode != 0) quantities.reserve(static_cast<size_t>(std::max<int32_t>(unit.VariableCount, 0)));
-  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+  // A name is looked up in the unit's own name index; in complex mode the
+  // equations also name a quantity Z_c whose variables are its parts Z_c_r
+  // and Z_c_i, spelled as its real part's name without the suffix.
+  std::unordered_map<std::string, const TVariableRecord*> quantities;
+  for (int32_t i = 1; unit.UnitComplexMode != 0 && i <= unit.VariableCount; ++i) {
     const TVariableRecord* v = unit.Variable(i);
-    if (v == nullptr || v->Name.empty() || v->Name[0] == '@') continue;
-    spelled.emplace(UpperCaseText(v->Name), &v->Name);
-    // In complex mode the equations name a quantity Z_c whose variables
-    // are its parts Z_c_r and Z_c_i: the quantity is spelled as its real
-    // part's name without the suffix.
-    if (unit.UnitComplexMode != 0 && v->PartnerVariable != 0 && v->ComplexPart == 0 && v->Name.size() > 2)
-      quantities.push_back(v->Name.substr(0, v->Name.size() - 2));
+    if (v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 && v->Name.size() > 2 && v->Name[0] != '@')
+      quantities.emplace(v->UpperName.substr(0, v->UpperName.size() - 2), v);
   }
-  for (const std::string& quantity : quantities) spelled.emplace(UpperCaseText(quantity), &quantity);
+  // The variable's spelling of the upper-case name, or empty.
+  auto spelling = [&](const std::string& upperName) -> std::string_view {
+    const int32_t at = unit.NameSlots.Find(upperName);
+    if (at >= 0 && static_cast<size_t>(at) < unit.NameHash.size()) {
+      const TVariableRecord* v = unit.Variable(unit.NameHash[static_cast<size_t>(at)]);
+      if (v != nullptr && v->UpperName == upperName && !v->Name.empty() && v->Name[0] != '@') return v->Name;
+    }
+    const auto found = quantities.find(upperName);
+    if (found == quantities.end()) return {};
+    return std::string_view(found->second->Name).substr(0, found->second->Name.size() - 2);
+  };
   auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
   std::string upper;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
@@ -132,9 +138,9 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
           ++depth;
           continue;
         }
-        const auto found = spelled.find(upper);
-        if (found != spelled.end() && found->second->compare(0, std::string::npos, text, start, k - start) != 0)
-          return *found->second + " and " + text.substr(start, k - start);
+        const std::string_view name = spelling(upper);
+        if (!name.empty() && name != std::string_view(text).substr(start, k - start))
+          return std::string(name) + " and " + text.substr(start, k - start);
       } else {
         if (c == '(') ++depth;
         if (c == ')') --depth;
