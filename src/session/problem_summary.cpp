@@ -1,6 +1,7 @@
 #include "session/problem_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,19 @@ std::string CompileTimeText() {
   return digits;
 }
 
+// The characters of names as the scan below sorts them: digits, letters
+// and the underscore (which may start a name), and the rest.
+constexpr uint8_t kOtherChar = 0, kDigitChar = 1, kLetterChar = 2;
+constexpr std::array<uint8_t, 256> CharKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<size_t>(c)] = kDigitChar;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<size_t>(c)] = kLetterChar;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<size_t>(c)] = kLetterChar;
+  kinds[static_cast<size_t>('_')] = kLetterChar;
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kCharKinds = CharKinds();
+
 // Two spellings of one variable in the unit's equations, such as a
 // temperature T and an integration variable t: "T and t", or empty. Names
 // ignore case, so such a pair is one variable, set by more equations than
@@ -100,37 +114,42 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
     if (found == quantities.end()) return {};
     return std::string_view(found->second->Name).substr(0, found->second->Name.size() - 2);
   };
-  auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
   std::string upper;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
     if (!e->Text.has_value()) continue;
     const std::string& text = *e->Text;
+    const size_t n = text.size();
     int depth = 0;
-    for (size_t k = 0; k < text.size();) {
+    for (size_t k = 0; k < n;) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
+      const uint8_t kind = kCharKinds[c];
       if (c == '\'' || c == '"') {
         const size_t close = text.find(static_cast<char>(c), k + 1);
-        k = close == std::string::npos ? text.size() : close + 1;
-      } else if (std::isdigit(c) != 0 || c == '.') {
+        k = close == std::string::npos ? n : close + 1;
+      } else if (kind == kDigitChar || c == '.') {
         // A number, with its exponent: the E of 1E6 is no name.
-        while (k < text.size() && (nameChar(static_cast<unsigned char>(text[k])) || text[k] == '.')) {
-          const bool exponent = (text[k] == 'E' || text[k] == 'e') && k + 1 < text.size() &&
-                                (text[k + 1] == '-' || text[k + 1] == '+');
+        while (k < n && (kCharKinds[static_cast<unsigned char>(text[k])] != kOtherChar || text[k] == '.')) {
+          const bool exponent =
+              (text[k] == 'E' || text[k] == 'e') && k + 1 < n && (text[k + 1] == '-' || text[k + 1] == '+');
           k += exponent ? 2 : 1;
         }
-      } else if (std::isalpha(c) != 0 || c == '_') {
+      } else if (kind == kLetterChar) {
         const size_t start = k;
-        while (k < text.size() && nameChar(static_cast<unsigned char>(text[k]))) ++k;
-        if (depth > 0 && k < text.size() && text[k] == '=') continue;
-        upper.assign(text, start, k - start);
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        while (k < n && kCharKinds[static_cast<unsigned char>(text[k])] != kOtherChar) ++k;
+        if (depth > 0 && k < n && text[k] == '=') continue;
+        upper.resize(k - start);
+        for (size_t j = start; j < k; ++j) {
+          const char ch = text[j];
+          upper[j - start] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+        }
         // A function's name (Cp of a property call beside a variable cp);
         // a property call's first argument names its substance.
-        const size_t next = text.find_first_not_of(' ', k);
-        if (next != std::string::npos && text[next] == '(') {
+        size_t next = k;
+        while (next < n && text[next] == ' ') ++next;
+        if (next < n && text[next] == '(') {
           if (FindPropertyFunction(upper) <= 0) continue;
           int inner = 0;
-          for (k = next + 1; k < text.size(); ++k) {
+          for (k = next + 1; k < n; ++k) {
             if (text[k] == '(') ++inner;
             if (text[k] == ')' && inner-- == 0) break;
             if (text[k] == ',' && inner == 0) break;
