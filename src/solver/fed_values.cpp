@@ -749,8 +749,7 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
   return shift;
 }
 
-bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate) {
-  const TFedReads reads = RangeFedReads();
+bool FedBlockSuspect(int32_t b, Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate) {
   if (reads == TFedReads::kNone) return false;
   // Values met exactly move no root and lift no condition: only a faint
   // column, which takes its whole size from the block's own residuals, can

@@ -201,7 +201,7 @@ inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
 // an unknown that enters faintly (kFaintColumnScale) or a root those values
 // move (kFedRootShift): then it is judged again with them exact
 // (BlockDependentOnFedLines).
-bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate);
+bool FedBlockSuspect(int32_t b, Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

@@ -320,14 +320,14 @@ bool RowFlat(int32_t p) {
   return slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
 }
 
-// A block whose every row is flat, and each of them dependent on the lines
-// it reads from as a line alone would be. Its condition cannot tell: a
+// A block that reads values given before it, whose every row is flat, and
+// each of them dependent on the lines it reads from as a line alone would
+// be. Its condition cannot tell: a
 // complex equation's two rows in its real and imaginary part have the
 // Jacobian [p -q; q p] of its derivative p + iq, perfectly conditioned
 // however small that derivative is beside the equation's terms.
 bool EveryRowFlatAndFed(int32_t b) {
   TProgramUnitRecord& u = NewtonUnit();
-  if (!RangeReadsFedValues()) return false;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     if (!RowFlat(p)) return false;
   }
@@ -432,13 +432,14 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // step that is the step's own (a discretised Laplacian's 1/N^2) does not
   // move with them. A dependent set's does (4 times the step's, 3.6E-7
   // beside 4.6E-12, where the condition is in the band).
-  const TFedReads reads = fedSuspect ? RangeFedReads() : TFedReads::kNone;
-  const bool fedRead = reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn);
-  if (reciprocal >= 0 && (fedRead || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
+  const TFedReads reads = RangeFedReads();
+  const bool exactOwn = reads == TFedReads::kExact && pivotOwn;
+  const bool fedRead = fedSuspect && (reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn));
+  if (reciprocal >= 0 && !exactOwn && (fedRead || FedBlockSuspect(b, reciprocal, reads, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
-  if (reciprocal >= 0 && EveryRowFlatAndFed(b)) {
+  if (reciprocal >= 0 && reads != TFedReads::kNone && EveryRowFlatAndFed(b)) {
     std::vector<int32_t> rows;
     for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) rows.push_back(p);
     dependent(rows);
