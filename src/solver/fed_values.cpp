@@ -507,6 +507,28 @@ TFedReads RangeFedReads() {
   // earlier block's unknown or a line's that kept a residual or read such a
   // value. A table's inputs are exact as given, and read as constants.
   std::vector<uint8_t> kind(count, 0);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const int32_t w = FeedingColumnVariable(u, p);
+    if (w >= 1 && static_cast<size_t>(w) < count) kind[static_cast<size_t>(w)] = 1;
+  }
+  // What the range reads beside its unknowns; an earlier block's unknown
+  // settles it.
+  std::vector<int32_t> read;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = FeedingRowEquation(u, p);
+    if (e == nullptr) continue;
+    const size_t n = e->Code.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+      const int32_t word = e->Code[k];
+      if (word != CodeVariable && word != CodeComplexVariable) continue;
+      const int32_t w = e->Code[++k];
+      if (w < 1 || static_cast<size_t>(w) >= count || kind[static_cast<size_t>(w)] == 1) continue;
+      const TVariableRecord* v = u.Variable(w);
+      if (v != nullptr && v->UnknownPosition > 0) return TFedReads::kInexact;
+      read.push_back(w);
+    }
+  }
+  if (read.empty()) return TFedReads::kNone;
   std::vector<const TEquationRecord*> alone;
   for (const TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
     if (e->SolvedAlone != 0 && e->Block < 0) alone.push_back(e);
@@ -519,7 +541,7 @@ TFedReads RangeFedReads() {
                    [&](const TEquationRecord* a, const TEquationRecord* b) { return solvedOrder(a) > solvedOrder(b); });
   for (const TEquationRecord* e : alone) {
     const int32_t w = e->SolvedVariable;
-    if (w < 1 || static_cast<size_t>(w) >= count) continue;
+    if (w < 1 || static_cast<size_t>(w) >= count || kind[static_cast<size_t>(w)] == 1) continue;
     bool inexact = e->Residual != 0;
     const size_t n = e->Code.size();
     for (size_t k = 0; k + 1 < n && !inexact; ++k) {
@@ -529,25 +551,10 @@ TFedReads RangeFedReads() {
     }
     kind[static_cast<size_t>(w)] = inexact ? 3 : 2;
   }
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const int32_t w = FeedingColumnVariable(u, p);
-    if (w >= 1 && static_cast<size_t>(w) < count) kind[static_cast<size_t>(w)] = 1;
-  }
   TFedReads reads = TFedReads::kNone;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = FeedingRowEquation(u, p);
-    if (e == nullptr) continue;
-    const size_t n = e->Code.size();
-    for (size_t k = 0; k + 1 < n; ++k) {
-      const int32_t word = e->Code[k];
-      if (word != CodeVariable && word != CodeComplexVariable) continue;
-      const int32_t w = e->Code[++k];
-      if (w < 1 || static_cast<size_t>(w) >= count) continue;
-      const uint8_t of = kind[static_cast<size_t>(w)];
-      const TVariableRecord* v = u.Variable(w);
-      if (of == 3 || (of == 0 && v != nullptr && v->UnknownPosition > 0)) return TFedReads::kInexact;
-      if (of == 2) reads = TFedReads::kExact;
-    }
+  for (int32_t w : read) {
+    if (kind[static_cast<size_t>(w)] == 3) return TFedReads::kInexact;
+    if (kind[static_cast<size_t>(w)] == 2) reads = TFedReads::kExact;
   }
   return reads;
 }

@@ -162,7 +162,13 @@ void NoteFactorisation(TFactorHistory& history) {
     std::swap(history.previousPoint, history.point);
     CopyRangeJacobian(NewtonUnit(), history.previousJacobian);
   }
-  history.point = BlockUnknownValues();
+  // In place: a table's runs take this step thousands of times.
+  const TProgramUnitRecord& u = NewtonUnit();
+  history.point.clear();
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const TVariableRecord* v = u.Variable(BlockColumnVariable(u, i));
+    history.point.push_back(v != nullptr ? v->Value : 0);
+  }
 }
 
 // After a restart the factors belong to a point picked at random: what was
