@@ -224,6 +224,35 @@ Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation&
   return sum;
 }
 
+Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return -1;
+  const auto kept = KeptResidual(e);
+  const Extended residualBefore = e->Residual;
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const size_t warningMark = WarningLineCount();
+  CoreState.CalcErrorCode = 0;
+  const TFeedingEvaluation evaluate{residual};
+  const Extended scale = FedSensitivity(e, 0, evaluate);
+  PutBackResidual(kept);
+  e->Residual = residualBefore;
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return scale;
+}
+
+bool WithinTermTolerance(TEquationRecord* e, Extended r, Extended tolerance,
+                         Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || e->RightSide != 0 || !std::isfinite(r) || r == 0) return false;
+  const Extended scale = ZeroSidedTermScale(e, residual);
+  if (!(scale > 1) || !std::isfinite(scale)) return false;
+  if (!(std::fabs(r) <= tolerance * scale)) return false;
+  e->ResidualScale = scale;
+  e->RelativeResidual = r / scale;
+  return true;
+}
+
 // Points whose evaluation fails are left out; none measured is no verdict.
 bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate) {
   TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);

@@ -92,6 +92,20 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
 // |dr/dw| |w| (forward differences); -1 when an evaluation fails. The
 // values are put back; the residual fields are the caller's to put back.
 Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate);
+// The size of a zero-sided equation's terms, F(x) = 0 with no right side
+// to say it: the sum over the variables it reads of |x dF/dx| (forward
+// differences at a step of 1E-7 of each), what rounding and a relative
+// tolerance are measured against; -1 when an evaluation fails. Everything
+// is put back.
+Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation));
+// Whether zero-sided equation e, whose residual r at its variables' values
+// is above the tolerance taken absolutely, is within the tolerance of the
+// size of its terms: (7E6 - 3000*L)*(...) - 9E12*(...) = 0 at a root,
+// where terms of 1E20 leave a residual of hundreds in their last digits.
+// Then its residual scale and relative residual become those of that size.
+bool WithinTermTolerance(TEquationRecord* e, Extended r, Extended tolerance,
+                         Extended (*residual)(TEquationRecord* equation));
+
 // Whether e's residual at v's value z and at z -/+ h is, at each point,
 // within the rounding its given values bring it (a few hundred units of
 // their last place times FedSensitivity). Leaves v at z and the error

@@ -379,20 +379,21 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 
 // Each independent split set finds its root, or ends as it did before the
 // measure across blocks (values and errors alike, compared bit for bit
-// with that build): 3005, 3050, 3056, 3116, 3335 and 3356 stall outside
-// the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
+// with that build): 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
 // and x 2 % and more off), as before. 3290's root has z = -5.4E8, where
 // z's column, re-judged with the given values exact, is taken at a step 256
 // times smaller than the iteration's: the block stays regular (reciprocal
-// condition 0.25).
+// condition 0.25). 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
+// has no right side and terms of 1E13 to 1E14, end at their roots: their
+// residual there, above the tolerance taken absolutely, is within it of the
+// size of those terms.
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
 };
-constexpr SplitEnd kSplitIndependentEnds[] = {{3005, 54}, {3050, 54}, {3056, 54}, {3116, 54}, {3158, 51},
-                                              {3248, 19}, {3335, 54}, {3356, 54}, {3455, 19}};
+constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3455, 19}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
