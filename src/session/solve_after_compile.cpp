@@ -195,10 +195,9 @@ void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
       if (relative <= options.RelativeResidualTolerance) continue;
-      // An equation with no right side is measured against its terms.
+      // An equation with no right side may be at the rounding of its terms.
       ModelState.CurrentProgramUnit = unit;
-      const bool withinTerms =
-          WithinTermTolerance(e, e->Residual, options.RelativeResidualTolerance, EvalResidualChecked);
+      const bool withinTerms = WithinTermRounding(e, e->Residual, EvalResidualChecked);
       ModelState.CurrentProgramUnit = savedUnit;
       if (withinTerms) continue;
       CoreState.CalcErrorCode = kMsgConstrained;

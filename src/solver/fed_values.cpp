@@ -242,12 +242,14 @@ Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRe
   return scale;
 }
 
-bool WithinTermTolerance(TEquationRecord* e, Extended r, Extended tolerance,
-                         Extended (*residual)(TEquationRecord* equation)) {
+bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
   if (e == nullptr || e->RightSide != 0 || !std::isfinite(r) || r == 0) return false;
   const Extended scale = ZeroSidedTermScale(e, residual);
   if (!(scale > 1) || !std::isfinite(scale)) return false;
-  if (!(std::fabs(r) <= tolerance * scale)) return false;
+  // Not a fraction of the terms: at a minimum that is no root, (x - 1E10)^2
+  // + 1 = 0 near x = 1E10, a relative move of x moves the terms a long way
+  // while no x brings the residual below 1.
+  if (!(std::fabs(r) <= kFedRoundingUnits * kLastPlace * scale)) return false;
   e->ResidualScale = scale;
   e->RelativeResidual = r / scale;
   return true;

@@ -99,12 +99,12 @@ Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation&
 // is put back.
 Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation));
 // Whether zero-sided equation e, whose residual r at its variables' values
-// is above the tolerance taken absolutely, is within the tolerance of the
-// size of its terms: (7E6 - 3000*L)*(...) - 9E12*(...) = 0 at a root,
-// where terms of 1E20 leave a residual of hundreds in their last digits.
-// Then its residual scale and relative residual become those of that size.
-bool WithinTermTolerance(TEquationRecord* e, Extended r, Extended tolerance,
-                         Extended (*residual)(TEquationRecord* equation));
+// is above the tolerance taken absolutely, is within the rounding of its
+// terms (a thousand units of their last place): (7E6 - 3000*L)*(...) -
+// 9E12*(...) = 0 at a root, where terms of 1E20 leave a residual of
+// hundreds in their last digits. Then its residual scale and relative
+// residual become those of that size.
+bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
 
 // Whether e's residual at v's value z and at z -/+ h is, at each point,
 // within the rounding its given values bring it (a few hundred units of

@@ -39,7 +39,8 @@ constexpr int kRandomRetries = 8;
 // Halvings of a step that made the residual worse: h runs 1..20.
 constexpr int kHalvingLimit = 20;
 // A step below this fraction of the unknown (or of 1) has all but stopped:
-// a zero-sided equation's residual is then judged against its terms.
+// a zero-sided equation's residual is then judged against its terms'
+// rounding.
 constexpr Extended kTermScaleStep = 1E-6L;
 
 
@@ -506,10 +507,10 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     converged = i > 1 && ((std::fabs(x1 - x0) < options.ChangeTolerance && h > 3) ||
                           std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance);
     // An equation with no right side has no size but its terms': once the
-    // steps have all but stopped, its residual is judged against them.
+    // steps have all but stopped, a residual at their rounding is a root.
     if (!converged && i > 1 && !explicitRightSide && e->RightSide == 0 &&
         std::fabs(x1 - x0) <= kTermScaleStep * std::max<Extended>(1, std::fabs(x1)))
-      converged = WithinTermTolerance(e, r1, options.RelativeResidualTolerance, EvalResidualChecked);
+      converged = WithinTermRounding(e, r1, EvalResidualChecked);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
     // Polled, as each evaluation is: one clock read per secant step cost
