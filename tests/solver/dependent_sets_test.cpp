@@ -387,8 +387,8 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 // times smaller than the iteration's: the block stays regular (reciprocal
 // condition 0.25). 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
 // has no right side and terms of 1E13 to 1E14, end at their roots: their
-// residual there, above the tolerance taken absolutely, is within it of the
-// size of those terms.
+// residual there, above the tolerance taken absolutely, is within the
+// rounding of those terms.
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
