@@ -49,6 +49,9 @@ struct TScreenRect {
 // UnknownPosition values other than a position in UnknownList.
 inline constexpr int16_t kNotUnknown = 0;
 inline constexpr int16_t kDeterminedVariable = -1;
+// The Block of an equation never to be solved alone: a constant assignment
+// the compiler already applied, before any line was solved.
+inline constexpr int32_t kNeverSolveAloneBlock = -32766;
 inline constexpr int16_t kSetFromParametricTable = -2;
 inline constexpr int16_t kIntegrationVariable = -3;
 

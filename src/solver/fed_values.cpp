@@ -24,7 +24,6 @@
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
 #include "solver/bounded_steps.h"
-#include "solver/one_unknown.h"
 #include "solver/regular_rows_step.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"

@@ -14,6 +14,7 @@
 #include "core/numeric_library.h"
 #include "model/compiled_code.h"
 #include "model/model_state.h"
+#include "model/program_unit_records.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
