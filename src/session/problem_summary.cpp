@@ -103,8 +103,23 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
     if (v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 && v->Name.size() > 2 && v->Name[0] != '@')
       quantities.emplace(v->UpperName.substr(0, v->UpperName.size() - 2), v);
   }
+  // Which lengths of name (1 .. 31, and 32 for any longer) start with each
+  // upper-case character: most names written (a loop's u of u[i-1]) are
+  // no variable, and are passed over without a look-up.
+  std::array<uint32_t, 256> lengths{};
+  auto note = [&lengths](const std::string& upperName) {
+    if (upperName.empty()) return;
+    const size_t bit = std::min<size_t>(upperName.size(), 32) - 1;
+    lengths[static_cast<unsigned char>(upperName[0])] |= uint32_t{1} << bit;
+  };
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    if (const TVariableRecord* v = unit.Variable(i)) note(v->UpperName);
+  }
+  for (const auto& [upperName, v] : quantities) note(upperName);
   // The variable's spelling of the upper-case name, or empty.
   auto spelling = [&](const std::string& upperName) -> std::string_view {
+    const size_t bit = std::min<size_t>(upperName.size(), 32) - 1;
+    if (upperName.empty() || (lengths[static_cast<unsigned char>(upperName[0])] & (uint32_t{1} << bit)) == 0) return {};
     const int32_t at = unit.NameSlots.Find(upperName);
     if (at >= 0 && static_cast<size_t>(at) < unit.NameHash.size()) {
       const TVariableRecord* v = unit.Variable(unit.NameHash[static_cast<size_t>(at)]);
@@ -115,11 +130,19 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
     return std::string_view(found->second->Name).substr(0, found->second->Name.size() - 2);
   };
   std::string upper;
+  // The calls the scan is inside, innermost last: where the function's
+  // name starts and ends (empty for a bracket) and which argument is read.
+  struct TOpenCall {
+    size_t nameStart, nameEnd;
+    int argument;
+  };
+  std::vector<TOpenCall> calls;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
     if (!e->Text.has_value()) continue;
     const std::string& text = *e->Text;
     const size_t n = text.size();
-    int depth = 0;
+    calls.clear();
+    size_t callStart = 0, callEnd = 0;  // the name just read, when a "(" follows
     for (size_t k = 0; k < n;) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
       const uint8_t kind = kCharKinds[c];
@@ -136,33 +159,39 @@ std::string CaseVariantPair(const TProgramUnitRecord& unit) {
       } else if (kind == kLetterChar) {
         const size_t start = k;
         while (k < n && kCharKinds[static_cast<unsigned char>(text[k])] != kOtherChar) ++k;
-        if (depth > 0 && k < n && text[k] == '=') continue;
+        if (!calls.empty() && k < n && text[k] == '=') continue;
+        // A function's name (Cp of a property call beside a variable cp).
+        size_t next = k;
+        while (next < n && text[next] == ' ') ++next;
+        if (next < n && text[next] == '(') {
+          callStart = start;
+          callEnd = k;
+          continue;
+        }
         upper.resize(k - start);
         for (size_t j = start; j < k; ++j) {
           const char ch = text[j];
           upper[j - start] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
         }
-        // A function's name (Cp of a property call beside a variable cp);
-        // a property call's first argument names its substance.
-        size_t next = k;
-        while (next < n && text[next] == ' ') ++next;
-        if (next < n && text[next] == '(') {
-          if (FindPropertyFunction(upper) <= 0) continue;
-          int inner = 0;
-          for (k = next + 1; k < n; ++k) {
-            if (text[k] == '(') ++inner;
-            if (text[k] == ')' && inner-- == 0) break;
-            if (text[k] == ',' && inner == 0) break;
-          }
-          ++depth;
-          continue;
-        }
         const std::string_view name = spelling(upper);
-        if (!name.empty() && name != std::string_view(text).substr(start, k - start))
-          return std::string(name) + " and " + text.substr(start, k - start);
+        if (name.empty() || name == std::string_view(text).substr(start, k - start)) continue;
+        // A property call's first argument names its substance (n-Butane
+        // beside a variable N): asked only of a name in two forms.
+        if (!calls.empty() && calls.back().argument == 0 && calls.back().nameEnd > calls.back().nameStart) {
+          const TOpenCall& call = calls.back();
+          if (FindPropertyFunction(text.substr(call.nameStart, call.nameEnd - call.nameStart)) > 0) continue;
+        }
+        return std::string(name) + " and " + text.substr(start, k - start);
       } else {
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
+        if (c == '(') {
+          calls.push_back({callStart, callEnd, 0});
+          callStart = callEnd = 0;
+        } else if (c == ')' && !calls.empty()) {
+          calls.pop_back();
+        } else if (c == ',' && !calls.empty()) {
+          ++calls.back().argument;
+        }
+        if (c != ' ') callStart = callEnd = 0;
         ++k;
       }
     }
