@@ -16,6 +16,7 @@
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "model/program_unit_records.h"
 #include "model/program_units.h"
 #include "model/routines.h"
 #include "model/store_state.h"
@@ -397,10 +398,11 @@ void SetVariableFromConstant(int32_t i, Extended value) {
   v->UnknownPosition = kDeterminedVariable;
   if (TEquationRecord* e = ModelState.CurrentEquation) {
     e->SolvedAlone = 1;
+    e->SolvedVariable = i;
     e->Residual = 0;
     e->ResidualScale = 0;
     e->RelativeResidual = 0;
-    e->Block = -32766;
+    e->Block = kNeverSolveAloneBlock;
   }
   RemoveFromVarOrder(i);
   unit->EquationCount -= 1;

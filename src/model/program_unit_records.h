@@ -49,6 +49,9 @@ struct TScreenRect {
 // UnknownPosition values other than a position in UnknownList.
 inline constexpr int16_t kNotUnknown = 0;
 inline constexpr int16_t kDeterminedVariable = -1;
+// The Block of an equation never to be solved alone: a constant assignment
+// the compiler already applied, before any line was solved.
+inline constexpr int32_t kNeverSolveAloneBlock = -32766;
 inline constexpr int16_t kSetFromParametricTable = -2;
 inline constexpr int16_t kIntegrationVariable = -3;
 
@@ -158,6 +161,11 @@ struct TEquationRecord {
   Extended RelativeResidual = BlankValue;
   TEquationRecord* Next = nullptr;
   uint8_t SolvedAlone = 0;
+  // The variable a line solved alone fixed: the compiler's assignment's
+  // target or the one-unknown search's unknown. A later block's judgement
+  // traces the values it is given back through it; a line may read others
+  // that no line fixed (a table's inputs), so what it reads cannot tell.
+  int32_t SolvedVariable = 0;
   int32_t TextStart = 0;
   int32_t TextEnd = 0;
   int32_t LineNumber = 0;

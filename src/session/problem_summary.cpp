@@ -1,11 +1,14 @@
 #include "session/problem_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/extended.h"
@@ -13,6 +16,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "language/property_calls.h"
 #include "model/model_state.h"
 #include "model/warnings_window.h"
 #include "model/program_units.h"
@@ -68,54 +72,126 @@ std::string CompileTimeText() {
   return digits;
 }
 
+// The characters of names as the scan below sorts them: digits, letters
+// and the underscore (which may start a name), and the rest.
+constexpr uint8_t kOtherChar = 0, kDigitChar = 1, kLetterChar = 2;
+constexpr std::array<uint8_t, 256> CharKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<size_t>(c)] = kDigitChar;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<size_t>(c)] = kLetterChar;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<size_t>(c)] = kLetterChar;
+  kinds[static_cast<size_t>('_')] = kLetterChar;
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kCharKinds = CharKinds();
+
 // Two spellings of one variable in the unit's equations, such as a
 // temperature T and an integration variable t: "T and t", or empty. Names
 // ignore case, so such a pair is one variable, set by more equations than
-// there are unknowns. Quoted texts, numbers, the names of functions called
-// and the argument names of property calls (the T of T=...) are passed over.
+// there are unknowns. Quoted texts, numbers, the names of functions called,
+// the argument names of property calls (the T of T=...) and their
+// substance (n-Butane, Water, Steam: no variable) are passed over. One hash
+// look-up per name written: a grid of thousands of equations reads it
+// after every compile.
 std::string CaseVariantPair(const TProgramUnitRecord& unit) {
-  std::map<std::string, std::string> spelled;  // upper case -> the variable's name
-  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+  // A name is looked up in the unit's own name index; in complex mode the
+  // equations also name a quantity Z_c whose variables are its parts Z_c_r
+  // and Z_c_i, spelled as its real part's name without the suffix.
+  std::unordered_map<std::string, const TVariableRecord*> quantities;
+  for (int32_t i = 1; unit.UnitComplexMode != 0 && i <= unit.VariableCount; ++i) {
     const TVariableRecord* v = unit.Variable(i);
-    if (v != nullptr && !v->Name.empty() && v->Name[0] != '@') spelled.emplace(UpperCaseText(v->Name), v->Name);
-    // In complex mode the equations name a quantity Z_c whose variables
-    // are its parts Z_c_r and Z_c_i: the quantity is spelled as its real
-    // part's name without the suffix.
-    if (unit.UnitComplexMode != 0 && v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 &&
-        v->Name.size() > 2 && v->Name[0] != '@') {
-      const std::string quantity = v->Name.substr(0, v->Name.size() - 2);
-      spelled.emplace(UpperCaseText(quantity), quantity);
-    }
+    if (v != nullptr && v->PartnerVariable != 0 && v->ComplexPart == 0 && v->Name.size() > 2 && v->Name[0] != '@')
+      quantities.emplace(v->UpperName.substr(0, v->UpperName.size() - 2), v);
   }
-  auto nameChar = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+  // Which lengths of name (1 .. 31, and 32 for any longer) start with each
+  // upper-case character: most names written (a loop's u of u[i-1]) are
+  // no variable, and are passed over without a look-up.
+  std::array<uint32_t, 256> lengths{};
+  auto note = [&lengths](const std::string& upperName) {
+    if (upperName.empty()) return;
+    const size_t bit = std::min<size_t>(upperName.size(), 32) - 1;
+    lengths[static_cast<unsigned char>(upperName[0])] |= uint32_t{1} << bit;
+  };
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    if (const TVariableRecord* v = unit.Variable(i)) note(v->UpperName);
+  }
+  for (const auto& [upperName, v] : quantities) note(upperName);
+  // The variable's spelling of the upper-case name, or empty.
+  auto spelling = [&](const std::string& upperName) -> std::string_view {
+    const size_t bit = std::min<size_t>(upperName.size(), 32) - 1;
+    if (upperName.empty() || (lengths[static_cast<unsigned char>(upperName[0])] & (uint32_t{1} << bit)) == 0) return {};
+    const int32_t at = unit.NameSlots.Find(upperName);
+    if (at >= 0 && static_cast<size_t>(at) < unit.NameHash.size()) {
+      const TVariableRecord* v = unit.Variable(unit.NameHash[static_cast<size_t>(at)]);
+      if (v != nullptr && v->UpperName == upperName && !v->Name.empty() && v->Name[0] != '@') return v->Name;
+    }
+    const auto found = quantities.find(upperName);
+    if (found == quantities.end()) return {};
+    return std::string_view(found->second->Name).substr(0, found->second->Name.size() - 2);
+  };
+  std::string upper;
+  // The calls the scan is inside, innermost last: where the function's
+  // name starts and ends (empty for a bracket) and which argument is read.
+  struct TOpenCall {
+    size_t nameStart, nameEnd;
+    int argument;
+  };
+  std::vector<TOpenCall> calls;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
-    const std::string text = e->Text.value_or("");
-    int depth = 0;
-    for (size_t k = 0; k < text.size();) {
+    if (!e->Text.has_value()) continue;
+    const std::string& text = *e->Text;
+    const size_t n = text.size();
+    calls.clear();
+    size_t callStart = 0, callEnd = 0;  // the name just read, when a "(" follows
+    for (size_t k = 0; k < n;) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
+      const uint8_t kind = kCharKinds[c];
       if (c == '\'' || c == '"') {
         const size_t close = text.find(static_cast<char>(c), k + 1);
-        k = close == std::string::npos ? text.size() : close + 1;
-      } else if (std::isdigit(c) != 0 || c == '.') {
+        k = close == std::string::npos ? n : close + 1;
+      } else if (kind == kDigitChar || c == '.') {
         // A number, with its exponent: the E of 1E6 is no name.
-        while (k < text.size() && (nameChar(static_cast<unsigned char>(text[k])) || text[k] == '.')) {
-          const bool exponent = (text[k] == 'E' || text[k] == 'e') && k + 1 < text.size() &&
-                                (text[k + 1] == '-' || text[k + 1] == '+');
+        while (k < n && (kCharKinds[static_cast<unsigned char>(text[k])] != kOtherChar || text[k] == '.')) {
+          const bool exponent =
+              (text[k] == 'E' || text[k] == 'e') && k + 1 < n && (text[k + 1] == '-' || text[k + 1] == '+');
           k += exponent ? 2 : 1;
         }
-      } else if (std::isalpha(c) != 0 || c == '_') {
+      } else if (kind == kLetterChar) {
         const size_t start = k;
-        while (k < text.size() && nameChar(static_cast<unsigned char>(text[k]))) ++k;
-        const std::string name = text.substr(start, k - start);
-        if (depth > 0 && k < text.size() && text[k] == '=') continue;
+        while (k < n && kCharKinds[static_cast<unsigned char>(text[k])] != kOtherChar) ++k;
+        if (!calls.empty() && k < n && text[k] == '=') continue;
         // A function's name (Cp of a property call beside a variable cp).
-        const size_t next = text.find_first_not_of(' ', k);
-        if (next != std::string::npos && text[next] == '(') continue;
-        const auto found = spelled.find(UpperCaseText(name));
-        if (found != spelled.end() && found->second != name) return found->second + " and " + name;
+        size_t next = k;
+        while (next < n && text[next] == ' ') ++next;
+        if (next < n && text[next] == '(') {
+          callStart = start;
+          callEnd = k;
+          continue;
+        }
+        upper.resize(k - start);
+        for (size_t j = start; j < k; ++j) {
+          const char ch = text[j];
+          upper[j - start] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+        }
+        const std::string_view name = spelling(upper);
+        if (name.empty() || name == std::string_view(text).substr(start, k - start)) continue;
+        // A property call's first argument names its substance (n-Butane
+        // beside a variable N): asked only of a name in two forms.
+        if (!calls.empty() && calls.back().argument == 0 && calls.back().nameEnd > calls.back().nameStart) {
+          const TOpenCall& call = calls.back();
+          if (FindPropertyFunction(text.substr(call.nameStart, call.nameEnd - call.nameStart)) > 0) continue;
+        }
+        return std::string(name) + " and " + text.substr(start, k - start);
       } else {
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
+        if (c == '(') {
+          calls.push_back({callStart, callEnd, 0});
+          callStart = callEnd = 0;
+        } else if (c == ')' && !calls.empty()) {
+          calls.pop_back();
+        } else if (c == ',' && !calls.empty()) {
+          ++calls.back().argument;
+        }
+        if (c != ' ') callStart = callEnd = 0;
         ++k;
       }
     }

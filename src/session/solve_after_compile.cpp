@@ -17,6 +17,7 @@
 #include "session/session_state.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
+#include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
@@ -194,6 +195,11 @@ void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
       if (relative <= options.RelativeResidualTolerance) continue;
+      // An equation with no right side may be at the rounding of its terms.
+      ModelState.CurrentProgramUnit = unit;
+      const bool withinTerms = WithinTermRounding(e, e->Residual, EvalResidualChecked);
+      ModelState.CurrentProgramUnit = savedUnit;
+      if (withinTerms) continue;
       CoreState.CalcErrorCode = kMsgConstrained;
       if (quiet) return;
       if (ShowAlert(GetMessageText(kMsgConstrained), kAlertErrorYesNo, true) == kResultYes) {

@@ -35,6 +35,7 @@ TVariableRecord* ColumnUnknown(const TProgramUnitRecord& u, int32_t i) {
 std::vector<Extended> BlockUnknownValues() {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   std::vector<Extended> values;
+  values.reserve(static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1)));
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const TVariableRecord* v = ColumnUnknown(u, i);
     values.push_back(v != nullptr ? v->Value : 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -222,6 +223,37 @@ Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation&
   return sum;
 }
 
+Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return -1;
+  const auto kept = KeptResidual(e);
+  const Extended residualBefore = e->Residual;
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const size_t warningMark = WarningLineCount();
+  CoreState.CalcErrorCode = 0;
+  const TFeedingEvaluation evaluate{residual};
+  const Extended scale = FedSensitivity(e, 0, evaluate);
+  PutBackResidual(kept);
+  e->Residual = residualBefore;
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return scale;
+}
+
+bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || e->RightSide != 0 || !std::isfinite(r) || r == 0) return false;
+  const Extended scale = ZeroSidedTermScale(e, residual);
+  if (!(scale > 1) || !std::isfinite(scale)) return false;
+  // Not a fraction of the terms: at a minimum that is no root, (x - 1E10)^2
+  // + 1 = 0 near x = 1E10, a relative move of x moves the terms a long way
+  // while no x brings the residual below 1.
+  if (!(std::fabs(r) <= kFedRoundingUnits * kLastPlace * scale)) return false;
+  e->ResidualScale = scale;
+  e->RelativeResidual = r / scale;
+  return true;
+}
+
 // Points whose evaluation fails are left out; none measured is no verdict.
 bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate) {
   TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
@@ -242,19 +274,32 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
   return within && measured > 0;
 }
 
-bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize,
-                          const TFeedingEvaluation& evaluate) {
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
+                          Extended size) {
   // A right side says how large the line's terms are; without one the
   // scale is a stand-in 1.
-  if (e == nullptr || e->RightSide != 0) return false;
+  TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
+  if (e == nullptr || var == nullptr || e->RightSide != 0) return false;
   const auto kept = KeptResidual(e);
   const int32_t errorBefore = CoreState.CalcErrorCode;
   const size_t warningMark = WarningLineCount();
-  const Extended sensitivity = FedSensitivity(e, v, evaluate);
+  const Extended z = var->Value;
+  bool faint = false;
+  // At the root the pull can vanish with a multiplier the unknown zeroed
+  // (1E8*(3 + y*z)*(x^3 + x - 1) at z = -3/y): it is taken a step of the
+  // unknown's size either side too, the points its residual is measured at.
+  for (Extended x : {z, z - size, z + size}) {
+    if (faint || (x != z && !(size > 0))) continue;
+    var->Value = x;
+    CoreState.CalcErrorCode = 0;
+    const Extended sensitivity = FedSensitivity(e, v, evaluate);
+    faint = sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
+  }
+  var->Value = z;
   PutBackResidual(kept);
   ClearWarningsAfter(warningMark);
   CoreState.CalcErrorCode = errorBefore;
-  return sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
+  return faint;
 }
 
 // The largest relative residual of three points, before and after the
@@ -353,18 +398,23 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
     }
     if (!readsOthers) return false;
   }
-  // The lines solved alone in the order they were solved (-1 first), each
-  // with the variable it solved: the one it reads that no line before
-  // solved.
+  // The lines solved alone in the order they were solved, each with the
+  // variable it fixed. The compiler's assignments (a = 2) came before any
+  // line was solved, though their block mark sorts below every other.
   std::vector<TEquationRecord*> alone;
   for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
     if (e->SolvedAlone != 0 && e->Block < 0 && std::find(fed.begin(), fed.end(), e) == fed.end()) alone.push_back(e);
   }
+  auto solvedOrder = [](const TEquationRecord* e) {
+    return e->Block == kNeverSolveAloneBlock ? std::numeric_limits<int32_t>::max() : e->Block;
+  };
   std::stable_sort(alone.begin(), alone.end(),
-                   [](const TEquationRecord* a, const TEquationRecord* b) { return a->Block > b->Block; });
+                   [&](const TEquationRecord* a, const TEquationRecord* b) { return solvedOrder(a) > solvedOrder(b); });
   std::map<int32_t, TEquationRecord*> solvedBy;
   std::set<int32_t> known;
   for (TEquationRecord* e : alone) {
+    // A line that does not say which fixed the one variable it reads that
+    // no line before fixed.
     int32_t newcomer = 0, count = 0;
     for (int32_t w : FeedingVariablesRead(u, *e)) {
       if (known.count(w) == 0) {
@@ -372,7 +422,11 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
         ++count;
       }
     }
-    if (count == 1) solvedBy[newcomer] = e;
+    if (e->SolvedVariable > 0 && u.Variable(e->SolvedVariable) != nullptr) {
+      solvedBy[e->SolvedVariable] = e;
+    } else if (count == 1) {
+      solvedBy[newcomer] = e;
+    }
     for (int32_t w : FeedingVariablesRead(u, *e)) known.insert(w);
   }
   // What the fed equations read, directly or through the lines and blocks
@@ -474,13 +528,22 @@ void RestoreFeedingValues(TFeedingPolish& polish) {
   polish = {};
 }
 
-bool RangeReadsFedValues() {
+TFedReads RangeFedReads() {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  std::vector<uint8_t> own(static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1, 0);
+  const size_t count = static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1;
+  // 1: the range's own unknown; 2: a value a line solved alone met exactly
+  // from exact values (what the compiler assigned, lambda = 1; a line such
+  // as h = 1/(N+1)); 3: a value a solve left within its tolerance, an
+  // earlier block's unknown or a line's that kept a residual or read such a
+  // value. A table's inputs are exact as given, and read as constants.
+  std::vector<uint8_t> kind(count, 0);
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     const int32_t w = FeedingColumnVariable(u, p);
-    if (w >= 1 && static_cast<size_t>(w) < own.size()) own[static_cast<size_t>(w)] = 1;
+    if (w >= 1 && static_cast<size_t>(w) < count) kind[static_cast<size_t>(w)] = 1;
   }
+  // What the range reads beside its unknowns; an earlier block's unknown
+  // settles it.
+  std::vector<int32_t> read;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     const TEquationRecord* e = FeedingRowEquation(u, p);
     if (e == nullptr) continue;
@@ -489,11 +552,44 @@ bool RangeReadsFedValues() {
       const int32_t word = e->Code[k];
       if (word != CodeVariable && word != CodeComplexVariable) continue;
       const int32_t w = e->Code[++k];
-      if (w >= 1 && static_cast<size_t>(w) < own.size() && own[static_cast<size_t>(w)] == 0) return true;
+      if (w < 1 || static_cast<size_t>(w) >= count || kind[static_cast<size_t>(w)] == 1) continue;
+      const TVariableRecord* v = u.Variable(w);
+      if (v != nullptr && v->UnknownPosition > 0) return TFedReads::kInexact;
+      read.push_back(w);
     }
   }
-  return false;
+  if (read.empty()) return TFedReads::kNone;
+  std::vector<const TEquationRecord*> alone;
+  for (const TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+    if (e->SolvedAlone != 0 && e->Block < 0) alone.push_back(e);
+  }
+  // In the order they were solved; the compiler's assignments first.
+  auto solvedOrder = [](const TEquationRecord* e) {
+    return e->Block == kNeverSolveAloneBlock ? std::numeric_limits<int32_t>::max() : e->Block;
+  };
+  std::stable_sort(alone.begin(), alone.end(),
+                   [&](const TEquationRecord* a, const TEquationRecord* b) { return solvedOrder(a) > solvedOrder(b); });
+  for (const TEquationRecord* e : alone) {
+    const int32_t w = e->SolvedVariable;
+    if (w < 1 || static_cast<size_t>(w) >= count || kind[static_cast<size_t>(w)] == 1) continue;
+    bool inexact = e->Residual != 0;
+    const size_t n = e->Code.size();
+    for (size_t k = 0; k + 1 < n && !inexact; ++k) {
+      if (e->Code[k] != CodeVariable && e->Code[k] != CodeComplexVariable) continue;
+      const int32_t r = e->Code[++k];
+      inexact = r != w && r >= 1 && static_cast<size_t>(r) < count && kind[static_cast<size_t>(r)] == 3;
+    }
+    kind[static_cast<size_t>(w)] = inexact ? 3 : 2;
+  }
+  TFedReads reads = TFedReads::kNone;
+  for (int32_t w : read) {
+    if (kind[static_cast<size_t>(w)] == 3) return TFedReads::kInexact;
+    if (kind[static_cast<size_t>(w)] == 2) reads = TFedReads::kExact;
+  }
+  return reads;
 }
+
+bool RangeReadsFedValues() { return RangeFedReads() != TFedReads::kNone; }
 
 std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluation& evaluate, int steps,
                                               Extended convergedBelow) {
@@ -690,10 +786,14 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
   return shift;
 }
 
-bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate) {
-  if (!RangeReadsFedValues()) return false;
-  if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
+bool FedBlockSuspect(int32_t b, Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate) {
+  if (reads == TFedReads::kNone) return false;
+  // Values met exactly move no root and lift no condition: only a faint
+  // column, which takes its whole size from the block's own residuals, can
+  // still hide a dependence that the block's own rounding shows.
   if (SmallestColumnScale(*ModelState.CurrentProgramUnit) < kFaintColumnScale) return true;
+  if (reads == TFedReads::kExact) return false;
+  if (reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
   return FedRootShift(b, evaluate) > kFedRootShift;
 }
 

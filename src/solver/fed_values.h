@@ -92,6 +92,20 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
 // |dr/dw| |w| (forward differences); -1 when an evaluation fails. The
 // values are put back; the residual fields are the caller's to put back.
 Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate);
+// The size of a zero-sided equation's terms, F(x) = 0 with no right side
+// to say it: the sum over the variables it reads of |x dF/dx| (forward
+// differences at a step of 1E-7 of each), what rounding and a relative
+// tolerance are measured against; -1 when an evaluation fails. Everything
+// is put back.
+Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation));
+// Whether zero-sided equation e, whose residual r at its variables' values
+// is above the tolerance taken absolutely, is within the rounding of its
+// terms (a thousand units of their last place): (7E6 - 3000*L)*(...) -
+// 9E12*(...) = 0 at a root, where terms of 1E20 leave a residual of
+// hundreds in their last digits. Then its residual scale and relative
+// residual become those of that size.
+bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
+
 // Whether e's residual at v's value z and at z -/+ h is, at each point,
 // within the rounding its given values bring it (a few hundred units of
 // their last place times FedSensitivity). Leaves v at z and the error
@@ -101,12 +115,20 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
 // slopeTimesSize, barely moves it (kFlatLineSlope) beside the values e is
 // given: a line whose scale (its right side, or 1) says nothing of its
 // terms, 1E7*(exp(0.1*z)*(x^2 - 2) + (y + x - 3)) = 0, is judged with the
-// fed lines only then. Everything is put back.
-bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate);
+// fed lines only then; also when it does so at v -/+ size. Everything is
+// put back.
+bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
+                          Extended size = 0);
 
-// Whether the equations of the current range read a variable that is not
-// one of its unknowns: a value the lines before it gave (one pass over
-// their code).
+// What the equations of the current range read beside their unknowns:
+// nothing but constants and a table's inputs; values met exactly (the
+// compiler's assignments, lines solved alone to a residual of 0 from such
+// values); or values a solve left within its tolerance (an earlier block's
+// unknowns, lines that kept a residual or read such values). One pass over
+// the equations' code.
+enum class TFedReads { kNone, kExact, kInexact };
+TFedReads RangeFedReads();
+// Whether they read any value a line or block before gave.
 bool RangeReadsFedValues();
 
 // The verdict on a converged block b of several equations (range fields
@@ -193,7 +215,7 @@ inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
 // an unknown that enters faintly (kFaintColumnScale) or a root those values
 // move (kFedRootShift): then it is judged again with them exact
 // (BlockDependentOnFedLines).
-bool FedBlockSuspect(int32_t b, Extended reciprocal, const TFeedingEvaluation& evaluate);
+bool FedBlockSuspect(int32_t b, Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

@@ -59,6 +59,10 @@ void NameLineOfDependence() {
 
 namespace {
 
+// How near the pivot measured apart from the difference step must be to
+// the step's for it to be the block's own.
+constexpr Extended kOwnPivotAgreement = 1e-2L;
+
 // What the Jacobian at the converged values adds to the last step's verdict.
 enum class ConvergedJacobian {
   kNotJudged,         // an evaluation at a perturbed point failed
@@ -158,7 +162,13 @@ void NoteFactorisation(TFactorHistory& history) {
     std::swap(history.previousPoint, history.point);
     CopyRangeJacobian(NewtonUnit(), history.previousJacobian);
   }
-  history.point = BlockUnknownValues();
+  // In place: a table's runs take this step thousands of times.
+  const TProgramUnitRecord& u = NewtonUnit();
+  history.point.clear();
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const TVariableRecord* v = u.Variable(BlockColumnVariable(u, i));
+    history.point.push_back(v != nullptr ? v->Value : 0);
+  }
 }
 
 // After a restart the factors belong to a point picked at random: what was
@@ -295,6 +305,45 @@ TFeedingEvaluation FeedingEvaluation() {
           DependenceApartFromStep};
 }
 
+// Whether no unknown of the block moves row p's residual, at a step of its
+// own size, by more than kFlatLineSlope of the row's scale (without a right
+// side: of the pull of the values the row is given).
+bool RowFlat(int32_t p) {
+  TProgramUnitRecord& u = NewtonUnit();
+  TEquationRecord* e = BlockRowEquation(u, p);
+  const int32_t v = BlockColumnVariable(u, p);
+  if (e == nullptr || v == 0) return false;
+  Extended slope = 0;
+  for (const TOccurrenceRecord* entry = u.RowHeads[p]; entry != nullptr; entry = entry->NextInRow) {
+    const TVariableRecord* var = u.Variable(entry->Variable);
+    if (var == nullptr) continue;
+    const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
+    slope += std::fabs(entry->Value) * (size > 0 ? size : 1);
+  }
+  const TVariableRecord* own = u.Variable(v);
+  const Extended size = std::max(std::fabs(own->Value), std::fabs(own->Guess));
+  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  return slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
+}
+
+// A block that reads values given before it, whose every row is flat, and
+// each of them dependent on the lines it reads from as a line alone would
+// be. Its condition cannot tell: a
+// complex equation's two rows in its real and imaginary part have the
+// Jacobian [p -q; q p] of its derivative p + iq, perfectly conditioned
+// however small that derivative is beside the equation's terms.
+bool EveryRowFlatAndFed(int32_t b) {
+  TProgramUnitRecord& u = NewtonUnit();
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    if (!RowFlat(p)) return false;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const int32_t v = BlockColumnVariable(u, p);
+    if (!LineDependentOnFedLines(BlockRowEquation(u, p), v, u.Variable(v)->Guess, b, FeedingEvaluation())) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A converged block whose Jacobian is singular to working precision solved a
@@ -324,7 +373,8 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
     const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
     const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
-    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation())) return;
+    const Extended step = size > 0 ? size : 1;
+    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation(), step)) return;
     if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;
@@ -371,19 +421,35 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
-  bool fedSuspect = false;
+  bool fedSuspect = false, pivotOwn = false;
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
     fedSuspect = true;
+    pivotOwn = judgement.Verdict == TDependence::kRegular && judgement.StepPivot > 0 &&
+               std::fabs(judgement.MeasuredPivot / judgement.StepPivot - 1) <= kOwnPivotAgreement;
   }
   // Regular to the values it was given; perhaps not once they are exact. An
   // unknown that enters its equations at a small fraction of their other
   // terms can take its whole column from the residuals the lines before
   // left, and look regular however dependent the block is.
-  if (reciprocal >= 0 && (fedSuspect || FedBlockSuspect(b, reciprocal, FeedingEvaluation()))) {
+  // Values met exactly (a grid's step h = 1/(N+1)) leave only the block's
+  // own residuals to take to their rounding: a pivot measured apart from the
+  // step that is the step's own (a discretised Laplacian's 1/N^2) does not
+  // move with them. A dependent set's does (4 times the step's, 3.6E-7
+  // beside 4.6E-12, where the condition is in the band).
+  const TFedReads reads = RangeFedReads();
+  const bool exactOwn = reads == TFedReads::kExact && pivotOwn;
+  const bool fedRead = fedSuspect && (reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn));
+  if (reciprocal >= 0 && !exactOwn && (fedRead || FedBlockSuspect(b, reciprocal, reads, FeedingEvaluation()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
+  }
+  if (reciprocal >= 0 && reads != TFedReads::kNone && EveryRowFlatAndFed(b)) {
+    std::vector<int32_t> rows;
+    for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) rows.push_back(p);
+    dependent(rows);
+    return;
   }
   if (nearly) {
     SetMessageArg(1, std::to_string(b));

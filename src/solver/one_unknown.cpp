@@ -14,6 +14,7 @@
 #include "core/numeric_library.h"
 #include "model/compiled_code.h"
 #include "model/model_state.h"
+#include "model/program_unit_records.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -38,6 +39,10 @@ constexpr int32_t kHelpNoConvergence = 389;
 constexpr int kRandomRetries = 8;
 // Halvings of a step that made the residual worse: h runs 1..20.
 constexpr int kHalvingLimit = 20;
+// A step below this fraction of the unknown (or of 1) has all but stopped:
+// a zero-sided equation's residual is then judged against its terms'
+// rounding.
+constexpr Extended kTermScaleStep = 1E-6L;
 
 
 bool UncertaintyPropagationRunning() { return ModelState.UncertaintyMode || ModelState.UncertaintyTableMode; }
@@ -304,6 +309,7 @@ void MarkSolvedAlone(TEquationRecord* e, int32_t v, Extended residual) {
   unit->EquationCount -= 1;
   RemoveFromVarOrder(v);
   e->SolvedAlone = 1;
+  e->SolvedVariable = v;
   InferUnitsFromEquation(v, *e);
 }
 
@@ -363,7 +369,8 @@ bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, 
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
-  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation))) return false;
+  const Extended step = size > 0 ? size : 1;
+  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
   const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
@@ -513,6 +520,11 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // (message 54), never as a clean solution.
     converged = i > 1 && ((std::fabs(x1 - x0) < options.ChangeTolerance && h > 3) ||
                           std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance);
+    // An equation with no right side has no size but its terms': once the
+    // steps have all but stopped, a residual at their rounding is a root.
+    if (!converged && i > 1 && !explicitRightSide && e->RightSide == 0 &&
+        std::fabs(x1 - x0) <= kTermScaleStep * std::max<Extended>(1, std::fabs(x1)))
+      converged = WithinTermRounding(e, r1, EvalResidualChecked);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
     // Polled, as each evaluation is: one clock read per secant step cost

@@ -7,8 +7,9 @@
 //
 // The equations solved here get SolvedAlone and a negative Block (-1, -2,
 // ... in the order they were solved); their variable gets UnknownPosition -1
-// and leaves UnknownList. -32766 in Block marks an equation never to be
-// solved alone (a constant assignment the compiler already applied).
+// and leaves UnknownList. kNeverSolveAloneBlock (program_unit_records.h) in
+// Block marks an equation never to be solved alone (a constant assignment
+// the compiler already applied).
 #include <cstdint>
 
 #include "core/extended.h"
@@ -18,8 +19,6 @@
 namespace voq {
 
 struct TEquationRecord;
-
-inline constexpr int32_t kNeverSolveAloneBlock = -32766;
 
 // The pass over CurrentProgramUnit's equations, repeated until a pass solves
 // nothing more. full: resolve the guesses and block every unit first (their

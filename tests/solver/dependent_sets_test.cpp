@@ -82,7 +82,15 @@ struct GeneratedSet {
 // before the rest; the rest, and the last equation's multipliers, read
 // every unknown. The independent part of the last equation then takes an
 // unknown the first g leave free.
-GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false) {
+//
+// How a split set's constants (the values F_k takes at the root) are given:
+// as literals in the lines; by assignments c1 = value read by the lines; by
+// computed lines c1*d1 = 2*value beside d1 = 2, solved alone; or as
+// literals with the last equation's first multipliers 1E8 and 1E-8 times
+// their size.
+enum class Given { kLiteral, kAssignment, kComputed, kLargeMultiplier };
+
+GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false, Given given = Given::kLiteral) {
   Draw draw(seed);
   const int scaleClass = static_cast<int>(seed % 3);
   const int span = scaleClass * 4;
@@ -119,6 +127,7 @@ GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false) {
       }
     };
     std::vector<std::string> f;  // F_k - c_k, bracketed
+    std::vector<std::string> givenLines;
     long double largest = 0;
     for (int k = 0; k + 1 < n; ++k) {
       const long double size = std::pow(10.0L, draw.Integer(-span, span));
@@ -135,8 +144,19 @@ GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false) {
         at += c * value(kind, u[j]);
         largest = std::max(largest, std::fabs(c * value(kind, u[j])));
       }
-      set.statements.push_back("(" + text + ")=" + Text(at, 21));
-      f.push_back("((" + text + ")-(" + Text(at, 21) + "))");
+      std::string constant = Text(at, 21);
+      if (given == Given::kAssignment || given == Given::kComputed) {
+        const std::string c = "c" + std::to_string(k + 1), d = "d" + std::to_string(k + 1);
+        if (given == Given::kAssignment) {
+          givenLines.push_back(c + "=" + constant);
+        } else {
+          givenLines.push_back(d + "=2");
+          givenLines.push_back(c + "*" + d + "=" + Text(2 * at, 21));
+        }
+        constant = c;
+      }
+      set.statements.push_back("(" + text + ")=" + constant);
+      f.push_back("((" + text + ")-(" + constant + "))");
     }
     std::string last;
     for (int k = 0; k + 1 < n; ++k) {
@@ -148,15 +168,21 @@ GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false) {
                                          "(1+(" + unit(a) + ")^2)", "(3+cos(" + unit(a) + "*" + unit(b) + "))",
                                          Text(draw.Sign() * draw.Uniform(0.5L, 2), 5)};
       const int kind = lastUnknown ? draw.Integer(0, 3) : draw.Integer(0, 4);
-      last += (last.empty() ? "" : "+") + multipliers[kind] + "*" + f[static_cast<size_t>(k)];
+      const std::string large = given != Given::kLargeMultiplier || k > 1 ? "" : k == 0 ? "1E8*(" : "1E-8*(";
+      const std::string multiplier = large.empty() ? multipliers[kind] : large + multipliers[kind] + ")";
+      last += (last.empty() ? "" : "+") + multiplier + "*" + f[static_cast<size_t>(k)];
     }
     if (!dependent) {
       // The independent part, 1 to 1E-3 of the largest term.
       const int j = draw.Integer(g, n - 1);
-      const long double eps = Written(std::pow(10.0L, -draw.Integer(0, 3)) * largest, 5);
+      // Beside a multiplier of 1E8 the independent part is as large as
+      // the term it multiplies, or the tolerance left on F1 moves the root.
+      const long double lifted = given == Given::kLargeMultiplier ? 1e8L : 1;
+      const long double eps = Written(std::pow(10.0L, -draw.Integer(0, 3)) * largest * lifted, 5);
       last += "+" + Text(eps, 5) + "*(" + unit(j) + "-(" + Text(u[j], 5) + "))";
     }
     set.statements.push_back(Text(std::pow(10.0L, draw.Integer(-span, span)), 5) + "*(" + last + ")=0");
+    set.statements.insert(set.statements.begin(), givenLines.begin(), givenLines.end());
     bool fits = true;
     for (const std::string& s : set.statements) fits = fits && s.size() <= 250;
     if (fits) return set;
@@ -359,20 +385,21 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 
 // Each independent split set finds its root, or ends as it did before the
 // measure across blocks (values and errors alike, compared bit for bit
-// with that build): 3005, 3050, 3056, 3116, 3335 and 3356 stall outside
-// the tolerance (54), 3158 runs away (51), and 3248 and 3455 meet a zero
+// with that build): 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
 // and x 2 % and more off), as before. 3290's root has z = -5.4E8, where
 // z's column, re-judged with the given values exact, is taken at a step 256
 // times smaller than the iteration's: the block stays regular (reciprocal
-// condition 0.25).
+// condition 0.25). 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
+// has no right side and terms of 1E13 to 1E14, end at their roots: their
+// residual there, above the tolerance taken absolutely, is within the
+// rounding of those terms.
 struct SplitEnd {
   uint64_t seed;
   int32_t error;
 };
-constexpr SplitEnd kSplitIndependentEnds[] = {{3005, 54}, {3050, 54}, {3056, 54}, {3116, 54}, {3158, 51},
-                                              {3248, 19}, {3335, 54}, {3356, 54}, {3455, 19}};
+constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3455, 19}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
@@ -416,6 +443,55 @@ TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenVal
       EXPECT_LE(std::fabs(VarNamed(kNames[j])->Value - independent.root[j]), 1e-2L * std::fabs(independent.root[j]))
           << "seed " << seed << " " << kNames[j] << Listed(independent);
     }
+  }
+}
+
+// The split sets with their constants given otherwise than as literals:
+// the dependent ones end in an error, and at least as many as measured in
+// 55 on one of their lines; at least as many independent ones as measured
+// find their root. By assignment or computed line, all 600 dependent sets
+// end in an error (598 in 55: 3299 overflows and 3455 meets a zero pivot
+// as their literal twins do), and 574 independent ones find their root:
+// 3008, 3032, 3035, 3236 and 3578, whose first block reads an unknown 1E-8
+// of its lines' size or less, end within the tolerance away from it (as
+// the literal 3107 and 3140 do), and 3086 meets a zero pivot (19).
+//
+// Under multipliers 1E8 and 1E-8, 577 end in 55, and these six dependent
+// sets are solved with no error: a block of two whose last line is 1E8 *
+// exp(0.1*y) times a line solved alone, converged where that multiplier
+// vanishes (y*1E4 = -250) beside a row that is not flat. They are listed so
+// that a new one shows.
+struct GivenForm {
+  Given given;
+  int singularAtLeast;
+  int rootsAtLeast;
+};
+constexpr GivenForm kGivenForms[] = {
+    {Given::kAssignment, 598, 574}, {Given::kComputed, 598, 574}, {Given::kLargeMultiplier, 577, 540}};
+constexpr uint64_t kLargeMultiplierSolved[] = {3076, 3099, 3152, 3227, 3316, 3475};
+
+TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
+  for (const GivenForm& form : kGivenForms) {
+    int singular = 0, rootsFound = 0;
+    for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
+      const GeneratedSet set = MakeSet(seed, true, true, form.given);
+      const int32_t error = Solve(set, true);
+      const bool listed = form.given == Given::kLargeMultiplier &&
+                          std::find(std::begin(kLargeMultiplierSolved), std::end(kLargeMultiplierSolved), seed) !=
+                              std::end(kLargeMultiplierSolved);
+      if (!listed) {
+        EXPECT_NE(error, 0) << "form " << static_cast<int>(form.given) << " seed " << seed << Listed(set);
+      }
+      if (error == 55) ++singular;
+      const GeneratedSet independent = MakeSet(seed, false, true, form.given);
+      bool found = Solve(independent, true) == 0;
+      for (size_t j = 0; j < independent.root.size() && found; ++j) {
+        found = std::fabs(VarNamed(kNames[j])->Value - independent.root[j]) <= 1e-2L * std::fabs(independent.root[j]);
+      }
+      rootsFound += found ? 1 : 0;
+    }
+    EXPECT_GE(singular, form.singularAtLeast) << "form " << static_cast<int>(form.given);
+    EXPECT_GE(rootsFound, form.rootsAtLeast) << "form " << static_cast<int>(form.given);
   }
 }
 

@@ -80,6 +80,24 @@ TEST(VoqSolveTableTest, TableValueReadsTheTableBeingSolved) {
   EXPECT_EQ(r.out, "T,y,z\n10,20,70\n20,40,90\n30,60,110\n40,80,130\n50,100,150\n");
 }
 
+// A dependent set whose given value is the table's: every z solves the
+// last line where x^2 = a and y + x = 3 hold (hand calculation), for any
+// a, and its input is exact. A run that fails stops the table, so each a
+// of 2 .. 20 is a table of its own. At a = 13 and 14 the search for z runs
+// off along the family until exp(z) overflows (323), as it does with the
+// literal x^2 = 13: an error all the same, never a solution.
+TEST(VoqSolveTableTest, DependentSetGivenByTheTableIsTheSingularErrorInEveryRun) {
+  const std::string equations =
+      WriteTempFile("dependent.txt", "x^2 = a\ny + x = 3\n(1 + z^2)*(x^2 - a) + exp(z)*(y + x - 3) = 0\n");
+  for (int a = 2; a <= 20; ++a) {
+    const std::string table = WriteTempFile("dependent.csv", "a,x,y,z\n" + std::to_string(a) + ",,,\n");
+    const SolverRun r = RunVoqSolve({"--table", table, equations});
+    EXPECT_EQ(r.status, 2) << "a = " << a;
+    const std::string expected = (a == 13 || a == 14) ? "Error 323:" : "Error 55:";
+    EXPECT_NE(r.err.find(expected), std::string::npos) << "a = " << a << r.err;
+  }
+}
+
 TEST(VoqSolveTableTest, NonNumericCellIsRefusedWithItsRun) {
   const std::string equations = WriteTempFile("double.txt", "y = 2*T\n");
   const std::string table = WriteTempFile("bad.csv", "T,y\n1,\n2,\nabc,\n");
