@@ -85,7 +85,9 @@ TEST(VoqSolveTableTest, TableValueReadsTheTableBeingSolved) {
 // a, and its input is exact. A run that fails stops the table, so each a
 // of 2 .. 20 is a table of its own. At a = 13 and 14 the search for z runs
 // off along the family until exp(z) overflows (323), as it does with the
-// literal x^2 = 13: an error all the same, never a solution.
+// literal x^2 = 13, or, where the overflow is met at a trial point and the
+// step is shortened back from it, the search ends without converging (23):
+// an error all the same, never a solution.
 TEST(VoqSolveTableTest, DependentSetGivenByTheTableIsTheSingularErrorInEveryRun) {
   const std::string equations =
       WriteTempFile("dependent.txt", "x^2 = a\ny + x = 3\n(1 + z^2)*(x^2 - a) + exp(z)*(y + x - 3) = 0\n");
@@ -93,8 +95,12 @@ TEST(VoqSolveTableTest, DependentSetGivenByTheTableIsTheSingularErrorInEveryRun)
     const std::string table = WriteTempFile("dependent.csv", "a,x,y,z\n" + std::to_string(a) + ",,,\n");
     const SolverRun r = RunVoqSolve({"--table", table, equations});
     EXPECT_EQ(r.status, 2) << "a = " << a;
-    const std::string expected = (a == 13 || a == 14) ? "Error 323:" : "Error 55:";
-    EXPECT_NE(r.err.find(expected), std::string::npos) << "a = " << a << r.err;
+    if (a == 13 || a == 14) {
+      EXPECT_TRUE(r.err.find("Error 323:") != std::string::npos || r.err.find("Error 23:") != std::string::npos)
+          << "a = " << a << r.err;
+    } else {
+      EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << "a = " << a << r.err;
+    }
   }
 }
 
