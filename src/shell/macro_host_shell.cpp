@@ -149,6 +149,13 @@ void TShellMacroHost::UnitSettingsChanged() {
     windows->CloseWindow(kFormattedEquationsWindow);
 }
 std::string TShellMacroHost::DocumentFileName() const { return window_.FileName; }
+void TShellMacroHost::DocumentSaved(const std::string& fileName) {
+  window_.FileName = fileName;
+  // The caption and File > Save name the file, as after Save As.
+  window_.setCaption(fileName);
+  if (QAction* save = window_.Action("Save1"))
+    save->setText(QString::fromLatin1((GetMessageText(kMsgSaveCaption) + fileName).c_str()));
+}
 void TShellMacroHost::SetEquationsCaret(int32_t position) { window_.SelectEquationsText(position, position, 0); }
 void TShellMacroHost::Solve() { Run("Solve1"); }
 void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "macros/macro_commands.h"
+#include "macros/macro_registry.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "session/engine.h"
@@ -172,6 +175,19 @@ TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
   EXPECT_EQ(editor.GetText(), "");
   EXPECT_FALSE(host.TerminateRequested);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
+}
+
+// A log the user may not write (read-only, a protected folder): the one
+// line said names the log and the cause (a reader of stderr or of a
+// client's reply sees one line).
+TEST_F(MacroTest, AProtectedLogIsNamedOnTheLineThatSaysSo) {
+  const std::string path = Path(kMacroLogName);
+  for (const int error : {EACCES, EROFS}) {
+    const std::string text = MacroLogFailureText(path, error);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("The macro log " + path + " could not be written. ", 0), 0u) << text;
+    EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+  }
 }
 
 // A log on a full disk (the device of one: the log opens, and the
