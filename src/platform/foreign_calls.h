@@ -115,14 +115,21 @@ struct TForeignCallSite {
 void GuardLibraryExits(void* handle);
 
 // Runs call(context) with the guards armed. A C++ exception from the call
-// passes through to the caller.
-void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context);
+// passes through to the caller. True when the routine returned with an
+// interval timer of its own armed (alarm(), setitimer()) or its signal
+// pending: both are cancelled, since the signal would end the program after
+// the call, and the caller tells the user (ForeignTimerWarning).
+bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context);
 
 template <typename F>
-void CallForeign(const TForeignCallSite& site, F&& f) {
+bool CallForeign(const TForeignCallSite& site, F&& f) {
   using Callable = std::remove_reference_t<F>;
-  RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
+  return RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
 }
+
+// "The external routine R of L returned with a timer still armed (alarm or
+// setitimer); it was cancelled, ..." for the warnings list.
+std::string ForeignTimerWarning(const std::string& routine, const std::string& library);
 
 // Room handed to foreign code (a routine's text, its arrays of values),
 // between guard zones of known bytes, and beyond those pages no code may
