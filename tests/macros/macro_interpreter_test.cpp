@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -211,34 +213,48 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
   EXPECT_EQ(MacrosState.WordApplication, std::string(1, '\0'));
 }
 
-// A clock that runs: every reading is 100 ms after the one before.
-class RunningClock : public ScriptedPlatform {
- public:
-  int32_t TickCount() override { return ticks += 100; }
-};
-
-// STOPCRIT TIME holds for the whole line: a routine that loops for ever
-// (the solver's own clock never gets to look) ends at the limit with
-// error 50, and the run stops there.
-TEST_F(MacroTest, StopCritTimeEndsARoutineThatLoopsForEver) {
-  RunningClock clock;
-  ScopedPlatform running(clock);
-  Write("loop.txt",
-        "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
-        "y = Forever(1)\r\n");
-  const std::string file = Write(
-      "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
-  const TMacroRunResult run = RunMacro(file, false);
-  EXPECT_TRUE(run.Stopped);
-  EXPECT_EQ(run.Error, kMsgTimeLimit);
-  EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
-  EXPECT_FALSE(CoreState.AbortRequested);
-  EXPECT_FALSE(fs::exists(Path("out.txt")));
-  const auto lines = LogLines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
-  // The limit ended with the line: the next run is not stopped by it.
-  EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
+// STOPCRIT TIME holds for the whole line, on the steady clock every loop
+// polls: a routine that loops for ever (the solver's own clock never gets
+// to look), the equations of a DUPLICATE each calling a slow routine, and
+// iterations whose every evaluation is slow end at the limit with error
+// 50, and the run stops there. The wall clock's bound is generous, for a
+// loaded machine.
+TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
+  const std::string slow =
+      "FUNCTION Slow(a, n)\r\n  x := 0\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL (x > n)\r\n  Slow := a\r\nEND\r\n";
+  struct TCase {
+    const char* Loop;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {"a routine that loops for ever",
+       "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
+       "y = Forever(1)\r\n"},
+      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n"},
+      {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Loop);
+    Write("loop.txt", c.Text);
+    fs::remove(Path("out.txt"));
+    const std::string file = Write(
+        "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    const TMacroRunResult run = RunMacro(file, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.Stopped);
+    EXPECT_EQ(run.Error, kMsgTimeLimit);
+    EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
+    EXPECT_FALSE(CoreState.AbortRequested);
+    EXPECT_FALSE(fs::exists(Path("out.txt")));
+    EXPECT_LT(seconds, 60.0);
+    const auto lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
+    // The limit ended with the line: the next run is not stopped by it.
+    EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
+    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  }
 }
 
 // A command whose failure is told only by its error box. Where nobody can
