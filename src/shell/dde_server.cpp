@@ -298,6 +298,9 @@ void TDdeServer::Accept() {
     socket->setReadBufferSize(kMaxDdeLineBytes);
     connect(socket, &QLocalSocket::disconnected, this, [this, connection] {
       connection->Gone = true;
+      // Nobody waits for the command any more: it stops as Ctrl+C stops a
+      // calculation, instead of holding the server up to its time limit.
+      if (connection->Running) CoreState.AbortRequested = true;
       ScheduleServe();
     });
     // Lines are served from the event loop, never inside this signal: a
