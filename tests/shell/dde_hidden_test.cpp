@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "documents/document_files.h"
+#include "model/model_state.h"
+#include "model/solve_session.h"
 #include "qt_app.h"
 #include "temp_folder.h"
 
@@ -24,12 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An X server on a display number nobody uses, and the program on it.
+// The program served hidden: on an X server of its own, on a display
+// number nobody uses, or without a display (offscreen).
 class THiddenProgram {
  public:
-  THiddenProgram() {
+  explicit THiddenProgram(bool ownDisplay = true) {
     dir_ = testing::MakeShortTempFolder("voq_hide");
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+    if (!ownDisplay) {
+      Start("offscreen");
+      return;
+    }
     for (int n = 70 + int(::getpid() % 50); n < 200 && display_.empty(); ++n) {
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -42,9 +51,12 @@ class THiddenProgram {
     if (!QTest::qWaitFor([&] { return fs::exists(xSocket) || x_.state() == QProcess::NotRunning; }, 20000) ||
         !fs::exists(xSocket))
       return;
+    Start("xcb");
+  }
+  void Start(const char* platform) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(display_));
+    env.insert("QT_QPA_PLATFORM", platform);
+    if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(QString::fromStdString(dir_));
@@ -65,6 +77,11 @@ class THiddenProgram {
   const std::string& Name() const { return name_; }
   const std::string& Dir() const { return dir_; }
   std::string Errors() { return program_.readAllStandardError().toStdString(); }
+  // The exit status once the program ended within waitMs; -1 otherwise.
+  int Ended(int waitMs) {
+    if (program_.state() != QProcess::NotRunning && !program_.waitForFinished(waitMs)) return -1;
+    return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1;
+  }
   // Seconds of processor time the program has used.
   double BusySeconds() const {
     std::ifstream stat("/proc/" + std::to_string(program_.processId()) + "/stat");
@@ -142,6 +159,75 @@ TEST(DdeHiddenTest, AHiddenServerNeverWaitsOnABoxNorForAClientThatLeft) {
   next.connectToServer(QString::fromStdString(program.Name()));
   ASSERT_TRUE(next.waitForConnected(5000));
   EXPECT_EQ(THiddenProgram::Ask(next, "INITIATE VOQ", 60000), "ACK VOQ DDE") << program.Errors();
+}
+
+// The socket's road of the one deadline: a client's STOPCRIT TIME 1 ends
+// each loop of its SOLVE at the limit, "ACK Error" the reply, the next
+// command served: a routine body counting for ever, the equations of a
+// DUPLICATE each calling a slow routine, iterations whose every evaluation
+// is slow. Each loop alone would run for minutes; the bound on the wall
+// clock is generous, for a loaded machine.
+TEST(DdeHiddenTest, AClientsTimeLimitEndsEveryLoopOfItsCommand) {
+  testing::EnsureApplication();
+  THiddenProgram program(false);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = program.Dir();
+  const std::string slow =
+      "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n  Slow := a\r\nEND\r\n";
+  struct TCase {
+    const char* Loop;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {"a routine body counting for ever", slow + "y = Slow(2, 1E12)\r\n"},
+      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n"},
+      {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n"},
+  };
+  QLocalSocket client;
+  client.connectToServer(QString::fromStdString(program.Name()));
+  ASSERT_TRUE(client.waitForConnected(5000));
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Loop);
+    const std::string file = dir + "/loop" + std::to_string(++n) + ".txt";
+    std::ofstream(file, std::ios::binary) << c.Text;
+    EXPECT_EQ(THiddenProgram::Ask(client, "EXECUTE [OPEN " + file + "]", 30000), "ACK CalcsDone");
+    EXPECT_EQ(THiddenProgram::Ask(client, "EXECUTE [STOPCRIT TIME 1]", 30000), "ACK CalcsDone");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(THiddenProgram::Ask(client, "EXECUTE [SOLVE]", 60000), "ACK Error");
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(THiddenProgram::Ask(client, "INITIATE VOQ", 30000), "ACK VOQ DDE");
+  }
+}
+
+// A client's RUN under its STOPCRIT TIME 1 of a document whose routine
+// never returns (it is called as the document is read): the program is
+// ended at the limit and the document saved in VOQERROR.VOQ keeps the stop
+// criteria it was read with (a text file's are the stored defaults), not
+// the client's time.
+TEST(DdeHiddenTest, ARescuedDocumentKeepsItsOwnStopCriteria) {
+  testing::EnsureApplication();
+  THiddenProgram program(false);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = program.Dir();
+  fs::copy_file(std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL", dir + "/SPIN.DLF");
+  std::ofstream(dir + "/spin.txt", std::ios::binary) << "$INCLUDE " << dir << "/SPIN.DLF\r\nx^3 = 8\r\ny = SPIN(x)\r\n";
+  QLocalSocket client;
+  client.connectToServer(QString::fromStdString(program.Name()));
+  ASSERT_TRUE(client.waitForConnected(5000));
+  EXPECT_EQ(THiddenProgram::Ask(client, "EXECUTE [STOPCRIT TIME 1]", 30000), "ACK CalcsDone");
+  EXPECT_EQ(THiddenProgram::Ask(client, "REQUEST RUN\t" + dir + "/spin.txt", 60000), "ACK Error");
+  EXPECT_EQ(program.Ended(60000), 4) << program.Errors();
+  const std::string rescued = dir + "/VOQERROR.VOQ";
+  ASSERT_TRUE(fs::exists(rescued)) << program.Errors();
+  const TStopCriteriaRecord before = ModelState.StopCriteria;
+  const bool read = ReadDocumentFile(rescued, false);
+  const TStopCriteriaRecord saved = ModelState.StopCriteria;
+  ModelState.StopCriteria = before;
+  ASSERT_TRUE(read);
+  EXPECT_NE(saved.MaxElapsedSeconds, 1);
+  EXPECT_EQ(saved.MaxElapsedSeconds, TStopCriteriaRecord{}.MaxElapsedSeconds);
 }
 
 }  // namespace
