@@ -215,30 +215,36 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
 
 // STOPCRIT TIME holds for the whole line, on the steady clock every loop
 // polls: a routine that loops for ever (the solver's own clock never gets
-// to look), the equations of a DUPLICATE each calling a slow routine, and
-// iterations whose every evaluation is slow end at the limit with error
-// 50, and the run stops there. The wall clock's bound is generous, for a
-// loaded machine.
+// to look), the equations of a DUPLICATE each calling a slow routine,
+// iterations whose every evaluation is slow, an integral of a slow routine
+// and a Min/Max search over one end at the limit with error 50, and the
+// run stops there. The wall clock's bound is generous, for a loaded
+// machine.
 TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
   const std::string slow =
       "FUNCTION Slow(a, n)\r\n  x := 0\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL (x > n)\r\n  Slow := a\r\nEND\r\n";
   struct TCase {
     const char* Loop;
     std::string Text;
+    const char* Command;
   };
   const TCase cases[] = {
       {"a routine that loops for ever",
        "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
-       "y = Forever(1)\r\n"},
-      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n"},
-      {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n"},
+       "y = Forever(1)\r\n",
+       "SOLVE"},
+      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n", "SOLVE"},
+      {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n", "SOLVE"},
+      {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)\r\n", "SOLVE"},
+      {"Min/Max", slow + "y = Slow(x, 1E7) + (x - 3)^2\r\n", "VAR x GUESS=1 LOWER=0 UPPER=10\r\nMINIMIZE y x"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);
     Write("loop.txt", c.Text);
     fs::remove(Path("out.txt"));
     const std::string file = Write(
-        "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
+        "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\n" + c.Command + "\r\nSAVESOL " +
+                       Path("out.txt") + "\r\n");
     const auto start = std::chrono::steady_clock::now();
     const TMacroRunResult run = RunMacro(file, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

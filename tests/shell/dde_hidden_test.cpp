@@ -182,6 +182,7 @@ TEST(DdeHiddenTest, AClientsTimeLimitEndsEveryLoopOfItsCommand) {
       {"a routine body counting for ever", slow + "y = Slow(2, 1E12)\r\n"},
       {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n"},
       {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n"},
+      {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)\r\n"},
   };
   QLocalSocket client;
   client.connectToServer(QString::fromStdString(program.Name()));

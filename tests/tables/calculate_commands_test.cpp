@@ -253,6 +253,7 @@ TEST_F(CalculateCommandsTest, TheElapsedTimeStopsEveryLoopOfTheMenusSolve) {
       {"a FUNCTION's loop", slow + "y = Slow(2, 1E9)", false},
       {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND", false},
       {"table runs", slow + "y = Slow(x, 1E6)", true},
+      {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)", false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);

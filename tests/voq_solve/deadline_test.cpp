@@ -39,6 +39,7 @@ TEST(VoqSolveDeadlineTest, TheTimeLimitStopsEveryLoop) {
       {"a FUNCTION's loop", kSlow + "y = Slow(2, 1E9)\r\n"},
       {"DUPLICATE", kSlow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n"},
       {"the iterations", kSlow + "x^2 + Slow(1, 1E7) = 0\r\n"},
+      {"an integral", kSlow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)\r\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);
