@@ -373,19 +373,66 @@ void OnQuickExit() {
   Rescue(*frame->Site, 0, -1);
 }
 
-// A library's _exit(), _Exit() and quick_exit(), redirected here: inside a
-// guarded call the rescue, with the status; elsewhere the call itself.
-[[noreturn]] void ForeignExit(int status, bool quick) {
+// An end of the process asked for on another thread while a call runs on
+// the watched thread: a thread the routine started ends the program while
+// the routine is still inside its call. The call is rescued from here, as
+// the watchdog's thread rescues a call that keeps its signal blocked, the
+// routine left running until the process ends. Returns when no call of the
+// watched thread is under way.
+void RescueFromAnotherThread(int exitStatus) {
+  TForeignFrame* frame = watchedFrame.load();
+  if (frame == nullptr || pthread_equal(pthread_self(), watchedThread.load()) != 0) return;
+  // The watched thread does not leave that call meanwhile, so the frame stays.
+  watchdogHoldsFrame.store(true);
+  if (watchedFrame.load() != frame) {
+    watchdogHoldsFrame.store(false);
+    return;
+  }
+  if (!TakeRescue()) {
+    for (;;) ::pause();
+  }
+  TForeignFault fault;
+  fault.Library = frame->Site->Library;
+  fault.Routine = frame->Site->Routine;
+  fault.ExitStatus = exitStatus;
+  fault.CallStillRunning = true;
+  PrepareRescueLine(fault.Library, fault.Routine);
+  struct sigaction watchdog {};
+  watchdog.sa_handler = OnForeignRescueWatchdog;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  ::alarm(kForeignRescueSeconds);
+  // The routine's locale is the process's: the document is written with
+  // the program's own, in the folder the user works in.
+  if (!frame->Environment->GlobalLocale.empty()) ::setlocale(LC_ALL, frame->Environment->GlobalLocale.c_str());
+  if (!frame->Site->UserDirectory.empty() && ::chdir(frame->Site->UserDirectory.c_str()) != 0) {
+    // The recovery file then goes to the library's folder.
+  }
+  bool saved = false;
+  if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+  ::alarm(0);
+  ReportAndEnd(fault, saved);
+}
+
+// A library's exit(), _exit(), _Exit() and quick_exit(), redirected here:
+// inside a guarded call the rescue, with the status, before any handler of
+// the process runs; on a thread of the routine's own while the call runs,
+// the same from that thread; elsewhere the call itself.
+enum class TExitKind { Plain, Underscore, Quick };
+[[noreturn]] void ForeignExit(int status, TExitKind kind) {
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     RestoreEnvironment(*frame->Environment);
     Rescue(*frame->Site, 0, status);
   }
-  if (quick) std::quick_exit(status);
+  RescueFromAnotherThread(status);
+  if (kind == TExitKind::Quick) std::quick_exit(status);
+  if (kind == TExitKind::Plain) std::exit(status);
   ::_exit(status);
 }
-extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, false); }
-extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, true); }
+extern "C" [[noreturn]] void OnForeignPlainExit(int status) { ForeignExit(status, TExitKind::Plain); }
+extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, TExitKind::Underscore); }
+extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, TExitKind::Quick); }
 
 // exit() runs its handlers last registered first, so the destructors of
 // statics made after the first foreign call would run before OnExit and the
@@ -813,7 +860,9 @@ void GuardLibraryExits(void* handle) {
       if (type != kJumpSlot && type != kGlobalData) continue;
       const char* name = names + symbols[ELF64_R_SYM(entry.r_info)].st_name;
       void* routine = nullptr;
-      if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
+      if (std::strcmp(name, "exit") == 0) {
+        routine = reinterpret_cast<void*>(&OnForeignPlainExit);
+      } else if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
         routine = reinterpret_cast<void*>(&OnForeignUnderscoreExit);
       } else if (std::strcmp(name, "quick_exit") == 0) {
         routine = reinterpret_cast<void*>(&OnForeignQuickExit);

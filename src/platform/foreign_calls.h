@@ -106,12 +106,15 @@ struct TForeignCallSite {
   const std::string& UserDirectory;
 };
 
-// Makes the library's calls of _exit(), _Exit() and quick_exit() (through
-// its own tables of imported routines) reach the guard: inside a guarded
-// call they end the program through the rescue, naming the status, as
-// exit() does; elsewhere they do what they always did. Where the process
-// ends at once no handler of the program would run, and the user would be
-// told nothing. handle is dlopen's.
+// Makes the library's calls of exit(), _exit(), _Exit() and quick_exit()
+// (through its own tables of imported routines) reach the guard: inside a
+// guarded call, and on a thread of the library's own while a call of the
+// watched thread runs, they end the program through the rescue, naming the
+// status; elsewhere they do what they always did. Where the process ends
+// at once no handler of the program would run, and the user would be told
+// nothing; a thread the routine started is no foreign call of its own.
+// Calls that do not go through the library's tables (a library it loads
+// itself, a pointer from dlsym) are not reached. handle is dlopen's.
 void GuardLibraryExits(void* handle);
 
 // Runs call(context) with the guards armed. A C++ exception from the call

@@ -5,8 +5,10 @@
  * SIGALRM, ignoring it, cancelling the alarm and setting the real-time
  * timer an hour off. ALARM returns with alarm(X) armed, as a library's own
  * time-out left behind; ALARMBLOCKED returns once the timer it armed went
- * off while it kept SIGALRM blocked, the signal pending. A listing library,
+ * off while it kept SIGALRM blocked, the signal pending; THREADEXIT starts a
+ * thread that calls exit(7) while the routine waits. A listing library,
  * so one file serves every case. */
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +19,8 @@
 #include "voq/external.h"
 
 void DLFNames(char* names) {
-  strcpy(names, "CRASH,QUIT,QEXIT,UEXIT,STOP,SPIN,SPINBLOCK,SPINIGNORE,SPINALARM0,SPINTIMER,ALARM,ALARMBLOCKED");
+  strcpy(names,
+         "CRASH,QUIT,QEXIT,UEXIT,STOP,SPIN,SPINBLOCK,SPINIGNORE,SPINALARM0,SPINTIMER,ALARM,ALARMBLOCKED,THREADEXIT");
 }
 
 static int Syntax(char* text, int32_t mode, const char* form) {
@@ -132,5 +135,22 @@ double ALARMBLOCKED(char* text, int32_t mode, const VoqParamNode* inputs) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     if (now.tv_sec - start.tv_sec > 60) break;
   }
+  return inputs != NULL ? inputs->value : 0;
+}
+
+static void* ExitSeven(void* unused) {
+  (void)unused;
+  exit(7);
+}
+
+double THREADEXIT(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "Y = THREADEXIT(X)")) return 0;
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, ExitSeven, NULL) != 0) return -1;
+  /* Waits for the end the thread asks for (a minute at most). */
+  struct timespec start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  do clock_gettime(CLOCK_MONOTONIC, &now);
+  while (now.tv_sec - start.tv_sec < 60);
   return inputs != NULL ? inputs->value : 0;
 }

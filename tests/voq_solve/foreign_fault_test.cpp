@@ -74,6 +74,8 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
       {"QEXIT", "an exit with status 5"},
       {"UEXIT", "an exit with status 6"},
       {"STOP", "an abort"},
+      // exit() from a thread the routine started, while it waits.
+      {"THREADEXIT", "an exit with status 7"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Routine);
