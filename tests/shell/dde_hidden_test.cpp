@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program served hidden: on an X server of its own, on a display
-// number nobody uses, or without a display (offscreen).
+// The program served hidden: on an X server of its own, or without a
+// display (offscreen).
 class THiddenProgram {
  public:
   explicit THiddenProgram(bool ownDisplay = true) {
@@ -39,18 +39,19 @@ class THiddenProgram {
       Start("offscreen");
       return;
     }
-    for (int n = 70 + int(::getpid() % 50); n < 200 && display_.empty(); ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (!fs::exists(lock) && !fs::exists(socket)) display_ = ":" + std::to_string(n);
-    }
-    if (display_.empty()) return;
-    x_.start("Xvfb", {QString::fromStdString(display_), "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    // The server picks a free display itself and says which on its stdout:
+    // no other test's server can take it between a look and the start.
+    x_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
     if (!x_.waitForStarted(10000)) return;
-    const std::string xSocket = "/tmp/.X11-unix/X" + display_.substr(1);
-    if (!QTest::qWaitFor([&] { return fs::exists(xSocket) || x_.state() == QProcess::NotRunning; }, 20000) ||
-        !fs::exists(xSocket))
-      return;
+    std::string number;
+    (void)QTest::qWaitFor(
+        [&] {
+          number += x_.readAllStandardOutput().toStdString();
+          return number.find('\n') != std::string::npos || x_.state() == QProcess::NotRunning;
+        },
+        20000);
+    if (number.empty() || number.find('\n') == std::string::npos) return;
+    display_ = ":" + number.substr(0, number.find('\n'));
     Start("xcb");
   }
   void Start(const char* platform) {
