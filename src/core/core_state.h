@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/core_seam_types.h"
+#include "core/deadline_types.h"
 #include "core/display_format.h"
 
 namespace voq {
@@ -93,11 +94,10 @@ struct TCoreState {
   // mean different things to a run nobody answers.
   int32_t LastAlertKind = 0;
 
-  // A time limit on what runs now (messages.h, SetCalculationDeadline):
-  // its start on the tick clock and its length, 0 for none; Reached once
-  // the abort poll found it passed.
-  int32_t DeadlineStartTicks = 0;
-  int32_t DeadlineMilliseconds = 0;
+  // The deadline of the command that runs now (messages.h,
+  // TCalculationDeadlineScope): a moment of the steady clock, kNoDeadline
+  // for none; Reached once the abort poll found it passed.
+  TDeadline Deadline = kNoDeadline;
   bool DeadlineReached = false;
 
   // Number formatting (number_format.h).

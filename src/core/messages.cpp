@@ -1,16 +1,17 @@
 #include "core/messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/message_table.h"
 #include "core/program_flags.h"
-#include "platform/foreign_calls.h"
 #include "platform/host.h"
 
 namespace voq {
@@ -172,14 +173,17 @@ void CheckAbortRequested() {
 
 void CheckUserAbort() {
   PlatformServices& platform = Platform();
+  // The deadline is met at every poll, not only every 250 ms: the progress
+  // window's redraw moves the same tick, and a table whose runs each
+  // redraw it would otherwise never reach the rest of this poll.
+  if (CoreState.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= CoreState.Deadline) {
+    CoreState.AbortRequested = true;
+    CoreState.DeadlineReached = true;
+    CheckAbortRequested();
+  }
   int32_t now = platform.TickCount();
   if (TickDistance(now, CoreState.LastAbortPollTicks) < 250) return;
   if (platform.TakeEscKeyDown()) CoreState.AbortRequested = true;
-  if (CoreState.DeadlineMilliseconds > 0 &&
-      TickDistance(now, CoreState.DeadlineStartTicks) >= CoreState.DeadlineMilliseconds) {
-    CoreState.AbortRequested = true;
-    CoreState.DeadlineReached = true;
-  }
   // The standard hourglass shows for about five seconds, the program's own
   // for about one, in turn, so a long calculation visibly lives.
   if (CoreState.BusyCursorAlternate) {
@@ -196,17 +200,6 @@ void CheckUserAbort() {
   CheckAbortRequested();
   CoreState.LastAbortPollTicks = now;
 }
-
-void SetCalculationDeadline(int32_t seconds) {
-  CoreState.DeadlineReached = false;
-  CoreState.DeadlineStartTicks = Platform().TickCount();
-  CoreState.DeadlineMilliseconds = seconds > 0 ? int32_t(std::min<int64_t>(int64_t(seconds) * 1000, INT32_MAX)) : 0;
-  // A foreign routine that never returns reaches no poll: the watchdog
-  // ends it a little after the limit.
-  ArmCalculationWatchdog(seconds > 0 ? unsigned(std::min<int64_t>(seconds, 86400 * 366)) + kWatchdogGraceSeconds : 0);
-}
-
-bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }
 
 void PollUserAbort() {
   if (--CoreState.AbortPollCountdown > 0) return;

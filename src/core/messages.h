@@ -49,14 +49,9 @@ void CheckAbortRequested();
 // Polls the keyboard for Esc at most every 250 ms, alternates the busy
 // cursor, then CheckAbortRequested.
 void CheckUserAbort();
-// A time limit on what runs from now on: once seconds have passed, the
+// Once the command's deadline (calculation_deadline.h) has passed, the
 // abort poll asks the calculation to stop as Esc does (error 58), and
 // CalculationDeadlineReached tells that the limit, not a key, stopped it.
-// Made for runs nobody watches (a macro's STOPCRIT TIME must end a routine
-// that loops for ever, which the solver's own clock never sees); seconds
-// <= 0 lifts the limit.
-void SetCalculationDeadline(int32_t seconds);
-bool CalculationDeadlineReached();
 // CheckUserAbort on every kAbortPollStride-th call, for the innermost loops
 // (each evaluation of an equation, each Jacobian entry): the clock read costs
 // more than the evaluation of a small equation, and a few dozen evaluations

@@ -1,5 +1,7 @@
 #include "macros/macro_commands.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -88,8 +90,13 @@ bool SaveCommand(const std::string& line) {
     return true;
   }
   const int64_t alerts = CoreState.ShownAlertCount;
-  if (!SaveDocumentFile(file, false, false, false))
+  if (!SaveDocumentFile(file, false, false, false)) {
     StopMacroAfterFailedStep(alerts, "The file " + file + " could not be written.");
+    return true;
+  }
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
+  Macros().DocumentSaved(absolute.empty() ? file : absolute.string());
   return true;
 }
 

@@ -26,6 +26,10 @@ class MacroHost {
   virtual void LoadLibrary(const std::string& fileName) = 0;
   // The current document's file name ("" when untitled).
   virtual std::string DocumentFileName() const = 0;
+  // SAVE wrote the document to fileName: the document goes by that name
+  // from now on, as after File > Save As (PRINT's PDF, the next SOLVE's log
+  // line and the caption take it).
+  virtual void DocumentSaved(const std::string& fileName) = 0;
   // The Equations editor's caret, before a merge.
   virtual void SetEquationsCaret(int32_t position) = 0;
 
@@ -90,6 +94,7 @@ class EngineMacroHost : public MacroHost {
   void ExitProgram() override { ExitRequested = true; }
   void LoadLibrary(const std::string& fileName) override;
   std::string DocumentFileName() const override { return FileName; }
+  void DocumentSaved(const std::string& fileName) override { FileName = fileName; }
   void SetEquationsCaret(int32_t position) override;
   void Solve() override;
   void ResetGuesses() override;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -172,7 +173,7 @@ std::string WithoutClosingQuestion(const std::string& text) {
 }  // namespace
 
 void RunWithinStopCriteriaTime(const std::function<void()>& command) {
-  SetCalculationDeadline(EffectiveStopCriteria().MaxElapsedSeconds);
+  const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(EffectiveStopCriteria().MaxElapsedSeconds));
   command();
   if (CalculationDeadlineReached()) {
     // The abort was the limit's, not a key's.
@@ -180,7 +181,6 @@ void RunWithinStopCriteriaTime(const std::function<void()>& command) {
     if (CoreState.CalcErrorCode == kMsgCancelled || CoreState.CalcErrorCode <= 0)
       CoreState.CalcErrorCode = kMsgTimeLimit;
   }
-  SetCalculationDeadline(0);
 }
 
 TMacroRunResult RunMacro(const std::string& source, bool terminate) {

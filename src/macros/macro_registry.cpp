@@ -10,6 +10,7 @@
 #include "core/program_flags.h"
 #include "macros/macro_host.h"
 #include "macros/macros_state.h"
+#include "platform/platform.h"
 
 namespace voq {
 
@@ -30,7 +31,7 @@ void LogFailed(int error, std::string path) {
   MacrosState.MacroLogPath.clear();
   if (MacrosState.MacroLogReported) return;
   MacrosState.MacroLogReported = true;
-  ReportFileWriteError(path, LogErrorCode(error));
+  ShowAlert(MacroLogFailureText(path, error), kAlertErrorOk, true);
 }
 
 std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
@@ -41,6 +42,15 @@ std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
 }
 
 }  // namespace
+
+std::string MacroLogFailureText(const std::string& path, int error) {
+  std::string text = FileWriteErrorText(path, LogErrorCode(error));
+  // The general text names the file on a line of its own, which a reader of
+  // one line (stderr, a client's reply) loses: the log's name comes first.
+  if (const size_t end = text.find('\n'); end != std::string::npos)
+    text = "The macro log " + path + " could not be written. " + text.substr(0, end);
+  return text;
+}
 
 void SetMacroCommand(const std::string& keyword, MacroCommand command) {
   for (TMacroCommandEntry& e : MacrosState.Seams.Commands)

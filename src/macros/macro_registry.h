@@ -46,6 +46,9 @@ void StopMacroAfterFailedStep(int64_t alertsBefore, const std::string& fallback)
 // The interpreter's side of the log: a run opens it (MacroLogPath names
 // it), flushes it after each line and closes it at the end.
 void OpenMacroLog();
+// What the user is told when the log at path cannot be made or written
+// (errno error): one line that names the file and the cause.
+std::string MacroLogFailureText(const std::string& path, int error);
 void FlushMacroLog();
 void CloseMacroLog();
 // Whether StopMacroAfterFailedStep found the line's error already shown;

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,68 @@ void RestoreEnvironment(const TForeignEnvironment& saved) {
   const char* global = ::setlocale(LC_ALL, nullptr);
   if (!saved.GlobalLocale.empty() && (global == nullptr || saved.GlobalLocale != global))
     ::setlocale(LC_ALL, saved.GlobalLocale.c_str());
+}
+
+// The interval timers a routine may arm and return with (alarm() is the
+// real-time one). Their signals end the process by default, and the
+// handlers are put back after the call: a library's own time-out left
+// armed would end the program a moment after the routine returned, with
+// nothing said and the document lost. A timer armed before the call (an
+// outer routine's) is left alone.
+constexpr int kIntervalTimers[] = {ITIMER_REAL, ITIMER_VIRTUAL, ITIMER_PROF};
+constexpr int kTimerSignals[] = {SIGALRM, SIGVTALRM, SIGPROF};
+constexpr size_t kIntervalTimerCount = sizeof kIntervalTimers / sizeof kIntervalTimers[0];
+
+struct TForeignTimers {
+  bool Armed[kIntervalTimerCount] = {};
+  bool Pending[kIntervalTimerCount] = {};
+};
+
+bool TimerArmed(const itimerval& timer) { return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0; }
+
+void SaveTimers(TForeignTimers& timers) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  for (size_t i = 0; i < kIntervalTimerCount; ++i) {
+    itimerval timer{};
+    timers.Armed[i] = ::getitimer(kIntervalTimers[i], &timer) == 0 && TimerArmed(timer);
+    timers.Pending[i] = sigismember(&pending, kTimerSignals[i]) == 1;
+  }
+}
+
+// Cancels what the call left: a timer it armed, and the signal of one that
+// went off while the routine kept it blocked (the mask put back would
+// deliver it). True when there was any.
+bool CancelLeftTimers(const TForeignTimers& before) {
+  bool left = false;
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (size_t i = 0; i < kIntervalTimerCount; ++i) {
+    if (before.Armed[i]) continue;
+    itimerval timer{};
+    if (::getitimer(kIntervalTimers[i], &timer) == 0 && TimerArmed(timer)) {
+      const itimerval off{};
+      ::setitimer(kIntervalTimers[i], &off, nullptr);
+      left = true;
+    }
+    if (!before.Pending[i]) sigaddset(&signals, kTimerSignals[i]);
+  }
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  bool anyPending = false;
+  for (size_t i = 0; i < kIntervalTimerCount; ++i)
+    anyPending |= sigismember(&signals, kTimerSignals[i]) == 1 && sigismember(&pending, kTimerSignals[i]) == 1;
+  if (anyPending) {
+    // Taken while blocked, so no handler (nor the default end) sees it.
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &signals, &old);
+    const timespec now{0, 0};
+    while (::sigtimedwait(&signals, nullptr, &now) > 0) left = true;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  return left;
 }
 
 // One armed call. Trivially destructible: a fault leaves its frame by a
@@ -310,19 +373,66 @@ void OnQuickExit() {
   Rescue(*frame->Site, 0, -1);
 }
 
-// A library's _exit(), _Exit() and quick_exit(), redirected here: inside a
-// guarded call the rescue, with the status; elsewhere the call itself.
-[[noreturn]] void ForeignExit(int status, bool quick) {
+// An end of the process asked for on another thread while a call runs on
+// the watched thread: a thread the routine started ends the program while
+// the routine is still inside its call. The call is rescued from here, as
+// the watchdog's thread rescues a call that keeps its signal blocked, the
+// routine left running until the process ends. Returns when no call of the
+// watched thread is under way.
+void RescueFromAnotherThread(int exitStatus) {
+  TForeignFrame* frame = watchedFrame.load();
+  if (frame == nullptr || pthread_equal(pthread_self(), watchedThread.load()) != 0) return;
+  // The watched thread does not leave that call meanwhile, so the frame stays.
+  watchdogHoldsFrame.store(true);
+  if (watchedFrame.load() != frame) {
+    watchdogHoldsFrame.store(false);
+    return;
+  }
+  if (!TakeRescue()) {
+    for (;;) ::pause();
+  }
+  TForeignFault fault;
+  fault.Library = frame->Site->Library;
+  fault.Routine = frame->Site->Routine;
+  fault.ExitStatus = exitStatus;
+  fault.CallStillRunning = true;
+  PrepareRescueLine(fault.Library, fault.Routine);
+  struct sigaction watchdog {};
+  watchdog.sa_handler = OnForeignRescueWatchdog;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  ::alarm(kForeignRescueSeconds);
+  // The routine's locale is the process's: the document is written with
+  // the program's own, in the folder the user works in.
+  if (!frame->Environment->GlobalLocale.empty()) ::setlocale(LC_ALL, frame->Environment->GlobalLocale.c_str());
+  if (!frame->Site->UserDirectory.empty() && ::chdir(frame->Site->UserDirectory.c_str()) != 0) {
+    // The recovery file then goes to the library's folder.
+  }
+  bool saved = false;
+  if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+  ::alarm(0);
+  ReportAndEnd(fault, saved);
+}
+
+// A library's exit(), _exit(), _Exit() and quick_exit(), redirected here:
+// inside a guarded call the rescue, with the status, before any handler of
+// the process runs; on a thread of the routine's own while the call runs,
+// the same from that thread; elsewhere the call itself.
+enum class TExitKind { Plain, Underscore, Quick };
+[[noreturn]] void ForeignExit(int status, TExitKind kind) {
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     RestoreEnvironment(*frame->Environment);
     Rescue(*frame->Site, 0, status);
   }
-  if (quick) std::quick_exit(status);
+  RescueFromAnotherThread(status);
+  if (kind == TExitKind::Quick) std::quick_exit(status);
+  if (kind == TExitKind::Plain) std::exit(status);
   ::_exit(status);
 }
-extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, false); }
-extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, true); }
+extern "C" [[noreturn]] void OnForeignPlainExit(int status) { ForeignExit(status, TExitKind::Plain); }
+extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, TExitKind::Underscore); }
+extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, TExitKind::Quick); }
 
 // exit() runs its handlers last registered first, so the destructors of
 // statics made after the first foreign call would run before OnExit and the
@@ -548,6 +658,12 @@ void ArmCalculationWatchdog(unsigned seconds) {
   clock.Wake.notify_all();
 }
 
+std::string ForeignTimerWarning(const std::string& routine, const std::string& library) {
+  return "The external routine " + routine + " of " + library +
+         " returned with a timer of its own still armed (alarm or setitimer). The timer was cancelled: its signal "
+         "would have ended the program.";
+}
+
 std::string ForeignCallName(const TForeignFault& fault) {
   if (fault.Routine.empty()) return "the external library " + fault.Library + " while it loaded";
   return "the external routine " + fault.Routine + " of " + fault.Library;
@@ -744,7 +860,9 @@ void GuardLibraryExits(void* handle) {
       if (type != kJumpSlot && type != kGlobalData) continue;
       const char* name = names + symbols[ELF64_R_SYM(entry.r_info)].st_name;
       void* routine = nullptr;
-      if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
+      if (std::strcmp(name, "exit") == 0) {
+        routine = reinterpret_cast<void*>(&OnForeignPlainExit);
+      } else if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
         routine = reinterpret_cast<void*>(&OnForeignUnderscoreExit);
       } else if (std::strcmp(name, "quick_exit") == 0) {
         routine = reinterpret_cast<void*>(&OnForeignQuickExit);
@@ -757,7 +875,7 @@ void GuardLibraryExits(void* handle) {
 #endif
 }
 
-void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
+bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
   EnsureHandlers();
   TForeignFrame frame;
   frame.Site = &site;
@@ -772,6 +890,8 @@ void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   TForeignEnvironment environment;
   SaveEnvironment(environment);
   frame.Environment = &environment;
+  TForeignTimers timers;
+  SaveTimers(timers);
   if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
   activeFrame = &frame;
   const bool watched = pthread_equal(pthread_self(), watchedThread.load()) != 0;
@@ -785,13 +905,16 @@ void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
     activeFrame = frame.Outer;
     if (watched) LeaveWatchedFrame(frame.Outer);
     RestoreEnvironment(environment);
+    CancelLeftTimers(timers);
     RestoreSignalHandling(saved);
     throw;
   }
   activeFrame = frame.Outer;
   if (watched) LeaveWatchedFrame(frame.Outer);
   RestoreEnvironment(environment);
+  const bool timerLeft = CancelLeftTimers(timers);
   RestoreSignalHandling(saved);
+  return timerLeft;
 }
 
 }  // namespace voq

@@ -106,23 +106,33 @@ struct TForeignCallSite {
   const std::string& UserDirectory;
 };
 
-// Makes the library's calls of _exit(), _Exit() and quick_exit() (through
-// its own tables of imported routines) reach the guard: inside a guarded
-// call they end the program through the rescue, naming the status, as
-// exit() does; elsewhere they do what they always did. Where the process
-// ends at once no handler of the program would run, and the user would be
-// told nothing. handle is dlopen's.
+// Makes the library's calls of exit(), _exit(), _Exit() and quick_exit()
+// (through its own tables of imported routines) reach the guard: inside a
+// guarded call, and on a thread of the library's own while a call of the
+// watched thread runs, they end the program through the rescue, naming the
+// status; elsewhere they do what they always did. Where the process ends
+// at once no handler of the program would run, and the user would be told
+// nothing; a thread the routine started is no foreign call of its own.
+// Calls that do not go through the library's tables (a library it loads
+// itself, a pointer from dlsym) are not reached. handle is dlopen's.
 void GuardLibraryExits(void* handle);
 
 // Runs call(context) with the guards armed. A C++ exception from the call
-// passes through to the caller.
-void RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context);
+// passes through to the caller. True when the routine returned with an
+// interval timer of its own armed (alarm(), setitimer()) or its signal
+// pending: both are cancelled, since the signal would end the program after
+// the call, and the caller tells the user (ForeignTimerWarning).
+bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context);
 
 template <typename F>
-void CallForeign(const TForeignCallSite& site, F&& f) {
+bool CallForeign(const TForeignCallSite& site, F&& f) {
   using Callable = std::remove_reference_t<F>;
-  RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
+  return RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
 }
+
+// "The external routine R of L returned with a timer still armed (alarm or
+// setitimer); it was cancelled, ..." for the warnings list.
+std::string ForeignTimerWarning(const std::string& routine, const std::string& library);
 
 // Room handed to foreign code (a routine's text, its arrays of values),
 // between guard zones of known bytes, and beyond those pages no code may

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/command_modes.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -297,6 +298,9 @@ void TDdeServer::Accept() {
     socket->setReadBufferSize(kMaxDdeLineBytes);
     connect(socket, &QLocalSocket::disconnected, this, [this, connection] {
       connection->Gone = true;
+      // Nobody waits for the command any more: it stops as Ctrl+C stops a
+      // calculation, instead of holding the server up to its time limit.
+      if (connection->Running) CoreState.AbortRequested = true;
       ScheduleServe();
     });
     // Lines are served from the event loop, never inside this signal: a
@@ -694,8 +698,6 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
   // command, the reading too: a document solves what its functions call
   // as it is read. The document read brings its own stop criteria (a text
   // file the stored defaults), which may allow far longer.
-  const int32_t clientSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-  const int32_t started = Platform().TickCount();
   bool read = false;
   bool done = false;
   RunWithinStopCriteriaTime([&] {
@@ -706,19 +708,11 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     if (!read || CalculationDeadlineReached()) return;
     // Nobody follows the solve and the save of its solution.
     const TPlayingMacroFileScope playing(true);
-    // The solve has the time a macro's SOLVE has, the document's own, and
-    // no more than what is left of the client's, handed to the solve as
-    // its limit beside the document's criteria, which stay its own.
-    const int32_t ownSeconds = ModelState.StopCriteria.MaxElapsedSeconds;
-    int32_t seconds = ownSeconds;
-    if (clientSeconds > 0) {
-      const int32_t elapsedMs = int32_t(uint32_t(Platform().TickCount()) - uint32_t(started));
-      const int32_t left = std::max<int32_t>(1, clientSeconds - elapsedMs / 1000);
-      if (seconds <= 0 || left < seconds) seconds = left;
-    }
-    if (seconds != clientSeconds) SetCalculationDeadline(seconds);
+    // The solve has the time a macro's SOLVE has, the document's own from
+    // now, and no more than what is left of the client's: the command's
+    // deadline in force keeps the earlier. The document's criteria stay its
+    // own.
     TCommandContext context;
-    context.Limits.MaxElapsedSeconds = seconds;
     context.PlayedByClient = true;
     context.Recorded = false;
     Solve(context);

@@ -34,6 +34,7 @@
 #include "plots/plots_state.h"
 #include "plotcalc/qt/contour_setup_dlg.h"
 #include "plots/qt/plot_form.h"
+#include "session/command_context.h"
 #include "shell/calculate_menu.h"
 #include "shell/equations_form.h"
 #include "shell/macro_print_windows.h"
@@ -149,8 +150,19 @@ void TShellMacroHost::UnitSettingsChanged() {
     windows->CloseWindow(kFormattedEquationsWindow);
 }
 std::string TShellMacroHost::DocumentFileName() const { return window_.FileName; }
+void TShellMacroHost::DocumentSaved(const std::string& fileName) {
+  window_.FileName = fileName;
+  // The caption and File > Save name the file, as after Save As.
+  window_.setCaption(fileName);
+  if (QAction* save = window_.Action("Save1"))
+    save->setText(QString::fromLatin1((GetMessageText(kMsgSaveCaption) + fileName).c_str()));
+}
 void TShellMacroHost::SetEquationsCaret(int32_t position) { window_.SelectEquationsText(position, position, 0); }
-void TShellMacroHost::Solve() { Run("Solve1"); }
+// The Solve command itself, given the macro line's context by value (its
+// deadline is the line's, in force around it), not its menu item's name.
+void TShellMacroHost::Solve() {
+  if (TCalculateMenu* menu = window_.CalculateMenu()) menu->Commands().Solve(TCommandContext{});
+}
 void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }
 void TShellMacroHost::ProcessEvents() { QCoreApplication::processEvents(); }
 

@@ -24,6 +24,7 @@ class TShellMacroHost : public QObject, public MacroHost {
   void LoadLibrary(const std::string& fileName) override;
   void UnitSettingsChanged() override;
   std::string DocumentFileName() const override;
+  void DocumentSaved(const std::string& fileName) override;
   void SetEquationsCaret(int32_t position) override;
   void Solve() override;
   void ResetGuesses() override;

@@ -304,8 +304,10 @@ void ReadStartDocument(TVOQ_D& window, TFileMenu& fileMenu, const TStartMode& mo
 // The data-exchange server: the first copy of the user's session serves
 // the session's name; a later copy of the session says why it serves none.
 void ServeClients(TDdeServer& dde) {
-  // Without a display nobody answers a box a client's command raises.
-  dde.NobodyAnswers = NoDisplay();
+  // Without a display, or with the window hidden (/HIDE), nobody answers a
+  // box a client's command raises: one behind the hidden window would hold
+  // every client while nobody sees it.
+  dde.NobodyAnswers = NoDisplay() || CoreState.HiddenMode;
   std::string ddeWhy;
   // An end signal that comes between the socket's making and the handler
   // that removes it waits for the handler (a script may signal as soon as

@@ -18,6 +18,7 @@
 #include "model/compiled_code.h"
 #include "model/equation_parts.h"
 #include "model/external_routines.h"
+#include "model/warnings_window.h"
 #include "platform/dynamic_library.h"
 #include "platform/foreign_calls.h"
 #include "properties/external_property_library.h"
@@ -141,9 +142,10 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   {
     LibraryDirectoryScope scope(r->Directory);
     try {
-      CallForeign(TForeignCallSite{r->FilePath, r->Name, scope.Saved()}, [&] {
-        result = r->Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs));
-      });
+      if (CallForeign(TForeignCallSite{r->FilePath, r->Name, scope.Saved()}, [&] {
+            result = r->Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs));
+          }))
+        AddWarning(ForeignTimerWarning(r->Name, r->FilePath));
     } catch (...) {
       DisposeNodeList(inputs);
       SetRoutineFailure(r->Name, true);
@@ -214,10 +216,11 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
         if (UpperCaseText(r.Name) == "JANAF") {
           CallJanaf(buffer.Bytes(), VOQ_MODE_EVALUATE, inputs, outputs);
         } else if (r.Entry != nullptr) {
-          CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved()}, [&] {
-            r.Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs),
-                    reinterpret_cast<VoqParamNode*>(outputs));
-          });
+          if (CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved()}, [&] {
+                r.Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs),
+                        reinterpret_cast<VoqParamNode*>(outputs));
+              }))
+            AddWarning(ForeignTimerWarning(r.Name, r.FilePath));
         } else {
           throw 0;
         }
@@ -298,9 +301,10 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
         CallVoqRefp6(buffer.Bytes(), length, mode, inCount, inputs.data(), outCount, outputs.data());
       } else if (r.FdlEntry != nullptr) {
         const std::string current = CurrentDirectoryPath();
-        CallForeign(TForeignCallSite{r.FilePath, r.Name, current}, [&] {
-          r.FdlEntry(buffer.Bytes(), length, &mode, &inCount, inputs.data(), &outCount, outputs.data());
-        });
+        if (CallForeign(TForeignCallSite{r.FilePath, r.Name, current}, [&] {
+              r.FdlEntry(buffer.Bytes(), length, &mode, &inCount, inputs.data(), &outCount, outputs.data());
+            }))
+          AddWarning(ForeignTimerWarning(r.Name, r.FilePath));
       } else {
         throw 0;
       }

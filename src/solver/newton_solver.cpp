@@ -1,6 +1,7 @@
 #include "solver/newton_solver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -59,7 +61,8 @@ bool ElapsedTimeExceeded(const TSolveOptions& options) {
   const int32_t now = Platform().TickCount();
   const int32_t elapsedMs =
       static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ModelState.RunStartTicks));
-  return elapsedMs / 1000 > options.MaxElapsedSeconds;
+  if (elapsedMs / 1000 > options.MaxElapsedSeconds) return true;
+  return options.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= options.Deadline;
 }
 
 // The step the LU solve returned must be usable numbers: a pivot that is tiny
@@ -666,7 +669,7 @@ void MaxResidualOfUnit() {
 
 TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria) {
   return TSolveOptions{criteria.RelativeResidualTolerance, criteria.ChangeTolerance, criteria.MaxIterations,
-                       criteria.MaxElapsedSeconds};
+                       criteria.MaxElapsedSeconds, CalculationDeadline()};
 }
 
 TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())); }

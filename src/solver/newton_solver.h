@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calculation_deadline.h"
 #include "core/extended.h"
 #include "solver/solver_hooks.h"
 #include "model/solve_session.h"
@@ -32,7 +33,11 @@ struct TSolveOptions {
   Extended ChangeTolerance = 1E-9L;
   int32_t MaxIterations = 250;
   int32_t MaxElapsedSeconds = 3600;
+  // The running command's deadline: the iterations end there with the
+  // time limit's error too, whatever time the criteria leave.
+  TDeadline Deadline = kNoDeadline;
 };
+// The criteria, with the running command's deadline.
 TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria);
 
 // How a solve of blocks ended, for the caller that decides what comes next

@@ -46,6 +46,18 @@ bool NothingToSolve() {
   return true;
 }
 
+// A calculation the Elapsed Time stopped (a FUNCTION's loop, the runs of a
+// table, where the solver's own clock does not look) ends with the time
+// limit's error, as the solver's clock ends its iterations; the stop was
+// the limit's, not a key's.
+void ReportItsDeadline(const TCommandScope& scope) {
+  if (!scope.StoppedByItsDeadline()) return;
+  if (CoreState.CalcErrorCode != kMsgCancelled && CoreState.CalcErrorCode > 0) return;
+  CoreState.AbortRequested = false;
+  CoreState.CalcErrorCode = kMsgTimeLimit;
+  ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
+}
+
 }  // namespace
 
 void TCalculateCommands::CloseResultWindows() {
@@ -88,6 +100,7 @@ void TCalculateCommands::Solve(const TCommandContext& context) {
   if (context.Recorded && recorder_.Recording()) recorder_.AppendLine("Solve");
 
   CompileEquations(false, true);
+  ReportItsDeadline(scope);
 
   // An empty document, or one of comments only, compiles without an error
   // and has nothing to show: say so instead of leaving the user to wonder
@@ -179,7 +192,12 @@ void TCalculateCommands::SolveTable1Click() {
     calculating_ = true;
     TSolveTableChoices choices = SolveTableDialogDefaults();
     // The dialog's OK runs the table.
-    if (solveTableDialog_ == nullptr || solveTableDialog_->Execute(choices)) SolveTableWithChoices(choices);
+    if (solveTableDialog_ == nullptr || solveTableDialog_->Execute(choices)) {
+      // The time runs from the dialog's OK: the runs, not the choosing.
+      const TCommandScope scope(TCommandContext{});
+      SolveTableWithChoices(choices);
+      ReportItsDeadline(scope);
+    }
     calculating_ = false;
     windows_.RepaintParametricTable();
     if (windows_.IsShown(kDiagramWindow) || active == kDiagramWindow) windows_.RepaintDiagram();

@@ -262,10 +262,9 @@ class SolvePlatform : public ConsolePlatform {
     }
     return answer;
   }
-  // The calculation's poll for Esc: Ctrl+C, or the end of the time limit,
-  // which then answers every later poll the same way.
+  // The calculation's poll for Esc: Ctrl+C (the time limit is the
+  // command's deadline, which the poll meets itself).
   bool TakeEscKeyDown() override {
-    if (TimeLimitPassed()) return true;
     if (interruptPending == 0) return false;
     interruptPending = 0;
     return true;
@@ -750,8 +749,8 @@ int Run(int argc, char** argv) {
   TCommandContext context;
   context.Limits.RelativeResidualTolerance = options.tolerance;
   context.Limits.MaxElapsedSeconds = options.timeLimit;
+  context.Deadline = StartTimeLimit(options.timeLimit);
   const TCommandScope command(context);
-  StartTimeLimit(options.timeLimit);
   Equations().SetText(windowText);
   if (!options.settings.empty()) {
     // Compile only, so the variables exist, then set them and solve: the

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -187,6 +189,24 @@ std::string CellOutput(const TTableColumnRecord& column, const TVariableRecord& 
   return CsvField(FormatValue(TDisplayFormat{v.Style, v.Digits}, x));
 }
 
+// The header and the first runs rows of the table as CSV on stdout.
+void PrintRuns(const std::vector<std::string>& header, TTableForm& form, const TProgramUnitRecord& main, int32_t runs,
+               int digits) {
+  std::string line;
+  for (size_t k = 0; k < header.size(); ++k) line += (k > 0 ? "," : "") + CsvField(header[k]);
+  std::cout << line << "\n";
+  for (int32_t r = 1; r <= runs; ++r) {
+    line.clear();
+    bool first = true;
+    for (const TTableColumnRecord* c = form.Columns; c != nullptr; c = c->Next) {
+      if (!first) line += ",";
+      first = false;
+      if (const TVariableRecord* v = main.Variable(c->VariableIndex)) line += CellOutput(*c, *v, r, digits);
+    }
+    std::cout << line << "\n";
+  }
+}
+
 }  // namespace
 
 int RunTableMode(const TTableModeOptions& options) {
@@ -273,6 +293,12 @@ int RunTableMode(const TTableModeOptions& options) {
   }
   if (error > 0 && error != kMsgRunWarnings) {
     const TEquationRecord* e = main->LastEquation;
+    // The time limit keeps what it stopped: the runs before the one it
+    // stopped in are done, and a script gets them as a table that ends
+    // there.
+    if (error == kMsgCancelled && TimeLimitReached())
+      PrintRuns(header, *form, *main, std::min<int32_t>(SolverState.CurrentRun - 1, int32_t(rows.size())),
+                options.Digits);
     // A cancelled run shows no alert in the program; a script is told.
     if (error == kMsgCancelled && TimeLimitReached())
       ReportTimeLimit();
@@ -286,19 +312,7 @@ int RunTableMode(const TTableModeOptions& options) {
     return kExitFailure;
   }
 
-  std::string line;
-  for (size_t k = 0; k < header.size(); ++k) line += (k > 0 ? "," : "") + CsvField(header[k]);
-  std::cout << line << "\n";
-  for (int32_t r = 1; r <= int32_t(rows.size()); ++r) {
-    line.clear();
-    bool first = true;
-    for (const TTableColumnRecord* c = form->Columns; c != nullptr; c = c->Next) {
-      if (!first) line += ",";
-      first = false;
-      if (const TVariableRecord* v = main->Variable(c->VariableIndex)) line += CellOutput(*c, *v, r, options.Digits);
-    }
-    std::cout << line << "\n";
-  }
+  PrintRuns(header, *form, *main, int32_t(rows.size()), options.Digits);
   if (error == kMsgRunWarnings) std::cerr << "Warning: " << GetMessageText(kMsgRunWarnings) << "\n";
   return 0;
 }

@@ -409,6 +409,22 @@ TEST_F(MacroCommandsTest, SaveWithoutANameSaysWhatItNeeds) {
   }
 }
 
+// After SAVE the document goes by the name it was saved under, as after
+// File > Save As: a PRINT that needs the document's name for its PDF, and
+// the next SOLVE's log line, have it. A SAVE that fails keeps the old name.
+TEST_F(MacroCommandsTest, SaveGivesTheDocumentItsName) {
+  editor.SetText("x = 3");
+  host.FileName.clear();
+  EXPECT_EQ(Line("SAVE " + Path("named.voq")), 0);
+  EXPECT_EQ(host.DocumentFileName(), Path("named.voq"));
+  const std::vector<std::string> lines = Run("SOLVE\r\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Solving " + Path("named.voq"));
+  CoreState.CalcErrorCode = 0;
+  EXPECT_EQ(Line("SAVE " + Path("missing/other.voq")) > 0, true);
+  EXPECT_EQ(host.DocumentFileName(), Path("named.voq"));
+}
+
 // A count the Tolerances dialog refuses (below 1, or past its highest) ends
 // the run with a message saying the range, and leaves the criteria as
 // they were; the edges are taken.

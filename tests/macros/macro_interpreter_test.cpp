@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "macros/macro_commands.h"
+#include "macros/macro_registry.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "session/engine.h"
@@ -174,6 +179,19 @@ TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
+// A log the user may not write (read-only, a protected folder): the one
+// line said names the log and the cause (a reader of stderr or of a
+// client's reply sees one line).
+TEST_F(MacroTest, AProtectedLogIsNamedOnTheLineThatSaysSo) {
+  const std::string path = Path(kMacroLogName);
+  for (const int error : {EACCES, EROFS}) {
+    const std::string text = MacroLogFailureText(path, error);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("The macro log " + path + " could not be written. ", 0), 0u) << text;
+    EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+  }
+}
+
 // A log on a full disk (the device of one: the log opens, and the
 // first line that reaches the disk fails): dropped, and said once with
 // its name and the cause; the run goes on.
@@ -195,34 +213,54 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
   EXPECT_EQ(MacrosState.WordApplication, std::string(1, '\0'));
 }
 
-// A clock that runs: every reading is 100 ms after the one before.
-class RunningClock : public ScriptedPlatform {
- public:
-  int32_t TickCount() override { return ticks += 100; }
-};
-
-// STOPCRIT TIME holds for the whole line: a routine that loops for ever
-// (the solver's own clock never gets to look) ends at the limit with
-// error 50, and the run stops there.
-TEST_F(MacroTest, StopCritTimeEndsARoutineThatLoopsForEver) {
-  RunningClock clock;
-  ScopedPlatform running(clock);
-  Write("loop.txt",
-        "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
-        "y = Forever(1)\r\n");
-  const std::string file = Write(
-      "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=2\r\nSOLVE\r\nSAVESOL " + Path("out.txt") + "\r\n");
-  const TMacroRunResult run = RunMacro(file, false);
-  EXPECT_TRUE(run.Stopped);
-  EXPECT_EQ(run.Error, kMsgTimeLimit);
-  EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
-  EXPECT_FALSE(CoreState.AbortRequested);
-  EXPECT_FALSE(fs::exists(Path("out.txt")));
-  const auto lines = LogLines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
-  // The limit ended with the line: the next run is not stopped by it.
-  EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
+// STOPCRIT TIME holds for the whole line, on the steady clock every loop
+// polls: a routine that loops for ever (the solver's own clock never gets
+// to look), the equations of a DUPLICATE each calling a slow routine,
+// iterations whose every evaluation is slow, an integral of a slow routine
+// and a Min/Max search over one end at the limit with error 50, and the
+// run stops there. The wall clock's bound is generous, for a loaded
+// machine.
+TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
+  const std::string slow =
+      "FUNCTION Slow(a, n)\r\n  x := 0\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL (x > n)\r\n  Slow := a\r\nEND\r\n";
+  struct TCase {
+    const char* Loop;
+    std::string Text;
+    const char* Command;
+  };
+  const TCase cases[] = {
+      {"a routine that loops for ever",
+       "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n"
+       "y = Forever(1)\r\n",
+       "SOLVE"},
+      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND\r\n", "SOLVE"},
+      {"the iterations", slow + "x^2 + Slow(1, 1E7) = 0\r\n", "SOLVE"},
+      {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)\r\n", "SOLVE"},
+      {"Min/Max", slow + "y = Slow(x, 1E7) + (x - 3)^2\r\n", "VAR x GUESS=1 LOWER=0 UPPER=10\r\nMINIMIZE y x"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Loop);
+    Write("loop.txt", c.Text);
+    fs::remove(Path("out.txt"));
+    const std::string file = Write(
+        "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\n" + c.Command + "\r\nSAVESOL " +
+                       Path("out.txt") + "\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    const TMacroRunResult run = RunMacro(file, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.Stopped);
+    EXPECT_EQ(run.Error, kMsgTimeLimit);
+    EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
+    EXPECT_FALSE(CoreState.AbortRequested);
+    EXPECT_FALSE(fs::exists(Path("out.txt")));
+    EXPECT_LT(seconds, 60.0);
+    const auto lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
+    // The limit ended with the line: the next run is not stopped by it.
+    EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
+    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  }
 }
 
 // A command whose failure is told only by its error box. Where nobody can

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,47 @@ TEST(ForeignCallsTest, ACallThatReturnsOrThrowsLeavesNoGuardBehind) {
   EXPECT_EQ(calls, 1);
   EXPECT_THROW(CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [] { throw std::runtime_error("x"); }),
                std::runtime_error);
+}
+
+// A routine of the tests' own library that returns with a timer of its
+// own armed (alarm(1), a library's time-out) or its signal pending (it
+// went off while the routine kept it blocked): the call says so, and
+// nothing is left to end the program after it: no timer armed, no
+// SIGALRM pending (were one left, the restored mask would deliver it and
+// end this test's process).
+TEST(ForeignCallsTest, ATimerARoutineLeftIsCancelledAndSaid) {
+  using TRoutine = double (*)(char*, int32_t, const void*);
+  const std::string path = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << ::dlerror();
+  for (const char* name : {"ALARM", "ALARMBLOCKED"}) {
+    SCOPED_TRACE(name);
+    auto routine = reinterpret_cast<TRoutine>(::dlsym(handle, name));
+    ASSERT_NE(routine, nullptr);
+    char text[256] = "";
+    EXPECT_TRUE(CallForeign(TForeignCallSite{path, name, kNoFolder}, [&] { routine(text, 0, nullptr); }));
+    itimerval timer{};
+    ASSERT_EQ(::getitimer(ITIMER_REAL, &timer), 0);
+    EXPECT_EQ(timer.it_value.tv_sec, 0);
+    EXPECT_EQ(timer.it_value.tv_usec, 0);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGALRM), 0);
+  }
+  // A timer the program armed before the call is not the routine's.
+  itimerval hour{};
+  hour.it_value.tv_sec = 3600;
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &hour, nullptr), 0);
+  EXPECT_FALSE(CallForeign(TForeignCallSite{path, "NONE", kNoFolder}, [] {}));
+  itimerval timer{};
+  ::getitimer(ITIMER_REAL, &timer);
+  EXPECT_GT(timer.it_value.tv_sec, 0);
+  const itimerval off{};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  EXPECT_EQ(ForeignTimerWarning("ALARM", path).find("ALARM of " + path + " returned with a timer"),
+            std::string("The external routine ").size());
+  ::dlclose(handle);
 }
 
 // A routine may change how the process takes signals and return normally:

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
+#include "core/calculation_deadline.h"
 #include "core/core_state.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "model/model_state.h"
 #include "model/solve_session.h"
 
@@ -102,6 +106,88 @@ TEST_F(CommandContextTest, LimitsAndModesHoldForTheCommandOnly) {
   EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 40);
   EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 600);
   EXPECT_EQ(EffectiveStopCriteria().MaxElapsedSeconds, 600);
+}
+
+// The command's deadline is one moment of the steady clock: the one its
+// front end hands it, else the Elapsed Time of the criteria it solves to
+// from its start (a client's limit in place of the document's). A command
+// inside another ends no later than the outer one; each puts back the one
+// before when it ends, and the outermost starts with the deadline not yet
+// reached.
+TEST_F(CommandContextTest, ACommandRunsToOneDeadline) {
+  using std::chrono::seconds;
+  using std::chrono::steady_clock;
+  // Where a deadline "Elapsed seconds from now" may lie: between the
+  // moments before and after the scope was made.
+  const auto near = [](TDeadline deadline, steady_clock::time_point before, int32_t elapsed) {
+    return deadline >= before + seconds(elapsed) && deadline <= steady_clock::now() + seconds(elapsed);
+  };
+  TCommandContext menu;
+  TCommandContext client;
+  client.Limits.MaxElapsedSeconds = 5;
+  TCommandContext console;
+  const TDeadline given = steady_clock::now() + seconds(3);
+  console.Deadline = given;
+  ASSERT_EQ(CalculationDeadline(), kNoDeadline);
+  CoreState.DeadlineReached = true;
+  {
+    const auto before = steady_clock::now();
+    const TCommandScope scope(menu);
+    EXPECT_TRUE(near(CalculationDeadline(), before, 90));
+    EXPECT_FALSE(CalculationDeadlineReached());
+  }
+  EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  {
+    const auto before = steady_clock::now();
+    const TCommandScope scope(client);
+    EXPECT_TRUE(near(CalculationDeadline(), before, 5));
+    // A menu command inside it (a macro's SOLVE) keeps the client's.
+    const TDeadline outer = CalculationDeadline();
+    {
+      const TCommandScope inner(menu);
+      EXPECT_EQ(CalculationDeadline(), outer);
+      EXPECT_FALSE(inner.StoppedByItsDeadline());
+    }
+    EXPECT_EQ(CalculationDeadline(), outer);
+  }
+  {
+    const TCommandScope scope(console);
+    EXPECT_EQ(CalculationDeadline(), given);
+    // An inner command with a sooner deadline has it, for its length.
+    TCommandContext sooner;
+    sooner.Deadline = given - seconds(2);
+    {
+      const TCommandScope inner(sooner);
+      EXPECT_EQ(CalculationDeadline(), sooner.Deadline);
+    }
+    EXPECT_EQ(CalculationDeadline(), given);
+  }
+  EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  // No deadline at all where the criteria give no time.
+  ModelState.StopCriteria.MaxElapsedSeconds = 0;
+  {
+    const TCommandScope scope(menu);
+    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  }
+}
+
+// A deadline that has passed stops the next abort poll as Esc does (error
+// 58, the request set) and says that the limit stopped it; the command
+// that owns the deadline knows, one inside another does not.
+TEST_F(CommandContextTest, APassedDeadlineStopsTheNextPoll) {
+  TCommandContext past;
+  past.Deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  {
+    const TCommandScope scope(past);
+    CoreState.CalcErrorCode = 0;
+    CheckUserAbort();
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgCancelled);
+    EXPECT_TRUE(CoreState.AbortRequested);
+    EXPECT_TRUE(scope.StoppedByItsDeadline());
+  }
+  CoreState.AbortRequested = false;
+  CoreState.CalcErrorCode = 0;
+  CoreState.DeadlineReached = false;
 }
 
 }  // namespace

@@ -126,8 +126,7 @@ inline const std::vector<TMember> kCoreSetOnly = {
     VOQ_MEMBER(CoreState, WarningEquation), VOQ_MEMBER(CoreState, DiagramInputStatement),
     VOQ_MEMBER(CoreState, LastAbortPollTicks), VOQ_MEMBER(CoreState, BusyCursorSwitchTicks),
     VOQ_MEMBER(CoreState, BusyCursorAlternate), VOQ_MEMBER(CoreState, LastBeepTicks),
-    VOQ_MEMBER(CoreState, DeadlineStartTicks), VOQ_MEMBER(CoreState, DeadlineMilliseconds),
-    VOQ_MEMBER(CoreState, DeadlineReached),
+    VOQ_MEMBER(CoreState, Deadline), VOQ_MEMBER(CoreState, DeadlineReached),
     // The Preferences dialog's digits and format and the separators of a comma
     // locale: the scripted host has neither.
     VOQ_MEMBER(CoreState, SignificantDigits), VOQ_MEMBER(CoreState, DefaultDisplayFormat),

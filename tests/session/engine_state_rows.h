@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -142,8 +143,7 @@ inline void DirtyCore(TFreshEngine& fresh) {
   CoreState.ShownAlertCount = 2;
   CoreState.LastAlertText = "Stop";
   CoreState.LastAlertKind = 3;
-  CoreState.DeadlineStartTicks = 4;
-  CoreState.DeadlineMilliseconds = 1000;
+  CoreState.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   CoreState.DeadlineReached = true;
   CoreState.SignificantDigits = 9;
   CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/core_state.h"
 #include "core/help_text.h"
 #include "core/messages.h"
@@ -250,10 +251,12 @@ TEST_F(LatexReportDialogProgram, ATypesetterEndTakenInByAnotherLoopEndsTheWait) 
   TMakeLatexDlg& dialog = ShowDialog();
   model_->TypesetterPath = fake.string();
   QTimer::singleShot(0, testing::TestScope(), [] { QTest::qWait(2000); });
-  SetCalculationDeadline(30);
-  QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
-  const bool stopped = CalculationDeadlineReached();
-  SetCalculationDeadline(0);
+  bool stopped = false;
+  {
+    const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(30));
+    QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
+    stopped = CalculationDeadlineReached();
+  }
   EXPECT_FALSE(stopped);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(fs::exists(out_ / "projectile_report.pdf"));
@@ -269,12 +272,14 @@ TEST_F(LatexReportDialogProgram, AStopRequestEndsATypesetterThatRunsOn) {
   fs::permissions(fake, fs::perms::owner_all);
   TMakeLatexDlg& dialog = ShowDialog();
   model_->TypesetterPath = fake.string();
-  SetCalculationDeadline(1);
   QElapsedTimer clock;
-  clock.start();
-  QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
-  const qint64 took = clock.elapsed();
-  SetCalculationDeadline(0);
+  qint64 took = 0;
+  {
+    const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(1));
+    clock.start();
+    QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
+    took = clock.elapsed();
+  }
   EXPECT_LT(took, 30000);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_NE(dialog.result(), QDialog::Accepted);

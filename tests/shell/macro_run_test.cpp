@@ -82,7 +82,9 @@ TEST_F(MacroRunTest, ACommandLineMacroOpensSolvesAndSavesThroughTheMainWindow) {
   CoreState.PlayingMacroFile = true;
   ShellCommands().RunMacro(Path("m.vmf"), false);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_EQ(window_->FileName, Path("model.voq"));
+  // After SAVE the document goes by the name it was saved under, as after
+  // Save As (a PRINT after it names its PDF so).
+  EXPECT_EQ(window_->FileName, Path("out.voq"));
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "Opening " + Path("model.voq"));

@@ -285,6 +285,16 @@ TEST(ProgramStartTest, AMacroWithoutADisplayTakesTheAnswerAScriptWants) {
        "",
        "out.txt",
        "VOQ.NWM"},
+      // After SAVE the document has its name: PRINT's PDF goes beside it,
+      // as the advice to an untitled document's PRINT says.
+      {"PRINT after SAVE",
+       {{"eq.txt", "x = 3\r\n"}},
+       "OPEN eq.txt\r\nSAVE saved.voq\r\nPRINT EQU\r\n",
+       false,
+       0,
+       "",
+       "saved.pdf",
+       ""},
       // Merged equations are a change: NEW asks before they are lost.
       {"NEW after MERGE",
        {{"eq.txt", "x = 3\r\n"}, {"part.txt", "z = 5\r\n"}},

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
@@ -228,6 +232,62 @@ TEST_F(CalculateCommandsTest, SolveWithoutEquationsSaysSo) {
   commands.Solve1Click();
   ASSERT_FALSE(platform.alerts.empty());
   for (const RecordedAlert& alert : platform.alerts) EXPECT_NE(alert.text, "There are no equations to solve.");
+}
+
+// F2 with the document's Elapsed Time at 1 s ends every loop of the
+// calculation at the limit with the time limit's error, not the Newton
+// iterations only: a FUNCTION's loop, the equations of a DUPLICATE each
+// calling a slow function, the runs of a table. Each loop alone would run
+// for minutes (a thousand million passes of the interpreter); the bound on
+// the wall clock is generous, for a loaded machine. The document's own
+// criteria are untouched.
+TEST_F(CalculateCommandsTest, TheElapsedTimeStopsEveryLoopOfTheMenusSolve) {
+  const std::string slow =
+      "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n  Slow := a\r\nEND\r\n";
+  struct TCase {
+    const char* Loop;
+    std::string Text;
+    bool Table;
+  };
+  const TCase cases[] = {
+      {"a FUNCTION's loop", slow + "y = Slow(2, 1E9)", false},
+      {"DUPLICATE", slow + "DUPLICATE k = 1, 1000\r\n  y[k] = Slow(k, 1E6)\r\nEND", false},
+      {"table runs", slow + "y = Slow(x, 1E6)", true},
+      {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Loop);
+    editor.SetText(c.Text);
+    ModelState.StopCriteria.MaxElapsedSeconds = 1;
+    const TStopCriteriaRecord own = ModelState.StopCriteria;
+    platform.alerts.clear();
+    const auto start = std::chrono::steady_clock::now();
+    if (c.Table) {
+      commands.CheckFormat1Click();
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
+      TablesState.TableRowCounts[kParametricTableKind] = 5000;
+      TablesState.TableColumnCounts[kParametricTableKind] = 2;
+      TTableForm* form = CreateTableForm(kParametricTableKind);
+      ASSERT_NE(form, nullptr);
+      windows.parametric = true;
+      for (int32_t r = 1; r <= 5000; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
+      solveTable.lastRun = 5000;
+      commands.SolveTable1Click();
+    } else {
+      commands.Solve1Click();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTimeLimit);
+    EXPECT_FALSE(CoreState.AbortRequested);
+    ASSERT_FALSE(platform.alerts.empty());
+    EXPECT_EQ(platform.alerts.back().text, GetMessageText(kMsgTimeLimit));
+    EXPECT_LT(seconds, 60.0);
+    EXPECT_EQ(ModelState.StopCriteria, own);
+    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+    windows.parametric = false;
+    CoreState.CalcErrorCode = 0;
+  }
 }
 
 TEST_F(CalculateCommandsTest, NothingRunsInsideACalculationOrAfterARejectedDiagramInput) {

@@ -74,6 +74,8 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
       {"QEXIT", "an exit with status 5"},
       {"UEXIT", "an exit with status 6"},
       {"STOP", "an abort"},
+      // exit() from a thread the routine started, while it waits.
+      {"THREADEXIT", "an exit with status 7"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Routine);
@@ -96,6 +98,29 @@ TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDoc
     // The recovery file is a document holding the equations.
     const std::string saved = ReadFileText((work / "VOQERROR.VOQ").string());
     EXPECT_NE(saved.find(std::string("y = ") + c.Routine + "(x)"), std::string::npos) << saved.size();
+    fs::remove_all(work);
+  }
+}
+
+// A routine that returns with its own timer armed (alarm(1)) or its signal
+// pending: the run is not ended by SIGALRM after the routine returned; the
+// timer is cancelled and a warning names the routine.
+TEST(VoqSolveForeignFaultTest, ATimerARoutineLeftDoesNotEndTheRun) {
+  for (const char* routine : {"ALARM", "ALARMBLOCKED"}) {
+    SCOPED_TRACE(routine);
+    const fs::path work = TempPath(std::string("foreign_") + routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = work / (std::string(routine) + ".DLF");
+    fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "FAULTY.DLL", library);
+    const fs::path equations = work / "eq.txt";
+    std::ofstream(equations, std::ios::binary)
+        << "$INCLUDE " << library.string() << "\r\nx = 1\r\ny = " << routine << "(x)\r\n";
+    const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {equations.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("y"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(voq::ForeignTimerWarning(routine, library.string())), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(work / "VOQERROR.VOQ"));
     fs::remove_all(work);
   }
 }

@@ -186,13 +186,35 @@ TEST(VoqSolveTableTest, TimeLimitEndsALongTableRunWithError50) {
   std::string csv = "T,y\n";
   for (int r = 1; r <= 10000; ++r) csv += std::to_string(r) + ",\n";
   const std::string table = WriteTempFile("slow.csv", csv);
-  const SolverRun r = RunVoqSolve({"--time-limit", "1", "--table", table, equations});
+  const SolverRun r = RunVoqSolve({"--time-limit", "1", "--digits", "10", "--table", table, equations});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("Error 50: The maximum time specified in the Stop Criteria has been exceeded."),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("Error 58"), std::string::npos) << r.err;
+  // The limit, not the watchdog after it, ended the run.
+  EXPECT_EQ(r.err.find("did not stop in time"), std::string::npos) << r.err;
+  // The runs it finished are printed, as a table that ends before the run
+  // it stopped in, which stderr names: each y is its T plus the count of
+  // a million and one.
+  const std::string where = "voq-solve: the table run stopped in run ";
+  const size_t at = r.err.find(where);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const int stopped = std::atoi(r.err.c_str() + at + where.size());
+  ASSERT_GE(stopped, 1);
+  std::istringstream out(r.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(out, line));
+  EXPECT_EQ(line, "T,y");
+  int printed = 0;
+  while (std::getline(out, line)) {
+    ++printed;
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    EXPECT_EQ(std::strtod(line.c_str(), nullptr), double(printed)) << line;
+    EXPECT_NEAR(std::strtod(line.c_str() + comma + 1, nullptr), printed + 1000001.0, 2.0) << line;
+  }
+  EXPECT_EQ(printed, stopped - 1);
 }
 
 // An integral is the same in every run of a table, whatever the runs before

@@ -1,11 +1,9 @@
 // The console front end's record across the engine reset: voq-solve starts
 // its run's time limit after the engine's start, and no engine reset may
-// touch it (the abort poll answers from it until the run ends).
+// touch it (the run's report names it until the run ends).
 #include "voq_solve/voq_solve_state.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "record_members.h"
 #include "session/engine.h"
@@ -14,13 +12,11 @@ namespace voq {
 namespace {
 
 // Every member, counted from the record's type, is changed below.
-static_assert(testing::MemberCount<TVoqSolveState>() == 3);
+static_assert(testing::MemberCount<TVoqSolveState>() == 1);
 
 TEST(VoqSolveStateTest, TheEngineResetKeepsTheRunsTimeLimit) {
   const TVoqSolveState saved = VoqSolveState;
   VoqSolveState.TimeLimitSeconds = 30;
-  VoqSolveState.TimeLimitReached = true;
-  VoqSolveState.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const TVoqSolveState changed = VoqSolveState;
   ASSERT_FALSE(changed == TVoqSolveState{});
   ResetEngineState();
