@@ -207,7 +207,9 @@ TEST(DdeProgramTest, ACommandSentWhileACommandLineMacroPlaysDoesNotRunInsideIt) 
   client.write(QByteArray::fromStdString("EXECUTE [OPEN " + b + "]\n"));
   client.flush();
   ASSERT_FALSE(fs::exists(out)) << "the macro ended before the command was sent: make it slower";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 60000)) << program.Errors();
+  // Eight solves take 20 s under the sanitizers on a quiet core and three
+  // times that on a busy one: the bound only catches a command never answered.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 240000)) << program.Errors();
   // Answered only once the macro had saved its solution.
   EXPECT_TRUE(fs::exists(out));
   std::string reply = client.readLine().toStdString();
