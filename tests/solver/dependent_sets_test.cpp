@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "solver/blocking.h"
+#include "solver/complex_dependent_sets.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "session/solve_after_compile.h"
@@ -206,23 +208,39 @@ class DependentSetsTest : public LanguageStoreTest {
 
   // Compiles and solves the set from its guesses; the error it ended with.
   int32_t Solve(const GeneratedSet& set, bool split = false) {
+    std::vector<std::pair<std::string, long double>> guesses;
+    for (size_t j = 0; j < set.guess.size(); ++j) guesses.emplace_back(kNames[j], set.guess[j]);
+    return Solve(set.statements, guesses, split);
+  }
+  int32_t Solve(const std::vector<std::string>& statements,
+                const std::vector<std::pair<std::string, long double>>& guesses, bool split) {
     CoreState.CalcErrorCode = 0;
     ModelState.SolutionAvailable = false;
     BeginTestPass();
-    for (const std::string& s : set.statements) {
-      std::string text = s;
-      CompileStatement(text, 255, TStatementPosition{});
-      if (CoreState.CalcErrorCode != 0) {
-        ADD_FAILURE() << s;
-        EndTestPass();
-        return -1;
+    const bool complexMode = ModelState.MainProgramUnit->UnitComplexMode != 0;
+    for (const std::string& s : statements) {
+      // In complex mode, as a read goes, each line again for its imaginary part.
+      for (int part = 0; part < (complexMode ? 2 : 1); ++part) {
+        TEquationRecord* const before = ModelState.CurrentEquation;
+        std::string text = s;
+        CompileStatement(text, 255, TStatementPosition{});
+        if (CoreState.CalcErrorCode != 0) {
+          ADD_FAILURE() << s;
+          EndTestPass();
+          return -1;
+        }
+        if (part == 1 && ModelState.CurrentEquation != before) ModelState.CurrentEquation->EquationKind = 1;
       }
     }
     EndTestPass();
-    for (size_t j = 0; j < set.guess.size(); ++j) {
-      TVariableRecord* v = VarNamed(kNames[j]);
-      v->Guess = set.guess[j];
-      v->Value = set.guess[j];
+    for (const auto& [name, guess] : guesses) {
+      TVariableRecord* v = VarNamed(name);
+      if (v == nullptr) {
+        ADD_FAILURE() << name;
+        return -1;
+      }
+      v->Guess = guess;
+      v->Value = guess;
     }
     if (split) {
       // As a solve goes: the lines with one unknown first, then the blocks.
@@ -482,6 +500,39 @@ TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
     }
     EXPECT_GE(singular, form.singularAtLeast) << "form " << static_cast<int>(form.given);
     EXPECT_GE(rootsFound, form.rootsAtLeast) << "form " << static_cast<int>(form.given);
+  }
+}
+
+// The complex sets the voq-solve binary is given (complex_dependent_sets.h),
+// read in complex mode and solved as a solve goes, over more seeds: each
+// dependent set ends in the singular error on one of its lines, each
+// independent twin finds its root.
+constexpr uint64_t kFirstComplexSeed = 7000;
+constexpr uint64_t kComplexSets = 600;
+
+TEST_F(DependentSetsTest, ComplexSetsSolvedInComplexMode) {
+  for (uint64_t seed = kFirstComplexSeed; seed < kFirstComplexSeed + kComplexSets; ++seed) {
+    for (const bool dependent : {true, false}) {
+      const ComplexSet set = MakeComplexSet(seed, dependent);
+      ModelState.MainProgramUnit->UnitComplexMode = 1;
+      const int32_t error = Solve(set.statements, set.guesses, true);
+      ModelState.MainProgramUnit->UnitComplexMode = 0;
+      std::string listed;
+      for (const std::string& s : set.statements) listed += "\n  " + s;
+      if (dependent) {
+        EXPECT_EQ(error, 55) << "seed " << seed << listed;
+        const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
+        if (error == 55 && named != nullptr) {
+          EXPECT_NE(std::find(set.statements.begin(), set.statements.end(), named->Text.value_or("")),
+                    set.statements.end())
+              << "seed " << seed << " names " << named->Text.value_or("");
+        }
+        continue;
+      }
+      ASSERT_EQ(error, 0) << "seed " << seed << listed;
+      const std::complex<long double> c(VarNamed("c_r")->Value, VarNamed("c_i")->Value);
+      EXPECT_LE(std::abs(c - set.c), 1e-2L * std::abs(set.c)) << "seed " << seed << listed;
+    }
   }
 }
 
