@@ -198,6 +198,72 @@ constexpr Extended kRoundingFlat = 1e-15L;
 // are solved to full precision for them to have been all it measured.
 constexpr Extended kFedResidualFall = 1000;
 
+// The largest block judged on its rows' term sizes: a dense factorisation
+// of its Jacobian so scaled, which beyond this would cost more than the
+// Newton steps of the judgement itself.
+constexpr size_t kTermScaledRows = 64;
+
+// Whether the Jacobian the range's entries hold (rows fed, columns
+// unknowns, by position from 0) is singular once each row is divided by the
+// size of its own terms, sum over every variable w it reads of |w dF/dw|
+// (given values included), and each column multiplied by its unknown's size:
+// B_ij = |dF_i/dx_j| s_j / T_i, the relative move of row i's terms for a
+// relative move of unknown j. The condition estimate equilibrates rows and
+// columns by their largest entries instead, which lifts a column or row of
+// difference-quotient noise to full size: a multiplier of 1E8 that keeps
+// an exponential of y beside a line met to its rounding, or y gone to where
+// its own exponentials vanish, leaves y's column at 1E-18 of every row's
+// terms, a well-conditioned matrix once equilibrated. An entry of B below
+// kSingularReciprocalCondition is beneath the forward quotients' rounding
+// (a few units of 1E-19 of the terms over a step of 1E-5): the smallest
+// pivot of B's elimination with complete pivoting there means no
+// combination of the unknowns moves the rows beyond that rounding.
+bool SingularBesideTermSizes(const TProgramUnitRecord& u, const std::vector<TEquationRecord*>& fed,
+                             const std::vector<int32_t>& unknowns, const std::vector<Extended>& sizes,
+                             const TFeedingEvaluation& evaluate) {
+  const size_t m = fed.size();
+  if (m < 2 || m > kTermScaledRows || unknowns.size() != m || sizes.size() != m) return false;
+  std::vector<Extended> b(m * m, 0);
+  for (size_t i = 0; i < m; ++i) {
+    CoreState.CalcErrorCode = 0;
+    const Extended terms = FedSensitivity(fed[i], 0, evaluate);
+    if (!(terms > 0) || !std::isfinite(terms) || CoreState.CalcErrorCode > 0) {
+      CoreState.CalcErrorCode = 0;
+      return false;
+    }
+    const int32_t p = u.RangeFirst + static_cast<int32_t>(i);
+    for (const TOccurrenceRecord* o = u.RowHeads[static_cast<size_t>(p)]; o != nullptr; o = o->NextInRow) {
+      const auto at = std::find(unknowns.begin(), unknowns.end(), o->Variable);
+      if (at == unknowns.end()) continue;
+      const size_t j = static_cast<size_t>(at - unknowns.begin());
+      if (!std::isfinite(o->Value)) return false;
+      b[i * m + j] = std::fabs(o->Value) * sizes[j] / terms;
+    }
+  }
+  std::vector<size_t> rows(m), columns(m);
+  for (size_t k = 0; k < m; ++k) rows[k] = columns[k] = k;
+  for (size_t k = 0; k < m; ++k) {
+    size_t pr = k, pc = k;
+    for (size_t i = k; i < m; ++i) {
+      for (size_t j = k; j < m; ++j) {
+        if (std::fabs(b[rows[i] * m + columns[j]]) > std::fabs(b[rows[pr] * m + columns[pc]])) {
+          pr = i;
+          pc = j;
+        }
+      }
+    }
+    std::swap(rows[k], rows[pr]);
+    std::swap(columns[k], columns[pc]);
+    const Extended pivot = b[rows[k] * m + columns[k]];
+    if (!(std::fabs(pivot) > kSingularReciprocalCondition)) return true;
+    for (size_t i = k + 1; i < m; ++i) {
+      const Extended factor = b[rows[i] * m + columns[k]] / pivot;
+      for (size_t j = k; j < m; ++j) b[rows[i] * m + columns[j]] -= factor * b[rows[k] * m + columns[j]];
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate) {
@@ -699,6 +765,12 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
         evaluate.RangeResiduals(false);
         const TDependenceJudgement judgement = evaluate.ApartFromStep(nullptr);
         if (judgement.Verdict == TDependence::kDependent) rows = judgement.DependentRows;
+      }
+      // Regular to the equilibrated Jacobian; perhaps not beside the rows'
+      // own terms.
+      if (rows.empty() && reciprocal >= 0 && evaluate.Sizes(sizes) &&
+          SingularBesideTermSizes(u, fed, unknowns, sizes, evaluate)) {
+        for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) rows.push_back(p);
       }
       // Regular to quotients that may be no derivatives (bounded_steps.h);
       // an integral would see the trial steps.

@@ -137,7 +137,10 @@ bool RangeReadsFedValues();
 // without their part along the near-null direction, halved until they
 // lower the residuals), on a memory of its own, and judged there as the
 // solver judges a converged block, but apart from the difference step up
-// to kFedSuspectReciprocalCondition; then every value, residual, entry and
+// to kFedSuspectReciprocalCondition, and (up to 64 rows) with each row
+// scaled by the size of its own terms rather than by its largest entry, so
+// that a multiplier of 1E8, or an unknown whose terms vanished, cannot lift
+// a column of rounding to full size; then every value, residual, entry and
 // counter is put back. The rows of the dependence, or none when it is
 // regular or cannot be judged this way.
 //

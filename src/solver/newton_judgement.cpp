@@ -344,6 +344,20 @@ bool EveryRowFlatAndFed(int32_t b) {
   return true;
 }
 
+// A block that reads values a solve left within its tolerance, one of whose
+// rows is flat: 1E8*(2 + sin(z))*(x^3 + x - 1) + 1E-8*F2 = 0 beside F2 = 0
+// and x^3 + x = 1 solved before, its z column only the multiplier's slope
+// times the residual x was left with. Its condition (0.57) and the move of
+// its root once x is exact (4E-3 of z) show nothing, yet with x exact the
+// row is a multiple of F2's: it is judged again so.
+bool SomeRowFlat() {
+  const TProgramUnitRecord& u = NewtonUnit();
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    if (RowFlat(p)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A converged block whose Jacobian is singular to working precision solved a
@@ -441,7 +455,9 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   const TFedReads reads = RangeFedReads();
   const bool exactOwn = reads == TFedReads::kExact && pivotOwn;
   const bool fedRead = fedSuspect && (reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn));
-  if (reciprocal >= 0 && !exactOwn && (fedRead || FedBlockSuspect(b, reciprocal, reads, FeedingEvaluation()))) {
+  if (reciprocal >= 0 && !exactOwn &&
+      (fedRead || FedBlockSuspect(b, reciprocal, reads, FeedingEvaluation()) ||
+       (reads == TFedReads::kInexact && SomeRowFlat()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }

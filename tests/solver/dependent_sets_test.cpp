@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "solver/blocking.h"
+#include "solver/complex_dependent_sets.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "session/solve_after_compile.h"
@@ -206,23 +208,39 @@ class DependentSetsTest : public LanguageStoreTest {
 
   // Compiles and solves the set from its guesses; the error it ended with.
   int32_t Solve(const GeneratedSet& set, bool split = false) {
+    std::vector<std::pair<std::string, long double>> guesses;
+    for (size_t j = 0; j < set.guess.size(); ++j) guesses.emplace_back(kNames[j], set.guess[j]);
+    return Solve(set.statements, guesses, split);
+  }
+  int32_t Solve(const std::vector<std::string>& statements,
+                const std::vector<std::pair<std::string, long double>>& guesses, bool split) {
     CoreState.CalcErrorCode = 0;
     ModelState.SolutionAvailable = false;
     BeginTestPass();
-    for (const std::string& s : set.statements) {
-      std::string text = s;
-      CompileStatement(text, 255, TStatementPosition{});
-      if (CoreState.CalcErrorCode != 0) {
-        ADD_FAILURE() << s;
-        EndTestPass();
-        return -1;
+    const bool complexMode = ModelState.MainProgramUnit->UnitComplexMode != 0;
+    for (const std::string& s : statements) {
+      // In complex mode, as a read goes, each line again for its imaginary part.
+      for (int part = 0; part < (complexMode ? 2 : 1); ++part) {
+        TEquationRecord* const before = ModelState.CurrentEquation;
+        std::string text = s;
+        CompileStatement(text, 255, TStatementPosition{});
+        if (CoreState.CalcErrorCode != 0) {
+          ADD_FAILURE() << s;
+          EndTestPass();
+          return -1;
+        }
+        if (part == 1 && ModelState.CurrentEquation != before) ModelState.CurrentEquation->EquationKind = 1;
       }
     }
     EndTestPass();
-    for (size_t j = 0; j < set.guess.size(); ++j) {
-      TVariableRecord* v = VarNamed(kNames[j]);
-      v->Guess = set.guess[j];
-      v->Value = set.guess[j];
+    for (const auto& [name, guess] : guesses) {
+      TVariableRecord* v = VarNamed(name);
+      if (v == nullptr) {
+        ADD_FAILURE() << name;
+        return -1;
+      }
+      v->Guess = guess;
+      v->Value = guess;
     }
     if (split) {
       // As a solve goes: the lines with one unknown first, then the blocks.
@@ -330,7 +348,7 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// Of the dependent split sets, at least this many end in error 55 (598
+// Of the dependent split sets, at least this many end in error 55 (599
 // measured).
 // - 3155, 3280 and 3392 converge once their given values are exact, with a
 //   reciprocal condition of 6.4E-4, 1.6E-4 and 1.1E-4, lifted by the
@@ -348,16 +366,11 @@ constexpr uint64_t kSplitSets = 600;
 //   residual is far from the guesses; resumed from the guesses with those
 //   values exact it converges into the family (3533's last line is then a
 //   constant multiple of its second at every point, and is stepped over).
-// The other two keep an error of their own:
 // - 3299: z enters line 2 3E-9 of its size, and line 3 through its
-//   multiplier (1 + (z/10)^2) times line 2. With x exact the block stops
-//   within the tolerance, line 2 at 5.5E-7 of its size, where line 3's z
-//   derivative is that multiplier's slope times line 2's residual: a
-//   regular Jacobian (reciprocal condition 0.25), with no near-null
-//   direction to leave out of a step that would take line 2 to its
-//   rounding. Full Newton steps throw z to where its terms vanish, which
-//   says nothing of a dependence (the independent 3158 does the same).
-//   The block then runs off until an exponential overflows (323).
+//   multiplier (1 + (z/10)^2) times line 2. With x exact the block's
+//   equilibrated Jacobian is regular (reciprocal condition 0.25), but
+//   beside the size of its rows' terms z's column is rounding: singular.
+// One keeps an error of its own:
 // - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
 //   their size; its first step throws y to -1604, where its terms vanish,
 //   and that block, identical in the independent twin, ends in a Jacobian
@@ -388,10 +401,10 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 // with that build): 3158 runs away (51), and 3248 and 3455 meet a zero
 // pivot (19: a row the factorisation found without an equation). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
-// and x 2 % and more off), as before. 3290's root has z = -5.4E8, where
-// z's column, re-judged with the given values exact, is taken at a step 256
-// times smaller than the iteration's: the block stays regular (reciprocal
-// condition 0.25). 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
+// and x 2 % and more off), as before. 3290 runs off from z = 5716 to
+// -5.4E8, where exp(2E-5*z) has vanished from its only line: there every z
+// below -1.3E6 meets the set to its rounding (z's column is 1E-18 of its
+// rows' terms), so it is the singular error, not a root. 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
 // has no right side and terms of 1E13 to 1E14, end at their roots: their
 // residual there, above the tolerance taken absolutely, is within the
 // rounding of those terms.
@@ -399,7 +412,7 @@ struct SplitEnd {
   uint64_t seed;
   int32_t error;
 };
-constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3455, 19}};
+constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3290, 55}, {3455, 19}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
@@ -450,25 +463,25 @@ TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenVal
 // the dependent ones end in an error, and at least as many as measured in
 // 55 on one of their lines; at least as many independent ones as measured
 // find their root. By assignment or computed line, all 600 dependent sets
-// end in an error (598 in 55: 3299 overflows and 3455 meets a zero pivot
-// as their literal twins do), and 574 independent ones find their root:
-// 3008, 3032, 3035, 3236 and 3578, whose first block reads an unknown 1E-8
-// of its lines' size or less, end within the tolerance away from it (as
-// the literal 3107 and 3140 do), and 3086 meets a zero pivot (19).
+// end in an error (599 in 55: 3455 meets a zero pivot as its literal twin
+// does), and 577 independent ones find their root (3008, 3032, 3035, 3236
+// and 3578, whose first block reads an unknown 1E-8 of its lines' size or
+// less, end within the tolerance away from it, as the literal 3107 and
+// 3140 do).
 //
-// Under multipliers 1E8 and 1E-8, 577 end in 55, and these six dependent
-// sets are solved with no error: a block of two whose last line is 1E8 *
-// exp(0.1*y) times a line solved alone, converged where that multiplier
-// vanishes (y*1E4 = -250) beside a row that is not flat. They are listed so
-// that a new one shows.
+// Under multipliers 1E8 and 1E-8, every dependent set ends in an error,
+// 587 in 55, and 582 independent ones find their root. Among them, blocks
+// of two whose last line is 1E8 * exp(0.1*y) times a line solved alone,
+// converged where that multiplier or the other line's exponentials vanish
+// (3076, 3099, 3152, 3227, 3316, 3475): regular once equilibrated, their
+// rows are multiples of each other beside the size of their terms.
 struct GivenForm {
   Given given;
   int singularAtLeast;
   int rootsAtLeast;
 };
 constexpr GivenForm kGivenForms[] = {
-    {Given::kAssignment, 598, 574}, {Given::kComputed, 598, 574}, {Given::kLargeMultiplier, 577, 540}};
-constexpr uint64_t kLargeMultiplierSolved[] = {3076, 3099, 3152, 3227, 3316, 3475};
+    {Given::kAssignment, 599, 577}, {Given::kComputed, 599, 577}, {Given::kLargeMultiplier, 587, 582}};
 
 TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
   for (const GivenForm& form : kGivenForms) {
@@ -476,12 +489,7 @@ TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
     for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
       const GeneratedSet set = MakeSet(seed, true, true, form.given);
       const int32_t error = Solve(set, true);
-      const bool listed = form.given == Given::kLargeMultiplier &&
-                          std::find(std::begin(kLargeMultiplierSolved), std::end(kLargeMultiplierSolved), seed) !=
-                              std::end(kLargeMultiplierSolved);
-      if (!listed) {
-        EXPECT_NE(error, 0) << "form " << static_cast<int>(form.given) << " seed " << seed << Listed(set);
-      }
+      EXPECT_NE(error, 0) << "form " << static_cast<int>(form.given) << " seed " << seed << Listed(set);
       if (error == 55) ++singular;
       const GeneratedSet independent = MakeSet(seed, false, true, form.given);
       bool found = Solve(independent, true) == 0;
@@ -492,6 +500,39 @@ TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
     }
     EXPECT_GE(singular, form.singularAtLeast) << "form " << static_cast<int>(form.given);
     EXPECT_GE(rootsFound, form.rootsAtLeast) << "form " << static_cast<int>(form.given);
+  }
+}
+
+// The complex sets the voq-solve binary is given (complex_dependent_sets.h),
+// read in complex mode and solved as a solve goes, over more seeds: each
+// dependent set ends in the singular error on one of its lines, each
+// independent twin finds its root.
+constexpr uint64_t kFirstComplexSeed = 7000;
+constexpr uint64_t kComplexSets = 600;
+
+TEST_F(DependentSetsTest, ComplexSetsSolvedInComplexMode) {
+  for (uint64_t seed = kFirstComplexSeed; seed < kFirstComplexSeed + kComplexSets; ++seed) {
+    for (const bool dependent : {true, false}) {
+      const ComplexSet set = MakeComplexSet(seed, dependent);
+      ModelState.MainProgramUnit->UnitComplexMode = 1;
+      const int32_t error = Solve(set.statements, set.guesses, true);
+      ModelState.MainProgramUnit->UnitComplexMode = 0;
+      std::string listed;
+      for (const std::string& s : set.statements) listed += "\n  " + s;
+      if (dependent) {
+        EXPECT_EQ(error, 55) << "seed " << seed << listed;
+        const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
+        if (error == 55 && named != nullptr) {
+          EXPECT_NE(std::find(set.statements.begin(), set.statements.end(), named->Text.value_or("")),
+                    set.statements.end())
+              << "seed " << seed << " names " << named->Text.value_or("");
+        }
+        continue;
+      }
+      ASSERT_EQ(error, 0) << "seed " << seed << listed;
+      const std::complex<long double> c(VarNamed("c_r")->Value, VarNamed("c_i")->Value);
+      EXPECT_LE(std::abs(c - set.c), 1e-2L * std::abs(set.c)) << "seed " << seed << listed;
+    }
   }
 }
 
