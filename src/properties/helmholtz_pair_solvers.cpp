@@ -26,10 +26,12 @@ constexpr int32_t kDensityIterations = kIterationLimit;
 // value changes fastest, refines each bracket, and keeps the root nearest
 // 0.7 TCrit, where the secant search starts: the same state as before
 // wherever that search converged, and one fixed answer where two states
-// share the value. Returns false when no bracket was found.
+// share the value. closedTolerance: the residual a bracket closed to the
+// width of T's resolution may leave. Returns false when no bracket was
+// found.
 template <typename Residual>
-bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended& root,
-                           Extended& rootResidual) {
+bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended closedTolerance,
+                           Extended& root, Extended& rootResidual) {
   constexpr int32_t kScanPoints = 48;
   const Extended tc = o.TCrit;
   const Extended lo = o.TMin > 0 && o.TMin < tc ? o.TMin : 0.3L * tc;
@@ -74,7 +76,16 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
       const TIllinoisRoot closed = IllinoisRoot(f, tPrev, rPrev, T, r, limits);
       CoreState.CalcErrorCode = 0;
       const Extended t = closed.X, ft = closed.FX;
-      if (std::fabs(ft) < tolerance && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
+      // Near TCrit the value changes by hundreds of kJ/kg per kelvin and
+      // the saturated states carry the noise of their equilibrium solve:
+      // a bracket closed to 1e-13 TCrit leaves a residual far above the
+      // tolerance there (nitrogen's h at 126.1 K and x = 0.3),
+      // though T is resolved to its last digits. Such a root stands, while
+      // its residual is within the solvers' accuracy of the value (a step
+      // in the saturated states would leave a larger one).
+      const bool accepted =
+          std::fabs(ft) < tolerance || (!closed.Failed && !closed.StepsRanOut && std::fabs(ft) <= closedTolerance);
+      if (accepted && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
         root = t;
         rootResidual = ft;
         found = true;
@@ -91,8 +102,8 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
 // The secant search from 0.7 TCrit, for a value the scan found no bracket
 // for (a root that only touches zero). Leaves the last trial in T and r.
 template <typename Residual>
-void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& residual, Extended tolerance,
-                             Extended& T, Extended& r) {
+void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& residual, Extended tolerance, Extended& T,
+                             Extended& r) {
   const Extended tc = o.TCrit;
   Extended tOld = 0.7L * tc;
   Extended rOld = residual(tOld);
@@ -528,15 +539,23 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
   const Extended tolerance = kind == kV ? 1e-12L * std::fabs(y) : kFineTolerance;
   Extended T = 0;
   Extended r = 0;
-  if (QualityPairRootByScan(o, residual, tolerance, T, r)) {
+  // The solvers' accuracy: 1e-7 of the value, energies and entropies
+  // measured against R TCrit and R.
+  const Extended scale = kind == kH || kind == kU ? std::fmax(std::fabs(y), o.R() * tc)
+                         : kind == kS             ? std::fmax(std::fabs(y), o.R())
+                                                  : std::fabs(y);
+  bool scanned = false;
+  if (QualityPairRootByScan(o, residual, tolerance, 1e-7L * scale, T, r)) {
     errorDuringSearch = false;
     r = residual(T);
+    scanned = true;
   } else {
     SecantQualityPairSearch(o, kind, residual, tolerance, T, r);
   }
   // A search that stopped on an error or away from its tolerance is no
-  // solution, whatever the last trial left behind.
-  const bool met = std::fabs(r) < tolerance;
+  // solution, whatever the last trial left behind; a root the scan closed
+  // in on was judged there.
+  const bool met = std::fabs(r) < tolerance || scanned;
   if (!(T < tc) || !met || (kind == kH && errorDuringSearch)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
