@@ -56,13 +56,49 @@ class THelmholtzMemo {
   TEosDerivatives value_;
 };
 
-// The equation's own phase equilibrium at one temperature, kept: the
-// saturation pressure near TCrit and both saturated densities read it.
-struct TSatEquilibriumMemo {
-  bool valid = false;
-  Extended T = 0, tCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
-  Extended rhoL = 0, rhoV = 0, P = 0;
-  bool ok = false;
+// The equation's own phase equilibrium at the last few temperatures, kept:
+// the saturation pressure near TCrit and both saturated densities read it,
+// and a (P, h) search near TCrit goes back and forth between the
+// saturation temperature of its pressure and its neighbour an ulp away.
+class TSatEquilibriumMemo {
+ public:
+  struct TEntry {
+    bool valid = false;
+    Extended T = 0, tCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+    Extended rhoL = 0, rhoV = 0, P = 0;
+    bool ok = false;
+  };
+  const TEntry* Find(Extended T, Extended tCrit, Extended vCrit, Extended gasConstant, Extended molarMass) const {
+    for (const TEntry& e : entries_) {
+      if (e.valid && e.T == T && e.tCrit == tCrit && e.vCrit == vCrit && e.gasConstant == gasConstant &&
+          e.molarMass == molarMass) {
+        return &e;
+      }
+    }
+    return nullptr;
+  }
+  void Keep(const TEntry& entry) {
+    entries_[next_] = entry;
+    next_ = (next_ + 1) % entries_.size();
+  }
+
+ private:
+  std::array<TEntry, 4> entries_{};
+  size_t next_ = 0;
+};
+
+// The saturation temperature of the last pressure asked on each side (X 0
+// and 1), kept (SharedSatTemperature): a pressure near PCrit brackets it
+// through the equation's own phase equilibrium, and a (P, h) search asks
+// it for the same pressure again and again, as does a table at one
+// pressure. Kept only where it was found without an error or warning.
+struct TSatTemperatureMemo {
+  struct TEntry {
+    bool valid = false;
+    Extended P = 0, X = 0, tCrit = 0, pCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+    Extended T = 0;
+  };
+  std::array<TEntry, 2> sides{};
 };
 
 // The equation's own critical point, kept: the temperature below which its
@@ -231,6 +267,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   TSatDensityMemo SatDensityMemo;
   // Kept by EquationPhaseEquilibrium.
   TSatEquilibriumMemo SatEquilibriumMemo;
+  // Kept by SharedSatTemperature.
+  TSatTemperatureMemo SatTemperatureMemo;
   // Kept by EquationCriticalPoint.
   TEquationCriticalMemo EquationCriticalMemo;
   // Kept by EquationPhaseEquilibrium.

@@ -1,6 +1,7 @@
 // Pair solvers of the high-accuracy fluids: from two state arguments (in
 // internal units, per unit mass, reference offsets applied) to the full
 // working state T, P, v, u, h, s and x.
+#include <array>
 #include <cmath>
 
 #include "core/message_ids.h"
@@ -26,10 +27,14 @@ constexpr int32_t kDensityIterations = kIterationLimit;
 // value changes fastest, refines each bracket, and keeps the root nearest
 // 0.7 TCrit, where the secant search starts: the same state as before
 // wherever that search converged, and one fixed answer where two states
-// share the value. Returns false when no bracket was found.
+// share the value. The value is monotone between its extremes: one the
+// grid shows splits its stretch in two brackets, and the saturated states'
+// end below TCrit, where a fluid has one, closes the last. closedTolerance:
+// the residual a bracket closed to the width of T's resolution may leave.
+// Returns false when no bracket was found.
 template <typename Residual>
-bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended& root,
-                           Extended& rootResidual) {
+bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended closedTolerance,
+                           Extended& root, Extended& rootResidual) {
   constexpr int32_t kScanPoints = 48;
   const Extended tc = o.TCrit;
   const Extended lo = o.TMin > 0 && o.TMin < tc ? o.TMin : 0.3L * tc;
@@ -43,46 +48,147 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     CoreState.CalcErrorCode = 0;
     return ok;
   };
+  // Regula falsi with the Illinois halving inside a bracket, to the
+  // tolerance or a width of 1e-13 TCrit after the update; the last
+  // temperature tried is the root. sample clears the error it meets: it is
+  // raised again here so that the search stops there.
+  auto f = [&](Extended at) {
+    Extended value = 0;
+    if (!sample(at, value)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+    return value;
+  };
   bool found = false;
-  Extended tPrev = 0, rPrev = 0;
-  bool havePrev = false;
+  auto close = [&](Extended a, Extended fa, Extended b, Extended fb) {
+    TIllinoisLimits limits;
+    limits.MaxSteps = 200;
+    limits.RelativeWidth = 1e-13L;
+    limits.WidthScale = tc;
+    limits.ResidualTolerance = tolerance;
+    limits.KeepInside = true;
+    limits.Stop = TIllinoisStop::LastPointAfterUpdate;
+    const TIllinoisRoot closed = IllinoisRoot(f, a, fa, b, fb, limits);
+    CoreState.CalcErrorCode = 0;
+    const Extended t = closed.X, ft = closed.FX;
+    // Near TCrit the value changes by hundreds of kJ/kg per kelvin and the
+    // saturated states carry the noise of their equilibrium solve: a
+    // bracket closed to 1e-13 TCrit leaves a residual far above the
+    // tolerance there (nitrogen's h at 126.1 K and x = 0.3), though T is
+    // resolved to its last digits. Such a root stands, while its residual
+    // is within the solvers' accuracy of the value (a step in the saturated
+    // states would leave a larger one).
+    const bool accepted =
+        std::fabs(ft) < tolerance || (!closed.Failed && !closed.StepsRanOut && std::fabs(ft) <= closedTolerance);
+    if (accepted && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
+      root = t;
+      rootResidual = ft;
+      found = true;
+    }
+  };
+  // Where three points of the grid in a row have one sign and the middle
+  // one lies beyond both, the value has an extreme between the outer two,
+  // and two roots may lie on its sides with no change of sign on the grid
+  // (carbon dioxide's v at x = 0.43 has a maximum 0.03 K below TCrit):
+  // a golden-section search closes in on the extreme and stops at the first
+  // point of the other sign, which splits the stretch into two brackets.
+  auto splitAtExtreme = [&](Extended a, Extended fa, Extended m, Extended fm, Extended b, Extended fb) {
+    constexpr Extended kGolden = 0.381966011250105151795L;
+    Extended lower = a, upper = b, x1 = m, f1 = fm;
+    for (int32_t n = 0; n < 80 && upper - lower > 1e-10L * tc; ++n) {
+      // The trial point in the larger part of [lower, upper], away from x1.
+      const bool right = upper - x1 > x1 - lower;
+      const Extended x2 = right ? x1 + kGolden * (upper - x1) : x1 - kGolden * (x1 - lower);
+      Extended f2 = 0;
+      if (!sample(x2, f2)) return;
+      if ((f2 > 0) != (fm > 0) || f2 == 0) {
+        close(a, fa, x2, f2);
+        close(x2, f2, b, fb);
+        return;
+      }
+      // |r| is least at the extreme: keep the point nearer zero as x1.
+      if (std::fabs(f2) < std::fabs(f1)) {
+        if (right) {
+          lower = x1;
+        } else {
+          upper = x1;
+        }
+        x1 = x2;
+        f1 = f2;
+      } else if (right) {
+        upper = x2;
+      } else {
+        lower = x2;
+      }
+    }
+  };
+  // The stretches that need more than a closed bracket: an extreme's (a, m,
+  // b) and the last one before the saturated states end (a, m the last two
+  // points, b the first without saturated states). They are searched after
+  // the grid, and only where a root there could lie nearer 0.7 TCrit than
+  // the one found: both cost far more than a bracket (a temperature
+  // without saturated states takes some fifty times one with them).
+  struct TStretch {
+    Extended a = 0, fa = 0, m = 0, fm = 0, b = 0, fb = 0;
+    bool beforeEnd = false, haveA = false;
+  };
+  std::array<TStretch, kScanPoints + 1> stretches{};
+  size_t stretchCount = 0;
+  auto mayHoldBetterRoot = [&](Extended from, Extended to) {
+    const Extended nearest = preferred < from ? from : preferred > to ? to : preferred;
+    return !found || std::fabs(nearest - preferred) < std::fabs(root - preferred);
+  };
+  auto isExtreme = [](Extended fa, Extended fm, Extended fb) {
+    return fm != 0 && fb != 0 && (fa > 0) == (fm > 0) && std::fabs(fm) < std::fabs(fa) && std::fabs(fm) < std::fabs(fb);
+  };
+  Extended tPrev = 0, rPrev = 0, tBefore = 0, rBefore = 0;
+  int32_t run = 0;  // points in a row sampled without an error
   for (int32_t k = kScanPoints; k >= 0; --k) {
     const Extended share = static_cast<Extended>(k) / kScanPoints;
     const Extended T = k == 0 ? tc * (1 - 1e-6L) : tc - (tc - lo) * share * share;
     Extended r = 0;
     if (!sample(T, r)) {
-      havePrev = false;
+      if (run > 0) stretches[stretchCount++] = TStretch{tBefore, rBefore, tPrev, rPrev, T, 0, true, run >= 2};
+      run = 0;
       continue;
     }
-    if (havePrev && (r == 0 || (r > 0) != (rPrev > 0))) {
-      // Regula falsi with the Illinois halving inside the bracket, to the
-      // tolerance or a width of 1e-13 TCrit after the update; the last
-      // temperature tried is the answer. sample clears the error it meets:
-      // it is raised again here so that the search stops there.
-      auto f = [&](Extended at) {
-        Extended value = 0;
-        if (!sample(at, value)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
-        return value;
-      };
-      TIllinoisLimits limits;
-      limits.MaxSteps = 200;
-      limits.RelativeWidth = 1e-13L;
-      limits.WidthScale = tc;
-      limits.ResidualTolerance = tolerance;
-      limits.KeepInside = true;
-      limits.Stop = TIllinoisStop::LastPointAfterUpdate;
-      const TIllinoisRoot closed = IllinoisRoot(f, tPrev, rPrev, T, r, limits);
-      CoreState.CalcErrorCode = 0;
-      const Extended t = closed.X, ft = closed.FX;
-      if (std::fabs(ft) < tolerance && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
-        root = t;
-        rootResidual = ft;
-        found = true;
-      }
+    if (run >= 1 && (r == 0 || (r > 0) != (rPrev > 0))) {
+      close(tPrev, rPrev, T, r);
+    } else if (run >= 2 && isExtreme(rBefore, rPrev, r)) {
+      stretches[stretchCount++] = TStretch{tBefore, rBefore, tPrev, rPrev, T, r, false, true};
     }
+    tBefore = tPrev;
+    rBefore = rPrev;
     tPrev = T;
     rPrev = r;
-    havePrev = true;
+    ++run;
+  }
+  for (size_t i = 0; i < stretchCount; ++i) {
+    const TStretch& z = stretches[i];
+    if (!mayHoldBetterRoot(z.haveA ? z.a : z.m, z.b)) continue;
+    if (!z.beforeEnd) {
+      splitAtExtreme(z.a, z.fa, z.m, z.fm, z.b, z.fb);
+      continue;
+    }
+    // The saturated states end between m and b (xenon's 0.13 K below
+    // TCrit, hydrogen's at its equation's critical point): the end, found
+    // by bisection to 1e-9 TCrit, is one more point of the grid, so that a
+    // root on the stretch before it is bracketed too.
+    Extended end = z.m, rEnd = z.fm, beyond = z.b;
+    for (int32_t n = 0; n < 40 && beyond - end > 1e-9L * tc; ++n) {
+      const Extended mid = (end + beyond) / 2;
+      Extended rMid = 0;
+      if (sample(mid, rMid)) {
+        end = mid;
+        rEnd = rMid;
+      } else {
+        beyond = mid;
+      }
+    }
+    if (end == z.m) continue;
+    if (rEnd == 0 || (rEnd > 0) != (z.fm > 0)) {
+      close(z.m, z.fm, end, rEnd);
+    } else if (z.haveA && isExtreme(z.fa, z.fm, rEnd)) {
+      splitAtExtreme(z.a, z.fa, z.m, z.fm, end, rEnd);
+    }
   }
   CoreState.CalcErrorCode = savedError;
   return found;
@@ -91,8 +197,8 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
 // The secant search from 0.7 TCrit, for a value the scan found no bracket
 // for (a root that only touches zero). Leaves the last trial in T and r.
 template <typename Residual>
-void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& residual, Extended tolerance,
-                             Extended& T, Extended& r) {
+void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& residual, Extended tolerance, Extended& T,
+                             Extended& r) {
   const Extended tc = o.TCrit;
   Extended tOld = 0.7L * tc;
   Extended rOld = residual(tOld);
@@ -528,15 +634,23 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
   const Extended tolerance = kind == kV ? 1e-12L * std::fabs(y) : kFineTolerance;
   Extended T = 0;
   Extended r = 0;
-  if (QualityPairRootByScan(o, residual, tolerance, T, r)) {
+  // The solvers' accuracy: 1e-7 of the value, energies and entropies
+  // measured against R TCrit and R.
+  const Extended scale = kind == kH || kind == kU ? std::fmax(std::fabs(y), o.R() * tc)
+                         : kind == kS             ? std::fmax(std::fabs(y), o.R())
+                                                  : std::fabs(y);
+  bool scanned = false;
+  if (QualityPairRootByScan(o, residual, tolerance, 1e-7L * scale, T, r)) {
     errorDuringSearch = false;
     r = residual(T);
+    scanned = true;
   } else {
     SecantQualityPairSearch(o, kind, residual, tolerance, T, r);
   }
   // A search that stopped on an error or away from its tolerance is no
-  // solution, whatever the last trial left behind.
-  const bool met = std::fabs(r) < tolerance;
+  // solution, whatever the last trial left behind; a root the scan closed
+  // in on was judged there.
+  const bool met = std::fabs(r) < tolerance || scanned;
   if (!(T < tc) || !met || (kind == kH && errorDuringSearch)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;

@@ -73,7 +73,6 @@ bool ReadsEquilibrium(const TGeneralEosSubstance& o, Extended T, Extended from) 
   return !o.OwnSaturation() && o.TwoPhaseDewPressure == 0 && T > from * o.TCrit && T < o.TCrit;
 }
 
-
 bool OnItsSide(const TGeneralEosSubstance& o, Extended rho, Extended X) {
   const Extended rhoCrit = 1 / o.VCrit;
   return LiquidSide(X) ? rho > rhoCrit : rho < rhoCrit;
@@ -520,11 +519,9 @@ TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T
 }  // namespace
 
 TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) {
-  TSatEquilibriumMemo& kept = o.SatEquilibriumMemo;
-  if (kept.valid && kept.T == T && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit &&
-      kept.gasConstant == o.GasConstant && kept.molarMass == o.MolarMassValue) {
-    return {kept.rhoL, kept.rhoV, kept.P, kept.ok};
-  }
+  const TSatEquilibriumMemo::TEntry* kept =
+      o.SatEquilibriumMemo.Find(T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue);
+  if (kept != nullptr) return {kept->rhoL, kept->rhoV, kept->P, kept->ok};
   TPhaseEquilibrium e;
   const TEquationCriticalMemo critical = EquationCriticalPoint(o);
   const bool upToTCrit = HasTwoPhasesUpToTCrit(o);
@@ -533,7 +530,7 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   if (T < critical.T) e = NewtonFromScaling(o, T, critical);
   if (!e.ok && upToTCrit && CoreState.CalcErrorCode <= 0) e = EquilibriumBySquareRootLaw(o, T, top, critical);
   if (CoreState.CalcErrorCode > 0) return e;
-  kept = {true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok};
+  o.SatEquilibriumMemo.Keep({true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok});
   return e;
 }
 
@@ -587,8 +584,9 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
 
 }  // namespace
 
-Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
-  CoreState.CalcErrorCode = 0;
+namespace {
+
+Extended SatTemperatureFound(TGeneralEosSubstance& o, Extended P, Extended X) {
   const Extended tc = o.TCrit;
   // Up to the ancillary's pressure at kEquilibriumFrom the vapour pressure is the
   // ancillary alone, and its root comes from the secant search below, by
@@ -636,6 +634,22 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
     }
   }
   return T3;
+}
+
+}  // namespace
+
+Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
+  CoreState.CalcErrorCode = 0;
+  TSatTemperatureMemo::TEntry& kept = o.SatTemperatureMemo.sides[X == 0 ? 0 : 1];
+  if (kept.valid && kept.P == P && kept.X == X && kept.tCrit == o.TCrit && kept.pCrit == o.PCrit &&
+      kept.vCrit == o.VCrit && kept.gasConstant == o.GasConstant && kept.molarMass == o.MolarMassValue) {
+    return kept.T;
+  }
+  const Extended T = SatTemperatureFound(o, P, X);
+  if (CoreState.CalcErrorCode == 0) {
+    kept = {true, P, X, o.TCrit, o.PCrit, o.VCrit, o.GasConstant, o.MolarMassValue, T};
+  }
+  return T;
 }
 
 TEosPointPhase PointPhase(TGeneralEosSubstance& o, Extended tau, Extended delta) {

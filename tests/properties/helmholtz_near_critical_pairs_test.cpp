@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/calc_state.h"
@@ -113,6 +114,82 @@ TEST(HelmholtzNearCriticalPairs, EverySaturatedAndTwoPhaseStateIsAnswered) {
               << kKind[k];
         }
       }
+    }
+  }
+}
+
+// T from (h, x), (u, x), (s, x) and (v, x) from 0.9 TCrit to 1 mK below it,
+// where the value changes by hundreds of kJ/kg per kelvin and the saturated
+// states carry the noise of their phase equilibrium: a root bracketed to
+// T's last digits was refused for a residual above 1e-11 (nitrogen's h at
+// 126.1 K and x = 0.3), two roots on the sides of an extreme between two
+// points of the scan's grid were missed (carbon dioxide's v at x = 0.43,
+// 0.03 K below TCrit), and so was a root between the last point of the
+// grid and the end of xenon's saturated states. The states are drawn with
+// a fixed seed, 1 - T/TCrit log-uniform from 0.1 down to 1 mK/TCrit, x
+// uniform, each asked forward from (T, x), then back. The answer is T
+// within 1e-5 K, or, where the value does not determine T (at that x it
+// rises to a maximum and falls again, or the other way round: a quarter to
+// a third of these states), the other temperature whose state has the
+// value to the solvers' accuracy, 1e-7 of it (energies and entropies
+// against R TCrit and R), when it lies nearer 0.7 TCrit. Xenon's saturated
+// states end 0.13 K below TCrit and hydrogen's at its equation's critical
+// point, 0.993 TCrit: beyond those (T, x) itself is refused.
+TEST(HelmholtzNearCriticalPairs, QualityPairsInvertUpToAMillikelvinBelowTCrit) {
+  testing::UseSiMassKpaKjK();
+  struct TFluid {
+    const char* name;
+    bool lineEndsBelowTCrit;
+  };
+  const TFluid fluids[] = {{"Nitrogen", false}, {"Argon", false}, {"CarbonDioxide", false}, {"Oxygen", false},
+                           {"Propane", false},  {"R134a", false}, {"Methane", false},       {"Isobutane", false},
+                           {"Helium", false},   {"Neon", false},  {"Xenon", true},          {"Hydrogen", true}};
+#if defined(VOQ_ADDRESS_SANITIZER)
+  constexpr int32_t kStates = 8;  // fewer states under the sanitizers
+#else
+  constexpr int32_t kStates = 24;
+#endif
+  for (const TFluid& fluid : fluids) {
+    std::unique_ptr<TGeneralEosSubstance> o(
+        dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(fluid.name))));
+    ASSERT_NE(o, nullptr) << fluid.name;
+    std::mt19937 generator(20261216);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double nearest = std::log(1e-3 / static_cast<double>(o->TCrit)), farthest = std::log(0.1);
+    int32_t refusedForward = 0;
+    for (int32_t i = 0; i < kStates; ++i) {
+      const Extended T =
+          o->TCrit * (1 - static_cast<Extended>(std::exp(nearest + (farthest - nearest) * unit(generator))));
+      const auto x = static_cast<Extended>(unit(generator));
+      for (const int32_t kind : {kH, kU, kS, kV}) {
+        const std::string where = std::string(fluid.name) + " (" + kKind[kind] + ", x) at T " +
+                                  std::to_string(static_cast<double>(T)) + " K, 1 - T/TCrit " +
+                                  std::to_string(static_cast<double>(1 - T / o->TCrit)) + ", x " +
+                                  std::to_string(static_cast<double>(x));
+        const TState origin = testing::State(*o, kT, T, kX, x);
+        if (CoreState.CalcErrorCode != 0) {
+          EXPECT_TRUE(fluid.lineEndsBelowTCrit) << where << ": error " << CoreState.CalcErrorCode;
+          ++refusedForward;
+          continue;
+        }
+        const TState got = testing::State(*o, kind, origin[kind], kX, x);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << where;
+        EXPECT_NEAR(static_cast<double>(got[kX]), static_cast<double>(x), 1e-12) << where;
+        if (std::fabs(got[kT] - T) <= 1e-5L) continue;
+        const TState twin = testing::State(*o, kT, got[kT], kX, x);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << where;
+        const double r = static_cast<double>(o->R());
+        const double floor = kind == kH || kind == kU ? r * static_cast<double>(o->TCrit) : kind == kS ? r : 0;
+        const double y = static_cast<double>(origin[kind]);
+        EXPECT_NEAR(static_cast<double>(twin[kind]), y, 1e-7 * std::max(std::fabs(y), floor))
+            << where << ": answered " << static_cast<double>(got[kT]) << " K";
+        // Of the temperatures with the value the one nearest 0.7 TCrit.
+        EXPECT_LT(std::fabs(got[kT] - 0.7L * o->TCrit), std::fabs(T - 0.7L * o->TCrit))
+            << where << ": answered " << static_cast<double>(got[kT]) << " K";
+      }
+    }
+    if (!fluid.lineEndsBelowTCrit) {
+      EXPECT_EQ(refusedForward, 0) << fluid.name;
     }
   }
 }

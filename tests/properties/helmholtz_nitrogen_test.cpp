@@ -203,12 +203,13 @@ TEST_F(NitrogenTest, TwoPhaseAtTemperatureAndPressureAndQuality) {
 // T from (h, x), (u, x), (s, x) or (v, x) near the critical point (126.19
 // K), where the search from 0.7 TCrit found no root (210): each of these
 // values belongs to this temperature alone between the triple point and
-// TCrit. The h of 119 K at x = 0.98 belongs to 79.4884 K as well (h at
+// TCrit. The h of 112 K at x = 0.98 belongs to 92.1530 K as well (h at
 // that quality rises to a maximum near 105 K and falls again): of two
 // such states the one nearer 0.7 TCrit is the answer, and it inverts too.
-// (119 K, 0.943 TCrit, lies below the stretch from 0.95 TCrit where the
-// vapour pressure is weighed with the equation's own, whose h at 120 K is
-// 1.2 J/kg lower and whose twin lies at 77.0574 K.)
+// (112 K, 0.888 TCrit, lies below the stretch from 0.90 TCrit where the
+// vapour pressure is weighed with the equation's own: both states stand
+// on the ancillary saturation alone. The h of 119 K, inside that stretch,
+// moved its twin from 79.4884 K to 79.4570 K when the stretch did.)
 TEST_F(NitrogenTest, QualityPairsNearTheCriticalPoint) {
   struct Case {
     int32_t kind;
@@ -224,11 +225,11 @@ TEST_F(NitrogenTest, QualityPairsNearTheCriticalPoint) {
         << "kind " << c.kind << " at " << static_cast<double>(c.T) << " K, x = " << static_cast<double>(c.x);
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
-  const Extended h = Call(*n2, 3, 1, 119, 7, 0.98L);
+  const Extended h = Call(*n2, 3, 1, 112, 7, 0.98L);
   Call(*n2, 3, 1, 100, 2, 100);
   const Extended T = Call(*n2, 1, 3, h, 7, 0.98L);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_NEAR(static_cast<double>(T), 79.4884, 1e-3);
+  EXPECT_NEAR(static_cast<double>(T), 92.1530, 1e-3);
   const Extended h77 = Call(*n2, 3, 1, T, 7, 0.98L);
   EXPECT_NEAR(static_cast<double>(h77), static_cast<double>(h), 1e-6);
   Call(*n2, 3, 1, 100, 2, 100);

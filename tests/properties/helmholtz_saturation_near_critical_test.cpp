@@ -302,5 +302,54 @@ TEST(HelmholtzSaturationNearCriticalTest, SaturatedPhasesAreInEquilibriumFromThe
   }
 }
 
+// What the saturation keeps is what it would find afresh, bit for bit, so
+// that no answer depends on the questions before it: the saturation
+// temperature of each side's last pressure (a (P, h) search near PCrit
+// asks it again and again) and the phase equilibria of the last few
+// temperatures, asked on one object in a sequence that returns to earlier
+// values, against a new object for each question. Propane's saturation
+// temperature comes from the shared search alone, with no keeping of its
+// own in front of it.
+TEST(HelmholtzSaturationNearCriticalTest, KeptSaturationIsTheSearchesOwn) {
+  const auto kept = Make("Propane");
+  ASSERT_NE(kept, nullptr);
+  const Extended pc = kept->PCrit, tc = kept->TCrit;
+  for (const Extended share : {0.9L, 0.95L, 0.9L, 0.9L, 0.5L, 0.95L}) {
+    for (const Extended X : {0.0L, 1.0L}) {
+      const auto fresh = Make("Propane");
+      const Extended alone = fresh->SatTemperature(share * pc, X);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      CoreState.CalcErrorCode = 5;  // a kept answer clears a pending error as the search does
+      EXPECT_EQ(kept->SatTemperature(share * pc, X), alone) << static_cast<double>(share) << " PCrit, X " << X;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    }
+  }
+  for (const Extended share : {0.97L, 0.98L, 0.97L, 0.99L, 0.96L, 0.995L, 0.98L, 0.97L}) {
+    const auto fresh = Make("Propane");
+    const TPhaseEquilibrium alone = EquationPhaseEquilibrium(*fresh, share * tc);
+    const TPhaseEquilibrium again = EquationPhaseEquilibrium(*kept, share * tc);
+    ASSERT_TRUE(alone.ok) << static_cast<double>(share);
+    EXPECT_EQ(again.P, alone.P) << static_cast<double>(share);
+    EXPECT_EQ(again.rhoL, alone.rhoL) << static_cast<double>(share);
+    EXPECT_EQ(again.rhoV, alone.rhoV) << static_cast<double>(share);
+    EXPECT_EQ(again.ok, alone.ok);
+  }
+  // The vapour pressure reads the critical constants: a change of one is
+  // another saturation.
+  const Extended before = kept->SatTemperature(0.9L * pc, 0);
+  kept->TCrit += 1;
+  const Extended after = kept->SatTemperature(0.9L * pc, 0);
+  EXPECT_NE(after, before);
+  const auto fresh = Make("Propane");
+  fresh->TCrit += 1;
+  EXPECT_EQ(after, fresh->SatTemperature(0.9L * pc, 0));
+  // Above the critical pressure the search fails every time.
+  for (int32_t k = 0; k < 2; ++k) {
+    kept->SatTemperature(1e9L, 0);
+    EXPECT_GT(CoreState.CalcErrorCode, 0) << k;
+    CoreState.CalcErrorCode = 0;
+  }
+}
+
 }  // namespace
 }  // namespace voq::helmholtz_saturation_near_critical_test
