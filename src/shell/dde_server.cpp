@@ -493,13 +493,17 @@ void TDdeServer::ServeWaiting() {
   }
   if (socket != nullptr && connection->HasLine()) {
     const std::string line = connection->TakeLine();
-    connection->Served = true;
     connection->Running = true;
     running_ = connection;
     commandRunning_ = true;
+    lineAnswered_ = false;
     ServeLine(socket, line);
     commandRunning_ = false;
     running_.reset();
+    // Only a line answered as a command makes a client a working one: a
+    // blank line or a word the server does not know holds no place for
+    // the many minutes a working client may pause.
+    if (lineAnswered_) connection->Served = true;
     // Whoever sent a line while it ran comes before this client's next.
     Sweep();
     connection->Running = false;
@@ -528,6 +532,7 @@ void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
     platform->SetNobodyAnswers(before);
     if (platform->UnansweredStops() != stopped && !window_.Exiting) reply = "ACK Error";
   }
+  lineAnswered_ = reply.has_value();
   if (reply && socket != nullptr && socket->state() == QLocalSocket::ConnectedState) {
     socket->write(QByteArray::fromStdString(*reply + "\n"));
     socket->flush();
