@@ -695,6 +695,12 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
   }
+  // The document read replaces what the user typed and did not save: with
+  // a person at the window RUN asks first, as OPEN does; Cancel leaves the
+  // document and answers "ACK Error".
+  if (!NobodyAnswers && !CoreState.HiddenMode && ShellCommands().CanClear && !ShellCommands().CanClear()) {
+    return std::string("ACK Error");
+  }
   // The time the client gave its commands (STOPCRIT TIME) bounds the whole
   // command, the reading too: a document solves what its functions call
   // as it is read. The document read brings its own stop criteria (a text
