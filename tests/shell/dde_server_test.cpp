@@ -173,13 +173,18 @@ TEST_F(DdeServerTest, AClientsCommandsAreNotRecordedIntoTheUsersMacro) {
   EXPECT_TRUE(fs::exists(Path("b.txt")));
   EXPECT_EQ(Send("EXECUTE [SAVE " + Path("c.txt") + "]"), "ACK CalcsDone");
   EXPECT_TRUE(fs::exists(Path("c.txt")));
-  EXPECT_EQ(TablesState.MacroText, "Solve\r\n");
+  // What the window holds of the recording, the lines its timer took (it
+  // may run while a client is served, on a busy machine often) and the
+  // lines that wait for it.
+  const auto recorded = [] {
+    MacrosState.MacroWindow->TakeRecordedLines();
+    return MacrosState.MacroWindow->Lines();
+  };
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"Solve"}));
   EXPECT_TRUE(TablesState.MacroRecording);
   // The user's next step is recorded again.
   ASSERT_TRUE(SaveDocumentFile(Path("d.txt"), false, false, false));
-  EXPECT_EQ(TablesState.MacroText, "Solve\r\nSAVE " + Path("d.txt") + "\r\n");
-  MacrosState.MacroWindow->TakeRecordedLines();
-  EXPECT_EQ(MacrosState.MacroWindow->Lines(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
   MacrosState.MacroWindow->MacroMemo()->document()->setModified(false);
   delete MacrosState.MacroWindow;
   TablesState.MacroText.clear();
