@@ -195,8 +195,8 @@ TEST_F(TableWindowsTest, SolvedValuesAreDrawnRightAfterSolveTable) {
   testing::AnswerNextDialog("SolveTableDlg", true);
   window_->CalculateMenu()->Commands().SolveTable1Click();
   ASSERT_EQ(Y(3), 6.0L);
-  QTest::qWait(50);
-  const int after = darkInYColumn();
+  int after = 0;
+  (void)QTest::qWaitFor([&] { return (after = darkInYColumn()) > before + 20; }, 10000);
   EXPECT_GT(after, before + 20) << "the solved y values are not drawn (" << before << " dark pixels before)";
 }
 
@@ -476,8 +476,7 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   EXPECT_EQ(platform_.AlertCount(), 0);
   ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   QWidget* table = ShellState.WindowList[kParametricTableWindow];
-  for (int i = 0; i < 300 && !table->isVisible(); ++i) QTest::qWait(10);
-  EXPECT_TRUE(table->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([table] { return table->isVisible(); }, 10000));
   EXPECT_EQ(table->geometry(), stored);
   EXPECT_EQ(viewport->geometry(), viewportBefore);
   ASSERT_TRUE(TablesState.TableForms[1]);
