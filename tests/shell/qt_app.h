@@ -58,9 +58,10 @@ inline QObject* TestScope() {
 // Both are bounds on failure, met only when something is wrong: a busy
 // machine may take many seconds to bring a box up (a typesetter's run
 // on a shared core, say), so they are generous and measured in time, not
-// in ticks of a poll.
-inline constexpr qint64 kModalAnswerMilliseconds = 60000;
-inline constexpr qint64 kUnansweredModalMilliseconds = 120000;
+// in ticks of a poll; both end before the test runner's own limit of a
+// test (two minutes), which would kill the program and say nothing.
+inline constexpr qint64 kModalAnswerMilliseconds = 45000;
+inline constexpr qint64 kUnansweredModalMilliseconds = 60000;
 
 // A modal window that nobody answers would hold the test program in its
 // event loop for ever (until the test runner's own time-out kills it and
@@ -112,7 +113,7 @@ class TestScopeListener : public ::testing::EmptyTestEventListener {
 inline const bool kTestScopeRegistered =
     (::testing::UnitTest::GetInstance()->listeners().Append(new TestScopeListener), true);
 
-// Answers the next message box that comes up within a minute:
+// Answers the next message box that comes up within 45 s:
 // clicks `which` (or rejects the box when it has no such button), keeping
 // its text in `text` when given. The poll lives in the test's scope, so it
 // neither outlives the test nor keeps itself alive; a caller whose `text`
@@ -142,7 +143,7 @@ inline QTimer* AnswerNextMessageBox(QMessageBox::StandardButton which, std::stri
 }
 
 // ActOnNextDialog runs act on the next modal dialog named objectName that comes up within
-// a minute (e.g. sets fields and closes it), polled like
+// 45 s (e.g. sets fields and closes it), polled like
 // AnswerNextMessageBox.
 inline void ActOnNextDialog(const char* objectName, std::function<void(QDialog*)> act) {
   auto* poll = new QTimer(TestScope());
