@@ -60,8 +60,15 @@ inline QObject* TestScope() {
 // on a shared core, say), so they are generous and measured in time, not
 // in ticks of a poll; both end before the test runner's own limit of a
 // test (two minutes), which would kill the program and say nothing.
-inline constexpr qint64 kModalAnswerMilliseconds = 45000;
-inline constexpr qint64 kUnansweredModalMilliseconds = 60000;
+// Under AddressSanitizer the program runs several times slower and the
+// runner's limit is the whole shard's half hour: the bounds are longer.
+#if defined(VOQ_ADDRESS_SANITIZER)
+inline constexpr qint64 kModalBoundScale = 3;
+#else
+inline constexpr qint64 kModalBoundScale = 1;
+#endif
+inline constexpr qint64 kModalAnswerMilliseconds = 45000 * kModalBoundScale;
+inline constexpr qint64 kUnansweredModalMilliseconds = 60000 * kModalBoundScale;
 
 // A modal window that nobody answers would hold the test program in its
 // event loop for ever (until the test runner's own time-out kills it and
