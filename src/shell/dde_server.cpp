@@ -176,8 +176,8 @@ struct TDdeServer::TConnection {
   bool Queued = false;
   // The client left.
   bool Gone = false;
-  // The client has sent a whole line: it is a working client, which keeps
-  // its place while it pauses.
+  // A line of the client was answered as a command: it is a working
+  // client, which keeps its place while it pauses.
   bool Served = false;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
@@ -311,9 +311,9 @@ void TDdeServer::Accept() {
 
 bool TDdeServer::MakeRoom() {
   // The client idle longest among those that may give their place up: a
-  // connection that has never sent a whole line (a script that connected
-  // and never wrote, a burst of connections), or a client silent for many
-  // minutes. A client that has been served pauses between its commands
+  // connection that has never sent a line answered as a command (a script
+  // that connected and never wrote or wrote nothing the server knows, a
+  // burst of connections), or a client silent for many minutes. A client that has been served pauses between its commands
   // and keeps its place: a burst of newcomers never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
