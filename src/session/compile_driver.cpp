@@ -816,7 +816,10 @@ void ProcessStatement(std::string& line) {
 
 bool GivenByDiagramInput(const std::string& name) {
   DiagramInputs& diagram = Diagram();
-  if (CoreState.LoadingLibrary || !diagram.UseInputs() || !ModelState.UseDiagramInput) return false;
+  // The inputs give variables of the main program only.
+  if (CoreState.LoadingLibrary || !diagram.UseInputs() || !ModelState.UseDiagramInput ||
+      ModelState.CurrentProgramUnit != ModelState.MainProgramUnit)
+    return false;
   const std::string upper = UpperCaseText(name);
   for (TDiagramInputItem& item : diagram.InputItems()) {
     if (UpperCaseText(item.VariableName) == upper) return true;
