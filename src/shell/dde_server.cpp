@@ -313,8 +313,9 @@ bool TDdeServer::MakeRoom() {
   // The client idle longest among those that may give their place up: a
   // connection that has never sent a line answered as a command (a script
   // that connected and never wrote or wrote nothing the server knows, a
-  // burst of connections), or a client silent for many minutes. A client that has been served pauses between its commands
-  // and keeps its place: a burst of newcomers never drops the user's own.
+  // burst of connections), or a client silent for many minutes. A client
+  // that has been served pauses between its commands and keeps its place:
+  // a burst of newcomers never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     connection->Fill();
