@@ -55,7 +55,7 @@ void TFormattedEquationsView::paintEvent(QPaintEvent*) {
     painter.drawRect(outline.Left, outline.Top, outline.Right - outline.Left - 1, outline.Bottom - outline.Top - 1);
   }
   painter.end();
-  const int extent = form_->page_.PaintedHeight * 100 / 96;
+  const int extent = form_->scrollHeight_ * 100 / 96;
   verticalScrollBar()->setRange(0, std::max(0, extent - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
   horizontalScrollBar()->setRange(0, std::max(0, form_->page_.RightExtent + 25 - viewport()->width()));
@@ -121,6 +121,11 @@ bool TFormattedEquationsForm::Draw(QPainter& painter, int scrollY, int height) {
   page_.DrawFormatEqns(kTopPosition, scrollY, scrollY + height);
   layout_.SetCanvas(idleCanvas_);
   const bool ok = page_.ErrorStatement == nullptr;
+  // The scroll range follows the page just drawn, also when it is to be laid
+  // out again: a document opened without its compile (a macro's or a
+  // client's OPEN) keeps its statements uncompiled until a command needs
+  // them, and its page must still scroll to the last of them.
+  scrollHeight_ = ok ? page_.PaintedHeight : 0;
   // A page drawn while the equations were not compiled (a paint while a
   // read compiles them) is laid out again at the next paint.
   if (!ok || !ModelState.EquationsCompiled) page_.PaintedHeight = 0;

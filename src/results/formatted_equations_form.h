@@ -73,6 +73,9 @@ class TFormattedEquationsForm : public TGForm {
   // ModelState.CompiledEquationsClears at the last layout: statements
   // compiled afresh since have no places yet.
   int32_t layoutClears_ = -1;
+  // The height of the page the last paint drew, which the scroll range
+  // follows.
+  int32_t scrollHeight_ = 0;
 };
 
 // The one window, made hidden on first use and kept in WindowList.

@@ -814,6 +814,19 @@ void ProcessStatement(std::string& line) {
   }
 }
 
+bool GivenByDiagramInput(const std::string& name) {
+  DiagramInputs& diagram = Diagram();
+  // The inputs give variables of the main program only.
+  if (CoreState.LoadingLibrary || !diagram.UseInputs() || !ModelState.UseDiagramInput ||
+      ModelState.CurrentProgramUnit != ModelState.MainProgramUnit)
+    return false;
+  const std::string upper = UpperCaseText(name);
+  for (TDiagramInputItem& item : diagram.InputItems()) {
+    if (UpperCaseText(item.VariableName) == upper) return true;
+  }
+  return false;
+}
+
 void CollectDiagramInputs() {
   LanguageState.PendingStatements.clear();
   DiagramInputs& diagram = Diagram();
@@ -879,6 +892,23 @@ void CheckRoutinesAfterReading() {
 
 void ReportStatementError() {
   Compiling().Hide();
+  if (CoreState.CalcErrorCode == kMsgPreviouslySet && GivenByDiagramInput(CoreState.MessageArgs[1])) {
+    // The equations determine a variable a Diagram input gives (x = 4
+    // beside an input x): the input is what cannot be, as a variable given
+    // twice in the diagram is. Error 177 names the variable and selects no
+    // statement, so the Diagram window the user types in stays in front.
+    // A check nobody asked for (the compile after a document is opened)
+    // says nothing: the calculation meets the error and tells it.
+    const std::string name = CoreState.MessageArgs[1];
+    SetMessageArg(1, name);
+    CoreState.CalcErrorCode = kMsgDiagramResetsVariable;
+    CoreState.MessageText = GetMessageText(kMsgDiagramResetsVariable);
+    if (!ModelState.CheckOnlyMode || SessionState.ReadPass.showCheckResult)
+      ShowAlert(CoreState.MessageText, kAlertInfoOk, true);
+    ModelState.SolutionAvailable = false;
+    if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->Text.reset();
+    return;
+  }
   if (CoreState.CalcErrorCode == kMsgUnbalancedModule) {
     if (LanguageState.UnbalancedUnit != nullptr) SessionState.DebugProgramUnit = LanguageState.UnbalancedUnit;
     Windows().SelectEquationsText(CoreState.CalcErrorStart, CoreState.CalcErrorEnd + 1, LanguageState.EquationLineNo);

@@ -177,8 +177,8 @@ struct TDdeServer::TConnection {
   bool Queued = false;
   // The client left.
   bool Gone = false;
-  // The client has sent a whole line: it is a working client, which keeps
-  // its place while it pauses.
+  // A line of the client was answered as a command: it is a working
+  // client, which keeps its place while it pauses.
   bool Served = false;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
@@ -315,10 +315,11 @@ void TDdeServer::Accept() {
 
 bool TDdeServer::MakeRoom() {
   // The client idle longest among those that may give their place up: a
-  // connection that has never sent a whole line (a script that connected
-  // and never wrote, a burst of connections), or a client silent for many
-  // minutes. A client that has been served pauses between its commands
-  // and keeps its place: a burst of newcomers never drops the user's own.
+  // connection that has never sent a line answered as a command (a script
+  // that connected and never wrote or wrote nothing the server knows, a
+  // burst of connections), or a client silent for many minutes. A client
+  // that has been served pauses between its commands and keeps its place:
+  // a burst of newcomers never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     connection->Fill();
@@ -497,13 +498,17 @@ void TDdeServer::ServeWaiting() {
   }
   if (socket != nullptr && connection->HasLine()) {
     const std::string line = connection->TakeLine();
-    connection->Served = true;
     connection->Running = true;
     running_ = connection;
     commandRunning_ = true;
+    lineAnswered_ = false;
     ServeLine(socket, line);
     commandRunning_ = false;
     running_.reset();
+    // Only a line answered as a command makes a client a working one: a
+    // blank line or a word the server does not know holds no place for
+    // the many minutes a working client may pause.
+    if (lineAnswered_) connection->Served = true;
     // Whoever sent a line while it ran comes before this client's next.
     Sweep();
     connection->Running = false;
@@ -532,6 +537,7 @@ void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
     platform->SetNobodyAnswers(before);
     if (platform->UnansweredStops() != stopped && !window_.Exiting) reply = "ACK Error";
   }
+  lineAnswered_ = reply.has_value();
   if (reply && socket != nullptr && socket->state() == QLocalSocket::ConnectedState) {
     socket->write(QByteArray::fromStdString(*reply + "\n"));
     socket->flush();
@@ -693,6 +699,12 @@ std::optional<std::string> TDdeServer::RunDocument(const std::string& file) {
     CoreState.MessageText = GetMessageText(kMsgFileNotFound);
     FileNotFoundAlert(CoreState.MessageText);
     return std::nullopt;
+  }
+  // The document read replaces what the user typed and did not save: with
+  // a person at the window RUN asks first, as OPEN does; Cancel leaves the
+  // document and answers "ACK Error".
+  if (!NobodyAnswers && !CoreState.HiddenMode && ShellCommands().CanClear && !ShellCommands().CanClear()) {
+    return std::string("ACK Error");
   }
   // The time the client gave its commands (STOPCRIT TIME) bounds the whole
   // command, the reading too: a document solves what its functions call

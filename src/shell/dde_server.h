@@ -173,6 +173,9 @@ class TDdeServer : public QObject {
   // A command runs: every other waits, whoever sent it.
   bool commandRunning_ = false;
   std::shared_ptr<TConnection> running_;
+  // The line ServeLine served last had an answer (a command the server
+  // knows), which makes its client a working one.
+  bool lineAnswered_ = false;
   // A call of ServeWaiting is posted to the event loop.
   bool servePosted_ = false;
   // Looks again for waiting lines while the user's dialog or the

@@ -44,6 +44,8 @@ TMinMaxDlgForm::TMinMaxDlgForm(const TMinMaxDlg& dialog, const TMinMaxChoices& i
     : QDialog(parent), dialog_(dialog), initial_(initial) {
   setWindowTitle(ToQt(dialog.Caption));
   setObjectName(QStringLiteral("TMinMaxDlg"));
+  // F1 anywhere in the dialog opens its section (the table variant's too).
+  setProperty("helpContext", dialog.HelpContext);
   list1_ = new QListWidget;
   list2_ = new QListWidget;
   list2_->setSelectionMode(QAbstractItemView::MultiSelection);

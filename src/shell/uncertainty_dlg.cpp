@@ -103,6 +103,8 @@ class TMeasuredList : public QListWidget {
 TUncertForm::TUncertForm(TUncert& dialog, const TUncertChoices& initial, QWidget* parent)
     : QDialog(parent), dialog_(dialog), initial_(initial) {
   setObjectName(QStringLiteral("TUncert"));
+  // F1 anywhere in the dialog opens its section (the table variant's too).
+  setProperty("helpContext", dialog.HelpContext);
   setWindowTitle(QStringLiteral("Determine Propagation of Uncertainty"));
   list1_ = new TCalculatedList;
   auto* measured = new TMeasuredList;
@@ -274,6 +276,7 @@ TUncertChoices TUncertForm::Choices() const {
 TMeasuredUncertaintiesForm::TMeasuredUncertaintiesForm(TMeasuredUncertainties& grid, QWidget* parent)
     : QDialog(parent), grid_(grid) {
   setObjectName(QStringLiteral("TMeasuredUncertainties"));
+  setProperty("helpContext", grid.HelpContext);
   setWindowTitle(QStringLiteral("Uncertainties of Measured Variables"));
   table_ = new QTableWidget(grid.RowCount, 5);
   table_->setHorizontalHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Value"), QStringLiteral("Units"),

@@ -90,15 +90,17 @@ TEST_F(DiagramInputsTest, ATypedValueIsSolvedAndShownInTheOutput) {
   EXPECT_EQ(DiagramItemText(*y, true), std::string("y=") + char(1) + "6" + char(1));
 }
 
-// The inputs are taken before the equations are read: an equation that
-// fixes an input's variable too is refused as setting it again (310); a
-// variable given twice in the diagram is 177.
+// A variable the equations determine cannot be reset in the diagram: an
+// equation that fixes an input's variable too is error 177 for the input,
+// naming the variable, as a variable given twice in the diagram is.
 TEST_F(DiagramInputsTest, AVariableFixedTwice) {
   BuildModel("y = 2*x\r\nx = 1");
   ASSERT_TRUE(Type("3"));
   Solve();
-  EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreviouslySet);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgDiagramResetsVariable);
   EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_FALSE(platform.alerts.empty());
+  EXPECT_EQ(platform.alerts.back().text.rfind("x has already been specified", 0), 0u);
 
   ResetDiagramState();
   BuildModel("y = 2*x");

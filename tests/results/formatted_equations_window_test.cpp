@@ -339,7 +339,7 @@ TEST_F(FormattedEquationsWindowTest, ALookupFileGoneShowsError66AndCloses) {
   TablesState.LookupFileList.clear();  // the file is gone from memory
   form->Relayout();
   form->View()->viewport()->repaint();
-  for (int k = 0; k < 300 && form->isVisible(); ++k) QTest::qWait(10);
+  (void)QTest::qWaitFor([form] { return !form->isVisible(); }, 10000);
   poll.stop();
   EXPECT_TRUE(answered);
   EXPECT_NE(message.find("ookup"), std::string::npos) << message;
@@ -454,9 +454,12 @@ TEST_F(FormattedEquationsWindowTest, AReopenedDocumentShowsEveryStatement) {
   window_->Action("New1")->trigger();
   ASSERT_EQ(Equations().GetText(), "");
   window_->Action("Open1")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 2000));
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 10000));
   ASSERT_NE(ModelState.MainProgramUnit, nullptr);
+  // The page is laid out at the window's first paint after the compile.
+  const TEquationRecord* last = Statement(7);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([last] { return last->DisplayRect.Bottom > last->DisplayRect.Top; }, 10000));
   int statements = 0;
   for (TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
     ++statements;
@@ -466,8 +469,6 @@ TEST_F(FormattedEquationsWindowTest, AReopenedDocumentShowsEveryStatement) {
   const QImage image = form->View()->viewport()->grab().toImage();
   const std::string picture = testing::SaveTestPicture(image, "formatted_equations_reopened.png");
   // The last statement's band is drawn.
-  const TEquationRecord* last = Statement(7);
-  ASSERT_NE(last, nullptr);
   EXPECT_TRUE(WindowHasInk(image, QRect(0, last->DisplayRect.Top, image.width(),
                                         last->DisplayRect.Bottom - last->DisplayRect.Top)))
       << picture;

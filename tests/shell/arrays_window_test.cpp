@@ -66,8 +66,8 @@ class ArraysWindowTest : public ::testing::Test {
   TTableWindow* Arrays() const { return dynamic_cast<TTableWindow*>(ShellState.WindowList[kArraysWindow]); }
   template <typename Cond>
   bool WaitFor(Cond cond) {
-    for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
-    return cond();
+    // A bound in time, generous for a busy machine, not a count of polls.
+    return QTest::qWaitFor(cond, 10000);
   }
   int CountDark(const QImage& image, TTableWindow* table, int32_t col, int32_t row) {
     const TRect r = table->Grid().CellRect(col, row);

@@ -342,6 +342,39 @@ TEST(DdeProgramTest, IdleClientsNeverLockANewClientOut) {
   EXPECT_GE(dropped, 1);
 }
 
+// Only a line answered as a command makes a client a working one, which
+// keeps its place while it pauses: 16 connections (all the program's 64
+// descriptors allow) that sent only a blank line or a word the server does
+// not know give their places up to the user's client once they are idle,
+// as connections that never wrote do (they held them for 10 minutes).
+TEST(DdeProgramTest, LinesThatAreNoCommandsHoldNoPlace) {
+  testing::EnsureApplication();
+  TServedProgram program(64);
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < kMaxDdeClients / 4; ++i) {
+    idle.push_back(Client(program));
+    idle.back()->write(i % 2 == 0 ? "\n" : "HELLO VOQ\n");
+    idle.back()->flush();
+  }
+  // The user tries as a person would, again and again, within a bound far
+  // above the idle connections' wait; each refused try is let go.
+  std::string answer;
+  QElapsedTimer clock;
+  clock.start();
+  while (answer != "ACK VOQ DDE" && clock.elapsed() < 60000) {
+    QLocalSocket user;
+    user.connectToServer(QString::fromStdString(program.Name()));
+    if (user.waitForConnected(5000)) answer = TServedProgram::Ask(user, "INITIATE VOQ", 2000);
+    if (answer != "ACK VOQ DDE") QTest::qWait(250);  // the pace of a person trying again
+  }
+  EXPECT_EQ(answer, "ACK VOQ DDE") << "the user's client was kept out";
+  int dropped = 0;
+  for (auto& s : idle) dropped += s->state() != QLocalSocket::ConnectedState ? 1 : 0;
+  EXPECT_GE(dropped, 1);
+  EXPECT_TRUE(idle.front()->readAll().isEmpty()) << "a blank line is no command and has no answer";
+}
+
 // STOPCRIT TIME bounds every command of a client as it bounds a macro's
 // line: a FUNCTION whose REPEAT never ends is stopped with error 50
 // ("ACK Error") within the limit, for [SOLVE] and for RUN, and the client

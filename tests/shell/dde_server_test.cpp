@@ -173,13 +173,18 @@ TEST_F(DdeServerTest, AClientsCommandsAreNotRecordedIntoTheUsersMacro) {
   EXPECT_TRUE(fs::exists(Path("b.txt")));
   EXPECT_EQ(Send("EXECUTE [SAVE " + Path("c.txt") + "]"), "ACK CalcsDone");
   EXPECT_TRUE(fs::exists(Path("c.txt")));
-  EXPECT_EQ(TablesState.MacroText, "Solve\r\n");
+  // What the window holds of the recording, the lines its timer took (it
+  // may run while a client is served, on a busy machine often) and the
+  // lines that wait for it.
+  const auto recorded = [] {
+    MacrosState.MacroWindow->TakeRecordedLines();
+    return MacrosState.MacroWindow->Lines();
+  };
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"Solve"}));
   EXPECT_TRUE(TablesState.MacroRecording);
   // The user's next step is recorded again.
   ASSERT_TRUE(SaveDocumentFile(Path("d.txt"), false, false, false));
-  EXPECT_EQ(TablesState.MacroText, "Solve\r\nSAVE " + Path("d.txt") + "\r\n");
-  MacrosState.MacroWindow->TakeRecordedLines();
-  EXPECT_EQ(MacrosState.MacroWindow->Lines(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"Solve", "SAVE " + Path("d.txt")}));
   MacrosState.MacroWindow->MacroMemo()->document()->setModified(false);
   delete MacrosState.MacroWindow;
   TablesState.MacroText.clear();
@@ -515,12 +520,12 @@ TEST_F(DdeServerTest, ARemovedSocketFolderIsMadeAgain) {
   EXPECT_EQ(Reply(next), "ACK VOQ DDE");
 }
 
-// A client's NEW or OPEN over edits not yet saved, with a person at the
+// A client's NEW, OPEN or RUN over edits not yet saved, with a person at the
 // window (the real message box, answered by keys and clicks): the question
 // Ctrl+N asks comes first and the command waits for it; Esc (Cancel) keeps
 // the text and answers "ACK Error", No goes on. With nobody to answer it
 // goes on at once.
-TEST_F(DdeServerTest, AClientsNewOrOpenOverUnsavedEditsAsksThePerson) {
+TEST_F(DdeServerTest, AClientsNewOpenOrRunOverUnsavedEditsAsksThePerson) {
   const std::string other = Document(Path("other.voq"), "z = 5");
   struct TCase {
     std::string Command;
@@ -532,6 +537,10 @@ TEST_F(DdeServerTest, AClientsNewOrOpenOverUnsavedEditsAsksThePerson) {
       {"EXECUTE [NEW]", false, "ACK CalcsDone"},
       {"EXECUTE [OPEN " + other + "]", true, "ACK Error"},
       {"EXECUTE [OPEN " + other + "]", false, "ACK CalcsDone"},
+      {"EXECUTE RUN " + other, true, "ACK Error"},
+      {"EXECUTE RUN " + other, false, "ACK CalcsDone"},
+      {"REQUEST RUN\t" + other, true, "ACK Error"},
+      {"REQUEST RUN\t" + other, false, "ACK CalcsDone"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Command + (c.Cancel ? " / Cancel" : " / No"));
@@ -554,10 +563,13 @@ TEST_F(DdeServerTest, AClientsNewOrOpenOverUnsavedEditsAsksThePerson) {
   }
   // Nobody there: no question, the edits go.
   server_->NobodyAnswers = true;
-  Equations().SetText("typed = 1 + 1");
-  RestoreDocumentUnchanged(false);
-  EXPECT_EQ(Send("EXECUTE [NEW]"), "ACK CalcsDone");
-  EXPECT_EQ(Equations().GetText().find("typed"), std::string::npos);
+  for (const std::string& command : {std::string("EXECUTE [NEW]"), "EXECUTE RUN " + other}) {
+    SCOPED_TRACE(command + " with nobody there");
+    Equations().SetText("typed = 1 + 1");
+    RestoreDocumentUnchanged(false);
+    EXPECT_EQ(Send(command), "ACK CalcsDone");
+    EXPECT_EQ(Equations().GetText().find("typed"), std::string::npos);
+  }
 }
 
 // Clients beyond the cap are let in and closed at once; those within it

@@ -18,6 +18,7 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "help_key_press.h"
 #include "main_window_fixture.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
@@ -111,6 +112,24 @@ TEST_F(MinMaxDlgTest, MinimisingFromTheMenuFindsTheVertex) {
   EXPECT_EQ(SessionState.MinMaxSign, 1.0L);
   EXPECT_EQ(SessionState.MinMaxSetup.IndependentCount, 1);  // cut to the degrees of freedom on opening
   EXPECT_FALSE(SessionState.DocumentUnchanged);
+}
+
+// F1 in the dialog, on the list that has the focus and on a button, asks
+// for the dialog's help; the dialog stays open for the user to go on.
+TEST_F(MinMaxDlgTest, F1InTheDialogOpensItsHelp) {
+  Check("y = (x-2)^2 + 1");
+  bool seen = false;
+  testing::ActOnNextDialog("TMinMaxDlg", [&seen](QDialog* d) {
+    auto* form = static_cast<TMinMaxDlgForm*>(d);
+    seen = true;
+    EXPECT_EQ(testing::PressF1In(form), std::vector<int32_t>{46});
+    form->CancelBtn()->setFocus();
+    EXPECT_EQ(testing::PressF1In(form), std::vector<int32_t>{46});
+    EXPECT_TRUE(form->isVisible());
+    QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
+  });
+  window_->Action("MinMax1")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 // The program makes its main window, which installs the dialog, and then
@@ -234,6 +253,7 @@ TEST_F(MinMaxDlgTest, MinMaxTableFillsEachRunsOptimum) {
     auto* form = static_cast<TMinMaxDlgForm*>(d);
     seen = true;
     ASSERT_NE(form->FirstRunEdit(), nullptr);
+    EXPECT_EQ(testing::PressF1In(form), std::vector<int32_t>{47}) << "F1 opens the table variant's help";
     ClickItem(form->ObjectiveList(), "y");
     ClickItem(form->IndependentList(), "x");
     form->FirstRunEdit()->setText(QStringLiteral("1"));

@@ -9,9 +9,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -51,7 +53,56 @@ inline QObject* TestScope() {
   return scope;
 }
 
+// How long a poll waits for the box or dialog it answers, and how long any
+// modal window may stand unanswered before the test fails and closes it.
+// Both are bounds on failure, met only when something is wrong: a busy
+// machine may take many seconds to bring a box up (a typesetter's run
+// on a shared core, say), so they are generous and measured in time, not
+// in ticks of a poll; both end before the test runner's own limit of a
+// test (two minutes), which would kill the program and say nothing.
+// Under AddressSanitizer the program runs several times slower and the
+// runner's limit is the whole shard's half hour: the bounds are longer.
+#if defined(VOQ_ADDRESS_SANITIZER)
+inline constexpr qint64 kModalBoundScale = 3;
+#else
+inline constexpr qint64 kModalBoundScale = 1;
+#endif
+inline constexpr qint64 kModalAnswerMilliseconds = 45000 * kModalBoundScale;
+inline constexpr qint64 kUnansweredModalMilliseconds = 60000 * kModalBoundScale;
+
+// A modal window that nobody answers would hold the test program in its
+// event loop for ever (until the test runner's own time-out kills it and
+// says nothing of why). A watchdog in the test's scope fails the test at a
+// bound instead, naming the window, and closes it so the test goes on.
+inline void StartModalWatchdog(QObject* scope) {
+  auto* watch = new QTimer(scope);
+  QObject::connect(watch, &QTimer::timeout, watch, [seen = QPointer<QWidget>(), clock = QElapsedTimer()]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal != seen.data()) {
+      seen = modal;
+      clock.start();
+      return;
+    }
+    if (clock.elapsed() < kUnansweredModalMilliseconds) return;
+    const auto* box = qobject_cast<QMessageBox*>(modal);
+    ADD_FAILURE() << "a modal window stood unanswered for " << clock.elapsed() / 1000 << " s: "
+                  << modal->metaObject()->className() << " '" << modal->windowTitle().toStdString() << "'"
+                  << (box != nullptr ? " saying '" + box->text().toStdString() + "'" : std::string());
+    seen = nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+  });
+  watch->start(250);
+}
+
 class TestScopeListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    // The first test makes the application; every later one is watched.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) StartModalWatchdog(TestScope());
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
     delete TestScopeSlot();
     TestScopeSlot() = nullptr;
@@ -69,7 +120,7 @@ class TestScopeListener : public ::testing::EmptyTestEventListener {
 inline const bool kTestScopeRegistered =
     (::testing::UnitTest::GetInstance()->listeners().Append(new TestScopeListener), true);
 
-// Answers the next message box that comes up within about five seconds:
+// Answers the next message box that comes up within 45 s:
 // clicks `which` (or rejects the box when it has no such button), keeping
 // its text in `text` when given. The poll lives in the test's scope, so it
 // neither outlives the test nor keeps itself alive; a caller whose `text`
@@ -77,7 +128,9 @@ inline const bool kTestScopeRegistered =
 // can come any more.
 inline QTimer* AnswerNextMessageBox(QMessageBox::StandardButton which, std::string* text = nullptr) {
   auto* poll = new QTimer(TestScope());
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, which, text, tries = 0]() mutable {
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, which, text, clock]() {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       poll->stop();
       if (text != nullptr) *text = box->text().toStdString();
@@ -87,7 +140,7 @@ inline QTimer* AnswerNextMessageBox(QMessageBox::StandardButton which, std::stri
         box->reject();
       }
       poll->deleteLater();
-    } else if (++tries >= 500) {
+    } else if (clock.elapsed() >= kModalAnswerMilliseconds) {
       poll->stop();
       poll->deleteLater();
     }
@@ -97,17 +150,19 @@ inline QTimer* AnswerNextMessageBox(QMessageBox::StandardButton which, std::stri
 }
 
 // ActOnNextDialog runs act on the next modal dialog named objectName that comes up within
-// about five seconds (e.g. sets fields and closes it), polled like
+// 45 s (e.g. sets fields and closes it), polled like
 // AnswerNextMessageBox.
 inline void ActOnNextDialog(const char* objectName, std::function<void(QDialog*)> act) {
   auto* poll = new QTimer(TestScope());
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, act, tries = 0]() mutable {
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, act, clock]() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr && dialog->objectName() == QLatin1String(objectName)) {
       poll->stop();
       act(dialog);
       poll->deleteLater();
-    } else if (++tries >= 500) {
+    } else if (clock.elapsed() >= kModalAnswerMilliseconds) {
       poll->stop();
       poll->deleteLater();
     }

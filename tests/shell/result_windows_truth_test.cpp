@@ -54,6 +54,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
 #include "qt_app.h"
+#include "results/formatted_equations_form.h"
 #include "results/solution_form.h"
 #include "session/document_reset.h"
 #include "shell/arrays_window.h"
@@ -892,6 +893,58 @@ TEST_F(ResultWindowsTruthTest, TheReportListsASolutionOnlyOfTheEquationsSolved) 
     if (c.Solution) {
       EXPECT_EQ(values, (std::vector<std::string>{"6", "4"}));
     }
+  }
+}
+
+// A document of 60 statements saved with the Formatted Equations window
+// open comes back with every statement in that window and a scroll bar to
+// reach them, whichever road opened it: File > Open, a macro's OPEN, a
+// client's [OPEN]. (The two latter showed the first 15 and no scroll bar:
+// the page kept the layout it was given before the compile.)
+TEST_F(ResultWindowsTruthTest, FormattedEquationsShowEveryStatementOnEveryRoadOfOpen) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  Equations().SetText(text);
+  window_->Action("FormattedEquations1")->trigger();
+  auto* form = dynamic_cast<TFormattedEquationsForm*>(ShellState.WindowList[kFormattedEquationsWindow]);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
+  const std::string document = Path("sixty.voq");
+  ASSERT_TRUE(SaveDocumentFile(document, false, false, false));
+  std::ofstream(Path("open.vmf"), std::ios::binary) << "OPEN " << document << "\r\n";
+  menu_->RunOpenDialog = [&document](const std::string&, const std::string&, std::string& name) {
+    name = document;
+    return true;
+  };
+  TDdeServer server(*window_);
+  const struct {
+    const char* road;
+    std::function<void()> open;
+  } roads[] = {
+      {"File > Open", [&] { window_->Action("Open1")->trigger(); }},
+      {"a macro's OPEN", [&] { ShellCommands().RunMacro(Path("open.vmf"), false); }},
+      {"a client's [OPEN]", [&] { EXPECT_EQ(server.Execute("[OPEN " + document + "]"), "ACK CalcsDone"); }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    window_->Action("New1")->trigger();
+    ASSERT_EQ(Equations().GetText(), "");
+    form->hide();
+    r.open();
+    ASSERT_LE(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
+    QScrollBar* bar = form->View()->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, 5000)) << "no scroll bar";
+    bar->setValue(bar->maximum());
+    const TEquationRecord* last = ModelState.MainProgramUnit->FirstEquation;
+    int statements = 1;
+    for (; last != nullptr && last->Next != nullptr; last = last->Next) ++statements;
+    EXPECT_EQ(statements, 60);
+    ASSERT_NE(last, nullptr);
+    // The last statement is laid out within reach of the scroll bar.
+    EXPECT_TRUE(QTest::qWaitFor([last] { return last->DisplayRect.Bottom > last->DisplayRect.Top; }, 5000));
+    EXPECT_LE(last->DisplayRect.Bottom, bar->maximum() + form->View()->viewport()->height() + 20);
+    testing::SaveTestPicture(Painted(form->View()->viewport()), "truth_formatted_reopened_end.png");
   }
 }
 

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QRadioButton>
@@ -50,6 +51,7 @@
 #include "session/document_reset.h"
 #include "session/session_state.h"
 #include "shell/calculate_menu.h"
+#include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/alter_values_dlg.h"
@@ -138,6 +140,33 @@ TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
   for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Y(r), 2.0L * r) << r;
 }
 
+// Ctrl+T pressed in the Equations window brings the Parametric table up
+// with the keyboard in its grid: the arrow keys move the selected cell at
+// once, without a click in a cell first (they reached nothing before).
+TEST_F(TableWindowsTest, CtrlTGivesTheTablesGridTheKeys) {
+  TTableForm* f = Parametric(3);
+  f->Selection = TGridRect{1, 1, 1, 1};  // the first run's cell, as a table opens
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  window_->ShowAndFocus(kEquationsWindow);
+  QPlainTextEdit* editor = window_->EquationForm()->Editor();
+  ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 5000));
+  QTest::keyClick(editor, Qt::Key_T, Qt::ControlModifier);
+  auto* table = dynamic_cast<TTableWindow*>(ShellState.WindowList[kParametricTableWindow]);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(CoreState.ActiveChildWindow, kParametricTableWindow);
+  EXPECT_TRUE(QTest::qWaitFor([table] { return table->View()->hasFocus(); }, 5000))
+      << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                            : "nothing");
+  const int32_t row = f->Selection.Top;
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_Down);
+  EXPECT_EQ(f->Selection.Top, row + 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(f->Selection.Top, row);
+}
+
 // The values of a Solve Table run are drawn at once, also when the table
 // window is maximized in the work area.
 TEST_F(TableWindowsTest, SolvedValuesAreDrawnRightAfterSolveTable) {
@@ -166,8 +195,8 @@ TEST_F(TableWindowsTest, SolvedValuesAreDrawnRightAfterSolveTable) {
   testing::AnswerNextDialog("SolveTableDlg", true);
   window_->CalculateMenu()->Commands().SolveTable1Click();
   ASSERT_EQ(Y(3), 6.0L);
-  QTest::qWait(50);
-  const int after = darkInYColumn();
+  int after = 0;
+  (void)QTest::qWaitFor([&] { return (after = darkInYColumn()) > before + 20; }, 10000);
   EXPECT_GT(after, before + 20) << "the solved y values are not drawn (" << before << " dark pixels before)";
 }
 
@@ -447,8 +476,7 @@ TEST_F(TableWindowsTest, StoreAndRetrieveParametricTableFromTheTablesMenu) {
   EXPECT_EQ(platform_.AlertCount(), 0);
   ASSERT_NE(ShellState.WindowList[kParametricTableWindow], nullptr);
   QWidget* table = ShellState.WindowList[kParametricTableWindow];
-  for (int i = 0; i < 300 && !table->isVisible(); ++i) QTest::qWait(10);
-  EXPECT_TRUE(table->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([table] { return table->isVisible(); }, 10000));
   EXPECT_EQ(table->geometry(), stored);
   EXPECT_EQ(viewport->geometry(), viewportBefore);
   ASSERT_TRUE(TablesState.TableForms[1]);

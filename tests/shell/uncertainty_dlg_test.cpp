@@ -24,6 +24,7 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "help_key_press.h"
 #include "language/export_after_run.h"
 #include "language/language_state.h"
 #include "main_window_fixture.h"
@@ -71,6 +72,8 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
   std::function<void(QDialog*)> choose = [&](QDialog* d) {
     auto* form = static_cast<TUncertForm*>(d);
     ++shown;
+    // F1 asks for the dialog's help and leaves it open.
+    EXPECT_EQ(testing::PressF1In(form), std::vector<int32_t>{203});
     if (shown == 1) {
       EXPECT_EQ(form->windowTitle().toStdString(), "Determine Propagation of Uncertainty");
       const QImage image = form->grab().toImage();
@@ -99,6 +102,7 @@ TEST_F(UncertaintyDlgTest, ProductOfTwoMeasurementsThroughBothDialogs) {
       testing::ActOnNextDialog("TMeasuredUncertainties", [&gridSeen](QDialog* g) {
         auto* grid = static_cast<TMeasuredUncertaintiesForm*>(g);
         gridSeen = true;
+        EXPECT_EQ(testing::PressF1In(grid), std::vector<int32_t>{203});
         QTableWidget* table = grid->Grid();
         EXPECT_EQ(table->rowCount(), 2);
         EXPECT_EQ(table->item(0, 3)->text().toStdString(), "unspecified");
@@ -362,6 +366,7 @@ TEST_F(UncertaintyDlgTest, TableChoiceShowsTheChosenTablesColumns) {
     QComboBox* box = form->TableIDBox();
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(testing::PressF1In(form), std::vector<int32_t>{204}) << "F1 opens the table variant's help";
     EXPECT_EQ(box->itemText(0).toStdString(), "Pumps");
     EXPECT_EQ(box->itemText(1).toStdString(), "Fans");
     EXPECT_EQ(box->currentIndex(), 1);

@@ -167,17 +167,17 @@ TEST_F(VarInfoDlgTest, EnterMovesToTheNextRow) {
   QTest::keyClicks(grid, "5");
   ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "the cell's editor is open";
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QTest::qWait(20);
-  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->currentRow() == 1; }, 10000)) << grid->currentRow();
   EXPECT_EQ(grid->currentColumn(), 1);
   EXPECT_EQ(grid->item(0, 1)->text().toStdString(), "5");
   EXPECT_EQ(dialog.Model().RowRecord(0)->Guess, 5);
   // Without an editor, and with the keypad's Enter.
   QTest::keyClick(grid, Qt::Key_Enter);
-  QTest::qWait(20);
-  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->currentRow() == 2; }, 10000)) << grid->currentRow();
+  // Enter on the last row moves nothing and closes nothing (the events it
+  // posts run first).
   QTest::keyClick(grid, Qt::Key_Return);
-  QTest::qWait(20);
+  QApplication::processEvents();
   EXPECT_EQ(grid->currentRow(), 2);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), 0);

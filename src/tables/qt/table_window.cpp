@@ -378,6 +378,9 @@ TTableWindow::TTableWindow(int32_t kind, TableGridDialogs* dialogs, QWidget* par
   view_ = new TTableGridView(this);
   layout->addWidget(view_);
   if (tabs_ != nullptr) layout->addWidget(tabs_);
+  // The window's client passes the focus on to the grid: the window shown
+  // by its key (Ctrl+T, Ctrl+L) or activated takes the keys in its cells.
+  client->setFocusProxy(view_);
   setWidget(client);
   grid_.SetFont(logicalDpiX() > 0 ? logicalDpiX() : 96);
   resize(591, 413);

@@ -8,13 +8,17 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../shell/qt_app.h"
 #include "core/calc_state.h"
+#include "core/messages.h"
 #include "core/program_flags.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_state.h"
@@ -28,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "session/compile_driver.h"
+#include "shell/main_window_commands.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
@@ -111,6 +116,75 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
     SetDocumentWindows(nullptr);
     SetDiagramInputs(nullptr);
     SetProblemSummaryEnvironment(nullptr);
+  }
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
+// A Diagram input for a variable the equations determine (x = 4 beside
+// an input x), saved with the Diagram window shown and opened again as
+// File > Open opens it: the open says nothing and keeps the window; the
+// calculation stops with error 177, which names the variable, once, and
+// the window stays.
+TEST(DiagramInTheProgram, AnInputTheEquationsDetermineIsError177AtTheCalculation) {
+  testing::EnsureApplication();
+  const std::string dir = testing::MakeTempFolder("voq_diagram_177");
+  QtPlatform platform;
+  {
+    TVOQ_D window;
+    window.InstallHostServices(platform);
+    window.FormCreate(dir);
+    window.resize(900, 650);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TTableWindows tables(window);
+    TDiagramWindows diagrams(window);
+    TFileMenu files(window);
+    InstallMainWindowCommands(window);
+    SetDocumentWindows(&tables);
+    SetDiagramInputs(&diagrams.Form()->Inputs());
+    TDiagramForm* form = diagrams.Form();
+    const std::string text = "x = 4\r\ny = 2*x";
+    window.EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    CompileEquations(false, false);
+    ModelState.CheckOnlyMode = false;
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TDiagramItemRecord* x = NewDiagramText("5", kDiagramInputItem, 0);
+    x->VarIndex = int16_t(FindVariable("x"));
+    x->Value = 5;
+    x->Pending = 0;
+    diagrams.ShowDiagramWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
+    const std::string path = dir + "/determined.voq";
+    ASSERT_TRUE(WriteDocumentBinary(path, text));
+
+    // Every box the program shows, in order, each answered with OK.
+    std::vector<std::string> boxes;
+    auto* answer = new QTimer(testing::TestScope());
+    QObject::connect(answer, &QTimer::timeout, [&boxes] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes.push_back(box->text().toStdString());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    answer->start(20);
+    files.OpenFileName(path);
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "the open tells of no error";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the layout shows it again";
+
+    window.Action("Solve1")->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "x has already been specified in the Equations, Diagram or Parametric Table windows.  "
+                        "This variable cannot be reset in the Diagram Window.  ");
+    EXPECT_EQ(CoreState.CalcErrorCode, 177);
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+    EXPECT_TRUE(form->isVisible()) << "the Diagram window is kept";
+    delete answer;
+    SetDocumentWindows(nullptr);
+    SetDiagramInputs(nullptr);
   }
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);

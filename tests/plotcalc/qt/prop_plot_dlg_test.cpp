@@ -323,15 +323,23 @@ TEST_F(PropertyPlotMenuTest, NewSteamTsWindowShowsItsTitleToolBarAndLabels) {
   ASSERT_EQ(PlotsState.PlotList.size(), 1u);
   TPlotForm* form = PlotWindow();
   ASSERT_NE(form, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 3000));
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 10000));
+  // The window lays out its tool bar and scroll range once its own events
+  // have run, which on a busy machine takes a while: wait for them.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ToolBarPanel()->isVisible(); }, 10000))
+      << "a new plot shows its tool bar";
+  (void)QTest::qWaitFor(
+      [&] {
+        return form->View()->horizontalScrollBar()->maximum() == 0 &&
+               form->View()->verticalScrollBar()->maximum() == 0;
+      },
+      10000);
   const QImage picture = form->grab().toImage();
   testing::SaveTestPicture(picture, "property_plot_steam_ts_new_window.png");
   QWidget* viewport = form->View()->viewport();
   // Nothing to scroll to: the title and the tool bar are in view.
   EXPECT_EQ(form->View()->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(form->View()->verticalScrollBar()->maximum(), 0);
-  ASSERT_TRUE(form->ToolBarPanel()->isVisible()) << "a new plot shows its tool bar";
   EXPECT_TRUE(viewport->rect().contains(form->ToolBarPanel()->geometry()))
       << "the tool bar runs out of the window";
   const TPlotRecord& plot = *PlotsState.PlotList[0];

@@ -55,8 +55,8 @@ class LinearRegressionDlgTest : public ::testing::Test {
 
   template <typename Cond>
   bool WaitFor(Cond cond) {
-    for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
-    return cond();
+    // A bound in time, generous for a busy machine, not a count of polls.
+    return QTest::qWaitFor(cond, 10000);
   }
   static QString OutputPath(const QString& name) {
     QDir().mkpath(VOQ_TEST_OUTPUT_DIR);

@@ -57,8 +57,8 @@ class TableEditDlgsTest : public ::testing::Test {
   }
   template <typename Cond>
   bool WaitFor(Cond cond) {
-    for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
-    return cond();
+    // A bound in time, generous for a busy machine, not a count of polls.
+    return QTest::qWaitFor(cond, 10000);
   }
   static QImage Grab(QWidget& w) {
     w.show();

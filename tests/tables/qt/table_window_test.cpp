@@ -127,11 +127,11 @@ class TableWindowTest : public ::testing::Test {
     return n;
   }
 
-  // Waits (at most about 5 s) for cond.
+  // Waits (at most 10 s) for cond.
   template <typename Cond>
   bool WaitFor(Cond cond) {
-    for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
-    return cond();
+    // A bound in time, generous for a busy machine, not a count of polls.
+    return QTest::qWaitFor(cond, 10000);
   }
   // Right press on grid cell (col, row); the menu it opened, or nullptr.
   QMenu* RightPress(int32_t col, int32_t row) {
