@@ -693,7 +693,7 @@ grep -qx 'P2=300' <(tr -d '\r' <"$work/opt.txt" 2>/dev/null) ||
 # Data exchange: two programs of one user in two sessions (this display and
 # none) each serve a socket of their own session, closed to other users,
 # and never see each other's commands; a client of a session nobody serves
-# is told so. A client that leaves while its command waits in a box does not
+# is told so. A client that leaves in the middle of its command does not
 # take the program down.
 dde() { # socket name, line, [leave]; prints the reply line
   python3 - "$@" <<'PY'
@@ -781,18 +781,18 @@ cmp -s "$work/eq.txt" "$work/eq.before" || fail "NEW without a display saved ove
 said=$(dde "$run/voq-dde-wayland-wayland-9" "INITIATE VOQ")
 [ "$said" = "no VOQ program serves this session ($run/voq-dde-wayland-wayland-9)" ] ||
   fail "a client of an unserved session heard '$said'"
-# The client leaves while its command's error box is up; the box is
-# answered and the program serves on. The document is solved first: a
-# SAVESOL without a solution is refused before it reaches the file.
+# A hidden program raises no box that nobody could see: a client's failed
+# command is answered as an error at once, and a client that leaves in the
+# middle of its command does not take the program down. The document is
+# solved first: a SAVESOL without a solution is refused before it reaches
+# the file.
 [ "$(dde "$namea" "EXECUTE [OPEN $work/eq.txt]")" = "ACK CalcsDone" ] ||
   fail "the program on $DISPLAY did not open eq.txt"
 [ "$(dde "$namea" "EXECUTE [SOLVE]")" = "ACK CalcsDone" ] || fail "the program on $DISPLAY did not solve eq.txt"
+said=$(dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]")
+[ "$said" = "ACK Error" ] || fail "a hidden program answered a client's failed SAVESOL with '$said'"
 dde "$namea" "EXECUTE [SAVESOL $work/missing/dde.txt]" leave
-box=$(wait_named "VOQ" 15) || fail "the failed SAVESOL of a data-exchange client showed no box"
-xdotool windowactivate "$box" 2>/dev/null
-wait_active "$box" 10 || fail "the data-exchange error box did not take the keyboard"
-xdotool key Return
-gone_window "$box" 10 || fail "the data-exchange error box did not close on Enter"
+! box=$(wait_named "VOQ" 3) || fail "a hidden program showed a box for a client's failed SAVESOL"
 kill -0 "$ddea" 2>/dev/null || fail "the program ended after a client left during its command"
 [ "$(dde "$namea" "INITIATE VOQ")" = "ACK VOQ DDE" ] ||
   fail "the program did not serve a new client after one left mid-command"
