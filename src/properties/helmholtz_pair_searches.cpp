@@ -143,18 +143,20 @@ bool VaporStartOnIsobar(TGeneralEosSubstance& o, Extended P, Extended h, Extende
   if (!(rise > 0) || !(cp0 > 0) || !(h > hV) || !(hRes < 0)) return false;
   const Extended cpRes = cv + R * pull * pull / rise - cp0;
   if (!(cpRes > 0)) return false;
-  const Extended m = cpRes * tV / -hRes;
-  Extended T = tV;
+  // A start needs a few digits: the model is solved in 8-byte reals, to
+  // 1e-7 of T.
+  const double m = static_cast<double>(cpRes * tV / -hRes);
+  const double tv = static_cast<double>(tV), c0 = static_cast<double>(cp0), cr = static_cast<double>(cpRes);
+  const double hr = static_cast<double>(hRes), gap = static_cast<double>(h - hV);
+  double T = tv;
   for (int32_t n = 0; n < 40; ++n) {
-    const Extended decay = std::pow(tV / T, m);
-    const Extended g = hV + cp0 * (T - tV) + hRes * (decay - 1) - h;
-    const Extended slope = cp0 + cpRes * decay * tV / T;
-    const Extended step = -g / slope;
+    const double decay = std::pow(tv / T, m);
+    const double step = -(c0 * (T - tv) + hr * (decay - 1) - gap) / (c0 + cr * decay * tv / T);
     T += step;
-    if (!(std::fabs(step) > 1e-9L * T)) break;
+    if (!(std::fabs(step) > 1e-7 * T)) break;
   }
-  const Extended z = 1 + (d * a.aRDelta) * std::pow(tV / T, m + 1);
-  if (!std::isfinite(T) || !(T > tV) || !(z > 0)) return false;
+  const double z = 1 + static_cast<double>(d * a.aRDelta) * std::pow(tv / T, m + 1);
+  if (!std::isfinite(T) || !(T > tv) || !(z > 0)) return false;
   tau = o.TCrit / T;
   delta = P * o.VCrit / (z * R * T);
   return std::isfinite(delta) && delta > 0;
@@ -185,6 +187,24 @@ bool LiquidStartOnIsobar(TGeneralEosSubstance& o, Extended h, Extended& tau, Ext
   tau = o.TCrit / T;
   delta = d * std::exp(growth);
   return true;
+}
+
+// h, u or s (kind) at the critical point, kept in the object for its
+// constants; NaN where its evaluation raised an error (CalcErrorCode is
+// left as it was).
+Extended CriticalValueOfKind(TGeneralEosSubstance& o, int32_t kind) {
+  TCriticalValuesMemo& kept = o.CriticalValuesMemo;
+  if (!(kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit && kept.gasConstant == o.GasConstant &&
+        kept.molarMass == o.MolarMassValue)) {
+    const int32_t error = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
+    const TEosPoint c = StateFromTauDelta(o, 1, 1);
+    const bool clean = !ErrorPending();
+    CoreState.CalcErrorCode = error;
+    if (!clean) return NAN;
+    kept = {true, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, c.h, c.u, c.s};
+  }
+  return kind == kH ? kept.h : kind == kU ? kept.u : kept.s;
 }
 
 // P with h, u or s (kind) of a single-phase state by Newton steps on
@@ -502,8 +522,10 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     if (ErrorPending()) return;
     // Each saturated state in the two halves of StateFromTauDelta: its
     // energies are evaluated only where they are read. A liquid below the
-    // saturated liquid's value reads none of the vapour's, and a Newton
-    // start only its T and v.
+    // saturated liquid's value reads none of the vapour's, a vapour above
+    // the saturated vapour's none of the liquid's, and a Newton start only
+    // its T and v. A value above the critical point's is more likely a
+    // vapour's: its side is evaluated first.
     struct TSaturatedSide {
       Extended tau, delta;
       TEosPointPhase phase;
@@ -514,11 +536,18 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
       return TSaturatedSide{tau, delta, PointPhase(o, tau, delta)};
     };
     const TSaturatedSide liquidSide = saturated(Tl, true);
-    const TEosPoint l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
     const TSaturatedSide vaporSide = saturated(Tv, false);
-    const Extended yl = ValueOfKind(l, kind);
-    TEosPoint g;
-    if (!(y < yl)) g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
+    TEosPoint l, g;
+    bool vaporRead = false;
+    auto readVapor = [&] {
+      g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
+      vaporRead = true;
+    };
+    if (y > CriticalValueOfKind(o, kind)) readVapor();
+    const bool beyondVapor = vaporRead && y > ValueOfKind(g, kind);
+    if (!beyondVapor) l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
+    const Extended yl = beyondVapor ? -INFINITY : ValueOfKind(l, kind);
+    if (!vaporRead && !(y < yl)) readVapor();
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
       if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending())
