@@ -59,20 +59,36 @@ Extended TAirEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
   return EvaluateHelmholtzAlphaRDelta(AirIdealGasPart, AirResidualPart, tau, delta);
 }
 
+TAirEos::TKeptPressures& TAirEos::KeptAt(Extended T) {
+  if (!(kept_.T == T && kept_.pCrit == PCrit)) kept_ = TKeptPressures{T, PCrit};
+  return kept_;
+}
+
 // At 132.6312 K itself the sum is evaluated (theta = 0), which gives the
 // reducing pressure as the dew branch does.
 Extended TAirEos::BubblePressure(Extended T) {
   if (T > kReducingT) return PCrit;
-  static constexpr std::array<Extended, 6> kB{0.2260724L, -7.080499L, 5.700283L, -12.44017L, 17.81926L, -10.81364L};
-  static constexpr std::array<int32_t, 6> kPower{1, 2, 3, 4, 5, 6};
-  return AncillaryPressure(kB, kPower, T);
+  TKeptPressures& kept = KeptAt(T);
+  if (!kept.haveBubble) {
+    static constexpr std::array<Extended, 6> kB{0.2260724L, -7.080499L, 5.700283L,
+                                                -12.44017L, 17.81926L, -10.81364L};
+    static constexpr std::array<int32_t, 6> kPower{1, 2, 3, 4, 5, 6};
+    kept.bubble = AncillaryPressure(kB, kPower, T);
+    kept.haveBubble = true;
+  }
+  return kept.bubble;
 }
 
 Extended TAirEos::DewPressure(Extended T) {
   if (T >= kReducingT) return kReducingP;
-  static constexpr std::array<Extended, 4> kD{-0.1567266L, -5.539635L, 0.7567212L, -3.514322L};
-  static constexpr std::array<int32_t, 4> kPower{1, 2, 5, 8};
-  return AncillaryPressure(kD, kPower, T);
+  TKeptPressures& kept = KeptAt(T);
+  if (!kept.haveDew) {
+    static constexpr std::array<Extended, 4> kD{-0.1567266L, -5.539635L, 0.7567212L, -3.514322L};
+    static constexpr std::array<int32_t, 4> kPower{1, 2, 5, 8};
+    kept.dew = AncillaryPressure(kD, kPower, T);
+    kept.haveDew = true;
+  }
+  return kept.dew;
 }
 
 // The pseudo-pure fluid's saturation pressure on side X: linear between the

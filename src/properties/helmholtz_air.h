@@ -31,6 +31,19 @@ class TAirEos final : public TGeneralEosFamilyA {
   Extended T_crit() override;
   Extended P_crit() override;
   Extended v_crit() override;
+
+ private:
+  // The bubble and dew pressures of the last temperature, each kept once
+  // evaluated (by the critical pressure it read as well): a two-phase
+  // state reads both several times at one temperature, in the saturation
+  // pressure of its side and the refinement of each saturated density.
+  struct TKeptPressures {
+    Extended T = -1, pCrit = 0;
+    bool haveBubble = false, haveDew = false;
+    Extended bubble = 0, dew = 0;
+  };
+  TKeptPressures& KeptAt(Extended T);
+  TKeptPressures kept_;
 };
 
 // The constructor the substance factory calls: the constant set, then the

@@ -120,6 +120,14 @@ struct TSquareRootAnchorMemo {
   Extended gap = 0, deltaL = 0, deltaV = 0;
 };
 
+// The values at the critical point (tau = delta = 1) by the constants they
+// were evaluated with: valid false until asked.
+struct TCriticalValuesMemo {
+  bool valid = false;
+  Extended tCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
+  Extended h = 0, u = 0, s = 0;
+};
+
 // The saturated densities a fluid refined last, by the temperature, start
 // density and side they were refined for and the constants a refinement
 // reads: the state solvers ask for the saturated pair of one temperature
@@ -273,6 +281,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   TEquationCriticalMemo EquationCriticalMemo;
   // Kept by EquationPhaseEquilibrium.
   TSquareRootAnchorMemo SquareRootAnchorMemo;
+  // Kept by the (P, h), (P, u) and (P, s) solver.
+  TCriticalValuesMemo CriticalValuesMemo;
   // True where SatPressure, SatLiquidDensity and SatVaporDensity are the
   // fluid's own saturation, consistent with its equation up to TCrit
   // (water's auxiliary equations), rather than ancillaries fitted apart

@@ -115,6 +115,98 @@ bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, Extended& tau, Exten
   return false;
 }
 
+// Where Newton's steps on (tau, delta) start for a vapour of enthalpy h
+// above the saturated vapour's at (tauV, deltaV): the temperature on the
+// isobar by a virial-like model fitted there. Along it the residual
+// enthalpy of a gas falls off as T^-m (h_res = P (B - T dB/dT) for a second
+// virial coefficient B ~ T^-m) and z - 1 = B P/(R T) as T^-(m+1), the ideal
+// part rising with the ideal cp0 of the saturated vapour:
+//   h(T) = hV + cp0 (T - TV) + hRes ((TV/T)^m - 1),
+// with m from the residual cp there, cp - cp0 = -m hRes/TV, so that value
+// and slope are the equation's at the saturated vapour. h(T) is concave and
+// rising, and Newton's method on it from TV climbs to its root from below.
+// The saturated vapour itself is a poor start for a vapour well above its
+// temperature: the steps on (tau, delta) are held to a fifth of tau each
+// (hydrogen from 31 K at 1 MPa to 300 K takes about a dozen). False, with
+// the start unchanged, where the model does not apply.
+bool VaporStartOnIsobar(TGeneralEosSubstance& o, Extended P, Extended h, Extended& tau, Extended& delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  const Extended R = o.R();
+  const Extended tV = o.TCrit / tau;
+  const Extended d = delta, t = tau;
+  const Extended hRes = R * tV * (t * a.aRTau + d * a.aRDelta);
+  const Extended hV = R * tV * (1 + t * (a.a0Tau + a.aRTau) + d * a.aRDelta);
+  const Extended cp0 = R * (1 - t * t * a.a0TauTau);
+  const Extended cv = -R * t * t * (a.a0TauTau + a.aRTauTau);
+  const Extended rise = 1 + 2 * d * a.aRDelta + d * d * a.aRDeltaDelta;
+  const Extended pull = 1 + d * a.aRDelta - d * t * a.aRDeltaTau;
+  if (!(rise > 0) || !(cp0 > 0) || !(h > hV) || !(hRes < 0)) return false;
+  const Extended cpRes = cv + R * pull * pull / rise - cp0;
+  if (!(cpRes > 0)) return false;
+  // A start needs a few digits: the model is solved in 8-byte reals, to
+  // 1e-7 of T.
+  const double m = static_cast<double>(cpRes * tV / -hRes);
+  const double tv = static_cast<double>(tV), c0 = static_cast<double>(cp0), cr = static_cast<double>(cpRes);
+  const double hr = static_cast<double>(hRes), gap = static_cast<double>(h - hV);
+  double T = tv;
+  for (int32_t n = 0; n < 40; ++n) {
+    const double decay = std::pow(tv / T, m);
+    const double step = -(c0 * (T - tv) + hr * (decay - 1) - gap) / (c0 + cr * decay * tv / T);
+    T += step;
+    if (!(std::fabs(step) > 1e-7 * T)) break;
+  }
+  const double z = 1 + static_cast<double>(d * a.aRDelta) * std::pow(tv / T, m + 1);
+  if (!std::isfinite(T) || !(T > tv) || !(z > 0)) return false;
+  tau = o.TCrit / T;
+  delta = P * o.VCrit / (z * R * T);
+  return std::isfinite(delta) && delta > 0;
+}
+
+// The same for a liquid of enthalpy h below the saturated liquid's: h is
+// nearly straight in T along a liquid's isobar, where Newton's steps in tau
+// are held to a fifth of tau each (hydrogen's liquid from 31 K at 1 MPa to
+// 15 K takes ten). The start is T = TL + (h - hL)/cp and the density
+// carried along the isobar by the expansion coefficient there,
+//   d ln(rho)/dT at P = -(1 + delta phiR_d - delta tau phiR_dt)/(T (1 + 2 delta phiR_d + delta^2 phiR_dd)),
+// T held above TMin and half of TL. False where it does not apply.
+bool LiquidStartOnIsobar(TGeneralEosSubstance& o, Extended h, Extended& tau, Extended& delta) {
+  const TEosDerivatives& a = o.Helmholtz(tau, delta);
+  const Extended R = o.R();
+  const Extended tL = o.TCrit / tau;
+  const Extended d = delta, t = tau;
+  const Extended hL = R * tL * (1 + t * (a.a0Tau + a.aRTau) + d * a.aRDelta);
+  const Extended cv = -R * t * t * (a.a0TauTau + a.aRTauTau);
+  const Extended rise = 1 + 2 * d * a.aRDelta + d * d * a.aRDeltaDelta;
+  const Extended pull = 1 + d * a.aRDelta - d * t * a.aRDeltaTau;
+  if (!(rise > 0) || !(h < hL)) return false;
+  const Extended cp = cv + R * pull * pull / rise;
+  if (!(cp > 0)) return false;
+  const Extended T = std::fmax(tL + (h - hL) / cp, std::fmax(o.TMin, 0.5L * tL));
+  const Extended growth = -pull / (tL * rise) * (T - tL);
+  if (!std::isfinite(T) || !(T < tL) || !(std::fabs(growth) < 1)) return false;
+  tau = o.TCrit / T;
+  delta = d * std::exp(growth);
+  return true;
+}
+
+// h, u or s (kind) at the critical point, kept in the object for its
+// constants; NaN where its evaluation raised an error (CalcErrorCode is
+// left as it was).
+Extended CriticalValueOfKind(TGeneralEosSubstance& o, int32_t kind) {
+  TCriticalValuesMemo& kept = o.CriticalValuesMemo;
+  if (!(kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit && kept.gasConstant == o.GasConstant &&
+        kept.molarMass == o.MolarMassValue)) {
+    const int32_t error = CoreState.CalcErrorCode;
+    CoreState.CalcErrorCode = 0;
+    const TEosPoint c = StateFromTauDelta(o, 1, 1);
+    const bool clean = !ErrorPending();
+    CoreState.CalcErrorCode = error;
+    if (!clean) return NAN;
+    kept = {true, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, c.h, c.u, c.s};
+  }
+  return kind == kH ? kept.h : kind == kU ? kept.u : kept.s;
+}
+
 // P with h, u or s (kind) of a single-phase state by Newton steps on
 // (tau, delta), solving
 //   F1 = P(tau, delta) - P = rho R T (1 + delta phiR_d) - P = 0
@@ -430,8 +522,10 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
     if (ErrorPending()) return;
     // Each saturated state in the two halves of StateFromTauDelta: its
     // energies are evaluated only where they are read. A liquid below the
-    // saturated liquid's value reads none of the vapour's, and a Newton
-    // start only its T and v.
+    // saturated liquid's value reads none of the vapour's, a vapour above
+    // the saturated vapour's none of the liquid's, and a Newton start only
+    // its T and v. A value above the critical point's is more likely a
+    // vapour's: its side is evaluated first.
     struct TSaturatedSide {
       Extended tau, delta;
       TEosPointPhase phase;
@@ -442,11 +536,18 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
       return TSaturatedSide{tau, delta, PointPhase(o, tau, delta)};
     };
     const TSaturatedSide liquidSide = saturated(Tl, true);
-    const TEosPoint l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
     const TSaturatedSide vaporSide = saturated(Tv, false);
-    const Extended yl = ValueOfKind(l, kind);
-    TEosPoint g;
-    if (!(y < yl)) g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
+    TEosPoint l, g;
+    bool vaporRead = false;
+    auto readVapor = [&] {
+      g = PointOfPhase(o, vaporSide.tau, vaporSide.delta, vaporSide.phase);
+      vaporRead = true;
+    };
+    if (y > CriticalValueOfKind(o, kind)) readVapor();
+    const bool beyondVapor = vaporRead && y > ValueOfKind(g, kind);
+    if (!beyondVapor) l = PointOfPhase(o, liquidSide.tau, liquidSide.delta, liquidSide.phase);
+    const Extended yl = beyondVapor ? -INFINITY : ValueOfKind(l, kind);
+    if (!vaporRead && !(y < yl)) readVapor();
     const Extended yv = ValueOfKind(g, kind);
     if (yl <= y && y <= yv && o.TwoPhaseDewPressure == 1 && Tl < Tv) {
       if (!MixtureAtPY(o, kind, P, y, Tl, Tv, w) && !ErrorPending())
@@ -485,7 +586,12 @@ void SolveStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y,
       const bool liquid = label < 0;
       const TEosPointPhase start = liquid ? (Tl == tlStart ? liquidSide : saturated(tlStart, true)).phase
                                           : (Tv == tvStart ? vaporSide : saturated(tvStart, false)).phase;
-      if (NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
+      Extended tau0 = o.TCrit / start.T, delta0 = o.VCrit / start.v;
+      const bool modelled = kind == kH && (liquid ? LiquidStartOnIsobar(o, y, tau0, delta0)
+                                                  : VaporStartOnIsobar(o, P, y, tau0, delta0));
+      if (NewtonStatePY(o, kind, P, y, tau0, delta0, liquid, false, w)) return;
+      CoreState.CalcErrorCode = 0;
+      if (modelled && NewtonStatePY(o, kind, P, y, o.TCrit / start.T, o.VCrit / start.v, liquid, false, w)) return;
       CoreState.CalcErrorCode = 0;
     }
   } else if (PropertiesState.EosPairNewton) {

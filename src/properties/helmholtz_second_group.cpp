@@ -243,6 +243,15 @@ template <const TIdealGasPart& kPart>
 Extended AnalyticAlpha0TauTau(const TGeneralEosSubstance&, Extended tau, Extended) {
   return IdealGasAlpha0TauTau(kPart, tau);
 }
+template <const TIdealGasPart& kPart>
+TIdealSecondOrder AnalyticIdealSecondOrder(const TGeneralEosSubstance&, Extended tau, Extended delta) {
+  const TIdealGasSecondOrder ideal = IdealGasSecondOrder(kPart, tau, delta);
+  return TIdealSecondOrder{ideal.a0, ideal.a0Tau, ideal.a0TauTau};
+}
+// As NeonAlpha0 takes delta.
+TIdealSecondOrder NeonIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
+  return AnalyticIdealSecondOrder<NeonIdealGasPart>(o, tau, delta > 0 ? delta : 1e-6L);
+}
 template <const TCp0IntegralIdealPart& kPart>
 Extended Cp0Alpha0(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
   return Cp0IntegralIdealPart(kPart, o, tau, delta);
@@ -277,7 +286,10 @@ const TSecondGroupModel kNeonModel{NeonAlpha0,          AnalyticAlpha0Tau<NeonId
                                    &NeonResidualPart,   false,
                                    nullptr,             NeonSatPressure,
                                    NeonSatLiquidDensity, NeonSatVaporDensity,
-                                   AnalyticAlpha0TauTau<NeonIdealGasPart>};
+                                   AnalyticAlpha0TauTau<NeonIdealGasPart>,
+                                   nullptr,             nullptr,
+                                   nullptr,             nullptr,
+                                   nullptr,             NeonIdealSecondOrder};
 const TSecondGroupModel kXenonModel{XenonAlpha0,   XenonAlpha0Tau,        nullptr,
                                     false,         XenonResidual,         XenonSatPressure,
                                     XenonSatLiquidDensity, XenonSatVaporDensity,
@@ -292,7 +304,13 @@ const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        EthyleneSatPressure,
                                        EthyleneSatLiquidDensity,
                                        EthyleneSatVaporDensity,
-                                       AnalyticAlpha0TauTau<EthyleneIdealGasPart>};
+                                       AnalyticAlpha0TauTau<EthyleneIdealGasPart>,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       AnalyticIdealSecondOrder<EthyleneIdealGasPart>};
 // R23's and n-pentane's alpha0Tau: the central difference of alpha0 in
 // closed form (Cp0IntegralAlpha0TauDifference).
 const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, Cp0Alpha0TauDifference<R23IdealPart>, &R23ResidualPart,
@@ -313,7 +331,9 @@ const TSecondGroupModel kR125Model{AnalyticAlpha0<R125IdealGasPart>,
                                    nullptr,
                                    nullptr,
                                    R125Viscosity,
-                                   R125Conductivity};
+                                   R125Conductivity,
+                                   nullptr,
+                                   AnalyticIdealSecondOrder<R125IdealGasPart>};
 const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, Cp0Alpha0TauDifference<PentaneIdealPart>,
                                       &PentaneResidualPart, true, nullptr,
                                       PentaneSatPressure, PentaneSatLiquidDensity, PentaneSatVaporDensity,
@@ -373,7 +393,10 @@ const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0TauTau<MethanolIdealGasPart>,
                                        MethanolResidualDerivatives,
                                        MethanolResidualDelta,
-                                       MethanolViscosity};
+                                       MethanolViscosity,
+                                       nullptr,
+                                       nullptr,
+                                       AnalyticIdealSecondOrder<MethanolIdealGasPart>};
 const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
                                        HydrogenAlpha0Tau,
                                        nullptr,

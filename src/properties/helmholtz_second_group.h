@@ -125,7 +125,8 @@ class TSecondGroupEos final : public Variant {
     return Residual(THelmholtzPart::kDTau, tau, delta);
   }
   Extended SatPressure(Extended T, Extended) override {
-    return model_.satPressure != nullptr ? model_.satPressure(*this, T) : this->NotAvailable("SatPressure");
+    if (model_.satPressure == nullptr) return this->NotAvailable("SatPressure");
+    return Kept(pressure_, T, model_.satPressure);
   }
   // The last saturation temperature of each side, kept as the saturated
   // densities are: a (P, h) or (P, s) state asks for the saturation
@@ -272,6 +273,9 @@ class TSecondGroupEos final : public Variant {
   // temperature's more than once (the start of the density search, then
   // the phase tests of the state found), and each is a refinement on the
   // equation of state, a pure function of T and the constants it reads.
+  // The last vapour pressure likewise: a (P, h) state reads its saturation
+  // temperature's three times (the finish of the temperature, the phase of
+  // each saturated state), and hydrogen's takes two 10-byte powers.
   struct TKeptDensity {
     bool valid = false;
     Extended T = 0, tCrit = 0, pCrit = 0, vCrit = 0, gasConstant = 0, molarMass = 0;
@@ -310,7 +314,7 @@ class TSecondGroupEos final : public Variant {
   TTauPowerCache tauPowers_;
   // The 8-byte evaluations' powers of tau at the last tau.
   TEvaluatorTauPowers eightByteTau_;
-  TKeptDensity liquid_, vapor_;
+  TKeptDensity liquid_, vapor_, pressure_;
   TKeptTemperature bubbleT_, dewT_;
 };
 

@@ -448,4 +448,35 @@ Extended IdealGasAlpha0TauTau(const TIdealGasPart& ideal, Extended tau) {
   return sum;
 }
 
+TIdealGasSecondOrder IdealGasSecondOrder(const TIdealGasPart& ideal, Extended tau, Extended delta) {
+  TIdealGasSecondOrder r;
+  r.a0 = std::log(delta) + ideal.a1 + ideal.a2 * tau + ideal.a3 * std::log(tau);
+  r.a0Tau = ideal.a2 + ideal.a3 / tau;
+  r.a0TauTau = -ideal.a3 / (tau * tau);
+  for (const auto& term : ideal.planckEinstein) {
+    const Extended em1 = std::expm1(term.theta * tau);
+    r.a0 += term.Value(tau);
+    r.a0Tau += term.a * term.theta / em1;
+    r.a0TauTau -= term.a * term.theta * term.theta * (em1 + 1) / (em1 * em1);
+  }
+  for (const auto& term : ideal.power) {
+    r.a0 += term.Value(tau);
+    r.a0Tau += term.DTau(tau);
+    r.a0TauTau += term.a * term.k * (term.k - 1) * TauPowerTerm(tau, term.k - 2);
+  }
+  for (const auto& term : ideal.tauLogTau) {
+    r.a0 += term.Value(tau);
+    r.a0Tau += term.DTau(tau);
+    r.a0TauTau += term.a / tau;
+  }
+  for (const auto& term : ideal.shiftedLog) {
+    const Extended e = std::exp(term.theta * tau);
+    const Extended c = 2.0L / 3.0L;
+    r.a0 += term.a * std::log(c + e);
+    r.a0Tau += term.a * term.theta * e / (c + e);
+    r.a0TauTau += term.a * term.theta * term.theta * c * e / ((c + e) * (c + e));
+  }
+  return r;
+}
+
 }  // namespace voq

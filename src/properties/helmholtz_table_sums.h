@@ -197,4 +197,12 @@ class TResidualTableSums {
 //   a ln(2/3 + e), e = e^(theta tau): a theta^2 (2/3) e/(2/3 + e)^2
 Extended IdealGasAlpha0TauTau(const TIdealGasPart& ideal, Extended tau);
 
+// IdealGasAlpha0, IdealGasAlpha0Tau and IdealGasAlpha0TauTau at once, to
+// the same bits: each sum in its own order, the exponential a term's two
+// derivatives both read taken once.
+struct TIdealGasSecondOrder {
+  Extended a0 = 0, a0Tau = 0, a0TauTau = 0;
+};
+TIdealGasSecondOrder IdealGasSecondOrder(const TIdealGasPart& ideal, Extended tau, Extended delta);
+
 }  // namespace voq

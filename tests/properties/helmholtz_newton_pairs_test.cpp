@@ -5,6 +5,7 @@
 // same cases, and otherwise the same state to the search's own tolerance.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -84,7 +85,10 @@ TEST_P(NewtonPairGridTest, AgreesWithTheTemperatureSearch) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TGridCase>& info) {
-  const std::string fluid = std::string(info.param.fluid) == "Nitrogen" ? "Nitrogen" : "Water";
+  std::string fluid;
+  for (const char c : std::string(info.param.fluid)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) fluid += c;
+  }
   const std::string kinds = "hus";
   return fluid + "_" + kinds[static_cast<size_t>(info.param.kind - 3)];
 }
@@ -96,7 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Fluids, NewtonPairGridTest,
                                            TGridCase{"Nitrogen", 5, 2.5L, 8, {10, 1000, 3300, 10000}},
                                            TGridCase{"Steam_IAPWS", 3, -50, 4500, {1, 1000, 20000, 30000}},
                                            TGridCase{"Steam_IAPWS", 4, -50, 4000, {1, 1000, 20000, 30000}},
-                                           TGridCase{"Steam_IAPWS", 5, -0.5L, 10, {1, 1000, 20000, 30000}}),
+                                           TGridCase{"Steam_IAPWS", 5, -0.5L, 10, {1, 1000, 20000, 30000}},
+                                           // Vapours far above their saturation temperature
+                                           // (hydrogen's from 31 K at 1 MPa to 600 K), where
+                                           // the steps start on the isobar rather than at
+                                           // the saturated vapour; a saturated vapour below
+                                           // the critical enthalpy (n-pentane's at low
+                                           // pressure); a mixture's dew and bubble lines.
+                                           TGridCase{"Hydrogen", 3, 240, 8500, {10, 1000, 1300, 5000}},
+                                           TGridCase{"CarbonMonoxide", 3, -170, 600, {10, 1000, 3400, 10000}},
+                                           TGridCase{"n-Pentane", 3, -300, 1200, {1, 100, 3300, 10000}},
+                                           TGridCase{"Air_ha", 3, -150, 600, {10, 1000, 3000, 10000}}),
                          CaseName);
 
 }  // namespace

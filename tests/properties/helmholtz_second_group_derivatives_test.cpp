@@ -16,6 +16,7 @@
 
 #include "core/calc_state.h"
 #include "eos_call.h"
+#include "properties/helmholtz_air.h"
 #include "properties/helmholtz_bwr.h"
 #include "properties/helmholtz_methanol.h"
 #include "properties/helmholtz_second_group.h"
@@ -403,6 +404,26 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
 // The kept saturated densities are the ancillaries' own values, for the
 // temperature asked, also after another temperature and after a change of
 // the constants they read.
+// The ideal parts of Planck-Einstein, power, tau ln tau and shifted-log
+// terms in one pass give each of the three functions' own bits: the
+// one-pass evaluation of neon, ethylene, R125 and methanol reads them, and
+// the answers must not move with it. Air's part has the shifted-log
+// terms.
+TEST(SecondGroupDerivativesTest, IdealPartInOnePassIsTheThreeFunctions) {
+  for (const TIdealGasPart* part : {&NeonIdealGasPart, &EthyleneIdealGasPart, &R125IdealGasPart,
+                                    &PropyleneIdealGasPart, &MethanolIdealGasPart, &R123IdealGasPart,
+                                    &AirIdealGasPart}) {
+    for (const Extended tau : {0.2L, 0.75L, 1.0L, 1.3L, 2.9L}) {
+      for (const Extended delta : {1e-4L, 0.6L, 2.5L}) {
+        const TIdealGasSecondOrder r = IdealGasSecondOrder(*part, tau, delta);
+        EXPECT_EQ(r.a0, IdealGasAlpha0(*part, tau, delta)) << tau << " " << delta;
+        EXPECT_EQ(r.a0Tau, IdealGasAlpha0Tau(*part, tau)) << tau;
+        EXPECT_EQ(r.a0TauTau, IdealGasAlpha0TauTau(*part, tau)) << tau;
+      }
+    }
+  }
+}
+
 TEST(SecondGroupDerivativesTest, KeptSaturatedDensitiesAreTheAncillaries) {
   auto o = Make(CreateEosXenon);
   for (const Extended T : {200.0L, 250.0L, 200.0L, 200.0L}) {
