@@ -37,12 +37,15 @@ TDeadline EarlierDeadline(TDeadline a, TDeadline b) {
 TCalculationDeadlineScope::TCalculationDeadlineScope(TDeadline deadline) : saved_(CoreState.Deadline) {
   if (saved_ == kNoDeadline) CoreState.DeadlineReached = false;
   CoreState.Deadline = EarlierDeadline(saved_, deadline);
+  // The first poll under a new deadline reads the clock.
+  CoreState.DeadlinePollCountdown = 0;
   if (CoreState.Deadline != saved_) ArmWatchdogFor(CoreState.Deadline);
 }
 
 TCalculationDeadlineScope::~TCalculationDeadlineScope() {
   if (CoreState.Deadline != saved_) ArmWatchdogFor(saved_);
   CoreState.Deadline = saved_;
+  CoreState.DeadlinePollCountdown = 0;
 }
 
 TDeadline CalculationDeadline() { return CoreState.Deadline; }

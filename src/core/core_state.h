@@ -80,6 +80,7 @@ struct TCoreState {
   int32_t LastAbortPollTicks = 0;
   // Calls of PollUserAbort left before it reads the clock again.
   int32_t AbortPollCountdown = 0;
+  int32_t DeadlinePollCountdown = 0;
   int32_t BusyCursorSwitchTicks = 0;
   bool BusyCursorAlternate = false;
   int32_t LastBeepTicks = 0;

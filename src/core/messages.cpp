@@ -173,13 +173,19 @@ void CheckAbortRequested() {
 
 void CheckUserAbort() {
   PlatformServices& platform = Platform();
-  // The deadline is met at every poll, not only every 250 ms: the progress
-  // window's redraw moves the same tick, and a table whose runs each
-  // redraw it would otherwise never reach the rest of this poll.
-  if (CoreState.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= CoreState.Deadline) {
-    CoreState.AbortRequested = true;
-    CoreState.DeadlineReached = true;
-    CheckAbortRequested();
+  // The deadline is met by the poll itself, not only every 250 ms: the
+  // progress window's redraw moves the same tick, and a table whose runs
+  // each redraw it would otherwise never reach the rest of this poll. The
+  // clock is read on the first poll under a deadline and then every
+  // kDeadlinePollStride-th: a read costs as much as a small property call,
+  // and polls come microseconds apart in the loops that make many.
+  if (CoreState.Deadline != kNoDeadline && --CoreState.DeadlinePollCountdown <= 0) {
+    CoreState.DeadlinePollCountdown = kDeadlinePollStride;
+    if (std::chrono::steady_clock::now() >= CoreState.Deadline) {
+      CoreState.AbortRequested = true;
+      CoreState.DeadlineReached = true;
+      CheckAbortRequested();
+    }
   }
   int32_t now = platform.TickCount();
   if (TickDistance(now, CoreState.LastAbortPollTicks) < 250) return;

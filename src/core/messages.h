@@ -57,6 +57,9 @@ void CheckUserAbort();
 // more than the evaluation of a small equation, and a few dozen evaluations
 // take far less than the 250 ms the poll waits anyway.
 inline constexpr int32_t kAbortPollStride = 32;
+// CheckUserAbort reads the clock for the command's deadline on the first
+// poll under it and then on every kDeadlinePollStride-th.
+inline constexpr int32_t kDeadlinePollStride = 16;
 void PollUserAbort();
 // At most one system beep a second.
 void ThrottledBeep();

@@ -127,6 +127,7 @@ inline const std::vector<TMember> kCoreSetOnly = {
     VOQ_MEMBER(CoreState, LastAbortPollTicks), VOQ_MEMBER(CoreState, BusyCursorSwitchTicks),
     VOQ_MEMBER(CoreState, BusyCursorAlternate), VOQ_MEMBER(CoreState, LastBeepTicks),
     VOQ_MEMBER(CoreState, Deadline), VOQ_MEMBER(CoreState, DeadlineReached),
+    VOQ_MEMBER(CoreState, DeadlinePollCountdown),
     // The Preferences dialog's digits and format and the separators of a comma
     // locale: the scripted host has neither.
     VOQ_MEMBER(CoreState, SignificantDigits), VOQ_MEMBER(CoreState, DefaultDisplayFormat),

@@ -137,6 +137,7 @@ inline void DirtyCore(TFreshEngine& fresh) {
   CoreState.DiagramInputStatement = true;
   CoreState.LastAbortPollTicks = 5;
   CoreState.AbortPollCountdown = 7;
+  CoreState.DeadlinePollCountdown = 5;
   CoreState.BusyCursorSwitchTicks = 6;
   CoreState.BusyCursorAlternate = true;
   CoreState.LastBeepTicks = 8;
