@@ -158,11 +158,8 @@ std::vector<TFamilyCase> FamilyCases() {
     add("(1 - x)^(-" + q + ")", 0, 1, 1 / (1 - p), 1 / (1 - p));
     for (long double c : {0.3L, 0.37L}) {
       const long double exact = (std::pow(c, 1 - p) + std::pow(1 - c, 1 - p)) / (1 - p);
-      // Inside the range the steps pass a singularity up to p = 0.5
-      // whether a position falls on it or not; a stronger one they may
-      // not bring to a number: then error 1218 says so.
-      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact,
-          p > 0.55L ? kMsgIntegralNotConverging : 0);
+      // Inside the range, whether a position falls on the point or not.
+      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact);
     }
   }
   for (long double k : {1.0L, 10.0L, 100.0L, 1000.0L}) {
