@@ -1096,7 +1096,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
       worst = std::max(worst, e);
     }
-    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.0001L * smallestStep()) {
+    // The last step to the end may be up to 1 % longer than h: at the
+    // smallest h it is the smallest step still, never taken back (half of
+    // it would be below the smallest, and the same step would come again).
+    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.011L * smallestStep()) {
       for (size_t i = 0; i < saved.size(); ++i) {
         TIntegralTermRecord& t = *saved[i].Term;
         KeepRejectedComparison(t, t.Accumulated - saved[i].Accumulated - fullAreas[i]);

@@ -21,6 +21,7 @@
 //   int_0^1 x^-p = 1/(1 - p);  int_0^1 |x - c|^-p = (c^(1-p) + (1-c)^(1-p))/(1 - p)
 //   int_0^L sin(kx) = (1 - cos kL)/k;  int_0^L |sin kx| = 2n/k + (1 - cos r)/k,
 //     n = floor(kL/pi), r = kL - n pi
+//   int_0^L x sin(kx) = sin(kL)/k^2 - L cos(kL)/k
 // Genz, "Testing multidimensional integration routines" (1984), for the
 // peak, corner-peak and continuous families.
 #include <gtest/gtest.h>
@@ -169,6 +170,19 @@ std::vector<TFamilyCase> FamilyCases() {
       add("sin(" + FamilyNumber(k) + "*x)", 0, length, (1 - std::cos(k * length)) / k,
           2 * n / k + (1 - std::cos(r)) / k, kMsgIntegralOscillationTooFast);
     }
+  }
+  // x sin(kx): sin(kL)/k^2 - L cos(kL)/k; of |x sin kx| over n whole half
+  // periods n^2 pi/k^2, and over the rest r = kL - n pi
+  // (sin r - r cos r + n pi (1 - cos r))/k^2. Once the last step to the
+  // end, a hair longer than the smallest, was taken back for ever.
+  {
+    const long double k = 300;
+    const long double length = 7;
+    const long double pi = std::numbers::pi_v<long double>;
+    const long double n = std::floor(k * length / pi);
+    const long double r = k * length - n * pi;
+    add("x*sin(300*x)", 0, length, std::sin(k * length) / (k * k) - length * std::cos(k * length) / k,
+        (n * n * pi + std::sin(r) - r * std::cos(r) + n * pi * (1 - std::cos(r))) / (k * k));
   }
   return cases;
 }
