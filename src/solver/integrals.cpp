@@ -38,6 +38,9 @@ constexpr int32_t kListOpcode = 233;  // MIN, MAX, AVERAGE, the SUM of a list
 constexpr int32_t kIntegralOpcode = 251;
 // Searches for a singular point inside the range in one integration.
 constexpr int32_t kMostSingularSearches = 8;
+// Where a step on an oscillation is probed between its samples: off the
+// grid of its halves and of any step a multiple of them.
+constexpr Extended kProbeFraction = 0.3819660112501051518L;  // 2 - golden ratio
 
 IntegralTableWindow defaultWindow;
 static_assert(sizeof(IntegralTableWindow) == sizeof(void*), "a class without data members: nothing in it can change");
@@ -601,6 +604,8 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.UnmetSigned = 0;
     t.OpenEndFactor = 0;
     t.AliasedError = 0;
+    t.ProbeMiss = 0;
+    t.ProbeScale = 0;
   });
 }
 
@@ -899,6 +904,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   Extended searchedTo = s.LowerLimit;
   int32_t searches = 0;
   std::vector<Extended> midIntegrands;
+  std::vector<Extended> probeIntegrands;
   // The sum of |integrand| of the slot's terms at t; an arithmetic failure
   // there (the point itself) counts as infinite.
   auto magnitudeAt = [&](Extended t, Extended& m) {
@@ -1038,7 +1044,15 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       AdvanceIntegralsOf(s.IntegrationVariable);
       firstHalves.clear();
       for (const TTermAtPosition& at : saved) firstHalves.push_back(at.Term->Accumulated - at.Accumulated);
-      solved = solveAt(from + step);
+      // On an oscillation at the smallest step, a sample off the halves'
+      // grid (a golden section of the step) tells whether they follow it.
+      probeIntegrands.clear();
+      if (controlled && s.HalfPeriod > 0 && std::fabs(step) <= 1.011L * smallestStep()) {
+        solved = solveAt(from + kProbeFraction * step);
+        ForEachTermOf(s.IntegrationVariable,
+                      [&](const TIntegralTermRecord& t) { probeIntegrands.push_back(t.CurrentIntegrand); });
+      }
+      if (solved) solved = solveAt(from + step);
     }
     if (!solved) {
       // A singular point of the integrand the step landed on inside the
@@ -1080,6 +1094,20 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       break;
     }
     AdvanceIntegralsOf(s.IntegrationVariable);
+    if (probeIntegrands.size() == saved.size()) {
+      // The parabola through the step's three samples at the probe: weights
+      // 2(x - 1/2)(x - 1), -4x(x - 1) and 2x(x - 1/2) at x = the fraction.
+      constexpr Extended x = kProbeFraction;
+      for (size_t i = 0; i < saved.size(); ++i) {
+        TIntegralTermRecord& t = *saved[i].Term;
+        const Extended f0 = saved[i].PreviousIntegrand;
+        const Extended f1 = midIntegrands[i];
+        const Extended f2 = t.CurrentIntegrand;
+        const Extended parabola = 2 * (x - 0.5L) * (x - 1) * f0 - 4 * x * (x - 1) * f1 + 2 * x * (x - 0.5L) * f2;
+        t.ProbeMiss += std::fabs(probeIntegrands[i] - parabola) * std::fabs(step);
+        t.ProbeScale += std::max({std::fabs(f0), std::fabs(f1), std::fabs(f2)}) * std::fabs(step);
+      }
+    }
     // Each term's halves against its whole step, measured against the
     // step's share of the integral of |integrand|: the larger of the
     // halves' own and the mean so far over the step's length (where an

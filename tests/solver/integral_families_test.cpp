@@ -163,12 +163,15 @@ std::vector<TFamilyCase> FamilyCases() {
       add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact);
     }
   }
-  for (long double k : {1.0L, 10.0L, 100.0L, 1000.0L}) {
-    for (long double length : {1.0L, 10.0L}) {
+  // The smallest step is 1/1,000 of the range, taken as two halves: up to
+  // k L = 2,000 (a radian between samples) it follows the oscillation and
+  // must answer; beyond, it may refuse as too fast (never as singular).
+  for (long double k : {1.0L, 10.0L, 100.0L, 300.0L, 1000.0L}) {
+    for (long double length : {1.0L, 10.0L, 100.0L}) {
       const long double n = std::floor(k * length / std::numbers::pi_v<long double>);
       const long double r = k * length - n * std::numbers::pi_v<long double>;
       add("sin(" + FamilyNumber(k) + "*x)", 0, length, (1 - std::cos(k * length)) / k,
-          2 * n / k + (1 - std::cos(r)) / k, kMsgIntegralOscillationTooFast);
+          2 * n / k + (1 - std::cos(r)) / k, k * length > 2000 ? kMsgIntegralOscillationTooFast : 0);
     }
   }
   // x sin(kx): sin(kL)/k^2 - L cos(kL)/k; of |x sin kx| over n whole half
