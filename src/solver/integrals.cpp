@@ -928,6 +928,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   auto locateSingularPoint = [&](Extended a, Extended b, Extended& at, bool& found) {
     found = false;
     const Extended from = a;
+    if (a > b) std::swap(a, b);  // a range stepped downward
     constexpr Extended kGolden = 0.6180339887498948482L;
     Extended x1 = b - kGolden * (b - a);
     Extended x2 = a + kGolden * (b - a);

@@ -159,8 +159,10 @@ std::vector<TFamilyCase> FamilyCases() {
     add("(1 - x)^(-" + q + ")", 0, 1, 1 / (1 - p), 1 / (1 - p));
     for (long double c : {0.3L, 0.37L}) {
       const long double exact = (std::pow(c, 1 - p) + std::pow(1 - c, 1 - p)) / (1 - p);
-      // Inside the range, whether a position falls on the point or not.
+      // Inside the range, whether a position falls on the point or not,
+      // and stepped downward.
       add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact);
+      if (p > 0.8L) add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 1, 0, -exact, exact);
     }
   }
   // The smallest step is 1/1,000 of the range, taken as two halves: up to
