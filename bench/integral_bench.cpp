@@ -80,4 +80,11 @@ BENCHMARK(BM_IntegralFastDecay);
 void BM_IntegralSingularLimit(benchmark::State& state) { SolveEquations(state, "y = INTEGRAL(x^(-0.5), x, 0, 1)\n"); }
 BENCHMARK(BM_IntegralSingularLimit);
 
+// A singular point inside the range that no position falls on: found by
+// golden sections of |integrand| and passed by open steps on both sides.
+void BM_IntegralSingularInside(benchmark::State& state) {
+  SolveEquations(state, "y = INTEGRAL(abs(x - 0.37)^(-0.7), x, 0, 1)\n");
+}
+BENCHMARK(BM_IntegralSingularInside);
+
 }  // namespace

@@ -68,6 +68,13 @@ struct TIntegralTermRecord {
   // seen may hold: their samples alias, and no comparison can tell, so
   // each adds all its area could be.
   Extended AliasedError = 0;
+  // Over the smallest steps on an oscillation: how far the integrand at a
+  // position between a step's samples lies from the parabola through them,
+  // and the size of those samples, each times the step. Where the steps
+  // follow the oscillation the parabola holds; where they alias it, no
+  // comparison of their areas can tell, but a sample between them can.
+  Extended ProbeMiss = 0;
+  Extended ProbeScale = 0;
 };
 
 struct TIntegralRecord {

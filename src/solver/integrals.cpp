@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -34,6 +36,11 @@ constexpr int32_t kFirstPropertyOpcode = 209;
 constexpr int32_t kLastPropertyOpcode = 223;
 constexpr int32_t kListOpcode = 233;  // MIN, MAX, AVERAGE, the SUM of a list
 constexpr int32_t kIntegralOpcode = 251;
+// Searches for a singular point inside the range in one integration.
+constexpr int32_t kMostSingularSearches = 8;
+// Where a step on an oscillation is probed between its samples: off the
+// grid of its halves and of any step a multiple of them.
+constexpr Extended kProbeFraction = 0.3819660112501051518L;  // 2 - golden ratio
 
 IntegralTableWindow defaultWindow;
 static_assert(sizeof(IntegralTableWindow) == sizeof(void*), "a class without data members: nothing in it can change");
@@ -597,6 +604,8 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.UnmetSigned = 0;
     t.OpenEndFactor = 0;
     t.AliasedError = 0;
+    t.ProbeMiss = 0;
+    t.ProbeScale = 0;
   });
 }
 
@@ -887,18 +896,93 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // it closed by the power of the singularity.
   bool splitPending = false;
   Extended singularAt = 0;
+  Extended splitDelta = openDelta;
+  // A singular point inside the range that no position falls on is looked
+  // for where the smallest step cannot meet the tolerance and the integrand
+  // grows along the step; a stretch searched in vain is not searched again,
+  // and an integration searches a few times at most.
+  Extended searchedTo = s.LowerLimit;
+  int32_t searches = 0;
+  std::vector<Extended> midIntegrands;
+  std::vector<Extended> probeIntegrands;
+  // The sum of |integrand| of the slot's terms at t; an arithmetic failure
+  // there (the point itself) counts as infinite.
+  auto magnitudeAt = [&](Extended t, Extended& m) {
+    if (!solveAt(t)) {
+      if (!ArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s) || CoreState.AbortRequested)
+        return false;
+      CoreState.CalcErrorCode = 0;
+      m = std::numeric_limits<Extended>::infinity();
+      return true;
+    }
+    m = 0;
+    ForEachTermOf(s.IntegrationVariable,
+                  [&](const TIntegralTermRecord& term) { m += std::fabs(term.CurrentIntegrand); });
+    return true;
+  };
+  // Where |integrand| is largest between a and b, by golden sections down
+  // to the resolution of the position: a singular point there, when the
+  // integrand grows toward it as a power of the distance on one side at
+  // least (a smooth peak, a kink or a jump is no singular point). False
+  // with an error set when the integrand failed otherwise.
+  auto locateSingularPoint = [&](Extended a, Extended b, Extended& at, bool& found) {
+    found = false;
+    const Extended from = a;
+    if (a > b) std::swap(a, b);  // a range stepped downward
+    constexpr Extended kGolden = 0.6180339887498948482L;
+    Extended x1 = b - kGolden * (b - a);
+    Extended x2 = a + kGolden * (b - a);
+    Extended m1 = 0;
+    Extended m2 = 0;
+    if (!magnitudeAt(x1, m1) || !magnitudeAt(x2, m2)) return false;
+    for (int32_t i = 0; i < 200 && std::isfinite(m1) && std::isfinite(m2); ++i) {
+      if (m1 >= m2) {
+        b = x2;
+        x2 = x1;
+        m2 = m1;
+        x1 = b - kGolden * (b - a);
+        if (!(x1 > a && x1 < x2)) break;
+        if (!magnitudeAt(x1, m1)) return false;
+      } else {
+        a = x1;
+        x1 = x2;
+        m1 = m2;
+        x2 = a + kGolden * (b - a);
+        if (!(x2 > x1 && x2 < b)) break;
+        if (!magnitudeAt(x2, m2)) return false;
+      }
+    }
+    at = m1 >= m2 ? x1 : x2;
+    const Extended delta = std::min(openDelta, std::min(std::fabs(at - from), std::fabs(s.UpperLimit - at)) / 8);
+    if (!(delta > openDelta / 1024)) return true;
+    // The growth toward the point over 4, 2 and 1 delta from it, each side.
+    for (const Extended side : {-1.0L, 1.0L}) {
+      Extended f4 = 0;
+      Extended f2 = 0;
+      Extended f1 = 0;
+      if (!magnitudeAt(at + side * 4 * delta, f4) || !magnitudeAt(at + side * 2 * delta, f2) ||
+          !magnitudeAt(at + side * delta, f1))
+        return false;
+      if (!std::isfinite(f1) || !(f4 > 0)) continue;
+      const Extended p1 = std::log2(f1 / f2);
+      const Extended p2 = std::log2(f2 / f4);
+      if (p1 > 0.05L && p2 > 0.05L && std::fabs(p1 - p2) < 0.1L * std::max(p1, p2)) found = true;
+    }
+    if (found) splitDelta = delta;
+    return true;
+  };
   while (span != 0 && h != 0 && !ErrorSet()) {
     if (s.PreviousPosition == end) {
       if (!splitPending) break;
       splitPending = false;
       end = s.UpperLimit;
-      if (!openEnd(singularAt, -direction, openDelta) || !openEnd(singularAt, direction, openDelta)) {
+      if (!openEnd(singularAt, -direction, splitDelta) || !openEnd(singularAt, direction, splitDelta)) {
         if (!ErrorSet()) explainFailure();
         return;
       }
       // The last solve was beside the point, on the far side: the terms go
       // on from there.
-      const Extended beside = singularAt + direction * openDelta;
+      const Extended beside = singularAt + direction * splitDelta;
       ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
         t.PreviousPosition = beside;
         t.PreviousIntegrand = t.CurrentIntegrand;
@@ -955,10 +1039,21 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     firstHalfKept = false;
     if (solved) solved = solveAt(from + step / 2);
     if (solved) {
+      midIntegrands.clear();
+      ForEachTermOf(s.IntegrationVariable,
+                    [&](const TIntegralTermRecord& t) { midIntegrands.push_back(t.CurrentIntegrand); });
       AdvanceIntegralsOf(s.IntegrationVariable);
       firstHalves.clear();
       for (const TTermAtPosition& at : saved) firstHalves.push_back(at.Term->Accumulated - at.Accumulated);
-      solved = solveAt(from + step);
+      // On an oscillation at the smallest step, a sample off the halves'
+      // grid (a golden section of the step) tells whether they follow it.
+      probeIntegrands.clear();
+      if (controlled && s.HalfPeriod > 0 && std::fabs(step) <= 1.011L * smallestStep()) {
+        solved = solveAt(from + kProbeFraction * step);
+        ForEachTermOf(s.IntegrationVariable,
+                      [&](const TIntegralTermRecord& t) { probeIntegrands.push_back(t.CurrentIntegrand); });
+      }
+      if (solved) solved = solveAt(from + step);
     }
     if (!solved) {
       // A singular point of the integrand the step landed on inside the
@@ -971,6 +1066,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         RestoreTerms(saved);
         splitPending = true;
         singularAt = at;
+        splitDelta = openDelta;
         end = at - direction * openDelta;
         continue;
       }
@@ -999,6 +1095,20 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       break;
     }
     AdvanceIntegralsOf(s.IntegrationVariable);
+    if (probeIntegrands.size() == saved.size()) {
+      // The parabola through the step's three samples at the probe: weights
+      // 2(x - 1/2)(x - 1), -4x(x - 1) and 2x(x - 1/2) at x = the fraction.
+      constexpr Extended x = kProbeFraction;
+      for (size_t i = 0; i < saved.size(); ++i) {
+        TIntegralTermRecord& t = *saved[i].Term;
+        const Extended f0 = saved[i].PreviousIntegrand;
+        const Extended f1 = midIntegrands[i];
+        const Extended f2 = t.CurrentIntegrand;
+        const Extended parabola = 2 * (x - 0.5L) * (x - 1) * f0 - 4 * x * (x - 1) * f1 + 2 * x * (x - 0.5L) * f2;
+        t.ProbeMiss += std::fabs(probeIntegrands[i] - parabola) * std::fabs(step);
+        t.ProbeScale += std::max({std::fabs(f0), std::fabs(f1), std::fabs(f2)}) * std::fabs(step);
+      }
+    }
     // Each term's halves against its whole step, measured against the
     // step's share of the integral of |integrand|: the larger of the
     // halves' own and the mean so far over the step's length (where an
@@ -1015,7 +1125,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
       worst = std::max(worst, e);
     }
-    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.0001L * smallestStep()) {
+    // The last step to the end may be up to 1 % longer than h: at the
+    // smallest h it is the smallest step still, never taken back (half of
+    // it would be below the smallest, and the same step would come again).
+    if (controlled && worst > g.ReduceThreshold && std::fabs(step) > 1.011L * smallestStep()) {
       for (size_t i = 0; i < saved.size(); ++i) {
         TIntegralTermRecord& t = *saved[i].Term;
         KeepRejectedComparison(t, t.Accumulated - saved[i].Accumulated - fullAreas[i]);
@@ -1026,6 +1139,48 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       keptFrom = from;
       keptStep = step / 2;
       continue;
+    }
+    // The smallest step cannot meet the tolerance where the integrand grows
+    // along it: a singular point ahead, which no position may fall on. The
+    // steps end beside it and go on beside it, each stretch to it closed by
+    // the power of the singularity.
+    if (controlled && worst > g.ReduceThreshold && !richardson && end == s.UpperLimit && s.HalfPeriod == 0 &&
+        searches < kMostSingularSearches && (from + step - searchedTo) * direction > 0) {
+      bool grows = false;
+      for (size_t i = 0; i < saved.size(); ++i) {
+        const Extended before = std::fabs(saved[i].PreviousIntegrand);
+        grows = grows || std::max(std::fabs(midIntegrands[i]), std::fabs(saved[i].Term->CurrentIntegrand)) > before;
+      }
+      if (grows) {
+        searches += 1;
+        const Extended window = from + direction * std::min(16 * std::fabs(step), std::fabs(end - from));
+        std::vector<std::pair<Extended, Extended>> at;
+        for (const TTermAtPosition& t : saved) at.emplace_back(t.Term->StepWidth, t.Term->CurrentIntegrand);
+        Extended point = 0;
+        bool found = false;
+        if (!locateSingularPoint(from, window, point, found)) {
+          explainFailure();
+          break;
+        }
+        if (found) {
+          RestoreTerms(saved);
+          splitPending = true;
+          singularAt = point;
+          end = point - direction * splitDelta;
+          h = allowed(h);
+          continue;
+        }
+        searchedTo = window;
+        // Back to the end of the step: the equations hold its values again.
+        if (!solveAt(from + step)) {
+          explainFailure();
+          break;
+        }
+        for (size_t i = 0; i < saved.size(); ++i) {
+          saved[i].Term->StepWidth = at[i].first;
+          saved[i].Term->CurrentIntegrand = at[i].second;
+        }
+      }
     }
     for (size_t i = 0; i < saved.size(); ++i) {
       TIntegralTermRecord& t = *saved[i].Term;

@@ -35,6 +35,12 @@ constexpr Extended kLargestFactor = 50;
 // had to accept that is more than this share of the integral of |integrand|
 // means there is no integral to state.
 constexpr Extended kNoIntegralShare = 0.1L;
+// A sample between the smallest steps on an oscillation off the parabola
+// through their samples by more than this share of their size: the steps
+// do not follow it (a sine sampled k h = 2 radians apart misses by 4 %,
+// 4 radians apart by 30 %; an aliased one by about as much as it is
+// large), and the comparisons of their areas bound nothing.
+constexpr Extended kAliasedShare = 0.25L;
 
 TProgramUnitRecord& AccuracyUnit() { return *ModelState.CurrentProgramUnit; }
 
@@ -59,6 +65,12 @@ Extended StepsPerHalfPeriod() {
   const Extended tolerance = ModelState.IntegrationSettings.ReduceThreshold;
   if (!(tolerance > 0)) return 1000;
   return std::clamp(std::ceil(kHalfTurn / std::sqrt(12 * tolerance)), 4.0L, 1000.0L);
+}
+
+// The smallest step on an oscillation: 1/1,000 of the range, taken as two
+// halves.
+Extended SmallestStepOf(const TIntegralRecord& s) {
+  return 2 * std::fabs(s.UpperLimit - s.LowerLimit) * ModelState.IntegrationSettings.MaxStepsReciprocal;
 }
 
 void AddUnmetError(TIntegralTermRecord& term, Extended error, Extended position) {
@@ -191,6 +203,16 @@ bool MetItsTolerance(const TIntegralRecord& s) {
     // trapezoids err by O(h^2)): the sum stands as the error stated, with
     // all that the steps longer than a half period (aliasing) could hold.
     const bool oscillating = term.SignChanges >= 4;
+    if (oscillating && term.ProbeMiss > kAliasedShare * term.ProbeScale) {
+      // Faster than the smallest step follows: a half period below about
+      // pi/2 of its half step.
+      SetMessageArg(1, name);
+      SetMessageArg(2, FormatValue(TDisplayFormat{}, kHalfTurn / 4 * SmallestStepOf(s)));
+      AccuracyUnit().LastEquation = &e;
+      met = false;
+      CoreState.CalcErrorCode = kMsgIntegralOscillationTooFast;
+      return;
+    }
     const Extended error = oscillating ? std::fabs(term.UnmetSigned) + term.AliasedError : term.UnmetError;
     if (error <= threshold * term.AbsoluteArea) return;
     const Extended share = term.AbsoluteArea > 0 ? error / term.AbsoluteArea : 1;

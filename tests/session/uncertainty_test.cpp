@@ -654,5 +654,35 @@ TEST_F(UncertaintyTableTest, PerturbationAcrossABoundIs579) {
   EXPECT_TRUE(table.uncertainties.empty());
 }
 
+// An integral in the propagation is the one the same inputs give solved
+// alone, and its perturbed solves start as that one does: none carries the
+// step another integration ended with. y = (1 - e^(-10k))/k, so at k = 15
+// dy/dk = -(1 - e^(-150))/225 + 10 e^(-150)/15 = -1/225 and U(y) =
+// 0.1/225 = 4.4444E-4 for U(k) = 0.1 (hand calculation).
+TEST_F(UncertaintyTest, AnIntegralIsTheSameAsSolvedAlone) {
+  const std::string text = "y = INTEGRAL(exp(-k*x), x, 0, 10)\r\nk = 15\r\n";
+  // An integration that ends on short steps first, as a session may have
+  // had: (1 - cos 500)/50 in radians.
+  editor.SetText("$UnitSystem RADIAN\r\ny = INTEGRAL(sin(k*x), x, 0, 10)\r\nk = 50\r\n");
+  CompileEquations(false, false);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(static_cast<double>(V("y")->Value), (1 - std::cos(500.0)) / 50, 1E-3 * 6.37);
+  editor.SetText(text);
+  ModelState.EquationsCompiled = false;
+  dialog.calculated = "y";
+  dialog.measured = {"k"};
+  dialog.entries = {{1, 3, "0.1"}};
+  ASSERT_TRUE(RunUncertaintyPropagation());
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const Extended y = V("y")->Value;
+  EXPECT_NEAR(static_cast<double>(V("y")->Uncertainty), 0.1 / 225, 0.01 * 0.1 / 225);
+  ModelState.UncertaintyMode = false;
+  ModelState.EquationsCompiled = false;
+  CompileEquations(false, false);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(V("y")->Value, y);
+  EXPECT_NEAR(static_cast<double>(y), 1.0 / 15, 1E-3 / 15);
+}
+
 }  // namespace
 }  // namespace voq

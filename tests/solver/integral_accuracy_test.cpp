@@ -99,11 +99,15 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       {"INTEGRAL(cos(100*x), x, 0, 1)", -0.0050636564110975879L, 0.63493634358890241L, false},
       // Faster than 1/2,000 of the range can follow near 0.01: warned.
       {"INTEGRAL(sin(1/x), x, 0.01, 1)", 0.50398189317541547L, 0.76808383669700036L, true},
-      // Integrable singularities inside the range: the step shrinks about
-      // them below 1/2,000 of the range; what it still cannot meet is warned.
-      {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, true},
+      // Integrable singularities inside the range that no position falls
+      // on: the steps end beside the point where |integrand| grows without
+      // bound, and each stretch to it is closed by the power measured there.
+      {"INTEGRAL(1/sqrt(abs(1 - x)), x, 0, 2)", 4, 4, false},
       {"INTEGRAL(abs(x - 0.3)^(-0.5), x, 0, 1)", 2.7687651680784827L, 2.7687651680784827L, false},
-      {"INTEGRAL(abs(1 - x)^(-0.6), x, 0, 2)", 5, 5, true},
+      {"INTEGRAL(abs(1 - x)^(-0.6), x, 0, 2)", 5, 5, false},
+      // Next to a pole but integrable: 2/0.01, what the measured power may
+      // be off by warned.
+      {"INTEGRAL(abs(x)^(-0.99), x, -1, 1)", 200, 200, true},
       // A position on the singular point itself is stepped over.
       {"INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", 8.0L / 3, 8.0L / 3, false},
   };
@@ -135,7 +139,9 @@ TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
       {"y = INTEGRAL(1/(1 - x), x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/x, x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x), x, 0, 2)", kMsgIntegralNotConverging},
-      {"y = INTEGRAL(abs(x)^(-0.99), x, -1, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(abs(x)^(-1), x, -1, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(abs(x - 0.37)^(-1.2), x, 0, 1)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(x - 0.3), x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x), x, b, 0.5)\nb = y/10", kMsgIntegralLimitFromItself},
   };

@@ -21,6 +21,7 @@
 //   int_0^1 x^-p = 1/(1 - p);  int_0^1 |x - c|^-p = (c^(1-p) + (1-c)^(1-p))/(1 - p)
 //   int_0^L sin(kx) = (1 - cos kL)/k;  int_0^L |sin kx| = 2n/k + (1 - cos r)/k,
 //     n = floor(kL/pi), r = kL - n pi
+//   int_0^L x sin(kx) = sin(kL)/k^2 - L cos(kL)/k
 // Genz, "Testing multidimensional integration routines" (1984), for the
 // peak, corner-peak and continuous families.
 #include <gtest/gtest.h>
@@ -158,20 +159,35 @@ std::vector<TFamilyCase> FamilyCases() {
     add("(1 - x)^(-" + q + ")", 0, 1, 1 / (1 - p), 1 / (1 - p));
     for (long double c : {0.3L, 0.37L}) {
       const long double exact = (std::pow(c, 1 - p) + std::pow(1 - c, 1 - p)) / (1 - p);
-      // Inside the range the steps pass a singularity up to p = 0.5
-      // whether a position falls on it or not; a stronger one they may
-      // not bring to a number: then error 1218 says so.
-      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact,
-          p > 0.55L ? kMsgIntegralNotConverging : 0);
+      // Inside the range, whether a position falls on the point or not,
+      // and stepped downward.
+      add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 0, 1, exact, exact);
+      if (p > 0.8L) add("abs(x - " + FamilyNumber(c) + ")^(-" + q + ")", 1, 0, -exact, exact);
     }
   }
-  for (long double k : {1.0L, 10.0L, 100.0L, 1000.0L}) {
-    for (long double length : {1.0L, 10.0L}) {
+  // The smallest step is 1/1,000 of the range, taken as two halves: up to
+  // k L = 2,000 (a radian between samples) it follows the oscillation and
+  // must answer; beyond, it may refuse as too fast (never as singular).
+  for (long double k : {1.0L, 10.0L, 100.0L, 300.0L, 1000.0L}) {
+    for (long double length : {1.0L, 10.0L, 100.0L}) {
       const long double n = std::floor(k * length / std::numbers::pi_v<long double>);
       const long double r = k * length - n * std::numbers::pi_v<long double>;
       add("sin(" + FamilyNumber(k) + "*x)", 0, length, (1 - std::cos(k * length)) / k,
-          2 * n / k + (1 - std::cos(r)) / k, kMsgIntegralOscillationTooFast);
+          2 * n / k + (1 - std::cos(r)) / k, k * length > 2000 ? kMsgIntegralOscillationTooFast : 0);
     }
+  }
+  // x sin(kx): sin(kL)/k^2 - L cos(kL)/k; of |x sin kx| over n whole half
+  // periods n^2 pi/k^2, and over the rest r = kL - n pi
+  // (sin r - r cos r + n pi (1 - cos r))/k^2. Once the last step to the
+  // end, a hair longer than the smallest, was taken back for ever.
+  {
+    const long double k = 300;
+    const long double length = 7;
+    const long double pi = std::numbers::pi_v<long double>;
+    const long double n = std::floor(k * length / pi);
+    const long double r = k * length - n * pi;
+    add("x*sin(300*x)", 0, length, std::sin(k * length) / (k * k) - length * std::cos(k * length) / k,
+        (n * n * pi + std::sin(r) - r * std::cos(r) + n * pi * (1 - std::cos(r))) / (k * k));
   }
   return cases;
 }
