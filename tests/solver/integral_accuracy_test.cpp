@@ -37,51 +37,12 @@
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
 #include "session/compile_driver.h"
+#include "solver/integral_solve_fixture.h"
 
 namespace voq {
 namespace {
 
-class IntegralAccuracyTest : public testing::LanguageStoreTest {
- protected:
-  void SetUp() override {
-    LanguageStoreTest::SetUp();
-    SetEquationsEditor(&editor);
-    ModelState.CheckOnlyMode = false;
-    ModelState.EquationsCompiled = false;
-    CoreState.AbortRequested = false;
-    ClearWarningsAfter(0);
-  }
-  void TearDown() override {
-    ClearWarningsAfter(0);
-    SetEquationsEditor(nullptr);
-    LanguageStoreTest::TearDown();
-  }
-  int32_t Solve(const std::string& text) {
-    ClearWarningsAfter(0);
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    CompileEquations(false, false);
-    return CoreState.CalcErrorCode;
-  }
-  long double Value(const std::string& name) {
-    const TVariableRecord* v = VarNamed(name);
-    return v != nullptr ? v->Value : -1;
-  }
-  // The error the accuracy warning states for a result, or -1 without one.
-  static long double StatedError(long double result) {
-    for (const std::string& line : WarningLines()) {
-      std::smatch m;
-      if (!std::regex_search(line, m, std::regex("accurate to about ([-+0-9.E]+)(%?) only"))) continue;
-      const long double stated = std::stold(m[1].str());
-      return m[2].length() > 0 ? stated / 100 * std::fabs(result) : stated;
-    }
-    return -1;
-  }
-
-  ScriptedPlatform platform;
-  ScopedPlatform scoped{platform};
-  InMemoryEquationsEditor editor;
-};
+class IntegralAccuracyTest : public testing::IntegralSolveTest {};
 
 struct TIntegralCase {
   const char* integral;  // INTEGRAL(...) over x
