@@ -60,8 +60,16 @@ Extended TAirEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 }
 
 TAirEos::TKeptPressures& TAirEos::KeptAt(Extended T) {
-  if (!(kept_.T == T && kept_.pCrit == PCrit)) kept_ = TKeptPressures{T, PCrit};
-  return kept_;
+  for (size_t k = 0; k < kept_.size(); ++k) {
+    if (kept_[k].T == T && kept_[k].pCrit == PCrit && kept_[k].molarMass == MolarMassValue) {
+      keptOlder_ = 1 - k;
+      return kept_[k];
+    }
+  }
+  TKeptPressures& slot = kept_[keptOlder_];
+  slot = TKeptPressures{T, PCrit, MolarMassValue};
+  keptOlder_ = 1 - keptOlder_;
+  return slot;
 }
 
 // At 132.6312 K itself the sum is evaluated (theta = 0), which gives the
@@ -101,19 +109,27 @@ Extended TAirEos::SatLiquidDensity(Extended T) {
   const Extended rhoJ = kReducingMolarDensity * MolarMassValue;
   const Extended theta = AirTheta(T);
   if (theta < 0) return rhoJ;
-  const Extended start = rhoJ * (1 + 44.3413L * PowerReal(theta, 0.65L) - 240.073L * PowerReal(theta, 0.85L) +
-                                 285.139L * PowerReal(theta, 0.95L) - 88.3366L * PowerReal(theta, 1.1L) -
-                                 0.892181L * std::log(T / kReducingT));
-  return RefineSatDensity(*this, T, start, 0);
+  TKeptPressures& kept = KeptAt(T);
+  if (!kept.haveLiquidStart) {
+    kept.liquidStart = rhoJ * (1 + 44.3413L * PowerReal(theta, 0.65L) - 240.073L * PowerReal(theta, 0.85L) +
+                               285.139L * PowerReal(theta, 0.95L) - 88.3366L * PowerReal(theta, 1.1L) -
+                               0.892181L * std::log(T / kReducingT));
+    kept.haveLiquidStart = true;
+  }
+  return RefineSatDensity(*this, T, kept.liquidStart, 0);
 }
 
 Extended TAirEos::SatVaporDensity(Extended T) {
   const Extended rhoJ = kReducingMolarDensity * MolarMassValue;
   const Extended theta = AirTheta(T);
   if (theta < 0) return rhoJ;
-  const Extended start = rhoJ * std::exp(-2.0466L * PowerReal(theta, 0.41L) - 4.752L * theta -
-                                         13.259L * PowerReal(theta, 2.8L) - 47.652L * PowerReal(theta, 6.5L));
-  return RefineSatDensity(*this, T, start, 1);
+  TKeptPressures& kept = KeptAt(T);
+  if (!kept.haveVaporStart) {
+    kept.vaporStart = rhoJ * std::exp(-2.0466L * PowerReal(theta, 0.41L) - 4.752L * theta -
+                                      13.259L * PowerReal(theta, 2.8L) - 47.652L * PowerReal(theta, 6.5L));
+    kept.haveVaporStart = true;
+  }
+  return RefineSatDensity(*this, T, kept.vaporStart, 1);
 }
 
 Extended TAirEos::T_crit() {

@@ -4,6 +4,9 @@
 // pressure ancillaries, saturation pressure interpolated between them by the
 // side X, and critical-point slots that report the true critical point rather
 // than the reducing one.
+#include <array>
+#include <cstddef>
+
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_terms.h"
 
@@ -37,13 +40,22 @@ class TAirEos final : public TGeneralEosFamilyA {
   // evaluated (by the critical pressure it read as well): a two-phase
   // state reads both several times at one temperature, in the saturation
   // pressure of its side and the refinement of each saturated density.
+  // Likewise the two density ancillaries' values, the starts of the
+  // saturated densities' refinement (by the molar mass they read): every
+  // state's phase test asks for both, and their fractional powers cost more
+  // than the refinement's kept answer they lead to.
   struct TKeptPressures {
-    Extended T = -1, pCrit = 0;
+    Extended T = -1, pCrit = 0, molarMass = 0;
     bool haveBubble = false, haveDew = false;
     Extended bubble = 0, dew = 0;
+    bool haveLiquidStart = false, haveVaporStart = false;
+    Extended liquidStart = 0, vaporStart = 0;
   };
   TKeptPressures& KeptAt(Extended T);
-  TKeptPressures kept_;
+  // Two temperatures, the last two asked: a state by (P, h) alternates
+  // between the bubble and the dew temperature of its pressure.
+  std::array<TKeptPressures, 2> kept_;
+  size_t keptOlder_ = 0;
 };
 
 // The constructor the substance factory calls: the constant set, then the

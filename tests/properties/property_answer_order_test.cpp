@@ -64,6 +64,9 @@ const TFamily kFamilies[] = {
     {"Methanol", TModel::kDome, 200, 560, 10, 20000},
     {"Steam_IAPWS", TModel::kDome, 280, 1000, 1, 50000},
     {"Steam_NBS", TModel::kDome, 280, 1000, 1, 50000},
+    // The pseudo-pure air: bubble and dew temperatures apart, each with its
+    // pressures and density starts kept by temperature.
+    {"Air_ha", TModel::kDome, 65, 500, 10, 10000},
     {"R12", TModel::kMartinHou, 200, 450, 10, 5000},
     {"R13", TModel::kMartinHou, 180, 400, 10, 8000},
     {"Ammonia_mh", TModel::kMartinHou, 200, 600, 10, 25000},
