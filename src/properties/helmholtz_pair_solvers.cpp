@@ -246,8 +246,9 @@ struct TDensitySearchPlan {
   // 1e-3 from it toward the root (the isotherm is steep there, and a point
   // 2 % off lies where the secant through it barely foretells the root).
   bool liquid = false;
-  // The start is a gas density: the second point is the start scaled by
-  // P over its pressure, the root were the compressibility factor fixed.
+  // The start is a gas density: the second point is the root of a
+  // compressibility factor straight between Z = 1 at zero density and the
+  // start's.
   bool gas = false;
   // The search may end on a secant step whose residual the last three
   // points put far under the tolerance, unevaluated: the caller checks it
@@ -283,8 +284,15 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
   if (plan.liquid && r1 != 0 && !ErrorPending()) {
     d2 = d1 * (r1 < 0 ? 1 + 1e-3L : 1 - 1e-3L);
   } else if (plan.gas && r1 + P > 0 && !ErrorPending()) {
-    const Extended scaled = d1 * (P / (r1 + P));
-    if (scaled > 0.5L * d1 && scaled < 2 * d1 && scaled != d1) d2 = scaled;
+    // Z = 1 + B delta through Z(0) = 1 and the start's Z1: the root of
+    // c delta (1 + B delta) = P, c = R T/VCrit (the second virial
+    // coefficient's gas; a Z held at Z1 where that has none).
+    const Extended c = R * T / o.VCrit;
+    const Extended B = ((r1 + P) / (c * d1) - 1) / d1;
+    const Extended disc = 1 + 4 * B * P / c;
+    Extended next = d1 * (P / (r1 + P));
+    if (B != 0 && disc > 0) next = 2 * P / c / (1 + std::sqrt(disc));
+    if (next > 0.5L * d1 && next < 2 * d1 && next != d1) d2 = next;
   }
   Extended r2 = residual(d2);
   delta = d2;
@@ -306,15 +314,24 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
     }
     if (d < 0) d = o.VCrit / (0.7L * R * T / P);
     // The secant's residual at d is about f[d0, d1, d2] (d - d2)(d - d1).
-    if (plan.finishUnchecked && unchecked != nullptr && haveThree && d > 0 && d0 != d1 && d0 != d2 &&
-        !ErrorPending()) {
+    const bool threeApart = plan.finishUnchecked && haveThree && d > 0 && d0 != d1 && d0 != d2 && r0 != r1 &&
+                            r0 != r2 && !ErrorPending();
+    if (threeApart && unchecked != nullptr) {
       const Extended curvature = ((r2 - r1) / (d2 - d1) - (r1 - r0) / (d1 - d0)) / (d2 - d0);
       const Extended foretold = std::fabs(curvature * (d - d2) * (d - d1)) + std::fabs(r2 - r1) * 1e-15L;
-      if (foretold < 1e-3L * kTolerance) {
+      if (foretold < 1e-2L * kTolerance) {
         *unchecked = true;
         delta = d;
         break;
       }
+    }
+    // Otherwise the inverse quadratic through the three points, which
+    // follows the isotherm's bend (order 1.84 against the secant's 1.62),
+    // where it falls within the secant's step of d2.
+    if (threeApart) {
+      const Extended q = d0 * r1 * r2 / ((r0 - r1) * (r0 - r2)) + d1 * r0 * r2 / ((r1 - r0) * (r1 - r2)) +
+                         d2 * r0 * r1 / ((r2 - r0) * (r2 - r1));
+      if (q > 0 && std::isfinite(q) && std::fabs(q - d) <= 0.5L * std::fabs(step)) d = q;
     }
     Extended r = d > 0 ? residual(d) : r2;
     d0 = d1;
@@ -335,9 +352,21 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
     d2 = d;
     r2 = r;
     delta = d2;
-    if (std::fabs(r) < kTolerance && settle && r != 0 && r2 != r1 && !ErrorPending()) {
+    // Where the caller checks the last step, every search settles: the
+    // step costs no evaluation, and the state comes out as near the root
+    // as the plain search's would from any start (a gas at a few kPa meets
+    // the 1e-7 kPa tolerance 2e-8 of its density from the root).
+    const bool settleUnchecked = plan.finishUnchecked && unchecked != nullptr;
+    if (std::fabs(r) < kTolerance && (settle || settleUnchecked) && r != 0 && r2 != r1 && !ErrorPending()) {
       const Extended next = d2 - r2 * (d2 - d1) / (r2 - r1);
-      if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) delta = next;
+      if (settleUnchecked && next > 0) {
+        // The settling step from within the tolerance lies within it
+        // too; the caller checks it on the state's own evaluation.
+        *unchecked = true;
+        delta = next;
+      } else if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) {
+        delta = next;
+      }
     }
     if (std::fabs(r) < kTolerance || n > kDensityIterations || ErrorPending()) break;
   }
