@@ -577,11 +577,11 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     unchecked = false;
   }
   TEosPoint point = StateFromTauDeltaAtPressure(o, tau, delta, P, pSat);
-  // The search's last step was foretold a thousandth of its tolerance from
-  // the root, not evaluated: the state's own pressure says whether it is
-  // within the tolerance (it is as close as the settling step would have
-  // come; nearer than a few 1e-9 kPa a liquid's pressure is rounding).
-  // Where it is not, the plain search goes on from there.
+  // The search's last step (foretold a hundredth of the tolerance from the
+  // root, or the settling step from within it) was not evaluated: the
+  // state's own pressure says whether it is within the tolerance (nearer
+  // than a few 1e-9 kPa a liquid's pressure is rounding). Where it is not,
+  // the plain search goes on from there.
   if (unchecked && !(std::fabs(point.P - P) < 1e-7L)) {
     bool again = false;
     const int32_t m = SolveDensityTP(o, T, P, o.VCrit / delta, delta, settle, &again);
