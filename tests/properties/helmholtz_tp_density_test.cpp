@@ -56,14 +56,15 @@ struct TTpCase {
 
 // Liquids from near the triple point to near TCrit, gases down to a
 // millionth of PCrit (where 1e-7 kPa is a few 1e-8 of the pressure), the
-// fluid above PCrit on both sides of TCrit, and both sides of the dome a
-// per cent below TCrit.
+// fluid above PCrit on both sides of TCrit and just above TCrit below it,
+// and both sides of the dome a per cent below TCrit.
 constexpr TTpCase kCases[] = {
     {"cold liquid", 0.55L, 0.2L, -100},       {"liquid", 0.75L, 0.5L, -100},
     {"liquid near TCrit", 0.97L, 1.05L, -100, true}, {"gas near saturation", 0.97L, 0.98L, 100, true},
     {"gas at 0.01 PCrit", 0.8L, 0.01L, 100},   {"gas at 1e-6 PCrit", 0.9L, 1e-6L, 100},
     {"warm gas", 1.6L, 0.3L, 100},             {"dense fluid above PCrit", 0.9L, 2.5L, -100},
     {"supercritical", 1.05L, 1.5L, 100},       {"liquid by the dome", 0.99L, 1.02L, -100, true},
+    {"gas above TCrit below PCrit", 1.02L, 0.9L, 100},
 };
 
 // The slow fluids of the (T, P) benchmarks and two of the first group.
@@ -97,7 +98,7 @@ TEST(HelmholtzTpDensityTest, TheDensityFoundHasThePressureAskedInEveryRegion) {
   }
   // The few outside a fluid's range (xenon's cold liquid, isopentane above
   // its PMax) aside, every state is asked.
-  EXPECT_GE(asked, 90);
+  EXPECT_GE(asked, 100);
 }
 
 }  // namespace
