@@ -238,6 +238,25 @@ void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& re
   if (n >= kDensityIterations) r = std::fabs(r) + tolerance + 1;
 }
 
+// Where a density search at (T, P) starts and how it may end. Searches
+// that give none take their second point 2 % below the first and end on an
+// evaluated residual under the tolerance.
+struct TDensitySearchPlan {
+  // The start is a liquid density near saturation: the second point lies
+  // 1e-3 from it toward the root (the isotherm is steep there, and a point
+  // 2 % off lies where the secant through it barely foretells the root).
+  bool liquid = false;
+  // The start is a gas density: the second point is the root of a
+  // compressibility factor straight between Z = 1 at zero density and the
+  // start's.
+  bool gas = false;
+  // The search may end on a secant step whose residual the last three
+  // points put far under the tolerance, unevaluated: the caller checks it
+  // on the state's own evaluation there (SolveDensityTP says so through
+  // `unchecked`).
+  bool finishUnchecked = false;
+};
+
 // The density at (T, P) by a secant search on delta at fixed tau, from the
 // volume vStart. Returns the iteration count; errors 204 (two equal
 // residuals) and any slot error stay in CalcErrorCode. settle: once the
@@ -250,17 +269,36 @@ void SecantQualityPairSearch(TGeneralEosSubstance& o, int32_t kind, Residual& re
 // the density, so the root is on a stable branch without evaluating its
 // second derivatives (false says only that the search cannot tell).
 int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended vStart, Extended& delta,
-                       bool settle = false, bool* rising = nullptr) {
+                       bool settle = false, bool* rising = nullptr, TDensitySearchPlan plan = {},
+                       bool* unchecked = nullptr) {
+  if (unchecked != nullptr) *unchecked = false;
   Extended tau = o.TCrit / T;
   if (tau == 1) tau = 0.999999L;
   const Extended R = o.R();
+  constexpr Extended kTolerance = 1e-7L;
   // r(delta) = (1 + delta alphaR_delta) R T / v - P, v = VCrit/delta
   auto residual = [&](Extended d) { return (1 + d * o.HelmholtzAlphaRDelta(tau, d)) * R * T * d / o.VCrit - P; };
   Extended d1 = o.VCrit / vStart;
   Extended r1 = residual(d1);
   Extended d2 = 0.98L * d1;
+  if (plan.liquid && r1 != 0 && !ErrorPending()) {
+    d2 = d1 * (r1 < 0 ? 1 + 1e-3L : 1 - 1e-3L);
+  } else if (plan.gas && r1 + P > 0 && !ErrorPending()) {
+    // Z = 1 + B delta through Z(0) = 1 and the start's Z1: the root of
+    // c delta (1 + B delta) = P, c = R T/VCrit (the second virial
+    // coefficient's gas; a Z held at Z1 where that has none).
+    const Extended c = R * T / o.VCrit;
+    const Extended B = ((r1 + P) / (c * d1) - 1) / d1;
+    const Extended disc = 1 + 4 * B * P / c;
+    Extended next = d1 * (P / (r1 + P));
+    if (B != 0 && disc > 0) next = 2 * P / c / (1 + std::sqrt(disc));
+    if (next > 0.5L * d1 && next < 2 * d1 && next != d1) d2 = next;
+  }
   Extended r2 = residual(d2);
   delta = d2;
+  // The point before d1 (for the curvature the finish foretells by).
+  Extended d0 = 0, r0 = 0;
+  bool haveThree = false;
   int32_t n = 1;
   while (true) {
     ++n;
@@ -275,9 +313,32 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
       d = d2 - step;
     }
     if (d < 0) d = o.VCrit / (0.7L * R * T / P);
+    // The secant's residual at d is about f[d0, d1, d2] (d - d2)(d - d1).
+    const bool threeApart = plan.finishUnchecked && haveThree && d > 0 && d0 != d1 && d0 != d2 && r0 != r1 &&
+                            r0 != r2 && !ErrorPending();
+    if (threeApart && unchecked != nullptr) {
+      const Extended curvature = ((r2 - r1) / (d2 - d1) - (r1 - r0) / (d1 - d0)) / (d2 - d0);
+      const Extended foretold = std::fabs(curvature * (d - d2) * (d - d1)) + std::fabs(r2 - r1) * 1e-15L;
+      if (foretold < 1e-2L * kTolerance) {
+        *unchecked = true;
+        delta = d;
+        break;
+      }
+    }
+    // Otherwise the inverse quadratic through the three points, which
+    // follows the isotherm's bend (order 1.84 against the secant's 1.62),
+    // where it falls within the secant's step of d2.
+    if (threeApart) {
+      const Extended q = d0 * r1 * r2 / ((r0 - r1) * (r0 - r2)) + d1 * r0 * r2 / ((r1 - r0) * (r1 - r2)) +
+                         d2 * r0 * r1 / ((r2 - r0) * (r2 - r1));
+      if (q > 0 && std::isfinite(q) && std::fabs(q - d) <= 0.5L * std::fabs(step)) d = q;
+    }
+    Extended r = d > 0 ? residual(d) : r2;
+    d0 = d1;
+    r0 = r1;
     d1 = d2;
     r1 = r2;
-    Extended r = d > 0 ? residual(d) : r1;
+    haveThree = true;
     if (std::fabs(r) > std::fabs(r1) || d < 0) {
       Extended scale = 1;
       for (int32_t k = 1; k <= 12; ++k) {
@@ -286,15 +347,28 @@ int32_t SolveDensityTP(TGeneralEosSubstance& o, Extended T, Extended P, Extended
         if (d > 0) r = residual(d);
         if (std::fabs(r) < std::fabs(r1) && d > 0) break;
       }
+      haveThree = false;
     }
     d2 = d;
     r2 = r;
     delta = d2;
-    if (std::fabs(r) < 1e-7L && settle && r != 0 && r2 != r1 && !ErrorPending()) {
+    // Where the caller checks the last step, every search settles: the
+    // step costs no evaluation, and the state comes out as near the root
+    // as the plain search's would from any start (a gas at a few kPa meets
+    // the 1e-7 kPa tolerance 2e-8 of its density from the root).
+    const bool settleUnchecked = plan.finishUnchecked && unchecked != nullptr;
+    if (std::fabs(r) < kTolerance && (settle || settleUnchecked) && r != 0 && r2 != r1 && !ErrorPending()) {
       const Extended next = d2 - r2 * (d2 - d1) / (r2 - r1);
-      if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) delta = next;
+      if (settleUnchecked && next > 0) {
+        // The settling step from within the tolerance lies within it
+        // too; the caller checks it on the state's own evaluation.
+        *unchecked = true;
+        delta = next;
+      } else if (next > 0 && std::fabs(residual(next)) < std::fabs(r2)) {
+        delta = next;
+      }
     }
-    if (std::fabs(r) < 1e-7L || n > kDensityIterations || ErrorPending()) break;
+    if (std::fabs(r) < kTolerance || n > kDensityIterations || ErrorPending()) break;
   }
   if (rising != nullptr) {
     *rising = d2 != d1 && std::fabs(d2 - d1) <= 1e-3L * d2 && (r2 - r1) / (d2 - d1) > 0;
@@ -416,11 +490,22 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
   }
   Extended delta = 0;
   bool rising = false;
-  int32_t n = SolveDensityTP(o, T, P, vStart, delta, settle, &rising);
+  // The liquid starts near its saturated density, where the isotherm is
+  // steep; a gas below the critical pressure starts from its compressibility
+  // factor's guess. Denser states above it keep the plain search.
+  TDensitySearchPlan plan;
+  plan.liquid = twoPhase && P > pSat;
+  plan.gas = !plan.liquid && P <= o.PCrit;
+  plan.finishUnchecked = true;
+  // The search's last step, unevaluated, is checked on the state's own
+  // evaluation below.
+  bool unchecked = false;
+  int32_t n = SolveDensityTP(o, T, P, vStart, delta, settle, &rising, plan, &unchecked);
   bool firstTry = true;
   if (ErrorPending() || n >= kDensityIterations) {
     firstTry = false;
     bool solved = false;
+    unchecked = false;
     for (const Extended z : {0.9L, 0.8L, 0.7L, 0.6L, 0.5L, 0.4L}) {
       CoreState.CalcErrorCode = 0;
       n = SolveDensityTP(o, T, P, z * R * T / P, delta, false, &rising);
@@ -446,6 +531,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     if (!ErrorPending() && m < kDensityIterations && lighter > 0 && lighter < (1 - 1e-6L) * delta) {
       delta = lighter;
       rising = false;
+      unchecked = false;
     }
     CoreState.CalcErrorCode = 0;
   }
@@ -470,6 +556,7 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
     }
     delta = liquid;
     rising = liquidRising;
+    unchecked = false;
   }
   Extended tau = o.TCrit / T;
   // The secant search ends at any root; the state is the one where the
@@ -487,8 +574,28 @@ void SolveStateTP(TGeneralEosSubstance& o, Extended T, Extended P, TEosWorkState
       if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
       return;
     }
+    unchecked = false;
   }
-  TakePoint(StateFromTauDeltaAtPressure(o, tau, delta, P, pSat), w);
+  TEosPoint point = StateFromTauDeltaAtPressure(o, tau, delta, P, pSat);
+  // The search's last step (foretold a hundredth of the tolerance from the
+  // root, or the settling step from within it) was not evaluated: the
+  // state's own pressure says whether it is within the tolerance (nearer
+  // than a few 1e-9 kPa a liquid's pressure is rounding). Where it is not,
+  // the plain search goes on from there.
+  if (unchecked && !(std::fabs(point.P - P) < 1e-7L)) {
+    bool again = false;
+    const int32_t m = SolveDensityTP(o, T, P, o.VCrit / delta, delta, settle, &again);
+    if (ErrorPending() || m >= kDensityIterations) {
+      if (!ErrorPending()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+    if (!again && !MechanicallyStable(o, tau, delta)) {
+      CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+    point = StateFromTauDeltaAtPressure(o, tau, delta, P, pSat);
+  }
+  TakePoint(point, w);
   w.P = P;
   w.x = 100;
   if (pSatClean && T < o.TCrit) KeepVaporPressure(w, T, P, pSat);

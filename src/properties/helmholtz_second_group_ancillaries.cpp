@@ -158,12 +158,16 @@ Extended IsopentaneSatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, T / o.TCrit, kA, kE, RootTheta(o, T));
 }
 
-Extended IsopentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended IsopentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 9> kB{1.21520300566L,  10.583303741L,  -68.5828002418L,
                                               261.054092108L,  -612.644500572L, 909.251771093L,
                                               -828.868009201L, 422.091499548L,  -91.2897146176L};
   static constexpr std::array<int32_t, 9> kI{1, 2, 3, 4, 5, 6, 7, 8, 9};
-  return Refine(o, T, 1 + IntPowerSum(kB, kI, Omega(o, T)), 0);
+  return (1 + IntPowerSum(kB, kI, Omega(o, T))) / o.VCrit;
+}
+
+Extended IsopentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, IsopentaneLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended IsopentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -262,12 +266,15 @@ Extended MethanolSatPressure(TGeneralEosSubstance& o, Extended T) {
          std::exp(tr * (2.3698322L * y2 * y - 8.8738823L * y2 - 10.852598L * y2 * y2 - 0.12446396L * y2 * y2 * y));
 }
 
-Extended MethanolSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended MethanolLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   const Extended w = Omega(o, T);
-  return Refine(o, T,
-                1 + 1.8145364L * w + 1.2703194L * w * w - 1.0182657L * IntPower(4, w) + 2.756272L * IntPower(11, w) -
-                    1.8958692L * IntPower(13, w),
-                0);
+  return (1 + 1.8145364L * w + 1.2703194L * w * w - 1.0182657L * IntPower(4, w) + 2.756272L * IntPower(11, w) -
+          1.8958692L * IntPower(13, w)) /
+         o.VCrit;
+}
+
+Extended MethanolSatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, MethanolLiquidAncillaryDensity(o, T), 0);
 }
 
 Extended MethanolSatVaporDensity(TGeneralEosSubstance& o, Extended T) {
@@ -477,12 +484,15 @@ Extended R125SatPressure(TGeneralEosSubstance& o, Extended T) {
   return ReducedVapourPressure(o, T / o.TCrit, kA, kE, Theta(o, T));
 }
 
-Extended R125SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+Extended R125LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
   const Extended theta = Theta(o, T);
-  return Refine(o, T,
-                1 + 1.887307L * PowerReal(theta, 0.355L) + 1.28166L * PowerReal(theta, 2.0L / 3) - 1.682786L * theta +
-                    1.34814L * PowerReal(theta, 4.0L / 3),
-                0);
+  return (1 + 1.887307L * PowerReal(theta, 0.355L) + 1.28166L * PowerReal(theta, 2.0L / 3) - 1.682786L * theta +
+          1.34814L * PowerReal(theta, 4.0L / 3)) /
+         o.VCrit;
+}
+
+Extended R125SatLiquidDensity(TGeneralEosSubstance& o, Extended T) {
+  return RefineSatDensity(o, T, R125LiquidAncillaryDensity(o, T), 0);
 }
 
 // f = (1 - 0.698842 theta^0.355 - 2.745433 theta^0.71 + 2.288954 theta + 0.416675 theta^2)/Tr^8

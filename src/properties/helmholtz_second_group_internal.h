@@ -72,6 +72,7 @@ Extended XenonSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended XenonSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended IsopentaneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended IsopentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
+Extended IsopentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended IsopentaneSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended EthyleneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended EthyleneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
@@ -85,6 +86,7 @@ Extended RC318SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended RC318SatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended MethanolSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended MethanolSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
+Extended MethanolLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended MethanolSatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T);
 Extended PentaneSatLiquidDensity(TGeneralEosSubstance& o, Extended T);
@@ -111,6 +113,7 @@ Extended R123SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
 Extended R123SatVaporDensity(TGeneralEosSubstance& o, Extended T);
 Extended R125SatPressure(TGeneralEosSubstance& o, Extended T);
 Extended R125SatLiquidDensity(TGeneralEosSubstance& o, Extended T);
+Extended R125LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T);
 Extended R125SatVaporDensity(TGeneralEosSubstance& o, Extended T);
 
 }  // namespace voq
