@@ -83,12 +83,33 @@ struct TNewtonResidual {
   Extended j11 = 0, j12 = 0, j21 = 0, j22 = 0;  // d/d(delta), d/d(tau)
 };
 
+// The point (tau, delta) as a state's T and v give it back: TCrit/T and
+// VCrit/v of T = TCrit/tau and v = 1/(delta/VCrit) may differ from tau and
+// delta in their last bit. The check of a state found evaluates it again
+// from its T and v; a search whose points are already such points leaves
+// that evaluation to the one kept from its last step.
+struct TStatePointSnap {
+  Extended tCrit, vCrit;
+  void operator()(Extended& tau, Extended& delta) const {
+    for (int32_t k = 0; k < 3; ++k) {
+      const Extended t = tCrit / (tCrit / tau);
+      const Extended d = vCrit / (1 / (delta / vCrit));
+      if (t == tau && d == delta) return;
+      tau = t;
+      delta = d;
+    }
+  }
+};
+
 // Newton steps on (tau, delta) from the start given, at most 30: each step
 // is cut to at most half of delta and a fifth of tau, and halved (up to ten
-// times) while it does not lower the norm. True when settled(residual)
+// times) while it does not lower the norm. Every point evaluated is first
+// snapped to one a state's T and v give back. True when settled(residual)
 // held at a positive (tau, delta), which are then the solution.
 template <class Evaluate, class Settled>
-bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, Extended& tau, Extended& delta) {
+bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, const TStatePointSnap& snap, Extended& tau,
+                    Extended& delta) {
+  snap(tau, delta);
   TNewtonResidual r = evaluate(tau, delta);
   for (int32_t n = 0; n < 30 && std::isfinite(r.norm); ++n) {
     if (settled(r)) return tau > 0 && delta > 0;
@@ -101,15 +122,20 @@ bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, Extended& tau, Exten
       dDelta /= limit;
       dTau /= limit;
     }
-    TNewtonResidual next = evaluate(tau + dTau, delta + dDelta);
+    Extended nextTau = tau + dTau, nextDelta = delta + dDelta;
+    snap(nextTau, nextDelta);
+    TNewtonResidual next = evaluate(nextTau, nextDelta);
     for (int32_t k = 0; k < 10 && !(next.norm < r.norm); ++k) {
       dDelta /= 2;
       dTau /= 2;
-      next = evaluate(tau + dTau, delta + dDelta);
+      nextTau = tau + dTau;
+      nextDelta = delta + dDelta;
+      snap(nextTau, nextDelta);
+      next = evaluate(nextTau, nextDelta);
     }
     if (!(next.norm < r.norm) && !(next.norm < 1e-14L)) break;
-    tau += dTau;
-    delta += dDelta;
+    tau = nextTau;
+    delta = nextDelta;
     r = next;
   }
   return false;
@@ -250,7 +276,7 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
     return std::fabs(r.f1) < 1e-10L * P && std::fabs(r.f2) < 0.5L * kFineTolerance;
   };
   Extended tau = tau0, delta = delta0;
-  if (!NewtonTauDelta(evaluate, settled, tau, delta)) return false;
+  if (!NewtonTauDelta(evaluate, settled, TStatePointSnap{Tc, o.VCrit}, tau, delta)) return false;
   const Extended T = Tc / tau;
   if (T < o.TMin) return false;
   // A state where the pressure falls as the density rises is no state of
@@ -382,7 +408,7 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
     return std::fabs(r.f1) < 0.5L * kFineTolerance && std::fabs(r.f2) < 0.5L * kFineTolerance;
   };
   Extended tau = Tc / t1, delta = o.VCrit / sat.v;
-  if (!NewtonTauDelta(evaluate, settled, tau, delta)) return false;
+  if (!NewtonTauDelta(evaluate, settled, TStatePointSnap{Tc, o.VCrit}, tau, delta)) return false;
   const TEosPoint p = StateFromTauDelta(o, tau, delta);
   if (ErrorPending()) {
     CoreState.CalcErrorCode = 0;

@@ -384,13 +384,15 @@ void TEosPlotLines::VapourFromTheCriticalPoint() {
 }
 
 // Liquid of P-v and P-h: 30 pressures in equal ratios from Plow, six
-// narrowing to Pc; 36 places.
+// narrowing to Pc, Pc - ((36 - i)/6)^2 (Pc - P30) as the T lines narrow to
+// Tc; 36 places. (Over 16 rather than 36 the first two fell back to or
+// below P30, and the dome turned back on itself there.)
 void TEosPlotLines::LiquidByPressure() {
   eos.SuppressWarnings = 0;
   StartCurve(request, 36);
   for (int32_t i = 1; i <= 30; ++i) FixedPoint(i, kP, P(Log(i - 1)), kX, 0);
   const Extended P30 = Log(29);
-  for (int32_t i = 31; i <= 35; ++i) FixedPoint(i, kP, P(Pc - 1e-6L - (36 - i) * (36 - i) / 16.0L * (Pc - P30)), kX, 0);
+  for (int32_t i = 31; i <= 35; ++i) FixedPoint(i, kP, P(Pc - 1e-6L - (36 - i) * (36 - i) / 36.0L * (Pc - P30)), kX, 0);
   FixedPoint(36, kP, P(topP), kX, 0);
 }
 
@@ -399,7 +401,7 @@ void TEosPlotLines::VapourByPressure() {
   StartCurve(request, 36);
   const Extended P30 = Log(29);
   for (int32_t i = 1; i <= 6; ++i)
-    FixedPoint(i, kP, P(i == 1 ? topP : Pc - 1e-6L - (i - 1) * (i - 1) / 16.0L * (Pc - P30)), kX, i == 1 ? 0 : 1);
+    FixedPoint(i, kP, P(i == 1 ? topP : Pc - 1e-6L - (i - 1) * (i - 1) / 36.0L * (Pc - P30)), kX, i == 1 ? 0 : 1);
   for (int32_t i = 7; i <= 36; ++i) FixedPoint(i, kP, P(Log(36 - i)), kX, 1);
 }
 

@@ -566,7 +566,27 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
   auto f = [&](Extended t) { return P - SaturationPressure(o, t, X); };
   Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
   Extended b = top, fb = f(b);
-  if (CoreState.CalcErrorCode > 0 || !(fb < 0)) return false;
+  if (CoreState.CalcErrorCode > 0) return false;
+  // A pressure above the top's and below PCrit, where the fluid has two
+  // phases up to TCrit, has its saturation temperature between the top and
+  // TCrit: the bracket moves up to 1e-9 below TCrit, and a pressure above
+  // that one's takes that temperature. The secant search on the ancillary
+  // alone ended 0.13 to 0.33 K below TCrit there (n-butane, isobutane,
+  // propane at PCrit - 1e-6 kPa).
+  if (!(fb < 0)) {
+    if (!HasTwoPhasesUpToTCrit(o) || !(P < o.PCrit)) return false;
+    const Extended last = o.TCrit * (1 - 1e-9L);
+    const Extended fLast = last > top ? f(last) : fb;
+    if (CoreState.CalcErrorCode > 0) return false;
+    if (!(fLast < 0)) {
+      T = std::fmax(last, top);
+      return true;
+    }
+    a = top;
+    fa = fb;
+    b = last;
+    fb = fLast;
+  }
   // The width is weighed against the bracket each temperature was drawn
   // from, and that temperature is the answer.
   TIllinoisLimits limits;

@@ -448,5 +448,87 @@ TEST(DensityRootTest, HighPressureIsobarsStayOnTheRisingBranch) {
   }
 }
 
+// ---- What the check of a (P, h) state evaluates -----------------------------------
+
+// A catalogue fluid seen through a wrapper that counts the evaluations of
+// the equation at a point (its derivatives, as the solvers read them).
+class TCountingEos final : public TGeneralEosSubstance {
+ public:
+  explicit TCountingEos(const char* name)
+      : inner_(dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(name)))) {
+    CatalogRow = inner_->CatalogRow;
+    TwoPhaseDewPressure = inner_->TwoPhaseDewPressure;
+    GasConstant = inner_->GasConstant;
+    TCrit = inner_->TCrit;
+    PCrit = inner_->PCrit;
+    VCrit = inner_->VCrit;
+    MolarMassValue = inner_->MolarMassValue;
+    TMin = inner_->TMin;
+    TMax = inner_->TMax;
+    PMax = inner_->PMax;
+  }
+  Extended Alpha0(Extended t, Extended d) override { return inner_->Alpha0(t, d); }
+  Extended AlphaR(Extended t, Extended d) override { return inner_->AlphaR(t, d); }
+  Extended AlphaRDelta(Extended t, Extended d) override { return inner_->AlphaRDelta(t, d); }
+  Extended Alpha0Tau(Extended t, Extended d) override { return inner_->Alpha0Tau(t, d); }
+  Extended AlphaRTau(Extended t, Extended d) override { return inner_->AlphaRTau(t, d); }
+  Extended SatPressure(Extended T, Extended X) override { return inner_->SatPressure(T, X); }
+  Extended SatTemperature(Extended P, Extended X) override { return inner_->SatTemperature(P, X); }
+  Extended SatLiquidDensity(Extended T) override { return inner_->SatLiquidDensity(T); }
+  Extended SatVaporDensity(Extended T) override { return inner_->SatVaporDensity(T); }
+  Extended LiquidSearchStart(Extended T, bool& fromAncillary) override {
+    return inner_->LiquidSearchStart(T, fromAncillary);
+  }
+  TEosDerivatives Derivatives(Extended tau, Extended delta) override {
+    ++evaluations;
+    return inner_->Derivatives(tau, delta);
+  }
+  Extended HelmholtzAlphaRDelta(Extended t, Extended d) override { return inner_->HelmholtzAlphaRDelta(t, d); }
+  bool OwnSaturation() const override { return inner_->OwnSaturation(); }
+  TGeneralEosSubstance& Inner() { return *inner_; }
+  int evaluations = 0;
+
+ private:
+  std::unique_ptr<TGeneralEosSubstance> inner_;
+};
+
+// A state found by Newton steps on (tau, delta) is checked by evaluating it
+// again from its own T and v. The steps land on points those give back
+// exactly, so the check reads the evaluation kept from the last step and
+// evaluates nothing new: compressed liquids and vapours from just above
+// their saturation temperature to just below TCrit at 0.3 PCrit and 0.6
+// PCrit. The state is the one the fluid's own object answers.
+TEST(PairCheckEvaluationsTest, NewtonStatesAreCheckedWithoutANewEvaluation) {
+  testing::UseSiMassKpaKjK();
+  const char* const fluids[] = {"Hydrogen", "Xenon", "Nitrogen", "Ethylene"};
+  for (const char* name : fluids) {
+    TCountingEos fluid(name);
+    for (const Extended pFraction : {0.3L, 0.6L}) {
+      const Extended P = pFraction * fluid.PCrit;
+      CoreState.CalcErrorCode = 0;
+      const Extended tSat = fluid.Inner().SatTemperature(P, 1);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
+      for (const Extended T : {0.9L * tSat, 1.02L * tSat, 1.1L * tSat, 0.995L * fluid.TCrit}) {
+        const std::string at = std::string(name) + " at " + std::to_string(static_cast<double>(T)) + " K, " +
+                               std::to_string(static_cast<double>(P)) + " kPa";
+        TEosWorkState given;
+        SolveStateTP(fluid.Inner(), T, P, given);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+        TEosWorkState own, counted;
+        SolveStatePY(fluid.Inner(), kH, P, given.h, own);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+        SolveStatePY(fluid, kH, P, given.h, counted);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+        EXPECT_EQ(counted.T, own.T) << at;
+        EXPECT_EQ(counted.v, own.v) << at;
+        EXPECT_NEAR(static_cast<double>(counted.T), static_cast<double>(T), 1e-6 * static_cast<double>(T)) << at;
+        const int solved = fluid.evaluations;
+        EXPECT_TRUE(EosStateHasPair(fluid, kP, P, kH, given.h, counted)) << at;
+        EXPECT_EQ(fluid.evaluations, solved) << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace voq::helmholtz_pairs_test

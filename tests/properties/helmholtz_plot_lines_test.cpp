@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "eos_call.h"
@@ -282,6 +283,50 @@ TEST(HelmholtzPlotLinesDomes, EveryFluidsDomeEndsAtAStateItAnswers) {
     }
   }
   EXPECT_GT(domes, 90 / static_cast<int32_t>(kDomeRowStride));
+}
+
+// The saturated lines of P-v and P-h climb to the top without turning back:
+// along the liquid the pressure rises point by point, and with it the
+// saturated liquid's volume and enthalpy (both grow with the saturation
+// temperature up to the critical point); along the vapour the pressure
+// falls point by point. The six places narrowing to PCrit lie between the
+// thirtieth pressure and the top (n-hexane's liquid went back from 2373 to
+// 1988 kPa there, a notch in its dome). Points that do not solve hold 999.
+TEST(HelmholtzPlotLinesDomes, SaturatedPressureLinesClimbToTheTop) {
+  testing::UseSiMassKpaKjK();
+  CoreState.AbortRequested = false;
+  int32_t lines = 0;
+  for (size_t row = 1; row < PropertiesState.SubstanceCatalog.size(); row += kDomeRowStride) {
+    const std::string name = PropertiesState.SubstanceCatalog[row].Name;
+    CoreState.CalcErrorCode = 0;
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(static_cast<int32_t>(row)));
+    if (dynamic_cast<TGeneralEosSubstance*>(o.get()) == nullptr) continue;
+    for (const int32_t code : {31, 41, 32, 42}) {
+      TPlotLinesRequest r;
+      PropertiesState.UnitConversionEnabled = true;
+      o->PlotLines(code, r);
+      const bool liquid = code == 31 || code == 41;
+      std::vector<std::pair<Extended, Extended>> points;  // (x, P)
+      for (int32_t i = 0; i < r.PointCount; ++i) {
+        const Extended x = r.CurveX[static_cast<size_t>(i)], y = r.CurveY[static_cast<size_t>(i)];
+        if (!(x == 999 && y == 999)) points.emplace_back(x, y);
+      }
+      if (points.size() < 2) continue;
+      ++lines;
+      for (size_t k = 1; k < points.size(); ++k) {
+        const std::string at = name + " line " + std::to_string(code) + " point " + std::to_string(k);
+        const auto& [x0, p0] = points[k - 1];
+        const auto& [x1, p1] = points[k];
+        if (liquid) {
+          EXPECT_GT(p1, p0) << at;
+          EXPECT_GE(x1, x0) << at;
+        } else {
+          EXPECT_LT(p1, p0) << at;
+        }
+      }
+    }
+  }
+  EXPECT_GT(lines, 120 / static_cast<int32_t>(kDomeRowStride));
 }
 
 }  // namespace eos_plot_test

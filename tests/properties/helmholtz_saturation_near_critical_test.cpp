@@ -197,6 +197,34 @@ TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesAMicrokelvinBelowTCrit)
   }
 }
 
+// The saturated liquid and vapour a microkelvin's pressure below PCrit:
+// the saturation temperature rises with the pressure up to TCrit, so the
+// state at PCrit - 1e-6 kPa lies no lower than the one at PCrit - 1e-3 kPa,
+// within a millikelvin below TCrit, its enthalpy between the liquid's and
+// the vapour's there (dP/dT near 100 kPa/K puts it within 1e-5 K).
+// Propane's lay 0.33 K below TCrit (its pressure lies above the equation's
+// at 1e-9 below TCrit, where the bracketed search starts no more).
+TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesJustBelowPCrit) {
+  for (const char* name : {"n-Butane", "Isobutane", "Propane", "Propylene", "Nitrogen", "R134a"}) {
+    auto o = Make(name);
+    for (const Extended x : {0.0L, 1.0L}) {
+      const std::string at = std::string(name) + " x = " + std::to_string(static_cast<double>(x));
+      const std::array<Extended, 8> lower = State(*o, kP, o->PCrit - 1e-3L, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+      const std::array<Extended, 8> upper = State(*o, kP, o->PCrit - 1e-6L, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+      EXPECT_GE(upper[testing::kT], lower[testing::kT]) << at;
+      EXPECT_LE(upper[testing::kT], o->TCrit) << at;
+      EXPECT_GT(upper[testing::kT], o->TCrit - 1e-3L) << at;
+      if (x == 0) {
+        EXPECT_GE(upper[kEnthalpy], lower[kEnthalpy]) << at;
+      } else {
+        EXPECT_LE(upper[kEnthalpy], lower[kEnthalpy]) << at;
+      }
+    }
+  }
+}
+
 // A (T, P) state more than kEquilibriumSpread from the ancillary vapour
 // pressure is placed on its side by the ancillary alone, with no phase
 // equilibrium solved: the weighed vapour pressure must stay within that
