@@ -105,14 +105,18 @@ struct TStatePointSnap {
 // is cut to at most half of delta and a fifth of tau, and halved (up to ten
 // times) while it does not lower the norm. Every point evaluated is first
 // snapped to one a state's T and v give back. True when settled(residual)
-// held at a positive (tau, delta), which are then the solution.
+// held at a positive (tau, delta), which are then the solution, with that
+// residual in last where given (its Jacobian is the state's own).
 template <class Evaluate, class Settled>
 bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, const TStatePointSnap& snap, Extended& tau,
-                    Extended& delta) {
+                    Extended& delta, TNewtonResidual* last = nullptr) {
   snap(tau, delta);
   TNewtonResidual r = evaluate(tau, delta);
   for (int32_t n = 0; n < 30 && std::isfinite(r.norm); ++n) {
-    if (settled(r)) return tau > 0 && delta > 0;
+    if (settled(r)) {
+      if (last != nullptr) *last = r;
+      return tau > 0 && delta > 0;
+    }
     const Extended det = r.j11 * r.j22 - r.j12 * r.j21;
     if (!(std::fabs(det) > 0) || !std::isfinite(det)) break;
     Extended dDelta = -(r.f1 * r.j22 - r.j12 * r.f2) / det;
@@ -276,13 +280,14 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
     return std::fabs(r.f1) < 1e-10L * P && std::fabs(r.f2) < 0.5L * kFineTolerance;
   };
   Extended tau = tau0, delta = delta0;
-  if (!NewtonTauDelta(evaluate, settled, TStatePointSnap{Tc, o.VCrit}, tau, delta)) return false;
+  TNewtonResidual last;
+  if (!NewtonTauDelta(evaluate, settled, TStatePointSnap{Tc, o.VCrit}, tau, delta, &last)) return false;
   const Extended T = Tc / tau;
   if (T < o.TMin) return false;
   // A state where the pressure falls as the density rises is no state of
   // the fluid, though it meets both values (hydrogen's equation has such a
   // branch beyond its liquid at 40 MPa).
-  if (!(evaluate(tau, delta).j11 > 0)) return false;
+  if (!(last.j11 > 0)) return false;
   const bool cleanBefore = !ErrorPending();
   const Extended pSat = T < Tc ? SaturationPressureAt(o, T, 1, P) : 0;
   const bool pSatClean = cleanBefore && !ErrorPending();
