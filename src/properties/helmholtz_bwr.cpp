@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -173,11 +173,12 @@ const std::array<std::pair<const TBwrResidualPart*, TBwrTauPlan>, 7> kTauPlans{{
     {&CarbonMonoxideResidualPart, MakeTauPlan(CarbonMonoxideResidualPart)},
 }};
 
-const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::optional<TBwrTauPlan>& scratch) {
+const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::unique_ptr<TBwrTauPlan>& scratch) {
   for (const auto& [part, plan] : kTauPlans) {
     if (part == &p) return plan;
   }
-  return scratch.emplace(MakeTauPlan(p));
+  scratch = std::make_unique<TBwrTauPlan>(MakeTauPlan(p));
+  return *scratch;
 }
 
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
@@ -218,7 +219,7 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   tp.integerTau = p.integerTau;
   tp.tau = tauIn;
   tp.integer = &tauInt;
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   tp.plan = &TauPlanOf(p, scratch);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
@@ -300,7 +301,7 @@ template <bool kWithTau, class R = Extended>
 TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
                                        Extended deltaIn) {
   constexpr R up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(p, scratch);
   const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
   TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
@@ -726,7 +727,7 @@ double SumBwrStepDeltaDifference8(const TBwrResidualPart& p, const TBwrTauPlan& 
   // Each exponential factor and its steps once, before the groups; a slot
   // whose argument equals an earlier one's (the damped terms' and scaled
   // terms' of l = 2 when gamma is 1) takes that one's.
-  std::array<double, TBwrTauPlan::kMaxFactors> argument{}, f{}, stepUp{}, stepDown{};
+  std::array<double, TBwrTauPlan::kMaxFactors> argument, f, stepUp, stepDown;
   for (size_t slot = 0; slot < plan.factorL.size(); ++slot) {
     const int32_t l = plan.factorL[slot];
     const auto lu = static_cast<size_t>(l);
@@ -770,7 +771,7 @@ double SumBwrStepDeltaDifference8(const TBwrResidualPart& p, const TBwrTauPlan& 
 // else from each term's two values.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
     return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
@@ -782,7 +783,7 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
 
 Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta &&
       plan.factorL.size() <= TBwrTauPlan::kMaxFactors) {
@@ -793,14 +794,14 @@ Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& pow
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers8::Fits(plan)) return SumBwrGroupedPass8<TBwrSums::kAll>(part, plan, powers, tau, delta);
   return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
   if (TBwrPowers8::Fits(plan)) return SumBwrGroupedPass8<TBwrSums::kDelta>(part, plan, powers, tau, delta).aDelta;
   return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
