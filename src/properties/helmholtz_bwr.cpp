@@ -626,7 +626,7 @@ const Extended* GroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TT
 }
 
 // exp(-gamma delta^l) and the steps of one l, formed when l (or the
-// argument) changes from the group before.
+// argument) changes.
 struct TExponentialFactor {
   Extended argument = -1, f = 0;
   TScaledSteps steps;
@@ -658,16 +658,30 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
   std::array<Extended, TBwrPowers<Extended>::kMaxDelta + 1> power;
   power[0] = 1;
   for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
+  // Each exponential factor and its steps once per slot, before the groups.
+  std::array<TExponentialFactor, TBwrTauPlan::kMaxFactors> factors;
+  for (size_t slot = 0; slot < plan.factorL.size(); ++slot) {
+    const int32_t l = plan.factorL[slot];
+    const auto lu = static_cast<size_t>(l);
+    const Extended gammaX = plan.factorScaled[slot] != 0 ? p.scaled.gamma * power[lu] : power[2];
+    // The damped terms' factor is the scaled terms' of l = 2 when gamma is 1.
+    size_t same = 0;
+    while (same < slot && !(factors[same].l == l && factors[same].argument == gammaX)) ++same;
+    if (same < slot) {
+      factors[slot] = factors[same];
+    } else {
+      factors[slot].At(plan, l, gammaX);
+    }
+  }
   Extended sumDelta = 0, sumTau = 0;
-  TExponentialFactor factor;
   for (size_t g = 0; g < count; ++g) {
     const TBwrTauPlan::TGroup& group = plan.groups[g];
     const auto du = static_cast<size_t>(group.d);
     const Extended n = sums[g];
+    const TExponentialFactor& factor = factors[plan.factor[g]];
     switch (group.table) {
       case 0: {
         // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
-        factor.At(plan, 2, power[2]);
         sumDelta += n * factor.f * ScaledStep(plan, 0, factor.steps);
         if constexpr (kWithTau) sumTau += sums[count + g] * (factor.f - 1);
         break;
@@ -677,7 +691,6 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
         if constexpr (kWithTau) sumTau += sums[count + g] * power[du];
         break;
       default: {
-        factor.At(plan, group.l, p.scaled.gamma * power[static_cast<size_t>(group.l)]);
         const Extended value = power[du] * factor.f;
         sumDelta += n * value * ScaledStep(plan, group.d, factor.steps);
         if constexpr (kWithTau) sumTau += sums[count + g] * value;
@@ -773,7 +786,8 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
                                               Extended delta, bool withTau) {
   std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
-  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta &&
+      plan.factorL.size() <= TBwrTauPlan::kMaxFactors) {
     return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
                    : SumBwrStepDifferences<false>(part, plan, powers, tau, delta);
   }
