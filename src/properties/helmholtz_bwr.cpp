@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
+#include <memory>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -61,6 +62,17 @@ struct TBwrTauPlan {
   std::vector<uint32_t> group;
   // The highest d or l of a group.
   int32_t maxGroupDelta = 2;
+  // Of each term, n, n t and n t (t - 1) in 8-byte reals, for the
+  // second-order passes' sums over tau.
+  std::vector<double> n8, nt8, ntt8;
+  // Of each group, its exponential factor's slot: the damped terms'
+  // exp(-delta^2) (l = 2 without gamma), or one per l of the scaled terms'
+  // exp(-gamma delta^l); polynomial groups none. Each slot's l and whether
+  // gamma scales its argument.
+  static constexpr size_t kMaxFactors = 4;
+  std::vector<uint8_t> factor;
+  std::vector<int32_t> factorL;
+  std::vector<uint8_t> factorScaled;
 };
 
 TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
@@ -121,9 +133,30 @@ TBwrTauPlan MakeTauPlan(const TBwrResidualPart& p) {
     plan.group.push_back(static_cast<uint32_t>(g));
     plan.maxGroupDelta = std::max({plan.maxGroupDelta, d, l});
   };
+  auto terms = [&](std::span<const Extended> n, std::span<const Extended> t) {
+    for (size_t i = 0; i < n.size(); ++i) {
+      const auto ni = static_cast<double>(n[i]), ti = static_cast<double>(t[i]);
+      plan.n8.push_back(ni);
+      plan.nt8.push_back(ni * ti);
+      plan.ntt8.push_back(ni * ti * (ti - 1));
+    }
+  };
+  terms(p.damped.n, p.damped.t);
+  terms(p.polynomial.n, p.polynomial.t);
+  terms(p.scaled.n, p.scaled.t);
   for (size_t i = 0; i < p.damped.n.size(); ++i) join(0, 0, 2);
   for (size_t i = 0; i < p.polynomial.n.size(); ++i) join(1, p.polynomial.d[i], 0);
   for (size_t i = 0; i < p.scaled.n.size(); ++i) join(2, p.scaled.d[i], p.scaled.l.empty() ? 2 : p.scaled.l[i]);
+  for (const TBwrTauPlan::TGroup& g : plan.groups) {
+    const uint8_t scaled = g.table == 2 ? 1 : 0;
+    size_t slot = 0;
+    while (slot < plan.factorL.size() && (plan.factorL[slot] != g.l || plan.factorScaled[slot] != scaled)) ++slot;
+    if (g.table != 1 && slot == plan.factorL.size()) {
+      plan.factorL.push_back(g.l);
+      plan.factorScaled.push_back(scaled);
+    }
+    plan.factor.push_back(static_cast<uint8_t>(g.table == 1 ? 0 : slot));
+  }
   return plan;
 }
 
@@ -140,11 +173,12 @@ const std::array<std::pair<const TBwrResidualPart*, TBwrTauPlan>, 7> kTauPlans{{
     {&CarbonMonoxideResidualPart, MakeTauPlan(CarbonMonoxideResidualPart)},
 }};
 
-const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::optional<TBwrTauPlan>& scratch) {
+const TBwrTauPlan& TauPlanOf(const TBwrResidualPart& p, std::unique_ptr<TBwrTauPlan>& scratch) {
   for (const auto& [part, plan] : kTauPlans) {
     if (part == &p) return plan;
   }
-  return scratch.emplace(MakeTauPlan(p));
+  scratch = std::make_unique<TBwrTauPlan>(MakeTauPlan(p));
+  return *scratch;
 }
 
 // tau^t and tau^(t-1) of term k exactly as TauPower gives them.
@@ -185,7 +219,7 @@ TResidualDerivatives SumBwrOnePass(const TBwrResidualPart& p, TTauPowerCache& ca
   tp.integerTau = p.integerTau;
   tp.tau = tauIn;
   tp.integer = &tauInt;
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   tp.plan = &TauPlanOf(p, scratch);
   if (!p.integerTau) {
     if (!cache.HasExponents()) cache.SetExponents(tp.plan->exponents);
@@ -267,7 +301,7 @@ template <bool kWithTau, class R = Extended>
 TResidualDerivatives SumBwrDifferences(const TBwrResidualPart& p, TTauPowerCache& cache, Extended tauIn,
                                        Extended deltaIn) {
   constexpr R up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(p, scratch);
   const R tau = static_cast<R>(tauIn), delta = static_cast<R>(deltaIn);
   TKeptIntPowers tauInt(tauIn), deltaKept(deltaIn);
@@ -387,80 +421,110 @@ struct TBwrPowers {
 };
 using TBwrPowers8 = TBwrPowers<double>;
 
-// SumBwrOnePass's sums of everything (kAll) or of aDelta alone (kDelta) in
-// 8-byte reals throughout: the powers of tau and delta as TBwrPowers8 forms
-// them, exp(-gamma delta^l) and exp(-delta^2) in 8-byte reals.
-template <TBwrSums kWhat>
-TResidualDerivatives SumBwrOnePass8(const TBwrResidualPart& p, const TBwrTauPlan& plan, Extended tauIn,
-                                    Extended deltaIn) {
-  constexpr bool kAll = kWhat == TBwrSums::kAll;
-  const double tau = static_cast<double>(tauIn), delta = static_cast<double>(deltaIn);
-  const TBwrPowers8 pw(plan, p.integerTau, tau, delta, kAll);
+// Of each group of the plan (one table, d and l), the sums of n tau^t,
+// n t tau^(t-1) and n t (t-1) tau^(t-2) over its terms, in 8-byte reals from
+// TBwrPowers8's powers, three to a group: kept in the cache for the next
+// call at the same tau, where a density search steps delta alone.
+const double* SecondOrderGroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
+                                   Extended tauIn) {
+  TTauPowerCache::TKeptSums8& kept = cache.keptSecond;
+  const size_t count = plan.groups.size();
+  if (kept.owner == &p && kept.tau == tauIn && kept.sums.size() == 3 * count) return kept.sums.data();
+  const auto tau = static_cast<double>(tauIn);
+  const TBwrPowers8 pw(plan, p.integerTau, tau, 0, true, 0);
   const double invTau = 1 / tau;
+  kept.sums.assign(3 * count, 0);
+  double* sums = kept.sums.data();
+  // n t (t - 1) tau^(t-1) / tau: the product the term-by-term pass forms.
+  for (size_t k = 0; k < plan.index.size(); ++k) {
+    const uint32_t x = plan.index[k];
+    double* g = sums + 3 * static_cast<size_t>(plan.group[k]);
+    g[0] += plan.n8[k] * pw.power[x];
+    // A term without tau has no tau derivatives (its tau^-1 may not be
+    // finite where tau^0 is).
+    if (plan.nt8[k] != 0) {
+      const double below = pw.below[x];
+      g[1] += plan.nt8[k] * below;
+      g[2] += plan.ntt8[k] * below * invTau;
+    }
+  }
+  kept.owner = &p;
+  kept.tau = tauIn;
+  return sums;
+}
+
+// SumBwrOnePass's sums of everything (kAll) or of aDelta alone (kDelta) in
+// 8-byte reals, from the groups: each group's three sums over tau
+// (SecondOrderGroupSums) times its factors of delta, the powers of delta by
+// products once per call and exp(-gamma delta^l) once per l. The same
+// products as term by term, summed in another order: within a few units
+// of rounding of the terms' size.
+template <TBwrSums kWhat>
+TResidualDerivatives SumBwrGroupedPass8(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
+                                        Extended tauIn, Extended deltaIn) {
+  constexpr bool kAll = kWhat == TBwrSums::kAll;
+  const double* sums = SecondOrderGroupSums(p, plan, cache, tauIn);
+  const auto delta = static_cast<double>(deltaIn);
+  const auto gamma = static_cast<double>(p.scaled.gamma);
+  std::array<double, TBwrPowers8::kMaxDelta + 1> power;
+  power[0] = 1;
+  for (size_t k = 1; k <= static_cast<size_t>(plan.maxDeltaPower); ++k) power[k] = power[k - 1] * delta;
+  auto at = [&](int32_t k) { return power[static_cast<size_t>(k)]; };
+  auto dDelta = [&](int32_t d) { return d == 0 ? 0 : d * at(d - 1); };
+  auto d2Delta = [&](int32_t d) { return d < 2 ? 0 : static_cast<double>(d) * (d - 1) * at(d - 2); };
   double a = 0, aDelta = 0, aTau = 0, aDeltaDelta = 0, aTauTau = 0, aDeltaTau = 0;
-  size_t k = 0;
-  if (!p.damped.n.empty()) {
-    const double e = std::exp(-delta * delta);
-    for (size_t i = 0; i < p.damped.n.size(); ++i, ++k) {
-      const double n = static_cast<double>(p.damped.n[i]), t = static_cast<double>(p.damped.t[i]);
-      const uint32_t x = plan.index[k];
-      const double tt = pw.power[x];
-      aDelta += -2 * n * delta * tt * e;
-      if constexpr (kAll) {
-        const double below = pw.below[x];
-        a += n * tt * (e - 1);
-        aTau += n * t * below * (e - 1);
-        aDeltaDelta += n * tt * e * (4 * delta * delta - 2);
-        aTauTau += n * t * (t - 1) * below * invTau * (e - 1);
-        aDeltaTau += -2 * n * t * delta * below * e;
-      }
-    }
-  }
-  for (size_t i = 0; i < p.polynomial.n.size(); ++i, ++k) {
-    const double n = static_cast<double>(p.polynomial.n[i]), t = static_cast<double>(p.polynomial.t[i]);
-    const int32_t d = p.polynomial.d[i];
-    const uint32_t x = plan.index[k];
-    const double tt = pw.power[x];
-    aDelta += n * pw.DDelta(d) * tt;
-    if constexpr (kAll) {
-      const double deltaD = pw.Delta(d);
-      a += n * deltaD * tt;
-      aDeltaDelta += n * pw.D2Delta(d) * tt;
-      if (t != 0) {
-        const double below = pw.below[x];
-        aTau += n * t * deltaD * below;
-        aTauTau += n * t * (t - 1) * deltaD * below * invTau;
-        aDeltaTau += n * t * pw.DDelta(d) * below;
-      }
-    }
-  }
-  const TScaledExponentialTable& s = p.scaled;
-  const double gamma = static_cast<double>(s.gamma);
   int32_t lastL = -1;
-  double f = 0;
-  for (size_t i = 0; i < s.n.size(); ++i, ++k) {
-    const double n = static_cast<double>(s.n[i]), t = static_cast<double>(s.t[i]);
-    const int32_t d = s.d[i];
-    const int32_t l = s.l.empty() ? 2 : s.l[i];
-    if (l != lastL) {
-      f = std::exp(-gamma * pw.Delta(l));
-      lastL = l;
-    }
-    const uint32_t x = plan.index[k];
-    const double tt = pw.power[x];
-    const double gl = gamma * l;
-    const double inner = pw.DDelta(d) - gl * pw.Delta(d + l - 1);
-    aDelta += n * tt * f * inner;
-    if constexpr (kAll) {
-      const double deltaD = pw.Delta(d);
-      a += n * deltaD * tt * f;
-      aDeltaDelta += n * tt * f *
-                     (pw.D2Delta(d) - gl * (2 * d + l - 1) * pw.Delta(d + l - 2) + gl * gl * pw.Delta(d + 2 * l - 2));
-      if (t != 0) {
-        const double below = pw.below[x];
-        aTau += n * t * deltaD * below * f;
-        aTauTau += n * t * (t - 1) * deltaD * below * invTau * f;
-        aDeltaTau += n * t * below * f * inner;
+  double f = 0, e = 0;
+  bool haveE = false;
+  for (size_t g = 0; g < plan.groups.size(); ++g) {
+    const TBwrTauPlan::TGroup& group = plan.groups[g];
+    const double sumT = sums[3 * g], sumT1 = sums[3 * g + 1], sumT2 = sums[3 * g + 2];
+    const int32_t d = group.d;
+    switch (group.table) {
+      case 0: {
+        if (!haveE) {
+          e = std::exp(-delta * delta);
+          haveE = true;
+        }
+        aDelta += -2 * delta * e * sumT;
+        if constexpr (kAll) {
+          a += sumT * (e - 1);
+          aTau += sumT1 * (e - 1);
+          aDeltaDelta += sumT * e * (4 * delta * delta - 2);
+          aTauTau += sumT2 * (e - 1);
+          aDeltaTau += -2 * delta * e * sumT1;
+        }
+        break;
+      }
+      case 1:
+        aDelta += dDelta(d) * sumT;
+        if constexpr (kAll) {
+          const double deltaD = at(d);
+          a += deltaD * sumT;
+          aDeltaDelta += d2Delta(d) * sumT;
+          aTau += deltaD * sumT1;
+          aTauTau += deltaD * sumT2;
+          aDeltaTau += dDelta(d) * sumT1;
+        }
+        break;
+      default: {
+        const int32_t l = group.l;
+        if (l != lastL) {
+          f = std::exp(-gamma * at(l));
+          lastL = l;
+        }
+        const double gl = gamma * l;
+        const double inner = f * (dDelta(d) - gl * at(d + l - 1));
+        aDelta += inner * sumT;
+        if constexpr (kAll) {
+          const double value = at(d) * f;
+          a += value * sumT;
+          aDeltaDelta += f * (d2Delta(d) - gl * (2 * d + l - 1) * at(d + l - 2) + gl * gl * at(d + 2 * l - 2)) * sumT;
+          aTau += value * sumT1;
+          aTauTau += value * sumT2;
+          aDeltaTau += inner * sumT1;
+        }
+        break;
       }
     }
   }
@@ -554,13 +618,15 @@ const Extended* GroupSums(const TBwrResidualPart& p, const TBwrTauPlan& plan, TT
     sums[current] += value;
     sums[count + current] += step;
   }
+  kept.sums8.resize(count);
+  for (size_t g = 0; g < count; ++g) kept.sums8[g] = static_cast<double>(sums[g]);
   kept.owner = &p;
   kept.tau = tau;
   return sums;
 }
 
 // exp(-gamma delta^l) and the steps of one l, formed when l (or the
-// argument) changes from the group before.
+// argument) changes.
 struct TExponentialFactor {
   Extended argument = -1, f = 0;
   TScaledSteps steps;
@@ -592,16 +658,30 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
   std::array<Extended, TBwrPowers<Extended>::kMaxDelta + 1> power;
   power[0] = 1;
   for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
+  // Each exponential factor and its steps once per slot, before the groups.
+  std::array<TExponentialFactor, TBwrTauPlan::kMaxFactors> factors;
+  for (size_t slot = 0; slot < plan.factorL.size(); ++slot) {
+    const int32_t l = plan.factorL[slot];
+    const auto lu = static_cast<size_t>(l);
+    const Extended gammaX = plan.factorScaled[slot] != 0 ? p.scaled.gamma * power[lu] : power[2];
+    // The damped terms' factor is the scaled terms' of l = 2 when gamma is 1.
+    size_t same = 0;
+    while (same < slot && !(factors[same].l == l && factors[same].argument == gammaX)) ++same;
+    if (same < slot) {
+      factors[slot] = factors[same];
+    } else {
+      factors[slot].At(plan, l, gammaX);
+    }
+  }
   Extended sumDelta = 0, sumTau = 0;
-  TExponentialFactor factor;
   for (size_t g = 0; g < count; ++g) {
     const TBwrTauPlan::TGroup& group = plan.groups[g];
     const auto du = static_cast<size_t>(group.d);
     const Extended n = sums[g];
+    const TExponentialFactor& factor = factors[plan.factor[g]];
     switch (group.table) {
       case 0: {
         // exp(-delta^2 up^2) - exp(-delta^2 down^2) = e (step of d = 0, l = 2, gamma = 1)
-        factor.At(plan, 2, power[2]);
         sumDelta += n * factor.f * ScaledStep(plan, 0, factor.steps);
         if constexpr (kWithTau) sumTau += sums[count + g] * (factor.f - 1);
         break;
@@ -611,7 +691,6 @@ TResidualDerivatives SumBwrStepDifferences(const TBwrResidualPart& p, const TBwr
         if constexpr (kWithTau) sumTau += sums[count + g] * power[du];
         break;
       default: {
-        factor.At(plan, group.l, p.scaled.gamma * power[static_cast<size_t>(group.l)]);
         const Extended value = power[du] * factor.f;
         sumDelta += n * value * ScaledStep(plan, group.d, factor.steps);
         if constexpr (kWithTau) sumTau += sums[count + g] * value;
@@ -650,41 +729,50 @@ std::pair<double, double> SmallExpm1Pair8(double a, double b) {
 double SumBwrStepDeltaDifference8(const TBwrResidualPart& p, const TBwrTauPlan& plan, TTauPowerCache& cache,
                                   Extended tau, Extended deltaIn) {
   constexpr Extended up = TGeneralEosSubstance::kResidualStepUp, down = TGeneralEosSubstance::kResidualStepDown;
-  const Extended* sums = GroupSums(p, plan, cache, tau);
+  GroupSums(p, plan, cache, tau);
+  const double* sums = cache.kept.sums8.data();
   const size_t count = plan.groups.size();
   const auto delta = static_cast<double>(deltaIn);
   const auto gamma = static_cast<double>(p.scaled.gamma);
   std::array<double, TBwrPowers<Extended>::kMaxDelta + 1> power;
   power[0] = 1;
   for (size_t k = 1; k <= static_cast<size_t>(plan.maxGroupDelta); ++k) power[k] = power[k - 1] * delta;
-  double sumDelta = 0;
-  double argument = -1, f = 0, stepUp = 0, stepDown = 0;
-  int32_t lastL = -1;
-  auto at = [&](int32_t l, double gammaX) {
-    if (l == lastL && gammaX == argument) return;
-    if (gammaX != argument) f = std::exp(-gammaX);
+  // Each exponential factor and its steps once, before the groups; a slot
+  // whose argument equals an earlier one's (the damped terms' and scaled
+  // terms' of l = 2 when gamma is 1) takes that one's.
+  std::array<double, TBwrTauPlan::kMaxFactors> argument, f, stepUp, stepDown;
+  for (size_t slot = 0; slot < plan.factorL.size(); ++slot) {
+    const int32_t l = plan.factorL[slot];
     const auto lu = static_cast<size_t>(l);
-    std::tie(stepUp, stepDown) = SmallExpm1Pair8(-gammaX * plan.upL18[lu], -gammaX * plan.downL18[lu]);
-    argument = gammaX;
-    lastL = l;
+    const double gammaX = plan.factorScaled[slot] != 0 ? gamma * power[lu] : power[2];
+    argument[slot] = gammaX;
+    size_t same = 0;
+    while (same < slot && !(plan.factorL[same] == l && argument[same] == gammaX)) ++same;
+    if (same < slot) {
+      f[slot] = f[same];
+      stepUp[slot] = stepUp[same];
+      stepDown[slot] = stepDown[same];
+      continue;
+    }
+    f[slot] = std::exp(-gammaX);
+    std::tie(stepUp[slot], stepDown[slot]) = SmallExpm1Pair8(-gammaX * plan.upL18[lu], -gammaX * plan.downL18[lu]);
+  }
+  const double* deltaStep = plan.deltaStep8.data();
+  const double* deltaUp = plan.deltaUp8.data();
+  const double* deltaDown = plan.deltaDown8.data();
+  auto scaledStep = [&](size_t slot, size_t du) {
+    return deltaStep[du] + deltaUp[du] * stepUp[slot] - deltaDown[du] * stepDown[slot];
   };
-  auto scaledStep = [&](size_t du) {
-    return plan.deltaStep8[du] + plan.deltaUp8[du] * stepUp - plan.deltaDown8[du] * stepDown;
-  };
+  double sumDelta = 0;
   for (size_t g = 0; g < count; ++g) {
     const TBwrTauPlan::TGroup& group = plan.groups[g];
     const auto du = static_cast<size_t>(group.d);
-    const auto n = static_cast<double>(sums[g]);
+    const size_t slot = plan.factor[g];
+    const double n = sums[g];
     switch (group.table) {
-      case 0:
-        at(2, power[2]);
-        sumDelta += n * f * scaledStep(0);
-        break;
-      case 1: sumDelta += n * power[du] * plan.deltaStep8[du]; break;
-      default:
-        at(group.l, gamma * power[static_cast<size_t>(group.l)]);
-        sumDelta += n * (power[du] * f) * scaledStep(du);
-        break;
+      case 0: sumDelta += n * f[slot] * scaledStep(slot, 0); break;
+      case 1: sumDelta += n * power[du] * deltaStep[du]; break;
+      default: sumDelta += n * (power[du] * f[slot]) * scaledStep(slot, du); break;
     }
   }
   return sumDelta / static_cast<double>(deltaIn * up - deltaIn * down);
@@ -696,9 +784,10 @@ double SumBwrStepDeltaDifference8(const TBwrResidualPart& p, const TBwrTauPlan& 
 // else from each term's two values.
 TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                               Extended delta, bool withTau) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
-  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta &&
+      plan.factorL.size() <= TBwrTauPlan::kMaxFactors) {
     return withTau ? SumBwrStepDifferences<true>(part, plan, powers, tau, delta)
                    : SumBwrStepDifferences<false>(part, plan, powers, tau, delta);
   }
@@ -708,9 +797,10 @@ TResidualDerivatives SumBwrCentralDifferences(const TBwrResidualPart& part, TTau
 
 Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
-  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta) {
+  if (TBwrPowers<Extended>::Fits(plan) && plan.maxGroupDelta <= TBwrPowers<Extended>::kMaxDelta &&
+      plan.factorL.size() <= TBwrTauPlan::kMaxFactors) {
     return SumBwrStepDeltaDifference8(part, plan, powers, tau, delta);
   }
   return SumBwrDifferences<false>(part, powers, tau, delta).aDelta;
@@ -718,16 +808,16 @@ Extended SumBwrDeltaDifference(const TBwrResidualPart& part, TTauPowerCache& pow
 
 TResidualDerivatives SumBwrResidualDerivatives(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau,
                                                Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
-  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kAll>(part, plan, tau, delta);
+  if (TBwrPowers8::Fits(plan)) return SumBwrGroupedPass8<TBwrSums::kAll>(part, plan, powers, tau, delta);
   return SumBwrOnePass<TBwrSums::kAll, double>(part, powers, tau, delta);
 }
 
 Extended SumBwrResidualDelta(const TBwrResidualPart& part, TTauPowerCache& powers, Extended tau, Extended delta) {
-  std::optional<TBwrTauPlan> scratch;
+  std::unique_ptr<TBwrTauPlan> scratch;
   const TBwrTauPlan& plan = TauPlanOf(part, scratch);
-  if (TBwrPowers8::Fits(plan)) return SumBwrOnePass8<TBwrSums::kDelta>(part, plan, tau, delta).aDelta;
+  if (TBwrPowers8::Fits(plan)) return SumBwrGroupedPass8<TBwrSums::kDelta>(part, plan, powers, tau, delta).aDelta;
   return SumBwrOnePass<TBwrSums::kDelta, double>(part, powers, tau, delta).aDelta;
 }
 

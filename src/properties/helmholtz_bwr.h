@@ -56,10 +56,13 @@ struct TBwrResidualPart {
 Extended SumBwrResidualPart(const TBwrResidualPart& part, THelmholtzPart which, Extended tau, Extended delta);
 
 // The same sums to second order in one pass, for the state solvers, in
-// 8-byte reals: a, aDelta and aTau the products SumBwrResidualPart forms,
-// in the same order (the powers of tau and delta by products, a half-integer
-// power of tau with one square root), within 1e-12 of its 10-byte sums; the
-// second derivatives analytic:
+// 8-byte reals: the terms of one table, d and l summed over tau first (n
+// tau^t, n t tau^(t-1), n t (t-1) tau^(t-2), kept in the cache for the next
+// call at the same tau), then each group times its factors of delta (the
+// powers of tau and delta by products, a half-integer power of tau with one
+// square root, each exponential factor once): a, aDelta and aTau within
+// 1e-12 of SumBwrResidualPart's 10-byte sums; the second derivatives
+// analytic:
 //   damped      n tau^t (e - 1), e = exp(-delta^2):
 //               a_dd = n tau^t e (4 delta^2 - 2), a_dt = -2 n t delta tau^(t-1) e
 //   polynomial  n delta^d tau^t:

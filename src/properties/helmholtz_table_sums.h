@@ -87,8 +87,18 @@ class TTauPowerCache {
     const void* owner = nullptr;
     Extended tau = 0;
     std::vector<Extended> sums;
+    // The first half of sums in 8-byte reals, for the 8-byte passes.
+    std::vector<double> sums8;
   };
   TKeptSums kept;
+  // The same in 8-byte reals, for the second-order passes: per group of
+  // terms its sums of n tau^t, n t tau^(t-1) and n t (t-1) tau^(t-2).
+  struct TKeptSums8 {
+    const void* owner = nullptr;
+    Extended tau = 0;
+    std::vector<double> sums;
+  };
+  TKeptSums8 keptSecond;
 
  private:
   struct TSlot {

@@ -185,8 +185,11 @@ TEST(SecondGroupDerivativesTest, XenonOnePassSumsTheSameBlocks) {
 // model slot's, in 10-byte reals) SumBwrResidualPart's bit for bit (tau^t
 // of real exponents through the kept powers, also on a second round), the
 // second derivatives its first ones' central differences, at zero density
-// too.
+// too. The sums over tau kept from the call before change nothing: a cache
+// last used at another tau, or by another part, gives a fresh cache's
+// sums bit for bit.
 TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
+  TTauPowerCache shared;
   for (const TBwrResidualPart* part :
        {&IsopentaneResidualPart, &RC318ResidualPart, &HexaneResidualPart, &PropyleneResidualPart, &R123ResidualPart,
         &HydrogenResidualPart, &CarbonMonoxideResidualPart}) {
@@ -200,6 +203,17 @@ TEST(SecondGroupDerivativesTest, BwrOnePassSumsTheSameTerms) {
         EXPECT_TRUE(Close(r.aTau, sum(THelmholtzPart::kDTau, tau, delta), 1e-12L, 1)) << tau << " " << delta;
         EXPECT_EQ(SumBwrResidualDelta(*part, powers, tau, delta), r.aDelta);
         EXPECT_EQ(SumBwrResidualValue(*part, powers, tau, delta), sum(THelmholtzPart::kValue, tau, delta));
+        TTauPowerCache fresh;
+        const TResidualDerivatives once = SumBwrResidualDerivatives(*part, fresh, tau, delta);
+        const TResidualDerivatives after = SumBwrResidualDerivatives(*part, shared, tau, delta);
+        for (const TResidualDerivatives& x : {r, after}) {
+          EXPECT_EQ(x.a, once.a);
+          EXPECT_EQ(x.aDelta, once.aDelta);
+          EXPECT_EQ(x.aTau, once.aTau);
+          EXPECT_EQ(x.aDeltaDelta, once.aDeltaDelta);
+          EXPECT_EQ(x.aTauTau, once.aTauTau);
+          EXPECT_EQ(x.aDeltaTau, once.aDeltaTau);
+        }
         const Extended hd = 1e-6L * delta, ht = 1e-6L * tau;
         const Extended dd =
             (sum(THelmholtzPart::kDDelta, tau, delta + hd) - sum(THelmholtzPart::kDDelta, tau, delta - hd)) / (2 * hd);
