@@ -237,7 +237,9 @@ struct TSeams { TChain (*Chain)() = nullptr; };' \
   'static int32_t* (*const kCode)() = &Code;' \
   'class TWindowModel { public: int Rows = 0; };
 struct TSeams { TWindowModel* (*Active)() = nullptr; };' \
-  'struct TSeams { int32_t* (TTable::*Code)() const = nullptr; };'
+  'struct TSeams { int32_t* (TTable::*Code)() const = nullptr; };' \
+  'struct TSeams { auto (*Code)(int kind) -> int32_t& = nullptr; };' \
+  'struct TSeams { std::function<auto(int kind)->std::span<Extended>> Values; };'
 said reach_seam2 'a function type whose result (std::vector<int>*) is a writable reach'
 said reach_seam10 'a function type whose parameter (std::vector<int>**) receives a writable reach'
 
@@ -276,6 +278,7 @@ struct TSeams {
   std::function<QWidget*(QWidget* parent)> Create;
   std::function<TEditor*()> Editor;
   void (*Choose)(TWindow** window) = nullptr;
+  auto (*CodeOf)(int kind) -> const int32_t& = nullptr;
 };
 using TRowsRead = std::vector<int>(int kind);
 inline int Scaled(int a, int (*p)(int)) {

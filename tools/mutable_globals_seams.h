@@ -27,6 +27,9 @@
 //     handed as a value;
 //   - a callable: std::function and pointers to functions are read where
 //     their own types are written.
+// Not read: the virtual member functions of an interface a record's Seams
+// points to (an installed object). Such an interface is one folder's
+// contract with its provider, reviewed with it, not a loose function type.
 #pragma once
 
 #include <cstddef>
@@ -329,6 +332,14 @@ struct TReachSeam {
 inline void JudgeFunctionType(const std::vector<TToken>& t, size_t a, size_t b, size_t open, size_t close,
                               int line, const TClasses& classes, std::vector<TReachSeam>& found) {
   using namespace seams;
+  // `auto (*)(...) -> R`: the result follows the parameters.
+  if (b == a + 1 && Is(t[a], "auto") && close + 1 < t.size() && Is(t[close + 1], "->")) {
+    a = close + 2;
+    for (b = a; b < t.size() && !(Is(t[b], "=") || Is(t[b], ";") || Is(t[b], "{") || Is(t[b], ",") ||
+                                  Is(t[b], ")") || Is(t[b], ">"));
+         ++b)
+      if (Is(t[b], "<") || Is(t[b], "(")) b = std::min(Match(t, b, t.size()), t.size() - 1);
+  }
   if (WritableReach(t, a, b, classes)) {
     found.push_back({line, "a function type whose result (" + Spell(t, a, b) + ") is a writable reach"});
     return;
