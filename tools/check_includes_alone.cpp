@@ -12,13 +12,17 @@
 // anonymous namespace included). A source names a declaration when an
 // identifier of its code (comments, strings and preprocessor lines left
 // out) is a name the index holds, not reached through `.`, `->` or a
-// `Scope::` other than `voq::` (but for a using-declaration of a
-// namespace's name, "using plot_lines::PlotPart;"), not declared by the source itself, and not
-// a member of a class whose member functions the source defines, or of a
-// base of one (a member function names those with no scope). It must then
-// include, directly or through the headers it includes, one of the headers
-// that declare the name. Includes are found as the compiler
-// finds them: beside the including file, then under each root in order.
+// `Scope::` other than `voq::` or one of the tree's namespaces (for
+// "xyz::ChooseIntervalCount" a header must declare the name in namespace
+// xyz; a using-declaration of a namespace's name, "using
+// plot_lines::PlotPart;", counts as well), not declared by the source itself,
+// and not, where the source's code belongs to a class (its body, its member
+// functions, a fixture's tests), a member of that class or of a base of it:
+// a class's field or member function is no declaration of a free function
+// of the same name anywhere else. It must then include, directly or
+// through the headers it includes, one of the headers that declare the
+// name. Includes are found as the compiler finds them: beside the including
+// file, then under each root in order.
 //
 // Usage: check_includes_alone ROOT... -- DIR...
 //   ROOT: an include root (src, tests, the build's generated headers);
@@ -199,6 +203,9 @@ struct Declared {
   std::set<std::string> names;     // declared, with a body or not
   std::set<std::string> forwards;  // types only declared (class X;)
   std::set<std::string> members;   // names declared inside a class body
+  // Each namespace-scope name: the innermost namespace of each of its
+  // declarations ("" at global scope), which a call `xyz::Name` looks in.
+  std::map<std::string, std::set<std::string>> namespaces;
   // Each class defined here: its members and the classes it derives from.
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::vector<std::string>> classBases;
@@ -323,6 +330,13 @@ void DeclareFunctionOrVariable(const std::vector<std::string>& st, std::set<std:
     if (t == ",") {
       // "int32_t Left, Top;" declares each.
       if (!last.empty()) names.insert(last);
+      continue;
+    }
+    if (t == "=" && !last.empty() && !(j >= 2 && st[j - 2] == "::")) {
+      // "double a = 0.3, b = 0.3;" declares each: past the initialiser.
+      names.insert(last);
+      last.clear();
+      while (j + 1 < st.size() && st[j + 1] != ",") ++j;
       continue;
     }
     if (t == "(" || t == "=" || t == "{" || t == "[" || t == ";" || t == ":") {
@@ -451,6 +465,24 @@ size_t ReadBody(const std::vector<std::string>& code, size_t open, const std::ve
 void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody) {
   std::set<std::string>& names = classBody ? *classBody : out.names;
   std::vector<std::string> statement;
+  // The namespaces open here, innermost last, and how many names each
+  // open brace added ("namespace a::b {" two, extern "C" none).
+  std::vector<std::string> opened;
+  std::vector<size_t> added;
+  // Declares at namespace scope with the namespace each name lands in.
+  const auto declaring = [&](const auto& declare) {
+    if (classBody) {
+      declare();
+      return;
+    }
+    std::set<std::string> before;
+    before.swap(out.names);
+    declare();
+    const std::string inner = opened.empty() ? std::string() : opened.back();
+    for (const std::string& name : out.names) out.namespaces[name].insert(inner);
+    before.insert(out.names.begin(), out.names.end());
+    before.swap(out.names);
+  };
   // Braces: a namespace's (or an extern "C" block's) inside is read; any
   // other is skipped.
   for (size_t i = 0; i < code.size(); ++i) {
@@ -460,34 +492,54 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
           (!statement.empty() && statement[0] == "namespace") ||
           (statement.size() == 2 && statement[0] == "extern" && statement[1] == "\"\"");
       if (isNamespace) {
+        size_t count = 0;
+        if (statement[0] == "namespace") {
+          for (size_t k = 1; k < statement.size(); ++k)
+            if (IdentifierStart(statement[k][0]) && statement[k] != "inline") {
+              opened.push_back(statement[k]);
+              ++count;
+            }
+          if (count == 0) {
+            opened.push_back("{anonymous}");  // no call can name it
+            count = 1;
+          }
+        }
+        added.push_back(count);
         statement.clear();
         continue;
       }
       const std::vector<std::string> head = BodyHead(statement);
       const bool typeBody = OpensTypeBody(head);
-      i = ReadBody(code, i, head, typeBody, out, names);
-      // A body ends a function or a class's declaration; a class's or an
-      // initialiser's statement goes on to its ';'.
-      if (typeBody) {
-        DeclareStatement(statement, true, out, classBody);
-        // What follows the body up to its ';' (a variable of an unnamed
-        // type) is dropped with it.
-        while (i + 1 < code.size() && code[i + 1] != ";") ++i;
-        ++i;
-      } else if (HeadsFunctionBody(statement)) {
-        DeclareStatement(statement, true, out, classBody);
-      } else {
-        statement.push_back("{");
-      }
+      declaring([&] {
+        i = ReadBody(code, i, head, typeBody, out, names);
+        // A body ends a function or a class's declaration; a class's or an
+        // initialiser's statement goes on to its ';'.
+        if (typeBody) {
+          DeclareStatement(statement, true, out, classBody);
+          // What follows the body up to its ';' (a variable of an unnamed
+          // type) is dropped with it.
+          while (i + 1 < code.size() && code[i + 1] != ";") ++i;
+          ++i;
+        } else if (HeadsFunctionBody(statement)) {
+          DeclareStatement(statement, true, out, classBody);
+        } else {
+          statement.push_back("{");
+        }
+      });
       continue;
     }
     if (t == "}") {
+      // Every other body was read whole: this one closes a namespace.
+      if (!added.empty()) {
+        opened.resize(opened.size() - std::min(added.back(), opened.size()));
+        added.pop_back();
+      }
       statement.clear();
       continue;
     }
     if (t == ";") {
       statement.push_back(";");
-      DeclareStatement(statement, false, out, classBody);
+      declaring([&] { DeclareStatement(statement, false, out, classBody); });
       continue;
     }
     if (t == "(") {
@@ -555,6 +607,7 @@ struct FileTable {
 // own member functions may name their class's members.
 struct Index {
   std::map<std::string, std::set<std::string>> declaredBy;
+  std::map<std::string, std::set<std::string>> declaredIn;  // "namespace::Name": the headers
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::set<std::string>> classBases;
 };
@@ -571,6 +624,9 @@ Index BuildIndex(const std::map<std::string, FileInfo>& files) {
       index.classBases[name].insert(bases.begin(), bases.end());
     if (fs::path(path).extension() != ".h") continue;
     for (const std::string& name : info.declared.names) index.declaredBy[name].insert(path);
+    for (const auto& [name, spaces] : info.declared.namespaces)
+      for (const std::string& space : spaces)
+        if (!space.empty()) index.declaredIn[space + "::" + name].insert(path);
   }
   for (const auto& [path, info] : files) {
     if (fs::path(path).extension() != ".h") continue;
@@ -600,7 +656,11 @@ std::set<std::string> Reached(const std::string& key, const std::map<std::string
 // Names the source declares itself anywhere (a local, a parameter, a
 // member of its own class): an identifier after a type's last token (an
 // identifier, '*', '&', '>') and before what ends a declarator.
-void AddDeclarators(const std::vector<std::string>& code, const Index& index, std::set<std::string>& local) {
+// A class body's own declarations (its fields and member functions, at
+// the body's top level: field) are no such names: a member is named only
+// where its class is (see MemberScopes).
+void AddDeclarators(const std::vector<std::string>& code, const Index& index, const std::vector<bool>& field,
+                    std::set<std::string>& local) {
   static const std::set<std::string> declaratorEnd = {"=", ";", "{", "(", ",", ")", "[", ":"};
   auto typeWord = [](const std::string& w) {
     return IdentifierStart(w[0]) && (!Keyword(w) || w == "auto" || w == "int" || w == "bool" || w == "double" ||
@@ -609,7 +669,7 @@ void AddDeclarators(const std::vector<std::string>& code, const Index& index, st
   for (size_t i = 1; i + 1 < code.size(); ++i) {
     const std::string& t = code[i];
     const std::string& before = code[i - 1];
-    if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1])) continue;
+    if (!IdentifierStart(t[0]) || !declaratorEnd.count(code[i + 1]) || field[i]) continue;
     // After '*' or '&' only when a type comes before them, and never
     // before '(': "2 * PlotDiagram(k)" and "a * PlotDiagram(k)" are
     // calls (a function the source declares is in its own names); nor a
@@ -630,52 +690,137 @@ void AddDeclarators(const std::vector<std::string>& code, const Index& index, st
 }
 
 // A type the source declares (its class inside a function or a template
-// parameter, `class T`) and the members of a class defined inside a
-// function, which the scope reading skips with the function body.
+// parameter, `class T`) and a local enum's enumerators. The members of a
+// class it defines are named only where the class is (see MemberScopes).
 void AddLocalTypes(const std::vector<std::string>& code, std::set<std::string>& local) {
   for (size_t i = 0; i + 1 < code.size(); ++i) {
     const std::string& t = code[i];
     if (t != "class" && t != "struct" && t != "union" && t != "enum" && t != "typename") continue;
     if (IdentifierStart(code[i + 1][0]) && !Keyword(code[i + 1])) local.insert(code[i + 1]);
-    if (t == "typename" || (i > 0 && code[i - 1] == "enum")) continue;
+    if (t != "enum") continue;
     size_t open = i + 1;
     while (open < code.size() && code[open] != "{" && code[open] != ";" && code[open] != "(" &&
            code[open] != ")" && code[open] != "," && code[open] != "=" && code[open] != ">")
       ++open;
     if (open >= code.size() || code[open] != "{") continue;
-    size_t close = open + 1;
-    for (int depth = 1; close < code.size(); ++close) {
+    for (size_t close = open + 1, depth = 1; close < code.size(); ++close) {
       if (code[close] == "{") ++depth;
       if (code[close] == "}" && --depth == 0) break;
       // An enum's enumerators, each after '{' or ','.
-      if (t == "enum" && depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
+      if (depth == 1 && (code[close - 1] == "{" || code[close - 1] == ",")) local.insert(code[close]);
     }
-    if (t == "enum") continue;
-    const std::vector<std::string> body(code.begin() + static_cast<long>(open) + 1,
-                                        code.begin() + static_cast<long>(close));
-    Declared inner;
-    std::set<std::string> own;
-    CollectNames(body, inner, &own);
-    local.insert(own.begin(), own.end());
-    local.insert(inner.members.begin(), inner.members.end());
   }
 }
 
-// The members a source's member functions name with no scope (an implicit
-// this): those of the classes whose member functions it defines and of
-// their bases. The classes are those it defines itself, a fixture's tests
-// (TEST_F(Fixture, Name)) and each "Class::Name(" after a return type or
-// naming a constructor or destructor. A test's suite and test names
-// (TEST(Suite, Name)) name no declaration: they go to local.
-std::set<std::string> OwnMembers(const FileInfo& info, const Index& index, std::set<std::string>& local) {
-  const std::vector<std::string>& code = info.code;
-  std::vector<std::string> entered;
-  for (const auto& [name, members] : info.declared.classMembers) entered.push_back(name);
+// The index of the bracket closing the one that opens at code[open];
+// code.size() when there is none.
+size_t Closing(const std::vector<std::string>& code, size_t open) {
+  const std::string& o = code[open];
+  const std::string c = o == "{" ? "}" : o == "(" ? ")" : o == "[" ? "]" : ">";
+  int depth = 0;
+  for (size_t k = open; k < code.size(); ++k) {
+    if (code[k] == o) ++depth;
+    if (code[k] == c && --depth == 0) return k;
+  }
+  return code.size();
+}
+
+// After a function's parameters (their ')' at close): its body's '{', past
+// qualifiers, a trailing return type and a constructor's member
+// initialisers; code.size() for a declaration.
+size_t FunctionBodyAfter(const std::vector<std::string>& code, size_t close) {
+  bool initialisers = false;
+  for (size_t k = close + 1; k < code.size(); ++k) {
+    const std::string& t = code[k];
+    if (t == ";" || t == "}" || (t == "=" && !initialisers)) return code.size();
+    if (t == ":") initialisers = true;
+    if (t == "(" || t == "[") {
+      k = Closing(code, k);
+      continue;
+    }
+    if (t != "{") continue;
+    if (!(initialisers && (IdentifierStart(code[k - 1][0]) || code[k - 1] == ">"))) return k;
+    k = Closing(code, k);  // a member initialiser "a{1}"
+  }
+  return code.size();
+}
+
+// A stretch of a source where members are named with no scope (an
+// implicit this): a class's body with its inline member functions, an
+// out-of-line member function from its parameters to its body's end, a
+// fixture's test; the members are its class's and its bases'.
+struct MemberScope {
+  size_t begin;
+  size_t end;
+  std::set<std::string> members;
+};
+
+std::set<std::string> MembersOf(std::vector<std::string> entered, const Index& index) {
+  std::set<std::string> members;
+  std::set<std::string> visited;
+  while (!entered.empty()) {
+    const std::string cls = entered.back();
+    entered.pop_back();
+    if (!visited.insert(cls).second) continue;
+    if (auto found = index.classMembers.find(cls); found != index.classMembers.end())
+      members.insert(found->second.begin(), found->second.end());
+    if (auto found = index.classBases.find(cls); found != index.classBases.end())
+      entered.insert(entered.end(), found->second.begin(), found->second.end());
+  }
+  return members;
+}
+
+// Where the source's code names members with no scope, and (field) the
+// tokens at the top level of its class bodies. The classes are those whose
+// bodies it holds, a fixture's tests (TEST_F(Fixture, Name)) and each
+// "Class::Name(" after a return type or naming a constructor or
+// destructor. A test's suite and test names (TEST(Suite, Name)) name no
+// declaration: they go to local.
+std::vector<MemberScope> MemberScopes(const std::vector<std::string>& code, const Index& index,
+                                      std::vector<bool>& field, std::set<std::string>& local) {
+  std::vector<MemberScope> scopes;
+  field.assign(code.size(), false);
+  for (size_t i = 0; i + 1 < code.size(); ++i) {
+    // A class's body: "class|struct|union [Name] [<...>] [final] [: bases] {".
+    if (code[i] != "class" && code[i] != "struct" && code[i] != "union") continue;
+    if (i > 0 && (code[i - 1] == "enum" || code[i - 1] == "friend")) continue;
+    size_t k = i + 1;
+    std::string name;
+    std::vector<std::string> entered;  // "struct TServer::TConnection {": both
+    while (IdentifierStart(code[k][0]) && !Keyword(code[k])) {
+      name = code[k++];
+      entered.push_back(name);
+      if (k + 1 >= code.size() || code[k] != "::") break;
+      ++k;
+    }
+    if (k < code.size() && code[k] == "<" && !name.empty()) k = Closing(code, k) + 1;
+    if (k < code.size() && code[k] == "final") ++k;
+    if (k < code.size() && code[k] == ":")
+      while (k < code.size() && code[k] != "{" && code[k] != ";") ++k;
+    if (k >= code.size() || code[k] != "{") continue;
+    const size_t end = Closing(code, k);
+    const std::vector<std::string> body(code.begin() + static_cast<long>(k) + 1,
+                                        code.begin() + static_cast<long>(std::min(end, code.size())));
+    Declared inner;
+    std::set<std::string> own;
+    CollectNames(body, inner, &own);
+    std::set<std::string> members = MembersOf(entered, index);
+    members.insert(own.begin(), own.end());
+    scopes.push_back({k, end, members});
+    int depth = 0;
+    for (size_t q = k + 1; q < end; ++q) {
+      if (code[q] == "{" || code[q] == "(" || code[q] == "[") ++depth;
+      if (code[q] == "}" || code[q] == ")" || code[q] == "]") --depth;
+      if (depth == 0) field[q] = true;
+    }
+  }
   for (size_t i = 0; i + 4 < code.size(); ++i) {
     if (code[i].rfind("TEST", 0) == 0 && code[i + 1] == "(" && code[i + 3] == ",") {
       local.insert(code[i + 2]);
       local.insert(code[i + 4]);
-      if (code[i] != "TEST") entered.push_back(code[i + 2]);
+      const size_t close = Closing(code, i + 1);
+      if (code[i] == "TEST" || close + 1 >= code.size() || code[close + 1] != "{") continue;
+      scopes.push_back({close + 1, Closing(code, close + 1), MembersOf({code[i + 2]}, index)});
     }
   }
   for (size_t i = 1; i + 2 < code.size(); ++i) {
@@ -691,20 +836,19 @@ std::set<std::string> OwnMembers(const FileInfo& info, const Index& index, std::
                              (IdentifierStart(before[0]) && (!Keyword(before) || returnTypes.count(before))) ||
                              before == "*" || before == "&" || before == ">";
     if (!definition) continue;
+    // Its parameters ("operator()" has a pair before them), then its body.
+    size_t open = i + 2;
+    if (name == "operator" && open + 1 < code.size() && code[open] == "(" && code[open + 1] == ")") open += 2;
+    while (open < code.size() && code[open] != "(" && code[open] != ";" && code[open] != "{") ++open;
+    if (open >= code.size() || code[open] != "(") continue;
+    const size_t close = Closing(code, open);
+    if (close >= code.size()) continue;
+    const size_t body = FunctionBodyAfter(code, close);
+    std::vector<std::string> entered;
     for (size_t q = head; q < i; q += 2) entered.push_back(code[q]);
+    scopes.push_back({open, body < code.size() ? Closing(code, body) : close, MembersOf(entered, index)});
   }
-  std::set<std::string> ownMembers;
-  std::set<std::string> visited;
-  while (!entered.empty()) {
-    const std::string cls = entered.back();
-    entered.pop_back();
-    if (!visited.insert(cls).second) continue;
-    if (auto found = index.classMembers.find(cls); found != index.classMembers.end())
-      ownMembers.insert(found->second.begin(), found->second.end());
-    if (auto found = index.classBases.find(cls); found != index.classBases.end())
-      entered.insert(entered.end(), found->second.begin(), found->second.end());
-  }
-  return ownMembers;
+  return scopes;
 }
 
 // The names a source takes from a header it does not reach (seen: the
@@ -713,17 +857,24 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
   const std::vector<std::string>& code = info.code;
   std::set<std::string> local = info.declared.names;
   local.insert(info.declared.forwards.begin(), info.declared.forwards.end());
-  local.insert(info.declared.members.begin(), info.declared.members.end());
-  AddDeclarators(code, index, local);
+  std::vector<bool> field;
+  const std::vector<MemberScope> scopes = MemberScopes(code, index, field, local);
+  AddDeclarators(code, index, field, local);
   AddLocalTypes(code, local);
-  const std::set<std::string> ownMembers = OwnMembers(info, index, local);
+  // A member of the class whose code this is, where it is.
+  const auto member = [&](size_t i, const std::string& name) {
+    return std::any_of(scopes.begin(), scopes.end(), [&](const MemberScope& scope) {
+      return scope.begin <= i && i <= scope.end && scope.members.count(name) > 0;
+    });
+  };
   std::set<std::string> missing;
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& t = code[i];
-    if (!IdentifierStart(t[0]) || local.count(t) || ownMembers.count(t)) continue;
+    if (!IdentifierStart(t[0]) || local.count(t)) continue;
     const auto found = index.declaredBy.find(t);
     if (found == index.declaredBy.end()) continue;
     if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
+    if (member(i, t)) continue;
     // offsetof(Class, Member) names a member.
     if (i >= 4 && code[i - 1] == "," && code[i - 3] == "(" && code[i - 4] == "offsetof") continue;
     if (i > 0 && code[i - 1] == "::" && !(i >= 2 && code[i - 2] == "voq")) {
@@ -731,6 +882,16 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
       // for a using-declaration of a namespace's name, which the compiler
       // looks up there and then ("using plot_lines::PlotPart;").
       if (i >= 2 && IdentifierStart(code[i - 2][0])) {
+        // A namespace of ours ("xyz::ChooseIntervalCount", "voq::xyz::..."):
+        // the compiler looks the name up there, so a header must declare it
+        // in that namespace.
+        const auto inNamespace = index.declaredIn.find(code[i - 2] + "::" + t);
+        if (inNamespace != index.declaredIn.end() && !index.classMembers.count(code[i - 2])) {
+          if (std::none_of(inNamespace->second.begin(), inNamespace->second.end(),
+                           [&](const std::string& header) { return seen.count(header) > 0; }))
+            missing.insert(t);
+          continue;
+        }
         size_t head = i - 2;
         while (head >= 2 && code[head - 1] == "::" && IdentifierStart(code[head - 2][0])) head -= 2;
         const bool usingName = head >= 1 && code[head - 1] == "using" && !index.classMembers.count(code[i - 2]);

@@ -245,6 +245,114 @@ int Twice(int k) {
 C
 expect declared_pointer accept
 
+# A call qualified by a nested namespace must reach a header that declares
+# the name in that namespace: the compiler looks it up there (refused with
+# no include, accepted with it). Another scope's name stays another's.
+nested() {
+  common "$1"
+  put "$1" solver/interval_count.h <<'H'
+#pragma once
+namespace voq::xyz {
+int ChooseIntervalCount(int n, int k);
+}  // namespace voq::xyz
+H
+  put "$1" solver/steps.h <<'H'
+#pragma once
+namespace voq {
+namespace steps {
+int StepCount(int n);
+}  // namespace steps
+}  // namespace voq
+H
+}
+nested nested_call
+put nested_call solver/a.cpp <<'C'
+namespace voq {
+int Count() { return xyz::ChooseIntervalCount(10, 1); }
+}  // namespace voq
+C
+expect nested_call refuse
+nested nested_full
+put nested_full solver/a.cpp <<'C'
+int Count() { return voq::steps::StepCount(10); }
+C
+expect nested_full refuse
+nested nested_included
+put nested_included solver/a.cpp <<'C'
+#include "solver/interval_count.h"
+#include "solver/steps.h"
+namespace voq {
+int Count() { return xyz::ChooseIntervalCount(10, 1) + voq::steps::StepCount(2); }
+}  // namespace voq
+C
+expect nested_included accept
+nested nested_other
+put nested_other solver/a.cpp <<'C'
+namespace other {
+int ChooseIntervalCount(int n, int k) { return n + k; }
+}  // namespace other
+struct TCounts {
+  static int StepCount(int n) { return n; }
+};
+int Count() { return other::ChooseIntervalCount(10, 1) + TCounts::StepCount(2) + std::xyz::StepCount(3); }
+C
+expect nested_other accept
+
+# A struct's field (or member function) declares no free function of the
+# same name: a call outside the struct's own member functions needs the
+# header; inside them, and through an object, the member is meant.
+fields() {
+  common "$1"
+  put "$1" solver/interval_count.h <<'H'
+#pragma once
+namespace voq {
+int ChooseIntervalCount(int n, int k);
+}  // namespace voq
+H
+}
+field_each=0
+for field in "int ChooseIntervalCount = 0;" "std::function<int(int, int)> ChooseIntervalCount;" \
+    "int ChooseIntervalCount(int n) const;"; do
+  field_each=$((field_each + 1))
+  fields "field_$field_each"
+  printf 'namespace voq {
+struct TIntervals {
+  %s
+};
+int Count() { return ChooseIntervalCount(10, 1); }
+}  // namespace voq
+' "$field" | put "field_$field_each" solver/a.cpp
+  expect "field_$field_each" refuse
+done
+fields field_local
+put field_local solver/a.cpp <<'C'
+namespace voq {
+int Count() {
+  struct TIntervals {
+    int ChooseIntervalCount = 0;
+  };
+  return ChooseIntervalCount(10, 1);
+}
+}  // namespace voq
+C
+expect field_local refuse
+fields field_member
+put field_member solver/a.cpp <<'C'
+#include <functional>
+namespace voq {
+struct TIntervals {
+  std::function<int(int, int)> ChooseIntervalCount;
+  int Twice() const { return 2 * ChooseIntervalCount(10, 1); }
+  int Thrice() const;
+  TIntervals();
+};
+int TIntervals::Thrice() const { return 3 * ChooseIntervalCount(10, 1); }
+TIntervals::TIntervals() : ChooseIntervalCount([](int n, int k) { return n + k; }) {}
+int Count(const TIntervals& intervals) { return intervals.ChooseIntervalCount(10, 1); }
+}  // namespace voq
+C
+expect field_member accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse

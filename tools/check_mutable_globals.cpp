@@ -35,10 +35,12 @@
 // "without data members" passes only when a static_assert in the same file
 // lets the compiler hold the class to it (see AssertsNoData).
 //
-// A seam hands values: a pointer to a function or a std::function whose
-// result is a reference to data that is not const is refused wherever its
-// type is written (a record's member, an alias): the function it holds gives
+// A seam hands values: a function type that could hand its caller a
+// writable reach (a reference, pointer or view of data that is not const, a
+// class holding one, an out-parameter receiving one) is refused wherever it
+// is written (a record's member, an alias): the function it stands for gives
 // every caller a writable second name that no initializer shows.
+// mutable_globals_seams.h says which shapes stay allowed and why.
 //
 // A pointer to a function is an object like any other, whatever it returns
 // and over however many lines; so is a static built by a lambda, and a
@@ -66,6 +68,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mutable_globals_seams.h"
 #include "mutable_globals_tokens.h"
 
 namespace fs = std::filesystem;
@@ -799,47 +802,6 @@ bool ReadList(const fs::path& path, std::vector<TListEntry>& entries) {
 
 }  // namespace
 
-// A seam hands values. A pointer to a function, or a std::function, whose
-// result is a reference to data that is not const gives every caller a
-// writable second name for whatever the installed function reaches, where no
-// initializer shows what: `T& (*Name)(...)`, the alias `T& (*)(...)` and
-// `std::function<T&(...)>`. The line of each such type in t; a result that
-// is const (`const T&`, `T const&`) is a view and passes.
-std::vector<int> ReferenceResultSeams(const std::vector<TToken>& t) {
-  std::vector<int> lines;
-  const auto isRef = [&](size_t i) { return i < t.size() && (Is(t[i], "&") || Is(t[i], "&&")); };
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    // std::function<R(...)>: R runs to the '(' outside any '<' or '('.
-    if (Is(t[i], "function") && i >= 2 && Is(t[i - 1], "::") && Is(t[i - 2], "std") && Is(t[i + 1], "<")) {
-      size_t j = i + 2;
-      int depth = 0;
-      bool constant = false;
-      for (; j < t.size() && !(depth == 0 && (Is(t[j], "(") || Is(t[j], ">") || Is(t[j], ";"))); ++j) {
-        if (Is(t[j], "<") || Is(t[j], "(")) ++depth;
-        if (Is(t[j], ">") || Is(t[j], ")")) --depth;
-        if (Is(t[j], "const")) constant = true;
-      }
-      if (j < t.size() && Is(t[j], "(") && j > i + 2 && isRef(j - 1) && !constant) lines.push_back(t[i].Line);
-      continue;
-    }
-    // R& (*Name)(...) or R& (*)(...): after a type, not after an operand's
-    // keyword ("return &(*p)(x)") or an operator.
-    if (!isRef(i) || i == 0 || !(Is(t[i + 1], "(") && i + 2 < t.size() && Is(t[i + 2], "*"))) continue;
-    if (!(IsName(t[i - 1]) || Is(t[i - 1], ">"))) continue;
-    size_t j = i + 3;
-    while (j < t.size() && (IsName(t[j]) || Is(t[j], "const"))) ++j;
-    if (!(j + 1 < t.size() && Is(t[j], ")") && Is(t[j + 1], "("))) continue;
-    // The result's type back to where the declaration starts.
-    bool constant = false;
-    for (size_t k = i; k-- > 0;) {
-      if (Is(t[k], ";") || Is(t[k], "{") || Is(t[k], "}") || Is(t[k], "=") || Is(t[k], ",") || Is(t[k], "(")) break;
-      if (Is(t[k], "const")) constant = true;
-    }
-    if (!constant) lines.push_back(t[i].Line);
-  }
-  return lines;
-}
-
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: check_mutable_globals SRC [LIST]\n";
@@ -886,14 +848,22 @@ int main(int argc, char** argv) {
   std::set<std::string> stateNames;
   std::map<std::string, std::set<std::string>> fileStateNames;
   size_t refused = 0;
+  // The classes first: whether a type holds a writable reach or is an
+  // object with identity is read from its definition, wherever it is.
+  std::vector<std::vector<TToken>> tokens(files.size());
+  TClasses classes;
   for (size_t f = 0; f < files.size(); ++f) {
-    const std::vector<TToken> tokens = TExpander(macros[f], allMacros).Expand(Tokenize(texts[f]));
-    for (const int line : ReferenceResultSeams(tokens)) {
-      std::cout << files[f] << ":" << line << ": a function type whose result is a reference to data that is not "
-                << "const: a seam hands values (a function giving a copy, one taking the new value)\n";
+    tokens[f] = TExpander(macros[f], allMacros).Expand(Tokenize(texts[f]));
+    ReadClasses(tokens[f], classes);
+  }
+  SettleClasses(classes);
+  for (size_t f = 0; f < files.size(); ++f) {
+    for (const TReachSeam& seam : WritableReachSeams(tokens[f], classes)) {
+      std::cout << files[f] << ":" << seam.Line << ": " << seam.What
+                << ": a seam hands values (a function giving a copy, one taking the new value)\n";
       ++refused;
     }
-    TReader reader(files[f], tokens);
+    TReader reader(files[f], tokens[f]);
     findings[f] = reader.Read();
     for (const TFinding& finding : findings[f])
       if (finding.IsState) (finding.FileLocal ? fileStateNames[files[f]] : stateNames).insert(finding.Bare);

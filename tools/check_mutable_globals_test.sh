@@ -205,6 +205,90 @@ SRC
 expect reference_seam_clean accept
 said reference_seam1 "a seam hands values"
 
+# Every other shape of a writable reach a seam could hand is refused the
+# same way: a member function's pointer giving a reference, a result that is
+# a pointer, span or reference_wrapper of data that is not const, a class
+# holding a reference or pointer (or one holding such a class, or a vector of
+# pointers), an out-parameter that receives a pointer or view, in each
+# spelling of a function type (a named or unnamed pointer, a reference to a
+# function, std::function, an alias of the function type, a const pointer
+# to a function at namespace scope).
+refuse_each reach_seam \
+  'struct TSeams { std::vector<int>& (TTable::*Rows)() = nullptr; };' \
+  'struct TSeams { std::vector<int>* (*Rows)() = nullptr; };' \
+  'struct TSeams { std::function<int32_t*(int kind)> Code; };' \
+  'struct TSeams { std::function<std::span<Extended>()> Values; };' \
+  'using TCodeRead = std::reference_wrapper<int32_t> (*)();' \
+  'struct TLink { int32_t& Code; };
+struct TSeams { TLink (*Link)() = nullptr; };' \
+  'struct TLink { std::vector<int>* Rows = nullptr; };
+struct TSeams { std::function<TLink()> Link; };' \
+  'struct TLink { std::vector<int>* Rows = nullptr; };
+struct TChain { int Count = 0; TLink First; };
+struct TSeams { TChain (*Chain)() = nullptr; };' \
+  'struct TSeams { std::function<std::vector<int32_t*>()> Codes; };' \
+  'struct TSeams { void (*Find)(std::vector<int>** rows) = nullptr; };' \
+  'struct TSeams { void (*Find)(int kind, std::vector<int>*& rows) = nullptr; };' \
+  'struct TSeams { std::function<void(int32_t**)> Code; };' \
+  'struct TSeams { std::function<void(int32_t*& code)> Code; };' \
+  'struct TSeams { std::function<void(std::span<Extended>& values)> Values; };' \
+  'using TRowsRead = std::vector<int>*(int kind);' \
+  'int32_t* (&CodeOf)(int kind) = Codes;' \
+  'static int32_t* (*const kCode)() = &Code;' \
+  'class TWindowModel { public: int Rows = 0; };
+struct TSeams { TWindowModel* (*Active)() = nullptr; };' \
+  'struct TSeams { int32_t* (TTable::*Code)() const = nullptr; };' \
+  'struct TSeams { auto (*Code)(int kind) -> int32_t& = nullptr; };' \
+  'struct TSeams { std::function<auto(int kind)->std::span<Extended>> Values; };'
+said reach_seam2 'a function type whose result (std::vector<int>*) is a writable reach'
+said reach_seam10 'a function type whose parameter (std::vector<int>**) receives a writable reach'
+
+# Their twins pass: constness all the way down, values and what the caller
+# comes to own, a reference to a value the caller fills, a class the caller
+# hands in, objects with identity (a window, a widget, an interface), and an
+# expression that multiplies by a call through a pointer.
+put reach_seam_clean qtbase/hooks.h <<'SRC'
+namespace voq {
+class TWindow : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  std::vector<int>* Rows = nullptr;
+};
+class TEditor {
+ public:
+  virtual ~TEditor() = default;
+  int* Cursor = nullptr;
+};
+struct TLink { const int32_t& Code; const std::vector<int>* Rows = nullptr; int32_t Value = 0; };
+struct TPainter { QPainter* Canvas = nullptr; std::vector<int>* Marks = nullptr; };
+struct TSeams {
+  const std::vector<int>& (TTable::*Rows)() const = nullptr;
+  const std::vector<int>* (*RowsSeen)() = nullptr;
+  std::function<const int32_t*(int kind)> Code;
+  std::function<std::span<const Extended>()> Values;
+  std::reference_wrapper<const int32_t> (*CodeRead)() = nullptr;
+  TLink (*Link)() = nullptr;
+  std::function<std::vector<int32_t>()> Codes;
+  std::function<std::unique_ptr<TTable>(int kind)> MakeTable;
+  void (*Find)(const std::vector<int>** rows) = nullptr;
+  std::function<void(const int32_t*& code)> CodeSeen;
+  void (*Fill)(std::vector<int>& rows, int32_t* count) = nullptr;
+  void (*Draw)(TPainter& painter) = nullptr;
+  TWindow* (*Active)() = nullptr;
+  std::function<QWidget*(QWidget* parent)> Create;
+  std::function<TEditor*()> Editor;
+  void (*Choose)(TWindow** window) = nullptr;
+  auto (*CodeOf)(int kind) -> const int32_t& = nullptr;
+};
+using TRowsRead = std::vector<int>(int kind);
+inline int Scaled(int a, int (*p)(int)) {
+  int x = a * (*p)(a);
+  return a * (*p)(x);
+}
+}  // namespace voq
+SRC
+expect reach_seam_clean accept
+
 # An alias, typedef or requires inside a lambda hides nor the static it
 # builds, nor a static inside the lambda; neither does a default argument
 # before a function's body.

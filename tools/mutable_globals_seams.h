@@ -1,0 +1,469 @@
+// The state check's rule for seams (check_mutable_globals.cpp): a seam hands
+// values. A function type, wherever it is written (a record's Seams member,
+// an alias, a parameter, a global or static callable), is refused when the
+// function it stands for could hand its caller a writable reach into data
+// another folder owns, where no initializer shows what it reaches:
+//   - a result that is a reach: a reference or a pointer to data that is not
+//     const, a std::span or std::reference_wrapper of data that is not
+//     const, or a class holding such a reference, pointer or view as a data
+//     member (a std::vector or std::optional of them as well);
+//   - an out-parameter that receives a reach: a pointer or reference to one
+//     (`T**`, `T*&`, `std::span<T>&`), which the function fills in.
+// The function types read are `R (*)(...)`, `R (C::*)(...)` (a member
+// function's), `R (&)(...)`, each with or without a name, `std::function<R(...)>`
+// and `std::move_only_function<R(...)>`, and the alias `using F = R(...);`.
+//
+// What stays allowed, and why:
+//   - constness all the way down: `const T&`, `const T*`, `std::span<const T>`,
+//     `const T**`; through them nothing can be written;
+//   - values, and what the caller comes to own: `T`, `std::vector<T>`,
+//     `std::unique_ptr<T>`; a reference parameter to a value the caller
+//     owns (`std::vector<T>& out`), which the function fills with values;
+//   - objects with identity: a pointer or reference to a class with virtual
+//     functions or Q_OBJECT, or derived from one or from a Qt object class
+//     (a window, a widget, an interface the program installs, a substance a
+//     factory makes). Such an object is reached through its member
+//     functions, not as a record's data; a window a seam gives cannot be
+//     handed as a value;
+//   - a callable: std::function and pointers to functions are read where
+//     their own types are written.
+// Not read: the virtual member functions of an interface a record's Seams
+// points to (an installed object). Such an interface is one folder's
+// contract with its provider, reviewed with it, not a loose function type.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mutable_globals_tokens.h"
+
+// What the tree's classes are to the rule: objects with identity, or data
+// that holds a writable reach.
+struct TClassInfo {
+  bool Identity = false;  // virtual functions, an override or Q_OBJECT, or a base that has them
+  bool Reach = false;  // a data member that is a writable reach (settled over members' classes)
+  std::set<std::string> Bases;
+  std::vector<std::vector<TToken>> MemberTypes;  // the types of its non-static data members
+};
+using TClasses = std::map<std::string, TClassInfo>;
+
+// Qt's classes whose objects have identity (QObject's family) that the tree
+// names without defining.
+inline bool QtObjectClass(const std::string& name) {
+  static const std::set<std::string> kObjects = {
+      "QObject", "QWidget", "QMainWindow", "QDialog", "QMenu", "QMenuBar", "QAction", "QWindow",
+      "QTimer", "QAbstractButton", "QPushButton", "QToolButton", "QLabel", "QLineEdit", "QTextEdit",
+      "QPlainTextEdit", "QScrollArea", "QAbstractScrollArea", "QMdiArea", "QMdiSubWindow", "QToolBar",
+      "QStatusBar", "QApplication", "QCoreApplication", "QGuiApplication", "QFrame", "QComboBox",
+      "QCheckBox", "QRadioButton", "QSpinBox", "QListWidget", "QTableWidget", "QTreeWidget",
+      "QTabWidget", "QGroupBox", "QSplitter", "QClipboard", "QPrinter", "QPaintDevice", "QLayout"};
+  return kObjects.count(name) != 0;
+}
+
+namespace seams {
+
+inline bool Opens(const TToken& t) { return Is(t, "(") || Is(t, "[") || Is(t, "{") || Is(t, "<"); }
+inline bool Closes(const TToken& t) { return Is(t, ")") || Is(t, "]") || Is(t, "}") || Is(t, ">"); }
+
+// The index of the bracket matching the one at i (forward from an opening
+// one); t.size() when there is none.
+inline size_t Match(const std::vector<TToken>& t, size_t i, size_t end) {
+  int depth = 0;
+  for (size_t k = i; k < end; ++k) {
+    if (Opens(t[k])) ++depth;
+    if (Closes(t[k]) && --depth == 0) return k;
+  }
+  return t.size();
+}
+
+// The index of the bracket matching the closing one at i, looking back no
+// further than from; t.size() when there is none.
+inline size_t MatchBack(const std::vector<TToken>& t, size_t i, size_t from) {
+  int depth = 0;
+  for (size_t k = i + 1; k-- > from;) {
+    if (Closes(t[k])) ++depth;
+    if (Opens(t[k]) && --depth == 0) return k;
+  }
+  return t.size();
+}
+
+// The range's top-level commas split it (brackets nest).
+inline std::vector<std::pair<size_t, size_t>> Split(const std::vector<TToken>& t, size_t a, size_t b) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  int depth = 0;
+  size_t from = a;
+  for (size_t k = a; k < b; ++k) {
+    if (Opens(t[k])) ++depth;
+    if (Closes(t[k]) && depth > 0) --depth;
+    if (depth == 0 && Is(t[k], ",")) {
+      parts.push_back({from, k});
+      from = k + 1;
+    }
+  }
+  if (from < b) parts.push_back({from, b});
+  return parts;
+}
+
+// Whether the type [a, b) is const itself: a const after its last
+// top-level '*', or, with no '*', a top-level const anywhere.
+inline bool TopConst(const std::vector<TToken>& t, size_t a, size_t b) {
+  bool constant = false;
+  int depth = 0;
+  for (size_t k = a; k < b; ++k) {
+    if (Opens(t[k])) ++depth;
+    if (Closes(t[k]) && depth > 0) --depth;
+    if (depth > 0) continue;
+    if (Is(t[k], "*")) constant = false;
+    if (Is(t[k], "const")) constant = true;
+  }
+  return constant;
+}
+
+// The type's own name: the last top-level name of [a, b), before its
+// template arguments; "" when there is none (a built-in type).
+inline std::string LastName(const std::vector<TToken>& t, size_t a, size_t b, size_t* args = nullptr) {
+  for (size_t k = b; k-- > a;) {
+    if (Is(t[k], ">")) {
+      const size_t open = MatchBack(t, k, a);
+      if (open >= t.size() || open == a) return std::string();
+      if (args != nullptr) *args = open;
+      k = open;
+      continue;
+    }
+    if (IsName(t[k])) return t[k].Text;
+    if (args != nullptr) *args = t.size();
+  }
+  return std::string();
+}
+
+inline std::string Spell(const std::vector<TToken>& t, size_t a, size_t b) {
+  std::string text;
+  for (size_t k = a; k < b; ++k) {
+    const bool glued = text.empty() || Is(t[k], "&") || Is(t[k], "&&") || Is(t[k], "*") || Is(t[k], "::") ||
+                       Is(t[k - 1], "::") || Is(t[k], "<") || Is(t[k - 1], "<") || Is(t[k], ">") || Is(t[k], ",");
+    text += (glued ? "" : " ") + t[k].Text;
+  }
+  return text;
+}
+
+inline bool Identity(const std::vector<TToken>& t, size_t a, size_t b, const TClasses& classes) {
+  const std::string name = LastName(t, a, b);
+  if (QtObjectClass(name)) return true;
+  const auto found = classes.find(name);
+  return found != classes.end() && found->second.Identity;
+}
+
+}  // namespace seams
+
+// Whether a value of the type [a, b) is a writable reach into data (see the
+// top of the file). depth bounds the descent through template arguments.
+inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, const TClasses& classes, int depth = 0) {
+  using namespace seams;
+  static const std::set<std::string> kSpecifiers = {"typename", "struct", "class", "enum", "static", "inline",
+                                                    "constexpr", "extern", "mutable", "thread_local", "virtual",
+                                                    "explicit", "volatile", "constinit", "friend"};
+  while (a < b && t[a].Kind == TokenKind::Identifier && kSpecifiers.count(t[a].Text)) ++a;
+  while (b > a && (Is(t[b - 1], "volatile") || (Is(t[b - 1], "const") && b - 1 > a && Is(t[b - 2], "*")))) --b;
+  if (b <= a || depth > 8) return false;
+  const TToken& last = t[b - 1];
+  if (Is(last, "&") || Is(last, "&&") || Is(last, "*")) {
+    // A reference or pointer: writable when what it names is not const,
+    // unless that is an object with identity; through a const one, only
+    // what the referent holds can reach further.
+    if (Identity(t, a, b - 1, classes)) return false;
+    return !TopConst(t, a, b - 1) || WritableReach(t, a, b - 1, classes, depth + 1);
+  }
+  size_t args = t.size();
+  const std::string name = LastName(t, a, b, &args);
+  if (args < b) {
+    const size_t close = Match(t, args, b);
+    if (close >= b) return false;
+    const std::vector<std::pair<size_t, size_t>> parts = Split(t, args + 1, close);
+    if (name == "span" || name == "reference_wrapper") {
+      if (parts.empty()) return false;
+      const auto [from, to] = parts[0];
+      if (Identity(t, from, to, classes)) return false;
+      return !TopConst(t, from, to) || WritableReach(t, from, to, classes, depth + 1);
+    }
+    // What the caller comes to own, or a callable read where it is written.
+    if (name == "unique_ptr" || name == "function" || name == "move_only_function") return false;
+    for (const auto& [from, to] : parts)
+      if (WritableReach(t, from, to, classes, depth + 1)) return true;
+    return false;
+  }
+  const auto found = classes.find(name);
+  return found != classes.end() && found->second.Reach;
+}
+
+// Reads the class definitions of a file's tokens into classes: whether each
+// has identity, its bases, and its data members' types.
+inline void ReadClasses(const std::vector<TToken>& t, TClasses& classes) {
+  using namespace seams;
+  static const std::set<std::string> kSkip = {"static", "using", "typedef", "friend", "enum", "template",
+                                              "static_assert", "operator", "class", "struct", "union"};
+  static const std::set<std::string> kLabels = {"public", "private", "protected", "signals", "slots",
+                                                "Q_SIGNALS", "Q_SLOTS", "Q_OBJECT", "Q_GADGET"};
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (!(Is(t[i], "class") || Is(t[i], "struct") || Is(t[i], "union")) || !IsName(t[i + 1])) continue;
+    if (i > 0 && (Is(t[i - 1], "enum") || Is(t[i - 1], "friend") || Is(t[i - 1], "<") || Is(t[i - 1], ",")))
+      continue;
+    size_t j = i + 2;
+    if (Is(t[j], "<")) j = Match(t, j, t.size()) + 1;
+    if (j < t.size() && Is(t[j], "final")) ++j;
+    TClassInfo info;
+    if (j < t.size() && Is(t[j], ":")) {
+      size_t open = j;
+      while (open < t.size() && !Is(t[open], "{") && !Is(t[open], ";")) ++open;
+      if (open >= t.size() || Is(t[open], ";")) continue;
+      for (const auto& [from, to] : Split(t, j + 1, open)) {
+        const std::string base = LastName(t, from, to);
+        if (!base.empty()) info.Bases.insert(base);
+      }
+      j = open;
+    }
+    if (j >= t.size() || !Is(t[j], "{")) continue;
+    const size_t end = Match(t, j, t.size());
+    if (end >= t.size()) continue;
+    std::vector<TToken> statement;
+    for (size_t k = j + 1; k < end; ++k) {
+      const TToken& u = t[k];
+      if (Is(u, "virtual") || Is(u, "override") || Is(u, "Q_OBJECT")) info.Identity = true;
+      if (Is(u, "{") || Is(u, "(") || Is(u, "[") || (Is(u, "<") && !statement.empty())) {
+        // A function's body ends the statement; an initializer's braces,
+        // parameters and template arguments are kept whole.
+        const size_t close = Match(t, k, end);
+        if (close >= end) break;
+        bool function = false;
+        if (Is(u, "{")) {
+          int paren = 0;
+          bool assign = false;
+          for (const TToken& s : statement) {
+            if (Is(s, "(")) {
+              function = true;
+              ++paren;
+            }
+            if (Is(s, ")")) --paren;
+            if (paren == 0 && Is(s, "=")) assign = true;
+          }
+          function = function && !assign;
+        }
+        if (function) {
+          statement.clear();
+        } else {
+          statement.insert(statement.end(), t.begin() + static_cast<std::ptrdiff_t>(k),
+                           t.begin() + static_cast<std::ptrdiff_t>(close + 1));
+        }
+        k = close;
+        continue;
+      }
+      if (Is(u, ":") && !statement.empty()) {
+        bool label = true;
+        for (const TToken& s : statement) label = label && kLabels.count(s.Text) != 0;
+        if (label) {
+          statement.clear();
+          continue;
+        }
+      }
+      if (!Is(u, ";")) {
+        statement.push_back(u);
+        continue;
+      }
+      // A data member: no function, no type of its own, not static.
+      size_t from = 0;
+      while (from < statement.size() && kLabels.count(statement[from].Text)) ++from;
+      bool data = from < statement.size();
+      for (size_t s = from; s < statement.size() && data; ++s) {
+        if (statement[s].Kind == TokenKind::Identifier && kSkip.count(statement[s].Text)) data = false;
+        if (Is(statement[s], "(")) data = false;  // a member function, or a pointer to one
+      }
+      if (data) {
+        size_t stop = from;
+        while (stop < statement.size() && !Is(statement[stop], "=") && !Is(statement[stop], "{") &&
+               !Is(statement[stop], "[") && !Is(statement[stop], ":") && !Is(statement[stop], ","))
+          ++stop;
+        if (stop > from + 1 && IsName(statement[stop - 1]))
+          info.MemberTypes.emplace_back(statement.begin() + static_cast<std::ptrdiff_t>(from),
+                                        statement.begin() + static_cast<std::ptrdiff_t>(stop - 1));
+      }
+      statement.clear();
+    }
+    TClassInfo& kept = classes[t[i + 1].Text];
+    kept.Identity = kept.Identity || info.Identity;
+    kept.Bases.insert(info.Bases.begin(), info.Bases.end());
+    for (std::vector<TToken>& member : info.MemberTypes) kept.MemberTypes.push_back(std::move(member));
+  }
+}
+
+// Carries identity down from the bases, and a reach up from the members'
+// classes, until nothing changes.
+inline void SettleClasses(TClasses& classes) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto& [name, info] : classes) {
+      if (!info.Identity)
+        for (const std::string& base : info.Bases) {
+          const auto found = classes.find(base);
+          if (QtObjectClass(base) || (found != classes.end() && found->second.Identity)) {
+            info.Identity = changed = true;
+            break;
+          }
+        }
+      if (!info.Reach)
+        for (const std::vector<TToken>& member : info.MemberTypes)
+          if (WritableReach(member, 0, member.size(), classes)) {
+            info.Reach = changed = true;
+            break;
+          }
+    }
+  }
+}
+
+// A function type that hands a writable reach: its line and what it hands.
+struct TReachSeam {
+  int Line;
+  std::string What;
+};
+
+// Judges the function type whose result is [a, b) and whose parameters are
+// within the parentheses (open, close).
+inline void JudgeFunctionType(const std::vector<TToken>& t, size_t a, size_t b, size_t open, size_t close,
+                              int line, const TClasses& classes, std::vector<TReachSeam>& found) {
+  using namespace seams;
+  // `auto (*)(...) -> R`: the result follows the parameters.
+  if (b == a + 1 && Is(t[a], "auto") && close + 1 < t.size() && Is(t[close + 1], "->")) {
+    a = close + 2;
+    for (b = a; b < t.size() && !(Is(t[b], "=") || Is(t[b], ";") || Is(t[b], "{") || Is(t[b], ",") ||
+                                  Is(t[b], ")") || Is(t[b], ">"));
+         ++b)
+      if (Is(t[b], "<") || Is(t[b], "(")) b = std::min(Match(t, b, t.size()), t.size() - 1);
+  }
+  if (WritableReach(t, a, b, classes)) {
+    found.push_back({line, "a function type whose result (" + Spell(t, a, b) + ") is a writable reach"});
+    return;
+  }
+  for (auto [from, to] : Split(t, open + 1, close)) {
+    for (size_t k = from; k < to; ++k)
+      if (Is(t[k], "=")) to = k;  // a default argument
+    // The parameter's name, after its type.
+    if (to > from + 1 && IsName(t[to - 1]) &&
+        (IsName(t[to - 2]) || Is(t[to - 2], ">") || Is(t[to - 2], "*") || Is(t[to - 2], "&") ||
+         Is(t[to - 2], "&&") || (Is(t[to - 2], "const") && to > from + 2 && Is(t[to - 3], "*"))))
+      --to;
+    while (to > from + 1 && Is(t[to - 1], "const") && Is(t[to - 2], "*")) --to;
+    if (to <= from || !(Is(t[to - 1], "*") || Is(t[to - 1], "&") || Is(t[to - 1], "&&"))) continue;
+    // An out-parameter: the function writes the pointer or view it points
+    // to. A class the caller hands in by reference is its own context and
+    // passes, whatever pointers it holds.
+    const bool slot = to - 1 > from && (Is(t[to - 2], "*") || Is(t[to - 2], "&") || Is(t[to - 2], "&&") ||
+                                        Is(t[to - 2], ">"));
+    if (slot && !TopConst(t, from, to - 1) && WritableReach(t, from, to - 1, classes)) {
+      found.push_back({t[from].Line, "a function type whose parameter (" + Spell(t, from, to) +
+                                         ") receives a writable reach"});
+      return;
+    }
+  }
+}
+
+// Every function type of a file's tokens that hands a writable reach.
+inline std::vector<TReachSeam> WritableReachSeams(const std::vector<TToken>& t, const TClasses& classes) {
+  using namespace seams;
+  std::vector<TReachSeam> found;
+  const auto boundary = [&](size_t k) {
+    return Is(t[k], ";") || Is(t[k], "{") || Is(t[k], "}") || Is(t[k], "=") || Is(t[k], ",") || Is(t[k], "(") ||
+           Is(t[k], "<") || Is(t[k], ":") || Is(t[k], "return") || Is(t[k], "template") || Is(t[k], "throw") ||
+           Is(t[k], "new") || Is(t[k], "delete") || Is(t[k], "co_return");
+  };
+  // What may stand in a type: names, keywords of types, '::', '*', '&',
+  // template arguments (skipped whole).
+  const auto typeToken = [&](size_t k) {
+    return t[k].Kind == TokenKind::Identifier || Is(t[k], "::") || Is(t[k], "*") || Is(t[k], "&") ||
+           Is(t[k], "&&");
+  };
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    // std::function<R(...)>, std::move_only_function<R(...)>.
+    if ((Is(t[i], "function") || Is(t[i], "move_only_function")) && i >= 2 && Is(t[i - 1], "::") &&
+        Is(t[i - 2], "std") && Is(t[i + 1], "<")) {
+      const size_t close = Match(t, i + 1, t.size());
+      if (close >= t.size()) continue;
+      size_t open = i + 2;
+      for (; open < close && !Is(t[open], "("); ++open)
+        if (Is(t[open], "<")) open = Match(t, open, close);
+      if (open >= close) continue;
+      const size_t params = Match(t, open, close + 1);
+      if (params >= close + 1) continue;
+      JudgeFunctionType(t, i + 2, open, open, params, t[i].Line, classes, found);
+      continue;
+    }
+    // using F = R(...);
+    if (Is(t[i], "using") && i + 3 < t.size() && IsName(t[i + 1]) && Is(t[i + 2], "=")) {
+      size_t k = i + 3;
+      for (; k < t.size() && (typeToken(k) || Is(t[k], "<")); ++k)
+        if (Is(t[k], "<")) k = Match(t, k, t.size());
+      if (k + 1 < t.size() && k > i + 3 && Is(t[k], "(") && !Is(t[k + 1], "*") && !Is(t[k + 1], "&") &&
+          !Is(t[k - 1], "decltype") && !Is(t[k - 1], "sizeof") && !Is(t[k - 1], "alignof")) {
+        const size_t params = Match(t, k, t.size());
+        size_t after = params + 1;
+        while (after < t.size() && (Is(t[after], "const") || Is(t[after], "noexcept"))) ++after;
+        if (params < t.size() && after < t.size() && Is(t[after], ";"))
+          JudgeFunctionType(t, i + 3, k, k, params, t[i].Line, classes, found);
+      }
+      continue;
+    }
+    // R (*Name)(...), R (*)(...), R (C::*Name)(...), R (&Name)(...),
+    // with a const pointer or an array of them.
+    if (!Is(t[i], "(") || i == 0) continue;
+    if (Is(t[i - 1], "decltype") || Is(t[i - 1], "sizeof") || Is(t[i - 1], "alignof") || Is(t[i - 1], "noexcept"))
+      continue;
+    size_t k = i + 1;
+    while (k + 1 < t.size() && IsName(t[k]) && Is(t[k + 1], "::")) k += 2;
+    if (k >= t.size() || !(Is(t[k], "*") || (k == i + 1 && Is(t[k], "&")))) continue;
+    ++k;
+    while (k < t.size() && (Is(t[k], "const") || Is(t[k], "volatile"))) ++k;
+    if (k < t.size() && IsName(t[k])) ++k;
+    if (k < t.size() && Is(t[k], "[")) k = Match(t, k, t.size()) + 1;
+    if (k + 1 >= t.size() || !Is(t[k], ")") || !Is(t[k + 1], "(")) continue;
+    const size_t params = Match(t, k + 1, t.size());
+    if (params >= t.size()) continue;
+    // The result: back to where the declaration starts, template
+    // arguments and decltype's parentheses whole.
+    size_t a = i;
+    bool type = true;
+    while (a > 0) {
+      const size_t p = a - 1;
+      if (Is(t[p], ">") || Is(t[p], ")")) {
+        const size_t open = MatchBack(t, p, 0);
+        if (open >= t.size()) break;
+        if (Is(t[p], ")") && !(open > 0 && Is(t[open - 1], "decltype"))) break;
+        a = Is(t[p], ")") ? open - 1 : open;
+        if (Is(t[p], ">") && (a == 0 || !IsName(t[a - 1]))) {
+          type = false;
+          break;
+        }
+        continue;
+      }
+      if (boundary(p)) {
+        // After '=' (but an alias's) or an operand's keyword comes an
+        // expression: `a * (*p)(x)` multiplies.
+        const bool alias = Is(t[p], "=") && p >= 2 && Is(t[p - 2], "using");
+        if ((Is(t[p], "=") && !alias) || Is(t[p], "return") || Is(t[p], "throw") || Is(t[p], "co_return") ||
+            Is(t[p], "delete"))
+          type = false;
+        break;
+      }
+      if (!typeToken(p)) {
+        type = false;  // an operator: an expression, not a type
+        break;
+      }
+      a = p;
+    }
+    if (!type || a == i) continue;
+    bool named = false;
+    for (size_t r = a; r < i; ++r) named = named || t[r].Kind == TokenKind::Identifier;
+    if (!named || Is(t[a], "*") || Is(t[a], "&") || Is(t[a], "&&")) continue;
+    JudgeFunctionType(t, a, i, k + 1, params, t[i].Line, classes, found);
+  }
+  return found;
+}
