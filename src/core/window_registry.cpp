@@ -45,6 +45,25 @@ constexpr TWindowRegistration kWindowRegistrations[] = {
      .PrintAfter = 0},
 };
 
+constexpr TWindowRegistration kNoRegistration = {
+    .Number = 0,
+    .MenuItem = "",
+    .MenuCaption = "",
+    .MenuAfter = "",
+    .Shortcut = "",
+    .HelpContext = 0,
+    .Button = "",
+    .ButtonHint = "",
+    .ButtonIcon = "",
+    .ButtonGlyph = "",
+    .ButtonColour = 0,
+    .ButtonAfter = "",
+    .MacroLine = "",
+    .ShowWord = "",
+    .PrintCaption = nullptr,
+    .PrintGrayable = false,
+    .PrintAfter = 0};
+
 }  // namespace
 
 std::span<const TWindowRegistration> WindowRegistrations() { return kWindowRegistrations; }
@@ -54,6 +73,11 @@ const TWindowRegistration* RegisteredWindow(int32_t number, std::span<const TWin
     if (entry.Number == number) return &entry;
   }
   return nullptr;
+}
+
+const TWindowRegistration& WindowRegistration(int32_t number) {
+  const TWindowRegistration* entry = RegisteredWindow(number);
+  return entry != nullptr ? *entry : kNoRegistration;
 }
 
 const TWindowRegistration* RegisteredWindowItem(const std::string& menuItem,

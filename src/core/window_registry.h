@@ -50,6 +50,10 @@ const TWindowRegistration* RegisteredWindow(int32_t number,
 const TWindowRegistration* RegisteredWindowItem(const std::string& menuItem,
                                                 std::span<const TWindowRegistration> from = WindowRegistrations());
 
+// The entry of a window family the program registers; an entry with empty
+// names (no item, no button) for a number that has none.
+const TWindowRegistration& WindowRegistration(int32_t number);
+
 // Puts each entry's element into list after the element whose key is the
 // entry's anchor (at the front for an empty anchor, at the end for an
 // anchor not in the list), entry by entry, so a later entry may follow an

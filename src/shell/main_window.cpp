@@ -34,6 +34,7 @@
 #include "core/messages.h"
 #include "core/number_format.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "diagram/qt/diagram_button_keys.h"
 #include "diagram/qt/diagram_form.h"
 #include "diagram/qt/rich_edit.h"
@@ -243,8 +244,8 @@ void TVOQ_D::BuildMenus() {
   SetHandler("Cascade1", [this] { CascadeChildWindows(); });
   SetHandler("Equations1", [this] { ShowAndFocus(kEquationsWindow); });
   SetHandler("EqnWindowButton1", [this] { ShowAndFocus(kEquationsWindow); });
-  SetHandler("FormattedEquations1", [] { ShowFormattedEquations(); });
-  SetHandler("FmtEqnsWindowButton1", [] { ShowFormattedEquations(); });
+  SetHandler(WindowRegistration(kFormattedEquationsWindow).MenuItem, [] { ShowFormattedEquations(); });
+  SetHandler(WindowRegistration(kFormattedEquationsWindow).Button, [] { ShowFormattedEquations(); });
   SetHandler("AboutVOQ1", [this] {
     TAboutBox box(this);
     box.show();

@@ -158,6 +158,11 @@ TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
   EXPECT_EQ(ShowWordWindow("DIAGRAM")->Number, kDiagramWindow);
   ASSERT_NE(ShowWordWindow("FORMATTED"), nullptr);
   EXPECT_EQ(ShowWordWindow("FORMATTED")->Number, kFormattedEquationsWindow);
+  // The program's code names the two by their entries; a window not
+  // registered has an entry with no names, which no menu item matches.
+  EXPECT_STREQ(WindowRegistration(kDiagramWindow).Button, "DiagramWindowButton1");
+  EXPECT_STREQ(WindowRegistration(kDebugWindow).MenuItem, "");
+  EXPECT_STREQ(WindowRegistration(kDebugWindow).Button, "");
 }
 
 }  // namespace
