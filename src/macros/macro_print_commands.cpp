@@ -7,6 +7,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/text_utils.h"
+#include "core/window_registry.h"
 #include "documents/documents_state.h"
 #include "macros/macro_host.h"
 #include "macros/macro_registry.h"
@@ -407,14 +408,12 @@ bool ShowCommand(const std::string& line) {
   // First chain: the editor and result windows.
   if (ItemStartsWith(w, "EQUATION")) {
     windows.ShowWindow(MacroShowTarget::Equations);
-  } else if (ItemStartsWith(w, "FORMAT")) {
-    windows.ShowWindow(MacroShowTarget::Formatted);
   } else if (ItemStartsWith(w, "SOLUTION")) {
     if (windows.WindowItemEnabled(MacroShowTarget::Solution)) windows.ShowWindow(MacroShowTarget::Solution);
   } else if (ItemStartsWith(w, "RESID")) {
     if (windows.WindowItemEnabled(MacroShowTarget::Residuals)) windows.ShowWindow(MacroShowTarget::Residuals);
   }
-  // Second chain: the table, Diagram and Plot windows.
+  // Second chain: the table windows, the registered windows and the Plot window.
   static const struct {
     const char* Word;
     int32_t Kind;
@@ -430,8 +429,9 @@ bool ShowCommand(const std::string& line) {
     shown = true;
     break;
   }
-  if (!shown && ItemStartsWith(w, "DIAG")) {
-    windows.ShowWindow(MacroShowTarget::Diagram);
+  const TWindowRegistration* registered = shown ? nullptr : ShowWordWindow(w);
+  if (registered != nullptr) {
+    windows.ShowRegisteredWindow(registered->Number);
   } else if (!shown && ItemStartsWith(w, "PLOT")) {
     int32_t n = 0;
     if (ItemIntegerOrFail(TakeItemToken(rest), n)) {
@@ -446,6 +446,13 @@ bool ShowCommand(const std::string& line) {
 }  // namespace
 
 // --- Public helpers -------------------------------------------------------------------
+
+const TWindowRegistration* ShowWordWindow(const std::string& word, std::span<const TWindowRegistration> windows) {
+  for (const TWindowRegistration& w : windows) {
+    if (*w.ShowWord != '\0' && ItemStartsWith(word, w.ShowWord)) return &w;
+  }
+  return nullptr;
+}
 
 std::string MacroPrintJobTitle(const std::string& documentName, const std::string& macroFileName) {
   // A macro the program was started with has no file name of the Macro

@@ -9,9 +9,11 @@
 // do goes through MacroPrintWindows (macro_print_windows.h), which the
 // desktop program implements over its windows.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/window_registry.h"
 #include "macros/macro_print_windows.h"
 #include "tables/table_model.h"
 
@@ -24,6 +26,11 @@ void InstallPrintMacroCommands();
 // The job title of PRINT: the document's file name, " from " and the macro
 // file's name, at most 255 characters.
 std::string MacroPrintJobTitle(const std::string& documentName, const std::string& macroFileName);
+
+// The registered window whose SHOW word starts word (SHOW's upper-case
+// item: "DIAGRAM" finds the Diagram window by "DIAG"); nullptr if none.
+const TWindowRegistration* ShowWordWindow(const std::string& word,
+                                          std::span<const TWindowRegistration> windows = WindowRegistrations());
 
 // A 0-based position in text from a position item of COPY EQUATION: "p",
 // the p-th character (from 1), or "L<line>[C<column>]", the column (from 1,

@@ -12,17 +12,16 @@
 
 namespace voq {
 
-// The windows SHOW brings to the front, besides the Plot window.
+// The windows SHOW brings to the front, besides the Plot window and the
+// registered windows (core/window_registry.h).
 enum class MacroShowTarget {
   Equations,
-  Formatted,
   Solution,
   Residuals,
   Parametric,
   Lookup,
   Arrays,
   Integral,
-  Diagram,
 };
 
 class MacroPrintWindows {
@@ -61,6 +60,8 @@ class MacroPrintWindows {
 
   // --- SHOW -------------------------------------------------------------------------
   virtual void ShowWindow(MacroShowTarget /*target*/) {}
+  // A registered window (its number) in front, as its Windows menu item does.
+  virtual void ShowRegisteredWindow(int32_t /*number*/) {}
   // The Windows menu's item of the target can be chosen.
   virtual bool WindowItemEnabled(MacroShowTarget target) const;
   // The plot's tab (1-based) selected and the Plot window in front.

@@ -10,11 +10,9 @@ TPrintChoices FreshPrintChoices() {
   return c;
 }
 
-const std::array<TPrintBoxInfo, 10>& PrintBoxes() {
-  static const std::array<TPrintBoxInfo, 10> boxes = {{
-      {kPrintDiagram, "Diagram", true},
+std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> windows) {
+  std::vector<TPrintBoxInfo> boxes = {
       {kPrintEquations, "Equations", false},
-      {kPrintFormatted, "Formatted Equations", false},
       {kPrintSolution, "Solution", true},
       {kPrintArrays, "Arrays", false},
       {kPrintResiduals, "Residuals", false},
@@ -22,7 +20,27 @@ const std::array<TPrintBoxInfo, 10>& PrintBoxes() {
       {kPrintLookup, "Lookup Tables", true},
       {kPrintIntegral, "Integral Tables", false},
       {kPrintPlots, "Plots", true},
-  }};
+  };
+  std::vector<TWindowRegistration> printed;
+  for (const TWindowRegistration& w : windows) {
+    if (w.PrintCaption != nullptr) printed.push_back(w);
+  }
+  InsertRegistered(
+      boxes, printed, [](const TPrintBoxInfo& box) { return box.Window; },
+      [](const TWindowRegistration& w) { return w.PrintAfter; },
+      [](const TWindowRegistration& w) { return TPrintBoxInfo{w.Number, w.PrintCaption, w.PrintGrayable}; });
+  return boxes;
+}
+
+const std::array<TPrintBoxInfo, 10>& PrintBoxes() {
+  // The dialog's ten boxes; a window that adds a box grows this and the
+  // arrays of the setup and the choices.
+  static const std::array<TPrintBoxInfo, 10> boxes = [] {
+    const std::vector<TPrintBoxInfo> all = PrintBoxesOf(WindowRegistrations());
+    std::array<TPrintBoxInfo, 10> fixed{};
+    std::copy_n(all.begin(), std::min(all.size(), fixed.size()), fixed.begin());
+    return fixed;
+  }();
   return boxes;
 }
 

@@ -9,8 +9,11 @@
 // rules are tested headless.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/window_registry.h"
 
 namespace voq {
 
@@ -41,6 +44,9 @@ struct TPrintBoxInfo {
 
 // The ten boxes in the dialog's component order, which is the print order.
 const std::array<TPrintBoxInfo, 10>& PrintBoxes();
+// The boxes with the registered windows' boxes placed after the window each
+// entry names.
+std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> windows);
 
 // None, some or all of the flags set; an empty list is unchecked.
 TPrintBoxState PrintBoxStateOf(const std::vector<bool>& flags);

@@ -3,6 +3,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 
 namespace voq {
 
@@ -248,12 +249,12 @@ TWindowMenuState WindowMenuState(const TWindowMenuInput& in) {
   return s;
 }
 
-std::string WindowCommandMacroLine(const std::string& itemName) {
+std::string WindowCommandMacroLine(const std::string& itemName, std::span<const TWindowRegistration> windows) {
+  if (const TWindowRegistration* w = RegisteredWindowItem(itemName, windows)) return w->MacroLine;
   static const std::pair<const char*, const char*> lines[] = {
       {"Equations1", "Show EquationWindow"}, {"Solution1", "Show Solution"},
       {"Residuals1", "Show Residuals"},      {"ParametricTable1", "Show Parametric"},
       {"LookupTable1", "Show LookupTable"},  {"Arrays1", "Show Arrays"},
-      {"DiagramWindow1", "Show Diagram"},
   };
   for (const auto& [name, line] : lines) {
     if (itemName == name) return line;

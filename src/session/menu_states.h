@@ -7,8 +7,11 @@
 // the rules are tested headless. Also the macro lines of the Windows menu
 // and of Print Setup.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/window_registry.h"
 
 namespace voq {
 
@@ -127,8 +130,10 @@ struct TWindowMenuState {
 // Window1Click, steps 1 to 5 (the Diagram submenu is DiagramSubmenu).
 TWindowMenuState WindowMenuState(const TWindowMenuInput& in);
 
-// The macro line a Windows menu command records ("" for none).
-std::string WindowCommandMacroLine(const std::string& itemName);
+// The macro line a Windows menu command records ("" for none); a registered
+// window's is its entry's.
+std::string WindowCommandMacroLine(const std::string& itemName,
+                                   std::span<const TWindowRegistration> windows = WindowRegistrations());
 
 // Options1Click: the Diagram tool bar item and the items a distributable
 // program disables.

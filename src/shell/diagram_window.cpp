@@ -3,6 +3,7 @@
 #include <QMdiArea>
 
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "diagram/diagram_inputs.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
@@ -30,8 +31,9 @@ TDiagramWindows::TDiagramWindows(TVOQ_D& window) : window_(window) {
   QObject::connect(form, &QObject::destroyed, [form] {
     if (ShellState.WindowList[kDiagramWindow] == form) ShellState.WindowList[kDiagramWindow] = nullptr;
   });
-  window_.SetHandler("DiagramWindow1", [this] { ShowDiagramWindow(); });
-  window_.SetHandler("DiagramWindowButton1", [this] { ShowDiagramWindow(); });
+  const TWindowRegistration& entry = WindowRegistration(kDiagramWindow);
+  window_.SetHandler(entry.MenuItem, [this] { ShowDiagramWindow(); });
+  window_.SetHandler(entry.Button, [this] { ShowDiagramWindow(); });
   // Options > Show Diagram Tool Bar switches edit mode of the active
   // diagram window; from another window it brings the Diagram window first.
   window_.SetHandler("ShowDiagramToolBar", [this] {

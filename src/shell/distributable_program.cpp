@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "core/window_registry.h"
 #include "diagram/diagram_state.h"
 #include "diagram/distributable_fit.h"
 #include "documents/distributable_file.h"
@@ -78,7 +79,8 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
   // The editor windows' menu items and tool buttons alike.
   for (const char* name : {"Equations1", "EqnWindowButton1"})
     if (QAction* eq = window->Action(name)) eq->setEnabled(option(kOptEquationsVisible));
-  for (const char* name : {"FormattedEquations1", "FmtEqnsWindowButton1"})
+  const TWindowRegistration& formatted = WindowRegistration(kFormattedEquationsWindow);
+  for (const char* name : {formatted.MenuItem, formatted.Button})
     if (QAction* fe = window->Action(name)) fe->setEnabled(option(kOptFormattedVisible));
   // The plot option closes the Plot window, the lookup option the Lookup
   // table window (the model's link buttons close the same ones).

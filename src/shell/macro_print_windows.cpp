@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "documents/print_setup.h"
 #include "macros/macro_word_commands.h"
 #include "macros/qt/word_document.h"
@@ -44,14 +45,12 @@ TTableWindow* MacroTableWindow(int32_t kind) {
 const char* WindowItemName(MacroShowTarget target) {
   switch (target) {
     case MacroShowTarget::Equations: return "Equations1";
-    case MacroShowTarget::Formatted: return "FormattedEquations1";
     case MacroShowTarget::Solution: return "Solution1";
     case MacroShowTarget::Residuals: return "Residuals1";
     case MacroShowTarget::Parametric: return "ParametricTable1";
     case MacroShowTarget::Lookup: return "LookupTable1";
     case MacroShowTarget::Arrays: return "Arrays1";
     case MacroShowTarget::Integral: return "IntegralTable1";
-    case MacroShowTarget::Diagram: return "DiagramWindow1";
   }
   return "";
 }
@@ -144,6 +143,12 @@ void TShellMacroPrintWindows::CopyPlot(int32_t plot) {
 
 void TShellMacroPrintWindows::ShowWindow(MacroShowTarget target) {
   if (auto handler = window_.Handler(WindowItemName(target))) handler();
+}
+
+void TShellMacroPrintWindows::ShowRegisteredWindow(int32_t number) {
+  const TWindowRegistration* w = RegisteredWindow(number);
+  if (w == nullptr) return;
+  if (auto handler = window_.Handler(w->MenuItem)) handler();
 }
 
 bool TShellMacroPrintWindows::WindowItemEnabled(MacroShowTarget target) const {

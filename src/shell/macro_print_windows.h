@@ -4,6 +4,7 @@
 // commands: the document of macros/qt/word_document.h, shown through the
 // desktop's program for its file.
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 #include "macros/macro_print_commands.h"
@@ -32,6 +33,7 @@ class TShellMacroPrintWindows : public QObject, public MacroPrintWindows {
   void CopySolution() override;
   void CopyPlot(int32_t plot) override;
   void ShowWindow(MacroShowTarget target) override;
+  void ShowRegisteredWindow(int32_t number) override;
   // The Windows menu's states brought up to date, as when it opens.
   bool WindowItemEnabled(MacroShowTarget target) const override;
   void ShowPlot(int32_t plot) override;

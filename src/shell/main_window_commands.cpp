@@ -40,6 +40,7 @@
 #include "tables/tables_state.h"
 
 #include "core/message_ids.h"
+#include "core/window_registry.h"
 #include "model/model_state.h"
 #include "session/session_state.h"
 
@@ -146,7 +147,7 @@ void DiagramWindowButton1Click(TVOQ_D& window) {
   ClearEditorUndo(window);
   ModelState.SolutionAvailable = solution;
   // The Windows menu's command without its macro line.
-  if (std::function<void()> show = window.Handler("DiagramWindow1")) show();
+  if (std::function<void()> show = window.Handler(WindowRegistration(kDiagramWindow).MenuItem)) show();
 }
 
 void CreateLaTEXreport1Click(TVOQ_D& window) {
@@ -277,7 +278,7 @@ void InstallMainWindowCommands(TVOQ_D& window) {
   window.SetHandler("Warnings1", [warnings] {
     if (ModelState.WarningsPending && warnings) warnings();
   });
-  window.SetHandler("DiagramWindowButton1", [w] { DiagramWindowButton1Click(*w); });
+  window.SetHandler(WindowRegistration(kDiagramWindow).Button, [w] { DiagramWindowButton1Click(*w); });
   window.SetHandler("CheckUnits1", [w] { CheckUnitsClick(*w); });
   window.SetHandler("CreateLaTEXreport1", [w] { CreateLaTEXreport1Click(*w); });
   window.SetHandler("XYPlot1", [w] { Forward(*w, "NewPlotWindow1", "X-Y Plot"); });

@@ -23,6 +23,7 @@
 #include "core/edit_commands.h"
 #include "core/help_pages.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/library_commands.h"
 #include "documents/print_setup.h"
@@ -68,7 +69,7 @@ namespace {
 // no child windows, else a submenu of the main diagram and its hot areas,
 // built again only when their number changed.
 void UpdateDiagramSubmenu(TVOQ_D& window) {
-  QAction* item = window.Action("DiagramWindow1");
+  QAction* item = window.Action(WindowRegistration(kDiagramWindow).MenuItem);
   if (item == nullptr) return;
   const std::vector<TDiagramMenuItem> items =
       DiagramSubmenu(ShellState.Seams.DiagramMenu != nullptr ? ShellState.Seams.DiagramMenu->HotAreas()
@@ -313,9 +314,9 @@ void InstallMenuUpdates(TVOQ_D& window) {
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
       Apply(*w, "Equations1", s.Equations);
-      Apply(*w, "FormattedEquations1", s.FormattedEquations);
+      Apply(*w, WindowRegistration(kFormattedEquationsWindow).MenuItem, s.FormattedEquations);
       Enable(*w, "EqnWindowButton1", s.Equations.Enabled);
-      Enable(*w, "FmtEqnsWindowButton1", s.FormattedEquations.Enabled);
+      Enable(*w, WindowRegistration(kFormattedEquationsWindow).Button, s.FormattedEquations.Enabled);
     }
     Apply(*w, "Solution1", s.Solution);
     Apply(*w, "Residuals1", s.Residuals);

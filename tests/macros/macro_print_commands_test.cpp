@@ -47,6 +47,7 @@ class RecordingWindows : public MacroPrintWindows {
   void CopySolution() override { calls.push_back("copy solution"); }
   void CopyPlot(int32_t plot) override { calls.push_back("copy plot" + std::to_string(plot)); }
   void ShowWindow(MacroShowTarget target) override { calls.push_back("show" + std::to_string(int(target))); }
+  void ShowRegisteredWindow(int32_t number) override { calls.push_back("show window " + std::to_string(number)); }
   bool WindowItemEnabled(MacroShowTarget target) const override {
     return target != MacroShowTarget::Residuals || residualsEnabled;
   }
@@ -502,13 +503,13 @@ TEST_F(MacroPrintTest, ShowBringsOneWindowOfEachChainAndLogsTheLine) {
     std::vector<std::string> Calls;
   } cases[] = {
       {"SHOW EquationWindow", true, {"show0"}},
-      {"SHOW FORMATTED", true, {"show1"}},
-      {"SHOW Solution", true, {"show2"}},
-      {"SHOW RESIDUALS", true, {"show3"}},
+      {"SHOW FORMATTED", true, {"show window 5"}},
+      {"SHOW Solution", true, {"show1"}},
+      {"SHOW RESIDUALS", true, {"show2"}},
       {"SHOW RESIDUALS", false, {}},
-      {"SHOW Parametric", true, {"show4"}},
+      {"SHOW Parametric", true, {"show3"}},
       {"SHOW LookupTable", true, {}},
-      {"SHOW Diagram", true, {"show8"}},
+      {"SHOW Diagram", true, {"show window 7"}},
       {"SHOW PLOT 0", true, {"show plot2"}},
       {"SHOW PLOT 1", true, {"show plot1"}},
       {"SHOW PLOT 3", true, {}},

@@ -1,0 +1,169 @@
+// A window family's one registration: from its entry alone it reaches the
+// Windows menu, its key, the tool bar, the help contexts, the macro line
+// its command records, SHOW and the Print dialog's boxes. A registration of
+// the test's own shows where each table puts it; the program's own two
+// keep the places they had when they were wired in by hand.
+#include "core/window_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/program_flags.h"
+#include "macros/macro_print_commands.h"
+#include "output/print_order.h"
+#include "session/menu_states.h"
+#include "shell/window_tables.h"
+
+namespace voq {
+namespace {
+
+constexpr TWindowRegistration kFakeWindows[] = {
+    {.Number = 12,
+     .MenuItem = "SketchWindow1",
+     .MenuCaption = "S&ketch Window",
+     .MenuAfter = "Solution1",
+     .Shortcut = "Ctrl+Shift+K",
+     .HelpContext = 4321,
+     .Button = "SketchButton1",
+     .ButtonHint = "Sketch Window",
+     .ButtonIcon = "sketch-icon",
+     .ButtonGlyph = "Sk",
+     .ButtonColour = 0xFF112233,
+     .ButtonAfter = "SolnWindowButton1",
+     .MacroLine = "Show Sketch",
+     .ShowWord = "SKETCH",
+     .PrintCaption = "Sketches",
+     .PrintGrayable = true,
+     .PrintAfter = kPrintSolution},
+    // No key, button, help, macro line, SHOW word or print box; it follows
+    // an item no menu has, so it goes last.
+    {.Number = 13,
+     .MenuItem = "BareWindow1",
+     .MenuCaption = "&Bare Window",
+     .MenuAfter = "NoSuchItem1",
+     .Shortcut = "",
+     .HelpContext = 0,
+     .Button = "",
+     .ButtonHint = "",
+     .ButtonIcon = "",
+     .ButtonGlyph = "",
+     .ButtonColour = 0,
+     .ButtonAfter = "",
+     .MacroLine = "",
+     .ShowWord = "",
+     .PrintCaption = nullptr,
+     .PrintGrayable = false,
+     .PrintAfter = 0},
+};
+
+std::vector<std::string> WindowsMenuItems(std::span<const TWindowRegistration> windows) {
+  std::vector<std::string> names;
+  for (const TMenuDef& menu : MenuDefinitions(windows)) {
+    if (std::string(menu.Name) != "Window1") continue;
+    for (const TMenuItem& item : menu.Items) names.emplace_back(item.Name != nullptr ? item.Name : "-");
+  }
+  return names;
+}
+
+std::vector<std::string> ButtonNames(std::span<const TWindowRegistration> windows) {
+  std::vector<std::string> names;
+  for (const TButtonDef& b : ButtonDefinitions(windows)) names.emplace_back(b.Name);
+  return names;
+}
+
+template <typename T>
+bool Has(const std::vector<std::pair<std::string, T>>& list, const std::string& name, const T& value) {
+  return std::find(list.begin(), list.end(), std::make_pair(name, value)) != list.end();
+}
+
+bool Mentions(const std::vector<std::pair<std::string, std::string>>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.first == name; });
+}
+
+TEST(WindowRegistry, OneEntryReachesTheMenusKeysButtonsHelpMacrosAndPrintBoxes) {
+  const std::vector<std::string> base = WindowsMenuItems({});
+  const std::vector<std::string> items = WindowsMenuItems(kFakeWindows);
+  ASSERT_EQ(items.size(), base.size() + 2);
+  const auto solution = std::find(items.begin(), items.end(), "Solution1");
+  ASSERT_NE(solution, items.end());
+  EXPECT_EQ(*(solution + 1), "SketchWindow1");
+  EXPECT_EQ(items.back(), "BareWindow1");
+  for (const TMenuDef& menu : MenuDefinitions(kFakeWindows)) {
+    for (const TMenuItem& item : menu.Items) {
+      if (item.Name != nullptr && std::string(item.Name) == "SketchWindow1") {
+        EXPECT_STREQ(item.Caption, "S&ketch Window");
+      }
+    }
+  }
+
+  const std::vector<std::string> buttons = ButtonNames(kFakeWindows);
+  ASSERT_EQ(buttons.size(), ButtonNames({}).size() + 1) << "an entry without a button adds none";
+  const auto soln = std::find(buttons.begin(), buttons.end(), "SolnWindowButton1");
+  ASSERT_NE(soln, buttons.end());
+  EXPECT_EQ(*(soln + 1), "SketchButton1");
+  for (const TButtonDef& b : ButtonDefinitions(kFakeWindows)) {
+    if (std::string(b.Name) != "SketchButton1") continue;
+    EXPECT_STREQ(b.Hint, "Sketch Window");
+    EXPECT_STREQ(b.Icon, "sketch-icon");
+    EXPECT_STREQ(b.Glyph, "Sk");
+    EXPECT_EQ(b.Colour, 0xFF112233u);
+  }
+
+  EXPECT_TRUE(Has<std::string>(MenuShortcuts(kFakeWindows), "SketchWindow1", "Ctrl+Shift+K"));
+  EXPECT_FALSE(Mentions(MenuShortcuts(kFakeWindows), "BareWindow1"));
+  EXPECT_TRUE(Has<int32_t>(MenuHelpContexts(kFakeWindows), "SketchWindow1", 4321));
+  EXPECT_EQ(MenuHelpContexts(kFakeWindows).size(), MenuHelpContexts({}).size() + 1);
+
+  EXPECT_EQ(WindowCommandMacroLine("SketchWindow1", kFakeWindows), "Show Sketch");
+  EXPECT_EQ(WindowCommandMacroLine("BareWindow1", kFakeWindows), "");
+  EXPECT_EQ(WindowCommandMacroLine("Solution1", kFakeWindows), "Show Solution");
+  EXPECT_EQ(ShowWordWindow("SKETCHES", kFakeWindows), &kFakeWindows[0]);
+  EXPECT_EQ(ShowWordWindow("SKETC", kFakeWindows), nullptr) << "the whole word begins the item";
+  EXPECT_EQ(ShowWordWindow("", kFakeWindows), nullptr) << "an entry without a word is never found";
+
+  const std::vector<TPrintBoxInfo> boxes = PrintBoxesOf(kFakeWindows);
+  ASSERT_EQ(boxes.size(), PrintBoxesOf({}).size() + 1) << "an entry without a box adds none";
+  const auto box = std::find_if(boxes.begin(), boxes.end(), [](const TPrintBoxInfo& b) { return b.Window == 12; });
+  ASSERT_NE(box, boxes.end());
+  ASSERT_NE(box, boxes.begin());
+  EXPECT_EQ((box - 1)->Window, kPrintSolution);
+  EXPECT_STREQ(box->Caption, "Sketches");
+  EXPECT_TRUE(box->Grayable);
+}
+
+// The Diagram and Formatted Equations windows keep the places, keys and
+// macro words they had before they were registered.
+TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
+  EXPECT_EQ(WindowsMenuItems(WindowRegistrations()),
+            (std::vector<std::string>{"Equations1", "FormattedEquations1", "Solution1", "Arrays1", "Residuals1",
+                                      "ParametricTable1", "IntegralTable1", "PlotWindows1", "LookupTable1",
+                                      "DiagramWindow1", "DebugWindow1", "Warnings1", "ShowHideToolbars1", "-",
+                                      "Tile1", "Cascade1"}));
+  const std::vector<std::string> buttons = ButtonNames(WindowRegistrations());
+  const auto eq = std::find(buttons.begin(), buttons.end(), "EqnWindowButton1");
+  ASSERT_NE(eq, buttons.end());
+  EXPECT_EQ(std::vector<std::string>(eq, buttons.end()),
+            (std::vector<std::string>{"EqnWindowButton1", "FmtEqnsWindowButton1", "SolnWindowButton1", "ResButton",
+                                      "ArraysButton", "ParametricWindowButton1", "IntegralButton",
+                                      "PlotWindowButton", "LookupButton", "DiagramWindowButton1", "HelpButton1"}));
+  EXPECT_TRUE(Has<std::string>(MenuShortcuts(), "DiagramWindow1", "Ctrl+D"));
+  EXPECT_TRUE(Has<std::string>(MenuShortcuts(), "FormattedEquations1", "Ctrl+F"));
+  EXPECT_EQ(WindowCommandMacroLine("DiagramWindow1"), "Show Diagram");
+  EXPECT_EQ(WindowCommandMacroLine("FormattedEquations1"), "");
+  ASSERT_NE(ShowWordWindow("DIAGRAM"), nullptr);
+  EXPECT_EQ(ShowWordWindow("DIAGRAM")->Number, kDiagramWindow);
+  ASSERT_NE(ShowWordWindow("FORMATTED"), nullptr);
+  EXPECT_EQ(ShowWordWindow("FORMATTED")->Number, kFormattedEquationsWindow);
+  // The program's code names the two by their entries; a window not
+  // registered has an entry with no names, which no menu item matches.
+  EXPECT_STREQ(WindowRegistration(kDiagramWindow).Button, "DiagramWindowButton1");
+  EXPECT_STREQ(WindowRegistration(kDebugWindow).MenuItem, "");
+  EXPECT_STREQ(WindowRegistration(kDebugWindow).Button, "");
+}
+
+}  // namespace
+}  // namespace voq
