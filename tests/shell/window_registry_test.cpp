@@ -15,8 +15,12 @@
 #include "core/program_flags.h"
 #include "macros/macro_print_commands.h"
 #include "output/print_order.h"
+#include "qtbase/gform.h"
 #include "session/menu_states.h"
+#include "shell/shell_state.h"
+#include "shell/window_parts.h"
 #include "shell/window_tables.h"
+#include "qt_app.h"
 
 namespace voq {
 namespace {
@@ -163,6 +167,36 @@ TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
   EXPECT_STREQ(WindowRegistration(kDiagramWindow).Button, "DiagramWindowButton1");
   EXPECT_STREQ(WindowRegistration(kDebugWindow).MenuItem, "");
   EXPECT_STREQ(WindowRegistration(kDebugWindow).Button, "");
+}
+
+// A family's Qt half is found by its number: its reset gets the form in its
+// slot (nullptr when the slot is empty or beyond the list), an entry with no
+// reset does nothing, and a number no entry names is told apart.
+TEST(WindowRegistry, AFamilysPartsResetTheFormInItsSlot) {
+  testing::EnsureApplication();
+  constexpr TWindowParts kFakeParts[] = {
+      {.Number = kDebugWindow, .Reset = [](TGForm* form) { form->setWindowTitle("reset"); }},
+      {.Number = 12, .Reset = [](TGForm* form) { EXPECT_EQ(form, nullptr); }},
+      {.Number = kResidualsWindow, .Reset = nullptr},
+  };
+  TGForm debug;
+  TGForm* const kept = ShellState.WindowList[kDebugWindow];
+  ShellState.WindowList[kDebugWindow] = &debug;
+  EXPECT_TRUE(ResetWindowParts(kDebugWindow, kFakeParts));
+  EXPECT_EQ(debug.windowTitle(), "reset");
+  EXPECT_TRUE(ResetWindowParts(12, kFakeParts));
+  EXPECT_TRUE(ResetWindowParts(kResidualsWindow, kFakeParts));
+  EXPECT_FALSE(ResetWindowParts(kSolutionWindow, kFakeParts));
+  ShellState.WindowList[kDebugWindow] = kept;
+}
+
+// Every registered family has its Qt half, and no other number has one.
+TEST(WindowRegistry, EveryRegisteredFamilyHasItsParts) {
+  std::vector<int32_t> registered;
+  std::vector<int32_t> parts;
+  for (const TWindowRegistration& entry : WindowRegistrations()) registered.push_back(entry.Number);
+  for (const TWindowParts& entry : WindowPartsTable()) parts.push_back(entry.Number);
+  EXPECT_EQ(parts, registered);
 }
 
 }  // namespace
