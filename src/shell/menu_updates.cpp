@@ -314,9 +314,12 @@ void InstallMenuUpdates(TVOQ_D& window) {
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
       Apply(*w, "Equations1", s.Equations);
-      Apply(*w, WindowRegistration(kFormattedEquationsWindow).MenuItem, s.FormattedEquations);
       Enable(*w, "EqnWindowButton1", s.Equations.Enabled);
-      Enable(*w, WindowRegistration(kFormattedEquationsWindow).Button, s.FormattedEquations.Enabled);
+    }
+    for (const auto& [number, enabled] : s.Registered) {
+      const TWindowRegistration& entry = WindowRegistration(number);
+      Enable(*w, entry.MenuItem, enabled);
+      if (*entry.Button != '\0') Enable(*w, entry.Button, enabled);
     }
     Apply(*w, "Solution1", s.Solution);
     Apply(*w, "Residuals1", s.Residuals);

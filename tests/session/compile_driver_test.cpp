@@ -640,6 +640,7 @@ TEST_F(CompileDriverTest, ResetDocumentResetsEveryRegisteredWindowByItsNumber) {
                                            .MenuAfter = "Solution1",
                                            .Shortcut = "",
                                            .HelpContext = 0,
+                                           .MenuEnabled = nullptr,
                                            .Button = "",
                                            .ButtonHint = "",
                                            .ButtonIcon = "",
