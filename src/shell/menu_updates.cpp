@@ -25,6 +25,7 @@
 #include "core/program_flags.h"
 #include "core/window_registry.h"
 #include "diagram/qt/diagram_form.h"
+#include "documents/distributable_info.h"
 #include "documents/library_commands.h"
 #include "documents/print_setup.h"
 #include "documents/shell_commands.h"
@@ -308,6 +309,13 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.IntegralExists = TableExists(kIntegralTableWindow);
     in.PlotCount = PlotCount();
     in.Distributable = CoreState.DistributableMode;
+    // The open model's options, which hid its editor windows or offered its
+    // lookup tables: the menu must not undo what the model chose.
+    if (in.Distributable) {
+      in.ModelShowsEquations = CurrentModelOption(kOptEquationsVisible);
+      in.ModelShowsFormatted = CurrentModelOption(kOptFormattedVisible);
+      in.ModelLookup = CurrentModelOption(kOptLookupTable);
+    }
     in.DebugExists = ShellState.WindowList[kDebugWindow] != nullptr;
     if (in.DebugExists) in.DebugCaption = FromQt(ShellState.WindowList[kDebugWindow]->windowTitle());
     in.WarningsPending = ModelState.WarningsPending;
