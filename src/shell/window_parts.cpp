@@ -4,7 +4,10 @@
 
 #include "core/program_flags.h"
 #include "diagram/qt/diagram_form.h"
+#include "output/formatted_page.h"
 #include "qtbase/gform.h"
+#include "shell/diagram_print.h"
+#include "shell/formatted_equations_window.h"
 #include "shell/shell_state.h"
 
 namespace voq {
@@ -24,9 +27,24 @@ void HideOnReset(TGForm* form) {
   if (form != nullptr) form->Hide();
 }
 
+void PrintFormattedEquations(int32_t /*item*/) {
+  if (TFormattedEquations* page = FormattedEquationsPage()) {
+    page->Print();
+    page->PaintedHeight = 0;  // laid out for paper: the window lays it out again
+  }
+}
+
 constexpr TWindowParts kWindowParts[] = {
-    {.Number = kFormattedEquationsWindow, .Reset = HideOnReset},
-    {.Number = kDiagramWindow, .Reset = ResetDiagramParts},
+    {.Number = kFormattedEquationsWindow,
+     .Reset = HideOnReset,
+     .Print = PrintFormattedEquations,
+     .ReadPrintFlags = nullptr,
+     .WritePrintFlags = nullptr},
+    {.Number = kDiagramWindow,
+     .Reset = ResetDiagramParts,
+     .Print = PrintDiagramOfWindow,
+     .ReadPrintFlags = ReadDiagramPrintFlags,
+     .WritePrintFlags = WriteDiagramPrintFlags},
 };
 
 }  // namespace
@@ -44,6 +62,25 @@ bool ResetWindowParts(int32_t number, std::span<const TWindowParts> from) {
     return true;
   }
   return false;
+}
+
+bool PrintWindowParts(int32_t number, int32_t item, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from) {
+    if (parts.Number != number) continue;
+    if (parts.Print != nullptr) parts.Print(item);
+    return true;
+  }
+  return false;
+}
+
+void ReadWindowPartsPrintFlags(TPrintFlags& flags, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from)
+    if (parts.ReadPrintFlags != nullptr) parts.ReadPrintFlags(flags);
+}
+
+void WriteWindowPartsPrintFlags(const TPrintFlags& flags, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from)
+    if (parts.WritePrintFlags != nullptr) parts.WritePrintFlags(flags);
 }
 
 }  // namespace voq

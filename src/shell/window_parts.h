@@ -9,12 +9,19 @@
 namespace voq {
 
 class TGForm;
+struct TPrintFlags;
 
 struct TWindowParts {
   int32_t Number;  // its `WindowList` slot, as in its registration
   // Its share of a document reset, given the form in its slot (nullptr when
   // the slot is empty); nullptr: nothing to do.
   void (*Reset)(TGForm* form);
+  // Its Print dialog box's share: its item (0, or the k-th of its parts)
+  // printed into the running job, and its print marks read into and written
+  // from the dialog's flags; nullptr: nothing.
+  void (*Print)(int32_t item);
+  void (*ReadPrintFlags)(TPrintFlags& flags);
+  void (*WritePrintFlags)(const TPrintFlags& flags);
 };
 
 // The program's registered families' parts.
@@ -23,5 +30,11 @@ std::span<const TWindowParts> WindowPartsTable();
 // Runs the reset of window number's parts, if it has one; false when no
 // entry of from names the number.
 bool ResetWindowParts(int32_t number, std::span<const TWindowParts> from = WindowPartsTable());
+// Prints item of window number's box through its parts, if it has a print;
+// false when no entry of from names the number.
+bool PrintWindowParts(int32_t number, int32_t item, std::span<const TWindowParts> from = WindowPartsTable());
+// Every entry's print marks read into flags, and written from them.
+void ReadWindowPartsPrintFlags(TPrintFlags& flags, std::span<const TWindowParts> from = WindowPartsTable());
+void WriteWindowPartsPrintFlags(const TPrintFlags& flags, std::span<const TWindowParts> from = WindowPartsTable());
 
 }  // namespace voq

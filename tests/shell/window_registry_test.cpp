@@ -14,6 +14,8 @@
 
 #include "core/program_flags.h"
 #include "macros/macro_print_commands.h"
+#include "kept_record.h"
+#include "output/output_state.h"
 #include "output/print_order.h"
 #include "qtbase/gform.h"
 #include "session/menu_states.h"
@@ -177,9 +179,9 @@ TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
 TEST(WindowRegistry, AFamilysPartsResetTheFormInItsSlot) {
   testing::EnsureApplication();
   constexpr TWindowParts kFakeParts[] = {
-      {.Number = kDebugWindow, .Reset = [](TGForm* form) { form->setWindowTitle("reset"); }},
-      {.Number = 12, .Reset = [](TGForm* form) { EXPECT_EQ(form, nullptr); }},
-      {.Number = kResidualsWindow, .Reset = nullptr},
+      {kDebugWindow, [](TGForm* form) { form->setWindowTitle("reset"); }, nullptr, nullptr, nullptr},
+      {12, [](TGForm* form) { EXPECT_EQ(form, nullptr); }, nullptr, nullptr, nullptr},
+      {kResidualsWindow, nullptr, nullptr, nullptr, nullptr},
   };
   TGForm debug;
   TGForm* const kept = ShellState.WindowList[kDebugWindow];
@@ -190,6 +192,34 @@ TEST(WindowRegistry, AFamilysPartsResetTheFormInItsSlot) {
   EXPECT_TRUE(ResetWindowParts(kResidualsWindow, kFakeParts));
   EXPECT_FALSE(ResetWindowParts(kSolutionWindow, kFakeParts));
   ShellState.WindowList[kDebugWindow] = kept;
+}
+
+// A family's print share is found by its number too: its print gets the
+// box's item, and every entry's marks are read into the dialog's flags and
+// written back from them, an entry without them passed over.
+TEST(WindowRegistry, AFamilysPartsPrintItsItemsAndKeepItsMarks) {
+  constexpr TWindowParts kFakeParts[] = {
+      {.Number = 12,
+       .Reset = nullptr,
+       .Print = [](int32_t item) { OutputState.PrintState.CurrentLine += 10 + item; },
+       .ReadPrintFlags = [](TPrintFlags& flags) { flags.DiagramChildren = {true, false, true}; },
+       .WritePrintFlags =
+           [](const TPrintFlags& flags) { OutputState.PrintState.CurrentLine = static_cast<int32_t>(flags.Plots.size()); }},
+      {.Number = 13, .Reset = nullptr, .Print = nullptr, .ReadPrintFlags = nullptr, .WritePrintFlags = nullptr},
+  };
+  testing::KeptRecord<TOutputState> kept(OutputState);
+  OutputState.PrintState.CurrentLine = 0;
+  EXPECT_TRUE(PrintWindowParts(12, 2, kFakeParts));
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 12);
+  EXPECT_TRUE(PrintWindowParts(13, 0, kFakeParts)) << "an entry without a print prints nothing";
+  EXPECT_FALSE(PrintWindowParts(kDiagramWindow, 0, kFakeParts));
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 12);
+  TPrintFlags flags;
+  ReadWindowPartsPrintFlags(flags, kFakeParts);
+  EXPECT_EQ(flags.DiagramChildren, (std::vector<bool>{true, false, true}));
+  flags.Plots = {true, true, false, false};
+  WriteWindowPartsPrintFlags(flags, kFakeParts);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 4);
 }
 
 // Every registered family has its Qt half, and no other number has one.
