@@ -204,7 +204,9 @@ TEST(WindowRegistry, AFamilysPartsPrintItsItemsAndKeepItsMarks) {
        .Print = [](int32_t item) { OutputState.PrintState.CurrentLine += 10 + item; },
        .ReadPrintFlags = [](TPrintFlags& flags) { flags.DiagramChildren = {true, false, true}; },
        .WritePrintFlags =
-           [](const TPrintFlags& flags) { OutputState.PrintState.CurrentLine = static_cast<int32_t>(flags.Plots.size()); }},
+           [](const TPrintFlags& flags) {
+             OutputState.PrintState.CurrentLine = static_cast<int32_t>(flags.Plots.size());
+           }},
       {.Number = 13, .Reset = nullptr, .Print = nullptr, .ReadPrintFlags = nullptr, .WritePrintFlags = nullptr},
   };
   testing::KeptRecord<TOutputState> kept(OutputState);
