@@ -6,6 +6,13 @@ namespace voq {
 
 namespace {
 
+// A distributable program's model says whether its formatted equations are
+// shown; elsewhere the item stays enabled.
+std::optional<bool> FormattedEquationsEnabled(const TWindowMenuInput& in) {
+  if (!in.Distributable) return std::nullopt;
+  return in.ModelShowsFormatted;
+}
+
 // The window families registered so far; the others are still wired into
 // the menus, macros and printing by hand (src/README.md, §Adding a window).
 constexpr TWindowRegistration kWindowRegistrations[] = {
@@ -15,6 +22,7 @@ constexpr TWindowRegistration kWindowRegistrations[] = {
      .MenuAfter = "Equations1",
      .Shortcut = "Ctrl+F",
      .HelpContext = 0,
+     .MenuEnabled = FormattedEquationsEnabled,
      .Button = "FmtEqnsWindowButton1",
      .ButtonHint = "Formatted Equations",
      .ButtonIcon = "x-office-document",
@@ -32,6 +40,7 @@ constexpr TWindowRegistration kWindowRegistrations[] = {
      .MenuAfter = "LookupTable1",
      .Shortcut = "Ctrl+D",
      .HelpContext = 0,
+     .MenuEnabled = nullptr,
      .Button = "DiagramWindowButton1",
      .ButtonHint = "Diagram Window",
      .ButtonIcon = "x-office-drawing",
@@ -52,6 +61,7 @@ constexpr TWindowRegistration kNoRegistration = {
     .MenuAfter = "",
     .Shortcut = "",
     .HelpContext = 0,
+    .MenuEnabled = nullptr,
     .Button = "",
     .ButtonHint = "",
     .ButtonIcon = "",

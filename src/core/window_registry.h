@@ -9,6 +9,7 @@
 // The lists the entries join are ordered: each entry names the item it
 // follows in the Windows menu, on the tool bar and among the print boxes.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,28 @@
 #include <vector>
 
 namespace voq {
+
+// What the Windows menu's items are enabled by, read as the menu drops down
+// (session/menu_states.h); here so that an entry can say what enables its
+// item.
+struct TWindowMenuInput {
+  bool SolutionAvailable = false;
+  bool SolutionStarted = false;
+  bool CheckOnlyStarted = false;
+  bool ParametricExists = false;
+  bool LookupExists = false;
+  bool ArraysExists = false;
+  bool IntegralExists = false;
+  int32_t PlotCount = 0;
+  bool Distributable = false;
+  // A distributable program's model flags.
+  bool ModelShowsEquations = true;
+  bool ModelShowsFormatted = true;
+  bool ModelLookup = false;
+  bool DebugExists = false;
+  std::string DebugCaption;
+  bool WarningsPending = false;
+};
 
 struct TWindowRegistration {
   int32_t Number;               // its `WindowList` slot (`kDiagramWindow`)
@@ -25,6 +48,9 @@ struct TWindowRegistration {
   const char* MenuAfter;        // the Windows menu item it follows
   const char* Shortcut;         // its key, "" none
   int32_t HelpContext;          // F1 on its item; 0 takes the Windows menu's
+  // Whether its item and tool button are enabled as the Windows menu drops
+  // down; no value (or no function) leaves them as they are.
+  std::optional<bool> (*MenuEnabled)(const TWindowMenuInput& in);
   // --- Its tool button ---------------------------------------------------------------
   const char* Button;           // the button's name, also its handler's; "" none
   const char* ButtonHint;

@@ -32,16 +32,8 @@ void SkipReservedLines(int32_t reserved) {
 
 void PrintItem(const TPrintPlanBox& box, const TPrintItem& item, PrintRunWindows& windows) {
   switch (box.Window) {
-    case kPrintDiagram:
-      windows.PrintDiagram(item.Index);
-      PrintAdvanceLines(1);
-      return;
     case kPrintEquations:
       windows.PrintEquations();
-      PrintAdvanceLines(1);
-      return;
-    case kPrintFormatted:
-      windows.PrintFormatted();
       PrintAdvanceLines(1);
       return;
     case kPrintSolution: windows.PrintSolutionTab(item.Index); return;
@@ -63,7 +55,12 @@ void PrintItem(const TPrintPlanBox& box, const TPrintItem& item, PrintRunWindows
       windows.PrintPlot(item.Index);
       PrintAdvanceLines(1);
       return;
-    default: return;
+    default:
+      // The other boxes are the registered families' (the Diagram and
+      // Formatted Equations windows among them).
+      windows.PrintRegistered(box.Window, item.Index);
+      PrintAdvanceLines(1);
+      return;
   }
 }
 
@@ -100,7 +97,9 @@ TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrin
     for (const TPrintPlanBox& box : plan) {
       if (windows.Aborted()) result.Cancelled = true;
       if (result.Cancelled) break;
-      OutputState.PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
+      // A box beyond the choices (a family registered past them) keeps none.
+      if (box.Window >= 0 && size_t(box.Window) < OutputState.PrintChoices.size())
+        OutputState.PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
       if (!box.Selected) continue;
       if (box.NewPageBefore) PrintNewPage();
       if (OutputState.PrintPageState > kPageStateNext) continue;

@@ -22,9 +22,11 @@ class PrintRunWindows {
  public:
   virtual ~PrintRunWindows() = default;
   // Each draws one item into the running job, counting its lines.
-  virtual void PrintDiagram(int32_t item) { (void)item; }  // 0 main, k the k-th child
+  // A registered window family's box (core/window_registry.h; the box's
+  // number is the window's): its item, 0 or the k-th of its parts (the
+  // Diagram window's main diagram and its hot areas' windows).
+  virtual void PrintRegistered(int32_t window, int32_t item) { (void)window, (void)item; }
   virtual void PrintEquations() {}
-  virtual void PrintFormatted() {}
   virtual void PrintSolutionTab(int32_t tab) { (void)tab; }  // 0-based
   virtual void PrintResiduals() {}
   // window kPrintParametric or kPrintLookup: table 1-based; kPrintArrays

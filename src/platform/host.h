@@ -137,8 +137,10 @@ class DiagramInputs {
 class DocumentWindows {
  public:
   virtual ~DocumentWindows() = default;
-  // The Diagram window hidden and emptied, its buttons back at their places.
-  virtual void ResetDiagramWindow() {}
+  // A registered window family's share (core/window_registry.h, by its
+  // number): the Diagram window hidden and emptied, its buttons back at
+  // their places; the Formatted Equations window hidden.
+  virtual void ResetWindow(int32_t /*number*/) {}
   // The Equations window takes its font settings again, selection at 0.
   virtual void ApplyEquationsFont() {}
   // Main window: Save item and caption of an empty document.
@@ -150,8 +152,8 @@ class DocumentWindows {
   // plot list itself is freed by the plot layer's document disposal
   // (session/document_reset.h), whatever the host.
   virtual void DisposePlots() {}
-  // Solution, Residuals and Formatted Equations scrolled to the top and
-  // hidden, the Plot window closed, the Debug window freed.
+  // Solution and Residuals scrolled to the top and hidden, the Plot window
+  // closed, the Debug window freed.
   virtual void ResetResultWindows() {}
   // Loaded lookup files not marked to keep are freed.
   virtual void DisposeLookupFiles() {}

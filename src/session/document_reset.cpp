@@ -5,6 +5,7 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "language/comments.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
@@ -48,11 +49,16 @@ void DisposeLookupFiles(bool dropEquations) {
   // one, so there is nothing to compile afresh.
 }
 
+void ResetRegisteredWindows(std::span<const TWindowRegistration> windows) {
+  DocumentWindows& host = DocumentResetWindows();
+  for (const TWindowRegistration& window : windows) host.ResetWindow(window.Number);
+}
+
 void ResetDocument() {
   DocumentWindows& windows = DocumentResetWindows();
   SessionState.VarInfoDialogSize = TVarInfoDialogSize{};
   PruneLineInfoList();
-  windows.ResetDiagramWindow();
+  ResetRegisteredWindows();
   Equations().SetText("");
   windows.ResetMainWindowCaptions();
   if (!CoreState.LoadingLibrary) windows.CloseTableWindows();

@@ -6,6 +6,9 @@
 #include "platform/host.h"  // DocumentWindows
 
 #include <cstdint>
+#include <span>
+
+#include "core/window_registry.h"
 #include "session/document_reset_types.h"
 #include "session/session_hooks.h"
 
@@ -13,6 +16,10 @@ namespace voq {
 
 // The document becomes new and empty.
 void ResetDocument();
+// Each registered window family's share of the reset, in the table's order,
+// through the host's DocumentWindows::ResetWindow; ResetDocument runs it
+// for the program's families before the Equations text goes.
+void ResetRegisteredWindows(std::span<const TWindowRegistration> windows = WindowRegistrations());
 
 // The document has unsaved changes: every edit of its equations, tables,
 // plots, diagram or settings says so, and the Save command and the question

@@ -1,5 +1,7 @@
 #include "session/menu_states.h"
 
+#include <optional>
+
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
@@ -226,7 +228,7 @@ std::vector<TDiagramMenuItem> DiagramSubmenu(const std::vector<TDiagramHotArea>&
   return items;
 }
 
-TWindowMenuState WindowMenuState(const TWindowMenuInput& in) {
+TWindowMenuState WindowMenuState(const TWindowMenuInput& in, std::span<const TWindowRegistration> windows) {
   TWindowMenuState s;
   const bool solution = in.SolutionAvailable || in.SolutionStarted;
   s.Solution.Enabled = solution;
@@ -237,12 +239,14 @@ TWindowMenuState WindowMenuState(const TWindowMenuInput& in) {
   s.IntegralTable.Enabled = in.IntegralExists;
   s.PlotWindows.Enabled = in.PlotCount > 0;
   s.Equations.Enabled = true;
-  s.FormattedEquations.Enabled = true;
   if (in.Distributable) {
     s.EquationsTouched = true;
     s.Equations.Enabled = in.ModelShowsEquations;
-    s.FormattedEquations.Enabled = in.ModelShowsFormatted;
     s.LookupTable.Enabled = in.ModelLookup && in.LookupExists;
+  }
+  for (const TWindowRegistration& window : windows) {
+    if (window.MenuEnabled == nullptr) continue;
+    if (const std::optional<bool> enabled = window.MenuEnabled(in)) s.Registered.emplace_back(window.Number, *enabled);
   }
   s.DebugWindow = in.DebugExists ? Item(in.DebugCaption, true) : Item("Debug Window", false);
   s.Warnings.Enabled = in.WarningsPending;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/window_registry.h"
@@ -103,32 +104,18 @@ struct TDiagramMenuItem {
 // once.
 std::vector<TDiagramMenuItem> DiagramSubmenu(const std::vector<TDiagramHotArea>& areas);
 
-struct TWindowMenuInput {
-  bool SolutionAvailable = false;
-  bool SolutionStarted = false;
-  bool CheckOnlyStarted = false;
-  bool ParametricExists = false;
-  bool LookupExists = false;
-  bool ArraysExists = false;
-  bool IntegralExists = false;
-  int32_t PlotCount = 0;
-  bool Distributable = false;
-  // A distributable program's model flags.
-  bool ModelShowsEquations = true;
-  bool ModelShowsFormatted = true;
-  bool ModelLookup = false;
-  bool DebugExists = false;
-  std::string DebugCaption;
-  bool WarningsPending = false;
-};
-
+// TWindowMenuInput, what the items are enabled by, is core/window_registry.h's.
 struct TWindowMenuState {
-  TMenuItemState Equations, FormattedEquations, Solution, Residuals, ParametricTable, Arrays, LookupTable,
-      IntegralTable, PlotWindows, DebugWindow, Warnings;
-  bool EquationsTouched = false;  // only a distributable program sets the two editor windows
+  TMenuItemState Equations, Solution, Residuals, ParametricTable, Arrays, LookupTable, IntegralTable, PlotWindows,
+      DebugWindow, Warnings;
+  bool EquationsTouched = false;  // only a distributable program sets the Equations window's
+  // The registered families whose entries decided: window number and
+  // whether its item and tool button are enabled, in the table's order.
+  std::vector<std::pair<int32_t, bool>> Registered;
 };
 // Window1Click, steps 1 to 5 (the Diagram submenu is DiagramSubmenu).
-TWindowMenuState WindowMenuState(const TWindowMenuInput& in);
+TWindowMenuState WindowMenuState(const TWindowMenuInput& in,
+                                 std::span<const TWindowRegistration> windows = WindowRegistrations());
 
 // The macro line a Windows menu command records ("" for none); a registered
 // window's is its entry's.

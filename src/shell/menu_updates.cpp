@@ -25,6 +25,7 @@
 #include "core/program_flags.h"
 #include "core/window_registry.h"
 #include "diagram/qt/diagram_form.h"
+#include "documents/distributable_info.h"
 #include "documents/library_commands.h"
 #include "documents/print_setup.h"
 #include "documents/shell_commands.h"
@@ -308,15 +309,25 @@ void InstallMenuUpdates(TVOQ_D& window) {
     in.IntegralExists = TableExists(kIntegralTableWindow);
     in.PlotCount = PlotCount();
     in.Distributable = CoreState.DistributableMode;
+    // The open model's options, which hid its editor windows or offered its
+    // lookup tables: the menu must not undo what the model chose.
+    if (in.Distributable) {
+      in.ModelShowsEquations = CurrentModelOption(kOptEquationsVisible);
+      in.ModelShowsFormatted = CurrentModelOption(kOptFormattedVisible);
+      in.ModelLookup = CurrentModelOption(kOptLookupTable);
+    }
     in.DebugExists = ShellState.WindowList[kDebugWindow] != nullptr;
     if (in.DebugExists) in.DebugCaption = FromQt(ShellState.WindowList[kDebugWindow]->windowTitle());
     in.WarningsPending = ModelState.WarningsPending;
     const TWindowMenuState s = WindowMenuState(in);
     if (s.EquationsTouched) {
       Apply(*w, "Equations1", s.Equations);
-      Apply(*w, WindowRegistration(kFormattedEquationsWindow).MenuItem, s.FormattedEquations);
       Enable(*w, "EqnWindowButton1", s.Equations.Enabled);
-      Enable(*w, WindowRegistration(kFormattedEquationsWindow).Button, s.FormattedEquations.Enabled);
+    }
+    for (const auto& [number, enabled] : s.Registered) {
+      const TWindowRegistration& entry = WindowRegistration(number);
+      Enable(*w, entry.MenuItem, enabled);
+      if (*entry.Button != '\0') Enable(*w, entry.Button, enabled);
     }
     Apply(*w, "Solution1", s.Solution);
     Apply(*w, "Residuals1", s.Residuals);

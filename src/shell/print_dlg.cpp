@@ -31,7 +31,6 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/equation_print.h"
-#include "output/formatted_page.h"
 #include "output/output_state.h"
 #include "output/print_engine.h"
 #include "output/residual_print.h"
@@ -45,11 +44,11 @@
 #include "session/program_start.h"
 #include "shell/diagram_print.h"
 #include "shell/equations_form.h"
-#include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
 #include "shell/plot_print.h"
 #include "shell/print_preview_dlg.h"
 #include "shell/print_select_dlg.h"
+#include "shell/window_parts.h"
 #include "shell/print_surfaces.h"
 #include "shell/shell_state.h"
 #include "tables/table_print.h"
@@ -149,7 +148,7 @@ class ShellPrintWindows : public PrintDialogWindows {
       }
     }
     if (ShellState.WindowList[kPlotWindow] != nullptr) flags.Plots = PlotPrintFlags();
-    ReadDiagramPrintFlags(flags);
+    ReadWindowPartsPrintFlags(flags);
     return flags;
   }
 
@@ -163,7 +162,7 @@ class ShellPrintWindows : public PrintDialogWindows {
       }
     }
     SetPlotPrintFlags(flags.Plots);
-    WriteDiagramPrintFlags(flags);
+    WriteWindowPartsPrintFlags(flags);
   }
 
   std::string DocumentName() override { return window_.FileName; }
@@ -171,12 +170,6 @@ class ShellPrintWindows : public PrintDialogWindows {
   void PrintEquations() override {
     const std::string text = window_.EquationForm() != nullptr ? window_.EquationForm()->GetText() : "";
     PrintEquationsText(text, Fonts().ScreenPixelsPerInch());
-  }
-  void PrintFormatted() override {
-    if (TFormattedEquations* page = FormattedEquationsPage()) {
-      page->Print();
-      page->PaintedHeight = 0;  // laid out for paper: the window lays it out again
-    }
   }
   void PrintSolutionTab(int32_t tab) override { PrintSolution(tab); }
   void PrintResiduals() override {
@@ -187,7 +180,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     if (form != nullptr) voq::PrintTable(*form, table, false);
   }
   void PrintPlot(int32_t plot) override { PrintPlotOfWindow(plot); }
-  void PrintDiagram(int32_t item) override { PrintDiagramOfWindow(item); }
+  void PrintRegistered(int32_t window, int32_t item) override { PrintWindowParts(window, item); }
   static void PrintResiduals(bool black) { voq::PrintResiduals(black); }
 
   void RunEnded() override {
@@ -245,9 +238,8 @@ class TPrintDlg::Devices_ : public PrintDevices {
 class TPrintDlg::RunWindows : public PrintRunWindows {
  public:
   explicit RunWindows(TPrintDlg& dialog) : dialog_(dialog), w_(dialog.windows_) {}
-  void PrintDiagram(int32_t item) override { w_.PrintDiagram(item); }
+  void PrintRegistered(int32_t window, int32_t item) override { w_.PrintRegistered(window, item); }
   void PrintEquations() override { w_.PrintEquations(); }
-  void PrintFormatted() override { w_.PrintFormatted(); }
   void PrintSolutionTab(int32_t tab) override { w_.PrintSolutionTab(tab); }
   void PrintResiduals() override { w_.PrintResiduals(); }
   void PrintTable(int32_t window, int32_t table) override { w_.PrintTable(window, table); }

@@ -13,7 +13,6 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
-#include "diagram/qt/diagram_form.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -30,6 +29,7 @@
 #include "shell/plot_window.h"
 #include "shell/result_windows.h"
 #include "shell/shell_state.h"
+#include "shell/window_parts.h"
 #include "tables/arrays_table.h"
 #include "tables/lookup_table_files.h"
 #include "tables/qt/alter_values_dlg.h"
@@ -356,18 +356,15 @@ void TTableWindows::ShowTableWindow(int32_t kind) {
   window_.ShowAndFocus(TableKindToWindowTag(kind));
 }
 
-void TTableWindows::ResetDiagramWindow() {
-  if (TDiagramForm* form = DiagramFormWindow()) form->ResetWindow();
-}
+void TTableWindows::ResetWindow(int32_t number) { ResetWindowParts(number); }
 
 void TTableWindows::ResetResultWindows() {
   ClosePlotWindow();
   HideResidualsWindow();
   FreeDebugWindow();
-  // The values and equations these windows list belong to the document
-  // that goes; the next document's solve shows them again.
-  for (int slot : {kSolutionWindow, kFormattedEquationsWindow})
-    if (TGForm* form = ShellState.WindowList[size_t(slot)]) form->Hide();
+  // The values it lists belong to the document that goes; the next
+  // document's solve shows them again.
+  if (TGForm* form = ShellState.WindowList[size_t(kSolutionWindow)]) form->Hide();
 }
 
 void TTableWindows::ResetOtherSettings() { ResetInsertArrayState(); }

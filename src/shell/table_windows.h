@@ -62,8 +62,9 @@ class TTableWindows : public DocumentWindows, public DirectiveWindows, public Do
   void CloseTableWindows() override;
   // DocumentWindows: the Residuals window hidden, the Debug window freed.
   void ResetResultWindows() override;
-  // The Diagram window hidden and emptied.
-  void ResetDiagramWindow() override;
+  // DocumentWindows: a registered window family's share, from its parts
+  // (window_parts.h).
+  void ResetWindow(int32_t number) override;
   // DocumentWindows: the settings of later parts back to their defaults
   // (the Insert/Modify Array dialog's place, size and last array name).
   void ResetOtherSettings() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,26 @@ TEST_F(DocumentFilesTest, TextFilesReadUnderTheOtherSeparatorAreConverted) {
   WriteFileBytes(Path("plain.txt"), "x=2.5");
   ASSERT_TRUE(ReadDocumentFile(Path("plain.txt"), false));
   EXPECT_EQ(editor.GetText(), "x=2.5");
+}
+
+// A document read starts from a reset, which reaches every registered
+// window family by its number; a merge keeps the open document's windows.
+TEST_F(DocumentFilesTest, AReadResetsEveryRegisteredWindowAndAMergeNone) {
+  struct : DocumentWindows {
+    void ResetWindow(int32_t number) override { reset.push_back(number); }
+    std::vector<int32_t> reset;
+  } windows;
+  SetDocumentWindows(&windows);
+  WriteFileBytes(Path("r.txt"), "x=2");
+  const bool read = ReadDocumentFile(Path("r.txt"), false);
+  const std::vector<int32_t> afterRead = windows.reset;
+  windows.reset.clear();
+  const bool merged = ReadDocumentFile(Path("r.txt"), true);
+  SetDocumentWindows(nullptr);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(afterRead, (std::vector<int32_t>{kFormattedEquationsWindow, kDiagramWindow}));
+  EXPECT_TRUE(windows.reset.empty());
 }
 
 TEST_F(DocumentFilesTest, ProblemFileRoundTripAndSaveMacroLine) {

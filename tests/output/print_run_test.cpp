@@ -39,7 +39,6 @@ class FakeRunWindows : public PrintRunWindows {
   int32_t polls = 0;
 
   void PrintEquations() override { Draw("Equ"); }
-  void PrintFormatted() override { Draw("For"); }
   void PrintSolutionTab(int32_t tab) override { Draw("Sol" + std::to_string(tab)); }
   void PrintResiduals() override { Draw("Res"); }
   void PrintTable(int32_t window, int32_t table) override {
@@ -50,7 +49,12 @@ class FakeRunWindows : public PrintRunWindows {
          std::to_string(table));
   }
   void PrintPlot(int32_t plot) override { Draw("PLOT" + std::to_string(plot)); }
-  void PrintDiagram(int32_t item) override { Draw("Diag" + std::to_string(item)); }
+  // The registered families' boxes, the Diagram and Formatted Equations
+  // windows' among them.
+  void PrintRegistered(int32_t window, int32_t item) override {
+    if (window == kPrintFormatted) return Draw("For");
+    Draw((window == kPrintDiagram ? "Diag" : "Reg" + std::to_string(window) + ":") + std::to_string(item));
+  }
   bool Aborted() override { return polls++ == abortBefore; }
 
  private:
@@ -168,6 +172,37 @@ TEST_F(PrintRunTest, MacroLineChoicesAndTheAbortBetweenWindows) {
   EXPECT_EQ(windows.starts[0].What, "Equ");
   EXPECT_EQ(env.devices.printer.Ended, 1);
   EXPECT_EQ(result.MacroLine, "PRINT  Equ");
+}
+
+// A box the plan holds for a family of the test's own reaches the windows by
+// its number, each item on its own, and takes its page break; a box past
+// the choices a document keeps prints without one.
+TEST_F(PrintRunTest, ARegisteredFamilysBoxPrintsThroughItsNumber) {
+  OutputState.PrintChoices = FreshPrintChoices();
+  std::vector<TPrintPlanBox> plan(2);
+  plan[0] = {.Window = kPrintEquations, .Selected = true, .NewPageBefore = false, .ReservedLines = 0,
+             .Items = {{0, false, " Equ"}}};
+  plan[1] = {.Window = 12, .Selected = true, .NewPageBefore = true, .ReservedLines = 0,
+             .Items = {{0, false, " Sk"}, {3, false, " Sk3"}}};
+  TPrintRunResult result = RunPrintPlan(plan, request, windows);
+  ASSERT_TRUE(result.Begun);
+  std::vector<std::string> order;
+  std::vector<int32_t> sheets;
+  for (const Start& s : windows.starts) {
+    order.push_back(s.What);
+    sheets.push_back(s.Sheet);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Equ", "Reg12:0", "Reg12:3"}));
+  EXPECT_EQ(sheets, (std::vector<int32_t>{0, 1, 1}));
+  EXPECT_EQ(result.MacroLine, "PRINT  Equ Sk Sk3");
+  EXPECT_EQ(OutputState.PrintChoices[12], 1);
+
+  windows.starts.clear();
+  env.devices.printer = RecordingPrintSurface{};
+  plan[1].Window = 40;
+  result = RunPrintPlan(plan, request, windows);
+  ASSERT_EQ(windows.starts.size(), 3u);
+  EXPECT_EQ(windows.starts[1].What, "Reg40:0");
 }
 
 // A printer whose job start throws, as a driver can.

@@ -15,6 +15,7 @@
 #include "core/locale_settings.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/window_registry.h"
 #include "language/code_listing.h"
 #include "language/comments.h"
 #include "language/language_state.h"
@@ -616,6 +617,46 @@ TEST_F(CompileDriverTest, ResetDocumentRebuildsTheDisplayFontsOfTheRestoredPrefe
   SetDocumentWindows(nullptr);
   EXPECT_EQ(ModelState.EditorFontPoints, DisplayFontPoints(3));
   EXPECT_EQ(windows.applied, std::vector<int32_t>{DisplayFontPoints(3)});
+}
+
+// A registered window family's share of the reset is found by its number in
+// the registrations, not by a hook of its own: the program's two families,
+// in the table's order, and a table of the test's own the same way.
+TEST_F(CompileDriverTest, ResetDocumentResetsEveryRegisteredWindowByItsNumber) {
+  struct : DocumentWindows {
+    void ResetWindow(int32_t number) override { reset.push_back(number); }
+    std::vector<int32_t> reset;
+  } windows;
+  SetDocumentWindows(&windows);
+  ResetDocument();
+  std::vector<int32_t> program;
+  for (const TWindowRegistration& entry : WindowRegistrations()) program.push_back(entry.Number);
+  EXPECT_EQ(program, (std::vector<int32_t>{kFormattedEquationsWindow, kDiagramWindow}));
+  EXPECT_EQ(windows.reset, program);
+
+  constexpr TWindowRegistration kSketch = {.Number = 12,
+                                           .MenuItem = "SketchWindow1",
+                                           .MenuCaption = "S&ketch Window",
+                                           .MenuAfter = "Solution1",
+                                           .Shortcut = "",
+                                           .HelpContext = 0,
+                                           .MenuEnabled = nullptr,
+                                           .Button = "",
+                                           .ButtonHint = "",
+                                           .ButtonIcon = "",
+                                           .ButtonGlyph = "",
+                                           .ButtonColour = 0,
+                                           .ButtonAfter = "",
+                                           .MacroLine = "",
+                                           .ShowWord = "",
+                                           .PrintCaption = nullptr,
+                                           .PrintGrayable = false,
+                                           .PrintAfter = 0};
+  const TWindowRegistration fakes[] = {kSketch, WindowRegistration(kDiagramWindow)};
+  windows.reset.clear();
+  ResetRegisteredWindows(fakes);
+  SetDocumentWindows(nullptr);
+  EXPECT_EQ(windows.reset, (std::vector<int32_t>{12, kDiagramWindow}));
 }
 
 // The case of a built-in name is set where the name stands: on its own

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/help_text.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 
 namespace voq {
 namespace {
@@ -293,8 +297,42 @@ TEST(WindowMenuState, WindowsFollowWhatExists) {
   in.ModelShowsFormatted = false;
   s = WindowMenuState(in);
   EXPECT_TRUE(s.EquationsTouched);
-  EXPECT_FALSE(s.FormattedEquations.Enabled);
+  EXPECT_EQ(s.Registered, (std::vector<std::pair<int32_t, bool>>{{kFormattedEquationsWindow, false}}))
+      << "the model hides its formatted equations; the Diagram window's item is left as it is";
   EXPECT_FALSE(s.LookupTable.Enabled) << "the model offers no lookup tables";
+  in.ModelShowsFormatted = true;
+  EXPECT_EQ(WindowMenuState(in).Registered, (std::vector<std::pair<int32_t, bool>>{{kFormattedEquationsWindow, true}}));
+  in.Distributable = false;
+  EXPECT_TRUE(WindowMenuState(in).Registered.empty()) << "outside a distributable program nothing decides";
+}
+
+// A registered family says what enables its item: its function reads the
+// same input as the menu's own items, and one that gives no value, or has
+// no function, leaves its item alone.
+TEST(WindowMenuState, ARegisteredFamilysEntrySaysWhatEnablesItsItem) {
+  TWindowRegistration sketch = WindowRegistration(kNoWindow);
+  sketch.Number = 12;
+  sketch.MenuItem = "SketchWindow1";
+  sketch.MenuEnabled = [](const TWindowMenuInput& in) -> std::optional<bool> { return in.PlotCount > 0; };
+  TWindowRegistration draft = sketch;
+  draft.Number = 13;
+  draft.MenuEnabled = [](const TWindowMenuInput& in) -> std::optional<bool> {
+    if (!in.WarningsPending) return std::nullopt;
+    return in.SolutionAvailable;
+  };
+  TWindowRegistration bare = sketch;
+  bare.Number = 14;
+  bare.MenuEnabled = nullptr;
+  const TWindowRegistration windows[] = {sketch, draft, bare};
+  TWindowMenuInput in;
+  using Decided = std::vector<std::pair<int32_t, bool>>;
+  EXPECT_EQ(WindowMenuState(in, windows).Registered, (Decided{{12, false}}));
+  in.PlotCount = 2;
+  in.WarningsPending = true;
+  EXPECT_EQ(WindowMenuState(in, windows).Registered, (Decided{{12, true}, {13, false}}));
+  in.SolutionAvailable = true;
+  EXPECT_EQ(WindowMenuState(in, windows).Registered, (Decided{{12, true}, {13, true}}));
+  EXPECT_TRUE(WindowMenuState(in, {}).Registered.empty());
 }
 
 TEST(WindowCommandMacroLine, EachShownWindowHasItsLine) {

@@ -118,6 +118,11 @@ TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   // Neither the menu items nor the tool buttons reach the hidden windows.
   for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
     EXPECT_FALSE(window_->Action(name)->isEnabled()) << name;
+  // Nor once the Windows menu has dropped down: it reads the model's options
+  // (the Formatted Equations item through its registration's MenuEnabled).
+  emit window_->Menu("Window1")->aboutToShow();
+  for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
+    EXPECT_FALSE(window_->Action(name)->isEnabled()) << name << " after the Windows menu";
   if (ShellState.WindowList[kFormattedEquationsWindow] != nullptr) {
     EXPECT_FALSE(ShellState.WindowList[kFormattedEquationsWindow]->isVisible());
   }
@@ -147,6 +152,9 @@ TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   EXPECT_FALSE(DiagramState.DistributableFitPending);
   for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
     EXPECT_TRUE(window_->Action(name)->isEnabled()) << name;
+  emit window_->Menu("Window1")->aboutToShow();
+  for (const char* name : {"Equations1", "EqnWindowButton1", "FormattedEquations1", "FmtEqnsWindowButton1"})
+    EXPECT_TRUE(window_->Action(name)->isEnabled()) << name << " after the Windows menu";
 }
 
 // The Print dialog offers the Equations and Formatted Equations windows of a

@@ -46,6 +46,7 @@
 #include "model/store_state.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "qtbase/gform.h"
 #include "qt_app.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
@@ -126,6 +127,23 @@ class TableWindowsTest : public ::testing::Test {
   std::unique_ptr<TVOQ_D> window_;
   std::unique_ptr<TTableWindows> tables_;
 };
+
+// A document reset reaches a registered family through its number: the
+// Formatted Equations window in its slot is hidden, the Solution window
+// too (the result windows' own hook), with no hook named for either.
+TEST_F(TableWindowsTest, ADocumentResetHidesTheRegisteredFormattedEquationsWindow) {
+  TGForm formatted;
+  TGForm solution;
+  TGForm* const kept[] = {ShellState.WindowList[kFormattedEquationsWindow], ShellState.WindowList[kSolutionWindow]};
+  ShellState.WindowList[kFormattedEquationsWindow] = &formatted;
+  ShellState.WindowList[kSolutionWindow] = &solution;
+  formatted.IsShown = solution.IsShown = true;
+  ResetDocument();
+  EXPECT_FALSE(formatted.IsShown);
+  EXPECT_FALSE(solution.IsShown);
+  ShellState.WindowList[kFormattedEquationsWindow] = kept[0];
+  ShellState.WindowList[kSolutionWindow] = kept[1];
+}
 
 TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
   Parametric(3);

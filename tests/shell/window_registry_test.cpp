@@ -14,9 +14,15 @@
 
 #include "core/program_flags.h"
 #include "macros/macro_print_commands.h"
+#include "kept_record.h"
+#include "output/output_state.h"
 #include "output/print_order.h"
+#include "qtbase/gform.h"
 #include "session/menu_states.h"
+#include "shell/shell_state.h"
+#include "shell/window_parts.h"
 #include "shell/window_tables.h"
+#include "qt_app.h"
 
 namespace voq {
 namespace {
@@ -28,6 +34,7 @@ constexpr TWindowRegistration kFakeWindows[] = {
      .MenuAfter = "Solution1",
      .Shortcut = "Ctrl+Shift+K",
      .HelpContext = 4321,
+     .MenuEnabled = nullptr,
      .Button = "SketchButton1",
      .ButtonHint = "Sketch Window",
      .ButtonIcon = "sketch-icon",
@@ -47,6 +54,7 @@ constexpr TWindowRegistration kFakeWindows[] = {
      .MenuAfter = "NoSuchItem1",
      .Shortcut = "",
      .HelpContext = 0,
+     .MenuEnabled = nullptr,
      .Button = "",
      .ButtonHint = "",
      .ButtonIcon = "",
@@ -163,6 +171,66 @@ TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
   EXPECT_STREQ(WindowRegistration(kDiagramWindow).Button, "DiagramWindowButton1");
   EXPECT_STREQ(WindowRegistration(kDebugWindow).MenuItem, "");
   EXPECT_STREQ(WindowRegistration(kDebugWindow).Button, "");
+}
+
+// A family's Qt half is found by its number: its reset gets the form in its
+// slot (nullptr when the slot is empty or beyond the list), an entry with no
+// reset does nothing, and a number no entry names is told apart.
+TEST(WindowRegistry, AFamilysPartsResetTheFormInItsSlot) {
+  testing::EnsureApplication();
+  constexpr TWindowParts kFakeParts[] = {
+      {kDebugWindow, [](TGForm* form) { form->setWindowTitle("reset"); }, nullptr, nullptr, nullptr},
+      {12, [](TGForm* form) { EXPECT_EQ(form, nullptr); }, nullptr, nullptr, nullptr},
+      {kResidualsWindow, nullptr, nullptr, nullptr, nullptr},
+  };
+  TGForm debug;
+  TGForm* const kept = ShellState.WindowList[kDebugWindow];
+  ShellState.WindowList[kDebugWindow] = &debug;
+  EXPECT_TRUE(ResetWindowParts(kDebugWindow, kFakeParts));
+  EXPECT_EQ(debug.windowTitle(), "reset");
+  EXPECT_TRUE(ResetWindowParts(12, kFakeParts));
+  EXPECT_TRUE(ResetWindowParts(kResidualsWindow, kFakeParts));
+  EXPECT_FALSE(ResetWindowParts(kSolutionWindow, kFakeParts));
+  ShellState.WindowList[kDebugWindow] = kept;
+}
+
+// A family's print share is found by its number too: its print gets the
+// box's item, and every entry's marks are read into the dialog's flags and
+// written back from them, an entry without them passed over.
+TEST(WindowRegistry, AFamilysPartsPrintItsItemsAndKeepItsMarks) {
+  constexpr TWindowParts kFakeParts[] = {
+      {.Number = 12,
+       .Reset = nullptr,
+       .Print = [](int32_t item) { OutputState.PrintState.CurrentLine += 10 + item; },
+       .ReadPrintFlags = [](TPrintFlags& flags) { flags.DiagramChildren = {true, false, true}; },
+       .WritePrintFlags =
+           [](const TPrintFlags& flags) {
+             OutputState.PrintState.CurrentLine = static_cast<int32_t>(flags.Plots.size());
+           }},
+      {.Number = 13, .Reset = nullptr, .Print = nullptr, .ReadPrintFlags = nullptr, .WritePrintFlags = nullptr},
+  };
+  testing::KeptRecord<TOutputState> kept(OutputState);
+  OutputState.PrintState.CurrentLine = 0;
+  EXPECT_TRUE(PrintWindowParts(12, 2, kFakeParts));
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 12);
+  EXPECT_TRUE(PrintWindowParts(13, 0, kFakeParts)) << "an entry without a print prints nothing";
+  EXPECT_FALSE(PrintWindowParts(kDiagramWindow, 0, kFakeParts));
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 12);
+  TPrintFlags flags;
+  ReadWindowPartsPrintFlags(flags, kFakeParts);
+  EXPECT_EQ(flags.DiagramChildren, (std::vector<bool>{true, false, true}));
+  flags.Plots = {true, true, false, false};
+  WriteWindowPartsPrintFlags(flags, kFakeParts);
+  EXPECT_EQ(OutputState.PrintState.CurrentLine, 4);
+}
+
+// Every registered family has its Qt half, and no other number has one.
+TEST(WindowRegistry, EveryRegisteredFamilyHasItsParts) {
+  std::vector<int32_t> registered;
+  std::vector<int32_t> parts;
+  for (const TWindowRegistration& entry : WindowRegistrations()) registered.push_back(entry.Number);
+  for (const TWindowParts& entry : WindowPartsTable()) parts.push_back(entry.Number);
+  EXPECT_EQ(parts, registered);
 }
 
 }  // namespace

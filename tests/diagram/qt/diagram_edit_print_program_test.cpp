@@ -96,7 +96,7 @@ TEST(DiagramEditAndPrintInTheProgram, EditMenuAndPrintDialogReachTheDiagram) {
     OutputState.PrintPageState = 0;
     OutputState.Printing = true;
     ASSERT_TRUE(BeginPrintJob("PUMP.VOQ", 1));
-    printWindows->PrintDiagram(0);
+    printWindows->PrintRegistered(kDiagramWindow, 0);
     EndPrintJob();
     OutputState.Printing = false;
     SetPrintDevices(nullptr);

@@ -1,0 +1,86 @@
+#include "shell/window_parts.h"
+
+#include <cstddef>
+
+#include "core/program_flags.h"
+#include "diagram/qt/diagram_form.h"
+#include "output/formatted_page.h"
+#include "qtbase/gform.h"
+#include "shell/diagram_print.h"
+#include "shell/formatted_equations_window.h"
+#include "shell/shell_state.h"
+
+namespace voq {
+
+namespace {
+
+// The Diagram window's own form, which the diagram reaches also before
+// the window takes its slot: hidden and emptied, its buttons back at their
+// places.
+void ResetDiagramParts(TGForm* /*form*/) {
+  if (TDiagramForm* diagram = DiagramFormWindow()) diagram->ResetWindow();
+}
+
+// The equations it lists belong to the document that goes; the next
+// document's solve shows them again.
+void HideOnReset(TGForm* form) {
+  if (form != nullptr) form->Hide();
+}
+
+void PrintFormattedEquations(int32_t /*item*/) {
+  if (TFormattedEquations* page = FormattedEquationsPage()) {
+    page->Print();
+    page->PaintedHeight = 0;  // laid out for paper: the window lays it out again
+  }
+}
+
+constexpr TWindowParts kWindowParts[] = {
+    {.Number = kFormattedEquationsWindow,
+     .Reset = HideOnReset,
+     .Print = PrintFormattedEquations,
+     .ReadPrintFlags = nullptr,
+     .WritePrintFlags = nullptr},
+    {.Number = kDiagramWindow,
+     .Reset = ResetDiagramParts,
+     .Print = PrintDiagramOfWindow,
+     .ReadPrintFlags = ReadDiagramPrintFlags,
+     .WritePrintFlags = WriteDiagramPrintFlags},
+};
+
+}  // namespace
+
+std::span<const TWindowParts> WindowPartsTable() { return kWindowParts; }
+
+bool ResetWindowParts(int32_t number, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from) {
+    if (parts.Number != number) continue;
+    if (parts.Reset == nullptr) return true;
+    TGForm* form = number >= 1 && number < static_cast<int32_t>(ShellState.WindowList.size())
+                       ? ShellState.WindowList[static_cast<size_t>(number)]
+                       : nullptr;
+    parts.Reset(form);
+    return true;
+  }
+  return false;
+}
+
+bool PrintWindowParts(int32_t number, int32_t item, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from) {
+    if (parts.Number != number) continue;
+    if (parts.Print != nullptr) parts.Print(item);
+    return true;
+  }
+  return false;
+}
+
+void ReadWindowPartsPrintFlags(TPrintFlags& flags, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from)
+    if (parts.ReadPrintFlags != nullptr) parts.ReadPrintFlags(flags);
+}
+
+void WriteWindowPartsPrintFlags(const TPrintFlags& flags, std::span<const TWindowParts> from) {
+  for (const TWindowParts& parts : from)
+    if (parts.WritePrintFlags != nullptr) parts.WritePrintFlags(flags);
+}
+
+}  // namespace voq
