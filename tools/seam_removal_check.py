@@ -26,9 +26,10 @@ failure. It prints a table: file:line, seam, caught in order (the first
 failing test), caught shuffled. The exit status is 1 when an install is
 caught by neither run.
 
-Limits: the built program that some window tests start (voq) is not
-relinked, so a removal is seen through the test binaries alone; lanes run
-test binaries side by side and share the build's test output folder.
+The desktop program that some window tests start is relinked too when it
+links the library, and the tests start that copy (VOQ_TEST_GUI_BINARY).
+Lanes run test binaries side by side and share the build's test output
+folder.
 
 Cost: each removal compiles one unity batch (about a minute at -O2 on one
 core, less from the cache), links its test binaries and runs them twice up
@@ -58,6 +59,8 @@ FRONT_END_FOLDERS = ["src/shell", "src/results", "src/qtbase", "src/assembly"]
 ASSIGN = re.compile(r"\b([A-Z]\w*State\.Seams(?:\.\w+)+)\s*=(?!=)")
 SETTER_DEFINITION = re.compile(r"^\s*[\w:<>*&]+(?:\s+[\w:<>*&]+)*\s+(Set\w+)\s*\([^)]*\)\s*\{\s*\w+State\.Seams\.")
 FUNCTION_DEFINITION = re.compile(r"^\s*[\w:<>*&]+(?:\s+[\w:<>*&]+)*\s+[\w:~]+\s*\([^;]*\)\s*(const\s*)?\{")
+ACCESSOR_DEFINITION = re.compile(r"&\s*(\w+)\(\)\s*\{\s*return\s+\w+State\.Seams\.[\w.]+;\s*\}")
+REGISTER = re.compile(r"(?<![\w.>])(Register(?:EngineReset|DocumentDisposal|EngineStartup))\s*\(")
 ASSEMBLY_INSTALL = re.compile(r"^\s*(Install\w+)\s*\(\s*\)\s*;")
 CLEARS = re.compile(r"^(nullptr|\{\s*\}|[A-Z]\w*(\(\s*\)|\{\s*\})|.*\b(previous|kept|saved|old)\w*\b.*)$", re.S)
 TEST_ENV = {
@@ -108,16 +111,26 @@ def statement_start(text, match_start):
     return match_start
 
 
-def setters():
-    """Names of the setters anywhere in src/ whose body assigns a seam."""
-    names = set()
+def kept_value(text, start, seam, value):
+    """Whether value names a local that kept the seam's earlier value (`auto kept = Seam(); ... Seam() = kept;`)."""
+    if not re.fullmatch(r"\w+", value):
+        return False
+    return re.search(r"\b%s\s*[=({]\s*%s" % (value, re.escape(seam)), text[:start]) is not None
+
+
+def setters_and_accessors():
+    """Names of the functions anywhere in src/ that set a seam, and of those that give one to assign."""
+    setter_names, accessor_names = set(), set()
     for path in glob.glob(os.path.join(ROOT, "src", "**", "*.cpp"), recursive=True):
         with open(path, encoding="utf-8", errors="replace") as f:
             for line in f:
                 m = SETTER_DEFINITION.match(line)
                 if m:
-                    names.add(m.group(1))
-    return names
+                    setter_names.add(m.group(1))
+                m = ACCESSOR_DEFINITION.search(line)
+                if m and not line.lstrip().startswith("const "):
+                    accessor_names.add(m.group(1))
+    return setter_names, accessor_names
 
 
 def front_end_sources():
@@ -130,15 +143,20 @@ def front_end_sources():
 
 def list_installs():
     """Each install as (relative path, line, seam, start offset, end offset)."""
-    setter_names = setters()
+    setter_names, accessor_names = setters_and_accessors()
     setter_call = re.compile(r"\b(" + "|".join(sorted(setter_names)) + r")\s*\(") if setter_names else None
+    accessor_assign = re.compile(r"(?<![\w.>:])((?:" + "|".join(sorted(accessor_names)) +
+                                 r")\(\)(?:\.\w+)*)\s*=(?!=)") if accessor_names else None
     installs = []
     for path in front_end_sources():
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
         rel = os.path.relpath(path, ROOT)
         found = []
-        for m in ASSIGN.finditer(text):
+        assignments = list(ASSIGN.finditer(text))
+        if accessor_assign:
+            assignments += list(accessor_assign.finditer(text))
+        for m in assignments:
             line_start = text.rfind("\n", 0, m.start()) + 1
             line_end = text.find("\n", m.start())
             line = text[line_start:line_end]
@@ -147,14 +165,20 @@ def list_installs():
             start = statement_start(text, m.start())
             end = statement_end(text, m.end())
             value = text[m.end():end - 1].strip()
-            if CLEARS.match(value):
+            if CLEARS.match(value) or kept_value(text, m.start(), m.group(1), value):
                 continue
             found.append((m.group(1), start, end))
-        if setter_call:
-            for m in setter_call.finditer(text):
+        calls = list(setter_call.finditer(text)) if setter_call else []
+        calls += list(REGISTER.finditer(text))
+        if calls:
+            for m in calls:
                 line_start = text.rfind("\n", 0, m.start()) + 1
                 line = text[line_start:text.find("\n", m.start())]
-                if line.lstrip().startswith("//") or FUNCTION_DEFINITION.match(line):
+                if line.lstrip().startswith("//"):
+                    continue
+                # A setter's own one-line definition is no install; a one-line
+                # install function's registration is.
+                if FUNCTION_DEFINITION.match(line) and not m.group(1).startswith("Register"):
                     continue
                 end = statement_end(text, m.start())
                 if end is None:
@@ -190,6 +214,8 @@ class Plan:
         self.tests = sorted(os.path.basename(p) for p in glob.glob(os.path.join(build, "test_*"))
                             if os.path.isfile(p) and os.access(p, os.X_OK))
         self.links = {t: ninja_commands(build, t)[-1] for t in self.tests}
+        # The desktop program, which some window tests start (VOQ_TEST_GUI_BINARY).
+        self.program_link = ninja_commands(build, "voq")[-1] if os.path.exists(os.path.join(build, "voq")) else ""
 
     def unity_of(self, source):
         """(library target, unity file, object) of the batch holding source."""
@@ -278,9 +304,23 @@ def check_one(install, plan, lane_dir, seed, log):
         here = os.path.join(lane_dir, entry)
         if os.path.lexists(here) or entry.startswith(("seam-removal-", "CMakeFiles")):
             continue
-        if os.path.isdir(os.path.join(plan.build, entry)) or entry == "voq":
+        if os.path.isdir(os.path.join(plan.build, entry)):
             os.symlink(os.path.join(plan.build, entry), here)
     env = dict(os.environ, **TEST_ENV)
+    if (" lib%s.a " % target) in plan.program_link + " ":
+        program = os.path.join(lane_dir, "voq.relinked")
+        link = plan.program_link.replace(" lib%s.a " % target, " %s " % library).replace(" -o voq ", " -o %s " % program)
+        if run(link, plan.build, log, shell=True) != 0:
+            return ("does not link", "does not link")
+        # The tests copy the program with the data folder beside it.
+        os.makedirs(os.path.join(lane_dir, "program"), exist_ok=True)
+        for entry in os.listdir(plan.build):
+            here = os.path.join(lane_dir, "program", entry)
+            if os.path.isdir(os.path.join(plan.build, entry)) and not os.path.lexists(here) and \
+                    not entry.startswith(("seam-removal-", "CMakeFiles")):
+                os.symlink(os.path.join(plan.build, entry), here)
+        os.replace(program, os.path.join(lane_dir, "program", "voq"))
+        env["VOQ_TEST_GUI_BINARY"] = os.path.join(lane_dir, "program", "voq")
     results = []
     for extra in ([], ["--gtest_shuffle", "--gtest_random_seed=%d" % seed]):
         caught = "no"
