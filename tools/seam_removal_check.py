@@ -226,7 +226,11 @@ class Plan:
                     target = os.path.basename(os.path.dirname(os.path.dirname(unity)))[:-len(".dir")]
                     obj = os.path.relpath(unity, self.build) + ".o"
                     return target, unity, obj
-        raise RuntimeError("%s is in no unity batch of %s" % (source, self.build))
+        # A file the build compiles alone (SKIP_UNITY_BUILD_INCLUSION).
+        for obj in glob.glob(os.path.join(self.build, "CMakeFiles", "*.dir", source + ".o")):
+            target = os.path.relpath(obj, os.path.join(self.build, "CMakeFiles")).split(os.sep)[0][:-len(".dir")]
+            return target, None, os.path.relpath(obj, self.build)
+        raise RuntimeError("%s is built in no object of %s" % (source, self.build))
 
     def binaries_linking(self, library):
         return [t for t in self.tests if (" lib%s.a " % library) in self.links[t] + " "]
@@ -274,11 +278,14 @@ def check_one(install, plan, lane_dir, seed, log):
     with open(scratch_source, "w", encoding="utf-8") as f:
         f.write(removed)
     target, unity, obj = plan.unity_of(rel)
-    with open(unity) as f:
-        unity_text = f.read().replace('"%s"' % os.path.join(ROOT, rel), '"%s"' % scratch_source)
-    scratch_unity = os.path.join(lane_dir, os.path.basename(unity))
-    with open(scratch_unity, "w") as f:
-        f.write(unity_text)
+    if unity is None:
+        unity, scratch_unity = os.path.join(ROOT, rel), scratch_source
+    else:
+        with open(unity) as f:
+            unity_text = f.read().replace('"%s"' % os.path.join(ROOT, rel), '"%s"' % scratch_source)
+        scratch_unity = os.path.join(lane_dir, os.path.basename(unity))
+        with open(scratch_unity, "w") as f:
+            f.write(unity_text)
     scratch_obj = os.path.join(lane_dir, os.path.basename(obj))
     compile_cmd = ninja_commands(plan.build, obj)[-1]
     compile_cmd = re.sub(r" -MD -MT \S+ -MF \S+", "", compile_cmd).replace(" -Werror", "")
