@@ -70,6 +70,11 @@ TEST_ENV = {
 }
 
 
+def set_root(root):
+    global ROOT
+    ROOT = os.path.abspath(root)
+
+
 def statement_end(text, start):
     """Index just past the ';' that ends the statement starting at start."""
     depth = 0
@@ -316,7 +321,8 @@ def check_one(install, plan, lane_dir, seed, log):
     env = dict(os.environ, **TEST_ENV)
     if (" lib%s.a " % target) in plan.program_link + " ":
         program = os.path.join(lane_dir, "voq.relinked")
-        link = plan.program_link.replace(" lib%s.a " % target, " %s " % library).replace(" -o voq ", " -o %s " % program)
+        link = plan.program_link.replace(" lib%s.a " % target, " %s " % library)
+        link = link.replace(" -o voq ", " -o %s " % program)
         if run(link, plan.build, log, shell=True) != 0:
             return ("does not link", "does not link")
         # The tests copy the program with the data folder beside it.
@@ -352,7 +358,9 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the installs and stop")
     parser.add_argument("--seed", type=int, default=7, help="the shuffled run's --gtest_random_seed")
     parser.add_argument("--scratch", default="", help="scratch folder (default: a fresh one under the build)")
+    parser.add_argument("--root", default=ROOT, help="the source tree whose installs --list lists (its cases)")
     args = parser.parse_args()
+    set_root(args.root)
 
     installs = [i for i in list_installs() if re.search(args.only, "%s:%d %s" % (i[0], i[1], i[2]))]
     if args.list:
