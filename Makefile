@@ -39,7 +39,7 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench \
-  fuzz clean
+  fuzz clean test-seams
 
 # Installs with apt-get (through sudo unless root) only the packages that
 # are missing, so a prepared machine goes on at once.
@@ -205,6 +205,15 @@ test-bench: build
 	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \
 	rm -f "$$out"; exit $$status
+
+# Each seam the program installs removed alone, in a scratch copy of its
+# file: a test must fail in order and shuffled (tools/seam_removal_check.py).
+# Not part of `make test`: CI runs it on demand. SEAM_LANES removals at
+# once; SEAM_ONLY keeps the installs whose "file:line seam" matches it.
+SEAM_LANES ?= 1
+SEAM_ONLY ?=
+test-seams: build
+	tools/seam_removal_check.py --build $(BUILD) -j $(SEAM_LANES) --only '$(SEAM_ONLY)'
 
 bench: configure
 	cmake --build $(BUILD) --target voq_bench

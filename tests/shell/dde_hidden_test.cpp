@@ -61,7 +61,7 @@ class THiddenProgram {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(QString::fromStdString(dir_));
-    program_.start(QString::fromUtf8(VOQ_GUI_BINARY), {"/HIDE", "/MULT"});
+    program_.start(QString::fromStdString(testing::GuiBinary()), {"/HIDE", "/MULT"});
     if (!program_.waitForStarted(20000)) return;
     (void)QTest::qWaitFor([&] { return !SocketName().empty() || program_.state() == QProcess::NotRunning; }, 90000);
     name_ = SocketName();

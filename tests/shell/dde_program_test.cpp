@@ -60,7 +60,7 @@ class TServedProgram {
     if (before) before(dir_);
     QStringList line = arguments;
     for (QString& a : line) a.replace("%d", QString::fromStdString(dir_));
-    process_.start(QString::fromUtf8(VOQ_GUI_BINARY), line);
+    process_.start(QString::fromStdString(testing::GuiBinary()), line);
     if (!process_.waitForStarted(20000)) return;
     name_ = dir_ + "/voq-dde-offscreen-p" + std::to_string(process_.processId());
     // The program's start takes seconds, more under the sanitizers on a
@@ -688,7 +688,7 @@ TEST(DdeProgramTest, ATooLongSocketPathIsRefusedWithItsReason) {
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
   process.setProcessEnvironment(env);
   process.setWorkingDirectory(QString::fromStdString(dir));
-  process.start(QString::fromUtf8(VOQ_GUI_BINARY), {"/HIDE", "/MULT"});
+  process.start(QString::fromStdString(testing::GuiBinary()), {"/HIDE", "/MULT"});
   ASSERT_TRUE(process.waitForStarted(20000));
   std::string errors;
   const bool said = QTest::qWaitFor(

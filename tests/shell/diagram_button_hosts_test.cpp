@@ -436,8 +436,17 @@ TEST_F(DiagramButtonsInProgram, SaveAndLoadInputsThroughTheFileDialogs) {
   // The dialog itself refuses a file that does not exist.
 }
 
+// The document's own folder is asked before the search path: a file of
+// the same name in a folder the search path lists first (one another
+// document came from) is not the one shown.
 TEST_F(DiagramButtonsInProgram, HelpButtonShowsItsFileFromTheDocumentsFolder) {
+  const std::string earlier = dir_ + "/earlier";
+  fs::create_directories(earlier);
+  std::ofstream(earlier + "/guide.htm") << "<html>another document's</html>";
+  AddSearchDirectory(earlier);
   OpenDoublingDocument();
+  ASSERT_FALSE(CoreState.SearchPathList.empty());
+  ASSERT_EQ(CoreState.SearchPathList.front(), earlier);
   std::ofstream(dir_ + "/guide.htm") << "<html></html>";
   THelpButtonRecord help;
   help.HelpFileName = "guide.htm";

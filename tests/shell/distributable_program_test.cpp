@@ -103,10 +103,10 @@ TEST(DistributableCopyTest, BuiltCopyStartsWithTheChosenModel) {
   WriteModels(dir);
   TDistributableSetup setup = ThreeModels(dir);
   TDistributableInfo info;
-  ASSERT_EQ(BuildDistributableProgram(setup, VOQ_GUI_BINARY, info), 0);
+  ASSERT_EQ(BuildDistributableProgram(setup, testing::GuiBinary(), info), 0);
   // The copy carries units and defaults; the rest of the program's data
   // folder sits beside it.
-  fs::create_directory_symlink(fs::path(VOQ_GUI_BINARY).parent_path() / "data", fs::path(dir) / "data");
+  fs::create_directory_symlink(fs::path(testing::GuiBinary()).parent_path() / "data", fs::path(dir) / "data");
   const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
   fs::create_directories(out);
 
@@ -180,8 +180,8 @@ TEST(DistributableCopyTest, ModelOptionsChooseTheWindowsItOpensOn) {
   for (int j : {kOptEquationsVisible, kOptEquationsReadOnly, kOptFormattedVisible}) setup.Pages[1].Options[j] = false;
   for (int j : {kOptDiagramForemost, kOptMaximizeWindows}) setup.Pages[1].Options[j] = true;
   TDistributableInfo info;
-  ASSERT_EQ(BuildDistributableProgram(setup, VOQ_GUI_BINARY, info), 0);
-  fs::create_directory_symlink(fs::path(VOQ_GUI_BINARY).parent_path() / "data", fs::path(dir) / "data");
+  ASSERT_EQ(BuildDistributableProgram(setup, testing::GuiBinary(), info), 0);
+  fs::create_directory_symlink(fs::path(testing::GuiBinary()).parent_path() / "data", fs::path(dir) / "data");
   const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
   fs::create_directories(out);
   const std::string png = (out / "main_diagram_foremost.png").string();

@@ -110,6 +110,21 @@ TEST_F(PlotWindowTest, ToolButtonShowsTheWindowInItsSlot) {
   EXPECT_FALSE(testing::SaveTestPicture(image, "plot_window_in_program.png").empty());
 }
 
+// Each plot keeps the window size it was left at: plot 1's window made
+// larger, plot 2 shown at its own size, plot 1 again at the larger size.
+TEST_F(PlotWindowTest, EachPlotTabComesBackAtTheWindowSizeItWasLeftAt) {
+  MakePlots(2);
+  ShowByButton();
+  Form()->resize(640, 480);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Form()->size() == QSize(640, 480); }, 5000));
+  Form()->PlotTabControl()->setCurrentIndex(1);
+  ASSERT_EQ(Form()->windowTitle(), QStringLiteral("Plot 2"));
+  EXPECT_NE(Form()->size(), QSize(640, 480)) << "plot 2 at its own size";
+  Form()->PlotTabControl()->setCurrentIndex(0);
+  ASSERT_EQ(Form()->windowTitle(), QStringLiteral("Plot 1"));
+  EXPECT_EQ(Form()->size(), QSize(640, 480));
+}
+
 // Plots > Show/Hide Plot Tool Bar: nothing without a plot; with one, the
 // shown tool bar hides, and shown again it comes back inside the client
 // area although the plot kept it far to the right and below.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPrinterInfo>
 
@@ -26,10 +27,12 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/print_command.h"
+#include "shell/shell_state.h"
 #include "tables/calculate_commands.h"
 #include "shell/calculate_menu.h"
 #include "shell/table_windows.h"
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "language/export_after_run.h"
 #include "language/language_state.h"
@@ -229,6 +232,32 @@ TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {
     }
   }
   EXPECT_TRUE(blue);
+  window.reset();
+  RestoreInstalledHost();
+}
+
+// A distributable program's printout names the program and the model it
+// runs (its number among the program's models), not a document file the
+// user never sees.
+TEST_F(PrintPdfTest, FilePrintInADistributableProgramNamesTheProgramAndItsModel) {
+  QtPlatform platform;
+  auto window = std::make_unique<TVOQ_D>();
+  window->InstallHostServices(platform);
+  platform.SetScriptedAnswer(kResultOk);
+  window->FormCreate(dir_);
+  window->EquationForm()->SetText("x = 1\r\n");
+  window->FileName = dir_ + "/model.VOQ";
+  CoreState.DistributableMode = true;
+  ShellState.DistributableFileIndex = 3;
+  testing::PrintOnlyWindowOnNextPrintDialog(kEquationsWindow);
+  window->Action("Print1")->trigger();
+  const std::string pdf = PrintPdfPath(window->FileName);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const auto pages = PdfPageWords(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(HasWords(pages[0], {"File:", QCoreApplication::applicationFilePath().toStdString(), "(3)"}))
+      << testing::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+  EXPECT_FALSE(HasWords(pages[0], {"File:" + PrintJobTitle(window->FileName)}));
   window.reset();
   RestoreInstalledHost();
 }

@@ -53,8 +53,8 @@ namespace fs = std::filesystem;
 // fluid files "MyN2.IDG" and "MyR134a.MHE".
 std::string MakeProgramCopy(const std::string& stem) {
   const fs::path dir = testing::MakeTempFolder(stem);
-  fs::copy_file(VOQ_GUI_BINARY, dir / "voq");
-  fs::copy(fs::path(VOQ_GUI_BINARY).parent_path() / "data", dir / "data");
+  fs::copy_file(testing::GuiBinary(), dir / "voq");
+  fs::copy(fs::path(testing::GuiBinary()).parent_path() / "data", dir / "data");
   fs::create_directory(dir / "USERLIB");
   fs::copy_file(fs::path(VOQ_TEST_DATA_DIR) / "userlib" / "MyN2.IDG", dir / "USERLIB" / "MyN2.IDG");
   std::ofstream(dir / "USERLIB" / "MyR134a.MHE", std::ios::binary)

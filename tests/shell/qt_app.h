@@ -38,6 +38,14 @@ class ShellResetEnvironment : public ::testing::Environment {
 inline ::testing::Environment* const kShellResetEnvironment =
     ::testing::AddGlobalTestEnvironment(new ShellResetEnvironment);
 
+// The built desktop program the tests start; VOQ_TEST_GUI_BINARY names
+// another build of it (tools/seam_removal_check.py relinks one with a seam
+// removed, with its data folder beside it).
+inline std::string GuiBinary() {
+  const char* other = std::getenv("VOQ_TEST_GUI_BINARY");
+  return other != nullptr && *other != '\0' ? std::string(other) : std::string(VOQ_GUI_BINARY);
+}
+
 // A QObject that lives for one test. Timers a test starts with it as their
 // context (watchdogs, polls for a modal box) die when the test ends, so a
 // late one can never close or click a dialog of the next test, nor reach the

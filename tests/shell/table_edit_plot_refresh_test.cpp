@@ -136,10 +136,13 @@ TEST_F(TableEditPlotRefreshTest, TheDataDialogsTableChoiceShowsInTheTableWindow)
 // The same choice made in the program's road: Plots > Modify Plot, its Data
 // button (the Plot window's Qt half opens the dialog through what the
 // program installed), the second table, OK in both dialogs: the table
-// window shows the second tab and the curve is linked to that table.
+// window shows the second tab, the curve is linked to that table and shows
+// its points (the copy's y = 100 x, not the first table's 10 x).
 TEST_F(TableEditPlotRefreshTest, ModifyPlotsDataButtonRelinksTheCurveToAnotherTable) {
   TablesState.TableForms[2]->DuplicateTable();
+  for (int32_t r = 1; r <= 4; ++r) FindColumn(TablesState.TableForms[2]->Columns, 2)->SetCell(r, 100 * r);
   ASSERT_TRUE(TablesState.TableForms[2]->SwitchToTab(0));
+  ASSERT_EQ(FindColumn(TablesState.TableForms[2]->Columns, 2)->Cell(3), 30);
   tables_->ShowTableWindow(kLookupTableKind);
   TTableWindow* table = tables_->Window(kLookupTableKind);
   ASSERT_NE(table, nullptr);
@@ -164,6 +167,9 @@ TEST_F(TableEditPlotRefreshTest, ModifyPlotsDataButtonRelinksTheCurveToAnotherTa
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->TableNumber, 2);
   EXPECT_EQ(c->TableHeader, (*TablesState.TableLists[2])[1].get());
+  EXPECT_EQ(c->XValues, (std::vector<Extended>{1, 2, 3, 4}));
+  EXPECT_EQ(c->YValues, (std::vector<Extended>{100, 200, 300, 400}));
+  EXPECT_EQ(c->NPoints, 4);
 }
 
 }  // namespace

@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Seam removal check: every seam the program installs must be missed by a test.
+
+What it does. It lists the program's seam installs in the Qt front end
+(src/shell/, src/results/, src/qtbase/, the src/*/qt/ halves) and in
+src/assembly/:
+  - an assignment to a member of a record's seams, `<Name>State.Seams.<Member>
+    = value;` (a nested member too: `...Seams.Editing.CuttoClip = ...`);
+  - a call of a setter whose body is such an assignment
+    (`SetDiagramMenuWindow(this)`, `SetMacroHost(&host)`), wherever the setter
+    is defined;
+  - in src/assembly/, each layer's install call (`InstallPlots();`).
+A statement that only clears a seam or puts a kept value back (`= nullptr`,
+`= {}`, `= TFoo()`, a setter given `nullptr`, a value named previous, kept,
+saved or old) is not an install, nor is a setter's own definition.
+
+Then, for each install alone, it removes the whole statement in a scratch
+copy of its source file (the real tree is never written), compiles the one
+unity batch that holds the file with the real build's command (through
+ccache, warnings not fatal: a parameter the removal leaves unused is no
+fault), puts the object into a scratch copy of its library, links every
+test binary that links that library into the scratch folder, and runs each
+once in order and once shuffled (--gtest_shuffle --gtest_random_seed=SEED,
+as the shuffled repeat of `make test` runs them), stopping at the first
+failure. It prints a table: file:line, seam, caught in order (the first
+failing test), caught shuffled. The exit status is 1 when an install is
+caught by neither run.
+
+The desktop program that some window tests start is relinked too when it
+links the library, and the tests start that copy (VOQ_TEST_GUI_BINARY).
+Lanes run test binaries side by side and share the build's test output
+folder.
+
+Cost: each removal compiles one unity batch (about a minute at -O2 on one
+core, less from the cache), links its test binaries and runs them twice up
+to their first failure: an install no test catches costs two whole runs of
+test_shell (about two minutes each on a quiet core). About fifty installs
+in the front end: roughly an hour with -j 3 lanes, three with one.
+
+How to run it. The Release build must be built first (`make build`); then
+  tools/seam_removal_check.py [-j LANES] [--only REGEX] [--list] [--seed N]
+or `make test-seams` (SEAM_LANES, SEAM_ONLY), which CI runs on demand only:
+it is not part of `make test` or .ci/run. --list prints the installs found
+and stops; --only keeps the installs whose "file:line seam" matches REGEX.
+"""
+import argparse
+import concurrent.futures
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FRONT_END_FOLDERS = ["src/shell", "src/results", "src/qtbase", "src/assembly"]
+
+ASSIGN = re.compile(r"\b([A-Z]\w*State\.Seams(?:\.\w+)+)\s*=(?!=)")
+SETTER_DEFINITION = re.compile(r"^\s*[\w:<>*&]+(?:\s+[\w:<>*&]+)*\s+(Set\w+)\s*\([^)]*\)\s*\{\s*\w+State\.Seams\.")
+FUNCTION_DEFINITION = re.compile(r"^\s*[\w:<>*&]+(?:\s+[\w:<>*&]+)*\s+[\w:~]+\s*\([^;]*\)\s*(const\s*)?\{")
+ACCESSOR_DEFINITION = re.compile(r"&\s*(\w+)\(\)\s*\{\s*return\s+\w+State\.Seams\.[\w.]+;\s*\}")
+REGISTER = re.compile(r"(?<![\w.>])(Register(?:EngineReset|DocumentDisposal|EngineStartup))\s*\(")
+ASSEMBLY_INSTALL = re.compile(r"^\s*(Install\w+)\s*\(\s*\)\s*;")
+CLEARS = re.compile(r"^(nullptr|\{\s*\}|[A-Z]\w*(\(\s*\)|\{\s*\})|.*\b(previous|kept|saved|old)\w*\b.*)$", re.S)
+TEST_ENV = {
+    "VOQ_REQUIRE_COMMA_LOCALE": "1",
+    "QT_QPA_PLATFORM": "offscreen",
+    "ASAN_OPTIONS": "allocator_may_return_null=1",
+}
+
+
+def set_root(root):
+    global ROOT
+    ROOT = os.path.abspath(root)
+
+
+def statement_end(text, start):
+    """Index just past the ';' that ends the statement starting at start."""
+    depth = 0
+    i = start
+    quote = None
+    while i < len(text):
+        c = text[i]
+        if not quote and text.startswith("//", i):
+            i = text.find("\n", i)
+            continue
+        if not quote and text.startswith("/*", i):
+            i = text.find("*/", i) + 2
+            continue
+        if quote:
+            if c == "\\":
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+        elif c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                return None  # the call is inside an expression, not a statement of its own
+        elif c == ";" and depth == 0:
+            return i + 1
+        i += 1
+    raise ValueError("no end of statement at offset %d" % start)
+
+
+def statement_start(text, match_start):
+    """The statement's start: the guard `if (...)` before it on its line, if any."""
+    line_start = text.rfind("\n", 0, match_start) + 1
+    prefix = text[line_start:match_start]
+    if prefix.strip().startswith("if"):
+        return line_start + len(prefix) - len(prefix.lstrip())
+    return match_start
+
+
+def kept_value(text, start, seam, value):
+    """Whether value names a local that kept the seam's earlier value (`auto kept = Seam(); ... Seam() = kept;`)."""
+    if not re.fullmatch(r"\w+", value):
+        return False
+    return re.search(r"\b%s\s*[=({]\s*%s" % (value, re.escape(seam)), text[:start]) is not None
+
+
+def setters_and_accessors():
+    """Names of the functions anywhere in src/ that set a seam, and of those that give one to assign."""
+    setter_names, accessor_names = set(), set()
+    for path in glob.glob(os.path.join(ROOT, "src", "**", "*.cpp"), recursive=True):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = SETTER_DEFINITION.match(line)
+                if m:
+                    setter_names.add(m.group(1))
+                m = ACCESSOR_DEFINITION.search(line)
+                if m and not line.lstrip().startswith("const "):
+                    accessor_names.add(m.group(1))
+    return setter_names, accessor_names
+
+
+def front_end_sources():
+    folders = [os.path.join(ROOT, f) for f in FRONT_END_FOLDERS]
+    folders += sorted(glob.glob(os.path.join(ROOT, "src", "*", "qt")))
+    for folder in folders:
+        for path in sorted(glob.glob(os.path.join(folder, "*.cpp"))):
+            yield path
+
+
+def list_installs():
+    """Each install as (relative path, line, seam, start offset, end offset)."""
+    setter_names, accessor_names = setters_and_accessors()
+    setter_call = re.compile(r"\b(" + "|".join(sorted(setter_names)) + r")\s*\(") if setter_names else None
+    accessor_assign = re.compile(r"(?<![\w.>:])((?:" + "|".join(sorted(accessor_names)) +
+                                 r")\(\)(?:\.\w+)*)\s*=(?!=)") if accessor_names else None
+    installs = []
+    for path in front_end_sources():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        rel = os.path.relpath(path, ROOT)
+        found = []
+        assignments = list(ASSIGN.finditer(text))
+        if accessor_assign:
+            assignments += list(accessor_assign.finditer(text))
+        for m in assignments:
+            line_start = text.rfind("\n", 0, m.start()) + 1
+            line_end = text.find("\n", m.start())
+            line = text[line_start:line_end]
+            if line.lstrip().startswith("//") or SETTER_DEFINITION.match(line):
+                continue
+            start = statement_start(text, m.start())
+            end = statement_end(text, m.end())
+            value = text[m.end():end - 1].strip()
+            if CLEARS.match(value) or kept_value(text, m.start(), m.group(1), value):
+                continue
+            found.append((m.group(1), start, end))
+        calls = list(setter_call.finditer(text)) if setter_call else []
+        calls += list(REGISTER.finditer(text))
+        if calls:
+            for m in calls:
+                line_start = text.rfind("\n", 0, m.start()) + 1
+                line = text[line_start:text.find("\n", m.start())]
+                if line.lstrip().startswith("//"):
+                    continue
+                # A setter's own one-line definition is no install; a one-line
+                # install function's registration is.
+                if FUNCTION_DEFINITION.match(line) and not m.group(1).startswith("Register"):
+                    continue
+                end = statement_end(text, m.start())
+                if end is None:
+                    continue
+                args = text[m.end():end].rstrip(" ;\n")[:-1].strip()
+                if CLEARS.match(args):
+                    continue
+                found.append((m.group(1) + "()", statement_start(text, m.start()), end))
+        if rel.startswith("src/assembly/"):
+            offset = 0
+            for line in text.splitlines(keepends=True):
+                m = ASSEMBLY_INSTALL.match(line)
+                if m:
+                    start = offset + line.index(m.group(1))
+                    found.append((m.group(1) + "()", start, statement_end(text, start)))
+                offset += len(line)
+        for seam, start, end in sorted(found, key=lambda x: x[1]):
+            installs.append((rel, text.count("\n", 0, start) + 1, seam, start, end))
+    return installs
+
+
+def ninja_commands(build, target):
+    out = subprocess.run(["ninja", "-C", build, "-t", "commands", target], check=True, capture_output=True,
+                         text=True).stdout
+    return out.strip().splitlines()
+
+
+class Plan:
+    """What the real build knows: each source's unity batch, library and test binaries."""
+
+    def __init__(self, build):
+        self.build = build
+        self.tests = sorted(os.path.basename(p) for p in glob.glob(os.path.join(build, "test_*"))
+                            if os.path.isfile(p) and os.access(p, os.X_OK))
+        self.links = {t: ninja_commands(build, t)[-1] for t in self.tests}
+        # The desktop program, which some window tests start (VOQ_TEST_GUI_BINARY).
+        self.program_link = ninja_commands(build, "voq")[-1] if os.path.exists(os.path.join(build, "voq")) else ""
+
+    def unity_of(self, source):
+        """(library target, unity file, object) of the batch holding source."""
+        absolute = os.path.join(ROOT, source)
+        for unity in glob.glob(os.path.join(self.build, "CMakeFiles", "*.dir", "Unity", "*.cxx")):
+            with open(unity) as f:
+                if '#include "%s"' % absolute in f.read():
+                    target = os.path.basename(os.path.dirname(os.path.dirname(unity)))[:-len(".dir")]
+                    obj = os.path.relpath(unity, self.build) + ".o"
+                    return target, unity, obj
+        # A file the build compiles alone (SKIP_UNITY_BUILD_INCLUSION).
+        for obj in glob.glob(os.path.join(self.build, "CMakeFiles", "*.dir", source + ".o")):
+            target = os.path.relpath(obj, os.path.join(self.build, "CMakeFiles")).split(os.sep)[0][:-len(".dir")]
+            return target, None, os.path.relpath(obj, self.build)
+        raise RuntimeError("%s is built in no object of %s" % (source, self.build))
+
+    def binaries_linking(self, library):
+        return [t for t in self.tests if (" lib%s.a " % library) in self.links[t] + " "]
+
+
+def run(cmd, cwd, log, timeout=None, env=None, shell=False):
+    with open(log, "a") as out:
+        out.write("\n$ %s\n" % (cmd if shell else " ".join(cmd)))
+        out.flush()
+        try:
+            return subprocess.run(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, timeout=timeout, env=env,
+                                  shell=shell).returncode
+        except subprocess.TimeoutExpired:
+            return "timeout"
+
+
+def first_failure(output_path, status):
+    """The first failing test named by a gtest run, or why the run stopped."""
+    with open(output_path, errors="replace") as f:
+        lines = f.read().splitlines()
+    running = None
+    for line in lines:
+        if line.startswith("[ RUN      ] "):
+            running = line[13:].strip()
+        elif line.startswith("[  FAILED  ] ") and "," not in line and " test" not in line[13:]:
+            return line[13:].split(" (")[0].strip()
+        elif line.startswith("[       OK ] "):
+            running = None
+    if status == "timeout":
+        return "timeout in %s" % (running or "start-up")
+    if running:
+        return "%s (stopped, status %s)" % (running, status)
+    said = [line for line in lines if line.strip() and not line.startswith("$ ")]
+    return "status %s: %s" % (status, said[-1] if said else "no output")
+
+
+def check_one(install, plan, lane_dir, seed, log):
+    rel, line, seam, start, end = install
+    with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    # Blanks instead of the statement keep every other line where it was.
+    removed = text[:start] + "".join(c if c == "\n" else " " for c in text[start:end]) + text[end:]
+    scratch_source = os.path.join(lane_dir, rel)
+    os.makedirs(os.path.dirname(scratch_source), exist_ok=True)
+    with open(scratch_source, "w", encoding="utf-8") as f:
+        f.write(removed)
+    target, unity, obj = plan.unity_of(rel)
+    if unity is None:
+        unity, scratch_unity = os.path.join(ROOT, rel), scratch_source
+    else:
+        with open(unity) as f:
+            unity_text = f.read().replace('"%s"' % os.path.join(ROOT, rel), '"%s"' % scratch_source)
+        scratch_unity = os.path.join(lane_dir, os.path.basename(unity))
+        with open(scratch_unity, "w") as f:
+            f.write(unity_text)
+    scratch_obj = os.path.join(lane_dir, os.path.basename(obj))
+    compile_cmd = ninja_commands(plan.build, obj)[-1]
+    compile_cmd = re.sub(r" -MD -MT \S+ -MF \S+", "", compile_cmd).replace(" -Werror", "")
+    compile_cmd = compile_cmd.replace(" -o %s " % obj, " -o %s " % scratch_obj)
+    compile_cmd = compile_cmd.replace(" -c %s" % unity, " -iquote %s -c %s" % (
+        os.path.dirname(os.path.join(ROOT, rel)), scratch_unity))
+    if run(compile_cmd, plan.build, log, shell=True) != 0:
+        return ("does not compile", "does not compile")
+    library = os.path.join(lane_dir, "lib%s.a" % target)
+    if os.path.lexists(library):
+        os.remove(library)
+    shutil.copyfile(os.path.join(plan.build, "lib%s.a" % target), library)
+    if run(["ar", "r", library, scratch_obj], plan.build, log) != 0:
+        return ("ar failed", "ar failed")
+    binaries = plan.binaries_linking(target)
+    for binary in binaries:
+        link = plan.links[binary].replace(" lib%s.a " % target, " %s " % library)
+        link = link.replace(" -o %s " % binary, " -o %s " % os.path.join(lane_dir, binary))
+        if run(link, plan.build, log, shell=True) != 0:
+            return ("does not link", "does not link")
+    # The test programs read the data folder and the libraries beside them.
+    for entry in os.listdir(plan.build):
+        here = os.path.join(lane_dir, entry)
+        if os.path.lexists(here) or entry.startswith(("seam-removal-", "CMakeFiles")):
+            continue
+        if os.path.isdir(os.path.join(plan.build, entry)):
+            os.symlink(os.path.join(plan.build, entry), here)
+    env = dict(os.environ, **TEST_ENV)
+    if (" lib%s.a " % target) in plan.program_link + " ":
+        program = os.path.join(lane_dir, "voq.relinked")
+        link = plan.program_link.replace(" lib%s.a " % target, " %s " % library)
+        link = link.replace(" -o voq ", " -o %s " % program)
+        if run(link, plan.build, log, shell=True) != 0:
+            return ("does not link", "does not link")
+        # The tests copy the program with the data folder beside it.
+        os.makedirs(os.path.join(lane_dir, "program"), exist_ok=True)
+        for entry in os.listdir(plan.build):
+            here = os.path.join(lane_dir, "program", entry)
+            if os.path.isdir(os.path.join(plan.build, entry)) and not os.path.lexists(here) and \
+                    not entry.startswith(("seam-removal-", "CMakeFiles")):
+                os.symlink(os.path.join(plan.build, entry), here)
+        os.replace(program, os.path.join(lane_dir, "program", "voq"))
+        env["VOQ_TEST_GUI_BINARY"] = os.path.join(lane_dir, "program", "voq")
+    results = []
+    for extra in ([], ["--gtest_shuffle", "--gtest_random_seed=%d" % seed]):
+        caught = "no"
+        for binary in binaries:
+            output = os.path.join(lane_dir, binary + ".out")
+            if os.path.exists(output):
+                os.remove(output)
+            status = run([os.path.join(lane_dir, binary), "--gtest_fail_fast"] + extra, plan.build, output,
+                         timeout=1800, env=env)
+            if status != 0:
+                caught = "yes: %s %s" % (binary, first_failure(output, status))
+                break
+        results.append(caught)
+    return tuple(results)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("-j", dest="lanes", type=int, default=1, help="removals checked side by side (default 1)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="the built Release tree")
+    parser.add_argument("--only", default="", help="keep installs whose 'file:line seam' matches this")
+    parser.add_argument("--list", action="store_true", help="list the installs and stop")
+    parser.add_argument("--seed", type=int, default=7, help="the shuffled run's --gtest_random_seed")
+    parser.add_argument("--scratch", default="", help="scratch folder (default: a fresh one under the build)")
+    parser.add_argument("--root", default=ROOT, help="the source tree whose installs --list lists (its cases)")
+    args = parser.parse_args()
+    set_root(args.root)
+
+    installs = [i for i in list_installs() if re.search(args.only, "%s:%d %s" % (i[0], i[1], i[2]))]
+    if args.list:
+        for rel, line, seam, _, _ in installs:
+            print("%s:%d %s" % (rel, line, seam))
+        return 0
+    build = os.path.abspath(args.build)
+    plan = Plan(build)
+    scratch = args.scratch or tempfile.mkdtemp(prefix="seam-removal-", dir=build)
+    print("%d installs, %d lanes, seed %d; logs in %s" % (len(installs), args.lanes, args.seed, scratch), flush=True)
+
+    def lane_of(index):
+        return os.path.join(scratch, "lane%d" % (index % args.lanes))
+
+    rows = [None] * len(installs)
+    # One removal per lane at a time: a lane's scratch files are reused.
+    lanes = [[i for i in range(len(installs)) if i % args.lanes == k] for k in range(args.lanes)]
+
+    def work(lane):
+        for i in lane:
+            lane_dir = lane_of(i)
+            os.makedirs(lane_dir, exist_ok=True)
+            rel, line, seam, _, _ = installs[i]
+            log = os.path.join(lane_dir, "removal%03d.log" % i)
+            try:
+                rows[i] = check_one(installs[i], plan, lane_dir, args.seed, log)
+            except Exception as e:  # a removal the script cannot build is reported, not fatal
+                rows[i] = ("error: %s" % e, "error")
+            print("%s:%d %s | in order: %s | shuffled: %s" % (rel, line, seam, rows[i][0], rows[i][1]), flush=True)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.lanes) as pool:
+        list(pool.map(work, lanes))
+
+    print("\n| file:line | seam | caught in order | caught shuffled |")
+    print("|---|---|---|---|")
+    missed = 0
+    for (rel, line, seam, _, _), (ordered, shuffled) in zip(installs, rows):
+        print("| %s:%d | %s | %s | %s |" % (rel, line, seam, ordered, shuffled))
+        if not ordered.startswith("yes") or not shuffled.startswith("yes"):
+            missed += 1
+    print("\n%d of %d installs missed by a run" % (missed, len(installs)))
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
