@@ -37,7 +37,8 @@ to their first failure: an install no test catches costs two whole runs of
 test_shell (about two minutes each on a quiet core). About fifty installs
 in the front end: roughly an hour with -j 3 lanes, three with one.
 
-How to run it. The Release build must be built first (`make build`); then
+How to run it. The Release build must be built first (`make build`: a build
+without every test binary is refused); then
   tools/seam_removal_check.py [-j LANES] [--only REGEX] [--list] [--seed N]
 or `make test-seams` (SEAM_LANES, SEAM_ONLY), which CI runs on demand only:
 it is not part of `make test` or .ci/run. --list prints the installs found
