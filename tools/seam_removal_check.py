@@ -37,7 +37,8 @@ to their first failure: an install no test catches costs two whole runs of
 test_shell (about two minutes each on a quiet core). About fifty installs
 in the front end: roughly an hour with -j 3 lanes, three with one.
 
-How to run it. The Release build must be built first (`make build`); then
+How to run it. The Release build must be built first (`make build`: a build
+without every test binary is refused); then
   tools/seam_removal_check.py [-j LANES] [--only REGEX] [--list] [--seed N]
 or `make test-seams` (SEAM_LANES, SEAM_ONLY), which CI runs on demand only:
 it is not part of `make test` or .ci/run. --list prints the installs found
@@ -216,8 +217,16 @@ class Plan:
 
     def __init__(self, build):
         self.build = build
-        self.tests = sorted(os.path.basename(p) for p in glob.glob(os.path.join(build, "test_*"))
-                            if os.path.isfile(p) and os.access(p, os.X_OK))
+        # Every test binary the build defines must be built: a removal run
+        # only against the binaries that happen to be there would report as
+        # missed an install that an unbuilt binary's tests see.
+        targets = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True, capture_output=True,
+                                 text=True).stdout
+        self.tests = sorted(set(re.findall(r"^(test_\w+): ", targets, re.M)))
+        unbuilt = [t for t in self.tests if not os.access(os.path.join(build, t), os.X_OK)]
+        if unbuilt:
+            raise SystemExit("test binaries not built in %s: %s (build them first: make build)" %
+                             (build, " ".join(unbuilt)))
         self.links = {t: ninja_commands(build, t)[-1] for t in self.tests}
         # The desktop program, which some window tests start (VOQ_TEST_GUI_BINARY).
         self.program_link = ninja_commands(build, "voq")[-1] if os.path.exists(os.path.join(build, "voq")) else ""

@@ -72,4 +72,23 @@ if ! diff -u "$work/expected" "$work/listed"; then
   echo "FAIL: the listing differs from the installs of the cases"
   exit 1
 fi
+
+# A build whose test binaries are not all built is refused: the removals
+# would run against some binaries only and report missed what another sees.
+mkdir -p "$work/build"
+cat > "$work/build/build.ninja" <<'NINJA'
+rule touch
+  command = touch $out
+build test_alpha: touch
+build test_beta: touch
+NINJA
+touch "$work/build/test_alpha" && chmod +x "$work/build/test_alpha"
+if python3 "$check" --root "$work" --build "$work/build" --only 'InstallPlots' > "$work/refused" 2>&1; then
+  echo "FAIL: a build without test_beta was not refused"
+  exit 1
+fi
+if ! grep -q "not built in .*: test_beta " "$work/refused"; then
+  echo "FAIL: the refusal does not name test_beta:"; cat "$work/refused"
+  exit 1
+fi
 echo "seam listing cases passed"

@@ -2,7 +2,6 @@
 
 #include "diagram/diagram_model.h"
 #include "documents/documents_state.h"
-#include "documents/library_manager.h"
 #include "documents/user_libraries.h"
 #include "macros/macro_interpreter.h"
 #include "output/palette.h"
@@ -25,7 +24,6 @@ void InstallEngineLayers() {
   InstallDiagram();
   InstallDocuments();
   InstallUserLibraries();
-  InstallLibraryManager();
   InstallMacros();
   InstallOutput();
   InstallView3d();

@@ -203,6 +203,4 @@ std::string LibraryHelpCaption(const std::string& helpFile) {
   return name;
 }
 
-void InstallLibraryManager() {}
-
 }  // namespace voq

@@ -67,9 +67,4 @@ void BuildLibraryHelpFiles();
 // ".HTM" in any case.
 std::string LibraryHelpCaption(const std::string& helpFile);
 
-// The layers' install call of the library manager. Its state, the editor
-// included, is the documents record's and goes back with the documents'
-// reset, so there is nothing left to register.
-void InstallLibraryManager();
-
 }  // namespace voq
