@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@
 #include "output/solution_listing.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
+#include "session/document_reset.h"
 #include "kept_record.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
@@ -543,6 +545,68 @@ TEST(PrintDlgProgram, FilePrintOpensTheDialogAndTellsWhereThePdfWent) {
   EXPECT_EQ(head, "%PDF-");
   EXPECT_EQ(OutputState.PrintChoices[kPrintEquations], 1);
   EXPECT_FALSE(OutputState.Printing);
+  window.reset();
+  RestoreInstalledHost();
+  std::filesystem::remove_all(dir);
+}
+
+// The Print dialog keeps the last run's page choice while the document
+// lasts; a new document starts with all pages again (the document reset
+// that File > New and a document read run).
+TEST(PrintDlgProgram, ANewDocumentStartsWithAllPagesInThePrintDialog) {
+  testing::EnsureApplication();
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
+  const std::string dir = testing::MakeTempFolder("print_choices_reset");
+  QtPlatform platform;
+  auto window = std::make_unique<TVOQ_D>();
+  window->InstallHostServices(platform);
+  platform.SetScriptedAnswer(kResultOk);
+  window->FormCreate(dir);
+  platform.SetScriptedAnswer(0);  // the user answers the boxes from here on
+  window->EquationForm()->SetText("x = 2\r\ny = 3*x");
+  window->FileName = dir + "/model.VOQ";
+  struct TSeen {
+    bool Opened = false;
+    bool All = false;
+    bool Pages = false;
+    std::string Range;
+  };
+  // Opens the dialog from the menu and reads its page choice; `act` then
+  // closes it.
+  const auto open = [&window](const std::function<void(TPrintDlg*)>& act) {
+    TSeen seen;
+    testing::ActOnNextDialog("PrintDlg", [&](QDialog* d) {
+      auto* dialog = static_cast<TPrintDlg*>(d);
+      seen = {true, dialog->AllRB()->isChecked(), dialog->PagesRB()->isChecked(),
+              dialog->PageRangeEdit()->text().toStdString()};
+      act(dialog);
+    });
+    window->Action("Print1")->trigger();
+    return seen;
+  };
+  const auto cancel = [](TPrintDlg* dialog) { QTest::mouseClick(dialog->CancelBtn(), Qt::LeftButton); };
+  std::string told;
+  open([&told](TPrintDlg* dialog) {
+    dialog->Box(kPrintEquations)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog->PageRangeEdit(), Qt::LeftButton);
+    dialog->PageRangeEdit()->selectAll();
+    QTest::keyClicks(dialog->PageRangeEdit(), "1");
+    testing::AnswerNextMessageBox(QMessageBox::Ok, &told);
+    QTest::mouseClick(dialog->OKBtn(), Qt::LeftButton);
+  });
+  EXPECT_EQ(told, "The printout was written to " + PrintPdfPath(window->FileName) + ".");
+  const TSeen kept = open(cancel);
+  ASSERT_TRUE(kept.Opened);
+  EXPECT_TRUE(kept.Pages) << "the same document keeps the page choice";
+  EXPECT_EQ(kept.Range, "1");
+
+  MarkDocumentUnchanged();
+  ResetDocument();
+  const TSeen fresh = open(cancel);
+  ASSERT_TRUE(fresh.Opened);
+  EXPECT_TRUE(fresh.All) << "a new document prints all pages";
+  EXPECT_FALSE(fresh.Pages);
+  EXPECT_EQ(fresh.Range, "1-99");
   window.reset();
   RestoreInstalledHost();
   std::filesystem::remove_all(dir);

@@ -179,6 +179,15 @@ TEST(ProgramStartTest, MacroOnTheCommandLinePlaysAndEndsTheProgram) {
        {{"fluid.txt", "M = MolarMass(MyR134a)\r\nT_nb = Temperature(MyR134a, P=101.325, x=0)\r\n"}},
        "OPEN fluid.txt\r\nVAR M DISPLAY=F3\r\nVAR T_nb DISPLAY=F3\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n",
        {{"M", 102.03, 1e-9}, {"T_nb", -26.07, 0.5}}},
+      // A user library in USERLIB is read at the start, behind the splash
+      // box: the document calls its function and module as if they were
+      // built in (by hand: Triple(2) = 6, Double(4 : b) gives b = 8).
+      {"user library of USERLIB",
+       {{"USERLIB/mine.LIB",
+         "FUNCTION Triple(x)\r\n  Triple := 3*x\r\nEND\r\nMODULE Double(a : b)\r\n  b = 2*a\r\nEND\r\n"},
+        {"lib.txt", "y = Triple(2)\r\nCALL Double(4 : z)\r\n"}},
+       "OPEN lib.txt\r\nSOLVE\r\nSAVESOL out.txt\r\nQUIT\r\n",
+       {{"y", 6, 1e-12}, {"z", 8, 1e-12}}},
       // A check that passes is no failure: the run goes on.
       {"a check that passes",
        {{"eq.txt", "x^2 = 4\r\ny = x + 1\r\n"}},
