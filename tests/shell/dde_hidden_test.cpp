@@ -20,6 +20,7 @@
 #include "documents/document_files.h"
 #include "model/model_state.h"
 #include "model/solve_session.h"
+#include "own_x_server.h"
 #include "qt_app.h"
 #include "temp_folder.h"
 
@@ -39,41 +40,28 @@ class THiddenProgram {
       Start("offscreen");
       return;
     }
-    // The server picks a free display itself and says which on its stdout:
-    // no other test's server can take it between a look and the start.
-    x_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    if (!x_.waitForStarted(10000)) return;
-    std::string number;
-    (void)QTest::qWaitFor(
-        [&] {
-          number += x_.readAllStandardOutput().toStdString();
-          return number.find('\n') != std::string::npos || x_.state() == QProcess::NotRunning;
-        },
-        20000);
-    if (number.empty() || number.find('\n') == std::string::npos) return;
-    display_ = ":" + number.substr(0, number.find('\n'));
-    Start("xcb");
+    x_ = std::make_unique<testing::TOwnXServer>();
+    if (x_->Started()) Start("xcb");
   }
   void Start(const char* platform) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", platform);
-    if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
+    if (x_ != nullptr) x_->Into(env);
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(QString::fromStdString(dir_));
     program_.start(QString::fromStdString(testing::GuiBinary()), {"/HIDE", "/MULT"});
     if (!program_.waitForStarted(20000)) return;
-    (void)QTest::qWaitFor([&] { return !SocketName().empty() || program_.state() == QProcess::NotRunning; }, 90000);
-    name_ = SocketName();
+    (void)QTest::qWaitFor(
+        [&] { return !testing::ProgramSocketIn(dir_).empty() || program_.state() == QProcess::NotRunning; }, 90000);
+    name_ = testing::ProgramSocketIn(dir_);
   }
   ~THiddenProgram() {
     program_.kill();
     program_.waitForFinished(5000);
-    x_.kill();
-    x_.waitForFinished(5000);
     fs::remove_all(dir_);
   }
-  bool XStarted() const { return !display_.empty() && x_.state() == QProcess::Running; }
+  bool XStarted() const { return x_ != nullptr && x_->Started(); }
   bool Serving() const { return !name_.empty(); }
   const std::string& Name() const { return name_; }
   const std::string& Dir() const { return dir_; }
@@ -108,19 +96,9 @@ class THiddenProgram {
   }
 
  private:
-  std::string SocketName() const {
-    std::error_code ignored;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir_, ignored)) {
-      const std::string file = e.path().filename().string();
-      if (file.rfind("voq-dde-", 0) == 0 && file.find(".lock") == std::string::npos) return e.path().string();
-    }
-    return std::string();
-  }
-
   std::string dir_;
-  std::string display_;
   std::string name_;
-  QProcess x_;
+  std::unique_ptr<testing::TOwnXServer> x_;
   QProcess program_;
 };
 
@@ -131,7 +109,7 @@ class THiddenProgram {
 // document's hour) has the command stopped: the next client is answered.
 TEST(DdeHiddenTest, AHiddenServerNeverWaitsOnABoxNorForAClientThatLeft) {
   testing::EnsureApplication();
-  if (!fs::exists("/usr/bin/Xvfb") && !fs::exists("/usr/local/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
   THiddenProgram program;
   ASSERT_TRUE(program.XStarted());
   ASSERT_TRUE(program.Serving()) << program.Errors();

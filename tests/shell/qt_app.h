@@ -46,6 +46,17 @@ inline std::string GuiBinary() {
   return other != nullptr && *other != '\0' ? std::string(other) : std::string(VOQ_GUI_BINARY);
 }
 
+// The data-exchange socket a started program made in its runtime folder
+// dir (not its lock); "" while there is none.
+inline std::string ProgramSocketIn(const std::string& dir) {
+  std::error_code ignored;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir, ignored)) {
+    const std::string file = e.path().filename().string();
+    if (file.rfind("voq-dde-", 0) == 0 && file.find(".lock") == std::string::npos) return e.path().string();
+  }
+  return std::string();
+}
+
 // A QObject that lives for one test. Timers a test starts with it as their
 // context (watchdogs, polls for a modal box) die when the test ends, so a
 // late one can never close or click a dialog of the next test, nor reach the

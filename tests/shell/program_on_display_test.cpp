@@ -1,0 +1,157 @@
+// The built program on a real display (an X server of the test's own),
+// where somebody could answer its boxes and read its help: a fatal error
+// answers the data-exchange clients before its box waits for the user, and
+// F1 shows the help window.
+#include <gtest/gtest.h>
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "own_x_server.h"
+#include "qt_app.h"
+#include "temp_folder.h"
+
+namespace voq {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The program on the test's display as a user starts it, with a document
+// (start.txt; before writes the folder's other files first), its splash
+// box closed by Esc; it serves its socket in a private runtime folder.
+class TProgramOnDisplay {
+ public:
+  explicit TProgramOnDisplay(const std::function<void(const std::string&)>& before = {}) {
+    dir_ = testing::MakeShortTempFolder("voq_disp");
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+    if (!x_.Started()) return;
+    WriteText(dir_ + "/start.txt", "x = 3\r\n");
+    if (before) before(dir_);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    x_.Into(env);
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
+    program_.setProcessEnvironment(env);
+    program_.setWorkingDirectory(QString::fromStdString(dir_));
+    program_.start(QString::fromStdString(testing::GuiBinary()), {"start.txt", "/MULT"});
+    if (!program_.waitForStarted(20000)) return;
+    // The splash box waits for a key once the libraries are loaded; the
+    // socket appears after it, once the start is done.
+    const std::string splash = x_.Window("VOQ", 90000, true);
+    if (splash.empty() || !x_.Press(splash, "Escape")) return;
+    (void)QTest::qWaitFor(
+        [&] { return !testing::ProgramSocketIn(dir_).empty() || program_.state() == QProcess::NotRunning; }, 90000);
+    name_ = testing::ProgramSocketIn(dir_);
+  }
+  ~TProgramOnDisplay() {
+    program_.kill();
+    program_.waitForFinished(5000);
+    fs::remove_all(dir_);
+  }
+  const testing::TOwnXServer& X() const { return x_; }
+  bool Serving() const { return !name_.empty(); }
+  const std::string& Dir() const { return dir_; }
+  std::string Errors() { return program_.readAllStandardError().toStdString(); }
+  std::unique_ptr<QLocalSocket> Client() const {
+    auto client = std::make_unique<QLocalSocket>();
+    client->connectToServer(QString::fromStdString(name_));
+    return client->waitForConnected(5000) ? std::move(client) : nullptr;
+  }
+  // The exit status once the program ended within waitMs; -1 otherwise.
+  int Ended(int waitMs) {
+    if (program_.state() != QProcess::NotRunning && !program_.waitForFinished(waitMs)) return -1;
+    return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1;
+  }
+
+ private:
+  testing::TOwnXServer x_;
+  std::string dir_;
+  std::string name_;
+  QProcess program_;
+};
+
+// An external routine that crashes inside a client's command: the fatal
+// error's box waits on the display for the user's OK, but no client waits
+// with it. Every line is answered while the box is up; OK ends the program
+// with the error's status, the document saved.
+TEST(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  TProgramOnDisplay program([&](const std::string& dir) {
+    fs::copy_file(faulty, dir + "/CRASH.DLF");
+    WriteText(dir + "/segv.txt", "$INCLUDE " + dir + "/CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n");
+  });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = program.Dir();
+  auto client = program.Client();
+  auto other = program.Client();
+  ASSERT_TRUE(client != nullptr && other != nullptr);
+  // Saved as a document first, the start's text file asks nothing when
+  // another file opens; each client is served once before the crash.
+  auto ask = [](QLocalSocket& c, const std::string& line) {
+    c.write(QByteArray::fromStdString(line + "\n"));
+    c.flush();
+    if (!QTest::qWaitFor([&] { return c.canReadLine(); }, int(testing::kModalAnswerMilliseconds))) return std::string();
+    return c.readLine().toStdString();
+  };
+  ASSERT_EQ(ask(*client, "EXECUTE [SAVE " + dir + "/start.VOQ]"), "ACK CalcsDone\n");
+  ASSERT_EQ(ask(*other, "INITIATE VOQ"), "ACK VOQ DDE\n");
+  // The other client's line is on its way before the crash.
+  other->write("INITIATE VOQ\n");
+  other->flush();
+  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + dir + "/segv.txt]\nEXECUTE [SOLVE]\n"));
+  client->flush();
+  std::string said;
+  std::string others;
+  (void)QTest::qWaitFor(
+      [&] {
+        said += client->readAll().toStdString();
+        others += other->readAll().toStdString();
+        return said.size() >= 20 && !others.empty();
+      },
+      int(testing::kUnansweredModalMilliseconds));
+  EXPECT_EQ(said, "ACK Error\nACK Error\n") << program.Errors();
+  // The other client's line came first, or waits behind the crash.
+  EXPECT_TRUE(others == "ACK VOQ DDE\n" || others == "ACK Error\n") << others;
+  const std::string box = program.X().Window("Unexpected fatal error #4", int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(box.empty()) << "no fatal error box on the display: " << program.Errors();
+  EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
+  EXPECT_TRUE(program.X().Press(box, "Return"));
+  EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
+  EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+}
+
+// F1 in the main window opens the help window over the manual.
+TEST(ProgramOnADisplayTest, F1ShowsTheHelpWindow) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  // A client's line is served once the event loop runs: the main window
+  // then takes keys.
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("INITIATE VOQ\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, int(testing::kModalAnswerMilliseconds)));
+  const std::string main = program.X().Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  EXPECT_TRUE(program.X().Window("VOQ Help", 0).empty()) << "a help window before F1";
+  ASSERT_TRUE(program.X().Press(main, "F1"));
+  EXPECT_FALSE(program.X().Window("VOQ Help", int(testing::kModalAnswerMilliseconds)).empty())
+      << "no help window after F1: " << program.Errors();
+}
+
+}  // namespace
+}  // namespace voq
