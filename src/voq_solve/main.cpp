@@ -240,9 +240,8 @@ class SolvePlatform : public ConsolePlatform {
       // An unbalanced module's error has no text of its own: the question
       // (its equation and variable counts) was the report.
       if (CoreState.CalcErrorCode == kMsgUnbalancedModule) reportedError = kMsgUnbalancedModule;
-    } else if (AlertKindIcon(kind) == AlertIcon::Error && CoreState.CalcErrorCode == kMsgCancelled &&
-               TimeLimitReached()) {
-      // Nobody pressed a key: the time limit asked the calculation to stop.
+    } else if (AlertKindIcon(kind) == AlertIcon::Error && StoppedByTimeLimit(CoreState.CalcErrorCode)) {
+      // Nobody pressed a key: the time limit stopped the calculation.
       if (reportedError != kMsgTimeLimit) ReportTimeLimit();
       reportedError = kMsgTimeLimit;
     } else if (AlertKindIcon(kind) == AlertIcon::Error && CoreState.CalcErrorCode == kMsgCancelled &&
@@ -759,7 +758,7 @@ int Run(int argc, char** argv) {
     CompileEquations(false, false);
     ModelState.CheckOnlyMode = false;
     if (CoreState.CalcErrorCode > 0 || !ModelState.EquationsCompiled) {
-      if (CoreState.CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
+      if (StoppedByTimeLimit(CoreState.CalcErrorCode)) {
         if (platform.reportedError != kMsgTimeLimit) ReportTimeLimit();
       } else if (CoreState.CalcErrorCode > 0 && platform.reportedError != CoreState.CalcErrorCode)
         std::cerr << "Error " << CoreState.CalcErrorCode << ": " << CalcErrorText() << "\n";
@@ -782,7 +781,7 @@ int Run(int argc, char** argv) {
   StopTimeLimitWatchdog();
   const bool solved = CoreState.CalcErrorCode <= 0 && ModelState.SolutionAvailable;
   if (!solved) {
-    if (CoreState.CalcErrorCode == kMsgCancelled && TimeLimitReached()) {
+    if (StoppedByTimeLimit(CoreState.CalcErrorCode)) {
       if (platform.reportedError != kMsgTimeLimit) ReportTimeLimit();
     } else if (CoreState.CalcErrorCode == kMsgCancelled && !platform.declinedNoConvergence.empty()) {
       if (platform.reportedError != kMsgNoConvergence) platform.ReportNoConvergence();

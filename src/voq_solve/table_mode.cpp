@@ -296,11 +296,11 @@ int RunTableMode(const TTableModeOptions& options) {
     // The time limit keeps what it stopped: the runs before the one it
     // stopped in are done, and a script gets them as a table that ends
     // there.
-    if (error == kMsgCancelled && TimeLimitReached())
+    if (StoppedByTimeLimit(error))
       PrintRuns(header, *form, *main, std::min<int32_t>(SolverState.CurrentRun - 1, int32_t(rows.size())),
                 options.Digits);
     // A cancelled run shows no alert in the program; a script is told.
-    if (error == kMsgCancelled && TimeLimitReached())
+    if (StoppedByTimeLimit(error))
       ReportTimeLimit();
     else if (error == kMsgCancelled)
       std::cerr << "Error " << error << ": " << GetMessageText(error) << "\n";

@@ -1,5 +1,6 @@
 #include "voq_solve/time_limit.h"
 
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace voq {
 
 TDeadline StartTimeLimit(int seconds) {
   VoqSolveState.TimeLimitSeconds = seconds > 0 ? seconds : 0;
+  VoqSolveState.Deadline = kNoDeadline;
   if (VoqSolveState.TimeLimitSeconds == 0) return kNoDeadline;
   const std::string text = "Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
                            "\n  voq-solve: --time-limit " + std::to_string(VoqSolveState.TimeLimitSeconds) +
@@ -20,12 +22,20 @@ TDeadline StartTimeLimit(int seconds) {
   // routine that never returns is ended through the rescue (the document
   // saved), anything else that polls nothing ends the run with this line.
   SetCalculationWatchdog(TCalculationWatchdog{text, 2, true});
-  return DeadlineAfterSeconds(VoqSolveState.TimeLimitSeconds);
+  VoqSolveState.Deadline = DeadlineAfterSeconds(VoqSolveState.TimeLimitSeconds);
+  return VoqSolveState.Deadline;
 }
 
 int TimeLimitSeconds() { return VoqSolveState.TimeLimitSeconds; }
 
-bool TimeLimitReached() { return CalculationDeadlineReached(); }
+// The poll marks the deadline met only at its stride; the solver reads the
+// clock between iterations itself: the clock is asked too.
+bool TimeLimitReached() {
+  return CalculationDeadlineReached() ||
+         (VoqSolveState.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= VoqSolveState.Deadline);
+}
+
+bool StoppedByTimeLimit(int error) { return (error == kMsgCancelled || error == kMsgTimeLimit) && TimeLimitReached(); }
 
 void ReportTimeLimit() {
   std::cerr << "Error " << kMsgTimeLimit << ": " << GetMessageText(kMsgTimeLimit) << "\n";

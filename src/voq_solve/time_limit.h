@@ -14,6 +14,10 @@ TDeadline StartTimeLimit(int seconds);
 int TimeLimitSeconds();
 // Whether the calculation was stopped by the deadline rather than by Ctrl+C.
 bool TimeLimitReached();
+// Whether error (a calculation's CalcErrorCode) is the time limit's end:
+// cancelled at the deadline's poll, or error 50 from the solver's own look
+// at the clock, which may come first; either is reported by ReportTimeLimit.
+bool StoppedByTimeLimit(int error);
 // Error 50 on stderr, as voq-solve reports errors.
 void ReportTimeLimit();
 // The run is over (its output is about to be printed): no watchdog.
