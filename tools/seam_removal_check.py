@@ -34,8 +34,9 @@ folder.
 Cost: each removal compiles one unity batch (about a minute at -O2 on one
 core, less from the cache), links its test binaries and runs them twice up
 to their first failure: an install no test catches costs two whole runs of
-test_shell (about two minutes each on a quiet core). About fifty installs
-in the front end: roughly an hour with -j 3 lanes, three with one.
+test_shell (about two minutes each on a quiet core). About seventy installs
+in the front end and the assembly: about 50 minutes with -j 4 lanes on four
+free cores when every install is caught, three hours with one lane.
 
 How to run it. The Release build must be built first (`make build`: a build
 without every test binary is refused); then
