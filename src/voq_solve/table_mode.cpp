@@ -293,14 +293,17 @@ int RunTableMode(const TTableModeOptions& options) {
   }
   if (error > 0 && error != kMsgRunWarnings) {
     const TEquationRecord* e = main->LastEquation;
+    // Asked once: the clock it reads may pass the deadline between two asks,
+    // which would report the limit without the runs it kept.
+    const bool timeLimit = StoppedByTimeLimit(error);
     // The time limit keeps what it stopped: the runs before the one it
     // stopped in are done, and a script gets them as a table that ends
     // there.
-    if (StoppedByTimeLimit(error))
+    if (timeLimit)
       PrintRuns(header, *form, *main, std::min<int32_t>(SolverState.CurrentRun - 1, int32_t(rows.size())),
                 options.Digits);
     // A cancelled run shows no alert in the program; a script is told.
-    if (StoppedByTimeLimit(error))
+    if (timeLimit)
       ReportTimeLimit();
     else if (error == kMsgCancelled)
       std::cerr << "Error " << error << ": " << GetMessageText(error) << "\n";
