@@ -12,6 +12,7 @@
 #include "core/numeric_library.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -119,7 +120,7 @@ Extended TMethaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 Extended TMethaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
   const Extended th = MethaneEthaneTheta(*this, T);
-  return PCrit * std::exp(TCrit / T *
+  return PressureByExp(PCrit, TCrit / T *
                           (-6.036219L * th + 1.409353L * PowerReal(th, 1.5L) - 0.4945199L * th * th -
                            1.443048L * PowerReal(th, 4.5L)));
 }
@@ -172,7 +173,7 @@ Extended TEthaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 Extended TEthaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
   const Extended th = MethaneEthaneTheta(*this, T);
-  return PCrit * std::exp(-7.955315L * th / (1 - th) + 1.532827L * th + 14.78068L * PowerReal(th, 1.9L) -
+  return PressureByExp(PCrit, -7.955315L * th / (1 - th) + 1.532827L * th + 14.78068L * PowerReal(th, 1.9L) -
                           13.43179L * th * th + 4.704891L * th * th * th);
 }
 

@@ -10,11 +10,21 @@
 // A whole exponent k is a repeated product, whose sign follows theta's
 // above tRef; any other is 0 for theta at or below 0, so that its term
 // vanishes there.
+#include <cmath>
 #include <span>
 
 #include "core/extended.h"
 
 namespace voq {
+
+// pRef exp(exponent), for the ancillaries P = pRef exp(f(T)) whose f
+// vanishes at their reference temperature: there they end on pRef itself,
+// as their form says, and not on whatever the maths library rounds exp(0)
+// to, so that a pressure compared with PCrit or with the reference
+// pressure compares alike on every processor.
+inline Extended PressureByExp(Extended pRef, Extended exponent) {
+  return exponent == 0 ? pRef : pRef * std::exp(exponent);
+}
 
 struct TVaporPressureTerm {
   Extended a = 0, k = 0;
