@@ -479,8 +479,13 @@ TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const T
 // of the fluid, the anchor: the nearest to the top of those 1e-4 TCrit,
 // 1/4, 1/16, ... of it below the top where Newton's method converges in an
 // unbroken run from the first. It depends on the fluid alone and is kept.
-// Farther below the top than the anchor, a failure is no matter of digits
-// (xenon's from 0.988 TCrit), and is refused.
+// Nearer the top than the anchor the law alone gives the densities: where
+// Newton's method still settled on some temperatures there and not on
+// others, which of the two answered was a matter of the last digits, and
+// between them the densities stepped (propylene's mean density by 1e-3 at
+// 4.8e-6 TCrit below the top, a step that (s, x) and (v, x) took for a
+// second root). Farther below the top than the anchor, a failure is no
+// matter of digits (xenon's from 0.988 TCrit), and is refused.
 const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended top,
                                               const TEquationCriticalMemo& critical) {
   TSquareRootAnchorMemo& kept = o.SquareRootAnchorMemo;
@@ -500,11 +505,12 @@ const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended 
   return kept;
 }
 
+// The law at T, up to `reach` times the anchor's distance below the top.
 TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
-                                             const TEquationCriticalMemo& critical) {
+                                             const TEquationCriticalMemo& critical, Extended reach) {
   TPhaseEquilibrium e;
   const TSquareRootAnchorMemo anchor = SquareRootAnchor(o, top, critical);
-  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < anchor.gap)) return e;
+  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < reach * anchor.gap)) return e;
   const Extended r = std::sqrt((top - T) / anchor.gap);
   const Extended dL = critical.delta + (anchor.deltaL - critical.delta) * r;
   const Extended dV = critical.delta - (critical.delta - anchor.deltaV) * r;
@@ -527,8 +533,23 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   const bool upToTCrit = HasTwoPhasesUpToTCrit(o);
   const Extended top = upToTCrit ? std::fmax(critical.T, o.TCrit) : critical.T;
   if (!(T > 0 && T < o.TCrit && T < top)) return e;
-  if (T < critical.T) e = NewtonFromScaling(o, T, critical);
-  if (!e.ok && upToTCrit && CoreState.CalcErrorCode <= 0) e = EquilibriumBySquareRootLaw(o, T, top, critical);
+  // The anchor lies at most 1e-4 TCrit below the top: farther below, it is
+  // not sought.
+  const Extended gap = upToTCrit && top - T < 1e-4L * o.TCrit ? SquareRootAnchor(o, top, critical).gap : 0;
+  if (CoreState.CalcErrorCode > 0) return e;
+  if (top - T < gap) {
+    e = EquilibriumBySquareRootLaw(o, T, top, critical, 1);
+  } else if (T < critical.T) {
+    e = NewtonFromScaling(o, T, critical);
+    // Just beyond the anchor Newton's method fails here and there, on
+    // temperatures the last digits choose (up to three times the anchor's
+    // distance below the top, where the anchor itself is the last of its
+    // run): the law reaches out to sixteen times it, where it is the
+    // equation's to the equilibrium's own noise there.
+    if (!e.ok && CoreState.CalcErrorCode <= 0 && top - T < 16 * gap) {
+      e = EquilibriumBySquareRootLaw(o, T, top, critical, 16);
+    }
+  }
   if (CoreState.CalcErrorCode > 0) return e;
   o.SatEquilibriumMemo.Keep({true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok});
   return e;
