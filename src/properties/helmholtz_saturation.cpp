@@ -555,6 +555,29 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   return e;
 }
 
+Extended SaturationLineTop(TGeneralEosSubstance& o) {
+  TSaturationLineTopMemo& kept = o.SaturationLineTopMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept.T;
+  const Extended from = std::fmin(o.TCrit, EquationCriticalPoint(o).T);
+  Extended ok = from * (1 - 1e-9L), fail = from;
+  // Down from the top in steps growing fourfold to the last temperature
+  // with an equilibrium, then bisection between it and the step above.
+  for (int32_t k = 1; ok > kEquilibriumFull * o.TCrit && CoreState.CalcErrorCode <= 0 &&
+                      !EquationPhaseEquilibrium(o, ok).ok;
+       ++k) {
+    fail = ok;
+    ok = from * (1 - 1e-9L * IntPower(k, 4.0L));
+  }
+  if (fail != from) {
+    for (int32_t n = 0; n < 64 && fail - ok > 1e-12L * from && CoreState.CalcErrorCode <= 0; ++n) {
+      const Extended mid = (ok + fail) / 2;
+      (EquationPhaseEquilibrium(o, mid).ok ? ok : fail) = mid;
+    }
+  }
+  if (CoreState.CalcErrorCode <= 0) kept = {true, o.TCrit, o.VCrit, ok};
+  return ok;
+}
+
 Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
   const Extended ancillary = o.SatPressure(T, X);
   if (!ReadsEquilibrium(o, T, kEquilibriumFrom) || CoreState.CalcErrorCode > 0) return ancillary;
@@ -579,11 +602,15 @@ namespace {
 
 // The saturation temperature of a pressure above the ancillary's at
 // kEquilibriumFrom, where the vapour pressure is weighed with the equation's
-// own: the Illinois regula falsi between there and just below the end of the
-// two-phase region (TCrit, or the equation's critical temperature below
-// it), to 1e-6 kPa. False where P lies above the pressure reached there.
+// own: the Illinois regula falsi between there and the top of the
+// saturation line (SaturationLineTop), to 1e-6 kPa. False where P lies
+// above the pressure reached there. Above the line's top the vapour
+// pressure is the ancillary again, which may lie below the line's (R123's
+// 0.05 kPa, n-pentane's more): a top there left a pressure of the line
+// without a bracket, and its search ended on no saturated state (error
+// 142).
 bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended pFrom, Extended& T) {
-  const Extended top = std::fmin(o.TCrit, EquationCriticalPoint(o).T) * (1 - 1e-9L);
+  const Extended top = SaturationLineTop(o);
   auto f = [&](Extended t) { return P - SaturationPressure(o, t, X); };
   Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
   Extended b = top, fb = f(b);
@@ -593,8 +620,15 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
   // TCrit: the bracket moves up to 1e-9 below TCrit, and a pressure above
   // that one's takes that temperature. The secant search on the ancillary
   // alone ended 0.13 to 0.33 K below TCrit there (n-butane, isobutane,
-  // propane at PCrit - 1e-6 kPa).
+  // propane at PCrit - 1e-6 kPa). Where the line ends below TCrit, a
+  // pressure above its top's and below PCrit takes the top's temperature,
+  // the state the search met there before as it closed in on the step to
+  // the ancillary beyond the top (n-hexane's from 2866 kPa, 0.994 TCrit).
   if (!(fb < 0)) {
+    if (!HasTwoPhasesUpToTCrit(o) && P < o.PCrit) {
+      T = top;
+      return true;
+    }
     if (!HasTwoPhasesUpToTCrit(o) || !(P < o.PCrit)) return false;
     const Extended last = o.TCrit * (1 - 1e-9L);
     const Extended fLast = last > top ? f(last) : fb;
