@@ -52,7 +52,8 @@ Extended IntPower(int32_t n, Extended x) {
   return IntPower(-(n + 1), 1 / x) / x;
 }
 
-Extended ExpReal(Extended x) { return std::exp(x); }
+// e^0 is 1 itself, whatever the runtime's exp(0) rounds to.
+Extended ExpReal(Extended x) { return x == 0 ? 1 : std::exp(x); }
 
 Extended ExactPowerOfTen(int32_t n) {
   if (n < -27 || n > 27) return std::pow(10.0L, static_cast<Extended>(n));
