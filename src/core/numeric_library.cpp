@@ -20,7 +20,11 @@ constexpr Extended kLargestFinitePoint = MakeExtended(0x73E3, 0xA7C868E99844704E
 
 Extended PowerReal(Extended x, Extended y) {
   if (x <= 0) return 0;
-  return std::exp(y * std::log(x));
+  // 1^y and x^0 are 1 itself, whatever the runtime's exp(0) rounds to: a
+  // term at its reducing value or a correlation at zero density ends on its
+  // own coefficient.
+  const Extended exponent = y * std::log(x);
+  return exponent == 0 ? 1 : std::exp(exponent);
 }
 
 Extended SafeLn(Extended x) {
