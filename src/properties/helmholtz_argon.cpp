@@ -51,7 +51,7 @@ Extended TArgonEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 //     - 0.464976071 theta^2 - 1.53990433 theta^4.5)), theta = 1 - T/TCrit.
 Extended TArgonEos::SatPressure(Extended T, Extended) {
   const Extended theta = (TCrit - T) / TCrit;
-  return PressureByExp(PCrit, (TCrit / T) * (-5.94097847L * theta + 1.35538882L * PowerReal(theta, 1.5L) -
+  return ScaledByExp(PCrit, (TCrit / T) * (-5.94097847L * theta + 1.35538882L * PowerReal(theta, 1.5L) -
                                          0.464976071L * theta * theta - 1.53990433L * PowerReal(theta, 4.5L)));
 }
 

@@ -17,13 +17,15 @@
 
 namespace voq {
 
-// pRef exp(exponent), for the ancillaries P = pRef exp(f(T)) whose f
-// vanishes at their reference temperature: there they end on pRef itself,
-// as their form says, and not on whatever the maths library rounds exp(0)
-// to, so that a pressure compared with PCrit or with the reference
-// pressure compares alike on every processor.
-inline Extended PressureByExp(Extended pRef, Extended exponent) {
-  return exponent == 0 ? pRef : pRef * std::exp(exponent);
+// reference exp(exponent), the reference itself where the exponent is 0.
+// The ancillaries of the forms P = pRef exp(f(T)) and rho = rhoc exp(f(T)),
+// whose f vanishes at their reference temperature, end there on pRef and
+// rhoc themselves, as their form says, and not on whatever the maths
+// library rounds exp(0) to, so that a value compared with PCrit or the
+// critical density compares alike on every processor (a form that divides
+// by its reference value takes ExpReal, exact at 0 likewise).
+inline Extended ScaledByExp(Extended reference, Extended exponent) {
+  return exponent == 0 ? reference : reference * std::exp(exponent);
 }
 
 struct TVaporPressureTerm {

@@ -320,7 +320,7 @@ Extended TWaterIapws95Eos::AlphaRTau(Extended tau, Extended delta) {
 Extended TWaterIapws95Eos::SatPressure(Extended T, Extended) {
   Extended S = 0, dS = 0;
   VaporPressureSums(1 - T / TCrit, S, dS);
-  return PressureByExp(PCrit, TCrit / T * S);
+  return ScaledByExp(PCrit, TCrit / T * S);
 }
 
 // Newton in (ln p, 1/Tr) from a start of the reduced vapour-pressure curve,
