@@ -702,17 +702,18 @@ void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState
   if (InTwoPhaseRange(o, T)) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     const Extended vv = 1 / o.SatVaporDensity(T);
-    if (vl <= v && v <= vv) {
+    const Extended x = QualityOfVolume(v, vl, vv);
+    if (x >= 0 && x <= 1) {
       const TEosPoint l = StateFromTauDelta(o, tau, o.VCrit / vl);
       const TEosPoint g = StateFromTauDelta(o, tau, o.VCrit / vv);
       if (o.TwoPhaseDewPressure == 1) {
-        TwoPhaseAtTX(o, TSaturatedPair{l, g}, T, vv > vl ? (v - vl) / (vv - vl) : 1, w);
+        TwoPhaseAtTX(o, TSaturatedPair{l, g}, T, x, w);
         w.v = v;
         return;
       }
       w.T = T;
       w.v = v;
-      w.x = vv > vl ? (v - vl) / (vv - vl) : 1;
+      w.x = x;
       w.s = l.s + w.x * (g.s - l.s);
       w.u = l.u + w.x * (g.u - l.u);
       w.P = g.P;
@@ -720,7 +721,7 @@ void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState
       return;
     }
     TakePoint(StateFromTauDelta(o, tau, o.VCrit / v), w);
-    w.x = v <= vv ? -100 : 100;
+    w.x = x;
     return;
   }
   TakePoint(StateFromTauDelta(o, tau, o.VCrit / v), w);
