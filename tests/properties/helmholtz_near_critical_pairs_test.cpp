@@ -240,10 +240,10 @@ TEST(HelmholtzNearCriticalPairs, QualityPairsInvertUpToAMillikelvinBelowTCrit) {
 // that size, water's own at 8e-6 of P), or, for a value that two
 // temperatures share, at the one nearer 0.7 TCrit whose state has it to
 // the saturated values' accuracy. The forward state is refused (error 142)
-// only where the equation's phase equilibrium ends below TCrit: below its
-// own critical temperature (ethylene 9e-5, n-pentane 9e-5, RC318 3e-5,
-// isopentane 3e-6 and n-hexane 3e-3 below TCrit, hydrogen 8e-3) or, for
-// xenon, from 4e-4 below TCrit.
+// only where the equation's phase equilibrium ends below TCrit, at or
+// before its own critical temperature (ethylene's 9e-5, n-pentane's 9e-5,
+// RC318's 3e-5, isopentane's 3e-6, n-hexane's 6e-3 and hydrogen's 8e-3
+// below TCrit), and xenon's from 4e-4 below TCrit.
 TEST(HelmholtzNearCriticalPairs, EveryQualityRoadAnswersNearTCrit) {
   testing::UseSiMassKpaKjK();
   const std::array<const char*, 7> lineEndsBelowTCrit{"Ethylene", "n-pentane", "RC318",   "Isopentane",
