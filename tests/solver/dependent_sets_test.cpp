@@ -370,11 +370,10 @@ constexpr uint64_t kSplitSets = 600;
 //   multiplier (1 + (z/10)^2) times line 2. With x exact the block's
 //   equilibrated Jacobian is regular (reciprocal condition 0.25), but
 //   beside the size of its rows' terms z's column is rounding: singular.
-// One keeps an error of its own:
 // - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
 //   their size; its first step throws y to -1604, where its terms vanish,
 //   and that block, identical in the independent twin, ends in a Jacobian
-//   without a y column and no row to name (19) before line 3 is reached.
+//   without a y column (55 on a line of that block) before line 3.
 constexpr int kSplitSingularAtLeast = 591;
 
 // Every dependent split set ends in an error, mostly 55 naming one of its
@@ -398,8 +397,8 @@ TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
 
 // Each independent split set finds its root, or ends as it did before the
 // measure across blocks (values and errors alike, compared bit for bit
-// with that build): 3158 runs away (51), and 3248 and 3455 meet a zero
-// pivot (19: a row the factorisation found without an equation). 3107 and
+// with that build): 3158 runs away (51), and 3248 and 3455 converge to a
+// Jacobian with a column of zeros, singular (55 on a line of the block). 3107 and
 // 3140 end within the tolerance away from the root they were built on (z
 // and x 2 % and more off), as before. 3290 runs off from z = 5716 to
 // -5.4E8, where exp(2E-5*z) has vanished from its only line: there every z
@@ -412,7 +411,7 @@ struct SplitEnd {
   uint64_t seed;
   int32_t error;
 };
-constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3290, 55}, {3455, 19}};
+constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 55}, {3290, 55}, {3455, 55}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
