@@ -390,6 +390,7 @@ TEST_F(MacroCommandsTest, AfterUnitsASteamModelSolvesAsAFreshOneInTheNewUnits) {
 TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRun) {
   EXPECT_EQ(Line("STOPCRIT IT 50 TIME=20 RES 1E-8 VAR 1E-10 other"), 0);
   EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 50);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 50);  // an optimisation's iterations
   EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 20);
   EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
   EXPECT_EQ(ModelState.StopCriteria.ChangeTolerance, 1E-10L);
