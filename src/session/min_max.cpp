@@ -484,7 +484,12 @@ void SearchSeveralIndependents(ModelProblem& problem, TMinMaxSearch& search, int
       if (SessionState.MinMaxSetup.Method == 2) {
         VariableMetricMinimize(search);
       } else {
+        // The direct search ends where a sweep along its directions gains
+        // nothing, which in a curved valley or against a bound is far from
+        // the minimum: the point is checked (and the search goes on from
+        // it) until quasi-Newton steps from it leave it where it is.
         DirectionSetMinimize(search);
+        if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested) ConfirmMinimum(search);
       }
       if (TVariableRecord* obj = problem.Objective())
         obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
