@@ -454,9 +454,11 @@ TEST(ProgramStartTest, AMacroMinimizeReachesThePublishedMinima) {
        "VAR A GUESS=15 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=4000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
        "VAR C GUESS=0 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
        "MINIMIZE SSE A B C", antoineMinimum},
+      // Some 430 solves with the check that the point is a minimum: the
+      // limit raised as a macro raises it.
       {"Antoine fit from (20, 5000, -20)", antoine,
        "VAR A GUESS=20 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=5000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
-       "VAR C GUESS=-20 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
+       "VAR C GUESS=-20 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\nSTOPCRIT IT 800\r\n",
        "MINIMIZE SSE A B C", antoineMinimum},
       {"Rosenbrock", rosenbrock,
        "VAR x GUESS=-1.2 LOWER=-2 UPPER=2 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-2 UPPER=2 DISPLAY=E9\r\n"
