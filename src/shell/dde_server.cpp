@@ -682,8 +682,20 @@ std::optional<std::string> TDdeServer::Play(const std::string& file, const std::
     // A PLAY that arrives while another runs is ignored.
     if (!window_.DdeBusy) {
       window_.DdeBusy = true;
-      RunMacro(resolved, false);
-      reply = executeAnswer.empty() ? Status() : "ACK " + executeAnswer;
+      // The client's time (STOPCRIT TIME as it stands now) bounds the whole
+      // macro, as it bounds RUN: a STOPCRIT of the macro's own, or the stop
+      // criteria of a document it opens, may shorten it but never lengthen
+      // it.
+      TMacroRunResult run;
+      RunWithinStopCriteriaTime([&] { run = RunMacro(resolved, false); });
+      const bool failed = run.Stopped || CoreState.CalcErrorCode > 0;
+      // The execute form's acknowledgement echoes the command only when the
+      // macro ran to its end: a line that stopped it is an error either way.
+      if (failed) {
+        reply = std::string("ACK Error");
+      } else {
+        reply = executeAnswer.empty() ? std::string("ACK CalcsDone") : "ACK " + executeAnswer;
+      }
       window_.DdeBusy = false;
     }
   } else {
@@ -755,14 +767,13 @@ void TDdeServer::Solve(const TCommandContext& context) {
 }
 
 std::optional<std::string> TDdeServer::Request(const std::string& item, const std::string& argument) {
-  std::string command = TrimLeftBlanks(UpperCaseText(item.substr(0, 255)));
-  if (!command.empty() && command[0] == '[') return Bracketed(command);
-  std::string commandArgument;
-  const size_t blank = command.find(' ');
-  if (blank != std::string::npos) {
-    commandArgument = command.substr(blank + 1);
-    command = command.substr(0, blank);
-  }
+  // The command word is compared upper-cased; what follows it keeps its
+  // case, since the files it names are found by their real names.
+  const std::string line = TrimLeftBlanks(item.substr(0, 255));
+  if (!line.empty() && line[0] == '[') return Bracketed(line);
+  const size_t blank = line.find(' ');
+  const std::string command = UpperCaseText(line.substr(0, blank));
+  const std::string commandArgument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
   if (command == "PLAY") return Play(commandArgument.empty() ? argument : commandArgument, std::string());
   // RUN takes its file from the request's second part only.
   if (command == "RUN") return RunDocument(TrimBlanksAndTabs(argument));
