@@ -162,6 +162,8 @@ int DdeClientCap() {
   return int(std::clamp<rlim_t>(limit.rlim_cur / 4, 1, kMaxDdeClients));
 }
 
+int DdeStandingCap() { return std::max(1, DdeClientCap() / 4); }
+
 // One client's state. A command may wait in a box's event loop, where the
 // client can leave: its socket then stays until the command returns, which
 // reads it and answers on it. The lines a client sent before it left still
@@ -178,10 +180,16 @@ struct TDdeServer::TConnection {
   // The client left.
   bool Gone = false;
   // A line of the client was answered as a command: it is a working
-  // client, which keeps its place while it pauses.
+  // client, which keeps its place while it pauses and nobody waits.
   bool Served = false;
+  // It holds one of the places; a newcomer let in while every place was
+  // taken has none until it sends a line, and its lines wait till then.
+  bool Seated = true;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
+  // Since a client without a place sent its first line (invalid: it has
+  // sent none).
+  QElapsedTimer Asking;
   // Since its unsent replies passed kMaxDdeUnsentBytes (invalid: they do
   // not).
   QElapsedTimer Stalled;
@@ -223,6 +231,10 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
   connect(&watch_, &QTimer::timeout, this, [this] {
     ListenAgain();
     DropStalled();
+    // A client without a place that has asked for one gets it once a
+    // seated client has been idle long enough: looked at again from here,
+    // since nothing on the sockets need happen meanwhile.
+    if (Standing() > 0) ScheduleServe();
   });
 }
 
@@ -283,14 +295,22 @@ void TDdeServer::AnswerAllBeforeTheEnd() {
 void TDdeServer::Accept() {
   const int cap = DdeClientCap();
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (int(connections_.size()) >= cap && !MakeRoom()) {
-      // Refused: its descriptor is given back at once.
-      socket->abort();
-      socket->deleteLater();
-      continue;
+    bool seated = true;
+    if (Clients() >= cap && !MakeRoom()) {
+      // Every place is taken: the newcomer stands until it sends a line,
+      // then takes the place of a seated client that does no work
+      // (SeatAsking). Newcomers that never write cannot push anybody out.
+      seated = false;
+      if (Standing() >= DdeStandingCap() && !MakeStandingRoom()) {
+        // Refused: its descriptor is given back at once.
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
     }
     auto connection = std::make_shared<TConnection>();
     connection->Socket = socket;
+    connection->Seated = seated;
     connection->Idle.start();
     connections_.push_back(connection);
     // The socket reads no more than a line may hold; the server takes it
@@ -313,15 +333,24 @@ void TDdeServer::Accept() {
   }
 }
 
+int TDdeServer::Clients() const {
+  return int(std::count_if(connections_.begin(), connections_.end(),
+                           [](const std::shared_ptr<TConnection>& c) { return c->Seated; }));
+}
+
+int TDdeServer::Standing() const { return int(connections_.size()) - Clients(); }
+
 bool TDdeServer::MakeRoom() {
-  // The client idle longest among those that may give their place up: a
-  // connection that has never sent a line answered as a command (a script
-  // that connected and never wrote or wrote nothing the server knows, a
-  // burst of connections), or a client silent for many minutes. A client
-  // that has been served pauses between its commands and keeps its place:
-  // a burst of newcomers never drops the user's own.
+  // The seated client idle longest among those that may give their place
+  // up to any newcomer: a connection that has never sent a line answered
+  // as a command (a script that connected and never wrote or wrote nothing
+  // the server knows, a burst of connections), or a client silent for many
+  // minutes. A client that has been served pauses between its commands and
+  // keeps its place against newcomers that ask for nothing: a burst of them
+  // never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (!connection->Seated) continue;
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
     const qint64 idle = connection->Idle.elapsed();
@@ -329,6 +358,41 @@ bool TDdeServer::MakeRoom() {
     if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
+  Drop(longest);
+  return true;
+}
+
+bool TDdeServer::MakeStandingRoom() {
+  // The standing connection idle longest that has asked for nothing.
+  std::shared_ptr<TConnection> longest;
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (connection->Seated) continue;
+    connection->Fill();
+    if (connection->HasLine() || connection->Idle.elapsed() < kDdeIdleMilliseconds) continue;
+    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+  }
+  if (longest == nullptr) return false;
+  Drop(longest);
+  return true;
+}
+
+bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
+  if (Clients() < DdeClientCap()) return true;
+  // A place is held only while work is done: the seated client idle
+  // longest (nothing running, nothing queued, no line read) gives it up to
+  // a client that asks with a line, once it has been idle kDdeIdleMilliseconds,
+  // or at once when the asker has waited that long (a client that sends
+  // a word every moment does no work either). One that works without a
+  // pause (its lines queued one behind another) keeps its place.
+  std::shared_ptr<TConnection> longest;
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (!connection->Seated) continue;
+    connection->Fill();
+    if (connection->Running || connection->Queued || connection->HasLine()) continue;
+    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+  }
+  if (longest == nullptr) return false;
+  if (longest->Idle.elapsed() < kDdeIdleMilliseconds && asking->Asking.elapsed() < kDdeIdleMilliseconds) return false;
   Drop(longest);
   return true;
 }
@@ -460,6 +524,12 @@ void TDdeServer::Sweep() {
     if (connection->Socket == nullptr) {
       Drop(connection);
     } else if (connection->HasLine() && !connection->Overlong()) {
+      if (!connection->Seated) {
+        if (!connection->Asking.isValid()) connection->Asking.start();
+        // Its line waits until it has a place.
+        if (!SeatAsking(connection)) continue;
+        connection->Seated = true;
+      }
       Queue(connection);
     } else if (connection->Gone || connection->Overlong() ||
                connection->Socket->state() != QLocalSocket::ConnectedState) {

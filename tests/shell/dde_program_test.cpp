@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -292,6 +293,70 @@ TEST(DdeProgramTest, LinesThatAreNoCommandsHoldNoPlace) {
   for (auto& s : idle) dropped += s->state() != QLocalSocket::ConnectedState ? 1 : 0;
   EXPECT_GE(dropped, 1);
   EXPECT_TRUE(idle.front()->readAll().isEmpty()) << "a blank line is no command and has no answer";
+}
+
+// A place is held only while work is done: 16 clients (all the program's
+// 64 descriptors allow) that each had a command answered and then went
+// silent, or that resend it every second (as one that resends it every
+// few minutes, faster), or that run a short command every second, do not
+// keep the user out. Each of three users who connect after them in turn,
+// and stay, has its INITIATE and a command answered, in the place of a
+// client idle longest; the rule promises the place within about 2 s of
+// asking, the bound is far above that.
+TEST(DdeProgramTest, ClientsThatDoNoWorkGiveTheirPlacesUp) {
+  testing::EnsureApplication();
+  struct TCase {
+    const char* What;
+    const char* Resent;  // sent every second by each holder, "" for none
+  };
+  const TCase cases[] = {
+      {"silent after one INITIATE", ""},
+      {"INITIATE again every second", "INITIATE VOQ DDE"},
+      {"a short command every second", "EXECUTE [UNITS K]"},
+  };
+  constexpr int kPlaces = 16;
+  constexpr int kUsers = 3;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TServedProgram program(64);
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    std::vector<std::unique_ptr<QLocalSocket>> holders;
+    for (int i = 0; i < kPlaces; ++i) {
+      holders.push_back(Client(program));
+      EXPECT_EQ(TServedProgram::Ask(*holders.back(), "INITIATE VOQ DDE"), "ACK VOQ DDE");
+    }
+    QTimer resend;
+    resend.setInterval(1000);
+    QObject::connect(&resend, &QTimer::timeout, [&] {
+      for (auto& holder : holders) {
+        holder->readAll();
+        if (holder->state() == QLocalSocket::ConnectedState) holder->write(QByteArray(c.Resent) + "\n");
+      }
+    });
+    if (*c.Resent != '\0') resend.start();
+    std::vector<std::unique_ptr<QLocalSocket>> users;
+    int served = 0;
+    for (int u = 0; u < kUsers; ++u) {
+      users.push_back(std::make_unique<QLocalSocket>());
+      users.back()->connectToServer(QString::fromStdString(program.Name()));
+      if (!users.back()->waitForConnected(5000)) continue;
+      if (TServedProgram::Ask(*users.back(), "INITIATE VOQ", 20000) != "ACK VOQ DDE") continue;
+      if (TServedProgram::Ask(*users.back(), "EXECUTE [UNITS K]", 20000) == "ACK CalcsDone") ++served;
+    }
+    resend.stop();
+    EXPECT_EQ(served, kUsers) << program.Errors();
+    // A user that finished its commands and stays is idle too, and may give
+    // its place to the next: at least the first user's came from a holder.
+    int dropped = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+          dropped = 0;
+          for (auto& holder : holders) dropped += holder->state() != QLocalSocket::ConnectedState ? 1 : 0;
+          return dropped > 0;
+        },
+        5000);
+    EXPECT_GE(dropped, 1);
+  }
 }
 
 // STOPCRIT TIME bounds every command of a client as it bounds a macro's
