@@ -45,6 +45,7 @@
 #include "platform/foreign_calls.h"
 #include "platform/host.h"
 #include "platform/process_heap.h"
+#include "platform/process_signals.h"
 #include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
@@ -825,7 +826,15 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   TuneProcessHeap();
-  const int status = Run(argc, argv);
+  IgnoreFileSizeLimitSignal();
+  int status = Run(argc, argv);
+  // A solution cut short on its way out (a full disk, a file size limit)
+  // is no success: a script reading it would take part for the whole.
+  std::cout.flush();
+  if (!std::cout && status == 0) {
+    std::cerr << "voq-solve: the output could not be written in full\n";
+    status = kExitFailure;
+  }
   // The store goes before the globals that list it: MODULE and SUBPROGRAM
   // units are reached only through the unit list.
   ResetProgramStore();
