@@ -1,7 +1,6 @@
 #include "shell/dde_server.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -11,13 +10,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QtGlobal>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/calc_state.h"
 #include "core/calculation_deadline.h"
@@ -27,6 +26,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "core/user_runtime_folder.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_recording_pause.h"
@@ -49,33 +49,6 @@ std::string Status() { return CoreState.CalcErrorCode > 0 ? "ACK Error" : "ACK C
 
 void FileNotFoundAlert(const std::string& text) { ShowAlert(text, kAlertErrorOk, true); }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// A folder nobody but user may enter: a real folder (no link), the user's,
-// with no rights for group or others. A missing one is made when make is
-// set; one of the user's own with wider rights is closed when make is set.
-bool PrivateFolder(const std::string& dir, unsigned user, bool make, std::string* why) {
-  auto fail = [&](const std::string& text) {
-    if (why != nullptr) *why = text;
-    return false;
-  };
-  if (dir.empty() || dir[0] != '/') return fail("no folder for the data-exchange socket");
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) {
-    if (!make || ::mkdir(dir.c_str(), 0700) != 0 || ::lstat(dir.c_str(), &st) != 0)
-      return fail("the folder " + dir + " for the data-exchange socket could not be made");
-  }
-  if (!S_ISDIR(st.st_mode)) return fail(dir + " is not a folder");
-  if (st.st_uid != user) return fail("the folder " + dir + " belongs to another user");
-  if ((st.st_mode & 077) != 0) {
-    if (!make || ::chmod(dir.c_str(), 0700) != 0) return fail("the folder " + dir + " is open to other users");
-  }
-  return true;
-}
-
 // The part of the name that tells the session: the platform and its
 // display, or the process where there is no display to share.
 std::string SessionKey(const TDdeSession& session) {
@@ -93,48 +66,28 @@ std::string SessionKey(const TDdeSession& session) {
 
 TDdeSession CurrentDdeSession() {
   TDdeSession session;
-  session.RuntimeDir = Environment("XDG_RUNTIME_DIR");
-  session.TempDir = QDir::tempPath().toStdString();
-  session.HomeDir = Environment("HOME");
-  if (session.HomeDir.empty() || session.HomeDir[0] != '/') {
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) session.HomeDir = pw->pw_dir;
-  }
+  const TUserRuntimePlace place = CurrentUserRuntimePlace(QDir::tempPath().toStdString());
+  session.RuntimeDir = place.RuntimeDir;
+  session.TempDir = place.TempDir;
+  session.HomeDir = place.HomeDir;
   session.Platform = QGuiApplication::platformName().toStdString();
   // Windows shown on an X or a Wayland display belong to that display;
   // every other platform (offscreen, minimal) shows them to nobody else.
   if (session.Platform == "xcb") {
-    session.Display = Environment("DISPLAY");
+    session.Display = qEnvironmentVariable("DISPLAY").toStdString();
   } else if (session.Platform.rfind("wayland", 0) == 0) {
-    session.Display = Environment("WAYLAND_DISPLAY");
+    session.Display = qEnvironmentVariable("WAYLAND_DISPLAY").toStdString();
     if (session.Display.empty()) session.Display = "wayland-0";
   }
   session.Process = long(::getpid());
-  session.User = unsigned(::getuid());
+  session.User = place.User;
   return session;
 }
 
 std::string DdeServerName(const TDdeSession& session, std::string* why) {
-  std::string folder;
-  if (PrivateFolder(session.RuntimeDir, session.User, false, nullptr)) {
-    folder = session.RuntimeDir;
-  } else {
-    folder = session.TempDir + "/voq-" + std::to_string(session.User);
-    // Any user may make that name in the shared temporary folder first;
-    // then the user's home folder, which nobody else can write, holds it.
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) == 0 && st.st_uid != session.User) {
-      std::string home = session.HomeDir;
-      while (home.size() > 1 && home.back() == '/') home.pop_back();
-      folder = home + "/.voq";
-      if (home.empty() || home[0] != '/') {
-        if (why != nullptr) *why = "the folder " + session.TempDir + "/voq-" + std::to_string(session.User) +
-                                   " belongs to another user, and there is no home folder";
-        return std::string();
-      }
-    }
-    if (!PrivateFolder(folder, session.User, true, why)) return std::string();
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder =
+      UserRuntimeFolder(TUserRuntimePlace{session.RuntimeDir, session.TempDir, session.HomeDir, session.User}, why);
+  if (folder.empty()) return std::string();
   return folder + "/voq-dde-" + SessionKey(session);
 }
 

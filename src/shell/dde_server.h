@@ -35,10 +35,8 @@ struct TCommandContext;
 
 // What the socket's name is made of.
 struct TDdeSession {
-  // $XDG_RUNTIME_DIR, taken only when it is the user's own and closed to
-  // others; else a folder "voq-<user id>" of mode 0700 in TempDir; and when
-  // another user holds that name, the folder ".voq" of mode 0700 in the
-  // user's home folder, where no other user can make it first.
+  // The user's runtime folder is chosen from these three
+  // (core/user_runtime_folder.h, UserRuntimeFolder).
   std::string RuntimeDir;
   std::string TempDir;
   std::string HomeDir;

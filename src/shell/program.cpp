@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/single_copy.h"
+#include "core/user_runtime_folder.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/library_manager.h"
 #include "documents/shell_commands.h"
@@ -218,6 +219,13 @@ void NobodyWaitsWithoutADisplay(QtPlatform& platform, const TStartMode& mode) {
 void CheckSingleCopy(TVOQ_D& window, const std::string& programDir, const std::vector<std::string>& params) {
   TCopyCheck check;
   check.ProgramDir = programDir;
+  // Each user's copies are counted in a folder of the user's own, the one
+  // the data-exchange socket uses: another user's copy of the same
+  // installation is no copy of this user's.
+  std::string why;
+  check.LockDir = UserRuntimeFolder(CurrentUserRuntimePlace(QDir::tempPath().toStdString()), &why);
+  if (check.LockDir.empty())
+    std::fprintf(stderr, "voq: the check for another running copy was skipped: %s\n", why.c_str());
   check.Params = params;
   check.AskStartAnother = [&window](bool& noMoreWarn) {
     // Without a display nobody can see the question, let alone answer it:

@@ -35,6 +35,7 @@
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "properties/martin_hou_user_file.h"
+#include "program_copy.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
 #include "shell/file_menu.h"
@@ -47,29 +48,9 @@ namespace voq {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The built program copied into a fresh folder with a copy of its data
-// folder (a stored setting rewrites it) and a USERLIB holding the user
-// fluid files "MyN2.IDG" and "MyR134a.MHE".
-std::string MakeProgramCopy(const std::string& stem) {
-  const fs::path dir = testing::MakeTempFolder(stem);
-  fs::copy_file(testing::GuiBinary(), dir / "voq");
-  fs::copy(fs::path(testing::GuiBinary()).parent_path() / "data", dir / "data");
-  fs::create_directory(dir / "USERLIB");
-  fs::copy_file(fs::path(VOQ_TEST_DATA_DIR) / "userlib" / "MyN2.IDG", dir / "USERLIB" / "MyN2.IDG");
-  std::ofstream(dir / "USERLIB" / "MyR134a.MHE", std::ios::binary)
-      << testing::MartinHouR134aFile("MyR134a|R134a of a user file");
-  return dir.string();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::MakeProgramCopy;
+using testing::ReadText;
+using testing::WriteText;
 
 struct TProgramRun {
   bool Finished = false;
@@ -641,8 +622,9 @@ TEST(ProgramStartTest, HiddenWithoutADisplayStartsBesideAnotherCopy) {
   const std::string dir = MakeProgramCopy("voq_start_hidden");
   const std::string runtime = testing::MakeShortTempFolder("voq_rt");
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  // Another copy holds the first copy's lock, as a running program does.
-  const int lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  // Another copy of the user's holds the first copy's lock in the user's
+  // runtime folder, as a running program does.
+  const int lock = ::open((fs::path(runtime) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_SH), 0);
   QProcess process;
