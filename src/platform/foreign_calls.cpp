@@ -1,15 +1,12 @@
 #include "platform/foreign_calls.h"
-#include "platform/platform_state.h"
+#include "platform/library_imports.h"
 
 #include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
 #include <locale.h>
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -669,210 +666,16 @@ std::string ForeignCallName(const TForeignFault& fault) {
   return "the external routine " + fault.Routine + " of " + fault.Library;
 }
 
-namespace {
-
-size_t PageSize() {
-  const long page = ::sysconf(_SC_PAGESIZE);
-  return page > 0 ? static_cast<size_t>(page) : 4096;
-}
-
-size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
-
-
-TRoomMapping TakeRoomMapping(size_t size) {
-  TForeignRooms& rooms = PlatformState.Rooms;
-  for (size_t i = 0; i < rooms.Count; ++i) {
-    if (rooms.Free[i].Capacity < size) continue;
-    const TRoomMapping found = rooms.Free[i];
-    rooms.Free[i] = rooms.Free[--rooms.Count];
-    return found;
-  }
-  const size_t page = PageSize();
-  const size_t zone = RoundUp(TForeignBuffer::kGuardSize, page);
-  const size_t capacity = RoundUp(std::max<size_t>(size, 1), page);
-  const size_t total = page + zone + capacity + zone + page;
-  void* mapped = ::mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return TRoomMapping{};
-  char* base = static_cast<char*>(mapped);
-  if (::mprotect(base + page, total - 2 * page, PROT_READ | PROT_WRITE) != 0) {
-    ::munmap(mapped, total);
-    return TRoomMapping{};
-  }
-  return TRoomMapping{base, total, capacity};
-}
-
-void GiveRoomMappingBack(const TRoomMapping& mapping) {
-  TForeignRooms& rooms = PlatformState.Rooms;
-  if (rooms.Count < TForeignRooms::kKept) {
-    rooms.Free[rooms.Count++] = mapping;
-  } else {
-    ::munmap(mapping.Base, mapping.Total);
-  }
-}
-
-}  // namespace
-
-TForeignBuffer::TForeignBuffer(size_t size) : size_(size) {
-  // [no access][guard zone][room ... guard zone][no access]: the room
-  // starts on a page, each zone is kGuardSize or more, and only the bytes
-  // next to the room (kCheckedSize on each side) are filled and checked. A
-  // stray run of writes that starts in the room (or ends there, running
-  // backwards) goes through them; one longer than a zone meets the pages
-  // without access and faults inside the call, where the guard names it.
-  const TRoomMapping mapping = TakeRoomMapping(size);
-  if (mapping.Base != nullptr) {
-    block_ = mapping.Base;
-    blockSize_ = mapping.Total;
-    capacity_ = mapping.Capacity;
-    mapped_ = true;
-    data_ = mapping.Base + PageSize() + RoundUp(kGuardSize, PageSize());
-  } else {
-    // No mapping to be had: the zones next to the room alone, on the heap.
-    blockSize_ = kCheckedSize + size + kCheckedSize;
-    block_ = new char[blockSize_];
-    data_ = block_ + kCheckedSize;
-  }
-  std::memset(data_ - kCheckedSize, kGuardByte, kCheckedSize);
-  std::memset(data_, 0, size);
-  std::memset(data_ + size, kGuardByte, kCheckedSize);
-}
-
-TForeignBuffer::~TForeignBuffer() {
-  if (mapped_) {
-    GiveRoomMappingBack(TRoomMapping{block_, blockSize_, capacity_});
-  } else {
-    delete[] block_;
-  }
-}
-
-namespace {
-
-// Whether every byte of [from, from + size) is the guard byte, a word at a
-// time (checked at every call, the zones must cost little).
-bool AllGuardBytes(const char* from, size_t size) {
-  uint64_t pattern = 0;
-  std::memset(&pattern, TForeignBuffer::kGuardByte, sizeof pattern);
-  uint64_t differ = 0;
-  size_t i = 0;
-  for (; i + sizeof pattern <= size; i += sizeof pattern) {
-    uint64_t word = 0;
-    std::memcpy(&word, from + i, sizeof word);
-    differ |= word ^ pattern;
-  }
-  for (; i < size; ++i) differ |= static_cast<uint64_t>(from[i] != TForeignBuffer::kGuardByte);
-  return differ == 0;
-}
-
-}  // namespace
-
-bool TForeignBuffer::Overrun() const { return !AllGuardBytes(data_ + size_, kCheckedSize); }
-
-bool TForeignBuffer::Underrun() const { return !AllGuardBytes(data_ - kCheckedSize, kCheckedSize); }
-
-std::string ForeignStrayWriteText(const TForeignBuffer& room, const std::string& routine, const std::string& library,
-                                  const std::string& what, const std::string& extent) {
-  const std::string who = "The external routine " + routine + " of " + library;
-  if (room.Underrun()) return who + " wrote before the start of its " + what + ".";
-  if (room.Overrun()) return who + " wrote past the end of its " + what + " of " + extent + ".";
-  return std::string();
-}
-
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) { installedRescue = rescue; }
 
-namespace {
-
-// Where the dynamic linker keeps a pointer of the library's dynamic
-// section: relocated in place on most systems, an offset where that
-// section is read-only.
-uintptr_t DynamicAddress(uintptr_t base, uintptr_t value) { return value < base ? value + base : value; }
-
-struct TRelroRange {
-  uintptr_t Base = 0;
-  uintptr_t Start = 0;
-  uintptr_t End = 0;
-};
-
-// The library's range made read-only after its relocation (RELRO), where
-// its tables of imported routines may lie.
-int FindRelro(dl_phdr_info* info, size_t, void* data) {
-  auto* range = static_cast<TRelroRange*>(data);
-  if (info->dlpi_addr != range->Base) return 0;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& header = info->dlpi_phdr[i];
-    if (header.p_type != PT_GNU_RELRO) continue;
-    range->Start = range->Base + header.p_vaddr;
-    range->End = range->Start + header.p_memsz;
-  }
-  return 1;
-}
-
-// Points one slot of the library's table at routine, opening a read-only
-// page for the write and closing it again.
-void WriteSlot(uintptr_t slot, void* routine, const TRelroRange& relro) {
-  const uintptr_t page = slot / PageSize() * PageSize();
-  const bool readOnly = slot >= relro.Start && slot < relro.End;
-  if (readOnly && ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE) != 0) return;
-  std::memcpy(reinterpret_cast<void*>(slot), &routine, sizeof routine);
-  if (readOnly) ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ);
-}
-
-}  // namespace
-
 void GuardLibraryExits(void* handle) {
-#if defined(__x86_64__) || defined(__aarch64__)
-#if defined(__x86_64__)
-  constexpr uint32_t kJumpSlot = R_X86_64_JUMP_SLOT;
-  constexpr uint32_t kGlobalData = R_X86_64_GLOB_DAT;
-#else
-  constexpr uint32_t kJumpSlot = R_AARCH64_JUMP_SLOT;
-  constexpr uint32_t kGlobalData = R_AARCH64_GLOB_DAT;
-#endif
-  link_map* map = nullptr;
-  if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return;
-  const uintptr_t base = map->l_addr;
-  const ElfW(Sym)* symbols = nullptr;
-  const char* names = nullptr;
-  const ElfW(Rela)* tables[2] = {nullptr, nullptr};
-  size_t sizes[2] = {0, 0};
-  bool rela = true;
-  for (const ElfW(Dyn)* entry = map->l_ld; entry != nullptr && entry->d_tag != DT_NULL; ++entry) {
-    const uintptr_t at = DynamicAddress(base, entry->d_un.d_ptr);
-    switch (entry->d_tag) {
-      case DT_SYMTAB: symbols = reinterpret_cast<const ElfW(Sym)*>(at); break;
-      case DT_STRTAB: names = reinterpret_cast<const char*>(at); break;
-      case DT_JMPREL: tables[0] = reinterpret_cast<const ElfW(Rela)*>(at); break;
-      case DT_PLTRELSZ: sizes[0] = entry->d_un.d_val; break;
-      case DT_PLTREL: rela = entry->d_un.d_val == DT_RELA; break;
-      case DT_RELA: tables[1] = reinterpret_cast<const ElfW(Rela)*>(at); break;
-      case DT_RELASZ: sizes[1] = entry->d_un.d_val; break;
-      default: break;
-    }
-  }
-  if (symbols == nullptr || names == nullptr || !rela) return;
-  TRelroRange relro;
-  relro.Base = base;
-  dl_iterate_phdr(FindRelro, &relro);
-  for (int t = 0; t < 2; ++t) {
-    if (tables[t] == nullptr) continue;
-    for (size_t i = 0; i < sizes[t] / sizeof(ElfW(Rela)); ++i) {
-      const ElfW(Rela)& entry = tables[t][i];
-      const uint32_t type = uint32_t(ELF64_R_TYPE(entry.r_info));
-      if (type != kJumpSlot && type != kGlobalData) continue;
-      const char* name = names + symbols[ELF64_R_SYM(entry.r_info)].st_name;
-      void* routine = nullptr;
-      if (std::strcmp(name, "exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignPlainExit);
-      } else if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignUnderscoreExit);
-      } else if (std::strcmp(name, "quick_exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignQuickExit);
-      }
-      if (routine != nullptr) WriteSlot(base + entry.r_offset, routine, relro);
-    }
-  }
-#else
-  (void)handle;
-#endif
+  const TImportRedirect redirects[] = {
+      {"exit", reinterpret_cast<void*>(&OnForeignPlainExit)},
+      {"_exit", reinterpret_cast<void*>(&OnForeignUnderscoreExit)},
+      {"_Exit", reinterpret_cast<void*>(&OnForeignUnderscoreExit)},
+      {"quick_exit", reinterpret_cast<void*>(&OnForeignQuickExit)},
+  };
+  RedirectLibraryImports(handle, redirects, sizeof redirects / sizeof redirects[0]);
 }
 
 bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {

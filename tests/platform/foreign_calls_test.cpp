@@ -2,6 +2,7 @@
 // reaches the rescue, which saves and reports before the process ends with
 // a failure; outside a call, and for C++ exceptions, nothing changes. Each
 // case runs in a child process (a death test), as the fault ends it.
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 
 #include <gtest/gtest.h>
