@@ -393,11 +393,18 @@ int RunUntilTheEnd(TVOQ_D& window, const TFatalExitHooks& fatalHooks, bool macro
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   int result = QApplication::exec();
+  if (macroStopped && result == 0) result = 1;
+  // The exit handlers routines registered run now, each guarded as a
+  // routine is, with the document and the windows still here and the
+  // clients still answered: one that crashes, ends the process itself or
+  // never returns is rescued and named, and cannot decide how the program
+  // ends.
+  std::fflush(nullptr);
+  RunForeignExitHandlers(result);
   FatalExitHooks() = fatalHooks;
   KeepSocketOnEndSignals();
   FormDestroy(window);
   ReleaseCopyLocks();
-  if (macroStopped && result == 0) result = 1;
   return result;
 }
 
