@@ -311,6 +311,7 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
       {"SIGINT ignored", [] { std::signal(SIGINT, SIG_IGN); }},
       {"SIGINT taken", [] { std::signal(SIGINT, OtherHandler); }},
       {"SIGTERM ignored", [] { std::signal(SIGTERM, SIG_IGN); }},
+      {"SIGPIPE ignored", [] { std::signal(SIGPIPE, SIG_IGN); }},
       {"SIGSEGV taken", [] { std::signal(SIGSEGV, OtherHandler); }},
       {"SIGABRT to the default", [] { std::signal(SIGABRT, SIG_DFL); }},
       {"SIGINT blocked",
@@ -332,13 +333,13 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
   CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [] {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    struct sigaction before[4] {};
-    const int signals[4] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT};
-    for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &before[i]);
+    struct sigaction before[5] {};
+    const int signals[5] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT, SIGPIPE};
+    for (int i = 0; i < 5; ++i) sigaction(signals[i], nullptr, &before[i]);
     sigset_t maskBefore;
     sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
     CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [&] { c.Body(); });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       struct sigaction after {};
       sigaction(signals[i], nullptr, &after);
       EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(before[i].sa_handler))
