@@ -13,9 +13,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +27,7 @@
 #include "platform/scripted_platform.h"
 #include "solver/blocking.h"
 #include "solver/complex_dependent_sets.h"
+#include "solver/dependent_sets.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "session/solve_after_compile.h"
@@ -40,156 +38,7 @@ namespace {
 
 using namespace voq::testing;
 
-constexpr const char* kNames[] = {"x", "y", "z", "w"};
-
-// A uniform generator of its own over mt19937_64, whose stream the
-// standard fixes: the sets are the same on every library.
-class Draw {
- public:
-  explicit Draw(uint64_t seed) : engine_(seed) {}
-  long double Uniform(long double a, long double b) {
-    return a + (b - a) * static_cast<long double>(engine_() >> 11) * 0x1p-53L;
-  }
-  int Integer(int a, int b) { return a + static_cast<int>(engine_() % static_cast<uint64_t>(b - a + 1)); }
-  long double Sign() { return Integer(0, 1) == 0 ? -1 : 1; }
-
- private:
-  std::mt19937_64 engine_;
-};
-
-// A number as written in the equations, and the value the text stands for.
-std::string Text(long double v, int digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
-  std::string s = buffer;
-  for (char& c : s) {
-    if (c == 'e') c = 'E';
-  }
-  return s;
-}
-long double Written(long double v, int digits) { return std::strtold(Text(v, digits).c_str(), nullptr); }
-
-struct GeneratedSet {
-  std::vector<std::string> statements;
-  std::vector<long double> root, guess;
-};
-
-// Scale class 0: every unknown and equation of size 1. Class 1: unknowns
-// and equations of sizes 1E-4 .. 1E4, a term of an equation 1E-4 of its
-// others now and then. Class 2: sizes 1E-8 .. 1E8, such a term 1E-8.
-//
-// A split set (split true) leaves unknowns out of equations, so that the
-// blocking splits it: its first g equations (1 <= g < n) read only the
-// first g unknowns, and are solved alone (g = 1) or as a block of their own
-// before the rest; the rest, and the last equation's multipliers, read
-// every unknown. The independent part of the last equation then takes an
-// unknown the first g leave free.
-//
-// How a split set's constants (the values F_k takes at the root) are given:
-// as literals in the lines; by assignments c1 = value read by the lines; by
-// computed lines c1*d1 = 2*value beside d1 = 2, solved alone; or as
-// literals with the last equation's first multipliers 1E8 and 1E-8 times
-// their size.
-enum class Given { kLiteral, kAssignment, kComputed, kLargeMultiplier };
-
-GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false, Given given = Given::kLiteral) {
-  Draw draw(seed);
-  const int scaleClass = static_cast<int>(seed % 3);
-  const int span = scaleClass * 4;
-  for (;;) {
-    GeneratedSet set;
-    const int n = draw.Integer(3, 4);
-    const int g = split ? draw.Integer(1, n - 1) : 0;
-    std::vector<long double> scale(n), u(n);
-    for (int j = 0; j < n; ++j) {
-      scale[j] = std::pow(10.0L, draw.Integer(-span, span));
-      u[j] = Written(draw.Sign() * draw.Uniform(0.5L, 2), 5);
-      set.root.push_back(scale[j] * u[j]);
-      set.guess.push_back(set.root.back() * (1 + 0.01L * draw.Uniform(-1, 1)));
-    }
-    // x/S as written: the unknown in units of its size.
-    auto unit = [&](int j) {
-      return scale[j] == 1 ? std::string(kNames[j]) : std::string(kNames[j]) + "*" + Text(1 / scale[j], 5);
-    };
-    // Monotonic terms: t, t^3/3 + t, sin(t) + 2t, exp(0.2t).
-    auto term = [&](int kind, const std::string& t) {
-      switch (kind) {
-        case 0: return t;
-        case 1: return "((" + t + ")^3/3+" + t + ")";
-        case 2: return "(sin(" + t + ")+2*" + t + ")";
-        default: return "exp(0.2*" + t + ")";
-      }
-    };
-    auto value = [](int kind, long double t) {
-      switch (kind) {
-        case 0: return t;
-        case 1: return t * t * t / 3 + t;
-        case 2: return std::sin(t) + 2 * t;
-        default: return std::exp(0.2L * t);
-      }
-    };
-    std::vector<std::string> f;  // F_k - c_k, bracketed
-    std::vector<std::string> givenLines;
-    long double largest = 0;
-    for (int k = 0; k + 1 < n; ++k) {
-      const long double size = std::pow(10.0L, draw.Integer(-span, span));
-      std::string text;
-      long double at = 0;
-      for (int j = 0; j < n; ++j) {
-        // Each equation has every unknown, so the set is one block, but
-        // for the first g of a split set.
-        if (k < g && j >= g) continue;
-        const long double spread = (scaleClass > 0 && draw.Integer(0, 4) == 0) ? std::pow(10.0L, -span) : 1;
-        const long double c = Written(draw.Sign() * draw.Uniform(0.5L, 2) * size * spread, 5);
-        const int kind = draw.Integer(0, 3);
-        text += (text.empty() ? "" : "+") + Text(c, 5) + "*" + term(kind, unit(j));
-        at += c * value(kind, u[j]);
-        largest = std::max(largest, std::fabs(c * value(kind, u[j])));
-      }
-      std::string constant = Text(at, 21);
-      if (given == Given::kAssignment || given == Given::kComputed) {
-        const std::string c = "c" + std::to_string(k + 1), d = "d" + std::to_string(k + 1);
-        if (given == Given::kAssignment) {
-          givenLines.push_back(c + "=" + constant);
-        } else {
-          givenLines.push_back(d + "=2");
-          givenLines.push_back(c + "*" + d + "=" + Text(2 * at, 21));
-        }
-        constant = c;
-      }
-      set.statements.push_back("(" + text + ")=" + constant);
-      f.push_back("((" + text + ")-(" + constant + "))");
-    }
-    std::string last;
-    for (int k = 0; k + 1 < n; ++k) {
-      // With every equation but the last in the first g unknowns, the
-      // first multiplier brings in the last unknown.
-      const bool lastUnknown = split && g == n - 1 && k == 0;
-      const int a = lastUnknown ? n - 1 : draw.Integer(0, n - 1), b = draw.Integer(0, n - 1);
-      const std::string multipliers[] = {"(2+sin(" + unit(a) + "))", "exp(0.1*" + unit(a) + ")",
-                                         "(1+(" + unit(a) + ")^2)", "(3+cos(" + unit(a) + "*" + unit(b) + "))",
-                                         Text(draw.Sign() * draw.Uniform(0.5L, 2), 5)};
-      const int kind = lastUnknown ? draw.Integer(0, 3) : draw.Integer(0, 4);
-      const std::string large = given != Given::kLargeMultiplier || k > 1 ? "" : k == 0 ? "1E8*(" : "1E-8*(";
-      const std::string multiplier = large.empty() ? multipliers[kind] : large + multipliers[kind] + ")";
-      last += (last.empty() ? "" : "+") + multiplier + "*" + f[static_cast<size_t>(k)];
-    }
-    if (!dependent) {
-      // The independent part, 1 to 1E-3 of the largest term.
-      const int j = draw.Integer(g, n - 1);
-      // Beside a multiplier of 1E8 the independent part is as large as
-      // the term it multiplies, or the tolerance left on F1 moves the root.
-      const long double lifted = given == Given::kLargeMultiplier ? 1e8L : 1;
-      const long double eps = Written(std::pow(10.0L, -draw.Integer(0, 3)) * largest * lifted, 5);
-      last += "+" + Text(eps, 5) + "*(" + unit(j) + "-(" + Text(u[j], 5) + "))";
-    }
-    set.statements.push_back(Text(std::pow(10.0L, draw.Integer(-span, span)), 5) + "*(" + last + ")=0");
-    set.statements.insert(set.statements.begin(), givenLines.begin(), givenLines.end());
-    bool fits = true;
-    for (const std::string& s : set.statements) fits = fits && s.size() <= 250;
-    if (fits) return set;
-  }
-}
+constexpr const auto& kNames = kSetUnknownNames;
 
 class DependentSetsTest : public LanguageStoreTest {
  protected:
@@ -266,7 +115,7 @@ std::string Listed(const GeneratedSet& set) {
   std::string text;
   for (const std::string& s : set.statements) text += "\n  " + s;
   for (size_t j = 0; j < set.guess.size(); ++j)
-    text += "\n  guess " + std::string(kNames[j]) + "=" + Text(set.guess[j], 21);
+    text += "\n  guess " + std::string(kNames[j]) + "=" + SetNumberText(set.guess[j], 21);
   return text;
 }
 
@@ -284,7 +133,7 @@ constexpr Leftover kLeftovers[] = {{1333, 55, false}};
 
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, true);
+    const GeneratedSet set = MakeDependentSet(seed, true);
     const int32_t error = Solve(set);
     int32_t expected = 55;
     bool lastLine = true;
@@ -323,7 +172,7 @@ constexpr IndependentEnd kIndependentEnds[] = {{1028, 57}, {1223, 323}, {1379, 5
 
 TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, false);
+    const GeneratedSet set = MakeDependentSet(seed, false);
     const int32_t error = Solve(set);
     int32_t expected = 0;
     for (const IndependentEnd& end : kIndependentEnds) {
@@ -382,7 +231,7 @@ constexpr int kSplitSingularAtLeast = 591;
 TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
   int singular = 0;
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, true, true);
+    const GeneratedSet set = MakeDependentSet(seed, true, true);
     const int32_t error = Solve(set, true);
     EXPECT_NE(error, 0) << "seed " << seed << Listed(set);
     if (error != 55) continue;
@@ -416,7 +265,7 @@ constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3290, 55}
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, false, true);
+    const GeneratedSet set = MakeDependentSet(seed, false, true);
     const int32_t error = Solve(set, true);
     int32_t expected = 0;
     for (const SplitEnd& end : kSplitIndependentEnds) {
@@ -445,12 +294,12 @@ TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
 // roots they were built on.
 TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenValuesExact) {
   for (const uint64_t seed : {3687, 4195, 5333}) {
-    const GeneratedSet dependent = MakeSet(seed, true, true);
+    const GeneratedSet dependent = MakeDependentSet(seed, true, true);
     EXPECT_EQ(Solve(dependent, true), 55) << "seed " << seed << Listed(dependent);
     const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
     ASSERT_NE(named, nullptr) << "seed " << seed;
     EXPECT_EQ(named->Text.value_or(""), dependent.statements.back()) << "seed " << seed;
-    const GeneratedSet independent = MakeSet(seed, false, true);
+    const GeneratedSet independent = MakeDependentSet(seed, false, true);
     EXPECT_EQ(Solve(independent, true), 0) << "seed " << seed << Listed(independent);
     for (size_t j = 0; j < independent.root.size(); ++j) {
       EXPECT_LE(std::fabs(VarNamed(kNames[j])->Value - independent.root[j]), 1e-2L * std::fabs(independent.root[j]))
@@ -476,22 +325,22 @@ TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenVal
 // (3076, 3099, 3152, 3227, 3316, 3475): regular once equilibrated, their
 // rows are multiples of each other beside the size of their terms.
 struct GivenForm {
-  Given given;
+  SetGiven given;
   int singularAtLeast;
   int rootsAtLeast;
 };
 constexpr GivenForm kGivenForms[] = {
-    {Given::kAssignment, 599, 577}, {Given::kComputed, 599, 577}, {Given::kLargeMultiplier, 587, 582}};
+    {SetGiven::kAssignment, 599, 577}, {SetGiven::kComputed, 599, 577}, {SetGiven::kLargeMultiplier, 587, 582}};
 
 TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
   for (const GivenForm& form : kGivenForms) {
     int singular = 0, rootsFound = 0;
     for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-      const GeneratedSet set = MakeSet(seed, true, true, form.given);
+      const GeneratedSet set = MakeDependentSet(seed, true, true, form.given);
       const int32_t error = Solve(set, true);
       EXPECT_NE(error, 0) << "form " << static_cast<int>(form.given) << " seed " << seed << Listed(set);
       if (error == 55) ++singular;
-      const GeneratedSet independent = MakeSet(seed, false, true, form.given);
+      const GeneratedSet independent = MakeDependentSet(seed, false, true, form.given);
       bool found = Solve(independent, true) == 0;
       for (size_t j = 0; j < independent.root.size() && found; ++j) {
         found = std::fabs(VarNamed(kNames[j])->Value - independent.root[j]) <= 1e-2L * std::fabs(independent.root[j]);
