@@ -897,12 +897,12 @@ Extended SmallestColumnScale(const TProgramUnitRecord& unit) {
   return *std::min_element(columnScale.begin(), columnScale.end());
 }
 
-TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
-  const int first = unit.RangeFirst, last = unit.RangeLast;
-  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return {};
-  const size_t m = static_cast<size_t>(last - first + 1);
-  std::vector<Extended> rowScale, columnScale, v, w;
-  if (!EquilibrationScales(unit, rowScale, columnScale)) return {};
+namespace {
+
+TNullDirection NearNullDirectionScaled(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                       const std::vector<Extended>& rowScale, std::vector<Extended> columnScale) {
+  const size_t m = static_cast<size_t>(unit.RangeLast - unit.RangeFirst + 1);
+  std::vector<Extended> v, w;
   Extended growth = 0;
   if (m == 2) {
     PairAdjugate adjugate(unit, rowScale, columnScale);
@@ -914,6 +914,32 @@ TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuM
     if (!NearNullVectors(inverse, m, v, w, growth)) return {};
   }
   return {std::move(v), std::move(columnScale)};
+}
+
+}  // namespace
+
+TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return {};
+  std::vector<Extended> rowScale, columnScale;
+  if (!EquilibrationScales(unit, rowScale, columnScale)) return {};
+  return NearNullDirectionScaled(unit, memory, rowScale, std::move(columnScale));
+}
+
+TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                 const std::vector<Extended>& rowTerms, const std::vector<Extended>& sizes) {
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return {};
+  const size_t m = static_cast<size_t>(last - first + 1);
+  if (rowTerms.size() != m || sizes.size() != m) return {};
+  // B_ij = J_ij / (rowScale_i columnScale_j) with rowScale the terms' sizes
+  // and columnScale the reciprocals of the unknowns'.
+  std::vector<Extended> columnScale(m);
+  for (size_t i = 0; i < m; ++i) {
+    if (!(rowTerms[i] > 0) || !std::isfinite(rowTerms[i]) || !(sizes[i] > 0) || !std::isfinite(sizes[i])) return {};
+    columnScale[i] = 1 / sizes[i];
+  }
+  return NearNullDirectionScaled(unit, memory, rowTerms, std::move(columnScale));
 }
 
 void RemoveNullDirection(const TNullDirection& direction, const std::vector<Extended>& sizes,

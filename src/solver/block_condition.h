@@ -229,6 +229,17 @@ struct TNullDirection {
   std::vector<Extended> Vector, ColumnScale;
 };
 TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory);
+// The same of B = Dt^-1 J Ds, each row divided by the size of its own terms
+// (rowTerms, by position from 0) and each column taken on its unknown's
+// size (sizes), rather than on the largest entries. A row met to the
+// rounding of large terms then weighs what that rounding weighs: the near
+// dependence it still shows is its own, and the part of a step that the
+// dependence leaves unmet stays in that row (a line 1E8*m1*F1 + 1E-8*m2*F2
+// beside F2, F1 exact to its last place, whose 1E8 times that place no
+// move of the unknowns can take away) instead of being shared out to the
+// rows it depends on by the sizes of their derivatives.
+TNullDirection NearNullDirection(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                 const std::vector<Extended>& rowTerms, const std::vector<Extended>& sizes);
 
 // Takes out of a step in the unknowns (by position from 0) its part along
 // a near-null direction d = Dc v: the part that the inverse of a nearly

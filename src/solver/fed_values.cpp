@@ -675,9 +675,8 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   // With its given values exact the block is still taken to its own
   // rounding, unless an integral, which keeps its state from one
   // evaluation to the next, would see those trial steps.
-  const bool integrals = std::any_of(fed.begin(), fed.end(), [](const TEquationRecord* e) {
-    return e->IntegralTerms != nullptr;
-  });
+  const bool integrals =
+      std::any_of(fed.begin(), fed.end(), [](const TEquationRecord* e) { return e->IntegralTerms != nullptr; });
   if (!PolishFeedingValues(fed, unknowns, b, evaluate, polish) && !(polish.Exact && !integrals)) return {};
   const std::vector<Extended> values = BlockUnknownValues();
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> residuals;
@@ -695,11 +694,35 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   SparseLuMemory* const outer = SolverState.BlockLuMemory;
   SolverState.BlockLuMemory = &memory;
   std::vector<int32_t> rows;
+  // The size of each row's terms, on which the near-null direction is
+  // taken (NearNullDirection): with the given values exact, a row can be
+  // left holding only their rounding times large multipliers.
+  std::vector<Extended> terms;
+  for (TEquationRecord* e : fed) {
+    terms.push_back(FedSensitivity(e, 0, evaluate));
+    if (errorSet() || !(terms.back() > 0) || !std::isfinite(terms.back())) {
+      CoreState.CalcErrorCode = 0;
+      terms.clear();
+      break;
+    }
+  }
+  // The largest relative residual of the rows, but for those within the
+  // rounding of their terms: with its given values exact to their last
+  // place, 1E4*(1E8*(2 + sin(x))*F1 + ...) = 0 keeps 1E12 times that place
+  // of F1, above the tolerance taken absolutely, and no step can lower it.
+  auto largestResidual = [&]() {
+    Extended largest = 0;
+    for (size_t i = 0; i < fed.size(); ++i) {
+      if (!terms.empty() && std::fabs(fed[i]->Residual) <= kFedRoundingUnits * kLastPlace * terms[i]) continue;
+      largest = std::max(largest, std::fabs(fed[i]->RelativeResidual));
+    }
+    return largest;
+  };
   // Newton steps while they lower the residuals, each without its part
   // along the near-null direction (which a dependent set's tiny pivot
   // magnifies) and halved until it lowers them; then the Jacobian there.
   evaluate.RangeResiduals(true);
-  Extended last = std::fabs(u.MaxResidual);
+  Extended last = largestResidual();
   const size_t m = static_cast<size_t>(u.RangeLast - u.RangeFirst + 1);
   std::vector<Extended> sizes, change(m);
   // The residuals into the step vector and the step on the regular rows in
@@ -722,7 +745,21 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
     // converges.
     const bool regularRows = convergedBelow >= 0 && CoreState.CalcErrorCode == kMsgSingular && stepFromRegularRows();
     if (errorSet()) break;
-    const TNullDirection direction = regularRows ? TNullDirection{} : NearNullDirection(u, memory);
+    // A row that holds only the rounding of its terms takes no part in the
+    // step (StepBesideRowsAtRounding); the near-null direction of the rest
+    // is then no longer in it.
+    bool besideRounding = false;
+    if (!regularRows && !terms.empty() && evaluate.Sizes(sizes)) {
+      std::vector<Extended> residuals(static_cast<size_t>(u.RangeLast) + 1, 0);
+      for (size_t i = 0; i < fed.size(); ++i) residuals[static_cast<size_t>(u.RangeFirst) + i] = fed[i]->Residual;
+      besideRounding = StepBesideRowsAtRounding(u, sizes, terms, residuals.data());
+      if (besideRounding)
+        std::copy(residuals.begin() + u.RangeFirst, residuals.end(), SolverState.StepVector + u.RangeFirst);
+    }
+    TNullDirection direction;
+    if (!regularRows && !besideRounding && !terms.empty() && evaluate.Sizes(sizes))
+      direction = NearNullDirection(u, memory, terms, sizes);
+    if (!regularRows && !besideRounding && direction.Vector.empty()) direction = NearNullDirection(u, memory);
     for (size_t j = 0; j < m; ++j) change[j] = SolverState.StepVector[u.RangeFirst + static_cast<int32_t>(j)];
     if (!direction.Vector.empty() && evaluate.Sizes(sizes)) RemoveNullDirection(direction, sizes, change);
     bool lower = false;
@@ -733,7 +770,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
       if (!evaluate.Update(fraction)) break;
       evaluate.RangeResiduals(true);
       if (errorSet()) break;
-      lower = std::fabs(u.MaxResidual) < last;
+      lower = largestResidual() < last;
     }
     if (!lower) {
       CoreState.CalcErrorCode = 0;
@@ -741,7 +778,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
       evaluate.RangeResiduals(true);
       break;
     }
-    last = std::fabs(u.MaxResidual);
+    last = largestResidual();
   }
   // A factorisation that meets no pivot on the way there (the fed values
   // exact, a row linear in the unknowns is now an exact multiple of

@@ -141,7 +141,11 @@ bool RangeReadsFedValues();
 // scaled by the size of its own terms rather than by its largest entry, so
 // that a multiplier of 1E8, or an unknown whose terms vanished, cannot lift
 // a column of rounding to full size; then every value, residual, entry and
-// counter is put back. The rows of the dependence, or none when it is
+// counter is put back. On the way there each row is measured beside the
+// size of its own terms too: one within their rounding counts as met, and
+// the steps leave to it what the dependence cannot meet (a line that keeps
+// 1E12 times the last place of a value given exactly, above the tolerance
+// taken absolutely, is met all the same). The rows of the dependence, or none when it is
 // regular or cannot be judged this way.
 //
 // A block that failed (b's unknowns at the point of smallest residual the

@@ -396,7 +396,14 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     }
     return;
   }
-  auto dependent = [&](const std::vector<int32_t>& rows) {
+  // A Jacobian with a column of zeros (an unknown whose terms all vanished
+  // where it converged) has its rows of the dependence among all of them:
+  // the left null vector's, or else every row, so that a line is named.
+  auto dependent = [&](std::vector<int32_t> rows) {
+    if (rows.empty()) rows = SingularJacobianRows(u);
+    if (rows.empty()) {
+      for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) rows.push_back(p);
+    }
     u.LastEquation = LastWrittenEquation(u, rows);
     CoreState.MessageHelpContext = kSingularHelpContext;
     if (u.LastEquation == nullptr) {

@@ -551,14 +551,24 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     CoreState.MessageArgs = refusal.args;
     u.LastEquation = refusal.equation;
   }
+  // A singular factorisation met where the iteration ran off is no verdict
+  // on the set: it is told as the divergence it is.
+  auto ranOff = [&]() {
+    return CoreState.CalcErrorCode == kMsgSingular && !converged && !firstStepSingular && BlockDiverged(startValues) &&
+           !StartedSingular(firstJacobian);
+  };
+  // The point of smallest residual can lie far along a family of roots,
+  // where the quotients of a multiplier that turns many times over the
+  // difference step are no derivatives (cos(y*z) at y, z of 1E11): the set
+  // is judged from where its iteration started too, unless it ends in the
+  // singular-set error already.
   if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
       (DependentAfterFailure(b, options, bestPoint, warningMark) ||
-       (CoreState.CalcErrorCode != kMsgSingular && u.RangeLast > u.RangeFirst && startValues != bestPoint &&
-        DependentAfterFailure(b, options, startValues, warningMark)))) {
+       ((CoreState.CalcErrorCode != kMsgSingular || ranOff()) && u.RangeLast > u.RangeFirst &&
+        startValues != bestPoint && DependentAfterFailure(b, options, startValues, warningMark)))) {
     return false;
   }
-  if (CoreState.CalcErrorCode == kMsgSingular && !converged && !firstStepSingular && BlockDiverged(startValues) &&
-      !StartedSingular(firstJacobian)) {
+  if (ranOff()) {
     // The iteration ran off (a derivative lost where a variable grew
     // without bound): that is what the user has to hear, not a dependent set.
     CoreState.MessageHelpContext = 0;

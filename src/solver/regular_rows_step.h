@@ -31,4 +31,19 @@ struct TProgramUnitRecord;
 // entry is not finite, or no pivot is found at all.
 bool StepOnRegularRows(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes, Extended* stepVector);
 
+// The same step with each row divided by the size of its own terms
+// (rowTerms, by position from 0) instead of its largest derivative, and a
+// pivot below kSingularReciprocalCondition taken for none: beneath the
+// rounding that forward quotients over a step of 1E-5 leave of such terms.
+// With its given values exact, a dependent line can hold nothing but
+// their rounding times its multipliers, a constant as the unknowns move:
+// 1E10*(1 + x^2)*F1 + 6.7E-7*F2 = 0 beside F2 = 0, F1 met to its last
+// place, is 6.7E-7 times F2's row in its derivatives, far below its own
+// terms of 5.6E13. Its pivot is rounding, and the full step, divided by
+// it, is so large that the part that moves the other rows is lost in that
+// step's own last places. Written only when some row takes no pivot so:
+// false (nothing written) when every row keeps one, or as above.
+bool StepBesideRowsAtRounding(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes,
+                              const std::vector<Extended>& rowTerms, Extended* stepVector);
+
 }  // namespace voq

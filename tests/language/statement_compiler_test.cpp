@@ -86,7 +86,15 @@ class StatementCompilerTest : public LanguageStoreTest {
         case OpSubtract: a = a - b; break;
         case OpMultiply: a = a * b; break;
         case OpDivide: a = a / b; break;
-        case OpPower: a = std::pow(a, b); break;
+        case OpPower: {
+          // The cases raise to small whole powers: by products, which every
+          // machine rounds alike, not powl, whose last place is the C
+          // library's.
+          long double p = 1;
+          for (int i = 0; i < static_cast<int>(b); ++i) p *= a;
+          a = p;
+          break;
+        }
         default: ADD_FAILURE() << "unexpected word " << w;
       }
     }

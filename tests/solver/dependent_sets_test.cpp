@@ -2,20 +2,24 @@
 // scales, through the block Newton solver. A dependent set is F1 .. F(n-1)
 // and a last equation sum(m_k(x) * F_k) whose multipliers vary with the
 // unknowns: every point where F1 .. F(n-1) vanish solves it, so it must end
-// in the singular-set error (55) on its last line, whatever the difference
-// step's error makes of its Jacobian. An independent set adds eps * (x_j -
-// x_j*) to that last equation: its root x* is known by construction (the
-// constants of F_k are their values at x*, worked out here), and it must be
-// found with no error.
+// in the singular-set error (55) on one of its lines, whatever the
+// difference step's error makes of its Jacobian. An independent set adds
+// eps * (x_j - x_j*) to that last equation: its root x* is known by
+// construction (the constants of F_k are their values at x*, worked out
+// here), and it must be found with no error. Every set, whatever its seed,
+// and on every maths library: a verdict that the last bits of exp or sin
+// could turn is a fault of the solver, not of the set.
+//
+// So every set drawn is well posed, by a measure taken here from its own
+// derivatives at x*, independently of the solver: the set is drawn again
+// when residuals of the tolerance (1E-6 of each line's terms) could move
+// its root by more than 1E-3 of its size (kWellPosed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "platform/scripted_platform.h"
 #include "solver/blocking.h"
 #include "solver/complex_dependent_sets.h"
+#include "solver/dependent_sets.h"
 #include "solver/newton_solver.h"
 #include "solver/one_unknown.h"
 #include "session/solve_after_compile.h"
@@ -40,155 +45,14 @@ namespace {
 
 using namespace voq::testing;
 
-constexpr const char* kNames[] = {"x", "y", "z", "w"};
+constexpr const auto& kNames = kSetUnknownNames;
 
-// A uniform generator of its own over mt19937_64, whose stream the
-// standard fixes: the sets are the same on every library.
-class Draw {
- public:
-  explicit Draw(uint64_t seed) : engine_(seed) {}
-  long double Uniform(long double a, long double b) {
-    return a + (b - a) * static_cast<long double>(engine_() >> 11) * 0x1p-53L;
-  }
-  int Integer(int a, int b) { return a + static_cast<int>(engine_() % static_cast<uint64_t>(b - a + 1)); }
-  long double Sign() { return Integer(0, 1) == 0 ? -1 : 1; }
-
- private:
-  std::mt19937_64 engine_;
-};
-
-// A number as written in the equations, and the value the text stands for.
-std::string Text(long double v, int digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
-  std::string s = buffer;
-  for (char& c : s) {
-    if (c == 'e') c = 'E';
-  }
-  return s;
-}
-long double Written(long double v, int digits) { return std::strtold(Text(v, digits).c_str(), nullptr); }
-
-struct GeneratedSet {
-  std::vector<std::string> statements;
-  std::vector<long double> root, guess;
-};
-
-// Scale class 0: every unknown and equation of size 1. Class 1: unknowns
-// and equations of sizes 1E-4 .. 1E4, a term of an equation 1E-4 of its
-// others now and then. Class 2: sizes 1E-8 .. 1E8, such a term 1E-8.
-//
-// A split set (split true) leaves unknowns out of equations, so that the
-// blocking splits it: its first g equations (1 <= g < n) read only the
-// first g unknowns, and are solved alone (g = 1) or as a block of their own
-// before the rest; the rest, and the last equation's multipliers, read
-// every unknown. The independent part of the last equation then takes an
-// unknown the first g leave free.
-//
-// How a split set's constants (the values F_k takes at the root) are given:
-// as literals in the lines; by assignments c1 = value read by the lines; by
-// computed lines c1*d1 = 2*value beside d1 = 2, solved alone; or as
-// literals with the last equation's first multipliers 1E8 and 1E-8 times
-// their size.
-enum class Given { kLiteral, kAssignment, kComputed, kLargeMultiplier };
-
-GeneratedSet MakeSet(uint64_t seed, bool dependent, bool split = false, Given given = Given::kLiteral) {
-  Draw draw(seed);
-  const int scaleClass = static_cast<int>(seed % 3);
-  const int span = scaleClass * 4;
-  for (;;) {
-    GeneratedSet set;
-    const int n = draw.Integer(3, 4);
-    const int g = split ? draw.Integer(1, n - 1) : 0;
-    std::vector<long double> scale(n), u(n);
-    for (int j = 0; j < n; ++j) {
-      scale[j] = std::pow(10.0L, draw.Integer(-span, span));
-      u[j] = Written(draw.Sign() * draw.Uniform(0.5L, 2), 5);
-      set.root.push_back(scale[j] * u[j]);
-      set.guess.push_back(set.root.back() * (1 + 0.01L * draw.Uniform(-1, 1)));
-    }
-    // x/S as written: the unknown in units of its size.
-    auto unit = [&](int j) {
-      return scale[j] == 1 ? std::string(kNames[j]) : std::string(kNames[j]) + "*" + Text(1 / scale[j], 5);
-    };
-    // Monotonic terms: t, t^3/3 + t, sin(t) + 2t, exp(0.2t).
-    auto term = [&](int kind, const std::string& t) {
-      switch (kind) {
-        case 0: return t;
-        case 1: return "((" + t + ")^3/3+" + t + ")";
-        case 2: return "(sin(" + t + ")+2*" + t + ")";
-        default: return "exp(0.2*" + t + ")";
-      }
-    };
-    auto value = [](int kind, long double t) {
-      switch (kind) {
-        case 0: return t;
-        case 1: return t * t * t / 3 + t;
-        case 2: return std::sin(t) + 2 * t;
-        default: return std::exp(0.2L * t);
-      }
-    };
-    std::vector<std::string> f;  // F_k - c_k, bracketed
-    std::vector<std::string> givenLines;
-    long double largest = 0;
-    for (int k = 0; k + 1 < n; ++k) {
-      const long double size = std::pow(10.0L, draw.Integer(-span, span));
-      std::string text;
-      long double at = 0;
-      for (int j = 0; j < n; ++j) {
-        // Each equation has every unknown, so the set is one block, but
-        // for the first g of a split set.
-        if (k < g && j >= g) continue;
-        const long double spread = (scaleClass > 0 && draw.Integer(0, 4) == 0) ? std::pow(10.0L, -span) : 1;
-        const long double c = Written(draw.Sign() * draw.Uniform(0.5L, 2) * size * spread, 5);
-        const int kind = draw.Integer(0, 3);
-        text += (text.empty() ? "" : "+") + Text(c, 5) + "*" + term(kind, unit(j));
-        at += c * value(kind, u[j]);
-        largest = std::max(largest, std::fabs(c * value(kind, u[j])));
-      }
-      std::string constant = Text(at, 21);
-      if (given == Given::kAssignment || given == Given::kComputed) {
-        const std::string c = "c" + std::to_string(k + 1), d = "d" + std::to_string(k + 1);
-        if (given == Given::kAssignment) {
-          givenLines.push_back(c + "=" + constant);
-        } else {
-          givenLines.push_back(d + "=2");
-          givenLines.push_back(c + "*" + d + "=" + Text(2 * at, 21));
-        }
-        constant = c;
-      }
-      set.statements.push_back("(" + text + ")=" + constant);
-      f.push_back("((" + text + ")-(" + constant + "))");
-    }
-    std::string last;
-    for (int k = 0; k + 1 < n; ++k) {
-      // With every equation but the last in the first g unknowns, the
-      // first multiplier brings in the last unknown.
-      const bool lastUnknown = split && g == n - 1 && k == 0;
-      const int a = lastUnknown ? n - 1 : draw.Integer(0, n - 1), b = draw.Integer(0, n - 1);
-      const std::string multipliers[] = {"(2+sin(" + unit(a) + "))", "exp(0.1*" + unit(a) + ")",
-                                         "(1+(" + unit(a) + ")^2)", "(3+cos(" + unit(a) + "*" + unit(b) + "))",
-                                         Text(draw.Sign() * draw.Uniform(0.5L, 2), 5)};
-      const int kind = lastUnknown ? draw.Integer(0, 3) : draw.Integer(0, 4);
-      const std::string large = given != Given::kLargeMultiplier || k > 1 ? "" : k == 0 ? "1E8*(" : "1E-8*(";
-      const std::string multiplier = large.empty() ? multipliers[kind] : large + multipliers[kind] + ")";
-      last += (last.empty() ? "" : "+") + multiplier + "*" + f[static_cast<size_t>(k)];
-    }
-    if (!dependent) {
-      // The independent part, 1 to 1E-3 of the largest term.
-      const int j = draw.Integer(g, n - 1);
-      // Beside a multiplier of 1E8 the independent part is as large as
-      // the term it multiplies, or the tolerance left on F1 moves the root.
-      const long double lifted = given == Given::kLargeMultiplier ? 1e8L : 1;
-      const long double eps = Written(std::pow(10.0L, -draw.Integer(0, 3)) * largest * lifted, 5);
-      last += "+" + Text(eps, 5) + "*(" + unit(j) + "-(" + Text(u[j], 5) + "))";
-    }
-    set.statements.push_back(Text(std::pow(10.0L, draw.Integer(-span, span)), 5) + "*(" + last + ")=0");
-    set.statements.insert(set.statements.begin(), givenLines.begin(), givenLines.end());
-    bool fits = true;
-    for (const std::string& s : set.statements) fits = fits && s.size() <= 250;
-    if (fits) return set;
-  }
+std::string Listed(const GeneratedSet& set) {
+  std::string text;
+  for (const std::string& s : set.statements) text += "\n  " + s;
+  for (size_t j = 0; j < set.guess.size(); ++j)
+    text += "\n  guess " + std::string(kNames[j]) + "=" + SetNumberText(set.guess[j], 21);
+  return text;
 }
 
 class DependentSetsTest : public LanguageStoreTest {
@@ -216,6 +80,7 @@ class DependentSetsTest : public LanguageStoreTest {
                 const std::vector<std::pair<std::string, long double>>& guesses, bool split) {
     CoreState.CalcErrorCode = 0;
     ModelState.SolutionAvailable = false;
+    ClearWarningsAfter(0);
     BeginTestPass();
     const bool complexMode = ModelState.MainProgramUnit->UnitComplexMode != 0;
     for (const std::string& s : statements) {
@@ -255,6 +120,28 @@ class DependentSetsTest : public LanguageStoreTest {
     return CoreState.CalcErrorCode;
   }
 
+  // Each independent set ends with no error at the root it was built on
+  // (the tolerance leaves it within 1E-3 of it, kWellPosed).
+  void ExpectRootFound(const GeneratedSet& set, int32_t error, const std::string& what) {
+    EXPECT_EQ(error, 0) << what << Listed(set);
+    for (size_t j = 0; j < set.root.size(); ++j) {
+      EXPECT_LE(std::fabs(VarNamed(kNames[j])->Value - set.root[j]), 1e-2L * std::fabs(set.root[j]))
+          << what << " " << kNames[j] << Listed(set);
+    }
+  }
+
+  // Each dependent set of several blocks ends in the singular-set error on
+  // one of its lines (each line takes part in its dependence).
+  void ExpectSingularOnOneOfItsLines(const GeneratedSet& set, int32_t error, const std::string& what) {
+    EXPECT_EQ(error, 55) << what << Listed(set);
+    if (error != 55) return;
+    const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
+    ASSERT_NE(named, nullptr) << what;
+    const std::string text = named->Text.value_or("");
+    EXPECT_NE(std::find(set.statements.begin(), set.statements.end(), text), set.statements.end())
+        << what << " names " << text;
+  }
+
   ScriptedPlatform platform_;
   ScopedPlatform scoped_{platform_};
 };
@@ -262,82 +149,24 @@ class DependentSetsTest : public LanguageStoreTest {
 constexpr uint64_t kFirstSeed = 1000;
 constexpr uint64_t kSets = 600;
 
-std::string Listed(const GeneratedSet& set) {
-  std::string text;
-  for (const std::string& s : set.statements) text += "\n  " + s;
-  for (size_t j = 0; j < set.guess.size(); ++j)
-    text += "\n  guess " + std::string(kNames[j]) + "=" + Text(set.guess[j], 21);
-  return text;
-}
-
-// The dependent sets of these seeds end otherwise. 1333: the
-// factorisation meets its zero pivot on the first line, and names that one.
-// (1559, whose z enters its equations 1E-9 of their size, runs off where an
-// exponential of z vanishes and then overflows; resumed from its guesses it
-// converges into the family, singular there.)
-struct Leftover {
-  uint64_t seed;
-  int32_t error;
-  bool lastLine;
-};
-constexpr Leftover kLeftovers[] = {{1333, 55, false}};
-
+// In one block, the factorisation's judgement names the line of the
+// dependence written last.
 TEST_F(DependentSetsTest, EveryDependentSetIsTheSingularErrorOnItsLastLine) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, true);
+    const GeneratedSet set = MakeDependentSet(seed, true);
     const int32_t error = Solve(set);
-    int32_t expected = 55;
-    bool lastLine = true;
-    for (const Leftover& l : kLeftovers) {
-      if (l.seed == seed) {
-        expected = l.error;
-        lastLine = l.lastLine;
-      }
-    }
-    EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
-    if (error == 55 && lastLine) {
+    EXPECT_EQ(error, 55) << "seed " << seed << Listed(set);
+    if (error == 55) {
       ASSERT_NE(ModelState.MainProgramUnit->LastEquation, nullptr);
       EXPECT_EQ(ModelState.MainProgramUnit->LastEquation->Text.value_or(""), set.statements.back()) << "seed " << seed;
     }
   }
 }
 
-// Each independent set finds its root, or ends as it did before the
-// dependence was judged apart from the step (the same errors): from
-// guesses 1E-2 off, 1028 and 1429 do not converge (57) and 1223 runs off
-// until an exponential overflows (323); 1379's Jacobian has a
-// reciprocal condition of 7E-14, singular to its difference quotients
-// (55). A nearly singular block (warning 53) carries few of its digits,
-// and may end anywhere within the tolerance; so may seed 1052, whose
-// independent term is 1E-3 of its equation's size beside a z that enters
-// 1E-9 of it (z ends 2 % off). (1195 did not converge either while a
-// refused trial point ended its iteration; shortened back from there, its
-// steps reach the root.) The listed ends sit at the edge of convergence,
-// where the last bits of the C library's exp and sin decide; a listed seed
-// that converges instead must find its root like any other.
-struct IndependentEnd {
-  uint64_t seed;
-  int32_t error;
-};
-constexpr IndependentEnd kIndependentEnds[] = {{1028, 57}, {1223, 323}, {1379, 55}, {1429, 57}};
-
 TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
   for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, false);
-    const int32_t error = Solve(set);
-    int32_t expected = 0;
-    for (const IndependentEnd& end : kIndependentEnds) {
-      if (end.seed == seed) expected = end.error;
-    }
-    if (error != 0 || expected == 0) {
-      EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
-    }
-    if (error != 0 || !WarningLines().empty() || seed == 1052) continue;
-    for (size_t j = 0; j < set.root.size(); ++j) {
-      const long double found = VarNamed(kNames[j])->Value;
-      EXPECT_LE(std::fabs(found - set.root[j]), 1e-2L * std::fabs(set.root[j]))
-          << "seed " << seed << " " << kNames[j] << Listed(set);
-    }
+    const GeneratedSet set = MakeDependentSet(seed, false);
+    ExpectRootFound(set, Solve(set), "seed " + std::to_string(seed));
   }
 }
 
@@ -348,87 +177,17 @@ TEST_F(DependentSetsTest, EveryIndependentSetFindsItsRoot) {
 constexpr uint64_t kFirstSplitSeed = 3000;
 constexpr uint64_t kSplitSets = 600;
 
-// Of the dependent split sets, at least this many end in error 55 (599
-// measured).
-// - 3155, 3280 and 3392 converge once their given values are exact, with a
-//   reciprocal condition of 6.4E-4, 1.6E-4 and 1.1E-4, lifted by the
-//   residuals the tolerance left (3392: 1.2E-3 as it converged) and the
-//   step's error: measured apart from the step there, their pivots fall to
-//   8E-4, 1.6E-3 and 5E-4 of the step's.
-// - 3308 (a block of two after x is solved alone) runs off to |z| of 1.6E5,
-//   where the iteration's relative step moves sin(z)'s argument by 1.6
-//   radians and no quotient in z's column is a derivative; taken at a step
-//   1024 times smaller, where it is one, the column gives the measure apart
-//   from the step a pivot that falls to 4E-5 of the step's.
-// - A block of several lines fed values left off by the tolerance often has
-//   no root (3236, 3533: the later lines ask a multiplier times that
-//   residual to vanish) and runs along the family to where its smallest
-//   residual is far from the guesses; resumed from the guesses with those
-//   values exact it converges into the family (3533's last line is then a
-//   constant multiple of its second at every point, and is stepped over).
-// - 3299: z enters line 2 3E-9 of its size, and line 3 through its
-//   multiplier (1 + (z/10)^2) times line 2. With x exact the block's
-//   equilibrated Jacobian is regular (reciprocal condition 0.25), but
-//   beside the size of its rows' terms z's column is rounding: singular.
-// One keeps an error of its own:
-// - 3455: lines 1 and 2 form a block of x and y, where y enters 1E-8 of
-//   their size; its first step throws y to -1604, where its terms vanish,
-//   and that block, identical in the independent twin, ends in a Jacobian
-//   without a y column and no row to name (19) before line 3 is reached.
-constexpr int kSplitSingularAtLeast = 591;
-
-// Every dependent split set ends in an error, mostly 55 naming one of its
-// lines (each line takes part in its dependence).
-TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingEndsInAnError) {
-  int singular = 0;
+TEST_F(DependentSetsTest, EveryDependentSetSplitByTheBlockingIsTheSingularErrorOnOneOfItsLines) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, true, true);
-    const int32_t error = Solve(set, true);
-    EXPECT_NE(error, 0) << "seed " << seed << Listed(set);
-    if (error != 55) continue;
-    ++singular;
-    const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
-    ASSERT_NE(named, nullptr) << "seed " << seed;
-    const std::string text = named->Text.value_or("");
-    EXPECT_NE(std::find(set.statements.begin(), set.statements.end(), text), set.statements.end())
-        << "seed " << seed << " names " << text;
+    const GeneratedSet set = MakeDependentSet(seed, true, true);
+    ExpectSingularOnOneOfItsLines(set, Solve(set, true), "seed " + std::to_string(seed));
   }
-  EXPECT_GE(singular, kSplitSingularAtLeast);
 }
-
-// Each independent split set finds its root, or ends as it did before the
-// measure across blocks (values and errors alike, compared bit for bit
-// with that build): 3158 runs away (51), and 3248 and 3455 meet a zero
-// pivot (19: a row the factorisation found without an equation). 3107 and
-// 3140 end within the tolerance away from the root they were built on (z
-// and x 2 % and more off), as before. 3290 runs off from z = 5716 to
-// -5.4E8, where exp(2E-5*z) has vanished from its only line: there every z
-// below -1.3E6 meets the set to its rounding (z's column is 1E-18 of its
-// rows' terms), so it is the singular error, not a root. 3005, 3050, 3056, 3116, 3335 and 3356, whose last line
-// has no right side and terms of 1E13 to 1E14, end at their roots: their
-// residual there, above the tolerance taken absolutely, is within the
-// rounding of those terms.
-struct SplitEnd {
-  uint64_t seed;
-  int32_t error;
-};
-constexpr SplitEnd kSplitIndependentEnds[] = {{3158, 51}, {3248, 19}, {3290, 55}, {3455, 19}};
 
 TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
   for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-    const GeneratedSet set = MakeSet(seed, false, true);
-    const int32_t error = Solve(set, true);
-    int32_t expected = 0;
-    for (const SplitEnd& end : kSplitIndependentEnds) {
-      if (end.seed == seed) expected = end.error;
-    }
-    EXPECT_EQ(error, expected) << "seed " << seed << Listed(set);
-    if (error != 0 || !WarningLines().empty() || seed == 3107 || seed == 3140) continue;
-    for (size_t j = 0; j < set.root.size(); ++j) {
-      const long double found = VarNamed(kNames[j])->Value;
-      EXPECT_LE(std::fabs(found - set.root[j]), 1e-2L * std::fabs(set.root[j]))
-          << "seed " << seed << " " << kNames[j] << Listed(set);
-    }
+    const GeneratedSet set = MakeDependentSet(seed, false, true);
+    ExpectRootFound(set, Solve(set, true), "seed " + std::to_string(seed));
   }
 }
 
@@ -441,65 +200,42 @@ TEST_F(DependentSetsTest, EveryIndependentSetSplitByTheBlockingFindsItsRoot) {
 // where 1,000 is asked). It is
 // dependent all the same: at z and a step of z's size either side it is
 // then within the rounding its given values bring it. Their independent
-// twins, whose last line has a term of its own in the unknown, find the
-// roots they were built on.
+// twins, whose last line has a term of its own in the unknown, find their
+// roots.
 TEST_F(DependentSetsTest, LastLineRunOffWithItsMultiplierIsJudgedWithItsGivenValuesExact) {
   for (const uint64_t seed : {3687, 4195, 5333}) {
-    const GeneratedSet dependent = MakeSet(seed, true, true);
+    const GeneratedSet dependent = MakeDependentSet(seed, true, true);
     EXPECT_EQ(Solve(dependent, true), 55) << "seed " << seed << Listed(dependent);
     const TEquationRecord* named = ModelState.MainProgramUnit->LastEquation;
     ASSERT_NE(named, nullptr) << "seed " << seed;
     EXPECT_EQ(named->Text.value_or(""), dependent.statements.back()) << "seed " << seed;
-    const GeneratedSet independent = MakeSet(seed, false, true);
-    EXPECT_EQ(Solve(independent, true), 0) << "seed " << seed << Listed(independent);
-    for (size_t j = 0; j < independent.root.size(); ++j) {
-      EXPECT_LE(std::fabs(VarNamed(kNames[j])->Value - independent.root[j]), 1e-2L * std::fabs(independent.root[j]))
-          << "seed " << seed << " " << kNames[j] << Listed(independent);
-    }
+    const GeneratedSet independent = MakeDependentSet(seed, false, true);
+    ExpectRootFound(independent, Solve(independent, true), "seed " + std::to_string(seed));
   }
 }
 
-// The split sets with their constants given otherwise than as literals:
-// the dependent ones end in an error, and at least as many as measured in
-// 55 on one of their lines; at least as many independent ones as measured
-// find their root. By assignment or computed line, all 600 dependent sets
-// end in an error (599 in 55: 3455 meets a zero pivot as its literal twin
-// does), and 577 independent ones find their root (3008, 3032, 3035, 3236
-// and 3578, whose first block reads an unknown 1E-8 of its lines' size or
-// less, end within the tolerance away from it, as the literal 3107 and
-// 3140 do).
-//
-// Under multipliers 1E8 and 1E-8, every dependent set ends in an error,
-// 587 in 55, and 582 independent ones find their root. Among them, blocks
-// of two whose last line is 1E8 * exp(0.1*y) times a line solved alone,
-// converged where that multiplier or the other line's exponentials vanish
-// (3076, 3099, 3152, 3227, 3316, 3475): regular once equilibrated, their
-// rows are multiples of each other beside the size of their terms.
-struct GivenForm {
-  Given given;
-  int singularAtLeast;
-  int rootsAtLeast;
-};
-constexpr GivenForm kGivenForms[] = {
-    {Given::kAssignment, 599, 577}, {Given::kComputed, 599, 577}, {Given::kLargeMultiplier, 587, 582}};
-
+// The split sets with their constants given otherwise than as literals: by
+// assignment, by computed line, or as literals under multipliers 1E8 and
+// 1E-8. Among the last, after x was solved alone: blocks of two whose last
+// line is 1E8 * exp(0.1*y) times a line solved alone, converged where that
+// multiplier or the other line's exponentials vanish (3076, 3099, 3227,
+// 3316, 3475), are regular once equilibrated, yet their rows are multiples
+// of each other beside the size of their terms; 1E8*exp(0.1*x)*F1 +
+// 1E-8*(3 + cos(y*z))*F2 = 0 beside F2 (3009) has no root for the residual
+// the tolerance left on F1 and runs off to y, z of -7E11, where the point
+// of smallest residual says nothing, and is judged from where it started;
+// with x exact, a last line keeps 1E12 times the last place of F1 (3248),
+// or a constant beside 6.7E-7 times F2's row (3283), which the judgement
+// with the given values exact measures beside the size of its terms.
 TEST_F(DependentSetsTest, SplitSetsWithTheirConstantsGivenOtherwise) {
-  for (const GivenForm& form : kGivenForms) {
-    int singular = 0, rootsFound = 0;
+  for (const SetGiven given : {SetGiven::kAssignment, SetGiven::kComputed, SetGiven::kLargeMultiplier}) {
     for (uint64_t seed = kFirstSplitSeed; seed < kFirstSplitSeed + kSplitSets; ++seed) {
-      const GeneratedSet set = MakeSet(seed, true, true, form.given);
-      const int32_t error = Solve(set, true);
-      EXPECT_NE(error, 0) << "form " << static_cast<int>(form.given) << " seed " << seed << Listed(set);
-      if (error == 55) ++singular;
-      const GeneratedSet independent = MakeSet(seed, false, true, form.given);
-      bool found = Solve(independent, true) == 0;
-      for (size_t j = 0; j < independent.root.size() && found; ++j) {
-        found = std::fabs(VarNamed(kNames[j])->Value - independent.root[j]) <= 1e-2L * std::fabs(independent.root[j]);
-      }
-      rootsFound += found ? 1 : 0;
+      const std::string what = "form " + std::to_string(static_cast<int>(given)) + " seed " + std::to_string(seed);
+      const GeneratedSet dependent = MakeDependentSet(seed, true, true, given);
+      ExpectSingularOnOneOfItsLines(dependent, Solve(dependent, true), what);
+      const GeneratedSet independent = MakeDependentSet(seed, false, true, given);
+      ExpectRootFound(independent, Solve(independent, true), what);
     }
-    EXPECT_GE(singular, form.singularAtLeast) << "form " << static_cast<int>(form.given);
-    EXPECT_GE(rootsFound, form.rootsAtLeast) << "form " << static_cast<int>(form.given);
   }
 }
 
@@ -538,3 +274,4 @@ TEST_F(DependentSetsTest, ComplexSetsSolvedInComplexMode) {
 
 }  // namespace
 }  // namespace voq
+

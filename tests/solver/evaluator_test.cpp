@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -166,7 +167,14 @@ TEST_F(EvaluatorTest, DivisionAndPowerTable) {
     // 0 = base <word> operand
     long double r = Eval(CodeBuilder().Const(0).Const(c.base).Const(c.exponentOrDivisor).Word(c.word).Word(OpEqual));
     EXPECT_EQ(CoreState.CalcErrorCode, c.error);
-    EXPECT_EQ(r, c.expected);
+    if (c.expected == ErrorResultValue) {
+      EXPECT_EQ(r, c.expected);
+    } else {
+      // A negative base's power comes from powl, exact here on glibc; a C
+      // library is only held to a unit or two of the last place of a
+      // 10-byte real, and these allow four.
+      EXPECT_LE(std::fabs(r - c.expected), 4 * LDBL_EPSILON * std::fabs(c.expected)) << static_cast<double>(r);
+    }
     if (c.error != 0) {
       EXPECT_EQ(CoreState.MessageHelpContext, 388);
     }

@@ -68,6 +68,54 @@ TEST_P(RegularRowsStepTest, StepOnTheRowsThatKeepAPivot) {
 INSTANTIATE_TEST_SUITE_P(HandWorked, RegularRowsStepTest, ::testing::ValuesIn(kStepCases),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
+// The step beside rows at the rounding of their own terms, worked by hand:
+// each row divided by its terms' size (rowTerms), a pivot below 1E-12 none.
+struct RoundingCase {
+  std::string name;
+  long double a11, a12, a21, a22;
+  std::vector<long double> terms, residuals;
+  bool stepped;
+  std::vector<long double> step;
+};
+
+std::ostream& operator<<(std::ostream& os, const RoundingCase& c) { return os << c.name; }
+
+const RoundingCase kRoundingCases[] = {
+    // Row 2's derivatives, 1E-6 of row 1's, beside terms of 5.6E13: 2.4E-20
+    // of them, rounding, whatever their direction. Row 1 alone: y moves it
+    // most (2 against 1) and takes the step, 2*dy = 2, dy = 1; x stays;
+    // row 2's 4.5E-6 is left to it.
+    {"RowAtTheRoundingOfItsTerms", 1, 2, 6.7e-7L, -1.34e-6L, {3, 5.6e13L}, {2, 4.5e-6L}, true, {0, 1}},
+    // The same derivatives beside terms as small (2E-6): the row's own, with
+    // a pivot of 0.67 of them, and both rows keep one.
+    {"SmallRowOfItsOwnSize", 1, 2, 6.7e-7L, -1.34e-6L, {3, 2e-6L}, {2, 4.5e-6L}, false, {}},
+    // Rows of their terms' size: every row keeps a pivot, nothing written.
+    {"EveryRowKeepsAPivot", 2, 1, 1, 3, {3, 4}, {3, 4}, false, {}},
+};
+
+class RowsAtRoundingTest : public ::testing::TestWithParam<RoundingCase> {};
+
+TEST_P(RowsAtRoundingTest, StepLeavesOutTheRowsAtTheRoundingOfTheirTerms) {
+  const RoundingCase& c = GetParam();
+  SparseMatrixUnit m(2);
+  m.Set(1, 1, c.a11);
+  m.Set(1, 2, c.a12);
+  m.Set(2, 1, c.a21);
+  m.Set(2, 2, c.a22);
+  std::vector<long double> vector = {0, c.residuals[0], c.residuals[1]};
+  ASSERT_EQ(StepBesideRowsAtRounding(m.unit, {1, 1}, c.terms, vector.data()), c.stepped);
+  if (!c.stepped) {
+    EXPECT_EQ(vector[1], c.residuals[0]);
+    EXPECT_EQ(vector[2], c.residuals[1]);
+    return;
+  }
+  EXPECT_NEAR(static_cast<double>(vector[1]), static_cast<double>(c.step[0]), 1e-15);
+  EXPECT_NEAR(static_cast<double>(vector[2]), static_cast<double>(c.step[1]), 1e-15);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandWorked, RowsAtRoundingTest, ::testing::ValuesIn(kRoundingCases),
+                         [](const ::testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
+
 TEST(RegularRowsStep, SizesOfAnotherOrderAreRefused) {
   SparseMatrixUnit m(2);
   m.Set(1, 1, 1);
