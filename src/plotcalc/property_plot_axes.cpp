@@ -222,9 +222,14 @@ void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
       e = Log10Real(hi) + 1;
       s = e >= 1 ? 1 : -1;
       hi = ExactPowerOfTen(static_cast<int32_t>(std::trunc(std::fabs(e) + 0.99L) * s));
-      while (10 * lo <= lo0 + 1e-9L) lo *= 10;
+      // The decades' tolerance is 1E-9 of the data's size below 1: taken
+      // absolutely, every decade under a top of 1E-9 passed it, down to 0,
+      // and the scaling never ended.
+      const Extended loTol = 1e-9L * std::min<Extended>(1, lo0);
+      const Extended hiTol = 1e-9L * std::min<Extended>(1, hi0);
+      while (10 * lo <= lo0 + loTol) lo *= 10;
       while (lo > lo0) lo /= 10;
-      while (hi / 10 >= hi0 - 1e-9L) hi /= 10;
+      while (hi / 10 >= hi0 - hiTol) hi /= 10;
       // A top between about 0.1023 and 1 comes out as 0.1, below the data:
       // go up again by decades until the data fit.
       while (hi < hi0) hi *= 10;
