@@ -411,6 +411,13 @@ void IncludeDiagramFile(const std::string& name) {
   }
 }
 
+// The read's statements are final: the windows that lay them out may draw
+// them (one that drew meanwhile showed only those read by then).
+void EndStatementList() {
+  SessionState.ReadPass.reading = false;
+  SolveServices().StatementsRead();
+}
+
 // What follows the compile of a statement of the text, and of every copy a
 // DUPLICATE loop makes (whose copies do not look at the Ctrl key).
 void AfterStatementCompiled(std::string copy, TEquationRecord* e, bool testCtrl) {
@@ -466,6 +473,7 @@ void EndOfRead() {
   else
     ReleaseRetainedEquations();
   readers.EndRead();
+  EndStatementList();
   if (!ModelState.CheckOnlyMode && ModelState.CurrentProgramUnit != nullptr) {
     int32_t guard = 0;
     for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr && guard < 10000000;
@@ -561,6 +569,8 @@ void EnsureCompiled(bool solve) {
   Platform().SetBusyCursor(0);
 }
 
+bool ReadingEquations() { return SessionState.ReadPass.reading; }
+
 void CompileEquations(bool showCheckResult, bool makeIntegralTable) {
   StatementReaders& readers = Readers();
   readers.MarkReferenceStatesUnused();
@@ -595,6 +605,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   LanguageState.IntegralTableDirective.clear();
   if (ModelState.MainProgramUnit == nullptr) EnsureMainProgramUnit();
   if (ModelState.MainProgramUnit == nullptr) return;
+  SessionState.ReadPass.reading = true;
   TProgramUnitRecord* main = ModelState.MainProgramUnit;
   ModelState.CurrentProgramUnit = main;
   SessionState.CheckOnlyStarted = false;
@@ -691,6 +702,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
     ReportOutOfMemory();
     Compiling().Hide();
     ReleaseRetainedEquations();
+    EndStatementList();
     ModelState.SolutionAvailable = false;
     ModelState.EquationsCompiled = false;
     return;

@@ -44,6 +44,8 @@ void EnsureCompiled(bool solve);
 void CompileEquations(bool showCheckResult, bool makeIntegralTable);
 // The compile pass proper over the Equations window text.
 void ReadEquations(bool showCheckResult, bool makeIntegralTable);
+// Whether a read is under way and its statement list not yet final.
+bool ReadingEquations();
 // A line: a Diagram statement may include a text file; every line goes on
 // to ProcessStatement.
 void ProcessLine(std::string& line, bool fromList);

@@ -278,12 +278,6 @@ void TFileMenu::CompileAfterOpen(bool keepSolution) {
   const bool solution = ModelState.SolutionAvailable;
   EnsureCompiled(true);
   if (keepSolution) ModelState.SolutionAvailable = solution;
-  // The Formatted Equations window the document's layout showed was drawn
-  // before its statements were compiled: it is drawn again now.
-  TGForm* formatted = ShellState.WindowList[kFormattedEquationsWindow];
-  if (formatted != nullptr && formatted->isVisible()) {
-    for (QWidget* child : formatted->findChildren<QWidget*>()) child->update();
-  }
   CoreState.ActiveChildWindow = active;
   if (active != kNoWindow) window_.ShowWindow(active);
 }
