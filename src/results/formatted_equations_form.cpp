@@ -218,6 +218,8 @@ TFormattedEquationsForm* EnsureFormattedEquationsForm() {
   return form;
 }
 
+void MakeFormattedEquationsWindow() { EnsureFormattedEquationsForm(); }
+
 void RedrawFormattedEquations() {
   if (auto* form = WindowAs<TFormattedEquationsForm>(kFormattedEquationsWindow)) form->StatementsRead();
 }

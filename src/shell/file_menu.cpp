@@ -40,6 +40,7 @@
 #include "session/session_state.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
+#include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
 #include "shell/shell_state.h"
@@ -579,6 +580,9 @@ void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   bool cascade = false;
   const QSize area = window_.MdiArea()->viewport()->size();
   for (int32_t w : plan.ShowOrder) {
+    // The Formatted Equations window is made on first use; a document
+    // saved with it open shows it also before that.
+    if (w == kFormattedEquationsWindow) MakeFormattedEquationsWindow();
     TGForm* form = w >= 1 && w < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(w)] : nullptr;
     if (form == nullptr) continue;
     const TWindowPlacement& place = plan.Placement[size_t(w)];

@@ -3,14 +3,18 @@
 // repaint in the middle of the read drew. The program made as it starts
 // (every window family, the File commands, the macro host, the real
 // QtPlatform), on a display that repaints the window while the statements
-// are read, as a slow display does.
+// are read, as a slow display does; and the built program on a display of
+// the test's own, its window read back from the X server.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QImage>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -23,11 +27,13 @@
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
+#include "documents/distributable_file.h"
 #include "documents/document_files.h"
 #include "documents/shell_commands.h"
 #include "model/model_state.h"
 #include "platform/host.h"
 #include "ink_rows.h"
+#include "own_x_server.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "results/formatted_equations_form.h"
@@ -41,6 +47,7 @@
 #include "shell/plot_window.h"
 #include "shell/shell_state.h"
 #include "shell/table_windows.h"
+#include "x_window_picture.h"
 
 namespace voq {
 namespace {
@@ -268,6 +275,193 @@ TEST_F(FormattedEquationsRoadsTest, TypedStatementsAreShownOnceSolved) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     ASSERT_TRUE(Form()->isVisible());
     EXPECT_EQ(ShownStatements("formatted_roads_typed_" + std::to_string(statements) + ".png"), statements);
+  }
+}
+
+// A program (the built one, or a distributable copy of it) started on a
+// display of the test's own in folder dir with arguments, its splash box
+// closed by Esc; it serves its socket in a private runtime folder.
+class TProgramOnDisplay {
+ public:
+  TProgramOnDisplay(const std::string& program, const std::string& dir, const QStringList& arguments) {
+    if (!x_.Started()) return;
+    runtime_ = testing::MakeShortTempFolder("voq_fmtx");
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    x_.Into(env);
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_));
+    program_.setProcessEnvironment(env);
+    program_.setWorkingDirectory(QString::fromStdString(dir));
+    program_.start(QString::fromStdString(program), arguments);
+    if (!program_.waitForStarted(20000)) return;
+    // The splash box waits for a key once the libraries are loaded; the
+    // socket appears after it.
+    const std::string splash = x_.Window("VOQ", 90000, true);
+    if (splash.empty() || !x_.Press(splash, "Escape")) return;
+    (void)QTest::qWaitFor(
+        [&] { return !testing::ProgramSocketIn(runtime_).empty() || program_.state() == QProcess::NotRunning; },
+        90000);
+    socket_ = testing::ProgramSocketIn(runtime_);
+  }
+  ~TProgramOnDisplay() {
+    program_.kill();
+    program_.waitForFinished(5000);
+    if (!runtime_.empty()) fs::remove_all(runtime_);
+  }
+  const testing::TOwnXServer& X() const { return x_; }
+  bool Serving() const { return !socket_.empty(); }
+  std::string Errors() { return program_.readAllStandardError().toStdString(); }
+  // One command line to the program's socket and its answer ("" when none
+  // came).
+  std::string Ask(const std::string& line) {
+    QLocalSocket client;
+    client.connectToServer(QString::fromStdString(socket_));
+    if (!client.waitForConnected(5000)) return std::string();
+    client.write(QByteArray::fromStdString(line + "\n"));
+    client.flush();
+    if (!QTest::qWaitFor([&] { return client.canReadLine(); }, int(testing::kModalAnswerMilliseconds)))
+      return std::string();
+    std::string answer = client.readLine().toStdString();
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return answer;
+  }
+
+ private:
+  testing::TOwnXServer x_;
+  std::string runtime_;
+  std::string socket_;
+  QProcess program_;
+};
+
+// The Formatted Equations window's page in a picture of the main window:
+// the longest run of white down a column 300 pixels into the window (it
+// lies at the work area's left edge, its text further left), as wide as
+// the white of that run's first row reaches.
+QRect FormattedPageIn(const QImage& main) {
+  const int column = 300;
+  if (main.width() <= column) return QRect();
+  const auto white = [&main](int x, int y) { return main.pixel(x, y) == qRgb(255, 255, 255); };
+  int bestTop = 0, bestLength = 0;
+  for (int y = 0; y < main.height();) {
+    if (!white(column, y)) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < main.height() && white(column, end)) ++end;
+    if (end - y > bestLength) {
+      bestTop = y;
+      bestLength = end - y;
+    }
+    y = end;
+  }
+  if (bestLength == 0) return QRect();
+  int left = column, right = column;
+  while (left > 0 && white(left - 1, bestTop)) --left;
+  while (right + 1 < main.width() && white(right + 1, bestTop)) ++right;
+  return QRect(left, bestTop, right - left + 1, bestLength);
+}
+
+// The statements the Formatted Equations window shows on the display once
+// it shows want of them (at least want, for a document longer than the
+// window), or what it shows after 20 s: lines of text on its page, in a
+// picture saved under name.
+int StatementsOnDisplay(const testing::TOwnXServer& x, const std::string& main, int want, const std::string& name) {
+  const bool atLeast = want >= 15;
+  int shown = -1;
+  QImage picture;
+  (void)QTest::qWaitFor(
+      [&] {
+        picture = testing::XWindowPicture(x.Display(), main);
+        if (picture.isNull()) return false;
+        shown = testing::InkBands(picture, FormattedPageIn(picture));
+        return atLeast ? shown >= want : shown == want;
+      },
+      20000);
+  // What a person sees once the window has settled (its scroll bar come).
+  QTest::qWait(300);
+  const QImage settled = testing::XWindowPicture(x.Display(), main);
+  if (!settled.isNull()) {
+    picture = settled;
+    shown = testing::InkBands(picture, FormattedPageIn(picture));
+  }
+  if (!picture.isNull()) testing::SaveTestPicture(picture, name);
+  return shown;
+}
+
+// The roads on a display where the built program shows its windows: the
+// command line, a client's [OPEN], a macro's OPEN played by a client,
+// File > Open (Ctrl+O and the name typed into its dialog), and File > New
+// with statements typed and solved; then a distributable program's start
+// with each of its models. Short documents show every statement, a long
+// one a full window.
+TEST_F(FormattedEquationsRoadsTest, OnADisplayEveryRoadShowsEveryStatement) {
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string three = SaveDocument("three.VOQ", Doubling(3));
+  const std::string nine = SaveDocument("nine.VOQ", Doubling(9));
+  const std::string forty = SaveDocument("forty.VOQ", Doubling(40));
+  std::ofstream(Path("forty.vmf"), std::ios::binary) << "OPEN " << forty << "\r\n";
+  {
+    TProgramOnDisplay program(testing::GuiBinary(), dir_, {QString::fromStdString(nine), "/MULT"});
+    ASSERT_TRUE(program.X().Started());
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    const testing::TOwnXServer& x = program.X();
+    const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(StatementsOnDisplay(x, main, 9, "formatted_display_command_line.png"), 9) << "the command line";
+
+    EXPECT_EQ(program.Ask("EXECUTE [OPEN " + three + "]"), "ACK CalcsDone");
+    EXPECT_EQ(StatementsOnDisplay(x, main, 3, "formatted_display_client_open.png"), 3) << "a client's [OPEN]";
+
+    EXPECT_EQ(program.Ask("EXECUTE PLAY " + Path("forty.vmf")), "ACK PLAY " + Path("forty.vmf"));
+    EXPECT_GE(StatementsOnDisplay(x, main, 15, "formatted_display_macro_open.png"), 15) << "a macro's OPEN";
+
+    ASSERT_TRUE(x.Press(main, "ctrl+o"));
+    const std::string dialog = x.Window("Open VOQ file", int(testing::kModalAnswerMilliseconds));
+    ASSERT_FALSE(dialog.empty()) << "no Open dialog";
+    (void)x.Tool({"type", "--delay", "10", QString::fromStdString(nine)});
+    (void)x.Tool({"key", "Return"});
+    EXPECT_EQ(StatementsOnDisplay(x, main, 9, "formatted_display_file_open.png"), 9) << "File > Open";
+
+    ASSERT_TRUE(x.Press(main, "ctrl+n"));
+    ASSERT_TRUE(x.Press(main, "ctrl+f"));
+    ASSERT_TRUE(x.Press(main, "ctrl+e"));
+    for (const char* line : {"x1 = 1", "x2 = 2*x1", "x3 = 2*x2"}) {
+      (void)x.Tool({"type", "--delay", "10", line});
+      (void)x.Tool({"key", "Return"});
+    }
+    ASSERT_TRUE(x.Press(main, "F2"));
+    EXPECT_EQ(StatementsOnDisplay(x, main, 3, "formatted_display_typed.png"), 3) << "File > New, typed, F2";
+  }
+  // A distributable program of the short and the long document.
+  TDistributableSetup setup;
+  setup.ExeName = Path("Prog.EXE");
+  for (int p = 1; p <= 5; ++p) setup.Pages[p].Options = DefaultDistributableOptions();
+  setup.Pages[1].FileName = three;
+  setup.Pages[1].MenuText = "Three";
+  setup.Pages[2].FileName = forty;
+  setup.Pages[2].MenuText = "Forty";
+  TDistributableInfo info;
+  ASSERT_EQ(BuildDistributableProgram(setup, testing::GuiBinary(), info), 0);
+  fs::create_directory_symlink(fs::path(testing::GuiBinary()).parent_path() / "data", fs::path(dir_) / "data");
+  const struct {
+    const char* argument;
+    int want;
+    bool whole;
+  } models[] = {{"/1", 3, true}, {"/2", 15, false}};
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.argument);
+    TProgramOnDisplay program(setup.ExeName, dir_, {m.argument, "/MULT"});
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    const std::string main = program.X().Window("VOQ Distributable", int(testing::kModalAnswerMilliseconds));
+    ASSERT_FALSE(main.empty());
+    const int shown = StatementsOnDisplay(program.X(), main, m.want,
+                                          std::string("formatted_display_model") + (m.argument + 1) + ".png");
+    if (m.whole) {
+      EXPECT_EQ(shown, m.want);
+    } else {
+      EXPECT_GE(shown, m.want);
+    }
   }
 }
 
