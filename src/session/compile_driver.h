@@ -53,9 +53,6 @@ void ProcessLine(std::string& line, bool fromList);
 void ProcessStatement(std::string& line);
 // Diagram window inputs into their variables and PendingStatements.
 void CollectDiagramInputs();
-// Whether a Diagram input gives the main program's variable named name in
-// this read (false while another program unit is read).
-bool GivenByDiagramInput(const std::string& name);
 // End-of-text checks of routines and modules.
 void CheckRoutinesAfterReading();
 // Shows the current error for the statement being read.
