@@ -15,14 +15,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "core/calc_state.h"
@@ -37,16 +35,11 @@
 #include "platform/qt/qt_platform.h"
 #include "qt_app.h"
 #include "results/formatted_equations_form.h"
-#include "shell/arrays_window.h"
 #include "shell/dde_server.h"
-#include "shell/diagram_window.h"
 #include "shell/equations_form.h"
-#include "shell/file_menu.h"
 #include "shell/main_window.h"
-#include "shell/main_window_commands.h"
-#include "shell/plot_window.h"
 #include "shell/shell_state.h"
-#include "shell/table_windows.h"
+#include "whole_program.h"
 #include "x_window_picture.h"
 
 namespace voq {
@@ -85,47 +78,8 @@ std::string Doubling(int statements) {
   return text;
 }
 
-class FormattedEquationsRoadsTest : public ::testing::Test {
+class FormattedEquationsRoadsTest : public testing::WholeProgramTest<TLateExposurePlatform> {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = testing::MakeTempFolder("voq_fmt_roads");
-    window_ = std::make_unique<TVOQ_D>();
-    tables_ = std::make_unique<TTableWindows>(*window_);
-    plots_ = std::make_unique<TPlotWindows>(*window_);
-    diagrams_ = std::make_unique<TDiagramWindows>(*window_);
-    SetDocumentWindows(tables_.get());
-    SetDirectiveWindows(tables_.get());
-    arrays_ = std::make_unique<TArraysWindow>(*tables_, window_.get());
-    window_->InstallHostServices(platform_);
-    menu_ = std::make_unique<TFileMenu>(*window_);
-    tables_->FollowDocumentFiles(*menu_);
-    window_->FormCreate(dir_);
-    InstallMainWindowCommands(*window_);
-    SetProgressView(&quiet_);
-    CoreState.ProgramDirectory = dir_;
-    window_->resize(1000, 700);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    window_->ShowAndFocus(kEquationsWindow);
-  }
-  void TearDown() override {
-    CoreState.PlayingMacroFile = false;
-    tables_->CloseTableWindows();
-    SetDocumentWindows(nullptr);
-    SetDirectiveWindows(nullptr);
-    menu_.reset();
-    arrays_.reset();
-    diagrams_.reset();
-    plots_.reset();
-    tables_.reset();
-    window_.reset();
-    RestoreInstalledHost();
-    fs::remove_all(dir_);
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  QPlainTextEdit* Editor() const { return window_->EquationForm()->Editor(); }
   static TFormattedEquationsForm* Form() {
     return dynamic_cast<TFormattedEquationsForm*>(ShellState.WindowList[kFormattedEquationsWindow]);
   }
@@ -148,16 +102,6 @@ class FormattedEquationsRoadsTest : public ::testing::Test {
     EXPECT_TRUE(SaveDocumentFile(path, false, false, false));
     return path;
   }
-  // What the screen shows of the widget now (the window's backing store,
-  // not a fresh paint) and what a paint of it gives.
-  QImage OnScreen(QWidget* widget) const {
-    const QPoint at = widget->mapTo(window_.get(), QPoint(0, 0));
-    return window_->screen()
-        ->grabWindow(window_->winId(), at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  }
-  static QImage Painted(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   // The statements the window shows, after the events of the screen have
   // run: the screen must hold what a paint of the page gives.
   int ShownStatements(const std::string& picture) {
@@ -168,16 +112,6 @@ class FormattedEquationsRoadsTest : public ::testing::Test {
     EXPECT_TRUE(shown == Painted(page)) << "the screen shows another page than the window paints";
     return testing::InkBands(shown);
   }
-
-  std::string dir_;
-  TLateExposurePlatform platform_;
-  ProgressView quiet_;
-  std::unique_ptr<TVOQ_D> window_;
-  std::unique_ptr<TTableWindows> tables_;
-  std::unique_ptr<TPlotWindows> plots_;
-  std::unique_ptr<TDiagramWindows> diagrams_;
-  std::unique_ptr<TArraysWindow> arrays_;
-  std::unique_ptr<TFileMenu> menu_;
 };
 
 // Two and three statements fit the window; forty need its scroll bar.
