@@ -310,6 +310,7 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
       }
       if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
         const QString typed = event->text();
+        grid.TakeCurrentCell();
         OpenEditor(&typed);
       }
       break;
@@ -327,17 +328,19 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: {
       const int dc = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
       const int dr = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
-      grid.SelectCell(f->Selection.Left + dc, f->Selection.Top + dr, false);
+      grid.ArrowKey(dc, dr);
       break;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
+      grid.TakeCurrentCell();
       OpenEditor(nullptr);
       break;
     default:
       if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
         const QString typed = event->text();
+        grid.TakeCurrentCell();
         OpenEditor(&typed);
       }
       break;
