@@ -118,7 +118,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     }
     if (const TTableForm* integral = TablesState.TableForms[size_t(kIntegralTableKind)].get()) {
       if (integral->TabCaptions.size() > 1)
-        in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
+        in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset;
     }
     in.DiagramHasItems = DiagramPrintable();
     in.DiagramRedrawPending = DiagramState.DiagramRedrawPending;
