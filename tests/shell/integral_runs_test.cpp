@@ -1,6 +1,7 @@
 // The Integral table after a Parametric table's runs: one tab per run, each
-// showing that run's integration, and the Print dialog naming the run shown.
-// The program made as it starts, with the real QtPlatform and its dialogs.
+// showing that run's integration, and the Print dialog naming the run shown;
+// the Print dialog's Residuals box after a solve. The program made as it
+// starts, with the real QtPlatform and its dialogs.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "core/program_flags.h"
 #include "documents/shell_commands.h"
 #include "output/print_order.h"
 #include "qt_app.h"
@@ -134,6 +136,31 @@ TEST_F(IntegralRunsTest, ASolveWithoutTableRunsHasNoTabs) {
   bool enabled = false;
   OpenPrintDialog(caption, enabled, kPrintIntegral);
   EXPECT_EQ(caption, "Integral Table");
+}
+
+// The Residuals box follows the solution, not whether its window was ever
+// opened; the Solution box likewise.
+TEST_F(IntegralRunsTest, PrintDialogOffersResidualsAfterASolve) {
+  const struct {
+    const char* when;
+    const char* macro;
+    bool enabled;
+  } cases[] = {
+      {"before any solve", "", false},
+      {"after a solve, the Residuals window never opened", "SOLVE\r\n", true},
+  };
+  Equations().SetText("x = 2\r\ny = x^2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (*c.macro != '\0') RunMacro(c.macro);
+    EXPECT_EQ(ShellState.WindowList[kResidualsWindow], nullptr) << "the Residuals window was made";
+    for (int32_t box : {kPrintResiduals, kPrintSolution}) {
+      std::string caption;
+      bool enabled = !c.enabled;
+      OpenPrintDialog(caption, enabled, box);
+      EXPECT_EQ(enabled, c.enabled) << caption;
+    }
+  }
 }
 
 }  // namespace
