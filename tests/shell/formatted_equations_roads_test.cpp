@@ -115,11 +115,12 @@ class FormattedEquationsRoadsTest : public testing::WholeProgramTest<TLateExposu
 };
 
 // Two and three statements fit the window; forty need its scroll bar.
-// Every road that opens a saved document shows all the short ones, and of
-// the long one a full window from the first statement and, scrolled to the
-// end, the last. (Each showed only the statements read before the first
-// poll of the read, 2 to 6 of 9, and nothing drew the rest: a long page got
-// the missing repaint from its scroll bar's change.)
+// Every road that opens a saved document shows all the short ones (and
+// again after F2), and of the long one a full window from the first
+// statement and, scrolled to the end, the last. (Each showed only the
+// statements read before the first poll of the read, 2 to 6 of 9, and
+// nothing drew the rest: a long page got the missing repaint from its
+// scroll bar's change.)
 TEST_F(FormattedEquationsRoadsTest, EveryRoadOfOpenShowsEveryStatement) {
   const struct {
     const char* name;
@@ -167,6 +168,10 @@ TEST_F(FormattedEquationsRoadsTest, EveryRoadOfOpenShowsEveryStatement) {
       const int shown = ShownStatements(picture + ".png");
       if (d.statements <= 9) {
         EXPECT_EQ(shown, d.statements);
+        // F2 reads the statements again: the page is drawn once more, whole.
+        window_->Action("Solve1")->trigger();
+        ASSERT_LE(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+        EXPECT_EQ(ShownStatements(picture + "_f2.png"), d.statements) << "after F2";
         continue;
       }
       // A 560-pixel page holds well over fifteen lines.
