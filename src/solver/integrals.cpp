@@ -542,6 +542,28 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
   return false;
 }
 
+// The integrands the sums take at a position are those of the values the
+// solve ended with. The evaluator stores a term's integrand at every
+// evaluation of its equation, and the judgement of a converged block
+// evaluates its rows at points beside the root (a difference step, a
+// Jacobian taken again there) after the last evaluation at the root: a
+// derivative named as a variable of the block would be summed at its
+// perturbed value, which is 1E-5 beside it where the derivative is that
+// small, so a decay stalled where the difference step outweighed it. Each
+// equation holding such a term is evaluated once more at the solved
+// values, which also leaves its residual the one of the root.
+template <typename Holds>
+bool TakeIntegrandsAtSolvedValues(TProgramUnitRecord& unit, Holds holds) {
+  for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+    bool held = false;
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr && !held; t = t->Next) held = holds(*t);
+    if (!held) continue;
+    EvalResidualChecked(e);
+    if (ErrorSet()) return false;
+  }
+  return true;
+}
+
 // A failure of the integrand's arithmetic at a position: a singular point
 // the step landed on, which a position beside it may step over.
 bool ArithmeticFailure(int32_t code) {
@@ -747,6 +769,11 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
     if (!ErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    if (!ErrorSet()) {
+      TakeIntegrandsAtSolvedValues(unit, [&](const TIntegralTermRecord& t) {
+        return t.TableBased == 0 && t.IntegrationVariable == s.IntegrationVariable;
+      });
+    }
     return !ErrorSet();
   };
   auto explainFailure = [&] {
@@ -1349,6 +1376,9 @@ void AdvanceTableIntegralTerms() {
   if (main == nullptr) return;
   TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
   ModelState.CurrentProgramUnit = main;
+  // The run's integrands at the values it was solved to, whatever its
+  // judgement evaluated last.
+  TakeIntegrandsAtSolvedValues(*main, [](const TIntegralTermRecord& t) { return t.TableBased != 0; });
   for (TEquationRecord* e = main->FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->TableBased == 0) continue;
