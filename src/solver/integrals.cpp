@@ -22,6 +22,7 @@
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
 #include "solver/integrals_accuracy.h"
+#include "solver/integrals_scan.h"
 #include "solver/newton_solver.h"
 #include "solver/numeric_opcodes.h"
 #include "solver/progress.h"
@@ -641,17 +642,6 @@ bool HoldsTermOf(const TEquationRecord* e, const TIntegralRecord& s) {
   return false;
 }
 
-// A failure of the integrand's arithmetic at a position: a singular point
-// the step landed on, which a position beside it may step over. A
-// logarithm of 0, a root or a fractional power of a number a rounding
-// below 0, an arcsine a rounding beyond 1 fail at such a point as a
-// division by zero does (ln(x) at 0, ln(1 - x) at 1, ln(abs(x - c)) at c).
-bool ArithmeticFailure(int32_t code) {
-  return code == kMsgDivisionByZero || code == kMsgSingular || code == kMsgInvalidOperationException ||
-         code == kMsgDivisionByZeroException || code == kMsgOverflowException || code == kMsgIntegrandNotFinite ||
-         code == kMsgLogOfNonPositive || code == kMsgNegativeBasePower || code == kMsgSqrtOfNegative ||
-         code == kMsgArcSinRange;
-}
 
 // The last solve failed in an equation that holds an integral over the
 // slot's variable: its integrand, at the position solved. A failure inside
@@ -675,7 +665,7 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
     if (!HoldsTermOf(e, s)) continue;
     core.CalcErrorCode = 0;
     EvalResidualChecked(e);
-    own = ArithmeticFailure(core.CalcErrorCode);
+    own = IntegrandArithmeticFailure(core.CalcErrorCode);
   }
   core.CalcErrorCode = code;
   core.MessageHelpContext = help;
@@ -895,7 +885,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   if (ErrorSet()) {
     // The integrand fails at the lower limit itself: singular there. The
     // integration starts beside it (an open first step), inside the range.
-    if (lowerKnown && upperBeforeStart != s.LowerLimit && ArithmeticFailure(CoreState.CalcErrorCode) &&
+    if (lowerKnown && upperBeforeStart != s.LowerLimit && IntegrandArithmeticFailure(CoreState.CalcErrorCode) &&
         FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
       atLimit = {CoreState.CalcErrorCode, CoreState.MessageHelpContext, CoreState.MessageArgs, unit.LastEquation};
       CoreState.CalcErrorCode = 0;
@@ -1009,7 +999,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         SetValueOf(s.IntegrationVariable, low);
         return;
       }
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s)) {
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s)) {
         CoreState.CalcErrorCode = atLimit.code;
         CoreState.MessageHelpContext = atLimit.help;
         CoreState.MessageArgs = atLimit.args;
@@ -1075,6 +1065,21 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   };
   Extended h = s.AutoStep != 0 ? std::fabs(span * s.RelativeStep) : std::fabs(s.Step);
   if (controlled) h = allowed(h);
+  // The whole range sampled first where the integrands stand alone: the
+  // stretches a step would be fooled on keep to the smallest ordinary step,
+  // and no step is measured below its share of the mean of |integrand|.
+  const TIntegrandScan scan = controlled && !richardson ? ScanIntegrands(s) : TIntegrandScan{};
+  if (ErrorSet()) return;
+  // What a step's comparison is measured against: the larger of the
+  // halves' own |area|, the step's share of the integral of |integrand| so
+  // far (where an integrand has decayed to nothing, its steps need hold no
+  // digits of their own), and its share of that over the whole range.
+  auto stepScale = [&](size_t i, const TTermAtPosition& at, Extended travelled, Extended step) {
+    const TIntegralTermRecord& t = *at.Term;
+    const Extended soFar = travelled > 0 ? (at.AbsoluteArea - t.OpenArea) * std::fabs(step) / travelled : 0;
+    const Extended whole = scan.Done && i < scan.MeanAbsolute.size() ? scan.MeanAbsolute[i] * std::fabs(step) : 0;
+    return std::max({t.AbsoluteArea - at.AbsoluteArea, soFar, whole});
+  };
   int32_t nudges = 0;
   std::vector<Extended> fullAreas;
   // The first half of a step taken back is the whole of the next, from the
@@ -1106,7 +1111,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // there (the point itself) counts as infinite.
   auto magnitudeAt = [&](Extended t, Extended& m) {
     if (!solveAt(t)) {
-      if (!ArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s) || CoreState.AbortRequested)
+      if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s) || CoreState.AbortRequested)
         return false;
       CoreState.CalcErrorCode = 0;
       m = std::numeric_limits<Extended>::infinity();
@@ -1192,7 +1197,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (CoreState.AbortRequested) break;
     const Extended from = s.PreviousPosition;
     const Extended remaining = end - from;
-    const Extended step = 1.01L * h >= std::fabs(remaining) ? remaining : direction * h;
+    const Extended stretchLimit =
+        controlled ? FineStretchStepLimit(scan, from, direction, nominal, std::fabs(remaining) + h) : h;
+    const Extended hz = std::min(h, stretchLimit);
+    const Extended step = 1.01L * hz >= std::fabs(remaining) ? remaining : direction * hz;
     s.Step = step;
     if (from + step / 2 == from || from + step == from) {
       // A step below the resolution of the position would never get on.
@@ -1204,7 +1212,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
     if (!controlled && !richardson) {
       if (!solveAt(from + step)) {
-        if (s.Position == s.UpperLimit && end == s.UpperLimit && ArithmeticFailure(CoreState.CalcErrorCode) &&
+        if (s.Position == s.UpperLimit && end == s.UpperLimit && IntegrandArithmeticFailure(CoreState.CalcErrorCode) &&
             FailedInOwnIntegral(s) && !CoreState.AbortRequested && from != s.UpperLimit - direction * openDelta) {
           CoreState.CalcErrorCode = 0;
           end = s.UpperLimit - direction * openDelta;
@@ -1256,7 +1264,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // A singular point of the integrand the step landed on inside the
       // range: the steps end beside it and go on beside it.
       const Extended at = s.Position;
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
           FailedInOwnIntegral(s) && !CoreState.AbortRequested && (at - from) * direction > 8 * openDelta &&
           (s.UpperLimit - at) * direction > 8 * openDelta) {
         CoreState.CalcErrorCode = 0;
@@ -1268,7 +1276,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         continue;
       }
       // Any other failure there: a step of another length steps over it.
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
           !CoreState.AbortRequested) {
         CoreState.CalcErrorCode = 0;
         RestoreTerms(saved);
@@ -1277,7 +1285,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         continue;
       }
       // Singular at the upper limit itself: the steps end short of it.
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
           FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
         CoreState.CalcErrorCode = 0;
         RestoreTerms(saved);
@@ -1316,9 +1324,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     for (size_t i = 0; i < saved.size(); ++i) {
       const TIntegralTermRecord& t = *saved[i].Term;
       const Extended halves = t.Accumulated - saved[i].Accumulated;
-      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
-                                      travelled > 0 ? (saved[i].AbsoluteArea - t.OpenArea) * std::fabs(step) / travelled
-                                                    : 0);
+      const Extended scale = stepScale(i, saved[i], travelled, step);
       const Extended d = std::fabs(halves - fullAreas[i]);
       const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
       worst = std::max(worst, e);
@@ -1391,9 +1397,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         t.Accumulated = saved[i].Accumulated + (4.0L / 3) * halves - (1.0L / 3) * fullAreas[i];
         continue;
       }
-      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
-                                      travelled > 0 ? (saved[i].AbsoluteArea - t.OpenArea) * std::fabs(step) / travelled
-                                                    : 0);
+      const Extended scale = stepScale(i, saved[i], travelled, step);
       if (std::fabs(t.ErrorEstimate) <= g.ReduceThreshold * scale) {
         t.RejectedError = 0;
         continue;
