@@ -104,7 +104,7 @@ bool IntegrandsAt(const std::vector<TEquationRecord*>& equations, const TIntegra
     for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->TableBased != 0 || t->IntegrationVariable != s.IntegrationVariable) continue;
       f.push_back(code > 0 || !std::isfinite(t->CurrentIntegrand) ? std::numeric_limits<Extended>::quiet_NaN()
-                                                                   : t->CurrentIntegrand);
+                                                                  : t->CurrentIntegrand);
     }
   }
   return true;
@@ -163,8 +163,8 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s) {
   const TIntegrationSettings& g = ModelState.IntegrationSettings;
   const Extended span = s.UpperLimit - s.LowerLimit;
   if (!(g.MaxStepsReciprocal > 0) || !(g.ReduceThreshold > 0) || span == 0 || !std::isfinite(span)) return scan;
-  const int32_t n = static_cast<int32_t>(std::clamp(std::nearbyint(1 / g.MaxStepsReciprocal), 16.0L,
-                                                    static_cast<Extended>(kMostSamples)));
+  const int32_t n = static_cast<int32_t>(
+      std::clamp(std::nearbyint(1 / g.MaxStepsReciprocal), 16.0L, static_cast<Extended>(kMostSamples)));
   std::vector<TEquationRecord*> equations;
   for (TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
     if (HoldsSlotTerm(*e, s)) equations.push_back(e);
@@ -189,7 +189,8 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s) {
   for (size_t i = 0; i < terms; ++i) {
     Extended area = 0;
     for (int32_t j = 0; j < n; ++j) {
-      if (std::isfinite(f(j, i)) && std::isfinite(f(j + 1, i))) area += (std::fabs(f(j, i)) + std::fabs(f(j + 1, i))) / 2;
+      if (std::isfinite(f(j, i)) && std::isfinite(f(j + 1, i)))
+        area += (std::fabs(f(j, i)) + std::fabs(f(j + 1, i))) / 2;
     }
     scan.MeanAbsolute[i] = area * h / std::fabs(span);
   }

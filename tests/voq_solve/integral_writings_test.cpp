@@ -68,8 +68,7 @@ const TWriting kWritings[] = {
     {"PROCEDURE",
      "PROCEDURE rate(y : d)\n  d := -0.1*y\nEND\nCALL rate(y : dydt)\ny = Y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\n"},
     {"intermediate state", "y = Y0 + z\nz = INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n"},
-    {"DUPLICATE",
-     "DUPLICATE i=1,2\n  y[i] = Y0*i + INTEGRAL(dydt[i], t, 0, 160, 0.1)\n  dydt[i] = -0.1*y[i]\nEND\n"},
+    {"DUPLICATE", "DUPLICATE i=1,2\n  y[i] = Y0*i + INTEGRAL(dydt[i], t, 0, 160, 0.1)\n  dydt[i] = -0.1*y[i]\nEND\n"},
 };
 
 std::string WithStart(std::string text, long double y0) {
@@ -101,13 +100,13 @@ TEST(VoqSolveIntegralWritingsTest, DecayIsTheSameInEveryWritingAndSize) {
 // integration of its own y(0), whatever the runs before it left.
 TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
   const long double sweep[] = {1, 1E-10L, 1E-20L, 1E-10L, 1, 1E5L, 1E10L, 1E5L, 1};
-  for (const char* equations : {"y = y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n",
-                                "y = y0 + INTEGRAL(-0.1*y, t, 0, 160, 0.1)\n"}) {
+  for (const char* equations :
+       {"y = y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160, 0.1)\n"}) {
     SCOPED_TRACE(equations);
     std::string csv = "y0,y\n";
     for (const long double y0 : sweep) csv += Number(y0) + ",\n";
-    const SolverRun r = RunVoqSolve({"--table", WriteTempFile("decay.csv", csv), "--digits", "17",
-                                     WriteTempFile("decay_table.txt", equations)});
+    const SolverRun r = RunVoqSolve(
+        {"--table", WriteTempFile("decay.csv", csv), "--digits", "17", WriteTempFile("decay_table.txt", equations)});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
