@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 
 namespace {

@@ -85,15 +85,16 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "
 
 work=$(mktemp -d)
 doc="$work/e2e.VOQ"
-# A lock file left by a copy that was killed is not this run's to judge.
-stale_lock=0
-[ -e "$build/VOQApp.lock" ] && stale_lock=1
-# Its data-exchange socket in a private folder of this run.
+# Its data-exchange socket and its single-copy lock in a private runtime
+# folder of this run.
 mkdir -m 700 "$work/run0"
 XDG_RUNTIME_DIR="$work/run0" "$build/voq" >"$out/voq.log" 2>&1 &
 voq=$!
 pids+=($voq)
 main=$(wait_window "VOQ Professional" 30) || fail "the main window did not appear within 30 s"
+# The single-copy lock is the user's, in the runtime folder, not beside the
+# program, where every user of the installation would meet it.
+[ -e "$work/run0/VOQApp.lock" ] || fail "voq holds no lock file in its runtime folder $work/run0"
 # The splash box (470x213, named like the message boxes) waits for a key
 # once the libraries are loaded; Esc closes it at any time.
 splash=$(wait_new_active "$main" 30 "^VOQ$" 470x213) || fail "the splash box did not take the keyboard within 30 s"
@@ -665,7 +666,7 @@ kill -0 "$voq" 2>/dev/null && fail "voq did not end within 10 s after Alt+F4"
 wait "$voq"
 status=$?
 [ "$status" -eq 0 ] || fail "voq ended with status $status after Alt+F4"
-[ "$stale_lock" = 1 ] || [ ! -e "$build/VOQApp.lock" ] || fail "voq left its lock file $build/VOQApp.lock"
+[ ! -e "$work/run0/VOQApp.lock" ] || fail "voq left its lock file $work/run0/VOQApp.lock"
 # A macro named on the command line plays in batch mode and ends the
 # program by itself: one opens a text file, sets a guess, solves, saves the
 # solution and quits; one minimises the work of a two-stage compressor with

@@ -1,12 +1,16 @@
 #include "core/file_replace.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/calc_state.h"
@@ -31,9 +35,9 @@ std::string WriteFailureCause(const std::string& fileName, int32_t code) {
   if (code == 0 || code == 101 || code == kMsgUnexpectedIOError) return "the disk is full";
   struct stat info {};
   if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "it is a folder";
-  if (code == IOResultOfErrno(ENXIO) && ::stat(fileName.c_str(), &info) == 0 &&
-      (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
-    return "no program reads this pipe";
+  const bool pipe = ::stat(fileName.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+  if (pipe && (code == IOResultOfErrno(ENXIO) || code == IOResultOfErrno(EPIPE))) return "no program reads this pipe";
+  if (pipe && code == IOResultOfErrno(ETIMEDOUT)) return "the program reading this pipe stopped reading";
   const size_t slash = fileName.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1));
@@ -71,13 +75,99 @@ std::string UniqueTemporaryName(const std::string& target) {
   return folder + "~$" + base + "." + std::to_string(::getpid()) + "." + std::to_string(++temporaryCount);
 }
 
+namespace {
+
+// A pipe's descriptor, written without blocking, and the error that ended
+// its writing: the flush when the file closes does not wait all over again.
+struct TPipeWriter {
+  int Fd = -1;
+  int Failed = 0;
+};
+
+// One write to a pipe. A reader that closed its end fails it with EPIPE:
+// the signal the system sends with that, which would end the program, is
+// held back on this thread and taken.
+ssize_t WriteToPipeOnce(int fd, const char* data, size_t size) {
+  sigset_t pipeSignal;
+  sigset_t before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const ssize_t written = ::write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) {
+    const timespec now{0, 0};
+    (void)::sigtimedwait(&pipeSignal, nullptr, &now);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return written;
+}
+
+// The pipe's writes: while the pipe is full the write waits for room, but
+// no longer than kPipeStallSeconds at a time, so a reader that stopped
+// reading fails the save (ETIMEDOUT) instead of holding the program for
+// ever.
+ssize_t WritePipe(void* cookie, const char* data, size_t size) {
+  auto* writer = static_cast<TPipeWriter*>(cookie);
+  if (writer->Failed != 0) {
+    errno = writer->Failed;
+    return -1;
+  }
+  size_t done = 0;
+  auto fail = [&](int error) {
+    writer->Failed = error;
+    errno = error;
+    return done > 0 ? ssize_t(done) : ssize_t(-1);
+  };
+  while (done < size) {
+    const ssize_t n = WriteToPipeOnce(writer->Fd, data + done, size - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(errno);
+    pollfd room{writer->Fd, POLLOUT, 0};
+    int ready = 0;
+    do ready = ::poll(&room, 1, kPipeStallSeconds * 1000);
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0) return fail(ETIMEDOUT);
+    if (ready < 0) return fail(errno);
+  }
+  return ssize_t(done);
+}
+
+int ClosePipe(void* cookie) {
+  auto* writer = static_cast<TPipeWriter*>(cookie);
+  const int closed = ::close(writer->Fd);
+  delete writer;
+  return closed;
+}
+
+}  // namespace
+
 std::FILE* OpenFileInPlace(const std::string& path, bool append) {
   // Opening a pipe for writing waits until a program opens it for reading,
   // for ever when none does: it is opened without waiting, which fails
-  // with ENXIO then. Once open, writes wait for the reader as any pipe's do.
+  // with ENXIO then. Once open, a pipe stays without blocking and its
+  // writes wait for the reader a bounded time (WritePipe).
   const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    auto* writer = new TPipeWriter{fd};
+    const cookie_io_functions_t functions{nullptr, &WritePipe, nullptr, &ClosePipe};
+    std::FILE* pipe = ::fopencookie(writer, append ? "ab" : "wb", functions);
+    if (pipe == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      delete writer;
+      errno = error;
+    }
+    return pipe;
+  }
   const int status = ::fcntl(fd, F_GETFL);
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");

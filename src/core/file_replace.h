@@ -28,8 +28,9 @@ int32_t IOResultOfErrno(int error);
 // file named: "The file ... could not be written: " and the cause in words
 // where it is one of a full disk ("the disk is full", also for a write that
 // came short, 389), a folder in the file's place ("it is a folder"), a pipe
-// nobody reads ("no program reads this pipe") or a missing folder ("its
-// folder does not exist"); otherwise the alert text ReportIOError shows
+// nobody reads or whose reader went ("no program reads this pipe"), a pipe
+// whose reader stopped reading ("the program reading this pipe stopped
+// reading") or a missing folder ("its folder does not exist"); otherwise the alert text ReportIOError shows
 // for the result, then the file's name.
 std::string FileWriteErrorText(const std::string& fileName, int32_t code);
 // Shows FileWriteErrorText as an error alert.
@@ -40,9 +41,16 @@ void ReportFileWriteError(const std::string& fileName, int32_t code);
 // count.
 std::string UniqueTemporaryName(const std::string& target);
 
+// The longest a write to a pipe waits for its reader to make room.
+inline constexpr int kPipeStallSeconds = 10;
+
 // Opens path for writing where it is ("wb", or "ab" with append; a missing
 // file is made) without waiting for a reader when it is a pipe: a pipe that
-// no program reads fails at once with ENXIO. nullptr with errno on failure.
+// no program reads fails at once with ENXIO. A write to a pipe whose reader
+// stops reading (the pipe full) fails with ETIMEDOUT once it has waited
+// kPipeStallSeconds for room, and one whose reader has gone with EPIPE,
+// without the signal that would end the program. nullptr with errno on
+// failure.
 std::FILE* OpenFileInPlace(const std::string& path, bool append);
 
 // Replaces a file in steps; the target is touched only by Commit. Each

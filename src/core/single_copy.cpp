@@ -46,16 +46,16 @@ std::string CopyLockFileName(int copy) {
 
 int CheckRunningCopies(const TCopyCheck& check) {
   bool noMoreWarn = false;
-  if (SkipsCopyCheck(check.Params)) return 1;
+  if (SkipsCopyCheck(check.Params) || check.LockDir.empty()) return 1;
 
-  const bool firstExists = TouchCopyLock(check.ProgramDir, 1);
+  const bool firstExists = TouchCopyLock(check.LockDir, 1);
   bool anyExisted = firstExists;
   int n = 1;
   int chosen = 2;
   bool exists = firstExists;
   while (n < kMaxCopies && exists) {
     ++n;
-    exists = TouchCopyLock(check.ProgramDir, n);
+    exists = TouchCopyLock(check.LockDir, n);
     if (exists) {
       anyExisted = true;
     } else {
@@ -90,7 +90,7 @@ std::string InstanceTitleOf(int copy) {
 
 void ReleaseCopyLocks() {
   // A lock file no other running copy holds is removed: the last copy to
-  // end leaves no file beside the program. The exclusive lock taken first
+  // end leaves no lock file behind. The exclusive lock taken first
   // tells that no other copy holds it.
   for (THeldCopyLock& lock : CoreState.HeldCopyLocks) {
     if (::flock(lock.Fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.Path.c_str());

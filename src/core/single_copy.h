@@ -1,6 +1,8 @@
 #pragma once
-// The single-copy check. Each copy number n has a lock file in the program
-// directory ("VOQApp.lock" for copy 1, "VOQApp(n).lock" for n = 2 to 10). A
+// The single-copy check. Each copy number n has a lock file in the user's
+// runtime folder (core/user_runtime_folder.h: each user's own, so one
+// user's copy never asks another user of the same installation about it;
+// "VOQApp.lock" for copy 1, "VOQApp(n).lock" for n = 2 to 10). A
 // copy that runs holds a shared lock on every lock file it touched during
 // its check until it ends; a new copy's exclusive non-blocking lock on a
 // file then fails, which tells it that copy exists. The new copy takes the
@@ -13,7 +15,11 @@
 namespace voq {
 
 struct TCopyCheck {
+  // "VOQ.NWM" (do not ask again) lies here.
   std::string ProgramDir;
+  // The folder of the lock files; "" (no folder of the user's own to be
+  // had) skips the check, as "/MULT" does.
+  std::string LockDir;
   std::vector<std::string> Params;
   // The second-copy question (TWarnMultCopy): true for Yes; noMoreWarn gets
   // the state of "Do not show this dialog next time".

@@ -24,6 +24,7 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "platform/dynamic_library.h"
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 #include "properties/fluid_catalog.h"
 #include "properties/properties_state.h"

@@ -379,6 +379,10 @@ bool StopCritCommand(const std::string& line) {
         return true;
       }
       (iterations ? ModelState.StopCriteria.MaxIterations : ModelState.StopCriteria.MaxElapsedSeconds) = n;
+      // An optimisation's iterations are its function calls (its progress
+      // window counts them so): a macro or a client has no dialog to raise
+      // them in, and nobody answers the question that would double them.
+      if (iterations) SessionState.MinMaxSetup.MaxFunctionCalls = n;
     } else if (key == "RES" || key == "VAR") {
       std::string value;
       SplitFirstToken(rest, value);

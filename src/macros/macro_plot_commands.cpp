@@ -530,13 +530,27 @@ bool ModifyPlotCommand(const std::string& line) {
 
 // --- PROPPLOT ------------------------------------------------------------------------
 
-// The next part of a PROPPLOT line: the text up to the next blank, which
-// must follow it. False (the command ends) without one.
+// The next part of a PROPPLOT line: the text up to the next blank, or to
+// the line's end, which ends the last part as a blank does (a line typed
+// without its trailing blank is played whole, not dropped while the run
+// goes on as if it had drawn). False when nothing is left.
 bool NextPart(std::string& text, std::string& part) {
+  if (text.empty()) return false;
   const size_t blank = text.find(' ');
-  if (blank == std::string::npos) return false;
   part = text.substr(0, blank);
-  text = text.substr(blank + 1);
+  text = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+  return true;
+}
+
+// A line that ends before it has given every part draws nothing: that is
+// an error naming the line, which stops the run, not a plot quietly left
+// out (a PRINT of it after would print an empty page).
+bool PropertyPlotLineCutShort(const std::string& line) {
+  CoreState.CalcErrorCode = 100;
+  CoreState.MessageText =
+      "PROPPLOT: the line ends before the fluid, the plot type and both counts with their values are given: " +
+      TrimBlanksAndTabs(line);
+  WriteMacroLog("\n");
   return true;
 }
 
@@ -549,9 +563,9 @@ bool PropertyPlotCommand(const std::string& line) {
   WriteMacroLog("PROPPLOT ");
   std::string text = TrimLeftBlanksAndTabs(line.substr(std::string("PROPPLOT").size()));
   std::string fluid, type, count;
-  if (!NextPart(text, fluid)) return true;
+  if (!NextPart(text, fluid)) return PropertyPlotLineCutShort(line);
   text = TrimLeftBlanksAndTabs(text);
-  if (!NextPart(text, type)) return true;
+  if (!NextPart(text, type)) return PropertyPlotLineCutShort(line);
   text = TrimLeftBlanksAndTabs(text);
   static const std::pair<const char*, uint8_t> kTypes[] = {
       {"TS", kPropertyPlotTs}, {"TV", kPropertyPlotTv}, {"PV", kPropertyPlotPv}, {"PH", kPropertyPlotPh},
@@ -562,9 +576,13 @@ bool PropertyPlotCommand(const std::string& line) {
   // Reads one family: its count, then that many values into the slots
   // from first. A count the slots cannot hold is refused, naming it.
   bool refused = false;
-  const auto family = [&text, &refused](int32_t first) {
+  bool cut = false;
+  const auto family = [&text, &refused, &cut](int32_t first) {
     std::string countText;
-    if (!NextPart(text, countText)) return false;
+    if (!NextPart(text, countText)) {
+      cut = true;
+      return false;
+    }
     text = TrimLeftBlanksAndTabs(text);
     int32_t n = 0;
     if (!StrToIntOrFail(countText, n)) return false;
@@ -576,7 +594,10 @@ bool PropertyPlotCommand(const std::string& line) {
     WriteMacroLog(countText + " ");
     for (int32_t i = 0; i < n; ++i) {
       std::string value;
-      if (!NextPart(text, value)) return false;
+      if (!NextPart(text, value)) {
+        cut = true;
+        return false;
+      }
       const size_t slot = size_t(first + i);
       if (slot < SessionState.PropertyPlotLineTexts.size()) {
         SessionState.PropertyPlotLineTexts[slot] = value;
@@ -591,11 +612,11 @@ bool PropertyPlotCommand(const std::string& line) {
   const auto savedChecks = SessionState.PropertyPlotLineChecks;
   SessionState.PropertyPlotLineChecks.fill(false);
   if (!family(0) || !family(kFamilySlots)) {
-    if (refused) {
+    if (refused || cut) {
       SessionState.PropertyPlotLineTexts = savedTexts;
       SessionState.PropertyPlotLineChecks = savedChecks;
     }
-    return true;
+    return cut ? PropertyPlotLineCutShort(line) : true;
   }
   std::string tail = text;
   std::string token = NextToken(tail);

@@ -13,6 +13,7 @@
 #include "core/search_path.h"
 #include "core/text_utils.h"
 #include "model/model_state.h"
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 #include "platform/platform.h"
 

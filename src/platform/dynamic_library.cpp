@@ -23,9 +23,10 @@ LibraryHandle LoadDynamicLibrary(const std::string& path, std::string* error) {
   void* handle = nullptr;
   const std::string loading;
   CallForeign(TForeignCallSite{path, loading, loading}, [&] { handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); });
-  // A routine's _exit() or quick_exit() ends the program as its exit() does:
-  // through the guard, the document saved and the status named.
-  GuardLibraryExits(handle);
+  // A routine's _exit() or quick_exit() ends the program as its exit() does,
+  // through the guard, the document saved and the status named; the timers,
+  // signal handling and exit handlers it leaves behind are met there too.
+  GuardLibraryImports(handle);
   if (handle == nullptr && error != nullptr) {
     const char* reason = dlerror();
     *error = reason != nullptr ? reason : "cannot load";
@@ -39,9 +40,7 @@ void* FindLibraryEntry(LibraryHandle library, const std::string& name) {
   return dlsym(library, name.c_str());
 }
 
-void FreeDynamicLibrary(LibraryHandle library) {
-  if (library != nullptr) dlclose(library);
-}
+void FreeDynamicLibrary(LibraryHandle library) { ReleaseGuardedLibrary(library); }
 
 std::string CurrentDirectoryPath() {
   std::error_code ec;

@@ -1,15 +1,14 @@
 #include "platform/foreign_calls.h"
-#include "platform/platform_state.h"
+#include "platform/foreign_leftovers.h"
+#include "platform/library_imports.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 #include <link.h>
 #include <locale.h>
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -19,7 +18,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <string>
@@ -50,6 +51,20 @@ struct TSignalHandling {
   struct sigaction Actions[kRestoredSignalCount];
   sigset_t Mask;
 };
+
+// The signals whose default ends the program and that nothing of the
+// program's own sends or takes: a timer's (SIGALRM, SIGVTALRM, SIGPROF, a
+// POSIX timer's of any number), a user's (SIGUSR1, SIGUSR2), SIGIO, the
+// processor time limit's, the real-time ones. From the first foreign call
+// on, each that is still at its default is caught: one that arrives outside
+// any call came from what a routine left behind (or from outside), and is
+// rescued rather than ending the program without a word.
+constexpr int kLateFixedSignals[] = {SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO, SIGXCPU, SIGSTKFLT, SIGPWR};
+
+void AddLateSignals(sigset_t& set) {
+  for (const int signal : kLateFixedSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+}
 
 void SaveSignalHandling(TSignalHandling& saved) {
   for (size_t i = 0; i < kRestoredSignalCount; ++i) sigaction(kRestoredSignals[i], nullptr, &saved.Actions[i]);
@@ -123,34 +138,31 @@ void RestoreEnvironment(const TForeignEnvironment& saved) {
 // nothing said and the document lost. A timer armed before the call (an
 // outer routine's) is left alone.
 constexpr int kIntervalTimers[] = {ITIMER_REAL, ITIMER_VIRTUAL, ITIMER_PROF};
-constexpr int kTimerSignals[] = {SIGALRM, SIGVTALRM, SIGPROF};
 constexpr size_t kIntervalTimerCount = sizeof kIntervalTimers / sizeof kIntervalTimers[0];
 
 struct TForeignTimers {
   bool Armed[kIntervalTimerCount] = {};
-  bool Pending[kIntervalTimerCount] = {};
+  // The signals pending before the call.
+  sigset_t Pending;
 };
 
 bool TimerArmed(const itimerval& timer) { return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0; }
 
 void SaveTimers(TForeignTimers& timers) {
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigpending(&pending);
+  sigemptyset(&timers.Pending);
+  sigpending(&timers.Pending);
   for (size_t i = 0; i < kIntervalTimerCount; ++i) {
     itimerval timer{};
     timers.Armed[i] = ::getitimer(kIntervalTimers[i], &timer) == 0 && TimerArmed(timer);
-    timers.Pending[i] = sigismember(&pending, kTimerSignals[i]) == 1;
   }
 }
 
-// Cancels what the call left: a timer it armed, and the signal of one that
-// went off while the routine kept it blocked (the mask put back would
-// deliver it). True when there was any.
+// Cancels what the call left: an interval timer it armed, and the signal
+// of any timer that went off while the routine kept it blocked, or one it
+// raised so (the mask put back would deliver it, and it would end the
+// program). True when there was any.
 bool CancelLeftTimers(const TForeignTimers& before) {
   bool left = false;
-  sigset_t signals;
-  sigemptyset(&signals);
   for (size_t i = 0; i < kIntervalTimerCount; ++i) {
     if (before.Armed[i]) continue;
     itimerval timer{};
@@ -159,14 +171,22 @@ bool CancelLeftTimers(const TForeignTimers& before) {
       ::setitimer(kIntervalTimers[i], &off, nullptr);
       left = true;
     }
-    if (!before.Pending[i]) sigaddset(&signals, kTimerSignals[i]);
   }
+  sigset_t signals;
+  sigemptyset(&signals);
+  AddLateSignals(signals);
   sigset_t pending;
   sigemptyset(&pending);
   sigpending(&pending);
   bool anyPending = false;
-  for (size_t i = 0; i < kIntervalTimerCount; ++i)
-    anyPending |= sigismember(&signals, kTimerSignals[i]) == 1 && sigismember(&pending, kTimerSignals[i]) == 1;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&signals, signal) != 1) continue;
+    if (sigismember(&before.Pending, signal) == 1) {
+      sigdelset(&signals, signal);
+    } else {
+      anyPending |= sigismember(&pending, signal) == 1;
+    }
+  }
   if (anyPending) {
     // Taken while blocked, so no handler (nor the default end) sees it.
     sigset_t old;
@@ -190,6 +210,9 @@ struct TForeignFrame {
   // recovery file is written as the program writes files.
   const TForeignEnvironment* Environment;
   volatile sig_atomic_t Signal;
+  // Where a signal that is no fault came from ("from a timer"), or nullptr:
+  // SIGALRM without it is the watchdog's, the call outliving its time.
+  const char* volatile Origin;
 };
 
 // The call under way on this thread; the handlers look only at their own
@@ -225,6 +248,40 @@ std::atomic<bool> watchdogHoldsFrame{false};
 // One rescue only: a fault of the watched thread and the watchdog's own
 // rescue never both save and report.
 std::atomic<bool> rescueTaken{false};
+
+// The program's own thread: the one that installed the front end's rescue
+// (the first to make a foreign call where none did). A late signal, exit or
+// crash met on another thread is rescued there, where the windows and the
+// document live, never beside it.
+std::atomic<pthread_t> programThread{};
+std::atomic<bool> programThreadKnown{false};
+
+// The last routine called on the program's thread, which a late rescue
+// names: plain buffers a signal handler may read.
+char lastLibrary[512];
+char lastRoutine[256];
+
+// A late event, posted by the thread that met it for the program's thread;
+// the first one wins.
+enum class TLateKind : int { Signal, Exit, Fault };
+std::atomic<bool> latePosted{false};
+TLateKind lateKind = TLateKind::Signal;
+int lateSignal = 0;
+int lateCode = 0;
+int lateStatus = 0;
+pid_t lateSender = 0;
+char lateLibrary[512];
+
+// The values SIGALRM carries when it is the watchdog's (sent to a call
+// that outlived its time) or a late event forwarded to the program's
+// thread: every other SIGALRM is a timer's or a routine's.
+constexpr int kWatchdogTag = 0x564f5101;
+constexpr int kForwardTag = 0x564f5102;
+
+// From the moment exit() starts on the program's thread until the handlers
+// registered before the first foreign call run: a library's own exit
+// handlers (those it registered while it loaded) run unguarded then.
+std::atomic<bool> exitWindowOpen{false};
 
 // The watchdog's clock, kept by a thread of its own.
 struct TWatchdogClock {
@@ -283,6 +340,30 @@ bool TakeRescue() {
   return rescueTaken.compare_exchange_strong(expected, true);
 }
 
+bool IsProgramThread() {
+  return programThreadKnown.load() && pthread_equal(pthread_self(), programThread.load()) != 0;
+}
+
+void CopyText(char* buffer, size_t size, const char* text) {
+  size_t used = 0;
+  buffer[0] = '\0';
+  Append(buffer, size, used, text);
+}
+
+void WriteError(const char* text) {
+  const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)written;
+}
+
+// The file of the library whose code lies at address, into buffer ("" when
+// none).
+void LibraryAt(const void* address, char* buffer, size_t size) {
+  buffer[0] = '\0';
+  Dl_info where{};
+  if (address != nullptr && ::dladdr(address, &where) != 0 && where.dli_fname != nullptr)
+    CopyText(buffer, size, where.dli_fname);
+}
+
 // The front end's report, or the default line; then the end.
 [[noreturn]] void ReportAndEnd(const TForeignFault& fault, bool saved) {
   if (installedRescue.Report != nullptr) {
@@ -295,7 +376,7 @@ bool TakeRescue() {
   ::_exit(kForeignFaultExitCode);
 }
 
-[[noreturn]] void Rescue(const TForeignCallSite& site, int signal, int exitStatus) {
+[[noreturn]] void Rescue(const TForeignCallSite& site, int signal, int exitStatus, const char* origin = nullptr) {
   // A fault inside the rescue itself is not taken for the routine's.
   activeFrame = nullptr;
   // The watchdog's thread rescues already: the process ends there.
@@ -316,6 +397,8 @@ bool TakeRescue() {
   fault.Routine = site.Routine;
   fault.Signal = signal;
   fault.ExitStatus = exitStatus;
+  fault.Stage = site.Stage;
+  if (origin != nullptr) fault.Origin = origin;
   bool saved = false;
   if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
   // The report may wait for a person.
@@ -329,11 +412,197 @@ size_t SignalSlot(int signal) {
   return 0;
 }
 
+// --- Late events: what a routine left behind, met outside any call ----------------
+
+extern "C" void OnLateSignal(int signal, siginfo_t* info, void* context);
+extern "C" void OnCalculationWatchdog(int signal, siginfo_t* info, void* context);
+
+void PostLateEvent(TLateKind kind, int signal, const siginfo_t* info, int status, const void* where) {
+  bool expected = false;
+  if (!latePosted.compare_exchange_strong(expected, true)) return;
+  lateKind = kind;
+  lateSignal = signal;
+  lateCode = info != nullptr ? info->si_code : 0;
+  lateSender = info != nullptr ? info->si_pid : 0;
+  lateStatus = status;
+  LibraryAt(where, lateLibrary, sizeof lateLibrary);
+}
+
+bool SentFromOutside(int code) { return code == SI_USER || code == SI_QUEUE || code == SI_TKILL; }
+
+// Where a signal that is no fault came from, in words a handler may keep.
+const char* OriginOf(int signal, const siginfo_t* info) {
+  if (info == nullptr) return "";
+  const bool timerSignal = signal == SIGALRM || signal == SIGVTALRM || signal == SIGPROF;
+  if (info->si_code == SI_TIMER || (info->si_code == SI_KERNEL && timerSignal)) return "from a timer";
+  if (SentFromOutside(info->si_code))
+    return info->si_pid == ::getpid() ? "sent within the program" : "from another process";
+  return "from the system";
+}
+
+// The late event as the fault the rescue names: the last routine called,
+// and where the event came from.
+TForeignFault LateFault() {
+  TForeignFault fault;
+  fault.Stage = TForeignStage::Late;
+  fault.Library = lastLibrary;
+  fault.Routine = lastRoutine;
+  switch (lateKind) {
+    case TLateKind::Exit:
+      fault.ExitStatus = lateStatus;
+      // The library whose code asked for the end, where it is known.
+      if (lateLibrary[0] != '\0' && fault.Library != lateLibrary) {
+        fault.Library = lateLibrary;
+        fault.Routine.clear();
+      }
+      break;
+    case TLateKind::Fault:
+      fault.Signal = lateSignal;
+      break;
+    case TLateKind::Signal: {
+      fault.Signal = lateSignal;
+      siginfo_t info{};
+      info.si_code = lateCode;
+      info.si_pid = lateSender;
+      fault.Origin = OriginOf(lateSignal, &info);
+      if (SentFromOutside(lateCode) && lateSender != ::getpid())
+        fault.Origin += " (" + std::to_string(lateSender) + ")";
+      break;
+    }
+  }
+  return fault;
+}
+
+// A late event while the program ends, its document and windows gone:
+// what happened goes to stderr, the output was written before, and the
+// program's status says it failed.
+[[noreturn]] void EndInExitWindow(const char* what) {
+  WriteError("voq: ");
+  WriteError(what);
+  WriteError(" as the program ended, after its output was written\n");
+  ::_exit(installedRescue.EndStatus);
+}
+
+// On the program's thread: the late event is rescued as a fault inside a
+// call is, from wherever the thread was (a call of another routine's
+// under way there is left, its environment put back).
+[[noreturn]] void LateRescue() {
+  TForeignFrame* frame = activeFrame;
+  activeFrame = nullptr;
+  if (!TakeRescue()) {
+    for (;;) ::pause();
+  }
+  // This may be SIGALRM's handler: the rescue's own watchdog needs it.
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+  const TForeignFault fault = LateFault();
+  PrepareRescueLine(fault.Library, fault.Routine);
+  struct sigaction watchdog {};
+  watchdog.sa_handler = OnForeignRescueWatchdog;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  ::alarm(kForeignRescueSeconds);
+  if (frame != nullptr) {
+    RestoreEnvironment(*frame->Environment);
+    if (!frame->Site->UserDirectory.empty() && ::chdir(frame->Site->UserDirectory.c_str()) != 0) {
+      // The recovery file then goes to the library's folder.
+    }
+  }
+  bool saved = false;
+  if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+  // Nobody waits for a late report: the watchdog stays armed through it.
+  ReportAndEnd(fault, saved);
+}
+
+// Whether SIGALRM reaches a handler of the guard's, which takes a late
+// event forwarded to the program's thread.
+bool AlarmReachesTheGuard() {
+  struct sigaction current {};
+  if (sigaction(SIGALRM, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) == 0) return false;
+  return current.sa_sigaction == OnLateSignal || current.sa_sigaction == OnCalculationWatchdog;
+}
+
+// The rescue of a late event on the thread that met it, the program's own
+// running on meanwhile (it did not take the event): the report may not use
+// the windows of that thread.
+[[noreturn]] void RescueOnThisThread(TForeignFault fault) {
+  fault.CallStillRunning = true;
+  PrepareRescueLine(fault.Library, fault.Routine);
+  struct sigaction watchdog {};
+  watchdog.sa_handler = OnForeignRescueWatchdog;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  ::alarm(kForeignRescueSeconds);
+  bool saved = false;
+  if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
+  ReportAndEnd(fault, saved);
+}
+
+// On another thread (a routine's thread left running, a thread of the
+// program's): the late event goes to the program's thread, which rescues;
+// this thread stops here. When that thread does not take it (it keeps the
+// signal blocked, inside another routine's call), this one rescues after
+// kWatchdogSignalSeconds.
+[[noreturn]] void ForwardLateEvent() {
+  if (!rescueTaken.load() && programThreadKnown.load() && AlarmReachesTheGuard()) {
+    sigval tag{};
+    tag.sival_int = kForwardTag;
+    pthread_sigqueue(programThread.load(), SIGALRM, tag);
+    const timespec pause{0, 20 * 1000 * 1000};
+    for (unsigned waited = 0; waited < kWatchdogSignalSeconds * 50 && !rescueTaken.load(); ++waited)
+      ::nanosleep(&pause, nullptr);
+  }
+  if (TakeRescue()) RescueOnThisThread(LateFault());
+  for (;;) ::pause();
+}
+
+// A signal whose default would end the program. Inside a call it is that
+// call's (its own timer went off, it raised the signal): rescued as a
+// fault of the routine. Outside any call it is late: something a routine
+// left behind sent it (a timer, a thread), or another process did, and the
+// program would have ended without a word.
+extern "C" void OnLateSignal(int signal, siginfo_t* info, void*) {
+  const bool tagged = signal == SIGALRM && info != nullptr && info->si_code == SI_QUEUE && info->si_pid == ::getpid();
+  // The watchdog's signal for a call that returned meanwhile.
+  if (tagged && info->si_value.sival_int == kWatchdogTag) return;
+  if (tagged && info->si_value.sival_int == kForwardTag) {
+    if (latePosted.load() && IsProgramThread()) LateRescue();
+    return;
+  }
+  TForeignFrame* frame = activeFrame;
+  if (frame != nullptr) {
+    frame->Signal = signal;
+    frame->Origin = OriginOf(signal, info);
+    siglongjmp(frame->Jump, 1);
+  }
+  if (rescueTaken.load()) {
+    for (;;) ::pause();
+  }
+  PostLateEvent(TLateKind::Signal, signal, info, 0, nullptr);
+  if (exitWindowOpen.load() && IsProgramThread())
+    EndInExitWindow("a signal that would have ended it reached the program");
+  if (!programThreadKnown.load() || IsProgramThread()) LateRescue();
+  ForwardLateEvent();
+}
+
 extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     frame->Signal = signal;
     siglongjmp(frame->Jump, 1);
+  }
+  if (exitWindowOpen.load() && IsProgramThread()) EndInExitWindow("an exit handler of an external library crashed");
+  // A fault on another thread once foreign code has run: a routine's thread
+  // left running (or a thread of the program's own). The program's thread
+  // rescues; this one stops here.
+  if (programThreadKnown.load() && !IsProgramThread()) {
+    if (rescueTaken.load()) {
+      for (;;) ::pause();
+    }
+    PostLateEvent(TLateKind::Fault, signal, info, 0, nullptr);
+    ForwardLateEvent();
   }
   // Not a foreign call's: the handling there was before ours takes it. A
   // fault of an instruction comes again on return; a signal that was sent
@@ -345,7 +614,13 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
 // The watchdog's signal, sent by its thread to the watched one: a foreign
 // call under way is left as a fault leaves it. Outside a call the
 // watchdog's thread decides alone.
-extern "C" void OnCalculationWatchdog(int signal) {
+extern "C" void OnCalculationWatchdog(int signal, siginfo_t* info, void* context) {
+  // A late event forwarded to the program's thread at the deadline's moment.
+  if (info != nullptr && info->si_code == SI_QUEUE && info->si_pid == ::getpid() &&
+      info->si_value.sival_int == kForwardTag) {
+    OnLateSignal(signal, info, context);
+    return;
+  }
   if (calculationWatchdogArmed == 0 || !pthread_equal(pthread_self(), watchedThread.load())) return;
   TForeignFrame* frame = activeFrame;
   // Not the call that outlived the deadline: it returned meanwhile.
@@ -359,7 +634,19 @@ extern "C" void OnCalculationWatchdog(int signal) {
 // document unsaved and nothing said.
 void OnExit(int status, void*) {
   TForeignFrame* frame = activeFrame;
-  if (frame == nullptr) return;
+  if (frame == nullptr) {
+    // exit() outside any call on a thread that is not the program's: a
+    // routine's thread left running (through a way the guard does not
+    // see), after its call returned.
+    if (programThreadKnown.load() && !IsProgramThread() && !exitWindowOpen.load()) {
+      if (rescueTaken.load()) {
+        for (;;) ::pause();
+      }
+      PostLateEvent(TLateKind::Exit, 0, nullptr, status, nullptr);
+      ForwardLateEvent();
+    }
+    return;
+  }
   RestoreEnvironment(*frame->Environment);
   Rescue(*frame->Site, 0, status);
 }
@@ -396,6 +683,7 @@ void RescueFromAnotherThread(int exitStatus) {
   fault.Routine = frame->Site->Routine;
   fault.ExitStatus = exitStatus;
   fault.CallStillRunning = true;
+  fault.Stage = frame->Site->Stage;
   PrepareRescueLine(fault.Library, fault.Routine);
   struct sigaction watchdog {};
   watchdog.sa_handler = OnForeignRescueWatchdog;
@@ -417,22 +705,65 @@ void RescueFromAnotherThread(int exitStatus) {
 // A library's exit(), _exit(), _Exit() and quick_exit(), redirected here:
 // inside a guarded call the rescue, with the status, before any handler of
 // the process runs; on a thread of the routine's own while the call runs,
-// the same from that thread; elsewhere the call itself.
+// the same from that thread; outside any call a late end the library asks
+// for (a thread of its own, after its routines returned), rescued on the
+// program's thread; before the first foreign call the call itself. caller
+// lies in the library's code.
 enum class TExitKind { Plain, Underscore, Quick };
-[[noreturn]] void ForeignExit(int status, TExitKind kind) {
+[[noreturn]] void ForeignExit(int status, TExitKind kind, const void* caller) {
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     RestoreEnvironment(*frame->Environment);
     Rescue(*frame->Site, 0, status);
   }
   RescueFromAnotherThread(status);
+  if (programThreadKnown.load()) {
+    if (rescueTaken.load()) {
+      for (;;) ::pause();
+    }
+    if (exitWindowOpen.load() && IsProgramThread())
+      EndInExitWindow("an exit handler of an external library asked to end");
+    PostLateEvent(TLateKind::Exit, 0, nullptr, status, caller);
+    if (IsProgramThread()) LateRescue();
+    ForwardLateEvent();
+  }
   if (kind == TExitKind::Quick) std::quick_exit(status);
   if (kind == TExitKind::Plain) std::exit(status);
   ::_exit(status);
 }
-extern "C" [[noreturn]] void OnForeignPlainExit(int status) { ForeignExit(status, TExitKind::Plain); }
-extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) { ForeignExit(status, TExitKind::Underscore); }
-extern "C" [[noreturn]] void OnForeignQuickExit(int status) { ForeignExit(status, TExitKind::Quick); }
+extern "C" [[noreturn]] void OnForeignPlainExit(int status) {
+  ForeignExit(status, TExitKind::Plain, __builtin_return_address(0));
+}
+extern "C" [[noreturn]] void OnForeignUnderscoreExit(int status) {
+  ForeignExit(status, TExitKind::Underscore, __builtin_return_address(0));
+}
+extern "C" [[noreturn]] void OnForeignQuickExit(int status) {
+  ForeignExit(status, TExitKind::Quick, __builtin_return_address(0));
+}
+
+// The program's end has begun on its own thread: what it printed is
+// written now, whatever an exit handler of a library's does after, and a
+// handler that never returns is ended kExitHandlerSeconds later.
+void OpenExitWindow() {
+  std::fflush(nullptr);
+  exitWindowOpen.store(true);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(kExitHandlerSeconds));
+      if (exitWindowOpen.load()) EndInExitWindow("an exit handler of an external library did not return");
+    }).detach();
+  } catch (...) {
+    // No thread to be had: the end goes on unwatched.
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Registered before any library's, so it runs after all of theirs.
+void CloseExitWindow(int, void*) { exitWindowOpen.store(false); }
 
 // exit() runs its handlers last registered first, so the destructors of
 // statics made after the first foreign call would run before OnExit and the
@@ -445,7 +776,13 @@ struct TExitSentinel {
   TExitSentinel(const TExitSentinel&) = delete;
   TExitSentinel& operator=(const TExitSentinel&) = delete;
   ~TExitSentinel() {
-    if (activeFrame != nullptr) on_exit(OnExit, nullptr);
+    if (activeFrame != nullptr) {
+      on_exit(OnExit, nullptr);
+      return;
+    }
+    // The program's own thread ends, and with it the process: its end is
+    // watched from here.
+    if (IsProgramThread() && ::gettid() == ::getpid()) OpenExitWindow();
   }
 };
 
@@ -471,14 +808,33 @@ void EnsureHandlers() {
   EnsureAlternateStack();
   if (handlersInstalled) return;
   handlersInstalled = true;
+  if (!programThreadKnown.load()) {
+    programThread.store(pthread_self());
+    programThreadKnown.store(true);
+  }
   struct sigaction action {};
   action.sa_sigaction = OnForeignFaultSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < kFaultSignalCount; ++i) sigaction(kFaultSignals[i], &action, &previousActions[i]);
-  // Registered once; they act only while a foreign call is under way.
+  // Registered once; they act only while a foreign call is under way, or
+  // for a late exit.
   on_exit(OnExit, nullptr);
+  on_exit(CloseExitWindow, nullptr);
   at_quick_exit(OnQuickExit);
+  // The signals that would end the program without a word, where nothing
+  // of the program's own handles them.
+  struct sigaction late {};
+  late.sa_sigaction = OnLateSignal;
+  late.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&late.sa_mask);
+  const auto takeLate = [&late](int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) sigaction(signal, &late, nullptr);
+  };
+  for (const int signal : kLateFixedSignals) takeLate(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) takeLate(signal);
 }
 
 // After a jump back from the handler: frame is the one the fault left. The
@@ -494,7 +850,7 @@ void EnsureHandlers() {
   sigaddset(&faults, SIGALRM);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   RestoreEnvironment(*frame.Environment);
-  Rescue(*frame.Site, frame.Signal, 0);
+  Rescue(*frame.Site, frame.Signal, 0, frame.Origin);
 }
 
 // The rescue of a call that kept the watchdog's signal blocked, on the
@@ -507,6 +863,7 @@ void EnsureHandlers() {
   fault.Routine = frame.Site->Routine;
   fault.Signal = SIGALRM;
   fault.CallStillRunning = true;
+  fault.Stage = frame.Site->Stage;
   const std::string folder = frame.Site->UserDirectory;
   const std::string locale = frame.Environment->GlobalLocale;
   PrepareRescueLine(fault.Library, fault.Routine);
@@ -543,11 +900,16 @@ void WatchdogDeadlinePassed(uint64_t generation) {
     // handler is put back (dispositions are the process's), and each call
     // puts the one before it back when it returns.
     struct sigaction action {};
-    action.sa_handler = OnCalculationWatchdog;
+    action.sa_sigaction = OnCalculationWatchdog;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
     signalledCallNumber.store(call);
-    pthread_kill(watchedThread.load(), SIGALRM);
+    // Tagged: a guard's handler that meets it after the call returned
+    // knows it for the watchdog's, no timer's.
+    sigval tag{};
+    tag.sival_int = kWatchdogTag;
+    pthread_sigqueue(watchedThread.load(), SIGALRM, tag);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSignalSeconds);
     while (!rescueTaken.load() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -622,14 +984,46 @@ std::string ForeignFaultText(const TForeignFault& fault) {
       return "an illegal instruction";
     case SIGABRT:
       return "an abort";
-    default:
-      return "signal " + std::to_string(fault.Signal);
+    default: {
+      std::string name;
+      if (fault.Signal >= SIGRTMIN && fault.Signal <= SIGRTMAX) {
+        name = "SIGRTMIN" + (fault.Signal > SIGRTMIN ? "+" + std::to_string(fault.Signal - SIGRTMIN) : std::string());
+      } else if (const char* abbreviation = ::sigabbrev_np(fault.Signal)) {
+        name = std::string("SIG") + abbreviation;
+      }
+      return "signal " + std::to_string(fault.Signal) + (name.empty() ? std::string() : " (" + name + ")");
+    }
   }
 }
 
 std::string ForeignFaultSentence(const TForeignFault& fault) {
-  if (fault.Signal == SIGALRM) return ForeignCallName(fault) + " did not return within the calculation's time limit";
-  return ForeignCallName(fault) + " ended with " + ForeignFaultText(fault);
+  if (fault.Stage == TForeignStage::Late) {
+    std::string after;
+    if (!fault.Routine.empty()) {
+      after = " after the external routine " + fault.Routine + " of " + fault.Library + " had returned";
+    } else if (!fault.Library.empty()) {
+      after = " after the external library " + fault.Library + " was loaded";
+    }
+    if (fault.Signal == 0) {
+      return "the external library " + (fault.Library.empty() ? std::string("?") : fault.Library) + " asked for " +
+             ForeignFaultText(fault) + " from a thread of its own" +
+             (fault.Routine.empty() ? std::string() : " after its routine " + fault.Routine + " had returned");
+    }
+    // A fault of another thread's own (a routine's thread crashed).
+    for (const int signal : kFaultSignals) {
+      if (fault.Signal == signal) return ForeignFaultText(fault) + " on another thread of the program" + after;
+    }
+    const std::string origin = fault.Origin.empty() ? std::string() : " " + fault.Origin;
+    return ForeignFaultText(fault) + origin + " reached the program" + after;
+  }
+  // SIGALRM from nowhere in particular is the watchdog's.
+  if (fault.Signal == SIGALRM && fault.Origin.empty()) {
+    if (fault.Stage == TForeignStage::ExitHandler)
+      return ForeignCallName(fault) + " did not return within " + std::to_string(kExitHandlerSeconds) + " s";
+    return ForeignCallName(fault) + " did not return within the calculation's time limit";
+  }
+  const std::string origin = fault.Origin.empty() ? std::string() : " " + fault.Origin;
+  return ForeignCallName(fault) + " ended with " + ForeignFaultText(fault) + origin;
 }
 
 void SetCalculationWatchdog(const TCalculationWatchdog& watchdog) {
@@ -660,219 +1054,114 @@ void ArmCalculationWatchdog(unsigned seconds) {
 
 std::string ForeignTimerWarning(const std::string& routine, const std::string& library) {
   return "The external routine " + routine + " of " + library +
-         " returned with a timer of its own still armed (alarm or setitimer). The timer was cancelled: its signal "
-         "would have ended the program.";
+         " returned with a timer of its own still armed, or the signal of one waiting (alarm, setitimer or "
+         "timer_create). The timer was cancelled: its signal would have ended the program.";
 }
 
 std::string ForeignCallName(const TForeignFault& fault) {
+  switch (fault.Stage) {
+    case TForeignStage::ExitHandler:
+      if (fault.Routine.empty()) return "an exit handler of the external library " + fault.Library;
+      return "the exit handler that the external routine " + fault.Routine + " of " + fault.Library + " registered";
+    case TForeignStage::Unload:
+      return "the external library " + fault.Library + " while it was let go";
+    case TForeignStage::Call:
+    case TForeignStage::Late:
+      break;
+  }
   if (fault.Routine.empty()) return "the external library " + fault.Library + " while it loaded";
   return "the external routine " + fault.Routine + " of " + fault.Library;
 }
 
+void SetForeignFaultRescue(const TForeignFaultRescue& rescue) {
+  installedRescue = rescue;
+  if (rescue.Save != nullptr || rescue.Report != nullptr) {
+    programThread.store(pthread_self());
+    programThreadKnown.store(true);
+  }
+}
+
+void GuardLibraryImports(void* handle) {
+  TImportRedirect redirects[32] = {
+      {"exit", reinterpret_cast<void*>(&OnForeignPlainExit)},
+      {"_exit", reinterpret_cast<void*>(&OnForeignUnderscoreExit)},
+      {"_Exit", reinterpret_cast<void*>(&OnForeignUnderscoreExit)},
+      {"quick_exit", reinterpret_cast<void*>(&OnForeignQuickExit)},
+  };
+  constexpr size_t kExits = 4;
+  const size_t count =
+      kExits + LeftoverImportRedirects(redirects + kExits, sizeof redirects / sizeof redirects[0] - kExits);
+  RedirectLibraryImports(handle, redirects, count);
+}
+
 namespace {
 
-size_t PageSize() {
-  const long page = ::sysconf(_SC_PAGESIZE);
-  return page > 0 ? static_cast<size_t>(page) : 4096;
-}
-
-size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
-
-
-TRoomMapping TakeRoomMapping(size_t size) {
-  TForeignRooms& rooms = PlatformState.Rooms;
-  for (size_t i = 0; i < rooms.Count; ++i) {
-    if (rooms.Free[i].Capacity < size) continue;
-    const TRoomMapping found = rooms.Free[i];
-    rooms.Free[i] = rooms.Free[--rooms.Count];
-    return found;
-  }
-  const size_t page = PageSize();
-  const size_t zone = RoundUp(TForeignBuffer::kGuardSize, page);
-  const size_t capacity = RoundUp(std::max<size_t>(size, 1), page);
-  const size_t total = page + zone + capacity + zone + page;
-  void* mapped = ::mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return TRoomMapping{};
-  char* base = static_cast<char*>(mapped);
-  if (::mprotect(base + page, total - 2 * page, PROT_READ | PROT_WRITE) != 0) {
-    ::munmap(mapped, total);
-    return TRoomMapping{};
-  }
-  return TRoomMapping{base, total, capacity};
-}
-
-void GiveRoomMappingBack(const TRoomMapping& mapping) {
-  TForeignRooms& rooms = PlatformState.Rooms;
-  if (rooms.Count < TForeignRooms::kKept) {
-    rooms.Free[rooms.Count++] = mapping;
-  } else {
-    ::munmap(mapping.Base, mapping.Total);
+// Runs, each as a guarded call under the watchdog, the exit handlers
+// registered by code of the library loaded at base (all of them for base
+// 0), the last first.
+void RunRecordedExitHandlers(int status, uintptr_t base) {
+  TRecordedExitHandler handler;
+  while (TakeLastExitHandler(base, handler)) {
+    if (handler.Kind == TRecordedExitHandler::TKind::QuickExit) continue;
+    const std::string folder;
+    const TForeignCallSite site{handler.Library, handler.Routine, folder, TForeignStage::ExitHandler};
+    // A handler that never returns is ended as a routine that outlives its
+    // time is.
+    const TWatchdogScope watchdog(kExitHandlerSeconds);
+    CallForeign(site, [&handler, status] { handler.Run(status); });
   }
 }
 
 }  // namespace
 
-TForeignBuffer::TForeignBuffer(size_t size) : size_(size) {
-  // [no access][guard zone][room ... guard zone][no access]: the room
-  // starts on a page, each zone is kGuardSize or more, and only the bytes
-  // next to the room (kCheckedSize on each side) are filled and checked. A
-  // stray run of writes that starts in the room (or ends there, running
-  // backwards) goes through them; one longer than a zone meets the pages
-  // without access and faults inside the call, where the guard names it.
-  const TRoomMapping mapping = TakeRoomMapping(size);
-  if (mapping.Base != nullptr) {
-    block_ = mapping.Base;
-    blockSize_ = mapping.Total;
-    capacity_ = mapping.Capacity;
-    mapped_ = true;
-    data_ = mapping.Base + PageSize() + RoundUp(kGuardSize, PageSize());
-  } else {
-    // No mapping to be had: the zones next to the room alone, on the heap.
-    blockSize_ = kCheckedSize + size + kCheckedSize;
-    block_ = new char[blockSize_];
-    data_ = block_ + kCheckedSize;
-  }
-  std::memset(data_ - kCheckedSize, kGuardByte, kCheckedSize);
-  std::memset(data_, 0, size);
-  std::memset(data_ + size, kGuardByte, kCheckedSize);
-}
+void RunForeignExitHandlers(int status) { RunRecordedExitHandlers(status, 0); }
 
-TForeignBuffer::~TForeignBuffer() {
-  if (mapped_) {
-    GiveRoomMappingBack(TRoomMapping{block_, blockSize_, capacity_});
-  } else {
-    delete[] block_;
-  }
-}
-
-namespace {
-
-// Whether every byte of [from, from + size) is the guard byte, a word at a
-// time (checked at every call, the zones must cost little).
-bool AllGuardBytes(const char* from, size_t size) {
-  uint64_t pattern = 0;
-  std::memset(&pattern, TForeignBuffer::kGuardByte, sizeof pattern);
-  uint64_t differ = 0;
-  size_t i = 0;
-  for (; i + sizeof pattern <= size; i += sizeof pattern) {
-    uint64_t word = 0;
-    std::memcpy(&word, from + i, sizeof word);
-    differ |= word ^ pattern;
-  }
-  for (; i < size; ++i) differ |= static_cast<uint64_t>(from[i] != TForeignBuffer::kGuardByte);
-  return differ == 0;
-}
-
-}  // namespace
-
-bool TForeignBuffer::Overrun() const { return !AllGuardBytes(data_ + size_, kCheckedSize); }
-
-bool TForeignBuffer::Underrun() const { return !AllGuardBytes(data_ - kCheckedSize, kCheckedSize); }
-
-std::string ForeignStrayWriteText(const TForeignBuffer& room, const std::string& routine, const std::string& library,
-                                  const std::string& what, const std::string& extent) {
-  const std::string who = "The external routine " + routine + " of " + library;
-  if (room.Underrun()) return who + " wrote before the start of its " + what + ".";
-  if (room.Overrun()) return who + " wrote past the end of its " + what + " of " + extent + ".";
-  return std::string();
-}
-
-void SetForeignFaultRescue(const TForeignFaultRescue& rescue) { installedRescue = rescue; }
-
-namespace {
-
-// Where the dynamic linker keeps a pointer of the library's dynamic
-// section: relocated in place on most systems, an offset where that
-// section is read-only.
-uintptr_t DynamicAddress(uintptr_t base, uintptr_t value) { return value < base ? value + base : value; }
-
-struct TRelroRange {
-  uintptr_t Base = 0;
-  uintptr_t Start = 0;
-  uintptr_t End = 0;
-};
-
-// The library's range made read-only after its relocation (RELRO), where
-// its tables of imported routines may lie.
-int FindRelro(dl_phdr_info* info, size_t, void* data) {
-  auto* range = static_cast<TRelroRange*>(data);
-  if (info->dlpi_addr != range->Base) return 0;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& header = info->dlpi_phdr[i];
-    if (header.p_type != PT_GNU_RELRO) continue;
-    range->Start = range->Base + header.p_vaddr;
-    range->End = range->Start + header.p_memsz;
-  }
-  return 1;
-}
-
-// Points one slot of the library's table at routine, opening a read-only
-// page for the write and closing it again.
-void WriteSlot(uintptr_t slot, void* routine, const TRelroRange& relro) {
-  const uintptr_t page = slot / PageSize() * PageSize();
-  const bool readOnly = slot >= relro.Start && slot < relro.End;
-  if (readOnly && ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE) != 0) return;
-  std::memcpy(reinterpret_cast<void*>(slot), &routine, sizeof routine);
-  if (readOnly) ::mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ);
-}
-
-}  // namespace
-
-void GuardLibraryExits(void* handle) {
-#if defined(__x86_64__) || defined(__aarch64__)
-#if defined(__x86_64__)
-  constexpr uint32_t kJumpSlot = R_X86_64_JUMP_SLOT;
-  constexpr uint32_t kGlobalData = R_X86_64_GLOB_DAT;
-#else
-  constexpr uint32_t kJumpSlot = R_AARCH64_JUMP_SLOT;
-  constexpr uint32_t kGlobalData = R_AARCH64_GLOB_DAT;
-#endif
+void ReleaseGuardedLibrary(void* handle) {
+  if (handle == nullptr) return;
   link_map* map = nullptr;
-  if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return;
-  const uintptr_t base = map->l_addr;
-  const ElfW(Sym)* symbols = nullptr;
-  const char* names = nullptr;
-  const ElfW(Rela)* tables[2] = {nullptr, nullptr};
-  size_t sizes[2] = {0, 0};
-  bool rela = true;
-  for (const ElfW(Dyn)* entry = map->l_ld; entry != nullptr && entry->d_tag != DT_NULL; ++entry) {
-    const uintptr_t at = DynamicAddress(base, entry->d_un.d_ptr);
-    switch (entry->d_tag) {
-      case DT_SYMTAB: symbols = reinterpret_cast<const ElfW(Sym)*>(at); break;
-      case DT_STRTAB: names = reinterpret_cast<const char*>(at); break;
-      case DT_JMPREL: tables[0] = reinterpret_cast<const ElfW(Rela)*>(at); break;
-      case DT_PLTRELSZ: sizes[0] = entry->d_un.d_val; break;
-      case DT_PLTREL: rela = entry->d_un.d_val == DT_RELA; break;
-      case DT_RELA: tables[1] = reinterpret_cast<const ElfW(Rela)*>(at); break;
-      case DT_RELASZ: sizes[1] = entry->d_un.d_val; break;
-      default: break;
-    }
+  std::string library;
+  if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
+    if (map->l_name != nullptr) library = map->l_name;
+    if (map->l_addr != 0) RunRecordedExitHandlers(0, uintptr_t(map->l_addr));
   }
-  if (symbols == nullptr || names == nullptr || !rela) return;
-  TRelroRange relro;
-  relro.Base = base;
-  dl_iterate_phdr(FindRelro, &relro);
-  for (int t = 0; t < 2; ++t) {
-    if (tables[t] == nullptr) continue;
-    for (size_t i = 0; i < sizes[t] / sizeof(ElfW(Rela)); ++i) {
-      const ElfW(Rela)& entry = tables[t][i];
-      const uint32_t type = uint32_t(ELF64_R_TYPE(entry.r_info));
-      if (type != kJumpSlot && type != kGlobalData) continue;
-      const char* name = names + symbols[ELF64_R_SYM(entry.r_info)].st_name;
-      void* routine = nullptr;
-      if (std::strcmp(name, "exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignPlainExit);
-      } else if (std::strcmp(name, "_exit") == 0 || std::strcmp(name, "_Exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignUnderscoreExit);
-      } else if (std::strcmp(name, "quick_exit") == 0) {
-        routine = reinterpret_cast<void*>(&OnForeignQuickExit);
-      }
-      if (routine != nullptr) WriteSlot(base + entry.r_offset, routine, relro);
-    }
+  // The library's own end code (its destructors, the exit handlers it
+  // registered while it loaded) runs as it unloads.
+  const std::string routine;
+  CallForeign(TForeignCallSite{library, routine, routine, TForeignStage::Unload}, [handle] { ::dlclose(handle); });
+}
+
+TWatchdogScope::TWatchdogScope(unsigned seconds) {
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  const auto wanted = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  // An earlier deadline of this thread's holds on.
+  if (clock.Armed && clock.Deadline <= wanted && pthread_equal(watchedThread.load(), pthread_self()) != 0) return;
+  changed_ = true;
+  wasArmed_ = clock.Armed;
+  deadline_ = clock.Deadline;
+  thread_ = watchedThread.load();
+  ++clock.Generation;
+  clock.Armed = true;
+  calculationWatchdogArmed = 1;
+  watchedThread.store(pthread_self());
+  clock.Deadline = wanted;
+  if (!clock.Started) {
+    clock.Started = true;
+    StartWatchdogThread();
   }
-#else
-  (void)handle;
-#endif
+  clock.Wake.notify_all();
+}
+
+TWatchdogScope::~TWatchdogScope() {
+  if (!changed_) return;
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  ++clock.Generation;
+  clock.Armed = wasArmed_;
+  calculationWatchdogArmed = wasArmed_ ? 1 : 0;
+  clock.Deadline = deadline_;
+  watchedThread.store(thread_);
+  clock.Wake.notify_all();
 }
 
 bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
@@ -883,6 +1172,16 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Context = context;
   frame.Outer = activeFrame;
   frame.Signal = 0;
+  frame.Origin = nullptr;
+  // What a late event names, should the routine leave something behind.
+  if (site.Stage == TForeignStage::Call && IsProgramThread()) {
+    CopyText(lastLibrary, sizeof lastLibrary, site.Library.c_str());
+    CopyText(lastRoutine, sizeof lastRoutine, site.Routine.c_str());
+  }
+  // The timers it arms and the dispositions it changes through its imports.
+  TForeignLeftovers leftovers;
+  leftovers.Library = &site.Library;
+  leftovers.Routine = &site.Routine;
   // A routine that ignores Ctrl+C, takes a fault signal for itself or
   // blocks signals must not leave the program so after it returns.
   TSignalHandling saved;
@@ -894,6 +1193,7 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   SaveTimers(timers);
   if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
   activeFrame = &frame;
+  TForeignLeftovers* const outerLeftovers = SwapCurrentLeftovers(&leftovers);
   const bool watched = pthread_equal(pthread_self(), watchedThread.load()) != 0;
   if (watched) {
     watchedCallNumber.fetch_add(1);
@@ -902,19 +1202,25 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   try {
     frame.Call(frame.Context);
   } catch (...) {
+    SwapCurrentLeftovers(outerLeftovers);
     activeFrame = frame.Outer;
     if (watched) LeaveWatchedFrame(frame.Outer);
+    PutLeftoversAway(leftovers);
     RestoreEnvironment(environment);
     CancelLeftTimers(timers);
     RestoreSignalHandling(saved);
     throw;
   }
+  SwapCurrentLeftovers(outerLeftovers);
   activeFrame = frame.Outer;
   if (watched) LeaveWatchedFrame(frame.Outer);
+  // The timers first: one that went off meanwhile leaves its signal
+  // pending, which the next step takes.
+  const bool timerArmed = PutLeftoversAway(leftovers);
   RestoreEnvironment(environment);
   const bool timerLeft = CancelLeftTimers(timers);
   RestoreSignalHandling(saved);
-  return timerLeft;
+  return timerLeft || timerArmed;
 }
 
 }  // namespace voq

@@ -12,11 +12,36 @@
 // leaves nothing of the process's changed that every later calculation
 // depends on: the signal handling, the floating-point modes and the locale
 // are put back as they were.
+//
+// What a routine leaves behind to act later is met too. A timer it armed
+// (alarm, setitimer, timer_create of any signal or notification) is
+// cancelled when its call returns; a signal disposition it changed is put
+// back; an exit handler it registers (atexit, on_exit) runs under the guard
+// when the program ends (RunForeignExitHandlers), or when its library is
+// let go, and one for quick_exit never (the program never calls it). What
+// cannot be stopped when the call returns, a thread of the routine's that
+// keeps running and later arms a timer, sends a signal, calls exit or
+// crashes, is met by the last line of defence: the signals that would end
+// the program by default are caught from the first foreign call on, and
+// such a signal, exit or crash outside any call (a late one) is rescued as
+// a crash inside a call is, on the program's own thread: the document
+// saved, the last routine called named, a failure status.
+#include <pthread.h>
+
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <type_traits>
 
 namespace voq {
+
+// Where a fault met foreign code.
+enum class TForeignStage {
+  Call,         // a routine's call, or a library's start-up code while it loads
+  ExitHandler,  // an exit handler a routine registered, run as the program or its library ends
+  Unload,       // a library's own code while the program lets it go
+  Late,         // outside any call: something a routine left behind (a thread, a timer)
+};
 
 // What went wrong inside a foreign call.
 struct TForeignFault {
@@ -28,18 +53,27 @@ struct TForeignFault {
   // signal blocked): the rescue runs on the watchdog's thread, so the report
   // may not use the windows of the thread the call holds.
   bool CallStillRunning = false;
+  TForeignStage Stage = TForeignStage::Call;
+  // Where a signal that is no fault came from: "from a timer", "sent within
+  // the program", "from another process (123)", "from the system"; ""
+  // for a fault, and for the watchdog's SIGALRM. For a late one Library and
+  // Routine name the last routine called (a late exit: the library whose
+  // code asked for it).
+  std::string Origin;
 };
 
 // "a segmentation fault", "an exit with status 0", "a call of quick_exit"
-// (its status unknown), ...
+// (its status unknown), "signal 10 (USR1)", ...
 std::string ForeignFaultText(const TForeignFault& fault);
 // What happened, as a sentence without its capital and full stop: "the
 // external routine R of L ended with a segmentation fault", or, for a
 // call the watchdog ended (Signal SIGALRM), "... did not return within the
-// calculation's time limit".
+// calculation's time limit"; for a late one "signal 14 (ALRM) from a timer
+// reached the program after the external routine R of L had returned".
 std::string ForeignFaultSentence(const TForeignFault& fault);
-// "the external routine TWICE of /lib/TWICE.DLF", or "the external library
-// /lib/X.DLL while it loaded".
+// "the external routine TWICE of /lib/TWICE.DLF", "the external library
+// /lib/X.DLL while it loaded", "the exit handler that the external routine
+// R of L registered".
 std::string ForeignCallName(const TForeignFault& fault);
 
 // The front end's rescue. Save writes the recovery file; it runs under a
@@ -51,13 +85,30 @@ std::string ForeignCallName(const TForeignFault& fault);
 struct TForeignFaultRescue {
   bool (*Save)(const TForeignFault& fault) = nullptr;
   void (*Report)(const TForeignFault& fault, bool saved) = nullptr;
+  // The status the process ends with where the front end's report cannot
+  // run (the program is past its end, its document and windows gone).
+  int EndStatus = 4;
 };
 // An empty record puts the default back: nothing saved, one line on stderr.
+// The thread that installs a rescue is the program's own: a late signal or
+// exit met on another thread is rescued there.
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue);
 
 inline constexpr int kForeignFaultExitCode = 4;
 // Seconds the save may take before the watchdog ends the program.
 inline constexpr unsigned kForeignRescueSeconds = 20;
+// Seconds an exit handler of a routine's may take before it is ended as a
+// routine that never returns is.
+inline constexpr unsigned kExitHandlerSeconds = 5;
+
+// Runs the exit handlers routines registered (atexit, __cxa_atexit,
+// on_exit, the last first), each a guarded call under a watchdog of
+// kExitHandlerSeconds: the front end calls it at its end, its output
+// written and its document still there, so a handler that crashes, ends
+// the process itself (with a status of its choice) or never returns is
+// rescued as a routine is, and cannot decide how the program ends. status
+// is the one the program ends with (on_exit's handlers are given it).
+void RunForeignExitHandlers(int status);
 
 // The watchdog of a calculation with a time limit. The limit itself is
 // met where the engine polls (the abort poll, the solver's clock); a
@@ -89,6 +140,23 @@ void SetCalculationWatchdog(const TCalculationWatchdog& watchdog);
 // Arms the watchdog to go off seconds from now on the calling thread;
 // 0 disarms it.
 void ArmCalculationWatchdog(unsigned seconds);
+// Arms the watchdog for seconds from now on the calling thread for the
+// scope's length, unless an earlier deadline of this thread's is in force,
+// and puts what was in force back at its end (an exit handler run while a
+// command's deadline holds).
+class TWatchdogScope {
+ public:
+  explicit TWatchdogScope(unsigned seconds);
+  ~TWatchdogScope();
+  TWatchdogScope(const TWatchdogScope&) = delete;
+  TWatchdogScope& operator=(const TWatchdogScope&) = delete;
+
+ private:
+  bool changed_ = false;
+  bool wasArmed_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
+  pthread_t thread_{};
+};
 // The seconds a calculation has after its limit to reach a poll and wind
 // down before the watchdog ends it.
 inline constexpr unsigned kWatchdogGraceSeconds = 3;
@@ -104,24 +172,35 @@ struct TForeignCallSite {
   // for the call: the rescue runs there, so the recovery file goes where
   // the user works ("" leaves the current folder).
   const std::string& UserDirectory;
+  TForeignStage Stage = TForeignStage::Call;
 };
 
-// Makes the library's calls of exit(), _exit(), _Exit() and quick_exit()
-// (through its own tables of imported routines) reach the guard: inside a
-// guarded call, and on a thread of the library's own while a call of the
-// watched thread runs, they end the program through the rescue, naming the
-// status; elsewhere they do what they always did. Where the process ends
-// at once no handler of the program would run, and the user would be told
-// nothing; a thread the routine started is no foreign call of its own.
-// Calls that do not go through the library's tables (a library it loads
-// itself, a pointer from dlsym) are not reached. handle is dlopen's.
-void GuardLibraryExits(void* handle);
+// Makes the library's calls of exit(), _exit(), _Exit() and quick_exit(),
+// and of what leaves something behind (timer_create, timer_settime,
+// timer_delete; signal, sigaction, sysv_signal; atexit, __cxa_atexit,
+// on_exit, at_quick_exit, __cxa_at_quick_exit), through its own tables of
+// imported routines, reach the guard. Inside a guarded call, and on a
+// thread of the library's own while a call of the watched thread runs, an
+// exit ends the program through the rescue, naming the status; outside
+// any call it is a late one, rescued on the program's thread. Where the
+// process ends at once no handler of the program would run, and the user
+// would be told nothing; a thread the routine started is no foreign call
+// of its own. Calls that do not go through the library's tables (a library
+// it loads itself, a pointer from dlsym) are not reached. handle is
+// dlopen's.
+void GuardLibraryImports(void* handle);
+
+// Lets go of a library a routine came from: the exit handlers its routines
+// registered run first, as their registration asked, then its own end
+// code, both guarded. handle is dlopen's.
+void ReleaseGuardedLibrary(void* handle);
 
 // Runs call(context) with the guards armed. A C++ exception from the call
-// passes through to the caller. True when the routine returned with an
-// interval timer of its own armed (alarm(), setitimer()) or its signal
-// pending: both are cancelled, since the signal would end the program after
-// the call, and the caller tells the user (ForeignTimerWarning).
+// passes through to the caller. True when the routine returned with a
+// timer of its own armed (alarm(), setitimer(), timer_create()) or the
+// signal of one pending: each is cancelled, since the signal would end the
+// program after the call, and the caller tells the user
+// (ForeignTimerWarning).
 bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context);
 
 template <typename F>
@@ -130,51 +209,8 @@ bool CallForeign(const TForeignCallSite& site, F&& f) {
   return RunForeignCall(site, [](void* c) { (*static_cast<Callable*>(c))(); }, static_cast<void*>(&f));
 }
 
-// "The external routine R of L returned with a timer still armed (alarm or
-// setitimer); it was cancelled, ..." for the warnings list.
+// "The external routine R of L returned with a timer of its own still
+// armed ...; it was cancelled, ..." for the warnings list.
 std::string ForeignTimerWarning(const std::string& routine, const std::string& library);
-
-// Room handed to foreign code (a routine's text, its arrays of values),
-// between guard zones of known bytes, and beyond those pages no code may
-// touch. A routine that writes past the end of its room, or before its
-// start, writes into a zone, not over the caller's stack or another block,
-// and Overrun() or Underrun() says so after the call, so the caller can
-// refuse its result with a named error; a run of writes longer than a zone
-// faults inside the call, which the guard names. The room starts on a
-// page boundary (suitably aligned for any value) and is zero-filled.
-class TForeignBuffer {
- public:
-  // Each zone's size, and how much of it next to the room is checked.
-  static constexpr size_t kGuardSize = 256 * 1024;
-  static constexpr size_t kCheckedSize = 4096;
-  static constexpr char kGuardByte = '\xA5';
-  explicit TForeignBuffer(size_t size);
-  ~TForeignBuffer();
-  TForeignBuffer(const TForeignBuffer&) = delete;
-  TForeignBuffer& operator=(const TForeignBuffer&) = delete;
-  char* Data() { return data_; }
-  const char* Data() const { return data_; }
-  size_t Size() const { return size_; }
-  // A byte of the zone behind the room is not what it was.
-  bool Overrun() const;
-  // A byte of the zone before the room is not what it was.
-  bool Underrun() const;
-
- private:
-  size_t size_;
-  char* block_ = nullptr;
-  size_t blockSize_ = 0;
-  size_t capacity_ = 0;
-  bool mapped_ = false;
-  char* data_ = nullptr;
-};
-
-// What the routine wrote outside room, in words, naming the routine, its
-// library and the room (what: "text", "outputs"; extent: "256 characters"):
-// "The external routine R of L wrote past the end of its text of 256
-// characters." or "... wrote before the start of its text."; "" when it
-// kept to the room.
-std::string ForeignStrayWriteText(const TForeignBuffer& room, const std::string& routine, const std::string& library,
-                                  const std::string& what, const std::string& extent);
 
 }  // namespace voq

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/byte_layout.h"
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -484,7 +486,12 @@ void SearchSeveralIndependents(ModelProblem& problem, TMinMaxSearch& search, int
       if (SessionState.MinMaxSetup.Method == 2) {
         VariableMetricMinimize(search);
       } else {
+        // The direct search ends where a sweep along its directions gains
+        // nothing, which in a curved valley or against a bound is far from
+        // the minimum: the point is checked (and the search goes on from
+        // it) until quasi-Newton steps from it leave it where it is.
         DirectionSetMinimize(search);
+        if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested) ConfirmMinimum(search);
       }
       if (TVariableRecord* obj = problem.Objective())
         obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
@@ -656,6 +663,12 @@ void RunMinMax(const TSolveOptions& options) {
   SessionState.MinMaxCallCount = 0;
   SessionState.MinMaxSign = SessionState.MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
   const bool ownProgress = SolverState.CurrentRun <= 0;
+  // The search meets the Elapsed Time of its criteria from here (a table
+  // run's from its own start): each point's solve converges long before it,
+  // so only the abort poll of every point can end the search at it. A
+  // command around it with an earlier end keeps its own.
+  std::optional<TCalculationDeadlineScope> deadline;
+  if (ownProgress) deadline.emplace(DeadlineAfterSeconds(options.MaxElapsedSeconds));
   std::unique_ptr<TProgressDlg> progress;
   TProgressDlg* const outerProgress = SolverState.ProgressDlg;
   if (ownProgress) {
@@ -717,6 +730,13 @@ void RunMinMax(const TSolveOptions& options) {
   // A search the call limit ended, not continued, stopped short of its
   // extremum: its point is said in words and is no solution.
   if (stop) SayCallLimitReached(problem, n);
+  // The time limit, not a key, stopped it: the time limit's error, as the
+  // solver's clock gives it (a command around it says its own).
+  if (deadline && deadline->Outermost() && CalculationDeadlineReached() &&
+      (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
+    CoreState.AbortRequested = false;
+    CoreState.CalcErrorCode = kMsgTimeLimit;
+  }
 
   if (ownProgress) {
     if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0 && SolverState.ProgressDlg != nullptr) {

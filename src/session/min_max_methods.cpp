@@ -402,9 +402,12 @@ void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g) {
   }
   for (int32_t i = 1; i <= s.n; ++i) {
     const Extended x = m.IndependentValue(i);
-    // Relative steps, absolute at 0; a step beyond a limit stays just inside it.
+    // Steps relative to the variable's size, and near 0 to a thousandth of
+    // its range (a variable of size 1E-9 between bounds 0 and 1E-8 gets
+    // steps of 1E-17, not 1E-6); a step beyond a limit stays just inside it.
+    const Extended size = std::fmax(std::fabs(x), 1E-3L * RangeOf(s, i));
     auto stepPoint = [&](Extended c) {
-      Extended t = x != 0 ? (1 + c) * x : c;
+      Extended t = x + c * size;
       if (t < m.LowerLimit(i)) t = m.LowerLimit(i) + kTiny;
       if (t > m.UpperLimit(i)) t = m.UpperLimit(i) - kTiny;
       return t;
@@ -429,8 +432,13 @@ using THeldMask = std::array<bool, kMaxIndependentVariables + 1>;
 // Sufficient decrease of a line step (Armijo): f(x + t d) <= f + c1 t g.d.
 constexpr Extended kSufficientDecrease = 1E-4L;
 // Trials of one line search before it gives up; each halves the step at
-// least and cuts it to a tenth at most.
-constexpr int32_t kLineTrials = 12;
+// least and cuts it to a fiftieth at most. A badly scaled valley (Powell's
+// x1*x2 = 1E-4, its x1 near 1E-5 in a range of 20) takes steps 1E-15 of the
+// first; the search stops sooner where the fall its slope promises is lost
+// in the rounding of f (kRoundingOfValue).
+constexpr int32_t kLineTrials = 40;
+constexpr Extended kLeastCut = 0.02L;
+constexpr Extended kRoundingOfValue = 1E-17L;
 // A first step whose fall exceeds this part of its slope's promise is
 // extended, at most this many times.
 constexpr Extended kLinearDecrease = 0.8L;
@@ -514,14 +522,33 @@ void ExtendStep(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& s
   for (int32_t i = 1; i <= s.n; ++i) s.xi[i] = s.p[i] - start[i];
 }
 
+// How a line search ended: a lower point; nothing below that the values
+// can tell (the path no longer falls, or its promised fall is lost in the
+// rounding of f); or unresolved, the first step's slope promising a fall of
+// a thousandth of f that no step down to the rounding of the variables
+// found.
+enum class TLineResult { kLower, kNothingBelow, kUnresolved };
+constexpr Extended kPromisedFall = 1E-3L;
+
 // The line search along the projected path x(t) = clamp(p + t*d) (d in x
 // units): the first t from t0 down whose value falls enough below f,
 // backtracking by the parabola through f, its slope and the value refused.
 // On success p is the new point, xi the step taken and fret its value.
-bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& g, Extended f,
-                         Extended t0) {
+// starved: the step found was cut back to less than kStarvedCut of the
+// first while the first promised a fall of a thousandth of f.
+constexpr Extended kStarvedCut = 1E-6L;
+// How far beside a point the run that tells a saddle from a minimum starts
+// (this part of each variable's size), and how many saddles a search leaves.
+constexpr Extended kSaddleStep = 1E-3L;
+constexpr int32_t kSaddleEscapes = 3;
+constexpr int32_t kConfirmingSteps = 3;
+constexpr Extended kStarvedGain = 1E-3L;
+TLineResult ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& g, Extended f,
+                                Extended t0, bool& starved) {
   const TMinMaxVector start = s.p;
   Extended t = t0;
+  bool promised = false;
+  starved = false;
   for (int32_t trial = 0; trial < kLineTrials; ++trial) {
     Extended slope = 0;  // g.(x(t) - p)
     bool moves = false;
@@ -533,9 +560,12 @@ bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMax
     }
     // A path that no longer moves, or that the bounds have turned uphill,
     // offers nothing more below.
-    if (!moves || !(slope < 0)) return false;
+    if (!(slope < 0)) return TLineResult::kNothingBelow;
+    if (!moves) break;
+    if (Finite(f) && -slope * kSufficientDecrease <= kRoundingOfValue * std::fabs(f)) return TLineResult::kNothingBelow;
+    if (trial == 0) promised = Finite(f) && -slope > kPromisedFall * std::fabs(f);
     const Extended ft = s.Problem->LineFunction(1);
-    if (Stopped()) return false;
+    if (Stopped()) return TLineResult::kNothingBelow;
     if (Finite(ft) && ft <= f + kSufficientDecrease * slope) {
       for (int32_t i = 1; i <= s.n; ++i) s.p[i] = start[i] + s.xi[i];
       s.fret = ft;
@@ -543,7 +573,8 @@ bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMax
       // with the curvature H assumes falls half as much), the valley is far
       // flatter than H knows: longer steps, while they go on falling.
       if (trial == 0 && f - ft > kLinearDecrease * -slope) ExtendStep(s, d, start, t);
-      return true;
+      starved = promised && t < kStarvedCut * t0;
+      return TLineResult::kLower;
     }
     Extended next = 0.25L * t;
     if (Finite(ft)) {
@@ -551,9 +582,288 @@ bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMax
       // tau = -slope*t^2 / (2 (ft - f - slope)) with slope per unit t.
       const Extended rise = ft - f - slope;
       if (rise > 0) next = -slope * t / (2 * rise);
-      next = std::clamp(next, 0.1L * t, 0.5L * t);
+      next = std::clamp(next, kLeastCut * t, 0.5L * t);
     }
     t = next;
+  }
+  return promised ? TLineResult::kUnresolved : TLineResult::kNothingBelow;
+}
+
+}  // namespace
+
+namespace {
+
+// The curvature condition of Wolfe: a step is long enough when the slope
+// at its end has risen to this part of the slope at its start.
+constexpr Extended kCurvatureCondition = 0.9L;
+
+// The quasi-Newton search's state: the point's value f and gradient g, the
+// inverse Hessian estimate H in variables scaled by their ranges.
+class TQuasiNewton {
+ public:
+  enum class TStep { kMoved, kModelConverged, kNoDescent, kUnresolved };
+
+  explicit TQuasiNewton(TMinMaxSearch& search) : s_(search), n_(search.n) {
+    for (int32_t i = 1; i <= n_; ++i) {
+      s_.p[i] = std::clamp(Problem().IndependentValue(i), Problem().LowerLimit(i), Problem().UpperLimit(i));
+      scale_[i] = RangeOf(s_, i);
+    }
+    f_ = Problem().ObjectiveAtPoint(s_.p);
+    if (!Stopped()) NumericalGradient(s_, g_);
+    Reset();
+  }
+
+  // H back to the identity: the next step goes down the scaled gradient.
+  // With scaleByFirstCurvature the first update also sets H's size from the
+  // curvature of that step (Shanno and Phua): fewer steps cut back where
+  // the ranges are far from the curvature's scale, but every direction not
+  // yet stepped along then takes that size too, and in a badly scaled
+  // valley (its steep side a million times the curvature along it) the
+  // step along the valley comes out too short to see.
+  void Reset(bool scaleByFirstCurvature = true) {
+    SetDiagonal(H_, n_, 1);
+    fresh_ = true;
+    first_ = scaleByFirstCurvature;
+  }
+  bool Fresh() const { return fresh_; }
+  // The last step was one a starved line search found (ProjectedLineSearch).
+  bool Starved() const { return starved_; }
+
+  // The search moved to the point `to` (inside the box): its value and
+  // gradient there, H fresh.
+  void MoveTo(const TMinMaxVector& to) {
+    s_.p = to;
+    f_ = Problem().ObjectiveAtPoint(s_.p);
+    if (!Stopped()) NumericalGradient(s_, g_);
+    Reset(false);
+  }
+  Extended Value() const { return f_; }
+
+  // One quasi-Newton step: kMoved when the point moved lower, kModelConverged
+  // when the step's model leaves nothing worth a step (H has seen the
+  // curvature; asked only with trustModel), kNoDescent when the line search
+  // found no lower value.
+  TStep Step(bool trustModel) {
+    const THeldMask held = HeldAtBounds(s_, g_);
+    auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
+    // The scaled gradient gz = g*scale, the scaled step dz = -H gz, and the
+    // model's decrease g'Hg/2 over the free variables.
+    TMinMaxVector gz{}, d{};
+    for (int32_t i = 1; i <= n_; ++i) gz[i] = free(i) ? g_[i] * scale_[i] : 0;
+    Extended decrease = 0;
+    Extended largest = 0;
+    bool tiny = true;
+    for (int32_t i = 1; i <= n_; ++i) {
+      if (!free(i)) continue;
+      Extended dz = 0;
+      for (int32_t j = 1; j <= n_; ++j) dz -= H_[static_cast<size_t>(i)][j] * gz[j];
+      decrease -= gz[i] * dz / 2;
+      largest = std::fmax(largest, std::fabs(dz));
+      d[i] = dz * scale_[i];
+      const Extended size = std::fmax(std::fabs(s_.p[i]), 1E-6L * scale_[i]);
+      if (std::fabs(d[i]) > 1E-3L * s_.Tolerance * size) tiny = false;
+    }
+    if (largest == 0) return TStep::kModelConverged;  // every free component of the gradient is 0
+    // (Not against the value at the start: from a start of 1E6, a fall of
+    // 1E-14 is no less worth having at 1E-16.)
+    if (trustModel && !fresh_ && (decrease <= kRelativeDecrease * std::fabs(f_) || tiny))
+      return TStep::kModelConverged;
+    // The first step of a fresh H moves at most a tenth of a range.
+    const Extended t0 = fresh_ ? std::fmin(1, kFirstStep / largest) : 1;
+    const TMinMaxVector before = s_.p;
+    const TMinMaxVector gBefore = g_;
+    const TLineResult line = ProjectedLineSearch(s_, d, g_, f_, t0, starved_);
+    if (line == TLineResult::kUnresolved) return TStep::kUnresolved;
+    if (line != TLineResult::kLower) return TStep::kNoDescent;
+    f_ = s_.fret;
+    NumericalGradient(s_, g_);
+    if (Stopped()) return TStep::kMoved;
+    LengthenShortStep(before, gBefore, held);
+    if (Stopped()) return TStep::kMoved;
+    Update(before, gBefore, held);
+    return TStep::kMoved;
+  }
+
+ private:
+  TMinMaxProblem& Problem() { return *s_.Problem; }
+
+  // Wolfe's curvature condition on the step from before: where the slope
+  // along it is still almost as steep at its end, the line search stopped
+  // short (its first step was cut back, or the valley runs on). Longer steps
+  // along the same line while they go on falling, and the gradient at the
+  // last of them; the update then sees the curvature of a proper step.
+  void LengthenShortStep(const TMinMaxVector& before, const TMinMaxVector& gBefore, const THeldMask& held) {
+    Extended slopeStart = 0, slopeEnd = 0;
+    TMinMaxVector d{};
+    bool moves = false;
+    for (int32_t i = 1; i <= n_; ++i) {
+      if (held[static_cast<size_t>(i)]) continue;
+      d[i] = s_.p[i] - before[i];
+      slopeStart += gBefore[i] * d[i];
+      slopeEnd += g_[i] * d[i];
+      if (d[i] != 0) moves = true;
+    }
+    if (!moves || !(slopeStart < 0) || slopeEnd >= kCurvatureCondition * slopeStart) return;
+    const TMinMaxVector reached = s_.p;
+    s_.fret = f_;
+    ExtendStep(s_, d, before, 1);
+    if (s_.p == reached) return;
+    f_ = s_.fret;
+    NumericalGradient(s_, g_);
+  }
+
+  // BFGS on the free variables in scaled units: sz the step, y the change
+  // of the gradient; H+ = (I - r sz y')H(I - r y sz') + r sz sz', r = 1/(y'sz).
+  void Update(const TMinMaxVector& before, const TMinMaxVector& gBefore, const THeldMask& held) {
+    TMinMaxVector sz{}, y{};
+    Extended sy = 0, yy = 0, ss = 0;
+    for (int32_t i = 1; i <= n_; ++i) {
+      if (held[static_cast<size_t>(i)]) continue;
+      sz[i] = (s_.p[i] - before[i]) / scale_[i];
+      y[i] = (g_[i] - gBefore[i]) * scale_[i];
+      sy += sz[i] * y[i];
+      yy += y[i] * y[i];
+      ss += sz[i] * sz[i];
+    }
+    if (!(sy > 1E-12L * std::sqrt(ss * yy))) return;  // no curvature seen: keep H
+    if (first_) {
+      // The first curvature sets H's size (Shanno and Phua).
+      SetDiagonal(H_, n_, sy / yy);
+      first_ = false;
+    }
+    TMinMaxVector hy{};
+    Extended yhy = 0;
+    for (int32_t i = 1; i <= n_; ++i) {
+      for (int32_t j = 1; j <= n_; ++j) hy[i] += H_[static_cast<size_t>(i)][j] * y[j];
+      yhy += y[i] * hy[i];
+    }
+    const Extended r = 1 / sy;
+    for (int32_t i = 1; i <= n_; ++i) {
+      for (int32_t j = 1; j <= n_; ++j) {
+        H_[static_cast<size_t>(i)][j] += (1 + r * yhy) * r * sz[i] * sz[j] - r * (hy[i] * sz[j] + sz[i] * hy[j]);
+      }
+    }
+    fresh_ = false;
+  }
+
+  TMinMaxSearch& s_;
+  const int32_t n_;
+  TMinMaxVector scale_{}, g_{};
+  TInverseHessian H_{};
+  Extended f_ = 0;
+  bool starved_ = false;
+  bool fresh_ = true;    // H is a multiple of the identity
+  bool first_ = true;    // no curvature seen yet to scale H by
+};
+
+// The quasi-Newton search from the point the problem holds, until a
+// confirming run from a fresh H (see VariableMetricMinimize) leaves it
+// where it is. True when it ended so (false: stopped by an error, the call
+// limit or an abort).
+bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
+  const int32_t n = s.n;
+  // The steps of a confirming run: n + 1 teach a fresh H the curvature of
+  // every direction; three already show a badly scaled valley the first
+  // step down the gradient cannot (Powell's), and cost a solve a step less.
+  const int32_t runSteps = std::min(n + 1, kConfirmingSteps);
+  s.Unresolved = false;
+  TQuasiNewton q(s);
+  bool confirming = false;
+  int32_t steps = 0;
+  TMinMaxVector from{};
+  Extended fFrom = 0;
+  bool starved = false;  // a step of the confirming run was a starved one
+  auto startConfirming = [&]() {
+    confirming = true;
+    starved = false;
+    steps = 0;
+    from = s.p;
+    fFrom = q.Value();
+    q.Reset(false);
+  };
+  // The run from `from` moved no variable beyond the tolerance of its size,
+  // or gained nothing the values can tell. (Not measured against the value
+  // at the start: a start of 1E26 far from a minimum of 124 would make a
+  // fall of 100 nothing.)
+  // A run whose steps stayed short only because its line searches starved
+  // (cut back a million times where the slope promised a real fall) and
+  // gained less than a thousandth of f proves nothing (a valley too
+  // ill-conditioned for the steps): the search goes on.
+  auto confirmed = [&]() {
+    const Extended gained = fFrom - q.Value();
+    if (Finite(gained) && gained <= kRelativeDecrease * std::fabs(q.Value())) return true;
+    for (int32_t i = 1; i <= n; ++i) {
+      const Extended size = std::fmax(std::fabs(from[i]), 1E-6L * RangeOf(s, i));
+      if (std::fabs(s.p[i] - from[i]) > std::fabs(s.Tolerance) * size) return false;
+    }
+    // (Near a minimum of 0 every run starves, its slope promising more
+    // than the little left, yet it gains a good part of f.)
+    return !(starved && !(gained > kStarvedGain * std::fabs(q.Value())));
+  };
+  // A point where the gradient vanishes may be a saddle, not a minimum: a
+  // search that starts on a line of symmetry (Biggs' EXP6 from its standard
+  // start keeps x1 = x5 and x3 = x6) stays on it and stops where the slope
+  // across it is exactly 0 and the curvature negative. A run from beside the
+  // point, out of every such line, comes back to it at a minimum and goes
+  // away downhill from a saddle; then the search goes on from there.
+  int32_t escapes = 0;
+  auto saddle = [&]() {
+    if (escapes >= kSaddleEscapes) return false;
+    const TMinMaxVector at = s.p;
+    const Extended fAt = q.Value();
+    TMinMaxVector beside = at;
+    Extended away = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      const Extended range = RangeOf(s, i);
+      const Extended size = std::fmax(std::fabs(at[i]), 1E-3L * range);
+      // Steps of unequal sizes and signs, so no symmetry keeps them.
+      const Extended step = kSaddleStep * size * std::sin(2.399963229728653L * i + 0.5L);
+      beside[i] = std::clamp(at[i] + step, s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
+      away += Sq((beside[i] - at[i]) / range);
+    }
+    q.MoveTo(beside);
+    // n + 1 steps: away from a saddle the fall grows along its one
+    // direction of negative curvature, which the first steps barely see.
+    for (int32_t k = 0; k <= n && !Stopped(); ++k) {
+      if (q.Step(false) != TQuasiNewton::TStep::kMoved) break;
+    }
+    if (Stopped()) return false;
+    Extended gone = 0;
+    for (int32_t i = 1; i <= n; ++i) gone += Sq((s.p[i] - at[i]) / RangeOf(s, i));
+    if (q.Value() < fAt && gone > 4 * away) {
+      ++escapes;
+      return true;
+    }
+    return false;
+  };
+  while (!Stopped()) {
+    // The confirming run takes its steps whatever the model says.
+    const TQuasiNewton::TStep step = q.Step(!confirming);
+    if (Stopped()) break;
+    if (step == TQuasiNewton::TStep::kMoved) {
+      if (confirming && q.Starved()) starved = true;
+      if (confirming && ++steps >= runSteps) {
+        confirming = false;
+        if (confirmed() && !saddle()) return true;
+      }
+      continue;
+    }
+    if (step != TQuasiNewton::TStep::kModelConverged && !q.Fresh()) {
+      // A stall of the quasi-Newton direction: start again down the gradient.
+      q.Reset(!confirming);
+      continue;
+    }
+    if (step == TQuasiNewton::TStep::kUnresolved) {
+      // Down the gradient itself no step found the fall its slope promised.
+      s.Unresolved = true;
+      return false;
+    }
+    if (confirming && confirmed()) {
+      confirming = false;
+      if (!saddle()) return true;
+      continue;
+    }
+    startConfirming();
   }
   return false;
 }
@@ -567,13 +877,18 @@ bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMax
 // Each step goes along d = -H g over the free variables as far as a line
 // search finds the value falling enough (Armijo's test), trying the full
 // quasi-Newton step first: near the minimum that step is right and costs
-// one solve. H learns the curvature from every step (the update is skipped
-// where a step shows none) and is started afresh only where its direction
-// gains nothing; a search from a fresh H that gains nothing is at the floor
-// of what the function's values can tell, and ends there. The search ends
-// as converged when the quadratic model's remaining decrease, g'Hg/2, is
-// negligible against the value, or when the quasi-Newton step moves no
-// variable by more than a thousandth of the tolerance of its size.
+// one solve; a step whose end still slopes down almost as steeply as its
+// start (Wolfe's curvature condition) is lengthened. H learns the curvature
+// from every step (the update is skipped where a step shows none) and is
+// started afresh where its direction gains nothing.
+//
+// A small model step proves nothing where H is wrong (its curvature learnt
+// in another part of the box, or at a bend of a curved valley): where the
+// model says the search is done, it goes on from a fresh H, down the
+// gradient, for n + 1 steps (enough to learn the curvature again). Only
+// when that run leaves the point where it is (no variable moved beyond the
+// tolerance of its size) or gains nothing the values can tell is the point
+// the minimum; otherwise the search goes on from where the run took it.
 //
 // Bounds: a coordinate on its bound with the downhill side beyond it is
 // held there and the steps go on in the others (g, d and the update
@@ -581,93 +896,18 @@ bool ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMax
 // it along the way (the projected path). A gradient of zero over the free
 // variables is the minimum, not a divergence.
 void VariableMetricMinimize(TMinMaxSearch& s) {
-  const int32_t n = s.n;
-  for (int32_t i = 1; i <= n; ++i) {
-    s.p[i] = std::clamp(s.Problem->IndependentValue(i), s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
-  }
-  TMinMaxVector scale{};
-  for (int32_t i = 1; i <= n; ++i) scale[i] = RangeOf(s, i);
-  Extended f = s.Problem->ObjectiveAtPoint(s.p);
-  // The first value the equations give, as in the direct search.
-  Extended fStart = Finite(f) ? std::fabs(f) : 0;
-  TMinMaxVector g{};
-  if (!Stopped()) NumericalGradient(s, g);
-  TInverseHessian H{};
-  SetDiagonal(H, n, 1);
-  bool fresh = true;   // H is a multiple of the identity
-  bool first = true;   // no step taken yet: H has no curvature to scale by
-  while (!Stopped()) {
-    const THeldMask held = HeldAtBounds(s, g);
-    auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
-    // The scaled gradient gz = g*scale, the scaled step dz = -H gz, and the
-    // model's decrease g'Hg/2 over the free variables.
-    TMinMaxVector gz{}, d{};
-    for (int32_t i = 1; i <= n; ++i) gz[i] = free(i) ? g[i] * scale[i] : 0;
-    Extended decrease = 0;
-    Extended largest = 0;
-    bool tiny = true;
-    for (int32_t i = 1; i <= n; ++i) {
-      if (!free(i)) continue;
-      Extended dz = 0;
-      for (int32_t j = 1; j <= n; ++j) dz -= H[static_cast<size_t>(i)][j] * gz[j];
-      decrease -= gz[i] * dz / 2;
-      largest = std::fmax(largest, std::fabs(dz));
-      d[i] = dz * scale[i];
-      const Extended size = std::fmax(std::fabs(s.p[i]), 1E-6L * scale[i]);
-      if (std::fabs(d[i]) > 1E-3L * s.Tolerance * size) tiny = false;
-    }
-    if (largest == 0) break;  // every free component of the gradient is 0
-    if (!fresh && (decrease <= kRelativeDecrease * std::fabs(f) || decrease <= kStartDecrease * fStart || tiny))
-      break;
-    // The first step of a fresh H moves at most a tenth of a range.
-    const Extended t0 = fresh ? std::fmin(1, kFirstStep / largest) : 1;
-    const TMinMaxVector before = s.p;
-    if (!ProjectedLineSearch(s, d, g, f, t0)) {
-      if (Stopped() || fresh) break;
-      SetDiagonal(H, n, 1);
-      fresh = first = true;
-      continue;
-    }
-    f = s.fret;
-    if (fStart == 0) fStart = std::fabs(f);
-    const TMinMaxVector gBefore = g;
-    NumericalGradient(s, g);
-    if (Stopped()) break;
-    // BFGS on the free variables in scaled units: sz the step, y the change
-    // of the gradient; H+ = (I - r sz y')H(I - r y sz') + r sz sz', r = 1/(y'sz).
-    TMinMaxVector sz{}, y{};
-    Extended sy = 0, yy = 0, ss = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-      if (!free(i)) continue;
-      sz[i] = (s.p[i] - before[i]) / scale[i];
-      y[i] = (g[i] - gBefore[i]) * scale[i];
-      sy += sz[i] * y[i];
-      yy += y[i] * y[i];
-      ss += sz[i] * sz[i];
-    }
-    if (!(sy > 1E-12L * std::sqrt(ss * yy))) continue;  // no curvature seen: keep H
-    if (first) {
-      // The first curvature sets H's size (Shanno and Phua).
-      SetDiagonal(H, n, sy / yy);
-      first = false;
-    }
-    TMinMaxVector hy{};
-    Extended yhy = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-      for (int32_t j = 1; j <= n; ++j) hy[i] += H[static_cast<size_t>(i)][j] * y[j];
-      yhy += y[i] * hy[i];
-    }
-    const Extended r = 1 / sy;
-    for (int32_t i = 1; i <= n; ++i) {
-      for (int32_t j = 1; j <= n; ++j) {
-        H[static_cast<size_t>(i)][j] +=
-            (1 + r * yhy) * r * sz[i] * sz[j] - r * (hy[i] * sz[j] + sz[i] * hy[j]);
-      }
-    }
-    fresh = false;
-  }
+  SearchToConfirmedMinimum(s);
   if (!Stopped()) OfferBestOnBounds(s);
   FinishAtBestPoint(s);
+}
+
+bool ConfirmMinimum(TMinMaxSearch& s) {
+  const TMinMaxVector best = s.Problem->BestPoint();
+  for (int32_t i = 1; i <= s.n; ++i) s.Problem->SetIndependentValue(i, best[i]);
+  const bool confirmed = SearchToConfirmedMinimum(s);
+  if (!Stopped()) OfferBestOnBounds(s);
+  FinishAtBestPoint(s);
+  return confirmed && !Stopped();
 }
 
 }  // namespace voq

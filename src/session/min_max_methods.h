@@ -75,6 +75,10 @@ struct TMinMaxSearch {
   Extended x0 = 0;
   TBracketRecord Bracket;
   TMinMaxProblem* Problem = nullptr;
+  // A search of several variables ended where its gradient promised a
+  // fall that no step down to the rounding of the variables found: a
+  // valley too ill-conditioned for its steps, no minimum it can show.
+  bool Unresolved = false;
 };
 
 // |a| with the sign of b (b >= 0 gives +|a|).
@@ -98,7 +102,14 @@ void BracketMinimum(TMinMaxSearch& s);
 void LineMinimize(TMinMaxSearch& s);
 void DirectionSetMinimize(TMinMaxSearch& s);
 void VariableMetricMinimize(TMinMaxSearch& s);
-// Central differences with relative steps of 1E-6 (absolute at 0).
+// Goes on from the best point with quasi-Newton steps until a run from a
+// fresh inverse Hessian leaves the point where it is: the check that a
+// point a search stopped at is a minimum within the bounds to the
+// tolerance. True when it ended so, at the best point (the model left
+// there); false when an error, the call limit or an abort stopped it.
+bool ConfirmMinimum(TMinMaxSearch& s);
+// Central differences with steps of 1E-6 of the variable's size (near 0, of
+// a thousandth of its range).
 void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g);
 
 }  // namespace voq

@@ -1,7 +1,6 @@
 #include "shell/dde_server.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -11,13 +10,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QtGlobal>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/calc_state.h"
 #include "core/calculation_deadline.h"
@@ -27,6 +26,7 @@
 #include "core/program_flags.h"
 #include "core/search_path.h"
 #include "core/text_utils.h"
+#include "core/user_runtime_folder.h"
 #include "documents/shell_commands.h"
 #include "macros/macro_interpreter.h"
 #include "macros/macro_recording_pause.h"
@@ -49,33 +49,6 @@ std::string Status() { return CoreState.CalcErrorCode > 0 ? "ACK Error" : "ACK C
 
 void FileNotFoundAlert(const std::string& text) { ShowAlert(text, kAlertErrorOk, true); }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// A folder nobody but user may enter: a real folder (no link), the user's,
-// with no rights for group or others. A missing one is made when make is
-// set; one of the user's own with wider rights is closed when make is set.
-bool PrivateFolder(const std::string& dir, unsigned user, bool make, std::string* why) {
-  auto fail = [&](const std::string& text) {
-    if (why != nullptr) *why = text;
-    return false;
-  };
-  if (dir.empty() || dir[0] != '/') return fail("no folder for the data-exchange socket");
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) {
-    if (!make || ::mkdir(dir.c_str(), 0700) != 0 || ::lstat(dir.c_str(), &st) != 0)
-      return fail("the folder " + dir + " for the data-exchange socket could not be made");
-  }
-  if (!S_ISDIR(st.st_mode)) return fail(dir + " is not a folder");
-  if (st.st_uid != user) return fail("the folder " + dir + " belongs to another user");
-  if ((st.st_mode & 077) != 0) {
-    if (!make || ::chmod(dir.c_str(), 0700) != 0) return fail("the folder " + dir + " is open to other users");
-  }
-  return true;
-}
-
 // The part of the name that tells the session: the platform and its
 // display, or the process where there is no display to share.
 std::string SessionKey(const TDdeSession& session) {
@@ -93,48 +66,28 @@ std::string SessionKey(const TDdeSession& session) {
 
 TDdeSession CurrentDdeSession() {
   TDdeSession session;
-  session.RuntimeDir = Environment("XDG_RUNTIME_DIR");
-  session.TempDir = QDir::tempPath().toStdString();
-  session.HomeDir = Environment("HOME");
-  if (session.HomeDir.empty() || session.HomeDir[0] != '/') {
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) session.HomeDir = pw->pw_dir;
-  }
+  const TUserRuntimePlace place = CurrentUserRuntimePlace(QDir::tempPath().toStdString());
+  session.RuntimeDir = place.RuntimeDir;
+  session.TempDir = place.TempDir;
+  session.HomeDir = place.HomeDir;
   session.Platform = QGuiApplication::platformName().toStdString();
   // Windows shown on an X or a Wayland display belong to that display;
   // every other platform (offscreen, minimal) shows them to nobody else.
   if (session.Platform == "xcb") {
-    session.Display = Environment("DISPLAY");
+    session.Display = qEnvironmentVariable("DISPLAY").toStdString();
   } else if (session.Platform.rfind("wayland", 0) == 0) {
-    session.Display = Environment("WAYLAND_DISPLAY");
+    session.Display = qEnvironmentVariable("WAYLAND_DISPLAY").toStdString();
     if (session.Display.empty()) session.Display = "wayland-0";
   }
   session.Process = long(::getpid());
-  session.User = unsigned(::getuid());
+  session.User = place.User;
   return session;
 }
 
 std::string DdeServerName(const TDdeSession& session, std::string* why) {
-  std::string folder;
-  if (PrivateFolder(session.RuntimeDir, session.User, false, nullptr)) {
-    folder = session.RuntimeDir;
-  } else {
-    folder = session.TempDir + "/voq-" + std::to_string(session.User);
-    // Any user may make that name in the shared temporary folder first;
-    // then the user's home folder, which nobody else can write, holds it.
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) == 0 && st.st_uid != session.User) {
-      std::string home = session.HomeDir;
-      while (home.size() > 1 && home.back() == '/') home.pop_back();
-      folder = home + "/.voq";
-      if (home.empty() || home[0] != '/') {
-        if (why != nullptr) *why = "the folder " + session.TempDir + "/voq-" + std::to_string(session.User) +
-                                   " belongs to another user, and there is no home folder";
-        return std::string();
-      }
-    }
-    if (!PrivateFolder(folder, session.User, true, why)) return std::string();
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder =
+      UserRuntimeFolder(TUserRuntimePlace{session.RuntimeDir, session.TempDir, session.HomeDir, session.User}, why);
+  if (folder.empty()) return std::string();
   return folder + "/voq-dde-" + SessionKey(session);
 }
 
@@ -162,6 +115,8 @@ int DdeClientCap() {
   return int(std::clamp<rlim_t>(limit.rlim_cur / 4, 1, kMaxDdeClients));
 }
 
+int DdeStandingCap() { return std::max(1, DdeClientCap() / 4); }
+
 // One client's state. A command may wait in a box's event loop, where the
 // client can leave: its socket then stays until the command returns, which
 // reads it and answers on it. The lines a client sent before it left still
@@ -178,10 +133,16 @@ struct TDdeServer::TConnection {
   // The client left.
   bool Gone = false;
   // A line of the client was answered as a command: it is a working
-  // client, which keeps its place while it pauses.
+  // client, which keeps its place while it pauses and nobody waits.
   bool Served = false;
+  // It holds one of the places; a newcomer let in while every place was
+  // taken has none until it sends a line, and its lines wait till then.
+  bool Seated = true;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
+  // Since a client without a place sent its first line (invalid: it has
+  // sent none).
+  QElapsedTimer Asking;
   // Since its unsent replies passed kMaxDdeUnsentBytes (invalid: they do
   // not).
   QElapsedTimer Stalled;
@@ -223,6 +184,10 @@ TDdeServer::TDdeServer(TVOQ_D& window) : QObject(&window), window_(window), serv
   connect(&watch_, &QTimer::timeout, this, [this] {
     ListenAgain();
     DropStalled();
+    // A client without a place that has asked for one gets it once a
+    // seated client has been idle long enough: looked at again from here,
+    // since nothing on the sockets need happen meanwhile.
+    if (Standing() > 0) ScheduleServe();
   });
 }
 
@@ -283,14 +248,22 @@ void TDdeServer::AnswerAllBeforeTheEnd() {
 void TDdeServer::Accept() {
   const int cap = DdeClientCap();
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (int(connections_.size()) >= cap && !MakeRoom()) {
-      // Refused: its descriptor is given back at once.
-      socket->abort();
-      socket->deleteLater();
-      continue;
+    bool seated = true;
+    if (Clients() >= cap && !MakeRoom()) {
+      // Every place is taken: the newcomer stands until it sends a line,
+      // then takes the place of a seated client that does no work
+      // (SeatAsking). Newcomers that never write cannot push anybody out.
+      seated = false;
+      if (Standing() >= DdeStandingCap() && !MakeStandingRoom()) {
+        // Refused: its descriptor is given back at once.
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
     }
     auto connection = std::make_shared<TConnection>();
     connection->Socket = socket;
+    connection->Seated = seated;
     connection->Idle.start();
     connections_.push_back(connection);
     // The socket reads no more than a line may hold; the server takes it
@@ -313,15 +286,24 @@ void TDdeServer::Accept() {
   }
 }
 
+int TDdeServer::Clients() const {
+  return int(std::count_if(connections_.begin(), connections_.end(),
+                           [](const std::shared_ptr<TConnection>& c) { return c->Seated; }));
+}
+
+int TDdeServer::Standing() const { return int(connections_.size()) - Clients(); }
+
 bool TDdeServer::MakeRoom() {
-  // The client idle longest among those that may give their place up: a
-  // connection that has never sent a line answered as a command (a script
-  // that connected and never wrote or wrote nothing the server knows, a
-  // burst of connections), or a client silent for many minutes. A client
-  // that has been served pauses between its commands and keeps its place:
-  // a burst of newcomers never drops the user's own.
+  // The seated client idle longest among those that may give their place
+  // up to any newcomer: a connection that has never sent a line answered
+  // as a command (a script that connected and never wrote or wrote nothing
+  // the server knows, a burst of connections), or a client silent for many
+  // minutes. A client that has been served pauses between its commands and
+  // keeps its place against newcomers that ask for nothing: a burst of them
+  // never drops the user's own.
   std::shared_ptr<TConnection> longest;
   for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (!connection->Seated) continue;
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
     const qint64 idle = connection->Idle.elapsed();
@@ -329,6 +311,41 @@ bool TDdeServer::MakeRoom() {
     if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
+  Drop(longest);
+  return true;
+}
+
+bool TDdeServer::MakeStandingRoom() {
+  // The standing connection idle longest that has asked for nothing.
+  std::shared_ptr<TConnection> longest;
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (connection->Seated) continue;
+    connection->Fill();
+    if (connection->HasLine() || connection->Idle.elapsed() < kDdeIdleMilliseconds) continue;
+    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+  }
+  if (longest == nullptr) return false;
+  Drop(longest);
+  return true;
+}
+
+bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
+  if (Clients() < DdeClientCap()) return true;
+  // A place is held only while work is done: the seated client idle
+  // longest (nothing running, nothing queued, no line read) gives it up to
+  // a client that asks with a line, once it has been idle kDdeIdleMilliseconds,
+  // or at once when the asker has waited that long (a client that sends
+  // a word every moment does no work either). One that works without a
+  // pause (its lines queued one behind another) keeps its place.
+  std::shared_ptr<TConnection> longest;
+  for (const std::shared_ptr<TConnection>& connection : connections_) {
+    if (!connection->Seated) continue;
+    connection->Fill();
+    if (connection->Running || connection->Queued || connection->HasLine()) continue;
+    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+  }
+  if (longest == nullptr) return false;
+  if (longest->Idle.elapsed() < kDdeIdleMilliseconds && asking->Asking.elapsed() < kDdeIdleMilliseconds) return false;
   Drop(longest);
   return true;
 }
@@ -460,6 +477,12 @@ void TDdeServer::Sweep() {
     if (connection->Socket == nullptr) {
       Drop(connection);
     } else if (connection->HasLine() && !connection->Overlong()) {
+      if (!connection->Seated) {
+        if (!connection->Asking.isValid()) connection->Asking.start();
+        // Its line waits until it has a place.
+        if (!SeatAsking(connection)) continue;
+        connection->Seated = true;
+      }
       Queue(connection);
     } else if (connection->Gone || connection->Overlong() ||
                connection->Socket->state() != QLocalSocket::ConnectedState) {
@@ -682,8 +705,20 @@ std::optional<std::string> TDdeServer::Play(const std::string& file, const std::
     // A PLAY that arrives while another runs is ignored.
     if (!window_.DdeBusy) {
       window_.DdeBusy = true;
-      RunMacro(resolved, false);
-      reply = executeAnswer.empty() ? Status() : "ACK " + executeAnswer;
+      // The client's time (STOPCRIT TIME as it stands now) bounds the whole
+      // macro, as it bounds RUN: a STOPCRIT of the macro's own, or the stop
+      // criteria of a document it opens, may shorten it but never lengthen
+      // it.
+      TMacroRunResult run;
+      RunWithinStopCriteriaTime([&] { run = RunMacro(resolved, false); });
+      const bool failed = run.Stopped || CoreState.CalcErrorCode > 0;
+      // The execute form's acknowledgement echoes the command only when the
+      // macro ran to its end: a line that stopped it is an error either way.
+      if (failed) {
+        reply = std::string("ACK Error");
+      } else {
+        reply = executeAnswer.empty() ? std::string("ACK CalcsDone") : "ACK " + executeAnswer;
+      }
       window_.DdeBusy = false;
     }
   } else {
@@ -755,14 +790,13 @@ void TDdeServer::Solve(const TCommandContext& context) {
 }
 
 std::optional<std::string> TDdeServer::Request(const std::string& item, const std::string& argument) {
-  std::string command = TrimLeftBlanks(UpperCaseText(item.substr(0, 255)));
-  if (!command.empty() && command[0] == '[') return Bracketed(command);
-  std::string commandArgument;
-  const size_t blank = command.find(' ');
-  if (blank != std::string::npos) {
-    commandArgument = command.substr(blank + 1);
-    command = command.substr(0, blank);
-  }
+  // The command word is compared upper-cased; what follows it keeps its
+  // case, since the files it names are found by their real names.
+  const std::string line = TrimLeftBlanks(item.substr(0, 255));
+  if (!line.empty() && line[0] == '[') return Bracketed(line);
+  const size_t blank = line.find(' ');
+  const std::string command = UpperCaseText(line.substr(0, blank));
+  const std::string commandArgument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
   if (command == "PLAY") return Play(commandArgument.empty() ? argument : commandArgument, std::string());
   // RUN takes its file from the request's second part only.
   if (command == "RUN") return RunDocument(TrimBlanksAndTabs(argument));

@@ -35,10 +35,8 @@ struct TCommandContext;
 
 // What the socket's name is made of.
 struct TDdeSession {
-  // $XDG_RUNTIME_DIR, taken only when it is the user's own and closed to
-  // others; else a folder "voq-<user id>" of mode 0700 in TempDir; and when
-  // another user holds that name, the folder ".voq" of mode 0700 in the
-  // user's home folder, where no other user can make it first.
+  // The user's runtime folder is chosen from these three
+  // (core/user_runtime_folder.h, UserRuntimeFolder).
   std::string RuntimeDir;
   std::string TempDir;
   std::string HomeDir;
@@ -78,11 +76,22 @@ inline constexpr qint64 kMaxDdeReadAheadBytes = 64 * 1024;
 // connections that never write, never locks the user out), or one silent
 // for kDdeSilentMilliseconds, far longer than a working client's pause (a
 // client that has been served keeps its place); else the newcomer is let
-// in and closed at once.
+// in without a place.
+//
+// A place is held only while work is done: a newcomer let in while every
+// place is taken stands without one (at most DdeStandingCap() of them, a
+// quarter as many; beyond that it is closed at once, unless a standing
+// connection that never wrote has stood kDdeIdleMilliseconds), and once it
+// sends a line it takes the place of the seated client idle longest that
+// has nothing running or queued: at once when that one has been idle
+// kDdeIdleMilliseconds, else as soon as the newcomer has waited that long.
+// A client that answered INITIATE and fell silent, or that resends a word
+// now and then, cannot keep the user out.
 inline constexpr int kMaxDdeClients = 64;
 inline constexpr int kDdeIdleMilliseconds = 2000;
 inline constexpr int kDdeSilentMilliseconds = 10 * 60 * 1000;
 int DdeClientCap();
+int DdeStandingCap();
 // A client that does not read its replies: once more than this of them
 // waits to be sent, no more of its lines are taken (they wait in the
 // socket, and its writes wait), and when it stays so for
@@ -126,8 +135,9 @@ class TDdeServer : public QObject {
   // open, or an event loop runs inside another (the program's own wait for
   // the user).
   bool MustWait() const;
-  // The clients served now.
-  int Clients() const { return int(connections_.size()); }
+  // The clients that hold a place now, and those let in without one.
+  int Clients() const;
+  int Standing() const;
   // Answers every line read and not yet served, and the command running,
   // "ACK Error" straight on its socket, for a program about to end at once
   // (a fatal error): no client waits for an answer that cannot come.
@@ -137,6 +147,9 @@ class TDdeServer : public QObject {
   struct TConnection;
   void Accept();
   bool MakeRoom();
+  bool MakeStandingRoom();
+  // Whether a client without a place that sent a line may take one now.
+  bool SeatAsking(const std::shared_ptr<TConnection>& asking);
   void Drop(const std::shared_ptr<TConnection>& connection);
   void Queue(const std::shared_ptr<TConnection>& connection);
   void ScheduleServe();

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "documents/document_files.h"
 #include "documents/documents_state.h"
 #include "model/document_settings.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "qtbase/gform.h"
 #include "qtbase/qt_text.h"
@@ -96,6 +98,13 @@ void ApplyDistributableModelOptions(const TDistributableInfo& info, int model) {
 
 void ShowStartupMessage(QWidget* parent) {
   if (!CoreState.DistributableMode || DocumentsState.DistributableInfo.ShowMessageFlag == 0) return;
+  // Started with a macro, hidden or without a display, nobody would see
+  // the box or close it: the message goes to stderr.
+  if (Platform().NobodyAnswers()) {
+    std::fprintf(stderr, "voq: %s\n", DocumentsState.DistributableInfo.StartupText.c_str());
+    std::fflush(stderr);
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, ToQt(ProgramBaseName()),
                   ToQt(DocumentsState.DistributableInfo.StartupText), QMessageBox::Ok, parent);
   box.exec();

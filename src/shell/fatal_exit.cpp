@@ -52,16 +52,17 @@ bool SaveAfterForeignFault(const TForeignFault&) {
 
 void ReportForeignFault(const TForeignFault& fault, bool saved) {
   std::string text = ForeignFaultSentence(fault) + ".";
-  text[0] = 'T';
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
   if (saved) {
     text += "\r" + RescueText();
   } else if (!CoreState.DistributableMode) {
     text += "\rThe document could not be saved.";
   }
   const std::string caption = "Unexpected fatal error #" + std::to_string(kFatalForeignCallCode);
-  if (fault.CallStillRunning) {
-    // The routine holds the thread of the windows: no box can show there,
-    // so the text goes to stderr.
+  if (fault.CallStillRunning || fault.Stage == TForeignStage::Late) {
+    // The routine holds the thread of the windows, or the program was
+    // stopped wherever it was by what a routine left behind: no box can
+    // show there, so the text goes to stderr.
     std::string said = caption + ": " + text;
     for (char& c : said) {
       if (c == '\r') c = '\n';

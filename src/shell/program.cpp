@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/single_copy.h"
+#include "core/user_runtime_folder.h"
 #include "diagram/qt/diagram_form.h"
 #include "documents/library_manager.h"
 #include "documents/shell_commands.h"
@@ -186,24 +187,17 @@ void InstallReadExternals(const std::string& programDir) {
   };
 }
 
-// A macro named on the command line with no display to show a box on:
-// nobody can answer a question, so none may wait for an answer. Boxes
-// tell stderr instead, questions take the answer a script wants, and a
-// fatal error's box becomes its text on stderr.
-void NobodyWaitsWithoutADisplay(QtPlatform& platform, const TStartMode& mode) {
-  const bool nobodyAnswers = mode.PlayingMacroFile && NoDisplay();
-  if (nobodyAnswers) platform.SetNobodyAnswers(true);
-  // Without a display nobody can close the fatal error's box either (a
-  // data-exchange client's command may raise it): its text goes to stderr
-  // and the program ends.
-  if (!NoDisplay()) return;
-  // Nor can anybody wait for a calculation that outlives its time limit
-  // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
-  // little after it, saying why.
-  SetCalculationWatchdog(
-      TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
-                               "\nvoq: the command did not stop in time and the program was ended\n",
-                           2, true});
+// Nobody sees the start of a program that plays a macro named on the
+// command line, starts hidden (/HIDE) or has no display: a box raised
+// while it starts (a missing units or defaults file, a library that does
+// not load, a distributable program's start-up message) would wait for
+// ever behind a minimised window or on no screen at all. Its text goes to
+// stderr instead and the start goes on, or ends with its status where it
+// cannot.
+bool NobodySeesTheStart(const TStartMode& mode) { return NoDisplay() || mode.PlayingMacroFile || mode.HiddenMode; }
+
+// A fatal error's box becomes its text on stderr, and the program ends.
+void FatalErrorsToStderr() {
   FatalExitHooks().ShowMessage = [](const std::string& caption, const std::string& text) {
     std::string said = caption + ": " + text;
     for (char& c : said) {
@@ -214,16 +208,56 @@ void NobodyWaitsWithoutADisplay(QtPlatform& platform, const TStartMode& mode) {
   };
 }
 
+// While the program starts: where nobody sees it, its boxes and a fatal
+// error's go to stderr. Returns the fatal error's hooks that were in force.
+TFatalExitHooks NobodyWaitsWhileStarting(QtPlatform& platform, const TStartMode& mode) {
+  const TFatalExitHooks before = FatalExitHooks();
+  platform.SetNobodyAnswers(NobodySeesTheStart(mode));
+  if (NobodySeesTheStart(mode)) FatalErrorsToStderr();
+  return before;
+}
+
+// Once started. A macro named on the command line with no display to show
+// a box on: nobody can answer a question, so none may wait for an answer.
+// Boxes tell stderr instead, questions take the answer a script wants, and
+// a fatal error's box becomes its text on stderr. A program started hidden
+// on a display has nobody at its window either: its fatal error says why
+// on stderr, as its clients' commands do. On a display with a person at
+// it boxes wait for an answer again.
+void NobodyWaitsWithoutADisplay(QtPlatform& platform, const TStartMode& mode, const TFatalExitHooks& attended) {
+  platform.SetNobodyAnswers(mode.PlayingMacroFile && NoDisplay());
+  if (!NoDisplay() && !mode.HiddenMode) {
+    FatalExitHooks() = attended;
+    return;
+  }
+  // Nor can anybody wait for a calculation that outlives its time limit
+  // (STOPCRIT TIME) in a loop that polls nothing: the program ends a
+  // little after it, saying why.
+  SetCalculationWatchdog(
+      TCalculationWatchdog{"voq: Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
+                               "\nvoq: the command did not stop in time and the program was ended\n",
+                           2, true});
+  FatalErrorsToStderr();
+}
+
 // 3 to 5. The single-copy check.
 void CheckSingleCopy(TVOQ_D& window, const std::string& programDir, const std::vector<std::string>& params) {
   TCopyCheck check;
   check.ProgramDir = programDir;
+  // Each user's copies are counted in a folder of the user's own, the one
+  // the data-exchange socket uses: another user's copy of the same
+  // installation is no copy of this user's.
+  std::string why;
+  check.LockDir = UserRuntimeFolder(CurrentUserRuntimePlace(QDir::tempPath().toStdString()), &why);
+  if (check.LockDir.empty())
+    std::fprintf(stderr, "voq: the check for another running copy was skipped: %s\n", why.c_str());
   check.Params = params;
-  check.AskStartAnother = [&window](bool& noMoreWarn) {
-    // Without a display nobody can see the question, let alone answer it:
-    // the copy starts, as with "/MULT" (a named macro plays, "/HIDE"
-    // serves its clients), instead of waiting for ever on a box.
-    if (NoDisplay()) return true;
+  check.AskStartAnother = [&window, params](bool& noMoreWarn) {
+    // Where nobody sees the start (no display, a macro named on the command
+    // line, "/HIDE") nobody can answer the question: the copy starts, as
+    // with "/MULT" (a named macro plays, "/HIDE" serves its clients),
+    // instead of waiting for ever on a box.
+    if (NobodySeesTheStart(ParseStartMode(params))) return true;
     TWarnMultCopy dialog(&window);
     const bool yes = dialog.exec() == QDialog::Accepted;
     noMoreWarn = dialog.NoMoreWarn();
@@ -251,10 +285,11 @@ void TakeStartMode(TVOQ_D& window, const TStartMode& mode) {
   if (ModelState.Preferences.SpeedBarHidden != 0 || CoreState.DistributableMode) window.Speedbar()->hide();
 }
 
-// 11 to 13. The splash box while the user libraries load.
-void ShowSplashWhileLibrariesLoad(TVOQ_D& window) {
+// 11 to 13. The splash box while the user libraries load; none where
+// nobody sees the start (it would wait for a key nobody presses).
+void ShowSplashWhileLibrariesLoad(TVOQ_D& window, const TStartMode& mode) {
   TAboutBox splash(&window);
-  const bool interactive = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
+  const bool interactive = !CoreState.PlayingMacroFile && !CoreState.HiddenMode && !NobodySeesTheStart(mode);
   if (interactive) splash.show();
   const bool distributable = CoreState.DistributableMode;
   CoreState.DistributableMode = false;
@@ -358,11 +393,18 @@ int RunUntilTheEnd(TVOQ_D& window, const TFatalExitHooks& fatalHooks, bool macro
   window.EquationForm()->Editor()->document()->clearUndoRedoStacks();
   NoteStartupDone();
   int result = QApplication::exec();
+  if (macroStopped && result == 0) result = 1;
+  // The exit handlers routines registered run now, each guarded as a
+  // routine is, with the document and the windows still here and the
+  // clients still answered: one that crashes, ends the process itself or
+  // never returns is rescued and named, and cannot decide how the program
+  // ends.
+  std::fflush(nullptr);
+  RunForeignExitHandlers(result);
   FatalExitHooks() = fatalHooks;
   KeepSocketOnEndSignals();
   FormDestroy(window);
   ReleaseCopyLocks();
-  if (macroStopped && result == 0) result = 1;
   return result;
 }
 
@@ -390,9 +432,14 @@ int RunProgram(int argc, char** argv) {
   // A distributable program takes its units and defaults from its own file:
   // known before the engine's start reads them.
   if (!RecognizeRunningProgram(QCoreApplication::applicationFilePath().toStdString())) return 1;
+  const TStartMode mode = ParseStartMode(params);
+  platform.SetNobodyAnswers(NobodySeesTheStart(mode));
   std::string missing;
   if (!AssembleEngine(quiet.Record(platform), &missing)) {
-    std::fprintf(stderr, "voq: no %s\n", missing.c_str());
+    // An empty name: the start stopped after its message (no readable
+    // "VOQ.DFT"), which a box or stderr has given.
+    if (!missing.empty()) std::fprintf(stderr, "voq: no %s\n", missing.c_str());
+    std::fprintf(stderr, "voq: the program could not start\n");
     return 2;
   }
   // The help window over the manual, and F1 in dialogs and open menus;
@@ -436,14 +483,16 @@ int RunProgram(int argc, char** argv) {
   InstallLatexReportDialog();
   fileMenu.FixFileNameList();
 
-  const TStartMode mode = ParseStartMode(params);
-  NobodyWaitsWithoutADisplay(platform, mode);
+  const TFatalExitHooks attended = NobodyWaitsWhileStarting(platform, mode);
   CheckSingleCopy(window, programDir, params);
   TakeStartMode(window, mode);
   InstallStartupGrab(window);
-  ShowSplashWhileLibrariesLoad(window);
+  ShowSplashWhileLibrariesLoad(window, mode);
   StartEmptyDocument(window);
   ReadStartDocument(window, fileMenu, mode, params);
+  // Started: from here boxes wait for the person at the window, where there
+  // is one.
+  NobodyWaitsWithoutADisplay(platform, mode, attended);
   TDdeServer dde(window);
   ServeClients(dde);
   const TFatalExitHooks fatalHooks = AnswerClientsBeforeAFatalEnd(dde);

@@ -20,6 +20,7 @@
 #include "model/external_routines.h"
 #include "model/warnings_window.h"
 #include "platform/dynamic_library.h"
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 #include "properties/external_property_library.h"
 #include "properties/janaf.h"

@@ -221,13 +221,19 @@ bool TCalculateCommands::BeginMinMaxCommand() {
 }
 
 void TCalculateCommands::MinMax1Click() {
+  // A Min/Max is a calculation: it never runs inside another, and while it
+  // runs Esc stops it and no other command starts (the optimisation meets
+  // its Elapsed Time from the dialog's OK, RunMinMax).
+  if (calculating_) return;
   SolverState.CurrentRun = 0;
   const int active = CoreState.ActiveChildWindow;
   if (!BeginMinMaxCommand()) return;
   ModelState.CheckOnlyMode = false;
   SolverState.CurrentRun = 0;
   // The solve optimises because MinMaxMode is set.
+  calculating_ = true;
   CompileEquations(false, true);
+  calculating_ = false;
   windows_.SetSolutionCaption(ModelState.SolutionAvailable ? std::string("Solution")
                                                 : GetMessageText(kMsgLastIterationValues));
   if (!ModelState.SolutionAvailable) return;
@@ -241,19 +247,25 @@ void TCalculateCommands::MinMax1Click() {
 }
 
 void TCalculateCommands::MinMaxTable1Click() {
+  if (calculating_) return;
   if (!ParametricTableRequired()) return;
   windows_.DisposeTableUndo();
   if (!BeginMinMaxCommand()) return;
+  calculating_ = true;
   ModelState.CheckOnlyMode = true;
   CompileEquations(false, false);
   ModelState.CheckOnlyMode = false;
   if (CoreState.CalcErrorCode == 0) {
     SolverState.CurrentRun = 1;
     if (CheckMinMaxDegreesOfFreedom(true) && ShowMinMaxDialog(true)) {
+      // The time runs from the dialog's OK, as for Solve Table.
+      const TCommandScope scope(TCommandContext{});
       RunSolveTable();
+      ReportItsDeadline(scope);
       windows_.RepaintParametricTable();
     }
   }
+  calculating_ = false;
   windows_.RepaintEquations();
 }
 

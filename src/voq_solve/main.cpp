@@ -45,6 +45,7 @@
 #include "platform/foreign_calls.h"
 #include "platform/host.h"
 #include "platform/process_heap.h"
+#include "platform/process_signals.h"
 #include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/engine.h"
@@ -696,47 +697,8 @@ void PrintPendingWarnings() {
   for (const std::string& line : WarningLines()) std::cerr << "Warning: " << line << "\n";
 }
 
-int Run(int argc, char** argv) {
-  Options options;
-  if (!ParseArguments(argc, argv, options)) {
-    PrintUsage(std::cerr);
-    return kExitFailure;
-  }
-  std::string text;
-  if (!ReadEquationFile(options.file, text)) return kExitFailure;
-  // Positions of errors count CR LF line breaks, as the reader does.
-  const std::string windowText = NormalizeLineBreaks(text);
-
-  ConsoleWindows windows;
-  SolvePlatform platform(windows, windowText);
-  CatchInterrupt();
-  platform.continuesLeft = options.continueAfterNoConvergence ? kMaxContinuations : 0;
-  QuietHostWindows quiet;
-  THost host = quiet.Record(platform);
-  host.Windows = &windows;
-  ConsoleSolveWindows solveWindows;
-  host.SolveWindows = &solveWindows;
-  ConsoleProgressView progress(std::cerr, ::isatty(STDERR_FILENO) == 1, [] {
-    return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count());
-  });
-  host.Progress = &progress;
-  platform.progress = &progress;
-  // The program's folder, before the engine starts: the units, constants
-  // and defaults files are read there and the user fluids of its USERLIB
-  // join the substance names, as in the desktop program.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) SetProgramDirectory(exe.parent_path().string());
-  std::string missing;
-  if (!AssembleEngine(host, &missing)) {
-    // An empty name: start-up stopped after its message (no "VOQ.DFT"),
-    // which the console platform has printed.
-    if (!missing.empty()) std::cerr << "voq-solve: no " << missing << "\n";
-    return kExitFailure;
-  }
-  SetForeignFaultRescue(TForeignFaultRescue{&SaveRecoveryDocument, &ReportForeignFault});
+// The run once the engine has started: solve, print, report; the status.
+int SolveAndReport(const Options& options, SolvePlatform& platform, const std::string& windowText) {
   // Files the equations include are looked for beside them too.
   const std::string folder = std::filesystem::path(options.file).parent_path().string();
   if (!folder.empty()) AddSearchDirectory(folder);
@@ -821,11 +783,70 @@ int Run(int argc, char** argv) {
   return constrained || platform.reportedError != 0 ? kExitFailure : 0;
 }
 
+int Run(int argc, char** argv) {
+  Options options;
+  if (!ParseArguments(argc, argv, options)) {
+    PrintUsage(std::cerr);
+    return kExitFailure;
+  }
+  std::string text;
+  if (!ReadEquationFile(options.file, text)) return kExitFailure;
+  // Positions of errors count CR LF line breaks, as the reader does.
+  const std::string windowText = NormalizeLineBreaks(text);
+
+  ConsoleWindows windows;
+  SolvePlatform platform(windows, windowText);
+  CatchInterrupt();
+  platform.continuesLeft = options.continueAfterNoConvergence ? kMaxContinuations : 0;
+  QuietHostWindows quiet;
+  THost host = quiet.Record(platform);
+  host.Windows = &windows;
+  ConsoleSolveWindows solveWindows;
+  host.SolveWindows = &solveWindows;
+  ConsoleProgressView progress(std::cerr, ::isatty(STDERR_FILENO) == 1, [] {
+    return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count());
+  });
+  host.Progress = &progress;
+  platform.progress = &progress;
+  // The program's folder, before the engine starts: the units, constants
+  // and defaults files are read there and the user fluids of its USERLIB
+  // join the substance names, as in the desktop program.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) SetProgramDirectory(exe.parent_path().string());
+  std::string missing;
+  if (!AssembleEngine(host, &missing)) {
+    // An empty name: start-up stopped after its message (no "VOQ.DFT"),
+    // which the console platform has printed.
+    if (!missing.empty()) std::cerr << "voq-solve: no " << missing << "\n";
+    return kExitFailure;
+  }
+  SetForeignFaultRescue(TForeignFaultRescue{&SaveRecoveryDocument, &ReportForeignFault, kExitFailure});
+  const int status = SolveAndReport(options, platform, windowText);
+  // The exit handlers routines registered run now, as a routine does, the
+  // run's output written and its document still here: one that crashes,
+  // ends the process itself or never returns is rescued and named, and
+  // cannot lose the solution nor decide the status.
+  std::cout.flush();
+  RunForeignExitHandlers(status);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TuneProcessHeap();
-  const int status = Run(argc, argv);
+  IgnoreFileSizeLimitSignal();
+  int status = Run(argc, argv);
+  // A solution cut short on its way out (a full disk, a file size limit)
+  // is no success: a script reading it would take part for the whole.
+  std::cout.flush();
+  if (!std::cout && status == 0) {
+    std::cerr << "voq-solve: the output could not be written in full\n";
+    status = kExitFailure;
+  }
   // The store goes before the globals that list it: MODULE and SUBPROGRAM
   // units are reached only through the unit list.
   ResetProgramStore();

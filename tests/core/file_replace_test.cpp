@@ -5,10 +5,13 @@
 #include "core/file_replace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -151,6 +154,42 @@ TEST_F(FileReplaceTest, APipeNobodyReadsIsRefusedAtOnce) {
   ::close(reader);
   ::alarm(0);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// A pipe whose reader stops reading: once the pipe is full a write would
+// wait for ever. It waits kPipeStallSeconds for room, then fails, named as
+// such, the reader keeping what it got; a reader that closed its end fails
+// the write without the signal that would end the program.
+TEST_F(FileReplaceTest, APipeWhoseReaderStopsFailsTheWriteInsteadOfWaiting) {
+  const std::string pipe = Path("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::alarm(kPipeStallSeconds + 30);
+  // More than a pipe holds (64 KB here; up to 1 MB where raised).
+  const std::string bytes(4 * 1024 * 1024, 'x');
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(SaveFileBytes(pipe, bytes));
+  ASSERT_EQ(platform.alerts.size(), 1u);
+  EXPECT_EQ(platform.alerts[0].text,
+            "The file " + pipe + " could not be written: the program reading this pipe stopped reading.");
+  ::close(reader);
+  // The reader opens and leaves again before the first write.
+  reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::FILE* file = OpenFileInPlace(pipe, false);
+  ASSERT_NE(file, nullptr);
+  ::close(reader);
+  errno = 0;
+  const bool written = std::fwrite(bytes.data(), 1, 100, file) == 100 && std::fflush(file) == 0;
+  EXPECT_FALSE(written);
+  EXPECT_EQ(errno, EPIPE);
+  std::fclose(file);
+  EXPECT_EQ(FileWriteErrorText(pipe, IOResultOfErrno(EPIPE)),
+            "The file " + pipe + " could not be written: no program reads this pipe.");
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  ::alarm(0);
 }
 
 // A symbolic link stays a link; the file it points to is replaced.

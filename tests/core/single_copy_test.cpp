@@ -30,8 +30,10 @@ struct Copy {
   int status = -1;   // exit status once it ended
 };
 
-Copy StartCopy(const std::string& dir, bool answerYes, bool tickBox = false,
-               std::vector<std::string> params = {}) {
+// A copy of the program in dir whose user keeps its locks in lockDir (dir
+// itself when "").
+Copy StartCopy(const std::string& dir, bool answerYes, bool tickBox = false, std::vector<std::string> params = {},
+               const std::string& lockDir = std::string()) {
   int report[2];
   int hold[2];
   if (::pipe(report) != 0 || ::pipe(hold) != 0) return {};
@@ -44,6 +46,7 @@ Copy StartCopy(const std::string& dir, bool answerYes, bool tickBox = false,
     }
     TCopyCheck check;
     check.ProgramDir = dir;
+    check.LockDir = lockDir.empty() ? dir : lockDir;
     check.Params = std::move(params);
     check.AskStartAnother = [&](bool& noMoreWarn) {
       (void)!::write(report[1], "A", 1);
@@ -102,8 +105,9 @@ class SingleCopy : public ::testing::Test {
     for (Copy& c : copies_) EndCopy(c);
     std::filesystem::remove_all(dir_);
   }
-  Copy& Start(bool answerYes, bool tickBox = false, std::vector<std::string> params = {}) {
-    copies_.push_back(StartCopy(dir_, answerYes, tickBox, std::move(params)));
+  Copy& Start(bool answerYes, bool tickBox = false, std::vector<std::string> params = {},
+              const std::string& lockDir = std::string()) {
+    copies_.push_back(StartCopy(dir_, answerYes, tickBox, std::move(params), lockDir));
     return copies_.back();
   }
   std::string dir_;
@@ -181,6 +185,26 @@ TEST_F(SingleCopy, MultParameterSkipsTheCheck) {
   const Copy& extra = Start(true, false, {"doc.voq", "x/Multi"});
   EXPECT_FALSE(extra.asked);
   EXPECT_EQ(extra.number, 1);
+}
+
+// Two users of one installation keep their locks in folders of their own:
+// neither is asked about the other's copy, and nothing is left beside the
+// program; a user's own second copy still asks.
+TEST_F(SingleCopy, CopiesOfTwoUsersOfOneInstallationNeverAskAboutEachOther) {
+  const std::string first = dir_ + "/first_user";
+  const std::string second = dir_ + "/second_user";
+  std::filesystem::create_directory(first);
+  std::filesystem::create_directory(second);
+  const Copy& a = Start(true, false, {}, first);
+  const Copy& b = Start(true, false, {}, second);
+  EXPECT_FALSE(a.asked);
+  EXPECT_FALSE(b.asked);
+  EXPECT_EQ(b.number, 1);
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"first_user", "second_user"}));
+  EXPECT_EQ(Listing(second), std::set<std::string>{"VOQApp.lock"});
+  const Copy& again = Start(true, false, {}, first);
+  EXPECT_TRUE(again.asked);
+  EXPECT_EQ(again.number, 2);
 }
 
 TEST(SingleCopyNames, LockFileNames) {

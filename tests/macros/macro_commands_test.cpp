@@ -390,6 +390,7 @@ TEST_F(MacroCommandsTest, AfterUnitsASteamModelSolvesAsAFreshOneInTheNewUnits) {
 TEST_F(MacroCommandsTest, StopCritSetsTheCriteriaAndAnIntegerThatIsNoneEndsTheRun) {
   EXPECT_EQ(Line("STOPCRIT IT 50 TIME=20 RES 1E-8 VAR 1E-10 other"), 0);
   EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 50);
+  EXPECT_EQ(SessionState.MinMaxSetup.MaxFunctionCalls, 50);  // an optimisation's iterations
   EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 20);
   EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
   EXPECT_EQ(ModelState.StopCriteria.ChangeTolerance, 1E-10L);
@@ -727,21 +728,40 @@ TEST_F(MacroCommandsTest, MinimizeOfSeveralVariablesFollowsTheBounds) {
   }
 }
 
-// Where a search of several variables stops short of the minimum, even
-// after starting again from the lower point its look around finds, the
-// macro stops and says where: the direction set creeps along the curved
-// valley of Rosenbrock's function 100*(y - x^2)^2 + (1 - x)^2 (least, 0, at
-// (1, 1)) from the classic start (-1.2, 1) and stops near w = 4.8.
-TEST_F(MacroCommandsTest, MinimizeSaysWhereASearchOfSeveralVariablesStoppedShort) {
-  CompileOnly("w = 100*(y - x^2)^2 + (1 - x)^2");
-  ASSERT_EQ(Line("VAR x GUESS=-1.2 LOWER=-2 UPPER=2"), 0);
-  ASSERT_EQ(Line("VAR y GUESS=1 LOWER=-2 UPPER=2"), 0);
-  SessionState.MinMaxSetup.Method = 1;
-  EXPECT_EQ(Line("MINIMIZE w x y"), kMsgPreparedText);
-  EXPECT_EQ(CoreState.MessageText.rfind("The search for the minimum of w stopped at x = ", 0), 0u)
-      << CoreState.MessageText;
-  EXPECT_NE(CoreState.MessageText.find(", where w is not least: it is "), std::string::npos) << CoreState.MessageText;
-  EXPECT_FALSE(ModelState.SolutionAvailable);
+// No search of several variables keeps a point short of the minimum as a
+// solution. Rosenbrock's 100*(y - x^2)^2 + (1 - x)^2 (least, 0, at (1, 1))
+// from (-12, 10) with x in -132..121 and y in -99..110: the direct search
+// alone creeps along the curved valley and stops at x = -10.49 on the bound
+// y = 110 (w = 132) where w still falls into the box. Within the default
+// 400 calls each method either reaches (1, 1) or stops with an error that
+// says where it is; with the limit raised by STOPCRIT IT both reach it.
+TEST_F(MacroCommandsTest, MinimizeOfSeveralVariablesReachesTheMinimumOrSaysWhereItStopped) {
+  for (const char* limit : {"", "STOPCRIT IT 3000"}) {
+    for (int method = 1; method <= 2; ++method) {
+      SCOPED_TRACE(std::string(limit) + " method " + std::to_string(method));
+      ResetDocument();
+      CompileOnly("w = 100*(y - x^2)^2 + (1 - x)^2");
+      ASSERT_EQ(Line("VAR x GUESS=-12 LOWER=-132 UPPER=121"), 0);
+      ASSERT_EQ(Line("VAR y GUESS=10 LOWER=-99 UPPER=110"), 0);
+      if (*limit != '\0') {
+        ASSERT_EQ(Line(limit), 0);
+      }
+      SessionState.MinMaxSetup.Method = int16_t(method);
+      platform.alertAnswers = {kResultNo};  // nobody doubles the limit
+      const int32_t error = Line("MINIMIZE w x y");
+      if (error == 0) {
+        EXPECT_NEAR(double(Solved("x")), 1, 1E-4);
+        EXPECT_NEAR(double(Solved("y")), 1, 1E-4);
+        EXPECT_LT(double(Solved("w")), 1E-8);
+        EXPECT_TRUE(ModelState.SolutionAvailable);
+        continue;
+      }
+      EXPECT_EQ(*limit, '\0') << CoreState.MessageText;
+      EXPECT_EQ(error, kMsgPreparedText);
+      EXPECT_EQ(CoreState.MessageText.rfind("The search for the minimum of w ", 0), 0u) << CoreState.MessageText;
+      EXPECT_FALSE(ModelState.SolutionAvailable);
+    }
+  }
 }
 
 TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_utils.h"
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -636,11 +637,48 @@ TEST_F(MacroPropPlotTest, CountsTheSlotsCannotHoldAreRefused) {
   EXPECT_EQ(PlotsState.PlotList.size(), 1u);
 }
 
-TEST_F(MacroPropPlotTest, ALineWithoutItsBlanksEndsWithoutAPlot) {
-  ASSERT_TRUE(Run("PROPPLOT R134A"));
-  ASSERT_TRUE(Run("PROPPLOT R134A TS 1 100"));
-  EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_TRUE(PlotsState.PlotList.empty());
+// The line's end ends its last part as a blank does: a line typed without
+// its trailing blank is played (it was dropped, the run going on as if it
+// had drawn). A line that ends before every part is given draws nothing
+// and is an error naming it, which stops the run; the remembered lines
+// stay as they were.
+TEST_F(MacroPropPlotTest, TheLinesEndEndsItsLastPartAndALineCutShortIsAnError) {
+  struct TCase {
+    const char* Line;
+    bool Plotted;
+  };
+  const TCase cases[] = {
+      {"PROPPLOT R134A TS 0 0", true},
+      {"PROPPLOT R134A TS 1 100 0", true},
+      {"PROPPLOT R134A TS 1 100 1 0.5", true},
+      {"PROPPLOT R134A TS 0 0 ", true},
+      {"PROPPLOT R134A TS 1 100 0 DOQLINES", true},
+      {"PROPPLOT", false},
+      {"PROPPLOT R134A", false},
+      {"PROPPLOT R134A TS", false},
+      {"PROPPLOT R134A TS 1 100", false},
+      {"PROPPLOT R134A TS 1 100 ", false},
+      {"PROPPLOT R134A TS 2 100", false},
+      {"PROPPLOT R134A TS 0 2 0.5", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    CoreState.CalcErrorCode = 0;
+    const size_t before = PlotsState.PlotList.size();
+    const auto texts = SessionState.PropertyPlotLineTexts;
+    ASSERT_TRUE(Run(c.Line));
+    EXPECT_EQ(PlotsState.PlotList.size(), before + (c.Plotted ? 1 : 0));
+    if (c.Plotted) {
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+    } else {
+      EXPECT_EQ(CoreState.CalcErrorCode, 100);
+      EXPECT_EQ(CoreState.MessageText,
+                "PROPPLOT: the line ends before the fluid, the plot type and both counts with their values are "
+                "given: " +
+                    TrimBlanksAndTabs(c.Line));
+      EXPECT_EQ(SessionState.PropertyPlotLineTexts, texts);
+    }
+  }
 }
 
 // A property plot made through the Property Plot dialog's command while

@@ -2,6 +2,7 @@
 // reaches the rescue, which saves and reports before the process ends with
 // a failure; outside a call, and for C++ exceptions, nothing changes. Each
 // case runs in a child process (a death test), as the fault ends it.
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,7 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
       {"SIGINT ignored", [] { std::signal(SIGINT, SIG_IGN); }},
       {"SIGINT taken", [] { std::signal(SIGINT, OtherHandler); }},
       {"SIGTERM ignored", [] { std::signal(SIGTERM, SIG_IGN); }},
+      {"SIGPIPE ignored", [] { std::signal(SIGPIPE, SIG_IGN); }},
       {"SIGSEGV taken", [] { std::signal(SIGSEGV, OtherHandler); }},
       {"SIGABRT to the default", [] { std::signal(SIGABRT, SIG_DFL); }},
       {"SIGINT blocked",
@@ -331,13 +333,13 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
   CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [] {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    struct sigaction before[4] {};
-    const int signals[4] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT};
-    for (int i = 0; i < 4; ++i) sigaction(signals[i], nullptr, &before[i]);
+    struct sigaction before[5] {};
+    const int signals[5] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT, SIGPIPE};
+    for (int i = 0; i < 5; ++i) sigaction(signals[i], nullptr, &before[i]);
     sigset_t maskBefore;
     sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
     CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [&] { c.Body(); });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       struct sigaction after {};
       sigaction(signals[i], nullptr, &after);
       EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(before[i].sa_handler))
@@ -360,6 +362,78 @@ TEST(ForeignCallsTest, TheSignalHandlingIsPutBackAfterEveryCall) {
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(&OwnHandler));
   sigaction(SIGINT, &programInt, nullptr);
+}
+
+// The tests' library of what routines leave behind, loaded as the program
+// loads a library, its imports guarded; a routine of it by name.
+struct TLingering {
+  std::string Path = std::string(VOQ_TEST_LIBRARY_DIR) + "/LINGERING.DLL";
+  void* Handle = nullptr;
+  TLingering() {
+    CallForeign(TForeignCallSite{Path, kNoFolder, kNoFolder}, [this] { Handle = ::dlopen(Path.c_str(), RTLD_NOW); });
+    GuardLibraryImports(Handle);
+  }
+  void Call(const char* name) {
+    using TRoutine = double (*)(char*, int32_t, const void*);
+    auto routine = reinterpret_cast<TRoutine>(::dlsym(Handle, name));
+    ASSERT_NE(routine, nullptr) << name;
+    char text[256] = "";
+    CallForeign(TForeignCallSite{Path, name, kNoFolder}, [&] { routine(text, 1, nullptr); });
+  }
+};
+
+// A routine that takes a signal the guard does not put back by itself
+// (SIGUSR1 for a handler of its own, SIGRTMIN ignored) through its
+// library's signal and sigaction: after the call the program's handling is
+// back, so the signal meets the guard's late rescue, not the library's code
+// after its call nor nothing at all.
+TEST(ForeignCallsTest, TheDispositionsARoutineChangesThroughItsImportsArePutBack) {
+  TLingering library;
+  ASSERT_NE(library.Handle, nullptr) << ::dlerror();
+  const int signals[] = {SIGUSR1, SIGRTMIN};
+  struct sigaction before[2] {};
+  for (int i = 0; i < 2; ++i) sigaction(signals[i], nullptr, &before[i]);
+  library.Call("HANDLER");
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction after {};
+    sigaction(signals[i], nullptr, &after);
+    EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before[i].sa_sigaction))
+        << "signal " << signals[i];
+    EXPECT_EQ(after.sa_flags, before[i].sa_flags) << "signal " << signals[i];
+  }
+}
+
+void ReportWholeForTest(const TForeignFault& fault, bool saved) {
+  std::fprintf(stderr, "reported: %s (saved %d)\n", ForeignFaultSentence(fault).c_str(), saved ? 1 : 0);
+}
+
+// An exit handler a routine registered runs, guarded, when its library is
+// let go (as its registration asked), not as the process ends: one that
+// calls _exit is rescued and named. One for quick_exit never runs: the
+// release and the program's end go on.
+TEST(ForeignCallsDeathTest, ARoutinesExitHandlerRunsGuardedWhenItsLibraryIsLetGo) {
+  EXPECT_EXIT(
+      {
+        SetForeignFaultRescue(TForeignFaultRescue{&SaveForTest, &ReportWholeForTest});
+        TLingering library;
+        library.Call("ATEXIT13");
+        ReleaseGuardedLibrary(library.Handle);
+        std::fprintf(stderr, "released\n");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(kForeignFaultExitCode),
+      "reported: the exit handler that the external routine ATEXIT13 of .*LINGERING.DLL registered ended with an "
+      "exit with status 13 \\(saved 1\\)");
+  EXPECT_EXIT(
+      {
+        SetForeignFaultRescue(TForeignFaultRescue{&SaveForTest, &ReportWholeForTest});
+        TLingering library;
+        library.Call("QUICKHANDLER");
+        ReleaseGuardedLibrary(library.Handle);
+        RunForeignExitHandlers(0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The guard zones around a routine's room: untouched, written at the

@@ -66,6 +66,7 @@
 #include "output/solution_listing.h"
 #include "output/var_info.h"
 #include "platform/font_factory.h"
+#include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
 #include "platform/host.h"
 #include "platform/platform_state.h"

@@ -9,73 +9,10 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "formula_problem.h"
 
 namespace voq {
 namespace {
-
-// The methods over a plain formula: every value of F counts as a call, the
-// best point is tracked as the optimisation driver tracks it.
-class FormulaProblem : public TMinMaxProblem {
- public:
-  FormulaProblem(TMinMaxSearch& search, std::function<Extended(const TMinMaxVector&)> f, Extended lower,
-                 Extended upper)
-      : s_(search), f_(std::move(f)) {
-    search.Problem = this;
-    lower_.fill(lower);
-    upper_.fill(upper);
-  }
-
-  Extended LineFunction(Extended t) override {
-    if (s_.n <= 1) {
-      values_[1] = t;
-      const Extended v = Count(f_(values_));
-      if (v < best_) {
-        best_ = v;
-        bestPoint_[1] = t;
-      }
-      return v;
-    }
-    TMinMaxVector point{};
-    for (int32_t i = 1; i <= s_.n; ++i) point[i] = s_.p[i] + t * s_.xi[i];
-    return ObjectiveAtPoint(point);
-  }
-  Extended ObjectiveAtPoint(const TMinMaxVector& p) override {
-    for (int32_t i = 1; i <= s_.n; ++i) values_[i] = std::clamp(p[i], lower_[i], upper_[i]);
-    const Extended v = Count(f_(values_));
-    if (v < best_) {
-      best_ = v;
-      bestPoint_ = p;
-    }
-    return v;
-  }
-  void SetIndependentValue(int32_t i, Extended x) override { values_[i] = x; }
-  Extended IndependentValue(int32_t i) override { return values_[i]; }
-  Extended SolvedObjective() override { return Count(f_(values_)); }
-  Extended LowerLimit(int32_t i) override { return lower_[i]; }
-  Extended UpperLimit(int32_t i) override { return upper_[i]; }
-  Extended BestValue() override { return best_; }
-  const TMinMaxVector& BestPoint() override { return bestPoint_; }
-  void SetLimits(int32_t i, Extended lower, Extended upper) {
-    lower_[i] = lower;
-    upper_[i] = upper;
-  }
-
-  int32_t calls = 0;
-  std::vector<Extended> evaluated;  // one variable: the abscissas in order
-  TMinMaxVector values_{};
-
- private:
-  Extended Count(Extended v) {
-    ++calls;
-    evaluated.push_back(values_[1]);
-    return v;
-  }
-  TMinMaxSearch& s_;
-  std::function<Extended(const TMinMaxVector&)> f_;
-  TMinMaxVector lower_{}, upper_{};
-  Extended best_ = BlankValue;
-  TMinMaxVector bestPoint_{};
-};
 
 Extended Parabola(const TMinMaxVector& v) { return (v[1] - 2) * (v[1] - 2) + 1; }
 
@@ -337,8 +274,9 @@ TEST(MinMaxMethods, ClampStepCorrectsTheFirstViolatedLimit) {
 }
 
 TEST(MinMaxMethods, GradientStepsAtZeroAndAtABound) {
-  // A variable at 0 gets steps of -1E-6 and +1E-6; one at its upper bound a
-  // step point 1E-20 inside it.
+  // Steps of 1E-6 of the variable's size, near 0 of a thousandth of its
+  // range: a variable at 0 in [-5, 5] gets steps of -1E-8 and +1E-8; one at
+  // its upper bound 5 steps 5E-6 below it and a step point 1E-20 inside it.
   TMinMaxSearch s;
   s.n = 2;
   std::vector<TMinMaxVector> probes;
@@ -349,9 +287,9 @@ TEST(MinMaxMethods, GradientStepsAtZeroAndAtABound) {
   TMinMaxVector g{};
   NumericalGradient(s, g);
   ASSERT_EQ(probes.size(), 4u);
-  EXPECT_EQ(probes[0][1], -1E-6L);
-  EXPECT_EQ(probes[1][1], 1E-6L);
-  EXPECT_EQ(probes[2][2], 5 * (1 - 1E-6L));
+  EXPECT_EQ(probes[0][1], -1E-8L);
+  EXPECT_EQ(probes[1][1], 1E-8L);
+  EXPECT_NEAR(static_cast<double>(probes[2][2]), 5 - 5E-6, 1E-15);
   EXPECT_EQ(probes[3][2], 5 - 1E-20L);
   EXPECT_NEAR(static_cast<double>(g[1]), 1.0, 1E-9);
   EXPECT_NEAR(static_cast<double>(g[2]), 3.0, 1E-9);
@@ -417,9 +355,11 @@ Extended Antoine(const TMinMaxVector& v) {
 
 // The variable metric method reaches the published minimum of each problem
 // from its standard start: the variables within `within` (relative to
-// max(1, |x*|)), the value within `fWithin` of f*, in fewer calls than the
-// dialog's default limit of 400 (Powell's singular function, whose Hessian
-// vanishes at the minimum, closes in linearly and takes more). Boxes that
+// max(1, |x*|)), the value within `fWithin` of f*, in fewer calls than
+// `calls` (the dialog's default limit of 400 for most; the check that the
+// point is a minimum, two short runs from it, costs some 50 more on three
+// variables; Powell's singular function, whose Hessian vanishes at the
+// minimum, closes in linearly and takes more). Boxes that
 // hold no minimum on a bound leave the problem unconstrained; the bounded
 // cases by hand:
 //  - Rosenbrock with x1 <= 0.5: on x1 = 0.5, f = 100 (x2 - 0.25)^2 + 0.25 is
@@ -460,12 +400,12 @@ TEST(MinMaxMethods, VariableMetricReachesThePublishedMinima) {
       {"Helical valley", HelicalValley, {-1, 0, 0}, {-5, -5, -5}, {5, 5, 5}, {1, 0, 0}, 0, 1E-6, 1E-12, 400},
       {"Box three-dimensional", Box3, {0, 10, 20}, {-30, -30, -30}, {30, 30, 30}, {1, 10, 1}, 0, 1E-6, 1E-12, 400},
       {"Powell singular", PowellSingular, {3, -1, 0, 1}, {-5, -5, -5, -5}, {5, 5, 5, 5}, {0, 0, 0, 0}, 0, 1E-4,
-       1E-12, 800},
+       1E-12, 1600},
       {"Wood", Wood, {-3, -1, -3, -1}, {-5, -5, -5, -5}, {5, 5, 5, 5}, {1, 1, 1, 1}, 0, 1E-6, 1E-12, 400},
       {"Antoine fit from (15, 4000, 0)", Antoine, {15, 4000, 0}, {10, 1000, -100}, {25, 8000, 50}, kAntoine,
        5.29917735877E-8L, 1E-6, 1E-14, 400},
       {"Antoine fit from (20, 5000, -20)", Antoine, {20, 5000, -20}, {10, 1000, -100}, {25, 8000, 50}, kAntoine,
-       5.29917735877E-8L, 1E-6, 1E-14, 400},
+       5.29917735877E-8L, 1E-6, 1E-14, 500},
   };
   for (const Case& c : cases) {
     CoreState.CalcErrorCode = 0;

@@ -305,6 +305,9 @@ TEST_F(MinMaxTest, SearchesReachTheMinimumOrSayWhereTheyStopped) {
       dialog.firstAlgorithm = directSearch;
       platform.alerts.clear();
       platform.alertAnswers = {kResultNo};  // the call limit's question, as every headless road answers
+      // The fit from (20, 5000, -20) takes some 430 solves with the check
+      // that its point is a minimum: more than the default 400.
+      dialog.maxCalls = "800";
       SolveMinMax(c.Equations);
       if (directSearch && CoreState.CalcErrorCode != 0) {
         EXPECT_EQ(CoreState.CalcErrorCode, kMsgPreparedText);

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,86 +29,17 @@
 
 #include "platform/foreign_calls.h"
 #include "qt_app.h"
+#include "served_program.h"
 #include "shell/dde_server.h"
 
 namespace voq {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program without a display, serving its socket in a private runtime
-// folder of its own; descriptors: its descriptor limit (0: as inherited);
-// before: called with the folder before the program starts (to write the
-// files its command line names); arguments: its command line, "%d" standing
-// for the folder.
-class TServedProgram {
- public:
-  explicit TServedProgram(rlim_t descriptors = 0, const std::function<void(const std::string&)>& before = {},
-                          const QStringList& arguments = {"/HIDE", "/MULT"}) {
-    dir_ = testing::MakeShortTempFolder("voq_ddep");
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(QString::fromStdString(dir_));
-    if (descriptors > 0) {
-      process_.setChildProcessModifier([descriptors] {
-        const rlimit limit{descriptors, descriptors};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-      });
-    }
-    if (before) before(dir_);
-    QStringList line = arguments;
-    for (QString& a : line) a.replace("%d", QString::fromStdString(dir_));
-    process_.start(QString::fromStdString(testing::GuiBinary()), line);
-    if (!process_.waitForStarted(20000)) return;
-    name_ = dir_ + "/voq-dde-offscreen-p" + std::to_string(process_.processId());
-    // The program's start takes seconds, more under the sanitizers on a
-    // busy machine; a program that ended is waited for no longer.
-    (void)QTest::qWaitFor([&] { return fs::exists(name_) || process_.state() == QProcess::NotRunning; }, 90000);
-  }
-  ~TServedProgram() {
-    process_.kill();
-    process_.waitForFinished(5000);
-    fs::remove_all(dir_);
-  }
-  bool Serving() const { return !name_.empty() && fs::exists(name_); }
-  const std::string& Name() const { return name_; }
-  std::string Errors() { return process_.readAllStandardError().toStdString(); }
-  qint64 Pid() const { return process_.processId(); }
-  // The exit status once the program ended within waitMs; -1 otherwise.
-  // A program that ended while the test's event loop ran has already been
-  // reaped (waitForFinished then says false): that is an end, not a time-out.
-  int Ended(int waitMs) {
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(waitMs)) return -1;
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-
-  // Sends the signal number (SIGTERM, SIGHUP, SIGINT) to the program; true when it
-  // ended by that signal within waitMs.
-  bool EndsBySignal(int number, int waitMs) {
-    ::kill(pid_t(process_.processId()), number);
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(waitMs)) return false;
-    return process_.exitStatus() == QProcess::CrashExit;
-  }
-
-  // Sends a line on client; the reply line, or "" when none comes within
-  // waitMs.
-  static std::string Ask(QLocalSocket& client, const std::string& line, int waitMs = 5000) {
-    client.write(QByteArray::fromStdString(line + "\n"));
-    client.flush();
-    if (!QTest::qWaitFor([&] { return client.canReadLine(); }, waitMs)) return std::string();
-    std::string reply = client.readLine().toStdString();
-    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
-    return reply;
-  }
-
- private:
-  std::string dir_;
-  std::string name_;
-  QProcess process_;
-};
+using testing::Client;
+using testing::Folder;
+using testing::TServedProgram;
+using testing::WriteText;
 
 // Nobody can answer a box without a display: a command that raises one is
 // answered "ACK Error" (the box's text goes to stderr) instead of waiting
@@ -222,18 +154,6 @@ TEST(DdeProgramTest, ACommandSentWhileACommandLineMacroPlaysDoesNotRunInsideIt) 
   EXPECT_NE(solution.str().find("y="), std::string::npos) << solution.str();
   EXPECT_EQ(solution.str().find("z="), std::string::npos) << solution.str();
 }
-
-// Connects a client to program's socket.
-std::unique_ptr<QLocalSocket> Client(const TServedProgram& program) {
-  auto client = std::make_unique<QLocalSocket>();
-  client->connectToServer(QString::fromStdString(program.Name()));
-  EXPECT_TRUE(client->waitForConnected(5000));
-  return client;
-}
-
-std::string Folder(const TServedProgram& program) { return program.Name().substr(0, program.Name().rfind('/')); }
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Several clients at once, as scripts use the program: a macro plays for a
 // client while another queues 600 lines at once (13 KB, more than one
@@ -375,6 +295,70 @@ TEST(DdeProgramTest, LinesThatAreNoCommandsHoldNoPlace) {
   EXPECT_TRUE(idle.front()->readAll().isEmpty()) << "a blank line is no command and has no answer";
 }
 
+// A place is held only while work is done: 16 clients (all the program's
+// 64 descriptors allow) that each had a command answered and then went
+// silent, or that resend it every second (as one that resends it every
+// few minutes, faster), or that run a short command every second, do not
+// keep the user out. Each of three users who connect after them in turn,
+// and stay, has its INITIATE and a command answered, in the place of a
+// client idle longest; the rule promises the place within about 2 s of
+// asking, the bound is far above that.
+TEST(DdeProgramTest, ClientsThatDoNoWorkGiveTheirPlacesUp) {
+  testing::EnsureApplication();
+  struct TCase {
+    const char* What;
+    const char* Resent;  // sent every second by each holder, "" for none
+  };
+  const TCase cases[] = {
+      {"silent after one INITIATE", ""},
+      {"INITIATE again every second", "INITIATE VOQ DDE"},
+      {"a short command every second", "EXECUTE [UNITS K]"},
+  };
+  constexpr int kPlaces = 16;
+  constexpr int kUsers = 3;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TServedProgram program(64);
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    std::vector<std::unique_ptr<QLocalSocket>> holders;
+    for (int i = 0; i < kPlaces; ++i) {
+      holders.push_back(Client(program));
+      EXPECT_EQ(TServedProgram::Ask(*holders.back(), "INITIATE VOQ DDE"), "ACK VOQ DDE");
+    }
+    QTimer resend;
+    resend.setInterval(1000);
+    QObject::connect(&resend, &QTimer::timeout, [&] {
+      for (auto& holder : holders) {
+        holder->readAll();
+        if (holder->state() == QLocalSocket::ConnectedState) holder->write(QByteArray(c.Resent) + "\n");
+      }
+    });
+    if (*c.Resent != '\0') resend.start();
+    std::vector<std::unique_ptr<QLocalSocket>> users;
+    int served = 0;
+    for (int u = 0; u < kUsers; ++u) {
+      users.push_back(std::make_unique<QLocalSocket>());
+      users.back()->connectToServer(QString::fromStdString(program.Name()));
+      if (!users.back()->waitForConnected(5000)) continue;
+      if (TServedProgram::Ask(*users.back(), "INITIATE VOQ", 20000) != "ACK VOQ DDE") continue;
+      if (TServedProgram::Ask(*users.back(), "EXECUTE [UNITS K]", 20000) == "ACK CalcsDone") ++served;
+    }
+    resend.stop();
+    EXPECT_EQ(served, kUsers) << program.Errors();
+    // A user that finished its commands and stays is idle too, and may give
+    // its place to the next: at least the first user's came from a holder.
+    int dropped = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+          dropped = 0;
+          for (auto& holder : holders) dropped += holder->state() != QLocalSocket::ConnectedState ? 1 : 0;
+          return dropped > 0;
+        },
+        5000);
+    EXPECT_GE(dropped, 1);
+  }
+}
+
 // STOPCRIT TIME bounds every command of a client as it bounds a macro's
 // line: a FUNCTION whose REPEAT never ends is stopped with error 50
 // ("ACK Error") within the limit, for [SOLVE] and for RUN, and the client
@@ -502,6 +486,60 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
   // The limit, the grace, the wait for the signal, the save and a loaded
   // machine; the macro's programs also started meanwhile.
   EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+}
+
+// A client's PLAY runs within the client's STOPCRIT TIME, as its RUN and
+// its macro lines do: a macro that sets a longer time of its own, and one
+// that opens a document (whose stop criteria give an hour), are ended at the
+// client's 2 s, and both forms answer "ACK Error", the execute form too
+// (it echoed the command whatever happened). A request keeps the case of
+// what follows its command word, so a macro file, and a document a bracketed
+// line opens, are found by their lower-case names.
+TEST(DdeProgramTest, AClientsPlayRunsInItsTimeAndFindsItsFileByItsName) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/loop.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+                                 "  Forever := x\r\nEND\r\ny = Forever(1)\r\n");
+    WriteText(dir + "/own_time.vmf", "STOPCRIT TIME=10\r\nOPEN " + dir + "/loop.txt\r\nSOLVE\r\n");
+    WriteText(dir + "/doc_time.vmf", "OPEN " + dir + "/loop.txt\r\nSOLVE\r\n");
+    WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
+    WriteText(dir + "/ok.vmf", "OPEN " + dir + "/ok.txt\r\nSOLVE\r\n");
+    WriteText(dir + "/bad.vmf", "OPEN " + dir + "/ok.txt\r\nSOLVE\r\nSAVESOL " + dir + "/no/such/folder.txt\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  struct TCase {
+    const char* Line;  // "%d" stands for the folder
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {"EXECUTE PLAY %d/own_time.vmf", "ACK Error"},
+      {"REQUEST PLAY %d/own_time.vmf", "ACK Error"},
+      {"EXECUTE PLAY %d/doc_time.vmf", "ACK Error"},
+      {"REQUEST PLAY\t%d/doc_time.vmf", "ACK Error"},
+      {"EXECUTE PLAY %d/bad.vmf", "ACK Error"},
+      {"EXECUTE PLAY %d/ok.vmf", "ACK PLAY %d/ok.vmf"},
+      {"REQUEST PLAY %d/ok.vmf", "ACK CalcsDone"},
+      {"REQUEST   play %d/ok.vmf", "ACK CalcsDone"},
+      {"REQUEST [OPEN %d/ok.txt]", "ACK CalcsDone"},
+      {"REQUEST [solve]", "ACK CalcsDone"},
+      {"REQUEST [SAVESOL %d/saved.txt]", "ACK CalcsDone"},
+  };
+  auto withFolder = [&dir](std::string text) {
+    for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at)) text.replace(at, 2, dir);
+    return text;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    // A document a macro opened brings its own stop criteria: the client
+    // sets its time again before each command.
+    EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 2]"), "ACK CalcsDone");
+    // A bound far above the limit: a macro that ran to its own time (10 s)
+    // or the document's (an hour) has not answered by then.
+    EXPECT_EQ(TServedProgram::Ask(*client, withFolder(c.Line), 9000), withFolder(c.Reply)) << program.Errors();
+  }
+  EXPECT_TRUE(fs::exists(dir + "/saved.txt"));
 }
 
 // A passing check is no error where nobody reads its summary; a failing

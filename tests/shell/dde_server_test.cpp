@@ -572,21 +572,25 @@ TEST_F(DdeServerTest, AClientsNewOpenOrRunOverUnsavedEditsAsksThePerson) {
   }
 }
 
-// Clients beyond the cap are let in and closed at once; those within it
-// are served, and once they leave the next is served too.
+// Clients beyond the places stand without one, and beyond the standing
+// room they are let in and closed at once; those within it are served, and
+// once they leave the next is served too.
 TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
   const int cap = DdeClientCap();
+  const int standing = DdeStandingCap();
   ASSERT_GE(cap, 2);
-  // A served client keeps its place however slowly the crowd arrives; one
-  // that never sent a line would give it up to a newcomer after 2 s.
+  // A served client keeps its place however slowly a crowd that asks for
+  // nothing arrives; one that never sent a line would give it up to a
+  // newcomer after 2 s.
   EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
   std::vector<std::unique_ptr<QLocalSocket>> crowd;
-  for (int i = 0; i < cap + 5; ++i) {
+  for (int i = 0; i < cap + standing + 5; ++i) {
     crowd.push_back(std::make_unique<QLocalSocket>());
     crowd.back()->connectToServer(QString::fromStdString(name_));
   }
   // The fixture's client is one of the cap.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == cap; }, 5000)) << server_->Clients();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == cap && server_->Standing() == standing; }, 5000))
+      << server_->Clients() << " " << server_->Standing();
   int refused = 0;
   (void)QTest::qWaitFor(
       [&] {
@@ -598,7 +602,8 @@ TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
   EXPECT_EQ(refused, 6);
   EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
   crowd.clear();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == 1; }, 5000)) << server_->Clients();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == 1 && server_->Standing() == 0; }, 5000))
+      << server_->Clients();
   QLocalSocket next;
   std::string why;
   ASSERT_TRUE(ConnectToDdeServer(next, name_, &why)) << why;

@@ -30,11 +30,14 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "documents/defaults_file.h"
+#include "plots/plots_state.h"
+#include "documents/document_files.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "properties/martin_hou_user_file.h"
+#include "program_copy.h"
 #include "qt_app.h"
 #include "session/document_reset.h"
 #include "shell/file_menu.h"
@@ -47,29 +50,9 @@ namespace voq {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The built program copied into a fresh folder with a copy of its data
-// folder (a stored setting rewrites it) and a USERLIB holding the user
-// fluid files "MyN2.IDG" and "MyR134a.MHE".
-std::string MakeProgramCopy(const std::string& stem) {
-  const fs::path dir = testing::MakeTempFolder(stem);
-  fs::copy_file(testing::GuiBinary(), dir / "voq");
-  fs::copy(fs::path(testing::GuiBinary()).parent_path() / "data", dir / "data");
-  fs::create_directory(dir / "USERLIB");
-  fs::copy_file(fs::path(VOQ_TEST_DATA_DIR) / "userlib" / "MyN2.IDG", dir / "USERLIB" / "MyN2.IDG");
-  std::ofstream(dir / "USERLIB" / "MyR134a.MHE", std::ios::binary)
-      << testing::MartinHouR134aFile("MyR134a|R134a of a user file");
-  return dir.string();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::MakeProgramCopy;
+using testing::ReadText;
+using testing::WriteText;
 
 struct TProgramRun {
   bool Finished = false;
@@ -89,6 +72,10 @@ TProgramRun RunCopy(const std::string& dir, const QStringList& arguments, const 
   } else {
     env.insert("QT_QPA_PLATFORM", "offscreen");
   }
+  // A runtime folder of the copy's own (its socket, its copy locks).
+  fs::create_directories(fs::path(dir) / "rt");
+  fs::permissions(fs::path(dir) / "rt", fs::perms::owner_all, fs::perm_options::replace);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir + "/rt"));
   if (grab.isEmpty()) {
     env.remove("VOQ_TEST_GRAB");
   } else {
@@ -251,10 +238,13 @@ void PlayWithoutADisplay(const TUnansweredCase& c) {
   fs::copy_file(faulty, fs::path(dir) / "SPIN.DLF");
   WriteText(fs::path(dir) / "run.vmf", c.Macro);
   const std::string document = ReadText(fs::path(dir) / "eq.txt");
-  // Another copy holds the first copy's lock, as a running program does.
+  // Another copy of the user's holds the first copy's lock in the user's
+  // runtime folder (RunCopy's), as a running program does.
   int lock = -1;
   if (c.AnotherCopyRuns) {
-    lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    fs::create_directories(fs::path(dir) / "rt");
+    fs::permissions(fs::path(dir) / "rt", fs::perms::owner_all, fs::perm_options::replace);
+    lock = ::open((fs::path(dir) / "rt" / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_SH), 0);
   }
@@ -286,7 +276,7 @@ TEST(ProgramStartTest, AMacroWithoutADisplayTakesTheAnswerAScriptWants) {
        "has changed.  Save? [No]",
        "out.txt",
        ""},
-      {"another copy runs in the folder",
+      {"another copy of the user's runs",
        {{"eq.txt", "x = 3\r\n"}},
        "OPEN eq.txt\r\nSOLVE\r\nSAVESOL out.txt\r\n",
        true,
@@ -454,9 +444,11 @@ TEST(ProgramStartTest, AMacroMinimizeReachesThePublishedMinima) {
        "VAR A GUESS=15 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=4000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
        "VAR C GUESS=0 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
        "MINIMIZE SSE A B C", antoineMinimum},
+      // Some 430 solves with the check that the point is a minimum: the
+      // limit raised as a macro raises it.
       {"Antoine fit from (20, 5000, -20)", antoine,
        "VAR A GUESS=20 LOWER=10 UPPER=25 DISPLAY=E9\r\nVAR B GUESS=5000 LOWER=1000 UPPER=8000 DISPLAY=E9\r\n"
-       "VAR C GUESS=-20 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\n",
+       "VAR C GUESS=-20 LOWER=-100 UPPER=50 DISPLAY=E9\r\nVAR SSE DISPLAY=E9\r\nSTOPCRIT IT 800\r\n",
        "MINIMIZE SSE A B C", antoineMinimum},
       {"Rosenbrock", rosenbrock,
        "VAR x GUESS=-1.2 LOWER=-2 UPPER=2 DISPLAY=E9\r\nVAR y GUESS=1 LOWER=-2 UPPER=2 DISPLAY=E9\r\n"
@@ -569,6 +561,42 @@ TEST(ProgramStartTest, AMacroWithoutADisplayEndsARoutineThatCrashesOrNeverReturn
   for (const TUnansweredCase& c : cases) PlayWithoutADisplay(c);
 }
 
+// A PROPPLOT line typed without its trailing blank draws its plot (it drew
+// nothing while the run went on, and a PRINT of the plot after it printed
+// an empty page); one that ends before all its parts are given stops the
+// macro naming the line. The plots are counted in the document the macro
+// saved: N-butane's T-s plot is the only one.
+TEST(ProgramStartTest, APropertyPlotLineIsPlayedToItsEndOrStopsTheMacro) {
+  testing::EnsureApplication();
+  struct TCase {
+    const char* Line;
+    int Status;
+    size_t Plots;  // in the saved document
+  };
+  const TCase cases[] = {
+      {"PROPPLOT N-BUTANE TS 0 0", 0, 1},
+      {"PROPPLOT N-BUTANE TS 1 300", 1, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const std::string dir = MakeProgramCopy("voq_start_propplot");
+    WriteText(fs::path(dir) / "run.vmf", std::string(c.Line) + "\r\nSAVE plot.voq\r\n");
+    const TProgramRun run = RunCopy(dir, {"run.vmf"});
+    EXPECT_TRUE(run.Finished) << "the program did not end within a minute";
+    EXPECT_EQ(run.Status, c.Status) << run.Errors;
+    if (c.Status != 0) {
+      EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: PROPPLOT: the line ends before"), std::string::npos)
+          << run.Errors;
+      EXPECT_FALSE(fs::exists(fs::path(dir) / "plot.voq"));
+    } else {
+      ASSERT_TRUE(ReadDocumentFile(dir + "/plot.voq", false)) << run.Errors;
+      EXPECT_EQ(PlotsState.PlotList.size(), c.Plots);
+      ResetDocument();
+    }
+    fs::remove_all(dir);
+  }
+}
+
 // On a machine with no display server the program started with a macro
 // plays it offscreen by itself and ends with the macro's status (0, or 1
 // for a command that failed); started without one it says in one line
@@ -641,8 +669,9 @@ TEST(ProgramStartTest, HiddenWithoutADisplayStartsBesideAnotherCopy) {
   const std::string dir = MakeProgramCopy("voq_start_hidden");
   const std::string runtime = testing::MakeShortTempFolder("voq_rt");
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  // Another copy holds the first copy's lock, as a running program does.
-  const int lock = ::open((fs::path(dir) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  // Another copy of the user's holds the first copy's lock in the user's
+  // runtime folder, as a running program does.
+  const int lock = ::open((fs::path(runtime) / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_SH), 0);
   QProcess process;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,7 @@ class ScriptedMinMax : public MinMaxDialogView {
  public:
   bool Choose(const TMinMaxDlg& /*dialog*/, TMinMaxChoices& choices) override {
     ++shown;
+    if (whileShown) whileShown();
     choices.ObjectiveVariable = Index("y");
     choices.Independent = {Index("x")};
     choices.Maximise = false;
@@ -124,6 +126,7 @@ class ScriptedMinMax : public MinMaxDialogView {
     return int16_t(i);
   }
   int shown = 0;
+  std::function<void()> whileShown;
 };
 
 class CalculateCommandsTest : public testing::LanguageStoreTest {
@@ -456,6 +459,48 @@ TEST_F(CalculateCommandsTest, MinMaxFindsTheVertexOfTheParabola) {
   EXPECT_TRUE(windows.Did("close 5"));
   EXPECT_TRUE(windows.Did("show 2"));
   EXPECT_FALSE(calculating);
+}
+
+// The menu's Min/Max is a calculation: while it runs (its dialog is its
+// own, shown inside it) a Solve or another Min/Max started by a key or a
+// client does nothing, and the optimisation goes on to its answer.
+TEST_F(CalculateCommandsTest, MinMaxRunsAsACalculation) {
+  editor.SetText("y = (x-2)^2 + 1");
+  platform.alertAnswers = {kResultYes};  // "Set bounds?"
+  bool inside = false;
+  minMax.whileShown = [&] {
+    inside = calculating;
+    commands.Solve1Click();
+    commands.MinMax1Click();
+  };
+  commands.MinMax1Click();
+  minMax.whileShown = nullptr;
+  EXPECT_TRUE(inside);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(minMax.shown, 1);
+  EXPECT_NEAR(double(ValueOf("x")), 2.0, 1e-3);
+  EXPECT_FALSE(calculating);
+}
+
+// A search whose every point is slow meets the document's Elapsed Time
+// from the dialog's OK and ends with the time limit's error, not after its
+// last point.
+TEST_F(CalculateCommandsTest, MinMaxMeetsTheElapsedTime) {
+  editor.SetText("FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+                 "  Slow := a\r\nEND\r\ny = Slow((x-2)^2 + 1, 3E5)");
+  ModelState.StopCriteria.MaxElapsedSeconds = 1;
+  platform.alertAnswers = {kResultYes};  // "Set bounds?"
+  platform.alerts.clear();
+  commands.MinMax1Click();
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTimeLimit);
+  EXPECT_FALSE(CoreState.AbortRequested);
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  ASSERT_FALSE(platform.alerts.empty());
+  EXPECT_NE(platform.alerts.back().text.find(GetMessageText(kMsgTimeLimit)), std::string::npos)
+      << platform.alerts.back().text;
+  EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+  EXPECT_FALSE(calculating);
+  CoreState.CalcErrorCode = 0;
 }
 
 TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacro) {

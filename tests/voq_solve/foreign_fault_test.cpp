@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include "platform/foreign_calls.h"
 #include "solver_process.h"
 
@@ -122,6 +124,121 @@ TEST(VoqSolveForeignFaultTest, ATimerARoutineLeftDoesNotEndTheRun) {
     EXPECT_NE(run.err.find(voq::ForeignTimerWarning(routine, library.string())), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(work / "VOQERROR.VOQ"));
     fs::remove_all(work);
+  }
+}
+
+// The routines' own library of what a routine may leave behind, each of
+// its cases a copy of it named as its routine (a library of one routine is
+// found by its name), with WAIT beside it.
+fs::path LingeringCopy(const fs::path& work, const std::string& routine) {
+  const fs::path library = work / (routine + ".DLF");
+  fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "LINGERING.DLL", library);
+  return library;
+}
+
+// A timer of every kind that a routine returns with armed: a POSIX timer
+// sending SIGALRM, SIGUSR1, SIGRTMIN (real and monotonic clocks) or
+// SIGVTALRM (processor time), one whose notification runs a thread that
+// calls exit, one sent to the calling thread, the virtual and profiling
+// interval timers. Each ended the run the moment it went off (status 142,
+// 138, 162, 154, 11, 140), the solution lost and nothing said. Each is
+// cancelled as the call returns, a warning names the routine, and the run
+// (WAIT, a span in which every one of them would have gone off) ends with
+// its solution.
+TEST(VoqSolveForeignFaultTest, ATimerOfEveryKindARoutineLeftIsCancelled) {
+  const char* routines[] = {"TIMERALRM", "TIMERUSR1",  "TIMERRT",    "TIMERVTALRM",
+                            "TIMERTHREAD", "TIMERTID", "ITIMERVIRT", "ITIMERPROF"};
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  for (const std::string routine : routines) {
+    const fs::path work = TempPath("timer_" + routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = LingeringCopy(work, routine);
+    const fs::path wait = LingeringCopy(work, "WAIT");
+    std::ofstream(work / "eq.txt", std::ios::binary) << "$INCLUDE " << library.string() << "\r\n$INCLUDE "
+                                                      << wait.string() << "\r\nx = 3\r\ny = " << routine
+                                                      << "(x)\r\nz = WAIT(y)\r\n";
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {(work / "eq.txt").string()}));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(routines[i]);
+    const SolverRun run = Finish(folders[i], runs[i]);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "x=3\ny=3\nz=3\n");
+    const std::string library = (folders[i] / (std::string(routines[i]) + ".DLF")).string();
+    EXPECT_NE(run.err.find(voq::ForeignTimerWarning(routines[i], library)), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folders[i] / "VOQERROR.VOQ"));
+    fs::remove_all(folders[i]);
+  }
+}
+
+// What a routine leaves behind that acts after its call returned: a thread
+// that arms alarm(), the virtual timer or a POSIX timer, raises a
+// real-time signal, calls exit or crashes; an exit handler (atexit,
+// on_exit) that calls _exit or exit with a status of its own or never
+// returns. Each ended the run with the signal's status or the routine's
+// (142, 154, 138, 162, 9, 139, 13, 14) or hung it, the solution printed
+// lost, nothing said. Each is rescued now: the document saved in
+// VOQERROR.VOQ, the routine and what happened named, status 2; the exit
+// handlers run once the solution is printed. A handler for quick_exit
+// never runs (the program never calls it). The loop after a thread's
+// routine (Forever) keeps the run going until its thread acts; the time
+// limit only stops a run that would hang. The runs go at once.
+TEST(VoqSolveForeignFaultTest, WhatARoutineLeavesBehindIsRescuedWhenItActs) {
+  struct TCase {
+    const char* Routine;
+    bool Thread;  // its thread acts while the run loops
+    std::vector<std::string> Said;
+    int Status;
+  };
+  const std::vector<TCase> cases = {
+      {"LATEALARM", true, {"signal " + std::to_string(SIGALRM) + " (SIGALRM)"}, 2},
+      {"LATEITIMER", true, {"signal " + std::to_string(SIGVTALRM) + " (SIGVTALRM)"}, 2},
+      {"LATETIMER", true, {"signal " + std::to_string(SIGUSR1) + " (SIGUSR1)"}, 2},
+      {"LATERAISE", true, {"(SIGRTMIN)"}, 2},
+      {"LATEEXIT", true, {"an exit with status 9"}, 2},
+      {"LATECRASH", true, {"a segmentation fault"}, 2},
+      {"ATEXIT13", false, {"the exit handler that the external routine", "an exit with status 13"}, 2},
+      {"ATEXITPAUSE", false, {"the exit handler that the external routine", "did not return within 5 s"}, 2},
+      {"ONEXIT14", false, {"the exit handler that the external routine", "an exit with status 14"}, 2},
+      {"QUICKHANDLER", false, {}, 0},
+  };
+  const std::string forever =
+      "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n";
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  for (const TCase& c : cases) {
+    const fs::path work = TempPath(std::string("late_") + c.Routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = LingeringCopy(work, c.Routine);
+    std::ofstream(work / "eq.txt", std::ios::binary)
+        << (c.Thread ? forever : std::string()) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = " << c.Routine
+        << "(x)\r\n" << (c.Thread ? "z = Forever(y)\r\n" : "");
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "60", (work / "eq.txt").string()}));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Routine);
+    const SolverRun run = Finish(folders[i], runs[i]);
+    EXPECT_EQ(run.status, c.Status) << run.err;
+    // The exit handlers run once the solution is printed, and cannot lose it.
+    if (!c.Thread) {
+      EXPECT_EQ(run.out, "x=3\ny=3\n");
+    }
+    const std::string library = (folders[i] / (std::string(c.Routine) + ".DLF")).string();
+    if (c.Status != 0) {
+      EXPECT_EQ(run.err.rfind("voq-solve: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(library), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(c.Routine), std::string::npos) << run.err;
+      for (const std::string& said : c.Said) EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("; the document was saved in VOQERROR.VOQ\n"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(fs::exists(folders[i] / "VOQERROR.VOQ"), c.Status != 0);
+    fs::remove_all(folders[i]);
   }
 }
 

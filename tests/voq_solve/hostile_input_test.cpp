@@ -129,6 +129,40 @@ TEST(HostileInputTest, ExportOnAFullFileSystemKeepsTheEarlierOutput) {
       << r.err;
 }
 
+// A file size limit (ulimit -f 1: 512 bytes) that the solution on stdout or
+// an export would pass: the system's SIGXFSZ ended the run at once (status
+// 153) with the output cut short and nothing said. Now the write fails:
+// the export is said to find the disk full, the stdout cut short is told,
+// and either run fails.
+TEST(HostileInputTest, AFileSizeLimitFailsTheRunInsteadOfEndingIt) {
+  const std::string folder = TempPath("size_limit");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  // 200 values: some 2 KB of solution, and of export.
+  const std::string many = "DUPLICATE j=1,200\n  x[j] = j/3\nEND\n";
+  struct TCase {
+    const char* What;
+    std::string Text;
+    std::string Stdout;
+    std::string Said;
+  };
+  const TCase cases[] = {
+      {"the solution on stdout", many, folder + "/stdout.txt", "voq-solve: the output could not be written in full"},
+      {"an export", many + "$EXPORT '" + folder + "/big.csv' x[1..200]\n", "/dev/null",
+       "Error 100: The file " + folder + "/big.csv could not be written: the disk is full."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string equations = WriteTempFile("size_limit.txt", c.Text);
+    const SolverRun r = voq::testing::RunSolverBinary(
+        "/bin/sh", {"-c", "ulimit -f 1; exec '" VOQ_SOLVE_BINARY "' '" + equations + "' > '" + c.Stdout + "'"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(c.Said), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/big.csv"));
+  std::filesystem::remove_all(folder);
+}
+
 // Two runs exporting to one file at once: the file holds the whole line of
 // one of them, never a mix. The lines are long (a thousand values, some
 // 15 kB) so that each takes several writes, and a file written in place

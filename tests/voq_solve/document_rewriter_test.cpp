@@ -1,0 +1,140 @@
+// The rewriter of documents (document_rewriter.h) on documents written to
+// hold what each writing must respect: comments, continuation lines and ";"
+// as the reader takes them, units comments kept with their statement,
+// substance names, labels, units and tables of calls left alone, loop and
+// SUM indices, INTEGRAL variables and limits, values a loop bound needs
+// when the text is read, complex parts, and names a routine of the writing
+// would capture. Each expected text is the equivalent writing worked out
+// by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document_reader.h"
+#include "document_rewriter.h"
+#include "document_writings.h"
+
+namespace voq::document_rewriter_test {
+namespace {
+
+using namespace voq::testing;
+
+struct TRewriteCase {
+  const char* what;
+  const char* document;
+  TWriting writing;
+  std::vector<std::string> printed;  // what the document's solution lists
+  const char* expected;              // the writing, or "" when it is not formed
+};
+
+const TRewriteCase kRewrites[] = {
+    {"statements as the reader splits them: ';' before comments, '&' with blanks after it, comments over lines",
+     "\"a comment over\ntwo lines\"\nx = 1; y = x + 2 {[m]}\nz = x + &  \n  y {a {nested} comment}\n",
+     TWriting::kAsRead,
+     {},
+     "x = 1\ny = x + 2 {[m]}\nz = x +   y\n"},
+    {"a literal given to an expression read from an assignment; a variable's own given value stays",
+     "a = 3\nx^2 + a = 2\n",
+     TWriting::kGivenAssigned,
+     {},
+     "a = 3\nrw_g1 = 2\nx^2 + a = rw_g1\n"},
+    {"given values through a FUNCTION above the equations, but not a loop's bound, needed when the text is read",
+     "$UNITSYSTEM RADIAN\nn = 2\nDUPLICATE i=1,n\n  x[i] = c*i\nEND\nc = 3 {[m]}\n",
+     TWriting::kGivenFunction,
+     {},
+     "$UNITSYSTEM RADIAN\nFUNCTION rw_given(rw_a)\nrw_given := rw_a\nEND\nn = 2\nDUPLICATE i=1,n\nx[i] = c*i\nEND\n"
+     "c = rw_given(3) {[m]}\n"},
+    {"a CALL's output in complex mode is a real part: the given value's imaginary part is 0",
+     "$COMPLEX ON\nR = 5\nZ = R + 2*i\n",
+     TWriting::kGivenProcedure,
+     {},
+     "$COMPLEX ON\nPROCEDURE rw_given(rw_a : rw_b)\nrw_b := rw_a\nEND\nCALL rw_given(5 : R)\nZ = R + 2*i\nR_i = 0\n"},
+    {"the prefix of the writing's names avoids those of the document",
+     "rw_x = 2\ny = 2*rw_x\n",
+     TWriting::kGivenSubprogram,
+     {},
+     "SUBPROGRAM rw1_given(rw1_a : rw1_b)\nrw1_b = rw1_a\nEND\nCALL rw1_given(2 : rw_x)\ny = 2*rw_x\n"},
+    {"the integrand named, its variable and limits left; a property call's arguments stay whole",
+     "y = 1 + INTEGRAL(-0.1*y, t, 0, 160)\nh = Enthalpy(Steam, T=(T1 + 5), P=100)\nq = (h - 2)*exp(-y)\n",
+     TWriting::kNamed,
+     {},
+     "rw_n1 = -0.1*y\ny = 1 + INTEGRAL(rw_n1, t, 0, 160)\nh = Enthalpy(Steam, T=(T1 + 5), P=100)\nrw_n2 = h - 2\n"
+     "rw_n3 = -y\nq = rw_n2*exp(rw_n3)\n"},
+    {"an intermediate variable written where it is read, also as a property call's value",
+     "dTdt = -0.1*T\nT = 300 + INTEGRAL(dTdt, t, 0, 10)\nh = Enthalpy(Air, T=T)\n",
+     TWriting::kInlined,
+     {},
+     "T = 300 + INTEGRAL((-0.1*T), t, 0, 10)\nh = Enthalpy(Air, T=T)\n"},
+    {"every equation scaled but a complex part's and a string's",
+     "$COMPLEX ON\nZ = 1/(i*C)\nX_r = abs(Z)\nX_r = 0.5\nC_i = 0\n",
+     TWriting::kEquationsHuge,
+     {},
+     "$COMPLEX ON\n1E20*(Z) = 1E20*(1/(i*C))\nX_r = abs(Z)\nX_r = 0.5\nC_i = 0\n"},
+    {"quantities scaled: a loop's bound, a SUM's index and limit, an INTEGRAL's variable and limits keep theirs",
+     "n = 3\nDUPLICATE j=1,n\n  x[j] = j*a\nEND\ns = SUM(x[k], k=1,n)\na = 2\nq = INTEGRAL(a*t, t, 0, 1)\n",
+     TWriting::kQuantitiesHuge,
+     {"a", "n", "q", "s", "t", "x[1]", "x[2]", "x[3]"},
+     "n = 3\nDUPLICATE j=1,n\nx[j] = 1E12*(j*(a/1E12))\nEND\ns = 1E12*(SUM((x[k]/1E12), k=1,n))\na = 1E12*(2)\n"
+     "q = 1E12*(INTEGRAL((a/1E12)*t, t, 0, 1))\n"},
+    {"units stop the scaling of quantities", "x = 2 {[m]}\ny = 3*x\n", TWriting::kQuantitiesTiny, {}, ""},
+    {"reversed, with the statement that sets a loop's bound kept first",
+     "a = 1\nm = 2\nDUPLICATE i=1,m\n  x[i] = a\nEND\nb = a + 1\n",
+     TWriting::kReversed,
+     {},
+     "m = 2\nb = a + 1\nDUPLICATE i=1,m\nx[i] = a\nEND\na = 1\n"},
+    {"inside a DUPLICATE of one: scalars become elements, arrays and a CONVERTTEMP's units stay",
+     "T1 = 120\nT_C = CONVERTTEMP(K, C, T1)\nCALL P(T1 : w)\nq[1] = w\n",
+     TWriting::kDuplicateOfOne,
+     {},
+     "DUPLICATE rw_k=1,1\nT1[rw_k] = 120\nT_C[rw_k] = CONVERTTEMP(K, C, T1[rw_k])\nCALL P(T1[rw_k] : w[rw_k])\n"
+     "q[1] = w[rw_k]\nEND\n"},
+    {"two loops side by side cannot both nest in one",
+     "DUPLICATE i=1,2\nx[i] = i\nEND\nDUPLICATE j=1,2\ny[j] = j\nEND\n",
+     TWriting::kDuplicateOfOne,
+     {},
+     ""},
+};
+
+TEST(DocumentRewriterTest, EachWritingMeansTheSame) {
+  for (const TRewriteCase& r : kRewrites) {
+    TCaseContext context;
+    context.name = "rewrite";
+    context.calls = CallNamesOf({"Enthalpy"});
+    context.printed = r.printed;
+    const TWrittenCase w = WriteCase(ReadDocument(r.document), r.writing, context);
+    EXPECT_EQ(w.formed ? w.text : "", r.expected) << r.what << (w.formed ? "" : ": not formed, " + w.why);
+  }
+}
+
+// A one-row table: given values become the cells, the other variables the
+// columns a run computes, an element's name quoted for its separator.
+TEST(DocumentRewriterTest, TableRowMovesGivenValuesIntoCells) {
+  TCaseContext context;
+  context.name = "table";
+  context.printed = {"a", "y[1,1]", "z"};
+  const TWrittenCase w =
+      WriteCase(ReadDocument("a = 2.5\ny[1,1] = a^2\nz = y[1,1] + a\n"), TWriting::kTableRow, context);
+  ASSERT_TRUE(w.formed) << w.why;
+  EXPECT_EQ(w.text, "y[1,1] = a^2\nz = y[1,1] + a\n");
+  EXPECT_EQ(w.table, "\"a\",\"y[1,1]\",\"z\"\n2.5,,\n");
+}
+
+// Scaled quantities print s times their values; guesses follow them.
+TEST(DocumentRewriterTest, ScaledQuantitiesCarryTheirGuesses) {
+  TCaseContext context;
+  context.name = "guesses";
+  context.options = {{"--guess", "x=4"}, {"--limits", "x=0:"}};
+  context.printed = {"x", "y"};
+  const TWrittenCase w = WriteCase(ReadDocument("x^2 = y\ny = 9\n"), TWriting::kQuantitiesTiny, context);
+  ASSERT_TRUE(w.formed) << w.why;
+  EXPECT_EQ(w.text, "(x*1E12)^2 = (y*1E12)\ny = (9)/1E12\n");
+  ASSERT_EQ(w.options.size(), 3u);
+  EXPECT_EQ(w.options[0].value, "x=" + NumberText(4e-12L));
+  EXPECT_EQ(w.options[1].value, "x=0:");
+  EXPECT_EQ(w.options[2].value, "y=" + NumberText(1e-12L));
+  EXPECT_EQ(w.scale.at("X"), 1e-12L);
+}
+
+}  // namespace
+}  // namespace voq::document_rewriter_test

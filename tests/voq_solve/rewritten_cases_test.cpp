@@ -1,0 +1,396 @@
+// Every end-to-end case of tests/cases written other ways that mean the same
+// (document_rewriter.h): each writing must give the case's answer, scaled
+// back where it scales, or the same refusal. A case is one test, its
+// writings its checks; the differences main still has are listed below,
+// each with what differs, and the list may only shrink: a listed writing
+// that agrees fails as well, so that its line is taken off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "case_files.h"
+#include "document_reader.h"
+#include "document_rewriter.h"
+#include "document_writings.h"
+#include "language/language_state.h"
+#include "solver_process.h"
+#include "writing_checks.h"
+#include "writing_runs.h"
+
+namespace voq::rewritten_cases_test {
+namespace {
+
+using namespace voq::testing;
+namespace fs = std::filesystem;
+
+// The calls whose first arguments are names, units, tables or texts: the
+// property functions of the language and the table, unit and string ones.
+TCallNames CallNamesOfTheLanguage() {
+  std::vector<std::string> properties;
+  for (const auto& record : LanguageState.Catalogues.PropertyFunctionTable) {
+    if (record) properties.push_back(record->Name);
+  }
+  return CallNamesOf(properties);
+}
+
+// Under the sanitizers, whose runs take ten times as long, every twelfth
+// case.
+#if defined(VOQ_ADDRESS_SANITIZER)
+constexpr size_t kCaseStride = 12;
+#else
+constexpr size_t kCaseStride = 1;
+#endif
+
+// The cases a writing can run: those without a time limit, whose runs
+// depend on the machine's speed and not only on the equations.
+std::vector<std::string> RewritableCases() {
+  std::vector<std::string> cases;
+  size_t k = 0;
+  for (const std::string& name : FindCases()) {
+    ExpectedRun expected;
+    std::string error;
+    if (!ParseExpected(name, expected, error)) continue;
+    bool timed = false;
+    for (const std::string& a : expected.args) timed = timed || a == "--time-limit";
+    if (!timed && k++ % kCaseStride == 0) cases.push_back(name);
+  }
+  return cases;
+}
+
+// The writings are solved in a folder of their own, beside copies of the
+// files the cases read (lookup tables, libraries, variable information);
+// included equation files are named by their place.
+std::string WritingsFolder() {
+  const fs::path folder = TempPath("writings");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const fs::directory_entry& entry : fs::directory_iterator(VOQ_CASES_DIR, ec)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && ext != ".txt" && ext != ".expected" && ext != ".py") {
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    }
+  }
+  return folder.string();
+}
+
+void AnchorIncludes(std::vector<TItem>& items, const fs::path& folder) {
+  for (TItem& item : items) {
+    if (item.kind != TItemKind::kInclude) continue;
+    std::string file = TrimBlanks(item.head.text.substr(9));
+    file.erase(std::remove(file.begin(), file.end(), '\''), file.end());
+    file.erase(std::remove(file.begin(), file.end(), '"'), file.end());
+    if (fs::path(file).extension() == ".txt" && fs::is_regular_file(folder / file)) {
+      item.head.text = "$INCLUDE " + (folder / file).string();
+    }
+  }
+}
+
+std::vector<TOption> OptionsOf(const std::vector<std::string>& args) {
+  std::vector<TOption> options;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    const bool takesValue = a == "--guess" || a == "--limits" || a == "--tolerance" || a == "--digits";
+    const std::string value = takesValue && k + 1 < args.size() ? args[++k] : "";
+    if (a != "--digits") options.push_back({a, value});
+  }
+  return options;
+}
+
+// What the case states of each value: its tolerance against its expected
+// values, or the digits of its expected text.
+TAllowances StatedAllowances(const ExpectedRun& expected) {
+  TAllowances stated;
+  for (const std::string& line : expected.valueLines) {
+    const size_t eq = line.find('=');
+    std::string rest = line.substr(eq + 1);
+    rest = rest.substr(0, rest.find(' '));
+    long double value = 0;
+    if (!ParseCaseNumber(rest, value)) continue;
+    const std::string name = UpperText(line.substr(0, eq));
+    if (expected.hasTolerance) {
+      stated[name] = value == 0 ? expected.tolerance : expected.tolerance * std::fabs(value);
+    } else {
+      stated[name] = HalfUnitOfText(rest);
+    }
+  }
+  return stated;
+}
+
+// Writings that do not mean the same for a case, in the arithmetic of
+// 10-byte reals.
+struct TNotEquivalent {
+  const char* name;
+  TWriting writing;
+  const char* why;
+};
+const TNotEquivalent kNotEquivalent[] = {
+    {"stalled_block", TWriting::kNamed,
+     "the case is that no 10-byte x makes 1e25*(x - 0.1) vanish; named, (x - 0.1) is an unknown that can"},
+};
+
+// The differences main has today, one line each: the case, the writing, and
+// what differs (its class, then the reference's answer -> the writing's).
+// The list may only shrink. The classes:
+// S1 equations multiplied by 1E-20 (or every quantity by 1E-12) judged
+//    absolutely: a set that solves is refused (55; 1222 naming error 55
+//    outside the range of an INTEGRAL; 54; 5).
+// S2 under 1E-20 a refusal becomes status 0.
+// L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
+// C1 a circuit's quantity written otherwise than Z = expression loses the
+//    start from its expression: divergence (51), 54, or a farther root.
+// F1 complex mode, a FUNCTION's result and a --guess: the second read
+//    loses the imaginary-part equation (underspecified).
+// F2 complex mode: a CALL of a SUBPROGRAM is a syntax error (9).
+// G1 a value given through a routine is not taken as given exactly: a
+//    dependent set passes or ends in another error.
+// G2 given through a routine, a chain solved as blocks stops above its
+//    tight tolerance (54).
+// R1 a set with no root: one refusal for another.
+// N1 named sub-expressions: a dependent set passes or ends otherwise.
+// N2 a named integrand loses the integral's handling of a singular limit
+//    or pole (4).
+// N3 named sub-expressions: a farther root with status 0.
+// N4 named sub-expressions: an independent block under 1E8 stops short.
+// I1 written inline, a dependent pair is one equation every value solves,
+//    accepted with a warning.
+// I2 a failing integral refused with another error number.
+// U1 no units inferred from a property call whose input came through a
+//    FUNCTION; U2 in a DUPLICATE body only the last units comment is kept;
+//    U3 units inferred or not by the order of the statements.
+// T1 a table run not solved to the tolerance exits 0.
+// O1 which refusal a flawed set gets depends on the order.
+const std::vector<TKnownDifference> kKnownDifferences = {
+    {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
+    {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
+    {"complex_dependent_pair_guess", TWriting::kGivenFunction,
+     "F1: Error 55 -> underspecified (5 equations, 6 variables)"},
+    {"duplicate_chain1000", TWriting::kGivenFunction, "G2: solved -> Error 54"},
+    {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
+    {"flat_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 55"},
+    {"martin_hou_ammonia_ph_duplicate_downward", TWriting::kGivenFunction, "U1: T[1]: units [K], written so []"},
+    {"martin_hou_compressed_above_critical", TWriting::kGivenFunction, "U1: P_hs: units [kPa], written so []"},
+    {"power_factor_capacitor_bank", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_capacitor_bank_guess_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_capacitor_bank_leading_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_capacitor_bank_leading_below", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_motor_star", TWriting::kGivenFunction, "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_motor_star_guess_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_motor_star_guess_below", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"power_factor_motor_star_guess_far_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (42 equations, 43 variables)"},
+    {"rankine_steam", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
+    {"rankine_steam_iapws", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
+    {"refrigeration_r134a_mh", TWriting::kGivenFunction, "U1: h1: units [Btu/lb_m], written so []"},
+    {"rlc_load_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (18 equations, 19 variables)"},
+    {"rlc_low_pass_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (10 equations, 11 variables)"},
+    {"transformer_series_capacitor", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (26 equations, 27 variables)"},
+    {"transformer_series_capacitor_high_root_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (26 equations, 27 variables)"},
+    {"transformer_series_capacitor_high_root_below", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (26 equations, 27 variables)"},
+    {"transformer_series_capacitor_low_root_above", TWriting::kGivenFunction,
+     "F1: solved -> underspecified (26 equations, 27 variables)"},
+    {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
+    {"duplicate_chain1000", TWriting::kGivenProcedure, "G2: solved -> Error 54"},
+    {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
+    {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
+    {"complex_dependent_given_set", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
+    {"complex_dependent_impedance", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
+    {"complex_dependent_pair", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
+    {"complex_dependent_pair_guess", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
+    {"complex_independent_given_set", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"dependent_across_blocks", TWriting::kGivenSubprogram, "G1: Error 55 -> solved"},
+    {"dependent_across_blocks_guess", TWriting::kGivenSubprogram, "G1: Error 55 -> solved"},
+    {"dependent_block_along_family", TWriting::kGivenSubprogram, "G1: Error 55 -> Error 57"},
+    {"dependent_block_proportional_lines", TWriting::kGivenSubprogram, "G1: Error 55 -> Error 323"},
+    {"duplicate_chain1000", TWriting::kGivenSubprogram, "G2: solved -> Error 54"},
+    {"flat_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 55"},
+    {"power_factor_capacitor_bank", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_capacitor_bank_guess_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_capacitor_bank_leading_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_capacitor_bank_leading_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_motor_star", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_motor_star_guess_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_motor_star_guess_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"power_factor_motor_star_guess_far_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"rlc_load_capacitance", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"rlc_load_capacitance_far_guess", TWriting::kGivenSubprogram, "F2: Error 51 -> Error 9"},
+    {"rlc_low_pass_capacitance", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"transformer_series_capacitor", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"transformer_series_capacitor_high_root_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"transformer_series_capacitor_high_root_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"transformer_series_capacitor_low_root_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
+    {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
+    {"duplicate_chain1000", TWriting::kGivenModule, "G2: solved -> Error 54"},
+    {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
+    {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
+    {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
+    {"dependent_across_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_block_proportional_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_failed_block", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_given_by_assignment", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_given_by_assignment_product", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_given_by_assignment_sum", TWriting::kNamed, "N1: Error 55 -> Error 57"},
+    {"dependent_under_large_multiplier", TWriting::kNamed, "N1: Error 55 -> solved"},
+    {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
+    {"integral_double_pole", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
+    {"integral_integrable_singularity", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"integral_pole_off_center", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
+    {"integral_pole_stepped_over", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
+    {"integral_singular_at_limit", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"integral_singular_inside_between", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"integral_singular_lower_limit", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"integral_singular_spike", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"integral_singularity_off_center", TWriting::kNamed, "N2: solved -> Error 4"},
+    {"zero_sided_large_terms_from_3000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
+    {"zero_sided_large_terms_from_4000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
+    {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
+    {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
+    {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
+    {"complex_independent_given_set", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"complex_real_unknown_reactance", TWriting::kEquationsTiny, "C1: solved -> Error 55"},
+    {"complex_real_unknown_reactance_at_root", TWriting::kEquationsTiny, "C1: solved -> Error 55"},
+    {"complex_small_unknown", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"complex_small_unknown_guess_above", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"duplicate_bratu1000", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"duplicate_loops", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"independent_scaled_line", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"independent_under_large_multiplier", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"integral_capacitor_discharge", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
+    {"integral_double_pole", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
+    {"integral_fast_decay", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_guess_outside_range", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_integrable_singularity", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_jump_in_function", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_limits_from_a_block", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_lower_limit_calls", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_oscillating_aliased", TWriting::kEquationsTiny, "S1: Error 1225 -> Error 1222"},
+    {"integral_oscillating_damped_sine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_oscillating_fast_cosine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_oscillating_fast_sine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_oscillating_inverse", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_oscillating_long_sine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_pole_off_center", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
+    {"integral_pole_stepped_over", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
+    {"integral_singular_at_limit", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_singular_inside_between", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_singular_inside_landed", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_singular_lower_limit", TWriting::kEquationsTiny, "S1: solved -> Error 5"},
+    {"integral_singular_spike", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_singularity_off_center", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_spring_damper", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"integral_strong_singularity", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"martin_hou_pair_inside_range", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"minpack_systems", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"nitrogen_reference_values", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"power_factor_capacitor_bank", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
+    {"power_factor_motor_star", TWriting::kEquationsTiny, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_above", TWriting::kEquationsTiny, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_below", TWriting::kEquationsTiny, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_far_above", TWriting::kEquationsTiny, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
+    {"rankine_steam", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"rankine_steam_iapws", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"refrigeration_r134a_mh", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"rlc_load_capacitance", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
+    {"series_negative_index", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"stalled_block", TWriting::kEquationsTiny, "S2: Error 54 -> solved"},
+    {"steam_nbs_liquid_volume_round_trip", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"transformer_series_capacitor", TWriting::kEquationsTiny, "C1: C_r: 2.6726216E-05 -> 0.00010457109"},
+    {"transformer_series_capacitor_low_root_above", TWriting::kEquationsTiny, "C1: C_r: 2.6726216E-05 -> 0.0001045711"},
+    {"zero_sided_minimum_no_root", TWriting::kEquationsTiny, "S2: Error 54 -> solved"},
+    {"complex_real_unknown_reactance", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"complex_real_unknown_reactance_at_root", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"dependent_across_lines", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
+    {"dependent_given_by_assignment", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
+    {"dependent_given_by_assignment_product", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
+    {"dependent_given_by_assignment_sum", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
+    {"integral_division_by_zero", TWriting::kEquationsHuge, "I2: Error 4 -> Error 1222"},
+    {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
+    {"power_factor_capacitor_bank", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"power_factor_motor_star", TWriting::kEquationsHuge, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_above", TWriting::kEquationsHuge, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_below", TWriting::kEquationsHuge, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
+    {"power_factor_motor_star_guess_far_above", TWriting::kEquationsHuge, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
+    {"rlc_load_capacitance", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
+    {"transformer_series_capacitor", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
+    {"transformer_series_capacitor_high_root_above", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
+    {"transformer_series_capacitor_high_root_below", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
+    {"transformer_series_capacitor_low_root_above", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
+    {"function_in_newton_block", TWriting::kQuantitiesTiny, "S1: solved -> Error 54"},
+    {"integral_division_by_zero", TWriting::kQuantitiesTiny, "I2: Error 4 -> Error 1222"},
+    {"minpack_systems", TWriting::kQuantitiesTiny, "S1: solved -> Error 54"},
+    {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
+    {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
+    {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
+    {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
+    {"flat_no_root", TWriting::kTableRow, "T1: Error 54 -> solved"},
+    {"stalled_block", TWriting::kTableRow, "T1: Error 54 -> solved"},
+    {"zero_sided_minimum_no_root", TWriting::kTableRow, "T1: Error 54 -> solved"},
+    {"check_units_directive", TWriting::kDuplicateOfOne, "U2: T1: units [C], written so []"},
+    {"drag_projectile", TWriting::kDuplicateOfOne, "U2: g: units [m/s^2], written so []"},
+    {"ejector_r134a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
+    {"lumped_cooling_integral", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
+    {"wall_heat_loss", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
+};
+
+class RewrittenCaseTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RewrittenCaseTest, EveryWritingGivesTheSameAnswer) {
+  TWritingCase c;
+  c.name = GetParam();
+  ExpectedRun expected;
+  std::string error;
+  ASSERT_TRUE(ParseExpected(c.name, expected, error)) << error;
+  const fs::path file = fs::path(VOQ_CASES_DIR) / expected.file;
+  c.doc = ReadDocument(ReadFileText(file.string()));
+  AnchorIncludes(c.doc.items, file.parent_path());
+  c.options = OptionsOf(expected.args);
+  c.referenceFile = file.string();
+  c.stated = StatedAllowances(expected);
+  c.calls = CallNamesOfTheLanguage();
+  for (const TNotEquivalent& n : kNotEquivalent) {
+    if (c.name == n.name) c.notEquivalent.emplace_back(n.writing, n.why);
+  }
+  TSolveOutcome reference;
+  const std::vector<TWritingResult> results = RunEveryWriting(c, WritingsFolder(), reference);
+  ASSERT_EQ(reference.status, expected.exit) << reference.err;
+  ExpectKnownDifferencesOnly(c.name, results, kKnownDifferences);
+}
+
+std::string CaseTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RewrittenCases, RewrittenCaseTest, ::testing::ValuesIn(RewritableCases()), CaseTestName);
+
+}  // namespace
+}  // namespace voq::rewritten_cases_test
