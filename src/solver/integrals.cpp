@@ -643,17 +643,31 @@ bool HoldsTermOf(const TEquationRecord* e, const TIntegralRecord& s) {
 }
 
 
-// The last solve failed in an equation that holds an integral over the
-// slot's variable: its integrand, at the position solved. A failure inside
-// a FUNCTION or PROCEDURE names the routine's statement; it is the
-// integrand's when an equation of the integral, evaluated again where the
-// solve stopped, fails by its arithmetic too. The error stays as it was.
+// The equation is one whose failure at a position is the integrand's: it
+// holds an integral over the slot's variable, or the steps solve it before
+// (or with) the last equation that does, as the equation of an integrand
+// named as a variable (f = ln(x) beside INTEGRAL(f, x, 0, 1)) is.
+bool SolvedForOwnIntegrand(const TProgramUnitRecord& unit, const TEquationRecord* e, const TIntegralRecord& s) {
+  if (e == nullptr) return false;
+  if (HoldsTermOf(e, s)) return true;
+  if (e->Block <= 0 || e->Block < s.FirstBlock || e->Block > s.LastBlock) return false;
+  for (const TEquationRecord* q = unit.FirstEquation; q != nullptr; q = q->Next) {
+    if (q->Block >= e->Block && HoldsTermOf(q, s)) return true;
+  }
+  return false;
+}
+
+// The last solve failed in an equation of the slot's integrand, at the
+// position solved (SolvedForOwnIntegrand). A failure inside a FUNCTION or
+// PROCEDURE names the routine's statement; it is the integrand's when such
+// an equation, evaluated again where the solve stopped, fails by its
+// arithmetic too. The error stays as it was.
 bool FailedInOwnIntegral(const TIntegralRecord& s) {
   TProgramUnitRecord& unit = Unit();
   TEquationRecord* const failed = unit.LastEquation;
-  if (HoldsTermOf(failed, s)) return true;
+  if (SolvedForOwnIntegrand(unit, failed, s)) return true;
   for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
-    if (e == failed) return false;  // an equation of the unit without the integral
+    if (e == failed) return false;  // an equation of the unit apart from the integrand
   }
   TCoreState& core = CoreState;
   const int32_t code = core.CalcErrorCode;
@@ -662,7 +676,7 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
   TEquationRecord* const warning = core.WarningEquation;
   bool own = false;
   for (TEquationRecord* e = unit.FirstEquation; e != nullptr && !own; e = e->Next) {
-    if (!HoldsTermOf(e, s)) continue;
+    if (!SolvedForOwnIntegrand(unit, e, s)) continue;
     core.CalcErrorCode = 0;
     EvalResidualChecked(e);
     own = IntegrandArithmeticFailure(core.CalcErrorCode);

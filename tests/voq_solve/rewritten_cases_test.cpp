@@ -158,8 +158,8 @@ const TNotEquivalent kNotEquivalent[] = {
 //    tight tolerance (54).
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
-// N2 a named integrand loses the integral's handling of a singular limit
-//    or pole (4).
+// N2 a named integrand is not sampled over the whole range before the
+//    steps: a narrow peak between their samples is missed, status 0.
 // N3 named sub-expressions: a farther root with status 0.
 // N4 named sub-expressions: an independent block under 1E8 stops short.
 // I1 written inline, a dependent pair is one equation every value solves,
@@ -243,6 +243,7 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
     {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
+    {"integral_narrow_peak", TWriting::kNamed, "N2: y: 0.10039274 -> 0.1"},
     {"dependent_across_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_block_proportional_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_failed_block", TWriting::kNamed, "N1: Error 55 -> Error 57"},
@@ -251,15 +252,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"dependent_given_by_assignment_sum", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_under_large_multiplier", TWriting::kNamed, "N1: Error 55 -> solved"},
     {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
-    {"integral_double_pole", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
-    {"integral_integrable_singularity", TWriting::kNamed, "N2: solved -> Error 4"},
-    {"integral_pole_off_center", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
-    {"integral_pole_stepped_over", TWriting::kNamed, "N2: Error 1218 -> Error 4"},
-    {"integral_singular_at_limit", TWriting::kNamed, "N2: solved -> Error 4"},
-    {"integral_singular_inside_between", TWriting::kNamed, "N2: solved -> Error 4"},
-    {"integral_singular_lower_limit", TWriting::kNamed, "N2: solved -> Error 4"},
-    {"integral_singular_spike", TWriting::kNamed, "N2: solved -> Error 4"},
-    {"integral_singularity_off_center", TWriting::kNamed, "N2: solved -> Error 4"},
     {"zero_sided_large_terms_from_3000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_large_terms_from_4000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
@@ -278,11 +270,16 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
     {"integral_double_pole", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
     {"integral_fast_decay", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_gaussian_tail", TWriting::kEquationsTiny, "S1: solved -> Error 1226"},
     {"integral_guess_outside_range", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_integrable_singularity", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_jump_in_function", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_limits_from_a_block", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_log_singularities_at_limits", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
+    {"integral_log_singularity_inside", TWriting::kEquationsTiny, "S1: solved -> Error 1226"},
     {"integral_lower_limit_calls", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_narrow_peak", TWriting::kEquationsTiny, "S1: solved -> Error 1226"},
+    {"integral_never_outside_range", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
     {"integral_oscillating_aliased", TWriting::kEquationsTiny, "S1: Error 1225 -> Error 1222"},
     {"integral_oscillating_damped_sine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_oscillating_fast_cosine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
@@ -291,14 +288,17 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"integral_oscillating_long_sine", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_pole_off_center", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
     {"integral_pole_stepped_over", TWriting::kEquationsTiny, "S1: Error 1218 -> Error 1222"},
+    {"integral_shooting_refused", TWriting::kEquationsTiny, "S1: Error 1226 -> Error 55"},
     {"integral_singular_at_limit", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_singular_inside_between", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_singular_inside_landed", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_singular_lower_limit", TWriting::kEquationsTiny, "S1: solved -> Error 5"},
+    {"integral_singular_integrand_writings", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
     {"integral_singular_spike", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_singularity_off_center", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
     {"integral_spring_damper", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"integral_strong_singularity", TWriting::kEquationsTiny, "S1: solved -> Error 1222"},
+    {"integral_strong_singularity_warned", TWriting::kEquationsTiny, "S1: solved -> Error 1221"},
     {"martin_hou_pair_inside_range", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"minpack_systems", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"nitrogen_reference_values", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
