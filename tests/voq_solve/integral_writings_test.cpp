@@ -121,4 +121,65 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
   }
 }
 
+// Systems whose states fall many decades below their start: each stays on
+// the trapezoids' own path (the steps solved to the values' own size), not
+// at the level where the derivatives reach the guess scale's difference
+// step (a spring stopped at 5E-8 of its 0.1 start, an infected fraction
+// went below 0).
+//
+// References, each step solved exactly at 40 digits in mpmath:
+// - the spring and damper of the README (m = 1, c = 2, k = 400, x(0) = 0.1)
+//   to t = 20 with h = 0.002: (I - hA/2)^-1 (I + hA/2) to the power 10,000 on
+//   (0.1, 0), A = [[0, 1], [-400, -2]]: x = -1.9039399919779748E-10,
+//   v = 1.8645409857865919E-9. The closed form of the oscillator,
+//   x = e^-t (0.1 cos wt + 0.1/w sin wt), w = sqrt(399), is -1.84238513E-10,
+//   its amplitude 2.06373E-10: the trapezoids' phase error is within 5 % of it.
+// - the SIR epidemic s' = -b s i, i' = b s i - g i (b = 0.5, g = 0.1,
+//   s(0) = 0.999, i(0) = 0.001), h = 0.1, each step's pair solved by Newton's
+//   method; SciPy's solve_ivp (Radau, rtol 1E-12) gives the exact i, which
+//   the trapezoids keep within 5E-4.
+// The solve's tolerance, 1E-6 of each equation's terms at every step, moves
+// the states by less than 1E-5 of their size over these runs.
+TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
+  const SolverRun spring = RunVoqSolve(
+      {"--digits", "17",
+       WriteTempFile("spring.txt",
+                     "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\nv = 0 + INTEGRAL(a, t, 0, 20, 0.002)\n"
+                     "x = 0.1 + INTEGRAL(v, t, 0, 20, 0.002)\n")});
+  ASSERT_EQ(spring.status, 0) << spring.err;
+  std::map<std::string, long double> v = Values(spring.out);
+  EXPECT_NEAR(v["x"], -1.9039399919779748E-10L, 1E-5L * 2.06373E-10L);
+  EXPECT_NEAR(v["v"], 1.8645409857865919E-9L, 1E-5L * 20 * 2.06373E-10L);
+  EXPECT_NEAR(v["x"], -1.84238513E-10L, 5E-2L * 2.06373E-10L);
+
+  struct TRow {
+    long double end;
+    long double trapezoids;  // mpmath, each step solved exactly
+    long double exact;       // solve_ivp
+  };
+  const TRow rows[] = {{50, 0.04597992860479377L, 0.045985268471230974L},
+                       {100, 3.7214664682402074E-4L, 3.72212408932863E-4L},
+                       {150, 2.9848410423119594E-6L, 2.985543781079359E-6L},
+                       {200, 2.3938588643820796E-8L, 2.3945630113766665E-8L},
+                       {300, 1.5397589293941632E-12L, 1.540392663233351E-12L}};
+  std::string csv = "tEnd,i\n";
+  for (const TRow& row : rows) csv += Number(row.end) + ",\n";
+  const SolverRun sir = RunVoqSolve({"--table", WriteTempFile("sir.csv", csv), "--digits", "17",
+                                     WriteTempFile("sir.txt",
+                                                   "b = 0.5\ng = 0.1\ns = 0.999 + INTEGRAL(-b*s*i, t, 0, tEnd, 0.1)\n"
+                                                   "i = 0.001 + INTEGRAL(b*s*i - g*i, t, 0, tEnd, 0.1)\n")});
+  ASSERT_EQ(sir.status, 0) << sir.err;
+  std::istringstream lines(sir.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  for (const TRow& row : rows) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    const long double i = std::stold(line.substr(comma + 1));
+    EXPECT_NEAR(i, row.trapezoids, 1E-5L * row.trapezoids) << "t = " << Number(row.end);
+    EXPECT_NEAR(i, row.exact, 5E-4L * row.exact) << "t = " << Number(row.end);
+  }
+}
+
 }  // namespace
