@@ -1082,7 +1082,16 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // The whole range sampled first where the integrands stand alone: the
   // stretches a step would be fooled on keep to the smallest ordinary step,
   // and no step is measured below its share of the mean of |integrand|.
-  const TIntegrandScan scan = controlled && !richardson ? ScanIntegrands(s) : TIntegrandScan{};
+  // A named integrand's own blocks are solved at each sample; with a
+  // nested integral inside the range they are not of t alone.
+  TSolveSummary inputsSummary;
+  auto inputs = [&](int32_t lastBlock) {
+    const TIntegralRecord* inner = SlotOf(unit, k + 1);
+    if (inner != nullptr && inner->FirstBlock <= s.LastBlock) return false;
+    SolveBlockRange(s.FirstBlock, lastBlock, options, inputsSummary);
+    return !ErrorSet();
+  };
+  const TIntegrandScan scan = controlled && !richardson ? ScanIntegrands(s, inputs) : TIntegrandScan{};
   if (ErrorSet()) return;
   // What a step's comparison is measured against: the larger of the
   // halves' own |area|, the step's share of the integral of |integrand| so

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -130,10 +131,10 @@ std::vector<TVariableRecord*> SolvedWithTheSlot(const std::vector<TEquationRecor
   return found;
 }
 
-// Whether each integrand is one of t alone here: moving what the slot's
-// blocks solve leaves it as it was, at two positions inside the range.
-bool IntegrandsStandAlone(const std::vector<TEquationRecord*>& equations, const TIntegralRecord& s) {
-  const std::vector<TVariableRecord*> moved = SolvedWithTheSlot(equations, s);
+// Whether the integrands ignore the given variables here: moving them
+// leaves each as it was, at two positions inside the range.
+bool IntegrandsIgnore(const std::vector<TEquationRecord*>& equations, const TIntegralRecord& s,
+                      const std::vector<TVariableRecord*>& moved) {
   if (moved.empty()) return true;
   const Extended span = s.UpperLimit - s.LowerLimit;
   for (const Extended at : {0.3819660112501051518L, 0.7236067977499789696L}) {
@@ -156,9 +157,65 @@ bool IntegrandsStandAlone(const std::vector<TEquationRecord*>& equations, const 
   return true;
 }
 
+// The last of the blocks that give the integrands the variables they read,
+// where those blocks can be solved at any position on their own: the
+// integrands ignore every variable the slot's blocks solve from the first
+// equation holding an integral of the slot on (as y = INTEGRAL(f, x, 0, 1)
+// reads y), and no equation of the blocks from the slot's first to that
+// one holds an integral. 0 otherwise.
+int32_t InputBlocksEnd(const std::vector<TEquationRecord*>& equations, const TIntegralRecord& s, int32_t first) {
+  int32_t firstTermBlock = std::numeric_limits<int32_t>::max();
+  for (const TEquationRecord* e : equations) firstTermBlock = std::min(firstTermBlock, e->Block);
+  std::vector<TVariableRecord*> late;
+  int32_t last = 0;
+  for (TVariableRecord* v : SolvedWithTheSlot(equations, s)) {
+    if (v->Block >= firstTermBlock) {
+      late.push_back(v);
+    } else {
+      last = std::max<int32_t>(last, v->Block);
+    }
+  }
+  if (first < 1 || last < first || !IntegrandsIgnore(equations, s, late)) return 0;
+  for (const TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
+    if (e->Block >= first && e->Block <= last && e->IntegralTerms != nullptr) return 0;
+  }
+  return last;
+}
+
+// What solving the blocks first..last changes, put back as it was.
+class TInputsScope {
+ public:
+  TInputsScope(int32_t first, int32_t last) {
+    TProgramUnitRecord& u = ScanUnit();
+    for (int32_t i = 1; i <= u.VariableCount; ++i) {
+      TVariableRecord* v = u.Variable(i);
+      if (v != nullptr && v->Block >= first && v->Block <= last) values_.emplace_back(v, v->Value);
+    }
+    for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+      if (e->Block >= first && e->Block <= last)
+        rows_.push_back({e, {e->Residual, e->RelativeResidual, e->ResidualScale, e->RightSide}});
+    }
+  }
+  ~TInputsScope() {
+    for (const auto& [v, value] : values_) v->Value = value;
+    for (const auto& [e, row] : rows_) {
+      e->Residual = row[0];
+      e->RelativeResidual = row[1];
+      e->ResidualScale = row[2];
+      e->RightSide = row[3];
+    }
+  }
+  TInputsScope(const TInputsScope&) = delete;
+  TInputsScope& operator=(const TInputsScope&) = delete;
+
+ private:
+  std::vector<std::pair<TVariableRecord*, Extended>> values_;
+  std::vector<std::pair<TEquationRecord*, std::array<Extended, 4>>> rows_;
+};
+
 }  // namespace
 
-TIntegrandScan ScanIntegrands(TIntegralRecord& s) {
+TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs) {
   TIntegrandScan scan;
   const TIntegrationSettings& g = ModelState.IntegrationSettings;
   const Extended span = s.UpperLimit - s.LowerLimit;
@@ -171,15 +228,42 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s) {
   }
   if (equations.empty()) return scan;
 
+  size_t termCount = 0;
+  for (const TEquationRecord* e : equations) {
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) ++termCount;
+    }
+  }
+
   std::vector<std::vector<Extended>> samples;  // [point][term]
   {
     TEvaluationScope scope(equations, s.IntegrationVariable);
-    if (!IntegrandsStandAlone(equations, s)) return scan;
+    int32_t inputsEnd = 0;
+    const int32_t first = s.FirstBlock;
+    if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
+      inputsEnd = inputs ? InputBlocksEnd(equations, s, first) : 0;
+      if (inputsEnd == 0) return scan;
+    }
+    std::optional<TInputsScope> kept;
+    if (inputsEnd > 0) kept.emplace(first, inputsEnd);
+    // A failure by its arithmetic in the blocks before the integrals is
+    // the named integrand's at a singular point, as in its own equation.
+    auto sample = [&](Extended t, std::vector<Extended>& f) {
+      if (inputsEnd == 0) return IntegrandsAt(equations, s, t, f);
+      if (TVariableRecord* v = ScanUnit().Variable(s.IntegrationVariable)) v->Value = t;
+      CoreState.CalcErrorCode = 0;
+      if (!inputs(inputsEnd)) {
+        if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || CoreState.AbortRequested) return false;
+        f.assign(termCount, std::numeric_limits<Extended>::quiet_NaN());
+        return true;
+      }
+      return IntegrandsAt(equations, s, t, f);
+    };
     samples.resize(static_cast<size_t>(n) + 1);
     for (int32_t j = 0; j <= n; ++j) {
       // The limits themselves are the ends of the grid, reached exactly.
       const Extended t = j == n ? s.UpperLimit : s.LowerLimit + span * j / n;
-      if (!IntegrandsAt(equations, s, t, samples[size_t(j)])) return scan;
+      if (!sample(t, samples[size_t(j)]) || samples[size_t(j)].size() != termCount) return scan;
     }
   }
   const size_t terms = samples[0].size();

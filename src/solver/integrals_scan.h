@@ -6,8 +6,8 @@
 // measured against the mean of |integrand| so far, so in the far tail of a
 // Gaussian, where that mean is nothing, the steps shrank to their smallest
 // over a range that holds nothing either. Where each integrand can be
-// evaluated at any position on its own (it reads nothing the slot's blocks
-// solve: no integral of the slot, no variable found with it), it is sampled
+// evaluated at any position on its own (it reads no integral of the slot,
+// nor a variable found with one), it is sampled
 // at the resolution of the maximum number of steps. Each stretch that a
 // step of some length would span is then judged as the step control would
 // judge it and against the fine samples: where the fine samples differ from
@@ -15,6 +15,8 @@
 // whole step, the step control would be fooled there, and its steps keep to
 // the smallest ordinary step. The samples also give the mean of |integrand|
 // over the whole range, below which no step need be measured.
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,11 +35,19 @@ struct TIntegrandScan {
   std::vector<std::pair<Extended, Extended>> FineStretches;
 };
 
+// Solves the slot's blocks from its first to the given one at the position
+// t holds; false with the error set when they fail.
+using TIntegrandInputs = std::function<bool(int32_t lastBlock)>;
+
 // Samples the integrands of slot s after its first position (the limits
 // are taken): nothing when one of them depends on what the slot's blocks
-// solve or a sample fails otherwise than at a singular point. The state of
-// the terms, equations and warnings is as before.
-TIntegrandScan ScanIntegrands(TIntegralRecord& s);
+// solve or a sample fails otherwise than at a singular point. An integrand
+// named as a variable (f = ln(x) beside INTEGRAL(f, x, 0, 1)) is sampled
+// too, its blocks solved by `inputs`, where they come before every
+// equation holding an integral of the slot and hold none themselves: they
+// are then of t alone. The state of the terms, equations, the variables
+// those blocks solve and the warnings is as before.
+TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs);
 
 // The longest step from `from` (moving in direction) that the fine
 // stretches allow: `smallest` inside one, up to the start of the next

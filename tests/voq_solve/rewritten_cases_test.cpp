@@ -158,8 +158,6 @@ const TNotEquivalent kNotEquivalent[] = {
 //    tight tolerance (54).
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
-// N2 a named integrand is not sampled over the whole range before the
-//    steps: a narrow peak between their samples is missed, status 0.
 // N3 named sub-expressions: a farther root with status 0.
 // N4 named sub-expressions: an independent block under 1E8 stops short.
 // I1 written inline, a dependent pair is one equation every value solves,
@@ -243,7 +241,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
     {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
-    {"integral_narrow_peak", TWriting::kNamed, "N2: y: 0.10039274 -> 0.1"},
     {"dependent_across_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_block_proportional_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_failed_block", TWriting::kNamed, "N1: Error 55 -> Error 57"},
