@@ -6,7 +6,8 @@
 // within 1E-3 of the integral of |integrand| (what the README promises),
 // or comes with a warning whose stated accuracy is not below the error
 // made, or is refused with an error of the integral: never a silent wrong
-// answer. The figures of each family are printed.
+// answer, with the integrand written inline or named as a variable. The
+// figures of each family are printed.
 //
 // Closed forms (long double here):
 //   int_0^1 x^a ln(x)^k = (-1)^k k!/(a + 1)^(k + 1)            (a > -1)
@@ -18,6 +19,7 @@
 // reference value) is summed here by Simpson's rule over each half period.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -128,6 +130,17 @@ std::vector<TGenerated> Generate(uint32_t seed, int perFamily) {
   return cases;
 }
 
+// The document of a case, its integrand written inline or named as a
+// variable of its own (f = integrand beside INTEGRAL(f, x, ...)): the
+// same answer either way.
+std::string Document(const TGenerated& g, bool named) {
+  if (!named) return "$UnitSystem RADIAN\ny = " + g.integral + "\n";
+  const size_t open = g.integral.find('(');
+  const size_t variable = g.integral.rfind(", x, ");
+  return "$UnitSystem RADIAN\nf = " + g.integral.substr(open + 1, variable - open - 1) + "\ny = INTEGRAL(f" +
+         g.integral.substr(variable) + "\n";
+}
+
 bool IntegralError(int32_t code) {
   return code == kMsgIntegralNotConverging || code == kMsgIntegralOscillationTooFast ||
          code == kMsgIntegralDividesByZero || code == kMsgIntegralFailsAt;
@@ -143,30 +156,35 @@ TEST_F(IntegralGeneratedTest, NeverASilentWrongAnswer) {
   };
   std::vector<std::pair<std::string, TFigures>> figures;
   for (const TGenerated& g : Generate(180, 10)) {
-    SCOPED_TRACE(g.integral);
-    if (figures.empty() || figures.back().first != g.family) figures.push_back({g.family, {}});
-    TFigures& f = figures.back().second;
-    f.cases += 1;
-    const int32_t error = Solve("$UnitSystem RADIAN\ny = " + g.integral + "\n");
-    if (error != 0) {
-      EXPECT_TRUE(IntegralError(error)) << "error " << error;
-      f.refused += 1;
-      continue;
-    }
-    const long double y = Value("y");
-    const long double made = std::fabs(y - g.exact);
-    const long double stated = StatedError(y);
-    if (stated >= 0) {
-      EXPECT_GE(stated, made);
-      f.warned += 1;
-    } else {
-      EXPECT_LE(made, 1E-3L * g.absoluteIntegral) << "y = " << Number(y) << ", exact " << Number(g.exact);
-      f.within += 1;
-      f.worstShare = std::max(f.worstShare, made / (1E-3L * g.absoluteIntegral));
+    for (const bool named : {false, true}) {
+      const std::string document = Document(g, named);
+      SCOPED_TRACE(document);
+      const std::string family = g.family + (named ? ", named" : "");
+      auto entry = std::find_if(figures.begin(), figures.end(), [&](const auto& e) { return e.first == family; });
+      if (entry == figures.end()) entry = figures.insert(figures.end(), {family, {}});
+      TFigures& f = entry->second;
+      f.cases += 1;
+      const int32_t error = Solve(document);
+      if (error != 0) {
+        EXPECT_TRUE(IntegralError(error)) << "error " << error;
+        f.refused += 1;
+        continue;
+      }
+      const long double y = Value("y");
+      const long double made = std::fabs(y - g.exact);
+      const long double stated = StatedError(y);
+      if (stated >= 0) {
+        EXPECT_GE(stated, made);
+        f.warned += 1;
+      } else {
+        EXPECT_LE(made, 1E-3L * g.absoluteIntegral) << "y = " << Number(y) << ", exact " << Number(g.exact);
+        f.within += 1;
+        f.worstShare = std::max(f.worstShare, made / (1E-3L * g.absoluteIntegral));
+      }
     }
   }
   for (const auto& [family, f] : figures) {
-    std::printf("%-24s %2d cases: %2d within 1E-3 (worst %.2Lf of it), %2d warned, %2d refused\n", family.c_str(),
+    std::printf("%-30s %2d cases: %2d within 1E-3 (worst %.2Lf of it), %2d warned, %2d refused\n", family.c_str(),
                 f.cases, f.within, f.worstShare, f.warned, f.refused);
   }
 }
