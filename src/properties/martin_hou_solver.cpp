@@ -102,6 +102,28 @@ std::string PressureAsShown(Extended psia, Extended molarMass) {
   return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, shown) + " [" + unit + "]";
 }
 
+// A temperature (R) as the document shows temperatures, with its unit.
+std::string TemperatureAsShown(Extended rankine, Extended molarMass) {
+  const TMartinHouSolverServices& services = PropertiesState.MartinHouSolverServices;
+  Extended shown = rankine;
+  services.ConvertResult(kMartinHouT, shown, molarMass);
+  const std::string unit = services.ConvertResult == KeepMartinHouEnglishUnits ? "R" : PropertyUnitsText(1);
+  return FormatValue(TDisplayFormat{kStyleAutomatic, 5}, shown) + " [" + unit + "]";
+}
+
+// A blend's saturated-liquid fit turns within a few thousandths of Tc
+// (R410A's liquid volume is 7.4 Vc at Tc): a liquid or two-phase state
+// asked by (T, P) or (T, x) between where its fit stops giving a liquid and
+// Tc has no liquid to rest on. Error 137 names the temperatures the liquid
+// has, in the units the question was asked in.
+void RefuseBeyondLiquidFit(Extended T, Extended molarMass) {
+  const std::string name = MartinHouFluidName(PropertiesState.MartinHouFluidNumber);
+  SetMessageArg(1, "T <= " + TemperatureAsShown(MartinHouLiquidFitTop(), molarMass));
+  SetMessageArg(2, TemperatureAsShown(T, molarMass));
+  SetMessageArg(3, name.empty() ? std::string(" for the liquid") : " for the liquid of " + name);
+  CoreState.CalcErrorCode = kMsgTemperatureRange;
+}
+
 bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc])) return false;
   const int32_t error = CoreState.CalcErrorCode;
@@ -330,38 +352,29 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   const Extended given2 = in.Second;
   Dispatch(Kind1, Kind2, in);
   TMartinHouState& st = PropertiesState.MartinHouState;
-  // Every pair of T, P, h, u, s and v is answered only by a state that has
-  // the pair's values when evaluated again from its own T and P (or T and
-  // x on the saturation line); a solver that stopped on another state gets
-  // a second chance from the searches for the states it can miss. (T, P)
-  // defines the state it is checked by, and the pairs with a quality lie on
-  // the saturation line by construction.
-  const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
+  // Every pair is answered only by a state of the record's range that has
+  // the pair's values when evaluated again from its own T and P (or T and x
+  // on the saturation line, T and v for a gas); a solver that stopped on
+  // another state gets a second chance from the searches for the states it
+  // can miss. (T, P) and (T, x) define the state they are checked by.
   if (Kind1 == kMartinHouT && Kind2 == kMartinHouP &&
       (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || (CoreState.CalcErrorCode <= 0 && !IsAnswer(st))) &&
       RefusedBeyondGasBranch(given1, given2, MolarMass)) {
     MartinHouSetSubstanceHelp(in);
     return;
   }
-  if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
-  if (checked) {
-    const int32_t verdict =
-        MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
-    if (verdict != 0) {
-      CoreState.CalcErrorCode = verdict;
-      if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
-        SetMessageArg(1, "T and v");
-        CoreState.CalcErrorCode = kMsgUnstableBranch;
-      }
-      return;
+  const bool definesState = Kind1 == kMartinHouT && (Kind2 == kMartinHouP || Kind2 == kMartinHouX);
+  if (CoreState.CalcErrorCode > 0 && !(!definesState && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
+  const int32_t verdict =
+      MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
+  if (verdict != 0) {
+    CoreState.CalcErrorCode = verdict;
+    if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
+      SetMessageArg(1, "T and v");
+      CoreState.CalcErrorCode = kMsgUnstableBranch;
     }
-  }
-  if (Kind2 == kMartinHouX && CoreState.CalcErrorCode <= 0) {
-    const int32_t verdict = MartinHouQualityPairInRange(Kind1, given1, given2);
-    if (verdict != 0) {
-      CoreState.CalcErrorCode = verdict;
-      return;
-    }
+    if (verdict == kMsgTemperatureRange) RefuseBeyondLiquidFit(given1, MolarMass);
+    return;
   }
   if (!IsAnswer(st)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;

@@ -124,6 +124,10 @@ TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
       for (int j = 0; j < 10; ++j) {
         const double pr = 1.01 + (2.0 - 1.01) * j / 9;
         const TState origin = Solve(kT, tr * tc, kP, pr * pc);
+        // A blend's liquid fit turns less dense than the critical point a
+        // few thousandths below Tc: no liquid to name there (R410A from
+        // 0.9985 Tc), the range error.
+        if (CoreState.CalcErrorCode == kMsgTemperatureRange && tr > 0.99) continue;
         ASSERT_EQ(CoreState.CalcErrorCode, 0);
         for (const auto& pair : kPairs) {
           const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
@@ -229,6 +233,75 @@ TEST(MartinHouPairCheck, TemperatureAndVolumeOnTheUnstableBranchSaySo) {
   const TState gas = Solve(kT, T, kV, 3 * vc);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(gas.value[kP]), double(MartinHouPressure(3 * vc, T)), 1e-9 * double(gas.value[kP]));
+}
+
+// The roads a user met: each origin drawn by its own (T, P), then asked back
+// by the pair. The oracle is the origin itself: the answer must be its
+// temperature and pressure (a gas is single-valued in these pairs on the
+// isotherm's dilute side), or the honest error given. Before: R502 at 1.012
+// Tc by (T, h) answered 165,870 kPa for the 10,692 asked (a state whose own
+// (T, P) is error 210), R500 633,726 kPa for 6,600; (h, v) and (u, v) of
+// R11, R114 and R141b's superheated vapour at 0.3 Pc were error 210; R22's
+// (P, h) at TCrit and 1.2 Pc gave a gas at 377.8 K for 369.2, Propane's and
+// Ammonia's error 210.
+TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
+  struct TCase {
+    const char* fluid;
+    double tr, pr, superheatR;  // tr < 0: the saturation temperature at pr plus superheatR
+    int32_t first, second;
+  };
+  const TCase cases[] = {
+      {"R502", 1.012, 10692 / 6.894757 / 591.0, 0, kT, kH},  // 10,692 kPa; Pc 591.0 psia
+      {"R500", 1.012, 6600 / 6.894757 / 646.3, 0, kT, kH},   // 6,600 kPa; Pc 646.3 psia
+      {"R11", -1, 0.3, 90, kH, kV},  {"R11", -1, 0.3, 90, kU, kV},     // 50 K above saturation
+      {"R114", -1, 0.3, 90, kH, kV}, {"R114", -1, 0.3, 90, kU, kV},
+      {"R141b", -1, 0.3, 90, kH, kV}, {"R141b", -1, 0.3, 90, kU, kV},
+      {"R22", 1.0, 1.2, 0, kP, kH},  {"Propane", 1.0, 1.2, 0, kP, kH}, {"Ammonia", 1.0, 1.2, 0, kP, kH},
+      {"R22", 1.0, 1.5, 0, kP, kS},  {"Ammonia", 1.0, 1.05, 0, kP, kU},
+  };
+  for (const TCase& c : cases) {
+    const int32_t fluid = FluidNumber(c.fluid);
+    ASSERT_NE(fluid, 0) << c.fluid;
+    UseFluid(fluid);
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended P = c.pr * PropertiesState.MartinHouCurrentFluid[kMhPc];
+    const Extended T = c.tr > 0 ? c.tr * tc : MartinHouSatTemperature(P) + c.superheatR;
+    SCOPED_TRACE(std::string(c.fluid) + " (" + kKind[c.first] + ", " + kKind[c.second] + ") at T " +
+                 std::to_string(double(T)) + " R, P " + std::to_string(double(P)) + " psia");
+    const TState origin = Solve(kT, T, kP, P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const TState got = Solve(c.first, origin.value[c.first], c.second, origin.value[c.second]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(T), 1e-4 * double(T));
+    EXPECT_NEAR(double(got.value[kP]), double(P), 2e-3 * double(P));
+  }
+}
+
+// At TCrit itself: a blend's saturated-liquid fit has turned less dense than
+// the critical point (R410A's liquid volume 7.4 Vc, R407C's 18, R508B's
+// 4.8), so its saturated liquid and its liquid above Pc are refused as out
+// of the temperatures the record has a liquid for (error 137), while its
+// saturated vapour answers; a pure fluid's fit holds to Tc and answers both.
+TEST(MartinHouPairCheck, AtTCritABlendsLiquidIsRefusedNotInvented) {
+  for (const char* name : {"R410A", "R407C", "R508B", "R22"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    const Extended vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
+    const bool fitHolds = std::string(name) == "R22";
+    SCOPED_TRACE(name);
+    const TState liquid = Solve(kT, tc, kX, 0);
+    if (fitHolds) {
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_LE(liquid.value[kV], vc * (1 + 1e-9L));
+    } else {
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+    }
+    Solve(kT, tc, kP, 1.5L * pc);
+    EXPECT_EQ(CoreState.CalcErrorCode, fitHolds ? 0 : kMsgTemperatureRange);
+    Solve(kT, tc, kX, 1);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
 }
 
 }  // namespace
