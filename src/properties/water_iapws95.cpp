@@ -13,6 +13,7 @@
 #include "properties/helmholtz_non_analytic.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -319,7 +320,7 @@ Extended TWaterIapws95Eos::AlphaRTau(Extended tau, Extended delta) {
 Extended TWaterIapws95Eos::SatPressure(Extended T, Extended) {
   Extended S = 0, dS = 0;
   VaporPressureSums(1 - T / TCrit, S, dS);
-  return PCrit * std::exp(TCrit / T * S);
+  return ScaledByExp(PCrit, TCrit / T * S);
 }
 
 // Newton in (ln p, 1/Tr) from a start of the reduced vapour-pressure curve,

@@ -245,7 +245,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
     {"dependent_across_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_block_proportional_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
-    {"dependent_block_under_large_multiplier", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_failed_block", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment_product", TWriting::kNamed, "N1: Error 55 -> Error 57"},
