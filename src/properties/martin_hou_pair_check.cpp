@@ -713,10 +713,15 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     // pressure), where the liquid's fit holds no liquid: out of the
     // temperatures the record has a liquid for, whatever the solver made of
     // it.
+    // (T, v) denser than the saturated vapour is such a state too (R410A
+    // at TCrit and 0.8 Vc).
     const Extended T = value1;
-    const bool liquidSide = (kind2 == kCheckX && value2 < 1) ||
-                            (kind2 == kCheckP && T <= Tc() && value2 > MartinHouQualityPressure(T, 1));
-    if (definesState && liquidSide && T <= Tc() && !MartinHouLiquidFitHolds(T)) {
+    const bool volumeGiven = kind1 == kCheckT && kind2 == kCheckV;
+    const bool liquidSide =
+        (kind2 == kCheckX && value2 < 1) ||
+        (kind2 == kCheckP && T <= Tc() && value2 > MartinHouQualityPressure(T, 1)) ||
+        (volumeGiven && T > 0 && T <= Tc() && value2 < SaturatedVapourVolume(T) * (1 - kPairTolerance));
+    if ((definesState || volumeGiven) && liquidSide && T <= Tc() && !MartinHouLiquidFitHolds(T)) {
       ClearCalcError();
       return kMsgTemperatureRange;
     }

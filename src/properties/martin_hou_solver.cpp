@@ -138,19 +138,27 @@ bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   return true;
 }
 
-// Above Tc a record's isotherm can rise with the volume over a stretch
-// between its dense roots and the gas (R410A at 1.01 Tc from about 1.1 to
-// 1.8 Vc): a (T, v) there has a pressure of the equation but no state of
-// the fluid, which has dP/dv < 0 everywhere. The pair check refuses the
-// state; the refusal says why, not that a search did not converge.
+// At and above Tc a record's isotherm can rise with the volume over a
+// stretch between its dense roots and the gas (R410A at 1.01 Tc from about
+// 1.1 to 1.8 Vc): a (T, v) there has a pressure of the equation but no
+// state of the fluid, which has dP/dv < 0 everywhere, and a denser (T, v)
+// is cut off from the gas by that stretch (R410A at 1.01 Tc and 1.05 Vc, at
+// Tc and 1.02 Tc below Vc). The pair check refuses the state; the refusal
+// says why, not that a search did not converge. The isotherm is walked from
+// v out to 4 Vc in 80 equal ratios.
 bool OnUnstableBranch(int32_t kind1, Extended T, int32_t kind2, Extended v) {
   if (kind1 != kMartinHouT || kind2 != kMartinHouV) return false;
-  if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
+  const Extended vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
+  if (!(T >= PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
     return false;
   const int32_t error = CoreState.CalcErrorCode;
-  const Extended slope = MartinHouDPdV(v, T);
+  bool rises = MartinHouDPdV(v, T) > 0;
+  constexpr int kSteps = 80;
+  for (int i = 1; i <= kSteps && !rises && v < 4 * vc; ++i) {
+    rises = MartinHouDPdV(v * std::pow(4 * vc / v, static_cast<Extended>(i) / kSteps), T) > 0;
+  }
   CoreState.CalcErrorCode = error;
-  return slope > 0;
+  return rises;
 }
 
 // Transport calls pass T and P in English units: the vapour volume and the

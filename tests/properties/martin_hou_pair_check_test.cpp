@@ -233,6 +233,23 @@ TEST(MartinHouPairCheck, TemperatureAndVolumeOnTheUnstableBranchSaySo) {
   const TState gas = Solve(kT, T, kV, 3 * vc);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(gas.value[kP]), double(MartinHouPressure(3 * vc, T)), 1e-9 * double(gas.value[kP]));
+  // Near the critical volume just above Tc the same refusal wherever the
+  // record cannot answer (before: "did not converge" at 1.05 to 1.35 Vc and
+  // at or below Vc); an answer is the record's own pressure at that volume.
+  // At Tc itself R410A's record has no liquid (its liquid fit gives 7.4 Vc),
+  // and a volume denser than its saturated vapour is out of its range.
+  const double near[][2] = {{1.0, 0.8}, {1.0, 1.0}, {1.0, 1.2}, {1.01, 0.8}, {1.01, 1.05}, {1.01, 1.2},
+                            {1.01, 1.35}, {1.02, 0.8}, {1.02, 1.0}, {1.02, 1.3}};
+  for (const auto& [tr, vr] : near) {
+    SCOPED_TRACE(std::to_string(tr) + " Tc, " + std::to_string(vr) + " Vc");
+    const Extended t = tr * tc, v = vr * vc;
+    const TState got = Solve(kT, t, kV, v);
+    if (CoreState.CalcErrorCode != 0) {
+      EXPECT_EQ(CoreState.CalcErrorCode, tr == 1.0 ? kMsgTemperatureRange : kMsgUnstableBranch);
+      continue;
+    }
+    EXPECT_NEAR(double(got.value[kP]), double(MartinHouPressure(v, t)), 1e-9 * double(got.value[kP]));
+  }
 }
 
 // The roads a user met: each origin drawn by its own (T, P), then asked back
