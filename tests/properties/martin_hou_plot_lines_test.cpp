@@ -296,9 +296,14 @@ TEST(MartinHouPlotLinesDomes, EverySaturatedLineClimbsToTheTop) {
       const std::string notch = testing::DomeLineNotch(*o, code, lines);
       EXPECT_EQ(notch, "") << PropertiesState.SubstanceCatalog[row].Name;
     }
+    for (const int32_t code : testing::kQualityLineCodes) {
+      const std::string notch = testing::DomeLineNotch(*o, code, lines, 0.5L);
+      EXPECT_EQ(notch, "") << PropertiesState.SubstanceCatalog[row].Name;
+    }
   }
   EXPECT_GE(fluids, 17);
-  EXPECT_EQ(lines, fluids * static_cast<int32_t>(std::size(testing::kDomeLineCodes)));
+  EXPECT_EQ(lines, fluids * static_cast<int32_t>(std::size(testing::kDomeLineCodes) +
+                                                 std::size(testing::kQualityLineCodes)));
   CoreState.CalcErrorCode = 0;
 }
 

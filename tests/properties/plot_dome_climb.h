@@ -18,13 +18,21 @@
 
 namespace voq::testing {
 
-// The dome codes: liquid and vapour of T-s, T-v, P-v, P-h, and the h-s liquid.
+// The dome codes: liquid and vapour of T-s, T-v, P-v, P-h, and the h-s liquid;
+// then the lines of constant quality of T-s, T-v, P-v and P-h, drawn from the
+// top down like the vapour.
 inline constexpr int32_t kDomeLineCodes[] = {11, 12, 21, 22, 31, 32, 41, 42, 61};
+inline constexpr int32_t kQualityLineCodes[] = {14, 24, 34, 44};
 
-// Where the line of `code` turns back, "" when it climbs (or falls) throughout;
-// `lines` counts the lines with two points or more.
-inline std::string DomeLineNotch(TSubstanceBase& o, int32_t code, int32_t& lines) {
+// Where the line of `code` (of quality `x` for a quality line) turns back, ""
+// when it climbs (or falls) throughout; `lines` counts the lines with two
+// points or more.
+inline std::string DomeLineNotch(TSubstanceBase& o, int32_t code, int32_t& lines, Extended x = 0) {
   TPlotLinesRequest r;
+  if (code % 10 == 4) {
+    r.IsolineCount = 1;
+    r.IsolineValues[0] = x;
+  }
   CoreState.CalcErrorCode = 0;
   PropertiesState.UnitConversionEnabled = true;
   o.PlotLines(code, r);

@@ -397,7 +397,10 @@ TEST_F(SteamPlotLinesTest, EverySaturatedLineClimbsToTheTop) {
     for (const int32_t code : testing::kDomeLineCodes) {
       EXPECT_EQ(testing::DomeLineNotch(*steam, code, lines), "") << (english ? "English" : "SI");
     }
-    EXPECT_EQ(lines, static_cast<int32_t>(std::size(testing::kDomeLineCodes)));
+    for (const int32_t code : testing::kQualityLineCodes) {
+      EXPECT_EQ(testing::DomeLineNotch(*steam, code, lines, 0.5L), "") << (english ? "English" : "SI");
+    }
+    EXPECT_EQ(lines, static_cast<int32_t>(std::size(testing::kDomeLineCodes) + std::size(testing::kQualityLineCodes)));
   }
 }
 
