@@ -16,7 +16,7 @@
 // rise in refusals shows.
 //
 // In CI a few hundred states a fluid (a few under the sanitizers);
-// VOQ_MARTIN_HOU_GENERATOR_STATES=N asks N states a fluid by hand (N = 2800
+// VOQ_MARTIN_HOU_GENERATOR_STATES=N asks N states a fluid by hand (N = 3000
 // asks over 700,000 questions).
 #include <gtest/gtest.h>
 
