@@ -294,6 +294,30 @@ TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
   }
 }
 
+// Ammonia's record at 11,000 kPa (0.973 Pc): its saturated vapour has 1054
+// kJ/kg and its gas 0.2 K above the saturation temperature already 1223
+// kJ/kg, so no state of the record has an enthalpy between (a user's sweep
+// of 1060 to 1180 kJ/kg). (P, h) there is refused, never answered with a
+// state of other values; the saturated vapour and the gas beyond answer.
+TEST(MartinHouPairCheck, AmmoniaBetweenItsVapourAndItsGasIsRefused) {
+  UseFluid(FluidNumber("Ammonia"));
+  const Extended P = 11000 / 6.894757L;
+  const TState vapour = Solve(kP, P, kX, 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const TState gas = Solve(kT, vapour.value[kT] + 0.36L, kP, P);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_GT(gas.value[kH] - vapour.value[kH], 0.1L * std::fabs(vapour.value[kH]));
+  for (const double share : {0.05, 0.4, 0.7}) {
+    Solve(kP, P, kH, vapour.value[kH] + share * (gas.value[kH] - vapour.value[kH]));
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << share;
+  }
+  for (const TState* end : {&vapour, &gas}) {
+    const TState got = Solve(kP, P, kH, end->value[kH]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(end->value[kT]), 1e-4 * double(end->value[kT]));
+  }
+}
+
 // At TCrit itself: a blend's saturated-liquid fit has turned less dense than
 // the critical point (R410A's liquid volume 7.4 Vc, R407C's 18, R508B's
 // 4.8), so its saturated liquid and its liquid above Pc are refused as out
