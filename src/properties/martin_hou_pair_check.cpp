@@ -555,7 +555,8 @@ bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
 }
 
 // The state as its own (T, x) or (T, P) names it: a saturated state a few
-// units of the last place above Tc is at Tc; a gas at its dew pressure is
+// units of the last place above Tc is at Tc, and a gas within rounding of
+// Tc; a gas at its dew pressure is
 // the saturated vapour, and a liquid at its bubble pressure the saturated
 // liquid, where (T, P) would meet error 204. Where the pair does not give
 // the pressure, a gas above its dew pressure (or a liquid below its bubble
@@ -565,6 +566,9 @@ bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
 // 1.3e-5 above its vapour pressure, whose (T, P) is the liquid).
 void SettleOnTheSaturationLine(TMartinHouState& st, bool pressureGiven) {
   const Extended tc = Tc();
+  // A gas within rounding of Tc is at Tc, where (T, P) takes it (the
+  // searches end there a unit in the last place either side).
+  if (st.x == 100 && std::fabs(st.T - tc) <= 1e-12L * tc) st.T = tc;
   const bool line = st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance;
   if (line && st.T > tc && st.T <= tc * (1 + kAtCriticalTemperature)) {
     const Extended q = std::clamp(st.x, Extended{0}, Extended{1});
@@ -715,7 +719,8 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     // it.
     // (T, v) denser than the saturated vapour is such a state too (R410A
     // at TCrit and 0.8 Vc).
-    const Extended T = value1;
+    // (Within rounding of Tc the temperature is Tc, as (T, P) takes it.)
+    const Extended T = std::fabs(value1 - Tc()) <= 1e-12L * Tc() ? Tc() : value1;
     const bool volumeGiven = kind1 == kCheckT && kind2 == kCheckV;
     const bool liquidSide =
         (kind2 == kCheckX && value2 < 1) ||

@@ -182,9 +182,20 @@ void MartinHouSolveTX(TMartinHouSolveInputs& in) {
   st.u = MartinHouInternalEnergy();
 }
 
+namespace {
+
+// A temperature within rounding of Tc is Tc: T_crit comes back through the
+// document's units with its last bits moved, and at Tc a state above Pc
+// steps from the liquid's estimate to the gas (R11 at Tc and 2.95 Pc: h
+// 275 kJ/kg as the liquid, 210 as the gas a unit in the last place above).
+Extended AtCriticalWithinRounding(Extended T) { return std::fabs(T - Tc()) <= 1e-12L * Tc() ? Tc() : T; }
+
+}  // namespace
+
 void MartinHouSolveTP(TMartinHouSolveInputs& in) {
   TMartinHouState& st = PropertiesState.MartinHouState;
-  const Extended T = in.First;
+  const Extended T = AtCriticalWithinRounding(in.First);
+  in.First = T;
   const Extended P = in.Second;
   st.T = T;
   st.P = P;
@@ -209,7 +220,8 @@ void MartinHouSolveTP(TMartinHouSolveInputs& in) {
 
 void MartinHouSolveTPBlend(TMartinHouSolveInputs& in) {
   TMartinHouState& st = PropertiesState.MartinHouState;
-  const Extended T = in.First;
+  const Extended T = AtCriticalWithinRounding(in.First);
+  in.First = T;
   const Extended P = in.Second;
   st.T = T;
   st.P = P;
