@@ -108,10 +108,14 @@ double Tolerance(int32_t kind, Extended value) {
 // 0.999 Tc and 1.46 to 1.73 Pc), R508B's (h, s) 15 % at 0.998 Tc, R410A's
 // (P, h) 1.4 % at 0.999 Tc, methane's 3.5 %.
 TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
+  // Every other temperature from 0.999 Tc down (every sixth under the
+  // sanitizers): a refused question runs every search for a state the
+  // solvers missed, and the whole grid took 40 s; the generator draws the
+  // states between.
 #if defined(VOQ_ADDRESS_SANITIZER)
-  constexpr int kStride = 3;  // every third temperature under the sanitizers
+  constexpr int kStride = 6;
 #else
-  constexpr int kStride = 1;
+  constexpr int kStride = 2;
 #endif
   int answered = 0;
   int refused = 0;
@@ -119,7 +123,7 @@ TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
     UseFluid(fluid);
     const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
     const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
-    for (int i = 0; i < 20; i += kStride) {
+    for (int i = 19; i >= 0; i -= kStride) {
       const double tr = 0.95 + (0.999 - 0.95) * i / 19;
       for (int j = 0; j < 10; ++j) {
         const double pr = 1.01 + (2.0 - 1.01) * j / 9;
