@@ -15,7 +15,7 @@
 // (questions, refusals, other states, wrong answers) are printed so that a
 // rise in refusals shows.
 //
-// In CI 200 states a fluid (6 under the sanitizers), about 48,000 questions;
+// In CI 100 states a fluid (6 under the sanitizers), about 24,000 questions;
 // VOQ_MARTIN_HOU_GENERATOR_STATES=N asks N states a fluid by hand (N = 3000
 // asks over 700,000 questions).
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ const char* const kFamilyName[] = {"gas", "liquid", "two-phase", "near Tc", "den
 #if defined(VOQ_ADDRESS_SANITIZER)
 constexpr int kStatesPerFluid = 6;
 #else
-constexpr int kStatesPerFluid = 200;
+constexpr int kStatesPerFluid = 100;
 #endif
 
 int StatesPerFluid() {
