@@ -580,9 +580,11 @@ void SettleOnTheSaturationLine(TMartinHouState& st, bool pressureGiven) {
   const Extended ps = MartinHouQualityPressure(st.T, gas ? 1 : 0);
   if (Failed()) return;
   const Extended beyond = gas ? st.P - ps : ps - st.P;
-  // A given pressure is kept within rounding: 1e-9 of it, as a liquid below
-  // its bubble pressure is still taken (OwnValues).
-  const Extended reach = kSaturationPressureBand + (pressureGiven ? 1e-9L : kPairTolerance) * ps;
+  // A given pressure is kept within rounding: 1e-8 of it (at TCrit, where
+  // the isotherm is flat, a gas found from a given pressure lands up to 3e-9
+  // above the dew pressure as the maths library's last bits move: R404A's
+  // (P, s) of its saturated vapour).
+  const Extended reach = kSaturationPressureBand + (pressureGiven ? 1e-8L : kPairTolerance) * ps;
   if (beyond >= -kSaturationPressureBand && beyond <= reach) TwoPhaseAt(st.T, gas ? 1 : 0, ps);
 }
 
