@@ -278,7 +278,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     return ErrorResultValue;
   }
   Extended dr = (r - base) / h;
-  if (dr == 0 && base != 0 && equation->IntegralTerms == nullptr) {
+  if (dr == 0 && std::fabs(base) > 1e-5L && equation->IntegralTerms == nullptr) {
     // The step was lost in the rounding of the equation's terms: w =
     // 6.02E23*z moves by nothing when w = 1 moves by 1e-5. The step grows
     // tenfold six times, then a hundredfold, until the residual moves,
@@ -297,10 +297,9 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     // lost its derivative to the run-off, not to the size of its terms, and
     // that loss is the judgement's to see.
     const bool nearItsGuess = std::fabs(x0) <= kLostStepNearGuess * std::max<Extended>(1, std::fabs(var->Guess));
-    const int32_t sixFold = std::fabs(base) > 1e-5L ? 6 : 0;
-    const int32_t attempts = !crossPart && nearItsGuess ? kLostStepAttempts : sixFold;
+    const int32_t attempts = !crossPart && nearItsGuess ? kLostStepAttempts : 6;
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-      const bool plain = attempt < 6 && std::fabs(base) > 1e-5L;
+      const bool plain = attempt < 6;
       h = (attempt < 6 ? 10 : 100) * (var->Value - x0);
       var->Value = x0 + h;
       clampValue();
