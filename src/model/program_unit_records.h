@@ -167,6 +167,11 @@ struct TEquationRecord {
   // variables it reads that the solve does not move), measured once per
   // solve where the unknowns' part is small; negative when not measured.
   Extended GivenTermScale = -1;
+  // Whether the left side was 0 where the block's solve began: only a side
+  // written as zero is one; a left side that an iteration brings to exactly
+  // 0 (w = 1E-30*c stepped from 1 to 0, where 1 - (1 - 2E-30) is 0) is
+  // still measured against its right side.
+  uint8_t LeftZeroAtStart = 1;
   TEquationRecord* Next = nullptr;
   uint8_t SolvedAlone = 0;
   // The variable a line solved alone fixed: the compiler's assignment's

@@ -102,7 +102,7 @@ void SetEvaluationEnvironment(const EvaluationEnvironment* environment);
 // (TermScale) where they are small, so that a quantity of 1E-20 is judged
 // as one of 1 is, else 1.
 inline Extended EquationScale(const TEquationRecord& e, Extended left, Extended right) {
-  if (right != 0 && left != 0) return right;
+  if (right != 0 && (left != 0 || e.LeftZeroAtStart == 0)) return right;
   return (e.TermScale > 0 && e.TermScale < 1) ? e.TermScale : 1;
 }
 // The residual relative to that measure, whatever its size.

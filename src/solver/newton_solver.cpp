@@ -536,9 +536,18 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     if (TEquationRecord* e = BlockRowEquation(u, p)) {
       e->TermScale = 0;
       e->GivenTermScale = -1;
+      e->LeftZeroAtStart = 1;
     }
   }
   EvaluateBlockResiduals(true);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    TEquationRecord* e = BlockRowEquation(u, p);
+    // A complex row's residual is one part of its sides: only a real one
+    // shows its left side so.
+    if (e != nullptr && u.UnitComplexMode == 0 && e->RightSide != 0) {
+      e->LeftZeroAtStart = e->Residual == -e->RightSide ? 1 : 0;
+    }
+  }
   const size_t warningMark = WarningLineCount();
   if (NewtonErrorSet()) return false;
   u.CurrentBlock = b;

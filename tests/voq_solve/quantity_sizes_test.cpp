@@ -124,12 +124,13 @@ TEST(QuantitySizesTest, CubicWithRootsOfTenthsOfAMicronFindsOne) {
 
 // w = K*c and w/K = c with c = 2 have w = 2K: a step of 1e-5 in w = 1 moves
 // w/6.02E23 by nothing its rounding shows, and the difference quotient came
-// out 0, error 55 for a value a routine gave. Every writing, every K.
+// out 0, error 55 for a value a routine gave; with K = 1E-30 the step from
+// the guess 1 landed on w = 0 (1 - (1 - 2E-30) is 0), where the side of 0
+// was judged absolutely: w = 0 with status 0. Every writing, every K.
 TEST(QuantitySizesTest, LargeAndSmallCoefficientsDoNotHideTheirUnknown) {
   for (const Writing w : kEveryWriting) {
     for (const char* k : {"1E-30", "1E-20", "1E-12", "1E-6", "1", "1E6", "6.02E23", "1E30"}) {
       const long double size = std::strtold(k, nullptr);
-      if (ThroughARoutine(w) && size < 1e-12L) continue;
       const std::string what = std::string(WritingName(w)) + " K = " + k;
       const std::string given = GivenC(w, "2");
       ExpectSolved(given + "w = " + k + "*c\n", {}, "w", 2 * size, what + ", w = K*c");
