@@ -48,7 +48,7 @@ std::string GivenC(Writing w, const std::string& value) {
 }
 
 // The name=value lines of a run.
-std::map<std::string, long double> Values(const std::string& out) {
+std::map<std::string, long double> PrintedValues(const std::string& out) {
   std::map<std::string, long double> values;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
@@ -68,7 +68,7 @@ void ExpectSolved(const std::string& text, const std::vector<std::string>& extra
   args.push_back(WriteTempFile("sizes.txt", text));
   const SolverRun r = RunVoqSolve(args);
   EXPECT_EQ(r.status, 0) << what << "\n" << text << r.err;
-  const auto values = Values(r.out);
+  const auto values = PrintedValues(r.out);
   const auto it = values.find(name);
   ASSERT_NE(it, values.end()) << what << "\n" << r.out;
   EXPECT_LE(std::fabs(it->second - expected), 1e-6L * std::fabs(expected))
@@ -115,7 +115,7 @@ TEST(QuantitySizesTest, CubicWithRootsOfTenthsOfAMicronFindsOne) {
   for (const char* guess : {"1", "1E-3", "1E-6", "4E-7", "2.5E-7", "1E-7", "1E-14", "-1"}) {
     const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("x=") + guess, file});
     EXPECT_EQ(r.status, 0) << guess << r.err;
-    const long double x = Values(r.out)["x"];
+    const long double x = PrintedValues(r.out)["x"];
     bool atARoot = false;
     for (const long double root : {2e-7L, 3e-7L, 5e-7L}) atARoot = atARoot || std::fabs(x - root) <= 1e-6L * root;
     EXPECT_TRUE(atARoot) << "from " << guess << ": x = " << static_cast<double>(x);
@@ -179,7 +179,7 @@ TEST(QuantitySizesTest, FrameDeterminantEndsAtARootHoweverWritten) {
       for (const char* guess : {"100", "300", "1000", "1500", "2000", "3000", "5000"}) {
         const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("L=") + guess, file});
         EXPECT_EQ(r.status, 0) << text << " from " << guess << r.err;
-        const long double value = Values(r.out)["L"];
+        const long double value = PrintedValues(r.out)["L"];
         bool atARoot = false;
         for (const long double root : roots) atARoot = atARoot || std::fabs(value - root) <= 1e-5L * root;
         EXPECT_TRUE(atARoot) << text << " from " << guess << ": L = " << static_cast<double>(value);
