@@ -358,13 +358,19 @@ TEST_F(FormattedEquationsRoadsTest, OnADisplayEveryRoadShowsEveryStatement) {
     ASSERT_TRUE(x.Press(main, "ctrl+o"));
     const std::string dialog = x.Window("Open VOQ file", int(testing::kModalAnswerMilliseconds));
     ASSERT_FALSE(dialog.empty()) << "no Open dialog";
+    // No window manager gives the new dialog the keyboard: on a busy machine
+    // the name was typed before Qt had given it, into the main window.
+    (void)x.Tool({"windowfocus", "--sync", QString::fromStdString(dialog)});
     (void)x.Tool({"type", "--delay", "10", QString::fromStdString(nine)});
     (void)x.Tool({"key", "Return"});
     EXPECT_EQ(StatementsOnDisplay(x, main, 9, "formatted_display_file_open.png"), 9) << "File > Open";
 
-    ASSERT_TRUE(x.Press(main, "ctrl+n"));
-    ASSERT_TRUE(x.Press(main, "ctrl+f"));
-    ASSERT_TRUE(x.Press(main, "ctrl+e"));
+    // Each window's activation is let settle before the next key: on a busy
+    // machine a later one came first and the lines were typed elsewhere.
+    for (const char* key : {"ctrl+n", "ctrl+f", "ctrl+e"}) {
+      ASSERT_TRUE(x.Press(main, key));
+      QTest::qWait(1000);
+    }
     for (const char* line : {"x1 = 1", "x2 = 2*x1", "x3 = 2*x2"}) {
       (void)x.Tool({"type", "--delay", "10", line});
       (void)x.Tool({"key", "Return"});
