@@ -123,7 +123,11 @@ void SolveCompiledEquations() {
   // the solve starts.
   const TSolveOptions options = SolveOptionsFrom(EffectiveStopCriteria());
 
-  if (SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode)) {
+  // An unbalanced problem is told to the user and not solved: its values are
+  // guesses, which no export may write as a solution.
+  const bool unbalanced =
+      SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode);
+  if (unbalanced) {
     if (!ReportUnbalancedProblem(main, options)) return;
   } else {
     CoreState.AbortRequested = false;
@@ -164,7 +168,7 @@ void SolveCompiledEquations() {
     if (ShowAlert(GetMessageText(kMsgSeeWarningsQuestion), kAlertWarningYesNo, true) == kResultYes)
       services.ShowWarningsList();
   }
-  if (!LanguageState.ExportDirectives.empty() && CoreState.CalcErrorCode == 0) {
+  if (!LanguageState.ExportDirectives.empty() && CoreState.CalcErrorCode == 0 && !unbalanced) {
     ExportAfterRun(0);
     // The kept error number is restored below and would hide a failed
     // export: the user is told here.

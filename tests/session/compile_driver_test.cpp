@@ -693,6 +693,40 @@ TEST_F(CompileDriverTest, ExportAfterAnIncludeFoundOnTheSearchPathWritesInTheWor
   fs::remove_all(root);
 }
 
+// An export writes a solution only: a problem with too few or too many
+// equations is not solved, and its values are guesses.
+TEST_F(CompileDriverTest, ExportWritesNothingWhereNoSolutionWasFound) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("voq_export_unsolved_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  struct TCase {
+    const char* name;
+    const char* equations;
+    bool written;
+  };
+  const TCase cases[] = {
+      {"balanced", "x + y = 3\r\ny = 1", true},
+      {"underspecified", "x + y = 3\r\nz = 2*q", false},
+      {"overspecified", "x = 1\r\ny = 2\r\nx + y = 4", false},
+      {"no root", "x^2 = -1 - y^2\r\ny = 1", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root / (std::string(c.name) + ".csv");
+    ModelState.CheckOnlyMode = false;
+    Compile(std::string(c.equations) + "\r\n$EXPORT '" + file.string() + "' x, y");
+    EXPECT_EQ(fs::exists(file), c.written);
+    if (c.written) {
+      std::ifstream in(file);
+      std::string line;
+      std::getline(in, line);
+      EXPECT_EQ(line.substr(0, 29), "2.00000000E+00,1.00000000E+00");
+    }
+  }
+  fs::remove_all(root);
+}
+
 // A read starts with the unit settings unused; SIN uses them.
 TEST_F(CompileDriverTest, ReadClearsTheUseOfUnitSettings) {
   SolverState.UnitSettingsUsed = 1;
