@@ -38,8 +38,8 @@ TEST_ENV := VOQ_REQUIRE_COMMA_LOCALE=1 QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=allocator_may_return_null=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test test-release test-gui test-shuffled test-bench test-asan build-asan build deps configure bench \
-  fuzz clean test-seams
+.PHONY: run test test-release test-gui test-shuffled test-bench test-jitter test-asan build-asan build deps configure \
+  bench fuzz clean test-seams
 
 # Installs with apt-get (through sudo unless root) only the packages that
 # are missing, so a prepared machine goes on at once.
@@ -84,6 +84,7 @@ test: build
 	@$(MAKE) --no-print-directory test-gui
 	@$(MAKE) --no-print-directory test-shuffled
 	@$(MAKE) --no-print-directory test-bench
+	@$(MAKE) --no-print-directory test-jitter
 ifeq ($(SANITIZE),ON)
 	@$(MAKE) --no-print-directory test-asan
 endif
@@ -205,6 +206,35 @@ test-bench: build
 	echo "benchmarks run: $$(grep -c '^BM_' "$$out")"; \
 	if grep -E 'ERROR OCCURRED' "$$out"; then status=1; fi; \
 	rm -f "$$out"; exit $$status
+
+# The test binaries again, each in one process, under a maths library whose
+# double functions (exp, log, pow, sin, ...) answer one unit in the last
+# place off this machine's, as another processor's or C library's do
+# (tools/libm_jitter.c, preloaded; JITTER_LONG=1 moves the long double ones
+# too). An answer whose status changes with the last bits fails here on
+# every machine, not only on the one whose processor picks other code. The
+# window tests (test_shell) are left out for their time; run them by hand
+# with JITTER_BINARIES=test_shell. A binary runs in JITTER_SHARDS shards of
+# its tests, so the largest does not hold the phase up; a shard's seeds run
+# one after another, since a test writes its output under a fixed name.
+# JOBS shards run at once, the largest binaries' first. A failing shard's
+# output is shown whole, with the seed that repeats it.
+JITTER_SEEDS ?= 1 2
+JITTER_LONG ?= 0
+JITTER_SHARDS ?= 2
+JITTER_BINARIES ?= $(filter-out test_shell,$(notdir $(wildcard $(BUILD)/test_*)))
+test-jitter: build
+	@cd $(BUILD) && logs=$$(mktemp -d); \
+	echo "== under other last bits, seeds $(JITTER_SEEDS)$(if $(filter 1,$(JITTER_LONG)), (long double too),)"; \
+	for t in $$(ls -Sd $(JITTER_BINARIES)); do [ -f "$$t" ] && [ -x "$$t" ] && \
+	  for k in $$(seq 0 $$(($(JITTER_SHARDS) - 1))); do echo "$$t $$k"; done; done | \
+	  $(TEST_ENV) LIBM_JITTER_LONG=$(JITTER_LONG) GTEST_TOTAL_SHARDS=$(JITTER_SHARDS) xargs -P $(JOBS) -L1 \
+	  sh -c 'for s in $(JITTER_SEEDS); do \
+	    if GTEST_SHARD_INDEX=$$1 LD_PRELOAD=$$PWD/libvoq_libm_jitter.so LIBM_JITTER_SEED=$$s ./$$0 --gtest_brief=1 \
+	      > '$$logs'/$$0.$$1.log 2>&1; then echo "   $$0 shard $$1 seed $$s: passed"; \
+	    else echo "== $$0 failed under seed $$s (make test-jitter JITTER_SEEDS=$$s JITTER_BINARIES=$$0):"; \
+	      cat '$$logs'/$$0.$$1.log; exit 1; fi; done'; \
+	status=$$?; rm -rf "$$logs"; exit $$status
 
 # Each seam the program installs removed alone, in a scratch copy of its
 # file: a test must fail in order and shuffled (tools/seam_removal_check.py).

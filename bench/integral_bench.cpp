@@ -7,7 +7,9 @@
 // spring and damper written as two integrals over 1.6 periods. A fast decay
 // over a long range and a singular lower limit show what every step
 // compared from the first costs where the step must shrink far below
-// 1/2,000 of the range.
+// 1/2,000 of the range. A Gaussian whose range starts deep in its tail and
+// a peak narrower than the flat part's steps show what the samples taken
+// over the whole range first cost, and save.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -86,5 +88,18 @@ void BM_IntegralSingularInside(benchmark::State& state) {
   SolveEquations(state, "y = INTEGRAL(abs(x - 0.37)^(-0.7), x, 0, 1)\n");
 }
 BENCHMARK(BM_IntegralSingularInside);
+
+// Genz's Gaussian peak from deep in its tail (once 2.9 s: every step of the
+// tail at the smallest, measured against a mean of nothing).
+void BM_IntegralGaussianTail(benchmark::State& state) {
+  SolveEquations(state, "y = INTEGRAL(exp(-(5*(x - 0.5))^2), x, -20, 1)\n");
+}
+BENCHMARK(BM_IntegralGaussianTail);
+
+// A sech peak 1/8,000 wide on a flat part.
+void BM_IntegralNarrowPeak(benchmark::State& state) {
+  SolveEquations(state, "y = INTEGRAL(0.1 + 1/cosh(8000*(x - 0.6)), x, 0, 1)\n");
+}
+BENCHMARK(BM_IntegralNarrowPeak);
 
 }  // namespace

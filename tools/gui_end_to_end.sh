@@ -585,11 +585,8 @@ done
 # arrows each commit the cell and move (Tab at a row's end to the next
 # row's first cell), the focus staying in the grid. From Home: 5 Tab 6
 # Return, 8 Tab (row 3's first cell), Shift+Tab (back to row 2's last),
-# Down, 9 Up, Left, 7 Right. A click on the first cell of the maximised
-# window first puts the keyboard in the grid, as a person does (Ctrl+T
-# leaves it with the window); Home then makes sure of that cell.
-xdotool mousemove $((left + 120)) $((top + 114)) click 1
-sleep 0.3
+# Down, 9 Up, Left, 7 Right. Nobody clicks a cell: Ctrl+T left the
+# keyboard in the grid, and Home takes its first cell.
 xdotool key Home
 xdotool type --delay 30 "5"
 xdotool key Tab

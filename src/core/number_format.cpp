@@ -7,6 +7,7 @@
 #include "core/locale_settings.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/numeric_library.h"
 #include "core/text_utils.h"
 
 namespace voq {
@@ -20,7 +21,7 @@ namespace {
 constexpr Extended kDigitLogDivisor = 2.3025L;
 constexpr int32_t kEditTextLength = 255;
 
-Extended PowerOfTen(int32_t n) { return std::pow(10.0L, static_cast<Extended>(n)); }
+Extended PowerOfTen(int32_t n) { return ExactPowerOfTen(n); }
 
 // Integer part (toward zero) of sd - ln|x| / 2.3025; 0 when that cannot be
 // formed (a value whose logarithm or truncation raises).

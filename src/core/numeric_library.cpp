@@ -20,7 +20,11 @@ constexpr Extended kLargestFinitePoint = MakeExtended(0x73E3, 0xA7C868E99844704E
 
 Extended PowerReal(Extended x, Extended y) {
   if (x <= 0) return 0;
-  return std::exp(y * std::log(x));
+  // 1^y and x^0 are 1 itself, whatever the runtime's exp(0) rounds to: a
+  // term at its reducing value or a correlation at zero density ends on its
+  // own coefficient.
+  const Extended exponent = y * std::log(x);
+  return exponent == 0 ? 1 : std::exp(exponent);
 }
 
 Extended SafeLn(Extended x) {
@@ -52,19 +56,29 @@ Extended IntPower(int32_t n, Extended x) {
   return IntPower(-(n + 1), 1 / x) / x;
 }
 
-Extended ExpReal(Extended x) { return std::exp(x); }
+// e^0 is 1 itself, whatever the runtime's exp(0) rounds to.
+Extended ExpReal(Extended x) { return x == 0 ? 1 : std::exp(x); }
+
+Extended ExactPowerOfTen(int32_t n) {
+  if (n < -27 || n > 27) return std::pow(10.0L, static_cast<Extended>(n));
+  Extended power = 1;
+  for (int32_t k = 0; k < (n < 0 ? -n : n); ++k) power *= 10;
+  return n < 0 ? 1 / power : power;
+}
 
 Extended Log10Real(Extended x) {
   const Extended r = std::log10(x);
   // The runtime's log10 can be one unit in the last place off at exact
-  // powers of ten (log10(1000) = 3 + 2.2E-19); there the answer is the
-  // integer itself. 10^n is exact in a 10-byte real up to n = 27, and 1/10^n
-  // is then the nearest value to 10^-n.
+  // powers of ten (log10(1000) = 3 + 2.2E-19, or 3 - 2.2E-19 on another
+  // processor); there the answer is the integer itself. 1/10^n is the
+  // nearest value to 10^-n, so that x on either side of it lies on that
+  // side of 10^-n too.
   const Extended n = std::nearbyint(r);
   if (std::fabs(r - n) < 1E-15L && std::fabs(n) <= 27) {
-    Extended power = 1;
-    for (int k = 0; k < static_cast<int>(std::fabs(n)); ++k) power *= 10;
-    if (n >= 0 ? x == power : x == 1 / power) return n;
+    const Extended power = ExactPowerOfTen(static_cast<int32_t>(n));
+    if (x == power) return n;
+    if (x > power && !(r > n)) return std::nextafter(n, INFINITY);
+    if (x < power && !(r < n)) return std::nextafter(n, -INFINITY);
   }
   return r;
 }

@@ -18,7 +18,16 @@ Extended SafeSqrt(Extended x);
 // x^n for an integer n (1 for n = 0, 1/x^-n for n < 0), by repeated squaring.
 Extended IntPower(int32_t n, Extended x);
 Extended ExpReal(Extended x);
-// Common logarithm; x must be positive.
+// 10^n for an integer n: exact for 0 <= n <= 27 (5^27 < 2^64), one
+// correctly rounded division for -27 <= n < 0, the runtime's pow beyond.
+// Scales and formats step by whole decades: a decade the runtime's last
+// bit put a hair below 10^n moved an axis end by a whole step.
+Extended ExactPowerOfTen(int32_t n);
+// Common logarithm; x must be positive. At a power of ten it is the integer
+// itself, and within 1e-15 of one it lies on the side of the integer that x
+// lies of the power, whatever the runtime's last bit says, so that the
+// decade its floor, truncation or rounding picks is the same on every
+// processor.
 Extended Log10Real(Extended x);
 // -1 for n < 0, else 1.
 int32_t IntSign(int32_t n);

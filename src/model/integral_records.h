@@ -64,6 +64,11 @@ struct TIntegralTermRecord {
   // Next to a singular limit |x - c|^-p the halves err by their difference
   // over 2^(1 - p) - 1: that factor, p measured there (0 elsewhere).
   Extended OpenEndFactor = 0;
+  // The |area| of the stretches closed by the power of a singularity: part
+  // of the integral of |integrand|, but none of the mean along the steps
+  // that a step's comparison is measured against (beside x^-0.99 they hold
+  // nearly all of it, and every step would seem to meet its tolerance).
+  Extended OpenArea = 0;
   // What the accepted steps longer than a half period of the oscillation
   // seen may hold: their samples alias, and no comparison can tell, so
   // each adds all its area could be.

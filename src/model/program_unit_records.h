@@ -159,6 +159,19 @@ struct TEquationRecord {
   Extended Residual = BlankValue;
   Extended ResidualScale = 0;
   Extended RelativeResidual = BlankValue;
+  // An equation with a side of zero has no right side to measure its
+  // residual against: the size of its terms where the solver last measured
+  // them (the sum over its unknowns of |x dF/dx|), 0 when not measured.
+  Extended TermScale = 0;
+  // The part of those terms its given values make (|w dF/dw| over the
+  // variables it reads that the solve does not move), measured once per
+  // solve where the unknowns' part is small; negative when not measured.
+  Extended GivenTermScale = -1;
+  // Whether the left side was 0 where the block's solve began: only a side
+  // written as zero is one; a left side that an iteration brings to exactly
+  // 0 (w = 1E-30*c stepped from 1 to 0, where 1 - (1 - 2E-30) is 0) is
+  // still measured against its right side.
+  uint8_t LeftZeroAtStart = 1;
   TEquationRecord* Next = nullptr;
   uint8_t SolvedAlone = 0;
   // The variable a line solved alone fixed: the compiler's assignment's
@@ -431,6 +444,10 @@ struct TProgramUnitRecord {
   Extended MaxResidual = 0;
   Extended PreviousMaxResidual = 0;
   Extended MaxChange = 0;
+  // The largest change of the latest update, each measured against its
+  // variable's size where that is below 1: what the change test of the
+  // convergence reads, so that a quantity of 1E-20 stops as one of 1 does.
+  Extended MaxScaledChange = 0;
   int32_t RangeSize = 0;
   int32_t CurrentBlock = 0;
   uint8_t UnitComplexMode = 0;

@@ -171,6 +171,9 @@ class SolveSequenceServices {
   virtual void ShowDebugWindow(TProgramUnitRecord* /*unit*/, int /*mode*/) {}
   virtual void BringDebugWindowToFront() {}
   virtual void CloseFormattedEquations() {}
+  // A read's statements are final (after every read, the failed ones
+  // too): a window that lays them out draws them afresh.
+  virtual void StatementsRead() {}
   // The Arrays table, brought to the front when asked.
   virtual void ShowArraysTable(bool /*bringToFront*/) {}
   // The warnings list, modally.

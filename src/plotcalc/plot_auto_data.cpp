@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/numeric_library.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/store_state.h"
@@ -25,7 +26,12 @@ Extended Log10(Extended x) {
   return std::log(x) / 2.3025851L;
 }
 
-Extended PowerOfTen(Extended p) { return std::exp(p * std::log(10.0L)); }
+// A whole decade exactly (ExactPowerOfTen), so that the axis ends it steps
+// to are the same on every processor.
+Extended PowerOfTen(Extended p) {
+  return p == std::trunc(p) && std::fabs(p) <= 27 ? ExactPowerOfTen(static_cast<int32_t>(p))
+                                                  : std::exp(p * std::log(10.0L));
+}
 
 Extended AutoSignOf(Extended x) { return x < 0 ? -1.0L : 1.0L; }
 

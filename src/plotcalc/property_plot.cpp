@@ -7,6 +7,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/number_text.h"
+#include "core/numeric_library.h"
 #include "core/text_utils.h"
 #include "core/program_flags.h"
 #include "model/document_settings.h"
@@ -76,8 +77,8 @@ Extended RoundIsolineValue(int32_t digits, Extended x) {
   if (x == 0) return 0;
   const Extended s = x < 0 ? -1 : 1;
   const Extended a = std::fabs(x);
-  const Extended p = std::trunc(std::log10(a)) - digits;
-  const Extended d = std::pow(10.0L, p);
+  const Extended p = std::trunc(Log10Real(a)) - digits;
+  const Extended d = ExactPowerOfTen(static_cast<int32_t>(p));
   Extended v = std::trunc(a / d + 0.000001L) * d;
   if (v > 20) v = std::trunc((v + 4.9L) / 5) * 5;
   if (!(v > 0)) v = a;

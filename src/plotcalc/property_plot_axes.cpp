@@ -6,6 +6,7 @@
 #include "core/core_state.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/numeric_library.h"
 #include "model/display_fonts.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
@@ -124,7 +125,7 @@ void SetPropertyAxisDigits(Extended lo, Extended hi, int32_t divisions, int32_t 
   if (std::abs(p) < 5) {
     int32_t t = 0;
     const Extended delta = divisions > 0 ? (hi - lo) / divisions : 0;
-    if (delta > 0) t = static_cast<int32_t>(Rnd(std::log10(delta)));
+    if (delta > 0) t = static_cast<int32_t>(Rnd(Log10Real(delta)));
     if (t <= 0) t -= 1;
     digits = ToInt16(std::max(0, -t));
     style = kStyleFixed;
@@ -215,15 +216,20 @@ void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
     AxisDivisions(*c, axis) = 5;
     (axis == 1 ? c->XMinorTicks : c->YMinorTicks) = 1;
     if (lo > 0) {
-      Extended e = std::log10(lo);
+      Extended e = Log10Real(lo);
       Extended s = e >= 1 ? 1 : -1;
-      lo = std::pow(10.0L, std::trunc(std::fabs(e) + 0.99L) * s - 1);
-      e = std::log10(hi) + 1;
+      lo = ExactPowerOfTen(static_cast<int32_t>(std::trunc(std::fabs(e) + 0.99L) * s - 1));
+      e = Log10Real(hi) + 1;
       s = e >= 1 ? 1 : -1;
-      hi = std::pow(10.0L, std::trunc(std::fabs(e) + 0.99L) * s);
-      while (10 * lo <= lo0 + 1e-9L) lo *= 10;
+      hi = ExactPowerOfTen(static_cast<int32_t>(std::trunc(std::fabs(e) + 0.99L) * s));
+      // The decades' tolerance is 1E-9 of the data's size below 1: taken
+      // absolutely, every decade under a top of 1E-9 passed it, down to 0,
+      // and the scaling never ended.
+      const Extended loTol = 1e-9L * std::min<Extended>(1, lo0);
+      const Extended hiTol = 1e-9L * std::min<Extended>(1, hi0);
+      while (10 * lo <= lo0 + loTol) lo *= 10;
       while (lo > lo0) lo /= 10;
-      while (hi / 10 >= hi0 - 1e-9L) hi /= 10;
+      while (hi / 10 >= hi0 - hiTol) hi /= 10;
       // A top between about 0.1023 and 1 comes out as 0.1, below the data:
       // go up again by decades until the data fit.
       while (hi < hi0) hi *= 10;
@@ -233,8 +239,8 @@ void ScalePropertyAxis(int32_t axis, int32_t dryBulbAxis) {
   } else {
     // 3. A linear axis in steps of 1, 2 or 5 times a power of ten.
     const Extended r = hi - lo;
-    const int32_t p = static_cast<int32_t>(std::trunc(std::log10(r)));
-    Extended step = std::pow(10.0L, static_cast<Extended>(p));
+    const int32_t p = static_cast<int32_t>(std::trunc(Log10Real(r)));
+    Extended step = ExactPowerOfTen(p);
     if (step / 5 > r) step /= 5;
     else if (step / 2 > r) step /= 2;
     lo = std::trunc(lo / step) * step;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/numeric_library.h"
 #include "plotcalc/xyz_grid.h"
 
 namespace voq {
@@ -56,8 +57,8 @@ int32_t ChooseIntervalCount(Extended range, Extended step) {
 }
 
 int32_t ChooseAxisDigits(Extended span, Extended min, Extended max, int32_t intervals) {
-  if (std::fabs(std::trunc(std::log10(span))) >= 5 || intervals <= 0) return 3;
-  const Extended c = std::nearbyintl(std::log10((max - min) / intervals));
+  if (std::fabs(std::trunc(Log10Real(span))) >= 5 || intervals <= 0) return 3;
+  const Extended c = std::nearbyintl(Log10Real((max - min) / intervals));
   return c <= 0 ? int32_t(1 - c) : 0;
 }
 
@@ -110,10 +111,10 @@ TAxisScale ScaleMinMax(const TColumnRange& range, bool logarithmic) {
     // Whole decades: below the smallest value's decade and above the
     // largest's, then tightened to the decades that just enclose the data.
     if (min <= 0) min = 1E-6L;
-    Extended l = std::log10(min);
-    min = std::pow(10.0L, SignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1);
-    l = std::log10(max) + 1;
-    max = std::pow(10.0L, SignOf(l) * std::trunc(std::fabs(l) + 0.99L));
+    Extended l = Log10Real(min);
+    min = ExactPowerOfTen(static_cast<int32_t>(SignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1));
+    l = Log10Real(max) + 1;
+    max = ExactPowerOfTen(static_cast<int32_t>(SignOf(l) * std::trunc(std::fabs(l) + 0.99L)));
     for (int i = 0; dataMin < min && min > 0 && i < kLoopLimit; ++i) min /= 10;
     for (int i = 0; min < dataMin / 10 && min != 0 && i < kLoopLimit; ++i) min *= 10;
     for (int i = 0; max > 10 * dataMax && i < kLoopLimit; ++i) max /= 10;
@@ -128,7 +129,7 @@ TAxisScale ScaleMinMax(const TColumnRange& range, bool logarithmic) {
   const Extended d = max - min;
   if (IsBlank(d) || IsInfinityValue(d) || !std::isfinite(d) || !(d > 0)) return s;
   // The step: the power of ten of the span, or a fifth or a half of it.
-  Extended g = std::pow(10.0L, std::trunc(std::log10(d)));
+  Extended g = ExactPowerOfTen(static_cast<int32_t>(std::trunc(Log10Real(d))));
   if (g / 5 > d) {
     g /= 5;
   } else if (d < g / 2) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/number_format.h"
+#include "core/numeric_library.h"
 #include "output/drawing.h"
 #include "output/palette.h"
 
@@ -70,6 +71,12 @@ Extended DecimalLog(Extended x) {
 
 Extended PowerOf(Extended exponent, Extended base) {
   if (base <= 0) return 0;
+  // A whole decade exactly: the logarithmic ticks step from one to the next
+  // by it, and 10^0 a hair below 1 put every tick back in the decade below,
+  // the same tick over and over.
+  if (base == 10 && exponent == std::trunc(exponent) && std::fabs(exponent) <= 27) {
+    return ExactPowerOfTen(static_cast<int32_t>(exponent));
+  }
   return std::exp(exponent * std::log(base));
 }
 

@@ -25,7 +25,8 @@ inline constexpr int32_t kPlotPixelLimit = 32600;
 // value: only ratios and rounded differences of these logarithms ever reach
 // the pixels, so it cancels. x <= 0 is taken as 1E-9 (nine decades below 1).
 Extended DecimalLog(Extended x);
-// base ^ exponent by exp(exponent ln base); 0 for base <= 0.
+// base ^ exponent by exp(exponent ln base), a whole power of ten exactly;
+// 0 for base <= 0.
 Extended PowerOf(Extended exponent, Extended base);
 
 // The frame edges a plot is drawn in (client pixels).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numeric_library.h"
+
 namespace voq {
 
 namespace {
@@ -75,10 +77,10 @@ TAxisScale ScaleFromDataRange(Extended dataMin, Extended dataMax, bool logarithm
     // just enclose the data.
     scale.Intervals = 5;
     if (min <= 0) min = 1E-6L;
-    const Extended l = std::log10(min);
-    min = std::pow(10.0L, ScalingSignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1);
-    const Extended u = std::log10(max) + 1;
-    max = std::pow(10.0L, ScalingSignOf(u) * std::trunc(std::fabs(u) + 0.99L));
+    const Extended l = Log10Real(min);
+    min = ExactPowerOfTen(static_cast<int32_t>(ScalingSignOf(l) * std::trunc(std::fabs(l) + 0.99L) - 1));
+    const Extended u = Log10Real(max) + 1;
+    max = ExactPowerOfTen(static_cast<int32_t>(ScalingSignOf(u) * std::trunc(std::fabs(u) + 0.99L)));
     for (int i = 0; min > dataMin && min > 1E-99L && i < kLoopLimit; ++i) min /= 10;
     for (int i = 0; min < dataMin / 10 && i < kLoopLimit; ++i) min *= 10;
     for (int i = 0; max > dataMax * 10 && i < kLoopLimit; ++i) max /= 10;
@@ -94,8 +96,8 @@ TAxisScale ScaleFromDataRange(Extended dataMin, Extended dataMax, bool logarithm
   if (!IsBlank(diff) && !IsInfinityValue(diff) && std::isfinite(diff) && diff > 0) {
     // The step is the power of ten of the range, or a fifth or a half of it
     // when the range is smaller than that.
-    const Extended d = std::trunc(std::log10(diff));
-    step = std::pow(10.0L, d);
+    const Extended d = std::trunc(Log10Real(diff));
+    step = ExactPowerOfTen(static_cast<int32_t>(d));
     if (step / 5 > diff) {
       step /= 5;
     } else if (step / 2 > diff) {
@@ -133,7 +135,7 @@ TAxisScale ScaleFromDataRange(Extended dataMin, Extended dataMax, bool logarithm
     int32_t n = IntervalCount(max - min, step);
     int32_t digits = 3;
     if (std::fabs(d) < 5) {
-      const Extended r = std::roundl(std::log10((max - min) / n));
+      const Extended r = std::roundl(Log10Real((max - min) / n));
       digits = r > 0 ? 0 : int32_t(1 - r);
     }
     // Drop an end interval that holds no data; counts below 5 are doubled

@@ -9,6 +9,7 @@
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -36,7 +37,7 @@ Extended AncillaryPressure(const std::array<Extended, N>& coef, const std::array
   const Extended root = std::sqrt(AirTheta(T));
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) sum += coef[k] * IntPower(power[k], root);
-  return kReducingP * std::exp(kReducingT / T * sum);
+  return ScaledByExp(kReducingP, kReducingT / T * sum);
 }
 
 }  // namespace

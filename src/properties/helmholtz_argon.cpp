@@ -6,6 +6,7 @@
 #include "core/numeric_library.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -50,7 +51,7 @@ Extended TArgonEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 //     - 0.464976071 theta^2 - 1.53990433 theta^4.5)), theta = 1 - T/TCrit.
 Extended TArgonEos::SatPressure(Extended T, Extended) {
   const Extended theta = (TCrit - T) / TCrit;
-  return PCrit * std::exp((TCrit / T) * (-5.94097847L * theta + 1.35538882L * PowerReal(theta, 1.5L) -
+  return ScaledByExp(PCrit, (TCrit / T) * (-5.94097847L * theta + 1.35538882L * PowerReal(theta, 1.5L) -
                                          0.464976071L * theta * theta - 1.53990433L * PowerReal(theta, 4.5L)));
 }
 

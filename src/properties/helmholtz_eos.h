@@ -110,6 +110,14 @@ struct TEquationCriticalMemo {
   Extended T = 0, delta = 0;
 };
 
+// The highest temperature of the equation's phase equilibrium, kept
+// (SaturationLineTop): valid false until sought.
+struct TSaturationLineTopMemo {
+  bool valid = false;
+  Extended tCrit = 0, vCrit = 0;
+  Extended T = 0;
+};
+
 // The equilibrium the square-root law near a critical point at TCrit is
 // scaled from (helmholtz_saturation.cpp), found once per fluid: its
 // distance below the top (K) and its reduced densities; valid false until
@@ -281,6 +289,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   TEquationCriticalMemo EquationCriticalMemo;
   // Kept by EquationPhaseEquilibrium.
   TSquareRootAnchorMemo SquareRootAnchorMemo;
+  // Kept by SaturationLineTop.
+  TSaturationLineTopMemo SaturationLineTopMemo;
   // Kept by the (P, h), (P, u) and (P, s) solver.
   TCriticalValuesMemo CriticalValuesMemo;
   // True where SatPressure, SatLiquidDensity and SatVaporDensity are the

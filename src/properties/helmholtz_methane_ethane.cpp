@@ -12,6 +12,7 @@
 #include "core/numeric_library.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -119,7 +120,7 @@ Extended TMethaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 Extended TMethaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
   const Extended th = MethaneEthaneTheta(*this, T);
-  return PCrit * std::exp(TCrit / T *
+  return ScaledByExp(PCrit, TCrit / T *
                           (-6.036219L * th + 1.409353L * PowerReal(th, 1.5L) - 0.4945199L * th * th -
                            1.443048L * PowerReal(th, 4.5L)));
 }
@@ -140,10 +141,11 @@ Extended TMethaneEos::SatLiquidDensity(Extended T) {
 // Every theta term has a real exponent: 1/VCrit at and above TCrit.
 Extended TMethaneEos::SatVaporDensity(Extended T) {
   const Extended th = MethaneEthaneTheta(*this, T);
-  const Extended rho = std::exp(-1.880284L * PowerReal(th, 0.354L) - 2.8526531L * PowerReal(th, 5.0L / 6) -
-                                3.000648L * PowerReal(th, 1.5L) - 5.251169L * PowerReal(th, 2.5L) -
-                                13.191859L * PowerReal(th, 25.0L / 6) - 37.553961L * PowerReal(th, 47.0L / 6)) /
-                       VCrit;
+  const Extended rho =
+      ExpReal(-1.880284L * PowerReal(th, 0.354L) - 2.8526531L * PowerReal(th, 5.0L / 6) -
+              3.000648L * PowerReal(th, 1.5L) - 5.251169L * PowerReal(th, 2.5L) -
+              13.191859L * PowerReal(th, 25.0L / 6) - 37.553961L * PowerReal(th, 47.0L / 6)) /
+      VCrit;
   return SaturationPressureWeighed(*this, T) ? RefineSatDensity(*this, T, rho, 1) : rho;
 }
 
@@ -172,7 +174,7 @@ Extended TEthaneEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 Extended TEthaneEos::SatPressure(Extended T, Extended) {
   if (ZeroTemperature(T)) return -999;
   const Extended th = MethaneEthaneTheta(*this, T);
-  return PCrit * std::exp(-7.955315L * th / (1 - th) + 1.532827L * th + 14.78068L * PowerReal(th, 1.9L) -
+  return ScaledByExp(PCrit, -7.955315L * th / (1 - th) + 1.532827L * th + 14.78068L * PowerReal(th, 1.9L) -
                           13.43179L * th * th + 4.704891L * th * th * th);
 }
 

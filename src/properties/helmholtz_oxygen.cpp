@@ -5,6 +5,7 @@
 #include "core/numeric_library.h"
 #include "properties/helmholtz_evaluator.h"
 #include "properties/helmholtz_state.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -39,7 +40,7 @@ Extended TOxygenEos::HelmholtzAlphaRDelta(Extended tau, Extended delta) {
 // theta^3 - 3.456781 theta^7 + 3.361499 theta^9): exactly PCrit at TCrit.
 Extended TOxygenEos::SatPressure(Extended T, Extended) {
   const Extended theta = OxygenTheta(*this, T);
-  return PCrit * std::exp(TCrit / T *
+  return ScaledByExp(PCrit, TCrit / T *
                           (-6.043938L * theta + 1.175627L * PowerReal(theta, 1.5L) - 0.994086L * IntPower(3, theta) -
                            3.456781L * IntPower(7, theta) + 3.361499L * IntPower(9, theta)));
 }

@@ -117,6 +117,20 @@ inline Extended QualityOfEnergyAtT(TGeneralEosSubstance& o, const TSaturatedPair
   return q != 0 ? c / q : 0;
 }
 
+// x of a volume against the saturated volumes vl and vv of its
+// temperature: -100 compressed liquid, the volume fraction inside the dome,
+// 100 vapour. Within 1e-15 of a saturated volume it is that saturated state:
+// the volume (T, x = 0) gives back comes through the reduced density, and
+// lay a unit in the last place on either side of 1/SatLiquidDensity(T) as
+// the processor rounded the density, a compressed liquid on one and x = 0
+// on the other.
+inline Extended QualityOfVolume(Extended v, Extended vl, Extended vv) {
+  constexpr Extended kSlack = 1e-15L;
+  if (v < vl * (1 - kSlack)) return -100;
+  if (v > vv * (1 + kSlack)) return 100;
+  return vv > vl ? std::fmin(std::fmax((v - vl) / (vv - vl), Extended(0)), Extended(1)) : 1;
+}
+
 // x of a state at T and v by the saturated volumes: -100 compressed liquid,
 // the volume fraction inside the dome, 100 vapour or supercritical.
 inline Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v) {
@@ -124,11 +138,7 @@ inline Extended QualityByVolume(TGeneralEosSubstance& o, Extended T, Extended v)
   // One phase between the equation's own critical temperature and TCrit:
   // the liquid where it is denser than critical.
   if (!InTwoPhaseRange(o, T)) return v < o.VCrit ? -100 : 100;
-  const Extended vl = 1 / o.SatLiquidDensity(T);
-  const Extended vv = 1 / o.SatVaporDensity(T);
-  if (v < vl) return -100;
-  if (v > vv) return 100;
-  return vv > vl ? (v - vl) / (vv - vl) : 1;
+  return QualityOfVolume(v, 1 / o.SatLiquidDensity(T), 1 / o.SatVaporDensity(T));
 }
 
 struct TSearchEnd {

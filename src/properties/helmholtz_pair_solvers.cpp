@@ -17,6 +17,30 @@ namespace {
 
 constexpr int32_t kDensityIterations = kIterationLimit;
 
+// The accuracy of a saturated state's values at T, as a fraction of their
+// size (energies and entropies measured against R TCrit and R): the
+// solvers' 1e-7, and near the top of the two-phase range, where the
+// coexisting densities are the equation's phase equilibrium, what that
+// leaves them. The equilibrium meets equal pressure and Gibbs energy to
+// about 1e-12 (its miss, the rounding of the equation's sums), and the
+// densities move by the miss over the slope of the difference, which falls
+// with the width of the loop as 1 - T/top (top: the equation's own
+// critical temperature, or TCrit above it where the two phases reach TCrit,
+// as the equilibrium has it): measured, the values' noise from one
+// temperature to the next, 1e-12 TCrit apart, stays under 1.4e-12/(1 -
+// T/top) for every fluid (methanol's the most, 3e-5 of them at 1e-6 below
+// TCrit, 5e-8 below its top). Ten times 1e-12/(1 - T/top) is the accuracy;
+// a step in the saturated states, which would leave a bracket closed
+// across it with a residual of the step's size, lies beyond it.
+Extended SaturatedValueAccuracy(TGeneralEosSubstance& o, Extended T) {
+  constexpr Extended kSolvers = 1e-7L, kEquilibriumMiss = 1e-12L;
+  if (!SaturatedDensitiesFromEquilibrium(o, T)) return kSolvers;
+  const Extended critical = EquationCriticalPoint(o).T;
+  const Extended top = HasTwoPhasesUpToTCrit(o) ? std::fmax(critical, o.TCrit) : critical;
+  const Extended below = 1 - T / top;
+  return below > 0 ? std::fmax(kSolvers, 10 * kEquilibriumMiss / below) : kSolvers;
+}
+
 // The mixture value of one quality is not monotone in T: at x = 0.98 the
 // enthalpy of nitrogen rises to a maximum near 105 K and falls again
 // towards the critical point, so that 77.06 K and 120 K have the same h; a
@@ -29,11 +53,11 @@ constexpr int32_t kDensityIterations = kIterationLimit;
 // wherever that search converged, and one fixed answer where two states
 // share the value. The value is monotone between its extremes: one the
 // grid shows splits its stretch in two brackets, and the saturated states'
-// end below TCrit, where a fluid has one, closes the last. closedTolerance:
-// the residual a bracket closed to the width of T's resolution may leave.
+// end below TCrit, where a fluid has one, closes the last. scale: the size
+// the value's accuracy is measured against (SaturatedValueAccuracy).
 // Returns false when no bracket was found.
 template <typename Residual>
-bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended closedTolerance,
+bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended tolerance, Extended scale,
                            Extended& root, Extended& rootResidual) {
   constexpr int32_t kScanPoints = 48;
   const Extended tc = o.TCrit;
@@ -57,8 +81,26 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     if (!sample(at, value)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return value;
   };
+  // The edge of the saturated states between `ok`, with states and r there,
+  // and `fail`, without, by bisection to 1e-9 TCrit: the last point with
+  // states, which is `ok` itself where the two lie closer already.
+  auto edgeOfStates = [&](Extended& ok, Extended& rOk, Extended fail) {
+    for (int32_t n = 0; n < 40 && std::fabs(fail - ok) > 1e-9L * tc; ++n) {
+      const Extended mid = (ok + fail) / 2;
+      Extended rMid = 0;
+      if (sample(mid, rMid)) {
+        ok = mid;
+        rOk = rMid;
+      } else {
+        fail = mid;
+      }
+    }
+  };
   bool found = false;
-  auto close = [&](Extended a, Extended fa, Extended b, Extended fb) {
+  // A closed bracket's root, kept where it is accepted and lies nearer 0.7
+  // TCrit than the one found. False where the search met a temperature
+  // without saturated states at `gap`.
+  auto closeOnce = [&](Extended a, Extended fa, Extended b, Extended fb, Extended& gap) {
     TIllinoisLimits limits;
     limits.MaxSteps = 200;
     limits.RelativeWidth = 1e-13L;
@@ -67,21 +109,40 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     limits.KeepInside = true;
     limits.Stop = TIllinoisStop::LastPointAfterUpdate;
     const TIllinoisRoot closed = IllinoisRoot(f, a, fa, b, fb, limits);
+    const bool withoutStates = closed.Failed && CoreState.CalcErrorCode == kMsgPropertyNoConvergence;
     CoreState.CalcErrorCode = 0;
     const Extended t = closed.X, ft = closed.FX;
+    gap = t;
     // Near TCrit the value changes by hundreds of kJ/kg per kelvin and the
     // saturated states carry the noise of their equilibrium solve: a
     // bracket closed to 1e-13 TCrit leaves a residual far above the
     // tolerance there (nitrogen's h at 126.1 K and x = 0.3), though T is
     // resolved to its last digits. Such a root stands, while its residual
-    // is within the solvers' accuracy of the value (a step in the saturated
-    // states would leave a larger one).
-    const bool accepted =
-        std::fabs(ft) < tolerance || (!closed.Failed && !closed.StepsRanOut && std::fabs(ft) <= closedTolerance);
+    // is within the accuracy of the saturated values at its temperature (a
+    // step in the saturated states would leave a larger one).
+    const bool accepted = std::fabs(ft) < tolerance ||
+                          (!closed.Failed && !closed.StepsRanOut &&
+                           std::fabs(ft) <= scale * SaturatedValueAccuracy(o, t));
     if (accepted && (!found || std::fabs(t - preferred) < std::fabs(root - preferred))) {
       root = t;
       rootResidual = ft;
       found = true;
+    }
+    return !withoutStates;
+  };
+  // A bracket may hold a stretch without saturated states (xenon's at
+  // 0.99240 TCrit, 3e-6 TCrit wide): where the search meets one, its edges
+  // found by bisection split the bracket, and each part whose ends differ
+  // in sign is closed in turn.
+  auto close = [&](Extended a, Extended fa, Extended b, Extended fb) {
+    Extended gap = 0;
+    if (closeOnce(a, fa, b, fb, gap)) return;
+    Extended left = a, rLeft = fa, right = b, rRight = fb;
+    edgeOfStates(left, rLeft, gap);
+    edgeOfStates(right, rRight, gap);
+    for (const auto& [from, rFrom, to, rTo] :
+         {std::array<Extended, 4>{a, fa, left, rLeft}, std::array<Extended, 4>{right, rRight, b, fb}}) {
+      if (from != to && (rTo == 0 || (rTo > 0) != (rFrom > 0))) closeOnce(from, rFrom, to, rTo, gap);
     }
   };
   // Where three points of the grid in a row have one sign and the middle
@@ -120,15 +181,39 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
       }
     }
   };
+  // The grid's last point is no middle one: where the value turns between
+  // the last two points and |r| is still falling at the last, no three
+  // points show the extreme (isobutane's v at x = 0.47 has a minimum 1e-4
+  // below TCrit, between the grid's points 3e-4 and 1e-6 below it, and two
+  // roots on its sides). Where |r| falls towards the end, the golden
+  // section searches the last stretch from its golden point: it closes in
+  // on the end itself where the value is monotone there.
+  auto splitAtEnd = [&](Extended a, Extended fa, Extended b, Extended fb) {
+    constexpr Extended kGoldenRatio = 0.618033988749894848205L;
+    const Extended m = a + kGoldenRatio * (b - a);
+    Extended fm = 0;
+    if (!sample(m, fm)) return;
+    if ((fm > 0) != (fa > 0) || fm == 0) {
+      close(a, fa, m, fm);
+      close(m, fm, b, fb);
+      return;
+    }
+    splitAtExtreme(a, fa, m, fm, b, fb);
+  };
+  auto fallsToEnd = [](Extended fm, Extended fb) {
+    return fm != 0 && fb != 0 && (fm > 0) == (fb > 0) && std::fabs(fb) < std::fabs(fm);
+  };
   // The stretches that need more than a closed bracket: an extreme's (a, m,
-  // b) and the last one before the saturated states end (a, m the last two
-  // points, b the first without saturated states). They are searched after
-  // the grid, and only where a root there could lie nearer 0.7 TCrit than
-  // the one found: both cost far more than a bracket (a temperature
-  // without saturated states takes some fifty times one with them).
+  // b), the last one before the saturated states end (a, m the last two
+  // points, b the first without saturated states), and the grid's last
+  // (m, b its last two points) where |r| falls towards it. They are
+  // searched after the grid, and only where a root there could lie nearer
+  // 0.7 TCrit than the one found: they cost far more than a bracket (a
+  // temperature without saturated states takes some fifty times one with
+  // them).
   struct TStretch {
     Extended a = 0, fa = 0, m = 0, fm = 0, b = 0, fb = 0;
-    bool beforeEnd = false, haveA = false;
+    bool beforeEnd = false, haveA = false, atEnd = false;
   };
   std::array<TStretch, kScanPoints + 1> stretches{};
   size_t stretchCount = 0;
@@ -161,9 +246,16 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     rPrev = r;
     ++run;
   }
+  if (run >= 2 && fallsToEnd(rBefore, rPrev)) {
+    stretches[stretchCount++] = TStretch{0, 0, tBefore, rBefore, tPrev, rPrev, false, false, true};
+  }
   for (size_t i = 0; i < stretchCount; ++i) {
     const TStretch& z = stretches[i];
     if (!mayHoldBetterRoot(z.haveA ? z.a : z.m, z.b)) continue;
+    if (z.atEnd) {
+      splitAtEnd(z.m, z.fm, z.b, z.fb);
+      continue;
+    }
     if (!z.beforeEnd) {
       splitAtExtreme(z.a, z.fa, z.m, z.fm, z.b, z.fb);
       continue;
@@ -172,22 +264,15 @@ bool QualityPairRootByScan(TGeneralEosSubstance& o, Residual& residual, Extended
     // TCrit, hydrogen's at its equation's critical point): the end, found
     // by bisection to 1e-9 TCrit, is one more point of the grid, so that a
     // root on the stretch before it is bracketed too.
-    Extended end = z.m, rEnd = z.fm, beyond = z.b;
-    for (int32_t n = 0; n < 40 && beyond - end > 1e-9L * tc; ++n) {
-      const Extended mid = (end + beyond) / 2;
-      Extended rMid = 0;
-      if (sample(mid, rMid)) {
-        end = mid;
-        rEnd = rMid;
-      } else {
-        beyond = mid;
-      }
-    }
+    Extended end = z.m, rEnd = z.fm;
+    edgeOfStates(end, rEnd, z.b);
     if (end == z.m) continue;
     if (rEnd == 0 || (rEnd > 0) != (z.fm > 0)) {
       close(z.m, z.fm, end, rEnd);
     } else if (z.haveA && isExtreme(z.fa, z.fm, rEnd)) {
       splitAtExtreme(z.a, z.fa, z.m, z.fm, end, rEnd);
+    } else if (fallsToEnd(z.fm, rEnd)) {
+      splitAtEnd(z.m, z.fm, end, rEnd);
     }
   }
   CoreState.CalcErrorCode = savedError;
@@ -617,17 +702,18 @@ void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState
   if (InTwoPhaseRange(o, T)) {
     const Extended vl = 1 / o.SatLiquidDensity(T);
     const Extended vv = 1 / o.SatVaporDensity(T);
-    if (vl <= v && v <= vv) {
+    const Extended x = QualityOfVolume(v, vl, vv);
+    if (x >= 0 && x <= 1) {
       const TEosPoint l = StateFromTauDelta(o, tau, o.VCrit / vl);
       const TEosPoint g = StateFromTauDelta(o, tau, o.VCrit / vv);
       if (o.TwoPhaseDewPressure == 1) {
-        TwoPhaseAtTX(o, TSaturatedPair{l, g}, T, vv > vl ? (v - vl) / (vv - vl) : 1, w);
+        TwoPhaseAtTX(o, TSaturatedPair{l, g}, T, x, w);
         w.v = v;
         return;
       }
       w.T = T;
       w.v = v;
-      w.x = vv > vl ? (v - vl) / (vv - vl) : 1;
+      w.x = x;
       w.s = l.s + w.x * (g.s - l.s);
       w.u = l.u + w.x * (g.u - l.u);
       w.P = g.P;
@@ -635,7 +721,7 @@ void SolveStateTV(TGeneralEosSubstance& o, Extended T, Extended v, TEosWorkState
       return;
     }
     TakePoint(StateFromTauDelta(o, tau, o.VCrit / v), w);
-    w.x = v <= vv ? -100 : 100;
+    w.x = x;
     return;
   }
   TakePoint(StateFromTauDelta(o, tau, o.VCrit / v), w);
@@ -747,7 +833,7 @@ void SolveStateQualityPair(TGeneralEosSubstance& o, int32_t kind, Extended y, Ex
                          : kind == kS             ? std::fmax(std::fabs(y), o.R())
                                                   : std::fabs(y);
   bool scanned = false;
-  if (QualityPairRootByScan(o, residual, tolerance, 1e-7L * scale, T, r)) {
+  if (QualityPairRootByScan(o, residual, tolerance, scale, T, r)) {
     errorDuringSearch = false;
     r = residual(T);
     scanned = true;

@@ -479,8 +479,13 @@ TPhaseEquilibrium NewtonFromScaling(TGeneralEosSubstance& o, Extended T, const T
 // of the fluid, the anchor: the nearest to the top of those 1e-4 TCrit,
 // 1/4, 1/16, ... of it below the top where Newton's method converges in an
 // unbroken run from the first. It depends on the fluid alone and is kept.
-// Farther below the top than the anchor, a failure is no matter of digits
-// (xenon's from 0.988 TCrit), and is refused.
+// Nearer the top than the anchor the law alone gives the densities: where
+// Newton's method still settled on some temperatures there and not on
+// others, which of the two answered was a matter of the last digits, and
+// between them the densities stepped (propylene's mean density by 1e-3 at
+// 4.8e-6 TCrit below the top, a step that (s, x) and (v, x) took for a
+// second root). Farther below the top than the anchor, a failure is no
+// matter of digits (xenon's from 0.988 TCrit), and is refused.
 const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended top,
                                               const TEquationCriticalMemo& critical) {
   TSquareRootAnchorMemo& kept = o.SquareRootAnchorMemo;
@@ -500,11 +505,12 @@ const TSquareRootAnchorMemo& SquareRootAnchor(TGeneralEosSubstance& o, Extended 
   return kept;
 }
 
+// The law at T, up to `reach` times the anchor's distance below the top.
 TPhaseEquilibrium EquilibriumBySquareRootLaw(TGeneralEosSubstance& o, Extended T, Extended top,
-                                             const TEquationCriticalMemo& critical) {
+                                             const TEquationCriticalMemo& critical, Extended reach) {
   TPhaseEquilibrium e;
   const TSquareRootAnchorMemo anchor = SquareRootAnchor(o, top, critical);
-  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < anchor.gap)) return e;
+  if (CoreState.CalcErrorCode > 0 || !(anchor.gap > 0) || !(top - T < reach * anchor.gap)) return e;
   const Extended r = std::sqrt((top - T) / anchor.gap);
   const Extended dL = critical.delta + (anchor.deltaL - critical.delta) * r;
   const Extended dV = critical.delta - (critical.delta - anchor.deltaV) * r;
@@ -527,11 +533,49 @@ TPhaseEquilibrium EquationPhaseEquilibrium(TGeneralEosSubstance& o, Extended T) 
   const bool upToTCrit = HasTwoPhasesUpToTCrit(o);
   const Extended top = upToTCrit ? std::fmax(critical.T, o.TCrit) : critical.T;
   if (!(T > 0 && T < o.TCrit && T < top)) return e;
-  if (T < critical.T) e = NewtonFromScaling(o, T, critical);
-  if (!e.ok && upToTCrit && CoreState.CalcErrorCode <= 0) e = EquilibriumBySquareRootLaw(o, T, top, critical);
+  // The anchor lies at most 1e-4 TCrit below the top: farther below, it is
+  // not sought.
+  const Extended gap = upToTCrit && top - T < 1e-4L * o.TCrit ? SquareRootAnchor(o, top, critical).gap : 0;
+  if (CoreState.CalcErrorCode > 0) return e;
+  if (top - T < gap) {
+    e = EquilibriumBySquareRootLaw(o, T, top, critical, 1);
+  } else if (T < critical.T) {
+    e = NewtonFromScaling(o, T, critical);
+    // Just beyond the anchor Newton's method fails here and there, on
+    // temperatures the last digits choose (up to three times the anchor's
+    // distance below the top, where the anchor itself is the last of its
+    // run): the law reaches out to sixteen times it, where it is the
+    // equation's to the equilibrium's own noise there.
+    if (!e.ok && CoreState.CalcErrorCode <= 0 && top - T < 16 * gap) {
+      e = EquilibriumBySquareRootLaw(o, T, top, critical, 16);
+    }
+  }
   if (CoreState.CalcErrorCode > 0) return e;
   o.SatEquilibriumMemo.Keep({true, T, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue, e.rhoL, e.rhoV, e.P, e.ok});
   return e;
+}
+
+Extended SaturationLineTop(TGeneralEosSubstance& o) {
+  TSaturationLineTopMemo& kept = o.SaturationLineTopMemo;
+  if (kept.valid && kept.tCrit == o.TCrit && kept.vCrit == o.VCrit) return kept.T;
+  const Extended from = std::fmin(o.TCrit, EquationCriticalPoint(o).T);
+  Extended ok = from * (1 - 1e-9L), fail = from;
+  // Down from the top in steps growing fourfold to the last temperature
+  // with an equilibrium, then bisection between it and the step above.
+  for (int32_t k = 1; ok > kEquilibriumFull * o.TCrit && CoreState.CalcErrorCode <= 0 &&
+                      !EquationPhaseEquilibrium(o, ok).ok;
+       ++k) {
+    fail = ok;
+    ok = from * (1 - 1e-9L * IntPower(k, 4.0L));
+  }
+  if (fail != from) {
+    for (int32_t n = 0; n < 64 && fail - ok > 1e-12L * from && CoreState.CalcErrorCode <= 0; ++n) {
+      const Extended mid = (ok + fail) / 2;
+      (EquationPhaseEquilibrium(o, mid).ok ? ok : fail) = mid;
+    }
+  }
+  if (CoreState.CalcErrorCode <= 0) kept = {true, o.TCrit, o.VCrit, ok};
+  return ok;
 }
 
 Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
@@ -558,11 +602,15 @@ namespace {
 
 // The saturation temperature of a pressure above the ancillary's at
 // kEquilibriumFrom, where the vapour pressure is weighed with the equation's
-// own: the Illinois regula falsi between there and just below the end of the
-// two-phase region (TCrit, or the equation's critical temperature below
-// it), to 1e-6 kPa. False where P lies above the pressure reached there.
+// own: the Illinois regula falsi between there and the top of the
+// saturation line (SaturationLineTop), to 1e-6 kPa. False where P lies
+// above the pressure reached there. Above the line's top the vapour
+// pressure is the ancillary again, which may lie below the line's (R123's
+// 0.05 kPa, n-pentane's more): a top there left a pressure of the line
+// without a bracket, and its search ended on no saturated state (error
+// 142).
 bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Extended pFrom, Extended& T) {
-  const Extended top = std::fmin(o.TCrit, EquationCriticalPoint(o).T) * (1 - 1e-9L);
+  const Extended top = SaturationLineTop(o);
   auto f = [&](Extended t) { return P - SaturationPressure(o, t, X); };
   Extended a = kEquilibriumFrom * o.TCrit, fa = P - pFrom;
   Extended b = top, fb = f(b);
@@ -572,8 +620,15 @@ bool WeighedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X, Exte
   // TCrit: the bracket moves up to 1e-9 below TCrit, and a pressure above
   // that one's takes that temperature. The secant search on the ancillary
   // alone ended 0.13 to 0.33 K below TCrit there (n-butane, isobutane,
-  // propane at PCrit - 1e-6 kPa).
+  // propane at PCrit - 1e-6 kPa). Where the line ends below TCrit, a
+  // pressure above its top's and below PCrit takes the top's temperature,
+  // the state the search met there before as it closed in on the step to
+  // the ancillary beyond the top (n-hexane's from 2866 kPa, 0.994 TCrit).
   if (!(fb < 0)) {
+    if (!HasTwoPhasesUpToTCrit(o) && P < o.PCrit) {
+      T = top;
+      return true;
+    }
     if (!HasTwoPhasesUpToTCrit(o) || !(P < o.PCrit)) return false;
     const Extended last = o.TCrit * (1 - 1e-9L);
     const Extended fLast = last > top ? f(last) : fb;

@@ -13,6 +13,7 @@
 #include "core/numeric_library.h"
 #include "properties/helmholtz_second_group_internal.h"
 #include "properties/helmholtz_state.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -45,7 +46,7 @@ Extended IntPowerSum(const std::array<Extended, N>& a, const std::array<int32_t,
 template <size_t N>
 Extended ReducedVapourPressure(const TGeneralEosSubstance& o, Extended tr, const std::array<Extended, N>& a,
                                const std::array<Extended, N>& e, Extended z) {
-  return o.PCrit * std::exp(AncillaryPowerSum(a, e, z) / tr);
+  return ScaledByExp(o.PCrit, AncillaryPowerSum(a, e, z) / tr);
 }
 
 // sum a_k theta^e_k for exponents that are multiples of 1/2, as
@@ -126,7 +127,7 @@ Extended XenonSatPressure(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 4> kE{1, 1.5L, 2.5L, 12};
   // Every power through PowerReal: all 0 at and above TCrit.
   const Extended theta = Theta(o, T);
-  return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kE, theta) : 0) / (T / o.TCrit));
+  return ScaledByExp(o.PCrit, (theta > 0 ? HalfPowerSum(kA, kE, theta) : 0) / (T / o.TCrit));
 }
 
 // Never below rho_c: the fit turns back under it just below TCrit. Where
@@ -303,7 +304,7 @@ Extended PentaneSatPressure(TGeneralEosSubstance& o, Extended T) {
   }();
   // Powers of sqrt(theta), which is 0 at and above TCrit.
   const Extended theta = Theta(o, T);
-  return o.PCrit * std::exp((theta > 0 ? HalfPowerSum(kA, kHalf, theta) : 0) / (T / o.TCrit));
+  return ScaledByExp(o.PCrit, (theta > 0 ? HalfPowerSum(kA, kHalf, theta) : 0) / (T / o.TCrit));
 }
 
 Extended PentaneLiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {
@@ -410,7 +411,7 @@ Extended R23SatPressure(TGeneralEosSubstance& o, Extended T) {
   static constexpr std::array<Extended, 5> kA{-7.59491161941L, 3.45842471619L, -3.60176406935L, -150.169057312L,
                                               174.72744916L};
   static constexpr std::array<Extended, 5> kE{1, 1.5L, 2, 9, 9.5L};
-  return o.PCrit * std::exp(HalfPowerSum(kA, kE, Theta(o, T)) / (T / o.TCrit));
+  return ScaledByExp(o.PCrit, HalfPowerSum(kA, kE, Theta(o, T)) / (T / o.TCrit));
 }
 
 Extended R23LiquidAncillaryDensity(TGeneralEosSubstance& o, Extended T) {

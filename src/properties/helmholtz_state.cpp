@@ -1,6 +1,5 @@
 #include "properties/helmholtz_state.h"
 
-#include <cfenv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -146,30 +145,6 @@ bool AnyNotFinite(const TEosWorkState& w) {
   return false;
 }
 
-// The floating-point exceptions a solve raised on its way are none of its
-// caller's business: a trial density off the fluid's range overflows a
-// term, a Newton start far from the loop takes the logarithm of a negative
-// density, and whether they happen depends on what the memos already hold.
-// An answer is checked finite and has its own error numbers; the flags it
-// left behind would turn the statement that asked it into error 317 or 319
-// only when it happened to be solved afresh. Flags raised before the solve
-// stay as they were; only the new ones are cleared, and only when there are
-// any (clearing costs far more than testing).
-class TSolveFlagsGuard {
- public:
-  TSolveFlagsGuard() : before_(std::fetestexcept(kWatched)) {}
-  ~TSolveFlagsGuard() {
-    const int raised = std::fetestexcept(kWatched) & ~before_;
-    if (raised != 0) std::feclearexcept(raised);
-  }
-  TSolveFlagsGuard(const TSolveFlagsGuard&) = delete;
-  TSolveFlagsGuard& operator=(const TSolveFlagsGuard&) = delete;
-
- private:
-  static constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  int before_;
-};
-
 }  // namespace
 
 void ClearKeptEosStates() {
@@ -311,7 +286,6 @@ void FillEosStateCache(const TGeneralEosSubstance& o, TEosWorkState& w, Extended
 
 void SolveEosState(TGeneralEosSubstance& o, int32_t argCount, int32_t wanted, int32_t kind1, int32_t kind2,
                    Extended value1, Extended value2) {
-  const TSolveFlagsGuard flags;
   PropertiesState.EosCallRepeatsAsIs = false;
   const int32_t savedError = CoreState.CalcErrorCode;
   CoreState.CalcErrorCode = 0;

@@ -81,6 +81,13 @@ TEquationCriticalMemo EquationCriticalPoint(TGeneralEosSubstance& object);
 // True where the equation's critical point is TCrit to the search's
 // resolution (1e-9 TCrit): its two phases reach TCrit.
 bool HasTwoPhasesUpToTCrit(TGeneralEosSubstance& object);
+// The top of the saturation line of a fluid whose saturation near TCrit is
+// its equation's own: 1e-9 below TCrit or the equation's own critical
+// temperature below it, or, where the phase equilibrium ends before that
+// (Newton's method no longer settles on a loop that flat: R123's 1e-9
+// below its critical temperature, RC318's 5e-6 TCrit below it), the last
+// temperature with one, to 1e-12 of it.
+Extended SaturationLineTop(TGeneralEosSubstance& object);
 // True where a state at T may lie inside the two-phase region: below TCrit,
 // and for a fluid whose saturation near TCrit is its equation's own, below
 // the equation's critical temperature (TCrit where HasTwoPhasesUpToTCrit).

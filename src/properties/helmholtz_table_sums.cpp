@@ -43,14 +43,15 @@ void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRo
 }
 
 void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const {
-  // As PowerReal: exp(t ln tau), 0 for tau at or below 0.
+  // As PowerReal: exp(t ln tau), 1 itself where t ln tau is 0, 0 for tau
+  // at or below 0.
   if (!(tau > 0)) {
     std::fill(out.begin(), out.end(), Extended{0});
     return;
   }
   if (eighths_.empty()) {
     const Extended lnTau = std::log(tau);
-    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = std::exp((exponents_[k] - shift) * lnTau);
+    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = ExpReal((exponents_[k] - shift) * lnTau);
     return;
   }
   const Extended root = std::sqrt(std::sqrt(std::sqrt(tau)));
@@ -65,7 +66,7 @@ void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& o
       lnTau = std::log(tau);
       haveLn = true;
     }
-    out[k] = std::exp((exponents_[k] - shift) * lnTau);
+    out[k] = ExpReal((exponents_[k] - shift) * lnTau);
   }
 }
 

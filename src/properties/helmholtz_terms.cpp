@@ -100,12 +100,14 @@ Extended NonAnalyticTerm::Evaluate(THelmholtzPart part, Extended tau, Extended d
   return 0;
 }
 
+// exp(-delta^2) - 1 through expm1: 0 itself at zero density, where the
+// residual part vanishes, whatever the maths library rounds exp(0) to, and
+// without the cancellation of the difference at low density.
 Extended DampedExponentialTerm::Evaluate(THelmholtzPart part, Extended tau, Extended delta) const {
-  const Extended e = std::exp(-delta * delta);
   switch (part) {
-    case THelmholtzPart::kValue: return n * PowerReal(tau, t) * (e - 1);
-    case THelmholtzPart::kDDelta: return -2 * n * delta * PowerReal(tau, t) * e;
-    case THelmholtzPart::kDTau: return n * t * PowerReal(tau, t - 1) * (e - 1);
+    case THelmholtzPart::kValue: return n * PowerReal(tau, t) * std::expm1(-delta * delta);
+    case THelmholtzPart::kDDelta: return -2 * n * delta * PowerReal(tau, t) * std::exp(-delta * delta);
+    case THelmholtzPart::kDTau: return n * t * PowerReal(tau, t - 1) * std::expm1(-delta * delta);
   }
   return 0;
 }

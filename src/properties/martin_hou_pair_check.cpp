@@ -1,13 +1,14 @@
 // The last word of every Martin-Hou pair solve: the state found, evaluated
 // again from its own temperature, pressure and quality, must have the two
-// values asked for. The pair solvers follow their phase decisions and start
-// values, and near the critical point, where the liquid's fits run steeply
-// and the gas's isotherms leave their fitted range, an iteration can stop on
-// a jump of its residual and report a state that has other values (Ammonia
-// at 0.995 Tc and 1.6 Pc: (P, h) gave a gas at 436 K whose enthalpy is 16 %
-// above the one asked for). Where the check fails, two searches with a
-// bracket try the states the solvers missed, the compressed liquid below Tc
-// and the gas above it at a given volume, and their answers pass the same
+// values asked for, and lie in the record's range. The pair solvers follow
+// their phase decisions and start values, and near the critical point, where
+// the liquid's fits run steeply and the gas's isotherms leave their fitted
+// range, an iteration can stop on a jump of its residual and report a state
+// that has other values (Ammonia at 0.995 Tc and 1.6 Pc: (P, h) gave a gas at
+// 436 K whose enthalpy is 16 % above the one asked for). Where the check
+// fails, searches with a bracket try the states the solvers missed (the
+// compressed liquid below Tc, the gas on the pair's isotherm or isochore, the
+// liquid at a pressure, the saturation line), and their answers pass the same
 // check; what is still left is error 210.
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,9 @@ namespace martin_hou_detail {
 namespace {
 
 // The request's property kinds.
-enum TCheckedKind : int32_t { kCheckT = 1, kCheckP = 2, kCheckH = 3, kCheckU = 4, kCheckS = 5, kCheckV = 6 };
+enum TCheckedKind : int32_t {
+  kCheckT = 1, kCheckP = 2, kCheckH = 3, kCheckU = 4, kCheckS = 5, kCheckV = 6, kCheckX = 7
+};
 
 // How far a value may differ from the one asked for. The pair solvers stop
 // their secants at a relative step of 1e-5 in T or P, and near Tc, where
@@ -37,8 +40,18 @@ enum TCheckedKind : int32_t { kCheckT = 1, kCheckP = 2, kCheckH = 3, kCheckU = 4
 // few parts in 1e3 of the value (methane's liquid at 0.995 Tc: 0.17 %); the
 // faults this check is for are off by 1 % and more. Energies and entropies
 // are measured against R Tc and R, so that a value near the reference state's
-// zero is held to the same absolute accuracy as any other.
+// zero is held to the same absolute accuracy as any other; a quality is held
+// to 1e-3 itself.
 constexpr Extended kPairTolerance = 1e-3L;
+
+// Within this of Tc a temperature on the saturation line is Tc itself: the
+// searches that end there land a few units of the last place beyond it, and
+// a (T, x) of that temperature would be refused as above the critical point.
+constexpr Extended kAtCriticalTemperature = 1e-9L;
+
+// The width of pressures at the saturation line within which (T, P) names no
+// phase (error 204), in psia.
+constexpr Extended kSaturationPressureBand = 1e-7L;
 
 Extended Scale(int32_t kind, Extended value) {
   const Extended r = Field(kMhR) * kMartinHouPvToBtu;
@@ -48,6 +61,8 @@ Extended Scale(int32_t kind, Extended value) {
       return std::max(std::fabs(value), r * Tc());
     case kCheckS:
       return std::max(std::fabs(value), r);
+    case kCheckX:
+      return 1;
     default:
       return std::fabs(value);
   }
@@ -65,6 +80,8 @@ Extended Pick(const TMartinHouState& st, int32_t kind) {
       return st.u;
     case kCheckS:
       return st.s;
+    case kCheckX:
+      return st.x;
     default:
       return st.v;
   }
@@ -103,6 +120,9 @@ TMartinHouState GasAt(Extended T, Extended v) {
   return st;
 }
 
+// The saturated vapour's volume at T (below Tc).
+Extended SaturatedVapourVolume(Extended T) { return MartinHouVaporVolume(MartinHouQualityPressure(T, 1), T); }
+
 // The state's own values: from (T, v) for a gas, from (T, P) for a
 // compressed liquid, from (T, x) on the saturation line. A quality below 0 other than the
 // liquid's mark is the two-phase searches' lever rule carried past the
@@ -118,7 +138,7 @@ TMartinHouState OwnValues(const TMartinHouState& st) {
     // metastable branch (or inside the dome), no state of the fluid: (T, P)
     // and (T, v) give the liquid or a two-phase state there.
     own = GasAt(st.T, st.v);
-    if (st.T < Tc()) {
+    if (st.T <= Tc()) {
       const Extended pd = MartinHouQualityPressure(st.T, 1);
       const Extended vg = MartinHouVaporVolume(pd, st.T);
       if (own.P > pd * (1 + kPairTolerance) || st.v < vg * (1 - kPairTolerance)) own.P = -1;
@@ -164,15 +184,29 @@ bool Agrees(int32_t kind, Extended found, Extended given) {
   return std::fabs(found - given) <= kPairTolerance * Scale(kind, given);
 }
 
+// The lowest temperature the searches below scan to: the fluid's own, or
+// 0.3 Tc for a user fluid, whose record says nothing of it.
+Extended ScanFloor() {
+  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
+  return lowest > 0 ? lowest : 0.3L * Tc();
+}
+
 // The first sign change of f scanning from `from` towards `to` in `steps`
 // equal steps, closed by regula falsi to a relative width of 1e-12 in T or
-// 60 steps; its root, or false when f keeps its sign (or fails).
+// 60 steps; its root, or false when f keeps its sign (or fails). A value
+// that is exactly 0 at the far end is a root too: the scans that end at Tc
+// meet there the state (T, P) gives at TCrit itself.
 template <typename F>
 bool ScanForRoot(F f, Extended from, Extended to, int steps, Extended& root) {
   TIllinoisLimits limits;
   limits.MaxSteps = 60;
   limits.RelativeWidth = 1e-12L;
-  return FirstBracketedRoot(f, from, to, steps, limits, root);
+  if (FirstBracketedRoot(f, from, to, steps, limits, root)) return true;
+  if (Failed()) return false;
+  const Extended end = f(to);
+  if (Failed() || end != 0) return false;
+  root = to;
+  return true;
 }
 
 // The compressed liquid (at or below Tc) that has the pair's values. With
@@ -193,10 +227,14 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
     P = (value2 - sat.u) / (sat.v * kMartinHouPvToBtu);
   } else if (kind1 == kCheckP) {
     P = value1;
-    if (!(P > Pc())) return false;
+    if (!(P > Pc()) || kind2 > kCheckV) return false;
     auto f = [&](Extended t) { return Pick(LiquidAt(t, P), kind2) - value2; };
-    if (!ScanForRoot(f, 0.8L * tc, tc, 100, T)) return false;
-  } else if (kind1 == kCheckH && kind2 != kCheckU) {
+    if (!ScanForRoot(f, 0.8L * tc, tc, 100, T)) {
+      // The liquid at TCrit itself, within the check's tolerance.
+      if (Failed() || !Agrees(kind2, Pick(LiquidAt(tc, P), kind2), value2)) return false;
+      T = tc;
+    }
+  } else if (kind1 == kCheckH && kind2 != kCheckU && kind2 <= kCheckV) {
     auto f = [&](Extended t) { return Pick(LiquidAt(t, 0), kind2) - value2; };
     if (!ScanForRoot(f, 0.8L * tc, tc, 100, T)) return false;
     const TMartinHouState sat = LiquidAt(T, 0);
@@ -214,26 +252,142 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
   return !Failed() && PropertiesState.MartinHouState.v <= Vc();
 }
 
-// The gas above Tc with the pair's values: at a given volume the enthalpy
-// and the energy rise with T, and so do h, u, s and v at a given pressure,
-// so the first sign change from Tc up to 4 Tc is the state.
+// The gas above Tc with the pair's values at a given pressure: h, u, s and v
+// rise with T there, so the first sign change from Tc up to 4 Tc is the state.
 bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  if (kind1 != kCheckP || kind2 > kCheckV) return false;
+  const Extended P = value1;
   Extended T = 0;
-  if (kind1 == kCheckP) {
-    const Extended P = value1;
-    auto f = [&](Extended t) { return Pick(GasAt(t, MartinHouVaporVolume(P, t)), kind2) - value2; };
-    if (!(P > 0) || !ScanForRoot(f, Tc(), 4 * Tc(), 150, T)) return false;
-    PropertiesState.MartinHouState = GasAt(T, MartinHouVaporVolume(P, T));
-  } else if (kind2 == kCheckV && (kind1 == kCheckH || kind1 == kCheckU)) {
-    const Extended v = value2;
-    auto f = [&](Extended t) { return Pick(GasAt(t, v), kind1) - value1; };
-    if (!ScanForRoot(f, Tc(), 4 * Tc(), 150, T)) return false;
-    PropertiesState.MartinHouState = GasAt(T, v);
-  } else {
-    return false;
-  }
+  auto f = [&](Extended t) { return Pick(GasAt(t, MartinHouVaporVolume(P, t)), kind2) - value2; };
+  if (!(P > 0) || !ScanForRoot(f, Tc(), 4 * Tc(), 150, T)) return false;
+  PropertiesState.MartinHouState = GasAt(T, MartinHouVaporVolume(P, T));
   const TMartinHouState& st = PropertiesState.MartinHouState;
   return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+}
+
+// The gas of a given volume with h, u or s (kind1) as the pair has it: on
+// the isochore h, u and s rise with T, from where it leaves the saturated
+// vapour (below Tc the gas has at least the saturated vapour's volume) up to
+// 4 Tc. Scanned in 300 steps from the fluid's lowest temperature; points
+// inside the dome break the scan's run.
+bool GasOfVolumeForPair(int32_t kind1, Extended value1, Extended v, Extended floor) {
+  if (!(v > Field(kMhB))) return false;
+  const Extended tc = Tc();
+  auto gas = [&](Extended t) { return t >= tc || v >= SaturatedVapourVolume(t) * (1 - 1e-9L); };
+  auto f = [&](Extended t) { return Pick(GasAt(t, v), kind1) - value1; };
+  constexpr int kSteps = 300;
+  const Extended from = floor, to = 4 * tc;
+  bool haveA = false;
+  Extended a = 0, fa = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const Extended b = from + (to - from) * i / kSteps;
+    const bool inside = gas(b);
+    if (Failed()) return false;
+    if (!inside) {
+      haveA = false;
+      continue;
+    }
+    const Extended fb = f(b);
+    if (Failed() || !std::isfinite(fb)) return false;
+    if (haveA && ((fa > 0) != (fb > 0) || fb == 0)) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 60;
+      limits.RelativeWidth = 1e-12L;
+      const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (r.Failed) return false;
+      PropertiesState.MartinHouState = GasAt(r.X, v);
+      const TMartinHouState& st = PropertiesState.MartinHouState;
+      return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+    }
+    haveA = true;
+    a = b;
+    fa = fb;
+  }
+  return false;
+}
+
+// The gas at a given temperature with h, u or s (kind2) as the pair has it:
+// the first change of sign walking the isotherm in from the dilute gas (from
+// 1000 Vc, or 100 times the saturated vapour's volume up to Tc), by 5 % and
+// by 2 % within 2 Vc, to the saturated vapour up to Tc or near the
+// co-volume above it. Above Tc the enthalpy of a record's isotherm can
+// return to a value at a second and a third, denser volume (R502 at 1.012 Tc
+// from 10.7 MPa to 166 MPa): the gas nearest the dilute side is the state,
+// nearest the range the record was fitted to.
+bool GasOnIsothermForPair(int32_t kind1, Extended T, int32_t kind2, Extended value2) {
+  if (kind1 != kCheckT || kind2 < kCheckH || kind2 > kCheckS || !(T > 0)) return false;
+  const Extended b = Field(kMhB);
+  const Extended vg = T <= Tc() ? SaturatedVapourVolume(T) : 0;
+  if (Failed()) return false;
+  const Extended end = T <= Tc() ? vg : std::max(b, Extended{0}) + 1e-6L * Vc();
+  auto f = [&](Extended v) { return Pick(GasAt(T, v), kind2) - value2; };
+  Extended a = std::max(1000 * Vc(), 100 * vg);
+  Extended fa = f(a);
+  while (a > end && !Failed() && std::isfinite(fa)) {
+    Extended next = a / (a > 2 * Vc() ? 1.05L : 1.02L);
+    if (next < end) next = end;
+    const Extended fn = f(next);
+    if (Failed() || !std::isfinite(fn)) return false;
+    if ((fa > 0) != (fn > 0) || fn == 0) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 80;
+      limits.RelativeWidth = 1e-13L;
+      const TIllinoisRoot r = IllinoisRoot(f, a, fa, next, fn, limits);
+      if (r.Failed) return false;
+      PropertiesState.MartinHouState = GasAt(T, r.X);
+      const TMartinHouState& st = PropertiesState.MartinHouState;
+      return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+    }
+    a = next;
+    fa = fn;
+  }
+  return false;
+}
+
+// The gas of a given entropy with h or u (kind1) as the pair has it: along
+// the isentrope h and u rise with T. At each temperature of a scan from the
+// fluid's lowest to 4 Tc the isentrope's volume is the gas's of that entropy
+// on the isotherm (GasOnIsothermForPair); temperatures where the gas has no
+// such volume break the scan's run. The two-dimensional Newton of the pair
+// solver limits its steps to 20 psia and stops after 50 of them, short of
+// the dense fluid above Pc (R134a at 1.3 Tc and 3 Pc).
+bool GasOnIsentropeForPair(int32_t kind1, Extended value1, int32_t kind2, Extended s) {
+  if (kind2 != kCheckS || (kind1 != kCheckH && kind1 != kCheckU)) return false;
+  bool valid = false;
+  auto f = [&](Extended t) {
+    valid = GasOnIsothermForPair(kCheckT, t, kCheckS, s);
+    ClearCalcError();
+    return valid ? (Pick(PropertiesState.MartinHouState, kind1) - value1) / Scale(kind1, value1) : Extended{0};
+  };
+  constexpr int kSteps = 60;
+  const Extended from = ScanFloor(), to = 4 * Tc();
+  bool haveA = false;
+  Extended a = 0, fa = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    // Equal ratios of T: the isentropes of the dilute gas spread widely.
+    const Extended b = from * std::pow(to / from, Extended(i) / kSteps);
+    const Extended fb = f(b);
+    if (!valid || !std::isfinite(fb)) {
+      haveA = false;
+      continue;
+    }
+    if (haveA && ((fa > 0) != (fb > 0) || fb == 0)) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 60;
+      limits.RelativeWidth = 1e-12L;
+      auto onGas = [&](Extended t) {
+        const Extended value = f(t);
+        return valid ? value : Extended{NAN};
+      };
+      const TIllinoisRoot r = IllinoisRoot(onGas, a, fa, b, fb, limits);
+      if (r.Failed || !GasOnIsothermForPair(kCheckT, r.X, kCheckS, s)) return false;
+      return !Failed();
+    }
+    haveA = true;
+    a = b;
+    fa = fb;
+  }
+  return false;
 }
 
 // The liquid whose volume is given, with h, u or s (kind1) as the pair
@@ -264,13 +418,6 @@ bool LiquidOfVolumeForPair(int32_t kind1, Extended value1, Extended v) {
     PropertiesState.MartinHouState.x = 0;
   }
   return !Failed();
-}
-
-// The lowest temperature the searches below scan to: the fluid's own, or
-// 0.3 Tc for a user fluid, whose record says nothing of it.
-Extended ScanFloor() {
-  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
-  return lowest > 0 ? lowest : 0.3L * Tc();
 }
 
 // The two-phase state (or the saturated liquid or vapour) with the pair's
@@ -332,7 +479,7 @@ bool TwoPhaseForPair(int32_t kind1, Extended value1, int32_t kind2, Extended val
 // temperature at P to the fluid's lowest; at the saturation temperature the
 // saturated liquid.
 bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 < kCheckH || !(value1 > 0) || !(value1 < Pc())) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < Pc())) return false;
   const Extended P = value1;
   Extended tb = 0, td = 0;
   MartinHouSatTemperatures(P, MartinHouRecordIsBlend(), tb, td);
@@ -352,6 +499,33 @@ bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
   return !Failed();
 }
 
+// The saturated state of quality x with the other value of a pair (P, h,
+// u, s or v with x): scanned up from the fluid's lowest temperature to Tc,
+// where the fits run on below the lowest with no liquid behind them and
+// bring the values of the range back (R12's saturated liquid of 116.9 K by
+// its (h, x) at 79.6 K), and a quality search that starts high can settle
+// on another temperature with other values (Ammonia's (h, x) of 222 K at
+// 403 K).
+bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
+  if (kind1 < kCheckP || kind1 > kCheckV || x < 0 || x > 1) return false;
+  auto f = [&](Extended t) {
+    const Extended p = MartinHouQualityPressure(t, x);
+    if (kind1 == kCheckP) return (p - value1) / value1;
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  Extended T = 0;
+  if (!ScanForRoot(f, ScanFloor(), Tc(), 200, T)) {
+    if (Failed()) return false;
+    T = Tc();
+    if (!Agrees(kind1, kind1 == kCheckP ? MartinHouQualityPressure(T, x)
+                                        : Pick(AsState(TwoPhaseValues(T, x, MartinHouQualityPressure(T, x))), kind1),
+                value1))
+      return false;
+  }
+  TwoPhaseAt(T, x, MartinHouQualityPressure(T, x));
+  return !Failed();
+}
+
 // A state the fluid can have: every value finite, T and P above 0, and a
 // gas's volume beyond the co-volume, where the equation of state has no
 // pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
@@ -360,6 +534,8 @@ bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
 // no liquid behind them, and their energy and entropy come back to values
 // of the fluid's own range (R12's saturated-liquid energy at 63.7 K is its
 // energy at 121.0 K, Ammonia's two-phase (h, s) of 320 K recurs at 81 K).
+// A saturated state lies at or below Tc, and a state with a share of liquid
+// where the liquid's fit holds.
 bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
   const bool twoPhase = st.x != 100 && st.x != -100;
   const Extended lowest = temperatureGiven ? 0 : MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
@@ -370,10 +546,46 @@ bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
     if (!std::isfinite(value)) return false;
   }
   if (st.x == 100 && !(st.v > Field(kMhB))) return false;
+  if (twoPhase && st.T > Tc()) return false;
+  if (st.x < 1 && st.T <= Tc() && !MartinHouLiquidFitHolds(st.T)) return false;
   // A two-phase search's quality within rounding outside 0 to 1 is the
   // lever rule carried just past a saturated state; one further out names
   // no state (R14's compressed liquid asked by (u, v) gave x = -0.45).
   return !twoPhase || (st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance);
+}
+
+// The state as its own (T, x) or (T, P) names it: a saturated state a few
+// units of the last place above Tc is at Tc, and a gas within rounding of
+// Tc; a gas at its dew pressure is
+// the saturated vapour, and a liquid at its bubble pressure the saturated
+// liquid, where (T, P) would meet error 204. Where the pair does not give
+// the pressure, a gas above its dew pressure (or a liquid below its bubble
+// pressure) within the check's tolerance, as the secants leave them, is the
+// saturated state too: from (T, P) the user would meet the other phase
+// (R12's saturated vapour at 190 K, asked by (T, u), came back as a gas
+// 1.3e-5 above its vapour pressure, whose (T, P) is the liquid).
+void SettleOnTheSaturationLine(TMartinHouState& st, bool pressureGiven) {
+  const Extended tc = Tc();
+  // A gas within rounding of Tc is at Tc, where (T, P) takes it (the
+  // searches end there a unit in the last place either side).
+  if (st.x == 100 && std::fabs(st.T - tc) <= 1e-12L * tc) st.T = tc;
+  const bool line = st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance;
+  if (line && st.T > tc && st.T <= tc * (1 + kAtCriticalTemperature)) {
+    const Extended q = std::clamp(st.x, Extended{0}, Extended{1});
+    TwoPhaseAt(tc, st.x, MartinHouQualityPressure(tc, q));
+    return;
+  }
+  if (!(st.T <= tc) || (st.x != 100 && st.x != -100)) return;
+  const bool gas = st.x == 100;
+  const Extended ps = MartinHouQualityPressure(st.T, gas ? 1 : 0);
+  if (Failed()) return;
+  const Extended beyond = gas ? st.P - ps : ps - st.P;
+  // A given pressure is kept within rounding: 1e-8 of it (at TCrit, where
+  // the isotherm is flat, a gas found from a given pressure lands up to 3e-9
+  // above the dew pressure as the maths library's last bits move: R404A's
+  // (P, s) of its saturated vapour).
+  const Extended reach = kSaturationPressureBand + (pressureGiven ? 1e-8L : kPairTolerance) * ps;
+  if (beyond >= -kSaturationPressureBand && beyond <= reach) TwoPhaseAt(st.T, gas ? 1 : 0, ps);
 }
 
 TPairState AsPairState(const TMartinHouState& st) { return TPairState{st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
@@ -383,6 +595,22 @@ TMartinHouState AsMartinHouState(const TPairState& st) {
 
 }  // namespace
 }  // namespace martin_hou_detail
+
+bool MartinHouLiquidFitHolds(Extended T) {
+  using namespace martin_hou_detail;
+  return LiquidVolume(T) <= Vc() * (1 + 1e-9L);
+}
+
+Extended MartinHouLiquidFitTop() {
+  using namespace martin_hou_detail;
+  Extended below = 0.9L * Tc(), above = Tc();
+  if (MartinHouLiquidFitHolds(above)) return above;
+  for (int i = 0; i < 60 && above - below > 1e-9L * above; ++i) {
+    const Extended mid = (below + above) / 2;
+    (MartinHouLiquidFitHolds(mid) ? below : above) = mid;
+  }
+  return below;
+}
 
 bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   using namespace martin_hou_detail;
@@ -404,56 +632,67 @@ bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extend
 bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   using namespace martin_hou_detail;
   const TMartinHouState before = PropertiesState.MartinHouState;
-  for (auto search : {CompressedLiquidForPair, GasAboveCriticalForPair, LiquidAtPressureForPair, TwoPhaseForPair}) {
+  auto gasOfVolume = [](int32_t k1, Extended v1, int32_t k2, Extended v2) {
+    return k2 == kCheckV && k1 >= kCheckH && k1 <= kCheckS && GasOfVolumeForPair(k1, v1, v2, ScanFloor());
+  };
+  auto saturationLine = [](int32_t k1, Extended v1, int32_t k2, Extended v2) {
+    return k2 == kCheckX && SaturationLineForPair(k1, v1, v2);
+  };
+  for (auto search : {+CompressedLiquidForPair, +GasAboveCriticalForPair, +GasOnIsothermForPair, +gasOfVolume,
+                      +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine}) {
     ClearCalcError();
-    if (search(kind1, value1, kind2, value2) && MartinHouStateHasPair(kind1, value1, kind2, value2)) return true;
+    if (!search(kind1, value1, kind2, value2)) continue;
+    ClearCalcError();
+    SettleOnTheSaturationLine(PropertiesState.MartinHouState, kind1 == kCheckP || kind2 == kCheckP);
+    if (!Failed() && MartinHouStateHasPair(kind1, value1, kind2, value2)) return true;
   }
   ClearCalcError();
   PropertiesState.MartinHouState = before;
   return false;
 }
 
-int32_t MartinHouQualityPairInRange(int32_t kind1, Extended value1, Extended x) {
-  using namespace martin_hou_detail;
-  const Extended lowest = MartinHouLowestTemperature(PropertiesState.MartinHouFluidNumber);
-  if (!(PropertiesState.MartinHouState.T < lowest * (1 - 1e-9L)) || kind1 < kCheckH || kind1 > kCheckV) return 0;
-  // Below the fluid's lowest temperature the saturated-liquid fits run on
-  // with no liquid behind them and bring the values of the range back (R12's
-  // saturated liquid of 116.9 K by its (h, x) at 79.6 K).
-  auto f = [&](Extended t) {
-    const Extended p = MartinHouQualityPressure(t, x);
-    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
-  };
-  ClearCalcError();
-  Extended T = 0;
-  if (!ScanForRoot(f, lowest, 0.999L * Tc(), 200, T)) {
-    ClearCalcError();
-    return kMsgPropertyNoConvergence;
-  }
-  const TMartinHouState before = PropertiesState.MartinHouState;
-  TwoPhaseAt(T, x, MartinHouQualityPressure(T, x));
-  if (Failed() || !Agrees(kind1, Pick(PropertiesState.MartinHouState, kind1), value1)) {
-    PropertiesState.MartinHouState = before;
-    ClearCalcError();
-    return kMsgPropertyNoConvergence;
-  }
-  return 0;
-}
-
 }  // namespace voq
 
 namespace voq {
 
+namespace martin_hou_detail {
+namespace {
+
+// The state in MartinHouState, kept unless `take` finds one of the pair in
+// the fluid's range that has it; the error is cleared either way.
+template <typename F>
+void PreferIfFound(F take) {
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const TMartinHouState found = st;
+  ClearCalcError();
+  if (!take(found)) st = found;
+  ClearCalcError();
+}
+
+}  // namespace
+}  // namespace martin_hou_detail
+
 int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved) {
   using namespace martin_hou_detail;
   TMartinHouState& st = PropertiesState.MartinHouState;
+  const bool definesState = (kind1 == kCheckT && kind2 == kCheckP) || (kind1 == kCheckT && kind2 == kCheckX);
+  if (solved) {
+    const int32_t error = CoreState.CalcErrorCode;
+    SettleOnTheSaturationLine(st, kind1 == kCheckP || kind2 == kCheckP);
+    CoreState.CalcErrorCode = error;
+  }
   TPairRoad road;
   road.Kind1 = kind1;
   road.Value1 = value1;
   road.Kind2 = kind2;
   road.Value2 = value2;
-  road.InRange = [kind1](const TPairState& candidate) {
-    return InsideMartinHouRange(AsMartinHouState(candidate), kind1 == kCheckT);
+  // The fluid's lowest temperature bounds the pairs whose values the fits
+  // bring back below it; a pressure has one saturation temperature, and
+  // (P, x) names the state the record's plot range draws down to its
+  // lowest pressure (R410A's liquid line from 2.9 psia, 165 K).
+  const bool temperatureNamed = kind1 == kCheckT || (kind1 == kCheckP && kind2 == kCheckX);
+  road.InRange = [temperatureNamed](const TPairState& candidate) {
+    return InsideMartinHouRange(AsMartinHouState(candidate), temperatureNamed);
   };
   road.Evaluate = [&](const TPairState& candidate, TPairState& own) {
     const TMartinHouState kept = st;
@@ -463,16 +702,38 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     own = candidate;
     return has;
   };
-  road.Search = [&](TPairState& candidate) {
-    const TMartinHouState kept = st;
-    const bool found = MartinHouFindMissedState(kind1, value1, kind2, value2);
-    candidate = AsPairState(st);
-    st = kept;
-    return found;
-  };
+  // (T, P) and (T, x) name their state: nothing else has their values.
+  if (!definesState) {
+    road.Search = [&](TPairState& candidate) {
+      const TMartinHouState kept = st;
+      const bool found = MartinHouFindMissedState(kind1, value1, kind2, value2);
+      candidate = AsPairState(st);
+      st = kept;
+      return found;
+    };
+  }
   TPairState candidate = AsPairState(st);
   const int32_t verdict = VerifyPairState(road, solved, candidate);
-  if (verdict != 0) return verdict;
+  if (verdict != 0) {
+    // A liquid, or a state with a share of liquid (above the dew
+    // pressure), where the liquid's fit holds no liquid: out of the
+    // temperatures the record has a liquid for, whatever the solver made of
+    // it.
+    // (T, v) denser than the saturated vapour is such a state too (R410A
+    // at TCrit and 0.8 Vc).
+    // (Within rounding of Tc the temperature is Tc, as (T, P) takes it.)
+    const Extended T = std::fabs(value1 - Tc()) <= 1e-12L * Tc() ? Tc() : value1;
+    const bool volumeGiven = kind1 == kCheckT && kind2 == kCheckV;
+    const bool liquidSide =
+        (kind2 == kCheckX && value2 < 1) ||
+        (kind2 == kCheckP && T <= Tc() && value2 > MartinHouQualityPressure(T, 1)) ||
+        (volumeGiven && T > 0 && T <= Tc() && value2 < SaturatedVapourVolume(T) * (1 - kPairTolerance));
+    if ((definesState || volumeGiven) && liquidSide && T <= Tc() && !MartinHouLiquidFitHolds(T)) {
+      ClearCalcError();
+      return kMsgTemperatureRange;
+    }
+    return verdict;
+  }
   st = AsMartinHouState(candidate);
   // A gas (or a lever rule carried beyond rounding past the saturated liquid,
   // which the range refuses) found for (h, v), (u, v) or (s, v) at a
@@ -490,14 +751,29 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   const bool pastLiquid = st.x < -kPairTolerance && st.x != -100;
   const bool gasAtLiquidValues = st.x == 100;
   if ((gasAtLiquidValues || pastLiquid) && kind2 == kCheckV && kind1 >= kCheckH && kind1 <= kCheckS) {
-    const TMartinHouState found = st;
-    ClearCalcError();
-    if (!(LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st, false) &&
-          MartinHouStateHasPair(kind1, value1, kind2, value2)) ||
-        (kind1 == kCheckH && found.x == 100 && !(st.P < found.P))) {
-      st = found;
-    }
-    ClearCalcError();
+    PreferIfFound([&](const TMartinHouState& found) {
+      return LiquidOfVolumeForPair(kind1, value1, value2) && InsideMartinHouRange(st, false) &&
+             MartinHouStateHasPair(kind1, value1, kind2, value2) &&
+             !(kind1 == kCheckH && found.x == 100 && !(st.P < found.P));
+    });
+  }
+  // Above the critical pressure a gas whose values a compressed liquid has
+  // too gives way to the liquid, as the pair solvers take it (R22 at TCrit
+  // and 1.2 Pc, asked by its (P, h), gave a gas at 377.8 K).
+  if (st.x == 100 && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+    PreferIfFound([&](const TMartinHouState&) {
+      return CompressedLiquidForPair(kind1, value1, kind2, value2) && InsideMartinHouRange(st, false) &&
+             MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
+  }
+  // At a temperature above Tc the gas nearest the dilute side is taken
+  // where the isotherm's h, u or s comes back to the value at denser
+  // volumes too.
+  if (st.x == 100 && kind1 == kCheckT && st.T > Tc() && kind2 >= kCheckH && kind2 <= kCheckS) {
+    PreferIfFound([&](const TMartinHouState& found) {
+      return GasOnIsothermForPair(kind1, value1, kind2, value2) && st.P < found.P * (1 - kPairTolerance) &&
+             InsideMartinHouRange(st, true) && MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
   }
   // A liquid above its bubble pressure is the compressed liquid's estimate,
   // marked as such, not the saturated liquid its quality 0 would name

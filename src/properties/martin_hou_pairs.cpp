@@ -1,4 +1,5 @@
 // Pair solvers with temperature or pressure among the given properties.
+#include <algorithm>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -47,7 +48,8 @@ namespace {
 // Single-phase state at P and T.
 // The volume of the fluid above Tc at P found from the gas side: its
 // distance from the co-volume b walked down from where the isotherm lies
-// below P (twice the ideal gas's volume, or further) in steps of 2 % to the first volume where the isotherm reaches P,
+// below P (twice the ideal gas's volume or 4 Vc, or further) in steps of 2 %
+// to the first volume where the isotherm reaches P,
 // and closed by regula falsi there. The volume iteration pulls a
 // compressibility below 0.9 Zc back to the gas, and the dense fluid just
 // above Tc and above Pc lies below it (R11 at Tc + 2 K and 1.2 Pc): it
@@ -57,8 +59,12 @@ bool DenseVolumeAboveCritical(Extended T, Extended P, Extended& v) {
   const Extended b = Field(kMhB);
   auto f = [&](Extended w) { return MartinHouPressure(w, T) - P; };
   // From below P on the gas side: a dense fluid's repulsion can hold the
-  // pressure above P out beyond the ideal gas's volume.
-  Extended d = 2 * Field(kMhR) * T / P;
+  // pressure above P out beyond the ideal gas's volume. The walk starts no
+  // nearer than 4 Vc, where every isotherm is a falling gas: twice the ideal
+  // gas's volume at a high pressure can lie inside a spurious loop of the
+  // record's isotherm, and a walk from there ends on a root cut off from the
+  // gas (R502 at 1.012 Tc and 166 MPa, whose gas-branch root (T, h) finds).
+  Extended d = std::max(2 * Field(kMhR) * T / P, 4 * Vc() - b);
   Extended hi = b + d;
   Extended fhi = f(hi);
   for (int32_t k = 0; k < 60 && !Failed() && !(fhi < 0); ++k) {
@@ -176,14 +182,28 @@ void MartinHouSolveTX(TMartinHouSolveInputs& in) {
   st.u = MartinHouInternalEnergy();
 }
 
+namespace {
+
+// A temperature within rounding of Tc is Tc: T_crit comes back through the
+// document's units with its last bits moved, and at Tc a state above Pc
+// steps from the liquid's estimate to the gas (R11 at Tc and 2.95 Pc: h
+// 275 kJ/kg as the liquid, 210 as the gas a unit in the last place above).
+Extended AtCriticalWithinRounding(Extended T) { return std::fabs(T - Tc()) <= 1e-12L * Tc() ? Tc() : T; }
+
+}  // namespace
+
 void MartinHouSolveTP(TMartinHouSolveInputs& in) {
   TMartinHouState& st = PropertiesState.MartinHouState;
-  const Extended T = in.First;
+  const Extended T = AtCriticalWithinRounding(in.First);
+  in.First = T;
   const Extended P = in.Second;
   st.T = T;
   st.P = P;
+  // At Tc itself as below it the liquid lies above the vapour pressure:
+  // taking every pressure at Tc for a liquid gave the liquid's estimate at
+  // 1,000 kPa, where R22 is a gas (h 204 kJ/kg for 315 either side).
   Extended ps = ErrorResultValue;
-  if (T < Tc()) {
+  if (T <= Tc()) {
     ps = MartinHouSatPressure(T);
     if (std::fabs(P - ps) < 1e-7L) CoreState.CalcErrorCode = kMsgSaturationPhaseUnknown;
   }
@@ -200,7 +220,8 @@ void MartinHouSolveTP(TMartinHouSolveInputs& in) {
 
 void MartinHouSolveTPBlend(TMartinHouSolveInputs& in) {
   TMartinHouState& st = PropertiesState.MartinHouState;
-  const Extended T = in.First;
+  const Extended T = AtCriticalWithinRounding(in.First);
+  in.First = T;
   const Extended P = in.Second;
   st.T = T;
   st.P = P;
@@ -457,6 +478,28 @@ void MartinHouSolvePX(TMartinHouSolveInputs& in) {
   Extended td = 0;
   MartinHouSatTemperatures(P, in.IsBlend, tb, td);
   if (Failed()) return;
+  if (in.IsBlend && td != tb) {
+    // A blend's two-phase state of quality x has its vapour at
+    // Pb(T) + x (Pd(T) - Pb(T)), the pressure (T, x) gives it: the
+    // temperature is the one whose pressure that is, between the bubble and
+    // the dew point (a temperature straight between them left R407C's
+    // (T, x) 0.8 % off the pressure asked for).
+    // The bracket reaches 0.05 R past each end: the bubble and dew
+    // temperatures are found to a relative step of 1e-5.
+    auto f = [&](Extended t) { return MartinHouQualityPressure(t, x) - P; };
+    const Extended a = std::min(tb, td) - 0.05L, b = std::max(tb, td) + 0.05L;
+    const Extended fa = f(a), fb = f(b);
+    TIllinoisLimits limits;
+    limits.RelativeWidth = 1e-15L;
+    const bool bracketed = !Failed() && (fa > 0) != (fb > 0);
+    const TIllinoisRoot root = bracketed ? IllinoisRoot(f, a, fa, b, fb, limits) : TIllinoisRoot{0, 0, true};
+    if (Failed() || root.Failed) {
+      if (!Failed()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+      return;
+    }
+    TwoPhaseAt(root.X, x, P);
+    return;
+  }
   const Extended T = tb + x * (td - tb);
   st.T = T;
   const Extended vf = LiquidVolume(tb);

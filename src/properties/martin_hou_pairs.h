@@ -50,33 +50,39 @@ void MartinHouSolveHV(TMartinHouSolveInputs& in, bool energyMode);
 
 // Whether the state in MartinHouState, evaluated again from its own
 // temperature, pressure and quality, has the given values of a pair of
-// kinds 1 to 6 (kind1 < kind2, English units) within the solvers' accuracy.
+// kinds 1 to 7 (kind1 < kind2, English units) within the solvers' accuracy.
 // Leaves the state and CalcErrorCode as they are.
 bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
 // The states the pair solvers can miss: the compressed liquid below Tc with
-// the pair's values, the gas above Tc of a given volume and enthalpy or
-// energy, the liquid at a given pressure below Pc, the two-phase state of
-// a pair of h, u, s and v, each by a search with a bracket.
+// the pair's values, the gas above Tc at a given pressure, the gas on the
+// isotherm of a given temperature (nearest the dilute side) or on the
+// isochore of a given volume, the liquid at a given pressure below Pc, the
+// two-phase state of a pair of h, u, s and v, the saturated state of a
+// quality pair, each by a search with a bracket.
 // True with a state that passes MartinHouStateHasPair; false with the state
 // as it was and no error.
 bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Extended value2);
 
-// The one check every Martin-Hou pair of T, P, h, u, s and v (but (T, P))
-// returns through, in English units: the state in MartinHouState (solved:
-// the solver left it without an error) must lie in the fluid's range and
-// have the pair's values (MartinHouStateHasPair), else the searches of
-// MartinHouFindMissedState are asked once; a liquid that has a (u, v) or
-// (s, v) pair is taken before a gas, and one that has a (h, v), (u, v) or
-// (s, v) pair before a quality beyond rounding below 0. 0 with the answer
-// in the state, or error 210. CalcErrorCode is cleared on success.
+// The one check every Martin-Hou pair returns through, in English units:
+// the state in MartinHouState (solved: the solver left it without an error)
+// must lie in the fluid's range (a state with a share of liquid where the
+// liquid's fit holds, a saturated state at or below Tc) and have the pair's
+// values (MartinHouStateHasPair), else the searches of
+// MartinHouFindMissedState are asked once ((T, P) and (T, x) name their
+// state and have none). A liquid that has a (h, v), (u, v) or (s, v) pair is
+// taken before a gas, and one that has a pair with a pressure above Pc; the
+// gas nearest the dilute side before a denser one of the same (T, h), (T, u)
+// or (T, s). 0 with the answer in the state; kMsgTemperatureRange for a
+// (T, P) on the liquid's side or a (T, x) below 1 where the liquid's fit
+// holds no liquid; else error 210. CalcErrorCode is cleared on success.
 int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2, bool solved);
 
-// A quality pair (h, u, s or v with x; English units) whose answer in
-// MartinHouState lies below the fluid's lowest temperature: the saturation
-// line has the value at that quality again within the range, found by a
-// scan up from the lowest temperature to Tc. 0 with the state in range
-// (as it was, or the one found), else error 210.
-int32_t MartinHouQualityPairInRange(int32_t kind1, Extended value1, Extended x);
+// Whether the saturated-liquid fit at T (R, at or below Tc) gives a liquid:
+// a volume no larger than Vc. A blend's fit turns within a few thousandths
+// of Tc (R407C's volume reaches 18 Vc at Tc, R410A's 7.4, R508B's 4.8).
+bool MartinHouLiquidFitHolds(Extended T);
+// The highest temperature at or below Tc where the liquid's fit holds.
+Extended MartinHouLiquidFitTop();
 
 // Sets MessageHelpContext to the calling substance's help context, when
 // the request names one (before error 209).

@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "properties/martin_hou_data.h"
 #include "properties/martin_hou_eos.h"
+#include "properties/martin_hou_pairs.h"
 #include "properties/martin_hou_plot_lines.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_substance.h"
@@ -145,6 +146,16 @@ struct TMartinHouPlotLines {
   void SaturatedByPAt(int32_t i, Extended P, Extended quality) {
     SaturatedByP(request.CurveX[static_cast<size_t>(i - 1)], request.CurveY[static_cast<size_t>(i - 1)], axes.x, P,
                  quality);
+  }
+  // The top of a dome's liquid line: `margin` short of Tc (1 R for a
+  // blend), or lower where the saturated-liquid fit turns less dense than
+  // the critical point (R407C, R410A, R507A, R508B within 0.0025 Tc): there
+  // it has no liquid to draw, and the point would be retried 1 K lower,
+  // below the line's place before it.
+  Extended LiquidTop(Extended margin) const {
+    const Extended top = blend ? Tc - 1 : Tc - margin;
+    const Extended fitTop = MartinHouLiquidFitTop();
+    return fitTop < Tc ? std::min(top, fitTop - 1e-6L * Tc) : top;
   }
   // Entropy of a state, or the failure value.
   Extended Entropy(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
@@ -312,20 +323,26 @@ void TMartinHouPlotLines::DefaultHsIsobars() {
 // ---- Saturation curves ------------------------------------------------------
 
 // Liquid of T-s from Tlow, of h-s from Tm (the upper half of the dome), in
-// 32 steps, then closer to Tc (1 R short of it for a blend); 35 places.
+// 32 steps, then two places narrowing to the top, Ttop - ((35 - i)/3)^2
+// (Ttop - T32), and the top: 0.001 R short of Tc, for a blend 1 R short or
+// where its liquid's fit stops holding a liquid, if lower; 35 places. (At
+// 0.96 and 0.98 of the way from Tlow to Tc, the T-s line's 33rd place fell
+// back below its 32nd at 31/32 of it, a notch in every dome.)
 void TMartinHouPlotLines::LiquidByTemperature() {
   StartCurve(request, 35);
   const Extended Tm = (Tlow + Tc) / 2;
-  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i, plotKind == 11 ? Lin(i - 1, 32) : Tm + i / 35.0L * (Tc - Tm), 0);
-  SaturatedByTAt(33, Tlow + 0.96L * (Tc - Tlow), 0);
-  SaturatedByTAt(34, Tlow + 0.98L * (Tc - Tlow), 0);
-  SaturatedByTAt(35, Tc - (blend ? 1 : 0.001L), 0);
+  auto place = [&](int32_t i) { return plotKind == 11 ? Lin(i - 1, 32) : Tm + i / 35.0L * (Tc - Tm); };
+  for (int32_t i = 1; i <= 32; ++i) SaturatedByTAt(i, place(i), 0);
+  const Extended top = LiquidTop(0.001L);
+  const Extended T32 = std::min(place(32), top);
+  for (int32_t i = 33; i <= 34; ++i) SaturatedByTAt(i, top - (35 - i) * (35 - i) / 9.0L * (top - T32), 0);
+  SaturatedByTAt(35, top, 0);
 }
 
 // Vapour of T-s and h-s from the critical point down to Tlow; 35 places.
 void TMartinHouPlotLines::VapourByTemperature() {
   StartCurve(request, 35);
-  const Extended T1 = Tc - (blend ? 1 : 0.0001L);
+  const Extended T1 = LiquidTop(0.0001L);
   SaturatedByTAt(1, T1, 0);
   if (plotKind == 12) {
     SaturatedByTAt(2, T1 + 0.25L * (Lin(31, 32) - T1), 1);
@@ -359,8 +376,9 @@ void TMartinHouPlotLines::TvVapour() {
 }
 
 // Liquid of P-v and P-h from Plow in 32 pressure ratios to 0.985 Pc, then
-// the critical point (P-v) or the vapour at 0.995 Pc (P-h), whose enthalpy
-// is kept in values[10] for the vapour curve; 34 places.
+// the critical point (P-v) or the vapour at 0.995 Pc (P-h; a blend's liquid
+// where its dew line does not reach that far), whose enthalpy is kept in
+// values[10] for the vapour curve; 34 places.
 void TMartinHouPlotLines::LiquidByPressure() {
   StartCurve(request, 34);
   for (int32_t i = 1; i <= 32; ++i) SaturatedByPAt(i, Log(i - 1, 32), 0);
@@ -368,7 +386,11 @@ void TMartinHouPlotLines::LiquidByPressure() {
   if (plotKind == 31) {
     PutPoint(request, 34, vcUser, PcUser);
   } else {
-    SaturatedByPAt(34, 0.995L * Pc, 1);
+    // A blend whose dew line ends below 0.995 Pc at Tc (R407C's at 0.976
+    // Pc) has no vapour there: retried 5 kPa at a time, the point fell
+    // back below the 33rd. Its liquid at that pressure tops the line.
+    const bool vapourThere = !blend || MartinHouDewPressure(Tc) >= 0.995L * Pc;
+    SaturatedByPAt(34, 0.995L * Pc, vapourThere ? 1 : 0);
     Value(request, 10) = request.CurveX[33];
   }
 }

@@ -102,6 +102,28 @@ std::string PressureAsShown(Extended psia, Extended molarMass) {
   return FormatValue(TDisplayFormat{kStyleAutomatic, 4}, shown) + " [" + unit + "]";
 }
 
+// A temperature (R) as the document shows temperatures, with its unit.
+std::string TemperatureAsShown(Extended rankine, Extended molarMass) {
+  const TMartinHouSolverServices& services = PropertiesState.MartinHouSolverServices;
+  Extended shown = rankine;
+  services.ConvertResult(kMartinHouT, shown, molarMass);
+  const std::string unit = services.ConvertResult == KeepMartinHouEnglishUnits ? "R" : PropertyUnitsText(1);
+  return FormatValue(TDisplayFormat{kStyleAutomatic, 5}, shown) + " [" + unit + "]";
+}
+
+// A blend's saturated-liquid fit turns within a few thousandths of Tc
+// (R410A's liquid volume is 7.4 Vc at Tc): a liquid or two-phase state
+// asked by (T, P) or (T, x) between where its fit stops giving a liquid and
+// Tc has no liquid to rest on. Error 137 names the temperatures the liquid
+// has, in the units the question was asked in.
+void RefuseBeyondLiquidFit(Extended T, Extended molarMass) {
+  const std::string name = MartinHouFluidName(PropertiesState.MartinHouFluidNumber);
+  SetMessageArg(1, "T <= " + TemperatureAsShown(MartinHouLiquidFitTop(), molarMass));
+  SetMessageArg(2, TemperatureAsShown(T, molarMass));
+  SetMessageArg(3, name.empty() ? std::string(" for the liquid") : " for the liquid of " + name);
+  CoreState.CalcErrorCode = kMsgTemperatureRange;
+}
+
 bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc])) return false;
   const int32_t error = CoreState.CalcErrorCode;
@@ -116,19 +138,27 @@ bool RefusedBeyondGasBranch(Extended T, Extended P, Extended molarMass) {
   return true;
 }
 
-// Above Tc a record's isotherm can rise with the volume over a stretch
-// between its dense roots and the gas (R410A at 1.01 Tc from about 1.1 to
-// 1.8 Vc): a (T, v) there has a pressure of the equation but no state of
-// the fluid, which has dP/dv < 0 everywhere. The pair check refuses the
-// state; the refusal says why, not that a search did not converge.
+// At and above Tc a record's isotherm can rise with the volume over a
+// stretch between its dense roots and the gas (R410A at 1.01 Tc from about
+// 1.1 to 1.8 Vc): a (T, v) there has a pressure of the equation but no
+// state of the fluid, which has dP/dv < 0 everywhere, and a denser (T, v)
+// is cut off from the gas by that stretch (R410A at 1.01 Tc and 1.05 Vc, at
+// Tc and 1.02 Tc below Vc). The pair check refuses the state; the refusal
+// says why, not that a search did not converge. The isotherm is walked from
+// v out to 4 Vc in 80 equal ratios.
 bool OnUnstableBranch(int32_t kind1, Extended T, int32_t kind2, Extended v) {
   if (kind1 != kMartinHouT || kind2 != kMartinHouV) return false;
-  if (!(T > PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
+  const Extended vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
+  if (!(T >= PropertiesState.MartinHouCurrentFluid[kMhTc]) || !(v > PropertiesState.MartinHouCurrentFluid[kMhB]))
     return false;
   const int32_t error = CoreState.CalcErrorCode;
-  const Extended slope = MartinHouDPdV(v, T);
+  bool rises = MartinHouDPdV(v, T) > 0;
+  constexpr int kSteps = 80;
+  for (int i = 1; i <= kSteps && !rises && v < 4 * vc; ++i) {
+    rises = MartinHouDPdV(v * std::pow(4 * vc / v, static_cast<Extended>(i) / kSteps), T) > 0;
+  }
   CoreState.CalcErrorCode = error;
-  return slope > 0;
+  return rises;
 }
 
 // Transport calls pass T and P in English units: the vapour volume and the
@@ -330,38 +360,29 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
   const Extended given2 = in.Second;
   Dispatch(Kind1, Kind2, in);
   TMartinHouState& st = PropertiesState.MartinHouState;
-  // Every pair of T, P, h, u, s and v is answered only by a state that has
-  // the pair's values when evaluated again from its own T and P (or T and
-  // x on the saturation line); a solver that stopped on another state gets
-  // a second chance from the searches for the states it can miss. (T, P)
-  // defines the state it is checked by, and the pairs with a quality lie on
-  // the saturation line by construction.
-  const bool checked = Kind2 <= kMartinHouV && !(Kind1 == kMartinHouT && Kind2 == kMartinHouP);
+  // Every pair is answered only by a state of the record's range that has
+  // the pair's values when evaluated again from its own T and P (or T and x
+  // on the saturation line, T and v for a gas); a solver that stopped on
+  // another state gets a second chance from the searches for the states it
+  // can miss. (T, P) and (T, x) define the state they are checked by.
   if (Kind1 == kMartinHouT && Kind2 == kMartinHouP &&
       (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || (CoreState.CalcErrorCode <= 0 && !IsAnswer(st))) &&
       RefusedBeyondGasBranch(given1, given2, MolarMass)) {
     MartinHouSetSubstanceHelp(in);
     return;
   }
-  if (CoreState.CalcErrorCode > 0 && !(checked && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
-  if (checked) {
-    const int32_t verdict =
-        MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
-    if (verdict != 0) {
-      CoreState.CalcErrorCode = verdict;
-      if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
-        SetMessageArg(1, "T and v");
-        CoreState.CalcErrorCode = kMsgUnstableBranch;
-      }
-      return;
+  const bool definesState = Kind1 == kMartinHouT && (Kind2 == kMartinHouP || Kind2 == kMartinHouX);
+  if (CoreState.CalcErrorCode > 0 && !(!definesState && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
+  const int32_t verdict =
+      MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
+  if (verdict != 0) {
+    CoreState.CalcErrorCode = verdict;
+    if (verdict == kMsgPropertyNoConvergence && OnUnstableBranch(Kind1, given1, Kind2, given2)) {
+      SetMessageArg(1, "T and v");
+      CoreState.CalcErrorCode = kMsgUnstableBranch;
     }
-  }
-  if (Kind2 == kMartinHouX && CoreState.CalcErrorCode <= 0) {
-    const int32_t verdict = MartinHouQualityPairInRange(Kind1, given1, given2);
-    if (verdict != 0) {
-      CoreState.CalcErrorCode = verdict;
-      return;
-    }
+    if (verdict == kMsgTemperatureRange) RefuseBeyondLiquidFit(given1, MolarMass);
+    return;
   }
   if (!IsAnswer(st)) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;

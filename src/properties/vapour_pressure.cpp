@@ -28,7 +28,8 @@ Extended VaporPressureIn(std::span<const TVaporPressureTerm> terms, Extended pRe
       sum += a * std::exp(k * logTheta);
     }
   }
-  // pRef itself where the sum is 0 (at tRef).
+  // pRef itself where the sum is 0 (at tRef), whatever exp(0) rounds to.
+  if (sum == 0) return pRef;
   return pRef * static_cast<Extended>(std::exp(static_cast<R>(tRef) / static_cast<R>(T) * sum));
 }
 

@@ -10,11 +10,23 @@
 // A whole exponent k is a repeated product, whose sign follows theta's
 // above tRef; any other is 0 for theta at or below 0, so that its term
 // vanishes there.
+#include <cmath>
 #include <span>
 
 #include "core/extended.h"
 
 namespace voq {
+
+// reference exp(exponent), the reference itself where the exponent is 0.
+// The ancillaries of the forms P = pRef exp(f(T)) and rho = rhoc exp(f(T)),
+// whose f vanishes at their reference temperature, end there on pRef and
+// rhoc themselves, as their form says, and not on whatever the maths
+// library rounds exp(0) to, so that a value compared with PCrit or the
+// critical density compares alike on every processor (a form that divides
+// by its reference value takes ExpReal, exact at 0 likewise).
+inline Extended ScaledByExp(Extended reference, Extended exponent) {
+  return exponent == 0 ? reference : reference * std::exp(exponent);
+}
 
 struct TVaporPressureTerm {
   Extended a = 0, k = 0;

@@ -13,6 +13,7 @@
 #include "properties/helmholtz_non_analytic.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
+#include "properties/vapour_pressure.h"
 
 namespace voq {
 
@@ -319,7 +320,7 @@ Extended TWaterIapws95Eos::AlphaRTau(Extended tau, Extended delta) {
 Extended TWaterIapws95Eos::SatPressure(Extended T, Extended) {
   Extended S = 0, dS = 0;
   VaporPressureSums(1 - T / TCrit, S, dS);
-  return PCrit * std::exp(TCrit / T * S);
+  return ScaledByExp(PCrit, TCrit / T * S);
 }
 
 // Newton in (ln p, 1/Tr) from a start of the reduced vapour-pressure curve,
@@ -402,6 +403,37 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   SpecHeatFromInternalUnits(cp);
   WaterCvCache = cv;
   return cp;
+}
+
+// w^2 = R T (1 + 2 delta phir_delta + delta^2 phir_deltadelta - (1 + delta phir_delta - delta tau
+// phir_deltatau)^2 / (tau^2 (phi0_tautau + phir_tautau))), at the density the state's answer reports: a
+// pressure difference of two solved neighbours would carry each density search's last digits into the
+// quotient and make a (T, P) answer's speed differ from that of its own (T, v). R is the constant set's,
+// the one the pressure is computed with, so that w^2 is (dP/drho) at constant s of the model itself.
+Extended TWaterIapws95Eos::SoundSpeed(TPropertyArgumentRecord& a) {
+  SpecHeat(a);
+  SetMessageArg(1, "SoundSpeed");
+  if (CoreState.CalcErrorCode > 0) return -1;
+  if (SuppressWarnings != 0) return 1;
+  Extended T = PropertiesState.EosStateCache[1];
+  PropertyToInternalUnits(kKindT, T);
+  Extended v = PropertiesState.EosStateCache[6];
+  PropertyToInternalUnits(kKindV, v);
+  if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
+  const Extended delta = VCrit / v;
+  const Extended tau = TCrit / T;
+  const TWaterHelmholtzParts ideal = WaterIdealParts(delta, tau, kWaterPhiTT);
+  const TWaterHelmholtzParts res = WaterResidualParts(delta, tau, kWaterPhiD | kWaterPhiDD | kWaterPhiTT | kWaterPhiDT);
+  const Extended num = 1 + delta * res.d - delta * tau * res.dt;
+  const Extended square =
+      1 + 2 * delta * res.d + delta * delta * res.dd - num * num / (tau * tau * (ideal.tt + res.tt));
+  if (!(square > 0)) {
+    CoreState.CalcErrorCode = kMsgDataNotAvailableAtState;
+    return -1;
+  }
+  Extended c = std::sqrt(1000 * R() * T * square);  // m/s
+  PropertyFromInternalUnits(18, c);
+  return c;
 }
 
 Extended TWaterIapws95Eos::Cv(TPropertyArgumentRecord& a) {

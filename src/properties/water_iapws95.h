@@ -118,6 +118,8 @@ class TWaterIapws95Eos final : public TGeneralEosSubstance {
   Extended Cv(TPropertyArgumentRecord& a) override;
   // The analytic cv also for the speed of sound.
   Extended CvByDifference(TPropertyArgumentRecord& a) override;
+  // From the second derivatives at the state's own density.
+  Extended SoundSpeed(TPropertyArgumentRecord& a) override;
   Extended Viscosity(TPropertyArgumentRecord& a) override;
   Extended Conductivity(TPropertyArgumentRecord& a) override;
   Extended SurfaceTension(TPropertyArgumentRecord& a) override;

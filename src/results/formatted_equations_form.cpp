@@ -107,6 +107,16 @@ TFormattedEquationsForm::TFormattedEquationsForm(QWidget* parent) : TGForm(paren
 }
 
 bool TFormattedEquationsForm::Draw(QPainter& painter, int scrollY, int height) {
+  // While a read builds the statement list (a paint the abort poll lets
+  // through) the page is left blank: its statements are only those read
+  // so far, and their records may go before the read ends. The read's end
+  // draws it again.
+  if (ReadingEquations()) {
+    page_.FormatRecordList.clear();
+    page_.CommentHits.clear();
+    page_.PaintedHeight = 0;
+    return true;
+  }
   // The statements of another compile (a document read, the text compiled
   // again) are laid out whole: the places of the last layout belong to
   // records that are gone.
@@ -130,6 +140,11 @@ bool TFormattedEquationsForm::Draw(QPainter& painter, int scrollY, int height) {
   // read compiles them) is laid out again at the next paint.
   if (!ok || !ModelState.EquationsCompiled) page_.PaintedHeight = 0;
   return ok;
+}
+
+void TFormattedEquationsForm::StatementsRead() {
+  Relayout();
+  view_->viewport()->update();
 }
 
 QImage TFormattedEquationsForm::Picture() {
@@ -201,6 +216,12 @@ TFormattedEquationsForm* EnsureFormattedEquationsForm() {
   form->IsShown = false;
   ShellState.WindowList[kFormattedEquationsWindow] = form;
   return form;
+}
+
+void MakeFormattedEquationsWindow() { EnsureFormattedEquationsForm(); }
+
+void RedrawFormattedEquations() {
+  if (auto* form = WindowAs<TFormattedEquationsForm>(kFormattedEquationsWindow)) form->StatementsRead();
 }
 
 TFormattedEquations* FormattedEquationsPage() {

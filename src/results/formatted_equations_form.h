@@ -52,6 +52,8 @@ class TFormattedEquationsForm : public TGForm {
   void CopytoClip();
   // A fresh layout at the next paint (the equations changed).
   void Relayout() { page_.PaintedHeight = 0; }
+  // A read's statements are final: laid out and drawn afresh.
+  void StatementsRead();
 
   TFormattedEquations& Page() { return page_; }
   TFormattedEquationsView* View() const { return view_; }

@@ -228,6 +228,9 @@ TResidualForm::TResidualForm(QWidget* parent) : TSolutionForm(parent) {
   View()->hide();
   view_ = new TResidualView(this);
   if (auto* layout = qobject_cast<QVBoxLayout*>(widget()->layout())) layout->addWidget(view_);
+  // The keyboard goes to the listing shown, not to the base's hidden one:
+  // the window shown by its key takes F1, the arrows and the scroll keys.
+  widget()->setFocusProxy(view_);
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
   comment1_ = popup_->addAction(QStringLiteral("Jump to  Equation Window"));

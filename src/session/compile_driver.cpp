@@ -31,6 +31,7 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
+#include "session/determined_inputs.h"
 #include "session/problem_summary.h"
 #include "session/session_state.h"
 #include "session/solve_after_compile.h"
@@ -411,6 +412,13 @@ void IncludeDiagramFile(const std::string& name) {
   }
 }
 
+// The read's statements are final: the windows that lay them out may draw
+// them (one that drew meanwhile showed only those read by then).
+void EndStatementList() {
+  SessionState.ReadPass.reading = false;
+  SolveServices().StatementsRead();
+}
+
 // What follows the compile of a statement of the text, and of every copy a
 // DUPLICATE loop makes (whose copies do not look at the Ctrl key).
 void AfterStatementCompiled(std::string copy, TEquationRecord* e, bool testCtrl) {
@@ -466,6 +474,7 @@ void EndOfRead() {
   else
     ReleaseRetainedEquations();
   readers.EndRead();
+  EndStatementList();
   if (!ModelState.CheckOnlyMode && ModelState.CurrentProgramUnit != nullptr) {
     int32_t guard = 0;
     for (TEquationRecord* e = ModelState.CurrentProgramUnit->FirstEquation; e != nullptr && guard < 10000000;
@@ -561,6 +570,8 @@ void EnsureCompiled(bool solve) {
   Platform().SetBusyCursor(0);
 }
 
+bool ReadingEquations() { return SessionState.ReadPass.reading; }
+
 void CompileEquations(bool showCheckResult, bool makeIntegralTable) {
   StatementReaders& readers = Readers();
   readers.MarkReferenceStatesUnused();
@@ -595,6 +606,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
   LanguageState.IntegralTableDirective.clear();
   if (ModelState.MainProgramUnit == nullptr) EnsureMainProgramUnit();
   if (ModelState.MainProgramUnit == nullptr) return;
+  SessionState.ReadPass.reading = true;
   TProgramUnitRecord* main = ModelState.MainProgramUnit;
   ModelState.CurrentProgramUnit = main;
   SessionState.CheckOnlyStarted = false;
@@ -691,6 +703,7 @@ void ReadEquations(bool showCheckResult, bool makeIntegralTable) {
     ReportOutOfMemory();
     Compiling().Hide();
     ReleaseRetainedEquations();
+    EndStatementList();
     ModelState.SolutionAvailable = false;
     ModelState.EquationsCompiled = false;
     return;
@@ -814,19 +827,6 @@ void ProcessStatement(std::string& line) {
   }
 }
 
-bool GivenByDiagramInput(const std::string& name) {
-  DiagramInputs& diagram = Diagram();
-  // The inputs give variables of the main program only.
-  if (CoreState.LoadingLibrary || !diagram.UseInputs() || !ModelState.UseDiagramInput ||
-      ModelState.CurrentProgramUnit != ModelState.MainProgramUnit)
-    return false;
-  const std::string upper = UpperCaseText(name);
-  for (TDiagramInputItem& item : diagram.InputItems()) {
-    if (UpperCaseText(item.VariableName) == upper) return true;
-  }
-  return false;
-}
-
 void CollectDiagramInputs() {
   LanguageState.PendingStatements.clear();
   DiagramInputs& diagram = Diagram();
@@ -892,20 +892,14 @@ void CheckRoutinesAfterReading() {
 
 void ReportStatementError() {
   Compiling().Hide();
-  if (CoreState.CalcErrorCode == kMsgPreviouslySet && GivenByDiagramInput(CoreState.MessageArgs[1])) {
-    // The equations determine a variable a Diagram input gives (x = 4
-    // beside an input x): the input is what cannot be, as a variable given
-    // twice in the diagram is. Error 177 names the variable and selects no
-    // statement, so the Diagram window the user types in stays in front.
-    // A check nobody asked for (the compile after a document is opened)
-    // says nothing: the calculation meets the error and tells it.
-    const std::string name = CoreState.MessageArgs[1];
-    SetMessageArg(1, name);
-    CoreState.CalcErrorCode = kMsgDiagramResetsVariable;
-    CoreState.MessageText = GetMessageText(kMsgDiagramResetsVariable);
-    if (!ModelState.CheckOnlyMode || SessionState.ReadPass.showCheckResult)
-      ShowAlert(CoreState.MessageText, kAlertInfoOk, true);
-    ModelState.SolutionAvailable = false;
+  // The equations determine a variable a Diagram input gives (x = 4, or
+  // y = x + 1 after y = 3, beside an input x): the input is what cannot be,
+  // as a variable given twice in the diagram is. Error 177 names the
+  // variable and selects no statement, so the Diagram window the user types
+  // in stays in front. A check nobody asked for (the compile after a
+  // document is opened) says nothing: the calculation meets the error and
+  // tells it.
+  if (ReportDeterminedDiagramInput(false, !ModelState.CheckOnlyMode || SessionState.ReadPass.showCheckResult)) {
     if (ModelState.CurrentEquation != nullptr) ModelState.CurrentEquation->Text.reset();
     return;
   }

@@ -44,6 +44,8 @@ void EnsureCompiled(bool solve);
 void CompileEquations(bool showCheckResult, bool makeIntegralTable);
 // The compile pass proper over the Equations window text.
 void ReadEquations(bool showCheckResult, bool makeIntegralTable);
+// Whether a read is under way and its statement list not yet final.
+bool ReadingEquations();
 // A line: a Diagram statement may include a text file; every line goes on
 // to ProcessStatement.
 void ProcessLine(std::string& line, bool fromList);
@@ -51,9 +53,6 @@ void ProcessLine(std::string& line, bool fromList);
 void ProcessStatement(std::string& line);
 // Diagram window inputs into their variables and PendingStatements.
 void CollectDiagramInputs();
-// Whether a Diagram input gives the main program's variable named name in
-// this read (false while another program unit is read).
-bool GivenByDiagramInput(const std::string& name);
 // End-of-text checks of routines and modules.
 void CheckRoutinesAfterReading();
 // Shows the current error for the statement being read.

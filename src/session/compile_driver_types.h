@@ -37,6 +37,10 @@ struct TReadPass {
   // sequence discards the compiled equations when the user declines the
   // Debug window, and the read must not then call them compiled.
   int32_t clearsAtStart = 0;
+  // From the read's start until its statement list is final: a window that
+  // draws the compiled statements meanwhile would show only those read so
+  // far (the calculation's abort poll lets the screen repaint).
+  bool reading = false;
   bool operator==(const TReadPass&) const = default;
 };
 

@@ -22,6 +22,7 @@
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
+#include "session/determined_inputs.h"
 #include "session/session_state.h"
 
 namespace voq {
@@ -366,6 +367,9 @@ void ResetAllGuesses(int32_t variableIndex) {
 }
 
 void ShowLastEquationError() {
+  // A variable set again, or an equation left with nothing to solve, where
+  // the equations determine a Diagram input: the input is named instead.
+  if (ReportDeterminedDiagramInput(false, true)) return;
   const TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
   const TEquationRecord* e = unit != nullptr ? unit->LastEquation : nullptr;
   if (e != nullptr)

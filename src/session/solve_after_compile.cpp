@@ -12,6 +12,7 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
+#include "session/determined_inputs.h"
 #include "session/min_max.h"
 #include "session/problem_summary.h"
 #include "session/session_state.h"
@@ -38,6 +39,9 @@ bool ReportUnbalancedProblem(TProgramUnitRecord* main, const TSolveOptions& opti
     ShowLastEquationError();
     return true;
   }
+  // More equations than unknowns, where the equations determine a Diagram
+  // input (a function's result, a module's output): the input is named.
+  if (SessionState.DegreesOfFreedom < 0 && ReportDeterminedDiagramInput(true, true)) return true;
   std::string text;
   ProblemSizeMessage(main, 0, text);
   if (CoreState.PlayingMacroFile) {

@@ -19,6 +19,7 @@
 #include "qtbase/qt_text.h"
 #include "shell/add_help_dlg.h"
 #include "shell/equations_form.h"
+#include "shell/formatted_equations_window.h"
 #include "shell/macro_table_windows.h"
 #include "shell/main_window.h"
 #include "shell/plot_window.h"
@@ -137,6 +138,8 @@ void TCalculateMenu::ScrollToTopLeft(int window) {
 }
 
 void TCalculateMenu::CloseFormattedEquations() { CloseWindow(kFormattedEquationsWindow); }
+
+void TCalculateMenu::StatementsRead() { RedrawFormattedEquations(); }
 
 void TCalculateMenu::ShowWindow(int window) {
   if (window == kSolutionWindow) SolutionWindow();

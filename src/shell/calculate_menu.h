@@ -53,6 +53,8 @@ class TCalculateMenu : public QObject, public CalculateWindows, public SolveSequ
   void ShowWarningsList() override;
   // A new solve closes the Formatted Equations window.
   void CloseFormattedEquations() override;
+  // The Formatted Equations window draws the statements just read.
+  void StatementsRead() override;
   // The Debug window for unit in mode 0 or 1.
   void ShowDebugWindow(TProgramUnitRecord* unit, int mode) override;
   void BringDebugWindowToFront() override;

@@ -313,6 +313,30 @@ void TOwnerDrawMemo::UndoText() {
   }
 }
 
+bool TOwnerDrawMemo::event(QEvent* event) {
+  // The text box claims the keys of its own editing before any shortcut,
+  // Ctrl+Y among them (a redo the Edit menu does not offer). A key a menu
+  // item of the program carries is that item's; only the editing keys the
+  // Edit menu hands back to this box (Undo, Cut, Copy, Paste, Select All)
+  // stay here.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool editing = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Cut) ||
+                         key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+                         key->matches(QKeySequence::SelectAll);
+    const QKeySequence pressed(key->keyCombination());
+    if (!editing && window() != nullptr) {
+      for (const QAction* action : window()->findChildren<QAction*>()) {
+        if (action->isEnabled() && action->shortcut() == pressed) {
+          event->ignore();
+          return true;
+        }
+      }
+    }
+  }
+  return QPlainTextEdit::event(event);
+}
+
 void TOwnerDrawMemo::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Undo) {
     UndoText();

@@ -90,6 +90,7 @@ class TOwnerDrawMemo : public QPlainTextEdit {
   QRectF blockGeometryForMargin(const QTextBlock& block) const { return blockBoundingGeometry(block); }
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

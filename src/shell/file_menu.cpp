@@ -40,6 +40,7 @@
 #include "session/session_state.h"
 #include "shell/diagram_window.h"
 #include "shell/equations_form.h"
+#include "shell/formatted_equations_window.h"
 #include "shell/main_window.h"
 #include "shell/save_dialogs.h"
 #include "shell/shell_state.h"
@@ -278,12 +279,6 @@ void TFileMenu::CompileAfterOpen(bool keepSolution) {
   const bool solution = ModelState.SolutionAvailable;
   EnsureCompiled(true);
   if (keepSolution) ModelState.SolutionAvailable = solution;
-  // The Formatted Equations window the document's layout showed was drawn
-  // before its statements were compiled: it is drawn again now.
-  TGForm* formatted = ShellState.WindowList[kFormattedEquationsWindow];
-  if (formatted != nullptr && formatted->isVisible()) {
-    for (QWidget* child : formatted->findChildren<QWidget*>()) child->update();
-  }
   CoreState.ActiveChildWindow = active;
   if (active != kNoWindow) window_.ShowWindow(active);
 }
@@ -585,6 +580,9 @@ void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   bool cascade = false;
   const QSize area = window_.MdiArea()->viewport()->size();
   for (int32_t w : plan.ShowOrder) {
+    // The Formatted Equations window is made on first use; a document
+    // saved with it open shows it also before that.
+    if (w == kFormattedEquationsWindow) MakeFormattedEquationsWindow();
     TGForm* form = w >= 1 && w < int32_t(ShellState.WindowList.size()) ? ShellState.WindowList[size_t(w)] : nullptr;
     if (form == nullptr) continue;
     const TWindowPlacement& place = plan.Placement[size_t(w)];

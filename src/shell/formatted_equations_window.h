@@ -9,6 +9,14 @@ namespace voq {
 // compiled without error, shows the window laid out afresh.
 void ShowFormattedEquations();
 
+// The window, made hidden when missing: a document's layout may show it
+// before anybody opened it.
+void MakeFormattedEquationsWindow();
+
+// After a read: the window, when made, lays out and draws the statements
+// read.
+void RedrawFormattedEquations();
+
 class TFormattedEquations;
 // The window's page, null while the window has not been made.
 TFormattedEquations* FormattedEquationsPage();

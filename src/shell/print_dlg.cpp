@@ -108,6 +108,10 @@ class ShellPrintWindows : public PrintDialogWindows {
       in.Windows[n].Exists = form != nullptr;
       in.Windows[n].Shown = form != nullptr && form->isVisible();
     }
+    // The Solution and Residuals pages are printed from the solution the
+    // model keeps, not from their windows, which are made on first use: a
+    // solve makes them printable whether or not they were ever opened.
+    for (int32_t w : {kPrintSolution, kPrintResiduals}) in.Windows[size_t(w)].Exists = true;
     // The Equations window is the main window's own.
     in.Windows[kPrintEquations].Exists = window_.EquationForm() != nullptr;
     in.Windows[kPrintEquations].Shown = window_.EquationForm() != nullptr && window_.EquationForm()->isVisible();
@@ -118,7 +122,7 @@ class ShellPrintWindows : public PrintDialogWindows {
     }
     if (const TTableForm* integral = TablesState.TableForms[size_t(kIntegralTableKind)].get()) {
       if (integral->TabCaptions.size() > 1)
-        in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset + 1;
+        in.IntegralRun = std::max(integral->TabIndex, 0) + integral->IntegralRunOffset;
     }
     in.DiagramHasItems = DiagramPrintable();
     in.DiagramRedrawPending = DiagramState.DiagramRedrawPending;

@@ -31,8 +31,6 @@ constexpr int32_t kArithmeticHelpContext = 388;
 
 // Angle conversions of the DEG and RAD suffixes take pi to 12 digits.
 constexpr Extended kSuffixPi = 3.14159265359L;
-// Below this magnitude the residual is not scaled.
-constexpr Extended kSmallestScale = 1E-30L;
 
 static_assert(kLastFunctionOpcode < kOpcodeTableSize);
 const EvaluationEnvironment defaultEnvironment;
@@ -93,7 +91,7 @@ inline bool ApplyRealOperator(TEquationRecord& e, int32_t op, Extended wl, Exten
     case OpAdd: result = wl + y; return true;
     case OpSubtract: result = wl - y; return true;
     case OpEqual:
-      e.ResidualScale = (y != 0 && wl != 0) ? y : 1;
+      e.ResidualScale = EquationScale(e, wl, y);
       e.RightSide = y;
       result = wl - y;
       return true;
@@ -447,7 +445,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
           case OpAdd: top = wl + y; break;
           case OpSubtract: top = wl - y; break;
           case OpEqual:
-            e.ResidualScale = (y != 0 && wl != 0) ? y : 1;
+            e.ResidualScale = EquationScale(e, wl, y);
             e.RightSide = y;
             top = wl - y;
             break;
@@ -553,7 +551,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
             ys = im[s.ImaginaryHeight];
             ws = s.ImaginaryHeight >= 1 ? im[s.ImaginaryHeight - 1] : 0;
           }
-          e.ResidualScale = (ys != 0 && ws != 0) ? ys : 1;
+          e.ResidualScale = EquationScale(e, ws, ys);
           e.RightSide = y;
           if (!s.AlignComplexStacks()) return ErrorResultValue;
           Extended yr, yi, wr, wi;
@@ -595,7 +593,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   }
   if (CoreState.CalcErrorCode < 0 && CoreState.WarningEquation == nullptr) CoreState.WarningEquation = equation;
   Extended result = v[s.Height];
-  e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale ? result / e.ResidualScale : result;
+  e.RelativeResidual = RelativeToScale(result, e.ResidualScale);
   if (complexMode && e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
     if (s.ImaginaryHeight != 1 && CoreState.CalcErrorCode <= 0) {
       CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
@@ -603,9 +601,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
       im[1] = ErrorResultValue;
     } else {
       const Extended imaginaryTop = im[s.ImaginaryHeight];
-      e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale
-                               ? imaginaryTop / e.ResidualScale
-                               : imaginaryTop;
+      e.RelativeResidual = RelativeToScale(imaginaryTop, e.ResidualScale);
       result = imaginaryTop;
     }
   }

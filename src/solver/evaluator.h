@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/extended.h"
+#include "model/program_unit_records.h"
 #include "solver/solver_hooks.h"
 
 namespace voq {
@@ -95,6 +96,19 @@ class EvaluationEnvironment {
 const EvaluationEnvironment& Environment();
 // Installs an environment (not owned); nullptr restores the default.
 void SetEvaluationEnvironment(const EvaluationEnvironment* environment);
+
+// What an equation's residual is measured against: its right side; with a
+// side of zero, the size of its terms as the solver last measured them
+// (TermScale) where they are small, so that a quantity of 1E-20 is judged
+// as one of 1 is, else 1.
+inline Extended EquationScale(const TEquationRecord& e, Extended left, Extended right) {
+  if (right != 0 && (left != 0 || e.LeftZeroAtStart == 0)) return right;
+  return (e.TermScale > 0 && e.TermScale < 1) ? e.TermScale : 1;
+}
+// The residual relative to that measure, whatever its size.
+inline Extended RelativeToScale(Extended residual, Extended scale) {
+  return scale != 0 ? residual / scale : residual;
+}
 
 // Runs the code of the equation and returns left side minus right side; sets
 // the equation's ResidualScale and RelativeResidual. After an error the value

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/floating_point_flags.h"
 #include "core/handles.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -215,6 +216,8 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
       LibraryDirectoryScope scope(r.Directory);
       try {
         if (UpperCaseText(r.Name) == "JANAF") {
+          // A property procedure: its own flags are not the statement's.
+          const TCallersFloatingPointFlags kept;
           CallJanaf(buffer.Bytes(), VOQ_MODE_EVALUATE, inputs, outputs);
         } else if (r.Entry != nullptr) {
           if (CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved()}, [&] {
@@ -299,6 +302,8 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
     const int32_t length = static_cast<int32_t>(std::strlen(buffer.Bytes()));
     try {
       if (UpperCaseText(r.Name) == "VOQREFP6") {
+        // A property procedure: its own flags are not the statement's.
+        const TCallersFloatingPointFlags kept;
         CallVoqRefp6(buffer.Bytes(), length, mode, inCount, inputs.data(), outCount, outputs.data());
       } else if (r.FdlEntry != nullptr) {
         const std::string current = CurrentDirectoryPath();

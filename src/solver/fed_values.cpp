@@ -67,6 +67,7 @@ struct TFeedingRangeScope {
   int16_t first = u.RangeFirst, last = u.RangeLast;
   int32_t size = u.RangeSize, iterations = u.IterationCount;
   Extended maxResidual = u.MaxResidual, previous = u.PreviousMaxResidual, maxChange = u.MaxChange;
+  Extended scaledChange = u.MaxScaledChange;
   SparseLuMemory* memory = SolverState.BlockLuMemory;
   int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
   Extended pivot = SolverState.LastPivotMagnitude;
@@ -79,6 +80,7 @@ struct TFeedingRangeScope {
     u.MaxResidual = maxResidual;
     u.PreviousMaxResidual = previous;
     u.MaxChange = maxChange;
+    u.MaxScaledChange = scaledChange;
     SolverState.BlockLuMemory = memory;
     SolverState.BlockFactorisations = factorisations;
     SolverState.BlockJacobians = jacobians;
@@ -141,6 +143,22 @@ bool PolishLine(TEquationRecord* e, TVariableRecord* v, const TFeedingEvaluation
   }
   return true;
 }
+
+// Whether e names a SUBPROGRAM (a CALL of one included).
+bool CallsSubprogram(const TEquationRecord& e) {
+  if (e.CalledUnit <= 0 || static_cast<size_t>(e.CalledUnit) >= ModelState.ProgramUnitList.size()) return false;
+  const TProgramUnitRecord* unit = ModelState.ProgramUnitList[static_cast<size_t>(e.CalledUnit)];
+  return unit != nullptr && unit->IsSubprogram;
+}
+
+// While the values a judgement is given are solved to full precision, so are
+// the subprograms they come from (unit_calls.cpp).
+struct TFullPrecisionUnitsScope {
+  TFullPrecisionUnitsScope() { ++SolverState.FullPrecisionUnits; }
+  ~TFullPrecisionUnitsScope() { --SolverState.FullPrecisionUnits; }
+  TFullPrecisionUnitsScope(const TFullPrecisionUnitsScope&) = delete;
+  TFullPrecisionUnitsScope& operator=(const TFullPrecisionUnitsScope&) = delete;
+};
 
 // Newton's method on block k (range fields set to it), on a memory of its
 // own; the block's entries are put back. False when an evaluation fails.
@@ -307,10 +325,52 @@ Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRe
   return scale;
 }
 
+Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& unknowns,
+                              Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return 0;
+  if (e->IntegralTerms != nullptr) return 0;
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  const auto kept = KeptResidual(e);
+  const Extended residualBefore = e->Residual;
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const size_t warningMark = WarningLineCount();
+  CoreState.CalcErrorCode = 0;
+  Extended sum = 0;
+  const Extended r = residual(e);
+  if (CoreState.CalcErrorCode <= 0 && std::isfinite(r)) {
+    for (int32_t w : FeedingVariablesRead(u, *e)) {
+      TVariableRecord* var = u.Variable(w);
+      if (var == nullptr || std::find(unknowns.begin(), unknowns.end(), w) != unknowns.end()) continue;
+      const Extended x = var->Value;
+      if (!(x != 0) || !std::isfinite(x)) continue;
+      const Extended h = std::fabs(x) * kFeedingLineStep;
+      var->Value = x + h;
+      const Extended rh = residual(e);
+      var->Value = x;
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(rh)) {
+        sum = 0;
+        break;
+      }
+      sum += std::fabs(rh - r) / h * std::fabs(x);
+    }
+  }
+  PutBackResidual(kept);
+  e->Residual = residualBefore;
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  return std::isfinite(sum) ? sum : 0;
+}
+
 bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
-  if (e == nullptr || e->RightSide != 0 || !std::isfinite(r) || r == 0) return false;
+  if (e == nullptr || !std::isfinite(r) || r == 0) return false;
+  // A side of zero, the left one too (D = 0 beside D = a11*minor - ...):
+  // the residual was not measured against a right side.
+  const bool zeroSided = e->RightSide == 0 || e->ResidualScale != e->RightSide;
+  if (!zeroSided) return false;
   const Extended scale = ZeroSidedTermScale(e, residual);
-  if (!(scale > 1) || !std::isfinite(scale)) return false;
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
   // Not a fraction of the terms: at a minimum that is no root, (x - 1E10)^2
   // + 1 = 0 near x = 1E10, a relative move of x moves the terms a long way
   // while no x brings the residual below 1.
@@ -520,10 +580,12 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
       for (int32_t r : FeedingVariablesRead(u, *e)) work.push_back(r);
     }
   }
+  // A SUBPROGRAM's output meets its calling line exactly, but carries
+  // what the subprogram's own solve left within the tolerance.
   bool residualLeft = false;
-  for (TEquationRecord* e : lines) residualLeft = residualLeft || e->Residual != 0;
+  for (TEquationRecord* e : lines) residualLeft = residualLeft || e->Residual != 0 || CallsSubprogram(*e);
   for (TEquationRecord* e = u.FirstEquation; e != nullptr && !residualLeft; e = e->Next) {
-    if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0;
+    if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0 || CallsSubprogram(*e);
   }
   if (!residualLeft) {
     // Every line it reads from is met exactly: nothing to polish, and the
@@ -542,6 +604,7 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
   bool ok = true;
   {
     TFeedingRangeScope scope(u);
+    TFullPrecisionUnitsScope units;
     // Every residual field and value the polish can move is kept first.
     for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
       if (lines.count(e) != 0 || (e->SolvedAlone == 0 && blocks.count(e->Block) != 0))
@@ -684,7 +747,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   std::vector<Extended> entries;
   CopyRangeJacobian(u, entries);
   const std::vector<Extended> step(SolverState.StepVector + u.RangeFirst, SolverState.StepVector + u.RangeLast + 1);
-  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange;
+  const Extended maxResidual = u.MaxResidual, maxChange = u.MaxChange, scaledChange = u.MaxScaledChange;
   const int64_t factorisations = SolverState.BlockFactorisations, jacobians = SolverState.BlockJacobians;
   const Extended pivot = SolverState.LastPivotMagnitude;
   const size_t warningMark = WarningLineCount();
@@ -824,6 +887,7 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   std::copy(step.begin(), step.end(), SolverState.StepVector + u.RangeFirst);
   u.MaxResidual = maxResidual;
   u.MaxChange = maxChange;
+  u.MaxScaledChange = scaledChange;
   SolverState.BlockFactorisations = factorisations;
   SolverState.BlockJacobians = jacobians;
   SolverState.LastPivotMagnitude = pivot;

@@ -98,6 +98,12 @@ Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation&
 // tolerance are measured against; -1 when an evaluation fails. Everything
 // is put back.
 Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation));
+// The part of a zero-sided equation's terms its given values make: the sum
+// over the variables it reads but those of unknowns (the unknowns of the
+// block or line being solved) of |w dF/dw|; 0 when an evaluation fails.
+// Everything is put back.
+Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& unknowns,
+                              Extended (*residual)(TEquationRecord* equation));
 // Whether zero-sided equation e, whose residual r at its variables' values
 // is above the tolerance taken absolutely, is within the rounding of its
 // terms (a thousand units of their last place): (7E6 - 3000*L)*(...) -

@@ -22,6 +22,7 @@
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
 #include "solver/integrals_accuracy.h"
+#include "solver/integrals_scan.h"
 #include "solver/newton_solver.h"
 #include "solver/numeric_opcodes.h"
 #include "solver/progress.h"
@@ -114,17 +115,18 @@ List* Advanced(List* chain, size_t steps) {
   return chain;
 }
 
-// The value of the lower limit found there, worked out before the
-// integration starts when it does not depend on it: on no variable of the
-// slot's own blocks (nor on t), nor on another integral. The words from a
-// to the term's opcode (a, b and the step) are evaluated as an expression
-// of their own, each call taking the list it takes in the whole equation,
-// and two multiplications by 0 drop b and the step. False, with every
-// error of the evaluation cleared, where it cannot be worked out (an
-// evaluation that fails, a result that is no number): the limit is then
-// left to the term's first evaluation.
-bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TIntegralRecord& slot,
-                           Extended& lower) {
+// The values of the limits found there, worked out before the integration
+// starts when they do not depend on it: on no variable of the slot's own
+// blocks (nor on t), nor on another integral. The words from a to the
+// term's opcode (a, b and the step) are evaluated as an expression of their
+// own, each call taking the list it takes in the whole equation: two
+// multiplications by 0 drop b and the step, leaving a; one drops the step
+// and a subtraction leaves a - b, the range's length with its sign
+// reversed. False, with every error of the evaluation cleared, where they
+// cannot be worked out (an evaluation that fails, a result that is no
+// number): the limits are then left to the term's first evaluation.
+bool LimitsBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TIntegralRecord& slot, Extended& lower,
+                       Extended& upper) {
   if (at.OtherChainsBefore) return false;
   const std::vector<int32_t>& code = e.Code;
   TProgramUnitRecord& unit = Unit();
@@ -154,6 +156,7 @@ bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const 
   TEquationRecord probe;
   probe.Code.assign(code.begin() + static_cast<std::ptrdiff_t>(at.Start),
                     code.begin() + static_cast<std::ptrdiff_t>(end));
+  const size_t limitWords = probe.Code.size();
   for (int k = 0; k < 2; ++k) {
     probe.Code.insert(probe.Code.end(), {CodeConstant, OpMultiply, OpAdd});
   }
@@ -176,15 +179,28 @@ bool LowerLimitBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const 
   const auto argsBefore = core.MessageArgs;
   TEquationRecord* const lastBefore = unit.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
-  core.CalcErrorCode = 0;
-  const Extended value = EvalResidualChecked(&probe);
-  const bool worked = core.CalcErrorCode == 0 && std::isfinite(value) && IsShowableValue(value);
+  auto evaluated = [&](Extended& value) {
+    core.CalcErrorCode = 0;
+    value = EvalResidualChecked(&probe);
+    return core.CalcErrorCode == 0 && std::isfinite(value) && IsShowableValue(value);
+  };
+  Extended a = 0;
+  Extended aLessB = 0;
+  bool worked = evaluated(a);
+  if (worked) {
+    probe.Code.resize(limitWords);
+    probe.Code.insert(probe.Code.end(), {CodeConstant, OpMultiply, OpAdd, OpSubtract});
+    worked = evaluated(aLessB);
+  }
   core.CalcErrorCode = errorBefore;
   core.MessageHelpContext = helpBefore;
   core.MessageArgs = argsBefore;
   unit.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
-  if (worked) lower = value;
+  if (worked) {
+    lower = a;
+    upper = a - aLessB;
+  }
   return worked;
 }
 
@@ -507,12 +523,20 @@ void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
 }
 
 // The integral over the distance delta from a singular end of the range,
-// from the integrands f1, f2 and f4 at delta, 2 delta and 4 delta from it.
-// Next to |x - c|^-p an integrand goes as C r^-p, so f(delta)/f(2 delta) =
-// 2^p and the integral over [0, delta] is C delta^(1 - p)/(1 - p) =
-// delta f(delta)/(1 - p). The exponent measured one step further out gives
-// a second value; twice their difference stands as the error. An exponent
-// of 1 or more (a pole) has no integral.
+// from the integrands f1, f2, f4 and f8 at 1, 2, 4 and 8 delta from it, by
+// whichever of two forms fits them better. Next to |x - c|^-p plus a
+// smooth part an integrand goes as A + C r^-p: its differences
+// f(r) - f(2r) shrink by 2^p as r doubles, and its integral over
+// [0, delta] is delta (A + C delta^-p/(1 - p)) = delta (f1 + d p/((1 - 2^-p)(1 - p))),
+// d = f1 - f2, whose factor p/(1 - 2^-p) tends to 1/ln 2 at p = 0. Next to
+// ln|x - c| or a power times it the integrand goes as r^-p (a + b ln r):
+// r^p f(r) is linear in ln r, so u = 2^p is the root of
+// f4 u^2 - 2 f2 u + f1 = 0 (the second difference of r^p f vanishes) that
+// f8 u^2 - 2 f4 u + f2 = 0 shares, and the integral over [0, delta] is
+// delta (f1/(1 - p) - (u f2 - f1)/(ln 2 (1 - p)^2)). Each form measured on
+// f1, f2, f4 and again one doubling further out gives two values; twice
+// their difference stands as its error. A rate p of 1 or more (a pole, or
+// ln(r)/r) has no integral.
 struct TOpenEnd {
   Extended Area = 0;
   Extended Error = 0;
@@ -520,34 +544,173 @@ struct TOpenEnd {
   Extended Exponent = 0;
 };
 
-TOpenEnd OpenEndArea(Extended delta, Extended f1, Extended f2, Extended f4) {
-  auto exponent = [](Extended a, Extended b) {
-    return a != 0 && b != 0 && (a > 0) == (b > 0) ? std::log2(a / b) : 0.0L;
+constexpr Extended kLn2 = 0.6931471805599453094172321L;
+constexpr Extended kPoleRate = 0.999L;
+
+// A + C r^-p: false where no power of r fits (the differences change sign
+// or vanish).
+bool PowerPlusConstant(Extended delta, Extended f1, Extended f2, Extended f4, Extended f8, TOpenEnd& end) {
+  auto exponent = [](Extended a, Extended b, Extended c, Extended& p) {
+    const Extended d1 = a - b;
+    const Extended d2 = b - c;
+    if (d1 == 0 || d2 == 0 || (d1 > 0) != (d2 > 0) || !std::isfinite(d1 / d2)) return false;
+    p = std::log2(d1 / d2);
+    return std::isfinite(p);
   };
-  const Extended p1 = exponent(f1, f2);
-  const Extended p2 = exponent(f2, f4);
-  if (!(p1 < 0.999L) || !(p2 < 0.999L)) return {0, 0, false};
-  const Extended a1 = delta * f1 / (1 - p1);
-  const Extended a2 = delta * f1 / (1 - p2);
-  return {a1, 2 * std::fabs(a1 - a2), true, std::max(p1, p2)};
+  auto area = [&](Extended p) {
+    const Extended x = p * kLn2;
+    const Extended factor = std::fabs(x) < 1E-12L ? 1 / kLn2 : p / -std::expm1(-x);
+    return delta * (f1 + (f1 - f2) * factor / (1 - p));
+  };
+  Extended p1 = 0;
+  Extended p2 = 0;
+  if (!exponent(f1, f2, f4, p1) || !exponent(f2, f4, f8, p2)) return false;
+  end.Exponent = std::max(p1, p2);
+  end.Exists = end.Exponent < kPoleRate;
+  if (!end.Exists) return true;
+  end.Area = area(p1);
+  end.Error = 2 * std::fabs(end.Area - area(p2));
+  return true;
 }
 
-// The last solve failed in an equation that holds an integral over the
-// slot's variable: its integrand, at the position solved.
-bool FailedInOwnIntegral(const TIntegralRecord& s) {
-  const TEquationRecord* failed = Unit().LastEquation;
-  for (const TIntegralTermRecord* t = failed != nullptr ? failed->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
+// r^-p (a + b ln r): false where the quadratics have no real root.
+bool PowerTimesLogarithm(Extended delta, Extended f1, Extended f2, Extended f4, Extended f8, TOpenEnd& end) {
+  // The roots of a u^2 - 2 b u + c = 0.
+  auto roots = [](Extended a, Extended b, Extended c, Extended& u1, Extended& u2) {
+    if (a == 0) return false;
+    const Extended disc = b * b - a * c;
+    if (disc < -1E-12L * b * b || !std::isfinite(disc)) return false;
+    const Extended root = std::sqrt(std::max(disc, 0.0L));
+    u1 = (b + root) / a;
+    u2 = (b - root) / a;
+    return std::isfinite(u1) && std::isfinite(u2);
+  };
+  Extended n1 = 0;
+  Extended n2 = 0;
+  Extended m1 = 0;
+  Extended m2 = 0;
+  if (!roots(f4, f2, f1, n1, n2) || !roots(f8, f4, f2, m1, m2)) return false;
+  // The root the two share, each form's nearest.
+  Extended best = std::numeric_limits<Extended>::infinity();
+  Extended u = 0;
+  Extended v = 0;
+  for (const Extended a : {n1, n2}) {
+    for (const Extended b : {m1, m2}) {
+      if (!(a > 0) || !(b > 0) || std::fabs(a - b) >= best) continue;
+      best = std::fabs(a - b);
+      u = a;
+      v = b;
+    }
+  }
+  if (!(u > 0)) return false;
+  auto area = [&](Extended root) {
+    const Extended p = std::log2(root);
+    return delta * (f1 / (1 - p) - (root * f2 - f1) / (kLn2 * (1 - p) * (1 - p)));
+  };
+  end.Exponent = std::max(std::log2(u), std::log2(v));
+  end.Exists = end.Exponent < kPoleRate;
+  if (!end.Exists) return true;
+  end.Area = area(u);
+  end.Error = 2 * std::fabs(end.Area - area(v));
+  return std::isfinite(end.Area) && std::isfinite(end.Error);
+}
+
+TOpenEnd OpenEndArea(Extended delta, Extended f1, Extended f2, Extended f4, Extended f8) {
+  TOpenEnd power;
+  TOpenEnd logarithm;
+  const bool powerFits = PowerPlusConstant(delta, f1, f2, f4, f8, power);
+  const bool logarithmFits = PowerTimesLogarithm(delta, f1, f2, f4, f8, logarithm);
+  if (powerFits && logarithmFits) {
+    // A pole by either measure where the other fits no better; otherwise
+    // the form whose two values agree better.
+    if (!power.Exists || !logarithm.Exists) return !power.Exists ? power : logarithm;
+    return power.Error <= logarithm.Error ? power : logarithm;
+  }
+  if (powerFits) return power;
+  if (logarithmFits) return logarithm;
+  // Flat beside the end (a removable failure such as sin(x)/x at 0), or no
+  // form fits: the integrand's size there bounds the stretch.
+  const Extended size = std::max({std::fabs(f1), std::fabs(f2), std::fabs(f4)});
+  return {delta * f1, 2 * delta * size, true, 0};
+}
+
+// The equation holds an integral over the slot's variable.
+bool HoldsTermOf(const TEquationRecord* e, const TIntegralRecord& s) {
+  for (const TIntegralTermRecord* t = e != nullptr ? e->IntegralTerms : nullptr; t != nullptr; t = t->Next) {
     if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) return true;
   }
   return false;
 }
 
-// A failure of the integrand's arithmetic at a position: a singular point
-// the step landed on, which a position beside it may step over.
-bool ArithmeticFailure(int32_t code) {
-  return code == kMsgDivisionByZero || code == kMsgSingular || code == kMsgInvalidOperationException ||
-         code == kMsgDivisionByZeroException || code == kMsgOverflowException || code == kMsgIntegrandNotFinite;
+
+// The equation is one whose failure at a position is the integrand's: it
+// holds an integral over the slot's variable, or the steps solve it before
+// (or with) the last equation that does, as the equation of an integrand
+// named as a variable (f = ln(x) beside INTEGRAL(f, x, 0, 1)) is.
+bool SolvedForOwnIntegrand(const TProgramUnitRecord& unit, const TEquationRecord* e, const TIntegralRecord& s) {
+  if (e == nullptr) return false;
+  if (HoldsTermOf(e, s)) return true;
+  if (e->Block <= 0 || e->Block < s.FirstBlock || e->Block > s.LastBlock) return false;
+  for (const TEquationRecord* q = unit.FirstEquation; q != nullptr; q = q->Next) {
+    if (q->Block >= e->Block && HoldsTermOf(q, s)) return true;
+  }
+  return false;
 }
+
+// The last solve failed in an equation of the slot's integrand, at the
+// position solved (SolvedForOwnIntegrand). A failure inside a FUNCTION or
+// PROCEDURE names the routine's statement; it is the integrand's when such
+// an equation, evaluated again where the solve stopped, fails by its
+// arithmetic too. The error stays as it was.
+bool FailedInOwnIntegral(const TIntegralRecord& s) {
+  TProgramUnitRecord& unit = Unit();
+  TEquationRecord* const failed = unit.LastEquation;
+  if (SolvedForOwnIntegrand(unit, failed, s)) return true;
+  for (const TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+    if (e == failed) return false;  // an equation of the unit apart from the integrand
+  }
+  TCoreState& core = CoreState;
+  const int32_t code = core.CalcErrorCode;
+  const int32_t help = core.MessageHelpContext;
+  const auto args = core.MessageArgs;
+  TEquationRecord* const warning = core.WarningEquation;
+  bool own = false;
+  for (TEquationRecord* e = unit.FirstEquation; e != nullptr && !own; e = e->Next) {
+    if (!SolvedForOwnIntegrand(unit, e, s)) continue;
+    core.CalcErrorCode = 0;
+    EvalResidualChecked(e);
+    own = IntegrandArithmeticFailure(core.CalcErrorCode);
+  }
+  core.CalcErrorCode = code;
+  core.MessageHelpContext = help;
+  core.MessageArgs = args;
+  core.WarningEquation = warning;
+  unit.LastEquation = failed;
+  return own;
+}
+
+// The integrands the sums take at a position are those of the values the
+// solve ended with. The evaluator stores a term's integrand at every
+// evaluation of its equation, and the judgement of a converged block
+// evaluates its rows at points beside the root (a difference step, a
+// Jacobian taken again there) after the last evaluation at the root: a
+// derivative named as a variable of the block would be summed at its
+// perturbed value, which is 1E-5 beside it where the derivative is that
+// small, so a decay stalled where the difference step outweighed it. Each
+// equation holding such a term is evaluated once more at the solved
+// values, which also leaves its residual the one of the root.
+template <typename Holds>
+bool TakeIntegrandsAtSolvedValues(TProgramUnitRecord& unit, Holds holds) {
+  for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
+    bool held = false;
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr && !held; t = t->Next) held = holds(*t);
+    if (!held) continue;
+    EvalResidualChecked(e);
+    if (ErrorSet()) return false;
+  }
+  return true;
+}
+
 
 }  // namespace
 
@@ -603,6 +766,7 @@ void ResetIntegralTerms(int32_t variableIndex) {
     t.AbsoluteArea = 0;
     t.UnmetSigned = 0;
     t.OpenEndFactor = 0;
+    t.OpenArea = 0;
     t.AliasedError = 0;
     t.ProbeMiss = 0;
     t.ProbeScale = 0;
@@ -706,6 +870,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
   }
   bool lowerKnown = false;
+  Extended upperBeforeStart = 0;
   if (limitEquation != nullptr) {
     if (s.FirstBlock > std::max(firstOfSolve, 1)) {
       SolveBlockRange(firstOfSolve, s.FirstBlock - 1, options, summary);
@@ -713,7 +878,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       firstOfSolve = s.FirstBlock;
     }
     Extended lower = 0;
-    if (LowerLimitBeforeStart(*limitEquation, limitCode, s, lower)) {
+    if (LimitsBeforeStart(*limitEquation, limitCode, s, lower, upperBeforeStart)) {
       lowerKnown = true;
       s.LowerLimit = lower;
       s.Position = lower;
@@ -723,11 +888,20 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   const Extended startValue = ValueOf(s.IntegrationVariable);
   s.OpenLower = 0;
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
+  // What failed at the lower limit, told as it was when the integration
+  // cannot start beside it either.
+  struct {
+    int32_t code = 0;
+    int32_t help = 0;
+    decltype(CoreState.MessageArgs) args{};
+    TEquationRecord* equation = nullptr;
+  } atLimit;
   if (ErrorSet()) {
     // The integrand fails at the lower limit itself: singular there. The
-    // integration starts beside it (an open first step).
-    if (lowerKnown && ArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s) &&
-        !CoreState.AbortRequested) {
+    // integration starts beside it (an open first step), inside the range.
+    if (lowerKnown && upperBeforeStart != s.LowerLimit && IntegrandArithmeticFailure(CoreState.CalcErrorCode) &&
+        FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
+      atLimit = {CoreState.CalcErrorCode, CoreState.MessageHelpContext, CoreState.MessageArgs, unit.LastEquation};
       CoreState.CalcErrorCode = 0;
       s.OpenLower = 1;
     } else {
@@ -747,6 +921,11 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     const TIntegralRecord* inner = SlotOf(unit, k + 1);
     if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k + 1, options, summary);
     if (!ErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options, summary);
+    if (!ErrorSet()) {
+      TakeIntegrandsAtSolvedValues(unit, [&](const TIntegralTermRecord& t) {
+        return t.TableBased == 0 && t.IntegrationVariable == s.IntegrationVariable;
+      });
+    }
     return !ErrorSet();
   };
   auto explainFailure = [&] {
@@ -775,12 +954,12 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     return true;
   };
   // The stretch next to a singular limit is closed by the power of the
-  // singularity, measured at 1, 2 and 4 of the shortest step from it
+  // singularity, measured at 1, 2, 4 and 8 of the shortest step from it
   // (never at the limit itself).
-  std::vector<Extended> f1, f2, f4;
+  std::vector<Extended> f1, f2, f4, f8;
   auto openEnd = [&](Extended end, Extended inward, Extended delta) {
-    if (!integrandsAt(end + 4 * inward * delta, f4) || !integrandsAt(end + 2 * inward * delta, f2) ||
-        !integrandsAt(end + inward * delta, f1))
+    if (!integrandsAt(end + 8 * inward * delta, f8) || !integrandsAt(end + 4 * inward * delta, f4) ||
+        !integrandsAt(end + 2 * inward * delta, f2) || !integrandsAt(end + inward * delta, f1))
       return false;
     size_t i = 0;
     TEquationRecord* pole = nullptr;
@@ -788,7 +967,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     for (TEquationRecord* e = unit.FirstEquation; e != nullptr; e = e->Next) {
       for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
         if (t->TableBased != 0 || t->IntegrationVariable != s.IntegrationVariable) continue;
-        areas.push_back(OpenEndArea(delta, f1[i], f2[i], f4[i]));
+        areas.push_back(OpenEndArea(delta, f1[i], f2[i], f4[i], f8[i]));
         if (!areas.back().Exists && pole == nullptr) pole = e;
         ++i;
       }
@@ -804,6 +983,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     ForEachTermOf(s.IntegrationVariable, [&](TIntegralTermRecord& t) {
       t.Accumulated += sign * areas[i].Area;
       t.AbsoluteArea += std::fabs(areas[i].Area);
+      t.OpenArea += std::fabs(areas[i].Area);
       KeepOpenEndError(t, areas[i].Error, end);
       if (areas[i].Exponent > 0)
         t.OpenEndFactor = std::max(t.OpenEndFactor, 1 / (std::exp2(1 - areas[i].Exponent) - 1));
@@ -812,16 +992,37 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     return true;
   };
   if (s.OpenLower != 0) {
-    // The upper limit comes with the first evaluation: a solve just beside
-    // the lower limit, on the side where the integrand exists.
+    // The limits come with the first evaluation: a solve just beside the
+    // lower limit, toward the upper one, never outside the range. Where the
+    // equations fail there too the limit is no singular point of the
+    // integrand: its own failure is told, at the limit.
     const Extended low = s.LowerLimit;
-    const Extended nudge = 1E-9L * std::max(std::fabs(low), 1.0L);
-    if (!solveAt(low + nudge)) {
-      CoreState.CalcErrorCode = 0;
-      if (!solveAt(low - nudge)) {
-        explainFailure();
+    const Extended nudge =
+        std::min(1E-9L * std::max(std::fabs(low), 1.0L), std::fabs(upperBeforeStart - low) / 4096);
+    if (!solveAt(low + SignReal(upperBeforeStart - low) * nudge)) {
+      if (atLimit.code == kMsgSingular && CoreState.CalcErrorCode == kMsgSingular && FailedInOwnIntegral(s)) {
+        // Singular wherever it starts: the set of equations, not the
+        // integrand, has no solution position by position.
+        const TVariableRecord* t = unit.Variable(s.IntegrationVariable);
+        SetMessageArg(1, t != nullptr ? t->Name : "");
+        SetMessageArg(2, FormatValue(TDisplayFormat{}, low));
+        CoreState.MessageHelpContext = 0;
+        CoreState.CalcErrorCode = kMsgIntegralStartSingular;
+        unit.LastEquation = atLimit.equation;
+        s.Position = low;
+        SetValueOf(s.IntegrationVariable, low);
         return;
       }
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s)) {
+        CoreState.CalcErrorCode = atLimit.code;
+        CoreState.MessageHelpContext = atLimit.help;
+        CoreState.MessageArgs = atLimit.args;
+        unit.LastEquation = atLimit.equation;
+        s.Position = low;
+        SetValueOf(s.IntegrationVariable, low);
+      }
+      explainFailure();
+      return;
     }
     const Extended span = s.UpperLimit - low;
     const Extended delta = 2 * std::fabs(span) * ModelState.IntegrationSettings.MaxStepsReciprocal / 1024;
@@ -878,6 +1079,30 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   };
   Extended h = s.AutoStep != 0 ? std::fabs(span * s.RelativeStep) : std::fabs(s.Step);
   if (controlled) h = allowed(h);
+  // The whole range sampled first where the integrands stand alone: the
+  // stretches a step would be fooled on keep to the smallest ordinary step,
+  // and no step is measured below its share of the mean of |integrand|.
+  // A named integrand's own blocks are solved at each sample; with a
+  // nested integral inside the range they are not of t alone.
+  TSolveSummary inputsSummary;
+  auto inputs = [&](int32_t lastBlock) {
+    const TIntegralRecord* inner = SlotOf(unit, k + 1);
+    if (inner != nullptr && inner->FirstBlock <= s.LastBlock) return false;
+    SolveBlockRange(s.FirstBlock, lastBlock, options, inputsSummary);
+    return !ErrorSet();
+  };
+  const TIntegrandScan scan = controlled && !richardson ? ScanIntegrands(s, inputs) : TIntegrandScan{};
+  if (ErrorSet()) return;
+  // What a step's comparison is measured against: the larger of the
+  // halves' own |area|, the step's share of the integral of |integrand| so
+  // far (where an integrand has decayed to nothing, its steps need hold no
+  // digits of their own), and its share of that over the whole range.
+  auto stepScale = [&](size_t i, const TTermAtPosition& at, Extended travelled, Extended step) {
+    const TIntegralTermRecord& t = *at.Term;
+    const Extended soFar = travelled > 0 ? (at.AbsoluteArea - t.OpenArea) * std::fabs(step) / travelled : 0;
+    const Extended whole = scan.Done && i < scan.MeanAbsolute.size() ? scan.MeanAbsolute[i] * std::fabs(step) : 0;
+    return std::max({t.AbsoluteArea - at.AbsoluteArea, soFar, whole});
+  };
   int32_t nudges = 0;
   std::vector<Extended> fullAreas;
   // The first half of a step taken back is the whole of the next, from the
@@ -909,7 +1134,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   // there (the point itself) counts as infinite.
   auto magnitudeAt = [&](Extended t, Extended& m) {
     if (!solveAt(t)) {
-      if (!ArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s) || CoreState.AbortRequested)
+      if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s) || CoreState.AbortRequested)
         return false;
       CoreState.CalcErrorCode = 0;
       m = std::numeric_limits<Extended>::infinity();
@@ -995,7 +1220,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     if (CoreState.AbortRequested) break;
     const Extended from = s.PreviousPosition;
     const Extended remaining = end - from;
-    const Extended step = 1.01L * h >= std::fabs(remaining) ? remaining : direction * h;
+    const Extended stretchLimit =
+        controlled ? FineStretchStepLimit(scan, from, direction, nominal, std::fabs(remaining) + h) : h;
+    const Extended hz = std::min(h, stretchLimit);
+    const Extended step = 1.01L * hz >= std::fabs(remaining) ? remaining : direction * hz;
     s.Step = step;
     if (from + step / 2 == from || from + step == from) {
       // A step below the resolution of the position would never get on.
@@ -1007,7 +1235,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     }
     if (!controlled && !richardson) {
       if (!solveAt(from + step)) {
-        if (s.Position == s.UpperLimit && end == s.UpperLimit && ArithmeticFailure(CoreState.CalcErrorCode) &&
+        if (s.Position == s.UpperLimit && end == s.UpperLimit && IntegrandArithmeticFailure(CoreState.CalcErrorCode) &&
             FailedInOwnIntegral(s) && !CoreState.AbortRequested && from != s.UpperLimit - direction * openDelta) {
           CoreState.CalcErrorCode = 0;
           end = s.UpperLimit - direction * openDelta;
@@ -1059,7 +1287,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // A singular point of the integrand the step landed on inside the
       // range: the steps end beside it and go on beside it.
       const Extended at = s.Position;
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end == s.UpperLimit &&
           FailedInOwnIntegral(s) && !CoreState.AbortRequested && (at - from) * direction > 8 * openDelta &&
           (s.UpperLimit - at) * direction > 8 * openDelta) {
         CoreState.CalcErrorCode = 0;
@@ -1071,7 +1299,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         continue;
       }
       // Any other failure there: a step of another length steps over it.
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges < 3 &&
           !CoreState.AbortRequested) {
         CoreState.CalcErrorCode = 0;
         RestoreTerms(saved);
@@ -1080,7 +1308,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         continue;
       }
       // Singular at the upper limit itself: the steps end short of it.
-      if (ArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
+      if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end == s.UpperLimit &&
           FailedInOwnIntegral(s) && !CoreState.AbortRequested) {
         CoreState.CalcErrorCode = 0;
         RestoreTerms(saved);
@@ -1119,8 +1347,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     for (size_t i = 0; i < saved.size(); ++i) {
       const TIntegralTermRecord& t = *saved[i].Term;
       const Extended halves = t.Accumulated - saved[i].Accumulated;
-      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
-                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      const Extended scale = stepScale(i, saved[i], travelled, step);
       const Extended d = std::fabs(halves - fullAreas[i]);
       const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
       worst = std::max(worst, e);
@@ -1193,8 +1420,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         t.Accumulated = saved[i].Accumulated + (4.0L / 3) * halves - (1.0L / 3) * fullAreas[i];
         continue;
       }
-      const Extended scale = std::max(t.AbsoluteArea - saved[i].AbsoluteArea,
-                                      travelled > 0 ? saved[i].AbsoluteArea * std::fabs(step) / travelled : 0);
+      const Extended scale = stepScale(i, saved[i], travelled, step);
       if (std::fabs(t.ErrorEstimate) <= g.ReduceThreshold * scale) {
         t.RejectedError = 0;
         continue;
@@ -1203,7 +1429,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // taken as they are, and what they may be off by is kept for the
       // judgement at the end of the integration.
       const bool singular =
-          !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * saved[i].AbsoluteArea;
+          !(travelled > 0) || std::fabs(halves) * travelled >= std::fabs(step) * (saved[i].AbsoluteArea - t.OpenArea);
       KeepUnmetComparison(t, t.ErrorEstimate, singular, s.Position);
     }
     s.PreviousPosition = s.Position;
@@ -1349,6 +1575,9 @@ void AdvanceTableIntegralTerms() {
   if (main == nullptr) return;
   TProgramUnitRecord* const saved = ModelState.CurrentProgramUnit;
   ModelState.CurrentProgramUnit = main;
+  // The run's integrands at the values it was solved to, whatever its
+  // judgement evaluated last.
+  TakeIntegrandsAtSolvedValues(*main, [](const TIntegralTermRecord& t) { return t.TableBased != 0; });
   for (TEquationRecord* e = main->FirstEquation; e != nullptr; e = e->Next) {
     for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
       if (t->TableBased == 0) continue;

@@ -101,6 +101,18 @@ void WatchSign(TIntegralRecord& s, TIntegralTermRecord& t, Extended position, Ex
 
 }  // namespace
 
+// A failure of the integrand's arithmetic at a position: a singular point
+// the step landed on, which a position beside it may step over. A
+// logarithm of 0, a root or a fractional power of a number a rounding
+// below 0, an arcsine a rounding beyond 1 fail at such a point as a
+// division by zero does (ln(x) at 0, ln(1 - x) at 1, ln(abs(x - c)) at c).
+bool IntegrandArithmeticFailure(int32_t code) {
+  return code == kMsgDivisionByZero || code == kMsgSingular || code == kMsgInvalidOperationException ||
+         code == kMsgDivisionByZeroException || code == kMsgOverflowException || code == kMsgIntegrandNotFinite ||
+         code == kMsgLogOfNonPositive || code == kMsgNegativeBasePower || code == kMsgSqrtOfNegative ||
+         code == kMsgArcSinRange;
+}
+
 void ForgetOscillation(TIntegralRecord& s) {
   s.LargestStep = 0;
   ForEachTermOfSlot(s, [](TEquationRecord&, TIntegralTermRecord& t) {

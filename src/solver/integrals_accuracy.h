@@ -8,10 +8,18 @@
 // stretch to a singular limit) is kept as an upper estimate of the error
 // made, and judged at the end. The errors that say why an integration could not
 // start or go on are worded here too.
+#include <cstdint>
+
 #include "core/extended.h"
 #include "model/integral_records.h"
 
 namespace voq {
+
+// A failure of the integrand's arithmetic at a position (a division by
+// zero, a logarithm of 0, a root of a number a rounding below 0, an
+// overflow, a block made singular there): a singular point of the
+// integrand, which a position beside it may step over.
+bool IntegrandArithmeticFailure(int32_t code);
 
 // Clears what the terms of the slot's variable watched of the oscillation
 // (a new integration, or one started again).

@@ -322,7 +322,7 @@ bool RowFlat(int32_t p) {
   }
   const TVariableRecord* own = u.Variable(v);
   const Extended size = std::max(std::fabs(own->Value), std::fabs(own->Guess));
-  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
   return slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
 }
 
@@ -385,7 +385,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     if (e == nullptr || v == 0 || entry == nullptr) return;
     const TVariableRecord* var = u.Variable(v);
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
-    const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+    const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
     const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
     const Extended step = size > 0 ? size : 1;
     if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation(), step)) return;
@@ -525,6 +525,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
   const size_t warningMark = WarningLineCount();
   TEquationRecord* const lastEquationBefore = u.LastEquation;
   const Extended maxResidualBefore = u.MaxResidual, maxChangeBefore = u.MaxChange;
+  const Extended scaledChangeBefore = u.MaxScaledChange;
   const std::vector<Extended> failedAt = BlockUnknownValues();
   std::vector<std::pair<Extended, Extended>> residualsBefore;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
@@ -546,6 +547,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     u.LastEquation = lastEquationBefore;
     u.MaxResidual = maxResidualBefore;
     u.MaxChange = maxChangeBefore;
+    u.MaxScaledChange = scaledChangeBefore;
     return false;
   };
   SetBlockUnknownValues(m > 1 ? bestPoint : failedAt);
@@ -626,7 +628,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
     // Converged as the iteration itself takes it: within the tolerance, or
     // the changes died out (the residual of a badly scaled equation has a
     // rounding floor).
-    if (residual < options.RelativeResidualTolerance || (k > 0 && u.MaxChange < options.ChangeTolerance)) {
+    if (residual < options.RelativeResidualTolerance || (k > 0 && u.MaxScaledChange < options.ChangeTolerance)) {
       return judgedDependent();
     }
     lastResidual = residual;

@@ -46,6 +46,12 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
+// Steps of a difference quotient lost in rounding: six tenfold, then
+// hundredfold up to 1E46 of the first.
+constexpr int32_t kLostStepAttempts = 26;
+// How far past its guess's size (of 1 below 1) a variable may have gone and
+// still grow its step that far.
+constexpr Extended kLostStepNearGuess = 1000;
 // Halvings of a step back towards its start while its trial point is
 // refused: 2^-30 of a step is below any change the iteration could notice.
 constexpr int32_t kRefusalHalvings = 30;
@@ -122,6 +128,7 @@ void SolveStep() {
 bool UpdateVariables(Extended scale) {
   TProgramUnitRecord& u = NewtonUnit();
   u.MaxChange = 0;
+  u.MaxScaledChange = 0;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const int32_t v = BlockColumnVariable(u, i);
     if (v == 0) {
@@ -219,7 +226,16 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
   ClampToLimits(variable, x, clamped);
   var->Value = x;
   SolverState.StepVector[i] = var->Value - valueBefore;
-  if (std::fabs(SolverState.StepVector[i]) > u.MaxChange) u.MaxChange = std::fabs(SolverState.StepVector[i]);
+  const Extended change = std::fabs(SolverState.StepVector[i]);
+  if (change > u.MaxChange) u.MaxChange = change;
+  // A change is measured against the variable's size, below 1, or its
+  // guess's, whichever is larger: a quantity guessed at 1E-20 stops as one
+  // of 1 does, while one guessed at 1 and heading for 0 keeps the absolute
+  // test (relative to itself it would never stop).
+  const Extended size =
+      std::min<Extended>(1, std::max({std::fabs(var->Value), std::fabs(valueBefore), std::fabs(var->Guess)}));
+  const Extended scaled = size > 0 ? change / size : change;
+  if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
 }
 
 Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
@@ -264,22 +280,50 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
   }
   Extended dr = (r - base) / h;
   if (dr == 0 && std::fabs(base) > 1e-5L && equation->IntegralTerms == nullptr) {
-    for (int32_t attempt = 0; attempt < 6; ++attempt) {
-      h = 10 * (var->Value - x0);
-      var->Value = x0 + h;
-      clampValue();
-      const Extended step = var->Value - x0;
-      if (step == 0) break;  // the limits leave no room for a larger step
-      r = EvalResidualChecked(equation);
-      if (NewtonErrorSet()) break;
-      dr = (r - base) / step;
-      if (dr != 0) break;
-    }
+    // The step was lost in the rounding of the equation's terms: w =
+    // 6.02E23*z moves by nothing when w = 1 moves by 1e-5. The step grows
+    // tenfold six times, then a hundredfold, until the residual moves,
+    // as far as the terms of 1E30 beside a variable of 1E-30 need. The
+    // larger steps may leave the function's domain: such a step ends the
+    // search without an error.
+    const int32_t errorBefore = CoreState.CalcErrorCode;
+    const int32_t helpBefore = CoreState.MessageHelpContext;
     // The real copy of a complex equation often does not depend on the
     // imaginary half of a pair at all (and the imaginary copy on the real
     // half): the blocking still puts both halves in both rows, and such a
     // zero derivative is exact, not a failure to measure one.
     const bool crossPart = var->PartnerVariable != 0 && var->ComplexPart != equation->EquationKind;
+    // Only a variable still near the size of its guess grows its step
+    // beyond the first six: one that has run a thousand times past it has
+    // lost its derivative to the run-off, not to the size of its terms, and
+    // that loss is the judgement's to see.
+    const bool nearItsGuess = std::fabs(x0) <= kLostStepNearGuess * std::max<Extended>(1, std::fabs(var->Guess));
+    const int32_t attempts = !crossPart && nearItsGuess ? kLostStepAttempts : 6;
+    for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+      const bool plain = attempt < 6;
+      h = (attempt < 6 ? 10 : 100) * (var->Value - x0);
+      var->Value = x0 + h;
+      clampValue();
+      const Extended step = var->Value - x0;
+      if (step == 0 || !std::isfinite(var->Value)) break;  // the limits leave no room for a larger step
+      r = EvalResidualChecked(equation);
+      if (NewtonErrorSet()) {
+        if (plain) break;
+        CoreState.CalcErrorCode = errorBefore;
+        CoreState.MessageHelpContext = helpBefore;
+        break;
+      }
+      dr = (r - base) / step;
+      // A step beyond the first few that moves the residual by more than
+      // its whole size has left the neighbourhood of x0: it measures no
+      // slope there, and the derivative stays unmeasured.
+      if (attempt >= 6 && dr != 0 && !(std::fabs(r - base) <= std::fabs(base))) {
+        dr = 0;
+        break;
+      }
+      if (dr != 0 || !std::isfinite(r)) break;
+    }
+    if (!std::isfinite(dr)) dr = 0;
     if (dr == 0 && !NewtonErrorSet() && !crossPart) {
       SetMessageArg(1, var->Name);
       // The text as written: a leading "~" only marks it as never reused.
@@ -300,9 +344,33 @@ void ComputeJacobian() {
   // clock at every entry would cost more than a small equation's derivative.
   int32_t entries = 0;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast && !NewtonErrorSet(); ++p) {
+    // The size of the row's terms, the sum of |x dF/dx| over its unknowns:
+    // what a row with a side of zero is measured against (EquationScale).
+    Extended terms = 0;
+    TEquationRecord* row = nullptr;
     for (TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr && !NewtonErrorSet(); e = e->NextInRow) {
       e->Value = (e->Variable > 0) ? PartialDerivative(e->Variable, e->Equation) : 0;
+      if (e->Variable > 0) {
+        terms += std::fabs(e->Value * u.Variable(e->Variable)->Value);
+        row = e->Equation;
+      }
       if (++entries % kAbortPollStride == 0) DrawProgress();
+    }
+    // Measured where the block's solve began, and kept: an equation's size
+    // is that of its terms there, not as they shrink towards a root where
+    // every term vanishes (arctan(q2/q1) = 0 at q2 = 0), which no residual
+    // could be judged against.
+    if (row != nullptr && !NewtonErrorSet() && row->TermScale <= 0) {
+      // The given values' part, measured once per block where the
+      // unknowns' is small and the row has no right side.
+      const bool zeroSided = row->RightSide == 0 || row->ResidualScale != row->RightSide;
+      if (zeroSided && terms < 1 && row->GivenTermScale < 0) {
+        std::vector<int32_t> unknowns;
+        for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) unknowns.push_back(BlockColumnVariable(u, i));
+        row->GivenTermScale = GivenValuesTermScale(row, unknowns, EvalResidualChecked);
+      }
+      if (row->GivenTermScale > 0) terms += row->GivenTermScale;
+      row->TermScale = std::isfinite(terms) ? terms : 0;
     }
   }
 }
@@ -351,6 +419,7 @@ void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusa
     if (!ClearTrialPointRefusal()) break;
     refusal.inLastStep = true;
     u.MaxChange = 0;
+  u.MaxScaledChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
       const int32_t v = BlockColumnVariable(u, i);
       TVariableRecord* var = u.Variable(v);
@@ -405,6 +474,7 @@ void RandomRestart() {
     CoreState.CalcErrorCode = 0;
     CoreState.MessageHelpContext = 0;
     u.MaxChange = 0;
+  u.MaxScaledChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
       const int32_t v = BlockColumnVariable(u, i);
       if (v == 0) continue;
@@ -462,11 +532,28 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   SolverState.Converged = 0;
   u.IterationCount = 0;
   const std::vector<Extended> startValues = BlockUnknownValues();
+  // The rows' terms are measured afresh by this block's Jacobians.
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    if (TEquationRecord* e = BlockRowEquation(u, p)) {
+      e->TermScale = 0;
+      e->GivenTermScale = -1;
+      e->LeftZeroAtStart = 1;
+    }
+  }
   EvaluateBlockResiduals(true);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    TEquationRecord* e = BlockRowEquation(u, p);
+    // A complex row's residual is one part of its sides: only a real one
+    // shows its left side so.
+    if (e != nullptr && u.UnitComplexMode == 0 && e->RightSide != 0) {
+      e->LeftZeroAtStart = e->Residual == -e->RightSide ? 1 : 0;
+    }
+  }
   const size_t warningMark = WarningLineCount();
   if (NewtonErrorSet()) return false;
   u.CurrentBlock = b;
   u.MaxChange = 0;
+  u.MaxScaledChange = 0;
   bool restartUsed = false;
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->ForceRedraw = 0;
 
@@ -519,7 +606,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       // tells the user which equation is outside the tolerance (message 54),
       // so a stall is never shown as a clean solution.
       converged = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance ||
-                  (u.MaxChange < options.ChangeTolerance && u.IterationCount > 3);
+                  (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3);
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);
@@ -631,6 +718,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     u.IterationCount = 1;
     u.MaxResidual = 0;
     u.MaxChange = 0;
+  u.MaxScaledChange = 0;
     summary.Iterations = 1;
     if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0) {
       SolverState.ProgressDlg->ForceRedraw = 0;

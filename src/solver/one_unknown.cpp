@@ -21,6 +21,7 @@
 #include "model/warnings_window.h"
 #include "platform/host.h"
 #include "solver/blocking.h"
+#include "solver/evaluator.h"
 #include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_solver.h"
@@ -43,6 +44,8 @@ constexpr int kHalvingLimit = 20;
 // a zero-sided equation's residual is then judged against its terms'
 // rounding.
 constexpr Extended kTermScaleStep = 1E-6L;
+// Thousandfold growths of a probe lost in rounding: up to 1E42 of the first.
+constexpr int kProbeGrowths = 14;
 
 
 bool UncertaintyPropagationRunning() { return ModelState.UncertaintyMode || ModelState.UncertaintyTableMode; }
@@ -267,12 +270,11 @@ bool ExplicitForUnknown(const TProgramUnitRecord& unit, const TEquationRecord& e
 // right side's code again.
 Extended ExplicitResidual(TEquationRecord& e, Extended x, Extended rightSide) {
   constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  constexpr Extended kSmallestScale = 1E-30L;
   if (std::fetestexcept(kWatched) != 0) std::feclearexcept(kWatched);
-  e.ResidualScale = (rightSide != 0 && x != 0) ? rightSide : 1;
+  e.ResidualScale = EquationScale(e, x, rightSide);
   e.RightSide = rightSide;
   const Extended r = x - rightSide;
-  e.RelativeResidual = std::fabs(e.ResidualScale) > kSmallestScale ? r / e.ResidualScale : r;
+  e.RelativeResidual = RelativeToScale(r, e.ResidualScale);
   const int raised = std::fetestexcept(kWatched);
   if (raised != 0) std::feclearexcept(kWatched);
   const int32_t error = ResidualExceptionError(raised, r);
@@ -365,7 +367,7 @@ TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationReco
 bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
                        Extended firstSlope) {
   const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
-  const Extended scale = std::fabs(e->ResidualScale) > 1e-30L ? std::fabs(e->ResidualScale) : 1;
+  const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
@@ -414,7 +416,14 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // search takes the same steps to the same answer.
   bool explicitRightSide = false;
   Extended rightSide = 0;
+  // Without a right side the residual is measured against the unknown's
+  // term, |x dF/dx| at the slope last measured (EquationScale).
+  Extended lastSlope = 0;
+  e->TermScale = 0;
+  e->GivenTermScale = -1;
   auto residual = [&]() {
+    e->TermScale = std::isfinite(lastSlope) ? std::fabs(var->Value) * lastSlope : 0;
+    if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
     if (explicitRightSide) return ExplicitResidual(*e, var->Value, rightSide);
     const Extended r = EvalResidualChecked(e);
     cursor = e;
@@ -457,13 +466,38 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       r1 = residual();
       slope = x1 != x0 ? std::fabs((r1 - r0) / (x1 - x0)) : 0;
     }
-    if (slope == 0) {
+    // The probe may have been lost in the rounding of the equation's
+    // terms (w/6.02E23 = 2 does not move when w = 1 moves by 1E-3): it grows
+    // a thousandfold at a time, as far as terms of 1E30 beside an unknown
+    // of 1E-30 need, before the residual is called flat. A probe outside
+    // the equation's domain ends the growth.
+    Extended probe = (std::fabs(x0) > 1e-16L ? std::fabs(x0) : 1e-12L) * 1e-3L;
+    for (int k = 0; slope == 0 && k < kProbeGrowths && !CoreState.AbortRequested; ++k) {
+      probe *= 1000;
+      x1 = x0 + probe;
+      ClampToLimits(v, x1, clamped);
+      if (clamped && x1 == x0) {
+        x1 = x0 - probe;
+        ClampToLimits(v, x1, clamped);
+      }
+      if (x1 == x0 || !std::isfinite(x1)) break;
+      var->Value = x1;
+      r1 = residual();
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(r1)) {
+        CoreState.CalcErrorCode = 0;
+        CoreState.MessageHelpContext = 0;
+        break;
+      }
+      slope = std::fabs((r1 - r0) / (x1 - x0));
+    }
+    if (slope == 0 || !std::isfinite(slope)) {
       CoreState.MessageHelpContext = kHelpSingular;
       CoreState.CalcErrorCode = kMsgSingular;
       return;
     }
   }
   const Extended firstSlope = slope;
+  lastSlope = slope;
   // The probes only measure the slope; their failures are forgotten.
   if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
 
@@ -513,16 +547,37 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       if (CoreState.CalcErrorCode > 0) return;
       PollUserAbort();
     }
+    if (x1 != x0 && std::isfinite(r1) && r1 != r0) {
+      lastSlope = std::fabs((r1 - r0) / (x1 - x0));
+      // Without a right side (the scale is not the right side), the
+      // residual just taken is measured against the slope through it.
+      if (e->ResidualScale != e->RightSide || e->RightSide == 0) {
+        e->TermScale = std::fabs(x1) * lastSlope;
+        // The unknown's term alone says nothing of a line whose other terms
+        // are its given values ((1 + z^2)*(x^2 - 2) + ... = 0 in z): those
+        // are measured once, when the unknown's is small.
+        if (e->TermScale < 1 && e->GivenTermScale < 0)
+          e->GivenTermScale = GivenValuesTermScale(e, {v}, EvalResidualChecked);
+        if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
+        e->ResidualScale = EquationScale(*e, 0, 0);
+        e->RelativeResidual = RelativeToScale(r1, e->ResidualScale);
+      }
+    }
     // A root within the tolerance, or a step that no longer moves after
     // repeated halving: the search has gone as far as it can. A stall (a
     // flat region or a minimum of |residual| that is no root) keeps its
     // value and is reported by the residual check after the solve
     // (message 54), never as a clean solution.
-    converged = i > 1 && ((std::fabs(x1 - x0) < options.ChangeTolerance && h > 3) ||
+    // The change is measured against the unknown's size or its guess's
+    // where that is below 1: a quantity of 1E-20 stalls as one of 1 does,
+    // not at once.
+    const Extended size = std::min<Extended>(1, std::max({std::fabs(x1), std::fabs(x0), std::fabs(var->Guess)}));
+    const Extended change = size > 0 ? std::fabs(x1 - x0) / size : std::fabs(x1 - x0);
+    converged = i > 1 && ((change < options.ChangeTolerance && h > 3) ||
                           std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance);
     // An equation with no right side has no size but its terms': once the
     // steps have all but stopped, a residual at their rounding is a root.
-    if (!converged && i > 1 && !explicitRightSide && e->RightSide == 0 &&
+    if (!converged && i > 1 && !explicitRightSide && (e->RightSide == 0 || e->ResidualScale != e->RightSide) &&
         std::fabs(x1 - x0) <= kTermScaleStep * std::max<Extended>(1, std::fabs(x1)))
       converged = WithinTermRounding(e, r1, EvalResidualChecked);
     // A search that never converges runs to the iteration limit: Esc (and

@@ -79,6 +79,7 @@ void TProgressDlg::FormActivate() {
     u->CurrentBlock = 0;
     u->MaxResidual = 0;
     u->MaxChange = 0;
+    u->MaxScaledChange = 0;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/calc_state.h"
+#include "core/floating_point_flags.h"
 #include "core/message_ids.h"
 #include "core/number_text.h"
 #include "model/document_settings.h"
@@ -81,13 +82,6 @@ bool PopPropertyArguments(TEvaluationState& s, TSubstanceBase*& object, TPropert
   s.Height = top - k + 1;
   PropertiesState.UnitConversionEnabled = true;
   return true;
-}
-
-Extended CallStateOperation(TSubstanceBase& o, int32_t opcode, TPropertyArgumentRecord& a) {
-  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, 0);
-  if (row == nullptr || row->State == nullptr) return ErrorResultValue;
-  const Extended value = (o.*(row->State))(a);
-  return row->Reciprocal ? 1 / value : value;
 }
 
 // The state opcodes whose object slot is the model's state solver.
@@ -172,15 +166,9 @@ bool StateOpcode(TEvaluationState& s, int32_t opcode) {
   if (PopPropertyArguments(s, object, a)) {
     Extended& result = s.Values[s.Height];
     if (!RepeatedStateCall(*object, opcode, a, result)) {
-      // A state solved for a call is kept for the calls that follow at the
-      // same arguments: the trial evaluation, the one-unknown search's
-      // repeated evaluations and other calls of the fluid in the equation.
       const bool errorBefore = CoreState.CalcErrorCode != 0;
       PropertiesState.EosCallRepeatsAsIs = false;
-      {
-        TEosStateReuseScope reuse;
-        result = CallStateOperation(*object, opcode, a);
-      }
+      if (!AnswerPropertyFunction(*object, opcode, 0, a, result)) result = ErrorResultValue;
       if (errorBefore) {
         SolverState.LastStateCall.object = nullptr;
       } else {
@@ -204,9 +192,7 @@ bool PropertyOpcode216(TEvaluationState& s, int32_t opcode) {
   const int32_t sub = RoundedIndex(s.Values[s.Height - 1]);
   --s.Height;
   Extended& result = s.Values[s.Height];
-  TEosStateReuseScope reuse;
-  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, sub);
-  if (row != nullptr && row->State != nullptr) result = (object->*(row->State))(a);
+  AnswerPropertyFunction(*object, opcode, sub, a, result);
   FinishCall(s, nextCursor);
   return true;
 }
@@ -226,8 +212,8 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   Extended& result = s.Values[s.Height];
   if (CoreState.CalcErrorCode <= 0) {
     PropertiesState.UnitConversionEnabled = true;
-    const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, sub);
-    if (row != nullptr && row->Constant != nullptr) result = (object->*(row->Constant))();
+    TPropertyArgumentRecord none;
+    AnswerPropertyFunction(*object, opcode, sub, none, result);
   }
   FinishCall(s, nextCursor);
   return true;
@@ -250,6 +236,29 @@ class DocumentPropertyUnits final : public PropertyUnitsSource {
 const DocumentPropertyUnits kDocumentPropertyUnits;
 
 }  // namespace
+
+bool AnswerPropertyFunction(TSubstanceBase& object, int32_t opcode, int32_t subCode, TPropertyArgumentRecord& a,
+                            Extended& result) {
+  const TPropertyFunctionDescriptor* const row = PropertyFunctionOf(opcode, subCode);
+  if (row == nullptr) return false;
+  if (row->State != nullptr) {
+    Extended value = 0;
+    {
+      // A state solved for a call is kept for the calls that follow at the
+      // same arguments: the trial evaluation, the one-unknown search's
+      // repeated evaluations and other calls of the fluid in the equation.
+      TEosStateReuseScope reuse;
+      value = AnswerKeepingCallersFlags([&] { return (object.*(row->State))(a); });
+    }
+    // DENSITY's division is the statement's own: a volume of 0 raises the
+    // division by zero that the statement reports.
+    result = row->Reciprocal ? 1 / value : value;
+    return true;
+  }
+  if (row->Constant == nullptr) return false;
+  result = AnswerKeepingCallersFlags([&] { return (object.*(row->Constant))(); });
+  return true;
+}
 
 const TSubstanceBase* RepeatableStateCallObject() { return SolverState.LastStateCall.object; }
 

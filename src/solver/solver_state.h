@@ -105,6 +105,11 @@ struct TSolverState {
   // Units solved inside the solve of a calling unit, for as long as they
   // run.
   int32_t UnitNesting = 0;
+  // The values a block is given are being solved to full precision for the
+  // judgement of its dependence: a SUBPROGRAM called meanwhile is solved to
+  // full precision too, as a MODULE's equations, merged into the caller,
+  // are.
+  int32_t FullPrecisionUnits = 0;
   // The step vector of the solve in progress, indexed by position 1..n (not
   // owned: the solve's own). A subprogram solved inside an evaluation
   // installs its own for its duration.

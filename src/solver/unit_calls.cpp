@@ -18,6 +18,11 @@ namespace voq {
 namespace {
 
 constexpr int32_t kUnitHelpContext = 361;
+// A subprogram solved to full precision stops when no unknown changes by
+// more than this fraction of itself (of 1 below 1), after at most this many
+// iterations of a block.
+constexpr Extended kFullPrecisionChange = 1E-16L;
+constexpr int32_t kFullPrecisionIterations = 12;
 
 class UnitNestingLevel {
  public:
@@ -68,6 +73,37 @@ void StartFromGuesses(TProgramUnitRecord& unit) {
     TVariableRecord* v = unit.Variable(unit.UnknownList[static_cast<size_t>(k)]);
     if (v != nullptr && IsBlank(v->Value)) v->Value = v->Guess;
   }
+}
+
+// A subprogram's outputs to full precision, for a caller that judges the
+// dependence of what they feed (FullPrecisionUnits): solved again from the
+// values its last solve reached, to the rounding of its equations rather
+// than to the tolerance, and then everything of the unit is put back, so
+// the judgement leaves no trace in its values or its kept call. A solve
+// that reaches its iteration limit there has still come as close as it can.
+Extended OutputToFullPrecision(TProgramUnitRecord& unit, const TVariableRecord& output) {
+  std::vector<Extended> values;
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    const TVariableRecord* v = unit.Variable(i);
+    values.push_back(v != nullptr ? v->Value : 0);
+  }
+  EnsureUnitBlocked(unit);
+  StartFromGuesses(unit);
+  TSolveOptions options = SolveOptionsFrom(EffectiveStopCriteria());
+  // Only the changes dying out at the rounding end the iteration.
+  options.RelativeResidualTolerance = 0;
+  options.ChangeTolerance = kFullPrecisionChange;
+  options.MaxIterations = kFullPrecisionIterations;
+  if (CoreState.CalcErrorCode <= 0) SolveEquationBlocks(options);
+  if (CoreState.CalcErrorCode == kMsgNoConvergence) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
+  }
+  const Extended result = output.Value;
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    if (TVariableRecord* v = unit.Variable(i)) v->Value = values[static_cast<size_t>(i - 1)];
+  }
+  return result;
 }
 
 }  // namespace
@@ -125,6 +161,14 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     return false;
   }
   const int32_t in = unit->InputCount;
+  if (SolverState.FullPrecisionUnits > 0 && unit->IsSubprogram && SolverState.UnitNesting + 1 < kMaxUnitNesting) {
+    UnitNestingLevel level(SolverState.UnitNesting);
+    const Extended value = OutputToFullPrecision(*unit, *output);
+    s.Height += 1;
+    s.Values[s.Height] = value;
+    ModelState.CurrentProgramUnit = caller;
+    return true;
+  }
   if (unchanged) {
     output->Value = unit->CallValues[static_cast<size_t>(in + k)];
   } else {

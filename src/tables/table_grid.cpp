@@ -503,6 +503,7 @@ bool TTableGrid::EnterKey() {
 bool TTableGrid::TabKey(bool backward) {
   TTableForm* f = Form();
   if (f == nullptr) return false;
+  if (!HasCurrentCell()) return TakeCurrentCell();
   int32_t col = f->Selection.Left + (backward ? -1 : 1);
   int32_t row = f->Selection.Top;
   if (col > LastGridCol()) {
@@ -517,6 +518,25 @@ bool TTableGrid::TabKey(bool backward) {
 }
 
 // ---------------------------------------------------------------- keys
+
+bool TTableGrid::HasCurrentCell() const {
+  const TTableForm* f = Form();
+  if (f == nullptr) return false;
+  const TGridRect s = f->Selection;
+  return s.Left >= 1 && s.Top >= 1 && s.Left <= LastGridCol() && s.Top <= LastGridRow();
+}
+
+bool TTableGrid::TakeCurrentCell() {
+  if (HasCurrentCell()) return true;
+  return SelectCell(1, 1, false);
+}
+
+bool TTableGrid::ArrowKey(int32_t dc, int32_t dr) {
+  TTableForm* f = Form();
+  if (f == nullptr) return false;
+  if (!HasCurrentCell()) return TakeCurrentCell();
+  return SelectCell(f->Selection.Left + dc, f->Selection.Top + dr, false);
+}
 
 void TTableGrid::DeleteKey() {
   TTableForm* f = Form();

@@ -190,10 +190,22 @@ class TTableGrid {
   // Tab (Shift+Tab backward): the next (previous) cell of the row, at the
   // row's end the first data column of the next row (at its start the last
   // column of the row before); the last (first) cell stays, its edit
-  // committed. False when the cell cannot be left.
+  // committed. False when the cell cannot be left. Without a current cell,
+  // the first cell.
   bool TabKey(bool backward);
 
   // --- Keys
+  // Whether the selection's top-left cell is a data cell: the cell the keys
+  // act on.
+  bool HasCurrentCell() const;
+  // A grid whose selection holds no data cell (a table just made, read or
+  // run, a selection cleared) takes its first cell as the current one, as a
+  // grid's cursor stands in its first cell; false when the table has no
+  // data cell.
+  bool TakeCurrentCell();
+  // An arrow key: the cell beside the current one, or the first cell when
+  // there is no current cell.
+  bool ArrowKey(int32_t dc, int32_t dr);
   // Delete over a selection of more than one cell blanks every cell of it.
   void DeleteKey();
   void ShiftChanged(bool held);

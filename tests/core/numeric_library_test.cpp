@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/calc_state.h"
 #include "platform/host.h"
@@ -58,6 +59,26 @@ TEST_F(NumericLibraryTest, CommonLogarithmIsExactAtPowersOfTen) {
   EXPECT_EQ(Log10Real(1000), 3);
   EXPECT_NEAR(Log10Real(2), 0.30102999566398119521L, 1E-18L);  // published log10 2
   EXPECT_EQ(ExpReal(0), 1);
+}
+
+// A value one unit in the last place beside a power of ten lies in its own
+// decade: log10 of 1000 less an ulp is 3 - 2.4E-20 exactly, which rounds to
+// 3, and the axis scales' floor and truncation then took the decade above
+// (or, with a runtime one bit off the other way, the decade below 1000
+// itself). 10^n itself is the decimal literal's value.
+TEST_F(NumericLibraryTest, CommonLogarithmPicksTheDecadeOfValuesBesidePowersOfTen) {
+  const Extended literals[] = {1E-27L, 1E-5L, 0.1L, 1, 10, 1000, 1E18L, 1E27L};
+  const int exponents[] = {-27, -5, -1, 0, 1, 3, 18, 27};
+  for (size_t i = 0; i < std::size(literals); ++i) {
+    EXPECT_EQ(ExactPowerOfTen(exponents[i]), literals[i]) << exponents[i];
+  }
+  for (int n = -27; n <= 27; ++n) {
+    const Extended power = ExactPowerOfTen(n);
+    EXPECT_EQ(std::floor(Log10Real(std::nextafter(power, Extended(0)))), n - 1) << n;
+    EXPECT_EQ(std::floor(Log10Real(power)), n) << n;
+    EXPECT_EQ(std::floor(Log10Real(std::nextafter(power, Extended(INFINITY)))), n) << n;
+    EXPECT_EQ(std::ceil(Log10Real(std::nextafter(power, Extended(INFINITY)))), n + 1) << n;
+  }
 }
 
 TEST_F(NumericLibraryTest, IntPower) {

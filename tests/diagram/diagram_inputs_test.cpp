@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -14,6 +15,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "session/compile_driver.h"
+#include "session/determined_inputs.h"
 #include "session/session_state.h"
 #include "tables/table_fixture.h"
 
@@ -112,6 +114,42 @@ TEST_F(DiagramInputsTest, AVariableFixedTwice) {
   EXPECT_EQ(CoreState.CalcErrorCode, 177);
   ASSERT_FALSE(platform.alerts.empty());
   EXPECT_EQ(platform.alerts.back().text.rfind("x has already been specified", 0), 0u);
+}
+
+// Which input the equations determine, when any: the one an equation too
+// many reaches through the equations it shares variables with, whatever
+// its place in the text; never one the equations only use, nor any when
+// the equations are one short.
+TEST_F(DiagramInputsTest, TheInputTheEquationsDetermine) {
+  const struct {
+    const char* text;
+    std::vector<const char*> inputs;  // in the window's list order
+    const char* determined;
+  } cases[] = {
+      {"y = 2*x + q\r\nx = 1", {"q", "x"}, "x"},
+      {"x + q = 3\r\nx - q = 1\r\ny = x", {"q", "x"}, "q"},
+      {"x + d = 3\r\nx - d = 1\r\nd*e = 2\r\ny = e", {"x"}, "x"},
+      {"x = a + 1\r\na = c*2\r\nc = 3", {"x"}, "x"},
+      {"y = 2*x + q", {"x", "q"}, ""},
+      {"y = 2*x\r\ny^2 = 9", {"x"}, "x"},
+      {"z = 1\r\nz^2 = 4\r\ny = 2*x", {"x"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetDiagramState();
+    CompileOnly(c.text);
+    for (const char* name : c.inputs) {
+      TDiagramItemRecord* item = NewDiagramText("", kDiagramInputItem, 0);
+      item->VarIndex = int16_t(VariableIndex(name));
+      ASSERT_GT(item->VarIndex, 0) << name;
+      item->Pending = 0;
+    }
+    ModelState.UseDiagramInput = true;
+    EXPECT_EQ(DiagramInputTheEquationsDetermine(), c.determined);
+    // Inputs the calculation does not take are no inputs.
+    ModelState.UseDiagramInput = false;
+    EXPECT_EQ(DiagramInputTheEquationsDetermine(), "");
+  }
 }
 
 TEST_F(DiagramInputsTest, LimitsAreInclusiveAndRefusalsAreNotStacked) {

@@ -2,7 +2,9 @@
  * REFP32 records what it receives and answers with known values. The
  * calculation call fills out[k] = k + 0.5, with out[10] (the quality) = 2 so
  * that the state outputs take no mass-quality step; a first input of 99.01
- * makes it fail with mode 3 and a text. */
+ * makes it fail with mode 3 and a text, and a second input of 99.02 answers
+ * after an invalid operation and a division by zero on its way, as a
+ * library's search may take them. */
 #include <string.h>
 
 #include "voq/external.h"
@@ -33,6 +35,13 @@ void REFP32(char* text, int32_t textLength, int32_t* mode, int32_t* inputCount, 
     *mode = 3;
     strcpy(text, "stub refuses");
     return;
+  }
+  if (inputs[1] == 99.02) {
+    volatile double zero = 0;
+    volatile double invalid = zero / zero;
+    volatile double infinite = 1 / zero;
+    (void)invalid;
+    (void)infinite;
   }
   for (int k = 0; k < 200; ++k) outputs[k] = k + 0.5;
   outputs[10] = 2;

@@ -547,6 +547,29 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
   EXPECT_FALSE(ModelState.MinMaxMode);
 }
 
+// An objective's size says nothing of where its minimum lies: w = S*(1 +
+// (x1 - 3)^2 [+ (x2 + 1)^2]) is least at x1 = 3, x2 = -1, w = S, for every
+// size S (hand calculation). The search measures its changes and its checks
+// against the objective's own size; at S = 1E21 the check of its point was
+// refused as singular, a difference quotient lost against the large value.
+TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
+  for (const char* size : {"1E-6", "1", "1E15", "1E21", "1E30"}) {
+    for (const bool two : {false, true}) {
+      const std::string what = std::string(size) + (two ? " in x1, x2" : " in x1");
+      ResetDocument();
+      CompileOnly(std::string("w = ") + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
+      Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
+          (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << what;
+      EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
+      if (two) {
+        EXPECT_NEAR(double(Solved("x2")), -1.0, 1e-3) << what;
+      }
+      EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
+    }
+  }
+}
+
 // MINIMIZE and MAXIMIZE accept what the Min/Max dialog would: variables the
 // equations leave free (the dialog lists no other), as many as the degrees
 // of freedom, each between finite bounds in order. Anything else stops the

@@ -173,6 +173,24 @@ TEST(ScalePropertyAxisTest, TidyRangesByHand) {
   }
 }
 
+// A logarithmic axis takes the whole decades around its data at every size:
+// with its decades judged to 1E-9 absolutely, every decade under a top of
+// 1E-9 passed, down to 0, and the scaling never ended.
+TEST(ScalePropertyAxisTest, LogarithmicDecadesAtEverySize) {
+  SetSi();
+  for (int k = -30; k <= 30; k += 3) {
+    ResetPlotsState();
+    const Extended d = std::pow(10.0L, k);
+    PlotWith({{2 * d, 30 * d}}, {{1, 2}}, true, false);
+    ScalePropertyAxis(1);
+    const TPlotLineRecord& a = *PlotsState.PlotWorkingCopy.Axes.FirstCurve;
+    // Decades reached by products of ten: within a few units of rounding.
+    EXPECT_NEAR(static_cast<double>(a.XMin / d), 1.0, 1e-12) << "1E" << k;
+    EXPECT_NEAR(static_cast<double>(a.XMax / d), 100.0, 1e-10) << "1E" << k;
+    EXPECT_EQ(a.XIntervals, 5) << "1E" << k;
+  }
+}
+
 TEST(ScalePropertyAxisTest, EveryCurveSharesTheLastCurvesScale) {
   SetSi();
   // The range comes from all curves; the last one's scale goes to every

@@ -1,6 +1,7 @@
 // Derived properties of the high-accuracy fluids by differences of solved
 // states, on nitrogen: cp, cv, the speed of sound, the volume expansion
-// coefficient and the fugacity.
+// coefficient and the fugacity; and those of every family with a density
+// search asked by (T, P) and by the (T, v) of the answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "core/message_ids.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "model/substance_base.h"
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_nitrogen.h"
 #include "properties/helmholtz_state.h"
@@ -253,6 +255,55 @@ TEST_F(NitrogenSurfaceTensionTest, RefusedCalls) {
   EXPECT_EQ(Sigma(1, 1, 77.355L), -999);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgSubstanceDataUnavailable);
   EXPECT_EQ(CoreState.MessageArgs[1], "Surface tension");
+}
+
+// A (T, P) answer's derived properties are those of the state it reports:
+// asked again by (T, v) at the volume it gave, every family with a density
+// search answers cp, the speed of sound and the expansion coefficient alike.
+// The differences of solved neighbours agree to some 3e-9 (each search's
+// last digits enter the quotient); IAPWS-95's speed of sound, whose pressure
+// difference of 0.1 kPa spanned a liquid's volume change of 5e-8, lay 1.6e-7
+// apart before it was taken from the second derivatives at the state's own
+// density. Compressed states from 0.62 to 0.97 Tc at 1.5 Pc.
+TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnVolume) {
+  UseSi();
+  using TSlot = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
+  const struct {
+    const char* name;
+    TSlot slot;
+  } slots[] = {{"SpecHeat", &TSubstanceBase::SpecHeat},
+               {"SoundSpeed", &TSubstanceBase::SoundSpeed},
+               {"VolExpCoef", &TSubstanceBase::VolExpCoef}};
+  for (const char* fluid : {"Steam_IAPWS", "Steam_NBS", "Nitrogen", "R134a", "n-pentane", "Methanol", "Hydrogen",
+                            "Ammonia"}) {
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(fluid)));
+    ASSERT_NE(o, nullptr) << fluid;
+    o->SuppressWarnings = 0;
+    o->ArgCount = 2;
+    auto call = [&](TSlot slot, int32_t k2, Extended T, Extended value2) {
+      PropertiesState.UnitConversionEnabled = true;
+      o->ArgKind[1] = kT;
+      o->ArgKind[2] = k2;
+      TPropertyArgumentRecord args;
+      args.Value[1] = T;
+      args.Value[2] = value2;
+      return (o.get()->*slot)(args);
+    };
+    const Extended tCrit = o->T_crit(), pCrit = o->P_crit();
+    for (int k = 0; k < 6; ++k) {
+      const Extended T = tCrit * (0.62L + 0.07L * k), P = 1.5L * pCrit;
+      CoreState.CalcErrorCode = 0;
+      const Extended v = call(&TSubstanceBase::Volume, kP, T, P);
+      for (const auto& s : slots) {
+        SCOPED_TRACE(::testing::Message() << fluid << " " << s.name << " " << static_cast<double>(T) << " K");
+        const Extended byPressure = call(s.slot, kP, T, P);
+        const Extended byVolume = call(s.slot, kV, T, v);
+        EXPECT_EQ(CoreState.CalcErrorCode, 0);
+        EXPECT_LT(std::fabs(byPressure / byVolume - 1), 2e-8L);
+      }
+    }
+  }
+  CoreState.CalcErrorCode = 0;
 }
 
 }  // namespace

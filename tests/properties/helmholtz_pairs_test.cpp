@@ -302,6 +302,35 @@ TEST_F(NitrogenPairsTest, VolumePairsAgreeOnTheQualityLabel) {
   }
 }
 
+// The volume (T, x = 0) or (T, x = 1) gives back, asked with its T, is the
+// saturated state it came from (x 0 or 1), not a compressed liquid or a
+// vapour beside it: that volume comes through the reduced density, a unit in
+// the last place on either side of 1/SatLiquidDensity(T) as the density
+// rounds, and the exact comparison put 18 of these 616 states off the line
+// (isobutane's liquid at 333.825 K, its vapour at 384.195 K). Every 0.0095
+// TCrit from 0.6 TCrit (or TMin) to 0.97 TCrit.
+TEST(SaturatedVolumeTest, TheSaturatedVolumeAskedWithItsTemperatureIsOnTheLine) {
+  testing::UseSiMassKpaKjK();
+  for (const char* name : {"Nitrogen", "R134a", "Propane", "CarbonDioxide", "Methane", "Argon", "Steam_IAPWS",
+                           "Isobutane"}) {
+    std::unique_ptr<TGeneralEosSubstance> o(
+        dynamic_cast<TGeneralEosSubstance*>(CreatePropertyObject(FindSubstanceRow(name))));
+    ASSERT_NE(o, nullptr) << name;
+    for (int32_t i = 0; i < 40; ++i) {
+      const Extended T = o->TCrit * (0.6L + 0.0095L * i);
+      if (T < o->TMin) continue;
+      for (const Extended x : {0.0L, 1.0L}) {
+        const std::array<Extended, 8> saturated = testing::State(*o, kT, T, kX, x);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " " << static_cast<double>(T);
+        const std::array<Extended, 8> byVolume = testing::State(*o, kT, T, kV, saturated[kV]);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " " << static_cast<double>(T);
+        EXPECT_NEAR(static_cast<double>(byVolume[kX]), static_cast<double>(x), 1e-9)
+            << name << " " << static_cast<double>(T) << " x " << static_cast<double>(x);
+      }
+    }
+  }
+}
+
 // The phase test of a point solved at a given pressure: where that pressure
 // lies off the vapour pressure the point is taken as single-phase without
 // refining the saturated densities. Where those densities are refined to

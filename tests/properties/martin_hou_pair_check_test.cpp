@@ -108,10 +108,14 @@ double Tolerance(int32_t kind, Extended value) {
 // 0.999 Tc and 1.46 to 1.73 Pc), R508B's (h, s) 15 % at 0.998 Tc, R410A's
 // (P, h) 1.4 % at 0.999 Tc, methane's 3.5 %.
 TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
+  // Every other temperature from 0.999 Tc down (every sixth under the
+  // sanitizers): a refused question runs every search for a state the
+  // solvers missed, and the whole grid took 40 s; the generator draws the
+  // states between.
 #if defined(VOQ_ADDRESS_SANITIZER)
-  constexpr int kStride = 3;  // every third temperature under the sanitizers
+  constexpr int kStride = 6;
 #else
-  constexpr int kStride = 1;
+  constexpr int kStride = 2;
 #endif
   int answered = 0;
   int refused = 0;
@@ -119,11 +123,15 @@ TEST(MartinHouPairCheck, NearTheCriticalPointEveryAnswerHasItsValues) {
     UseFluid(fluid);
     const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
     const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
-    for (int i = 0; i < 20; i += kStride) {
+    for (int i = 19; i >= 0; i -= kStride) {
       const double tr = 0.95 + (0.999 - 0.95) * i / 19;
       for (int j = 0; j < 10; ++j) {
         const double pr = 1.01 + (2.0 - 1.01) * j / 9;
         const TState origin = Solve(kT, tr * tc, kP, pr * pc);
+        // A blend's liquid fit turns less dense than the critical point a
+        // few thousandths below Tc: no liquid to name there (R410A from
+        // 0.9985 Tc), the range error.
+        if (CoreState.CalcErrorCode == kMsgTemperatureRange && tr > 0.99) continue;
         ASSERT_EQ(CoreState.CalcErrorCode, 0);
         for (const auto& pair : kPairs) {
           const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
@@ -229,6 +237,116 @@ TEST(MartinHouPairCheck, TemperatureAndVolumeOnTheUnstableBranchSaySo) {
   const TState gas = Solve(kT, T, kV, 3 * vc);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(double(gas.value[kP]), double(MartinHouPressure(3 * vc, T)), 1e-9 * double(gas.value[kP]));
+  // Near the critical volume just above Tc the same refusal wherever the
+  // record cannot answer (before: "did not converge" at 1.05 to 1.35 Vc and
+  // at or below Vc); an answer is the record's own pressure at that volume.
+  // At Tc itself R410A's record has no liquid (its liquid fit gives 7.4 Vc),
+  // and a volume denser than its saturated vapour is out of its range.
+  const double near[][2] = {{1.0, 0.8}, {1.0, 1.0}, {1.0, 1.2}, {1.01, 0.8}, {1.01, 1.05}, {1.01, 1.2},
+                            {1.01, 1.35}, {1.02, 0.8}, {1.02, 1.0}, {1.02, 1.3}};
+  for (const auto& [tr, vr] : near) {
+    SCOPED_TRACE(std::to_string(tr) + " Tc, " + std::to_string(vr) + " Vc");
+    const Extended t = tr * tc, v = vr * vc;
+    const TState got = Solve(kT, t, kV, v);
+    if (CoreState.CalcErrorCode != 0) {
+      EXPECT_EQ(CoreState.CalcErrorCode, tr == 1.0 ? kMsgTemperatureRange : kMsgUnstableBranch);
+      continue;
+    }
+    EXPECT_NEAR(double(got.value[kP]), double(MartinHouPressure(v, t)), 1e-9 * double(got.value[kP]));
+  }
+}
+
+// The roads a user met: each origin drawn by its own (T, P), then asked back
+// by the pair. The oracle is the origin itself: the answer must be its
+// temperature and pressure (a gas is single-valued in these pairs on the
+// isotherm's dilute side), or the honest error given. Before: R502 at 1.012
+// Tc by (T, h) answered 165,870 kPa for the 10,692 asked (a state whose own
+// (T, P) is error 210), R500 633,726 kPa for 6,600; (h, v) and (u, v) of
+// R11, R114 and R141b's superheated vapour at 0.3 Pc were error 210; R22's
+// (P, h) at TCrit and 1.2 Pc gave a gas at 377.8 K for 369.2, Propane's and
+// Ammonia's error 210.
+TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
+  struct TCase {
+    const char* fluid;
+    double tr, pr, superheatR;  // tr < 0: the saturation temperature at pr plus superheatR
+    int32_t first, second;
+  };
+  const TCase cases[] = {
+      {"R502", 1.012, 10692 / 6.894757 / 591.0, 0, kT, kH},  // 10,692 kPa; Pc 591.0 psia
+      {"R500", 1.012, 6600 / 6.894757 / 646.3, 0, kT, kH},   // 6,600 kPa; Pc 646.3 psia
+      {"R11", -1, 0.3, 90, kH, kV},  {"R11", -1, 0.3, 90, kU, kV},     // 50 K above saturation
+      {"R114", -1, 0.3, 90, kH, kV}, {"R114", -1, 0.3, 90, kU, kV},
+      {"R141b", -1, 0.3, 90, kH, kV}, {"R141b", -1, 0.3, 90, kU, kV},
+      {"R22", 1.0, 1.2, 0, kP, kH},  {"Propane", 1.0, 1.2, 0, kP, kH}, {"Ammonia", 1.0, 1.2, 0, kP, kH},
+      {"R22", 1.0, 1.5, 0, kP, kS},  {"Ammonia", 1.0, 1.05, 0, kP, kU},
+  };
+  for (const TCase& c : cases) {
+    const int32_t fluid = FluidNumber(c.fluid);
+    ASSERT_NE(fluid, 0) << c.fluid;
+    UseFluid(fluid);
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended P = c.pr * PropertiesState.MartinHouCurrentFluid[kMhPc];
+    const Extended T = c.tr > 0 ? c.tr * tc : MartinHouSatTemperature(P) + c.superheatR;
+    SCOPED_TRACE(std::string(c.fluid) + " (" + kKind[c.first] + ", " + kKind[c.second] + ") at T " +
+                 std::to_string(double(T)) + " R, P " + std::to_string(double(P)) + " psia");
+    const TState origin = Solve(kT, T, kP, P);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const TState got = Solve(c.first, origin.value[c.first], c.second, origin.value[c.second]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(T), 1e-4 * double(T));
+    EXPECT_NEAR(double(got.value[kP]), double(P), 2e-3 * double(P));
+  }
+}
+
+// Ammonia's record at 11,000 kPa (0.973 Pc): its saturated vapour has 1054
+// kJ/kg and its gas 0.2 K above the saturation temperature already 1223
+// kJ/kg, so no state of the record has an enthalpy between (a user's sweep
+// of 1060 to 1180 kJ/kg). (P, h) there is refused, never answered with a
+// state of other values; the saturated vapour and the gas beyond answer.
+TEST(MartinHouPairCheck, AmmoniaBetweenItsVapourAndItsGasIsRefused) {
+  UseFluid(FluidNumber("Ammonia"));
+  const Extended P = 11000 / 6.894757L;
+  const TState vapour = Solve(kP, P, kX, 1);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  const TState gas = Solve(kT, vapour.value[kT] + 0.36L, kP, P);
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_GT(gas.value[kH] - vapour.value[kH], 0.1L * std::fabs(vapour.value[kH]));
+  for (const double share : {0.05, 0.4, 0.7}) {
+    Solve(kP, P, kH, vapour.value[kH] + share * (gas.value[kH] - vapour.value[kH]));
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << share;
+  }
+  for (const TState* end : {&vapour, &gas}) {
+    const TState got = Solve(kP, P, kH, end->value[kH]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(end->value[kT]), 1e-4 * double(end->value[kT]));
+  }
+}
+
+// At TCrit itself: a blend's saturated-liquid fit has turned less dense than
+// the critical point (R410A's liquid volume 7.4 Vc, R407C's 18, R508B's
+// 4.8), so its saturated liquid and its liquid above Pc are refused as out
+// of the temperatures the record has a liquid for (error 137), while its
+// saturated vapour answers; a pure fluid's fit holds to Tc and answers both.
+TEST(MartinHouPairCheck, AtTCritABlendsLiquidIsRefusedNotInvented) {
+  for (const char* name : {"R410A", "R407C", "R508B", "R22"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    const Extended vc = PropertiesState.MartinHouCurrentFluid[kMhVc];
+    const bool fitHolds = std::string(name) == "R22";
+    SCOPED_TRACE(name);
+    const TState liquid = Solve(kT, tc, kX, 0);
+    if (fitHolds) {
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_LE(liquid.value[kV], vc * (1 + 1e-9L));
+    } else {
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgTemperatureRange);
+    }
+    Solve(kT, tc, kP, 1.5L * pc);
+    EXPECT_EQ(CoreState.CalcErrorCode, fitHolds ? 0 : kMsgTemperatureRange);
+    Solve(kT, tc, kX, 1);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
 }
 
 }  // namespace

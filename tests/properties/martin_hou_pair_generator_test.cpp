@@ -1,21 +1,30 @@
 // Seeded states of every built-in Martin-Hou fluid, asked back through
 // every pair of T, P, h, u, s, v and x, as a document asks them (SI, kPa,
-// kJ, K, through the substance objects). The oracle is the forward call
-// itself: the (T, P) or (T, x) state the generator drew. An answer with no
-// error must be that state: the same temperature, and the same pressure
-// where the pair fixes it (a liquid estimated as incompressible has v, u
-// and s of its temperature alone, so pairs of those name its temperature
-// and leave its pressure open), the same quality under the dome; or it
-// must be another state of the record that has the pair's values, which
-// the answer evaluated forward again shows, inside the record's range and
-// of one phase: a gas at or below its dew pressure, a liquid at or above
-// its bubble pressure. The counts per family of states are printed so that
-// a rise in refusals shows. Under the sanitizers a few states a fluid.
+// kJ, K, through the substance objects). The states are drawn from their
+// (T, P) or (T, x): gas, compressed liquid, two-phase, near the critical
+// point, dense supercritical (up to 1.5 Tc and 4 Pc) and at TCrit itself.
+//
+// Every answer given with no error is checked by the road a user would take
+// to check it: its own (T, x) on the saturation line, or its (T, P), must
+// answer too and give back both values asked for. It must also lie inside
+// the record's range: a temperature the pair does not give at or above the
+// fluid's lowest, one phase (a gas at or below its dew pressure, a liquid at
+// or above its bubble pressure), and a liquid's fit denser than the critical
+// point. An answer that fails any of these is wrong; the drawn state itself
+// or another state with the values is right. The figures per family
+// (questions, refusals, other states, wrong answers) are printed so that a
+// rise in refusals shows.
+//
+// In CI 100 states a fluid (6 under the sanitizers), about 24,000 questions;
+// VOQ_MARTIN_HOU_GENERATOR_STATES=N asks N states a fluid by hand (N = 3000
+// asks over 700,000 questions).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,14 +51,22 @@ using testing::kV;
 using testing::kX;
 using testing::TState;
 
-enum TFamily { kGas, kLiquid, kTwoPhase, kNearCritical, kFamilies };
-const char* const kFamilyName[] = {"gas", "liquid", "two-phase", "near Tc"};
+enum TFamily { kGas, kLiquid, kTwoPhase, kNearCritical, kDenseSupercritical, kAtCritical, kFamilies };
+const char* const kFamilyName[] = {"gas", "liquid", "two-phase", "near Tc", "dense >Tc", "at TCrit"};
 
 #if defined(VOQ_ADDRESS_SANITIZER)
-constexpr int kStatesPerFluid = 4;
+constexpr int kStatesPerFluid = 6;
 #else
-constexpr int kStatesPerFluid = 200;
+constexpr int kStatesPerFluid = 100;
 #endif
+
+int StatesPerFluid() {
+  if (const char* text = std::getenv("VOQ_MARTIN_HOU_GENERATOR_STATES")) {
+    const int n = std::atoi(text);
+    if (n > 0) return n;
+  }
+  return kStatesPerFluid;
+}
 
 // The whole state a call leaves, in the document's units.
 TState Solve(TSubstanceBase& o, int32_t k1, Extended v1, int32_t k2, Extended v2) {
@@ -69,13 +86,14 @@ struct TDraw {
   Extended T, second;
 };
 
-// A quarter gas below the vapour pressure or above Tc, a quarter compressed
-// liquid, a third two-phase (with x = 0 and 1 among them), the rest within
-// 3 % of Tc at 0.7 to 1.5 Pc.
+// Of 16 draws: 3 gas below the vapour pressure or above Tc, 3 compressed
+// liquid, 4 two-phase (with x = 0 and 1 among them), 2 within 3 % of Tc at
+// 0.7 to 1.5 Pc, 2 dense above Tc, 2 at TCrit (from 0.3 to 3 Pc, or on the
+// saturation line).
 TDraw Draw(TMartinHouSubstance& o, std::mt19937& random) {
   std::uniform_real_distribution<double> unit(0, 1);
   const Extended tc = o.T_crit(), pc = o.P_crit();
-  const Extended pick = unit(random) * 12;
+  const Extended pick = unit(random) * 16;
   // From the fluid's lowest temperature (its triple point; K here) to 0.95 Tc.
   const Extended tLow = std::fmax(MartinHouLowestTemperature(o.FluidNumber) / 1.8L * 1.001L, 0.3L * tc);
   const Extended T = tLow + (0.95L * tc - tLow) * unit(random);
@@ -92,7 +110,11 @@ TDraw Draw(TMartinHouSubstance& o, std::mt19937& random) {
     const double q = unit(random);
     return {kTwoPhase, kX, T, q < 0.2 ? Extended(0) : q > 0.8 ? Extended(1) : static_cast<Extended>(unit(random))};
   }
-  return {kNearCritical, kP, tc * (0.97L + 0.06L * unit(random)), pc * (0.7L + 0.8L * unit(random))};
+  if (pick < 12) return {kNearCritical, kP, tc * (0.97L + 0.06L * unit(random)), pc * (0.7L + 0.8L * unit(random))};
+  if (pick < 14) return {kDenseSupercritical, kP, tc * (1 + 0.5L * unit(random)), pc * (1 + 3 * unit(random))};
+  const double q = unit(random);
+  if (q < 0.5) return {kAtCritical, kP, tc, pc * (0.3L + 2.7L * unit(random))};
+  return {kAtCritical, kX, tc, q < 0.65 ? Extended(0) : q > 0.85 ? Extended(1) : static_cast<Extended>(unit(random))};
 }
 
 bool Close(Extended got, Extended want, Extended tolerance) {
@@ -125,13 +147,70 @@ bool SameState(const TState& got, const TState& origin, int32_t k1, int32_t k2) 
   return pressureOpen || Close(got[kP], origin[kP], 5e-3L);
 }
 
+// Why an answer is wrong, or "" when it is right: its own state (T and x
+// on the saturation line, T and v for a gas, T and P for a compressed
+// liquid) refuses or gives other values, or it lies outside the record's
+// range. A gas is evaluated from its volume: on the flat isotherms near Tc
+// the volume of (T, P) is only as good as its iteration's pressure
+// tolerance. Its (T, P) must still answer, with a gas.
+std::string WhyWrong(TMartinHouSubstance& o, const TState& got, const TState& asked, int32_t k1, int32_t k2) {
+  const bool onLine = got[kX] >= -1e-3L && got[kX] <= 1 + 1e-3L;
+  const Extended tLowest = MartinHouLowestTemperature(o.FluidNumber) / 1.8L;
+  if (k1 != kT && got[kT] < tLowest * (1 - 1e-9L)) return "below the fluid's lowest temperature";
+  if (onLine && got[kT] > o.T_crit()) return "on the saturation line above Tc";
+  if (!onLine && got[kT] <= o.T_crit()) {
+    const Extended bubble = Solve(o, kT, got[kT], kX, 0)[kP];
+    const Extended dew = Solve(o, kT, got[kT], kX, 1)[kP];
+    if (got[kX] == 100 && got[kP] > dew * (1 + 1e-9L)) return "a gas above its dew pressure";
+    if (got[kX] != 100 && got[kP] < bubble * (1 - 1e-9L)) return "a liquid below its bubble pressure";
+  }
+  // A liquid, or a state with a share of liquid, whose liquid fit is less
+  // dense than the critical point (a blend's fit within a few thousandths
+  // of Tc) is no state of the fluid.
+  if (got[kX] < 1 && got[kT] <= o.T_crit()) {
+    const Extended vf = Solve(o, kT, got[kT], kX, 0)[kV];
+    if (CoreState.CalcErrorCode == 0 && vf > o.v_crit() * (1 + 1e-9L)) return "a liquid less dense than Vc";
+  }
+  if (got[kX] == 100) {
+    const TState byP = Solve(o, kT, got[kT], kP, got[kP]);
+    if (CoreState.CalcErrorCode != 0) return "its own (T, P) is error " + std::to_string(CoreState.CalcErrorCode);
+    if (byP[kX] != 100) return "its own (T, P) is no gas";
+  }
+  TState again{};
+  const char* road = "(T, x)";
+  if (onLine) {
+    again = Solve(o, kT, got[kT], kX, std::fmin(std::fmax(got[kX], Extended(0)), Extended(1)));
+  } else if (got[kX] == 100) {
+    road = "(T, v)";
+    again = Solve(o, kT, got[kT], kV, got[kV]);
+  } else {
+    road = "(T, P)";
+    again = Solve(o, kT, got[kT], kP, got[kP]);
+    // At its own bubble pressure (T, P) names no phase: the saturated liquid.
+    if (CoreState.CalcErrorCode == 204) again = Solve(o, kT, got[kT], kX, 0);
+  }
+  if (CoreState.CalcErrorCode != 0) return std::string("its own ") + road + " is error " +
+                                            std::to_string(CoreState.CalcErrorCode);
+  for (const int32_t k : {k1, k2}) {
+    if (!Agrees(o, k, again[k], asked[k])) {
+      char text[200];
+      std::snprintf(text, sizeof text, "its own %s has %s = %.9g for %.9g", road, kKind[k],
+                    static_cast<double>(again[k]), static_cast<double>(asked[k]));
+      return text;
+    }
+  }
+  return "";
+}
+
 struct TCounts {
-  int drawn = 0, forwardRefused = 0, asked = 0, refused = 0, otherState = 0, atCritical = 0, faults = 0;
+  int drawn = 0, forwardRefused = 0, asked = 0, refused = 0, otherState = 0, wrong = 0;
+  std::map<std::string, int> refusedPairs;
 };
 
-TEST(MartinHouPairGenerator, EveryPairOfEveryDrawnStateGivesItBackOrAnError) {
+TEST(MartinHouPairGenerator, EveryAnswerHasItsValuesAndLiesInTheRecordsRange) {
   testing::UseSiMassKpaKjK();
   std::array<TCounts, kFamilies> counts{};
+  const int states = StatesPerFluid();
   int fluids = 0;
   for (int32_t row = 1; row <= PropertiesState.SubstanceCount; ++row) {
     CoreState.CalcErrorCode = 0;
@@ -142,7 +221,7 @@ TEST(MartinHouPairGenerator, EveryPairOfEveryDrawnStateGivesItBackOrAnError) {
     const std::string fluid = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name;
     ++fluids;
     std::mt19937 random(172 + static_cast<uint32_t>(row));
-    for (int i = 0; i < kStatesPerFluid; ++i) {
+    for (int i = 0; i < states; ++i) {
       const TDraw d = Draw(*o, random);
       TCounts& c = counts[d.family];
       ++c.drawn;
@@ -158,59 +237,42 @@ TEST(MartinHouPairGenerator, EveryPairOfEveryDrawnStateGivesItBackOrAnError) {
           if (k1 == kT && k2 == d.kind2) continue;
           ++c.asked;
           const TState got = Solve(*o, k1, origin[k1], k2, origin[k2]);
+          const std::string pair = std::string("(") + kKind[k1] + ", " + kKind[k2] + ")";
           if (CoreState.CalcErrorCode != 0) {
             ++c.refused;
+            ++c.refusedPairs[pair];
             continue;
           }
-          if (SameState(got, origin, k1, k2)) continue;
-          ++c.otherState;
-          // Within a thousandth of Tc the saturation line's energies change
-          // without bound with T: another state found there (R14's two-phase
-          // (h, x) of 98 K recurs at 0.9999 Tc) is not evaluated again.
-          if (std::fabs(got[kT] / o->T_crit() - 1) < 1e-3L) {
-            ++c.atCritical;
-            continue;
-          }
+          if (!SameState(got, origin, k1, k2)) ++c.otherState;
+          const std::string why = WhyWrong(*o, got, origin, k1, k2);
+          if (why.empty()) continue;
+          ++c.wrong;
           char where[400];
           std::snprintf(where, sizeof where,
-                        "%s, pair (%s, %s) of T %.9g (%.4f Tc) P %.9g x %.4g gave T %.9g P %.9g x %.4g",
-                        fluid.c_str(), kKind[k1], kKind[k2], static_cast<double>(origin[kT]),
-                        static_cast<double>(origin[kT] / o->T_crit()), static_cast<double>(origin[kP]),
-                        static_cast<double>(origin[kX]), static_cast<double>(got[kT]),
-                        static_cast<double>(got[kP]), static_cast<double>(got[kX]));
-          // Another state of the record with the pair's values: its own
-          // values, evaluated forward again, give the pair back.
-          const bool onLine = got[kX] >= -1e-3L && got[kX] <= 1 + 1e-3L;
-          // Inside the range (a temperature the pair does not give at or
-          // above the fluid's lowest) and of one phase: a gas below Tc at or
-          // below the dew pressure, a liquid at or above the bubble pressure.
-          const Extended tLowest = MartinHouLowestTemperature(o->FluidNumber) / 1.8L;
-          const bool belowRange = k1 != kT && got[kT] < tLowest * (1 - 1e-9L);
-          bool otherPhase = false;
-          if (!onLine && got[kT] < o->T_crit()) {
-            const Extended bubble = Solve(*o, kT, got[kT], kX, 0)[kP];
-            const Extended dew = Solve(*o, kT, got[kT], kX, 1)[kP];
-            otherPhase = got[kX] == 100 ? got[kP] > dew * (1 + 1e-3L) : got[kP] < bubble * (1 - 1e-3L);
-          }
-          const TState again = onLine ? Solve(*o, kT, got[kT], kX, std::fmin(std::fmax(got[kX], 0), 1))
-                                      : Solve(*o, kT, got[kT], kP, got[kP]);
-          if (belowRange || otherPhase || CoreState.CalcErrorCode != 0 || !Agrees(*o, k1, again[k1], origin[k1]) ||
-              !Agrees(*o, k2, again[k2], origin[k2])) {
-            ++c.faults;
-            ADD_FAILURE() << "not the state asked, nor one with its values: " << where;
-            continue;
-          }
+                        "%s, pair %s of T %.9g (%.6f Tc) P %.9g x %.4g gave T %.9g P %.9g x %.4g: ", fluid.c_str(),
+                        pair.c_str(), static_cast<double>(origin[kT]), static_cast<double>(origin[kT] / o->T_crit()),
+                        static_cast<double>(origin[kP]), static_cast<double>(origin[kX]),
+                        static_cast<double>(got[kT]), static_cast<double>(got[kP]), static_cast<double>(got[kX]));
+          ADD_FAILURE() << "wrong answer: " << where << why;
         }
       }
     }
   }
   EXPECT_GE(fluids, 17);
+  int asked = 0, refused = 0, wrong = 0;
   for (int f = 0; f < kFamilies; ++f) {
     const TCounts& c = counts[f];
-    std::printf("%-10s drawn %4d, forward refused %3d; pairs asked %5d, refused %4d, another state with the values "
-                "%3d (at Tc %d), faults %d\n",
-                kFamilyName[f], c.drawn, c.forwardRefused, c.asked, c.refused, c.otherState, c.atCritical, c.faults);
+    asked += c.asked;
+    refused += c.refused;
+    wrong += c.wrong;
+    std::printf("%-10s drawn %5d, forward refused %4d; questions %6d, refused %5d, another state with the values "
+                "%4d, wrong %d\n",
+                kFamilyName[f], c.drawn, c.forwardRefused, c.asked, c.refused, c.otherState, c.wrong);
+    std::string pairs;
+    for (const auto& [pair, n] : c.refusedPairs) pairs += " " + pair + " " + std::to_string(n);
+    if (!pairs.empty()) std::printf("           refused by pair:%s\n", pairs.c_str());
   }
+  std::printf("Martin-Hou origins %d a fluid: questions %d, refused %d, wrong %d\n", states, asked, refused, wrong);
 }
 
 }  // namespace

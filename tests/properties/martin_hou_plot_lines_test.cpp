@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@
 #include "properties/martin_hou_plot_lines.h"
 #include "properties/martin_hou_solver.h"
 #include "properties/martin_hou_substance.h"
+#include "properties/plot_dome_climb.h"
+#include "properties/properties_state.h"
 #include "properties/property_units.h"
 #include "properties/substance_factory.h"
 
@@ -272,3 +275,36 @@ TEST_F(MartinHouPlotLinesTest, FamilyLinesOfR134a) {
 
 }  // namespace mh_plot_test
 }  // namespace voq
+
+namespace voq::mh_plot_test {
+
+// Every built-in fluid's dome, in every diagram. The T-s liquid line fell
+// back by 1 to 2 K after its 32nd point (31/32 of the way from Tlow to Tc,
+// followed by a point at 0.96 of it) in every fluid; a blend whose liquid
+// fit turns before Tc - 1 R retried its top point 1 K lower, below the one
+// before it.
+TEST(MartinHouPlotLinesDomes, EverySaturatedLineClimbsToTheTop) {
+  UseKelvin();
+  CoreState.AbortRequested = false;
+  int32_t fluids = 0, lines = 0;
+  for (size_t row = 1; row < PropertiesState.SubstanceCatalog.size(); ++row) {
+    CoreState.CalcErrorCode = 0;
+    std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(static_cast<int32_t>(row)));
+    if (dynamic_cast<TMartinHouSubstance*>(o.get()) == nullptr) continue;
+    ++fluids;
+    for (const int32_t code : testing::kDomeLineCodes) {
+      const std::string notch = testing::DomeLineNotch(*o, code, lines);
+      EXPECT_EQ(notch, "") << PropertiesState.SubstanceCatalog[row].Name;
+    }
+    for (const int32_t code : testing::kQualityLineCodes) {
+      const std::string notch = testing::DomeLineNotch(*o, code, lines, 0.5L);
+      EXPECT_EQ(notch, "") << PropertiesState.SubstanceCatalog[row].Name;
+    }
+  }
+  EXPECT_GE(fluids, 17);
+  EXPECT_EQ(lines, fluids * static_cast<int32_t>(std::size(testing::kDomeLineCodes) +
+                                                 std::size(testing::kQualityLineCodes)));
+  CoreState.CalcErrorCode = 0;
+}
+
+}  // namespace voq::mh_plot_test

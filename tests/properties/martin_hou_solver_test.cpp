@@ -159,10 +159,11 @@ TEST_F(MartinHouSolver, SubcooledRoundTrips) {
   }
 }
 
-// Blends: R407C (21) and R410A (22) in their two-phase region. (h, x) and
-// (u, x) report the bubble pressure of the temperature they find; (v, x)
-// and (s, x) the pressure between bubble and dew point that the quality
-// gives.
+// Blends: R407C (21) and R410A (22) in their two-phase region. Every pair
+// with a quality reports the pressure between bubble and dew point that the
+// quality gives at the temperature found, the state (T, x) names: the
+// bubble pressure, reported once by (h, x) and (u, x), lay 5 to 8 % from it
+// at x = 0.3 to 0.75.
 TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
   const TOrigin origins[] = {{21, kX, 0.8, 0.3}, {21, kX, 0.9, 0.75}, {22, kX, 0.82, 0.5}, {22, kX, 0.7, 0.1}};
   for (const TOrigin& o : origins) {
@@ -185,9 +186,13 @@ TEST_F(MartinHouSolver, BlendTwoPhaseRoundTrips) {
       ASSERT_EQ(CoreState.CalcErrorCode, 0);
       EXPECT_LT(Rel(PropertiesState.PropertyStateVector[kT], origin.value[kT]), 1e-4);
       EXPECT_NEAR(static_cast<double>(PropertiesState.PropertyStateVector[kX]), o.second, 1e-12);
-      EXPECT_LT(
-          Rel(PropertiesState.PropertyStateVector[kP], MartinHouSatPressure(PropertiesState.PropertyStateVector[kT])),
-          1e-12);
+      const Extended T = PropertiesState.PropertyStateVector[kT];
+      const Extended P = PropertiesState.PropertyStateVector[kP];
+      Solve(kT, T, kX, o.second);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      // Within the answer check's 1e-3: the secant's own pressure stands
+      // when it lies that close (R410A at 0.7 Tc and x = 0.1, 3.5e-4).
+      EXPECT_LT(Rel(P, PropertiesState.PropertyStateVector[kP]), 1e-3);
     }
   }
 }

@@ -1,15 +1,17 @@
 // Every property answer is the same whatever was asked before it: a seeded
 // set of states of each family of models (the high-accuracy equations of
-// both groups, water by IAPWS-95 and by NBS, Martin-Hou, an ideal gas and
-// moist air) asked one by one from a new object with every state cache
-// cleared, then in one sequence on one object, ascending, descending and
-// shuffled, and as drawn (each question back from a state's values right
-// after the calls that gave them, as a document's next line). Value (all
-// ten bytes), error number and the floating-point
-// exceptions a call leaves raised must agree with the call alone: a table,
-// a plot or a DUPLICATE loop is such a sequence, and a flag left raised by
-// one call and not by the same call answered from a memo turns the
-// statement that asked it into error 317 or 319.
+// both groups, water by IAPWS-95 and by NBS,
+// Martin-Hou, an ideal gas and moist air), each asked by every pair road
+// the family answers, asked one by one from a new object with every state
+// cache cleared, then in one sequence on one object, ascending, descending
+// and shuffled, and as drawn (each question back from a state's values
+// right after the calls that gave them, as a document's next line). Each
+// question goes the road an equation's call takes (AnswerPropertyFunction).
+// Value (all ten bytes), error number and the floating-point exceptions the
+// call leaves raised must agree with the call alone: a table, a plot or a
+// DUPLICATE loop is such a sequence, and a flag left raised by one call and
+// not by the same call answered from a memo turns the statement that asked
+// it into error 317 or 319.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "model/substance_base.h"
 #include "properties/fluid_catalog.h"
 #include "properties/substance_factory.h"
+#include "solver/property_opcodes.h"
 
 namespace voq::property_answer_order_test {
 namespace {
@@ -40,7 +43,9 @@ using testing::kT;
 using testing::kU;
 using testing::kV;
 using testing::kX;
-constexpr int32_t kW = kKindW, kR = kKindR;
+constexpr int32_t kW = kKindW, kR = kKindR, kB = kKindB, kD = kKindD;
+// Derived properties, by their sub-codes of the property opcode 216.
+constexpr int32_t kSpecHeat = 1, kSoundSpeed = 5;
 
 enum class TModel { kDome, kMartinHou, kIdealGas, kMoistAir };
 
@@ -77,9 +82,11 @@ const TFamily kFamilies[] = {
     {"AirH2O", TModel::kMoistAir, 275, 320, 90, 110},
 };
 
-// One question: the property wanted and up to three arguments.
+// One question: the property wanted (or the derived property of that
+// sub-code) and up to three arguments.
 struct TQuestion {
   int32_t wanted = 0;
+  int32_t derived = 0;
   int32_t count = 0;
   std::array<int32_t, 4> kinds{};
   std::array<Extended, 4> values{};
@@ -101,6 +108,24 @@ bool Same(const TAnswer& a, const TAnswer& b) {
 
 constexpr int kWatched = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// The state opcode of each property kind.
+int32_t StateOpcode(int32_t wanted) {
+  switch (wanted) {
+    case kT: return 209;
+    case kP: return 210;
+    case kH: return 211;
+    case kU: return 212;
+    case kS: return 213;
+    case kV: return 214;
+    case kW: return 221;
+    case kR: return 222;
+    case kB: return 219;
+    case kD: return 220;
+    default: return 215;
+  }
+}
+
+// The question as an equation asks it, the statement's flags clear before.
 TAnswer Ask(TSubstanceBase& o, const TQuestion& q) {
   PropertiesState.UnitConversionEnabled = true;
   CoreState.CalcErrorCode = 0;
@@ -112,16 +137,9 @@ TAnswer Ask(TSubstanceBase& o, const TQuestion& q) {
     a.Value[i] = q.values[i];
   }
   Extended value = 0;
-  switch (q.wanted) {
-    case kT: value = o.Temperature(a); break;
-    case kP: value = o.Pressure(a); break;
-    case kH: value = o.Enthalpy(a); break;
-    case kU: value = o.IntEnergy(a); break;
-    case kS: value = o.Entropy(a); break;
-    case kV: value = o.Volume(a); break;
-    case kW: value = o.HumRat(a); break;
-    default: value = o.Quality(a); break;
-  }
+  const bool answered =
+      AnswerPropertyFunction(o, q.derived != 0 ? 216 : StateOpcode(q.wanted), q.derived, a, value);
+  EXPECT_TRUE(answered);
   TAnswer answer{value, CoreState.CalcErrorCode, std::fetestexcept(kWatched)};
   CoreState.CalcErrorCode = 0;
   return answer;
@@ -155,11 +173,12 @@ TQuestion Question(int32_t wanted, Extended order, std::initializer_list<std::pa
   return q;
 }
 
-// Martin-Hou answers every pair but (T, P) by a search, and once answered
-// a pair from the last state when its values lay within 1e-9 of that
-// state's own: after a (T, P) call the pairs back from its values, every
-// pair of T, P, h, u, s and v the fluid answers ((h, u) it does not).
-void BackFromMartinHouState(const TFamily& f, Extended T, Extended P, std::vector<TQuestion>& qs) {
+// A state's values by (T, P), then the state asked back by every pair of
+// T, P, h, u, s and v the fluid answers ((h, u) none does) for T, P and h.
+// Martin-Hou answers a pair from the last state when its values lie within
+// 1e-9 of that state's own, and the other families keep solved states:
+// right after the (T, P) call each pair back from its values.
+void BackFromState(const TFamily& f, Extended T, Extended P, std::vector<TQuestion>& qs) {
   std::array<TAnswer, 7> value{};
   value[static_cast<size_t>(kT)] = {T, 0, 0};
   value[static_cast<size_t>(kP)] = {P, 0, 0};
@@ -179,14 +198,70 @@ void BackFromMartinHouState(const TFamily& f, Extended T, Extended P, std::vecto
   }
 }
 
-// A Martin-Hou state on the saturation line asked back by its quality with
-// each of P, h, u, s and v: the quality roads' searches start where they
-// start whatever was asked before.
-void BackFromMartinHouQuality(const TFamily& f, Extended T, Extended x, std::vector<TQuestion>& qs) {
+// A state on the saturation line asked back by its quality with each of
+// T, P, h, u, s and v: the quality roads' searches start where they start
+// whatever was asked before.
+void BackFromQuality(const TFamily& f, Extended T, Extended x, std::vector<TQuestion>& qs) {
   for (const int32_t kind : {kP, kH, kU, kS, kV}) {
-    const TAnswer value = AskAlone(f.fluid, Question(kind, T, {{kT, T}, {kX, x}}));
+    qs.push_back(Question(kind, T, {{kT, T}, {kX, x}}));
+    const TAnswer value = AskAlone(f.fluid, qs.back());
     if (value.error != 0) continue;
     qs.push_back(Question(kT, T, {{kind, value.value}, {kX, x}}, true));
+    if (kind == kP) qs.push_back(Question(kH, T, {{kP, value.value}, {kX, x}}, true));
+  }
+}
+
+// An ideal gas's state at (T, P) asked back by each road it has: T from h
+// or u alone, and every pair of T, P, h, u, s and v for T, P, s and v (the
+// pairs it refuses give their error alike in any order).
+void BackFromIdealGasState(const TFamily& f, Extended T, Extended P, std::vector<TQuestion>& qs) {
+  std::array<TAnswer, 7> value{};
+  value[static_cast<size_t>(kT)] = {T, 0, 0};
+  value[static_cast<size_t>(kP)] = {P, 0, 0};
+  for (const int32_t kind : {kH, kU}) {
+    qs.push_back(Question(kind, T, {{kT, T}}));
+    value[static_cast<size_t>(kind)] = AskAlone(f.fluid, qs.back());
+    if (value[static_cast<size_t>(kind)].error == 0)
+      qs.push_back(Question(kT, T, {{kind, value[static_cast<size_t>(kind)].value}}, true));
+  }
+  for (const int32_t kind : {kS, kV}) {
+    qs.push_back(Question(kind, T, {{kT, T}, {kP, P}}));
+    value[static_cast<size_t>(kind)] = AskAlone(f.fluid, qs.back());
+  }
+  for (int32_t k1 = kT; k1 <= kV; ++k1) {
+    for (int32_t k2 = k1 + 1; k2 <= kV; ++k2) {
+      const TAnswer& a = value[static_cast<size_t>(k1)];
+      const TAnswer& b = value[static_cast<size_t>(k2)];
+      if (a.error != 0 || b.error != 0) continue;
+      for (const int32_t wanted : {kT, kP, kS, kV}) {
+        if (wanted != k1 && wanted != k2) qs.push_back(Question(wanted, T, {{k1, a.value}, {k2, b.value}}, true));
+      }
+    }
+  }
+}
+
+// Moist air at (T, R, P): its h, v, W, B and D, then the state asked back
+// by every pair of T, h, v, W, R, B and D with P, for T, W and h.
+void BackFromMoistAirState(const TFamily& f, Extended T, Extended R, Extended P, std::vector<TQuestion>& qs) {
+  const int32_t kinds[] = {kT, kH, kV, kW, kR, kB, kD};
+  std::array<TAnswer, 15> value{};
+  value[static_cast<size_t>(kT)] = {T, 0, 0};
+  value[static_cast<size_t>(kR)] = {R, 0, 0};
+  for (const int32_t kind : {kH, kV, kW, kB, kD}) {
+    qs.push_back(Question(kind, T, {{kT, T}, {kR, R}, {kP, P}}));
+    value[static_cast<size_t>(kind)] = AskAlone(f.fluid, qs.back());
+  }
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    for (size_t j = i + 1; j < std::size(kinds); ++j) {
+      const int32_t k1 = kinds[i], k2 = kinds[j];
+      const TAnswer& a = value[static_cast<size_t>(k1)];
+      const TAnswer& b = value[static_cast<size_t>(k2)];
+      if (a.error != 0 || b.error != 0) continue;
+      for (const int32_t wanted : {kT, kW, kH}) {
+        if (wanted != k1 && wanted != k2)
+          qs.push_back(Question(wanted, T, {{k1, a.value}, {k2, b.value}, {kP, P}}, true));
+      }
+    }
   }
 }
 
@@ -222,7 +297,7 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
   // seeded generator printed them, and the document's h1, s1.
   if (std::string(f.fluid) == "R13") {
     qs.push_back(Question(kT, 321.733L, {{kH, 100.9039832L}, {kS, 0.3425125857L}}));
-    BackFromMartinHouState(f, 321.733L, 7460, qs);
+    BackFromState(f, 321.733L, 7460, qs);
   }
   // Ammonia_mh's (P, h) questions of a user's document of 17, at and
   // above its critical pressure: solved afresh, each one's searches
@@ -235,38 +310,32 @@ std::vector<TQuestion> Questions(const TFamily& f, int32_t states, uint32_t seed
       }
     }
   }
+  // Compressed water at 323.567 K, whose (h, v), (u, v) and (s, v) each
+  // answered alone and ended in error 317 asked one after the other.
+  if (f.model == TModel::kDome && tCrit > 640 && tCrit < 650) {
+    for (const Extended P : {200.0L, 5000.0L, 50000.0L}) BackFromState(f, 323.567L, P, qs);
+  }
   for (int32_t i = 0; i < states; ++i) {
     const bool nearCritical = HasDome(f) && i % 3 == 0;
     const Extended T = nearCritical ? uniform(0.9L * tCrit, tCrit) : uniform(f.tLow, f.tHigh);
     const Extended P = f.pLow * std::exp(uniform(0, std::log(f.pHigh / f.pLow)));
     if (f.model == TModel::kMoistAir) {
-      const Extended R = uniform(0.05L, 0.95L);
-      qs.push_back(Question(kH, T, {{kT, T}, {kR, R}, {kP, P}}));
-      const TAnswer h = AskAlone(f.fluid, qs.back());
-      qs.push_back(Question(kW, T, {{kT, T}, {kR, R}, {kP, P}}));
-      const TAnswer w = AskAlone(f.fluid, qs.back());
-      if (h.error == 0 && w.error == 0) qs.push_back(Question(kT, T, {{kH, h.value}, {kW, w.value}, {kP, P}}, true));
+      BackFromMoistAirState(f, T, uniform(0.05L, 0.95L), P, qs);
       continue;
     }
     if (f.model == TModel::kIdealGas) {
-      qs.push_back(Question(kH, T, {{kT, T}}));
-      const TAnswer h = AskAlone(f.fluid, qs.back());
-      qs.push_back(Question(kS, T, {{kT, T}, {kP, P}}));
-      if (h.error == 0) qs.push_back(Question(kT, T, {{kH, h.value}}, true));
+      BackFromIdealGasState(f, T, P, qs);
       continue;
     }
-    for (const int32_t wanted : {kH, kS, kV}) qs.push_back(Question(wanted, T, {{kT, T}, {kP, P}}));
-    if (f.model == TModel::kMartinHou) {
-      BackFromMartinHouState(f, T, P, qs);
-    } else {
-      const TAnswer h = AskAlone(f.fluid, qs[qs.size() - 3]);
-      if (h.error == 0) qs.push_back(Question(kT, T, {{kP, P}, {kH, h.value}}, true));
+    BackFromState(f, T, P, qs);
+    // The derived properties, each of which solves its state and its
+    // neighbours, at a third of the states (the dearest questions here).
+    for (const int32_t derived : {kSpecHeat, kSoundSpeed}) {
+      if (i % 3 != 2) break;
+      qs.push_back(Question(0, T, {{kT, T}, {kP, P}}));
+      qs.back().derived = derived;
     }
-    if (T < tCrit) {
-      const Extended x = i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : uniform(0, 1);
-      for (const int32_t wanted : {kP, kH}) qs.push_back(Question(wanted, T, {{kT, T}, {kX, x}}));
-      if (f.model == TModel::kMartinHou) BackFromMartinHouQuality(f, T, x, qs);
-    }
+    if (T < tCrit) BackFromQuality(f, T, i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : uniform(0, 1), qs);
   }
   return qs;
 }
@@ -314,7 +383,8 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
     // either.
     for (size_t i = 0; i < qs.size(); ++i) {
       EXPECT_TRUE(alone[i].error != 0 || alone[i].flags == 0)
-          << f.fluid << ": property " << qs[i].wanted << " of (" << static_cast<double>(qs[i].values[1]) << ", "
+          << f.fluid << ": property " << qs[i].wanted << "/" << qs[i].derived << " of ("
+          << static_cast<double>(qs[i].values[1]) << ", "
           << static_cast<double>(qs[i].values[2]) << ") left flags " << alone[i].flags;
     }
     int32_t answered = 0;
@@ -328,7 +398,7 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
         const TAnswer got = Ask(*o, qs[i]);
         if (Same(got, alone[i])) continue;
         if (++differing > 3) continue;
-        ADD_FAILURE() << f.fluid << " " << name << ": property " << qs[i].wanted << " of ("
+        ADD_FAILURE() << f.fluid << " " << name << ": property " << qs[i].wanted << "/" << qs[i].derived << " of ("
                       << static_cast<double>(qs[i].values[1]) << ", " << static_cast<double>(qs[i].values[2])
                       << ") gave " << static_cast<double>(got.value) << " error " << got.error << " flags "
                       << got.flags << ", alone " << static_cast<double>(alone[i].value) << " error "
@@ -340,28 +410,68 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
 }
 
 // A flag the statement raised before its property call is the statement's
-// own and stays raised; the flags the solve raised on its way do not (the
-// (P, h) search above Ammonia_mh's critical pressure overflows on its way).
-TEST(PropertyAnswerOrderTest, AMartinHouSolveKeepsTheCallersFlagsAndLeavesNoneOfItsOwn) {
+// own and stays raised; the flags a solve raised or cleared on its way are
+// not: the (P, h) search above Ammonia_mh's critical pressure overflows on
+// its way, n-pentane's compressed liquid's density search too, and NBS
+// water's (h, v), (u, v) and (s, v) of a compressed liquid ended in error
+// 317. Each state is asked back by the pair from its own values at (T, P),
+// and the temperature found is the state's within the searches' accuracy
+// (their 1e-7 on an energy or entropy is some 1e-5 K of a liquid's).
+TEST(PropertyAnswerOrderTest, EveryFamilyKeepsTheCallersFlagsAndLeavesNoneOfItsOwn) {
   testing::UseSiMassKpaKjK();
-  std::unique_ptr<TSubstanceBase> o = Fresh("Ammonia_mh");
-  ASSERT_NE(o, nullptr);
-  o->ArgCount = 2;
-  o->ArgKind[1] = kP;
-  o->ArgKind[2] = kH;
-  TPropertyArgumentRecord a;
-  a.Value[1] = 12434.176063521823L;
-  a.Value[2] = 1422.1469737007294L;
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::feraiseexcept(FE_DIVBYZERO);
-  const Extended T = o->Temperature(a);
-  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  EXPECT_EQ(CoreState.CalcErrorCode, 0);
-  CoreState.CalcErrorCode = 0;
-  // 425.699166700 K, as the question alone answers in a document.
-  EXPECT_NEAR(static_cast<double>(T), 425.6991667, 1e-6);
-  EXPECT_EQ(raised, FE_DIVBYZERO);
+  const struct {
+    const char* fluid;
+    Extended T, P;
+    int32_t k1, k2;
+  } rows[] = {
+      {"Ammonia_mh", 425.6991667L, 12434.176063521823L, kP, kH},
+      {"n-pentane", 461.48L, 5055, kP, kH},
+      {"n-pentane", 461.48L, 5055, kH, kS},
+      {"Steam_NBS", 323.567L, 50000, kH, kV},
+      {"Water", 323.567L, 50000, kU, kV},
+      {"Steam", 323.567L, 50000, kS, kV},
+      {"Steam_NBS", 323.567L, 5000, kP, kH},
+      {"Steam_IAPWS", 323.567L, 50000, kH, kV},
+      {"Steam_IAPWS", 323.567L, 50000, kP, kH},
+      {"R134a", 300, 5000, kS, kV},
+      {"Air", 600, 500, kP, kS},
+      {"AirH2O", 300, 101.325L, kH, kW},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.fluid << " " << static_cast<double>(r.T) << " K "
+                                      << static_cast<double>(r.P) << " kPa by " << r.k1 << ", " << r.k2);
+    const bool moist = std::string(r.fluid) == "AirH2O";
+    auto forward = [&](int32_t kind) {
+      if (kind == kP) return TAnswer{r.P, 0, 0};
+      return moist ? AskAlone(r.fluid, Question(kind, r.T, {{kT, r.T}, {kR, 0.5L}, {kP, r.P}}))
+                   : AskAlone(r.fluid, Question(kind, r.T, {{kT, r.T}, {kP, r.P}}));
+    };
+    const TAnswer a = forward(r.k1), b = forward(r.k2);
+    ASSERT_EQ(a.error, 0);
+    ASSERT_EQ(b.error, 0);
+    const TQuestion back = moist ? Question(kT, r.T, {{r.k1, a.value}, {r.k2, b.value}, {kP, r.P}})
+                                 : Question(kT, r.T, {{r.k1, a.value}, {r.k2, b.value}});
+    std::unique_ptr<TSubstanceBase> o = Fresh(r.fluid);
+    ASSERT_NE(o, nullptr);
+    o->ArgCount = back.count;
+    TPropertyArgumentRecord args;
+    for (size_t i = 1; i <= 3; ++i) {
+      o->ArgKind[i] = back.kinds[i];
+      args.Value[i] = back.values[i];
+    }
+    PropertiesState.UnitConversionEnabled = true;
+    CoreState.CalcErrorCode = 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_DIVBYZERO);
+    Extended T = 0;
+    EXPECT_TRUE(AnswerPropertyFunction(*o, 209, 0, args, T));
+    const int raised = std::fetestexcept(kWatched);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    CoreState.CalcErrorCode = 0;
+    EXPECT_NEAR(static_cast<double>(T), static_cast<double>(r.T), 1e-6 * static_cast<double>(r.T));
+    EXPECT_EQ(raised, FE_DIVBYZERO);
+  }
 }
 
 }  // namespace

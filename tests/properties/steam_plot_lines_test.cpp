@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/calc_state.h"
@@ -17,6 +19,7 @@
 #include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
+#include "properties/plot_dome_climb.h"
 #include "properties/steam_test_support.h"
 
 namespace voq::steam_plot_lines_test {
@@ -379,6 +382,25 @@ TEST_F(SteamPlotLinesTest, OtherCodesChangeNothingOnEveryWaterRow) {
     EXPECT_NEAR(D(vapour.CurveX[13]), kSat280.sg, kTol_s) << name;
     // A point request whose line count names no value gives no curve.
     EXPECT_EQ(Ask(*steam, 13, 0).PointCount, 0) << name;
+  }
+}
+
+// Every diagram's dome climbs to the critical point without turning back,
+// in SI and in English units (the lines are drawn at fixed temperatures,
+// pressures and entropies, whatever units the document shows).
+TEST_F(SteamPlotLinesTest, EverySaturatedLineClimbsToTheTop) {
+  for (const bool english : {false, true}) {
+    UseSi(false);
+    if (english) ModelState.DocumentSettings.UnitSystem = 1;
+    auto steam = Steam("Steam_NBS");
+    int32_t lines = 0;
+    for (const int32_t code : testing::kDomeLineCodes) {
+      EXPECT_EQ(testing::DomeLineNotch(*steam, code, lines), "") << (english ? "English" : "SI");
+    }
+    for (const int32_t code : testing::kQualityLineCodes) {
+      EXPECT_EQ(testing::DomeLineNotch(*steam, code, lines, 0.5L), "") << (english ? "English" : "SI");
+    }
+    EXPECT_EQ(lines, static_cast<int32_t>(std::size(testing::kDomeLineCodes) + std::size(testing::kQualityLineCodes)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -239,6 +240,50 @@ TEST_F(WaterTest, SpecificHeatsAreAnalyticAndRefuseTwoPhaseStates) {
   CoreState.CalcErrorCode = 0;
   EXPECT_GT(Call(&TSubstanceBase::SpecHeat, kT, 400, kX, 0), 4);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
+}
+
+// The speed of sound from the second derivatives at the state's own
+// density. IAPWS R6-95(2018), table 7: w at given T and rho, to the nine
+// digits printed there, once the constant set's gas constant (whose
+// pressure, and so w^2, is R()/0.46151805 times the release's) is scaled
+// out. A (T, P) answer's speed is that of its own (T, v) state: the same
+// density gives the same derivatives (a difference of two solved
+// neighbours carried each search's last digits into the quotient).
+TEST_F(WaterTest, SoundSpeedIsThatOfTheStatesOwnDensity) {
+  const struct {
+    Extended T, rho, w;
+  } release[] = {
+      {300, 996.556L, 1501.51914L}, {300, 1005.308L, 1534.92501L}, {300, 1188.202L, 2443.57992L},
+      {500, 0.435L, 548.314253L},   {500, 4.532L, 535.739001L},    {500, 838.025L, 1271.28441L},
+      {500, 1084.564L, 2412.00877L}, {647, 358, 252.145078L},      {900, 0.241L, 724.027147L},
+      {900, 52.615L, 698.445674L},  {900, 870.769L, 2019.33608L},
+  };
+  const Extended scale = std::sqrt(kWaterR / water->R());
+  for (const auto& r : release) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
+    const Extended w = Call(&TSubstanceBase::SoundSpeed, kT, r.T, kV, 1 / r.rho);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_LT(Relative(w * scale, r.w), 1e-8L);
+  }
+  for (const auto& [T, P] : {std::pair<Extended, Extended>{280, 5000}, {300, 101.325L}, {450, 1000}, {700, 30000}}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(T) << " K " << static_cast<double>(P) << " kPa");
+    const Extended v = Call(&TSubstanceBase::Volume, kT, T, kP, P);
+    const Extended w = Call(&TSubstanceBase::SoundSpeed, kT, T, kP, P);
+    const Extended cp = Call(&TSubstanceBase::SpecHeat, kT, T, kP, P);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_LT(Relative(w, Call(&TSubstanceBase::SoundSpeed, kT, T, kV, v)), 1e-15L);
+    EXPECT_LT(Relative(cp, Call(&TSubstanceBase::SpecHeat, kT, T, kV, v)), 1e-15L);
+  }
+  // The same speed on a molar basis.
+  const Extended w = Call(&TSubstanceBase::SoundSpeed, kT, 300, kV, 1 / 996.556L);
+  ModelState.DocumentSettings.MolarBasis = 1;
+  EXPECT_LT(Relative(Call(&TSubstanceBase::SoundSpeed, kT, 300, kV, 18.015268L / 996.556L), w), 1e-12L);
+  ModelState.DocumentSettings.MolarBasis = 0;
+  // Refused between the phases, and named.
+  EXPECT_EQ(Call(&TSubstanceBase::SoundSpeed, kT, 400, kX, 0.5L), -1);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTwoPhaseUndetermined);
+  EXPECT_EQ(CoreState.MessageArgs[1], "SoundSpeed");
+  CoreState.CalcErrorCode = 0;
 }
 
 // sigma = 0.2358 y^1.256 (1 - 0.625 y): 0.075646 N/m at 273.15 K, and

@@ -325,6 +325,7 @@ inline const std::vector<TMember> kSolverSetOnly = {
     VOQ_MEMBER(SolverState, CurrentRun), VOQ_MEMBER(SolverState, ProgressDlg),
     VOQ_MEMBER(SolverState, KeepBlockLuMemories), VOQ_MEMBER(SolverState, BlockLuMemories),
     VOQ_MEMBER(SolverState, RoutineNesting), VOQ_MEMBER(SolverState, UnitNesting),
+    VOQ_MEMBER(SolverState, FullPrecisionUnits),
     VOQ_MEMBER(SolverState, StepVector), VOQ_MEMBER(SolverState, BlockLuMemory),
 };
 // What the roads leave changed.

@@ -69,8 +69,7 @@ inline constexpr const char* kRoadsDocument =
     "CALL Half(d1 : e1)\r\n"
     "dTdt = -0.05*(T_c - 20)\r\n"
     "T_c = 100 + INTEGRAL(dTdt, time, 0, 300)\r\n"
-    "z = 2*q\r\n"
-    "$EXPORT 'roads_export.csv' x, y\r\n";
+    "z = 2*q\r\n";
 
 // The macro of the roads, in the folder. The document leaves q to the
 // table: SOLVE finds it underspecified, and the solution is saved after
@@ -106,7 +105,10 @@ inline std::string RoadsMacro(const std::filesystem::path& folder) {
 // macro runs (its log goes there) and comes back afterwards.
 inline void RunTheRoads(const std::filesystem::path& folder, MacroHost& host) {
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "roads.txt", std::ios::binary) << kRoadsDocument;
+  // The export goes to the test's own folder: a relative name would land in
+  // whatever folder the test binary was started from.
+  std::ofstream(folder / "roads.txt", std::ios::binary)
+      << kRoadsDocument << "$EXPORT '" << (folder / "roads_export.csv").string() << "' x, y\r\n";
   std::filesystem::copy_file(std::string(VOQ_CASES_DIR) + "/lookup_cube.csv", folder / "lookup_cube.csv",
                              std::filesystem::copy_options::overwrite_existing);
   // A user fluid of the Martin-Hou family, read from its file.

@@ -538,6 +538,7 @@ inline void DirtySolver(TFreshEngine&) {
   // vector and pivots are its own, never dereferenced here).
   SolverState.RoutineNesting = 2;
   SolverState.UnitNesting = 1;
+  SolverState.FullPrecisionUnits = 1;
   SolverState.StepVector = reinterpret_cast<Extended*>(&SolverState);
   SolverState.BlockLuMemory = reinterpret_cast<SparseLuMemory*>(&SolverState);
   // A caller's evaluation environment (never read here).

@@ -400,6 +400,12 @@ TEST_F(ExternalRoutinesTest, PropertyProcedureThroughCall) {
   EXPECT_NEAR(Value("P"), 1.5, 1e-12);
   EXPECT_EQ(Solve("CALL VOQREFP6('R32', 55, 300, 1000 : T, P)"), kMsgPreparedText);
   EXPECT_EQ(CoreState.MessageText, "VOQREFP6 does not recognize a calculation code of 55.");
+  // A library whose search divides by zero and takes an invalid operation
+  // on its way to an answer: its flags are not the statement's (error 317
+  // or 318), as no property model's are; the statement's own stay its own.
+  EXPECT_EQ(Solve("CALL VOQREFP6('R32', 12, 99.02, 1000 : T, P)"), 0) << CoreState.MessageText;
+  EXPECT_NEAR(Value("T"), 0.5, 1e-12);
+  EXPECT_EQ(Solve("CALL VOQREFP6('R32', 12, 99.02, 1000 : T, P)\r\nz = 1/(T - 0.5)"), kMsgDivisionByZero);
   fs::remove_all(folder);
 }
 

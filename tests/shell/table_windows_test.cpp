@@ -162,8 +162,7 @@ TEST_F(TableWindowsTest, MenuItemShowsTheWindowAndSolveTableFindsIt) {
 // with the keyboard in its grid: the arrow keys move the selected cell at
 // once, without a click in a cell first (they reached nothing before).
 TEST_F(TableWindowsTest, CtrlTGivesTheTablesGridTheKeys) {
-  TTableForm* f = Parametric(3);
-  f->Selection = TGridRect{1, 1, 1, 1};  // the first run's cell, as a table opens
+  TTableForm* f = Parametric(3);  // the selection as the table was made: nobody has clicked a cell
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   window_->ShowAndFocus(kEquationsWindow);
@@ -176,10 +175,16 @@ TEST_F(TableWindowsTest, CtrlTGivesTheTablesGridTheKeys) {
   EXPECT_TRUE(QTest::qWaitFor([table] { return table->View()->hasFocus(); }, 5000))
       << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                             : "nothing");
-  const int32_t row = f->Selection.Top;
   QWidget* keys = QApplication::focusWidget();
   ASSERT_NE(keys, nullptr);
-  QTest::keyClick(keys, Qt::Key_Down);
+  // Without a current cell the first key makes the first run's cell current.
+  const bool current = f->Selection.Left >= 1 && f->Selection.Top >= 1;
+  if (!current) {
+    QTest::keyClick(keys, Qt::Key_Down);
+    ASSERT_EQ(f->Selection, (TGridRect{1, 1, 1, 1}));
+  }
+  const int32_t row = f->Selection.Top;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   EXPECT_EQ(f->Selection.Top, row + 1);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   EXPECT_EQ(f->Selection.Top, row);

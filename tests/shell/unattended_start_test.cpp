@@ -56,6 +56,11 @@ TUnattendedOutcome StartUnattended(const std::string& program, const std::string
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (x != nullptr) {
     x->Into(env);
+    // On a display the system's session-bus library keeps its connection
+    // when the program ends at once beside another copy; the leak check of
+    // a sanitizer build would make that end a failure. The program's own
+    // allocations are checked by the cases without a display.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
   } else {
     env.insert("QT_QPA_PLATFORM", "offscreen");
   }

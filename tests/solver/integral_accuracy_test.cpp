@@ -125,9 +125,16 @@ TEST_F(IntegralAccuracyTest, IntegralsThatFeedOneAnother) {
   ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5)\n"), 0);
   EXPECT_NEAR(Value("x"), x, 1E-2L * 0.060729L);
   EXPECT_NEAR(Value("v"), v, 1E-2L * 1.21458L);
+  // The fixed step is the trapezoid rule itself, each step solved to the
+  // tolerance: (I - hA/2)^-1 (I + hA/2) to the power 1,000 on (0.1, 0),
+  // A = [[0, 1], [-400, -2]], h = 0.0005 (mpmath, 30 digits):
+  // x = -0.05292399553195377, v = 0.6478825299074508. Those steps stay within
+  // 2E-4 of the closed form.
   ASSERT_EQ(Solve(spring + "v = INTEGRAL(a, t, 0, 0.5, 0.0005)\nx = 0.1 + INTEGRAL(v, t, 0, 0.5, 0.0005)\n"), 0);
-  EXPECT_NEAR(Value("x"), x, 1E-4L * std::fabs(x));
-  EXPECT_NEAR(Value("v"), v, 1E-4L * v);
+  EXPECT_NEAR(Value("x"), -0.05292399553195377L, 1E-8L * std::fabs(x));
+  EXPECT_NEAR(Value("v"), 0.6478825299074508L, 1E-8L * v);
+  EXPECT_NEAR(Value("x"), x, 2E-4L * std::fabs(x));
+  EXPECT_NEAR(Value("v"), v, 2E-4L * v);
   ASSERT_EQ(Solve("dydt = -2*y\ny = 1 + INTEGRAL(dydt, t, 0, 1)\n"), 0);
   EXPECT_NEAR(Value("y"), 0.13533528323661270L, 1E-3L * 0.13533528323661270L);
 }

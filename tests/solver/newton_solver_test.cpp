@@ -246,15 +246,23 @@ TEST_F(NewtonSolverTest, BlockHeldByALimitEndsThereForTheResidualCheck) {
   EXPECT_EQ(Value("x"), 1);
 }
 
-TEST_F(NewtonSolverTest, BlockStoppedByARoundingFloorEndsForTheResidualCheck) {
-  // x^3 = 1E-24 from x = 1E-6: the forward step of 1E-5 overstates the
-  // slope so much that the changes die out far from the root while the
-  // relative residual is still about 1E6.
-  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
-  ModelState.StopCriteria.ChangeTolerance = 1e-8L;
-  ModelState.StopCriteria.MaxIterations = 40;
-  Read({"x^3=1E-24", "y=x"}, 1e-6L);
-  SolveExpectingStall();
+// x^3 = 1E-24 (x = 1E-8, hand calculation) in a block, from 1E-6 and from
+// 1E-10: its changes are measured against x's own size, so the iteration goes
+// on until x holds the equation, where a change below an absolute 1E-8
+// stopped it far from the root (a relative residual of 1E6) for the
+// residual check to refuse.
+TEST_F(NewtonSolverTest, BlockOfASmallQuantityStopsAtItsRoot) {
+  for (const long double guess : {1e-6L, 1e-10L}) {
+    ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
+    ModelState.StopCriteria.ChangeTolerance = 1e-8L;
+    ModelState.StopCriteria.MaxIterations = 40;
+    Read({"x^3=1E-24", "y=x"}, guess);
+    BlockAndSolve();
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(guess);
+    EXPECT_NEAR(static_cast<double>(Value("x") / 1e-8L), 1, 1e-6) << static_cast<double>(guess);
+    CheckResidualsAfterSolve(true);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << static_cast<double>(guess);
+  }
 }
 
 // The options a caller passes are the ones the iteration meets; the

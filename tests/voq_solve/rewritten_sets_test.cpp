@@ -102,18 +102,10 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"complex_independent_7000", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"complex_independent_7001", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"complex_independent_7002", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"split_dependent_3002", TWriting::kGivenSubprogram, "G1: Error 55 -> solved"},
-    {"split_multiplied_dependent_3000", TWriting::kGivenSubprogram, "G1: Error 55 -> Error 51"},
-    {"split_multiplied_dependent_3002", TWriting::kGivenSubprogram, "G1: Error 55 -> solved"},
-    {"whole_dependent_1001", TWriting::kGivenSubprogram, "G1: Error 55 -> Error 57"},
     // The sanitizer build's clang code finds the singular error here.
     {"complex_dependent_7000", TWriting::kNamed, "N1: Error 55 -> solved", TSteadiness::kEitherWay},
     {"complex_dependent_7001", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"complex_dependent_7002", TWriting::kNamed, "N1: Error 55 -> solved"},
-    {"complex_independent_7000", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"complex_independent_7001", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"complex_independent_7002", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"split_multiplied_dependent_3000", TWriting::kEquationsTiny, "S1: Error 55 -> Error 51"},
 };
 
 std::vector<std::string> PropertyNames() {

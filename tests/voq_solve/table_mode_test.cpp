@@ -240,3 +240,40 @@ TEST(VoqSolveTableTest, IntegralIsTheSameInEitherOrderOfTheRuns) {
     EXPECT_NEAR(std::strtod(rowsUp[run][1].c_str(), nullptr), exact, 1E-3 * exact) << "k = " << k[run - 1];
   }
 }
+
+// Compressed water asked back from its (T, P) values by (h, v), (u, v) and
+// (s, v) under each name of the NBS formulation and by IAPWS-95, in runs
+// going up and back down: each run answers as it does alone (a search that
+// left a floating-point flag raised only when solved afresh ended a run in
+// error 317 once an earlier run had kept its state). The temperatures
+// asked back are the runs' own within the searches' 1e-7 (some 1e-5 K).
+TEST(VoqSolveTableTest, WaterStatesAskedBackAnswerInEveryRunOrder) {
+  const std::string equations = WriteTempFile("water_back.txt",
+                                              "$UNITSYSTEM SI MASS KPA K KJ\n"
+                                              "h = Enthalpy(Steam, T=T, P=P)\n"
+                                              "v = Volume(Steam, T=T, P=P)\n"
+                                              "u = IntEnergy(Water, T=T, P=P)\n"
+                                              "s = Entropy(Steam_NBS, T=T, P=P)\n"
+                                              "T_hv = Temperature(Steam, h=h, v=v)\n"
+                                              "T_uv = Temperature(Water, u=u, v=v)\n"
+                                              "T_sv = Temperature(Steam_NBS, s=s, v=v)\n"
+                                              "h_I = Enthalpy(Steam_IAPWS, T=T, P=P)\n"
+                                              "v_I = Volume(Steam_IAPWS, T=T, P=P)\n"
+                                              "T_I = Temperature(Steam_IAPWS, h=h_I, v=v_I)\n");
+  const std::vector<double> temperatures = {313.567, 323.567, 333.567, 343.567, 333.567, 323.567, 313.567};
+  std::string csv = "T,P,h,v,u,s,T_hv,T_uv,T_sv,h_I,v_I,T_I\n";
+  for (const double P : {50000.0, 5000.0}) {
+    for (const double T : temperatures) csv += std::to_string(T) + "," + std::to_string(P) + ",,,,,,,,,,\n";
+  }
+  const SolverRun r = RunVoqSolve({"--table", WriteTempFile("water_back.csv", csv), "--digits", "12", equations});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::vector<std::string>> rows = CsvRows(r.out);
+  ASSERT_EQ(rows.size(), 1 + 2 * temperatures.size()) << r.out;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 12U) << r.out;
+    const double T = std::atof(rows[i][0].c_str());
+    for (const size_t column : {6, 7, 8, 11}) {
+      EXPECT_NEAR(std::atof(rows[i][column].c_str()), T, 1e-6 * T) << "run " << i << " " << rows[0][column];
+    }
+  }
+}

@@ -269,6 +269,9 @@ void TDiagramForm::ResetWindow() {
   // The hot areas went with the document: so do their windows.
   for (QPointer<TDiagramForm>& c : children_) delete c.data();
   children_.clear();
+  // Edit mode belongs to the document being edited: the next document's
+  // Diagram window comes up with its tool bar down and its inputs usable.
+  doToolBars(false);
   SyncDropDowns();
   SyncButtons();
   Hide();

@@ -296,7 +296,10 @@ void TPlotForm::Print() {
   if (SurfacePlot(axes)) {
     // The 3-D view goes on paper as its picture, at the printer's size of
     // its screen pixels, centred, and narrowed to the page when wider.
-    const QImage picture = Surface3DPicture();
+    // Without Print in color a plot's colour bands print grey, as the
+    // preview shows them: so does the 3-D picture.
+    QImage picture = Surface3DPicture();
+    if (ModelState.Preferences.PrintInColor == 0) picture = picture.convertToFormat(QImage::Format_Grayscale8);
     const int32_t n =
         static_cast<int32_t>(std::lround(double(picture.height()) * dpi / 96 / lineHeight + 2));
     PrintAdvanceLines(n);

@@ -310,6 +310,7 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
       }
       if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
         const QString typed = event->text();
+        grid.TakeCurrentCell();
         OpenEditor(&typed);
       }
       break;
@@ -327,17 +328,19 @@ void TTableGridView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: {
       const int dc = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
       const int dr = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
-      grid.SelectCell(f->Selection.Left + dc, f->Selection.Top + dr, false);
+      grid.ArrowKey(dc, dr);
       break;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
+      grid.TakeCurrentCell();
       OpenEditor(nullptr);
       break;
     default:
       if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
         const QString typed = event->text();
+        grid.TakeCurrentCell();
         OpenEditor(&typed);
       }
       break;
@@ -367,7 +370,9 @@ TTableWindow::TTableWindow(int32_t kind, TableGridDialogs* dialogs, QWidget* par
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  if (kind == kParametricTableKind || kind == kLookupTableKind) {
+  // The Integral table keeps one value set per parametric run, one tab each;
+  // its strip shows once a table run has made the sets.
+  if (kind == kParametricTableKind || kind == kLookupTableKind || kind == kIntegralTableKind) {
     tabs_ = new QTabBar(client);
     tabs_->setShape(QTabBar::RoundedSouth);
     tabs_->setExpanding(false);
@@ -403,6 +408,7 @@ void TTableWindow::Refresh() {
     tabs_->setCurrentIndex(std::max(0, f->TabIndex));
     shownTab_ = tabs_->currentIndex();
     rebuilding_ = false;
+    if (grid_.Kind == kIntegralTableKind) tabs_->setVisible(!f->TabCaptions.empty());
   }
   f->ManageRowInfo();
   // The read size waits until the window is in its work area (or shown
@@ -470,7 +476,8 @@ void TTableWindow::TabChanged(int index) {
 bool TTableWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton) {
+    // The Integral table's tabs are its runs: nothing of them to edit.
+    if (mouse->button() == Qt::RightButton && grid_.Kind != kIntegralTableKind) {
       const int index = tabs_->tabAt(mouse->position().toPoint());
       if (index < 0) return true;
       grid_.TabRightPress(index, *dialogs_);
@@ -588,8 +595,8 @@ void TTableWindow::SnapToGrid() {
   QStyle* st = style();
   TTableWindowMetrics m;
   m.PixelsPerInch = logicalDpiX() > 0 ? logicalDpiX() : 96;
-  m.InTabStrip = tabs_ != nullptr;
-  m.TabStripHeight = tabs_ != nullptr ? tabs_->sizeHint().height() : 0;
+  m.InTabStrip = tabs_ != nullptr && (grid_.Kind != kIntegralTableKind || !grid_.Form()->TabCaptions.empty());
+  m.TabStripHeight = m.InTabStrip ? tabs_->sizeHint().height() : 0;
   m.TabMargin = 0;
   // A frameless window (one outside a main window's work area) has no
   // caption or edges of its own.

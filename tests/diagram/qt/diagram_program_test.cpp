@@ -121,16 +121,43 @@ TEST(DiagramInTheProgram, ReadTabSummaryAndFileNew) {
   std::filesystem::remove_all(dir);
 }
 
-// A Diagram input for a variable the equations determine (x = 4 beside
-// an input x), saved with the Diagram window shown and opened again as
-// File > Open opens it: the open says nothing and keeps the window; the
-// calculation stops with error 177, which names the variable, once, and
-// the window stays.
+// A Diagram input for a variable the equations determine, saved with the
+// Diagram window shown and opened again as File > Open opens it: the open
+// says nothing and keeps the window; the calculation stops with error 177,
+// which names the variable, once, selects no statement and leaves the
+// Diagram window in front, whichever way the equations determine it. (All
+// but the value written for it stopped with error 22 or 310 on a selected
+// statement behind the Equations window, or asked about the Debug window.)
+// Equations given twice without the input keep their own error.
 TEST(DiagramInTheProgram, AnInputTheEquationsDetermineIsError177AtTheCalculation) {
   testing::EnsureApplication();
   const std::string dir = testing::MakeTempFolder("voq_diagram_177");
+  const char* const k177 = " has already been specified in the Equations, Diagram or Parametric Table windows.  "
+                           "This variable cannot be reset in the Diagram Window.  ";
+  const struct {
+    const char* way;
+    const char* text;
+    const char* input;
+    const char* box;  // nullptr: error 177 for the input
+  } cases[] = {
+      {"a value", "x = 4\r\ny = 2*x", "x", nullptr},
+      {"an assignment", "a = 2\r\nx = a + 1\r\ny = 2*x", "x", nullptr},
+      {"an assignment read before its source", "x = a + 1\r\na = 2\r\ny = 2*x", "x", nullptr},
+      {"an implicit equation", "a = 2\r\nx^2 = 4 + a\r\ny = 2*x", "x", nullptr},
+      {"two equations together", "x + d = 3\r\nx - d = 1\r\ny = 2*x", "x", nullptr},
+      {"a function's result", "FUNCTION f(u)\r\nf := 2*u\r\nEND\r\na = 2\r\nx = f(a)\r\ny = 2*x", "x", nullptr},
+      {"a procedure's output", "PROCEDURE p(u : w)\r\nw := 2*u\r\nEND\r\na = 2\r\nCALL p(a : x)\r\ny = 2*x", "x",
+       nullptr},
+      {"a module's output", "MODULE m(u : w)\r\nw = 2*u\r\nEND\r\na = 2\r\nCALL m(a : x)\r\ny = 2*x", "x", nullptr},
+      {"a subprogram's output", "SUBPROGRAM s(u : w)\r\nw = 2*u\r\nEND\r\na = 2\r\nCALL s(a : x)\r\ny = 2*x", "x",
+       nullptr},
+      {"a DUPLICATE's copy", "DUPLICATE i=1,3\r\nx[i] = i\r\nEND\r\ny = 2*x[2]", "x[2]", nullptr},
+      {"no input: a variable given twice", "a = 2\r\na^2 = 4\r\ny = 2*x", "x",
+       "This equation resets the value of previously-defined variable."},
+  };
   QtPlatform platform;
-  {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
     TVOQ_D window;
     window.InstallHostServices(platform);
     window.FormCreate(dir);
@@ -144,8 +171,7 @@ TEST(DiagramInTheProgram, AnInputTheEquationsDetermineIsError177AtTheCalculation
     SetDocumentWindows(&tables);
     SetDiagramInputs(&diagrams.Form()->Inputs());
     TDiagramForm* form = diagrams.Form();
-    const std::string text = "x = 4\r\ny = 2*x";
-    window.EquationForm()->Editor()->setPlainText(QString::fromStdString(text));
+    window.EquationForm()->Editor()->setPlainText(QString::fromStdString(c.text));
     ModelState.CheckOnlyMode = true;
     ModelState.EquationsCompiled = false;
     CompileEquations(false, false);
@@ -153,13 +179,14 @@ TEST(DiagramInTheProgram, AnInputTheEquationsDetermineIsError177AtTheCalculation
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
     TDiagramItemRecord* x = NewDiagramText("5", kDiagramInputItem, 0);
-    x->VarIndex = int16_t(FindVariable("x"));
+    x->VarIndex = int16_t(FindVariable(c.input));
+    ASSERT_GT(x->VarIndex, 0);
     x->Value = 5;
     x->Pending = 0;
     diagrams.ShowDiagramWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
     const std::string path = dir + "/determined.voq";
-    ASSERT_TRUE(WriteDocumentBinary(path, text));
+    ASSERT_TRUE(WriteDocumentBinary(path, c.text));
 
     // Every box the program shows, in order, each answered with OK.
     std::vector<std::string> boxes;
@@ -174,14 +201,25 @@ TEST(DiagramInTheProgram, AnInputTheEquationsDetermineIsError177AtTheCalculation
     files.OpenFileName(path);
     EXPECT_EQ(boxes, std::vector<std::string>{}) << "the open tells of no error";
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000)) << "the layout shows it again";
+    // The user types in the Diagram window and solves from there.
+    diagrams.ShowDiagramWindow();
+    ASSERT_EQ(window.MdiArea()->activeSubWindow(), form);
 
     window.Action("Solve1")->trigger();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "x has already been specified in the Equations, Diagram or Parametric Table windows.  "
-                        "This variable cannot be reset in the Diagram Window.  ");
-    EXPECT_EQ(CoreState.CalcErrorCode, 177);
     EXPECT_FALSE(ModelState.SolutionAvailable);
-    EXPECT_TRUE(form->isVisible()) << "the Diagram window is kept";
+    if (c.box != nullptr) {
+      EXPECT_EQ(boxes[0], c.box);
+      EXPECT_FALSE(window.EquationForm()->Editor()->textCursor().selectedText().isEmpty())
+          << "the statement is shown";
+    } else {
+      EXPECT_EQ(boxes[0], c.input + std::string(k177));
+      EXPECT_EQ(CoreState.CalcErrorCode, 177);
+      EXPECT_EQ(window.EquationForm()->Editor()->textCursor().selectedText().toStdString(), "")
+          << "no statement is selected";
+      EXPECT_TRUE(form->isVisible()) << "the Diagram window is kept";
+      EXPECT_EQ(window.MdiArea()->activeSubWindow(), form) << "the Diagram window stays in front";
+    }
     delete answer;
     SetDocumentWindows(nullptr);
     SetDiagramInputs(nullptr);

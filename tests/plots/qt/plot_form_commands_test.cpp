@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -351,6 +352,55 @@ TEST_F(PlotCommandsTest, PrintedPlotIsCentredAndNotBlank) {
   EXPECT_GT(page, 0);
   const int left = testing::PixelsDarkerThan(image, QRect(0, h / 8, w / 10, h / 3), 128);
   EXPECT_LT(left, middle / 4);
+}
+
+// A 3-D plot goes on paper as its picture: without Print in color the PDF
+// holds it in grey, as the preview shows the page; with it, in colour. (The
+// offscreen platform has no OpenGL: the viewer's area, red here, stands in
+// for the scene.)
+TEST_F(PlotCommandsTest, PrintedSurfacePlotIsGreyWithoutPrintInColor) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: no PDF";
+  ASSERT_TRUE(testing::HavePoppler()) << "pdftoppm is missing: install poppler-utils";
+  TPlotRecord* p = MakePlot();
+  p->Axes.FirstCurve->CurveKind = kSurfaceCurveKind;
+  ShowForm();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->SceneViewer()->isVisible(); }, 5000));
+  form_->View3D()->ViewerArea()->setStyleSheet(QStringLiteral("background: rgb(220, 20, 20)"));
+  // Coloured: a pixel whose channels differ by more than a grey's rounding.
+  const auto coloured = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24 ? 1 : 0;
+      }
+    return n;
+  };
+  for (const uint8_t inColour : {uint8_t(1), uint8_t(0)}) {
+    SCOPED_TRACE(int(inColour));
+    ModelState.Preferences.PrintInColor = inColour;
+    const std::string name = "surface_print_" + std::to_string(inColour);
+    const std::string pdf = OutputPath(name + ".pdf");
+    std::filesystem::remove(pdf);
+    testing::PdfDevices devices(pdf);
+    SetPrintDevices(&devices);
+    OutputState.PrintPageState = 0;
+    OutputState.Printing = true;
+    ASSERT_TRUE(BeginPrintJob("PLOT.VOQ", 1));
+    form_->Print();
+    EndPrintJob();
+    OutputState.Printing = false;
+    SetPrintDevices(nullptr);
+    QImage image(QString::fromStdString(testing::RenderPdfPage(pdf, 1, 50, OutputPath(name))));
+    ASSERT_FALSE(image.isNull());
+    // The viewer is over 400 pixels wide on screen, some 200 on a 50-dpi page.
+    if (inColour != 0) {
+      EXPECT_GT(coloured(image), 100 * 100) << "the 3-D picture holds no colour to lose";
+    } else {
+      EXPECT_EQ(coloured(image), 0);
+      EXPECT_GT(testing::PixelsDarkerThan(image, image.rect(), 160), 100 * 100) << "the picture is not there";
+    }
+  }
 }
 
 TEST_F(PlotCommandsTest, AlignToolRunsTheDialogAndKeepsAnUndoCopy) {

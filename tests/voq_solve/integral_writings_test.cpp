@@ -1,0 +1,185 @@
+// A differential equation written as an integral gives the same answer
+// however it is written and whatever the size of its state: y' = -k y with
+// the derivative named as a variable, written inline, returned by a
+// FUNCTION or a PROCEDURE, as arrays of states in a DUPLICATE, and as a run
+// of a Parametric table, for y(0) from 1E-20 to 1E10, through voq-solve as
+// a user runs it.
+//
+// Reference (closed form of the method, by hand): the trapezoid rule with
+// the fixed step h on y' = -k y takes y(t + h) = y(t) + h/2 (-k y(t) - k
+// y(t + h)), so y(n h) = y(0) ((1 - k h/2)/(1 + k h/2))^n, whatever y(0).
+// Once the named derivative stalled at y = 1E-4 (1E-5 of its guess scale)
+// while the inline one decayed to the right 1.1254E-7.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver_process.h"
+
+namespace {
+
+using voq::testing::RunVoqSolve;
+using voq::testing::SolverRun;
+using voq::testing::WriteTempFile;
+
+constexpr long double kRate = 0.1L;
+constexpr long double kStep = 0.1L;
+constexpr int kSteps = 1600;  // to t = 160, where y is exp(-16) = 1.1E-7 of y(0)
+// The step's own rounding over 1,600 steps and the solve's tolerance (1E-6
+// of each equation's terms) leave far less than this.
+constexpr long double kTolerance = 1E-6L;
+
+long double Trapezoid(long double y0, long double k) {
+  return y0 * std::pow((1 - k * kStep / 2) / (1 + k * kStep / 2), static_cast<long double>(kSteps));
+}
+
+std::string Number(long double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17Lg", x);
+  return text;
+}
+
+std::map<std::string, long double> Values(const std::string& out) {
+  std::map<std::string, long double> values;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    values[line.substr(0, eq)] = std::stold(line.substr(eq + 1));
+  }
+  return values;
+}
+
+struct TWriting {
+  const char* name;
+  const char* equations;  // Y0 stands for y(0); the state is y (or y[1], y[2])
+};
+
+const TWriting kWritings[] = {
+    {"named derivative", "y = Y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n"},
+    {"inline", "y = Y0 + INTEGRAL(-0.1*y, t, 0, 160, 0.1)\n"},
+    {"named, statements reversed", "dydt = -0.1*y\ny = Y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\n"},
+    {"FUNCTION", "FUNCTION rate(y)\n  rate := -0.1*y\nEND\ny = Y0 + INTEGRAL(rate(y), t, 0, 160, 0.1)\n"},
+    {"PROCEDURE",
+     "PROCEDURE rate(y : d)\n  d := -0.1*y\nEND\nCALL rate(y : dydt)\ny = Y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\n"},
+    {"intermediate state", "y = Y0 + z\nz = INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n"},
+    {"DUPLICATE", "DUPLICATE i=1,2\n  y[i] = Y0*i + INTEGRAL(dydt[i], t, 0, 160, 0.1)\n  dydt[i] = -0.1*y[i]\nEND\n"},
+};
+
+std::string WithStart(std::string text, long double y0) {
+  for (size_t at; (at = text.find("Y0")) != std::string::npos;) text.replace(at, 2, "(" + Number(y0) + ")");
+  return text;
+}
+
+TEST(VoqSolveIntegralWritingsTest, DecayIsTheSameInEveryWritingAndSize) {
+  const long double sizes[] = {1, 1E-10L, 1E-20L, 1E5L, 1E10L};
+  for (const TWriting& w : kWritings) {
+    for (const long double y0 : sizes) {
+      SCOPED_TRACE(std::string(w.name) + ", y(0) = " + Number(y0));
+      const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("decay.txt", WithStart(w.equations, y0))});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      std::map<std::string, long double> v = Values(r.out);
+      if (v.count("y[1]") != 0) {
+        EXPECT_NEAR(v["y[1]"], Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate));
+        EXPECT_NEAR(v["y[2]"], Trapezoid(2 * y0, kRate), kTolerance * Trapezoid(2 * y0, kRate));
+      } else {
+        EXPECT_NEAR(v["y"], Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate));
+      }
+      EXPECT_NEAR(v["t"], 160, 1E-12L);
+    }
+  }
+}
+
+// The runs of a table, sizes swept down and back up: each run is the
+// integration of its own y(0), whatever the runs before it left.
+TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
+  const long double sweep[] = {1, 1E-10L, 1E-20L, 1E-10L, 1, 1E5L, 1E10L, 1E5L, 1};
+  for (const char* equations :
+       {"y = y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160, 0.1)\n"}) {
+    SCOPED_TRACE(equations);
+    std::string csv = "y0,y\n";
+    for (const long double y0 : sweep) csv += Number(y0) + ",\n";
+    const SolverRun r = RunVoqSolve(
+        {"--table", WriteTempFile("decay.csv", csv), "--digits", "17", WriteTempFile("decay_table.txt", equations)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    for (const long double y0 : sweep) {
+      ASSERT_TRUE(std::getline(lines, line));
+      const size_t comma = line.find(',');
+      ASSERT_NE(comma, std::string::npos) << line;
+      const long double y = std::stold(line.substr(comma + 1));
+      EXPECT_NEAR(y, Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate)) << "y(0) = " << Number(y0);
+    }
+  }
+}
+
+// Systems whose states fall many decades below their start: each stays on
+// the trapezoids' own path (the steps solved to the values' own size), not
+// at the level where the derivatives reach the guess scale's difference
+// step (a spring stopped at 5E-8 of its 0.1 start, an infected fraction
+// went below 0).
+//
+// References, each step solved exactly at 40 digits in mpmath:
+// - the spring and damper of the README (m = 1, c = 2, k = 400, x(0) = 0.1)
+//   to t = 20 with h = 0.002: (I - hA/2)^-1 (I + hA/2) to the power 10,000 on
+//   (0.1, 0), A = [[0, 1], [-400, -2]]: x = -1.9039399919779748E-10,
+//   v = 1.8645409857865919E-9. The closed form of the oscillator,
+//   x = e^-t (0.1 cos wt + 0.1/w sin wt), w = sqrt(399), is -1.84238513E-10,
+//   its amplitude 2.06373E-10: the trapezoids' phase error is within 5 % of it.
+// - the SIR epidemic s' = -b s i, i' = b s i - g i (b = 0.5, g = 0.1,
+//   s(0) = 0.999, i(0) = 0.001), h = 0.1, each step's pair solved by Newton's
+//   method; SciPy's solve_ivp (Radau, rtol 1E-12) gives the exact i, which
+//   the trapezoids keep within 5E-4.
+// The solve's tolerance, 1E-6 of each equation's terms at every step, moves
+// the states by less than 1E-5 of their size over these runs.
+TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
+  const SolverRun spring = RunVoqSolve(
+      {"--digits", "17",
+       WriteTempFile("spring.txt",
+                     "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\nv = 0 + INTEGRAL(a, t, 0, 20, 0.002)\n"
+                     "x = 0.1 + INTEGRAL(v, t, 0, 20, 0.002)\n")});
+  ASSERT_EQ(spring.status, 0) << spring.err;
+  std::map<std::string, long double> v = Values(spring.out);
+  EXPECT_NEAR(v["x"], -1.9039399919779748E-10L, 1E-5L * 2.06373E-10L);
+  EXPECT_NEAR(v["v"], 1.8645409857865919E-9L, 1E-5L * 20 * 2.06373E-10L);
+  EXPECT_NEAR(v["x"], -1.84238513E-10L, 5E-2L * 2.06373E-10L);
+
+  struct TRow {
+    long double end;
+    long double trapezoids;  // mpmath, each step solved exactly
+    long double exact;       // solve_ivp
+  };
+  const TRow rows[] = {{50, 0.04597992860479377L, 0.045985268471230974L},
+                       {100, 3.7214664682402074E-4L, 3.72212408932863E-4L},
+                       {150, 2.9848410423119594E-6L, 2.985543781079359E-6L},
+                       {200, 2.3938588643820796E-8L, 2.3945630113766665E-8L},
+                       {300, 1.5397589293941632E-12L, 1.540392663233351E-12L}};
+  std::string csv = "tEnd,i\n";
+  for (const TRow& row : rows) csv += Number(row.end) + ",\n";
+  const SolverRun sir = RunVoqSolve({"--table", WriteTempFile("sir.csv", csv), "--digits", "17",
+                                     WriteTempFile("sir.txt",
+                                                   "b = 0.5\ng = 0.1\ns = 0.999 + INTEGRAL(-b*s*i, t, 0, tEnd, 0.1)\n"
+                                                   "i = 0.001 + INTEGRAL(b*s*i - g*i, t, 0, tEnd, 0.1)\n")});
+  ASSERT_EQ(sir.status, 0) << sir.err;
+  std::istringstream lines(sir.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  for (const TRow& row : rows) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    const long double i = std::stold(line.substr(comma + 1));
+    EXPECT_NEAR(i, row.trapezoids, 1E-5L * row.trapezoids) << "t = " << Number(row.end);
+    EXPECT_NEAR(i, row.exact, 5E-4L * row.exact) << "t = " << Number(row.end);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Quantities of every size through the binary: an equation's residual is
+// judged against the size of its own terms, so a root of 1E-15 is found as
+// one of 1 is, and a coefficient of 1E30 does not hide its unknown; the
+// given value behind it may be written as a literal, an assignment, or the
+// output of a FUNCTION, a PROCEDURE, a SUBPROGRAM or a MODULE.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver_process.h"
+
+namespace {
+
+using voq::testing::RunVoqSolve;
+using voq::testing::SolverRun;
+using voq::testing::WriteTempFile;
+
+enum class Writing { kLiteral, kAssigned, kFunction, kProcedure, kSubprogram, kModule };
+
+const char* WritingName(Writing w) {
+  switch (w) {
+    case Writing::kLiteral: return "literal";
+    case Writing::kAssigned: return "assigned";
+    case Writing::kFunction: return "FUNCTION";
+    case Writing::kProcedure: return "PROCEDURE";
+    case Writing::kSubprogram: return "SUBPROGRAM";
+    case Writing::kModule: return "MODULE";
+  }
+  return "";
+}
+
+// Lines that give c the value written in value.
+std::string GivenC(Writing w, const std::string& value) {
+  switch (w) {
+    case Writing::kLiteral: return "c = " + value + "\n";
+    case Writing::kAssigned: return "c0 = " + value + "\nc = c0\n";
+    case Writing::kFunction: return "FUNCTION Given(a)\n  Given := a\nEND\nc = Given(" + value + ")\n";
+    case Writing::kProcedure: return "PROCEDURE Given(a : b)\n  b := a\nEND\nCALL Given(" + value + " : c)\n";
+    case Writing::kSubprogram: return "SUBPROGRAM Given(a : b)\n  b = a\nEND\nCALL Given(" + value + " : c)\n";
+    case Writing::kModule: return "MODULE Given(a : b)\n  b = a\nEND\nCALL Given(" + value + " : c)\n";
+  }
+  return "";
+}
+
+// The name=value lines of a run.
+std::map<std::string, long double> PrintedValues(const std::string& out) {
+  std::map<std::string, long double> values;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    values[line.substr(0, eq)] = std::strtold(line.c_str() + eq + 1, nullptr);
+  }
+  return values;
+}
+
+// Solves the text and expects name within a millionth of expected (the
+// default tolerance asks for no less), exit 0.
+void ExpectSolved(const std::string& text, const std::vector<std::string>& extra, const std::string& name,
+                  long double expected, const std::string& what) {
+  std::vector<std::string> args = {"--digits", "12"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(WriteTempFile("sizes.txt", text));
+  const SolverRun r = RunVoqSolve(args);
+  EXPECT_EQ(r.status, 0) << what << "\n" << text << r.err;
+  const auto values = PrintedValues(r.out);
+  const auto it = values.find(name);
+  ASSERT_NE(it, values.end()) << what << "\n" << r.out;
+  EXPECT_LE(std::fabs(it->second - expected), 1e-6L * std::fabs(expected))
+      << what << ": " << name << " = " << static_cast<double>(it->second) << ", expected "
+      << static_cast<double>(expected);
+}
+
+const Writing kEveryWriting[] = {Writing::kLiteral,   Writing::kAssigned,   Writing::kFunction,
+                                 Writing::kProcedure, Writing::kSubprogram, Writing::kModule};
+
+bool ThroughARoutine(Writing w) { return w != Writing::kLiteral && w != Writing::kAssigned; }
+
+// x^2 = c has the root x = sqrt(c); s*(2*s)^2 = c, the solubility product
+// of a salt AB2 (4 s^3 = c), has s = (c/4)^(1/3) (hand calculation). From
+// the default guess 1 and from a guess of 1E-14 each is solved to the
+// tolerance, however small or large c is: x^2 = 1E-30 stopped at
+// x = 6.3E-4 with status 0, its terms judged against 1, and from 1E-14 it
+// was refused as singular. A value a routine gives is the unknown of a
+// block of its own, stepped from the guess 1: those are asked down to 1E-6
+// (the root 1E-3).
+TEST(QuantitySizesTest, SmallAndLargeRootsAreFoundWhateverTheirSize) {
+  for (const Writing w : kEveryWriting) {
+    for (const char* c : {"1E-60", "1E-30", "2E-30", "1E-20", "1E-12", "1E-6", "1", "1E12", "1E30", "1E60"}) {
+      const long double value = std::strtold(c, nullptr);
+      if (ThroughARoutine(w) && value < 1e-6L) continue;
+      const std::string what = std::string(WritingName(w)) + " c = " + c;
+      const std::string given = GivenC(w, c);
+      ExpectSolved(given + "x^2 = c\n", {}, "x", std::sqrt(value), what + ", x^2 = c");
+      ExpectSolved(given + "s*(2*s)^2 = c\n", {}, "s", std::cbrt(value / 4), what + ", s*(2*s)^2 = c");
+      if (w == Writing::kLiteral || w == Writing::kAssigned) {
+        ExpectSolved(given + "x^2 = c\n", {"--guess", "x=1E-14"}, "x", std::sqrt(value), what + " from 1E-14");
+        ExpectSolved(given + "s*(2*s)^2 = c\n", {"--guess", "s=1E-14"}, "s", std::cbrt(value / 4),
+                     what + ", s*(2*s)^2 = c from 1E-14");
+      }
+    }
+  }
+}
+
+// (x - 2E-7)*(x - 3E-7)*(x - 5E-7) = 0 expanded: x^3 - 1E-6 x^2 + 3.1E-13 x
+// - 3E-20 = 0, every term below 1E-18 near its roots. From every guess it
+// ends at one of its roots with status 0; it was refused as singular.
+TEST(QuantitySizesTest, CubicWithRootsOfTenthsOfAMicronFindsOne) {
+  const std::string file = WriteTempFile("small_cubic.txt", "x^3 - 1E-6*x^2 + 3.1E-13*x - 3E-20 = 0\n");
+  for (const char* guess : {"1", "1E-3", "1E-6", "4E-7", "2.5E-7", "1E-7", "1E-14", "-1"}) {
+    const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("x=") + guess, file});
+    EXPECT_EQ(r.status, 0) << guess << r.err;
+    const long double x = PrintedValues(r.out)["x"];
+    bool atARoot = false;
+    for (const long double root : {2e-7L, 3e-7L, 5e-7L}) atARoot = atARoot || std::fabs(x - root) <= 1e-6L * root;
+    EXPECT_TRUE(atARoot) << "from " << guess << ": x = " << static_cast<double>(x);
+  }
+}
+
+// w = K*c and w/K = c with c = 2 have w = 2K: a step of 1e-5 in w = 1 moves
+// w/6.02E23 by nothing its rounding shows, and the difference quotient came
+// out 0, error 55 for a value a routine gave; with K = 1E-30 the step from
+// the guess 1 landed on w = 0 (1 - (1 - 2E-30) is 0), where the side of 0
+// was judged absolutely: w = 0 with status 0. Every writing, every K.
+TEST(QuantitySizesTest, LargeAndSmallCoefficientsDoNotHideTheirUnknown) {
+  for (const Writing w : kEveryWriting) {
+    for (const char* k : {"1E-30", "1E-20", "1E-12", "1E-6", "1", "1E6", "6.02E23", "1E30"}) {
+      const long double size = std::strtold(k, nullptr);
+      const std::string what = std::string(WritingName(w)) + " K = " + k;
+      const std::string given = GivenC(w, "2");
+      ExpectSolved(given + "w = " + k + "*c\n", {}, "w", 2 * size, what + ", w = K*c");
+      ExpectSolved(given + "w/" + k + " = c\n", {}, "w", 2 * size, what + ", w/K = c");
+    }
+  }
+}
+
+// x^2 = a and y + x = 3 make the last line vanish for every z:
+// (1 + z^2)*(x^2 - a) + exp(z)*(y + x - 3) = 0 is dependent (hand
+// calculation). With x from a SUBPROGRAM, solved to the tolerance inside
+// its call, the last line kept the subprogram's rounding and found a "root"
+// z = 5E-6 with status 0 in 17 of 20 runs; it is refused as its MODULE twin
+// is, for every a.
+TEST(QuantitySizesTest, DependentSetThroughASubprogramIsRefusedAsItsModuleTwin) {
+  for (const char* kind : {"SUBPROGRAM", "MODULE"}) {
+    for (int a = 1; a <= 20; ++a) {
+      const std::string text = std::string(kind) + " Sq(a : x)\n  x^2 = a\nEND\na = " + std::to_string(a) +
+                               "\nCALL Sq(a : x)\ny + x = 3\n(1 + z^2)*(x^2 - a) + exp(z)*(y + x - 3) = 0\n";
+      const SolverRun r = RunVoqSolve({WriteTempFile("through_unit.txt", text)});
+      EXPECT_EQ(r.status, 2) << kind << " a = " << a << r.out;
+      EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << kind << " a = " << a << r.err;
+    }
+  }
+}
+
+// The characteristic determinant of a three-storey shear frame (storey
+// stiffnesses 4E6, 3E6, 2E6, masses 3000, 2500, 2000): its roots are
+// 288.594159779569, 1617.808590825915 and 3426.930582727849 (the cubic's
+// roots by bisection in exact rational arithmetic, tests/cases/
+// zero_sided_large_terms.expected). On one line, through its diagonal
+// entries named, and with either multiplied by 1E-20 or 1E20, every guess
+// ends at one of them with status 0: the terms reach 1E20 and their rounding
+// was taken for a constraint (54), or the scaled line for a singular one
+// (55).
+TEST(QuantitySizesTest, FrameDeterminantEndsAtARootHoweverWritten) {
+  const std::string oneLine = "(7E6 - L*3000)*((5E6 - L*2500)*(2E6 - L*2000) - 4E12) - 9E12*(2E6 - L*2000)";
+  const std::string named = "k1 = 7E6 - L*3000\nk2 = 5E6 - L*2500\nk3 = 2E6 - L*2000\n";
+  const std::string namedLine = "k1*(k2*k3 - 4E12) - 9E12*k3";
+  const long double roots[] = {288.594159779569L, 1617.808590825915L, 3426.930582727849L};
+  for (const char* factor : {"1", "1E-20", "1E20"}) {
+    const std::string texts[] = {std::string(factor) + "*(" + oneLine + ") = 0\n",
+                                 named + factor + "*(" + namedLine + ") = 0\n"};
+    for (const std::string& text : texts) {
+      const std::string file = WriteTempFile("frame.txt", text);
+      for (const char* guess : {"100", "300", "1000", "1500", "2000", "3000", "5000"}) {
+        const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("L=") + guess, file});
+        EXPECT_EQ(r.status, 0) << text << " from " << guess << r.err;
+        const long double value = PrintedValues(r.out)["L"];
+        bool atARoot = false;
+        for (const long double root : roots) atARoot = atARoot || std::fabs(value - root) <= 1e-5L * root;
+        EXPECT_TRUE(atARoot) << text << " from " << guess << ": L = " << static_cast<double>(value);
+      }
+    }
+  }
+}
+
+}  // namespace
