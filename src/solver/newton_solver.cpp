@@ -337,6 +337,30 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
   return dr;
 }
 
+namespace {
+
+// The real and imaginary rows of one complex statement are the parts of one
+// number, rounded together: a part that is 0 at the root (Re 1/(i*w*C) with
+// C real) is left by a step of the whole block at the rounding of the
+// number's size, 1E-26 beside 119, not at 0. Measured against its own terms
+// alone, which are that leftover, it would be off by 100 %; so both rows are
+// measured against the larger of their two term sizes.
+void ShareComplexTermScales(const TProgramUnitRecord& u) {
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    TEquationRecord* real = BlockRowEquation(u, p);
+    if (real == nullptr || real->EquationKind != 0 || real->LeftIsRealPart != 0) continue;
+    TEquationRecord* imaginary = real->Next;
+    if (imaginary == nullptr || imaginary->EquationKind != 1 || imaginary->Block != real->Block ||
+        imaginary->Code != real->Code)
+      continue;
+    const Extended shared = std::max(real->TermScale, imaginary->TermScale);
+    real->TermScale = shared;
+    imaginary->TermScale = shared;
+  }
+}
+
+}  // namespace
+
 void ComputeJacobian() {
   TProgramUnitRecord& u = NewtonUnit();
   ++SolverState.BlockJacobians;
@@ -373,6 +397,7 @@ void ComputeJacobian() {
       row->TermScale = std::isfinite(terms) ? terms : 0;
     }
   }
+  if (u.UnitComplexMode != 0 && !NewtonErrorSet()) ShareComplexTermScales(u);
 }
 
 namespace {

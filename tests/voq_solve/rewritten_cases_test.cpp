@@ -144,11 +144,10 @@ const TNotEquivalent kNotEquivalent[] = {
 // The list may only shrink. The classes:
 // S1 equations multiplied by 1E-20 (or every quantity by 1E-12) judged
 //    absolutely: a set that solves is refused (55; 1222 naming error 55
-//    outside the range of an INTEGRAL; 54; 5).
+//    outside the range of an INTEGRAL; 54; 5), or the imaginary part of a
+//    given value solved alone stops short of 0.
 // S2 under 1E-20 a refusal becomes status 0.
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
-// C1 a circuit's quantity written otherwise than Z = expression loses the
-//    start from its expression: divergence (51), 54, or a farther root.
 // F1 complex mode, a FUNCTION's result and a --guess: the second read
 //    loses the imaginary-part equation (underspecified).
 // F2 complex mode: a CALL of a SUBPROGRAM is a syntax error (9).
@@ -255,14 +254,11 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"dependent_given_by_assignment_sum", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_under_large_multiplier", TWriting::kNamed, "N1: Error 55 -> solved"},
     {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
-    {"transformer_series_capacitor", TWriting::kNamed, "C1: solved -> Error 54"},
     {"zero_sided_large_terms_from_3000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_large_terms_from_4000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
-    {"complex_real_unknown_reactance", TWriting::kEquationsTiny, "C1: solved -> Error 55"},
-    {"complex_real_unknown_reactance_at_root", TWriting::kEquationsTiny, "C1: solved -> Error 55"},
     {"duplicate_bratu1000", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"duplicate_loops", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
@@ -280,40 +276,20 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"martin_hou_pair_inside_range", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"minpack_systems", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"nitrogen_reference_values", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"power_factor_capacitor_bank", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
-    {"power_factor_motor_star", TWriting::kEquationsTiny, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_above", TWriting::kEquationsTiny, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_below", TWriting::kEquationsTiny, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_far_above", TWriting::kEquationsTiny, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
+    {"power_factor_capacitor_bank", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
+    {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
+    {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
+    {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
     {"rankine_steam", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"rankine_steam_iapws", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"refrigeration_r134a_mh", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"rlc_load_capacitance", TWriting::kEquationsTiny, "C1: solved -> Error 51"},
     {"series_negative_index", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"stalled_block", TWriting::kEquationsTiny, "S2: Error 54 -> solved"},
-    {"transformer_series_capacitor", TWriting::kEquationsTiny, "C1: C_r: 2.6726216E-05 -> 0.00010457109"},
-    {"transformer_series_capacitor_low_root_above", TWriting::kEquationsTiny, "C1: C_r: 2.6726216E-05 -> 0.0001045711"},
-    {"complex_real_unknown_reactance", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"complex_real_unknown_reactance_at_root", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
     {"dependent_across_lines", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
     {"dependent_given_by_assignment", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
     {"dependent_given_by_assignment_product", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
     {"dependent_given_by_assignment_sum", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
-    {"power_factor_capacitor_bank", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"power_factor_motor_star", TWriting::kEquationsHuge, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_above", TWriting::kEquationsHuge, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_below", TWriting::kEquationsHuge, "C1: C_r: 5.5003652E-05 -> 0.035003766"},
-    {"power_factor_motor_star_guess_far_above", TWriting::kEquationsHuge, "C1: C_r: 5.5003651E-05 -> 0.035003766"},
-    {"rlc_load_capacitance", TWriting::kEquationsHuge, "C1: solved -> Error 51"},
-    {"transformer_series_capacitor", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
-    {"transformer_series_capacitor_low_root_above", TWriting::kEquationsHuge, "C1: solved -> Error 54"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
     {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
     {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
