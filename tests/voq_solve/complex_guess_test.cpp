@@ -60,6 +60,35 @@ const TCircuit kCircuits[] = {
     {"power_factor_motor_star.txt", "C_r", {5.500365081E-05, 1.586073856E-04, 1.433809648E-02, 3.500376581E-02}},
 };
 
+// The circuit's unknown guessed at guess must end, status 0, at the root
+// nearest the guess.
+void ExpectNearestRoot(const TCircuit& circuit, double guess) {
+  const double nearest = NearestRoot(circuit.roots, guess);
+  char option[64], limits[64];
+  std::snprintf(option, sizeof option, "%s=%.6E", circuit.unknown, guess);
+  std::snprintf(limits, sizeof limits, "%s=0:", circuit.unknown);
+  SCOPED_TRACE(std::string(circuit.file) + " --guess " + option);
+  const SolverRun run = RunVoqSolve({"--digits", "10", "--guess", option, "--limits", limits, CaseFile(circuit.file)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The solver's tolerance (1E-6 of each equation) bounds how far the
+  // unknown may lie from the root; the other roots lie 20 % away or more.
+  EXPECT_NEAR(ValueIn(run.out, circuit.unknown), nearest, 1E-5 * nearest) << run.out;
+}
+
+// Each root guessed at half, at and at twice itself ends at the root nearest
+// the guess. Before, 5 of these 42 runs ended with status 0 at a farther
+// root (the tank at half its upper root at the lower one, 20 times away;
+// the series circuit at half its upper root at that root; the band-pass at
+// twice its lower cutoff at that cutoff; the star motor at twice its
+// lagging or its leading root at 3.5E-2 F) and one in error 54.
+TEST(ComplexGuessTest, EachRootGuessedAtHalfAtAndAtTwiceItselfIsTheRootReached) {
+  for (const TCircuit& circuit : kCircuits) {
+    for (const double root : circuit.roots) {
+      for (const double factor : {0.5, 1.0, 2.0}) ExpectNearestRoot(circuit, factor * root);
+    }
+  }
+}
+
 // Twenty guesses a circuit, spread evenly on a logarithmic scale from 0.1
 // to 10 times each of its roots, must each end at the root nearest the
 // guess. Before, 11 of these 100 runs ended with status 0 at a farther
@@ -70,19 +99,7 @@ TEST(ComplexGuessTest, EveryGuessEndsAtTheNearestRootOfFiveCircuits) {
   for (const TCircuit& circuit : kCircuits) {
     const int perRoot = 20 / static_cast<int>(circuit.roots.size());
     for (const double root : circuit.roots) {
-      for (int k = 0; k < perRoot; ++k) {
-        const double guess = root * std::pow(10.0, -1 + 2 * (k + 0.5) / perRoot);
-        const double nearest = NearestRoot(circuit.roots, guess);
-        char option[64], limits[64];
-        std::snprintf(option, sizeof option, "%s=%.6E", circuit.unknown, guess);
-        std::snprintf(limits, sizeof limits, "%s=0:", circuit.unknown);
-        SCOPED_TRACE(std::string(circuit.file) + " --guess " + option);
-        const SolverRun run = RunVoqSolve({"--digits", "10", "--guess", option, "--limits", limits, CaseFile(circuit.file)});
-        ASSERT_EQ(run.status, 0) << run.err;
-        // The solver's tolerance (1E-6 of each equation) bounds how far the
-        // unknown may lie from the root; the other roots lie 20 % away or more.
-        EXPECT_NEAR(ValueIn(run.out, circuit.unknown), nearest, 1E-5 * nearest) << run.out;
-      }
+      for (int k = 0; k < perRoot; ++k) ExpectNearestRoot(circuit, root * std::pow(10.0, -1 + 2 * (k + 0.5) / perRoot));
     }
   }
 }
