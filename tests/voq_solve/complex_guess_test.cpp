@@ -55,7 +55,9 @@ const TCircuit kCircuits[] = {
     // band_pass_cutoff_reference.py: |H| = 1/sqrt(2), in rad/s.
     {"band_pass_cutoff.txt", "w_r", {9.0498756211E+03, 1.1049875621E+04}},
     // power_factor_capacitor_bank_reference.py: S_r/|S| = 0.95.
-    {"power_factor_capacitor_bank.txt", "C_r", {7.3588072812E-05, 1.7890378193E-04, 1.4356676379E-02, 3.5023901579E-02}},
+    {"power_factor_capacitor_bank.txt",
+     "C_r",
+     {7.3588072812E-05, 1.7890378193E-04, 1.4356676379E-02, 3.5023901579E-02}},
     // power_factor_motor_star_reference.py: S_r/|S| = 0.95.
     {"power_factor_motor_star.txt", "C_r", {5.500365081E-05, 1.586073856E-04, 1.433809648E-02, 3.500376581E-02}},
 };
