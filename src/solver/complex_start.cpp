@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,25 @@ namespace voq {
 
 namespace {
 
-// A complex quantity Z defined by a statement Z = expression: the real and
-// imaginary copies of the statement (same code), Z's two parts, and the
-// variables the expression reads.
-struct TDefinedPair {
-  TEquationRecord* Real = nullptr;
-  TEquationRecord* Imaginary = nullptr;
+// A statement holds its quantity affinely when the step that zeroes its
+// residual leaves it within this part of the residuals it was found from.
+constexpr Extended kAffineRounding = 1e-9L;
+
+// A complex quantity of the block whose start is still to be found: its
+// two parts, both unknowns of the block at their letter-default guesses.
+struct TQuantity {
   int32_t RealPart = 0;
   int32_t ImaginaryPart = 0;
-  std::vector<int32_t> Reads;
-  bool Done = false;
+  bool Waiting = true;
+};
+
+// A statement of the block as its two rows (the real and imaginary copies
+// of one code) and the quantities of the list it reads.
+struct TStatementRows {
+  TEquationRecord* Real = nullptr;
+  TEquationRecord* Imaginary = nullptr;
+  std::vector<size_t> Reads;
+  bool Tried = false;
 };
 
 // The guess a new variable of this name gets: its first letter's default.
@@ -46,25 +56,43 @@ bool StartsAtDefault(const TVariableRecord* v, int32_t b) {
          v->Guess == LetterDefaultGuess(v->Name);
 }
 
-// The statement's code begins with Z's pair (its real part, then its
-// imaginary part as the pair's second half) and the expression after it
-// does not read Z.
-bool DefinesPair(const TEquationRecord& e, TDefinedPair& pair) {
-  const std::vector<int32_t>& code = e.Code;
-  if (code.size() < 6 || code[0] != CodeVariable || code[2] != CodeComplexVariable) return false;
-  pair.RealPart = code[1];
-  pair.ImaginaryPart = code[3];
-  for (size_t k = 4; k < code.size(); ++k) {
-    if (!OperandHasIndex(code[k])) continue;
-    if (k + 1 >= code.size()) return false;
-    if (code[k] == CodeVariable || code[k] == CodeComplexVariable) {
-      const int32_t i = code[k + 1];
-      if (i == pair.RealPart || i == pair.ImaginaryPart) return false;
-      pair.Reads.push_back(i);
-    }
-    ++k;
+// The statement's residual, real and imaginary rows together, with the
+// quantity at z; false when it cannot be evaluated there.
+bool StatementResidual(const TStatementRows& s, TVariableRecord* re, TVariableRecord* im, std::complex<Extended> z,
+                       std::complex<Extended>& r) {
+  re->Value = z.real();
+  im->Value = z.imag();
+  CoreState.CalcErrorCode = 0;
+  const Extended rr = EvaluateEquation(s.Real, 0);
+  const Extended ri = CoreState.CalcErrorCode == 0 ? EvaluateEquation(s.Imaginary, 0) : 0;
+  r = {rr, ri};
+  return CoreState.CalcErrorCode == 0 && std::isfinite(rr) && std::isfinite(ri);
+}
+
+// The quantity's value from a statement that holds it affinely, however it
+// is written: Z = expression, the same scaled (1E-20*Z = 1E-20*(...)),
+// moved to the other side, or multiplied through (Z*(i*w*C) = 1). Its
+// residual r(Z) = a*Z + c then has the slope a = (r(2*Z0) - r(Z0))/Z0, and
+// Z = Z0 - r(Z0)/a makes it vanish to its rounding. A statement in which Z
+// is not affine (Z^2, conj(Z), abs(Z)) misses that test and leaves Z at
+// its guess. Returns whether Z took the value.
+bool StartFromStatement(const TStatementRows& s, TVariableRecord* re, TVariableRecord* im) {
+  const std::complex<Extended> z0(re->Value, im->Value);
+  const std::complex<Extended> step = z0 != std::complex<Extended>(0, 0) ? z0 : std::complex<Extended>(1, 0);
+  std::complex<Extended> r0, r1, r;
+  bool started = false;
+  if (StatementResidual(s, re, im, z0, r0) && StatementResidual(s, re, im, z0 + step, r1)) {
+    const std::complex<Extended> slope = (r1 - r0) / step;
+    const std::complex<Extended> z = z0 - r0 / slope;
+    const Extended size = std::max(std::abs(r0), std::abs(r1));
+    started = std::isfinite(z.real()) && std::isfinite(z.imag()) && StatementResidual(s, re, im, z, r) &&
+              std::abs(r) <= kAffineRounding * size;
   }
-  return true;
+  if (!started) {
+    re->Value = z0.real();
+    im->Value = z0.imag();
+  }
+  return started;
 }
 
 // The variable of column position i of the range, or null.
@@ -91,17 +119,15 @@ std::vector<int32_t> GuessedRealColumns(const TProgramUnitRecord& u, int32_t b) 
   return held;
 }
 
-// The rows that fix the block's other unknowns while the held columns keep
-// their values, one row per such unknown; empty when the block's structure
-// admits no such choice. The rows nearest the held unknowns (through the
-// block's incidence) are matched first, so the rows left over are the
-// farthest ones: the conditions that fix the held unknowns in the end
-// (pf = 0.95 several definitions away from C), not the definitions that
-// carry their values into the rest of the block.
-std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std::vector<int32_t>& held) {
+// The range's rows by their distance from the held columns through the
+// block's incidence (breadth first), the nearest first; rows out of reach
+// come last, in their order. Positions from 0.
+std::vector<int32_t> RowOrderFrom(const TProgramUnitRecord& u, const std::vector<int32_t>& held,
+                                  std::vector<std::vector<int32_t>>& rowColumns) {
   const int32_t first = u.RangeFirst;
   const size_t n = static_cast<size_t>(u.RangeLast - first + 1);
-  std::vector<std::vector<int32_t>> rowColumns(n), columnRows(n);
+  rowColumns.assign(n, {});
+  std::vector<std::vector<int32_t>> columnRows(n);
   for (int32_t p = first; p <= u.RangeLast; ++p) {
     for (const TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr; e = e->NextInRow) {
       if (e->Variable <= 0 || e->Column < first || e->Column > u.RangeLast) continue;
@@ -109,10 +135,6 @@ std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std
       columnRows[static_cast<size_t>(e->Column - first)].push_back(p - first);
     }
   }
-  std::vector<bool> isHeld(n, false);
-  for (int32_t c : held) isHeld[static_cast<size_t>(c - first)] = true;
-  // Rows by their distance from the held columns (breadth first); rows out
-  // of reach come last, in their order.
   constexpr int32_t kFar = 1 << 30;
   std::vector<int32_t> rowDistance(n, kFar), columnDistance(n, kFar);
   std::vector<int32_t> queue;
@@ -137,6 +159,23 @@ std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std
   std::stable_sort(order.begin(), order.end(), [&rowDistance](int32_t a, int32_t c) {
     return rowDistance[static_cast<size_t>(a)] < rowDistance[static_cast<size_t>(c)];
   });
+  return order;
+}
+
+// The rows that fix the block's other unknowns while the held columns keep
+// their values, one row per such unknown; empty when the block's structure
+// admits no such choice. The rows nearest the held unknowns (through the
+// block's incidence) are matched first, so the rows left over are the
+// farthest ones: the conditions that fix the held unknowns in the end
+// (pf = 0.95 several definitions away from C), not the definitions that
+// carry their values into the rest of the block.
+std::vector<int32_t> RowsForOtherUnknowns(const TProgramUnitRecord& u, const std::vector<int32_t>& held) {
+  const int32_t first = u.RangeFirst;
+  const size_t n = static_cast<size_t>(u.RangeLast - first + 1);
+  std::vector<std::vector<int32_t>> rowColumns;
+  const std::vector<int32_t> order = RowOrderFrom(u, held, rowColumns);
+  std::vector<bool> isHeld(n, false);
+  for (int32_t c : held) isHeld[static_cast<size_t>(c - first)] = true;
   // Augmenting paths: a row once matched stays matched, so the rows tried
   // first are the ones kept.
   std::vector<int32_t> columnMatch(n, -1);
@@ -296,26 +335,49 @@ bool SolveWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& hel
   return solved;
 }
 
-// StartComplexIntermediates, and whether definitions in a circle were left
-// at their guesses (circleLeft).
-bool StartDefinedPairs(int32_t b, bool& circleLeft) {
-  circleLeft = false;
-  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  if (u.UnitComplexMode == 0) return false;
-  std::vector<TDefinedPair> pairs;
+// The statements of block b as row pairs, and the quantities they read
+// whose start is still to be found.
+void BlockStatements(const TProgramUnitRecord& u, int32_t b, std::vector<TStatementRows>& statements,
+                     std::vector<TQuantity>& quantities) {
   for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
     TEquationRecord* partner = e->Next;
     if (e->Block != b || e->EquationKind != 0 || e->LeftIsRealPart != 0 || partner == nullptr ||
         partner->EquationKind != 1 || partner->Block != b || partner->Code != e->Code)
       continue;
-    TDefinedPair pair;
-    if (!DefinesPair(*e, pair)) continue;
-    if (!StartsAtDefault(u.Variable(pair.RealPart), b) || !StartsAtDefault(u.Variable(pair.ImaginaryPart), b)) continue;
-    pair.Real = e;
-    pair.Imaginary = partner;
-    pairs.push_back(std::move(pair));
+    TStatementRows s;
+    s.Real = e;
+    s.Imaginary = partner;
+    // A complex operand is a pair: its real part, then its imaginary part.
+    const std::vector<int32_t>& code = e->Code;
+    for (size_t k = 0; k + 3 < code.size(); ++k) {
+      if (code[k] != CodeVariable || code[k + 2] != CodeComplexVariable) {
+        if (OperandHasIndex(code[k])) ++k;
+        continue;
+      }
+      const int32_t re = code[k + 1], im = code[k + 3];
+      k += 3;
+      if (!StartsAtDefault(u.Variable(re), b) || !StartsAtDefault(u.Variable(im), b)) continue;
+      size_t q = 0;
+      while (q < quantities.size() && quantities[q].RealPart != re) ++q;
+      if (q == quantities.size()) quantities.push_back(TQuantity{re, im, true});
+      if (std::find(s.Reads.begin(), s.Reads.end(), q) == s.Reads.end()) s.Reads.push_back(q);
+    }
+    if (!s.Reads.empty()) statements.push_back(std::move(s));
   }
-  if (pairs.empty()) return false;
+}
+
+// StartComplexIntermediates, and whether quantities were left at their
+// guesses (circleLeft): those that only statements reading another such
+// quantity as well determine, as definitions that read each other in a
+// circle do.
+bool StartDefinedPairs(int32_t b, bool& circleLeft) {
+  circleLeft = false;
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (u.UnitComplexMode == 0) return false;
+  std::vector<TStatementRows> statements;
+  std::vector<TQuantity> quantities;
+  BlockStatements(u, b, statements, quantities);
+  if (quantities.empty()) return false;
 
   // The evaluations leave no trace: their errors, the equation they mark
   // and the arguments of a message are put back.
@@ -326,46 +388,33 @@ bool StartDefinedPairs(int32_t b, bool& circleLeft) {
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
 
-  // In the order the definitions depend on each other: a quantity is
-  // started once none of the quantities its expression reads waits for its
-  // own start. Definitions in a circle keep their guesses.
-  auto waiting = [&pairs](int32_t variable) {
-    return std::any_of(pairs.begin(), pairs.end(), [variable](const TDefinedPair& p) {
-      return !p.Done && (p.RealPart == variable || p.ImaginaryPart == variable);
-    });
-  };
+  // In the order the statements depend on each other: a statement that
+  // reads one quantity still waiting, every other one known, starts it.
   bool started = false;
   bool progress = true;
   while (progress) {
     progress = false;
-    for (TDefinedPair& pair : pairs) {
-      if (pair.Done || std::any_of(pair.Reads.begin(), pair.Reads.end(), waiting)) continue;
-      pair.Done = true;
-      progress = true;
-      TVariableRecord* re = u.Variable(pair.RealPart);
-      TVariableRecord* im = u.Variable(pair.ImaginaryPart);
-      const Extended re0 = re->Value, im0 = im->Value;
-      // Z - expression, part by part: Z takes the expression's value.
-      core.CalcErrorCode = 0;
-      const Extended dr = EvaluateEquation(pair.Real, 0);
-      const Extended di = core.CalcErrorCode == 0 ? EvaluateEquation(pair.Imaginary, 0) : 0;
-      if (core.CalcErrorCode == 0 && std::isfinite(dr) && std::isfinite(di)) {
-        re->Value = re0 - dr;
-        im->Value = im0 - di;
-        // The left side must have been Z alone: then the statement holds.
-        const Extended rr = EvaluateEquation(pair.Real, 0);
-        const Extended ri = core.CalcErrorCode == 0 ? EvaluateEquation(pair.Imaginary, 0) : 0;
-        const Extended size = std::max({std::fabs(re->Value), std::fabs(im->Value), Extended{1}});
-        if (core.CalcErrorCode != 0 || !(std::fabs(rr) <= 1e-9L * size) || !(std::fabs(ri) <= 1e-9L * size)) {
-          re->Value = re0;
-          im->Value = im0;
-        } else {
-          started = true;
+    for (TStatementRows& s : statements) {
+      if (s.Tried) continue;
+      size_t waiting = 0, only = 0;
+      for (const size_t q : s.Reads) {
+        if (quantities[q].Waiting) {
+          ++waiting;
+          only = q;
         }
+      }
+      if (waiting > 1) continue;
+      s.Tried = true;
+      if (waiting == 0) continue;
+      TQuantity& q = quantities[only];
+      if (StartFromStatement(s, u.Variable(q.RealPart), u.Variable(q.ImaginaryPart))) {
+        q.Waiting = false;
+        started = true;
+        progress = true;
       }
     }
   }
-  circleLeft = std::any_of(pairs.begin(), pairs.end(), [](const TDefinedPair& p) { return !p.Done; });
+  circleLeft = std::any_of(quantities.begin(), quantities.end(), [](const TQuantity& q) { return q.Waiting; });
   core.CalcErrorCode = errorBefore;
   core.MessageHelpContext = helpBefore;
   core.MessageArgs = argsBefore;
@@ -374,39 +423,64 @@ bool StartDefinedPairs(int32_t b, bool& circleLeft) {
   return started;
 }
 
-// The block's unknowns other than the held columns solved from the rows a
-// matching leaves them, the held ones at their values; the error state,
-// message arguments and marked equations are put back.
-void SolveOthersWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held,
-                                const TBlockRowEvaluation& evaluate) {
-  const std::vector<int32_t> rows = RowsForOtherUnknowns(u, held);
-  if (rows.empty()) return;
+// The block's unknowns other than the held columns solved from the given
+// rows, the held ones at their values; the error state, message arguments
+// and marked equations are put back. Whether they were solved.
+bool SolveRowsWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held, const std::vector<int32_t>& rows,
+                              const TBlockRowEvaluation& evaluate) {
   TCoreState& core = CoreState;
   const int32_t errorBefore = core.CalcErrorCode;
   const auto argsBefore = core.MessageArgs;
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
   core.CalcErrorCode = 0;
-  SolveWithColumnsHeld(u, held, rows, evaluate);
+  const bool solved = SolveWithColumnsHeld(u, held, rows, evaluate);
   core.CalcErrorCode = errorBefore;
   core.MessageArgs = argsBefore;
   u.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
+  return solved;
+}
+
+// The same from the rows a matching leaves them.
+void SolveOthersWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held,
+                                const TBlockRowEvaluation& evaluate) {
+  const std::vector<int32_t> rows = RowsForOtherUnknowns(u, held);
+  if (!rows.empty()) SolveRowsWithColumnsHeld(u, held, rows, evaluate);
 }
 
 }  // namespace
 
-Extended GuessedRealDistance(int32_t b) {
+std::vector<int32_t> GuessedRealColumns(int32_t b) {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  if (u.UnitComplexMode == 0) return 0;
-  Extended far = 0;
-  for (const int32_t i : GuessedRealColumns(u, b)) {
-    const TVariableRecord* v = RangeUnknown(u, i);
-    if (v == nullptr) continue;
-    const Extended size = std::max(std::fabs(v->Value), std::fabs(v->Guess));
-    if (size > 0) far = std::max(far, std::fabs(v->Value - v->Guess) / (v->Value != 0 ? std::fabs(v->Value) : size));
+  return u.UnitComplexMode != 0 ? GuessedRealColumns(u, b) : std::vector<int32_t>{};
+}
+
+TVariableRecord* RangeColumnVariable(int32_t i) { return RangeUnknown(*ModelState.CurrentProgramUnit, i); }
+
+TEquationRecord* RangeRowEquation(int32_t p) {
+  for (const TOccurrenceRecord* e = ModelState.CurrentProgramUnit->RowHeads[p]; e != nullptr; e = e->NextInRow) {
+    if (e->Equation != nullptr) return e->Equation;
   }
-  return far;
+  return nullptr;
+}
+
+std::vector<int32_t> RowsForOtherUnknowns(const std::vector<int32_t>& held) {
+  return RowsForOtherUnknowns(*ModelState.CurrentProgramUnit, held);
+}
+
+std::vector<int32_t> RowsFarthestFirst(const std::vector<int32_t>& held) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  std::vector<std::vector<int32_t>> rowColumns;
+  std::vector<int32_t> order = RowOrderFrom(u, held, rowColumns);
+  std::reverse(order.begin(), order.end());
+  for (int32_t& p : order) p += u.RangeFirst;
+  return order;
+}
+
+bool SolveOthersWithColumnsHeld(const std::vector<int32_t>& held, const std::vector<int32_t>& rows,
+                                const TBlockRowEvaluation& evaluate) {
+  return SolveRowsWithColumnsHeld(*ModelState.CurrentProgramUnit, held, rows, evaluate);
 }
 
 bool StartComplexIntermediates(int32_t b) {

@@ -28,6 +28,7 @@
 #include "solver/block_divergence.h"
 #include "solver/blocking.h"
 #include "solver/complex_start.h"
+#include "solver/nearest_root.h"
 #include "solver/evaluator.h"
 #include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
@@ -336,6 +337,30 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
   return dr;
 }
 
+namespace {
+
+// The real and imaginary rows of one complex statement are the parts of one
+// number, rounded together: a part that is 0 at the root (Re 1/(i*w*C) with
+// C real) is left by a step of the whole block at the rounding of the
+// number's size, 1E-26 beside 119, not at 0. Measured against its own terms
+// alone, which are that leftover, it would be off by 100 %; so both rows are
+// measured against the larger of their two term sizes.
+void ShareComplexTermScales(const TProgramUnitRecord& u) {
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    TEquationRecord* real = BlockRowEquation(u, p);
+    if (real == nullptr || real->EquationKind != 0 || real->LeftIsRealPart != 0) continue;
+    TEquationRecord* imaginary = real->Next;
+    if (imaginary == nullptr || imaginary->EquationKind != 1 || imaginary->Block != real->Block ||
+        imaginary->Code != real->Code)
+      continue;
+    const Extended shared = std::max(real->TermScale, imaginary->TermScale);
+    real->TermScale = shared;
+    imaginary->TermScale = shared;
+  }
+}
+
+}  // namespace
+
 void ComputeJacobian() {
   TProgramUnitRecord& u = NewtonUnit();
   ++SolverState.BlockJacobians;
@@ -372,6 +397,7 @@ void ComputeJacobian() {
       row->TermScale = std::isfinite(terms) ? terms : 0;
     }
   }
+  if (u.UnitComplexMode != 0 && !NewtonErrorSet()) ShareComplexTermScales(u);
 }
 
 namespace {
@@ -675,40 +701,6 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   return false;
 }
 
-namespace {
-
-// A guessed real unknown is near its root within a quarter of the root.
-constexpr Extended kNearGuess = 0.25L;
-
-// Block b converged from start values its guessed real unknowns gave the
-// complex quantities, with such an unknown more than a quarter of its value
-// away from its guess. Those start values are consistent with the guess, so the first
-// Newton step is the plain one in the real unknown, and beside a turn of
-// the residual (C guessed 0.8 times the smaller of two capacitances that
-// tune a transformer-coupled load) that step leaps past the root nearby
-// to another one. The block is solved again from its guesses (start), and
-// the root whose guessed unknowns lie nearer their guesses is kept; the
-// first is solved again (at once, from itself) when the second attempt
-// fails or ends farther away. Returns whether the block converged.
-bool KeepRootNearGuesses(int32_t b, const std::vector<Extended>& start, const TSolveOptions& options) {
-  const Extended far = GuessedRealDistance(b);
-  if (!(far > kNearGuess)) return true;
-  const std::vector<Extended> first = BlockUnknownValues();
-  const size_t mark = WarningLineCount();
-  SetBlockUnknownValues(start);
-  if (SolveBlockNewton(b, options) && !NewtonErrorSet() && !CoreState.AbortRequested &&
-      GuessedRealDistance(b) < far)
-    return true;
-  if (CoreState.AbortRequested) return false;
-  ClearWarningsAfter(mark);
-  CoreState.CalcErrorCode = 0;
-  CoreState.MessageHelpContext = 0;
-  SetBlockUnknownValues(first);
-  return SolveBlockNewton(b, options);
-}
-
-}  // namespace
-
 void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& u = NewtonUnit();
   if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0 && !ModelState.MinMaxMode &&
@@ -729,13 +721,17 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     // A failed attempt is taken up again from the guesses themselves.
     const std::vector<Extended> start = BlockUnknownValues();
     const TBlockRowEvaluation rows{EvalResidualChecked, PartialDerivative};
-    const bool startedNearGuesses = StartComplexIntermediatesNearGuesses(b, rows);
+    StartComplexIntermediatesNearGuesses(b, rows);
     bool converged = SolveBlockNewton(b, options);
     if (!converged && RestartFromComplexIntermediates(b, start, warningMark, rows)) {
       converged = SolveBlockNewton(b, options);
     }
-    if (converged && startedNearGuesses && !NewtonErrorSet() && !CoreState.AbortRequested)
-      converged = KeepRootNearGuesses(b, start, options);
+    if (!CoreState.AbortRequested) {
+      const TBlockNewtonAccess newton{rows, [b, &options] { return SolveBlockNewton(b, options); },
+                                      options.RelativeResidualTolerance,
+                                      [&options] { return ElapsedTimeExceeded(options); }};
+      converged = KeepRootNearestGuess(b, start, warningMark, newton, converged);
+    }
     summary.Block = b;
     summary.Iterations = u.IterationCount;
     summary.MaxResidual = std::max(summary.MaxResidual, std::fabs(u.MaxResidual));

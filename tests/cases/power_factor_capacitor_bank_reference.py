@@ -3,9 +3,9 @@
 # + 0.3 mH), that brings the supply power factor S_r/|S| to 0.95: the load
 # star point's voltage by nodal analysis from the three branch admittances
 # and the neutral's, S = sum of V_k*conj(I_k), then bisection on C around
-# each of the two roots (lagging below, leading above the pf maximum).
-# Prints the two roots and the value lines of the lagging one's case (with
-# the argument "leading", of the leading one's).
+# each of its roots (lagging below, leading above the pf maximum, and two
+# above 1E-2 F). Prints the four roots and the value lines of the lagging
+# one's case (with the argument "leading", of the leading one's).
 import cmath
 import math
 import sys
@@ -47,7 +47,10 @@ def bisect(lo, hi):
 
 lagging = bisect(5e-5, 1.2e-4)
 leading = bisect(1.2e-4, 3e-4)
-print(f"# roots: {lagging:.6E} {leading:.6E}")
+# Two more where the bank all but shorts the load and the line's own
+# inductance sets the power factor.
+high = [bisect(1.2e-2, 1.8e-2), bisect(3e-2, 4e-2)]
+print(f"# roots: {lagging:.10E} {leading:.10E} " + " ".join(f"{r:.10E}" for r in high))
 root = leading if sys.argv[1:] == ["leading"] else lagging
 Zcap, Z, VN, I, S = network(root)
 print(f"C_r={root:.4G}")

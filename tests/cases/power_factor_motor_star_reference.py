@@ -7,10 +7,12 @@
 # on C between bounds where S_r/|S| - 0.95 changes sign. Besides the lagging
 # root (about 5.5E-5 F) the network has a leading one and two more above
 # 1E-2 F, where the bank all but shorts the load and the line's own
-# inductance sets the power factor. Prints the roots and the lagging root's
-# value lines, as voq-solve --digits 9 prints them.
+# inductance sets the power factor. Prints the roots and the value lines
+# of the root whose index is the argument (default 0, the lagging root), as
+# voq-solve --digits 9 prints them.
 import cmath
 import math
+import sys
 
 f = 50.0
 w = 2 * math.pi * f
@@ -49,7 +51,7 @@ def bisect(lo, hi):
 
 roots = [bisect(5e-5, 1e-4), bisect(1e-4, 3e-4), bisect(1.2e-2, 1.8e-2), bisect(3e-2, 4e-2)]
 print("# roots: " + " ".join(f"{r:.9E}" for r in roots))
-C = roots[0]
+C = roots[int(sys.argv[1]) if len(sys.argv) > 1 else 0]
 Zcap, Z, VN, I, S = network(C)
 values = {"C": C, "f": f, "I_a": I[0], "I_b": I[1], "I_c": I[2], "pf": S.real / abs(S), "S": S, "V_a": V[0],
           "V_b": V[1], "V_c": V[2], "V_N": VN, "V_p": Vp, "w": w, "Z_a": Z[0], "Z_b": Z[1], "Z_cap": Zcap,
