@@ -34,6 +34,13 @@ struct TEosDerivatives {
   Extended aR = 0, aRDelta = 0, aRTau = 0, aRDeltaDelta = 0, aRTauTau = 0, aRDeltaTau = 0;
 };
 
+// The second-order properties of one single-phase point, internal units:
+// cv and cp in kJ/kg-K, the speed of sound squared in m2/s2 (not positive
+// inside the spinodal), the expansion coefficient in 1/K.
+struct TEosPointDerived {
+  Extended cv = 0, cp = 0, soundSquare = 0, beta = 0;
+};
+
 // The last evaluated point of one fluid: the pair solvers ask for the
 // pressure, the energies and the entropy of one (tau, delta) in turn, which
 // then share one evaluation.
@@ -214,8 +221,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   Extended Entropy(TPropertyArgumentRecord& a) override;
   Extended Volume(TPropertyArgumentRecord& a) override;
   Extended Quality(TPropertyArgumentRecord& a) override;
-  // Derived properties by differences of solved states
-  // (helmholtz_derived.cpp). Results with an error: -1 for SpecHeat, Cv,
+  // Derived properties of the state a call reports, from the equation's
+  // second derivatives there (helmholtz_derived.cpp). Results with an error: -1 for SpecHeat, Cv,
   // VolExpCoef and SoundSpeed (-99 when SoundSpeed's own solve fails),
   // -999 for Prandtl, Fugacity and CvByDifference.
   Extended SpecHeat(TPropertyArgumentRecord& a) override;
@@ -307,12 +314,16 @@ class TGeneralEosSubstance : public TSubstanceBase {
   Extended NumericAlphaRDelta(Extended tau, Extended delta);
   Extended NumericAlpha0Tau(Extended tau, Extended delta);
   Extended NumericAlphaRTau(Extended tau, Extended delta);
+  // cv, cp, the speed of sound and the expansion coefficient at (T, v),
+  // K and m3/kg.
+  TEosPointDerived DerivedAtPoint(Extended T, Extended v);
 
  protected:
   Extended NotAvailable(const char* property);
 
  private:
   void SolveGivenState(TPropertyArgumentRecord& a);
+  TEosPointDerived DerivedOfSolvedState(TPropertyArgumentRecord& a);
   Extended StateSlot(int32_t kind, TPropertyArgumentRecord& a);
   THelmholtzMemo helmholtzMemo_;
 };
