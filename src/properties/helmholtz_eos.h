@@ -41,26 +41,37 @@ struct TEosPointDerived {
   Extended cv = 0, cp = 0, soundSquare = 0, beta = 0;
 };
 
-// The last evaluated point of one fluid: the pair solvers ask for the
+// The last two evaluated points of one fluid: the pair solvers ask for the
 // pressure, the energies and the entropy of one (tau, delta) in turn, which
-// then share one evaluation.
+// then share one evaluation; and a solver that has found its point looks
+// up the vapour pressure at its temperature (other points) before it takes
+// the point's energies, which the second entry keeps. A reference returned
+// stays valid until two other points have been asked for.
 class THelmholtzMemo {
  public:
   template <class Evaluate>
   const TEosDerivatives& At(Extended tau, Extended delta, Evaluate&& evaluate) {
-    if (!(valid_ && tau == tau_ && delta == delta_)) {
-      value_ = evaluate(tau, delta);
-      tau_ = tau;
-      delta_ = delta;
-      valid_ = true;
+    for (size_t k : {last_, 1 - last_}) {
+      TEntry& e = entries_[k];
+      if (e.valid && tau == e.tau && delta == e.delta) {
+        last_ = k;
+        return e.value;
+      }
     }
-    return value_;
+    const TEosDerivatives value = evaluate(tau, delta);
+    last_ = 1 - last_;
+    entries_[last_] = TEntry{true, tau, delta, value};
+    return entries_[last_].value;
   }
 
  private:
-  bool valid_ = false;
-  Extended tau_ = 0, delta_ = 0;
-  TEosDerivatives value_;
+  struct TEntry {
+    bool valid = false;
+    Extended tau = 0, delta = 0;
+    TEosDerivatives value;
+  };
+  std::array<TEntry, 2> entries_{};
+  size_t last_ = 0;
 };
 
 // The equation's own phase equilibrium at the last few temperatures, kept:
