@@ -140,7 +140,7 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
 }
 
 // beta = -(1/rho)(d rho/dT) at constant P, per degree of the document's
-// temperature scale (a rankine is 1/1.8 K).
+// temperature scale.
 Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   if (ErrorStands()) return -1;
@@ -151,9 +151,7 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
     TwoPhaseError("VolExpCoef", x, kDerivedVolExpCoefHelp);
     return -1;
   }
-  Extended beta = DerivedOfSolvedState(a).beta;
-  if (ModelState.DocumentSettings.UnitSystem != 0) beta /= 1.8L;
-  return beta;
+  return DerivedOfSolvedState(a).beta * KelvinPerDegree(PropertiesState.EosStateCache[1]);
 }
 
 // The speed of sound of the reported state, from the equation's second

@@ -675,4 +675,37 @@ TSteamPointState SteamStateAtTV(Extended T, Extended v, Extended& P) {
   return r;
 }
 
+// The formulation is explicit in T and rho: (dP/drho)_T is the density
+// finder's slope, and the temperature derivatives of u and P at constant
+// density are five-point central differences over h = 1e-4 T, whose
+// truncation h^4/30 f^(5) (some 1e-18 of f') and rounding (1e-19 of u
+// over h) lie far below the formulation's digits. With P in MPa and rho in
+// g/cm3:
+//   cp = cv + T (dP/dT)^2 / (rho^2 dP/drho),  w^2 = 1000 dP/drho cp/cv,
+//   beta = (dP/dT) / (rho dP/drho).
+TSteamSecondOrder SteamSecondOrderAt(Extended T, Extended v) {
+  const Extended rho = 0.001L / v;
+  const Extended h = 1e-4L * T;
+  Extended du = 0, dP = 0;
+  const Extended weights[] = {1, -8, 8, -1};
+  const Extended offsets[] = {-2, -1, 1, 2};
+  for (size_t k = 0; k < 4; ++k) {
+    Extended P = 0;
+    const TSteamPointState st = SteamStateAtTV(T + offsets[k] * h, v, P);
+    du += weights[k] * st.u;
+    dP += weights[k] * P;
+  }
+  ResetSteamFormulationCaches();
+  SteamBaseCoefficients(T);
+  Extended P = 0, dPdRho = 0;
+  SteamPressureAt(rho, T, P, dPdRho);
+  TSteamSecondOrder r;
+  r.cv = du / (12 * h);
+  const Extended dPdT = dP / (12 * h) / 1000;  // MPa/K
+  r.cp = r.cv + T * dPdT * dPdT / (rho * rho * dPdRho);
+  r.soundSquare = 1000 * dPdRho * r.cp / r.cv;
+  r.beta = dPdT / (rho * dPdRho);
+  return r;
+}
+
 }  // namespace voq

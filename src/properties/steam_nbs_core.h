@@ -104,6 +104,13 @@ struct TSteamDensityHint {
 // density (a secant trial's neighbour lies a few steps away; the fixed start
 // of a cold search many), and the hint takes this state's density.
 TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase = 0, TSteamDensityHint* hint = nullptr);
+// cv and cp (kJ/kg-K), the speed of sound squared (m2/s2) and the volume
+// expansion coefficient (1/K) of the fluid at T (K) and v (m3/kg), from the
+// formulation at that density.
+struct TSteamSecondOrder {
+  Extended cv = 0, cp = 0, soundSquare = 0, beta = 0;
+};
+TSteamSecondOrder SteamSecondOrderAt(Extended T, Extended v);
 // The single-phase fluid state at T (K, at or above 273.15) and v (m3/kg):
 // the formulation is explicit in density and temperature, so P (kPa) and
 // the state come without a search. x is left 0 for the caller.

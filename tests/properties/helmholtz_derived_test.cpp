@@ -263,13 +263,13 @@ TEST_F(NitrogenSurfaceTensionTest, RefusedCalls) {
 // A (T, P) answer's derived properties are those of the state it reports:
 // asked again by (T, v) at the volume it gave, every family with a density
 // search answers cp, the speed of sound and the expansion coefficient alike.
-// The high-accuracy fluids take them from the equation's second derivatives
-// at the cached (T, v), which both calls convert from the document's units
-// alike: the same point, the same bits but for the last digits of that
-// conversion (1e-19 of v, times a sensitivity of the properties to v far
-// below 1e3), hence 1e-15. The NBS formulation's differences of solved
-// neighbours agree to some 3e-9 (each search's last digits enter the
-// quotient), hence 2e-8. Compressed states from 0.62 to 0.97 Tc at 1.5 Pc.
+// Every model takes them from its equation at the (T, v) the state reports,
+// which both calls convert from the document's units alike: the same point,
+// the same bits but for the last digits of that conversion (1e-19 of v,
+// times a sensitivity of the properties to v far below 1e3), hence 1e-15
+// (differences of solved neighbours agreed to some 3e-9 only: each search's
+// last digits entered the quotient). Compressed states from 0.62 to 0.97 Tc
+// at 1.5 Pc.
 TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnVolume) {
   UseSi();
   using TSlot = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
@@ -282,7 +282,7 @@ TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnV
   const struct {
     const char* fluid;
     Extended tolerance;
-  } fluids[] = {{"Steam_IAPWS", 1e-15L}, {"Steam_NBS", 2e-8L}, {"Nitrogen", 1e-15L}, {"R134a", 1e-15L},
+  } fluids[] = {{"Steam_IAPWS", 1e-15L}, {"Steam_NBS", 1e-15L}, {"Nitrogen", 1e-15L}, {"R134a", 1e-15L},
                 {"n-pentane", 1e-15L},   {"Methanol", 1e-15L}, {"Hydrogen", 1e-15L}, {"Ammonia", 1e-15L},
                 {"Xenon", 1e-15L},       {"Propane", 1e-15L}};
   for (const auto& [fluid, tolerance] : fluids) {
