@@ -236,6 +236,23 @@ BENCHMARK_CAPTURE(BM_SweepPh, air_P_h_to_T, kAir);
 BENCHMARK_CAPTURE(BM_SweepPh, steam_nbs_P_h_to_T, kSteamNbs);
 BENCHMARK_CAPTURE(BM_SweepPh, r32_P_h_to_T, kR32);
 
+// Water on single-phase states alone, by IAPWS-95 and by the NBS
+// formulation, at 1 MPa (saturated at 453 K): the compressed liquid over
+// 300-440 K and the vapour over 470-700 K, by (T, P) and by (P, h). The NBS
+// sweeps should cost no more than a few times IAPWS-95's.
+constexpr TSweepCase kWaterLiquid{"Steam_IAPWS", 300, 440};
+constexpr TSweepCase kWaterVapour{"Steam_IAPWS", 470, 700};
+constexpr TSweepCase kSteamNbsLiquid{"Steam_NBS", 300, 440};
+constexpr TSweepCase kSteamNbsVapour{"Steam_NBS", 470, 700};
+BENCHMARK_CAPTURE(BM_SweepTP, water_T_P_to_h_liquid, kWaterLiquid);
+BENCHMARK_CAPTURE(BM_SweepTP, steam_nbs_T_P_to_h_liquid, kSteamNbsLiquid);
+BENCHMARK_CAPTURE(BM_SweepTP, water_T_P_to_h_vapour, kWaterVapour);
+BENCHMARK_CAPTURE(BM_SweepTP, steam_nbs_T_P_to_h_vapour, kSteamNbsVapour);
+BENCHMARK_CAPTURE(BM_SweepPh, water_P_h_to_T_liquid, kWaterLiquid);
+BENCHMARK_CAPTURE(BM_SweepPh, steam_nbs_P_h_to_T_liquid, kSteamNbsLiquid);
+BENCHMARK_CAPTURE(BM_SweepPh, water_P_h_to_T_vapour, kWaterVapour);
+BENCHMARK_CAPTURE(BM_SweepPh, steam_nbs_P_h_to_T_vapour, kSteamNbsVapour);
+
 // (P, h) -> T above the critical pressure: water at 30 MPa over 300-900 K
 // and nitrogen at 10 MPa over 70-300 K, from the dense liquid-like fluid
 // through the steep stretch near the critical temperature to the gas.

@@ -1,9 +1,9 @@
-// Derived properties of the high-accuracy fluids by finite differences of
-// solved states, and the surface tension: no fluid supplies second derivatives of its Helmholtz
-// function. Each slot solves the given state, then one to three neighbours
-// through the object's own state slots. The state slots take and return
-// document units, so the differences come out in document units without a
-// further conversion (the speed of sound excepted).
+// Derived properties of the high-accuracy fluids and the surface tension.
+// The specific heats, the expansion coefficient and the speed of sound are
+// the equation's second derivatives at the (T, v) the solved state reports:
+// differences of solved neighbours would carry each density search's last
+// digits into the quotient, and a (T, P) answer's cp would differ from
+// that of its own (T, v). The fugacity differences two solved states.
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -98,8 +98,7 @@ void TGeneralEosSubstance::SolveGivenState(TPropertyArgumentRecord& a) {
   SolveEosState(*this, ArgCount, wanted, ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
 }
 
-// cp = (h(T, P) - h(T - 0.001, P))/0.001, or the forward difference when the
-// backward neighbour has another phase label.
+// cp of the reported state, from the equation's second derivatives there.
 Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) return 1;
   SolveGivenState(a);
@@ -110,20 +109,10 @@ Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
     TwoPhaseError("SpecHeat", x, kDerivedSpecHeatHelp);
     return -1;
   }
-  const Extended T = PropertiesState.EosStateCache[1];
-  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
-  DerivedSavedArguments saved(*this, a);
-  SkipRangeCheck = 0;
-  DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
-  const Extended h1 = Enthalpy(a);
-  const Extended x1 = PropertiesState.EosStateCache[7];
-  a.Value[1] = T - 0.001L;
-  const Extended h2 = Enthalpy(a);
-  const Extended x2 = PropertiesState.EosStateCache[7];
-  if (x1 == x2) return (h1 - h2) / 0.001L;
-  a.Value[1] = T + 0.001L;
-  const Extended h3 = Enthalpy(a);
-  return (h3 - h1) / 0.001L;
+  Extended cp = DerivedOfSolvedState(a).cp;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cp *= MolarMassValue;
+  SpecHeatFromInternalUnits(cp);
+  return cp;
 }
 
 Extended TGeneralEosSubstance::Cv(TPropertyArgumentRecord& a) {
@@ -133,58 +122,25 @@ Extended TGeneralEosSubstance::Cv(TPropertyArgumentRecord& a) {
   return CvByDifference(a);
 }
 
-// cv = du/dT at constant volume. A liquid (compressed, or saturated at
-// x = 0) takes it at its own density from the Helmholtz functions:
-// cv = -R tau^2 d(alpha0_tau + alphaR_tau)/d tau at constant delta, the tau
-// derivative by a central difference of the first derivatives (relative
-// step 1e-4: truncation about 1e-9, rounding far below). A temperature step
-// at constant volume would leave a liquid near saturation for the two-phase
-// region, and one at constant pressure gives cp, not cv. Every other state
-// takes a step of 0.1 K (0.01 K near the critical point, where cv changes
-// fast) at constant volume through the state solver.
+// cv of the reported state, from the equation's second derivatives there
+// (the slot keeps its name: a fluid may still supply its own).
 Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   SavedCache cache;
-  Extended result = -999;
-  const Extended u0 = PropertiesState.EosStateCache[4];
-  Extended x0 = PropertiesState.EosStateCache[7];
-  const Extended v = PropertiesState.EosStateCache[6];
-  const Extended T = PropertiesState.EosStateCache[1];
-  SkipRangeCheck = 0;
-  if (SuppressWarnings != 0 || ErrorStands()) return result;
-  Extended TK = T;
-  PropertyToInternalUnits(kKindT, TK);
-  if (x0 < 1e-6L) {
-    Extended vK = v;
-    PropertyToInternalUnits(kKindV, vK);
-    if (ModelState.DocumentSettings.MolarBasis != 0) vK /= MolarMassValue;
-    const Extended tau = TCrit / TK;
-    const Extended delta = VCrit / vK;
-    const Extended step = 1e-4L * tau;
-    const Extended up = Alpha0Tau(tau + step, delta) + AlphaRTau(tau + step, delta);
-    const Extended down = Alpha0Tau(tau - step, delta) + AlphaRTau(tau - step, delta);
-    Extended cv = -R() * tau * tau * (up - down) / (2 * step);
-    if (ModelState.DocumentSettings.MolarBasis != 0) cv *= MolarMassValue;
-    SpecHeatFromInternalUnits(cv);
-    return cv;
+  if (SuppressWarnings != 0 || ErrorStands()) return -999;
+  const Extended x = PropertiesState.EosStateCache[7];
+  if (TwoPhase(x)) {
+    TwoPhaseError("Cv", x, kDerivedSpecHeatHelp);
+    return -999;
   }
-  const Extended dT = std::fabs(TK - TCrit) < 10 ? 0.01L : 0.1L;
-  DerivedSavedArguments saved(*this, a);
-  DerivedSetArguments(*this, a, kKindT, T - dT, kKindV, v);
-  const Extended u1 = IntEnergy(a);
-  Extended x1 = PropertiesState.EosStateCache[7];
-  if (x1 < 1e-6L) x1 = -100;
-  if (x1 == x0) {
-    result = (u0 - u1) / dT;
-  } else {
-    a.Value[1] = T + dT;
-    const Extended u2 = IntEnergy(a);
-    result = (u2 - u0) / dT;
-  }
-  return result;
+  Extended cv = DerivedOfSolvedState(a).cv;
+  if (ModelState.DocumentSettings.MolarBasis != 0) cv *= MolarMassValue;
+  SpecHeatFromInternalUnits(cv);
+  return cv;
 }
 
-// beta = -(1/rho)(d rho/dT) at constant P.
+// beta = -(1/rho)(d rho/dT) at constant P, per degree of the document's
+// temperature scale.
 Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   SolveGivenState(a);
   if (ErrorStands()) return -1;
@@ -195,30 +151,17 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
     TwoPhaseError("VolExpCoef", x, kDerivedVolExpCoefHelp);
     return -1;
   }
-  const Extended T = PropertiesState.EosStateCache[1];
-  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
-  DerivedSavedArguments saved(*this, a);
-  SkipRangeCheck = 0;
-  DerivedSetArguments(*this, a, kKindT, T, kKindP, P);
-  const Extended rho1 = 1 / Volume(a);
-  const Extended x1 = PropertiesState.EosStateCache[7];
-  a.Value[1] = T - 0.001L;
-  const Extended rho2 = 1 / Volume(a);
-  const Extended x2 = PropertiesState.EosStateCache[7];
-  if (x1 == x2) return -(rho1 - rho2) / (rho1 * 0.001L);
-  a.Value[1] = T + 0.001L;
-  const Extended rho3 = 1 / Volume(a);
-  return (rho1 - rho3) / (rho1 * 0.001L);
+  return DerivedOfSolvedState(a).beta * KelvinPerDegree(PropertiesState.EosStateCache[1]);
 }
 
-// c^2 = -v^2 (dP/dv)_T cp/cv with (dP/dv)_T by a pressure difference of
-// 0.1 kPa (1 % of P at low pressure), then the unit factors of the
-// document's pressure and energy units.
+// The speed of sound of the reported state, from the equation's second
+// derivatives there; error 142 where the equation gives no real speed
+// (a point inside its spinodal).
 Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
-  const Extended cp = SpecHeat(a);
+  SpecHeat(a);
   SetMessageArg(1, "SoundSpeed");
   if (ErrorStands()) return -1;
-  const Extended cv = CvByDifference(a);
+  CvByDifference(a);
   if (SuppressWarnings != 0) return 1;
   SolveGivenState(a);
   if (ErrorStands()) return -99;
@@ -228,61 +171,59 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     TwoPhaseError("SoundSpeed", x, kSoundSpeedHelp);
     return -1;
   }
-  const Extended T = PropertiesState.EosStateCache[1];
-  const Extended v = PropertiesState.EosStateCache[6];
-  const Extended P = OnePhasePressure(PropertiesState.EosStateCache[2], x);
-  DerivedSavedArguments saved(*this, a);
-  SkipRangeCheck = 0;
-  const uint8_t pressureUnit = ModelState.DocumentSettings.PressureUnit;
-  const bool english = ModelState.DocumentSettings.UnitSystem != 0;
-  Extended dP = 0.1L;
-  if (!english) {
-    switch (pressureUnit) {
-      case 1: dP = 0.001L; break;
-      case 2: dP = 100; break;
-      case 3: dP = 0.0001L; break;
-      default: break;
-    }
-  }
-  if (dP / P > 0.1L) dP = P / 100;
-  DerivedSetArguments(*this, a, kKindT, T, kKindP, P + dP);
-  const Extended va = Volume(a);
-  const Extended x1 = PropertiesState.EosStateCache[7];
-  a.Value[2] = P - dP;
-  const Extended vb = Volume(a);
-  const Extended x2 = PropertiesState.EosStateCache[7];
-  Extended dPdv = 0;
-  bool flat = false;
-  if (x1 == x2) {
-    flat = std::fabs(vb - va) < 1e-12L;
-    if (!flat) dPdv = 2 * dP / (va - vb);
-  } else {
-    a.Value[2] = P + 2 * dP;
-    const Extended vc = Volume(a);
-    flat = std::fabs(vc - va) < 1e-12L;
-    if (!flat) dPdv = dP / (vc - va);
-  }
-  if (flat) {
-    dPdv = -P / v;
+  const TEosPointDerived d = DerivedOfSolvedState(a);
+  if (ErrorStands()) return -1;
+  if (!(d.soundSquare > 0)) {
     SetMessageArg(1, "SoundSpeed");
     CoreState.CalcErrorCode = kMsgDataNotAvailableAtState;
+    return -1;
   }
-  Extended square = -v * v * dPdv * cp / cv;
-  Extended c = 0;
-  if (!english) {
-    c = std::sqrt(square * 1000);
-    if (pressureUnit == 1) c *= 10;
-    if (pressureUnit == 2) c /= std::sqrt(1000.0L);
-    if (pressureUnit == 3) c *= std::sqrt(1000.0L);
-  } else {
-    square *= 144 * 32.17L;
-    if (pressureUnit != 0) square *= 14.697L;
-    c = std::sqrt(square);
-    PropertyToInternalUnits(18, c);
-  }
-  if (ModelState.DocumentSettings.MolarBasis != 0) c /= std::sqrt(MolarMassValue);
+  Extended c = std::sqrt(d.soundSquare);
   PropertyFromInternalUnits(18, c);
   return c;
+}
+
+// With tau = TCrit/T, delta = rho VCrit and phi = alpha0 + alphaR:
+//   cv/R = -tau^2 phi_tautau,
+//   N = 1 + delta aR_delta - delta tau aR_deltatau = (dP/dT)_rho/(rho R),
+//   D = 1 + 2 delta aR_delta + delta^2 aR_deltadelta = (dP/drho)_T/(R T),
+//   cp/R = cv/R + N^2/D,  w^2 = R T D cp/cv (R in J/kg-K),  beta = N/(T D).
+TEosPointDerived TGeneralEosSubstance::DerivedAtPoint(Extended T, Extended v) {
+  const Extended tau = TCrit / T;
+  const Extended delta = VCrit / v;
+  const TEosDerivatives& d = Helmholtz(tau, delta);
+  const Extended cvR = -tau * tau * (d.a0TauTau + d.aRTauTau);
+  const Extended N = 1 + delta * d.aRDelta - delta * tau * d.aRDeltaTau;
+  const Extended D = 1 + 2 * delta * d.aRDelta + delta * delta * d.aRDeltaDelta;
+  TEosPointDerived r;
+  r.cv = cvR * R();
+  r.cp = (cvR + N * N / D) * R();
+  r.soundSquare = 1000 * R() * T * (D + N * N / cvR);
+  r.beta = N / (T * D);
+  return r;
+}
+
+// The point whose derivatives a slot reports, once the given state is
+// solved and found in one phase: that state itself at the (T, v) the cache
+// holds, or for a saturated end its own phase 1 % inside (a liquid at a
+// higher, a vapour at a lower pressure), so that a saturated state and its
+// neighbour just inside the phase answer alike.
+TEosPointDerived TGeneralEosSubstance::DerivedOfSolvedState(TPropertyArgumentRecord& a) {
+  Extended T = PropertiesState.EosStateCache[1];
+  Extended v = PropertiesState.EosStateCache[6];
+  const Extended P = PropertiesState.EosStateCache[2];
+  const Extended x = PropertiesState.EosStateCache[7];
+  SkipRangeCheck = 0;
+  const Extended inside = OnePhasePressure(P, x);
+  if (inside != P) {
+    DerivedSavedArguments saved(*this, a);
+    DerivedSetArguments(*this, a, kKindT, T, kKindP, inside);
+    v = Volume(a);
+  }
+  PropertyToInternalUnits(kKindT, T);
+  PropertyToInternalUnits(kKindV, v);
+  if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
+  return DerivedAtPoint(T, v);
 }
 
 // Pr = mu cp/k.

@@ -34,26 +34,44 @@ struct TEosDerivatives {
   Extended aR = 0, aRDelta = 0, aRTau = 0, aRDeltaDelta = 0, aRTauTau = 0, aRDeltaTau = 0;
 };
 
-// The last evaluated point of one fluid: the pair solvers ask for the
+// The second-order properties of one single-phase point, internal units:
+// cv and cp in kJ/kg-K, the speed of sound squared in m2/s2 (not positive
+// inside the spinodal), the expansion coefficient in 1/K.
+struct TEosPointDerived {
+  Extended cv = 0, cp = 0, soundSquare = 0, beta = 0;
+};
+
+// The last two evaluated points of one fluid: the pair solvers ask for the
 // pressure, the energies and the entropy of one (tau, delta) in turn, which
-// then share one evaluation.
+// then share one evaluation; and a solver that has found its point looks
+// up the vapour pressure at its temperature (other points) before it takes
+// the point's energies, which the second entry keeps. A reference returned
+// stays valid until two other points have been asked for.
 class THelmholtzMemo {
  public:
   template <class Evaluate>
   const TEosDerivatives& At(Extended tau, Extended delta, Evaluate&& evaluate) {
-    if (!(valid_ && tau == tau_ && delta == delta_)) {
-      value_ = evaluate(tau, delta);
-      tau_ = tau;
-      delta_ = delta;
-      valid_ = true;
+    for (size_t k : {last_, 1 - last_}) {
+      TEntry& e = entries_[k];
+      if (e.valid && tau == e.tau && delta == e.delta) {
+        last_ = k;
+        return e.value;
+      }
     }
-    return value_;
+    const TEosDerivatives value = evaluate(tau, delta);
+    last_ = 1 - last_;
+    entries_[last_] = TEntry{true, tau, delta, value};
+    return entries_[last_].value;
   }
 
  private:
-  bool valid_ = false;
-  Extended tau_ = 0, delta_ = 0;
-  TEosDerivatives value_;
+  struct TEntry {
+    bool valid = false;
+    Extended tau = 0, delta = 0;
+    TEosDerivatives value;
+  };
+  std::array<TEntry, 2> entries_{};
+  size_t last_ = 0;
 };
 
 // The equation's own phase equilibrium at the last few temperatures, kept:
@@ -214,8 +232,8 @@ class TGeneralEosSubstance : public TSubstanceBase {
   Extended Entropy(TPropertyArgumentRecord& a) override;
   Extended Volume(TPropertyArgumentRecord& a) override;
   Extended Quality(TPropertyArgumentRecord& a) override;
-  // Derived properties by differences of solved states
-  // (helmholtz_derived.cpp). Results with an error: -1 for SpecHeat, Cv,
+  // Derived properties of the state a call reports, from the equation's
+  // second derivatives there (helmholtz_derived.cpp). Results with an error: -1 for SpecHeat, Cv,
   // VolExpCoef and SoundSpeed (-99 when SoundSpeed's own solve fails),
   // -999 for Prandtl, Fugacity and CvByDifference.
   Extended SpecHeat(TPropertyArgumentRecord& a) override;
@@ -307,12 +325,16 @@ class TGeneralEosSubstance : public TSubstanceBase {
   Extended NumericAlphaRDelta(Extended tau, Extended delta);
   Extended NumericAlpha0Tau(Extended tau, Extended delta);
   Extended NumericAlphaRTau(Extended tau, Extended delta);
+  // cv, cp, the speed of sound and the expansion coefficient at (T, v),
+  // K and m3/kg.
+  TEosPointDerived DerivedAtPoint(Extended T, Extended v);
 
  protected:
   Extended NotAvailable(const char* property);
 
  private:
   void SolveGivenState(TPropertyArgumentRecord& a);
+  TEosPointDerived DerivedOfSolvedState(TPropertyArgumentRecord& a);
   Extended StateSlot(int32_t kind, TPropertyArgumentRecord& a);
   THelmholtzMemo helmholtzMemo_;
 };

@@ -6,6 +6,7 @@
 #include "core/message_ids.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "model/substance_base.h"
 
 namespace voq {
 
@@ -115,6 +116,13 @@ void PropertyFromInternalUnits(int32_t kind, Extended& v) {
 void SpecHeatFromInternalUnits(Extended& v) {
   PropertyFromInternalUnits(8, v);
   if (PropertiesState.UnitConversionEnabled && !English() && InJoules()) v *= 1000;
+}
+
+Extended KelvinPerDegree(Extended T) {
+  Extended lower = T, upper = T + 1;
+  PropertyToInternalUnits(kKindT, lower);
+  PropertyToInternalUnits(kKindT, upper);
+  return upper - lower;
 }
 
 void ConvertPropertyArgument(int32_t kind, Extended& v, Extended molarMass) {

@@ -26,6 +26,9 @@ void PropertyFromInternalUnits(int32_t kind, Extended& value);
 // document's unit, the joule factor included: kind 8 of
 // PropertyFromInternalUnits leaves that factor to its caller.
 void SpecHeatFromInternalUnits(Extended& value);
+// Kelvins per degree of the document's temperature scale at T (a document
+// temperature): 1/1.8 for rankine and fahrenheit, 1 for kelvin and celsius.
+Extended KelvinPerDegree(Extended T);
 // Document units to the Martin-Hou models' English units; a negative
 // temperature kind asks for Fahrenheit instead of Rankine. Errors 143 and
 // 144 for a negative absolute temperature or pressure; the value is still

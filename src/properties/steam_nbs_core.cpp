@@ -361,33 +361,71 @@ TSteamReducedProperties SteamThermoProperties(Extended rho, Extended T) {
   return r;
 }
 
-// Damped Newton steps on P(rho): the slope is taken 10 % steep and the
-// step limited to 0.1 g/cm3, so a start on the wrong side of the spinodal
-// walks back rather than jumping phases.
-Extended SteamDensityFinder(Extended T, Extended rho0, Extended P, Extended& dPdRho) {
-  Extended rho = rho0;
-  dPdRho = 0;
-  const TSteamIsotherm isotherm = SteamIsothermParts(T);
+namespace {
+
+// Where a density search ended: the density, the pressure and slope there
+// (MPa, MPa per g/cm3), and whether the pressure met the tolerance.
+struct TSteamSearchEnd {
+  Extended rho = 0, P = 0, dPdRho = 0;
+  bool met = false;
+};
+
+// The search's tolerance on |1 - P(rho)/P|: looser for denser phases (a
+// liquid's pressure moves by 1e-6 for a density change of 1e-9), by the
+// density the search started from.
+bool SteamPressureMet(Extended dp, Extended rho0) {
+  return dp < 1e-8L || (rho0 > 0.3L && dp < 1e-7L) || (rho0 > 0.7L && dp < 1e-6L);
+}
+
+// Damped Newton steps on P(rho) from `start`: the slope is taken 10 %
+// steep and the step limited to 0.1 g/cm3, so a start on the wrong side of
+// the spinodal walks back rather than jumping phases. rho0, the cold start
+// of the state's phase, names that phase for a step out of the spinodal and
+// sets the tolerance, so that a warm start ends as closely as a cold one.
+// With `fullNearRoot`, a step on the rising branch that moves the density
+// by less than 1e-3 of itself is a full Newton step: the steepened slope
+// converges only tenfold per step, and a search that close to its root is
+// already past the spinodal.
+TSteamSearchEnd SteamDensitySearch(const TSteamIsotherm& isotherm, Extended rho0, Extended start, Extended P,
+                                   bool fullNearRoot) {
+  TSteamSearchEnd end;
+  Extended rho = start;
   for (int32_t L = 1;; ++L) {
     if (rho <= 0) rho = 1e-8L;
     if (rho > 1.9L) rho = 1.9L;
-    Extended Pcalc = 0;
+    Extended Pcalc = 0, dPdRho = 0;
     SteamPressureOnIsotherm(rho, isotherm, Pcalc, dPdRho);
+    end = TSteamSearchEnd{rho, Pcalc, dPdRho, false};
     if (dPdRho <= 0) {
       // Inside the spinodal: move towards the phase the start density names.
       rho *= rho0 >= 0.2967L ? 1.02L : 0.98L;
       if (L <= 10) continue;
     }
-    const Extended slope = std::max(1.1L * dPdRho, 0.1L);
     const Extended dp = std::fabs(1 - Pcalc / P);
-    if (dp < 1e-8L || (rho0 > 0.3L && dp < 1e-7L) || (rho0 > 0.7L && dp < 1e-6L)) break;
+    if (SteamPressureMet(dp, rho0)) {
+      end.met = true;
+      break;
+    }
+    const bool full = fullNearRoot && dPdRho > 0 && std::fabs(P - Pcalc) < 1e-3L * dPdRho * rho;
+    const Extended slope = full ? dPdRho : std::max(1.1L * dPdRho, 0.1L);
     Extended step = (P - Pcalc) / slope;
     if (std::fabs(step) > 0.1L) step = step > 0 ? 0.1L : -0.1L;
     rho += step;
     if (rho <= 0) rho = 1e-8L;
-    if (L > 30) break;
+    if (L > 30) {
+      end.rho = rho;
+      break;
+    }
   }
-  return rho;
+  return end;
+}
+
+}  // namespace
+
+Extended SteamDensityFinder(Extended T, Extended rho0, Extended P, Extended& dPdRho) {
+  const TSteamSearchEnd end = SteamDensitySearch(SteamIsothermParts(T), rho0, rho0, P, false);
+  dPdRho = end.dPdRho;
+  return end.rho;
 }
 
 // ---- Ice ----------------------------------------------------------------------
@@ -548,7 +586,7 @@ TSteamSatState SolveSteamSatStateAtT(Extended T) {
 
 }  // namespace
 
-TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
+TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase, TSteamDensityHint* hint) {
   ResetSteamFormulationCaches();
   TSteamPointState r;
   const Extended p = P / 1000;
@@ -594,16 +632,24 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase) {
   } else {
     r.x = 100;
   }
-  Extended slope = 0;
-  Extended rho = SteamDensityFinder(T, rho0, p, slope);
-  rho = SteamDensityFinder(T, rho, p, slope);
-  // The finder stops at a pressure residual of up to 1e-6, some 3e-8 of a
+  const bool warm = hint != nullptr && hint->rho > 0 && hint->liquid == liquidSide;
+  const TSteamIsotherm isotherm = SteamIsothermParts(T);
+  TSteamSearchEnd end = SteamDensitySearch(isotherm, rho0, warm ? hint->rho : rho0, p, true);
+  // A second search from the first one's end, whose own tolerance is that
+  // of the density found; where the first already meets it, the second
+  // would stop at its first evaluation, on the same density.
+  if (!(end.met && end.dPdRho > 0 && SteamPressureMet(std::fabs(1 - end.P / p), end.rho))) {
+    end = SteamDensitySearch(isotherm, end.rho, end.rho, p, true);
+    if (!end.met) SteamPressureOnIsotherm(end.rho, isotherm, end.P, end.dPdRho);
+  }
+  // The search stops at a pressure residual of up to 1e-6, some 3e-8 of a
   // liquid's volume; one full Newton step from there leaves the density
   // exact to rounding, so that the volume of this state and the pressure of
   // its (T, v) state are each other's inverse.
-  Extended pAt = 0;
-  SteamPressureAt(rho, T, pAt, slope);
-  if (slope > 0 && std::fabs(p - pAt) < 1e-5L * slope * rho) rho += (p - pAt) / slope;
+  Extended rho = end.rho;
+  const Extended slope = end.dPdRho;
+  if (slope > 0 && std::fabs(p - end.P) < 1e-5L * slope * rho) rho += (p - end.P) / slope;
+  if (hint != nullptr) *hint = TSteamDensityHint{rho, liquidSide};
   const TSteamReducedProperties props = SteamThermoProperties(rho, T);
   r.v = 0.001L / rho;
   r.u = RT * props.u;
@@ -626,6 +672,39 @@ TSteamPointState SteamStateAtTV(Extended T, Extended v, Extended& P) {
   r.u = RT * props.u;
   r.h = RT * props.h;
   r.s = kNbsCoreR * props.s;
+  return r;
+}
+
+// The formulation is explicit in T and rho: (dP/drho)_T is the density
+// finder's slope, and the temperature derivatives of u and P at constant
+// density are five-point central differences over h = 1e-4 T, whose
+// truncation h^4/30 f^(5) (some 1e-18 of f') and rounding (1e-19 of u
+// over h) lie far below the formulation's digits. With P in MPa and rho in
+// g/cm3:
+//   cp = cv + T (dP/dT)^2 / (rho^2 dP/drho),  w^2 = 1000 dP/drho cp/cv,
+//   beta = (dP/dT) / (rho dP/drho).
+TSteamSecondOrder SteamSecondOrderAt(Extended T, Extended v) {
+  const Extended rho = 0.001L / v;
+  const Extended h = 1e-4L * T;
+  Extended du = 0, dP = 0;
+  const Extended weights[] = {1, -8, 8, -1};
+  const Extended offsets[] = {-2, -1, 1, 2};
+  for (size_t k = 0; k < 4; ++k) {
+    Extended P = 0;
+    const TSteamPointState st = SteamStateAtTV(T + offsets[k] * h, v, P);
+    du += weights[k] * st.u;
+    dP += weights[k] * P;
+  }
+  ResetSteamFormulationCaches();
+  SteamBaseCoefficients(T);
+  Extended P = 0, dPdRho = 0;
+  SteamPressureAt(rho, T, P, dPdRho);
+  TSteamSecondOrder r;
+  r.cv = du / (12 * h);
+  const Extended dPdT = dP / (12 * h) / 1000;  // MPa/K
+  r.cp = r.cv + T * dPdT * dPdT / (rho * rho * dPdRho);
+  r.soundSquare = 1000 * dPdRho * r.cp / r.cv;
+  r.beta = dPdT / (rho * dPdRho);
   return r;
 }
 

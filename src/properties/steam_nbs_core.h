@@ -88,11 +88,29 @@ struct TSteamPointState {
   // -100 compressed liquid or ice, 100 vapour or at or above 647.1421 K.
   Extended x = 0;
 };
+// Where a search along an isobar or isotherm starts its next density
+// search: the density its last trial ended on, and that trial's side of the
+// saturation line. Kept by the search itself, in a local, so that an
+// answer depends on its own question alone.
+struct TSteamDensityHint {
+  Extended rho = 0;  // g/cm3; 0 until a trial has ended
+  bool liquid = false;
+};
 // The single-phase state at T (K) and P (kPa).
 // phase > 0 takes the vapour root and phase < 0 the liquid root whatever the
 // saturation pressure at T says (a search that stays on one side of a
-// saturation line); 0 chooses by the saturation pressure.
-TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase = 0);
+// saturation line); 0 chooses by the saturation pressure. With a hint on the
+// same side as this state, the density search starts from the hint's
+// density (a secant trial's neighbour lies a few steps away; the fixed start
+// of a cold search many), and the hint takes this state's density.
+TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase = 0, TSteamDensityHint* hint = nullptr);
+// cv and cp (kJ/kg-K), the speed of sound squared (m2/s2) and the volume
+// expansion coefficient (1/K) of the fluid at T (K) and v (m3/kg), from the
+// formulation at that density.
+struct TSteamSecondOrder {
+  Extended cv = 0, cp = 0, soundSquare = 0, beta = 0;
+};
+TSteamSecondOrder SteamSecondOrderAt(Extended T, Extended v);
 // The single-phase fluid state at T (K, at or above 273.15) and v (m3/kg):
 // the formulation is explicit in density and temperature, so P (kPa) and
 // the state come without a search. x is left 0 for the caller.

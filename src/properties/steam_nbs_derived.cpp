@@ -1,8 +1,12 @@
 // Heat capacities, speed of sound, expansion coefficient and fugacity of the
-// water substances, by finite differences of the state slots. The
-// differences are taken in the document's units, so the results come out in
-// them; the slots put the argument kinds, the arguments and SteamStateBlock
-// back before they return (Fugacity leaves its reference state).
+// water substances. A fluid state's cv, cp, speed of sound and expansion
+// coefficient are the formulation's at the T and v the state reports:
+// differences of solved neighbours would carry each density search's last
+// digits into the quotient, and a (T, P) answer's cp would differ from that
+// of its own (T, v). Ice, a saturated end and the fugacity take finite
+// differences of the state slots in the document's units; the slots put the
+// argument kinds, the arguments and SteamStateBlock back before they return
+// (Fugacity leaves its reference state).
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -13,6 +17,7 @@
 #include "model/model_state.h"
 #include "properties/property_units.h"
 #include "properties/steam_nbs.h"
+#include "properties/steam_nbs_core.h"
 
 namespace voq {
 
@@ -77,6 +82,32 @@ bool RejectTwoPhase(const char* name, int32_t help) {
 
 Extended AsPhase(Extended x, Extended below) { return x < below ? -100 : x; }
 
+// The block's state where it is a single-phase fluid (neither ice nor
+// within 0.01 K of the triple point, where the differences step across the
+// melting line, nor a saturated end): its second-order properties at its
+// own T and v. False elsewhere, and where the formulation gives no real
+// speed of sound there.
+bool FluidSecondOrder(TSteamSecondOrder& out) {
+  const auto& block = PropertiesState.SteamStateBlock;
+  const Extended x = block[kKindX];
+  if (!(x == -100 || x == 100)) return false;
+  Extended T = block[kKindT];
+  PropertyToInternalUnits(kKindT, T);
+  if (!(T >= 273.16L)) return false;
+  Extended v = block[kKindV];
+  PropertyToInternalUnits(kKindV, v);
+  if (ModelState.DocumentSettings.MolarBasis != 0) v /= kSteamMolarMass;
+  out = SteamSecondOrderAt(T, v);
+  return std::isfinite(out.cp) && out.cv > 0 && out.soundSquare > 0;
+}
+
+// kJ/kg-K to the document's unit of a specific heat.
+Extended DocumentSpecHeat(Extended c) {
+  if (ModelState.DocumentSettings.MolarBasis != 0) c *= kSteamMolarMass;
+  SpecHeatFromInternalUnits(c);
+  return c;
+}
+
 // T of the document's scale in K.
 Extended KelvinOf(Extended T) {
   PropertyToInternalUnits(kKindT, T);
@@ -110,6 +141,8 @@ Extended TSteamNBSSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (x <= 0.01L) P = 1.0001L * P0;
   else if (x >= 0.999L) P = 0.999L * P0;
   if (SuppressWarnings || NbsDerivedErrorPending()) return kSpecHeatFailure;
+  TSteamSecondOrder fluid;
+  if (FluidSecondOrder(fluid)) return DocumentSpecHeat(fluid.cp);
   Extended T = T0;
   if (std::fabs(KelvinOf(T0) - 273.15L) < 0.001L) T = IceFlag ? T0 - 0.001L : T0 + 0.0015L;
   const Extended h1 = StateAt(&TSteamNBSSubstance::Enthalpy, T, kKindP, P);
@@ -129,6 +162,8 @@ Extended TSteamNBSSubstance::SteamCvByDifference(TPropertyArgumentRecord& a) {
   SavedCall saved(*this, a);
   const Extended T0 = PropertiesState.SteamStateBlock[kKindT];
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
+  TSteamSecondOrder fluid;
+  if (FluidSecondOrder(fluid)) return DocumentSpecHeat(fluid.cv);
   const Extended u0 = PropertiesState.SteamStateBlock[kKindU];
   const Extended xs = PropertiesState.SteamStateBlock[kKindX];
   const Extended x0 = AsPhase(xs, 1e-6L);
@@ -172,6 +207,14 @@ Extended TSteamNBSSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     return kSpecHeatFailure;
   }
   const Extended cv = SteamCvByDifference(a);
+  TSteamSecondOrder fluid;
+  if (!SuppressWarnings && !NbsDerivedErrorPending() && FluidSecondOrder(fluid)) {
+    ArgCount = savedCount;
+    ArgKind = savedKinds;
+    Extended c = std::sqrt(fluid.soundSquare);  // m/s
+    PropertyFromInternalUnits(18, c);
+    return c;
+  }
   Extended dPdv = 0;
   if (!SuppressWarnings && !NbsDerivedErrorPending()) {
     SavedCall saved(*this, a);
@@ -238,6 +281,8 @@ Extended TSteamNBSSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   if (x >= 0 && x <= 0.001L) P = 1.01L * P0;
   else if (x >= 0.99L && x <= 1) P = 0.99L * P0;
   if (SuppressWarnings || NbsDerivedErrorPending()) return ErrorResultValue;
+  TSteamSecondOrder fluid;
+  if (FluidSecondOrder(fluid)) return fluid.beta * KelvinPerDegree(T0);
   const Extended rho1 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0, kKindP, P);
   const Extended x1 = PropertiesState.SteamStateBlock[kKindX];
   const Extended rho2 = 1 / StateAt(&TSteamNBSSubstance::Volume, T0 - 0.001L, kKindP, P);

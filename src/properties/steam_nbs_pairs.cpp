@@ -100,9 +100,9 @@ void FromPointState(Extended T, Extended P, const TSteamPointState& point, TStea
   st.x = point.x;
 }
 
-TSteamState StateAtTP(Extended T, Extended P, int32_t phase = 0) {
+TSteamState StateAtTP(Extended T, Extended P, int32_t phase = 0, TSteamDensityHint* hint = nullptr) {
   TSteamState st;
-  FromPointState(T, P, SteamStateAtTP(T, P, phase), st);
+  FromPointState(T, P, SteamStateAtTP(T, P, phase, hint), st);
   return st;
 }
 
@@ -122,8 +122,9 @@ Extended SatValue(const TSteamSatState& sat, int32_t kind, bool vapour) {
 TSteamState PressureSecant(Extended T, int32_t kind, Extended target, Extended start) {
   TSteamState st;
   const Extended scale = kind == kKindV && target != 0 ? 1e5L / target : 1;
+  TSteamDensityHint hint;
   auto residual = [&](Extended P) {
-    st = StateAtTP(T, P);
+    st = StateAtTP(T, P, 0, &hint);
     return (target - st.ByKind(kind)) * scale;
   };
   int32_t steps = 0;
@@ -189,8 +190,9 @@ TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extende
   TSteamState st;
   const int32_t phase = own ? (above ? 1 : -1) : 0;
   const Extended scale = relative > 0 && target != 0 ? kTolerance / (relative * std::fabs(target)) : 1;
+  TSteamDensityHint hint;
   auto residual = [&](Extended T) {
-    st = StateAtTP(T, P, phase);
+    st = StateAtTP(T, P, phase, &hint);
     return (target - st.ByKind(kind)) * scale;
   };
   int32_t steps = 0;

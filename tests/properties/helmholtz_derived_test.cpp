@@ -13,6 +13,7 @@
 #include "model/model_state.h"
 #include "model/substance_base.h"
 #include "properties/fluid_catalog.h"
+#include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_nitrogen.h"
 #include "properties/helmholtz_state.h"
 #include "properties/property_units.h"
@@ -161,15 +162,17 @@ TEST_F(NitrogenDerivedTest, TwoPhaseStatesAreRefusedByName) {
   }
 }
 
-// Near the critical point (126.192 K) cv steps 0.01 K: at 130 K and the
-// critical volume the result is the backward difference over 0.01 K.
-TEST_F(NitrogenDerivedTest, CvNearTheCriticalPointUsesTheSmallStep) {
+// Near the critical point (126.192 K) cv is the equation's own at the
+// state's volume: the central difference of u over +-0.01 K at that volume
+// (each u explicit in T and v, no search), whose truncation (0.01 K)^2/6
+// times d2cv/dT2 and rounding stay below 1e-8 kJ/kg-K, agrees within 1e-6.
+TEST_F(NitrogenDerivedTest, CvNearTheCriticalPointIsTheEquationsOwn) {
   const Extended v = 1 / 313.3L;
   const Extended cv = Call(Slot::Cv, kT, 130, kV, v);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  const Extended u0 = Call(Slot::IntEnergy, kT, 130, kV, v);
-  const Extended uSmall = Call(Slot::IntEnergy, kT, 129.99L, kV, v);
-  EXPECT_NEAR(static_cast<double>(cv), static_cast<double>((u0 - uSmall) / 0.01L), 1e-6);
+  const Extended uUp = Call(Slot::IntEnergy, kT, 130.01L, kV, v);
+  const Extended uDown = Call(Slot::IntEnergy, kT, 129.99L, kV, v);
+  EXPECT_NEAR(static_cast<double>(cv), static_cast<double>((uUp - uDown) / 0.02L), 1e-6);
 }
 
 // At low pressure the fugacity is the pressure: 1 kPa at 300 K within
@@ -260,11 +263,13 @@ TEST_F(NitrogenSurfaceTensionTest, RefusedCalls) {
 // A (T, P) answer's derived properties are those of the state it reports:
 // asked again by (T, v) at the volume it gave, every family with a density
 // search answers cp, the speed of sound and the expansion coefficient alike.
-// The differences of solved neighbours agree to some 3e-9 (each search's
-// last digits enter the quotient); IAPWS-95's speed of sound, whose pressure
-// difference of 0.1 kPa spanned a liquid's volume change of 5e-8, lay 1.6e-7
-// apart before it was taken from the second derivatives at the state's own
-// density. Compressed states from 0.62 to 0.97 Tc at 1.5 Pc.
+// Every model takes them from its equation at the (T, v) the state reports,
+// which both calls convert from the document's units alike: the same point,
+// the same bits but for the last digits of that conversion (1e-19 of v,
+// times a sensitivity of the properties to v far below 1e3), hence 1e-15
+// (differences of solved neighbours agreed to some 3e-9 only: each search's
+// last digits entered the quotient). Compressed states from 0.62 to 0.97 Tc
+// at 1.5 Pc.
 TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnVolume) {
   UseSi();
   using TSlot = Extended (TSubstanceBase::*)(TPropertyArgumentRecord&);
@@ -274,8 +279,13 @@ TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnV
   } slots[] = {{"SpecHeat", &TSubstanceBase::SpecHeat},
                {"SoundSpeed", &TSubstanceBase::SoundSpeed},
                {"VolExpCoef", &TSubstanceBase::VolExpCoef}};
-  for (const char* fluid : {"Steam_IAPWS", "Steam_NBS", "Nitrogen", "R134a", "n-pentane", "Methanol", "Hydrogen",
-                            "Ammonia"}) {
+  const struct {
+    const char* fluid;
+    Extended tolerance;
+  } fluids[] = {{"Steam_IAPWS", 1e-15L}, {"Steam_NBS", 1e-15L}, {"Nitrogen", 1e-15L}, {"R134a", 1e-15L},
+                {"n-pentane", 1e-15L},   {"Methanol", 1e-15L}, {"Hydrogen", 1e-15L}, {"Ammonia", 1e-15L},
+                {"Xenon", 1e-15L},       {"Propane", 1e-15L}};
+  for (const auto& [fluid, tolerance] : fluids) {
     std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow(fluid)));
     ASSERT_NE(o, nullptr) << fluid;
     o->SuppressWarnings = 0;
@@ -299,11 +309,45 @@ TEST(DerivedAtTheReportedStateTest, ATpAnswersDerivedPropertiesAreThoseOfItsOwnV
         const Extended byPressure = call(s.slot, kP, T, P);
         const Extended byVolume = call(s.slot, kV, T, v);
         EXPECT_EQ(CoreState.CalcErrorCode, 0);
-        EXPECT_LT(std::fabs(byPressure / byVolume - 1), 2e-8L);
+        EXPECT_LT(std::fabs(byPressure / byVolume - 1), tolerance);
       }
     }
   }
   CoreState.CalcErrorCode = 0;
+}
+
+// The second-derivative formulas every high-accuracy fluid's cv, cp, speed
+// of sound and expansion coefficient come from, on the water model's
+// derivatives: IAPWS R6-95(2018), table 7 (computer-program verification),
+// cv and w at given T and rho to the nine digits printed there (5e-9), once
+// the constant set's gas constant is scaled out (cv is R()/0.46151805 times
+// the release's, w^2 likewise); hence 1e-8. beta is checked through
+// cp - cv = T beta^2 (dP/drho)_T (a thermodynamic identity), with
+// (dP/drho)_T = w^2 cv/cp, within the rounding of the sums (1e-12).
+TEST(DerivedAtTheReportedStateTest, SecondDerivativeFormulasReproduceTheReleaseTable) {
+  UseSi();
+  std::unique_ptr<TSubstanceBase> o(CreatePropertyObject(FindSubstanceRow("Steam_IAPWS")));
+  auto* water = dynamic_cast<TGeneralEosSubstance*>(o.get());
+  ASSERT_NE(water, nullptr);
+  const struct {
+    Extended T, rho, cv, w;
+  } release[] = {
+      {300, 996.556L, 4.13018112L, 1501.51914L},  {300, 1005.308L, 4.06798347L, 1534.92501L},
+      {300, 1188.202L, 3.46135580L, 2443.57992L}, {500, 0.435L, 1.50817541L, 548.314253L},
+      {500, 4.532L, 1.66991025L, 535.739001L},    {500, 838.025L, 3.22106219L, 1271.28441L},
+      {500, 1084.564L, 3.07437693L, 2412.00877L}, {647, 358, 6.18315728L, 252.145078L},
+      {900, 0.241L, 1.75890657L, 724.027147L},    {900, 52.615L, 1.93510526L, 698.445674L},
+      {900, 870.769L, 2.66422350L, 2019.33608L},
+  };
+  const Extended scale = 0.46151805L / water->R();
+  for (const auto& r : release) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
+    const TEosPointDerived d = water->DerivedAtPoint(r.T, 1 / r.rho);
+    EXPECT_LT(std::fabs(d.cv * scale / r.cv - 1), 1e-8L);
+    EXPECT_LT(std::fabs(std::sqrt(d.soundSquare * scale) / r.w - 1), 1e-8L);
+    const Extended dPdRho = d.soundSquare / 1000 * d.cv / d.cp;  // kPa per kg/m3
+    EXPECT_LT(std::fabs((d.cp - d.cv) / (r.T * d.beta * d.beta * dPdRho) - 1), 1e-12L);
+  }
 }
 
 }  // namespace

@@ -45,6 +45,31 @@ TEST_F(SteamDerivedTest, HeatCapacitiesAndExpansionOfLiquidAndVapour) {
   EXPECT_EQ(PropertiesState.SteamStateBlock[2], 101.325L);
 }
 
+// A fluid state's cv and speed of sound are the formulation's at the T and
+// v it reports. IAPWS R6-95(2018), table 7 (computer-program verification):
+// cv and w at given T and rho; the NBS formulation the steam tables of 1984
+// rest on lies within 1 % of cv and 0.5 % of w of IAPWS-95 at these states
+// away from the critical point (the release's comparison with it), so a
+// wrong unit or a cp for a cv shows, the formulations' own difference not.
+TEST_F(SteamDerivedTest, FluidStatesAgainstTheIapws95ReleaseTable) {
+  auto water = Steam("Steam_NBS");
+  const struct {
+    Extended T, rho, cv, w;
+  } release[] = {
+      {300, 996.556L, 4.13018112L, 1501.51914L}, {300, 1005.308L, 4.06798347L, 1534.92501L},
+      {500, 0.435L, 1.50817541L, 548.314253L},   {500, 4.532L, 1.66991025L, 535.739001L},
+      {500, 838.025L, 3.22106219L, 1271.28441L}, {900, 0.241L, 1.75890657L, 724.027147L},
+      {900, 52.615L, 1.93510526L, 698.445674L},
+  };
+  for (const auto& r : release) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(r.T) << " K " << static_cast<double>(r.rho) << " kg/m3");
+    CoreState.CalcErrorCode = 0;
+    EXPECT_LT(Relative(Call(*water, &TSubstanceBase::Cv, kT, r.T, kV, 1 / r.rho), r.cv), 0.01L);
+    EXPECT_LT(Relative(Call(*water, &TSubstanceBase::SoundSpeed, kT, r.T, kV, 1 / r.rho), r.w), 0.005L);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
+}
+
 TEST_F(SteamDerivedTest, TwoPhaseStatesAreRejectedByName) {
   auto steam = Steam("Steam");
   struct Case {
