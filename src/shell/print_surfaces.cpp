@@ -376,7 +376,7 @@ void QtPreviewSurface::EndDocument() {
   if (painter_.isActive()) painter_.end();
 }
 
-bool QtPreviewSurface::CreatePageBitmap(int32_t width, int32_t height, bool colour) {
+bool QtPreviewSurface::CreatePageBitmap(int32_t width, int32_t height, bool /*colour*/) {
   if (width <= 0 || height <= 0) return false;
   const int dotsX = page_.dotsPerMeterX();
   const int dotsY = page_.dotsPerMeterY();
@@ -387,16 +387,17 @@ bool QtPreviewSurface::CreatePageBitmap(int32_t width, int32_t height, bool colo
   image.fill(Qt::white);
   if (painter_.isActive()) painter_.end();
   page_ = std::move(image);
-  colour_ = colour;
   Pages.clear();
   if (View != nullptr) View->SetPageSize(width, height);
   return painter_.begin(&page_);
 }
 
 void QtPreviewSurface::ShowPage() {
-  // A preview without colour shows the page as the monochrome printer
-  // would: in greys.
-  Pages.push_back(colour_ ? page_.copy() : page_.convertToFormat(QImage::Format_Grayscale8));
+  // The preview shows what the printer puts on paper. Without Print in
+  // color the windows already draw their text black and their plots'
+  // objects and bands grey; what they leave in colour (a diagram's picture,
+  // a button's glyph) goes on paper in colour, so it stays so here too.
+  Pages.push_back(page_.copy());
   painter_.fillRect(page_.rect(), Qt::white);
   if (View != nullptr) View->Draw(Pages.back());
 }

@@ -138,6 +138,8 @@ class QtPreviewSurface : public QtPaintSurface {
   int32_t PhysicalWidthMm() override { return widthMm_; }
   int32_t PhysicalHeightMm() override { return heightMm_; }
   bool Landscape() override { return false; }
+  // The page is kept as drawn, with or without Print in color: the drawing
+  // itself leaves out the colours the printer would not print.
   bool CreatePageBitmap(int32_t width, int32_t height, bool colour) override;
   void ShowPage() override;
   void WaitEvent() override;
@@ -150,7 +152,6 @@ class QtPreviewSurface : public QtPaintSurface {
 
  private:
   QImage page_;
-  bool colour_ = false;
   int32_t width_, height_;
   int32_t widthMm_ = 216, heightMm_ = 279;
 };

@@ -684,6 +684,17 @@ int32_t TTableGrid::TabRightPress(int32_t tabIndex, TableGridDialogs& dialogs) {
   std::string title = f->TableName;
   int32_t position = tabIndex + 1;
   const int32_t count = int32_t(f->TabCaptions.size());
+  if (Kind == kIntegralTableKind) {
+    // A run's tab can be renamed only: moving, copying or deleting it would
+    // part the tab from its run's values.
+    const int32_t result = dialogs.RunTabInfo(caption, title, position, count);
+    if (result == 1) {
+      MarkDocumentChanged();
+      f->TableName = title;
+      f->TabCaptions[size_t(tabIndex)] = title;
+    }
+    return result;
+  }
   const int32_t result = dialogs.TabInfo(caption, title, position, count);
   switch (result) {
     case 1: {

@@ -37,6 +37,13 @@ class TableGridDialogs {
   // position spin runs 1..tabCount, disabled when there is one tab).
   // Modal result: 1 OK, 4 Duplicate, 6 Delete, anything else Cancel.
   virtual int32_t TabInfo(const std::string& caption, std::string& title, int32_t& position, int32_t tabCount) = 0;
+  // The same dialog for a tab of the Integral table, which is one run's
+  // value sets: tab t holds block t of every column and no table list
+  // stands behind the tabs, so only the title may change; the position,
+  // Duplicate and Delete are shown disabled. Modal result as TabInfo's.
+  virtual int32_t RunTabInfo(const std::string& caption, std::string& title, int32_t position, int32_t tabCount) {
+    return TabInfo(caption, title, position, tabCount);
+  }
   // The commands of the pop-up menus whose dialogs and table edits are
   // built on top of the grid: Alter Values of a column, the column format
   // dialog (Properties, and a right press on an Arrays or Integral

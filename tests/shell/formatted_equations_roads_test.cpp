@@ -28,7 +28,13 @@
 #include "documents/distributable_file.h"
 #include "documents/document_files.h"
 #include "documents/shell_commands.h"
+#include "diagram/diagram_items.h"
+#include "diagram/diagram_model.h"
+#include "diagram/diagram_state.h"
+#include "diagram/qt/diagram_form.h"
 #include "model/model_state.h"
+#include "model/program_units.h"
+#include "session/compile_driver.h"
 #include "platform/host.h"
 #include "ink_rows.h"
 #include "own_x_server.h"
@@ -36,6 +42,7 @@
 #include "qt_app.h"
 #include "results/formatted_equations_form.h"
 #include "shell/dde_server.h"
+#include "shell/diagram_window.h"
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -94,12 +101,47 @@ class FormattedEquationsRoadsTest : public testing::WholeProgramTest<TLateExposu
   // front.
   std::string SaveDocument(const std::string& name, const std::string& text) {
     Equations().SetText(text);
+    ShowFormattedEquations();
+    const std::string path = Path(name);
+    EXPECT_TRUE(SaveDocumentFile(path, false, false, false));
+    return path;
+  }
+  // The Formatted Equations window shown, placed and in front.
+  void ShowFormattedEquations() {
     window_->Action("FormattedEquations1")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([] { return Form() != nullptr && Form()->isVisible(); }, 5000));
     PlaceWindows();
     window_->ShowAndFocus(kFormattedEquationsWindow);
+  }
+  // The document of the statements saved beside a Diagram input of the
+  // variable, which they use.
+  std::string SaveDocumentWithInput(const std::string& name, const std::string& text, const std::string& variable) {
+    Equations().SetText(text);
+    ShowFormattedEquations();
+    ModelState.CheckOnlyMode = true;
+    ModelState.EquationsCompiled = false;
+    CompileEquations(false, false);
+    ModelState.CheckOnlyMode = false;
+    CoreState.CalcErrorCode = 0;
+    ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
+    TDiagramItemRecord* input = NewDiagramText("1", kDiagramInputItem, 0);
+    input->VarIndex = int16_t(FindVariable(variable));
+    EXPECT_GT(input->VarIndex, 0) << variable;
+    input->Value = 1;
+    input->Pending = 0;
+    // The Diagram window below the Equations window, clear of the page.
+    diagrams_->ShowDiagramWindow();
+    diagrams_->Form()->setGeometry(550, 340, 430, 250);
+    window_->ShowAndFocus(kFormattedEquationsWindow);
     const std::string path = Path(name);
     EXPECT_TRUE(SaveDocumentFile(path, false, false, false));
+    DiagramState.MainDiagram.ItemList.clear();
+    // The document solves with its input, opened again.
+    std::ofstream(Path("check.vmf"), std::ios::binary) << "OPEN " << path << "\r\nSOLVE\r\n";
+    SetDiagramInputs(&diagrams_->Form()->Inputs());
+    ShellCommands().RunMacro(Path("check.vmf"), false);
+    SetDiagramInputs(nullptr);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     return path;
   }
   // The statements the window shows, after the events of the screen have
@@ -329,17 +371,20 @@ int StatementsOnDisplay(const testing::TOwnXServer& x, const std::string& main, 
 }
 
 // The roads on a display where the built program shows its windows: the
-// command line, a client's [OPEN], a macro's OPEN played by a client,
-// File > Open (Ctrl+O and the name typed into its dialog), and File > New
-// with statements typed and solved; then a distributable program's start
-// with each of its models. Short documents show every statement, a long
-// one a full window.
+// command line, a client's [OPEN], a macro's OPEN played by a client (of
+// the long document, then of a short one), File > Open (Ctrl+O and the
+// name typed into its dialog) of a document and of one with a Diagram
+// input, solved again with F2, and File > New with statements typed and
+// solved; then a distributable program's start with each of its models.
+// Short documents show every statement, a long one a full window.
 TEST_F(FormattedEquationsRoadsTest, OnADisplayEveryRoadShowsEveryStatement) {
   if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
   const std::string three = SaveDocument("three.VOQ", Doubling(3));
   const std::string nine = SaveDocument("nine.VOQ", Doubling(9));
   const std::string forty = SaveDocument("forty.VOQ", Doubling(40));
+  const std::string input = SaveDocumentWithInput("input.VOQ", "x1 = 2*a\r\nx2 = 2*x1\r\nx3 = 2*x2", "a");
   std::ofstream(Path("forty.vmf"), std::ios::binary) << "OPEN " << forty << "\r\n";
+  std::ofstream(Path("nine.vmf"), std::ios::binary) << "OPEN " << nine << "\r\n";
   {
     TProgramOnDisplay program(testing::GuiBinary(), dir_, {QString::fromStdString(nine), "/MULT"});
     ASSERT_TRUE(program.X().Started());
@@ -354,16 +399,30 @@ TEST_F(FormattedEquationsRoadsTest, OnADisplayEveryRoadShowsEveryStatement) {
 
     EXPECT_EQ(program.Ask("EXECUTE PLAY " + Path("forty.vmf")), "ACK PLAY " + Path("forty.vmf"));
     EXPECT_GE(StatementsOnDisplay(x, main, 15, "formatted_display_macro_open.png"), 15) << "a macro's OPEN";
+    EXPECT_EQ(program.Ask("EXECUTE PLAY " + Path("nine.vmf")), "ACK PLAY " + Path("nine.vmf"));
+    EXPECT_EQ(StatementsOnDisplay(x, main, 9, "formatted_display_macro_open_short.png"), 9)
+        << "a macro's OPEN of a short document";
 
-    ASSERT_TRUE(x.Press(main, "ctrl+o"));
-    const std::string dialog = x.Window("Open VOQ file", int(testing::kModalAnswerMilliseconds));
-    ASSERT_FALSE(dialog.empty()) << "no Open dialog";
-    // No window manager gives the new dialog the keyboard: on a busy machine
-    // the name was typed before Qt had given it, into the main window.
-    (void)x.Tool({"windowfocus", "--sync", QString::fromStdString(dialog)});
-    (void)x.Tool({"type", "--delay", "10", QString::fromStdString(nine)});
-    (void)x.Tool({"key", "Return"});
+    const auto fileOpen = [&x, &main](const std::string& document) {
+      if (!x.Press(main, "ctrl+o")) return false;
+      const std::string dialog = x.Window("Open VOQ file", int(testing::kModalAnswerMilliseconds));
+      if (dialog.empty()) return false;
+      // No window manager gives the new dialog the keyboard: on a busy
+      // machine the name was typed before Qt had given it, into the main
+      // window.
+      (void)x.Tool({"windowfocus", "--sync", QString::fromStdString(dialog)});
+      (void)x.Tool({"type", "--delay", "10", QString::fromStdString(document)});
+      (void)x.Tool({"key", "Return"});
+      return true;
+    };
+    ASSERT_TRUE(fileOpen(nine)) << "no Open dialog";
     EXPECT_EQ(StatementsOnDisplay(x, main, 9, "formatted_display_file_open.png"), 9) << "File > Open";
+    ASSERT_TRUE(fileOpen(input)) << "no Open dialog";
+    EXPECT_EQ(StatementsOnDisplay(x, main, 3, "formatted_display_diagram_input.png"), 3)
+        << "File > Open of a document with a Diagram input";
+    ASSERT_TRUE(x.Press(main, "F2"));
+    EXPECT_EQ(StatementsOnDisplay(x, main, 3, "formatted_display_diagram_input_f2.png"), 3)
+        << "a document with a Diagram input, F2";
 
     // Each window's activation is let settle before the next key: on a busy
     // machine a later one came first and the lines were typed elsewhere.

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 
@@ -21,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/print_dlg.h"
 #include "shell/shell_state.h"
+#include "tables/qt/tab_info_dlg.h"
 #include "tables/qt/table_window.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
@@ -99,6 +103,73 @@ TEST_F(IntegralRunsTest, EveryRunOfAParametricTableHasItsTab) {
     EXPECT_TRUE(enabled);
     EXPECT_EQ(caption, "Integral Table (Run " + std::to_string(s.tab + 1) + ")");
   }
+}
+
+// A right press on a run's tab shows that run and opens the tab's
+// information dialog. Its title may change (Enter); Escape keeps it. The
+// tab stays where its run is and the dialog offers neither Duplicate nor
+// Delete: no table stands behind a run's tab, only its run's values.
+TEST_F(IntegralRunsTest, RightPressOnARunsTabOpensItsInformation) {
+  Equations().SetText("$IntegralTable t:0.25 y\r\ny = INTEGRAL(2*x*t, t, 0, 1, 0.05)");
+  RunMacro(
+      "NEWTABLE 'Table 1' 3 x y\r\nALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3\r\n"
+      "SOLVETABLE 'Table 1' 1..3\r\n");
+  window_->Action("IntegralTable1")->trigger();
+  TTableWindow* table = IntegralWindow();
+  ASSERT_NE(table, nullptr);
+  QTabBar* tabs = table->TabControl();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  const struct {
+    int tab;
+    int key;
+    const char* after;
+  } cases[] = {{1, Qt::Key_Escape, "Run 2"}, {0, Qt::Key_Return, "First run"}, {2, Qt::Key_Return, "First run"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    struct {
+      bool seen = false;
+      std::string caption, title;
+      int position = 0, maximum = 0;
+      bool spin = true, duplicate = true, remove = true;
+    } shown;
+    testing::ActOnNextDialog("TabInfoDlg", [&shown, &c](QDialog* d) {
+      auto* dialog = static_cast<TTabInfoDlg*>(d);
+      shown.seen = true;
+      shown.caption = dialog->windowTitle().toStdString();
+      shown.title = dialog->TitleEdit()->text().toStdString();
+      shown.position = dialog->SpinPos()->value();
+      shown.maximum = dialog->SpinPos()->maximum();
+      shown.spin = dialog->SpinPos()->isEnabled();
+      shown.duplicate = dialog->DuplicateBtn()->isEnabled();
+      shown.remove = dialog->DeleteButton()->isEnabled();
+      dialog->TitleEdit()->setText(QStringLiteral("First run"));
+      QTest::keyClick(dialog->TitleEdit(), Qt::Key(c.key));
+    });
+    const std::string before = tabs->tabText(c.tab).toStdString();
+    QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, tabs->tabRect(c.tab).center());
+    ASSERT_TRUE(shown.seen) << "no dialog";
+    EXPECT_EQ(shown.caption, "Information for Integral Table " + std::to_string(c.tab + 1));
+    EXPECT_EQ(shown.title, before);
+    EXPECT_EQ(shown.position, c.tab + 1);
+    EXPECT_EQ(shown.maximum, 3);
+    EXPECT_FALSE(shown.spin);
+    EXPECT_FALSE(shown.duplicate);
+    EXPECT_FALSE(shown.remove);
+    // The pressed tab is shown with its own run's values.
+    EXPECT_EQ(tabs->currentIndex(), c.tab);
+    EXPECT_NEAR(YAtTOne(table->Grid().Form()), c.tab + 1.0, 1e-6);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(c.tab).toStdString(), c.after);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Run 2");
+  }
+  // A renamed tab still holds its run: the Print dialog names it by run.
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+  EXPECT_NEAR(YAtTOne(table->Grid().Form()), 1.0, 1e-6);
+  std::string caption;
+  bool enabled = false;
+  OpenPrintDialog(caption, enabled, kPrintIntegral);
+  EXPECT_EQ(caption, "Integral Table (Run 1)");
 }
 
 // Runs 2 to 3 of a table: the first tab is run 2.

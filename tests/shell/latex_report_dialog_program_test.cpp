@@ -120,7 +120,9 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
     dialog_->OpenPdf = [this](const std::string& pdf) { launcher_.OpenInBrowser(pdf); };
     dialog_->FormActivate();
     dialog_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+    // Shown when the window system says so: a loaded machine may take
+    // seconds (Qt's own ceiling, 5 s, was once too short).
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get(), int(testing::kModalAnswerMilliseconds)));
     return *dialog_;
   }
 
@@ -182,7 +184,8 @@ TEST_F(LatexReportDialogProgram, UnnamedDocumentCannotBeCreated) {
   QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.focusWidget() == dialog.LatexFNE; }, 3000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return dialog.focusWidget() == dialog.LatexFNE; }, int(testing::kModalAnswerMilliseconds)));
   EXPECT_FALSE(fs::exists(settings_));
 }
 
@@ -202,7 +205,7 @@ TEST_F(LatexReportDialogProgram, NoTypesetterShowsMessage659AndStaysOpen) {
       << "a settings file of another report keeps the fresh title";
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, int(testing::kModalAnswerMilliseconds)));
   // It names the command looked for on this system, not another system's
   // file ("PDFLaTeX.exe").
   EXPECT_EQ(text,
@@ -227,7 +230,7 @@ TEST_F(LatexReportDialogProgram, TypesetterThatCannotStartShows635) {
   std::string text;
   testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
   QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !text.empty(); }, int(testing::kModalAnswerMilliseconds)));
   // The command line is the message's second argument, cut to the
   // argument length (120) when the test folder's path is long.
   const std::string command =

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPrinterInfo>
@@ -42,6 +45,7 @@
 #include "session/compile_driver.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
+#include "kept_record.h"
 #include "pdf_devices.h"
 #include "qt_app.h"
 #include "print_dialog_answer.h"
@@ -150,8 +154,6 @@ TEST_F(PrintPdfTest, PreviewPaintsEachPageIntoAnImage) {
   ASSERT_EQ(devices.preview.Pages.size(), 2u);
   for (const QImage& page : devices.preview.Pages) {
     EXPECT_EQ(page.size(), QSize(850, 1100));
-    // Without "Print in color" the preview is in greys.
-    EXPECT_EQ(page.format(), QImage::Format_Grayscale8);
     int dark = 0;
     for (int y = 0; y < 4 * OutputState.PrintLineHeight; ++y) {
       for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
@@ -159,6 +161,59 @@ TEST_F(PrintPdfTest, PreviewPaintsEachPageIntoAnImage) {
     EXPECT_GT(dark, 100);
   }
   testing::SaveTestPicture(devices.preview.Pages[1], "print_preview_page2.png");
+}
+
+// Without Print in color the preview shows what paper gets. The windows
+// draw their text black and their plots' objects grey themselves; a
+// picture (a diagram's background, a button's glyph) keeps its colours on
+// paper, and so in the preview: the page is not greyed as a whole.
+TEST_F(PrintPdfTest, WithoutPrintInColorThePreviewShowsWhatPaperPrints) {
+  QImage red(40, 40, QImage::Format_RGB32);
+  red.fill(QColor(220, 20, 20));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  const std::vector<uint8_t> png(bytes.begin(), bytes.end());
+  const testing::KeptRecord<uint8_t> keptColour(ModelState.Preferences.PrintInColor);
+  ModelState.Preferences.PrintInColor = 0;
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "paper");
+    struct PreviewDevices : PrintDevices {
+      PrintSurface* Printer() override { return nullptr; }
+      PrintSurface* Preview() override { return &preview; }
+      QtPreviewSurface preview;
+    } previewDevices;
+    const std::string pdf = dir_ + "/picture.pdf";
+    testing::PdfDevices paperDevices(pdf);
+    SetPrintDevices(preview ? static_cast<PrintDevices*>(&previewDevices) : &paperDevices);
+    OutputState.PrintPageState = 0;
+    OutputState.Printing = true;
+    OutputState.PrintState.PreviewMode = preview;
+    ASSERT_TRUE(BeginPrintJob("C:\\WORK\\PUMP.VOQ", 1));
+    // A one-inch square, one inch in from the left and two from the top.
+    const int32_t dpi = OutputState.PrinterDpi;
+    EXPECT_TRUE(OutputState.PrintState.Canvas->DrawPicture(dpi, 2 * dpi, 2 * dpi, 3 * dpi, png));
+    EndPrintJob();
+    OutputState.Printing = false;
+    QImage page;
+    if (preview) {
+      ASSERT_EQ(previewDevices.preview.Pages.size(), 1u);
+      page = previewDevices.preview.Pages[0];
+    } else {
+      page = QImage(QString::fromStdString(testing::RenderPdfPage(pdf, 1, 100, dir_ + "/picture")));
+    }
+    ASSERT_EQ(page.size(), QSize(850, 1100)) << "Letter at 100 dots per inch";
+    // The square's middle at 100 dots per inch, and the header's line.
+    const QRgb middle = page.pixel(150, 250);
+    EXPECT_GT(qRed(middle), 180);
+    EXPECT_LT(qGreen(middle), 80);
+    EXPECT_LT(qBlue(middle), 80);
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 100) << "the header";
+  }
 }
 
 TEST_F(PrintPdfTest, FilePrintPrintsTheEquationsWindow) {

@@ -1,9 +1,11 @@
 // The built program on a real display (an X server of the test's own),
 // where somebody could answer its boxes and read its help: a fatal error
 // answers the data-exchange clients before its box waits for the user, and
-// F1 shows the help window.
+// F1 shows the help window: in the Residuals window first shown by its key,
+// that window's help from the first press.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +19,7 @@
 #include "own_x_server.h"
 #include "qt_app.h"
 #include "temp_folder.h"
+#include "x_window_picture.h"
 
 namespace voq {
 namespace {
@@ -151,6 +154,81 @@ TEST(ProgramOnADisplayTest, F1ShowsTheHelpWindow) {
   ASSERT_TRUE(program.X().Press(main, "F1"));
   EXPECT_FALSE(program.X().Window("VOQ Help", int(testing::kModalAnswerMilliseconds)).empty())
       << "no help window after F1: " << program.Errors();
+}
+
+// The help window's picture once it has stopped changing (two looks 300 ms
+// apart alike), or the last one after 20 s.
+QImage SettledPicture(const testing::TOwnXServer& x, const std::string& window) {
+  QImage last;
+  QImage now;
+  (void)QTest::qWaitFor(
+      [&] {
+        last = now;
+        now = testing::XWindowPicture(x.Display(), window);
+        if (now.isNull() || now != last) {
+          QTest::qWait(300);
+          return false;
+        }
+        return true;
+      },
+      20000);
+  return now;
+}
+
+// The Residuals window made by Ctrl+R after a solve: its first F1 shows
+// its own help, neither the Help Index (where it went, the keyboard not
+// being in the window) nor the Equations window's.
+TEST(ProgramOnADisplayTest, FirstF1InTheResidualsWindowIsItsHelp) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("EXECUTE [SOLVE]\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, int(testing::kModalAnswerMilliseconds)));
+  EXPECT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n");
+  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_TRUE(x.Window("VOQ Help", 0).empty()) << "a help window before F1";
+  // The help window's page after the keys: once it has left the page it
+  // showed before (a wrong page may be the same one: then after 20 s).
+  const auto help = [&](const std::function<void()>& keys, const std::string& name, const QImage& before) {
+    keys();
+    const std::string window = x.Window("VOQ Help", int(testing::kModalAnswerMilliseconds));
+    EXPECT_FALSE(window.empty()) << "no help window: " << program.Errors();
+    if (window.empty()) return QImage();
+    if (!before.isNull())
+      (void)QTest::qWaitFor([&] { return testing::XWindowPicture(x.Display(), window) != before; }, 20000);
+    const QImage picture = SettledPicture(x, window);
+    if (!picture.isNull()) testing::SaveTestPicture(picture, name);
+    return picture;
+  };
+  // Each window's activation is let settle before the next key, as a
+  // person's pause does.
+  const auto f1In = [&](const char* windowKey) {
+    return [&x, &main, windowKey] {
+      EXPECT_TRUE(x.Press(main, windowKey));
+      QTest::qWait(1000);
+      EXPECT_TRUE(x.Press(main, "F1"));
+    };
+  };
+  const QImage index = help(
+      [&] {
+        EXPECT_TRUE(x.Press(main, "alt+h"));
+        QTest::qWait(1000);
+        (void)x.Tool({"key", "i"});
+      },
+      "help_index.png", QImage());
+  ASSERT_FALSE(index.isNull());
+  const QImage residuals = help(f1In("ctrl+r"), "help_residuals_first_f1.png", index);
+  const QImage equations = help(f1In("ctrl+e"), "help_equations_f1.png", residuals);
+  ASSERT_FALSE(residuals.isNull());
+  EXPECT_FALSE(residuals == index) << "the first F1 in the Residuals window showed the Help Index";
+  EXPECT_FALSE(residuals == equations) << "the Residuals window's help is the Equations window's";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 namespace voq {
 
 TTabInfoDlg::TTabInfoDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TabInfoDlg"));
   setModal(true);
   titleEdit_ = new QLineEdit(this);
   titleEdit_->setMinimumWidth(220);
@@ -61,6 +62,12 @@ void TTabInfoDlg::Setup(const std::string& caption, const std::string& title, in
   titleEdit_->setFocus();
 }
 
+void TTabInfoDlg::SetRunTab() {
+  spinPos_->setEnabled(false);
+  duplicate_->setEnabled(false);
+  delete_->setEnabled(false);
+}
+
 std::string TTabInfoDlg::Title() const { return FromQt(titleEdit_->text()); }
 
 int32_t TTabInfoDlg::Position() const { return spinPos_->value(); }
@@ -90,6 +97,18 @@ void TQtTableDialogs::TableEdit(TTableGrid& grid, const std::string& item, const
     return;
   }
   TableGridDialogs::TableEdit(grid, item, caption);
+}
+
+int32_t TQtTableDialogs::RunTabInfo(const std::string& caption, std::string& title, int32_t position,
+                                    int32_t tabCount) {
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(true);
+  TTabInfoDlg dialog(parent_);
+  dialog.Setup(caption, title, position, tabCount);
+  dialog.SetRunTab();
+  const int result = dialog.exec();
+  if (result == 1) title = dialog.Title();
+  if (TableViewState.DialogOpenChanged != nullptr) TableViewState.DialogOpenChanged(false);
+  return result;
 }
 
 }  // namespace voq

@@ -31,6 +31,8 @@ class TTabInfoDlg : public QDialog {
   // The dialog of a Plot window tab: its Delete removes a plot, which no
   // compiled equation names, so the equations stay compiled.
   void SetPlotMode() { plotMode_ = true; }
+  // The dialog of an Integral table run's tab: only the title may change.
+  void SetRunTab();
 
   QLineEdit* TitleEdit() const { return titleEdit_; }
   QSpinBox* SpinPos() const { return spinPos_; }
@@ -49,6 +51,7 @@ class TQtTableDialogs : public TableGridDialogs {
  public:
   explicit TQtTableDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   int32_t TabInfo(const std::string& caption, std::string& title, int32_t& position, int32_t tabCount) override;
+  int32_t RunTabInfo(const std::string& caption, std::string& title, int32_t position, int32_t tabCount) override;
   // The column format dialog (TFormatTableDlg) and the Sort dialog
   // (TSortForm), tables/qt/table_edit_dlgs.cpp.
   void ColumnFormat(TTableGrid& grid, int32_t column) override;

@@ -476,8 +476,7 @@ void TTableWindow::TabChanged(int index) {
 bool TTableWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    // The Integral table's tabs are its runs: nothing of them to edit.
-    if (mouse->button() == Qt::RightButton && grid_.Kind != kIntegralTableKind) {
+    if (mouse->button() == Qt::RightButton) {
       const int index = tabs_->tabAt(mouse->position().toPoint());
       if (index < 0) return true;
       grid_.TabRightPress(index, *dialogs_);
