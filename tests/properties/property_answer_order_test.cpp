@@ -16,10 +16,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -346,9 +348,14 @@ constexpr int32_t kStatesPerFamily = 4;
 constexpr int32_t kStatesPerFamily = 10;
 #endif
 
-TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
+// One family a test: each is a test of its own, so that none carries the
+// whole table's time.
+class PropertyAnswerOrderFamilyTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PropertyAnswerOrderFamilyTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
   testing::UseSiMassKpaKjK();
-  for (const TFamily& f : kFamilies) {
+  {
+    const TFamily& f = kFamilies[GetParam()];
     const std::vector<TQuestion> qs = Questions(f, kStatesPerFamily, 162);
     std::vector<TAnswer> alone;
     for (const TQuestion& q : qs) alone.push_back(AskAlone(f.fluid, q));
@@ -408,6 +415,14 @@ TEST(PropertyAnswerOrderTest, EveryAnswerIsTheSameAloneAndInAnyOrder) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, PropertyAnswerOrderFamilyTest, ::testing::Range<size_t>(0, std::size(kFamilies)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name = kFamilies[info.param].fluid;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 // A flag the statement raised before its property call is the statement's
 // own and stays raised; the flags a solve raised or cleared on its way are
