@@ -580,19 +580,25 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
 // against the objective's own size; at S = 1E21 the check of its point was
 // refused as singular, a difference quotient lost against the large value.
 TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
-  for (const char* size : {"1E-6", "1", "1E15", "1E21", "1E30"}) {
-    for (const bool two : {false, true}) {
-      const std::string what = std::string(size) + (two ? " in x1, x2" : " in x1");
-      ResetDocument();
-      CompileOnly(std::string("w = ") + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
-      Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
-          (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
-      EXPECT_EQ(CoreState.CalcErrorCode, 0) << what;
-      EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
-      if (two) {
-        EXPECT_NEAR(double(Solved("x2")), -1.0, 1e-3) << what;
+  // Every third decade from 1E-30 to 1E30, by both methods (1: golden
+  // section or direction set; 2: quadratic steps or variable metric).
+  for (int exponent = -30; exponent <= 30; exponent += 3) {
+    const std::string size = "1E" + std::to_string(exponent);
+    for (const int16_t method : {int16_t(1), int16_t(2)}) {
+      for (const bool two : {false, true}) {
+        const std::string what = size + (two ? " in x1, x2" : " in x1") + ", method " + std::to_string(method);
+        ResetDocument();
+        SessionState.MinMaxSetup.Method = method;
+        CompileOnly("w = " + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
+        Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
+            (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
+        EXPECT_EQ(CoreState.CalcErrorCode, 0) << what << ": " << CoreState.MessageText;
+        EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
+        if (two) {
+          EXPECT_NEAR(double(Solved("x2")), -1.0, 1e-3) << what;
+        }
+        EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
       }
-      EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
     }
   }
 }
