@@ -8,7 +8,6 @@
 #include "core/core_state.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
-#include "core/text_utils.h"
 
 namespace voq {
 
@@ -48,19 +47,13 @@ int32_t StringConstIndex(std::string_view text) {
   }
   if (count > kStringConstantLength) count = kStringConstantLength;
   const char* const entry = text.data() + from;
+  // A string is a value, not a name: 'abc' and 'ABC' are two values, each
+  // with its own entry, and a new spelling never rewrites the text of a
+  // value already held. Names given as strings (a fluid, a table, a column,
+  // a file) are matched without regard to case where they are looked up.
   for (size_t i = 0; i < CoreState.StringConstants.size(); ++i) {
-    std::string& known = CoreState.StringConstants[i];
-    if (known.size() != count) continue;
-    // The same spelling, as a catalogue name asked for again and again
-    // has, is one comparison of the bytes and keeps the entry as it is.
-    if (count == 0 || std::memcmp(known.data(), entry, count) == 0) return static_cast<int32_t>(i + 1);
-    bool same = true;
-    for (size_t j = 0; j < count && same; ++j) {
-      same = known[j] == entry[j] || UpperAscii(known[j]) == UpperAscii(entry[j]);
-    }
-    if (same) {
-      // The latest spelling is kept; the same one needs no copy.
-      if (known.compare(0, std::string::npos, entry, count) != 0) known.assign(entry, count);
+    const std::string& known = CoreState.StringConstants[i];
+    if (known.size() == count && (count == 0 || std::memcmp(known.data(), entry, count) == 0)) {
       return static_cast<int32_t>(i + 1);
     }
   }

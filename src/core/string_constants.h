@@ -2,7 +2,7 @@
 // The table of string constants. A string value (of a variable, a table cell,
 // a stack slot) is the 1-based position of its text in StringConstants;
 // entry 1 is "??", the text of a string variable that was never set. Texts
-// are matched without regard to case.
+// are matched byte for byte: two spellings are two values.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,9 +25,8 @@ void ResetStringConstants();
 void StringConstText(int32_t n, std::string& text);
 std::string StringConstText(int32_t n);
 
-// Index of text (one pair of enclosing single quotes removed): an entry equal
-// without regard to case takes the new spelling and its index is returned;
-// otherwise the text is appended.
+// Index of text (one pair of enclosing single quotes removed): the index of
+// the entry with exactly this text; otherwise the text is appended.
 int32_t StringConstIndex(std::string_view text);
 
 // How StringVarText reads a variable's value (StringVariableReader,

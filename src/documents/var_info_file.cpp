@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "core/calc_state.h"
 #include "core/extended.h"
@@ -95,7 +96,9 @@ std::string VarInfoLine(const TProgramUnitRecord& unit, const TVariableRecord& v
   line += NumberField(kLimitFormat, v.UpperLimit, false);
   line += '\t';
   line += v.Style < 5 ? kStyleLetters[v.Style] : 'E';
-  line += static_cast<char>('0' + std::clamp<int>(v.Digits, 0, 9));
+  // Every digit of the count: a variable shown with 12 decimals came back
+  // with 9 when only one was written.
+  line += std::to_string(std::clamp<int>(v.Digits, 0, 99));
   line += '\t';
   line += std::to_string(v.DisplayCode);
   line += '\t';
@@ -253,7 +256,11 @@ void ReadVarInfoFile(const std::string& fileName, bool allVariables, bool checkS
         ThrottledBeep();
         return;
       }
-      v->Digits = static_cast<int16_t>(display[1] - '0');
+      int32_t digits = 0;
+      for (size_t k = 1; k < display.size() && display[k] >= '0' && display[k] <= '9'; ++k) {
+        digits = std::min(digits * 10 + (display[k] - '0'), 99);
+      }
+      v->Digits = static_cast<int16_t>(digits);
     }
     std::string code = TakeField(rest);
     if (!code.empty() && code[0] == '-') code.erase(0, 1);

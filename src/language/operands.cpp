@@ -101,10 +101,9 @@ void CompileStringLiteral(std::string& text, int32_t /*maxLength*/, int32_t& p) 
   const std::string_view literal =
       std::string_view(text).substr(static_cast<size_t>(p), static_cast<size_t>(close - p - 1));
   // The quoted name of a property call's rewrite is the name the call just
-  // found as entry `named`. The search would find that entry again: no
-  // entry before it had the name in any case, and entries only change case
-  // or are added after it. Compared byte for byte, so that a new spelling
-  // still goes through the search, which keeps it.
+  // found as entry `named`. The search would find that entry again: it is the
+  // first with these bytes, and entries are only added after it. Any other
+  // spelling goes through the search.
   const int32_t named = LanguageState.PropertyNameConstant;
   LanguageState.PropertyNameConstant = 0;
   const bool same = named > 0 && static_cast<size_t>(named) <= CoreState.StringConstants.size() &&

@@ -1,5 +1,6 @@
 #include "macros/macro_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -446,10 +447,16 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
       format = UpperCaseText(format);
       WriteMacroLog("Format=" + format + "  ");
       const char kind = format[0];
+      // The digits are the whole number after the letter: a recorded line
+      // writes E12 for twelve decimals, and reading only its first digit
+      // would show two. A letter followed by no digit gives -1, as before.
       auto digits = [&format]() -> int16_t {
-        static const std::string kDigits = "0123456789";
-        const size_t at = kDigits.find(format[1]);
-        return at == std::string::npos ? int16_t(-1) : int16_t(at);
+        int32_t n = 0;
+        size_t at = 1;
+        for (; at < format.size() && format[at] >= '0' && format[at] <= '9'; ++at) {
+          n = std::min(n * 10 + (format[at] - '0'), 99);
+        }
+        return at == 1 ? int16_t(-1) : int16_t(n);
       };
       if (kind == 'F' || kind == 'E') {
         *target.Style = kind == 'F' ? kStyleFixed : kStyleExponential;
@@ -457,8 +464,11 @@ void ApplyVarInfoItems(std::string rest, const std::string& line, const VarInfoT
       } else if (kind == 'H') {
         *target.Style = kStyleExponentialSet;
       } else {
+        // Automatic keeps the digits a recorded line gives it (A5), 3 when
+        // none are given.
         *target.Style = kStyleAutomatic;
-        *target.Digits = 3;
+        const int16_t given = format.size() > 1 ? digits() : int16_t(-1);
+        *target.Digits = given >= 0 ? given : int16_t(3);
       }
     } else if (upper == "UNITS") {
       rest = TrimLeftBlanksAndTabs(rest);

@@ -668,8 +668,12 @@ class TQuasiNewton {
     // 1E-14 is no less worth having at 1E-16.)
     if (trustModel && !fresh_ && (decrease <= kRelativeDecrease * std::fabs(f_) || tiny))
       return TStep::kModelConverged;
-    // The first step of a fresh H moves at most a tenth of a range.
-    const Extended t0 = fresh_ ? std::fmin(1, kFirstStep / largest) : 1;
+    // The first step of a fresh H moves at most a tenth of a range. Its
+    // other cap, the step of H = I itself, is measured against the
+    // objective's size: the gradient carries that size, and for an objective
+    // of 1E-20 a step of 1 along it moved no variable by a single bit.
+    const Extended own = std::fabs(f_) > 0 && std::fabs(f_) < 1 ? 1 / std::fabs(f_) : 1;
+    const Extended t0 = fresh_ ? std::fmin(own, kFirstStep / largest) : 1;
     const TMinMaxVector before = s_.p;
     const TMinMaxVector gBefore = g_;
     const TLineResult line = ProjectedLineSearch(s_, d, g_, f_, t0, starved_);

@@ -204,11 +204,18 @@ bool SearchOpcode(TEvaluationState& s, int32_t opcode) {
     return alongRow ? GetLookupValue(k, a, id, kind) : GetLookupValue(a, k, id, kind);
   };
   if (!alongRow && sub == 2) {
+    // The text searched for is a key, matched as names are, without regard
+    // to case: 'steel' finds the row of 'Steel' (two values now, with two
+    // entries).
     const int32_t wanted = Rounded(y);
+    const int32_t known = int32_t(CoreState.StringConstants.size());
+    auto entry = [](int32_t n) -> const std::string& { return CoreState.StringConstants[size_t(n) - 1]; };
     for (int32_t i = 1; i <= info.Rows; ++i) {
       const int32_t found = Rounded(valueAt(i, kLookupString));
       if (CoreState.CalcErrorCode > 0) return false;
       if (found == wanted) return Result(s, slot, i);
+      if (found >= 1 && found <= known && wanted >= 1 && wanted <= known && SameTextNoCase(entry(found), entry(wanted)))
+        return Result(s, slot, i);
     }
     s.Height = slot;
     s.Values[slot] = -1;

@@ -6,7 +6,7 @@
 //
 // A string value is the 1-based index of its text in StringConstants,
 // carried on the value stack as a real; a string result is entered with
-// StringConstIndex, which keeps one entry per text regardless of case.
+// StringConstIndex, which keeps one entry per exact text.
 // The Parametric table is read through ParametricTableAccess.
 namespace voq {
 

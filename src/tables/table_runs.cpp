@@ -134,14 +134,16 @@ void AppendRun(std::string& list, int32_t run) {
   if (list.size() + text.size() <= kRunListLength) list += text;
 }
 
-// The export of a run, whatever the run's outcome: the run's own error
-// stays the one reported.
-void ExportRun(int32_t run) {
-  if (LanguageState.ExportDirectives.empty()) return;
-  const int32_t kept = CoreState.CalcErrorCode;
+// The export of a run whose results were kept: a run cut off (by Esc, the
+// time limit or an error) leaves its row blank, and its line would hold
+// the values of an unfinished iteration or integral as if they were
+// answers. The run's own error stays the one reported.
+void ExportRun(int32_t run, bool kept) {
+  if (LanguageState.ExportDirectives.empty() || !kept) return;
+  const int32_t error = CoreState.CalcErrorCode;
   CoreState.CalcErrorCode = 0;
   ExportAfterRun(run);
-  if (CoreState.CalcErrorCode <= 0 || kept > 0) CoreState.CalcErrorCode = kept;
+  if (CoreState.CalcErrorCode <= 0 || error > 0) CoreState.CalcErrorCode = error;
 }
 
 // Solves the blocks of a run, asking after a failure to converge. False
@@ -375,10 +377,12 @@ void SolveTableRuns() {
       }
     }
     ModelState.CurrentProgramUnit = main;
+    bool written = false;
     if (CoreState.CalcErrorCode < 0 && TablesState.StopOnWarning) {
       CoreState.AbortRequested = true;
       CoreState.CalcErrorCode = -CoreState.CalcErrorCode;
       WriteRunResults(run);
+      written = true;
     }
     if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0) {
       if (CoreState.CalcErrorCode < 0) {
@@ -393,12 +397,13 @@ void SolveTableRuns() {
         }
       }
       WriteRunResults(run);
+      written = true;
       hooks.AdvanceTableIntegrals();
       if (TablesState.UpdateGuesses) GuessesFromValues();
     }
     if (CoreState.CalcErrorCode > 0) CoreState.AbortRequested = true;
     if (run == LanguageState.FirstRun) reblock = DecideReblocking(*form);
-    ExportRun(run);
+    ExportRun(run, written);
   }
 
   // The host knows whether the equations hold $SaveLookup directives.

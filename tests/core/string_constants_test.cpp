@@ -29,14 +29,22 @@ class StringConstantsTest : public ::testing::Test {
   ScopedPlatform scoped{platform};
 };
 
-TEST_F(StringConstantsTest, IndexMatchesWithoutCaseAndTakesTheNewSpelling) {
+// Two spellings are two values: a later spelling neither shares the entry
+// of an earlier one nor rewrites the text that value shows.
+TEST_F(StringConstantsTest, IndexMatchesTheExactTextAndKeepsEachSpelling) {
   const int32_t first = StringConstIndex("'Abc'");
   EXPECT_EQ(first, 2);
-  EXPECT_EQ(StringConstIndex("ABC"), first);
-  EXPECT_EQ(StringConstText(first), "ABC");
-  EXPECT_EQ(StringConstIndex("other"), 3);
-  EXPECT_EQ(CoreState.StringConstants.size(), 3u);
-  EXPECT_EQ(StringConstIndex("??"), 1);
+  const struct {
+    const char* text;
+    int32_t index;
+  } cases[] = {
+      {"ABC", 3}, {"abc", 4}, {"Abc", 2}, {"'abc'", 4}, {"aBC", 5}, {"??", 1}, {"ABC", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringConstIndex(c.text), c.index) << c.text;
+  EXPECT_EQ(StringConstText(first), "Abc");
+  EXPECT_EQ(StringConstText(3), "ABC");
+  EXPECT_EQ(StringConstText(4), "abc");
+  EXPECT_EQ(CoreState.StringConstants.size(), 5u);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
@@ -74,10 +82,8 @@ TEST_F(StringConstantsTest, QuotesAndLengthBeforeMatching) {
   for (const auto& c : cases) {
     const int32_t n = StringConstIndex(c.text);
     EXPECT_EQ(StringConstText(n), c.kept) << c.text.substr(0, 10);
-    // The same entry is found again, whatever the case of its letters.
-    std::string upper = c.text;
-    for (char& ch : upper) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-    EXPECT_EQ(StringConstIndex(upper), n) << c.text.substr(0, 10);
+    // The same text finds the same entry again.
+    EXPECT_EQ(StringConstIndex(c.text), n) << c.text.substr(0, 10);
   }
   // Texts that differ only past the cut are one entry.
   EXPECT_EQ(StringConstIndex(longText + "abc"), StringConstIndex(longText));

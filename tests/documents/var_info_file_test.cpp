@@ -147,6 +147,19 @@ TEST_F(VarInfoFileTest, SaveAndLoadRoundTripKeepsLimitsFormatAndCode) {
   EXPECT_EQ(y->Digits, 5);
   EXPECT_EQ(y->DisplayCode, 1013);
   EXPECT_EQ(y->Units, "m/s");
+
+  // Every width comes back whole, one digit or two.
+  for (const int16_t digits : {int16_t(0), int16_t(9), int16_t(10), int16_t(12), int16_t(17)}) {
+    y->Style = 1;
+    y->Digits = digits;
+    ASSERT_EQ(SaveVarInfoFile(file.string(), *ModelState.MainProgramUnit, ""), 0);
+    y->Style = 0;
+    y->Digits = 3;
+    ReadVarInfoFile(file.string(), false, false);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(y->Style, 1) << digits;
+    EXPECT_EQ(y->Digits, digits);
+  }
 }
 
 TEST_F(VarInfoFileTest, CommaFileLoadsUnderAPoint) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -506,6 +507,27 @@ TEST_F(MacroCommandsTest, VarInfoItemsAndTheirErrors) {
     EXPECT_EQ(Var("T")->Style, d.style) << d.format;
     EXPECT_EQ(Var("T")->Digits, d.digits) << d.format;
   }
+
+  // Every width a recorded line can write is read whole: E10 is ten
+  // decimals, not one. The value shown then carries them: 1/3 in E with d
+  // decimals is "3." and d threes before the exponent (hand count; the
+  // conversion keeps at most 18 significant digits).
+  for (const char letter : {'E', 'F', 'A'}) {
+    for (int width = 0; width <= 20; ++width) {
+      const std::string format = letter + std::to_string(width);
+      EXPECT_EQ(Line("VAR T DISPLAY " + format), 0) << format;
+      EXPECT_EQ(Var("T")->Style, letter == 'E' ? kStyleExponential : letter == 'F' ? kStyleFixed : kStyleAutomatic)
+          << format;
+      EXPECT_EQ(Var("T")->Digits, width) << format;
+      if (letter != 'E' || width == 0) continue;
+      const std::string shown = FormatValue(TDisplayFormat{Var("T")->Style, Var("T")->Digits}, 1.0L / 3);
+      const size_t point = shown.find('.');
+      const size_t e = shown.find('E');
+      ASSERT_NE(point, std::string::npos) << shown;
+      ASSERT_NE(e, std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(point + 1, e - point - 1), std::string(size_t(std::min(width, 17)), '3')) << shown;
+    }
+  }
 }
 
 TEST_F(MacroCommandsTest, DefVarInfoSetsALettersDefaults) {
@@ -517,6 +539,11 @@ TEST_F(MacroCommandsTest, DefVarInfoSetsALettersDefaults) {
   EXPECT_EQ(Line("DEFVARINFO 1 GUESS=2"), kMsgUnknownCommand);
   EXPECT_EQ(Line("DEFVARINFO T GUESS=x"), kMsgDefVarInfoNumber);
   EXPECT_EQ(Line("DEFVARINFO T BOGUS"), kMsgDefVarInfoInstruction);
+  // The line a recording writes for twelve decimals gives twelve back.
+  CoreState.CalcErrorCode = 0;
+  EXPECT_EQ(Line("DEFVARINFO T   DISPLAY=E12"), 0);
+  EXPECT_EQ(ModelState.LetterDefaults['T' - 'A'].Style, kStyleExponential);
+  EXPECT_EQ(ModelState.LetterDefaults['T' - 'A'].Digits, 12);
 }
 
 TEST_F(MacroCommandsTest, MinimizeChecksItsVariablesAndTheirNumber) {
@@ -553,19 +580,25 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
 // against the objective's own size; at S = 1E21 the check of its point was
 // refused as singular, a difference quotient lost against the large value.
 TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
-  for (const char* size : {"1E-6", "1", "1E15", "1E21", "1E30"}) {
-    for (const bool two : {false, true}) {
-      const std::string what = std::string(size) + (two ? " in x1, x2" : " in x1");
-      ResetDocument();
-      CompileOnly(std::string("w = ") + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
-      Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
-          (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
-      EXPECT_EQ(CoreState.CalcErrorCode, 0) << what;
-      EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
-      if (two) {
-        EXPECT_NEAR(double(Solved("x2")), -1.0, 1e-3) << what;
+  // Every third decade from 1E-30 to 1E30, by both methods (1: golden
+  // section or direction set; 2: quadratic steps or variable metric).
+  for (int exponent = -30; exponent <= 30; exponent += 3) {
+    const std::string size = "1E" + std::to_string(exponent);
+    for (const int16_t method : {int16_t(1), int16_t(2)}) {
+      for (const bool two : {false, true}) {
+        const std::string what = size + (two ? " in x1, x2" : " in x1") + ", method " + std::to_string(method);
+        ResetDocument();
+        SessionState.MinMaxSetup.Method = method;
+        CompileOnly("w = " + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
+        Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
+            (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
+        EXPECT_EQ(CoreState.CalcErrorCode, 0) << what << ": " << CoreState.MessageText;
+        EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
+        if (two) {
+          EXPECT_NEAR(double(Solved("x2")), -1.0, 1e-3) << what;
+        }
+        EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
       }
-      EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
     }
   }
 }

@@ -30,6 +30,7 @@
 #include "macros/macros_state.h"
 #include "macros/qt/macro_form.h"
 #include "model/model_state.h"
+#include "model/program_units.h"
 #include "platform/host.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/scripted_platform.h"
@@ -233,6 +234,41 @@ TEST_F(DdeServerTest, AFailedMacroCommandAnswersError) {
   // Each failure was shown once, by the writer.
   EXPECT_EQ(scripted.alerts.size(), 2u);
   EXPECT_EQ(Send("EXECUTE [SAVESOL " + Path("after.txt") + "]"), "ACK CalcsDone");
+}
+
+// A client's MINIMIZE runs under the client's STOPCRIT IT, its limit of
+// function calls: 5 calls end the search short (the question whether to go
+// on is answered No) and the client is told "Error"; 1000 let it reach the
+// minimum of w = 1 + (x1 - 3)^2 + (x2 + 1)^2, at x1 = 3, x2 = -1 (by hand).
+TEST_F(DdeServerTest, AClientsMinimizeRunsUnderItsIterationLimit) {
+  ScriptedPlatform scripted;
+  ScopedPlatform scoped(scripted);
+  Document(Path("bowl.voq"), "w = 1 + (x1 - 3)^2 + (x2 + 1)^2");
+  const struct {
+    const char* limit;
+    const char* reply;
+  } cases[] = {{"5", "ACK Error"}, {"1000", "ACK CalcsDone"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("STOPCRIT IT ") + c.limit);
+    ASSERT_EQ(Send("EXECUTE [OPEN " + Path("bowl.voq") + "]"), "ACK CalcsDone");
+    ASSERT_EQ(Send(std::string("EXECUTE [STOPCRIT IT ") + c.limit + "]"), "ACK CalcsDone");
+    ASSERT_EQ(Send("EXECUTE [VAR x1 GUESS=-7 LOWER=-10 UPPER=10]"), "ACK CalcsDone");
+    ASSERT_EQ(Send("EXECUTE [VAR x2 GUESS=6 LOWER=-10 UPPER=10]"), "ACK CalcsDone");
+    scripted.alertAnswers = {kResultNo};
+    EXPECT_EQ(Send("EXECUTE [MINIMIZE w x1 x2]", 30000), c.reply);
+    if (std::string(c.reply) == "ACK CalcsDone") {
+      const TVariableRecord* x1 = ModelState.MainProgramUnit->Variable(FindVariable("x1"));
+      const TVariableRecord* x2 = ModelState.MainProgramUnit->Variable(FindVariable("x2"));
+      ASSERT_NE(x1, nullptr);
+      ASSERT_NE(x2, nullptr);
+      EXPECT_NEAR(double(x1->Value), 3.0, 1e-3);
+      EXPECT_NEAR(double(x2->Value), -1.0, 1e-3);
+    } else {
+      EXPECT_NE(CoreState.MessageText.find("reached its limit of 5 function calls"), std::string::npos)
+          << CoreState.MessageText;
+    }
+    scripted.alertAnswers.clear();
+  }
 }
 
 // A solve that gives no solution is no success for the client, whatever

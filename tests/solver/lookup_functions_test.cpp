@@ -288,6 +288,11 @@ TEST_F(LookupFunctionsTest, StringCellsAndTheFilledTest) {
   VarNamed("s$")->Value = 0;
   EXPECT_EQ(StringConstText(int32_t(-EvaluateEquation(ModelState.CurrentEquation, 0))), "XYZ");
   EXPECT_EQ(Value("LOOKUP$ROW('Names', 'name', 'XYZ')"), 2.0L);
+  // The key is matched as a name, without regard to case, though 'xyz' and
+  // 'Abc' are values of their own beside the cells' 'XYZ' and 'abc'.
+  EXPECT_EQ(Value("LOOKUP$ROW('Names', 'name', 'xyz')"), 2.0L);
+  EXPECT_EQ(Value("LOOKUP$ROW('Names', 'name', 'Abc')"), 1.0L);
+  EXPECT_EQ(StringConstText(int32_t(names.Cells[1][0])), "XYZ");
   EXPECT_EQ(EvaluationError("LOOKUP$ROW('Names', 'name', 'nothing')"), kMsgStringNotInColumn);
   CoreState.CalcErrorCode = 0;
   // The filled test: 1 for a value, 0 for a blank cell, never an error.

@@ -107,12 +107,17 @@ TEST_F(StringTableFunctionsTest, StringFunctions) {
   EXPECT_EQ(Text("LOWERCASE$(900)"), "??");
 }
 
-TEST_F(StringTableFunctionsTest, UpperCaseTakesOverTheEntryOfTheSameText) {
+// A result that differs from its argument only in case is a value of its
+// own: the argument's entry keeps its text.
+TEST_F(StringTableFunctionsTest, UpperCaseLeavesTheEntryOfItsArgumentAlone) {
   const int32_t abc = StringConstIndex("abc");
   ASSERT_TRUE(CompileValue("UPPERCASE$('abc')", "s$"));
   VarNamed("s$")->Value = 0;
-  EXPECT_EQ(Evaluate(), static_cast<long double>(abc));
-  EXPECT_EQ(StringConstText(abc), "ABC");
+  const long double upper = Evaluate();
+  EXPECT_NE(upper, static_cast<long double>(abc));
+  EXPECT_EQ(StringConstText(int32_t(upper)), "ABC");
+  EXPECT_EQ(StringConstText(abc), "abc");
+  EXPECT_EQ(upper, static_cast<long double>(StringConstIndex("ABC")));
 }
 
 TEST_F(StringTableFunctionsTest, StringValErrors) {

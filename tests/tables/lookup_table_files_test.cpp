@@ -263,7 +263,7 @@ TEST_F(LookupTableFilesTest, StringColumnSolvedThroughLookupDollar) {
         "r");
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(text("P$"), "two phase");
-  EXPECT_EQ(UpperCaseText(text("Q$")), "LIQUID") << "one constant, spelt as last written";
+  EXPECT_EQ(text("Q$"), "liquid") << "the cell's own spelling, whatever the search was given";
   EXPECT_EQ(ModelState.MainProgramUnit->Variable(VariableIndex("r"))->Value, 1.0L);
   EXPECT_TRUE(IsBlank(FindColumn(TablesState.TableForms[size_t(kLookupTableKind)]->Columns, 2)->Cell(4)))
       << "\"' '\" is a blank cell in the window as for the equations";

@@ -256,6 +256,78 @@ TEST_F(TableRunsTest, ExportWritesOneLinePerRun) {
   std::filesystem::remove_all(dir);
 }
 
+// How run 3 of StopInRunThree's table ends; 0 lets every run finish.
+struct TRunThreeStop {
+  int32_t Code = 0;
+  bool Abort = false;
+  bool Fired = false;  // an error once, in the run's first evaluation; a warning in each
+};
+TRunThreeStop runThreeStop;
+
+// WARNING(X) stands in for whatever ends run 3: a warning (negative code),
+// an error, or Esc (the cancel with the abort flag the key sets).
+bool StopInRunThree(TEvaluationState& s, int32_t) {
+  s.Height -= 2;
+  s.Values[s.Height] = 0;
+  if (SolverState.CurrentRun == 3 && runThreeStop.Code != 0 && !runThreeStop.Fired) {
+    runThreeStop.Fired = runThreeStop.Code > 0;
+    CoreState.CalcErrorCode = runThreeStop.Code;
+    if (runThreeStop.Abort) CoreState.AbortRequested = true;
+  }
+  return true;
+}
+
+// The export holds the runs the table kept and no other: a run cut off
+// leaves its row blank, and its line would carry the values of an
+// unfinished calculation. A run stopped on a warning is kept, row and line.
+TEST_F(TableRunsTest, ExportHoldsOnlyTheRunsTheTableKept) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("voq_table_export_cut_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "runs.csv").string();
+  const struct {
+    const char* what;
+    TRunThreeStop stop;
+    bool stopOnWarning;
+    size_t lines;
+  } cases[] = {
+      {"every run finishes", {0, false, false}, false, 5},
+      {"the time limit in run 3", {kMsgTimeLimit, false, false}, false, 2},
+      {"Esc in run 3", {kMsgCancelled, true, false}, false, 2},
+      {"an error in run 3", {kMsgSingular, false, false}, false, 2},
+      {"a warning stops run 3", {-1, false, false}, true, 3},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(file);
+    CoreState.CalcErrorCode = 0;
+    CoreState.AbortRequested = false;
+    CoreState.ShowWarningMessages = true;
+    TablesState.StopOnWarning = c.stopOnWarning;
+    runThreeStop = c.stop;
+    CompileOnly("$EXPORT '" + file + "' T, y\ny = 2*T + WARNING(T)");
+    SetOpcodeHandler(kWarningOpcode, StopInRunThree);
+    Table({"T", "y"}, {{1, 2, 3, 4, 5}, {B, B, B, B, B}});
+    SolveTableRuns();
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), c.lines) << c.what;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      // Each line is its run's T and y = 2T, as the kept row shows them.
+      const int32_t run = int32_t(k) + 1;
+      EXPECT_EQ(Cell(2, run), 2.0L * run) << c.what;
+      const std::string y = run * 2 >= 10 ? "1.00000000E+01" : std::to_string(run * 2) + ".00000000E+00";
+      EXPECT_EQ(lines[k], std::to_string(run) + ".00000000E+00," + y + "\r") << c.what;
+    }
+    if (c.lines < 5) {
+      EXPECT_TRUE(IsBlank(Cell(2, int32_t(c.lines) + 1))) << c.what;
+    }
+  }
+  runThreeStop = {};
+  CoreState.AbortRequested = false;
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(TableRunsTest, UnbalancedRunNamesItsRun) {
   CompileOnly("y = 2*T");
   Table({"T", "y"}, {{1, B}, {B, B}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -180,9 +181,12 @@ TEST(VoqSolveTableTest, BadTablesAreReported) {
 TEST(VoqSolveTableTest, TimeLimitEndsALongTableRunWithError50) {
   // Each run counts to a million in a routine body; ten thousand runs take
   // far longer than the second allowed.
-  const std::string equations = WriteTempFile("slow.txt",
-                                          "FUNCTION Slow(a)\n  x := 0\n  REPEAT\n    x := x + 1\n"
-                                          "  UNTIL x > 1000000\n  Slow := a + x\nEND\ny = Slow(T)\n");
+  const std::string exported = TempPath("slow_export.csv");
+  std::remove(exported.c_str());
+  const std::string equations = WriteTempFile("slow.txt", "$EXPORT '" + exported + "' T, y\n" +
+                                                              "FUNCTION Slow(a)\n  x := 0\n  REPEAT\n"
+                                                              "    x := x + 1\n  UNTIL x > 1000000\n"
+                                                              "  Slow := a + x\nEND\ny = Slow(T)\n");
   std::string csv = "T,y\n";
   for (int r = 1; r <= 10000; ++r) csv += std::to_string(r) + ",\n";
   const std::string table = WriteTempFile("slow.csv", csv);
@@ -215,6 +219,17 @@ TEST(VoqSolveTableTest, TimeLimitEndsALongTableRunWithError50) {
     EXPECT_NEAR(std::strtod(line.c_str() + comma + 1, nullptr), printed + 1000001.0, 2.0) << line;
   }
   EXPECT_EQ(printed, stopped - 1);
+  // The export holds the same finished runs, and not the one cut off.
+  std::istringstream lines(ReadFileText(exported));
+  int written = 0;
+  while (std::getline(lines, line)) {
+    ++written;
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    EXPECT_EQ(std::strtod(line.c_str(), nullptr), double(written)) << line;
+    EXPECT_NEAR(std::strtod(line.c_str() + comma + 1, nullptr), written + 1000001.0, 2.0) << line;
+  }
+  EXPECT_EQ(written, printed);
 }
 
 // An integral is the same in every run of a table, whatever the runs before

@@ -97,6 +97,53 @@ TEST(VoqSolveTest, EquationTextsShowNoReuseMark) {
   EXPECT_NE(flat.err.find("with respect to x in equation 2=One(x).\n"), std::string::npos) << flat.err;
 }
 
+// A string is a value: texts that differ only in the case of their letters
+// are two values, each shown as written, however they were made (a literal,
+// an assignment, a string function, a FUNCTION, a PROCEDURE, a SUBPROGRAM, a
+// MODULE, a Parametric table's cell). A later spelling once rewrote an
+// earlier value: x$ = 'aBc' showed "ABC" beside UPPERCASE$(x$).
+TEST(VoqSolveTest, StringsThatDifferOnlyInCaseAreTwoValues) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* lines;  // the printed lines of a$ and b$, and of x$ where there is one
+  } cases[] = {
+      {"literals", "a$ = 'abc'\nb$ = 'ABC'\n", "a$=abc\nb$=ABC\n"},
+      {"literals, upper first", "b$ = 'ABC'\na$ = 'abc'\n", "a$=abc\nb$=ABC\n"},
+      {"string functions", "b$ = UPPERCASE$('abc')\na$ = LOWERCASE$('ABC')\n", "a$=abc\nb$=ABC\n"},
+      {"assigned through functions",
+       "x$ = 'aBc'\na$ = CONCAT$(LOWERCASE$(x$), '')\nb$ = COPY$(UPPERCASE$(x$), 1, 3)\n",
+       "a$=abc\nb$=ABC\nx$=aBc\n"},
+      {"FUNCTION", "FUNCTION Up$(x$)\n  Up$ := UPPERCASE$(x$)\nEND\na$ = LOWERCASE$('ABC')\nb$ = Up$('abc')\n",
+       "a$=abc\nb$=ABC\n"},
+      {"PROCEDURE",
+       "PROCEDURE Both(x$ : lo$, up$)\n  lo$ := LOWERCASE$(x$)\n  up$ := UPPERCASE$(x$)\nEND\n"
+       "CALL Both('aBc' : a$, b$)\n",
+       "a$=abc\nb$=ABC\n"},
+      {"SUBPROGRAM",
+       "SUBPROGRAM Both(x$ : lo$, up$)\n  lo$ = LOWERCASE$(x$)\n  up$ = UPPERCASE$(x$)\nEND\n"
+       "CALL Both('aBc' : a$, b$)\n",
+       "a$=abc\nb$=ABC\n"},
+  };
+  for (const auto& c : cases) {
+    const SolverRun r = RunVoqSolve({WriteTempFile("cases.txt", c.text)});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(r.out, c.lines) << c.what;
+  }
+  // A MODULE prints its own variables too; its outputs keep their case.
+  const SolverRun m = RunVoqSolve({WriteTempFile(
+      "module.txt",
+      "MODULE Both(x$ : lo$, up$)\n  lo$ = LOWERCASE$(x$)\n  up$ = UPPERCASE$(x$)\nEND\nCALL Both('aBc' : a$, b$)\n")});
+  EXPECT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("\na$=abc\nb$=ABC\n"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find(".x$=aBc\n"), std::string::npos) << m.out;
+  // Cells of a Parametric table's string column.
+  const SolverRun t = RunVoqSolve({"--table", WriteTempFile("case_table.csv", "n$,m$\nabc,\nABC,\n"),
+                                   WriteTempFile("case_table.txt", "m$ = CONCAT$(n$, '!')\n")});
+  EXPECT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, "n$,m$\nabc,abc!\nABC,ABC!\n");
+}
+
 // $EXPORT after the solve: x + y = 3 and x - y = 1 give x = 2, y = 1 (by
 // hand). The file name keeps its case unquoted; a missing variable is
 // reported, the rest of the line is still written, and the run fails: the
