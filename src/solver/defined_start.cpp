@@ -93,13 +93,13 @@ bool SolveRowForUnknown(TEquationRecord* e, int32_t v, TVariableRecord* x) {
 }
 
 // Errors a point raises by being that point (a property that refuses its
-// state, an operation outside its domain), as against the iteration's own
-// verdicts on the set (no convergence in the iterations allowed, a singular
-// or inconsistent set, a run-away), an abort, the time limit or a want of
-// memory, which another start does not answer.
+// state, an operation outside its domain), and a run-away from the start,
+// as against the iteration's own verdicts on the set (no convergence in
+// the iterations allowed, a singular or inconsistent set), an abort, the
+// time limit or a want of memory, which another start does not answer.
 bool FailureOfThePoint(int32_t code) {
   return code > 0 && code != kMsgCancelled && code != kMsgTimeLimit && code != kMsgOutOfMemory &&
-         code != kMsgNoConvergence && code != kMsgSingular && code != kMsgDiverged && code != kMsgInconsistentBlock;
+         code != kMsgNoConvergence && code != kMsgSingular && code != kMsgInconsistentBlock;
 }
 
 }  // namespace

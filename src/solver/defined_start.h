@@ -63,12 +63,13 @@ struct TBlockAttempt {
 bool StartDefinedIntermediates(int32_t b);
 
 // Block b failed from its guesses with an error of a point (a property
-// refused the start, or every shortened step), or its changes died out
-// with the residuals outside the tolerance (held by a limit): the unknowns
+// refused the start, or every shortened step) or ran away from its start,
+// or its changes died out with the residuals outside the tolerance (held
+// by a limit): the unknowns
 // go back to where the block started (start, by position) and
 // StartDefinedIntermediates gives the waiting ones their start values. The
 // iteration's own verdicts (no convergence in the iterations allowed, a
-// singular set, a run-away) stand as they are. True, with the attempt kept
+// singular set) stand as they are. True, with the attempt kept
 // in `first` and its error cleared, when some unknown took a start value:
 // the block is to be solved again. Otherwise false, with nothing changed.
 bool RestartFromDefinedIntermediates(int32_t b, const std::vector<Extended>& start, bool converged,
