@@ -585,8 +585,7 @@ Extended SaturationPressure(TGeneralEosSubstance& o, Extended T, Extended X) {
   // Without an equilibrium the ancillary stands: a single-phase state there
   // needs no saturated one, and the saturated densities refuse themselves.
   if (CoreState.CalcErrorCode > 0 || !e.ok) return ancillary;
-  const Extended w = std::fmin((T / o.TCrit - kEquilibriumFrom) / (kEquilibriumFull - kEquilibriumFrom), 1);
-  return ancillary + w * (e.P - ancillary);
+  return ancillary + EquilibriumWeight(T / o.TCrit) * (e.P - ancillary);
 }
 
 Extended SaturationPressureAt(TGeneralEosSubstance& o, Extended T, Extended X, Extended P) {

@@ -100,16 +100,30 @@ bool InTwoPhaseRange(TGeneralEosSubstance& object, Extended T);
 // saturated phases are in equilibrium with each other (equal Gibbs
 // energies) and the vapour pressure's slope is the Clapeyron equation's;
 // over the weighed stretch below it the slope carries the change of the
-// weight times the gap between the two pressures (up to 6 % for hydrogen).
+// weight times the gap between the two pressures.
 inline constexpr Extended kEquilibriumFrom = 0.90L, kEquilibriumFull = 0.95L;
+// The equation's share of the vapour pressure at T/TCrit = reduced: 0 up
+// to kEquilibriumFrom, 1 from kEquilibriumFull, and between them the
+// smooth step w = t^2 (3 - 2 t), t the place in the stretch. Its slope,
+// 6 t (1 - t), is 0 at both ends, so that the vapour pressure's slope
+// dP/dT = (1 - w) dP_anc/dT + w dP_eq/dT + (P_eq - P_anc) dw/dT goes on
+// without a step into the ancillary's below and the equation's above (a
+// weight linear in T stepped it by the gap over the stretch: 5-6 % for
+// hydrogen, 4 % for helium, 3 % for methanol).
+inline Extended EquilibriumWeight(Extended reduced) {
+  const Extended t = (reduced - kEquilibriumFrom) / (kEquilibriumFull - kEquilibriumFrom);
+  if (!(t > 0)) return 0;
+  if (!(t < 1)) return 1;
+  return t * t * (3 - 2 * t);
+}
 // The vapour pressure the saturated states of a pure fluid stand on, kPa.
 // Up to kEquilibriumFrom the ancillary SatPressure(T, X). Nearer TCrit an
 // ancillary fitted apart from the equation misses the flat, narrow loop of
 // its isotherms, and the saturated densities refined at it leave their
 // branches: from kEquilibriumFull the pressure is the equation's own phase
 // equilibrium, whose roots are the coexisting densities; between, the two
-// are weighed linearly in T, so that the pressure and the densities go on
-// without a step. Where the equation has no phase equilibrium at T (its own
+// are weighed by EquilibriumWeight, so that the pressure, its slope and the
+// densities go on without a step. Where the equation has no phase equilibrium at T (its own
 // critical temperature lies below TCrit) the ancillary stands, and the
 // saturated densities give error 142 naming the side asked for. Fluids
 // with their own saturation, and mixtures, keep SatPressure.

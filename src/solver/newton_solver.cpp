@@ -28,10 +28,11 @@
 #include "solver/block_divergence.h"
 #include "solver/blocking.h"
 #include "solver/complex_start.h"
-#include "solver/nearest_root.h"
+#include "solver/defined_start.h"
 #include "solver/evaluator.h"
 #include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
+#include "solver/nearest_root.h"
 #include "solver/newton_block.h"
 #include "solver/progress.h"
 #include "solver/singular_rows.h"
@@ -725,6 +726,23 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     bool converged = SolveBlockNewton(b, options);
     if (!converged && RestartFromComplexIntermediates(b, start, warningMark, rows)) {
       converged = SolveBlockNewton(b, options);
+    }
+    // A block that failed from its guesses, or whose changes died out
+    // outside the tolerance, is solved again from start values its own
+    // definitions give the unknowns nobody guessed; the first attempt
+    // stands unless the second one reaches the tolerance.
+    TBlockAttempt first;
+    if (RestartFromDefinedIntermediates(b, start, converged, options.RelativeResidualTolerance, first)) {
+      const size_t firstEnd = first.Warnings.size();
+      const bool again = SolveBlockNewton(b, options);
+      if (again && !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance) {
+        converged = true;
+        DropFirstAttemptWarnings(warningMark, firstEnd);
+      } else if (!CoreState.AbortRequested) {
+        RestoreBlockAttempt(first);
+      } else {
+        converged = again;
+      }
     }
     if (!CoreState.AbortRequested) {
       const TBlockNewtonAccess newton{rows, [b, &options] { return SolveBlockNewton(b, options); },

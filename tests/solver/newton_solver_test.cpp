@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/message_ids.h"
 #include "core/number_format.h"
 #include "language/function_catalog.h"
 #include "language/statement_compiler.h"
@@ -733,6 +734,60 @@ TEST(ProgressTextTest, SecondsAndSummary) {
   EXPECT_EQ(TenthsAsSeconds(5, '.'), ".5 sec");
   EXPECT_EQ(TenthsAsSeconds(25, ','), "2,5 sec");
 }
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// A block whose unknowns nobody guessed start at 1, where a row may not
+// even be evaluated: z = sqrt(w - 1.5) with w = u - 3 at w = 1 is the root
+// of a negative number (error 317), though u was guessed at 5. The block is
+// solved again with w and z started from their rows once u is known (w = 2,
+// z = sqrt(0.5)); the condition z*u = c is left to the iteration. With
+// c = 6 the root is u^2 (u - 4.5) = 36, u = 5.63442... (the residual is
+// checked by hand below). With c = -6 there is no root: the first failure,
+// its error and its values, stands as if the second attempt had not been
+// made.
+struct TRefusedStartCase {
+  const char* name;
+  const char* condition;
+  bool solves;
+};
+
+class RefusedStartTest : public NewtonSolverTest, public ::testing::WithParamInterface<TRefusedStartCase> {};
+
+TEST_P(RefusedStartTest, UnknownsNobodyGuessedStartFromTheirRows) {
+  const TRefusedStartCase& c = GetParam();
+  Read({"w = u - 3", "z = sqrt(w - 1.5)", c.condition});
+  VarNamed("u")->Guess = 5;
+  VarNamed("u")->Value = 5;
+  const TSolveSummary solved = BlockAndSolve();
+  if (c.solves) {
+    EXPECT_TRUE(solved.Converged);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    const long double u = Value("u");
+    EXPECT_NEAR(static_cast<double>(u * std::sqrt(u - 4.5L)), 6, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Value("w")), static_cast<double>(u - 3), 1e-12);
+    EXPECT_GT(u, 5.6L);
+  } else {
+    EXPECT_FALSE(solved.Converged);
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSqrtOfNegative);
+    EXPECT_EQ(static_cast<double>(Value("u")), 5);
+    EXPECT_EQ(static_cast<double>(Value("w")), 1);
+    EXPECT_EQ(static_cast<double>(Value("z")), 1);
+    EXPECT_TRUE(WarningLines().empty());
+  }
+}
+
+const TRefusedStartCase kRefusedStartCases[] = {
+    {"ConditionWithARoot", "z*u = 6", true},
+    {"ConditionWithoutARoot", "z*u = -6", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RefusedStartTest, ::testing::ValuesIn(kRefusedStartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace voq
