@@ -5,13 +5,22 @@
 //   PCrit and on to the critical temperature;
 // - near: 0.90 to 0.999 TCrit, the last tenth below TCrit, where the
 //   saturation reads the equation's own phase equilibrium;
-// - far: 0.65 to 0.85 TCrit (above RC318's lowest temperature).
-// The (P, h) sweeps take the enthalpies at 0.3 PCrit of each stretch's ends:
-// across the saturation temperature and its two-phase states for the
-// crossing and near ones, mostly the compressed liquid for the far one.
+// - far: 0.65 to 0.85 TCrit (above RC318's lowest temperature);
+// - far liquid: 0.65 to 0.75 TCrit, below the saturation temperature of
+//   0.3 PCrit (0.78 TCrit for hydrogen to 0.87 for methanol) throughout.
+// The (P, h) sweeps take the enthalpies at 0.3 PCrit of each stretch's ends.
+// The saturation temperature lies inside the crossing stretch and below the
+// near one: the near (P, h) sweep is superheated vapour throughout, each
+// call a Newton solve. Where the saturation temperature lies below 0.85
+// TCrit (all but methanol, n-hexane, RC318, R123 and R125 here) the far sweep
+// spans the compressed liquid, the whole two-phase region and a little
+// vapour, and most of its enthalpies (three in four for neon) are two-phase
+// states, which read the saturated states of the pressure and solve
+// nothing; the far liquid sweep is a solve at every call, the one to set
+// the near sweep's solves against.
 // The state caches are cleared before every call, as after a recompile:
-// each call is a solve. The near sweep should cost no more than 1.5 times
-// the far one, by (T, P) and by (P, h).
+// each call is a solve where the state is single-phase. The near sweep
+// should cost no more than 1.5 times the far one, by (T, P) and by (P, h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,6 +43,7 @@ struct TStretch {
 constexpr TStretch kCrossing{0.85L, 1.0L};
 constexpr TStretch kNear{0.90L, 0.999L};
 constexpr TStretch kFar{0.65L, 0.85L};
+constexpr TStretch kFarLiquid{0.65L, 0.75L};
 
 Extended Call(TSubstanceBase& o, int32_t kind1, Extended v1, int32_t kind2, Extended v2, bool temperature) {
   InstalledPropertyCaches()->ClearStateCaches();
@@ -81,7 +91,8 @@ void BM_NearCriticalPh(benchmark::State& state, const char* fluid, TStretch s) {
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_far, fluid, kFar);           \
   BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_crossing, fluid, kCrossing); \
   BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_near, fluid, kNear);         \
-  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_far, fluid, kFar)
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_far, fluid, kFar);          \
+  BENCHMARK_CAPTURE(BM_NearCriticalPh, name##_far_liquid, fluid, kFarLiquid)
 
 VOQ_NEAR_CRITICAL(neon, "Neon");
 VOQ_NEAR_CRITICAL(xenon, "Xenon");
