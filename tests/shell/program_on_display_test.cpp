@@ -2,7 +2,8 @@
 // where somebody could answer its boxes and read its help: a fatal error
 // answers the data-exchange clients before its box waits for the user, and
 // F1 shows the help window: in the Residuals window first shown by its key,
-// that window's help from the first press.
+// that window's help from the first press. The menu's Min/Max is a
+// calculation the keys and the clients wait for, and Esc stops it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,11 +11,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "own_x_server.h"
 #include "qt_app.h"
@@ -229,6 +232,123 @@ TEST(ProgramOnADisplayTest, FirstF1InTheResidualsWindowIsItsHelp) {
   ASSERT_FALSE(residuals.isNull());
   EXPECT_FALSE(residuals == index) << "the first F1 in the Residuals window showed the Help Index";
   EXPECT_FALSE(residuals == equations) << "the Residuals window's help is the Equations window's";
+}
+
+// The titles of the program's shown windows, in order.
+std::vector<std::string> ShownTitles(const testing::TOwnXServer& x) {
+  std::vector<std::string> titles;
+  const QString ids = QString::fromStdString(x.Tool({"search", "--onlyvisible", "--class", "voq"}));
+  for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+    std::string name = x.Tool({"getwindowname", id});
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    titles.push_back(name);
+  }
+  std::sort(titles.begin(), titles.end());
+  return titles;
+}
+
+std::string Joined(const std::vector<std::string>& titles) {
+  std::string text;
+  for (const std::string& t : titles) text += "[" + t + "] ";
+  return text;
+}
+
+// The menu's Min/Max is a calculation: while its search runs, F2 starts no
+// Solve inside it (one would end the search with a false syntax error), a
+// client's OPEN waits as it waits for any calculation (run inside, it
+// would end the search with a false error), and Esc stops the search. Each
+// point of the objective loops far longer than the test lasts: only Esc
+// ends the search.
+TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program([](const std::string& dir) {
+    WriteText(dir + "/start.txt",
+              "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+              "  Slow := a\r\nEND\r\n"
+              "y = Slow((x-2)^2 + 1, 1E15)\r\n");
+  });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  const auto reply = [&client](int waitMs) {
+    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
+    return client->readLine().toStdString();
+  };
+  // The search varies x between bounds: the client gives them, as the
+  // dialog's Bounds would.
+  client->write("EXECUTE [VAR x GUESS=1 LOWER=0 UPPER=10]\n");
+  client->flush();
+  ASSERT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+
+  // F4 opens the dialog. Tab leads from the sense buttons to the objective
+  // list (x, y: End selects y) and on past its check box to the list of
+  // independent variables, where Home makes x current and Space selects
+  // it. Return is OK.
+  ASSERT_TRUE(x.Press(main, "F4"));
+  const std::string dialog = x.Window("Find Minimum or Maximum", wait, true);
+  ASSERT_FALSE(dialog.empty()) << "no Min/Max dialog after F4: " << Joined(ShownTitles(x));
+  ASSERT_TRUE(x.Press(dialog, "Tab"));
+  const auto keys = [&x](const QStringList& list) {
+    bool ok = false;
+    (void)x.Tool(QStringList{"key", "--delay", "100"} + list, &ok);
+    return ok;
+  };
+  ASSERT_TRUE(keys({"End", "Tab", "Tab", "Home", "space"}));
+  // The dialog as it is accepted, for a failure's reader.
+  testing::SaveTestPicture(testing::XWindowPicture(x.Display(), dialog), "min_max_dialog_chosen.png");
+  ASSERT_TRUE(keys({"Return"}));
+  const std::string progress = x.Window("Minimization of y", wait, true);
+  if (progress.empty()) {
+    const std::string box = x.Window("VOQ", 0, true);
+    if (!box.empty()) testing::SaveTestPicture(testing::XWindowPicture(x.Display(), box), "min_max_refused.png");
+  }
+  ASSERT_FALSE(progress.empty()) << "no search after the dialog's OK: " << Joined(ShownTitles(x));
+  const std::vector<std::string> searching = ShownTitles(x);
+
+  // The search has gone on past a key or a line once its progress window
+  // has been drawn anew twice after it: the clock it shows moves each
+  // second, and the keys and lines queued before are served first.
+  const auto twoRedraws = [&] {
+    for (int look = 0; look < 2; ++look) {
+      const QImage before = testing::XWindowPicture(x.Display(), progress);
+      if (before.isNull() ||
+          !QTest::qWaitFor([&] { return testing::XWindowPicture(x.Display(), progress) != before; }, wait))
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(x.Press(main, "F2"));
+  ASSERT_TRUE(twoRedraws()) << "the search's progress stood still after F2: " << Joined(ShownTitles(x));
+  EXPECT_EQ(ShownTitles(x), searching) << "F2 during the search";
+
+  const std::string open = "EXECUTE [OPEN " + program.Dir() + "/start.txt]\n";
+  client->write(QByteArray::fromStdString(open));
+  client->flush();
+  ASSERT_TRUE(twoRedraws()) << "the search's progress stood still after the client's OPEN: "
+                            << Joined(ShownTitles(x));
+  EXPECT_EQ(ShownTitles(x), searching) << "a client's OPEN during the search";
+  EXPECT_FALSE(client->canReadLine()) << "the OPEN was answered during the search: "
+                                      << client->readLine().toStdString();
+
+  // Esc stops the search: its window goes, and no result or error shows.
+  // The OPEN that waited is served then: the dialog's choices changed the
+  // document, so it asks to save first; No opens the file.
+  ASSERT_TRUE(x.Press(progress, "Escape"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("Minimization of y", 0, true).empty(); }, wait))
+      << "Esc did not stop the search: " << Joined(ShownTitles(x));
+  const std::string save = x.Window("File Changed", wait, true);
+  ASSERT_FALSE(save.empty()) << "the client's OPEN was not served after the search: " << Joined(ShownTitles(x));
+  const std::vector<std::string> stopped = ShownTitles(x);
+  EXPECT_EQ(stopped.size(), 2u) << Joined(stopped);
+  ASSERT_TRUE(x.Press(save, "n"));
+  EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShownTitles(x).size() == 1; }, wait)) << Joined(ShownTitles(x));
 }
 
 }  // namespace
