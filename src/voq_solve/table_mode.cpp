@@ -317,6 +317,17 @@ int RunTableMode(const TTableModeOptions& options) {
 
   PrintRuns(header, *form, *main, int32_t(rows.size()), options.Digits);
   if (error == kMsgRunWarnings) std::cerr << "Warning: " << GetMessageText(kMsgRunWarnings) << "\n";
+  // A run whose residuals stayed outside the tolerance is no solution: its
+  // row is printed as the program shows it, and a script learns from the
+  // status that the table holds one. Beside warnings the table's own
+  // report names only the warned runs, so these are named here.
+  if (!TablesState.ConstrainedRunsText.empty()) {
+    if (error == kMsgRunWarnings) {
+      SetMessageArg(1, TablesState.ConstrainedRunsText);
+      ShowEquationError(kMsgRunsConstrained, 0, 0, -4);
+    }
+    return kExitFailure;
+  }
   return 0;
 }
 

@@ -165,7 +165,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // U1 no units inferred from a property call whose input came through a
 //    FUNCTION; U2 in a DUPLICATE body only the last units comment is kept;
 //    U3 units inferred or not by the order of the statements.
-// T1 a table run not solved to the tolerance exits 0.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
@@ -301,8 +300,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
     {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
     {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
-    {"flat_no_root", TWriting::kTableRow, "T1: Error 54 -> solved"},
-    {"zero_sided_minimum_no_root", TWriting::kTableRow, "T1: Error 54 -> solved"},
     {"check_units_directive", TWriting::kDuplicateOfOne, "U2: T1: units [C], written so []"},
     {"drag_projectile", TWriting::kDuplicateOfOne, "U2: g: units [m/s^2], written so []"},
     {"ejector_r134a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},

@@ -135,6 +135,28 @@ TEST(VoqSolveTableTest, ExportAddsALinePerRun) {
             "4.00000000E+00,8.00000000E+00\r\n5.00000000E+00,1.00000000E+01\r\n");
 }
 
+// 0.5 - x - |x| is 0.5 for every x <= 0 and smaller above, so it never
+// reaches 7 (hand calculation); at k = 0.1 its root is x = 0.2. The
+// constrained run keeps its row, and the status says the table holds one,
+// whether or not another run warned.
+TEST(VoqSolveTableTest, ARunNotSolvedToTheToleranceEndsTheTableWithStatus2) {
+  const std::string equations = WriteTempFile("no_root.txt", "0.5 - x - ABS(x) = k\n");
+  struct Case {
+    const char* csv;
+    int status;
+  };
+  const Case cases[] = {{"k,x\n0.1,\n", 0}, {"k,x\n7,\n", 2}, {"k,x\n0.1,\n7,\n0.3,\n", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    const SolverRun r = RunVoqSolve({"--table", WriteTempFile("no_root.csv", c.csv), equations});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out.rfind("k,x\n", 0), 0u) << r.out;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find("were constrained"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST(VoqSolveTableTest, RunThatNeverConvergesIsCancelledOrContinuedABoundedNumberOfTimes) {
   // x^2 + y^2 = -T has no real solution for T > 0.
   const std::string equations = WriteTempFile("never.txt", "x^2 + y^2 = -T\nx = y\n");

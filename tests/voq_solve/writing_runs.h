@@ -52,6 +52,9 @@ inline std::string RefusalOf(const std::string& err) {
     return number;
   }
   if (err.find("The problem is overspecified") != std::string::npos) return setTwice;
+  // A table names the runs whose equations are constrained in its own
+  // words: the refusal a single solve calls error 54.
+  if (err.find("were constrained and thereby not solved") != std::string::npos) return "Error 54";
   std::string line = err.substr(0, err.find('\n'));
   line = line.substr(0, line.find("  Names ignore case"));
   if (line.rfind("voq-solve: ", 0) == 0) {
