@@ -5,25 +5,12 @@
 # h_ds - h_m = eta_d (h_0 - h_m) closes to 1E-9 of h_0. The (P, s) and
 # (P, h) states of this cycle are checked against the fluid's own (T, v)
 # answers by tests/properties/helmholtz_pressure_entropy_test.cpp.
-from math import sqrt
+from ejector_cycle import check_root
 
 u = 3.01358477729E-01
 h_1, h_2, h_3 = 6.96858192536E+05, 5.99526921839E+05, 2.84411969224E+05
 h_ns, v_3 = 6.18022320289E+05, 1.78310251681E-03
 P_g, P_c = 1.01325883634E+03, 3.29197738677E+02
 h_ds = 6.65939774921E+05
-eta_n, eta_d = 0.90, 0.80
 
-h_n = h_1 - eta_n * (h_1 - h_ns)
-V_n = sqrt(2 * (h_1 - h_n))
-V_m = V_n / (1 + u)
-h_0 = (h_1 + u * h_2) / (1 + u)
-h_m = h_0 - V_m ** 2 / 2
-closure = (h_ds - h_m) - eta_d * (h_0 - h_m)
-assert abs(closure) < 1e-9 * h_0, closure
-w_p = v_3 * (P_g - P_c) * 1000
-q_e = u * (h_2 - h_3)
-q_g = h_1 - (h_3 + w_p)
-for name, value in [("COP", q_e / q_g), ("h_0", h_0), ("h_m", h_m), ("h_n", h_n), ("q_e", q_e),
-                    ("q_g", q_g), ("V_m", V_m), ("V_n", V_n), ("w_p", w_p)]:
-    print(f"{name}={value:.11E}")
+check_root(u, h_1, h_2, h_3, h_ns, v_3, P_g, P_c, h_ds)

@@ -6,25 +6,12 @@
 # The ASHRAE reference state (h = 0 at -40 C saturated liquid) puts the
 # NIST Chemistry WebBook's IIR values 148.4 kJ/kg higher: its saturated
 # vapour at 80 C, 429.0 kJ/kg, is h_1 = 280.6 kJ/kg here.
-from math import sqrt
+from ejector_cycle import check_root
 
 u = 2.66001824378E-01
 h_1, h_2, h_3 = 2.80588571735E+05, 2.56163811656E+05, 1.00861694756E+05
 h_ns, v_3 = 2.45601785057E+05, 8.56526250296E-04
 P_g, P_c = 2.63524681731E+03, 8.87473090336E+02
 h_ds = 2.71527409255E+05
-eta_n, eta_d = 0.90, 0.80
 
-h_n = h_1 - eta_n * (h_1 - h_ns)
-V_n = sqrt(2 * (h_1 - h_n))
-V_m = V_n / (1 + u)
-h_0 = (h_1 + u * h_2) / (1 + u)
-h_m = h_0 - V_m ** 2 / 2
-closure = (h_ds - h_m) - eta_d * (h_0 - h_m)
-assert abs(closure) < 1e-10 * h_0, closure
-w_p = v_3 * (P_g - P_c) * 1000
-q_e = u * (h_2 - h_3)
-q_g = h_1 - (h_3 + w_p)
-for name, value in [("COP", q_e / q_g), ("h_0", h_0), ("h_m", h_m), ("h_n", h_n), ("q_e", q_e),
-                    ("q_g", q_g), ("V_m", V_m), ("V_n", V_n), ("w_p", w_p)]:
-    print(f"{name}={value:.11E}")
+check_root(u, h_1, h_2, h_3, h_ns, v_3, P_g, P_c, h_ds, closes=1e-10)
