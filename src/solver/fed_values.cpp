@@ -24,6 +24,7 @@
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
 #include "solver/bounded_steps.h"
+#include "solver/feeding_traces.h"
 #include "solver/regular_rows_step.h"
 #include "solver/singular_rows.h"
 #include "solver/solver_state.h"
@@ -498,12 +499,13 @@ void PutBackResidual(const std::tuple<TEquationRecord*, Extended, Extended, Exte
   e->RightSide = std::get<4>(kept);
 }
 
-bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
-                         int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish) {
-  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  polish = {};
-  if (evaluate.Residual == nullptr || evaluate.RangeResiduals == nullptr || evaluate.RangeJacobian == nullptr)
-    return false;
+namespace {
+
+// What the fed equations read from, directly or through the lines and
+// blocks that solved it (feeding_traces.h).
+TFeedingTrace TraceFeedingLines(const TProgramUnitRecord& u, const std::vector<TEquationRecord*>& fed,
+                                const std::vector<int32_t>& fedUnknowns, int32_t block) {
+  TFeedingTrace trace;
   // Most blocks read nothing but their own unknowns: they are done with a
   // pass over their code.
   {
@@ -522,8 +524,9 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
       }
       if (readsOthers) break;
     }
-    if (!readsOthers) return false;
+    if (!readsOthers) return trace;
   }
+  trace.ReadsOthers = true;
   // The lines solved alone in the order they were solved, each with the
   // variable it fixed. The compiler's assignments (a = 2) came before any
   // line was solved, though their block mark sorts below every other.
@@ -580,19 +583,92 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
       for (int32_t r : FeedingVariablesRead(u, *e)) work.push_back(r);
     }
   }
-  // A SUBPROGRAM's output meets its calling line exactly, but carries
-  // what the subprogram's own solve left within the tolerance.
-  bool residualLeft = false;
-  for (TEquationRecord* e : lines) residualLeft = residualLeft || e->Residual != 0 || CallsSubprogram(*e);
-  for (TEquationRecord* e = u.FirstEquation; e != nullptr && !residualLeft; e = e->Next) {
-    if (e->SolvedAlone == 0 && blocks.count(e->Block) != 0) residualLeft = e->Residual != 0 || CallsSubprogram(*e);
+  for (TEquationRecord* e : alone) {
+    if (lines.count(e) == 0) continue;
+    std::vector<int32_t> fixed;
+    for (const auto& [w, source] : solvedBy) {
+      if (source == e) fixed.push_back(w);
+    }
+    trace.Lines.emplace_back(e, std::move(fixed));
   }
-  if (!residualLeft) {
-    // Every line it reads from is met exactly: nothing to polish, and the
-    // values it was given are already those of full precision.
-    polish.Exact = !lines.empty() || !blocks.empty();
+  trace.Blocks.assign(blocks.begin(), blocks.end());
+  for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+    if (lines.count(e) != 0 || (e->SolvedAlone == 0 && blocks.count(e->Block) != 0)) trace.Sources.push_back(e);
+  }
+  return trace;
+}
+
+// Whether unit u's integration runs, so that what its blocks read from is
+// traced once for the whole of it.
+bool IntegrationRuns(const TProgramUnitRecord& u) {
+  const auto& integrating = SolverState.FeedingTraces.Integrating;
+  return std::find(integrating.begin(), integrating.end(), &u) != integrating.end();
+}
+
+// The trace of what the fed equations read from: the one kept while u's
+// integration runs, else taken now into scratch. The reference holds only
+// until the next evaluation (a unit called there may keep traces of its
+// own).
+const TFeedingTrace& FeedingTraceOf(const TProgramUnitRecord& u, const std::vector<TEquationRecord*>& fed,
+                                    const std::vector<int32_t>& fedUnknowns, int32_t block, TFeedingTrace& scratch) {
+  if (!IntegrationRuns(u)) return scratch = TraceFeedingLines(u, fed, fedUnknowns, block);
+  auto& kept = SolverState.FeedingTraces.Traces;
+  for (const TKeptFeedingTrace& k : kept) {
+    if (k.Unit == &u && k.Block == block && k.Fed == fed && k.FedUnknowns == fedUnknowns) return k.Trace;
+  }
+  scratch = TraceFeedingLines(u, fed, fedUnknowns, block);
+  if (kept.size() >= kMostKeptFeedingTraces) return scratch;
+  kept.push_back({&u, block, fed, fedUnknowns, scratch});
+  return kept.back().Trace;
+}
+
+}  // namespace
+
+TKeepFeedingTraces::TKeepFeedingTraces(const TProgramUnitRecord& unit) {
+  // A unit integrated inside its own integration (nothing the language
+  // allows) would find the traces of the outer one: only the outer keeps.
+  if (IntegrationRuns(unit)) return;
+  unit_ = &unit;
+  SolverState.FeedingTraces.Integrating.push_back(unit_);
+}
+
+TKeepFeedingTraces::~TKeepFeedingTraces() {
+  if (unit_ == nullptr) return;
+  TFeedingTraces& traces = SolverState.FeedingTraces;
+  std::erase(traces.Integrating, unit_);
+  std::erase_if(traces.Traces, [&](const TKeptFeedingTrace& k) { return k.Unit == unit_; });
+  std::erase_if(traces.Reads, [&](const TKeptFedReads& k) { return k.Unit == unit_; });
+  // Emptied whole when nothing integrates: the record is as a fresh one.
+  if (traces.Integrating.empty()) traces = {};
+}
+
+bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
+                         int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  polish = {};
+  if (evaluate.Residual == nullptr || evaluate.RangeResiduals == nullptr || evaluate.RangeJacobian == nullptr)
     return false;
+  TFeedingTrace scratch;
+  {
+    const TFeedingTrace& traced = FeedingTraceOf(u, fed, fedUnknowns, block, scratch);
+    if (!traced.ReadsOthers) return false;
+    // A SUBPROGRAM's output meets its calling line exactly, but carries
+    // what the subprogram's own solve left within the tolerance.
+    bool residualLeft = false;
+    for (const TEquationRecord* e : traced.Sources) {
+      residualLeft = e->Residual != 0 || CallsSubprogram(*e);
+      if (residualLeft) break;
+    }
+    if (!residualLeft) {
+      // Every line it reads from is met exactly: nothing to polish, and the
+      // values it was given are already those of full precision.
+      polish.Exact = !traced.Lines.empty() || !traced.Blocks.empty();
+      return false;
+    }
+    // The polish evaluates: a kept trace is copied first.
+    if (&traced != &scratch) scratch = traced;
   }
+  const TFeedingTrace& trace = scratch;
 
   const size_t warningMark = WarningLineCount();
   const int32_t errorBefore = CoreState.CalcErrorCode;
@@ -606,31 +682,22 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
     TFeedingRangeScope scope(u);
     TFullPrecisionUnitsScope units;
     // Every residual field and value the polish can move is kept first.
-    for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
-      if (lines.count(e) != 0 || (e->SolvedAlone == 0 && blocks.count(e->Block) != 0))
-        polish.Residuals.push_back(KeptResidual(e));
+    for (TEquationRecord* e : trace.Sources) polish.Residuals.push_back(KeptResidual(e));
+    for (const auto& [e, fixed] : trace.Lines) {
+      for (int32_t w : fixed) polish.Values.emplace_back(u.Variable(w), u.Variable(w)->Value);
     }
-    for (TEquationRecord* e : alone) {
-      if (lines.count(e) == 0) continue;
-      for (const auto& [w, source] : solvedBy) {
-        if (source == e) polish.Values.emplace_back(u.Variable(w), u.Variable(w)->Value);
-      }
-    }
-    for (int32_t k : blocks) {
+    for (int32_t k : trace.Blocks) {
       const int32_t firstOfBlock = k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1;
       for (int32_t i = firstOfBlock; i <= u.BlockEnds[static_cast<size_t>(k)]; ++i) {
         if (TVariableRecord* v = FeedingColumnUnknown(u, i)) polish.Values.emplace_back(v, v->Value);
       }
     }
     polish.Polished = true;
-    for (TEquationRecord* e : alone) {
+    for (const auto& [e, fixed] : trace.Lines) {
       if (!ok) break;
-      if (lines.count(e) == 0) continue;
-      for (const auto& [w, source] : solvedBy) {
-        if (source == e) ok = ok && PolishLine(e, u.Variable(w), evaluate);
-      }
+      for (int32_t w : fixed) ok = ok && PolishLine(e, u.Variable(w), evaluate);
     }
-    for (int32_t k : blocks) {
+    for (int32_t k : trace.Blocks) {
       if (!ok) break;
       u.RangeFirst = static_cast<int16_t>(k == 1 ? 1 : u.BlockEnds[static_cast<size_t>(k - 1)] + 1);
       u.RangeLast = u.BlockEnds[static_cast<size_t>(k)];
@@ -657,8 +724,9 @@ void RestoreFeedingValues(TFeedingPolish& polish) {
   polish = {};
 }
 
-TFedReads RangeFedReads() {
-  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+namespace {
+
+TFedReads TraceFedReads(const TProgramUnitRecord& u) {
   const size_t count = static_cast<size_t>(std::max<int32_t>(u.VariableCount, 0)) + 1;
   // 1: the range's own unknown; 2: a value a line solved alone met exactly
   // from exact values (what the compiler assigned, lambda = 1; a line such
@@ -715,6 +783,25 @@ TFedReads RangeFedReads() {
     if (kind[static_cast<size_t>(w)] == 3) return TFedReads::kInexact;
     if (kind[static_cast<size_t>(w)] == 2) reads = TFedReads::kExact;
   }
+  return reads;
+}
+
+}  // namespace
+
+// What a range reads follows the code and the marks of the lines solved
+// alone, and the residuals those lines were left with, none of which an
+// integration's positions change: it is kept for the whole integration.
+TFedReads RangeFedReads() {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (!IntegrationRuns(u)) return TraceFedReads(u);
+  auto& kept = SolverState.FeedingTraces.Reads;
+  for (const TKeptFedReads& k : kept) {
+    if (k.Unit == &u && k.RangeFirst == u.RangeFirst && k.RangeLast == u.RangeLast)
+      return static_cast<TFedReads>(k.Reads);
+  }
+  const TFedReads reads = TraceFedReads(u);
+  if (kept.size() < kMostKeptFeedingTraces)
+    kept.push_back({&u, u.RangeFirst, u.RangeLast, static_cast<int32_t>(reads)});
   return reads;
 }
 

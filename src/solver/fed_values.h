@@ -23,6 +23,7 @@
 namespace voq {
 
 struct TEquationRecord;
+struct TProgramUnitRecord;
 struct TVariableRecord;
 
 // How the rows are evaluated, passed in as the Newton solver evaluates them
@@ -66,6 +67,22 @@ struct TFeedingPolish {
 bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
                          int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish);
 void RestoreFeedingValues(TFeedingPolish& polish);
+
+// For as long as it lives, unit's integration runs: what its lines and
+// blocks read from is traced once (feeding_traces.h) instead of at every
+// position its blocks are solved at. Nothing the trace follows changes
+// while the blocks are solved; what it meets there (the residuals those
+// lines were left with) is still looked at every time.
+class TKeepFeedingTraces {
+ public:
+  explicit TKeepFeedingTraces(const TProgramUnitRecord& unit);
+  ~TKeepFeedingTraces();
+  TKeepFeedingTraces(const TKeepFeedingTraces&) = delete;
+  TKeepFeedingTraces& operator=(const TKeepFeedingTraces&) = delete;
+
+ private:
+  const TProgramUnitRecord* unit_ = nullptr;
+};
 
 // A line whose residual a step of its unknown's own size moves by no more
 // than this fraction of its scale is measured by LineDependentOnFedLines:

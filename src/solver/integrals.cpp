@@ -21,6 +21,7 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "solver/evaluator.h"
+#include "solver/fed_values.h"
 #include "solver/integrals_accuracy.h"
 #include "solver/integrals_scan.h"
 #include "solver/newton_solver.h"
@@ -1481,6 +1482,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
 
 void SolveIntegralBlocks(const TSolveOptions& options, TSolveSummary& summary) {
   TProgramUnitRecord& unit = Unit();
+  const TKeepFeedingTraces traced(unit);
   const int32_t count = std::min(unit.IntegralCount, kIntegralSlotCount);
   for (int32_t k = 1; k <= count; ++k) {
     TIntegralRecord& s = unit.IntegralSlots[size_t(k)];

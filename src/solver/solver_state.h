@@ -12,6 +12,7 @@
 #include "core/extended.h"
 #include "model/document_settings.h"
 #include "model/substance_base.h"
+#include "solver/feeding_traces.h"
 #include "solver/kept_function_value.h"
 #include "solver/solver_hooks.h"
 #include "solver/sparse_lu_factors.h"
@@ -119,6 +120,10 @@ struct TSolverState {
   // subprogram solved inside an evaluation iterates its own blocks with
   // their own.
   SparseLuMemory* BlockLuMemory = nullptr;
+  // While a unit's integration runs, what the judgement of its blocks'
+  // dependence traced of the lines they read from (feeding_traces.h);
+  // emptied when the integration ends.
+  TFeedingTraces FeedingTraces;
   TLastStateCall LastStateCall;
   TKeptFunctionValues KeptFunctionValues{};
   TSolverSeams Seams;

@@ -1,5 +1,6 @@
 #include "tables/table_runs.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -336,6 +337,8 @@ void SolveTableRuns() {
     }
   } progressKeeper{progress, showProgress};
 
+  // The last run whose results the table kept.
+  int32_t lastKept = run;
   while (TablesState.LastRun > run && !CoreState.AbortRequested && CoreState.CalcErrorCode <= 0) {
     ++run;
     SolverState.CurrentRun = run;
@@ -402,6 +405,7 @@ void SolveTableRuns() {
       if (TablesState.UpdateGuesses) GuessesFromValues();
     }
     if (CoreState.CalcErrorCode > 0) CoreState.AbortRequested = true;
+    if (written) lastKept = run;
     if (run == LanguageState.FirstRun) reblock = DecideReblocking(*form);
     ExportRun(run, written);
   }
@@ -409,12 +413,26 @@ void SolveTableRuns() {
   // The host knows whether the equations hold $SaveLookup directives.
   if (CoreState.CalcErrorCode <= 0) SolveServices().SaveLookupFilesAfterRun();
   if (CoreState.CalcErrorCode <= 0) SaveLookupFilesAfterRun();
-  // One tab of the integral table per run attempted, the last one shown.
+  // One tab of the integral table per run the table kept, the last one
+  // shown. A run cut off (by Esc, the time limit or an error) keeps no row,
+  // and the rows its integration wrote are no answer either: the grid shows
+  // the last kept run's again, or nothing when no run was kept.
   if (TTableForm* integral = TablesState.TableForms[4].get()) {
     integral->IntegralRunOffset = LanguageState.FirstRun;
     integral->TabCaptions.clear();
-    for (int32_t j = LanguageState.FirstRun; j <= run; ++j) integral->TabCaptions.push_back("Run " + std::to_string(j));
+    for (int32_t j = LanguageState.FirstRun; j <= lastKept; ++j)
+      integral->TabCaptions.push_back("Run " + std::to_string(j));
     integral->TabIndex = int32_t(integral->TabCaptions.size()) - 1;
+    if (lastKept < run) {
+      const size_t shown = size_t(std::max(integral->TabIndex, 0));
+      for (TTableColumnRecord* c = integral->Columns; c != nullptr; c = c->Next) {
+        if (integral->TabIndex >= 0 && shown < c->ValueSets.size()) {
+          c->Values = c->ValueSets[shown];
+        } else {
+          std::fill(c->Values.begin(), c->Values.end(), BlankValue);
+        }
+      }
+    }
   }
   RestoreGuesses();
   for (int32_t c = 1; c <= TablesState.TableColumnCounts[1]; ++c) form->FillSumAvg(c);

@@ -327,6 +327,8 @@ inline const std::vector<TMember> kSolverSetOnly = {
     VOQ_MEMBER(SolverState, RoutineNesting), VOQ_MEMBER(SolverState, UnitNesting),
     VOQ_MEMBER(SolverState, FullPrecisionUnits),
     VOQ_MEMBER(SolverState, StepVector), VOQ_MEMBER(SolverState, BlockLuMemory),
+    // Kept while an integration runs and emptied when it ends.
+    VOQ_MEMBER(SolverState, FeedingTraces),
 };
 // What the roads leave changed.
 inline const std::vector<TMember> kSessionReached = {

@@ -17,6 +17,7 @@
 #include "language/language_state.h"
 #include "language/reader_state.h"
 #include "solver/evaluator.h"
+#include "solver/solver_state.h"
 #include "table_fixture.h"
 #include "tables/integral_table.h"
 #include "tables/table_runs.h"
@@ -183,6 +184,87 @@ TEST_F(IntegralTableTest, EquationIntegralRestartsInEveryRunAndTheTableKeepsEach
     EXPECT_NEAR(double(ColumnAtPosition(integral->Columns, 1)->Cell(2)), 0.5, 1e-12) << tab;
   }
   EXPECT_FALSE(integral->SwitchToTab(3));
+}
+
+// How a run of CutRunTable's table ends; run 0 lets every run finish.
+struct TRunCut {
+  int32_t Run = 0;
+  int32_t Code = 0;
+  bool Abort = false;
+};
+TRunCut runCut;
+
+// WARNING(t) (compiled as "20 0 , t , #198", its value 0) stands in for
+// whatever ends the integration of one run at t = 0.7, past the table's row
+// at t = 0.5: the time limit or an error (a positive code, met once), Esc
+// (the cancel with the abort flag the key sets) or a warning (a negative
+// code, at every evaluation from there on).
+bool CutOneRun(TEvaluationState& s, int32_t) {
+  const Extended t = s.Values[s.Height];
+  s.Height -= 2;
+  s.Values[s.Height] = 0;
+  if (SolverState.CurrentRun == runCut.Run && t >= 0.7L && (runCut.Code < 0 || CoreState.CalcErrorCode <= 0)) {
+    CoreState.CalcErrorCode = runCut.Code;
+    if (runCut.Abort) CoreState.AbortRequested = true;
+  }
+  return true;
+}
+
+// A run cut off keeps no row of the Parametric table, and no tab of the
+// Integral table either: the rows its integration wrote are no answer, and
+// the grid shows the last kept run's again. A run stopped on a warning is
+// kept, its tab and its rows. Hand values: trapezoids of k*t over [0, 0.5]
+// are exact, k/8 at the row t = 0.5 of run k.
+TEST_F(IntegralTableTest, TabsHoldOnlyTheRunsTheTableKept) {
+  constexpr int32_t kWarningOpcode = 198;
+  const struct {
+    const char* what;
+    TRunCut cut;
+    bool stopOnWarning;
+    int32_t tabs;  // runs 1..tabs kept, the last shown (0: none, the grid blank)
+  } cases[] = {
+      {"every run finishes", {}, false, 4},
+      {"the time limit in run 3", {3, kMsgTimeLimit, false}, false, 2},
+      {"Esc in run 3", {3, kMsgCancelled, true}, false, 2},
+      {"an error in run 3", {3, kMsgSingular, false}, false, 2},
+      {"the time limit in run 1", {1, kMsgTimeLimit, false}, false, 0},
+      {"a warning stops run 3", {3, -1, false}, true, 3},
+  };
+  for (const auto& c : cases) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.AbortRequested = false;
+    CoreState.ShowWarningMessages = true;
+    TablesState.StopOnWarning = c.stopOnWarning;
+    runCut = c.cut;
+    CompileOnly("$IntegralTable t:0.5 y\r\ny = INTEGRAL(k*t + WARNING(t), t, 0, 1, 0.1)");
+    SetOpcodeHandler(kWarningOpcode, CutOneRun);
+    TTableForm* form = MakeParametric({"k", "y"}, 4);
+    for (int32_t r = 1; r <= 4; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
+    RunSolveTable();
+    SetOpcodeHandler(kWarningOpcode, nullptr);
+    for (int32_t r = 1; r <= 4; ++r) {
+      const Extended y = FindColumn(TablesState.TableForms[1]->Columns, 2)->Cell(r);
+      if (r <= c.tabs) {
+        EXPECT_NEAR(double(y), r / 2.0, 1e-12) << c.what << ", run " << r;
+      } else {
+        EXPECT_TRUE(IsBlank(y)) << c.what << ", run " << r;
+      }
+    }
+    const TTableForm* integral = TablesState.TableForms[kIntegralTableKind].get();
+    ASSERT_NE(integral, nullptr) << c.what;
+    std::vector<std::string> tabs;
+    for (int32_t r = 1; r <= c.tabs; ++r) tabs.push_back("Run " + std::to_string(r));
+    EXPECT_EQ(integral->TabCaptions, tabs) << c.what;
+    EXPECT_EQ(integral->TabIndex, c.tabs - 1) << c.what;
+    const Extended shown = ColumnAtPosition(integral->Columns, 2)->Cell(2);
+    if (c.tabs > 0) {
+      EXPECT_NEAR(double(shown), c.tabs / 8.0, 1e-12) << c.what;
+    } else {
+      EXPECT_TRUE(IsBlank(shown)) << c.what;
+    }
+  }
+  runCut = {};
+  CoreState.AbortRequested = false;
 }
 
 }  // namespace
