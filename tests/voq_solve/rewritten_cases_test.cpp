@@ -148,8 +148,6 @@ const TNotEquivalent kNotEquivalent[] = {
 //    given value solved alone stops short of 0.
 // S2 under 1E-20 a refusal becomes status 0.
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
-// F1 complex mode, a FUNCTION's result and a --guess: the second read
-//    loses the imaginary-part equation (underspecified).
 // F2 complex mode: a CALL of a SUBPROGRAM is a syntax error (9).
 // G1 a value given through a routine is not taken as given exactly: a
 //    dependent set passes or ends in another error.
@@ -168,10 +166,7 @@ const TNotEquivalent kNotEquivalent[] = {
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
-    {"band_pass_cutoff", TWriting::kGivenFunction, "F1: solved -> underspecified (12 equations, 13 variables)"},
     {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"complex_dependent_pair_guess", TWriting::kGivenFunction,
-     "F1: Error 55 -> underspecified (5 equations, 6 variables)"},
     {"duplicate_chain1000", TWriting::kGivenFunction, "G2: solved -> Error 54"},
     {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"ejector_r22", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
@@ -184,40 +179,9 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"flat_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 55"},
     {"martin_hou_ammonia_ph_duplicate_downward", TWriting::kGivenFunction, "U1: T[1]: units [K], written so []"},
     {"martin_hou_compressed_above_critical", TWriting::kGivenFunction, "U1: P_hs: units [kPa], written so []"},
-    {"power_factor_capacitor_bank", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_capacitor_bank_guess_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_capacitor_bank_leading_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_capacitor_bank_leading_below", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_motor_star", TWriting::kGivenFunction, "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_motor_star_guess_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_motor_star_guess_below", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_motor_star_guess_far_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"power_factor_motor_star_leading_far_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (42 equations, 43 variables)"},
     {"rankine_steam", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
     {"rankine_steam_iapws", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
     {"refrigeration_r134a_mh", TWriting::kGivenFunction, "U1: h1: units [Btu/lb_m], written so []"},
-    {"rlc_load_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (18 equations, 19 variables)"},
-    {"rlc_low_pass_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (10 equations, 11 variables)"},
-    {"rlc_parallel_tank", TWriting::kGivenFunction, "F1: solved -> underspecified (16 equations, 17 variables)"},
-    {"rlc_parallel_tank_guess_fifth", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (16 equations, 17 variables)"},
-    {"rlc_series_current", TWriting::kGivenFunction, "F1: solved -> underspecified (18 equations, 19 variables)"},
-    {"transformer_series_capacitor", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (26 equations, 27 variables)"},
-    {"transformer_series_capacitor_high_root_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (26 equations, 27 variables)"},
-    {"transformer_series_capacitor_high_root_below", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (26 equations, 27 variables)"},
-    {"transformer_series_capacitor_low_root_above", TWriting::kGivenFunction,
-     "F1: solved -> underspecified (26 equations, 27 variables)"},
     {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
     {"duplicate_chain1000", TWriting::kGivenProcedure, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
