@@ -148,7 +148,6 @@ const TNotEquivalent kNotEquivalent[] = {
 //    given value solved alone stops short of 0.
 // S2 under 1E-20 a refusal becomes status 0.
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
-// F2 complex mode: a CALL of a SUBPROGRAM is a syntax error (9).
 // G1 a value given through a routine is not taken as given exactly: a
 //    dependent set passes or ends in another error.
 // G2 given through a routine, a chain solved as blocks stops above its
@@ -186,33 +185,8 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"duplicate_chain1000", TWriting::kGivenProcedure, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
-    {"band_pass_cutoff", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"complex_dependent_given_set", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_dependent_impedance", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_dependent_pair", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_dependent_pair_guess", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_independent_given_set", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"duplicate_chain1000", TWriting::kGivenSubprogram, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 55"},
-    {"power_factor_capacitor_bank", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_capacitor_bank_guess_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_capacitor_bank_leading_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_capacitor_bank_leading_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_motor_star", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_motor_star_guess_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_motor_star_guess_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_motor_star_guess_far_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"power_factor_motor_star_leading_far_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"rlc_load_capacitance", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"rlc_load_capacitance_far_guess", TWriting::kGivenSubprogram, "F2: Error 51 -> Error 9"},
-    {"rlc_low_pass_capacitance", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"rlc_parallel_tank", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"rlc_parallel_tank_guess_fifth", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"rlc_series_current", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"transformer_series_capacitor", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"transformer_series_capacitor_high_root_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"transformer_series_capacitor_high_root_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"transformer_series_capacitor_low_root_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
     {"duplicate_chain1000", TWriting::kGivenModule, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
