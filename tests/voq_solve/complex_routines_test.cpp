@@ -2,11 +2,13 @@
 // written as literals, assigned, through a FUNCTION, a PROCEDURE, a
 // SUBPROGRAM or a library's function or procedure give one answer, read
 // once or read twice (a --guess compiles the text first and then solves it
-// again, taking over the records of the first read); a MODULE is refused.
+// again, taking over the records of the first read) or solved as table
+// runs; a MODULE is refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,10 +38,12 @@ double ValueIn(const std::string& out, const std::string& name) {
 const std::vector<std::pair<const char*, double>> kAnswer = {{"R_r", 3},  {"R_i", 0}, {"J_r", 1.2}, {"J_i", -1.6},
                                                              {"V_r", 10}, {"V_i", 0}, {"m_r", 2}};
 
-// The circuit with its givens V, w and L each written by given(name, value).
-std::string Circuit(const std::string& head, std::string (*given)(const std::string&, const std::string&)) {
+// The circuit with its givens V, w and L each written by given(name, value);
+// without magnitude, the current's magnitude m_r comes from a table.
+std::string Circuit(const std::string& head, std::string (*given)(const std::string&, const std::string&),
+                    bool magnitude = true) {
   return "$COMPLEX ON\n" + head + given("V", "10") + given("w", "1000") + given("L", "4E-3") +
-         "R_i = 0\nJ = V/(R + i*w*L)\nm_r = abs(J)\nm_r = 2\n";
+         "R_i = 0\nJ = V/(R + i*w*L)\nm_r = abs(J)\n" + (magnitude ? "m_r = 2\n" : "");
 }
 
 std::string Literal(const std::string& name, const std::string& value) { return name + " = " + value + "\n"; }
@@ -70,16 +74,20 @@ struct TWritingCase {
   std::string text;
 };
 
-TEST(ComplexRoutines, EveryWritingOfTheGivenValuesGivesTheHandAnswer) {
-  const TWritingCase writings[] = {
-      {"literal", Circuit("", Literal)},
-      {"assigned", Circuit("", Assigned)},
-      {"FUNCTION", Circuit("FUNCTION given(a)\ngiven := a\nEND\n", ThroughFunction)},
-      {"PROCEDURE", Circuit("PROCEDURE given(a : b)\nb := a\nEND\n", ThroughCall)},
-      {"SUBPROGRAM", Circuit("SUBPROGRAM given(a : b)\nb = a\nEND\n", ThroughCall)},
-      {"library function", Circuit(Library("TWICE.DLF"), ThroughLibraryFunction)},
-      {"library procedure", Circuit(Library("PAIR.DLP"), ThroughLibraryProcedure)},
+std::vector<TWritingCase> Writings(bool magnitude) {
+  return {
+      {"literal", Circuit("", Literal, magnitude)},
+      {"assigned", Circuit("", Assigned, magnitude)},
+      {"FUNCTION", Circuit("FUNCTION given(a)\ngiven := a\nEND\n", ThroughFunction, magnitude)},
+      {"PROCEDURE", Circuit("PROCEDURE given(a : b)\nb := a\nEND\n", ThroughCall, magnitude)},
+      {"SUBPROGRAM", Circuit("SUBPROGRAM given(a : b)\nb = a\nEND\n", ThroughCall, magnitude)},
+      {"library function", Circuit(Library("TWICE.DLF"), ThroughLibraryFunction, magnitude)},
+      {"library procedure", Circuit(Library("PAIR.DLP"), ThroughLibraryProcedure, magnitude)},
   };
+}
+
+TEST(ComplexRoutines, EveryWritingOfTheGivenValuesGivesTheHandAnswer) {
+  const std::vector<TWritingCase> writings = Writings(true);
   // Without options the text is read once; a guess reads it twice.
   const std::vector<std::vector<std::string>> optionSets = {{}, {"--guess", "R_r=2"}, {"--guess", "R_r=5"}};
   for (const TWritingCase& w : writings) {
@@ -94,6 +102,28 @@ TEST(ComplexRoutines, EveryWritingOfTheGivenValuesGivesTheHandAnswer) {
       for (const auto& [name, expected] : kAnswer) {
         EXPECT_NEAR(ValueIn(run.out, name), expected, 1E-5 * (std::fabs(expected) + 1)) << name << "\n" << run.out;
       }
+    }
+  }
+}
+
+// The same circuits solved as a table, whose runs take over the records of
+// the first: the magnitude 2 A gives R = 3 ohm as above, 1 A gives
+// |Z| = 10 ohm and R = sqrt(10^2 - 4^2) = sqrt(84) = 9.16515139 ohm.
+TEST(ComplexRoutines, EveryWritingSolvesTheTableRuns) {
+  const std::string table = WriteTempFile("complex_routines.csv", "m_r,R_r\n2,\n1,\n");
+  const double expected[] = {3, std::sqrt(84.0)};
+  for (const TWritingCase& w : Writings(false)) {
+    const std::string file = WriteTempFile("complex_routines_table.txt", w.text);
+    SCOPED_TRACE(std::string(w.writing) + "\n" + w.text);
+    const SolverRun run = RunVoqSolve({"--digits", "10", "--table", table, file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream rows(run.out);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "m_r,R_r");
+    for (const double r : expected) {
+      ASSERT_TRUE(std::getline(rows, row)) << run.out;
+      EXPECT_NEAR(std::strtod(row.c_str() + row.find(',') + 1, nullptr), r, 1E-5 * r) << row;
     }
   }
 }
