@@ -640,6 +640,13 @@ bool TakeReusableEquation(const std::string& text) {
   delete r;  // only the record itself; its arrays and chains moved over
 
   TEquationRecord* e = ModelState.CurrentEquation;
+  // In complex mode the two parts of an equation are two records of one
+  // text; when the real part's record was not kept (the first call of a
+  // FUNCTION in a read marks it), the text finds the imaginary part's.
+  // The record stands for the statement compiled now, and the reader gives
+  // it its part afterwards as it does a fresh one: a kept part would leave
+  // the equation without its other half.
+  e->EquationKind = 0;
   if (ModelState.CompilingFunctionIndex > 0) {
     // A statement taken over assigns the result as it did when compiled.
     if (e->Code.size() >= 2 && e->Code[0] == CodeLocalVariable && e->Code[1] == 0) {

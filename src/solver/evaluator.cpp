@@ -221,6 +221,17 @@ bool TEvaluationState::AlignComplexStacks() {
   return true;
 }
 
+bool TEvaluationState::RealResultAtTop() {
+  if (!ComplexMode) return true;
+  if (Height > kImaginaryStackSize) {
+    SetStackLimitError();
+    return false;
+  }
+  ImaginaryHeight = Height;
+  Imaginary[ImaginaryHeight] = 0;
+  return true;
+}
+
 void SetOpcodeHandler(int32_t opcode, OpcodeHandler handler) {
   if (opcode >= kFirstFunctionOpcode && opcode <= kLastFunctionOpcode)
     SolverState.Seams.OpcodeHandlers[opcode] = handler;

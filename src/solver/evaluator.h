@@ -55,6 +55,12 @@ struct TEvaluationState {
   // Gives every value on the stacks an imaginary part (0 for real values) by
   // pushing zeros on the lower stack. False (error 267) on overflow.
   bool AlignComplexStacks();
+  // A call's result (a subprogram's output, an external routine's) is a real
+  // number: in complex mode the imaginary stack ends at the result, with 0
+  // there, whatever the call's real arguments had pushed on it. Without this
+  // the next operator's alignment would lift the value stack instead. False
+  // (error 267) on overflow.
+  bool RealResultAtTop();
 };
 
 // Executes a function opcode. The arguments are on the value stack, the first

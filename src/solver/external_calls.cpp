@@ -164,10 +164,12 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   if (!text.empty()) {
     SetRoutineMessage(text);
     s.Values[base] = 0;
-    return true;
+    return s.RealResultAtTop();
   }
   s.Values[base] = static_cast<Extended>(result);
-  return true;
+  // A library function's result is real; its imaginary part in a complex
+  // equation is 0.
+  return s.RealResultAtTop();
 }
 
 // A list-style procedure call; the result slot is slot.
@@ -378,7 +380,7 @@ bool ExternalProcedureOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     CallArrayProcedure(s, *r, k, nIn, nOut, slot);
   }
   s.Height = slot;
-  return true;
+  return s.RealResultAtTop();
 }
 
 }  // namespace

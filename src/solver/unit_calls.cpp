@@ -167,7 +167,7 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     s.Height += 1;
     s.Values[s.Height] = value;
     ModelState.CurrentProgramUnit = caller;
-    return true;
+    return s.RealResultAtTop();
   }
   if (unchanged) {
     output->Value = unit->CallValues[static_cast<size_t>(in + k)];
@@ -202,7 +202,9 @@ bool UnitCallOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   s.Height += 1;
   s.Values[s.Height] = output->Value;
   ModelState.CurrentProgramUnit = caller;
-  return true;
+  // A CALL of a subprogram from a complex main program gives the real part
+  // of its output.
+  return s.RealResultAtTop();
 }
 
 int32_t UnitSolveCount(const TProgramUnitRecord& unit) { return unit.DisplayedCallCount; }

@@ -350,6 +350,34 @@ TEST_F(MacroCommandsTest, UnitsAppliesItsKeywordsLeftToRight) {
   EXPECT_EQ(host.UnitChanges, 6);
 }
 
+// A second SOLVE of the same text takes over the records of the first. In
+// complex mode a circuit whose givens come through a FUNCTION or a
+// SUBPROGRAM solves both times as its literal writing does. A series R-L
+// branch across 10 V with wL = 4 ohm and |J| = 2 A, by hand: |Z| = 5 ohm,
+// R = sqrt(5^2 - 4^2) = 3 ohm, J = 10/(3 + 4i) = 1.2 - 1.6i A.
+TEST_F(MacroCommandsTest, AComplexCircuitSolvesAgainWhateverWritesItsGivens) {
+  const std::string circuit = "R_i = 0\nJ = V/(R + i*w*L)\nm_r = abs(J)\nm_r = 2\n";
+  const std::pair<const char*, std::string> writings[] = {
+      {"literal", "V = 10\nw = 1000\nL = 4E-3\n"},
+      {"FUNCTION", "FUNCTION given(a)\ngiven := a\nEND\nV = given(10)\nw = given(1000)\nL = given(4E-3)\n"},
+      // A FUNCTION's name stays taken in the document.
+      {"SUBPROGRAM",
+       "SUBPROGRAM sgiven(a : b)\nb = a\nEND\nCALL sgiven(10 : V)\nV_i = 0\nCALL sgiven(1000 : w)\nw_i = 0\n"
+       "CALL sgiven(4E-3 : L)\nL_i = 0\n"},
+  };
+  for (const auto& [writing, givens] : writings) {
+    editor.SetText("$COMPLEX ON\n" + givens + circuit);
+    for (int solve = 1; solve <= 2; ++solve) {
+      SCOPED_TRACE(std::string(writing) + ", solve " + std::to_string(solve));
+      Line("SOLVE");
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_NEAR(double(Solved("R_r")), 3, 3e-6);
+      EXPECT_NEAR(double(Solved("J_r")), 1.2, 1.2e-6);
+      EXPECT_NEAR(double(Solved("J_i")), -1.6, 1.6e-6);
+    }
+  }
+}
+
 TEST_F(MacroCommandsTest, AfterUnitsRadTheNextSolveWorksInRadians) {
   editor.SetText("y = SIN(PI/2)");
   Line("SOLVE");

@@ -90,18 +90,6 @@ std::vector<TSetParam> SetParams() {
 // what differs (its class, as listed in rewritten_cases_test.cpp, then the
 // reference's answer -> the writing's). The list may only shrink.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"complex_dependent_7000", TWriting::kGivenFunction, "F1: Error 55 -> underspecified (7 equations, 8 variables)"},
-    {"complex_dependent_7001", TWriting::kGivenFunction, "F1: Error 55 -> underspecified (7 equations, 8 variables)"},
-    {"complex_dependent_7002", TWriting::kGivenFunction, "F1: Error 55 -> underspecified (7 equations, 8 variables)"},
-    {"complex_independent_7000", TWriting::kGivenFunction, "F1: solved -> underspecified (7 equations, 8 variables)"},
-    {"complex_independent_7001", TWriting::kGivenFunction, "F1: solved -> underspecified (7 equations, 8 variables)"},
-    {"complex_independent_7002", TWriting::kGivenFunction, "F1: solved -> underspecified (7 equations, 8 variables)"},
-    {"complex_dependent_7000", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_dependent_7001", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_dependent_7002", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
-    {"complex_independent_7000", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"complex_independent_7001", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"complex_independent_7002", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     // The sanitizer build's clang code finds the singular error here.
     {"complex_dependent_7000", TWriting::kNamed, "N1: Error 55 -> solved", TSteadiness::kEitherWay},
     {"complex_dependent_7001", TWriting::kNamed, "N1: Error 55 -> Error 57"},
