@@ -3,18 +3,23 @@
 // answers the data-exchange clients before its box waits for the user, and
 // F1 shows the help window: in the Residuals window first shown by its key,
 // that window's help from the first press. The menu's Min/Max is a
-// calculation the keys and the clients wait for, and Esc stops it.
+// calculation the keys and the clients wait for, and Esc stops it. After
+// a Solve Table the Integral table shows a tab per run, and the Print
+// dialog names the run shown; File > New leaves the Diagram window out of
+// edit mode.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +354,358 @@ TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
   ASSERT_TRUE(x.Press(save, "n"));
   EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ShownTitles(x).size() == 1; }, wait)) << Joined(ShownTitles(x));
+}
+
+// The smallest rectangle holding every pixel in which two pictures of one
+// window differ; an empty one when they are alike.
+QRect Changed(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return QRect(QPoint(0, 0), b.size());
+  int left = a.width(), top = a.height(), right = -1, bottom = -1;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Text drawn in black: what a letter is made of, whatever antialiasing
+// does at its edges.
+bool Ink(const QImage& p, int x, int y) { return qGray(p.pixel(x, y)) < 128; }
+
+// The black pixels inside area, cut to their own bounds: one letter as a
+// person reads it, wherever it stands.
+struct TGlyph {
+  int Width = 0;
+  int Height = 0;
+  std::vector<bool> Pixels;
+  bool At(int x, int y) const { return x >= 0 && y >= 0 && x < Width && y < Height && Pixels[size_t(y * Width + x)]; }
+};
+
+TGlyph GlyphIn(const QImage& p, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (Ink(p, x, y)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  TGlyph g;
+  g.Width = ink.width();
+  g.Height = ink.height();
+  for (int y = ink.top(); y <= ink.bottom() && !ink.isEmpty(); ++y) {
+    for (int x = ink.left(); x <= ink.right(); ++x) g.Pixels.push_back(Ink(p, x, y));
+  }
+  return g;
+}
+
+// How many pixels two letters differ in, laid on each other at the best
+// of the shifts by a pixel (one text may start a fraction of a pixel
+// further than the other).
+int Unlike(const TGlyph& a, const TGlyph& b) {
+  int best = std::numeric_limits<int>::max();
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      int differ = 0;
+      for (int y = std::min(0, dy); y < std::max(a.Height, b.Height + dy); ++y) {
+        for (int x = std::min(0, dx); x < std::max(a.Width, b.Width + dx); ++x)
+          differ += a.At(x, y) != b.At(x - dx, y - dy);
+      }
+      best = std::min(best, differ);
+    }
+  }
+  return best;
+}
+
+// The words of the lowest line of black text inside area, left to right:
+// letters closer than 10 pixels belong to one word. Black runs longer
+// than any letter (20 pixels) are a window's edges, not text.
+std::vector<QRect> LowestWords(const QImage& p, const QRect& area) {
+  const int w = area.width(), h = area.height();
+  std::vector<bool> text(size_t(w * h), false);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) text[size_t(y * w + x)] = Ink(p, area.left() + x, area.top() + y);
+  }
+  const auto clearLongRuns = [&](bool across) {
+    std::vector<bool> keep = text;
+    const int lines = across ? h : w, length = across ? w : h;
+    for (int l = 0; l < lines; ++l) {
+      for (int start = 0; start < length;) {
+        const auto at = [&](int i) { return size_t(across ? l * w + i : i * w + l); };
+        int end = start;
+        while (end < length && text[at(end)]) ++end;
+        if (end - start > 20) {
+          for (int i = start; i < end; ++i) keep[at(i)] = false;
+        }
+        start = end + 1;
+      }
+    }
+    return keep;
+  };
+  const std::vector<bool> noRows = clearLongRuns(true), noColumns = clearLongRuns(false);
+  for (size_t i = 0; i < text.size(); ++i) text[i] = noRows[i] && noColumns[i];
+  const auto inkIn = [&](int y) {
+    for (int x = 0; x < w; ++x) {
+      if (text[size_t(y * w + x)]) return true;
+    }
+    return false;
+  };
+  int bottom = h - 1;
+  while (bottom >= 0 && !inkIn(bottom)) --bottom;
+  int top = bottom;
+  while (top > 0 && inkIn(top - 1)) --top;
+  std::vector<QRect> words;
+  if (bottom < 0) return words;
+  int gap = 10;
+  for (int x = 0; x < w; ++x) {
+    bool ink = false;
+    for (int y = top; y <= bottom && !ink; ++y) ink = text[size_t(y * w + x)];
+    if (!ink) {
+      ++gap;
+      continue;
+    }
+    if (gap >= 10) words.emplace_back(area.left() + x, area.top() + top, 1, bottom - top + 1);
+    words.back().setRight(area.left() + x);
+    gap = 0;
+  }
+  return words;
+}
+
+// The last letter of a word: the black columns after its last blank one.
+QRect LastLetter(const QImage& p, const QRect& word) {
+  int left = word.right();
+  const auto blank = [&](int x) {
+    for (int y = word.top(); y <= word.bottom(); ++y) {
+      if (Ink(p, x, y)) return false;
+    }
+    return true;
+  };
+  while (left > word.left() && !blank(left - 1)) --left;
+  return QRect(QPoint(left, word.top()), word.bottomRight());
+}
+
+// The program on the display, driven by keys: each step waits until the
+// window's picture has left the one before it with no menu or box still
+// up, then until it has settled.
+class TDisplaySteps {
+ public:
+  TDisplaySteps(const testing::TOwnXServer& x, const std::string& main) : x_(x), main_(main) {
+    // The pointer stays off every window: a control under it would be
+    // drawn lit, a change no key made.
+    (void)x_.Tool({"mousemove", "1020", "760"});
+  }
+  QImage Now() const { return SettledPicture(x_, main_); }
+  // A box titled question that comes up meanwhile is answered by key.
+  QImage After(const QImage& before, const std::function<void()>& act, const std::string& question = "",
+               const std::string& key = "") const {
+    act();
+    (void)QTest::qWaitFor(
+        [&] {
+          if (!question.empty()) {
+            const std::string box = x_.Window(question, 0, true);
+            if (!box.empty()) {
+              EXPECT_TRUE(x_.Press(box, key));
+            }
+          }
+          const QImage now = testing::XWindowPicture(x_.Display(), main_);
+          return !now.isNull() && now != before && ShownTitles(x_).size() == 1;
+        },
+        int(testing::kModalAnswerMilliseconds));
+    return Now();
+  }
+  QImage AfterKeys(const QImage& before, const QStringList& keys, const std::string& question = "",
+                   const std::string& key = "") const {
+    return After(
+        before,
+        [&] {
+          for (const QString& k : keys) EXPECT_TRUE(x_.Press(main_, k.toStdString())) << k.toStdString();
+        },
+        question, key);
+  }
+  QImage AfterClick(const QImage& before, const QPoint& at) const {
+    return After(before, [&] {
+      bool clicked = false;
+      (void)x_.Tool({"mousemove", "--window", QString::fromStdString(main_), QString::number(at.x()),
+                     QString::number(at.y()), "click", "1", "mousemove", "1020", "760"},
+                    &clicked);
+      EXPECT_TRUE(clicked);
+    });
+  }
+  // The dialog the keys open, as it stands settled; Esc closes it.
+  QImage Dialog(const std::string& keys, const std::string& title) const {
+    EXPECT_TRUE(x_.Press(main_, keys));
+    const std::string dialog = x_.Window(title, int(testing::kModalAnswerMilliseconds), true);
+    EXPECT_FALSE(dialog.empty()) << "no " << title << " dialog after " << keys;
+    if (dialog.empty()) return QImage();
+    const QImage picture = SettledPicture(x_, dialog);
+    EXPECT_TRUE(x_.Press(dialog, "Escape"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return x_.Window(title, 0, true).empty(); }, int(testing::kModalAnswerMilliseconds)))
+        << "the " << title << " dialog stayed after Esc";
+    return picture;
+  }
+
+ private:
+  const testing::TOwnXServer& x_;
+  std::string main_;
+};
+
+// The darkest grey of the text in a band of rows: black for an enabled
+// box's caption, grey for a disabled one's.
+int Darkest(const QImage& p, int left, int right, int top, int bottom) {
+  int darkest = 255;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) darkest = std::min(darkest, qGray(p.pixel(x, y)));
+  }
+  return darkest;
+}
+
+// After Solve Table of three runs, Ctrl+I shows the Integral table with a
+// tab per run: "Run 1" to "Run 3", each showing its own run's values when
+// clicked. File > Print names the Integral table's box by the run shown:
+// its number is the shown tab's (read from the tab's own letters), never
+// one beyond. The Residuals box is enabled after the solve though the
+// Residuals window was never opened.
+TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program([](const std::string& dir) {
+    WriteText(dir + "/start.txt", "$IntegralTable t:0.25 y\r\ny = INTEGRAL(2*x*t, t, 0, 1, 0.05)\r\n");
+  });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  for (const char* line :
+       {"NEWTABLE 'Table 1' 3 x y", "ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3", "SOLVETABLE 'Table 1' 1..3"}) {
+    client->write(QByteArray("EXECUTE [") + line + "]\n");
+    client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) << line;
+    ASSERT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n") << line << program.Errors();
+  }
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  const TDisplaySteps steps(x, main);
+  const QImage solved = steps.Now();
+  const QImage shown = steps.AfterKeys(solved, {"ctrl+i"});
+  testing::SaveTestPicture(shown, "integral_table_ctrl_i.png");
+  const QRect window = Changed(solved, shown);
+  ASSERT_FALSE(window.isEmpty()) << "Ctrl+I showed no Integral table";
+  // The tabs' captions are the window's lowest line of text.
+  const std::vector<QRect> tabs = LowestWords(shown, window.adjusted(4, 0, -4, -2));
+  ASSERT_EQ(tabs.size(), 3u) << "not a tab per run";
+  for (const QRect& tab : tabs)
+    EXPECT_NEAR(tab.width(), tabs[0].width(), 1) << "the tabs are not \"Run 1\" to \"Run 3\"";
+  const QRect values(window.left(), window.top(), window.width(), tabs[0].top() - 8 - window.top());
+  std::vector<QImage> runs;
+  std::vector<QImage> prints;
+  QImage before = shown;
+  for (size_t k = 0; k < tabs.size(); ++k) {
+    SCOPED_TRACE(k);
+    runs.push_back(steps.AfterClick(before, tabs[k].center()));
+    testing::SaveTestPicture(runs.back(), "integral_table_run_" + std::to_string(k + 1) + ".png");
+    prints.push_back(steps.Dialog("ctrl+p", "Print"));
+    ASSERT_FALSE(prints.back().isNull());
+    testing::SaveTestPicture(prints.back(), "integral_table_print_run_" + std::to_string(k + 1) + ".png");
+    before = steps.Now();
+  }
+  for (size_t a = 0; a < runs.size(); ++a) {
+    for (size_t b = a + 1; b < runs.size(); ++b)
+      EXPECT_TRUE(runs[a].copy(values) != runs[b].copy(values))
+          << "runs " << a + 1 << " and " << b + 1 << " show alike";
+  }
+  // Only the run's number in the Integral table's caption differs between
+  // the dialogs; it reads as the number on the shown tab, and as no other.
+  const QRect number = Changed(prints[0], prints[1]) | Changed(prints[1], prints[2]) | Changed(prints[0], prints[2]);
+  ASSERT_FALSE(number.isEmpty()) << "the Print dialog names every run alike";
+  ASSERT_LT(number.width(), 20) << "more than the run's number changed";
+  ASSERT_LT(number.height(), 20) << "more than the run's number changed";
+  for (size_t k = 0; k < prints.size(); ++k) {
+    const TGlyph printed = GlyphIn(prints[k], number);
+    size_t nearest = 0;
+    std::string distances;
+    for (size_t j = 0; j < tabs.size(); ++j) {
+      const int d = Unlike(printed, GlyphIn(shown, LastLetter(shown, tabs[j])));
+      distances += " " + std::to_string(d);
+      if (d < Unlike(printed, GlyphIn(shown, LastLetter(shown, tabs[nearest])))) nearest = j;
+    }
+    EXPECT_EQ(nearest, k) << "with Run " << k + 1 << " shown the Print dialog names run " << nearest + 1
+                          << " (pixels unlike each tab's number:" << distances << ")";
+  }
+  // The boxes of the caption's column above it, from the top: Residuals,
+  // Parametric Tables (enabled), Lookup Tables (no lookup table: disabled).
+  const QImage& dialog = prints.back();
+  // The caption starts where its line has no text for 8 pixels to the left
+  // (its box lies further left); 40 pixels of each caption are read.
+  int left = number.left();
+  for (int gap = 0; left > 0 && gap < 8; --left) {
+    bool ink = false;
+    for (int y = number.top(); y <= number.bottom() && !ink; ++y) ink = qGray(dialog.pixel(left - 1, y)) < 215;
+    gap = ink ? 0 : gap + 1;
+  }
+  left += 8;
+  const int right = left + 40;
+  std::vector<std::pair<int, int>> rows;
+  for (int y = 0; y < number.top() - 4; ++y) {
+    int text = 0;
+    for (int x = left; x <= right; ++x) text += qGray(dialog.pixel(x, y)) < 215;
+    const bool line = text > 0 && text < (right - left) * 9 / 10;
+    if (!line) continue;
+    if (rows.empty() || rows.back().second < y - 1) rows.emplace_back(y, y);
+    rows.back().second = y;
+  }
+  ASSERT_GE(rows.size(), 3u);
+  const auto darkest = [&](size_t fromEnd) {
+    const auto& r = rows[rows.size() - fromEnd];
+    return Darkest(dialog, left, right, r.first, r.second);
+  };
+  const int residuals = darkest(3), parametric = darkest(2), lookup = darkest(1);
+  ASSERT_GT(lookup - parametric, 40) << "an enabled and a disabled caption look alike";
+  EXPECT_NEAR(residuals, parametric, 30) << "the Residuals box is disabled after the solve (greys " << residuals
+                                         << ", enabled " << parametric << ", disabled " << lookup << ")";
+}
+
+// File > New and Ctrl+N with the Diagram window in edit mode (Options >
+// Show Diagram Tool Bar): the new document's Diagram window, shown again
+// by Ctrl+D, has no edit tool bar up.
+TEST(ProgramOnADisplayTest, NewLeavesNoDiagramEditToolBar) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  const TDisplaySteps steps(x, main);
+  QImage diagram = steps.AfterKeys(steps.Now(), {"ctrl+d"});
+  const struct {
+    const char* road;
+    QStringList keys;
+  } roads[] = {{"ctrl_n", {"ctrl+n"}}, {"file_new", {"alt+f", "n"}}};
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    // Options > Show Diagram Tool Bar is the second item from the menu's
+    // foot.
+    const QImage editing = steps.AfterKeys(diagram, {"alt+o", "Up", "Up", "Return"});
+    const QRect bar = Changed(diagram, editing);
+    ASSERT_FALSE(bar.isEmpty()) << "no edit tool bar came up";
+    // The document opened as text counts as changed: its question is
+    // answered No.
+    const QImage emptied = steps.AfterKeys(editing, r.keys, "File Changed", "n");
+    const QImage again = steps.AfterKeys(emptied, {"ctrl+d"});
+    testing::SaveTestPicture(editing, std::string("diagram_edit_mode_before_") + r.road + ".png");
+    testing::SaveTestPicture(again, std::string("diagram_after_") + r.road + ".png");
+    // Where edit mode changed the picture, the new document's shows what
+    // it showed before edit mode: no tool bar, and nothing left of it.
+    EXPECT_TRUE(again.copy(bar) == diagram.copy(bar)) << "the edit tool bar is up after New";
+    diagram = again;
+  }
 }
 
 }  // namespace
