@@ -367,12 +367,11 @@ TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationReco
 bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
                        Extended firstSlope) {
   const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
-  const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
   const Extended step = size > 0 ? size : 1;
-  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
+  if (!(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
   const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
