@@ -594,7 +594,16 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     var->UnknownPosition = kDeterminedVariable;
     solved = true;
     MarkSolvedAlone(e, v, r1);
-  } else if (CoreState.CalcErrorCode <= 0) {
+    return;
+  }
+  // A line that is only the rounding the lines before it left, times
+  // multipliers, has no root to converge to once that rounding is above
+  // the tolerance (the same line times 1E20): it is the dependent line it
+  // is at any size, not a search that failed.
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !explicitRightSide &&
+      !UncertaintyPropagationRunning() && std::isfinite(x1) && FlatLineDependent(cursor, e, v, *var, x1, firstSlope))
+    return;
+  if (CoreState.CalcErrorCode <= 0) {
     ReportNoConvergence(*var);
     ModelState.SolutionStarted = true;
     counter += 1;
