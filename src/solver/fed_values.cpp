@@ -401,6 +401,10 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
   return within && measured > 0;
 }
 
+bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize) {
+  return e.RightSide != 0 && slopeTimesSize <= kFlatLineSlope * std::fabs(e.ResidualScale);
+}
+
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
                           Extended size) {
   // A right side says how large the line's terms are; without one the

@@ -88,6 +88,13 @@ class TKeepFeedingTraces {
 // than this fraction of its scale is measured by LineDependentOnFedLines:
 // one that fixes its unknown on its own moves it by about its scale.
 inline constexpr Extended kFlatLineSlope = 1e-3L;
+// Whether a step of the unknown's own size moves e's residual by no more
+// than kFlatLineSlope of its right side. A line without a right side has
+// no size of its own to say so (its stand-in scale of 1 would call every
+// line of terms below 1E-3 flat, and none above 1E3): it is measured only
+// beside the values it is given (FaintBesideFedValues), so that a
+// multiple of a line gets the verdict the line gets.
+bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize);
 
 // Whether equation e, whose residual its unknown v barely moves, is a
 // dependent line: a combination of the lines

@@ -322,8 +322,7 @@ bool RowFlat(int32_t p) {
   }
   const TVariableRecord* own = u.Variable(v);
   const Extended size = std::max(std::fabs(own->Value), std::fabs(own->Guess));
-  const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
-  return slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
+  return FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, FeedingEvaluation(), size > 0 ? size : 1);
 }
 
 // A block that reads values given before it, whose every row is flat, and
@@ -385,10 +384,9 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
     if (e == nullptr || v == 0 || entry == nullptr) return;
     const TVariableRecord* var = u.Variable(v);
     const Extended size = std::max(std::fabs(var->Value), std::fabs(var->Guess));
-    const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
     const Extended slope = std::fabs(entry->Value) * (size > 0 ? size : 1);
     const Extended step = size > 0 ? size : 1;
-    if (!(slope <= kFlatLineSlope * scale) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation(), step)) return;
+    if (!FlatBesideRightSide(*e, slope) && !FaintBesideFedValues(e, v, slope, FeedingEvaluation(), step)) return;
     if (LineDependentOnFedLines(e, v, var->Guess, b, FeedingEvaluation())) {
       u.LastEquation = e;
       CoreState.MessageHelpContext = kSingularHelpContext;

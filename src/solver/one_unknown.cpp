@@ -367,12 +367,11 @@ TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationReco
 bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
                        Extended firstSlope) {
   const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
-  const Extended scale = e->ResidualScale != 0 ? std::fabs(e->ResidualScale) : 1;
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
   const Extended step = size > 0 ? size : 1;
-  if (!(slope <= kFlatLineSlope * scale || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
+  if (!(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
   const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
@@ -595,7 +594,16 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     var->UnknownPosition = kDeterminedVariable;
     solved = true;
     MarkSolvedAlone(e, v, r1);
-  } else if (CoreState.CalcErrorCode <= 0) {
+    return;
+  }
+  // A line that is only the rounding the lines before it left, times
+  // multipliers, has no root to converge to once that rounding is above
+  // the tolerance (the same line times 1E20): it is the dependent line it
+  // is at any size, not a search that failed.
+  if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !explicitRightSide &&
+      !UncertaintyPropagationRunning() && std::isfinite(x1) && FlatLineDependent(cursor, e, v, *var, x1, firstSlope))
+    return;
+  if (CoreState.CalcErrorCode <= 0) {
     ReportNoConvergence(*var);
     ModelState.SolutionStarted = true;
     counter += 1;

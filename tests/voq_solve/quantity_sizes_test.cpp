@@ -5,6 +5,7 @@
 // output of a FUNCTION, a PROCEDURE, a SUBPROGRAM or a MODULE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -153,6 +154,63 @@ TEST(QuantitySizesTest, DependentSetThroughASubprogramIsRefusedAsItsModuleTwin) 
       const SolverRun r = RunVoqSolve({WriteTempFile("through_unit.txt", text)});
       EXPECT_EQ(r.status, 2) << kind << " a = " << a << r.out;
       EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << kind << " a = " << a << r.err;
+    }
+  }
+}
+
+// A multiple of an equation is the same equation: f*(lhs) = f*(rhs) gets
+// the verdict and the answer lhs = rhs gets, for f from 1E-30 to 1E30. A
+// line that fixes its unknown at zero, z = c^3 and z*(1 + c^2) = 0 with
+// c = 0, has z = 0 (hand calculation); at f = 1E-20 its slope of 1E-20 was
+// taken for a flat line beside a stand-in scale of 1 and refused as
+// singular (55). x + y = c beside 2x + 2y = 2c stays the singular-set
+// error at every f: a refusal does not become a pass either. So does the
+// last of x^2 = c, y + x = 3, (1 + z^2)*(x^2 - c) + exp(z)*(y + x - 3) = 0,
+// which every z solves (hand calculation): at f = 1E20 the rounding x and y
+// were left with, times 1E20, was above the tolerance for every z, and the
+// search for z ended in error 23 as if the line had a root it missed.
+TEST(QuantitySizesTest, AMultipleOfAnEquationGetsItsVerdict) {
+  struct TScaledCase {
+    const char* c;
+    const char* lines;  // F stands for the factor
+    const char* name;   // empty: refused as singular
+    long double value;
+    bool throughRoutines = true;  // whether c may come through a routine
+  };
+  const TScaledCase cases[] = {
+      {"0", "F*(z) = F*(c^3)\n", "z", 0},
+      {"2", "F*(z) = F*(c^3)\n", "z", 8},
+      {"0", "F*(z*(1 + c^2)) = 0\n", "z", 0},
+      {"1", "F*(x + y) = F*(c)\nF*(2*x + 2*y) = F*(2*c)\n", "", 0},
+      // A routine's value is an unknown solved to the tolerance, not a
+      // given one: the dependence on it is judged otherwise.
+      {"2", "F*(x^2) = F*(c)\nF*(y + x) = F*(3)\nF*((1 + z^2)*(x^2 - c) + exp(z)*(y + x - 3)) = F*(0)\n", "", 0,
+       false},
+  };
+  for (const Writing w : kEveryWriting) {
+    for (const char* f : {"1E-30", "1E-20", "1E-10", "1", "1E10", "1E20", "1E30"}) {
+      for (const TScaledCase& c : cases) {
+        if (ThroughARoutine(w) && !c.throughRoutines) continue;
+        std::string lines = c.lines;
+        for (size_t at = lines.find('F'); at != std::string::npos; at = lines.find('F', at)) lines.replace(at, 1, f);
+        const std::string text = GivenC(w, c.c) + lines;
+        const std::string what = std::string(WritingName(w)) + " c = " + c.c + ", times " + f;
+        const SolverRun r = RunVoqSolve({"--digits", "12", WriteTempFile("scaled.txt", text)});
+        if (*c.name != 0) {
+          // z's terms are measured where its solve starts, at the guess 1:
+          // a root of 0 is met to the tolerance of that size (a value a
+          // routine gives leaves it at about 2E-15).
+          EXPECT_EQ(r.status, 0) << what << "\n" << text << r.err;
+          const auto values = PrintedValues(r.out);
+          const auto it = values.find(c.name);
+          ASSERT_NE(it, values.end()) << what << "\n" << r.out;
+          EXPECT_LE(std::fabs(it->second - c.value), 1e-6L * std::max<long double>(1, std::fabs(c.value)))
+              << what << ": " << c.name << " = " << static_cast<double>(it->second);
+          continue;
+        }
+        EXPECT_EQ(r.status, 2) << what << "\n" << text << r.out;
+        EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << what << "\n" << text << r.err;
+      }
     }
   }
 }

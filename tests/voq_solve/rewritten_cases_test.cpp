@@ -145,8 +145,9 @@ const TNotEquivalent kNotEquivalent[] = {
 // S1 equations multiplied by 1E-20 (or every quantity by 1E-12) judged
 //    absolutely: a set that solves is refused (55; 1222 naming error 55
 //    outside the range of an INTEGRAL; 54; 5), or the imaginary part of a
-//    given value solved alone stops short of 0.
-// S2 under 1E-20 a refusal becomes status 0.
+//    given value solved alone stops short of 0, or a block whose rows have
+//    no right side stops short, its tolerance taken of their terms at the
+//    guess (beside 1 for the written rows, whose terms are larger).
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
 // G1 a value given through a routine is not taken as given exactly: a
 //    dependent set passes or ends in another error.
@@ -203,36 +204,15 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
-    {"duplicate_bratu1000", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"duplicate_loops", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
+    {"duplicate_bratu1000", TWriting::kEquationsTiny, "S1: u[1]: 0.00054830488 -> 0.00054830471"},
     {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
     {"integral_division_by_zero", TWriting::kEquationsHuge, "I2: Error 4 -> Error 1222"},
     {"integral_division_by_zero", TWriting::kQuantitiesTiny, "I2: Error 4 -> Error 1226"},
-    {"integral_gaussian_tail", TWriting::kEquationsTiny, "S1: solved -> Error 1226"},
-    {"integral_log_singularities_at_limits", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
-    {"integral_log_singularity_inside", TWriting::kEquationsTiny, "S1: solved -> Error 1226"},
-    {"integral_never_outside_range", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
-    {"integral_shooting_refused", TWriting::kEquationsTiny, "S1: Error 1226 -> Error 55"},
-    {"integral_singular_lower_limit", TWriting::kEquationsTiny, "S1: solved -> Error 5"},
-    {"integral_singular_integrand_writings", TWriting::kEquationsTiny, "S1: solved -> Error 6"},
-    {"integral_spring_damper", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"integral_strong_singularity_warned", TWriting::kEquationsTiny, "S1: solved -> Error 1221"},
-    {"martin_hou_pair_inside_range", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"minpack_systems", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"nitrogen_reference_values", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
     {"power_factor_capacitor_bank", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
     {"power_factor_capacitor_bank_guess_above", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
     {"power_factor_capacitor_bank_leading_above", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
     {"power_factor_capacitor_bank_leading_below", TWriting::kEquationsTiny, "S1: f_i: 0 -> 1.8925291E-15"},
-    {"rankine_steam", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"rankine_steam_iapws", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"refrigeration_r134a_mh", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"series_negative_index", TWriting::kEquationsTiny, "S1: solved -> Error 55"},
-    {"stalled_block", TWriting::kEquationsTiny, "S2: Error 54 -> solved"},
-    {"dependent_across_lines", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
-    {"dependent_given_by_assignment", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
-    {"dependent_given_by_assignment_product", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
-    {"dependent_given_by_assignment_sum", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
+    {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
     {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},

@@ -85,10 +85,8 @@ TEST(VoqSolveTableTest, TableValueReadsTheTableBeingSolved) {
 // last line where x^2 = a and y + x = 3 hold (hand calculation), for any
 // a, and its input is exact. A run that fails stops the table, so each a
 // of 2 .. 20 is a table of its own. At a = 13 and 14 the search for z runs
-// off along the family until exp(z) overflows (323), as it does with the
-// literal x^2 = 13, or, where the overflow is met at a trial point and the
-// step is shortened back from it, the search ends without converging (23):
-// an error all the same, never a solution.
+// off along the family without converging, and ended in error 23 as if the
+// line had a root it missed: it is measured as the dependent line it is.
 TEST(VoqSolveTableTest, DependentSetGivenByTheTableIsTheSingularErrorInEveryRun) {
   const std::string equations =
       WriteTempFile("dependent.txt", "x^2 = a\ny + x = 3\n(1 + z^2)*(x^2 - a) + exp(z)*(y + x - 3) = 0\n");
@@ -96,12 +94,7 @@ TEST(VoqSolveTableTest, DependentSetGivenByTheTableIsTheSingularErrorInEveryRun)
     const std::string table = WriteTempFile("dependent.csv", "a,x,y,z\n" + std::to_string(a) + ",,,\n");
     const SolverRun r = RunVoqSolve({"--table", table, equations});
     EXPECT_EQ(r.status, 2) << "a = " << a;
-    if (a == 13 || a == 14) {
-      EXPECT_TRUE(r.err.find("Error 323:") != std::string::npos || r.err.find("Error 23:") != std::string::npos)
-          << "a = " << a << r.err;
-    } else {
-      EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << "a = " << a << r.err;
-    }
+    EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << "a = " << a << r.err;
   }
 }
 
