@@ -153,8 +153,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // F2 complex mode: a CALL of a SUBPROGRAM is a syntax error (9).
 // G1 a value given through a routine is not taken as given exactly: a
 //    dependent set passes or ends in another error.
-// G2 given through a routine, a chain solved as blocks stops above its
-//    tight tolerance (54).
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
 // N3 named sub-expressions: a farther root with status 0.
@@ -172,7 +170,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
     {"complex_dependent_pair_guess", TWriting::kGivenFunction,
      "F1: Error 55 -> underspecified (5 equations, 6 variables)"},
-    {"duplicate_chain1000", TWriting::kGivenFunction, "G2: solved -> Error 54"},
     {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"ejector_r22", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"ejector_r22_guess_above", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
@@ -219,7 +216,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"transformer_series_capacitor_low_root_above", TWriting::kGivenFunction,
      "F1: solved -> underspecified (26 equations, 27 variables)"},
     {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
-    {"duplicate_chain1000", TWriting::kGivenProcedure, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
     {"band_pass_cutoff", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
@@ -228,7 +224,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"complex_dependent_pair", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
     {"complex_dependent_pair_guess", TWriting::kGivenSubprogram, "F2: Error 55 -> Error 9"},
     {"complex_independent_given_set", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
-    {"duplicate_chain1000", TWriting::kGivenSubprogram, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 55"},
     {"power_factor_capacitor_bank", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"power_factor_capacitor_bank_guess_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
@@ -250,7 +245,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"transformer_series_capacitor_high_root_below", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"transformer_series_capacitor_low_root_above", TWriting::kGivenSubprogram, "F2: solved -> Error 9"},
     {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
-    {"duplicate_chain1000", TWriting::kGivenModule, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
     {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
