@@ -60,6 +60,11 @@ constexpr int32_t kRefusalHalvings = 30;
 // refused point head for it, and the refusal lies at the answer, not on the
 // way to it.
 constexpr int32_t kRefusedStepsInARow = 3;
+// A step that cut the largest residual to below this share of what it was
+// is progress, however small the changes: a chain of links solved one block
+// each to a tolerance of 1E-15 is still cutting its residual a
+// hundred-thousandfold at each step when its changes fall below 1E-9.
+constexpr Extended kStillConverging = 0.5L;
 
 void DrawProgress() {
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
@@ -631,8 +636,12 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       // keeps the values it reached, and the residual check after the solve
       // tells the user which equation is outside the tolerance (message 54),
       // so a stall is never shown as a clean solution.
+      // Changes below the change tolerance have died out only where the
+      // step no longer cuts the residual: a step that still halves it is
+      // on its way to the root.
+      const bool stillConverging = std::fabs(u.MaxResidual) < kStillConverging * u.PreviousMaxResidual;
       converged = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance ||
-                  (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3);
+                  (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3 && !stillConverging);
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);

@@ -151,8 +151,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
 // G1 a value given through a routine is not taken as given exactly: a
 //    dependent set passes or ends in another error.
-// G2 given through a routine, a chain solved as blocks stops above its
-//    tight tolerance (54).
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
 // N3 named sub-expressions: a farther root with status 0.
@@ -167,7 +165,6 @@ const TNotEquivalent kNotEquivalent[] = {
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
     {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"duplicate_chain1000", TWriting::kGivenFunction, "G2: solved -> Error 54"},
     {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"ejector_r22", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"ejector_r22_guess_above", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
@@ -183,13 +180,10 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"rankine_steam_iapws", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
     {"refrigeration_r134a_mh", TWriting::kGivenFunction, "U1: h1: units [Btu/lb_m], written so []"},
     {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
-    {"duplicate_chain1000", TWriting::kGivenProcedure, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
-    {"duplicate_chain1000", TWriting::kGivenSubprogram, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
-    {"duplicate_chain1000", TWriting::kGivenModule, "G2: solved -> Error 54"},
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
     {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
