@@ -163,8 +163,7 @@ const TNotEquivalent kNotEquivalent[] = {
 //    accepted with a warning.
 // I2 a failing integral refused with another error number.
 // U1 no units inferred from a property call whose input came through a
-//    FUNCTION; U2 in a DUPLICATE body only the last units comment is kept;
-//    U3 units inferred or not by the order of the statements.
+//    FUNCTION; U3 units inferred or not by the order of the statements.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
@@ -300,18 +299,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
     {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
     {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
-    {"check_units_directive", TWriting::kDuplicateOfOne, "U2: T1: units [C], written so []"},
-    {"drag_projectile", TWriting::kDuplicateOfOne, "U2: g: units [m/s^2], written so []"},
-    {"ejector_r134a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r22", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r22_guess_above", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r152a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_ammonia", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_ammonia_guess_at_root_no_limits", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_propane", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_n_butane", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"lumped_cooling_integral", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
-    {"wall_heat_loss", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
 };
 
 class RewrittenCaseTest : public ::testing::TestWithParam<std::string> {};
