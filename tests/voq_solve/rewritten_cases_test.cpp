@@ -162,27 +162,14 @@ const TNotEquivalent kNotEquivalent[] = {
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
 // I2 a failing integral refused with another error number.
-// U1 no units inferred from a property call whose input came through a
-//    FUNCTION; U3 units inferred or not by the order of the statements.
+// U3 units inferred or not by the order of the statements.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
     {"band_pass_cutoff", TWriting::kGivenFunction, "F1: solved -> underspecified (12 equations, 13 variables)"},
-    {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
     {"complex_dependent_pair_guess", TWriting::kGivenFunction,
      "F1: Error 55 -> underspecified (5 equations, 6 variables)"},
     {"duplicate_chain1000", TWriting::kGivenFunction, "G2: solved -> Error 54"},
-    {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r22", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r22_guess_above", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r152a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_ammonia", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_ammonia_guess_at_root_no_limits", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_propane", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_n_butane", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"flat_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 55"},
-    {"martin_hou_ammonia_ph_duplicate_downward", TWriting::kGivenFunction, "U1: T[1]: units [K], written so []"},
-    {"martin_hou_compressed_above_critical", TWriting::kGivenFunction, "U1: P_hs: units [kPa], written so []"},
     {"power_factor_capacitor_bank", TWriting::kGivenFunction,
      "F1: solved -> underspecified (42 equations, 43 variables)"},
     {"power_factor_capacitor_bank_guess_above", TWriting::kGivenFunction,
@@ -200,9 +187,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
      "F1: solved -> underspecified (42 equations, 43 variables)"},
     {"power_factor_motor_star_leading_far_above", TWriting::kGivenFunction,
      "F1: solved -> underspecified (42 equations, 43 variables)"},
-    {"rankine_steam", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"rankine_steam_iapws", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"refrigeration_r134a_mh", TWriting::kGivenFunction, "U1: h1: units [Btu/lb_m], written so []"},
     {"rlc_load_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (18 equations, 19 variables)"},
     {"rlc_low_pass_capacitance", TWriting::kGivenFunction, "F1: solved -> underspecified (10 equations, 11 variables)"},
     {"rlc_parallel_tank", TWriting::kGivenFunction, "F1: solved -> underspecified (16 equations, 17 variables)"},
