@@ -162,7 +162,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
 // I2 a failing integral refused with another error number.
-// U3 units inferred or not by the order of the statements.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"band_pass_cutoff", TWriting::kGivenFunction, "F1: solved -> underspecified (12 equations, 13 variables)"},
@@ -280,8 +279,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"dependent_given_by_assignment_sum", TWriting::kEquationsHuge, "L1: Error 55 -> Error 23"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
-    {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
-    {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
     {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
 };
 

@@ -3,9 +3,10 @@
 // value it reads was given as a literal, by an assignment or through a
 // FUNCTION, PROCEDURE, SUBPROGRAM or MODULE, in whatever order the
 // statements stand; a units comment in a DUPLICATE body reaches every copy
-// of its own line and no other. The units are the labels the program gives
-// a property in the SI unit system (J/kg for enthalpy, C for temperature,
-// kg/m-s for viscosity).
+// of its own line and no other; a unit conversion gives its target unit
+// whether its unit texts were known when the statement was read or only
+// later. The units are the labels the program gives a property in the SI
+// unit system (J/kg for enthalpy, C for temperature, kg/m-s for viscosity).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,12 @@ const TUnitsCase kUnitsCases[] = {
     {"no units for a line without a comment", "DUPLICATE k=1,2\nC[k] = k\nB[k] = 3 {[m]}\nEND\nF = 1\n", "C[2]",
      ""},
     {"no units after the END", "DUPLICATE k=1,2\nC[k] = k\nB[k] = 3 {[m]}\nEND\nF = 1\n", "F", ""},
+    // A unit conversion's target, its texts known when read or later.
+    {"CONVERT from a text set before", "U$ = 'ft'\nx = 10*CONVERT(U$, m)\n", "x", "m"},
+    {"CONVERT from a text set after", "x = 10*CONVERT(U$, m)\nU$ = 'ft'\n", "x", "m"},
+    {"CONVERT to a text set before", "V$ = 'in'\ny = 10*CONVERT(ft, V$)\n", "y", "in"},
+    {"CONVERT to a text set after", "y = 10*CONVERT(ft, V$)\nV$ = 'in'\n", "y", "in"},
+    {"CONVERT between texts set after", "w = 2*CONVERT(U$, V$)\nU$ = 'm'\nV$ = 'in'\n", "w", "in"},
 };
 
 TEST(UnitsWritings, EachStatementSetsTheUnitsItsWritingGives) {
