@@ -61,6 +61,12 @@ bool AppendBodyLine(TDuplicateLoopRecord* loop, const std::string& text) {
   line->Start = CoreState.CalcErrorStart;
   line->End = CoreState.CalcErrorEnd;
   line->Line = LanguageState.EquationLineNo;
+  // The statement's own units comment belongs to this line from now on, not
+  // to the next statement read: the body is compiled only at the END.
+  if (ModelState.PendingUnits.Line >= 0 && ModelState.PendingUnits.Line == line->Line && text != "DUPLICATE") {
+    line->Units = ModelState.PendingUnits;
+    ModelState.PendingUnits.Line = -1;
+  }
   if (loop->BodyTail == nullptr) {
     loop->Body = line;
   } else {
@@ -346,6 +352,10 @@ void ExpandLine(TDuplicateLoopRecord* loop, const TDuplicateBodyLine& line) {
   }
   CompilingWindow& compiling = Compiling();
   if (compiling.Shown()) compiling.Update(line.Line);
+  // Each copy finds its line's units pending, as a statement read on its own
+  // line does; a copy that cannot take them leaves them to the next
+  // statement of that line.
+  if (line.Units.Line >= 0) ModelState.PendingUnits = line.Units;
 
   if (ModelState.CompilingFunctionIndex > 0) {
     bool handled = false;
@@ -428,7 +438,10 @@ void ExpandAndFree() {
   const int32_t savedStart = CoreState.CalcErrorStart;
   const int32_t savedEnd = CoreState.CalcErrorEnd;
   const int32_t savedLine = LanguageState.EquationLineNo;
+  const TPendingUnits savedUnits = ModelState.PendingUnits;
   ExpandLoop(LanguageState.DuplicateOutermost);
+  // The body's units stay with the body.
+  ModelState.PendingUnits = savedUnits;
   if (!Stopped()) SelectStatement(savedStart, savedEnd, savedLine);
   ClearDuplicateRead();
 }

@@ -12,16 +12,20 @@
 
 #include "language/language_state_types.h"
 #include "model/program_units.h"
+#include "model/store_state_types.h"
 
 namespace voq {
 
 // One statement recorded inside a loop; a nested loop stands as the line
-// "DUPLICATE".
+// "DUPLICATE". The units comment of its line is kept with it: the comment
+// is read once, when the line is recorded, and every copy of the line
+// gives it to the variable the copy sets, as the line alone would.
 struct TDuplicateBodyLine {
   std::string Text;
   int32_t Start = 0;
   int32_t End = 0;
   int32_t Line = 0;
+  TPendingUnits Units;  // Line -1: the statement carries no units comment
   TDuplicateBodyLine* Next = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include "solver/newton_block.h"
 #include "solver/progress.h"
 #include "solver/singular_rows.h"
+#include "solver/solved_alone_units.h"
 #include "solver/solver_state.h"
 #include "solver/sparse_lu.h"
 
@@ -779,6 +780,24 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
   }
 }
 
+// A block of one equation and one unknown is that equation solved alone for
+// its variable, only later than the one-unknown pass could: a value it reads
+// came from a routine or from an earlier block. Its variable takes units
+// from it as the pass would have given them, so that the units do not
+// depend on which road found the value. Blocks run in the order they were
+// solved, so a variable copies its units from one already settled.
+void InferUnitsOfSingleBlocks(const TProgramUnitRecord& u) {
+  const auto rows = static_cast<int32_t>(std::min(u.RowHeads.size(), u.ColumnHeads.size()));
+  for (int32_t b = 1; b <= u.BlockCount && b < static_cast<int32_t>(u.BlockEnds.size()); ++b) {
+    const int32_t first = b == 1 ? 1 : u.BlockEnds[b - 1] + 1;
+    const int32_t last = u.BlockEnds[b];
+    if (first != last || last < 1 || last >= rows) continue;
+    const TEquationRecord* e = BlockRowEquation(u, last);
+    const int32_t v = BlockColumnVariable(u, last);
+    if (e != nullptr && v > 0) InferUnitsFromEquation(v, *e);
+  }
+}
+
 void MaxResidualOfUnit() {
   TProgramUnitRecord& u = NewtonUnit();
   u.MaxResidual = 0;
@@ -835,6 +854,7 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   }
   summary.Converged = summary.Converged && !NewtonErrorSet() && !CoreState.AbortRequested;
   summary.ErrorCode = NewtonErrorSet() ? CoreState.CalcErrorCode : 0;
+  if (summary.Converged) InferUnitsOfSingleBlocks(u);
 
   if (!CoreState.AbortRequested && !NewtonErrorSet() && plainSolve && SolverState.ProgressDlg != nullptr) {
     SolverState.ProgressDlg->ForceRedraw = 1;

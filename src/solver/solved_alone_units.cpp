@@ -1,6 +1,8 @@
 #include "solver/solved_alone_units.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/core_state.h"
 #include "core/string_constants.h"
@@ -138,18 +140,60 @@ bool UnitsFromPropertyFunction(int32_t v, const TEquationRecord& e) {
 }
 
 bool UnitsFromConversion(int32_t v, const TEquationRecord& e) {
-  // v = c * CONVERT('from', 'to') compiles to 11 words with the constant c,
-  // the two unit texts and the string flag in a pool of exactly 4 reals; the
-  // 4th real names the target unit's string constant.
-  if (e.Code.size() != 11) return false;
-  if (e.Code[6] != CodeConstant || e.Code[8] != kOpUnitConversion || e.Code[9] != OpMultiply) return false;
-  if (e.Constants.size() != 4) return false;
+  // v = c * CONVERT(from, to) compiles to v, the constant c, the factor, the
+  // from text, a separator, the to text, a separator, the conversion, the
+  // product and the equal sign. A unit text is a constant (its string
+  // constant's number plus 20000) when it was known as the statement was
+  // read, or else the string variable that holds it: whether the variable
+  // was set by an earlier or a later statement, the target is the same, and
+  // by the time v is solved the variable's value names it.
+  const std::vector<int32_t>& code = e.Code;
+  const size_t n = code.size();
+  if (n < 11 || code[0] != CodeVariable || code[1] != v || code[2] != CodeConstant || code[3] != CodeConstant) {
+    return false;
+  }
+  if (code[n - 4] != OpSeparator || code[n - 3] != kOpUnitConversion || code[n - 2] != OpMultiply ||
+      code[n - 1] != OpEqual) {
+    return false;
+  }
+  size_t constants = 2;  // c and the factor
+  size_t k = 4;
+  // One unit text at k: a constant, numbered in the pool, or a variable.
+  auto unitText = [&](size_t& poolIndex, int32_t& variable) {
+    poolIndex = SIZE_MAX;
+    variable = 0;
+    if (k < n && code[k] == CodeConstant) {
+      poolIndex = constants++;
+      ++k;
+      return true;
+    }
+    if (k + 1 < n && code[k] == CodeVariable) {
+      variable = code[k + 1];
+      k += 2;
+      return true;
+    }
+    return false;
+  };
+  size_t fromPool = 0;
+  size_t toPool = 0;
+  int32_t fromVariable = 0;
+  int32_t toVariable = 0;
+  if (!unitText(fromPool, fromVariable) || k >= n || code[k++] != OpSeparator) return false;
+  if (!unitText(toPool, toVariable) || k != n - 4 || constants != e.Constants.size()) return false;
   TVariableRecord* var = UnitVariable(v);
   if (var == nullptr) return false;
-  Extended n = std::nearbyint(e.Constants[3]);
-  if (n > kStringOperandBase) n -= kStringOperandBase;
-  if (!(n >= 1 && n <= static_cast<Extended>(CoreState.StringConstants.size()))) return false;
-  SetInferredUnits(*var, CoreState.StringConstants[static_cast<size_t>(n) - 1]);
+  Extended number = 0;
+  if (toVariable == 0) {
+    number = e.Constants[toPool];
+  } else {
+    const TVariableRecord* target = UnitVariable(toVariable);
+    if (target == nullptr || target->IsString == 0) return false;
+    number = target->Value;
+  }
+  Extended index = std::nearbyint(number);
+  if (index > kStringOperandBase) index -= kStringOperandBase;
+  if (!(index >= 1 && index <= static_cast<Extended>(CoreState.StringConstants.size()))) return false;
+  SetInferredUnits(*var, CoreState.StringConstants[static_cast<size_t>(index) - 1]);
   return true;
 }
 

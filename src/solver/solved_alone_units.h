@@ -1,5 +1,7 @@
 #pragma once
-// Units for a variable found by solving one equation alone. A variable
+// Units for a variable found by solving one equation alone, in the
+// one-unknown pass or as a block of one equation after it (a value it reads
+// came from a routine or an earlier block). A variable
 // without units of its own takes them from the equation that determined it:
 // from the other variable of a plain assignment or sum, from the property
 // function that produced it, or from the target unit of a unit conversion.
@@ -37,7 +39,8 @@ bool IsSimpleTwoVariableForm(const TEquationRecord& e);
 bool UnitsFromOtherVariable(const TEquationRecord& e);
 // v = property call: the units of the property's kind.
 bool UnitsFromPropertyFunction(int32_t v, const TEquationRecord& e);
-// v = constant * CONVERT(from, to): the target unit's text.
+// v = constant * CONVERT(from, to): the target unit's text, written as a
+// text or held by a string variable.
 bool UnitsFromConversion(int32_t v, const TEquationRecord& e);
 
 }  // namespace voq

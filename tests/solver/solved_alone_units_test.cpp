@@ -290,5 +290,50 @@ TEST_F(SolvedAloneUnitsTest, ConversionGivesTheTargetUnit) {
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
+TEST_F(SolvedAloneUnitsTest, ConversionTextsHeldByVariables) {
+  // L = 3*CONVERT(F$, T$) with a text not known when the statement was read:
+  // the operand is then the string variable, and the target is its value
+  // (a string-constant number) once L is solved.
+  const int32_t v = NewVariable("L");
+  const int32_t fromVar = NewVariable("F$");
+  const int32_t toVar = NewVariable("T$");
+  ModelState.CurrentProgramUnit->Variable(toVar)->IsString = 1;
+  ModelState.CurrentProgramUnit->Variable(toVar)->Value = StringConstIndex("in");
+  const int32_t ft = StringConstIndex("ft");
+  struct TRow {
+    bool fromVariable, toVariable, toIsString;
+    const char* units;
+  };
+  const TRow rows[] = {
+      {true, false, true, "in2"},  // CONVERT(F$, in2): the target written
+      {false, true, true, "in"},   // CONVERT(ft, T$)
+      {true, true, true, "in"},    // CONVERT(F$, T$)
+      {false, true, false, ""},    // a number where the target's text goes names no unit
+  };
+  for (const TRow& row : rows) {
+    ModelState.CurrentProgramUnit->Variable(toVar)->IsString = row.toIsString ? 1 : 0;
+    ModelState.CurrentProgramUnit->Variable(v)->Units.clear();
+    TEquationRecord e;
+    CodeBuilder b;
+    b.Var(v).Const(3).Const(9999);
+    if (row.fromVariable) {
+      b.Var(fromVar);
+    } else {
+      b.Const(20000 + ft);
+    }
+    b.Word(OpSeparator);
+    if (row.toVariable) {
+      b.Var(toVar);
+    } else {
+      b.Const(20000 + StringConstIndex("in2"));
+    }
+    b.Word(OpSeparator).Word(201).Word(OpMultiply).Word(OpEqual).Into(e);
+    InferUnitsFromEquation(v, e);
+    EXPECT_EQ(ModelState.CurrentProgramUnit->Variable(v)->Units, row.units)
+        << row.fromVariable << row.toVariable << row.toIsString;
+  }
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+}
+
 }  // namespace
 }  // namespace voq

@@ -158,27 +158,9 @@ const TNotEquivalent kNotEquivalent[] = {
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
 // I2 a failing integral refused with another error number.
-// U1 no units inferred from a property call whose input came through a
-//    FUNCTION; U2 in a DUPLICATE body only the last units comment is kept;
-//    U3 units inferred or not by the order of the statements.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"air_conditioning_moist_air", TWriting::kGivenFunction, "U1: B3: units [C], written so []"},
-    {"brayton_air", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"ejector_r134a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r22", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r22_guess_above", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_r152a", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_ammonia", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_ammonia_guess_at_root_no_limits", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_propane", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
-    {"ejector_n_butane", TWriting::kGivenFunction, "U1: h_1: units [J/kg], written so []"},
     {"flat_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 55"},
-    {"martin_hou_ammonia_ph_duplicate_downward", TWriting::kGivenFunction, "U1: T[1]: units [K], written so []"},
-    {"martin_hou_compressed_above_critical", TWriting::kGivenFunction, "U1: P_hs: units [kPa], written so []"},
-    {"rankine_steam", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"rankine_steam_iapws", TWriting::kGivenFunction, "U1: h1: units [kJ/kg], written so []"},
-    {"refrigeration_r134a_mh", TWriting::kGivenFunction, "U1: h1: units [Btu/lb_m], written so []"},
     {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
     {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
@@ -209,21 +191,7 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
-    {"convert_at_evaluation", TWriting::kReversed, "U3: x: units [], written so [m]"},
-    {"convert_at_evaluation", TWriting::kShuffled, "U3: x: units [], written so [m]"},
     {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
-    {"check_units_directive", TWriting::kDuplicateOfOne, "U2: T1: units [C], written so []"},
-    {"drag_projectile", TWriting::kDuplicateOfOne, "U2: g: units [m/s^2], written so []"},
-    {"ejector_r134a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r22", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r22_guess_above", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_r152a", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_ammonia", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_ammonia_guess_at_root_no_limits", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_propane", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"ejector_n_butane", TWriting::kDuplicateOfOne, "U2: T_c: units [C], written so []"},
-    {"lumped_cooling_integral", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
-    {"wall_heat_loss", TWriting::kDuplicateOfOne, "U2: A: units [m^2], written so []"},
 };
 
 class RewrittenCaseTest : public ::testing::TestWithParam<std::string> {};
