@@ -19,6 +19,14 @@ constexpr Extended kNoKey = kSteamNoCacheKey;
 // densities come from their critical-region approximations.
 constexpr Extended kNearCritical = 646.3L;
 constexpr Extended kSatTMax = 647.1421L;
+// The four critical-region terms fall off as exp(-beta (T/Tm - 1)^2). Beyond
+// this exponent a term is below e^-1000 times factors of at most 1e25 (its
+// density part, with delta kept at 1e-10 or more): some 1e-410, far below
+// half a unit in the last place of every sum it joins (the pressure, its
+// slope, u and s are no smaller than some 1e-20 at the least density the
+// searches take), so leaving it out gives each sum bit for bit and saves its
+// two exponentials, one of which underflows on the way.
+constexpr Extended kFarFromCriticalTerm = 1000;
 
 const TSteamNBSCoefficientRecord& Coefficients() {
   if (!PropertiesState.SteamNBSCoefficients) InitSteamNBSCoefficients();
@@ -208,9 +216,10 @@ TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
     const int32_t n = c.JJ[i];
     const Extended rhom = c.Rhom[m];
     const Extended alpha = c.Alpham[m];
+    const Extended tau = T / c.Tm[m] - 1;
+    if (c.Betam[m] * tau * tau > kFarFromCriticalTerm) continue;
     Extended delta = rho / rhom - 1;
     if (std::fabs(delta) < 1e-10L) delta = 1e-10L;
-    const Extended tau = T / c.Tm[m] - 1;
     const Extended phi = IntPower(n, delta) * std::exp(-alpha * IntPower(k, delta)) * std::exp(-c.Betam[m] * tau * tau);
     const Extended QM = n / delta - k * alpha * IntPower(k - 1, delta);
     const Extended t = rho * rho * QM * phi / rhom;
@@ -264,8 +273,10 @@ struct TSteamIsotherm {
   TSteamBaseCoefficients base;
   // thetaZ^-1..thetaZ^8 (index + 1), as SteamResidualFunction forms them.
   std::array<Extended, 10> tPow{};
-  // Terms 37..40: T/Tm - 1 and exp(-beta (T/Tm - 1)^2).
+  // Terms 37..40: T/Tm - 1 and exp(-beta (T/Tm - 1)^2), and whether the
+  // term counts at this temperature (kFarFromCriticalTerm).
   std::array<Extended, 5> tau{}, tauFactor{};
+  std::array<bool, 5> near{};
 };
 
 TSteamIsotherm SteamIsothermParts(Extended T) {
@@ -281,7 +292,8 @@ TSteamIsotherm SteamIsothermParts(Extended T) {
     if (c.g[i] == 0) break;
     const size_t m = i - 36;
     r.tau[m] = T / c.Tm[m] - 1;
-    r.tauFactor[m] = std::exp(-c.Betam[m] * r.tau[m] * r.tau[m]);
+    r.near[m] = !(c.Betam[m] * r.tau[m] * r.tau[m] > kFarFromCriticalTerm);
+    if (r.near[m]) r.tauFactor[m] = std::exp(-c.Betam[m] * r.tau[m] * r.tau[m]);
   }
   return r;
 }
@@ -318,6 +330,7 @@ void SteamPressureOnIsotherm(Extended rho, const TSteamIsotherm& iso, Extended& 
     const Extended g = c.g[i];
     if (g == 0) break;
     const size_t m = i - 36;
+    if (!iso.near[m]) continue;
     const int32_t k = c.II[i];
     const int32_t n = c.JJ[i];
     const Extended rhom = c.Rhom[m];
