@@ -433,6 +433,24 @@ TSteamSearchEnd SteamDensitySearch(const TSteamIsotherm& isotherm, Extended rho0
   return end;
 }
 
+// A warm search's start: the hint's density moved along the line through
+// its last two trials, where both lie on this state's isobar (a temperature
+// search) or isotherm (a pressure search). The secant's steps shrink as it
+// closes in, and so does the line's miss, (dT)^2 rho''/2: a start within
+// 1e-3 of the root takes full Newton steps at once. A move of a tenth of
+// the density or more (a long first step, a curve far from straight) is
+// not trusted: the hint's own density is the start.
+Extended WarmDensityStart(const TSteamDensityHint& hint, Extended T, Extended P) {
+  Extended along = 0;
+  if (hint.rhoBefore > 0 && hint.P == P && hint.PBefore == P && hint.T != hint.TBefore) {
+    along = (T - hint.T) / (hint.T - hint.TBefore);
+  } else if (hint.rhoBefore > 0 && hint.T == T && hint.TBefore == T && hint.P != hint.PBefore) {
+    along = (P - hint.P) / (hint.P - hint.PBefore);
+  }
+  const Extended move = along * (hint.rho - hint.rhoBefore);
+  return std::fabs(move) < 0.1L * hint.rho ? hint.rho + move : hint.rho;
+}
+
 }  // namespace
 
 Extended SteamDensityFinder(Extended T, Extended rho0, Extended P, Extended& dPdRho) {
@@ -647,7 +665,7 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase, TSteamDen
   }
   const bool warm = hint != nullptr && hint->rho > 0 && hint->liquid == liquidSide;
   const TSteamIsotherm isotherm = SteamIsothermParts(T);
-  TSteamSearchEnd end = SteamDensitySearch(isotherm, rho0, warm ? hint->rho : rho0, p, true);
+  TSteamSearchEnd end = SteamDensitySearch(isotherm, rho0, warm ? WarmDensityStart(*hint, T, P) : rho0, p, true);
   // A second search from the first one's end, whose own tolerance is that
   // of the density found; where the first already meets it, the second
   // would stop at its first evaluation, on the same density.
@@ -662,7 +680,11 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase, TSteamDen
   Extended rho = end.rho;
   const Extended slope = end.dPdRho;
   if (slope > 0 && std::fabs(p - end.P) < 1e-5L * slope * rho) rho += (p - end.P) / slope;
-  if (hint != nullptr) *hint = TSteamDensityHint{rho, liquidSide};
+  if (hint != nullptr) {
+    // The trial before counts on this state's side only.
+    const TSteamDensityHint last = hint->liquid == liquidSide ? *hint : TSteamDensityHint{};
+    *hint = TSteamDensityHint{rho, T, P, liquidSide, last.rho, last.T, last.P};
+  }
   const TSteamReducedProperties props = SteamThermoProperties(rho, T);
   r.v = 0.001L / rho;
   r.u = RT * props.u;
