@@ -19,6 +19,14 @@ constexpr Extended kNoKey = kSteamNoCacheKey;
 // densities come from their critical-region approximations.
 constexpr Extended kNearCritical = 646.3L;
 constexpr Extended kSatTMax = 647.1421L;
+// The four critical-region terms fall off as exp(-beta (T/Tm - 1)^2). Beyond
+// this exponent a term is below e^-1000 times factors of at most 1e25 (its
+// density part, with delta kept at 1e-10 or more): some 1e-410, far below
+// half a unit in the last place of every sum it joins (the pressure, its
+// slope, u and s are no smaller than some 1e-20 at the least density the
+// searches take), so leaving it out gives each sum bit for bit and saves its
+// two exponentials, one of which underflows on the way.
+constexpr Extended kFarFromCriticalTerm = 1000;
 
 const TSteamNBSCoefficientRecord& Coefficients() {
   if (!PropertiesState.SteamNBSCoefficients) InitSteamNBSCoefficients();
@@ -208,9 +216,10 @@ TSteamResidualValues SteamResidualFunction(Extended rho, Extended T) {
     const int32_t n = c.JJ[i];
     const Extended rhom = c.Rhom[m];
     const Extended alpha = c.Alpham[m];
+    const Extended tau = T / c.Tm[m] - 1;
+    if (c.Betam[m] * tau * tau > kFarFromCriticalTerm) continue;
     Extended delta = rho / rhom - 1;
     if (std::fabs(delta) < 1e-10L) delta = 1e-10L;
-    const Extended tau = T / c.Tm[m] - 1;
     const Extended phi = IntPower(n, delta) * std::exp(-alpha * IntPower(k, delta)) * std::exp(-c.Betam[m] * tau * tau);
     const Extended QM = n / delta - k * alpha * IntPower(k - 1, delta);
     const Extended t = rho * rho * QM * phi / rhom;
@@ -264,8 +273,10 @@ struct TSteamIsotherm {
   TSteamBaseCoefficients base;
   // thetaZ^-1..thetaZ^8 (index + 1), as SteamResidualFunction forms them.
   std::array<Extended, 10> tPow{};
-  // Terms 37..40: T/Tm - 1 and exp(-beta (T/Tm - 1)^2).
+  // Terms 37..40: T/Tm - 1 and exp(-beta (T/Tm - 1)^2), and whether the
+  // term counts at this temperature (kFarFromCriticalTerm).
   std::array<Extended, 5> tau{}, tauFactor{};
+  std::array<bool, 5> near{};
 };
 
 TSteamIsotherm SteamIsothermParts(Extended T) {
@@ -281,7 +292,8 @@ TSteamIsotherm SteamIsothermParts(Extended T) {
     if (c.g[i] == 0) break;
     const size_t m = i - 36;
     r.tau[m] = T / c.Tm[m] - 1;
-    r.tauFactor[m] = std::exp(-c.Betam[m] * r.tau[m] * r.tau[m]);
+    r.near[m] = !(c.Betam[m] * r.tau[m] * r.tau[m] > kFarFromCriticalTerm);
+    if (r.near[m]) r.tauFactor[m] = std::exp(-c.Betam[m] * r.tau[m] * r.tau[m]);
   }
   return r;
 }
@@ -318,6 +330,7 @@ void SteamPressureOnIsotherm(Extended rho, const TSteamIsotherm& iso, Extended& 
     const Extended g = c.g[i];
     if (g == 0) break;
     const size_t m = i - 36;
+    if (!iso.near[m]) continue;
     const int32_t k = c.II[i];
     const int32_t n = c.JJ[i];
     const Extended rhom = c.Rhom[m];
@@ -418,6 +431,24 @@ TSteamSearchEnd SteamDensitySearch(const TSteamIsotherm& isotherm, Extended rho0
     }
   }
   return end;
+}
+
+// A warm search's start: the hint's density moved along the line through
+// its last two trials, where both lie on this state's isobar (a temperature
+// search) or isotherm (a pressure search). The secant's steps shrink as it
+// closes in, and so does the line's miss, (dT)^2 rho''/2: a start within
+// 1e-3 of the root takes full Newton steps at once. A move of a tenth of
+// the density or more (a long first step, a curve far from straight) is
+// not trusted: the hint's own density is the start.
+Extended WarmDensityStart(const TSteamDensityHint& hint, Extended T, Extended P) {
+  Extended along = 0;
+  if (hint.rhoBefore > 0 && hint.P == P && hint.PBefore == P && hint.T != hint.TBefore) {
+    along = (T - hint.T) / (hint.T - hint.TBefore);
+  } else if (hint.rhoBefore > 0 && hint.T == T && hint.TBefore == T && hint.P != hint.PBefore) {
+    along = (P - hint.P) / (hint.P - hint.PBefore);
+  }
+  const Extended move = along * (hint.rho - hint.rhoBefore);
+  return std::fabs(move) < 0.1L * hint.rho ? hint.rho + move : hint.rho;
 }
 
 }  // namespace
@@ -634,7 +665,7 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase, TSteamDen
   }
   const bool warm = hint != nullptr && hint->rho > 0 && hint->liquid == liquidSide;
   const TSteamIsotherm isotherm = SteamIsothermParts(T);
-  TSteamSearchEnd end = SteamDensitySearch(isotherm, rho0, warm ? hint->rho : rho0, p, true);
+  TSteamSearchEnd end = SteamDensitySearch(isotherm, rho0, warm ? WarmDensityStart(*hint, T, P) : rho0, p, true);
   // A second search from the first one's end, whose own tolerance is that
   // of the density found; where the first already meets it, the second
   // would stop at its first evaluation, on the same density.
@@ -649,7 +680,11 @@ TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase, TSteamDen
   Extended rho = end.rho;
   const Extended slope = end.dPdRho;
   if (slope > 0 && std::fabs(p - end.P) < 1e-5L * slope * rho) rho += (p - end.P) / slope;
-  if (hint != nullptr) *hint = TSteamDensityHint{rho, liquidSide};
+  if (hint != nullptr) {
+    // The trial before counts on this state's side only.
+    const TSteamDensityHint last = hint->liquid == liquidSide ? *hint : TSteamDensityHint{};
+    *hint = TSteamDensityHint{rho, T, P, liquidSide, last.rho, last.T, last.P};
+  }
   const TSteamReducedProperties props = SteamThermoProperties(rho, T);
   r.v = 0.001L / rho;
   r.u = RT * props.u;

@@ -89,20 +89,25 @@ struct TSteamPointState {
   Extended x = 0;
 };
 // Where a search along an isobar or isotherm starts its next density
-// search: the density its last trial ended on, and that trial's side of the
-// saturation line. Kept by the search itself, in a local, so that an
-// answer depends on its own question alone.
+// search: the densities its last two trials ended on at their T and P, and
+// the last trial's side of the saturation line. Kept by the search itself,
+// in a local, so that an answer depends on its own question alone.
 struct TSteamDensityHint {
   Extended rho = 0;  // g/cm3; 0 until a trial has ended
+  Extended T = 0, P = 0;
   bool liquid = false;
+  // The trial before, on the same side; rho 0 when there is none.
+  Extended rhoBefore = 0, TBefore = 0, PBefore = 0;
 };
 // The single-phase state at T (K) and P (kPa).
 // phase > 0 takes the vapour root and phase < 0 the liquid root whatever the
 // saturation pressure at T says (a search that stays on one side of a
 // saturation line); 0 chooses by the saturation pressure. With a hint on the
 // same side as this state, the density search starts from the hint's
-// density (a secant trial's neighbour lies a few steps away; the fixed start
-// of a cold search many), and the hint takes this state's density.
+// density, carried on along the line through its last two trials where they
+// lie on one isobar or one isotherm (a secant trial's neighbour lies a step
+// or two away; the fixed start of a cold search many), and the hint takes
+// this state's density.
 TSteamPointState SteamStateAtTP(Extended T, Extended P, int32_t phase = 0, TSteamDensityHint* hint = nullptr);
 // cv and cp (kJ/kg-K), the speed of sound squared (m2/s2) and the volume
 // expansion coefficient (1/K) of the fluid at T (K) and v (m3/kg), from the

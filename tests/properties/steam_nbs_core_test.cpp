@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -158,6 +160,42 @@ TEST_F(SteamCoreTest, FarFromSaturationThePhaseComesFirst) {
           << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
       EXPECT_LT(Relative(state.h, atVolume.h), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
       EXPECT_LT(Relative(state.s, atVolume.s), 1e-13L) << static_cast<double>(c.T) << " K " << static_cast<double>(c.P);
+    }
+  }
+}
+
+// A search's trials start their density searches from the line through
+// the last two trials' densities: each must still end on the state a cold
+// search finds (the same root of P(rho), closed to rounding), where the
+// line lands near the root, where it would overshoot by more than a tenth
+// of the density (long steps, the vapour's steep rise near the line), and
+// along an isotherm (a pressure search).
+TEST_F(SteamCoreTest, AWarmStartedStateIsTheColdOne) {
+  struct TCase {
+    const char* what;
+    int32_t phase;
+    std::vector<std::pair<Extended, Extended>> trials;  // T (K), P (kPa)
+  };
+  const TCase cases[] = {
+      {"liquid at 1 MPa", -1, {{431, 1000}, {435.3, 1000}, {300, 1000}, {320, 1000}, {318.7, 1000}, {318.71, 1000}}},
+      {"liquid to its line", -1, {{300, 1000}, {440, 1000}, {452, 1000}, {453.02, 1000}, {280, 1000}}},
+      {"vapour at 1 MPa", 1, {{498, 1000}, {503, 1000}, {700, 1000}, {460, 1000}, {454, 1000}, {453.1, 1000}}},
+      {"dense fluid at 30 MPa", 0, {{400, 30000}, {404, 30000}, {900, 30000}, {650, 30000}, {660, 30000}}},
+      {"isotherm at 500 K", 0, {{500, 500}, {500, 505}, {500, 2000}, {500, 2500}, {500, 10000}, {500, 20000}}},
+  };
+  for (const TCase& c : cases) {
+    TSteamDensityHint hint;
+    for (const auto& [T, P] : c.trials) {
+      CoreState.CalcErrorCode = 0;
+      const TSteamPointState warm = SteamStateAtTP(T, P, c.phase, &hint);
+      const TSteamPointState cold = SteamStateAtTP(T, P, c.phase);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.what;
+      EXPECT_EQ(warm.x, cold.x) << c.what << " " << static_cast<double>(T) << " K";
+      EXPECT_LT(Relative(warm.v, cold.v), 1e-15L) << c.what << " " << static_cast<double>(T) << " K";
+      // h and s by the liquid's steep pressure: a rounding of its density
+      // moves them by some 1e-14 of themselves.
+      EXPECT_LT(Relative(warm.h, cold.h), 1e-13L) << c.what << " " << static_cast<double>(T) << " K";
+      EXPECT_LT(Relative(warm.s, cold.s), 1e-13L) << c.what << " " << static_cast<double>(T) << " K";
     }
   }
 }
