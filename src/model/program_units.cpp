@@ -45,6 +45,13 @@ std::string GetShortString(const uint8_t* src) {
   return std::string(reinterpret_cast<const char*>(src + 1), n);
 }
 
+std::string TextBeforeBracket(const std::string& upperName) {
+  size_t p = upperName.find('[');
+  return p == std::string::npos ? upperName : upperName.substr(0, p);
+}
+
+}  // namespace
+
 // The letter-default record for a name's first character; names that do not
 // begin with a letter (internal module names begin with "@") get the plain
 // defaults of a new record.
@@ -56,13 +63,6 @@ const TLetterDefaultRecord& LetterDefaultFor(const std::string& name) {
   if (c < 'A' || c > 'Z') return kPlain;
   return ModelState.LetterDefaults[c - 'A'];
 }
-
-std::string TextBeforeBracket(const std::string& upperName) {
-  size_t p = upperName.find('[');
-  return p == std::string::npos ? upperName : upperName.substr(0, p);
-}
-
-}  // namespace
 
 // --- Stored layouts -------------------------------------------------------------
 

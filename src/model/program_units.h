@@ -30,6 +30,10 @@ void PackVariableRecord(const TVariableRecord& v, uint8_t* dst);
 // they are. A length byte above 30 is read as 30.
 void UnpackVariableRecord(const uint8_t* src, TVariableRecord& v);
 // A letter default's 64 stored bytes, and the block of all 26.
+// The letter-default record a new variable of this name takes: its first
+// letter's; a name that does not begin with a letter takes a new record's.
+const TLetterDefaultRecord& LetterDefaultFor(const std::string& name);
+
 void PackLetterDefaultRecord(const TLetterDefaultRecord& d, uint8_t* dst);
 void UnpackLetterDefaultRecord(const uint8_t* src, TLetterDefaultRecord& d);
 void PackLetterDefaultBlock(const std::array<TLetterDefaultRecord, 26>& block, uint8_t* dst);

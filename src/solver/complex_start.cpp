@@ -41,19 +41,11 @@ struct TStatementRows {
   bool Tried = false;
 };
 
-// The guess a new variable of this name gets: its first letter's default.
-Extended LetterDefaultGuess(const std::string& name) {
-  char c = name.empty() ? ' ' : name[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (c < 'A' || c > 'Z') return TLetterDefaultRecord{}.Guess;
-  return ModelState.LetterDefaults[static_cast<size_t>(c - 'A')].Guess;
-}
-
 // Nothing has been said of the part's start: an unknown of the block at its
 // letter-default guess, its value still that guess.
 bool StartsAtDefault(const TVariableRecord* v, int32_t b) {
   return v != nullptr && v->IsString == 0 && v->UnknownPosition > 0 && v->Block == b && v->Value == v->Guess &&
-         v->Guess == LetterDefaultGuess(v->Name);
+         v->Guess == LetterDefaultFor(v->Name).Guess;
 }
 
 // The statement's residual, real and imaginary rows together, with the
@@ -110,7 +102,7 @@ std::vector<int32_t> GuessedRealColumns(const TProgramUnitRecord& u, int32_t b) 
   std::vector<int32_t> held;
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const TVariableRecord* v = RangeUnknown(u, i);
-    if (v == nullptr || v->IsString != 0 || v->PartnerVariable == 0 || v->Guess == LetterDefaultGuess(v->Name))
+    if (v == nullptr || v->IsString != 0 || v->PartnerVariable == 0 || v->Guess == LetterDefaultFor(v->Name).Guess)
       continue;
     const TVariableRecord* partner = u.Variable(v->PartnerVariable);
     if (partner != nullptr && partner->UnknownPosition > 0 && partner->Block == b) continue;

@@ -30,19 +30,11 @@ struct TBlockRow {
   bool Used = false;
 };
 
-// The guess a new variable of this name gets: its first letter's default.
-Extended DefinedStartLetterGuess(const std::string& name) {
-  char c = name.empty() ? ' ' : name[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (c < 'A' || c > 'Z') return TLetterDefaultRecord{}.Guess;
-  return ModelState.LetterDefaults[static_cast<size_t>(c - 'A')].Guess;
-}
-
 // Nothing has been said of the unknown's start: an unknown of the block at
 // its letter-default guess, its value still that guess.
 bool RealStartsAtDefault(const TVariableRecord* v, int32_t b) {
   return v != nullptr && v->IsString == 0 && v->UnknownPosition > 0 && v->Block == b && v->Value == v->Guess &&
-         v->Guess == DefinedStartLetterGuess(v->Name);
+         v->Guess == LetterDefaultFor(v->Name).Guess;
 }
 
 // The variables the equation's code reads, each once.
