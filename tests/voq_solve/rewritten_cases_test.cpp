@@ -149,8 +149,6 @@ const TNotEquivalent kNotEquivalent[] = {
 //    no right side stops short, its tolerance taken of their terms at the
 //    guess (beside 1 for the written rows, whose terms are larger).
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
-// G1 a value given through a routine is not taken as given exactly: a
-//    dependent set passes or ends in another error.
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
 // N3 named sub-expressions: a farther root with status 0.
