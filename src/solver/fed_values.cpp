@@ -405,6 +405,64 @@ bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize) {
   return e.RightSide != 0 && slopeTimesSize <= kFlatLineSlope * std::fabs(e.ResidualScale);
 }
 
+namespace {
+
+// The size of the terms of the line solved alone that fixed w, or 0 when
+// no such line did. A value named for a sub-expression (s = x^3 + x - 1)
+// can be a difference whose terms cancel: its own size is then the
+// rounding of those terms, not how far it pulls the lines that read it.
+Extended FixingLineTermScale(const TProgramUnitRecord& u, int32_t w, const TFeedingEvaluation& evaluate) {
+  for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
+    if (f->SolvedAlone == 0 || f->SolvedVariable != w || f->IntegralTerms != nullptr) continue;
+    // The terms are in the line's own measure: over its slope in w they
+    // are a size of w (s = x^3 + x - 1 gives the terms of x^3 + x - 1).
+    TVariableRecord* var = u.Variable(w);
+    if (var == nullptr) return 0;
+    const auto kept = KeptResidual(f);
+    const Extended scale = FedSensitivity(f, 0, evaluate);
+    const Extended x = var->Value;
+    const Extended h = std::max<Extended>(std::fabs(x), 1) * kFeedingLineStep;
+    const Extended r = evaluate.Residual(f);
+    var->Value = x + h;
+    const Extended rh = evaluate.Residual(f);
+    var->Value = x;
+    PutBackResidual(kept);
+    const Extended slope = std::fabs(rh - r) / h;
+    if (CoreState.CalcErrorCode > 0 || !(slope > 0) || !std::isfinite(slope)) return 0;
+    const Extended size = scale / slope;
+    return size > 0 && std::isfinite(size) ? size : 0;
+  }
+  return 0;
+}
+
+// FedSensitivity with each given value's size at least the terms of the
+// line that fixed it. Fails as FedSensitivity does.
+Extended FedSensitivityAtFixingScales(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate,
+                                      const std::vector<Extended>& sizes) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  if (e->IntegralTerms != nullptr) return -1;
+  const Extended r = evaluate.Residual(e);
+  if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) return -1;
+  Extended sum = 0;
+  const std::vector<int32_t> read = FeedingVariablesRead(u, *e);
+  for (size_t i = 0; i < read.size(); ++i) {
+    TVariableRecord* var = u.Variable(read[i]);
+    if (read[i] == v || var == nullptr) continue;
+    const Extended x = var->Value;
+    const Extended size = std::max(std::fabs(x), sizes[i]);
+    if (!(size > 0) || !std::isfinite(size)) continue;
+    const Extended h = size * kFeedingLineStep;
+    var->Value = x + h;
+    const Extended rh = evaluate.Residual(e);
+    var->Value = x;
+    if (CoreState.CalcErrorCode > 0 || !std::isfinite(rh)) return -1;
+    sum += std::fabs(rh - r) / h * size;
+  }
+  return sum;
+}
+
+}  // namespace
+
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
                           Extended size) {
   // A right side says how large the line's terms are; without one the
@@ -416,6 +474,9 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
   const size_t warningMark = WarningLineCount();
   const Extended z = var->Value;
   bool faint = false;
+  std::vector<Extended> sizes;
+  for (int32_t w : FeedingVariablesRead(*ModelState.CurrentProgramUnit, *e))
+    sizes.push_back(w == v ? 0 : FixingLineTermScale(*ModelState.CurrentProgramUnit, w, evaluate));
   // At the root the pull can vanish with a multiplier the unknown zeroed
   // (1E8*(3 + y*z)*(x^3 + x - 1) at z = -3/y): it is taken a step of the
   // unknown's size either side too, the points its residual is measured at.
@@ -423,7 +484,7 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
     if (faint || (x != z && !(size > 0))) continue;
     var->Value = x;
     CoreState.CalcErrorCode = 0;
-    const Extended sensitivity = FedSensitivity(e, v, evaluate);
+    const Extended sensitivity = FedSensitivityAtFixingScales(e, v, evaluate, sizes);
     faint = sensitivity > 0 && slopeTimesSize <= kFlatLineSlope * sensitivity;
   }
   var->Value = z;

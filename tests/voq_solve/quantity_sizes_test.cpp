@@ -247,3 +247,30 @@ TEST(QuantitySizesTest, FrameDeterminantEndsAtARootHoweverWritten) {
 }
 
 }  // namespace
+
+// 1E8*(3 + y*z)*(x^3 + x - 1) + 1E-8*(2*y + exp(0.3*x) - 2) = 0 beside the
+// lines x^3 + x = 1 and 2*y + exp(0.3*x) = 2 is solved by every z: written
+// inline or with its sub-expressions named, it is refused as singular. Its
+// twin with x^3 + x - 0.5 fixes 3 + y*z = 0: z = -3/y = -7.76352134900009
+// (mpmath, y = (2 - exp(0.3*x))/2 at the root x = 0.682327803828019).
+TEST(QuantitySizesTest, DependentSetGetsItsVerdictWithItsSubExpressionsNamed) {
+  const char* givens = "x^3 + x = 1\n2*y + exp(0.3*x) = 2\n";
+  for (const char* c : {"1", "0.5"}) {
+    const std::string inlined = std::string(givens) + "1E8*(3 + y*z)*(x^3 + x - " + c +
+                                ") + 1E-8*(2*y + exp(0.3*x) - 2) = 0\n";
+    const std::string named = std::string(givens) + "s1 = 3 + y*z\ns2 = x^3 + x - " + c +
+                              "\ns3 = 2*y + exp(0.3*x) - 2\n1E8*s1*s2 + 1E-8*s3 = 0\n";
+    for (const std::string& text : {inlined, named}) {
+      const SolverRun r = RunVoqSolve({"--digits", "12", WriteTempFile("named_dependence.txt", text)});
+      if (std::string(c) == "1") {
+        EXPECT_EQ(r.status, 2) << text << r.out;
+        EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << text << r.err;
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << text << r.err;
+      const auto values = PrintedValues(r.out);
+      ASSERT_EQ(values.count("z"), 1u) << r.out;
+      EXPECT_NEAR(static_cast<double>(values.at("z")), -7.76352134900009, 1e-5) << text;
+    }
+  }
+}

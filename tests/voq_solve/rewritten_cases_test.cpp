@@ -171,7 +171,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"dependent_given_by_assignment", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment_product", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment_sum", TWriting::kNamed, "N1: Error 55 -> Error 57"},
-    {"dependent_under_large_multiplier", TWriting::kNamed, "N1: Error 55 -> solved"},
     {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
     {"zero_sided_large_terms_from_3000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_large_terms_from_4000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
