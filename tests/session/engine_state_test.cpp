@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -469,16 +470,24 @@ TEST_F(EngineStateTest, EachFoldersResetAloneGivesBackWhatItOwned) {
   };
   // A first round fills what lives for the process.
   round(kRecords[0]);
+  // Each row goes round twice and the smaller growth counts: records a
+  // reset forgot are lost again every round, where a cache that lives for
+  // the process now and then takes a larger block once (up to 11 KB in one
+  // round here, depending on the tests that ran before) and not again.
   for (const TRecordRow& row : kRecords) {
     SCOPED_TRACE(row.Name);
-    const size_t heap = HeapInUse();
     const size_t files = OpenFiles();
-    round(row);
-    for (const std::string& library : kRoadsLibraries) EXPECT_FALSE(Loaded(library)) << library;
-    EXPECT_EQ(fonts->LiveFonts(), DisplayFontsMade());
-    EXPECT_EQ(OpenFiles(), files);
-    const size_t grown = HeapInUse() > heap ? HeapInUse() - heap : 0;
-    EXPECT_LT(grown, kHeapNoisePerRound) << "the heap grew by " << grown << " bytes";
+    size_t grown = SIZE_MAX;
+    for (int twice = 0; twice < 2; ++twice) {
+      const size_t heap = HeapInUse();
+      round(row);
+      const size_t after = HeapInUse();
+      grown = std::min(grown, after > heap ? after - heap : 0);
+      for (const std::string& library : kRoadsLibraries) EXPECT_FALSE(Loaded(library)) << library;
+      EXPECT_EQ(fonts->LiveFonts(), DisplayFontsMade());
+      EXPECT_EQ(OpenFiles(), files);
+    }
+    EXPECT_LT(grown, kHeapNoisePerRound) << "the heap grew by at least " << grown << " bytes in each of two rounds";
   }
 }
 
