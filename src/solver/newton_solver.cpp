@@ -366,6 +366,41 @@ void ShareComplexTermScales(const TProgramUnitRecord& u) {
   }
 }
 
+// The steps a block may take beyond a point its kept scales pass, while a
+// row does not hold beside its terms there.
+constexpr int32_t kStepsToHoldAtThePoint = 8;
+
+// Whether every row without a right side holds beside the size of its
+// terms at the point judged (ZeroSidedTermScale: |x dF/dx| over every value
+// it reads, given ones too). Its kept scale was measured where the block's
+// solve began: a link b = c that lands on c = 0 where b is 1E-30, or a
+// bratu row times 1E-20 a step from its guess of 0, passes against the
+// guess's size, or against 1 where nothing was measured, while its residual
+// is as large as its terms. A row measured nowhere is left as it was.
+bool RowsHoldAtThePoint(const TProgramUnitRecord& u, Extended tolerance) {
+  // A complex number's part that is 0 at the root has no terms of its own
+  // but the number's rounding (ShareComplexTermScales): its rows keep the
+  // sizes measured at the start.
+  if (u.UnitComplexMode != 0) return true;
+  std::vector<Extended> atThePoint(static_cast<size_t>(u.RangeLast - u.RangeFirst + 1), 0);
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    TEquationRecord* e = BlockRowEquation(u, p);
+    if (e == nullptr || !(e->Residual != 0) || !std::isfinite(e->Residual)) continue;
+    const bool zeroSided = e->RightSide == 0 || e->ResidualScale != e->RightSide;
+    if (!zeroSided) continue;
+    const Extended measured = ZeroSidedTermScale(e, EvalResidualChecked);
+    if (NewtonErrorSet()) return true;
+    atThePoint[static_cast<size_t>(p - u.RangeFirst)] = std::isfinite(measured) ? measured : 0;
+  }
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = BlockRowEquation(u, p);
+    const Extended scale = atThePoint[static_cast<size_t>(p - u.RangeFirst)];
+    if (e == nullptr || !(scale > 0) || scale >= std::fabs(e->ResidualScale)) continue;
+    if (std::fabs(e->Residual) > tolerance * scale) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ComputeJacobian() {
@@ -588,6 +623,8 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   u.MaxScaledChange = 0;
   bool restartUsed = false;
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->ForceRedraw = 0;
+  int32_t stepsToHold = 0;
+  std::vector<Extended> passedPoint;
 
   bool converged = false;
   bool timeUp = false;
@@ -643,12 +680,37 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       const bool stillConverging = std::fabs(u.MaxResidual) < kStillConverging * u.PreviousMaxResidual;
       converged = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance ||
                   (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3 && !stillConverging);
+      if (converged && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance &&
+          !RowsHoldAtThePoint(u, options.RelativeResidualTolerance)) {
+        // Steps on from the first point passed, and back to it when they
+        // bring no point that holds: a part at its rounding may be moved
+        // by them to no better.
+        if (passedPoint.empty()) passedPoint = BlockUnknownValues();
+        if (stepsToHold < kStepsToHoldAtThePoint && u.IterationCount < options.MaxIterations) {
+          ++stepsToHold;
+          converged = false;
+        } else {
+          SetBlockUnknownValues(passedPoint);
+          EvaluateBlockResiduals(false);
+          passedPoint.clear();
+        }
+      }
       if (!converged) ClearWarningsAfter(warningMark);
     }
     timeUp = ElapsedTimeExceeded(options);
   } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged &&
            !timeUp);
 
+  // Steps on from a passed point that ended short of one that holds, in
+  // an error of their points or at the limit: the passed point stands.
+  if (!converged && !passedPoint.empty() && !CoreState.AbortRequested && !timeUp &&
+      (!NewtonErrorSet() || ErrorOfThePoint(CoreState.CalcErrorCode))) {
+    CoreState.CalcErrorCode = 0;
+    CoreState.MessageHelpContext = 0;
+    SetBlockUnknownValues(passedPoint);
+    EvaluateBlockResiduals(false);
+    converged = !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
+  }
   // Changes that died out against a refused point, its residuals outside
   // the tolerance, are steps onto a point that is no state: the refusal
   // lies at the answer, not on the way to it.

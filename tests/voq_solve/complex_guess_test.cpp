@@ -16,15 +16,7 @@ namespace {
 
 using voq::testing::RunVoqSolve;
 using voq::testing::SolverRun;
-
-// The value of name in voq-solve's "name=value" lines; NaN when absent.
-double ValueIn(const std::string& out, const std::string& name) {
-  const std::string key = "\n" + name + "=";
-  const std::string text = "\n" + out;
-  const size_t at = text.find(key);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(text.c_str() + at + key.size(), nullptr);
-}
+using voq::testing::ValueIn;
 
 // The root of roots nearest guess on a logarithmic scale.
 double NearestRoot(const std::vector<double>& roots, double guess) {

@@ -20,16 +20,8 @@ namespace {
 
 using voq::testing::RunVoqSolve;
 using voq::testing::SolverRun;
+using voq::testing::ValueIn;
 using voq::testing::WriteTempFile;
-
-// The value of name in voq-solve's "name=value" lines; NaN when absent.
-double ValueIn(const std::string& out, const std::string& name) {
-  const std::string key = "\n" + name + "=";
-  const std::string text = "\n" + out;
-  const size_t at = text.find(key);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(text.c_str() + at + key.size(), nullptr);
-}
 
 // A series R-L branch across V = 10 V at w = 1000 rad/s, L = 4 mH, with the
 // resistance that makes the current's magnitude 2 A unknown. By hand:

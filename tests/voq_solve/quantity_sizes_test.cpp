@@ -108,6 +108,47 @@ TEST(QuantitySizesTest, SmallAndLargeRootsAreFoundWhateverTheirSize) {
   }
 }
 
+// A value below 1E-6 given through a routine: the link from the routine's
+// output to c landed on c = 0 (1 - (1 - 1E-30) rounds to 0) and passed,
+// its residual of 1E-30 judged against its terms at the guess 1: c = 0 and
+// x = 9.8E-4 with status 0 for a MODULE. Every routine gives c as written;
+// x is sqrt(c) (hand calculation) or the run is refused, never a wrong x
+// with status 0.
+TEST(QuantitySizesTest, SmallValueThroughARoutineIsKeptOrRefused) {
+  for (const Writing w : kEveryWriting) {
+    if (!ThroughARoutine(w)) continue;
+    for (const char* c : {"1E-30", "1E-20", "1E-12"}) {
+      const long double value = std::strtold(c, nullptr);
+      const std::string what = std::string(WritingName(w)) + " c = " + c;
+      const std::string text = GivenC(w, c) + "x^2 = c\n";
+      const SolverRun r = RunVoqSolve({"--digits", "12", WriteTempFile("small_given.txt", text)});
+      const auto values = PrintedValues(r.out);
+      ASSERT_EQ(values.count("c"), 1u) << what << "\n" << r.out << r.err;
+      EXPECT_LE(std::fabs(values.at("c") - value), 1e-6L * value) << what << ": c = " << values.at("c");
+      if (r.status != 0) {
+        EXPECT_NE(r.err.find("Error 54:"), std::string::npos) << what << r.err;
+        continue;
+      }
+      EXPECT_LE(std::fabs(values.at("x") - std::sqrt(value)), 1e-6L * std::sqrt(value))
+          << what << ": x = " << static_cast<double>(values.at("x"));
+    }
+  }
+}
+
+// Bratu's problem u'' + exp(u) = 0, u(0) = u(1) = 0, on 99 interior points
+// (h = 1/100) with no right side, each row multiplied by F. Its middle value
+// is u[50] = 0.140540637467941 (the 99 equations solved with mpmath's
+// findroot at 30 digits). At F = 1E-20 the rows' terms at the guess 0 were
+// nothing, each row was judged against 1, and the block stopped at
+// u[50] = 0.1395 with status 0.
+TEST(QuantitySizesTest, BratuRowsWithoutRightSideSolveAtEverySize) {
+  for (const char* f : {"1E-30", "1E-20", "1E-10", "1", "1E10", "1E20", "1E30"}) {
+    const std::string text = std::string("u[0] = 0\nu[100] = 0\nh = 1/100\nDUPLICATE i=1,99\n  ") + f +
+                             "*((u[i-1] - 2*u[i] + u[i+1])/h^2 + exp(u[i])) = 0\nEND\n";
+    ExpectSolved(text, {}, "u[50]", 0.140540637467941L, std::string("times ") + f);
+  }
+}
+
 // (x - 2E-7)*(x - 3E-7)*(x - 5E-7) = 0 expanded: x^3 - 1E-6 x^2 + 3.1E-13 x
 // - 3E-20 = 0, every term below 1E-18 near its roots. From every guess it
 // ends at one of its roots with status 0; it was refused as singular.

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include <fstream>
@@ -115,6 +117,15 @@ inline SolverRun RunSolverBinary(const std::string& binary, const std::vector<st
 
 inline SolverRun RunVoqSolve(const std::vector<std::string>& arguments, int interruptAfterMs = 0) {
   return RunSolverBinary(VOQ_SOLVE_BINARY, arguments, interruptAfterMs);
+}
+
+// The value of name in voq-solve's "name=value" lines; NaN when absent.
+inline double ValueIn(const std::string& out, const std::string& name) {
+  const std::string key = "\n" + name + "=";
+  const std::string text = "\n" + out;
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
 }
 
 }  // namespace voq::testing
