@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver_process.h"
@@ -146,6 +147,31 @@ TEST(QuantitySizesTest, BratuRowsWithoutRightSideSolveAtEverySize) {
     const std::string text = std::string("u[0] = 0\nu[100] = 0\nh = 1/100\nDUPLICATE i=1,99\n  ") + f +
                              "*((u[i-1] - 2*u[i] + u[i+1])/h^2 + exp(u[i])) = 0\nEND\n";
     ExpectSolved(text, {}, "u[50]", 0.140540637467941L, std::string("times ") + f);
+  }
+}
+
+// The same problem as a user writes it on 2,000 points, each row times
+// h^2 = 2.5E-7: u[1000] = 0.140539182024967 (the 2,000 equations solved by
+// Newton's method with mpmath at 30 digits). Every term of a row was below
+// the absolute 1 its residual was judged against at the guess 0, so the
+// block passed at once: u[1000] = -2.4E-6 with status 0. Judged beside its
+// terms, a row's tolerance of 1E-6 of about 0.28 lets its second
+// difference, itself 2.5E-7, be met to about a half: the answer is as close
+// as the tolerance asked makes it (0.7 % at the default, 1E-10 brings it
+// within 1E-6).
+TEST(QuantitySizesTest, BratuAsWrittenOnTwoThousandPointsHoldsItsTolerance) {
+  const std::string file = WriteTempFile("bratu_2000.txt",
+                                         "N = 2000\nhh = 1/(N+1)\nDUPLICATE i=1,N\n"
+                                         "  u[i-1] - 2*u[i] + u[i+1] + hh^2*exp(u[i]) = 0\nEND\n"
+                                         "u[0] = 0\nu[N+1] = 0\n");
+  const long double expected = 0.140539182024967L;
+  for (const auto& [tolerance, bound] : {std::pair{"1E-6", 1e-2L}, std::pair{"1E-10", 1e-6L}}) {
+    const SolverRun r = RunVoqSolve({"--digits", "12", "--tolerance", tolerance, file});
+    EXPECT_EQ(r.status, 0) << tolerance << r.err;
+    const auto values = PrintedValues(r.out);
+    ASSERT_EQ(values.count("u[1000]"), 1u) << r.out;
+    EXPECT_LE(std::fabs(values.at("u[1000]") - expected), bound * expected)
+        << "tolerance " << tolerance << ": u[1000] = " << static_cast<double>(values.at("u[1000]"));
   }
 }
 
