@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/program_units.h"
 #include "solver/block_divergence.h"
 #include "solver/evaluator.h"
+#include "solver/fed_values.h"
 #include "solver/guesses_limits.h"
 #include "solver/solver_state.h"
 
@@ -94,6 +96,73 @@ bool FailureOfThePoint(int32_t code) {
          code != kMsgNoConvergence && code != kMsgSingular && code != kMsgInconsistentBlock;
 }
 
+// The attempt block b just ended, to be put back by RestoreBlockAttempt.
+void KeepBlockAttempt(int32_t b, TBlockAttempt& first) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  const TCoreState& core = CoreState;
+  first.Values = BlockUnknownValues();
+  first.ErrorCode = core.CalcErrorCode;
+  first.HelpContext = core.MessageHelpContext;
+  first.MessageArgs = core.MessageArgs;
+  first.LastEquation = u.LastEquation;
+  first.WarningEquation = core.WarningEquation;
+  first.Warnings = ModelState.WarningList;
+  first.WarningsPending = ModelState.WarningsPending;
+  first.SolutionAvailable = ModelState.SolutionAvailable;
+  first.SolutionStarted = ModelState.SolutionStarted;
+  first.Converged = SolverState.Converged;
+  first.IterationCount = u.IterationCount;
+  first.MaxResidual = u.MaxResidual;
+  first.Rows.clear();
+  for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
+    if (e->Block != b) continue;
+    first.Rows.push_back({e, e->Residual, e->ResidualScale, e->RelativeResidual, e->TermScale, e->GivenTermScale,
+                          e->RightSide, e->LeftZeroAtStart});
+  }
+}
+
+// How far the unknowns of block b the user guessed (their guess not their
+// letter's default) lie from their guesses: the largest |x - g|/|g|, |x|
+// for a guess of 0. Negative when the block has no guessed unknown.
+Extended DistanceFromGuesses(int32_t b) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  Extended distance = -1;
+  for (int32_t i = 1; i <= u.VariableCount; ++i) {
+    const TVariableRecord* v = u.Variable(i);
+    if (v == nullptr || v->IsString != 0 || v->UnknownPosition <= 0 || v->Block != b ||
+        v->Guess == LetterDefaultFor(v->Name).Guess) {
+      continue;
+    }
+    const Extended g = std::fabs(v->Guess);
+    const Extended d = std::fabs(v->Value - v->Guess) / (g > 0 ? g : Extended{1});
+    distance = std::max(distance, std::isfinite(d) ? d : std::numeric_limits<Extended>::infinity());
+  }
+  return distance;
+}
+
+// Whether every row of block b is at a root where its iteration ended: its
+// relative residual within the tolerance, or a row with no right side
+// within the rounding of its terms ((7E6 - 3000*L)*(...) - 9E12*(...) = 0,
+// whose terms of 1E20 leave a residual of hundreds in their last digits).
+// The rows' residual fields are left as the iteration left them.
+bool BlockAtRoot(int32_t b, Extended tolerance, TResidualOf residual) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  TCoreState& core = CoreState;
+  const int32_t errorBefore = core.CalcErrorCode;
+  const int32_t helpBefore = core.MessageHelpContext;
+  bool atRoot = true;
+  for (TEquationRecord* e = u.FirstEquation; e != nullptr && atRoot; e = e->Next) {
+    if (e->Block != b || e->EquationKind != 0 || std::fabs(e->RelativeResidual) < tolerance) continue;
+    const Extended scale = e->ResidualScale, relative = e->RelativeResidual;
+    atRoot = WithinTermRounding(e, e->Residual, residual);
+    e->ResidualScale = scale;
+    e->RelativeResidual = relative;
+  }
+  core.CalcErrorCode = errorBefore;
+  core.MessageHelpContext = helpBefore;
+  return atRoot;
+}
+
 }  // namespace
 
 bool StartDefinedIntermediates(int32_t b) {
@@ -166,32 +235,15 @@ bool StartDefinedIntermediates(int32_t b) {
 }
 
 bool RestartFromDefinedIntermediates(int32_t b, const std::vector<Extended>& start, bool converged,
-                                     Extended toleranceReached, TBlockAttempt& first) {
+                                     Extended toleranceReached, TResidualOf residual, TBlockAttempt& first) {
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   TCoreState& core = CoreState;
   if (u.UnitComplexMode != 0 || core.AbortRequested) return false;
   const bool failed = FailureOfThePoint(core.CalcErrorCode);
-  const bool stalled = converged && core.CalcErrorCode <= 0 && !(std::fabs(u.MaxResidual) < toleranceReached);
+  const bool stalled = converged && core.CalcErrorCode <= 0 && !(std::fabs(u.MaxResidual) < toleranceReached) &&
+                       !BlockAtRoot(b, toleranceReached, residual);
   if (!failed && !stalled) return false;
-  first.Values = BlockUnknownValues();
-  first.ErrorCode = core.CalcErrorCode;
-  first.HelpContext = core.MessageHelpContext;
-  first.MessageArgs = core.MessageArgs;
-  first.LastEquation = u.LastEquation;
-  first.WarningEquation = core.WarningEquation;
-  first.Warnings = ModelState.WarningList;
-  first.WarningsPending = ModelState.WarningsPending;
-  first.SolutionAvailable = ModelState.SolutionAvailable;
-  first.SolutionStarted = ModelState.SolutionStarted;
-  first.Converged = SolverState.Converged;
-  first.IterationCount = u.IterationCount;
-  first.MaxResidual = u.MaxResidual;
-  first.Rows.clear();
-  for (TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
-    if (e->Block != b) continue;
-    first.Rows.push_back({e, e->Residual, e->ResidualScale, e->RelativeResidual, e->TermScale, e->GivenTermScale,
-                          e->RightSide, e->LeftZeroAtStart});
-  }
+  KeepBlockAttempt(b, first);
   SetBlockUnknownValues(start);
   if (!StartDefinedIntermediates(b)) {
     RestoreBlockAttempt(first);
@@ -200,6 +252,34 @@ bool RestartFromDefinedIntermediates(int32_t b, const std::vector<Extended>& sta
   core.CalcErrorCode = 0;
   core.MessageHelpContext = 0;
   return true;
+}
+
+bool RestartNearGuessesFromDefinedIntermediates(int32_t b, const std::vector<Extended>& start, bool converged,
+                                                Extended toleranceReached, TResidualOf residual,
+                                                TBlockAttempt& first) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  TCoreState& core = CoreState;
+  if (u.UnitComplexMode != 0 || core.AbortRequested || !converged || core.CalcErrorCode > 0) return false;
+  // A root at the guesses themselves has none nearer.
+  const Extended reached = DistanceFromGuesses(b);
+  if (!(reached > 0) || !BlockAtRoot(b, toleranceReached, residual)) return false;
+  KeepBlockAttempt(b, first);
+  first.GuessDistance = reached;
+  SetBlockUnknownValues(start);
+  if (!StartDefinedIntermediates(b)) {
+    RestoreBlockAttempt(first);
+    return false;
+  }
+  return true;
+}
+
+bool NearerRootToGuesses(int32_t b, Extended toleranceReached, TResidualOf residual, const TBlockAttempt& first) {
+  // The same root met again differs from the first in its last digits
+  // only, and leaves the first attempt standing.
+  constexpr Extended kOtherRoot = 1e-6L;
+  const Extended now = DistanceFromGuesses(b);
+  return now >= 0 && now < first.GuessDistance - kOtherRoot * (1 + first.GuessDistance) &&
+         BlockAtRoot(b, toleranceReached, residual);
 }
 
 void RestoreBlockAttempt(const TBlockAttempt& first) {

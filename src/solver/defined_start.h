@@ -21,6 +21,9 @@ namespace voq {
 
 struct TEquationRecord;
 
+// The residual of a row, as the iteration evaluates it.
+using TResidualOf = Extended (*)(TEquationRecord* equation);
+
 // A block's first attempt, to be put back when the attempt from the
 // definitions fails too: the unknowns it ended at, its error and the
 // warnings it left.
@@ -47,6 +50,9 @@ struct TBlockAttempt {
     uint8_t LeftZeroAtStart = 0;
   };
   std::vector<TRow> Rows;
+  // How far the guessed unknowns lay from their guesses where it ended
+  // (largest |x - g|/|g|), for an attempt that converged.
+  Extended GuessDistance = -1;
 };
 
 // For block b of the current unit (range fields set, real mode): the
@@ -65,7 +71,9 @@ bool StartDefinedIntermediates(int32_t b);
 // Block b failed from its guesses with an error of a point (a property
 // refused the start, or every shortened step) or ran away from its start,
 // or its changes died out with the residuals outside the tolerance (held
-// by a limit): the unknowns
+// by a limit), a row with no right side outside the rounding of its terms
+// too (evaluated by `residual`; within it the block is at a root, which a
+// second attempt could only trade for another): the unknowns
 // go back to where the block started (start, by position) and
 // StartDefinedIntermediates gives the waiting ones their start values. The
 // iteration's own verdicts (no convergence in the iterations allowed, a
@@ -73,7 +81,29 @@ bool StartDefinedIntermediates(int32_t b);
 // in `first` and its error cleared, when some unknown took a start value:
 // the block is to be solved again. Otherwise false, with nothing changed.
 bool RestartFromDefinedIntermediates(int32_t b, const std::vector<Extended>& start, bool converged,
-                                     Extended toleranceReached, TBlockAttempt& first);
+                                     Extended toleranceReached, TResidualOf residual, TBlockAttempt& first);
+
+// Block b converged from its guesses at a root (every row within the
+// tolerance, or one with no right side within the rounding of its terms,
+// its rows evaluated by `residual`) away from the guesses of
+// the unknowns the user guessed, while others of the block are still at
+// their letter defaults. From there the first steps are taken from a point
+// the rows do not hold at (the intermediates of n1 = 7E6 - L*3000 at 1
+// beside L guessed at 3000), and can carry the guessed unknowns into
+// another root's basin: the same equations written on one line start from
+// their definitions' values at the guesses and reach the root the guess was
+// near. So the block is taken up again as RestartFromDefinedIntermediates
+// does, the first attempt kept in `first` with its distance from the
+// guesses: true when some unknown took a start value and the block is to
+// be solved again; otherwise false, with nothing changed.
+bool RestartNearGuessesFromDefinedIntermediates(int32_t b, const std::vector<Extended>& start, bool converged,
+                                                Extended toleranceReached, TResidualOf residual, TBlockAttempt& first);
+
+// Whether block b, solved again after
+// RestartNearGuessesFromDefinedIntermediates, ended at a root (every row
+// within the tolerance or the rounding of its terms) nearer the guesses
+// than the first attempt's, and not at that root again.
+bool NearerRootToGuesses(int32_t b, Extended toleranceReached, TResidualOf residual, const TBlockAttempt& first);
 
 // The second attempt failed too: the first one's values, error and
 // warnings are put back, as if it had been the only one.

@@ -804,11 +804,26 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     // definitions give the unknowns nobody guessed; the first attempt
     // stands unless the second one reaches the tolerance.
     TBlockAttempt first;
-    if (RestartFromDefinedIntermediates(b, start, converged, options.RelativeResidualTolerance, first)) {
+    if (RestartFromDefinedIntermediates(b, start, converged, options.RelativeResidualTolerance, EvalResidualChecked,
+                                        first)) {
       const size_t firstEnd = first.Warnings.size();
       const bool again = SolveBlockNewton(b, options);
       if (again && !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance) {
         converged = true;
+        DropFirstAttemptWarnings(warningMark, firstEnd);
+      } else if (!CoreState.AbortRequested) {
+        RestoreBlockAttempt(first);
+      } else {
+        converged = again;
+      }
+    } else if (RestartNearGuessesFromDefinedIntermediates(b, start, converged, options.RelativeResidualTolerance,
+                                                          EvalResidualChecked, first)) {
+      // A block that converged from its guesses is solved again from its
+      // definitions' values there, and the root nearer the guesses kept.
+      const size_t firstEnd = first.Warnings.size();
+      const bool again = SolveBlockNewton(b, options);
+      if (again && !NewtonErrorSet() &&
+          NearerRootToGuesses(b, options.RelativeResidualTolerance, EvalResidualChecked, first)) {
         DropFirstAttemptWarnings(warningMark, firstEnd);
       } else if (!CoreState.AbortRequested) {
         RestoreBlockAttempt(first);

@@ -287,27 +287,38 @@ TEST(QuantitySizesTest, AMultipleOfAnEquationGetsItsVerdict) {
 // 288.594159779569, 1617.808590825915 and 3426.930582727849 (the cubic's
 // roots by bisection in exact rational arithmetic, tests/cases/
 // zero_sided_large_terms.expected). On one line, through its diagonal
-// entries named, and with either multiplied by 1E-20 or 1E20, every guess
-// ends at one of them with status 0: the terms reach 1E20 and their rounding
-// was taken for a constraint (54), or the scaled line for a singular one
-// (55).
-TEST(QuantitySizesTest, FrameDeterminantEndsAtARootHoweverWritten) {
+// entries named, and with its bracketed terms named (a block of L and the
+// names, the names at their default of 1 and L guessed), each multiplied by
+// 1, 1E-20 or 1E20, every guess ends with status 0 at the root nearest it,
+// as the one line does: the terms reach 1E20 and their rounding was taken
+// for a constraint (54), the scaled line for a singular one (55), and the
+// named block, started from names of 1 beside L of 3000, stepped into the
+// middle root's basin.
+TEST(QuantitySizesTest, FrameDeterminantEndsAtTheRootNearestItsGuessHoweverWritten) {
   const std::string oneLine = "(7E6 - L*3000)*((5E6 - L*2500)*(2E6 - L*2000) - 4E12) - 9E12*(2E6 - L*2000)";
-  const std::string named = "k1 = 7E6 - L*3000\nk2 = 5E6 - L*2500\nk3 = 2E6 - L*2000\n";
-  const std::string namedLine = "k1*(k2*k3 - 4E12) - 9E12*k3";
-  const long double roots[] = {288.594159779569L, 1617.808590825915L, 3426.930582727849L};
+  const std::string diagonal = "k1 = 7E6 - L*3000\nk2 = 5E6 - L*2500\nk3 = 2E6 - L*2000\n";
+  const std::string diagonalLine = "k1*(k2*k3 - 4E12) - 9E12*k3";
+  const std::string terms = "n1 = 7E6 - L*3000\nn2 = (5E6 - L*2500)*(2E6 - L*2000) - 4E12\nn3 = 2E6 - L*2000\n";
+  const std::string termsLine = "n1*n2 - 9E12*n3";
+  // Each guess and the root nearest it (by the roots above).
+  const struct {
+    const char* guess;
+    long double root;
+  } cases[] = {{"100", 288.594159779569L},   {"300", 288.594159779569L},   {"1000", 1617.808590825915L},
+               {"1500", 1617.808590825915L}, {"2000", 1617.808590825915L}, {"2500", 1617.808590825915L},
+               {"3000", 3426.930582727849L}, {"4000", 3426.930582727849L}, {"5000", 3426.930582727849L}};
   for (const char* factor : {"1", "1E-20", "1E20"}) {
     const std::string texts[] = {std::string(factor) + "*(" + oneLine + ") = 0\n",
-                                 named + factor + "*(" + namedLine + ") = 0\n"};
+                                 diagonal + factor + "*(" + diagonalLine + ") = 0\n",
+                                 terms + factor + "*(" + termsLine + ") = 0\n"};
     for (const std::string& text : texts) {
       const std::string file = WriteTempFile("frame.txt", text);
-      for (const char* guess : {"100", "300", "1000", "1500", "2000", "3000", "5000"}) {
-        const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("L=") + guess, file});
-        EXPECT_EQ(r.status, 0) << text << " from " << guess << r.err;
+      for (const auto& c : cases) {
+        const SolverRun r = RunVoqSolve({"--digits", "12", "--guess", std::string("L=") + c.guess, file});
+        EXPECT_EQ(r.status, 0) << text << " from " << c.guess << r.err;
         const long double value = PrintedValues(r.out)["L"];
-        bool atARoot = false;
-        for (const long double root : roots) atARoot = atARoot || std::fabs(value - root) <= 1e-5L * root;
-        EXPECT_TRUE(atARoot) << text << " from " << guess << ": L = " << static_cast<double>(value);
+        EXPECT_LE(std::fabs(value - c.root), 1e-5L * c.root)
+            << text << " from " << c.guess << ": L = " << static_cast<double>(value);
       }
     }
   }

@@ -151,7 +151,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
 // R1 a set with no root: one refusal for another.
 // N1 named sub-expressions: a dependent set passes or ends otherwise.
-// N3 named sub-expressions: a farther root with status 0.
 // N4 named sub-expressions: an independent block under 1E8 stops short.
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
@@ -172,8 +171,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"dependent_given_by_assignment_product", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment_sum", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
-    {"zero_sided_large_terms_from_3000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
-    {"zero_sided_large_terms_from_4000", TWriting::kNamed, "N3: L: 3426.9306 -> 1617.8086"},
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
