@@ -166,7 +166,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
     {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
     {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
-    {"complex_dependent_given_set", TWriting::kNamed, "N1: Error 55 -> Error 54"},
     {"dependent_across_lines", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment", TWriting::kNamed, "N1: Error 55 -> Error 57"},
     {"dependent_given_by_assignment_product", TWriting::kNamed, "N1: Error 55 -> Error 57"},
