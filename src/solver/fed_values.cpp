@@ -970,10 +970,13 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   std::vector<int32_t> rows;
   // The size of each row's terms, on which the near-null direction is
   // taken (NearNullDirection): with the given values exact, a row can be
-  // left holding only their rounding times large multipliers.
+  // left holding only their rounding times large multipliers. A given
+  // value counts at the terms that fixed it: a named residual read as
+  // exp(y)*s is only that rounding, and beside its own size the row's
+  // residual would stay above the tolerance however far the steps went.
   std::vector<Extended> terms;
   for (TEquationRecord* e : fed) {
-    terms.push_back(FedSensitivity(e, 0, evaluate));
+    terms.push_back(FedTermsAtFixingScales(e, evaluate));
     if (errorSet() || !(terms.back() > 0) || !std::isfinite(terms.back())) {
       CoreState.CalcErrorCode = 0;
       terms.clear();

@@ -90,7 +90,6 @@ std::vector<TSetParam> SetParams() {
 // what differs (its class, as listed in rewritten_cases_test.cpp, then the
 // reference's answer -> the writing's). The list may only shrink.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"complex_dependent_7001", TWriting::kNamed, "N1: Error 55 -> Error 57"},
 };
 
 std::vector<std::string> PropertyNames() {
