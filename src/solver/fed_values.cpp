@@ -222,12 +222,18 @@ constexpr Extended kFedResidualFall = 1000;
 // Newton steps of the judgement itself.
 constexpr size_t kTermScaledRows = 64;
 
+// FedSensitivity(e, 0, ...) with each given value at no less than the
+// size the terms of the line that fixed it lend it; defined below.
+Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate);
+
 // Whether the Jacobian the range's entries hold (rows fed, columns
 // unknowns, by position from 0) is singular once each row is divided by the
 // size of its own terms, sum over every variable w it reads of |w dF/dw|
-// (given values included), and each column multiplied by its unknown's size:
-// B_ij = |dF_i/dx_j| s_j / T_i, the relative move of row i's terms for a
-// relative move of unknown j. The condition estimate equilibrates rows and
+// (given values included, each at no less than the terms that fixed it:
+// a named residual s = a^2 - K read as exp(y)*s holds only rounding), and
+// each column multiplied by its unknown's size: B_ij = |dF_i/dx_j| s_j /
+// T_i, the relative move of row i's terms for a relative move of unknown
+// j. The condition estimate equilibrates rows and
 // columns by their largest entries instead, which lifts a column or row of
 // difference-quotient noise to full size: a multiplier of 1E8 that keeps
 // an exponential of y beside a line met to its rounding, or y gone to where
@@ -245,7 +251,7 @@ bool SingularBesideTermSizes(const TProgramUnitRecord& u, const std::vector<TEqu
   std::vector<Extended> b(m * m, 0);
   for (size_t i = 0; i < m; ++i) {
     CoreState.CalcErrorCode = 0;
-    const Extended terms = FedSensitivity(fed[i], 0, evaluate);
+    const Extended terms = FedTermsAtFixingScales(fed[i], evaluate);
     if (!(terms > 0) || !std::isfinite(terms) || CoreState.CalcErrorCode > 0) {
       CoreState.CalcErrorCode = 0;
       return false;
@@ -407,11 +413,56 @@ bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize) {
 
 namespace {
 
+// The size of w that the terms of a complex statement solved before the
+// block of `judged` lend it, or 0 when w is no part of such a statement's
+// quantity. A complex unit solves no line alone: s = a^2 - K is the block
+// of the statement's real and imaginary rows, in the two parts of s, and
+// its value is as much the rounding of a^2 and K as a line's alone. The
+// terms of either row over the statement's slope in w, |dF/dw| taken from
+// both rows (F holomorphic in s: the real row's slope in the real part and
+// the imaginary row's in it are the two parts of F'(s)).
+Extended FixingStatementTermScale(const TProgramUnitRecord& u, int32_t w, const TEquationRecord& judged,
+                                  const TFeedingEvaluation& evaluate) {
+  TVariableRecord* var = u.Variable(w);
+  if (var == nullptr || var->ComplexPart == 0 || var->PartnerVariable == 0 || var->Block <= 0 ||
+      var->Block == judged.Block)
+    return 0;
+  std::vector<TEquationRecord*> rows;
+  for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
+    if (f->Block == var->Block) rows.push_back(f);
+  }
+  // Only the two rows of one statement: in a larger block no one row
+  // fixed w.
+  if (rows.size() != 2 || rows[0]->IntegralTerms != nullptr || rows[1]->IntegralTerms != nullptr) return 0;
+  const TVariableRecord* partner = u.Variable(var->PartnerVariable);
+  if (partner == nullptr || partner->Block != var->Block) return 0;
+  Extended terms = 0, slope2 = 0;
+  const Extended x = var->Value;
+  const Extended h = std::max<Extended>(std::fabs(x), 1) * kFeedingLineStep;
+  for (TEquationRecord* f : rows) {
+    const auto kept = KeptResidual(f);
+    terms = std::max(terms, FedSensitivity(f, 0, evaluate));
+    const Extended r = evaluate.Residual(f);
+    var->Value = x + h;
+    const Extended rh = evaluate.Residual(f);
+    var->Value = x;
+    PutBackResidual(kept);
+    if (CoreState.CalcErrorCode > 0 || !std::isfinite(r) || !std::isfinite(rh)) return 0;
+    slope2 += (rh - r) / h * ((rh - r) / h);
+  }
+  const Extended slope = std::sqrt(slope2);
+  if (!(slope > 0) || !std::isfinite(slope)) return 0;
+  const Extended size = terms / slope;
+  return size > 0 && std::isfinite(size) ? size : 0;
+}
+
 // The size of the terms of the line solved alone that fixed w, or 0 when
 // no such line did. A value named for a sub-expression (s = x^3 + x - 1)
 // can be a difference whose terms cancel: its own size is then the
 // rounding of those terms, not how far it pulls the lines that read it.
-Extended FixingLineTermScale(const TProgramUnitRecord& u, int32_t w, const TFeedingEvaluation& evaluate) {
+Extended FixingLineTermScale(const TProgramUnitRecord& u, int32_t w, const TEquationRecord& judged,
+                             const TFeedingEvaluation& evaluate) {
+  if (u.UnitComplexMode != 0) return FixingStatementTermScale(u, w, judged, evaluate);
   for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
     if (f->SolvedAlone == 0 || f->SolvedVariable != w || f->IntegralTerms != nullptr) continue;
     // The terms are in the line's own measure: over its slope in w they
@@ -461,6 +512,14 @@ Extended FedSensitivityAtFixingScales(TEquationRecord* e, int32_t v, const TFeed
   return sum;
 }
 
+Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate) {
+  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  std::vector<Extended> sizes;
+  for (int32_t w : FeedingVariablesRead(u, *e)) sizes.push_back(FixingLineTermScale(u, w, *e, evaluate));
+  CoreState.CalcErrorCode = 0;
+  return FedSensitivityAtFixingScales(e, 0, evaluate, sizes);
+}
+
 }  // namespace
 
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
@@ -476,7 +535,7 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
   bool faint = false;
   std::vector<Extended> sizes;
   for (int32_t w : FeedingVariablesRead(*ModelState.CurrentProgramUnit, *e))
-    sizes.push_back(w == v ? 0 : FixingLineTermScale(*ModelState.CurrentProgramUnit, w, evaluate));
+    sizes.push_back(w == v ? 0 : FixingLineTermScale(*ModelState.CurrentProgramUnit, w, *e, evaluate));
   // At the root the pull can vanish with a multiplier the unknown zeroed
   // (1E8*(3 + y*z)*(x^3 + x - 1) at z = -3/y): it is taken a step of the
   // unknown's size either side too, the points its residual is measured at.
@@ -911,10 +970,13 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   std::vector<int32_t> rows;
   // The size of each row's terms, on which the near-null direction is
   // taken (NearNullDirection): with the given values exact, a row can be
-  // left holding only their rounding times large multipliers.
+  // left holding only their rounding times large multipliers. A given
+  // value counts at the terms that fixed it: a named residual read as
+  // exp(y)*s is only that rounding, and beside its own size the row's
+  // residual would stay above the tolerance however far the steps went.
   std::vector<Extended> terms;
   for (TEquationRecord* e : fed) {
-    terms.push_back(FedSensitivity(e, 0, evaluate));
+    terms.push_back(FedTermsAtFixingScales(e, evaluate));
     if (errorSet() || !(terms.back() > 0) || !std::isfinite(terms.back())) {
       CoreState.CalcErrorCode = 0;
       terms.clear();

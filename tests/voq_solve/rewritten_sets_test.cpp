@@ -90,10 +90,6 @@ std::vector<TSetParam> SetParams() {
 // what differs (its class, as listed in rewritten_cases_test.cpp, then the
 // reference's answer -> the writing's). The list may only shrink.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    // The sanitizer build's clang code finds the singular error here.
-    {"complex_dependent_7000", TWriting::kNamed, "N1: Error 55 -> solved", TSteadiness::kEitherWay},
-    {"complex_dependent_7001", TWriting::kNamed, "N1: Error 55 -> Error 57"},
-    {"complex_dependent_7002", TWriting::kNamed, "N1: Error 55 -> solved"},
 };
 
 std::vector<std::string> PropertyNames() {
