@@ -150,7 +150,6 @@ const TNotEquivalent kNotEquivalent[] = {
 //    guess (beside 1 for the written rows, whose terms are larger).
 // L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
 // R1 a set with no root: one refusal for another.
-// N1 named sub-expressions: a dependent set passes or ends otherwise.
 // N4 named sub-expressions: an independent block under 1E8 stops short.
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
