@@ -222,9 +222,14 @@ constexpr Extended kFedResidualFall = 1000;
 // Newton steps of the judgement itself.
 constexpr size_t kTermScaledRows = 64;
 
+// The size the terms of the line that fixed each given value lend it, by
+// variable, for the rows of one block: finding that line walks the unit's
+// equations, once for each value rather than for every row that reads it.
+using TFixingSizes = std::map<int32_t, Extended>;
+
 // FedSensitivity(e, 0, ...) with each given value at no less than the
 // size the terms of the line that fixed it lend it; defined below.
-Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate);
+Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate, TFixingSizes& known);
 
 // Whether the Jacobian the range's entries hold (rows fed, columns
 // unknowns, by position from 0) is singular once each row is divided by the
@@ -249,9 +254,10 @@ bool SingularBesideTermSizes(const TProgramUnitRecord& u, const std::vector<TEqu
   const size_t m = fed.size();
   if (m < 2 || m > kTermScaledRows || unknowns.size() != m || sizes.size() != m) return false;
   std::vector<Extended> b(m * m, 0);
+  TFixingSizes known;
   for (size_t i = 0; i < m; ++i) {
     CoreState.CalcErrorCode = 0;
-    const Extended terms = FedTermsAtFixingScales(fed[i], evaluate);
+    const Extended terms = FedTermsAtFixingScales(fed[i], evaluate, known);
     if (!(terms > 0) || !std::isfinite(terms) || CoreState.CalcErrorCode > 0) {
       CoreState.CalcErrorCode = 0;
       return false;
@@ -512,10 +518,14 @@ Extended FedSensitivityAtFixingScales(TEquationRecord* e, int32_t v, const TFeed
   return sum;
 }
 
-Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate) {
+Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate, TFixingSizes& known) {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   std::vector<Extended> sizes;
-  for (int32_t w : FeedingVariablesRead(u, *e)) sizes.push_back(FixingLineTermScale(u, w, *e, evaluate));
+  for (int32_t w : FeedingVariablesRead(u, *e)) {
+    const auto at = known.find(w);
+    sizes.push_back(at != known.end() ? at->second
+                                      : known.emplace(w, FixingLineTermScale(u, w, *e, evaluate)).first->second);
+  }
   CoreState.CalcErrorCode = 0;
   return FedSensitivityAtFixingScales(e, 0, evaluate, sizes);
 }
@@ -975,8 +985,9 @@ std::vector<int32_t> BlockDependentOnFedLines(int32_t b, const TFeedingEvaluatio
   // exp(y)*s is only that rounding, and beside its own size the row's
   // residual would stay above the tolerance however far the steps went.
   std::vector<Extended> terms;
+  TFixingSizes known;
   for (TEquationRecord* e : fed) {
-    terms.push_back(FedTermsAtFixingScales(e, evaluate));
+    terms.push_back(FedTermsAtFixingScales(e, evaluate, known));
     if (errorSet() || !(terms.back() > 0) || !std::isfinite(terms.back())) {
       CoreState.CalcErrorCode = 0;
       terms.clear();
