@@ -225,7 +225,12 @@ constexpr size_t kTermScaledRows = 64;
 // The size the terms of the line that fixed each given value lend it, by
 // variable, for the rows of one block: finding that line walks the unit's
 // equations, once for each value rather than for every row that reads it.
-using TFixingSizes = std::map<int32_t, Extended>;
+struct TFixingSizes {
+  std::map<int32_t, Extended> Sizes;
+  // The lines solved alone, by the variable each fixed, found in one walk.
+  std::map<int32_t, TEquationRecord*> Lines;
+  bool LinesFound = false;
+};
 
 // FedSensitivity(e, 0, ...) with each given value at no less than the
 // size the terms of the line that fixed it lend it; defined below.
@@ -466,30 +471,41 @@ Extended FixingStatementTermScale(const TProgramUnitRecord& u, int32_t w, const 
 // no such line did. A value named for a sub-expression (s = x^3 + x - 1)
 // can be a difference whose terms cancel: its own size is then the
 // rounding of those terms, not how far it pulls the lines that read it.
+// The line solved alone that fixed w, or none.
+TEquationRecord* FixingLine(const TProgramUnitRecord& u, int32_t w) {
+  for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
+    if (f->SolvedAlone != 0 && f->SolvedVariable == w && f->IntegralTerms == nullptr) return f;
+  }
+  return nullptr;
+}
+
+// The size of the terms of line f, solved alone for w, as a size of w.
+Extended LineTermScale(const TProgramUnitRecord& u, int32_t w, TEquationRecord* f,
+                       const TFeedingEvaluation& evaluate) {
+  // The terms are in the line's own measure: over its slope in w they
+  // are a size of w (s = x^3 + x - 1 gives the terms of x^3 + x - 1).
+  TVariableRecord* var = u.Variable(w);
+  if (var == nullptr) return 0;
+  const auto kept = KeptResidual(f);
+  const Extended scale = FedSensitivity(f, 0, evaluate);
+  const Extended x = var->Value;
+  const Extended h = std::max<Extended>(std::fabs(x), 1) * kFeedingLineStep;
+  const Extended r = evaluate.Residual(f);
+  var->Value = x + h;
+  const Extended rh = evaluate.Residual(f);
+  var->Value = x;
+  PutBackResidual(kept);
+  const Extended slope = std::fabs(rh - r) / h;
+  if (CoreState.CalcErrorCode > 0 || !(slope > 0) || !std::isfinite(slope)) return 0;
+  const Extended size = scale / slope;
+  return size > 0 && std::isfinite(size) ? size : 0;
+}
+
 Extended FixingLineTermScale(const TProgramUnitRecord& u, int32_t w, const TEquationRecord& judged,
                              const TFeedingEvaluation& evaluate) {
   if (u.UnitComplexMode != 0) return FixingStatementTermScale(u, w, judged, evaluate);
-  for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
-    if (f->SolvedAlone == 0 || f->SolvedVariable != w || f->IntegralTerms != nullptr) continue;
-    // The terms are in the line's own measure: over its slope in w they
-    // are a size of w (s = x^3 + x - 1 gives the terms of x^3 + x - 1).
-    TVariableRecord* var = u.Variable(w);
-    if (var == nullptr) return 0;
-    const auto kept = KeptResidual(f);
-    const Extended scale = FedSensitivity(f, 0, evaluate);
-    const Extended x = var->Value;
-    const Extended h = std::max<Extended>(std::fabs(x), 1) * kFeedingLineStep;
-    const Extended r = evaluate.Residual(f);
-    var->Value = x + h;
-    const Extended rh = evaluate.Residual(f);
-    var->Value = x;
-    PutBackResidual(kept);
-    const Extended slope = std::fabs(rh - r) / h;
-    if (CoreState.CalcErrorCode > 0 || !(slope > 0) || !std::isfinite(slope)) return 0;
-    const Extended size = scale / slope;
-    return size > 0 && std::isfinite(size) ? size : 0;
-  }
-  return 0;
+  TEquationRecord* f = FixingLine(u, w);
+  return f != nullptr ? LineTermScale(u, w, f, evaluate) : 0;
 }
 
 // FedSensitivity with each given value's size at least the terms of the
@@ -521,10 +537,24 @@ Extended FedSensitivityAtFixingScales(TEquationRecord* e, int32_t v, const TFeed
 Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& evaluate, TFixingSizes& known) {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   std::vector<Extended> sizes;
+  if (u.UnitComplexMode == 0 && !known.LinesFound) {
+    for (TEquationRecord* f = u.FirstEquation; f != nullptr; f = f->Next) {
+      if (f->SolvedAlone != 0 && f->IntegralTerms == nullptr) known.Lines.emplace(f->SolvedVariable, f);
+    }
+    known.LinesFound = true;
+  }
   for (int32_t w : FeedingVariablesRead(u, *e)) {
-    const auto at = known.find(w);
-    sizes.push_back(at != known.end() ? at->second
-                                      : known.emplace(w, FixingLineTermScale(u, w, *e, evaluate)).first->second);
+    auto at = known.Sizes.find(w);
+    if (at == known.Sizes.end()) {
+      Extended size = 0;
+      if (u.UnitComplexMode != 0) {
+        size = FixingStatementTermScale(u, w, *e, evaluate);
+      } else if (const auto line = known.Lines.find(w); line != known.Lines.end()) {
+        size = LineTermScale(u, w, line->second, evaluate);
+      }
+      at = known.Sizes.emplace(w, size).first;
+    }
+    sizes.push_back(at->second);
   }
   CoreState.CalcErrorCode = 0;
   return FedSensitivityAtFixingScales(e, 0, evaluate, sizes);
