@@ -579,6 +579,62 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
   return memory.get();
 }
 
+// Relative distances at which a stall is probed: near enough to see a
+// minimum of a smooth residual, far enough to see past a flat stretch's
+// rounding.
+constexpr Extended kStallProbes[] = {1e-6L, 1e-3L};
+
+// A block of one equation whose iteration ran to its limit has met a
+// minimum of its residual that is no root ((x - a)^2 + 1 = 0, a residual
+// flat on one side) when its best point is not within the tolerance and
+// every neighbour on either side is no better and of the same sign: the
+// search has stalled where it can go no further, as a line solved alone
+// does, and the point is kept for the residual check to report. It does
+// not matter whether the line reads a value given literally or one a
+// FUNCTION, PROCEDURE, SUBPROGRAM or MODULE returned. False, with the
+// failed point restored, when a neighbour is better: the iteration has
+// only not yet found its way.
+bool StalledAtResidualMinimum(const std::vector<Extended>& best, const TSolveOptions& options) {
+  TProgramUnitRecord& u = NewtonUnit();
+  if (u.RangeLast != u.RangeFirst || best.size() != 1 || !std::isfinite(best[0])) return false;
+  TEquationRecord* const e = BlockRowEquation(u, u.RangeFirst);
+  const int32_t v = BlockColumnVariable(u, u.RangeFirst);
+  if (e == nullptr || v == 0) return false;
+  const std::vector<Extended> failedAt = BlockUnknownValues();
+  auto residualAt = [&](Extended x, Extended& r) {
+    SetBlockUnknownValues({x});
+    EvaluateBlockResiduals(false);
+    r = e->Residual;
+    if (ClearTrialPointRefusal() || NewtonErrorSet()) return false;
+    return std::isfinite(r);
+  };
+  auto restore = [&]() {
+    SetBlockUnknownValues(failedAt);
+    EvaluateBlockResiduals(false);
+    return false;
+  };
+  Extended r0 = 0;
+  if (!residualAt(best[0], r0) || std::fabs(u.MaxResidual) < options.RelativeResidualTolerance || r0 == 0) {
+    return restore();
+  }
+  const Extended size = std::max<Extended>(std::fabs(best[0]), 1e-10L);
+  for (const Extended probe : kStallProbes) {
+    for (const Extended side : {-1.0L, 1.0L}) {
+      Extended x = best[0] + side * probe * size;
+      bool clamped = false;
+      ClampToLimits(v, x, clamped);
+      if (x == best[0]) continue;
+      Extended r = 0;
+      // A neighbour no state answers is no way on.
+      if (!residualAt(x, r)) continue;
+      if (std::fabs(r) < std::fabs(r0) || (r > 0) != (r0 > 0)) return restore();
+    }
+  }
+  SetBlockUnknownValues(best);
+  EvaluateBlockResiduals(false);
+  return !NewtonErrorSet();
+}
+
 }  // namespace
 
 bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
@@ -762,6 +818,12 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   if (CoreState.CalcErrorCode == kMsgSingular && !converged) NameLineOfDependence();
   if (NewtonErrorSet() || CoreState.AbortRequested) return false;
+  if (u.IterationCount > options.MaxIterations && !timeUp && StalledAtResidualMinimum(bestPoint, options)) {
+    ClearWarningsAfter(warningMark);
+    SolverState.Converged = 1;
+    ModelState.SolutionAvailable = true;
+    return true;
+  }
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
     if (&u != ModelState.MainProgramUnit) where += " in " + u.Name;

@@ -156,14 +156,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // I2 a failing integral refused with another error number.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"flat_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 55"},
-    {"zero_sided_minimum_no_root", TWriting::kGivenFunction, "R1: Error 54 -> Error 57"},
-    {"flat_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 55"},
-    {"zero_sided_minimum_no_root", TWriting::kGivenProcedure, "R1: Error 54 -> Error 57"},
-    {"flat_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 55"},
-    {"zero_sided_minimum_no_root", TWriting::kGivenSubprogram, "R1: Error 54 -> Error 57"},
-    {"flat_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 55"},
-    {"zero_sided_minimum_no_root", TWriting::kGivenModule, "R1: Error 54 -> Error 57"},
     {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
