@@ -584,15 +584,23 @@ SparseLuMemory* KeptBlockLuMemory(const TProgramUnitRecord& u, int32_t b) {
 // rounding.
 constexpr Extended kStallProbes[] = {1e-6L, 1e-3L};
 
+// A neighbour's residual r is a way on from the stalled r0 when it has the
+// other sign, or is smaller by more than the tolerance's share of r0: a
+// decrease below that is the rounding beside a minimum the iteration could
+// not have reached more closely (x^2 + 1 just beside x = 0).
+bool WayOnFromStall(Extended r0, Extended r, Extended tolerance) {
+  return (r > 0) != (r0 > 0) || std::fabs(r) < std::fabs(r0) * (1 - tolerance);
+}
+
 // A block of one equation whose iteration ran to its limit has met a
 // minimum of its residual that is no root ((x - a)^2 + 1 = 0, a residual
 // flat on one side) when its best point is not within the tolerance and
-// every neighbour on either side is no better and of the same sign: the
+// no neighbour on either side is a way on from it (WayOnFromStall): the
 // search has stalled where it can go no further, as a line solved alone
 // does, and the point is kept for the residual check to report. It does
 // not matter whether the line reads a value given literally or one a
 // FUNCTION, PROCEDURE, SUBPROGRAM or MODULE returned. False, with the
-// failed point restored, when a neighbour is better: the iteration has
+// failed point restored, when a neighbour is a way on: the iteration has
 // only not yet found its way.
 bool StalledAtResidualMinimum(const std::vector<Extended>& best, const TSolveOptions& options) {
   TProgramUnitRecord& u = NewtonUnit();
@@ -627,7 +635,7 @@ bool StalledAtResidualMinimum(const std::vector<Extended>& best, const TSolveOpt
       Extended r = 0;
       // A neighbour no state answers is no way on.
       if (!residualAt(x, r)) continue;
-      if (std::fabs(r) < std::fabs(r0) || (r > 0) != (r0 > 0)) return restore();
+      if (WayOnFromStall(r0, r, options.RelativeResidualTolerance)) return restore();
     }
   }
   SetBlockUnknownValues(best);
