@@ -136,6 +136,40 @@ TEST(QuantitySizesTest, SmallValueThroughARoutineIsKeptOrRefused) {
   }
 }
 
+// A line with no root that stalls at a minimum of its residual ends with
+// error 54, however the value it reads is given: solved alone (a literal or
+// an assignment) or as a block of one after a routine's output. (A search
+// alone that runs to its limit without stalling, x^2 + 1 = 0 from 1, ends
+// in error 23, a block's in 54: both refuse.) A line
+// whose Newton iteration cycles (x^3 - 2x + 2 from 0 and 1) has a root
+// elsewhere and finds it: the real root of x^3 - 2x + 2 = 0 is
+// -1.769292354238631 (Cardano: -(1 + sqrt(19/27))^(1/3) - (1 - sqrt(19/27))^(1/3)).
+TEST(QuantitySizesTest, NoRootEndsAsAStallWhicheverWayItsValueIsGiven) {
+  struct Case {
+    const char* line;
+    const char* c;
+    std::vector<std::string> args;
+  };
+  const Case stalls[] = {
+      {"0.5 - x - ABS(x) = c", "7", {}},                      // flat for every negative x
+      {"(x - 1E10)^2 + 1 = c", "0", {"--guess", "x=1E10"}},  // a minimum of 1 at x = 1E10
+  };
+  for (const Writing w : kEveryWriting) {
+    for (const Case& k : stalls) {
+      const std::string what = std::string(WritingName(w)) + ": " + k.line;
+      std::vector<std::string> args = k.args;
+      args.push_back(WriteTempFile("no_root.txt", GivenC(w, k.c) + k.line + "\n"));
+      const SolverRun r = RunVoqSolve(args);
+      EXPECT_EQ(r.status, 2) << what;
+      EXPECT_NE(r.err.find("Error 54:"), std::string::npos) << what << "\n" << r.err;
+    }
+    const std::string what = std::string(WritingName(w)) + ": x^3 - 2*x + 2 = c";
+    const SolverRun r = RunVoqSolve({"--digits", "15", WriteTempFile("cycle.txt", GivenC(w, "0") + "x^3 - 2*x + 2 = c\n")});
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
+    EXPECT_NEAR(static_cast<double>(PrintedValues(r.out).at("x")), -1.769292354238631, 1e-6) << what;
+  }
+}
+
 // Bratu's problem u'' + exp(u) = 0, u(0) = u(1) = 0, on 99 interior points
 // (h = 1/100) with no right side, each row multiplied by F. Its middle value
 // is u[50] = 0.140540637467941 (the 99 equations solved with mpmath's
