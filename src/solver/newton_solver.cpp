@@ -592,6 +592,40 @@ bool WayOnFromStall(Extended r0, Extended r, Extended tolerance) {
   return (r > 0) != (r0 > 0) || std::fabs(r) < std::fabs(r0) * (1 - tolerance);
 }
 
+// Whether the block's rows hold at the point where its first step met a
+// singular Jacobian, that point being unmoved, and every row's unknowns
+// move it beside its size: a row they barely move (an identity such as
+// Z*(1/Z) = 1, a line of one unknown whose slope vanishes at its root) is
+// no Jacobian the judgement could read, and is left to the restart. The
+// error and the line it names stand when this is not so.
+bool StartSolvesTheBlock(const TSolveOptions& options) {
+  TProgramUnitRecord& u = NewtonUnit();
+  if (u.RangeLast <= u.RangeFirst) return false;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* row = BlockRowEquation(u, p);
+    Extended terms = 0;
+    for (const TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr; e = e->NextInRow) {
+      if (e->Variable > 0) terms += std::fabs(e->Value) * std::max<Extended>(1, std::fabs(u.Variable(e->Variable)->Value));
+    }
+    if (row == nullptr || !(terms > kFlatLineSlope * std::fabs(row->ResidualScale))) return false;
+  }
+  const int32_t error = CoreState.CalcErrorCode, help = CoreState.MessageHelpContext;
+  const auto args = CoreState.MessageArgs;
+  TEquationRecord* const line = u.LastEquation;
+  CoreState.CalcErrorCode = 0;
+  CoreState.MessageHelpContext = 0;
+  EvaluateBlockResiduals(false);
+  if (!NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance &&
+      RowsHoldAtThePoint(u, options.RelativeResidualTolerance) && !NewtonErrorSet()) {
+    return true;
+  }
+  CoreState.CalcErrorCode = error;
+  CoreState.MessageHelpContext = help;
+  CoreState.MessageArgs = args;
+  u.LastEquation = line;
+  return false;
+}
+
 // A block of one equation whose iteration ran to its limit has met a
 // minimum of its residual that is no root ((x - a)^2 + 1 = 0, a residual
 // flat on one side) when its best point is not within the tolerance and
@@ -715,7 +749,17 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     ComputeJacobian();
     if (u.IterationCount == 1 && !NewtonErrorSet()) CopyRangeJacobian(u, firstJacobian);
     if (!NewtonErrorSet()) SolveStep();
-    if (u.IterationCount == 1 && CoreState.CalcErrorCode == kMsgSingular) firstStepSingular = true;
+    if (u.IterationCount == 1 && CoreState.CalcErrorCode == kMsgSingular) {
+      firstStepSingular = true;
+      // Guesses that already solve the block (a dependent set guessed at one
+      // of its roots) leave the singular Jacobian there as the verdict on
+      // the set, which the judgement gives; a restart would leave the root
+      // and, in another order of the rows, run off from it instead.
+      if (StartSolvesTheBlock(options)) {
+        converged = true;
+        break;
+      }
+    }
     if (CoreState.CalcErrorCode == kMsgSingular && !restartUsed) {
       restartUsed = true;
       u.IterationCount += 1;

@@ -170,6 +170,21 @@ TEST(QuantitySizesTest, NoRootEndsAsAStallWhicheverWayItsValueIsGiven) {
   }
 }
 
+// a*u + b*v = 2 is the sum of a*u = 1 and b*v = 1, and the guesses 1 solve
+// all four lines: the set is dependent there whatever the order of its
+// rows, which decides only the pivots its singular Jacobian meets first.
+TEST(QuantitySizesTest, DependentSetGuessedAtARootIsRefusedInEveryOrder) {
+  std::vector<std::string> lines = {"a + b = 2", "a*u = 1", "b*v = 1", "a*u + b*v = 2"};
+  std::sort(lines.begin(), lines.end());
+  do {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const SolverRun r = RunVoqSolve({WriteTempFile("dependent_order.txt", text)});
+    EXPECT_EQ(r.status, 2) << text;
+    EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << text << r.err;
+  } while (std::next_permutation(lines.begin(), lines.end()));
+}
+
 // Bratu's problem u'' + exp(u) = 0, u(0) = u(1) = 0, on 99 interior points
 // (h = 1/100) with no right side, each row multiplied by F. Its middle value
 // is u[50] = 0.140540637467941 (the 99 equations solved with mpmath's

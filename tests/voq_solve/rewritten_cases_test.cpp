@@ -170,7 +170,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
-    {"dependent_four_lines", TWriting::kShuffled, "O1: Error 55 -> Error 57"},
 };
 
 class RewrittenCaseTest : public ::testing::TestWithParam<std::string> {};
