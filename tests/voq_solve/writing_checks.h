@@ -102,7 +102,7 @@ inline std::vector<TWritingResult> RunEveryWriting(const TWritingCase& c, const 
     if (!perturbed.formed) break;
     probes.push_back(SolveText(perturbed.text, perturbed.options, "", folder, "probe"));
   }
-  const TAllowances allowed = Allowances(reference, probes, c.stated);
+  const TAllowances allowed = Allowances(reference, probes, c.stated, c.doc.complexMode);
 
   std::vector<TWritingResult> results;
   for (const TWriting writing : kWritings) {

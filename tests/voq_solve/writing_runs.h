@@ -184,11 +184,24 @@ using TAllowances = std::map<std::string, long double>;
 // conditioning), and the rounding of 10-byte reals through the rewritten
 // arithmetic (1E-15 of the value).
 inline TAllowances Allowances(const TSolveOutcome& reference, const std::vector<TSolveOutcome>& probes,
-                              const TAllowances& stated) {
+                              const TAllowances& stated, bool complexMode) {
   TAllowances a;
+  // In complex mode a variable is one number printed as two parts, NAME_R
+  // and NAME_I; each part is rounded beside the number's size, as the
+  // solver judges it, so a part that is 0 (f = 50) may be left at the
+  // rounding of 50, not of 0.
+  auto size = [&](const std::string& name, long double value) {
+    const size_t n = name.size();
+    if (!complexMode || n < 3 || name[n - 2] != '_' || (name[n - 1] != 'R' && name[n - 1] != 'I')) {
+      return std::fabs(value);
+    }
+    const auto twin = reference.values.find(name.substr(0, n - 1) + (name[n - 1] == 'R' ? "I" : "R"));
+    if (twin == reference.values.end() || !twin->second.numeric) return std::fabs(value);
+    return std::hypot(value, twin->second.value);
+  };
   for (const auto& [name, v] : reference.values) {
     if (!v.numeric) continue;
-    long double allowed = 1e-15L * std::fabs(v.value);
+    long double allowed = 1e-15L * size(name, v.value);
     const auto s = stated.find(name);
     if (s != stated.end()) allowed = std::max(allowed, s->second);
     for (const TSolveOutcome& probe : probes) {
