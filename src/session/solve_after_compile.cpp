@@ -49,8 +49,7 @@ bool ReportUnbalancedProblem(TProgramUnitRecord* main, const TSolveOptions& opti
     CoreState.MessageText = text;
     return true;
   }
-  if (ShowAlert(text + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) ==
-      kResultYes) {
+  if (ShowAlert(text + GetMessageText(kMsgShowDebugQuestion), kAlertErrorYesNo, true) == kResultYes) {
     services.CloseFormattedEquations();
     BlockAllUnits();
     if (CoreState.CalcErrorCode > 0) return false;
@@ -125,8 +124,7 @@ void SolveCompiledEquations() {
 
   // An unbalanced problem is told to the user and not solved: its values are
   // guesses, which no export may write as a solution.
-  const bool unbalanced =
-      SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode);
+  const bool unbalanced = SessionState.DegreesOfFreedom != 0 && !(ModelState.MinMaxMode && !ModelState.UncertaintyMode);
   if (unbalanced) {
     if (!ReportUnbalancedProblem(main, options)) return;
   } else {
@@ -203,9 +201,10 @@ void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
       if (relative <= options.RelativeResidualTolerance) continue;
-      // An equation with no right side may be at the rounding of its terms.
+      // An equation may be at the rounding of its terms, with no right side
+      // or with one that is the small difference of its terms.
       ModelState.CurrentProgramUnit = unit;
-      const bool withinTerms = WithinTermRounding(e, e->Residual, EvalResidualChecked);
+      const bool withinTerms = WithinOwnTermRounding(e, e->Residual, EvalResidualChecked);
       ModelState.CurrentProgramUnit = savedUnit;
       if (withinTerms) continue;
       CoreState.CalcErrorCode = kMsgConstrained;

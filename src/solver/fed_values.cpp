@@ -398,6 +398,16 @@ bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEq
   return true;
 }
 
+bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || !std::isfinite(r) || r == 0) return false;
+  if (e->RightSide == 0 || e->ResidualScale != e->RightSide) return WithinTermRounding(e, r, residual);
+  const Extended scale = ZeroSidedTermScale(e, residual);
+  if (!std::isfinite(scale) || !(scale > std::fabs(e->ResidualScale))) return false;
+  if (!(std::fabs(r) <= kFedRoundingUnits * kLastPlace * scale)) return false;
+  e->RelativeResidual = r / scale;
+  return true;
+}
+
 // Points whose evaluation fails are left out; none measured is no verdict.
 bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, const TFeedingEvaluation& evaluate) {
   TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
@@ -480,8 +490,7 @@ TEquationRecord* FixingLine(const TProgramUnitRecord& u, int32_t w) {
 }
 
 // The size of the terms of line f, solved alone for w, as a size of w.
-Extended LineTermScale(const TProgramUnitRecord& u, int32_t w, TEquationRecord* f,
-                       const TFeedingEvaluation& evaluate) {
+Extended LineTermScale(const TProgramUnitRecord& u, int32_t w, TEquationRecord* f, const TFeedingEvaluation& evaluate) {
   // The terms are in the line's own measure: over its slope in w they
   // are a size of w (s = x^3 + x - 1 gives the terms of x^3 + x - 1).
   TVariableRecord* var = u.Variable(w);

@@ -135,6 +135,12 @@ Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& un
 // hundreds in their last digits. Then its residual scale and relative
 // residual become those of that size.
 bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
+// The same for any equation after a solve: one with a right side that is
+// itself the small difference of large terms (n = 1.3226*(x^3/3 + x) -
+// 1.8978*(sin(y) + 2*y) + ... + 0.18268, 2.9E-20 beside terms near 4) is
+// judged against those terms, not against that difference; its residual
+// scale stays, its relative residual becomes the one against its terms.
+bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
 
 // Whether e's residual at v's value z and at z -/+ h is, at each point,
 // within the rounding its given values bring it (a few hundred units of

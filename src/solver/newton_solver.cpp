@@ -486,7 +486,7 @@ void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusa
     if (!ClearTrialPointRefusal()) break;
     refusal.inLastStep = true;
     u.MaxChange = 0;
-  u.MaxScaledChange = 0;
+    u.MaxScaledChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
       const int32_t v = BlockColumnVariable(u, i);
       TVariableRecord* var = u.Variable(v);
@@ -541,7 +541,7 @@ void RandomRestart() {
     CoreState.CalcErrorCode = 0;
     CoreState.MessageHelpContext = 0;
     u.MaxChange = 0;
-  u.MaxScaledChange = 0;
+    u.MaxScaledChange = 0;
     for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
       const int32_t v = BlockColumnVariable(u, i);
       if (v == 0) continue;
@@ -605,7 +605,8 @@ bool StartSolvesTheBlock(const TSolveOptions& options) {
     const TEquationRecord* row = BlockRowEquation(u, p);
     Extended terms = 0;
     for (const TOccurrenceRecord* e = u.RowHeads[p]; e != nullptr; e = e->NextInRow) {
-      if (e->Variable > 0) terms += std::fabs(e->Value) * std::max<Extended>(1, std::fabs(u.Variable(e->Variable)->Value));
+      if (e->Variable > 0)
+        terms += std::fabs(e->Value) * std::max<Extended>(1, std::fabs(u.Variable(e->Variable)->Value));
     }
     if (row == nullptr || !(terms > kFlatLineSlope * std::fabs(row->ResidualScale))) return false;
   }
@@ -962,7 +963,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     u.IterationCount = 1;
     u.MaxResidual = 0;
     u.MaxChange = 0;
-  u.MaxScaledChange = 0;
+    u.MaxScaledChange = 0;
     summary.Iterations = 1;
     if (SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Integrating == 0) {
       SolverState.ProgressDlg->ForceRedraw = 0;

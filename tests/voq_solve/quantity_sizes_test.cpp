@@ -164,7 +164,8 @@ TEST(QuantitySizesTest, NoRootEndsAsAStallWhicheverWayItsValueIsGiven) {
       EXPECT_NE(r.err.find("Error 54:"), std::string::npos) << what << "\n" << r.err;
     }
     const std::string what = std::string(WritingName(w)) + ": x^3 - 2*x + 2 = c";
-    const SolverRun r = RunVoqSolve({"--digits", "15", WriteTempFile("cycle.txt", GivenC(w, "0") + "x^3 - 2*x + 2 = c\n")});
+    const SolverRun r =
+        RunVoqSolve({"--digits", "15", WriteTempFile("cycle.txt", GivenC(w, "0") + "x^3 - 2*x + 2 = c\n")});
     ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
     EXPECT_NEAR(static_cast<double>(PrintedValues(r.out).at("x")), -1.769292354238631, 1e-6) << what;
   }

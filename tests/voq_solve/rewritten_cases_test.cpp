@@ -156,7 +156,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // I2 a failing integral refused with another error number.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"independent_block_under_large_multiplier", TWriting::kNamed, "N4: solved -> Error 54"},
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
