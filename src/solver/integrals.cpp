@@ -939,7 +939,10 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     CheckAbortRequested();
     if (CoreState.AbortRequested) return false;
     if (!solveAt(s.Position)) {
-      explainFailure();
+      // The integral has not gone on from its limit: the integrand's own
+      // failure there is told as the statement met it, as where the first
+      // solve failed at the limit and beside it.
+      if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s)) explainFailure();
       return false;
     }
     StoreIntegralTableRows(k);
@@ -1015,12 +1018,17 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
         return;
       }
       if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && FailedInOwnIntegral(s)) {
+        // Told as the statement met it, whichever statement holds the
+        // failing division: the integral never went on from its limit, and
+        // a failure written inside the INTEGRAL is no other than one named
+        // as a variable of its own.
         CoreState.CalcErrorCode = atLimit.code;
         CoreState.MessageHelpContext = atLimit.help;
         CoreState.MessageArgs = atLimit.args;
         unit.LastEquation = atLimit.equation;
         s.Position = low;
         SetValueOf(s.IntegrationVariable, low);
+        return;
       }
       explainFailure();
       return;

@@ -158,7 +158,6 @@ const TNotEquivalent kNotEquivalent[] = {
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
-    {"integral_division_by_zero", TWriting::kInlined, "I2: Error 4 -> Error 1221"},
     {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
     {"integral_division_by_zero", TWriting::kEquationsHuge, "I2: Error 4 -> Error 1222"},
     {"integral_division_by_zero", TWriting::kQuantitiesTiny, "I2: Error 4 -> Error 1226"},
