@@ -690,6 +690,71 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
   return own;
 }
 
+// The values of the unit's variables, in the order of their indices.
+std::vector<Extended> UnitValues(const TProgramUnitRecord& unit) {
+  std::vector<Extended> values;
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    const TVariableRecord* v = unit.Variable(i);
+    values.push_back(v != nullptr ? v->Value : BlankValue);
+  }
+  return values;
+}
+
+// A solve at the lower limit that ended singular or diverged where the
+// integral pins a value to 0 that the integrand divides by (F = 2/v beside
+// v = INTEGRAL((F - 1)/3, t, 0, 1)): the iteration drives v toward 0 and
+// F beyond any bound, and whether a step lands on 0 itself (a division by
+// zero) or the block is judged singular or run off first is a matter of
+// rounding, so that the same equations multiplied by a constant or with
+// their quantities scaled were refused under another number. The point
+// they approached is the one to judge: each value the solve drove more
+// than 15 orders of magnitude toward 0 from where it started is taken as
+// 0, and the integrand's equations are evaluated there. Their arithmetic
+// failure (the statement of a routine where it fails inside one) becomes
+// the solve's; the values stay as the solve left them. False, the error
+// unchanged, where they hold there.
+bool ApproachedArithmeticFailure(const TIntegralRecord& s, const std::vector<Extended>& started) {
+  TCoreState& core = CoreState;
+  if (core.AbortRequested || (core.CalcErrorCode != kMsgSingular && core.CalcErrorCode != kMsgDiverged)) return false;
+  TProgramUnitRecord& unit = Unit();
+  const std::vector<Extended> reached = UnitValues(unit);
+  bool snapped = false;
+  for (int32_t i = 1; i <= unit.VariableCount && size_t(i) <= started.size(); ++i) {
+    TVariableRecord* v = unit.Variable(i);
+    const Extended from = started[size_t(i - 1)];
+    const Extended x = reached[size_t(i - 1)];
+    if (v == nullptr || i == s.IntegrationVariable || IsBlank(from) || IsBlank(x) || x == 0 ||
+        !(std::fabs(x) <= 1E-15L * std::fabs(from)))
+      continue;
+    v->Value = 0;
+    snapped = true;
+  }
+  const int32_t code = core.CalcErrorCode;
+  const int32_t help = core.MessageHelpContext;
+  const auto args = core.MessageArgs;
+  TEquationRecord* const failed = unit.LastEquation;
+  TEquationRecord* const warning = core.WarningEquation;
+  bool found = false;
+  for (TEquationRecord* e = unit.FirstEquation; e != nullptr && snapped && !found; e = e->Next) {
+    if (!SolvedForOwnIntegrand(unit, e, s)) continue;
+    core.CalcErrorCode = 0;
+    core.MessageHelpContext = 0;
+    unit.LastEquation = e;
+    EvalResidualChecked(e);
+    found = IntegrandArithmeticFailure(core.CalcErrorCode) && core.CalcErrorCode != kMsgSingular;
+  }
+  for (int32_t i = 1; i <= unit.VariableCount; ++i) {
+    if (TVariableRecord* v = unit.Variable(i)) v->Value = reached[size_t(i - 1)];
+  }
+  core.WarningEquation = warning;
+  if (found) return true;
+  core.CalcErrorCode = code;
+  core.MessageHelpContext = help;
+  core.MessageArgs = args;
+  unit.LastEquation = failed;
+  return false;
+}
+
 // The integrands the sums take at a position are those of the values the
 // solve ended with. The evaluator stores a term's integrand at every
 // evaluation of its equation, and the judgement of a converged block
@@ -888,7 +953,9 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
   }
   const Extended startValue = ValueOf(s.IntegrationVariable);
   s.OpenLower = 0;
+  const std::vector<Extended> started = UnitValues(unit);
   SolveBlockRange(firstOfSolve, s.LastBlock, options, summary);
+  if (ErrorSet() && lowerKnown) ApproachedArithmeticFailure(s, started);
   // What failed at the lower limit, told as it was when the integration
   // cannot start beside it either.
   struct {
@@ -942,6 +1009,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
       // The integral has not gone on from its limit: the integrand's own
       // failure there is told as the statement met it, as where the first
       // solve failed at the limit and beside it.
+      ApproachedArithmeticFailure(s, started);
       if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || !FailedInOwnIntegral(s)) explainFailure();
       return false;
     }
@@ -1004,6 +1072,7 @@ void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summar
     const Extended nudge =
         std::min(1E-9L * std::max(std::fabs(low), 1.0L), std::fabs(upperBeforeStart - low) / 4096);
     if (!solveAt(low + SignReal(upperBeforeStart - low) * nudge)) {
+      ApproachedArithmeticFailure(s, started);
       if (atLimit.code == kMsgSingular && CoreState.CalcErrorCode == kMsgSingular && FailedInOwnIntegral(s)) {
         // Singular wherever it starts: the set of equations, not the
         // integrand, has no solution position by position.

@@ -182,4 +182,64 @@ TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
   }
 }
 
+// An integrand that divides by the integral itself, F = 2/v beside
+// v = INTEGRAL((F - 1)/3, t, 0, 1): the integral is 0 at its lower limit,
+// so 2/v divides by zero there (by hand), and every writing is refused with
+// that division, error 4, naming the statement that divides. Once the
+// answer turned on where the division stood and on how the equations were
+// scaled: inline it was error 1221, through a FUNCTION times 1E20 error
+// 1222, times 1E-20 error 1226 (a start singular at the limit, as if the
+// integral were shot at a condition), as the solve at the limit either
+// landed on v = 0 or was judged singular on its way there.
+TEST(VoqSolveIntegralWritingsTest, DivisionByTheIntegralAtItsLowerLimitIsRefusedAlike) {
+  const char* const kInverse = "FUNCTION inv2(x)\n  inv2 := 2/x\nEND\n";
+  struct TRefused {
+    std::string name;
+    std::string equations;
+    std::string statement;  // the statement the refusal names
+  };
+  const std::vector<TRefused> writings = {
+      {"named", "F = 2/v\na = (F - 1)/3\nv = INTEGRAL(a, t, 0, 1)\n", "F = 2/v"},
+      {"inline", "v = INTEGRAL((2/v - 1)/3, t, 0, 1)\n", "v = INTEGRAL((2/v - 1)/3, t, 0, 1)"},
+      {"times 1E20", "1E20*F = 1E20*(2/v)\n1E20*a = 1E20*((F - 1)/3)\n1E20*v = 1E20*INTEGRAL(a, t, 0, 1)\n",
+       "1E20*F = 1E20*(2/v)"},
+      {"times 1E-20", "1E-20*F = 1E-20*(2/v)\n1E-20*a = 1E-20*((F - 1)/3)\n1E-20*v = 1E-20*INTEGRAL(a, t, 0, 1)\n",
+       "1E-20*F = 1E-20*(2/v)"},
+      {"FUNCTION", std::string(kInverse) + "F = inv2(v)\na = (F - 1)/3\nv = INTEGRAL(a, t, 0, 1)\n", "inv2 := 2/x"},
+      {"FUNCTION inline", std::string(kInverse) + "v = INTEGRAL((inv2(v) - 1)/3, t, 0, 1)\n", "inv2 := 2/x"},
+      {"FUNCTION times 1E20",
+       std::string(kInverse) + "1E20*F = 1E20*inv2(v)\n1E20*a = 1E20*((F - 1)/3)\n1E20*v = 1E20*INTEGRAL(a, t, 0, 1)\n",
+       "inv2 := 2/x"},
+      {"intermediate variable", "w = 3*v\nF = 6/w\na = (F - 1)/3\nv = INTEGRAL(a, t, 0, 1)\n", "F = 6/w"},
+      {"intermediate variable inline", "v = INTEGRAL((6/w - 1)/3, t, 0, 1)\nw = 3*v\n",
+       "v = INTEGRAL((6/w - 1)/3, t, 0, 1)"},
+      {"intermediate variable times 1E20", "1E20*w = 1E20*3*v\n1E20*v = 1E20*INTEGRAL((6/w - 1)/3, t, 0, 1)\n",
+       "1E20*v = 1E20*INTEGRAL((6/w - 1)/3, t, 0, 1)"},
+  };
+  for (const TRefused& w : writings) {
+    SCOPED_TRACE(w.name);
+    const SolverRun r = RunVoqSolve({WriteTempFile("divides.txt", w.equations)});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("Error 4: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(w.statement + "\n"), std::string::npos) << r.err;
+  }
+  // A run of a table that divides by zero so after one that does not: the
+  // run before leaves its integration no state the refusal depends on.
+  for (const TRefused& w : std::vector<TRefused>{
+           {"table", "F = 2/(v + c)\na = (F - 1)/3\nv = INTEGRAL(a, t, 0, 1)\n", "F = 2/(v + c)"},
+           {"table inline", "v = INTEGRAL((2/(v + c) - 1)/3, t, 0, 1)\n", "v = INTEGRAL((2/(v + c) - 1)/3, t, 0, 1)"},
+           {"table times 1E-20",
+            "1E-20*F = 1E-20*(2/(v + c))\n1E-20*a = 1E-20*((F - 1)/3)\n1E-20*v = 1E-20*INTEGRAL(a, t, 0, 1)\n",
+            "1E-20*F = 1E-20*(2/(v + c))"},
+       }) {
+    SCOPED_TRACE(w.name);
+    const SolverRun r = RunVoqSolve(
+        {"--table", WriteTempFile("divides.csv", "c\n1\n0\n"), WriteTempFile("divides_table.txt", w.equations)});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("Error 4: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(w.statement + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stopped in run 2"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

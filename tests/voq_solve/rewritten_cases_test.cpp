@@ -142,25 +142,18 @@ const TNotEquivalent kNotEquivalent[] = {
 // The differences main has today, one line each: the case, the writing, and
 // what differs (its class, then the reference's answer -> the writing's).
 // The list may only shrink. The classes:
-// S1 equations multiplied by 1E-20 (or every quantity by 1E-12) judged
-//    absolutely: a set that solves is refused (55; 1222 naming error 55
-//    outside the range of an INTEGRAL; 54; 5), or the imaginary part of a
-//    given value solved alone stops short of 0, or a block whose rows have
-//    no right side stops short, its tolerance taken of their terms at the
-//    guess (beside 1 for the written rows, whose terms are larger).
-// L1 equations multiplied by 1E20 refused otherwise (23, 54, 323).
-// R1 a set with no root: one refusal for another.
-// N4 named sub-expressions: an independent block under 1E8 stops short.
+// S1 equations multiplied by 1E-20: a block stops within the solver's
+//    tolerance of its rows' terms (2.4E-14) but short of the case's own,
+//    stated one (1E-15).
+// L1 equations multiplied by 1E20 refused otherwise (323).
+// R1 a line with no root: the search of a line alone runs to its limit
+//    (23) where the written line's stalls (54).
 // I1 written inline, a dependent pair is one equation every value solves,
 //    accepted with a warning.
-// I2 a failing integral refused with another error number.
 // O1 which refusal a flawed set gets depends on the order.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
-    {"integral_division_by_zero", TWriting::kEquationsTiny, "I2: Error 4 -> Error 1222"},
-    {"integral_division_by_zero", TWriting::kEquationsHuge, "I2: Error 4 -> Error 1222"},
-    {"integral_division_by_zero", TWriting::kQuantitiesTiny, "I2: Error 4 -> Error 1226"},
     {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
