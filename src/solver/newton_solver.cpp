@@ -57,6 +57,9 @@ constexpr Extended kLostStepNearGuess = 1000;
 // Halvings of a step back towards its start while its trial point is
 // refused: 2^-30 of a step is below any change the iteration could notice.
 constexpr int32_t kRefusalHalvings = 30;
+// The reciprocal condition of a Jacobian singular but for the rounding of
+// its entries: a few units of the last place of 10-byte reals.
+constexpr Extended kRoundingReciprocalCondition = 64 * std::numeric_limits<Extended>::epsilon();
 // Iterations in a row whose steps were refused: steps that keep reaching a
 // refused point head for it, and the refusal lies at the answer, not on the
 // way to it.
@@ -750,6 +753,19 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     ComputeJacobian();
     if (u.IterationCount == 1 && !NewtonErrorSet()) CopyRangeJacobian(u, firstJacobian);
     if (!NewtonErrorSet()) SolveStep();
+    // A first Jacobian singular but for the rounding of its entries (rows
+    // alike to their last bits, whose difference depends on the scale they
+    // are written at) gives a step that is that rounding magnified: it is
+    // the singular Jacobian it is, whatever the rows' scale.
+    if (u.IterationCount == 1 && !NewtonErrorSet() && SolverState.BlockLuMemory != nullptr &&
+        u.RangeLast > u.RangeFirst) {
+      const TBlockCondition first = EstimateBlockCondition(u, *SolverState.BlockLuMemory);
+      if (first.ReciprocalCondition >= 0 && first.ReciprocalCondition < kRoundingReciprocalCondition) {
+        u.LastEquation = BlockRowEquation(u, u.RangeLast);
+        CoreState.MessageHelpContext = kSingularHelpContext;
+        CoreState.CalcErrorCode = kMsgSingular;
+      }
+    }
     if (u.IterationCount == 1 && CoreState.CalcErrorCode == kMsgSingular) {
       firstStepSingular = true;
       // Guesses that already solve the block (a dependent set guessed at one

@@ -145,7 +145,6 @@ const TNotEquivalent kNotEquivalent[] = {
 // S1 equations multiplied by 1E-20: a block stops within the solver's
 //    tolerance of its rows' terms (2.4E-14) but short of the case's own,
 //    stated one (1E-15).
-// L1 equations multiplied by 1E20 refused otherwise (323).
 // R1 a line with no root: the search of a line alone runs to its limit
 //    (23) where the written line's stalls (54).
 // I1 written inline, a dependent pair is one equation every value solves,
@@ -155,7 +154,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
     {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
-    {"minpack_systems", TWriting::kEquationsHuge, "L1: solved -> Error 323"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
 };
 
