@@ -543,6 +543,7 @@ constexpr Extended kSaddleStep = 1E-3L;
 constexpr int32_t kSaddleEscapes = 3;
 constexpr int32_t kConfirmingSteps = 3;
 constexpr Extended kStarvedGain = 1E-3L;
+constexpr Extended kCrawlGain = 1E-3L;
 TLineResult ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const TMinMaxVector& g, Extended f,
                                 Extended t0, bool& starved) {
   const TMinMaxVector start = s.p;
@@ -811,6 +812,8 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
   // point, out of every such line, comes back to it at a minimum and goes
   // away downhill from a saddle; then the search goes on from there.
   int32_t escapes = 0;
+  int32_t crawl = 0;
+  Extended fCrawl = q.Value();
   auto saddle = [&]() {
     if (escapes >= kSaddleEscapes) return false;
     const TMinMaxVector at = s.p;
@@ -849,18 +852,30 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
       if (confirming && ++steps >= runSteps) {
         confirming = false;
         if (confirmed() && !saddle()) return true;
+        crawl = 0;
+        fCrawl = q.Value();
       }
-      continue;
-    }
-    if (step != TQuasiNewton::TStep::kModelConverged && !q.Fresh()) {
-      // A stall of the quasi-Newton direction: start again down the gradient.
-      q.Reset(!confirming);
-      continue;
-    }
-    if (step == TQuasiNewton::TStep::kUnresolved) {
-      // Down the gradient itself no step found the fall its slope promised.
-      s.Unresolved = true;
-      return false;
+      if (confirming) continue;
+      // A crawl: n + 1 steps that together gained less than a thousandth
+      // of f (where the Hessian vanishes at the minimum, as for Powell's
+      // singular function, the steps close in ever more slowly). The model
+      // cannot tell it is done; a confirming run can.
+      if (++crawl <= n) continue;
+      const bool crawling = Finite(fCrawl) && fCrawl - q.Value() <= kCrawlGain * std::fabs(q.Value());
+      crawl = 0;
+      fCrawl = q.Value();
+      if (!crawling) continue;
+    } else {
+      if (step != TQuasiNewton::TStep::kModelConverged && !q.Fresh()) {
+        // A stall of the quasi-Newton direction: start again down the gradient.
+        q.Reset(!confirming);
+        continue;
+      }
+      if (step == TQuasiNewton::TStep::kUnresolved) {
+        // Down the gradient itself no step found the fall its slope promised.
+        s.Unresolved = true;
+        return false;
+      }
     }
     if (confirming && confirmed()) {
       confirming = false;
@@ -868,6 +883,8 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
       continue;
     }
     startConfirming();
+    crawl = 0;
+    fCrawl = q.Value();
   }
   return false;
 }
