@@ -426,6 +426,37 @@ void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g) {
 
 namespace {
 
+// Forward differences g_i = (f(x + h e_i) - f(x))/h from the value f the
+// point already has: n solves a gradient where central differences take 2n.
+// Their error, h f''/2, is first order in h (Nocedal and Wright, Numerical
+// Optimization, 2nd ed., sec. 8.1): plenty to steer a descent far from the
+// minimum, too coarse to find it, so the search changes to central
+// differences where a forward gradient stops leading down (TQuasiNewton).
+// The step, a hundred-millionth of the variable's size (near 0 of its
+// range as for the central differences), lies a little above the optimum
+// sqrt(eps) = 3E-10 of 10-byte reals, leaving room for the rounding of a
+// solve; it points into the box at an upper bound.
+constexpr Extended kForwardStep = 1E-8L;
+Extended ForwardStepOf(const TMinMaxSearch& s, int32_t i, Extended x) {
+  return kForwardStep * std::fmax(std::fabs(x), 1E-3L * RangeOf(s, i));
+}
+void ForwardGradient(TMinMaxSearch& s, Extended f, TMinMaxVector& g) {
+  TMinMaxProblem& m = *s.Problem;
+  for (int32_t i = 1; i <= s.n; ++i) m.SetIndependentValue(i, std::clamp(s.p[i], m.LowerLimit(i), m.UpperLimit(i)));
+  for (int32_t i = 1; i <= s.n; ++i) {
+    const Extended x = m.IndependentValue(i);
+    const Extended h = ForwardStepOf(s, i, x);
+    Extended to = x + h;
+    if (to > m.UpperLimit(i)) to = x - h;
+    if (to < m.LowerLimit(i)) to = m.LowerLimit(i);
+    m.SetIndependentValue(i, to);
+    const Extended ft = m.SolvedObjective();
+    g[i] = to == x ? 0 : (ft - f) / (to - x);
+    m.SetIndependentValue(i, x);
+    if (Stopped()) return;
+  }
+}
+
 using TInverseHessian = std::array<TMinMaxVector, kMaxIndependentVariables + 1>;
 using THeldMask = std::array<bool, kMaxIndependentVariables + 1>;
 
@@ -594,6 +625,10 @@ TLineResult ProjectedLineSearch(TMinMaxSearch& s, const TMinMaxVector& d, const 
 
 namespace {
 
+// The largest error of a forward-difference gradient, as a part of the
+// gradient, that the search goes on with.
+constexpr Extended kForwardErrorShare = 1E-2L;
+
 // The curvature condition of Wolfe: a step is long enough when the slope
 // at its end has risen to this part of the slope at its start.
 constexpr Extended kCurvatureCondition = 0.9L;
@@ -610,7 +645,7 @@ class TQuasiNewton {
       scale_[i] = RangeOf(s_, i);
     }
     f_ = Problem().ObjectiveAtPoint(s_.p);
-    if (!Stopped()) NumericalGradient(s_, g_);
+    if (!Stopped()) Gradient();
     Reset();
   }
 
@@ -635,7 +670,7 @@ class TQuasiNewton {
   void MoveTo(const TMinMaxVector& to) {
     s_.p = to;
     f_ = Problem().ObjectiveAtPoint(s_.p);
-    if (!Stopped()) NumericalGradient(s_, g_);
+    if (!Stopped()) Gradient();
     Reset(false);
   }
   Extended Value() const { return f_; }
@@ -645,6 +680,35 @@ class TQuasiNewton {
   // curvature; asked only with trustModel), kNoDescent when the line search
   // found no lower value.
   TStep Step(bool trustModel) {
+    const TStep step = StepAlongModel(trustModel);
+    if (step == TStep::kMoved || central_ || Stopped()) return step;
+    // Where a forward gradient leads nowhere (no fall along it, or a model
+    // step too small to take), its error may be all that is left of it:
+    // the step again from central differences, used from here on.
+    UseCentralDifferences();
+    if (Stopped()) return step;
+    return StepAlongModel(trustModel);
+  }
+
+  // Central differences from here on (the runs that confirm a minimum
+  // judge the point by them), the gradient at the point taken again.
+  void UseCentralDifferences() {
+    if (central_) return;
+    central_ = true;
+    Gradient();
+  }
+
+ private:
+  // The gradient at p, whose value is f_.
+  void Gradient() {
+    if (central_ || !Finite(f_)) {
+      NumericalGradient(s_, g_);
+    } else {
+      ForwardGradient(s_, f_, g_);
+    }
+  }
+
+  TStep StepAlongModel(bool trustModel) {
     const THeldMask held = HeldAtBounds(s_, g_);
     auto free = [&](int32_t i) { return !held[static_cast<size_t>(i)]; };
     // The scaled gradient gz = g*scale, the scaled step dz = -H gz, and the
@@ -681,15 +745,15 @@ class TQuasiNewton {
     if (line == TLineResult::kUnresolved) return TStep::kUnresolved;
     if (line != TLineResult::kLower) return TStep::kNoDescent;
     f_ = s_.fret;
-    NumericalGradient(s_, g_);
+    Gradient();
     if (Stopped()) return TStep::kMoved;
     LengthenShortStep(before, gBefore, held);
     if (Stopped()) return TStep::kMoved;
     Update(before, gBefore, held);
+    if (!central_ && ForwardErrorMatters()) UseCentralDifferences();
     return TStep::kMoved;
   }
 
- private:
   TMinMaxProblem& Problem() { return *s_.Problem; }
 
   // Wolfe's curvature condition on the step from before: where the slope
@@ -714,7 +778,49 @@ class TQuasiNewton {
     ExtendStep(s_, d, before, 1);
     if (s_.p == reached) return;
     f_ = s_.fret;
-    NumericalGradient(s_, g_);
+    Gradient();
+  }
+
+  // The error of a forward difference, h f_ii/2 (f_ii the curvature along
+  // the variable), against the gradient itself, with the curvature read
+  // from B = H^-1 once H has learnt some: past a hundredth of the gradient
+  // the forward differences no longer lead to the minimum (and an error
+  // of h f_ii/2 moves their zero by about h/2 times the conditioning), the
+  // point where central differences earn their second solve (Gill, Murray
+  // and Wright, Practical Optimization, 1981, sec. 8.6).
+  bool ForwardErrorMatters() {
+    if (fresh_) return false;
+    // B by Gauss-Jordan elimination with partial pivoting on [H | I].
+    std::array<std::array<Extended, 2 * kMaxIndependentVariables + 1>, kMaxIndependentVariables + 1> a{};
+    auto at = [&a](int32_t r, int32_t c) -> Extended& { return a[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
+    for (int32_t i = 1; i <= n_; ++i) {
+      for (int32_t j = 1; j <= n_; ++j) at(i, j) = H_[static_cast<size_t>(i)][j];
+      at(i, n_ + i) = 1;
+    }
+    for (int32_t c = 1; c <= n_; ++c) {
+      int32_t pivot = c;
+      for (int32_t r = c + 1; r <= n_; ++r) {
+        if (std::fabs(at(r, c)) > std::fabs(at(pivot, c))) pivot = r;
+      }
+      std::swap(a[static_cast<size_t>(c)], a[static_cast<size_t>(pivot)]);
+      const Extended diagonal = at(c, c);
+      if (!(std::fabs(diagonal) > 0)) return false;
+      for (int32_t j = 1; j <= 2 * n_; ++j) at(c, j) /= diagonal;
+      for (int32_t r = 1; r <= n_; ++r) {
+        const Extended factor = at(r, c);
+        if (r == c || factor == 0) continue;
+        for (int32_t j = 1; j <= 2 * n_; ++j) at(r, j) -= factor * at(c, j);
+      }
+    }
+    // In scaled units the error of g_i*scale_i is h_i B_ii / (2 scale_i).
+    Extended error = 0, gradient = 0;
+    for (int32_t i = 1; i <= n_; ++i) {
+      const Extended bii = at(i, n_ + i);
+      const Extended h = ForwardStepOf(s_, i, s_.p[i]);
+      error += Sq(h * std::fabs(bii) / (2 * scale_[i]));
+      gradient += Sq(g_[i] * scale_[i]);
+    }
+    return !(error < kForwardErrorShare * kForwardErrorShare * gradient);
   }
 
   // BFGS on the free variables in scaled units: sz the step, y the change
@@ -759,6 +865,7 @@ class TQuasiNewton {
   bool starved_ = false;
   bool fresh_ = true;    // H is a multiple of the identity
   bool first_ = true;    // no curvature seen yet to scale H by
+  bool central_ = false;  // the gradient by central differences
 };
 
 // The quasi-Newton search from the point the problem holds, until a
@@ -784,6 +891,7 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
     steps = 0;
     from = s.p;
     fFrom = q.Value();
+    q.UseCentralDifferences();
     q.Reset(false);
   };
   // The run from `from` moved no variable beyond the tolerance of its size,
@@ -892,8 +1000,10 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
 }  // namespace
 
 // Quasi-Newton steps with the BFGS update of the inverse Hessian estimate H,
-// in variables scaled by their ranges, from a gradient of central
-// differences.
+// in variables scaled by their ranges, from a gradient of forward
+// differences (n solves) while they lead down and central differences (2n)
+// once their error tells (see TQuasiNewton::ForwardErrorMatters) and in
+// every run that confirms a minimum.
 //
 // Each step goes along d = -H g over the free variables as far as a line
 // search finds the value falling enough (Armijo's test), trying the full
