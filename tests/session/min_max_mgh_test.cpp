@@ -313,26 +313,28 @@ const TMghReference kLeast[] = {
 // box (wide, cut), start (x0, 10*x0): R reaches it; - ends honestly
 // elsewhere (a local minimum: Freudenstein and Roth's 48.98, minima on a
 // bound of the wide and cut boxes, Kowalik and Osborne's valley; or the
-// call limit). Measured with 2000 calls (STOPCRIT IT 2000); Biggs' cut box
-// from x0 reaches it in some 1960, too close to the limit to require.
+// call limit). Measured with 2000 calls (STOPCRIT IT 2000); Biggs' wide
+// box from 10*x0 and cut box from x0 reach it in some 1640 and 1670 calls,
+// too close to the limit to require.
 constexpr const char* kReaches =
     "RRRR" "--R-" "RRRR" "RRRR" "R-R-" "RRRR" "RRRR" "RRRR" "RRRR"
-    "--R-" "RRRR" "RRRR" "RRRR" "RR-R" "R-RR" "RRRR" "R-R-" "R---";
+    "--R-" "RRRR" "RRRR" "RRRR" "RR-R" "R-RR" "RRRR" "RRR-" "R---";
 
-// The variable metric method over the 72 runs: every one ends honestly,
-// at the least value of its box (within 1E-5 of it, or 1E-8 where it is
-// below 1E-3), at a point a Newton step shows to be a minimum within its
-// box (the decrease it would still make below 1E-8 of f), or at the call
-// limit (error 65), never with status 0 short of a minimum; and those
-// marked R reach it (57; 58 with Biggs' cut box from x0; with the default
-// 400 calls, 39).
-TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
+// The variable metric method over the 72 runs with a limit of `limit`
+// calls: every one ends honestly, at the least value of its box (within
+// 1E-5 of it, or 1E-8 where it is below 1E-3), at a point a Newton step
+// shows to be a minimum within its box (the decrease it would still make
+// below 1E-8 of f), or at the call limit (error 65), never with status 0
+// short of a minimum; those marked R in `reaches` (when given) reach it.
+// Returns how many reach it.
+int RunTheBoxes(int32_t limit, const char* reaches) {
   int reached = 0;
   size_t row = 0;
   for (const TMghProblem& p : kProblems) {
     for (int box = 0; box < 2; ++box) {
       for (int scale : {1, 10}) {
-        const bool mustReach = kReaches[row++] == 'R';
+        const bool mustReach = reaches != nullptr && reaches[row] == 'R';
+        ++row;
         std::vector<Extended> lower, upper;
         WideBox(p, lower, upper);
         if (box == 1) {
@@ -344,7 +346,7 @@ TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
         s.n = int32_t(p.start.size());
         const int k = p.k;
         FormulaProblem problem(s, [k](const TPoint& x) { return MghValue(k, x); }, 0, 0);
-        problem.limit = 2000;
+        problem.limit = limit;
         TPoint x0{};
         for (int32_t i = 1; i <= s.n; ++i) {
           problem.SetLimits(i, lower[size_t(i - 1)], upper[size_t(i - 1)]);
@@ -356,7 +358,8 @@ TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
         const Extended least = box == 0 ? kLeast[k - 1].wide : kLeast[k - 1].cut;
         const bool atLeast = f - least <= 1E-5L * std::max(std::fabs(least), 1E-3L);
         const std::string run = "problem " + std::to_string(k) + (box == 0 ? ", wide box" : ", cut box") +
-                                (scale == 1 ? ", from x0" : ", from 10*x0");
+                                (scale == 1 ? ", from x0" : ", from 10*x0") + ", " + std::to_string(limit) +
+                                " calls";
         if (CoreState.CalcErrorCode == 0 && atLeast) ++reached;
         if (mustReach) {
           EXPECT_EQ(CoreState.CalcErrorCode, 0) << run;
@@ -372,7 +375,17 @@ TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
       }
     }
   }
-  EXPECT_GE(reached, 43);
+  return reached;
+}
+
+// With 2000 calls the runs marked R reach the least value of their box
+// (58; 60 with Biggs' two runs near the limit). With the program's default
+// of 400 calls 48 do; SciPy's L-BFGS-B, under its own limit of 15,000 values,
+// reaches 43 of the 72 (tests/data/min_max_mgh/scipy_runs.py), and the
+// search must do as well within the default.
+TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
+  RunTheBoxes(2000, kReaches);
+  EXPECT_GE(RunTheBoxes(400, nullptr), 43);
 }
 
 }  // namespace mgh_runs
