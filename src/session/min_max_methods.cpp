@@ -698,6 +698,9 @@ class TQuasiNewton {
     Gradient();
   }
 
+  // Forward differences again, from the next gradient on.
+  void UseForwardDifferences() { central_ = false; }
+
  private:
   // The gradient at p, whose value is f_.
   void Gradient() {
@@ -936,6 +939,9 @@ bool SearchToConfirmedMinimum(TMinMaxSearch& s) {
       beside[i] = std::clamp(at[i] + step, s.Problem->LowerLimit(i), s.Problem->UpperLimit(i));
       away += Sq((beside[i] - at[i]) / range);
     }
+    // Beside the point the gradient is far above the error of forward
+    // differences: the run takes them, half the solves a step.
+    q.UseForwardDifferences();
     q.MoveTo(beside);
     // n + 1 steps: away from a saddle the fall grows along its one
     // direction of negative curvature, which the first steps barely see.
