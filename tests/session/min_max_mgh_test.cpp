@@ -313,12 +313,11 @@ const TMghReference kLeast[] = {
 // box (wide, cut), start (x0, 10*x0): R reaches it; - ends honestly
 // elsewhere (a local minimum: Freudenstein and Roth's 48.98, minima on a
 // bound of the wide and cut boxes, Kowalik and Osborne's valley; or the
-// call limit). Measured with 2000 calls (STOPCRIT IT 2000); Biggs' wide
-// box from 10*x0 and cut box from x0 reach it in some 1640 and 1670 calls,
-// too close to the limit to require.
+// call limit). Measured with 2000 calls (STOPCRIT IT 2000); Biggs' cut box
+// from 10*x0 reaches it in some 1970, too close to the limit to require.
 constexpr const char* kReaches =
     "RRRR" "--R-" "RRRR" "RRRR" "R-R-" "RRRR" "RRRR" "RRRR" "RRRR"
-    "--R-" "RRRR" "RRRR" "RRRR" "RR-R" "R-RR" "RRRR" "RRR-" "R---";
+    "--R-" "RRRR" "RRRR" "RRRR" "RR-R" "R-RR" "RRRR" "RRR-" "RRR-";
 
 // The variable metric method over the 72 runs with a limit of `limit`
 // calls: every one ends honestly, at the least value of its box (within
@@ -379,8 +378,8 @@ int RunTheBoxes(int32_t limit, const char* reaches) {
 }
 
 // With 2000 calls the runs marked R reach the least value of their box
-// (58; 60 with Biggs' two runs near the limit). With the program's default
-// of 400 calls 48 do; SciPy's L-BFGS-B, under its own limit of 15,000 values,
+// (60; 61 with Biggs' cut box from 10*x0). With the program's default of
+// 400 calls 48 do; SciPy's L-BFGS-B, under its own limit of 15,000 values,
 // reaches 43 of the 72 (tests/data/min_max_mgh/scipy_runs.py), and the
 // search must do as well within the default.
 TEST(MinMaxMgh, VariableMetricReachesTheMinimaOfTheBoxes) {
