@@ -893,6 +893,8 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     ModelState.SolutionAvailable = true;
     return true;
   }
+  // An abort met while the stall was probed is the user's, not the limit's.
+  if (NewtonErrorSet() || CoreState.AbortRequested) return false;
   if (u.IterationCount > options.MaxIterations) {
     std::string where = " while solving equations in Block " + std::to_string(b);
     if (&u != ModelState.MainProgramUnit) where += " in " + u.Name;
