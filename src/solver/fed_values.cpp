@@ -428,6 +428,58 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
   return within && measured > 0;
 }
 
+bool IdentityInUnknowns(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
+                        Extended (*residual)(TEquationRecord* equation)) {
+  TProgramUnitRecord* const u = ModelState.CurrentProgramUnit;
+  if (u == nullptr || residual == nullptr || rows.empty() || unknowns.empty()) return false;
+  for (const TEquationRecord* e : rows) {
+    if (e == nullptr || e->RightSide == 0 || !std::isfinite(e->RightSide)) return false;
+  }
+  // Each unknown is moved by its own factor, far enough apart that a line
+  // with a root moves well past its rounding (x^1E-9 = 1 by 2E-9 at 7.4 x),
+  // and across zero, where a flat stretch (MAX(x, 5) = 5) ends.
+  constexpr Extended kFactors[][3] = {{-2.718L, 7.389L, 0.3679L}, {0.3679L, -2.718L, 7.389L},
+                                      {7.389L, 0.3679L, -2.718L}};
+  std::vector<Extended> values;
+  for (const int32_t w : unknowns) {
+    const TVariableRecord* var = u->Variable(w);
+    if (var == nullptr) return false;
+    values.push_back(var->Value);
+  }
+  std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
+  for (TEquationRecord* e : rows) kept.push_back(KeptResidual(e));
+  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const auto argsBefore = CoreState.MessageArgs;
+  const size_t warningMark = WarningLineCount();
+  bool holds = true;
+  int measured = 0;
+  for (size_t p = 0; p < 3 && holds; ++p) {
+    for (size_t k = 0; k < unknowns.size(); ++k) {
+      const Extended f = kFactors[k % 3][p];
+      u->Variable(unknowns[k])->Value = values[k] != 0 ? values[k] * f : f;
+    }
+    bool failed = false;
+    for (size_t i = 0; i < rows.size() && holds && !failed; ++i) {
+      CoreState.CalcErrorCode = 0;
+      const Extended r = residual(rows[i]);
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) {
+        failed = true;
+        break;
+      }
+      holds = std::fabs(r) <= kFedRoundingUnits * kLastPlace * std::fabs(std::get<4>(kept[i]));
+    }
+    if (!failed && holds) ++measured;
+  }
+  for (size_t k = 0; k < unknowns.size(); ++k) u->Variable(unknowns[k])->Value = values[k];
+  for (const auto& k : kept) PutBackResidual(k);
+  ClearWarningsAfter(warningMark);
+  CoreState.CalcErrorCode = errorBefore;
+  CoreState.MessageHelpContext = helpBefore;
+  CoreState.MessageArgs = argsBefore;
+  return holds && measured >= 2;
+}
+
 bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize) {
   return e.RightSide != 0 && slopeTimesSize <= kFlatLineSlope * std::fabs(e.ResidualScale);
 }

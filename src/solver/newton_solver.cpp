@@ -630,6 +630,35 @@ bool StartSolvesTheBlock(const TSolveOptions& options) {
   return false;
 }
 
+// Whether the block, met singular at its first step, holds every row
+// there and is an identity in its unknowns (IdentityInUnknowns: Z*(1/Z) =
+// 1 in the parts of Z): every value solves it, so it fixes none and is the
+// singular set it is, error 55 on its last row, not a start to leave at
+// random for a value the rows cannot tell from any other.
+bool BlockIsAnIdentity(const TSolveOptions& options) {
+  TProgramUnitRecord& u = NewtonUnit();
+  std::vector<TEquationRecord*> rows;
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    rows.push_back(BlockRowEquation(u, p));
+    unknowns.push_back(BlockColumnVariable(u, p));
+    if (rows.back() == nullptr || unknowns.back() == 0) return false;
+  }
+  const int32_t error = CoreState.CalcErrorCode, help = CoreState.MessageHelpContext;
+  const auto args = CoreState.MessageArgs;
+  CoreState.CalcErrorCode = 0;
+  EvaluateBlockResiduals(false);
+  const bool holds = !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
+  CoreState.CalcErrorCode = error;
+  CoreState.MessageHelpContext = help;
+  CoreState.MessageArgs = args;
+  if (!holds || !IdentityInUnknowns(rows, unknowns, EvalResidualChecked)) return false;
+  u.LastEquation = rows.back();
+  CoreState.MessageHelpContext = kSingularHelpContext;
+  CoreState.CalcErrorCode = kMsgSingular;
+  return true;
+}
+
 // A block of one equation whose iteration ran to its limit has met a
 // minimum of its residual that is no root ((x - a)^2 + 1 = 0, a residual
 // flat on one side) when its best point is not within the tolerance and
@@ -775,6 +804,11 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       if (StartSolvesTheBlock(options)) {
         converged = true;
         break;
+      }
+      if (BlockIsAnIdentity(options)) {
+        ModelState.SolutionAvailable = false;
+        ModelState.SolutionStarted = true;
+        return false;
       }
     }
     if (CoreState.CalcErrorCode == kMsgSingular && !restartUsed) {

@@ -372,7 +372,11 @@ bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, 
   const Extended slope = firstSlope * (size > 0 ? size : 1);
   const Extended step = size > 0 ? size : 1;
   if (!(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
-  const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
+  // A flat line that holds wherever its unknown goes (sin(x)^2 + cos(x)^2 =
+  // 1, its residual only the rounding of its terms) fixes it no more than
+  // a line dependent on the ones before it does.
+  const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation) ||
+                         (e->RightSide != 0 && IdentityInUnknowns({e}, {v}, EvalResidualChecked));
   cursor = e;
   if (!dependent) return false;
   CoreState.MessageHelpContext = kHelpSingular;
@@ -464,6 +468,13 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       var->Value = x1;
       r1 = residual();
       slope = x1 != x0 ? std::fabs((r1 - r0) / (x1 - x0)) : 0;
+      // A probe the equation refuses (x*(1/x) = 1 at 0) measures no slope:
+      // the stand-in residual of a failed evaluation is none.
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(r1)) {
+        CoreState.CalcErrorCode = 0;
+        CoreState.MessageHelpContext = 0;
+        slope = 0;
+      }
     }
     // The probe may have been lost in the rounding of the equation's
     // terms (w/6.02E23 = 2 does not move when w = 1 moves by 1E-3): it grows

@@ -171,6 +171,38 @@ TEST(QuantitySizesTest, NoRootEndsAsAStallWhicheverWayItsValueIsGiven) {
   }
 }
 
+// An identity fixes no value: x*(1/x) = 1 and sin(x)^2 + cos(x)^2 = 1 hold
+// for every x (a guess of 1 or 3), as Z*(1/Z) = 1 holds for every complex
+// Z, so each is refused as the singular line it is (error 55), as its
+// written-out pair x*y = 1, y = 1/x is, however the 1 is given. x*(1/x) = 1
+// was solved at the guess 1 with status 0 (a refused probe at 0 read as a
+// slope) and Z*(1/Z) = 1 with only a warning. Lines that are flat but fix
+// their unknown still solve: x^1E-9 = 1 at 1, MAX(x, 5) = 5 and TRUNC(x) =
+// 1 at the guess 1, which lies on their flat stretch.
+TEST(QuantitySizesTest, AnIdentityIsRefusedHoweverItsValueIsGiven) {
+  for (const Writing w : kEveryWriting) {
+    for (const char* line : {"x*(1/x) = c", "sin(x)^2 + cos(x)^2 = c"}) {
+      for (const char* guess : {"x=1", "x=3"}) {
+        const std::string what = std::string(WritingName(w)) + ": " + line + " from " + guess;
+        const std::string file = WriteTempFile("identity.txt", GivenC(w, "1") + line + "\n");
+        const SolverRun r = RunVoqSolve({"--guess", guess, file});
+        EXPECT_EQ(r.status, 2) << what << "\n" << r.out;
+        EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << what << "\n" << r.err;
+      }
+    }
+  }
+  for (const char* text : {"$COMPLEX ON\nZ*(1/Z) = 1\n", "$COMPLEX ON\nZ*Y = 1\nY = 1/Z\n", "x*y = 1\ny = 1/x\n"}) {
+    const SolverRun r = RunVoqSolve({WriteTempFile("identity.txt", text)});
+    EXPECT_EQ(r.status, 2) << text << r.out;
+    EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << text << r.err;
+  }
+  for (const char* line : {"x^1E-9 = 1", "MAX(x, 5) = 5", "TRUNC(x) = 1"}) {
+    const SolverRun r = RunVoqSolve({WriteTempFile("flat_root.txt", std::string(line) + "\n")});
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
+    EXPECT_EQ(PrintedValues(r.out).count("x"), 1u) << line << "\n" << r.out;
+  }
+}
+
 // a*u + b*v = 2 is the sum of a*u = 1 and b*v = 1, and the guesses 1 solve
 // all four lines: the set is dependent there whatever the order of its
 // rows, which decides only the pivots its singular Jacobian meets first.

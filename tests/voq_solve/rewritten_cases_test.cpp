@@ -141,18 +141,22 @@ const TNotEquivalent kNotEquivalent[] = {
 
 // The differences main has today, one line each: the case, the writing, and
 // what differs (its class, then the reference's answer -> the writing's).
-// The list may only shrink. The classes:
+// The list may only shrink. What is left are two true refusals of a flawed
+// set, each the message of how its search ended, not wrong answers:
+// R1 a line with no root: named, the line is searched from its own default
+//    guess of 1 and runs to its limit (23, as x^2 = -1 from 1 does); as
+//    written, guessed at its minimum, it stalls there (54). The written
+//    line from the guess 1 is 23 too: the number follows the guess, which
+//    a named value does not inherit.
 // S1 equations multiplied by 1E-20: a block stops within the solver's
 //    tolerance of its rows' terms (2.4E-14) but short of the case's own,
 //    stated one (1E-15).
-// R1 a line with no root: the search of a line alone runs to its limit
-//    (23) where the written line's stalls (54).
-// I1 written inline, a dependent pair is one equation every value solves,
-//    accepted with a warning.
-// O1 which refusal a flawed set gets depends on the order.
+// O1 two lines fix the same unknown of an over-determined set (names ignore
+//    case): whichever the pass meets first refuses, 137 on the property
+//    call that cannot reach a capacity of 0, 55 on the line it leaves
+//    inconsistent.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
-    {"complex_dependent_pair", TWriting::kInlined, "I1: Error 55 -> solved"},
     {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
 };
