@@ -148,16 +148,12 @@ const TNotEquivalent kNotEquivalent[] = {
 //    written, guessed at its minimum, it stalls there (54). The written
 //    line from the guess 1 is 23 too: the number follows the guess, which
 //    a named value does not inherit.
-// S1 equations multiplied by 1E-20: a block stops within the solver's
-//    tolerance of its rows' terms (2.4E-14) but short of the case's own,
-//    stated one (1E-15).
 // O1 two lines fix the same unknown of an over-determined set (names ignore
 //    case): whichever the pass meets first refuses, 137 on the property
 //    call that cannot reach a capacity of 0, 55 on the line it leaves
 //    inconsistent.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
-    {"stalled_block", TWriting::kEquationsTiny, "S1: x: 0.1 -> 0.099999999999997639"},
     {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
 };
 
