@@ -28,4 +28,19 @@ void ClearCalcError();
 // at once; elsewhere the error is reported with the step that failed.
 void ReportOutOfMemory();
 
+// The error a calculation carries (its number, help context and message
+// arguments), taken before a measure that may fail on its own points (a
+// probe, a judgement, a trial evaluation) and put back after it: the
+// measure's refusals are its own, not the calculation's.
+struct TKeptCalcError {
+  int32_t Code = CoreState.CalcErrorCode;
+  int32_t Help = CoreState.MessageHelpContext;
+  std::array<std::string, 5> Args = CoreState.MessageArgs;
+  void PutBack() const {
+    CoreState.CalcErrorCode = Code;
+    CoreState.MessageHelpContext = Help;
+    CoreState.MessageArgs = Args;
+  }
+};
+
 }  // namespace voq

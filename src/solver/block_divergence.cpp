@@ -71,8 +71,7 @@ bool StartedSingular(const std::vector<Extended>& firstJacobian) {
   std::vector<Extended> entries;
   CopyRangeJacobian(u, entries);
   if (entries.size() != firstJacobian.size()) return false;
-  const auto errorBefore = CoreState.CalcErrorCode;
-  const auto helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastEquationBefore = u.LastEquation;
   Extended* const step = SolverState.StepVector;
   const std::vector<Extended> stepBefore(step + u.RangeFirst, step + u.RangeLast + 1);
@@ -86,8 +85,7 @@ bool StartedSingular(const std::vector<Extended>& firstJacobian) {
   }
   RestoreRangeJacobian(u, entries);
   std::copy(stepBefore.begin(), stepBefore.end(), SolverState.StepVector + u.RangeFirst);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   u.LastEquation = lastEquationBefore;
   return singular;
 }

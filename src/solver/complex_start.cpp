@@ -374,9 +374,7 @@ bool StartDefinedPairs(int32_t b, bool& circleLeft) {
   // The evaluations leave no trace: their errors, the equation they mark
   // and the arguments of a message are put back.
   TCoreState& core = CoreState;
-  const int32_t errorBefore = core.CalcErrorCode;
-  const int32_t helpBefore = core.MessageHelpContext;
-  const auto argsBefore = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
 
@@ -407,9 +405,7 @@ bool StartDefinedPairs(int32_t b, bool& circleLeft) {
     }
   }
   circleLeft = std::any_of(quantities.begin(), quantities.end(), [](const TQuantity& q) { return q.Waiting; });
-  core.CalcErrorCode = errorBefore;
-  core.MessageHelpContext = helpBefore;
-  core.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   u.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
   return started;
@@ -421,14 +417,12 @@ bool StartDefinedPairs(int32_t b, bool& circleLeft) {
 bool SolveRowsWithColumnsHeld(TProgramUnitRecord& u, const std::vector<int32_t>& held, const std::vector<int32_t>& rows,
                               const TBlockRowEvaluation& evaluate) {
   TCoreState& core = CoreState;
-  const int32_t errorBefore = core.CalcErrorCode;
-  const auto argsBefore = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
   core.CalcErrorCode = 0;
   const bool solved = SolveWithColumnsHeld(u, held, rows, evaluate);
-  core.CalcErrorCode = errorBefore;
-  core.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   u.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
   return solved;

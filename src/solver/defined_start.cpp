@@ -147,9 +147,7 @@ Extended DistanceFromGuesses(int32_t b) {
 // The rows' residual fields are left as the iteration left them.
 bool BlockAtRoot(int32_t b, Extended tolerance, TResidualOf residual) {
   const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
-  TCoreState& core = CoreState;
-  const int32_t errorBefore = core.CalcErrorCode;
-  const int32_t helpBefore = core.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   bool atRoot = true;
   for (TEquationRecord* e = u.FirstEquation; e != nullptr && atRoot; e = e->Next) {
     if (e->Block != b || e->EquationKind != 0 || std::fabs(e->RelativeResidual) < tolerance) continue;
@@ -158,8 +156,7 @@ bool BlockAtRoot(int32_t b, Extended tolerance, TResidualOf residual) {
     e->ResidualScale = scale;
     e->RelativeResidual = relative;
   }
-  core.CalcErrorCode = errorBefore;
-  core.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return atRoot;
 }
 
@@ -184,9 +181,7 @@ bool StartDefinedIntermediates(int32_t b) {
   if (waiting.empty()) return false;
 
   TCoreState& core = CoreState;
-  const int32_t errorBefore = core.CalcErrorCode;
-  const int32_t helpBefore = core.MessageHelpContext;
-  const auto argsBefore = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
 
@@ -226,9 +221,7 @@ bool StartDefinedIntermediates(int32_t b) {
       }
     }
   }
-  core.CalcErrorCode = errorBefore;
-  core.MessageHelpContext = helpBefore;
-  core.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   u.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
   return started;

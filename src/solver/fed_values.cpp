@@ -329,8 +329,7 @@ Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRe
   if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return -1;
   const auto kept = KeptResidual(e);
   const Extended residualBefore = e->Residual;
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
   CoreState.CalcErrorCode = 0;
   const TFeedingEvaluation evaluate{residual};
@@ -338,8 +337,7 @@ Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRe
   PutBackResidual(kept);
   e->Residual = residualBefore;
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return scale;
 }
 
@@ -350,8 +348,7 @@ Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& un
   TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   const auto kept = KeptResidual(e);
   const Extended residualBefore = e->Residual;
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
   CoreState.CalcErrorCode = 0;
   Extended sum = 0;
@@ -376,8 +373,7 @@ Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& un
   PutBackResidual(kept);
   e->Residual = residualBefore;
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return std::isfinite(sum) ? sum : 0;
 }
 
@@ -448,9 +444,7 @@ bool IdentityInUnknowns(const std::vector<TEquationRecord*>& rows, const std::ve
   }
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
   for (TEquationRecord* e : rows) kept.push_back(KeptResidual(e));
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  const auto argsBefore = CoreState.MessageArgs;
+  const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
   bool holds = true;
   int measured = 0;
@@ -474,9 +468,7 @@ bool IdentityInUnknowns(const std::vector<TEquationRecord*>& rows, const std::ve
   for (size_t k = 0; k < unknowns.size(); ++k) u->Variable(unknowns[k])->Value = values[k];
   for (const auto& k : kept) PutBackResidual(k);
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
-  CoreState.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   return holds && measured >= 2;
 }
 
@@ -630,7 +622,7 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
   TVariableRecord* var = ModelState.CurrentProgramUnit->Variable(v);
   if (e == nullptr || var == nullptr || e->RightSide != 0) return false;
   const auto kept = KeptResidual(e);
-  const int32_t errorBefore = CoreState.CalcErrorCode;
+  const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
   const Extended z = var->Value;
   bool faint = false;
@@ -650,7 +642,7 @@ bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize
   var->Value = z;
   PutBackResidual(kept);
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
+  errorBefore.PutBack();
   return faint;
 }
 
@@ -667,8 +659,7 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
   if (!(h > 0) || !std::isfinite(h)) h = 1;
   const auto kept = KeptResidual(e);
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   auto largest = [&]() {
     Extended at = -1;
     for (Extended x : {z - h, z, z + h}) {
@@ -707,8 +698,7 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
   var->Value = z;
   PutBackResidual(kept);
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return dependent;
 }
 
@@ -896,9 +886,7 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
   const TFeedingTrace& trace = scratch;
 
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  const auto argsBefore = CoreState.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastBefore = u.LastEquation;
   TEquationRecord* const warningBefore = CoreState.WarningEquation;
   CoreState.CalcErrorCode = 0;
@@ -931,9 +919,7 @@ bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::ve
     }
   }
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
-  CoreState.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   u.LastEquation = lastBefore;
   CoreState.WarningEquation = warningBefore;
   if (!ok) {
@@ -1241,8 +1227,7 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
   for (TEquationRecord* e : fed) kept.push_back(KeptResidual(e));
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   CoreState.CalcErrorCode = 0;
   // The block's residuals as they are, then their change once the fed
   // values are exact.
@@ -1270,8 +1255,7 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate) {
   }
   for (const auto& k : kept) PutBackResidual(k);
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return shift;
 }
 

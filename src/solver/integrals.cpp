@@ -175,9 +175,7 @@ bool LimitsBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TInt
   probe.LineNumber = e.LineNumber;
 
   TCoreState& core = CoreState;
-  const int32_t errorBefore = core.CalcErrorCode;
-  const int32_t helpBefore = core.MessageHelpContext;
-  const auto argsBefore = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const lastBefore = unit.LastEquation;
   TEquationRecord* const warningBefore = core.WarningEquation;
   auto evaluated = [&](Extended& value) {
@@ -193,9 +191,7 @@ bool LimitsBeforeStart(TEquationRecord& e, const TLowerLimitCode& at, const TInt
     probe.Code.insert(probe.Code.end(), {CodeConstant, OpMultiply, OpAdd, OpSubtract});
     worked = evaluated(aLessB);
   }
-  core.CalcErrorCode = errorBefore;
-  core.MessageHelpContext = helpBefore;
-  core.MessageArgs = argsBefore;
+  errorBefore.PutBack();
   unit.LastEquation = lastBefore;
   core.WarningEquation = warningBefore;
   if (worked) {
@@ -671,9 +667,7 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
     if (e == failed) return false;  // an equation of the unit apart from the integrand
   }
   TCoreState& core = CoreState;
-  const int32_t code = core.CalcErrorCode;
-  const int32_t help = core.MessageHelpContext;
-  const auto args = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const warning = core.WarningEquation;
   bool own = false;
   for (TEquationRecord* e = unit.FirstEquation; e != nullptr && !own; e = e->Next) {
@@ -682,9 +676,7 @@ bool FailedInOwnIntegral(const TIntegralRecord& s) {
     EvalResidualChecked(e);
     own = IntegrandArithmeticFailure(core.CalcErrorCode);
   }
-  core.CalcErrorCode = code;
-  core.MessageHelpContext = help;
-  core.MessageArgs = args;
+  errorBefore.PutBack();
   core.WarningEquation = warning;
   unit.LastEquation = failed;
   return own;
@@ -729,9 +721,7 @@ bool ApproachedArithmeticFailure(const TIntegralRecord& s, const std::vector<Ext
     v->Value = 0;
     snapped = true;
   }
-  const int32_t code = core.CalcErrorCode;
-  const int32_t help = core.MessageHelpContext;
-  const auto args = core.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const failed = unit.LastEquation;
   TEquationRecord* const warning = core.WarningEquation;
   bool found = false;
@@ -748,9 +738,7 @@ bool ApproachedArithmeticFailure(const TIntegralRecord& s, const std::vector<Ext
   }
   core.WarningEquation = warning;
   if (found) return true;
-  core.CalcErrorCode = code;
-  core.MessageHelpContext = help;
-  core.MessageArgs = args;
+  errorBefore.PutBack();
   unit.LastEquation = failed;
   return false;
 }

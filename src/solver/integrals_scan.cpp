@@ -42,11 +42,7 @@ class TEvaluationScope {
  public:
   TEvaluationScope(const std::vector<TEquationRecord*>& equations, int32_t variable)
       : equations_(equations), variable_(variable), warnings_(WarningLineCount()) {
-    TCoreState& core = CoreState;
-    code_ = core.CalcErrorCode;
-    help_ = core.MessageHelpContext;
-    args_ = core.MessageArgs;
-    warning_ = core.WarningEquation;
+    warning_ = CoreState.WarningEquation;
     last_ = ScanUnit().LastEquation;
     if (const TVariableRecord* v = ScanUnit().Variable(variable)) position_ = v->Value;
     for (TEquationRecord* e : equations) {
@@ -55,11 +51,8 @@ class TEvaluationScope {
     }
   }
   ~TEvaluationScope() {
-    TCoreState& core = CoreState;
-    core.CalcErrorCode = code_;
-    core.MessageHelpContext = help_;
-    core.MessageArgs = args_;
-    core.WarningEquation = warning_;
+    error_.PutBack();
+    CoreState.WarningEquation = warning_;
     ScanUnit().LastEquation = last_;
     if (TVariableRecord* v = ScanUnit().Variable(variable_)) v->Value = position_;
     size_t k = 0;
@@ -80,9 +73,7 @@ class TEvaluationScope {
   const std::vector<TEquationRecord*>& equations_;
   int32_t variable_;
   size_t warnings_;
-  int32_t code_ = 0;
-  int32_t help_ = 0;
-  decltype(CoreState.MessageArgs) args_{};
+  const TKeptCalcError error_;
   TEquationRecord* warning_ = nullptr;
   TEquationRecord* last_ = nullptr;
   Extended position_ = 0;

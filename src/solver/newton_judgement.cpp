@@ -95,8 +95,7 @@ enum class ConvergedJacobian {
 ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep) {
   TProgramUnitRecord& u = NewtonUnit();
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   // A block of one equation is judged regular whatever its derivative, and
   // one of two from its entries: only larger ones need the factors.
   const bool needsFactors = u.RangeLast - u.RangeFirst >= 2;
@@ -140,13 +139,12 @@ ConvergedJacobian FactorJacobianAtConvergedPoint(const TBlockCondition& lastStep
   const bool singularFactor =
       CoreState.CalcErrorCode == kMsgSingular || CoreState.CalcErrorCode == kMsgInconsistentEquations;
   if (NewtonErrorSet() && !singularFactor) {
-    CoreState.CalcErrorCode = errorBefore;
-    CoreState.MessageHelpContext = helpBefore;
+    errorBefore.PutBack();
     restoreResiduals();
     return ConvergedJacobian::kNotJudged;
   }
   restoreResiduals();
-  if (!singularFactor) CoreState.CalcErrorCode = errorBefore;
+  if (!singularFactor) CoreState.CalcErrorCode = errorBefore.Code;
   return outcome;
 }
 
@@ -247,8 +245,7 @@ bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extend
   if (move.size() != m) return false;
   residuals.assign(m, 0);
   const size_t warningMark = WarningLineCount();
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
+  const TKeptCalcError errorBefore;
   std::vector<std::pair<TVariableRecord*, Extended>> moved;
   std::vector<std::pair<TEquationRecord*, Extended>> relativeResiduals;
   bool ok = true;
@@ -275,8 +272,7 @@ bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extend
   for (const auto& [var, value] : moved) var->Value = value;
   for (const auto& [e, relative] : relativeResiduals) e->RelativeResidual = relative;
   ClearWarningsAfter(warningMark);
-  CoreState.CalcErrorCode = errorBefore;
-  CoreState.MessageHelpContext = helpBefore;
+  errorBefore.PutBack();
   return ok;
 }
 
@@ -517,9 +513,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
   TProgramUnitRecord& u = NewtonUnit();
   const size_t m = static_cast<size_t>(std::max(0, u.RangeLast - u.RangeFirst + 1));
   if (m < 1 || (m > 1 && bestPoint.size() != m)) return false;
-  const int32_t errorBefore = CoreState.CalcErrorCode;
-  const int32_t helpBefore = CoreState.MessageHelpContext;
-  const auto argsBefore = CoreState.MessageArgs;
+  const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
   TEquationRecord* const lastEquationBefore = u.LastEquation;
   const Extended maxResidualBefore = u.MaxResidual, maxChangeBefore = u.MaxChange;
@@ -539,9 +533,7 @@ bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::v
       }
     }
     ClearWarningsAfter(warningMark);
-    CoreState.CalcErrorCode = errorBefore;
-    CoreState.MessageHelpContext = helpBefore;
-    CoreState.MessageArgs = argsBefore;
+    errorBefore.PutBack();
     u.LastEquation = lastEquationBefore;
     u.MaxResidual = maxResidualBefore;
     u.MaxChange = maxChangeBefore;

@@ -296,8 +296,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     // as far as the terms of 1E30 beside a variable of 1E-30 need. The
     // larger steps may leave the function's domain: such a step ends the
     // search without an error.
-    const int32_t errorBefore = CoreState.CalcErrorCode;
-    const int32_t helpBefore = CoreState.MessageHelpContext;
+    const TKeptCalcError errorBefore;
     // The real copy of a complex equation often does not depend on the
     // imaginary half of a pair at all (and the imaginary copy on the real
     // half): the blocking still puts both halves in both rows, and such a
@@ -319,8 +318,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       r = EvalResidualChecked(equation);
       if (NewtonErrorSet()) {
         if (plain) break;
-        CoreState.CalcErrorCode = errorBefore;
-        CoreState.MessageHelpContext = helpBefore;
+        errorBefore.PutBack();
         break;
       }
       dr = (r - base) / step;
@@ -613,8 +611,7 @@ bool StartSolvesTheBlock(const TSolveOptions& options) {
     }
     if (row == nullptr || !(terms > kFlatLineSlope * std::fabs(row->ResidualScale))) return false;
   }
-  const int32_t error = CoreState.CalcErrorCode, help = CoreState.MessageHelpContext;
-  const auto args = CoreState.MessageArgs;
+  const TKeptCalcError errorBefore;
   TEquationRecord* const line = u.LastEquation;
   CoreState.CalcErrorCode = 0;
   CoreState.MessageHelpContext = 0;
@@ -623,9 +620,7 @@ bool StartSolvesTheBlock(const TSolveOptions& options) {
       RowsHoldAtThePoint(u, options.RelativeResidualTolerance) && !NewtonErrorSet()) {
     return true;
   }
-  CoreState.CalcErrorCode = error;
-  CoreState.MessageHelpContext = help;
-  CoreState.MessageArgs = args;
+  errorBefore.PutBack();
   u.LastEquation = line;
   return false;
 }
@@ -644,14 +639,11 @@ bool BlockIsAnIdentity(const TSolveOptions& options) {
     unknowns.push_back(BlockColumnVariable(u, p));
     if (rows.back() == nullptr || unknowns.back() == 0) return false;
   }
-  const int32_t error = CoreState.CalcErrorCode, help = CoreState.MessageHelpContext;
-  const auto args = CoreState.MessageArgs;
+  const TKeptCalcError errorBefore;
   CoreState.CalcErrorCode = 0;
   EvaluateBlockResiduals(false);
   const bool holds = !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
-  CoreState.CalcErrorCode = error;
-  CoreState.MessageHelpContext = help;
-  CoreState.MessageArgs = args;
+  errorBefore.PutBack();
   if (!holds || !IdentityInUnknowns(rows, unknowns, EvalResidualChecked)) return false;
   u.LastEquation = rows.back();
   CoreState.MessageHelpContext = kSingularHelpContext;
