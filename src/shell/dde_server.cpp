@@ -307,7 +307,7 @@ bool TDdeServer::MakeRoom() {
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
     const qint64 idle = connection->Idle.elapsed();
-    if (idle < (connection->Served ? kDdeSilentMilliseconds : kDdeIdleMilliseconds)) continue;
+    if (idle < (connection->Served ? kDdeSilentMilliseconds : IdleMilliseconds)) continue;
     if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
@@ -321,7 +321,7 @@ bool TDdeServer::MakeStandingRoom() {
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     if (connection->Seated) continue;
     connection->Fill();
-    if (connection->HasLine() || connection->Idle.elapsed() < kDdeIdleMilliseconds) continue;
+    if (connection->HasLine() || connection->Idle.elapsed() < IdleMilliseconds) continue;
     if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
@@ -333,7 +333,7 @@ bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
   if (Clients() < DdeClientCap()) return true;
   // A place is held only while work is done: the seated client idle
   // longest (nothing running, nothing queued, no line read) gives it up to
-  // a client that asks with a line, once it has been idle kDdeIdleMilliseconds,
+  // a client that asks with a line, once it has been idle IdleMilliseconds,
   // or at once when the asker has waited that long (a client that sends
   // a word every moment does no work either). One that works without a
   // pause (its lines queued one behind another) keeps its place.
@@ -345,7 +345,7 @@ bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
     if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
-  if (longest->Idle.elapsed() < kDdeIdleMilliseconds && asking->Asking.elapsed() < kDdeIdleMilliseconds) return false;
+  if (longest->Idle.elapsed() < IdleMilliseconds && asking->Asking.elapsed() < IdleMilliseconds) return false;
   Drop(longest);
   return true;
 }

@@ -129,6 +129,12 @@ class TDdeServer : public QObject {
   // in a dialog is answered "ACK Error", also where it would have had no
   // answer (a file not found).
   bool NobodyAnswers = false;
+  // How long a connection that never wrote keeps a place or standing room
+  // against newcomers, and how long a seated client must have been idle, or
+  // an asker have waited, before a place changes hands. A test that brings
+  // a crowd in lengthens it, so that how slowly the crowd arrives on a busy
+  // machine decides nothing.
+  int IdleMilliseconds = kDdeIdleMilliseconds;
 
   // A command waits while one runs, a calculation runs, a macro plays
   // (from the Macro window or a file), a modal dialog, a box or a menu is

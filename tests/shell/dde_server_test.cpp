@@ -615,9 +615,14 @@ TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
   const int cap = DdeClientCap();
   const int standing = DdeStandingCap();
   ASSERT_GE(cap, 2);
-  // A served client keeps its place however slowly a crowd that asks for
-  // nothing arrives; one that never sent a line would give it up to a
-  // newcomer after 2 s.
+  // On a busy machine the crowd may take longer to arrive than a silent
+  // connection keeps its place; the places it takes are counted here, not
+  // the turnover of the idle rule, which the program's own tests measure.
+  server_->IdleMilliseconds = kDdeSilentMilliseconds;
+  // Each wait ends as soon as its state is reached; the bound is only
+  // against a server that never reaches it.
+  constexpr int kCrowdWaitMs = 60000;
+  // A served client keeps its place against a crowd that asks for nothing.
   EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
   std::vector<std::unique_ptr<QLocalSocket>> crowd;
   for (int i = 0; i < cap + standing + 5; ++i) {
@@ -625,7 +630,8 @@ TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
     crowd.back()->connectToServer(QString::fromStdString(name_));
   }
   // The fixture's client is one of the cap.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == cap && server_->Standing() == standing; }, 5000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return server_->Clients() == cap && server_->Standing() == standing; }, kCrowdWaitMs))
       << server_->Clients() << " " << server_->Standing();
   int refused = 0;
   (void)QTest::qWaitFor(
@@ -634,11 +640,11 @@ TEST_F(DdeServerTest, ClientsBeyondTheCapAreRefusedAndTheServerServesOn) {
         for (auto& s : crowd) refused += s->state() != QLocalSocket::ConnectedState ? 1 : 0;
         return refused == 6;
       },
-      5000);
+      kCrowdWaitMs);
   EXPECT_EQ(refused, 6);
   EXPECT_EQ(Send("INITIATE VOQ"), "ACK VOQ DDE");
   crowd.clear();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == 1 && server_->Standing() == 0; }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Clients() == 1 && server_->Standing() == 0; }, kCrowdWaitMs))
       << server_->Clients();
   QLocalSocket next;
   std::string why;
