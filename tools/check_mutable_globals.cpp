@@ -36,8 +36,9 @@
 // lets the compiler hold the class to it (see AssertsNoData).
 //
 // A seam hands values: a function type that could hand its caller a
-// writable reach (a reference, pointer or view of data that is not const, a
-// class holding one, an out-parameter receiving one) is refused wherever it
+// writable reach (a reference, pointer, shared pointer, iterator or view of
+// data that is not const, a class or class template holding one, an
+// out-parameter receiving one, a callback handed one) is refused wherever it
 // is written (a record's member, an alias): the function it stands for gives
 // every caller a writable second name that no initializer shows.
 // mutable_globals_seams.h says which shapes stay allowed and why.
