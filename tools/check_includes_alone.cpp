@@ -14,12 +14,14 @@
 // out) is a name the index holds, not reached through `.`, `->` or a
 // `Scope::` other than `voq::` or one of the tree's namespaces (for
 // "xyz::ChooseIntervalCount" a header must declare the name in namespace
-// xyz; a using-declaration of a namespace's name, "using
-// plot_lines::PlotPart;", counts as well), not declared by the source itself,
-// and not, where the source's code belongs to a class (its body, its member
-// functions, a fixture's tests), a member of that class or of a base of it:
-// a class's field or member function is no declaration of a free function
-// of the same name anywhere else. It must then include, directly or
+// xyz, and for "slu::kMinDenseSize" after "namespace slu = sparse_lu;", in
+// the source or in a header it includes, in namespace sparse_lu; a
+// using-declaration of a namespace's name, "using plot_lines::PlotPart;",
+// counts as well), not declared by the source itself, and not, where the
+// source's code belongs to a class (its body, its member functions, a
+// fixture's tests), a member of that class or of a base of it: a class's
+// field or member function is no declaration of a free function of the
+// same name anywhere else. It must then include, directly or
 // through the headers it includes, one of the headers that declare the
 // name. Includes are found as the compiler finds them: beside the including
 // file, then under each root in order.
@@ -209,7 +211,23 @@ struct Declared {
   // Each class defined here: its members and the classes it derives from.
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::vector<std::string>> classBases;
+  // Each namespace alias declared at namespace scope: the innermost
+  // namespace it stands for ("namespace slu = voq::sparse_lu;" gives
+  // sparse_lu).
+  std::map<std::string, std::string> aliases;
 };
+
+// The alias a statement `namespace Alias = [::]a::b;` declares, with the
+// innermost namespace it stands for; false for any other statement.
+bool NamespaceAlias(const std::vector<std::string>& st, size_t at, std::string& alias, std::string& target) {
+  if (at + 3 >= st.size() || st[at] != "namespace" || !IdentifierStart(st[at + 1][0]) || st[at + 2] != "=")
+    return false;
+  alias = st[at + 1];
+  target.clear();
+  for (size_t k = at + 3; k < st.size() && st[k] != ";"; ++k)
+    if (IdentifierStart(st[k][0])) target = st[k];
+  return !target.empty();
+}
 
 void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody);
 
@@ -361,6 +379,12 @@ void DeclareStatement(std::vector<std::string>& statement, bool hasBody, Declare
   if (st.empty()) return;
   if (st[0] == "using") {
     if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
+    return;
+  }
+  if (std::string alias, target; !classBody && NamespaceAlias(st, 0, alias, target)) {
+    // The alias is a name the source must reach like any other.
+    names.insert(alias);
+    out.aliases[alias] = target;
     return;
   }
   if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
@@ -610,6 +634,9 @@ struct Index {
   std::map<std::string, std::set<std::string>> declaredIn;  // "namespace::Name": the headers
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::set<std::string>> classBases;
+  // Each namespace alias a header declares: the namespace it stands for in
+  // each header.
+  std::map<std::string, std::map<std::string, std::string>> aliases;
 };
 
 // A name counts when a header of the tree declares it in full: a type only
@@ -624,6 +651,7 @@ Index BuildIndex(const std::map<std::string, FileInfo>& files) {
       index.classBases[name].insert(bases.begin(), bases.end());
     if (fs::path(path).extension() != ".h") continue;
     for (const std::string& name : info.declared.names) index.declaredBy[name].insert(path);
+    for (const auto& [alias, target] : info.declared.aliases) index.aliases[alias][path] = target;
     for (const auto& [name, spaces] : info.declared.namespaces)
       for (const std::string& space : spaces)
         if (!space.empty()) index.declaredIn[space + "::" + name].insert(path);
@@ -867,6 +895,25 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
       return scope.begin <= i && i <= scope.end && scope.members.count(name) > 0;
     });
   };
+  // The namespace a scope stands for: an alias the source declares (the
+  // last one before the use, as block scopes each declare their own), one
+  // a header it reaches declares, or the scope itself.
+  std::vector<std::pair<size_t, std::pair<std::string, std::string>>> ownAliases;
+  for (size_t i = 0; i < code.size(); ++i)
+    if (std::string alias, target; NamespaceAlias(code, i, alias, target)) {
+      ownAliases.push_back({i, {alias, target}});
+      local.insert(alias);
+    }
+  const auto scopeOf = [&](size_t i, const std::string& scope) {
+    for (size_t k = ownAliases.size(); k-- > 0;)
+      if (ownAliases[k].first < i && ownAliases[k].second.first == scope) return ownAliases[k].second.second;
+    if (const auto found = index.aliases.find(scope); found != index.aliases.end()) {
+      for (const auto& [header, target] : found->second)
+        if (seen.count(header)) return target;
+      return found->second.begin()->second;
+    }
+    return scope;
+  };
   std::set<std::string> missing;
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& t = code[i];
@@ -885,7 +932,7 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
         // A namespace of ours ("xyz::ChooseIntervalCount", "voq::xyz::..."):
         // the compiler looks the name up there, so a header must declare it
         // in that namespace.
-        const auto inNamespace = index.declaredIn.find(code[i - 2] + "::" + t);
+        const auto inNamespace = index.declaredIn.find(scopeOf(i, code[i - 2]) + "::" + t);
         if (inNamespace != index.declaredIn.end() && !index.classMembers.count(code[i - 2])) {
           if (std::none_of(inNamespace->second.begin(), inNamespace->second.end(),
                            [&](const std::string& header) { return seen.count(header) > 0; }))

@@ -353,6 +353,70 @@ int Count(const TIntervals& intervals) { return intervals.ChooseIntervalCount(10
 C
 expect field_member accept
 
+# A name taken through a namespace alias must reach a header declaring it in
+# the namespace the alias stands for, the alias declared in the source (at
+# namespace scope or in a function, its target spelled in full or not) or
+# in a header the source includes; and the alias itself must be reached.
+aliases() {
+  common "$1"
+  put "$1" solver/sparse_lu_system.h <<'H'
+#pragma once
+namespace voq::sparse_lu {
+inline constexpr int kMinDenseSize = 96;
+}  // namespace voq::sparse_lu
+H
+  put "$1" solver/sparse_lu_alias.h <<'H'
+#pragma once
+#include "solver/sparse_lu_system.h"
+namespace voq {
+namespace slu = voq::sparse_lu;
+}  // namespace voq
+H
+  put "$1" solver/dense_alias.h <<'H'
+#pragma once
+namespace voq {
+namespace slu = sparse_lu;
+}  // namespace voq
+H
+}
+alias_each=0
+for source in \
+    'namespace voq {
+namespace slu = sparse_lu;
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq' \
+    'namespace voq {
+bool Dense(int n) {
+  namespace slu = voq::sparse_lu;
+  return n >= slu::kMinDenseSize;
+}
+}  // namespace voq' \
+    '#include "solver/dense_alias.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq' \
+    '#include "solver/sparse_lu_system.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq'; do
+  alias_each=$((alias_each + 1))
+  aliases "alias_$alias_each"
+  printf '%s\n' "$source" | put "alias_$alias_each" solver/a.cpp
+  expect "alias_$alias_each" refuse
+done
+aliases alias_included
+put alias_included solver/a.cpp <<'C'
+#include "solver/sparse_lu_alias.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+bool Denser(int n) {
+  namespace slu = sparse_lu;
+  return n >= 2 * slu::kMinDenseSize;
+}
+}  // namespace voq
+C
+expect alias_included accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse
