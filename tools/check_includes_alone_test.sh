@@ -417,6 +417,54 @@ bool Denser(int n) {
 C
 expect alias_included accept
 
+# A header is checked as a source is: one that names a type it neither
+# declares nor includes compiles only after the includes of whatever
+# includes it first, even when its own source's later includes declare the
+# type. A forward declaration, a member named through a macro's argument
+# and a pointer to a member function are its own.
+headers() {
+  common "$1"
+  put "$1" model/equation_records.h <<'H'
+#pragma once
+namespace voq {
+struct TEquationRecord {
+  int Line = 0;
+};
+}  // namespace voq
+H
+  put "$1" solver/accuracy.cpp <<'C'
+#include "solver/accuracy.h"
+#include "model/equation_records.h"
+namespace voq {
+void ReportPole(TEquationRecord* equation) { equation->Line = 1; }
+}  // namespace voq
+C
+}
+headers header_alone
+put header_alone solver/accuracy.h <<'H'
+#pragma once
+namespace voq {
+void ReportPole(TEquationRecord* equation);
+}  // namespace voq
+H
+expect header_alone refuse
+headers header_declared
+put header_declared solver/accuracy.h <<'H'
+#pragma once
+#include "core/core_state.h"
+namespace voq {
+struct TEquationRecord;
+void ReportPole(TEquationRecord* equation);
+#define VOQ_FIELD(record, member) #member, record.member
+struct TErrors {
+  int32_t (TErrors::*LastError)() const = nullptr;
+};
+inline const TErrors kErrors;
+inline const auto kLast = std::make_pair(VOQ_FIELD(kErrors, LastError));
+}  // namespace voq
+H
+expect header_declared accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse
