@@ -513,8 +513,10 @@ expect alias_inline refuse "$work/alias.txt"
 
 # One name, one thing, whatever the second name's own constness: a pointer,
 # reference, view or callable that names or reaches mutable state, and any
-# object whose initializer names it, is refused with the line of its
-# declaration (of a macro's use). Rows: the line, the object, the snippet.
+# object whose initializer names it, is refused, and so is a constant whose
+# value reaches data that is not const (a shared pointer, an iterator, a
+# class template holding a pointer), with the line of its declaration (of a
+# macro's use). Rows: the line, the object, the snippet.
 second_each() {
   local n=0
   while [ $# -gt 0 ]; do
@@ -558,7 +560,11 @@ const int32_t* const p = &counter;' \
   5 'function-local f' 'inline int32_t* Code() {
   static const auto f = [] { struct TLocal { int a; }; return &CoreState.CalcErrorCode; };
   return f();
-}'
+}' \
+  4 kShared 'const std::shared_ptr<std::vector<int>> kShared = std::make_shared<std::vector<int>>();' \
+  4 kAt 'inline const std::vector<int>::iterator kAt = Rows().begin();' \
+  5 kHold 'template <class T> struct THold { T* Item = nullptr; };
+const THold<int32_t> kHold{new int32_t(0)};'
 # The list cannot excuse a second name that is mutable itself.
 printf '%s\n' 'core/counts.h p  # the program has always called it that' > "$work/second.txt"
 expect second4 refuse "$work/second.txt"
@@ -596,7 +602,10 @@ const int& kSizeRef = kSize;
 constexpr size_t kCodeBytes = sizeof(CoreState.CalcErrorCode);
 const std::map<std::string, int32_t TCoreState::*> kFields = {{"code", &TCoreState::CalcErrorCode}};
 int32_t TCoreState::* const kCodeField = &TCoreState::CalcErrorCode;
-const auto kCounted = [] { int counter = 2; return counter; };'
+const auto kCounted = [] { int counter = 2; return counter; };
+const std::shared_ptr<const std::string> kShared = std::make_shared<const std::string>("a");
+template <class T> struct THold { T* Item = nullptr; };
+const THold<const int> kHold{&kSize};'
 put constants core/counter.cpp <<'SRC'
 namespace voq {
 namespace {

@@ -203,6 +203,8 @@ inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, cons
   while (b > a && (Is(t[b - 1], "volatile") || (Is(t[b - 1], "const") && b - 1 > a && Is(t[b - 2], "*")))) --b;
   if (b <= a || depth > 8) return false;
   const TToken& last = t[b - 1];
+  // A pointer to a member (`int32_t TCoreState::*`) is an offset, no reach.
+  if (Is(last, "*") && b - 1 > a && Is(t[b - 2], "::")) return false;
   if (Is(last, "&") || Is(last, "&&") || Is(last, "*")) {
     // A reference or pointer: writable when what it names is not const,
     // unless that is an object with identity; through a const one, only
