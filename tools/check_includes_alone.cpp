@@ -1,10 +1,13 @@
 // Checks that every source names only what its own includes declare, so it
 // compiles alone and not only inside a unity batch, where the files before
-// it in the batch have already brought their headers in. The compiler
-// itself would tell, compiling each source alone, but that parses the
-// standard, Qt and GoogleTest headers once a file instead of once a batch:
-// three times the Release build's compile time, more than the continuous
-// integration budget has. This reads the tree in under a second.
+// it in the batch have already brought their headers in. Every header is
+// checked the same way: a source includes its own header first, so what the
+// header names must come from the header's own includes, whatever the
+// source's later includes declare. The compiler itself would tell,
+// compiling each source alone, but that parses the standard, Qt and
+// GoogleTest headers once a file instead of once a batch: three times the
+// Release build's compile time, more than the continuous integration budget
+// has. This reads the tree in under a second.
 //
 // What a header declares at namespace scope is indexed: classes, structs,
 // unions and enums (with the enumerators of a plain enum), aliases,
@@ -14,20 +17,23 @@
 // out) is a name the index holds, not reached through `.`, `->` or a
 // `Scope::` other than `voq::` or one of the tree's namespaces (for
 // "xyz::ChooseIntervalCount" a header must declare the name in namespace
-// xyz; a using-declaration of a namespace's name, "using
-// plot_lines::PlotPart;", counts as well), not declared by the source itself,
-// and not, where the source's code belongs to a class (its body, its member
-// functions, a fixture's tests), a member of that class or of a base of it:
-// a class's field or member function is no declaration of a free function
-// of the same name anywhere else. It must then include, directly or
+// xyz, and for "slu::kMinDenseSize" after "namespace slu = sparse_lu;", in
+// the source or in a header it includes, in namespace sparse_lu; a
+// using-declaration of a namespace's name, "using plot_lines::PlotPart;",
+// counts as well), not an argument a macro's body names only as a member
+// or as text, not declared by the source itself, and not, where the
+// source's code belongs to a class (its body, its member functions, a
+// fixture's tests), a member of that class or of a base of it: a class's
+// field or member function is no declaration of a free function of the
+// same name anywhere else. It must then include, directly or
 // through the headers it includes, one of the headers that declare the
 // name. Includes are found as the compiler finds them: beside the including
 // file, then under each root in order.
 //
 // Usage: check_includes_alone ROOT... -- DIR...
 //   ROOT: an include root (src, tests, the build's generated headers);
-//   DIR: a folder whose .cpp files are checked.
-// Exits 1 naming each source and the names it takes from nowhere it
+//   DIR: a folder whose .cpp and .h files are checked.
+// Exits 1 naming each source or header and the names it takes from nowhere it
 // includes, and 1 when a root or folder is missing or nothing was read: a
 // check that read nothing has checked nothing.
 #include <algorithm>
@@ -181,6 +187,40 @@ std::string DefinedMacro(const std::string& directive) {
   return at == std::string::npos ? std::string() : directive.substr(at, end - at);
 }
 
+Tokens Tokenise(const std::string& text);
+
+// Which parameters of the function-like macro a directive `#define NAME(a,
+// b) body` defines its body names only as a member (after '.', '->' or
+// '::') or as text ('#'): an argument there names no declaration. Empty
+// for an object-like macro.
+std::vector<bool> MemberParameters(const std::string& directive, const std::string& name) {
+  const size_t open = directive.find(name, directive.find("define")) + name.size();
+  if (open >= directive.size() || directive[open] != '(') return {};
+  const size_t close = directive.find(')', open);
+  if (close == std::string::npos) return {};
+  std::vector<std::string> params;
+  std::istringstream list(directive.substr(open + 1, close - open - 1));
+  for (std::string param; std::getline(list, param, ',');) {
+    const size_t from = param.find_first_not_of(" \t");
+    const size_t to = param.find_last_not_of(" \t");
+    params.push_back(from == std::string::npos ? std::string() : param.substr(from, to - from + 1));
+  }
+  // A word first, so that a body starting with '#' is no directive.
+  const std::vector<std::string> body = Tokenise("_ " + directive.substr(close + 1)).code;
+  std::vector<bool> member(params.size(), false);
+  for (size_t p = 0; p < params.size(); ++p) {
+    bool used = false;
+    bool asMember = true;
+    for (size_t k = 1; k < body.size(); ++k) {
+      if (body[k] != params[p]) continue;
+      used = true;
+      asMember = asMember && (body[k - 1] == "." || body[k - 1] == "->" || body[k - 1] == "::" || body[k - 1] == "#");
+    }
+    member[p] = used && asMember;
+  }
+  return member;
+}
+
 bool Keyword(const std::string& t) {
   static const std::set<std::string> keywords = {
       "alignas", "alignof", "auto", "bool", "break", "case", "catch", "char", "class", "concept", "const",
@@ -209,7 +249,23 @@ struct Declared {
   // Each class defined here: its members and the classes it derives from.
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::vector<std::string>> classBases;
+  // Each namespace alias declared at namespace scope: the innermost
+  // namespace it stands for ("namespace slu = voq::sparse_lu;" gives
+  // sparse_lu).
+  std::map<std::string, std::string> aliases;
 };
+
+// The alias a statement `namespace Alias = [::]a::b;` declares, with the
+// innermost namespace it stands for; false for any other statement.
+bool NamespaceAlias(const std::vector<std::string>& st, size_t at, std::string& alias, std::string& target) {
+  if (at + 3 >= st.size() || st[at] != "namespace" || !IdentifierStart(st[at + 1][0]) || st[at + 2] != "=")
+    return false;
+  alias = st[at + 1];
+  target.clear();
+  for (size_t k = at + 3; k < st.size() && st[k] != ";"; ++k)
+    if (IdentifierStart(st[k][0])) target = st[k];
+  return !target.empty();
+}
 
 void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<std::string>* classBody);
 
@@ -361,6 +417,12 @@ void DeclareStatement(std::vector<std::string>& statement, bool hasBody, Declare
   if (st.empty()) return;
   if (st[0] == "using") {
     if (st.size() > 2 && st[1] != "namespace" && st[2] == "=") names.insert(st[1]);
+    return;
+  }
+  if (std::string alias, target; !classBody && NamespaceAlias(st, 0, alias, target)) {
+    // The alias is a name the source must reach like any other.
+    names.insert(alias);
+    out.aliases[alias] = target;
     return;
   }
   if (st[0] == "friend" || st[0] == "static_assert" || st[0] == "namespace") return;
@@ -544,12 +606,22 @@ void CollectNames(const std::vector<std::string>& code, Declared& out, std::set<
     }
     if (t == "(") {
       // A parenthesised part is kept as '(' ... ')' with no inside, so a
-      // parameter's name is never taken for the declared one.
+      // parameter's name is never taken for the declared one; but for the
+      // declarator of a pointer to a function or member, `(*Name)` or
+      // `(Class::*Name)`, which declares its name.
       int depth = 1;
       size_t j = i + 1;
       for (; j < code.size() && depth > 0; ++j) {
         if (code[j] == "(") ++depth;
         if (code[j] == ")") --depth;
+      }
+      size_t k = i + 1;
+      while (k + 1 < j && IdentifierStart(code[k][0]) && code[k + 1] == "::") k += 2;
+      if (k + 3 == j && code[k] == "*" && IdentifierStart(code[k + 1][0]) && !Keyword(code[k + 1]) && j < code.size() &&
+          code[j] == "(") {
+        statement.push_back(code[k + 1]);
+        i = j - 1;
+        continue;
       }
       statement.push_back("(");
       statement.push_back(")");
@@ -564,6 +636,7 @@ struct FileInfo {
   std::vector<std::string> includes;  // resolved, as keys of the file table
   Declared declared;                  // namespace scope names (and macros)
   std::vector<std::string> code;
+  std::map<std::string, std::vector<bool>> memberParameters;  // of its function-like macros
 };
 
 // Every file read, by its absolute path, with the files it includes found
@@ -592,7 +665,10 @@ struct FileTable {
     info.declared = NamespaceScopeNames(tokens.code);
     for (const std::string& directive : tokens.directives) {
       const std::string macro = DefinedMacro(directive);
-      if (!macro.empty()) info.declared.names.insert(macro);
+      if (!macro.empty()) {
+        info.declared.names.insert(macro);
+        info.memberParameters[macro] = MemberParameters(directive, macro);
+      }
       const std::string target = IncludeTarget(directive);
       if (target.empty()) continue;
       const std::string included = Resolve(path, target);
@@ -610,6 +686,11 @@ struct Index {
   std::map<std::string, std::set<std::string>> declaredIn;  // "namespace::Name": the headers
   std::map<std::string, std::set<std::string>> classMembers;
   std::map<std::string, std::set<std::string>> classBases;
+  // Each namespace alias a header declares: the namespace it stands for in
+  // each header.
+  std::map<std::string, std::map<std::string, std::string>> aliases;
+  // Each function-like macro: which of its arguments name members only.
+  std::map<std::string, std::vector<bool>> memberParameters;
 };
 
 // A name counts when a header of the tree declares it in full: a type only
@@ -622,8 +703,10 @@ Index BuildIndex(const std::map<std::string, FileInfo>& files) {
       index.classMembers[name].insert(members.begin(), members.end());
     for (const auto& [name, bases] : info.declared.classBases)
       index.classBases[name].insert(bases.begin(), bases.end());
+    index.memberParameters.insert(info.memberParameters.begin(), info.memberParameters.end());
     if (fs::path(path).extension() != ".h") continue;
     for (const std::string& name : info.declared.names) index.declaredBy[name].insert(path);
+    for (const auto& [alias, target] : info.declared.aliases) index.aliases[alias][path] = target;
     for (const auto& [name, spaces] : info.declared.namespaces)
       for (const std::string& space : spaces)
         if (!space.empty()) index.declaredIn[space + "::" + name].insert(path);
@@ -867,10 +950,45 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
       return scope.begin <= i && i <= scope.end && scope.members.count(name) > 0;
     });
   };
+  // The namespace a scope stands for: an alias the source declares (the
+  // last one before the use, as block scopes each declare their own), one
+  // a header it reaches declares, or the scope itself.
+  std::vector<std::pair<size_t, std::pair<std::string, std::string>>> ownAliases;
+  for (size_t i = 0; i < code.size(); ++i)
+    if (std::string alias, target; NamespaceAlias(code, i, alias, target)) {
+      ownAliases.push_back({i, {alias, target}});
+      local.insert(alias);
+    }
+  const auto scopeOf = [&](size_t i, const std::string& scope) {
+    for (size_t k = ownAliases.size(); k-- > 0;)
+      if (ownAliases[k].first < i && ownAliases[k].second.first == scope) return ownAliases[k].second.second;
+    if (const auto found = index.aliases.find(scope); found != index.aliases.end()) {
+      for (const auto& [header, target] : found->second)
+        if (seen.count(header)) return target;
+      return found->second.begin()->second;
+    }
+    return scope;
+  };
+  // A macro's argument that its body names as a member or as text
+  // (`VOQ_MEMBER(CoreState, CalcErrorCode)`).
+  std::vector<bool> memberArgument(code.size(), false);
+  for (size_t i = 0; i + 1 < code.size(); ++i) {
+    const auto macro = index.memberParameters.find(code[i]);
+    if (macro == index.memberParameters.end() || code[i + 1] != "(") continue;
+    const size_t close = Closing(code, i + 1);
+    size_t argument = 0;
+    int depth = 0;
+    for (size_t k = i + 2; k < close && k < code.size(); ++k) {
+      if (code[k] == "(" || code[k] == "[" || code[k] == "{") ++depth;
+      if (code[k] == ")" || code[k] == "]" || code[k] == "}") --depth;
+      if (depth == 0 && code[k] == ",") ++argument;
+      if (argument < macro->second.size() && macro->second[argument]) memberArgument[k] = true;
+    }
+  }
   std::set<std::string> missing;
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& t = code[i];
-    if (!IdentifierStart(t[0]) || local.count(t)) continue;
+    if (!IdentifierStart(t[0]) || local.count(t) || memberArgument[i]) continue;
     const auto found = index.declaredBy.find(t);
     if (found == index.declaredBy.end()) continue;
     if (i > 0 && (code[i - 1] == "." || code[i - 1] == "->")) continue;
@@ -885,7 +1003,7 @@ std::set<std::string> MissingNames(const FileInfo& info, const std::set<std::str
         // A namespace of ours ("xyz::ChooseIntervalCount", "voq::xyz::..."):
         // the compiler looks the name up there, so a header must declare it
         // in that namespace.
-        const auto inNamespace = index.declaredIn.find(code[i - 2] + "::" + t);
+        const auto inNamespace = index.declaredIn.find(scopeOf(i, code[i - 2]) + "::" + t);
         if (inNamespace != index.declaredIn.end() && !index.classMembers.count(code[i - 2])) {
           if (std::none_of(inNamespace->second.begin(), inNamespace->second.end(),
                            [&](const std::string& header) { return seen.count(header) > 0; }))
@@ -947,13 +1065,19 @@ int main(int argc, char** argv) {
   }
   for (const fs::path& dir : dirs) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".cpp") sources.push_back(entry.path());
+      // A header as well: a source that includes it first compiles only
+      // when the header names nothing it does not itself include, whatever
+      // the source's later includes bring.
+      const fs::path extension = entry.path().extension();
+      if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) sources.push_back(entry.path());
     }
   }
   std::sort(sources.begin(), sources.end());
   for (const fs::path& source : sources) table.Load(source);
   const Index index = BuildIndex(table.files);
-  if (sources.empty() || index.declaredBy.empty()) {
+  const bool anySource = std::any_of(sources.begin(), sources.end(),
+                                     [](const fs::path& source) { return source.extension() == ".cpp"; });
+  if (!anySource || index.declaredBy.empty()) {
     std::cout << "includes alone: no source or no header read\n";
     return 1;
   }
@@ -974,9 +1098,10 @@ int main(int argc, char** argv) {
   }
   if (failing > 0) {
     std::cout << "includes alone: " << failing << " of " << sources.size()
-              << " sources name what none of their includes declares\n";
+              << " sources and headers name what none of their includes declares\n";
     return 1;
   }
-  std::cout << "includes alone: every one of " << sources.size() << " sources includes what it names\n";
+  std::cout << "includes alone: every one of " << sources.size()
+            << " sources and headers includes what it names\n";
   return 0;
 }

@@ -353,6 +353,118 @@ int Count(const TIntervals& intervals) { return intervals.ChooseIntervalCount(10
 C
 expect field_member accept
 
+# A name taken through a namespace alias must reach a header declaring it in
+# the namespace the alias stands for, the alias declared in the source (at
+# namespace scope or in a function, its target spelled in full or not) or
+# in a header the source includes; and the alias itself must be reached.
+aliases() {
+  common "$1"
+  put "$1" solver/sparse_lu_system.h <<'H'
+#pragma once
+namespace voq::sparse_lu {
+inline constexpr int kMinDenseSize = 96;
+}  // namespace voq::sparse_lu
+H
+  put "$1" solver/sparse_lu_alias.h <<'H'
+#pragma once
+#include "solver/sparse_lu_system.h"
+namespace voq {
+namespace slu = voq::sparse_lu;
+}  // namespace voq
+H
+  put "$1" solver/dense_alias.h <<'H'
+#pragma once
+namespace voq {
+namespace slu = sparse_lu;
+}  // namespace voq
+H
+}
+alias_each=0
+for source in \
+    'namespace voq {
+namespace slu = sparse_lu;
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq' \
+    'namespace voq {
+bool Dense(int n) {
+  namespace slu = voq::sparse_lu;
+  return n >= slu::kMinDenseSize;
+}
+}  // namespace voq' \
+    '#include "solver/dense_alias.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq' \
+    '#include "solver/sparse_lu_system.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+}  // namespace voq'; do
+  alias_each=$((alias_each + 1))
+  aliases "alias_$alias_each"
+  printf '%s\n' "$source" | put "alias_$alias_each" solver/a.cpp
+  expect "alias_$alias_each" refuse
+done
+aliases alias_included
+put alias_included solver/a.cpp <<'C'
+#include "solver/sparse_lu_alias.h"
+namespace voq {
+bool Dense(int n) { return n >= slu::kMinDenseSize; }
+bool Denser(int n) {
+  namespace slu = sparse_lu;
+  return n >= 2 * slu::kMinDenseSize;
+}
+}  // namespace voq
+C
+expect alias_included accept
+
+# A header is checked as a source is: one that names a type it neither
+# declares nor includes compiles only after the includes of whatever
+# includes it first, even when its own source's later includes declare the
+# type. A forward declaration, a member named through a macro's argument
+# and a pointer to a member function are its own.
+headers() {
+  common "$1"
+  put "$1" model/equation_records.h <<'H'
+#pragma once
+namespace voq {
+struct TEquationRecord {
+  int Line = 0;
+};
+}  // namespace voq
+H
+  put "$1" solver/accuracy.cpp <<'C'
+#include "solver/accuracy.h"
+#include "model/equation_records.h"
+namespace voq {
+void ReportPole(TEquationRecord* equation) { equation->Line = 1; }
+}  // namespace voq
+C
+}
+headers header_alone
+put header_alone solver/accuracy.h <<'H'
+#pragma once
+namespace voq {
+void ReportPole(TEquationRecord* equation);
+}  // namespace voq
+H
+expect header_alone refuse
+headers header_declared
+put header_declared solver/accuracy.h <<'H'
+#pragma once
+#include "core/core_state.h"
+namespace voq {
+struct TEquationRecord;
+void ReportPole(TEquationRecord* equation);
+#define VOQ_FIELD(record, member) #member, record.member
+struct TErrors {
+  int32_t (TErrors::*LastError)() const = nullptr;
+};
+inline const TErrors kErrors;
+inline const auto kLast = std::make_pair(VOQ_FIELD(kErrors, LastError));
+}  // namespace voq
+H
+expect header_declared accept
+
 # A tree with no source, and a missing folder: nothing checked is refused.
 common empty
 expect empty refuse

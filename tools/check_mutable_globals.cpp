@@ -9,8 +9,11 @@
 // whatever the list says. State is named through its record
 // (CoreState.CalcErrorCode), so that grep finds every use. Such an object is
 //   - a reference, or a const or constexpr pointer, span or
-//     reference_wrapper, to data that is not const: nothing constant can
-//     stand behind it, so it is refused whatever it names;
+//     reference_wrapper, to data that is not const, or any constant whose
+//     value reaches such data (a shared pointer, an iterator, a class or
+//     class template holding a pointer; mutable_globals_seams.h reads the
+//     types): nothing constant can stand behind it, so it is refused
+//     whatever it names;
 //   - any object whose initializer names mutable state: a pointer to it, a
 //     lambda or std::function that returns it, a struct whose reference
 //     member is bound to it, a span over it. A copy taken at start-up is
@@ -36,8 +39,9 @@
 // lets the compiler hold the class to it (see AssertsNoData).
 //
 // A seam hands values: a function type that could hand its caller a
-// writable reach (a reference, pointer or view of data that is not const, a
-// class holding one, an out-parameter receiving one) is refused wherever it
+// writable reach (a reference, pointer, shared pointer, iterator or view of
+// data that is not const, a class or class template holding one, an
+// out-parameter receiving one, a callback handed one) is refused wherever it
 // is written (a record's member, an alias): the function it stands for gives
 // every caller a writable second name that no initializer shows.
 // mutable_globals_seams.h says which shapes stay allowed and why.
@@ -322,7 +326,8 @@ bool MutableView(const std::vector<TToken>& t, size_t end) {
   return false;
 }
 
-TVerdict Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file) {
+TVerdict Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::string& file,
+               const TClasses& classes) {
   TVerdict v;
   bool isConstexpr = false;
   bool isExtern = false;
@@ -389,7 +394,12 @@ TVerdict Judge(const std::vector<TToken>& t, const TDeclarator& d, const std::st
   }
   const bool dataPointer = pointer && !d.FunctionPointer && !memberPointer;
   if (dataPointer && (isConstexpr || lastIsConst) && !pointeeConst && !pointeeDeduced) v.Fixed = true;
-  if (!pointer && (isConstexpr || typeConst || lastIsConst) && MutableView(t, k)) v.Fixed = true;
+  // A constant whose value is a writable reach all the same: a view, a
+  // shared pointer or an iterator of data that is not const, a class (or
+  // class template) holding a pointer to such data.
+  if (!pointer && (isConstexpr || typeConst || lastIsConst) &&
+      (MutableView(t, k) || WritableReach(t, 0, k, classes)))
+    v.Fixed = true;
   if (v.Fixed) {
     v.Why = "fixed";
     return v;
@@ -426,7 +436,8 @@ enum class ScopeKind { Namespace, Class, Function, Skip };
 
 class TReader {
  public:
-  TReader(std::string file, std::vector<TToken> tokens) : file_(std::move(file)), t_(std::move(tokens)) {}
+  TReader(std::string file, std::vector<TToken> tokens, const TClasses& classes)
+      : file_(std::move(file)), t_(std::move(tokens)), classes_(classes) {}
 
   std::vector<TFinding> Read() {
     ReadScope(ScopeKind::Namespace, 0);
@@ -675,7 +686,7 @@ class TReader {
     const std::vector<TToken> s = Simplify(raw);
     const TDeclarator d = ReadDeclarator(s, localStatic);
     if (!d.IsObject) return;
-    const TVerdict verdict = Judge(s, d, file_);
+    const TVerdict verdict = Judge(s, d, file_, classes_);
     TFinding finding;
     finding.File = file_;
     finding.Line = d.Line;
@@ -743,6 +754,7 @@ class TReader {
 
   std::string file_;
   std::vector<TToken> t_;
+  const TClasses& classes_;
   size_t pos_ = 0;
   bool atStart_ = true;
   int anonymous_ = 0;  // how many anonymous namespaces enclose pos_
@@ -863,7 +875,7 @@ int main(int argc, char** argv) {
                 << ": a seam hands values (a function giving a copy, one taking the new value)\n";
       ++refused;
     }
-    TReader reader(files[f], tokens[f]);
+    TReader reader(files[f], tokens[f], classes);
     findings[f] = reader.Read();
     for (const TFinding& finding : findings[f])
       if (finding.IsState) (finding.FileLocal ? fileStateNames[files[f]] : stateNames).insert(finding.Bare);

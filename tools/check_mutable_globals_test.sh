@@ -243,10 +243,40 @@ struct TSeams { TWindowModel* (*Active)() = nullptr; };' \
 said reach_seam2 'a function type whose result (std::vector<int>*) is a writable reach'
 said reach_seam10 'a function type whose parameter (std::vector<int>**) receives a writable reach'
 
-# Their twins pass: constness all the way down, values and what the caller
-# comes to own, a reference to a value the caller fills, a class the caller
-# hands in, objects with identity (a window, a widget, an interface), and an
-# expression that multiplies by a call through a pointer.
+# A pointer shared with its owner, an iterator into a container, a callback
+# the function hands a reference or pointer to, a class template holding a
+# pointer to its argument (alone or in a vector), and a record that has a
+# virtual destructor but no other virtual function: each is a writable reach
+# as well. A destructor makes no interface: the record is still read as
+# data.
+refuse_each shape_seam \
+  'struct TSeams { std::function<std::shared_ptr<TTable>()> Table; };' \
+  'struct TSeams { std::vector<int>::iterator (*Where)(int row) = nullptr; };' \
+  'struct TSeams { std::function<void(const std::function<void(std::vector<int>& rows)>& use)> WithRows; };' \
+  'template <class T> struct THold { T* Item = nullptr; };
+struct TSeams { std::function<THold<int32_t>()> Code; };' \
+  'class TEditor {
+ public:
+  virtual ~TEditor() = default;
+  int* Cursor = nullptr;
+};
+struct TSeams { TEditor* (*Editor)() = nullptr; };' \
+  'struct TSeams { std::function<std::weak_ptr<TTable>()> Table; };' \
+  'struct TSeams { std::function<std::map<int, int>::reverse_iterator()> Last; };' \
+  'struct TSeams { void (*EachTable)(void (*use)(TTable& table)) = nullptr; };' \
+  'template <typename K, class V = int> struct TRows { K Key; std::vector<V*> Values; };
+struct TSeams { std::function<std::vector<TRows<int, int32_t>>()> Rows; };' \
+  'class TEditor { public: virtual ~TEditor(); int* Cursor = nullptr; };
+class TCodeEditor : public TEditor { public: ~TCodeEditor() override; };
+struct TSeams { std::function<TCodeEditor*()> Editor; };'
+said shape_seam3 'callback (const std::function<void(std::vector<int>& rows)>&) is handed a writable reach'
+
+# Their twins pass: constness all the way down (a shared pointer, an
+# iterator, a class template's argument, what a callback is handed), values
+# and what the caller comes to own, a reference to a value the caller fills,
+# a class the caller hands in, objects with identity (a window, a widget, an
+# interface, shared or handed to a callback), and an expression that
+# multiplies by a call through a pointer.
 put reach_seam_clean qtbase/hooks.h <<'SRC'
 namespace voq {
 class TWindow : public QMdiSubWindow {
@@ -257,8 +287,10 @@ class TWindow : public QMdiSubWindow {
 class TEditor {
  public:
   virtual ~TEditor() = default;
+  virtual int Line() const = 0;
   int* Cursor = nullptr;
 };
+template <class T> struct THold { T* Item = nullptr; };
 struct TLink { const int32_t& Code; const std::vector<int>* Rows = nullptr; int32_t Value = 0; };
 struct TPainter { QPainter* Canvas = nullptr; std::vector<int>* Marks = nullptr; };
 struct TSeams {
@@ -279,6 +311,12 @@ struct TSeams {
   std::function<TEditor*()> Editor;
   void (*Choose)(TWindow** window) = nullptr;
   auto (*CodeOf)(int kind) -> const int32_t& = nullptr;
+  std::function<std::shared_ptr<const TTable>()> Table;
+  std::function<std::shared_ptr<TEditor>()> SharedEditor;
+  std::vector<int>::const_iterator (*Where)(int row) = nullptr;
+  std::function<void(const std::function<void(const std::vector<int>& rows, int count)>& use)> WithRows;
+  void (*EachEditor)(void (*use)(TEditor& editor)) = nullptr;
+  std::function<THold<const int32_t>()> HeldCode;
 };
 using TRowsRead = std::vector<int>(int kind);
 inline int Scaled(int a, int (*p)(int)) {
@@ -475,8 +513,10 @@ expect alias_inline refuse "$work/alias.txt"
 
 # One name, one thing, whatever the second name's own constness: a pointer,
 # reference, view or callable that names or reaches mutable state, and any
-# object whose initializer names it, is refused with the line of its
-# declaration (of a macro's use). Rows: the line, the object, the snippet.
+# object whose initializer names it, is refused, and so is a constant whose
+# value reaches data that is not const (a shared pointer, an iterator, a
+# class template holding a pointer), with the line of its declaration (of a
+# macro's use). Rows: the line, the object, the snippet.
 second_each() {
   local n=0
   while [ $# -gt 0 ]; do
@@ -520,7 +560,11 @@ const int32_t* const p = &counter;' \
   5 'function-local f' 'inline int32_t* Code() {
   static const auto f = [] { struct TLocal { int a; }; return &CoreState.CalcErrorCode; };
   return f();
-}'
+}' \
+  4 kShared 'const std::shared_ptr<std::vector<int>> kShared = std::make_shared<std::vector<int>>();' \
+  4 kAt 'inline const std::vector<int>::iterator kAt = Rows().begin();' \
+  5 kHold 'template <class T> struct THold { T* Item = nullptr; };
+const THold<int32_t> kHold{new int32_t(0)};'
 # The list cannot excuse a second name that is mutable itself.
 printf '%s\n' 'core/counts.h p  # the program has always called it that' > "$work/second.txt"
 expect second4 refuse "$work/second.txt"
@@ -558,7 +602,10 @@ const int& kSizeRef = kSize;
 constexpr size_t kCodeBytes = sizeof(CoreState.CalcErrorCode);
 const std::map<std::string, int32_t TCoreState::*> kFields = {{"code", &TCoreState::CalcErrorCode}};
 int32_t TCoreState::* const kCodeField = &TCoreState::CalcErrorCode;
-const auto kCounted = [] { int counter = 2; return counter; };'
+const auto kCounted = [] { int counter = 2; return counter; };
+const std::shared_ptr<const std::string> kShared = std::make_shared<const std::string>("a");
+template <class T> struct THold { T* Item = nullptr; };
+const THold<const int> kHold{&kSize};'
 put constants core/counter.cpp <<'SRC'
 namespace voq {
 namespace {

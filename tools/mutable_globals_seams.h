@@ -4,11 +4,17 @@
 // function it stands for could hand its caller a writable reach into data
 // another folder owns, where no initializer shows what it reaches:
 //   - a result that is a reach: a reference or a pointer to data that is not
-//     const, a std::span or std::reference_wrapper of data that is not
-//     const, or a class holding such a reference, pointer or view as a data
-//     member (a std::vector or std::optional of them as well);
+//     const, a std::span, std::reference_wrapper, std::shared_ptr or
+//     std::weak_ptr of data that is not const, an iterator (not a
+//     const_iterator), or a class holding such a reference, pointer or view
+//     as a data member (a std::vector or std::optional of them as well; a
+//     class template's members read with the arguments it is given, so
+//     THold<int> holding `T* Item` holds an int*);
 //   - an out-parameter that receives a reach: a pointer or reference to one
-//     (`T**`, `T*&`, `std::span<T>&`), which the function fills in.
+//     (`T**`, `T*&`, `std::span<T>&`), which the function fills in;
+//   - a callback the function hands a reach: a parameter that is itself a
+//     function type (std::function, a pointer to a function) taking a
+//     reference or pointer to data that is not const (`void(T&)`).
 // The function types read are `R (*)(...)`, `R (C::*)(...)` (a member
 // function's), `R (&)(...)`, each with or without a name, `std::function<R(...)>`
 // and `std::move_only_function<R(...)>`, and the alias `using F = R(...);`.
@@ -24,7 +30,9 @@
 //     (a window, a widget, an interface the program installs, a substance a
 //     factory makes). Such an object is reached through its member
 //     functions, not as a record's data; a window a seam gives cannot be
-//     handed as a value;
+//     handed as a value. A virtual destructor alone gives no identity: it
+//     lets a record be deleted through its base, and the record's data is
+//     still read as data;
 //   - a callable: std::function and pointers to functions are read where
 //     their own types are written.
 // Not read: the virtual member functions of an interface a record's Seams
@@ -43,9 +51,10 @@
 // What the tree's classes are to the rule: objects with identity, or data
 // that holds a writable reach.
 struct TClassInfo {
-  bool Identity = false;  // virtual functions, an override or Q_OBJECT, or a base that has them
+  bool Identity = false;  // virtual functions (a destructor aside), an override or Q_OBJECT, or a base that has them
   bool Reach = false;  // a data member that is a writable reach (settled over members' classes)
   std::set<std::string> Bases;
+  std::vector<std::string> Params;  // a class template's parameters, in order
   std::vector<std::vector<TToken>> MemberTypes;  // the types of its non-static data members
 };
 using TClasses = std::map<std::string, TClassInfo>;
@@ -143,7 +152,9 @@ inline std::string Spell(const std::vector<TToken>& t, size_t a, size_t b) {
   std::string text;
   for (size_t k = a; k < b; ++k) {
     const bool glued = text.empty() || Is(t[k], "&") || Is(t[k], "&&") || Is(t[k], "*") || Is(t[k], "::") ||
-                       Is(t[k - 1], "::") || Is(t[k], "<") || Is(t[k - 1], "<") || Is(t[k], ">") || Is(t[k], ",");
+                       Is(t[k - 1], "::") || Is(t[k], "<") || Is(t[k - 1], "<") || Is(t[k], ">") || Is(t[k], ",") ||
+                       Is(t[k], "(") || Is(t[k - 1], "(") || Is(t[k], ")") ||
+                       (Is(t[k - 1], "*") && k >= a + 2 && Is(t[k - 2], "("));
     text += (glued ? "" : " ") + t[k].Text;
   }
   return text;
@@ -160,7 +171,30 @@ inline bool Identity(const std::vector<TToken>& t, size_t a, size_t b, const TCl
 
 // Whether a value of the type [a, b) is a writable reach into data (see the
 // top of the file). depth bounds the descent through template arguments.
-inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, const TClasses& classes, int depth = 0) {
+inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, const TClasses& classes, int depth = 0);
+
+// Whether a class template of the tree, given the arguments parts, holds a
+// writable reach: its members' types read with each parameter replaced by
+// its argument (`T* Item` of THold<int> is an int*).
+inline bool TemplateReach(const std::vector<TToken>& t, const std::vector<std::pair<size_t, size_t>>& parts,
+                          const TClassInfo& info, const TClasses& classes, int depth) {
+  for (const std::vector<TToken>& member : info.MemberTypes) {
+    std::vector<TToken> type;
+    for (const TToken& token : member) {
+      size_t p = 0;
+      while (p < info.Params.size() && !(token.Kind == TokenKind::Identifier && token.Text == info.Params[p])) ++p;
+      if (p < info.Params.size() && p < parts.size())
+        type.insert(type.end(), t.begin() + static_cast<std::ptrdiff_t>(parts[p].first),
+                    t.begin() + static_cast<std::ptrdiff_t>(parts[p].second));
+      else
+        type.push_back(token);
+    }
+    if (WritableReach(type, 0, type.size(), classes, depth + 1)) return true;
+  }
+  return false;
+}
+
+inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, const TClasses& classes, int depth) {
   using namespace seams;
   static const std::set<std::string> kSpecifiers = {"typename", "struct", "class", "enum", "static", "inline",
                                                     "constexpr", "extern", "mutable", "thread_local", "virtual",
@@ -169,6 +203,8 @@ inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, cons
   while (b > a && (Is(t[b - 1], "volatile") || (Is(t[b - 1], "const") && b - 1 > a && Is(t[b - 2], "*")))) --b;
   if (b <= a || depth > 8) return false;
   const TToken& last = t[b - 1];
+  // A pointer to a member (`int32_t TCoreState::*`) is an offset, no reach.
+  if (Is(last, "*") && b - 1 > a && Is(t[b - 2], "::")) return false;
   if (Is(last, "&") || Is(last, "&&") || Is(last, "*")) {
     // A reference or pointer: writable when what it names is not const,
     // unless that is an object with identity; through a const one, only
@@ -182,7 +218,9 @@ inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, cons
     const size_t close = Match(t, args, b);
     if (close >= b) return false;
     const std::vector<std::pair<size_t, size_t>> parts = Split(t, args + 1, close);
-    if (name == "span" || name == "reference_wrapper") {
+    // A view, or a pointer shared with whoever else holds it: the data
+    // stays where it was.
+    if (name == "span" || name == "reference_wrapper" || name == "shared_ptr" || name == "weak_ptr") {
       if (parts.empty()) return false;
       const auto [from, to] = parts[0];
       if (Identity(t, from, to, classes)) return false;
@@ -192,8 +230,13 @@ inline bool WritableReach(const std::vector<TToken>& t, size_t a, size_t b, cons
     if (name == "unique_ptr" || name == "function" || name == "move_only_function") return false;
     for (const auto& [from, to] : parts)
       if (WritableReach(t, from, to, classes, depth + 1)) return true;
-    return false;
+    const auto found = classes.find(name);
+    return found != classes.end() && !found->second.Params.empty() &&
+           TemplateReach(t, parts, found->second, classes, depth);
   }
+  // An iterator of a container is a pointer into it; a const_iterator is
+  // one to const.
+  if (name == "iterator" || name == "reverse_iterator") return true;
   const auto found = classes.find(name);
   return found != classes.end() && found->second.Reach;
 }
@@ -214,6 +257,18 @@ inline void ReadClasses(const std::vector<TToken>& t, TClasses& classes) {
     if (Is(t[j], "<")) j = Match(t, j, t.size()) + 1;
     if (j < t.size() && Is(t[j], "final")) ++j;
     TClassInfo info;
+    // A class template's parameters, for its members' types to be read
+    // with the arguments a use gives.
+    if (i > 0 && Is(t[i - 1], ">")) {
+      const size_t open = MatchBack(t, i - 1, 0);
+      if (open < t.size() && open > 0 && Is(t[open - 1], "template"))
+        for (auto [from, to] : Split(t, open + 1, i - 1)) {
+          for (size_t k = from; k < to; ++k)
+            if (Is(t[k], "=")) to = k;
+          info.Params.push_back(LastName(t, from, to));
+        }
+    }
+    bool virtualFunction = false;
     if (j < t.size() && Is(t[j], ":")) {
       size_t open = j;
       while (open < t.size() && !Is(t[open], "{") && !Is(t[open], ";")) ++open;
@@ -230,7 +285,12 @@ inline void ReadClasses(const std::vector<TToken>& t, TClasses& classes) {
     std::vector<TToken> statement;
     for (size_t k = j + 1; k < end; ++k) {
       const TToken& u = t[k];
-      if (Is(u, "virtual") || Is(u, "override") || Is(u, "Q_OBJECT")) info.Identity = true;
+      if (Is(u, "virtual") || Is(u, "override")) {
+        bool destructor = Is(u, "virtual") && k + 1 < end && Is(t[k + 1], "~");
+        for (const TToken& s : statement) destructor = destructor || Is(s, "~");
+        virtualFunction = virtualFunction || !destructor;
+      }
+      if (Is(u, "Q_OBJECT")) virtualFunction = true;
       if (Is(u, "{") || Is(u, "(") || Is(u, "[") || (Is(u, "<") && !statement.empty())) {
         // A function's body ends the statement; an initializer's braces,
         // parameters and template arguments are kept whole.
@@ -290,8 +350,10 @@ inline void ReadClasses(const std::vector<TToken>& t, TClasses& classes) {
       }
       statement.clear();
     }
+    info.Identity = virtualFunction;
     TClassInfo& kept = classes[t[i + 1].Text];
     kept.Identity = kept.Identity || info.Identity;
+    if (kept.Params.empty()) kept.Params = info.Params;
     kept.Bases.insert(info.Bases.begin(), info.Bases.end());
     for (std::vector<TToken>& member : info.MemberTypes) kept.MemberTypes.push_back(std::move(member));
   }
@@ -327,6 +389,46 @@ struct TReachSeam {
   std::string What;
 };
 
+// Where the type of the parameter [from, to) ends: before its default
+// argument, its name and a const of the pointer itself.
+inline size_t ParameterType(const std::vector<TToken>& t, size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k)
+    if (Is(t[k], "=")) to = k;
+  if (to > from + 1 && IsName(t[to - 1]) &&
+      (IsName(t[to - 2]) || Is(t[to - 2], ">") || Is(t[to - 2], "*") || Is(t[to - 2], "&") || Is(t[to - 2], "&&") ||
+       (Is(t[to - 2], "const") && to > from + 2 && Is(t[to - 3], "*"))))
+    --to;
+  while (to > from + 1 && Is(t[to - 1], "const") && Is(t[to - 2], "*")) --to;
+  return to;
+}
+
+// Whether the type [from, to) is a callable whose parameters are written in
+// it (std::function<R(...)>, std::move_only_function<R(...)>, R (*)(...),
+// R (&)(...)); open and close are then its parameters' parentheses.
+inline bool Callback(const std::vector<TToken>& t, size_t from, size_t to, size_t& open, size_t& close) {
+  using namespace seams;
+  size_t args = t.size();
+  const std::string name = LastName(t, from, to, &args);
+  if ((name == "function" || name == "move_only_function") && args < to) {
+    const size_t end = Match(t, args, to);
+    for (open = args + 1; open < end && !Is(t[open], "("); ++open)
+      if (Is(t[open], "<")) open = Match(t, open, end);
+    if (open >= end) return false;
+    close = Match(t, open, end);
+    return close < end;
+  }
+  for (size_t k = from; k < to; ++k) {
+    if (!Is(t[k], "(")) continue;
+    const size_t pointer = Match(t, k, to);
+    if (pointer + 1 >= to || !Is(t[pointer + 1], "(") || k + 1 >= to || !(Is(t[k + 1], "*") || Is(t[k + 1], "&")))
+      return false;
+    open = pointer + 1;
+    close = Match(t, open, to);
+    return close < to;
+  }
+  return false;
+}
+
 // Judges the function type whose result is [a, b) and whose parameters are
 // within the parentheses (open, close).
 inline void JudgeFunctionType(const std::vector<TToken>& t, size_t a, size_t b, size_t open, size_t close,
@@ -345,14 +447,19 @@ inline void JudgeFunctionType(const std::vector<TToken>& t, size_t a, size_t b, 
     return;
   }
   for (auto [from, to] : Split(t, open + 1, close)) {
-    for (size_t k = from; k < to; ++k)
-      if (Is(t[k], "=")) to = k;  // a default argument
-    // The parameter's name, after its type.
-    if (to > from + 1 && IsName(t[to - 1]) &&
-        (IsName(t[to - 2]) || Is(t[to - 2], ">") || Is(t[to - 2], "*") || Is(t[to - 2], "&") ||
-         Is(t[to - 2], "&&") || (Is(t[to - 2], "const") && to > from + 2 && Is(t[to - 3], "*"))))
-      --to;
-    while (to > from + 1 && Is(t[to - 1], "const") && Is(t[to - 2], "*")) --to;
+    to = ParameterType(t, from, to);
+    // A callback: what the function hands it, the caller's code receives.
+    size_t callbackOpen = 0;
+    size_t callbackClose = 0;
+    if (Callback(t, from, to, callbackOpen, callbackClose))
+      for (auto [handed, end] : Split(t, callbackOpen + 1, callbackClose)) {
+        end = ParameterType(t, handed, end);
+        if (WritableReach(t, handed, end, classes)) {
+          found.push_back({t[from].Line, "a function type whose callback (" + Spell(t, from, to) +
+                                             ") is handed a writable reach (" + Spell(t, handed, end) + ")"});
+          return;
+        }
+      }
     if (to <= from || !(Is(t[to - 1], "*") || Is(t[to - 1], "&") || Is(t[to - 1], "&&"))) continue;
     // An out-parameter: the function writes the pointer or view it points
     // to. A class the caller hands in by reference is its own context and

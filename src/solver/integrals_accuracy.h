@@ -15,6 +15,8 @@
 
 namespace voq {
 
+struct TEquationRecord;
+
 // A failure of the integrand's arithmetic at a position (a division by
 // zero, a logarithm of 0, a root of a number a rounding below 0, an
 // overflow, a block made singular there): a singular point of the

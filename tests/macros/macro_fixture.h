@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"

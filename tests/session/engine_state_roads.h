@@ -22,6 +22,7 @@
 #include "diagram/diagram_state.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
