@@ -20,11 +20,11 @@ A statement that only clears a seam or puts a kept value back (`= nullptr`,
 saved or old, another seam's value, a swap whose constructor kept the value
 it replaces) is not an install, nor is anything inside a setter's body.
 
-First it runs every test binary of the real build unplanted, in order and
-shuffled: a test that fails so is left out of every removal's runs of that
-binary (--gtest_filter), so it is never counted as a catch, and a binary
-that fails without naming a test is left out whole; both are printed. Then,
-for each install alone, it removes the whole statement in a scratch copy of
+Before a test binary first judges a removal, it runs unplanted, in order
+and shuffled (its baseline): a test that fails so is left out of every
+removal's runs of that binary (--gtest_filter), so it is never counted as a
+catch, and a binary that fails without naming a test is left out whole;
+both are printed. For each install alone, it removes the whole statement in a scratch copy of
 its source file (the real tree is never written), compiles the one unity
 batch that holds the file with the real build's command (through ccache,
 warnings not fatal: a parameter the removal leaves unused is no fault), puts
@@ -33,7 +33,8 @@ that link that library, each linked into the scratch folder when it first
 runs, once in order and once shuffled (--gtest_shuffle
 --gtest_random_seed=SEED, as the shuffled repeat of `make test` runs them),
 stopping at the first failure. The binary of the install's own folder runs
-first, then the others quickest first. It prints a table: file:line, seam,
+first, then the others smallest first. Each lane takes the next removal
+when it is free. It prints a table: file:line, seam,
 caught in order (the first failing test), caught shuffled. The exit status
 is 1 when an install is caught by neither run.
 
@@ -43,9 +44,11 @@ voq-solve, which test_voq_solve's tests start as a child, is not relinked:
 those children run the unplanted engine. Lanes run test binaries side by
 side and share the build's test output folder.
 
-Cost: the baseline is one whole run of the test binaries in order and one
-shuffled (about as long as the Release tests and their shuffled repeat);
---baseline reuses the one an earlier run of the same binaries saved. Each
+Cost: the baselines are at most one whole run of the test binaries in
+order and one shuffled (about as long as the Release tests and their
+shuffled repeat), each binary's only once some removal reaches it;
+--baseline reuses the baseline.json an earlier run of the same binaries
+saved. Each
 removal compiles one unity batch (about a minute at -O2 on one core, less
 from the cache) and runs its folder's binary up to the first failure; an
 install no test catches costs two whole runs of every binary (test_shell
@@ -67,11 +70,13 @@ import concurrent.futures
 import glob
 import json
 import os
+import queue
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -333,78 +338,86 @@ class Plan:
 
     def binaries_for(self, library, rel, baseline):
         """The binaries that link library, the seam's own folder's first (its
-        tests are the likeliest to see it), then the quickest: a removal
-        stops at its first catch, so a caught one costs a short run."""
+        tests are the likeliest to see it), then the smallest (the fewest
+        tests): a removal stops at its first catch, so a caught one costs a
+        short run."""
         parts = rel.split("/")
         folder = parts[1] if len(parts) > 2 else ""
         own = "test_shell" if folder in ("shell", "results", "qtbase") or "qt" in parts[2:-1] else \
             "test_output_engine" if folder == "output" else "test_" + folder
-        return sorted(self.binaries_linking(library), key=lambda t: (t != own, baseline.seconds.get(t, 0), t))
+        return sorted(self.binaries_linking(library),
+                      key=lambda t: (t != own, os.path.getsize(os.path.join(self.build, t)), t))
 
 
 class Baseline:
     """What the unplanted build's tests do: each binary run in order and
-    shuffled, the tests that fail so and each binary's time. A test that
-    fails without a removal is left out of the removal's runs, so it can
-    never be counted as the catch; a binary that fails without naming a
-    test cannot judge a removal and is left out whole."""
+    shuffled, the tests that fail so and each binary's time, found when a
+    removal first needs the binary. A test that fails without a removal is
+    left out of the removal's runs, so it can never be counted as the catch;
+    a binary that fails without naming a test cannot judge a removal and is
+    left out whole."""
 
-    def __init__(self, failing=None, broken=None, seconds=None):
-        self.failing = failing or {}  # "binary mode" -> failing test names
-        self.broken = broken or {}  # binary -> why it cannot judge
-        self.seconds = seconds or {}
+    def __init__(self, plan, folder, seed, data=None):
+        data = data or {}
+        self.plan, self.folder, self.seed = plan, folder, seed
+        self.failing = data.get("failing", {})  # "binary mode" -> failing test names
+        self.broken = data.get("broken", {})  # binary -> why it cannot judge
+        self.seconds = data.get("seconds", {})
+        self.lock = threading.Lock()
+        self.binary_locks = {}
 
     @staticmethod
     def mode(extra):
         return "shuffled" if extra else "in order"
 
+    def usable(self, binary):
+        """Whether binary can judge a removal, its baseline run first if not yet."""
+        with self.lock:
+            binary_lock = self.binary_locks.setdefault(binary, threading.Lock())
+        with binary_lock:
+            if binary not in self.seconds:
+                self.run(binary)
+        return binary not in self.broken
+
     def filter_for(self, binary, extra):
         failing = self.failing.get("%s %s" % (binary, self.mode(extra)), [])
         return ["--gtest_filter=-" + ":".join(failing)] if failing else []
 
-    @classmethod
-    def run(cls, plan, scratch, seed, lanes):
-        base = cls()
-        folder = os.path.join(scratch, "baseline")
-        os.makedirs(folder, exist_ok=True)
+    def run(self, binary):
+        os.makedirs(self.folder, exist_ok=True)
         env = dict(os.environ, **TEST_ENV)
         env.pop("VOQ_TEST_GUI_BINARY", None)
-
-        def one(binary):
-            # A binary's two runs one after the other: two at once would
-            # write their tests' output under the same names.
-            runs = []
-            for extra in ([], ["--gtest_shuffle", "--gtest_random_seed=%d" % seed]):
-                output = os.path.join(folder, "%s.%s.out" % (binary, "shuffled" if extra else "ordered"))
-                began = time.monotonic()
-                status = run([os.path.join(plan.build, binary)] + extra, plan.build, output, timeout=1800, env=env)
-                runs.append((extra, status, output, time.monotonic() - began))
-            return binary, runs
-
-        with concurrent.futures.ThreadPoolExecutor(max_workers=lanes) as pool:
-            for binary, runs in pool.map(one, plan.tests):
-                for extra, status, output, seconds in runs:
-                    base.seconds[binary] = max(base.seconds.get(binary, 0), seconds)
-                    failing, finished = failed_tests(output)
-                    if failing:
-                        base.failing["%s %s" % (binary, cls.mode(extra))] = failing
-                    if status != 0 and not (failing and finished):
-                        base.broken[binary] = "%s: %s" % (cls.mode(extra), first_failure(output, status))
-        return base
+        seconds = 0
+        # The two runs one after the other: two at once would write their
+        # tests' output under the same names.
+        for extra in ([], ["--gtest_shuffle", "--gtest_random_seed=%d" % self.seed]):
+            output = os.path.join(self.folder, "%s.%s.out" % (binary, "shuffled" if extra else "ordered"))
+            began = time.monotonic()
+            status = run([os.path.join(self.plan.build, binary)] + extra, self.plan.build, output, timeout=1800,
+                         env=env)
+            seconds = max(seconds, time.monotonic() - began)
+            failing, finished = failed_tests(output)
+            with self.lock:
+                if failing:
+                    self.failing["%s %s" % (binary, self.mode(extra))] = failing
+                if status != 0 and not (failing and finished):
+                    self.broken[binary] = "%s: %s" % (self.mode(extra), first_failure(output, status))
+        with self.lock:
+            self.seconds[binary] = seconds
+            self.save(os.path.join(self.folder, "baseline.json"))
 
     def save(self, path):
         with open(path, "w") as f:
             json.dump({"failing": self.failing, "broken": self.broken, "seconds": self.seconds}, f, indent=1)
 
     @classmethod
-    def load(cls, path, plan):
+    def load(cls, path, plan, folder, seed):
         # Only a baseline of these very binaries says what they fail alone.
         newer = [t for t in plan.tests if os.path.getmtime(os.path.join(plan.build, t)) > os.path.getmtime(path)]
         if newer:
             raise SystemExit("the baseline %s is older than %s: run without --baseline" % (path, " ".join(newer)))
         with open(path) as f:
-            data = json.load(f)
-        return cls(data["failing"], data["broken"], data["seconds"])
+            return cls(plan, folder, seed, json.load(f))
 
     def report(self):
         lines = []
@@ -489,7 +502,7 @@ def check_one(install, plan, baseline, lane_dir, seed, log):
     shutil.copyfile(os.path.join(plan.build, "lib%s.a" % target), library)
     if run(["ar", "r", library, scratch_obj], plan.build, log) != 0:
         return ("ar failed", "ar failed")
-    binaries = [b for b in plan.binaries_for(target, rel, baseline) if b not in baseline.broken]
+    binaries = plan.binaries_for(target, rel, baseline)
     linked = set()
 
     def link(binary):
@@ -536,6 +549,8 @@ def check_one(install, plan, baseline, lane_dir, seed, log):
     for extra in ([], ["--gtest_shuffle", "--gtest_random_seed=%d" % seed]):
         caught = "no"
         for binary in binaries:
+            if not baseline.usable(binary):
+                continue
             if not link(binary) or (binary == "test_shell" and not relink_program()):
                 return ("does not link", "does not link")
             output = os.path.join(lane_dir, binary + ".out")
@@ -573,26 +588,22 @@ def main():
     plan = Plan(build)
     scratch = args.scratch or tempfile.mkdtemp(prefix="seam-removal-", dir=build)
     print("%d installs, %d lanes, seed %d; logs in %s" % (len(installs), args.lanes, args.seed, scratch), flush=True)
-    # The unplanted tests first: a test that fails without a removal is no
-    # catch of one.
-    if args.baseline:
-        baseline = Baseline.load(args.baseline, plan)
-    else:
-        baseline = Baseline.run(plan, scratch, args.seed, args.lanes)
-        baseline.save(os.path.join(scratch, "baseline.json"))
-    for line in baseline.report():
-        print(line, flush=True)
-
-    def lane_of(index):
-        return os.path.join(scratch, "lane%d" % (index % args.lanes))
+    # The unplanted tests of each binary before its first removal run: a
+    # test that fails without a removal is no catch of one.
+    folder = os.path.join(scratch, "baseline")
+    baseline = Baseline.load(args.baseline, plan, folder, args.seed) if args.baseline else \
+        Baseline(plan, folder, args.seed)
 
     rows = [None] * len(installs)
-    # One removal per lane at a time: a lane's scratch files are reused.
-    lanes = [[i for i in range(len(installs)) if i % args.lanes == k] for k in range(args.lanes)]
+    # Each lane takes the next removal when it is free; one removal per lane
+    # at a time, since a lane's scratch files are reused.
+    free_lanes = queue.Queue()
+    for k in range(args.lanes):
+        free_lanes.put(os.path.join(scratch, "lane%d" % k))
 
-    def work(lane):
-        for i in lane:
-            lane_dir = lane_of(i)
+    def work(i):
+        lane_dir = free_lanes.get()
+        try:
             os.makedirs(lane_dir, exist_ok=True)
             rel, line, seam, _, _ = installs[i]
             log = os.path.join(lane_dir, "removal%03d.log" % i)
@@ -601,9 +612,11 @@ def main():
             except Exception as e:  # a removal the script cannot build is reported, not fatal
                 rows[i] = ("error: %s" % e, "error")
             print("%s:%d %s | in order: %s | shuffled: %s" % (rel, line, seam, rows[i][0], rows[i][1]), flush=True)
+        finally:
+            free_lanes.put(lane_dir)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.lanes) as pool:
-        list(pool.map(work, lanes))
+        list(pool.map(work, range(len(installs))))
 
     print("\n| file:line | seam | caught in order | caught shuffled |")
     print("|---|---|---|---|")
