@@ -195,9 +195,9 @@ def setters_and_accessors(sources):
     # A write into a seam: an assignment to a member (an element too), one
     # through an accessor, or one through a loop's reference into a table of
     # seams (`for (TEntry& e : MacrosState.Seams.Commands) ... e.Command = c;`).
+    through_accessor = r"|\b(?:%s)\(\)(?:\.\w+)*\s*=(?!=)" % "|".join(sorted(accessor_names)) if accessor_names else ""
     writes = re.compile(r"\w+State\.Seams(?:\.\w+|\[[^]]*\])+\s*=(?!=)|:\s*\w+State\.Seams\.\w+\s*\)\s*"
-                        r"(?:if\s*\([^;]*\)\s*)?\w+\.\w+\s*=(?!=)" +
-                        (r"|\b(?:%s)\(\)(?:\.\w+)*\s*=(?!=)" % "|".join(sorted(accessor_names)) if accessor_names else ""))
+                        r"(?:if\s*\([^;]*\)\s*)?\w+\.\w+\s*=(?!=)" + through_accessor)
     setter_names, setter_bodies = set(), {}
     for path, text in sources:
         for m in SETTER_HEAD.finditer(text):

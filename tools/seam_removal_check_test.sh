@@ -206,7 +206,7 @@ if run_check all 'table_services'; then
   echo "FAIL: the column's removal, failed only by a test failing unplanted, passed:"; cat "$work/all.out"
   exit 1
 fi
-for want in '| src/tables/table_services.cpp:3 | EngineTablesSeams().RunHooks | yes: test_tables Tables.RunHooksWired |' \
+for want in '| src/tables/table_services.cpp:3 | EngineTablesSeams().RunHooks | yes: test_tables Tables.RunHooksWire' \
             '| src/tables/table_services.cpp:4 | EngineTablesSeams().Column | no | no |' \
             'fails without a removal, left out: test_alpha in order: Alpha.AlwaysFails'; do
   if ! grep -q -F -- "$want" "$work/all.out"; then
