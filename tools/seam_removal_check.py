@@ -33,7 +33,8 @@ that link that library, each linked into the scratch folder when it first
 runs, once in order and once shuffled (--gtest_shuffle
 --gtest_random_seed=SEED, as the shuffled repeat of `make test` runs them),
 stopping at the first failure. The binary of the install's own folder runs
-first, then the others smallest first. Each lane takes the next removal
+first, then the others quickest first (by their baseline's time, the
+smallest first while none is known). Each lane takes the next removal
 when it is free. It prints a table: file:line, seam,
 caught in order (the first failing test), caught shuffled. The exit status
 is 1 when an install is caught by neither run.
@@ -338,15 +339,17 @@ class Plan:
 
     def binaries_for(self, library, rel, baseline):
         """The binaries that link library, the seam's own folder's first (its
-        tests are the likeliest to see it), then the smallest (the fewest
-        tests): a removal stops at its first catch, so a caught one costs a
-        short run."""
+        tests are the likeliest to see it), then the quickest: a removal
+        stops at its first catch, so a caught one costs a short run."""
         parts = rel.split("/")
         folder = parts[1] if len(parts) > 2 else ""
         own = "test_shell" if folder in ("shell", "results", "qtbase") or "qt" in parts[2:-1] else \
             "test_output_engine" if folder == "output" else "test_" + folder
+        # Binaries whose baseline has run go by its time, before those not
+        # yet run (by size): a binary that starts programs is slow for its size.
         return sorted(self.binaries_linking(library),
-                      key=lambda t: (t != own, os.path.getsize(os.path.join(self.build, t)), t))
+                      key=lambda t: (t != own, t not in baseline.seconds, baseline.seconds.get(t, 0),
+                                     os.path.getsize(os.path.join(self.build, t)), t))
 
 
 class Baseline:
