@@ -60,11 +60,14 @@ the part a change touches with --only.
 How to run it. The Release build must be built first (`make build`: a build
 without every test binary is refused); then
   tools/seam_removal_check.py [-j LANES] [--only REGEX] [--list] [--seed N]
-                              [--baseline FILE]
+                              [--baseline FILE] [--binaries REGEX]
 or `make test-seams` (SEAM_LANES, SEAM_ONLY), which CI runs on demand only:
 it is not part of `make test` or .ci/run, where only the listing's cases
 (tools/seam_removal_check_test.sh) run. --list prints the installs found
-and stops; --only keeps the installs whose "file:line seam" matches REGEX.
+and stops; --only keeps the installs whose "file:line seam" matches REGEX;
+--binaries keeps the test binaries whose name matches REGEX (a first pass
+without test_shell and test_voq_solve, minutes a run each: an install it
+reports missed still needs the whole check).
 """
 import argparse
 import concurrent.futures
@@ -577,6 +580,8 @@ def main():
     parser.add_argument("--seed", type=int, default=7, help="the shuffled run's --gtest_random_seed")
     parser.add_argument("--scratch", default="", help="scratch folder (default: a fresh one under the build)")
     parser.add_argument("--root", default=ROOT, help="the source tree whose installs --list lists (its cases)")
+    parser.add_argument("--binaries", default="",
+                        help="only the test binaries whose name matches this judge (a quick first pass)")
     parser.add_argument("--baseline", default="",
                         help="reuse the baseline.json an earlier run of these same binaries saved")
     args = parser.parse_args()
@@ -589,6 +594,7 @@ def main():
         return 0
     build = os.path.abspath(args.build)
     plan = Plan(build)
+    plan.tests = [t for t in plan.tests if re.search(args.binaries, t)]
     scratch = args.scratch or tempfile.mkdtemp(prefix="seam-removal-", dir=build)
     print("%d installs, %d lanes, seed %d; logs in %s" % (len(installs), args.lanes, args.seed, scratch), flush=True)
     # The unplanted tests of each binary before its first removal run: a
