@@ -142,10 +142,12 @@ def statement_end(text, start):
 
 
 def statement_start(text, match_start):
-    """The statement's start: the guard `if (...)` before it on its line, if any."""
+    """The statement's start: the guard `if (...)` or the loop `for (...)` before
+    it on its line, if any (removing the call alone would leave the loop
+    without a body)."""
     line_start = text.rfind("\n", 0, match_start) + 1
     prefix = text[line_start:match_start]
-    if prefix.strip().startswith("if"):
+    if re.match(r"(if|for|while)\b", prefix.strip()):
         return line_start + len(prefix) - len(prefix.lstrip())
     return match_start
 
