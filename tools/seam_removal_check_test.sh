@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cases of the listing of seam_removal_check.py: a small tree of sources
-# whose installs, and whose clears and put-back values, are known; the
-# listing must give exactly the installs. Usage: seam_removal_check_test.sh
+# Cases of seam_removal_check.py: a small tree of sources whose installs,
+# and whose clears and put-back values, are known, where the listing must
+# give exactly the installs; and a removal run on a build of stand-ins,
+# where a test that fails without a removal must not count as its catch.
+# Usage: seam_removal_check_test.sh
 set -u
 check=$(dirname "$0")/seam_removal_check.py
 work=$(mktemp -d)
@@ -50,12 +52,58 @@ void InstallLayers() {
   InstallPlots();
 }
 CPP
-# Not a front-end folder: its installs are not the program's.
+# The engine folders' installs are the program's too: setters over lines,
+# one writing through a loop's reference into a table of seams, a swap for
+# a scope and a kept seam put back (not installs), and a seam maker whose
+# record a state record's initialiser takes.
 cat > "$work/src/session/engine.cpp" <<'CPP'
 void Start() { SessionState.Seams.Reader = ReadIt; }
+void SetEnvironment(
+    const TEnvironment* environment) {
+  if (environment == nullptr) return;
+  SessionState.Seams.Environment = environment;
+}
+void SetCommand(const std::string& key, TCommand command) {
+  for (TEntry& e : SessionState.Seams.Commands)
+    if (e.Key == key) e.Command = command;
+}
+void Install() {
+  SetEnvironment(&environment_);
+  SetCommand("OPEN", OpenCommand);
+}
+TScoped::TScoped(TServices& services) : previous_(SessionState.Seams.Services) {
+  SessionState.Seams.Services = &services;
+}
+void Restore() { SessionState.Seams.Current = SessionState.Seams.Installed; }
+CPP
+cat > "$work/src/session/session_state.h" <<'CPP'
+struct TSessionState {
+  TSessionSeams Seams = EngineSessionSeams();
+  TOther Other = MakeOther();
+};
+CPP
+cat > "$work/src/session/session_seams.cpp" <<'CPP'
+TSessionSeams EngineSessionSeams() {
+  TSessionSeams seams;
+  seams.RunHooks = &runHooks;
+  seams.Lookup.Column = [](int k) { return k; };
+  return seams;
+}
+TOther MakeOther() {
+  TOther other;
+  other.Value = 1;
+  return other;
+}
 CPP
 
 cat > "$work/expected" <<'TXT'
+src/assembly/assembly.cpp:2 InstallPlots()
+src/plots/qt/form.cpp:1 PlotsState.Seams.Geometry
+src/session/engine.cpp:1 SessionState.Seams.Reader
+src/session/engine.cpp:12 SetEnvironment()
+src/session/engine.cpp:13 SetCommand()
+src/session/session_seams.cpp:3 EngineSessionSeams().RunHooks
+src/session/session_seams.cpp:4 EngineSessionSeams().Lookup.Column
 src/shell/window.cpp:2 PlotsState.Seams.ReadColumns
 src/shell/window.cpp:3 DiagramState.Seams.Folder
 src/shell/window.cpp:7 ViewState.Seams.Clicks.Calculate
@@ -64,8 +112,6 @@ src/shell/window.cpp:9 FatalHooks().ShowMessage
 src/shell/window.cpp:10 DiagramState.Seams.Draw
 src/shell/window.cpp:11 RegisterDocumentDisposal()
 src/shell/window.cpp:27 RegisterEngineReset()
-src/assembly/assembly.cpp:2 InstallPlots()
-src/plots/qt/form.cpp:1 PlotsState.Seams.Geometry
 TXT
 python3 "$check" --root "$work" --list > "$work/listed" 2>&1
 if ! diff -u "$work/expected" "$work/listed"; then
@@ -91,4 +137,86 @@ if ! grep -q "not built in .*: test_beta " "$work/refused"; then
   echo "FAIL: the refusal does not name test_beta:"; cat "$work/refused"
   exit 1
 fi
-echo "seam listing cases passed"
+# A removal run on a build of stand-ins: the "compiler" copies the sources a
+# unity batch includes, the "linker" bakes its library's text into a test
+# binary. test_tables fails when the library lacks the run hooks' wiring;
+# test_alpha has a test that fails whatever is removed. The column's removal
+# fails only that test, which the baseline sees failing unplanted: it must
+# be reported missed, not caught by it.
+tree=$work/run
+mkdir -p "$tree/src/tables" "$tree/build/CMakeFiles/voq_tables.dir/Unity" "$tree/fake"
+cat > "$tree/src/tables/tables_state.h" <<'CPP'
+struct TTablesState {
+  TTablesSeams Seams = EngineTablesSeams();
+};
+CPP
+cat > "$tree/src/tables/table_services.cpp" <<'CPP'
+TTablesSeams EngineTablesSeams() {
+  TTablesSeams seams;
+  seams.RunHooks = &runHooks;
+  seams.Column = &ColumnOf;
+  return seams;
+}
+CPP
+unity=$tree/build/CMakeFiles/voq_tables.dir/Unity/unity_0_cxx.cxx
+echo "#include \"$tree/src/tables/table_services.cpp\"" > "$unity"
+cat > "$tree/fake/cc.sh" <<'SH'
+while [ $# -gt 0 ]; do case $1 in -o) out=$2; shift;; -c) in=$2; shift;; esac; shift; done
+sed -n 's/^#include "\(.*\)"$/\1/p' "$in" | xargs cat > "$out"
+SH
+cat > "$tree/fake/ld.sh" <<'SH'
+out=$2 lib=$3 name=$5
+ar p "$lib" > "$out.text"
+cat > "$out" <<BINARY
+#!/bin/sh
+filter=""
+for a in "\$@"; do case \$a in --gtest_filter=-*) filter=\${a#--gtest_filter=-};; esac; done
+status=0
+if [ $name = tables ] && ! grep -q 'seams.RunHooks = ' "$out.text"; then
+  echo "[  FAILED  ] Tables.RunHooksWired (0 ms)"; status=1
+fi
+if [ $name = alpha ] && [ "\$filter" != Alpha.AlwaysFails ]; then
+  echo "[  FAILED  ] Alpha.AlwaysFails (0 ms)"; status=1
+fi
+echo "[==========] 2 tests from 1 test suite ran. (0 ms total)"
+exit \$status
+BINARY
+chmod +x "$out"
+SH
+cat > "$tree/build/build.ninja" <<NINJA
+rule cc
+  command = sh $tree/fake/cc.sh -o \$out -c \$in
+rule ar
+  command = ar rc \$out \$in
+rule ld
+  command = sh $tree/fake/ld.sh -o \$out libvoq_tables.a -name \$name
+build CMakeFiles/voq_tables.dir/Unity/unity_0_cxx.cxx.o: cc $unity
+build libvoq_tables.a: ar CMakeFiles/voq_tables.dir/Unity/unity_0_cxx.cxx.o
+build test_alpha: ld libvoq_tables.a
+  name = alpha
+build test_tables: ld libvoq_tables.a
+  name = tables
+NINJA
+ninja -C "$tree/build" > /dev/null || { echo "FAIL: the stand-in build did not build"; exit 1; }
+run_check() {
+  python3 "$check" --root "$tree" --build "$tree/build" --scratch "$tree/scratch-$1" --only "$2" \
+    > "$work/$1.out" 2>&1
+}
+if run_check all 'table_services'; then
+  echo "FAIL: the column's removal, failed only by a test failing unplanted, passed:"; cat "$work/all.out"
+  exit 1
+fi
+for want in '| src/tables/table_services.cpp:3 | EngineTablesSeams().RunHooks | yes: test_tables Tables.RunHooksWire' \
+            '| src/tables/table_services.cpp:4 | EngineTablesSeams().Column | no | no |' \
+            'fails without a removal, left out: test_alpha in order: Alpha.AlwaysFails'; do
+  if ! grep -q -F -- "$want" "$work/all.out"; then
+    echo "FAIL: no line $want in:"; cat "$work/all.out"
+    exit 1
+  fi
+done
+# Without the uncaught removal the check passes.
+if ! run_check hooks 'RunHooks'; then
+  echo "FAIL: the run hooks' removal, caught, did not pass:"; cat "$work/hooks.out"
+  exit 1
+fi
+echo "seam listing and baseline cases passed"

@@ -327,9 +327,9 @@ void ResetDiagramState() {
   DiagramState = {};
 }
 
-void InstallDiagram() {
-  RegisterEngineReset(&ResetDiagramState);
-  RegisterDocumentDisposal(&DisposeDiagramDocument);
-}
+// A document reset empties the diagram through the documents layer's
+// ClearDocumentCarriedState, which every document read runs too: a disposal
+// of its own registered here would only do it twice.
+void InstallDiagram() { RegisterEngineReset(&ResetDiagramState); }
 
 }  // namespace voq

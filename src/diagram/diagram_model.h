@@ -87,8 +87,8 @@ void DisposeDiagramDocument();
 // The diagram's state back to the program's start: the whole record fresh,
 // which frees what the lists own.
 void ResetDiagramState();
-// Registers the reset with the engine reset and the disposal with the
-// document reset.
+// Registers the reset with the engine reset (a document reset empties the
+// diagram through the documents layer's ClearDocumentCarriedState).
 void InstallDiagram();
 
 }  // namespace voq

@@ -41,17 +41,6 @@ class LoadedConstantsCatalog : public ConstantsCatalog {
 
 const LoadedConstantsCatalog kLoadedConstants;
 
-// A user routine may not take the name of a property function: a call of
-// that name would reach the property compiler, never the routine.
-class PropertyRoutineNames : public RoutineNameSources {
- public:
-  bool IsPropertyFunction(const std::string& upperName) const override {
-    return FindPropertyFunction(upperName) > 0;
-  }
-};
-
-const PropertyRoutineNames kPropertyRoutineNames;
-
 // The statement compiler for the readers below it (nested_statements.h).
 class InstalledStatementCompiler : public StatementCompilerEntries {
  public:
@@ -81,12 +70,12 @@ void InstallLanguageServices() {
   BuildScannerCharacterSets();
   SetStatementReaders(&LanguageReaders());
   SetRoutineLocals(&RoutineLocalsStore());
-  SetRoutineNameSources(&kPropertyRoutineNames);
   SetUserFunctionCallCompiler(&CompileUserFunctionCall);
   SetBuiltinConstants(&kLoadedConstants);
   SetModuleCallCompiler(&CompileUnitCallStatement);
-  // Over the property names: a user routine may not take an external
-  // routine's name either.
+  // The external routines' calls, and the names a user routine may not
+  // take: a property function's (a call of that name would reach the
+  // property compiler, never the routine) or an external routine's.
   InstallExternalRoutineCalls();
 }
 

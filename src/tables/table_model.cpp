@@ -820,6 +820,4 @@ int32_t ParametricColumnOfVariable(int32_t variableIndex) {
   return 0;
 }
 
-void SetUncertaintyColumnLookup(UncertaintyColumnLookup lookup) { TablesState.Seams.UncertaintyColumn = lookup; }
-
 }  // namespace voq

@@ -106,10 +106,4 @@ void DestroyTableForm(int32_t kind);
 // through its IsParametricColumnVariable, which the tables install.
 int32_t ParametricColumnOfVariable(int32_t variableIndex);
 
-// How a measured variable's uncertainty column is found (the uncertainty
-// settings' list); the default knows none. Returns the VariableIndex of the
-// column that holds variable's uncertainty, or 0.
-// (UncertaintyColumnLookup, table_model_types.h.)
-void SetUncertaintyColumnLookup(UncertaintyColumnLookup lookup);
-
 }  // namespace voq

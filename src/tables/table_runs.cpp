@@ -177,7 +177,6 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
 
 }  // namespace
 
-void SetTableRunHooks(TableRunHooks* hooks) { TablesState.Seams.RunHooks = hooks; }
 TableRunHooks& TableHooks() {
   return TablesState.Seams.RunHooks != nullptr ? *TablesState.Seams.RunHooks : defaultHooks;
 }

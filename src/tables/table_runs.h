@@ -39,8 +39,8 @@ class TableRunHooks {
   virtual void RunMinMax() {}
   virtual void MinMaxTableStart() {}
 };
-// Installs hooks (not owned); nullptr restores the no-op defaults.
-void SetTableRunHooks(TableRunHooks* hooks);
+// The hooks a fresh tables record holds (EngineTablesSeams); no-op
+// defaults when its seam is null.
 TableRunHooks& TableHooks();
 
 // The choices of the Solve Table dialog.

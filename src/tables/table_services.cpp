@@ -168,9 +168,7 @@ void InstallTableServices() {
   SetParametricTableAccess(&tableAccess);
   InstallLookupTableAccess();
   InstallLookupDirectives();
-  SetTableRunHooks(&tableRunHooks);
   InstallIntegralTable();
-  SetUncertaintyColumnLookup(&UncertaintyColumnVariable);
   SetParametricColumnTest([](int32_t k) { return ParametricColumnOfVariable(k) > 0; });
 }
 

@@ -19,11 +19,13 @@ class ArraysTableWindow;
 class SaveTableResultsDialog;
 class TableRunHooks;
 
-// What the front end and the table services install into the tables. A
-// fresh record holds what the table services install, as a started engine
-// has it (EngineTablesSeams); the front end's Arrays window and results
-// question are installed by their windows for the windows' lifetime, so the
-// reset keeps them.
+// What the front end and the table services install into the tables. The
+// run hooks and the uncertainty column lookup are wired by the record's
+// initialiser alone (EngineTablesSeams): every fresh record holds them, the
+// one the engine reset assigns too, so no install after the reset writes
+// them again. The front end's Arrays window and results question are
+// installed by their windows for the windows' lifetime, so the reset keeps
+// them.
 struct TTablesSeams {
   // The Arrays window on the screen (arrays_table.h); null: one that does
   // nothing. Kept by the reset.
@@ -33,8 +35,8 @@ struct TTablesSeams {
   SaveTableResultsDialog* SaveTableResults = nullptr;
   // The hooks of a table run (table_runs.h); null: ones that do nothing.
   TableRunHooks* RunHooks = nullptr;
-  // How a measured variable's uncertainty column is found (table_model.h);
-  // null: none is.
+  // How a measured variable's uncertainty column is found: the VariableIndex
+  // of the column that holds its uncertainty, or 0; null: none is.
   UncertaintyColumnLookup UncertaintyColumn = nullptr;
   // The plots' part of moving a lookup or Arrays table's columns
   // (table_edits.h); null: none. The documents layer installs it once:

@@ -11,6 +11,8 @@
 
 #include "documents/distributable_file.h"
 #include "documents/user_libraries.h"
+#include "model/model_state.h"
+#include "session/document_reset.h"
 #include "session/engine.h"
 
 namespace voq {
@@ -39,6 +41,18 @@ TEST_F(DocumentsStateTest, EngineResetKeepsTheRunningProgram) {
   EXPECT_FALSE(DocumentsState.PrinterLandscape);
   ForgetDistributableProgram();
   EXPECT_TRUE(DocumentsState == TDocumentsState{});
+}
+
+// A new document starts from the tolerances the user stored, not from those
+// the document before was solved with.
+TEST_F(DocumentsStateTest, ADocumentResetPutsTheStoredTolerancesBack) {
+  ModelState.StoredStopCriteria.MaxIterations = 123;
+  ModelState.StoredStopCriteria.RelativeResidualTolerance = 1E-8L;
+  ModelState.StopCriteria.MaxIterations = 7;
+  ModelState.StopCriteria.RelativeResidualTolerance = 1E-3L;
+  ResetDocument();
+  EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 123);
+  EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-8L);
 }
 
 }  // namespace

@@ -333,5 +333,32 @@ TEST_F(TableServicesTest, UncertaintyTableWritesEachRunsUncertainty) {
   ModelState.UncertaintyTableMode = false;
 }
 
+TEST_F(TableServicesTest, AMeasuredColumnShowsEachRunsUncertaintyFromItsUncertaintyColumn) {
+  // a is measured to the uncertainty the variable ua holds, and ua is a
+  // column: each run's a shows the ua of its own row, 0.1 and 0.3.
+  ModelState.UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = true;
+  CompileOnly("y = 3*a\r\nz = 2*ua");
+  TTableForm* form = Table({"a", "ua", "y"}, {{2, 4}, {0.1, 0.3}, {B, B}});
+  ChosenUncertainties view;
+  view.calculated = Index("y");
+  view.measured = {Index("a")};
+  view.absolute = {"ua"};
+  SetUncertaintyDialogView(&view);
+  SolverState.CurrentRun = 1;
+  bool repeatPass = false;
+  ASSERT_TRUE(ShowUncertaintyDialog(true, repeatPass));
+  RunSolveTable();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  std::string text;
+  uint8_t entered = 0;
+  form->GetMyCell(1, 1, 1, text, 255, entered, 2);
+  EXPECT_EQ(text, "2\xB1" "0.1");
+  form->GetMyCell(1, 2, 1, text, 255, entered, 2);
+  EXPECT_EQ(text, "4\xB1" "0.3");
+  ModelState.UncertaintyMode = false;
+  ModelState.UncertaintyTableMode = false;
+}
+
 }  // namespace
 }  // namespace voq
