@@ -1,4 +1,5 @@
 #include "platform/foreign_calls.h"
+#include "platform/foreign_guard_state.h"
 #include "platform/foreign_leftovers.h"
 #include "platform/library_imports.h"
 
@@ -33,170 +34,6 @@
 namespace voq {
 
 namespace {
-
-// The signals a fault in foreign code raises.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr size_t kFaultSignalCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
-
-// The signals whose handling a routine may change for good: the faults the
-// guard catches (a routine's own handler would take them from the rescue),
-// Ctrl+C and the other requests to stop, and the ones the program and Qt
-// rely on. Each call's dispositions and signal mask are put back after it.
-constexpr int kRestoredSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGINT,
-                                    SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGALRM};
-constexpr size_t kRestoredSignalCount = sizeof kRestoredSignals / sizeof kRestoredSignals[0];
-
-// The handling in force before a call.
-struct TSignalHandling {
-  struct sigaction Actions[kRestoredSignalCount];
-  sigset_t Mask;
-};
-
-// The signals whose default ends the program and that nothing of the
-// program's own sends or takes: a timer's (SIGALRM, SIGVTALRM, SIGPROF, a
-// POSIX timer's of any number), a user's (SIGUSR1, SIGUSR2), SIGIO, the
-// processor time limit's, the real-time ones. From the first foreign call
-// on, each that is still at its default is caught: one that arrives outside
-// any call came from what a routine left behind (or from outside), and is
-// rescued rather than ending the program without a word.
-constexpr int kLateFixedSignals[] = {SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO, SIGXCPU, SIGSTKFLT, SIGPWR};
-
-void AddLateSignals(sigset_t& set) {
-  for (const int signal : kLateFixedSignals) sigaddset(&set, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-}
-
-void SaveSignalHandling(TSignalHandling& saved) {
-  for (size_t i = 0; i < kRestoredSignalCount; ++i) sigaction(kRestoredSignals[i], nullptr, &saved.Actions[i]);
-  sigprocmask(SIG_BLOCK, nullptr, &saved.Mask);
-}
-
-void RestoreSignalHandling(const TSignalHandling& saved) {
-  for (size_t i = 0; i < kRestoredSignalCount; ++i) sigaction(kRestoredSignals[i], &saved.Actions[i], nullptr);
-  sigprocmask(SIG_SETMASK, &saved.Mask, nullptr);
-}
-
-// What a routine may change for every later calculation without a word:
-// the rounding mode and exception masks (the floating-point environment),
-// the x87 precision (the control word, whose precision bits fesetenv does
-// not restore), the SSE control and status register (flush to zero), and
-// the locale, whose decimal comma would reach every number the program
-// prints or reads.
-struct TForeignEnvironment {
-  std::fenv_t FloatingPoint;
-#if defined(__x86_64__) || defined(__i386__)
-  uint16_t X87Control = 0;
-  uint32_t SseControl = 0;
-#endif
-  locale_t ThreadLocale = nullptr;
-  std::string GlobalLocale;
-};
-
-#if defined(__x86_64__) || defined(__i386__)
-uint16_t X87ControlWord() {
-  uint16_t word = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-void SetX87ControlWord(uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
-// The exception flags of MXCSR; the rest is control.
-constexpr uint32_t kSseFlags = 0x3F;
-#endif
-
-void SaveEnvironment(TForeignEnvironment& saved) {
-  std::fegetenv(&saved.FloatingPoint);
-#if defined(__x86_64__) || defined(__i386__)
-  saved.X87Control = X87ControlWord();
-  saved.SseControl = _mm_getcsr();
-#endif
-  saved.ThreadLocale = ::uselocale(static_cast<locale_t>(nullptr));
-  const char* global = ::setlocale(LC_ALL, nullptr);
-  saved.GlobalLocale = global != nullptr ? global : "";
-}
-
-// The environment as it was before the call. The exceptions the routine
-// raised stay raised (feupdateenv), as a calculation of the program's own
-// would leave them: only the modes go back.
-void RestoreEnvironment(const TForeignEnvironment& saved) {
-  std::feupdateenv(&saved.FloatingPoint);
-#if defined(__x86_64__) || defined(__i386__)
-  if (X87ControlWord() != saved.X87Control) SetX87ControlWord(saved.X87Control);
-  const uint32_t sse = _mm_getcsr();
-  if ((sse & ~kSseFlags) != (saved.SseControl & ~kSseFlags))
-    _mm_setcsr((saved.SseControl & ~kSseFlags) | (sse & kSseFlags));
-#endif
-  if (::uselocale(static_cast<locale_t>(nullptr)) != saved.ThreadLocale) ::uselocale(saved.ThreadLocale);
-  const char* global = ::setlocale(LC_ALL, nullptr);
-  if (!saved.GlobalLocale.empty() && (global == nullptr || saved.GlobalLocale != global))
-    ::setlocale(LC_ALL, saved.GlobalLocale.c_str());
-}
-
-// The interval timers a routine may arm and return with (alarm() is the
-// real-time one). Their signals end the process by default, and the
-// handlers are put back after the call: a library's own time-out left
-// armed would end the program a moment after the routine returned, with
-// nothing said and the document lost. A timer armed before the call (an
-// outer routine's) is left alone.
-constexpr int kIntervalTimers[] = {ITIMER_REAL, ITIMER_VIRTUAL, ITIMER_PROF};
-constexpr size_t kIntervalTimerCount = sizeof kIntervalTimers / sizeof kIntervalTimers[0];
-
-struct TForeignTimers {
-  bool Armed[kIntervalTimerCount] = {};
-  // The signals pending before the call.
-  sigset_t Pending;
-};
-
-bool TimerArmed(const itimerval& timer) { return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0; }
-
-void SaveTimers(TForeignTimers& timers) {
-  sigemptyset(&timers.Pending);
-  sigpending(&timers.Pending);
-  for (size_t i = 0; i < kIntervalTimerCount; ++i) {
-    itimerval timer{};
-    timers.Armed[i] = ::getitimer(kIntervalTimers[i], &timer) == 0 && TimerArmed(timer);
-  }
-}
-
-// Cancels what the call left: an interval timer it armed, and the signal
-// of any timer that went off while the routine kept it blocked, or one it
-// raised so (the mask put back would deliver it, and it would end the
-// program). True when there was any.
-bool CancelLeftTimers(const TForeignTimers& before) {
-  bool left = false;
-  for (size_t i = 0; i < kIntervalTimerCount; ++i) {
-    if (before.Armed[i]) continue;
-    itimerval timer{};
-    if (::getitimer(kIntervalTimers[i], &timer) == 0 && TimerArmed(timer)) {
-      const itimerval off{};
-      ::setitimer(kIntervalTimers[i], &off, nullptr);
-      left = true;
-    }
-  }
-  sigset_t signals;
-  sigemptyset(&signals);
-  AddLateSignals(signals);
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigpending(&pending);
-  bool anyPending = false;
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&signals, signal) != 1) continue;
-    if (sigismember(&before.Pending, signal) == 1) {
-      sigdelset(&signals, signal);
-    } else {
-      anyPending |= sigismember(&pending, signal) == 1;
-    }
-  }
-  if (anyPending) {
-    // Taken while blocked, so no handler (nor the default end) sees it.
-    sigset_t old;
-    pthread_sigmask(SIG_BLOCK, &signals, &old);
-    const timespec now{0, 0};
-    while (::sigtimedwait(&signals, nullptr, &now) > 0) left = true;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
-  return left;
-}
 
 // One armed call. Trivially destructible: a fault leaves its frame by a
 // jump, which runs no destructor.
@@ -969,63 +806,6 @@ void LeaveWatchedFrame(TForeignFrame* outer) {
 
 }  // namespace
 
-std::string ForeignFaultText(const TForeignFault& fault) {
-  switch (fault.Signal) {
-    case 0:
-      if (fault.ExitStatus < 0) return "a call of quick_exit";
-      return "an exit with status " + std::to_string(fault.ExitStatus);
-    case SIGSEGV:
-      return "a segmentation fault";
-    case SIGBUS:
-      return "a bus error";
-    case SIGFPE:
-      return "an arithmetic fault";
-    case SIGILL:
-      return "an illegal instruction";
-    case SIGABRT:
-      return "an abort";
-    default: {
-      std::string name;
-      if (fault.Signal >= SIGRTMIN && fault.Signal <= SIGRTMAX) {
-        name = "SIGRTMIN" + (fault.Signal > SIGRTMIN ? "+" + std::to_string(fault.Signal - SIGRTMIN) : std::string());
-      } else if (const char* abbreviation = ::sigabbrev_np(fault.Signal)) {
-        name = std::string("SIG") + abbreviation;
-      }
-      return "signal " + std::to_string(fault.Signal) + (name.empty() ? std::string() : " (" + name + ")");
-    }
-  }
-}
-
-std::string ForeignFaultSentence(const TForeignFault& fault) {
-  if (fault.Stage == TForeignStage::Late) {
-    std::string after;
-    if (!fault.Routine.empty()) {
-      after = " after the external routine " + fault.Routine + " of " + fault.Library + " had returned";
-    } else if (!fault.Library.empty()) {
-      after = " after the external library " + fault.Library + " was loaded";
-    }
-    if (fault.Signal == 0) {
-      return "the external library " + (fault.Library.empty() ? std::string("?") : fault.Library) + " asked for " +
-             ForeignFaultText(fault) + " from a thread of its own" +
-             (fault.Routine.empty() ? std::string() : " after its routine " + fault.Routine + " had returned");
-    }
-    // A fault of another thread's own (a routine's thread crashed).
-    for (const int signal : kFaultSignals) {
-      if (fault.Signal == signal) return ForeignFaultText(fault) + " on another thread of the program" + after;
-    }
-    const std::string origin = fault.Origin.empty() ? std::string() : " " + fault.Origin;
-    return ForeignFaultText(fault) + origin + " reached the program" + after;
-  }
-  // SIGALRM from nowhere in particular is the watchdog's.
-  if (fault.Signal == SIGALRM && fault.Origin.empty()) {
-    if (fault.Stage == TForeignStage::ExitHandler)
-      return ForeignCallName(fault) + " did not return within " + std::to_string(kExitHandlerSeconds) + " s";
-    return ForeignCallName(fault) + " did not return within the calculation's time limit";
-  }
-  const std::string origin = fault.Origin.empty() ? std::string() : " " + fault.Origin;
-  return ForeignCallName(fault) + " ended with " + ForeignFaultText(fault) + origin;
-}
-
 void SetCalculationWatchdog(const TCalculationWatchdog& watchdog) {
   ArmCalculationWatchdog(0);
   calculationWatchdogLineSize = std::min(watchdog.Line.size(), sizeof calculationWatchdogLine);
@@ -1050,27 +830,6 @@ void ArmCalculationWatchdog(unsigned seconds) {
     }
   }
   clock.Wake.notify_all();
-}
-
-std::string ForeignTimerWarning(const std::string& routine, const std::string& library) {
-  return "The external routine " + routine + " of " + library +
-         " returned with a timer of its own still armed, or the signal of one waiting (alarm, setitimer or "
-         "timer_create). The timer was cancelled: its signal would have ended the program.";
-}
-
-std::string ForeignCallName(const TForeignFault& fault) {
-  switch (fault.Stage) {
-    case TForeignStage::ExitHandler:
-      if (fault.Routine.empty()) return "an exit handler of the external library " + fault.Library;
-      return "the exit handler that the external routine " + fault.Routine + " of " + fault.Library + " registered";
-    case TForeignStage::Unload:
-      return "the external library " + fault.Library + " while it was let go";
-    case TForeignStage::Call:
-    case TForeignStage::Late:
-      break;
-  }
-  if (fault.Routine.empty()) return "the external library " + fault.Library + " while it loaded";
-  return "the external routine " + fault.Routine + " of " + fault.Library;
 }
 
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) {

@@ -12,6 +12,7 @@
 #include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 #include "properties/steam_nbs_core.h"
+#include "properties/steam_nbs_secant.h"
 
 namespace voq {
 
@@ -19,9 +20,6 @@ namespace {
 
 constexpr Extended kTc = 647.134L;
 constexpr Extended kTriplePoint = 273.15L;
-constexpr Extended kTolerance = 1e-7L;
-// A scheme that takes this many steps has not converged.
-constexpr int32_t kStepLimit = 20;
 // How closely the (P, v) pair meets its volume, as a fraction of it. The
 // other pairs' 1e-7 is an absolute 1e-7 m3/kg on v, 1e-4 of a liquid's
 // volume, and the liquid's expansivity (2.6e-4/K at 300 K, 0 at its density
@@ -32,49 +30,6 @@ constexpr int32_t kStepLimit = 20;
 // expansivity is above 1e-4/K, and within 1e-6 K down to 0.06 K from the
 // density maximum, where the volume barely moves with it.
 constexpr Extended kPressureVolumeMet = 1e-12L;
-
-bool NbsPairsErrorPending() { return CoreState.CalcErrorCode > 0; }
-
-// Leaves z unchanged: the default bound of a secant scheme.
-struct NoLimit {
-  Extended operator()(Extended z, Extended, int32_t) const { return z; }
-};
-
-// The single-variable secant scheme of every pair: start z0 and second
-// point z1; each step is one SecantStep, followed by halvings towards the
-// previous point while the residual grew. Stops when |f| < 1e-7 (after more
-// than minSteps steps), after more than 20 steps or on an error. Returns the
-// last point; steps is the number of steps taken.
-template <typename Residual, typename Limit>
-Extended SecantScheme(Extended z0, Extended z1, Residual residual, Limit limit, int32_t maxHalvings,
-                      int32_t minSteps, int32_t& steps, bool firstPointsEvaluated = false, Extended f0In = 0,
-                      Extended f1In = 0) {
-  steps = 0;
-  Extended fOld = firstPointsEvaluated ? f0In : residual(z0);
-  Extended xOld = z0;
-  if (NbsPairsErrorPending()) return z0;
-  Extended z = z1;
-  Extended f = firstPointsEvaluated ? f1In : residual(z);
-  bool bisecting = false;
-  Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
-  while (!NbsPairsErrorPending()) {
-    ++steps;
-    SecantStep(steps, z, f, bisecting, fNeg, xNeg, fPos, xPos, fOld, xOld);
-    z = limit(z, xOld, steps);
-    f = residual(z);
-    for (int32_t h = 0; h < maxHalvings && std::fabs(f) > std::fabs(fOld) && !NbsPairsErrorPending(); ++h) {
-      z = (z + xOld) / 2;
-      f = residual(z);
-    }
-    if (std::fabs(f) < kTolerance && steps > minSteps) break;
-    if (steps > kStepLimit) break;
-  }
-  return z;
-}
-
-void NotConvergedUnlessError(int32_t steps) {
-  if (!NbsPairsErrorPending() && steps >= kStepLimit) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
-}
 
 // The two-phase state at T and quality x from the saturated states.
 bool MixtureAtT(Extended T, Extended x, TSteamState& st) {
@@ -189,7 +144,7 @@ TSteamState TemperatureSecant(Extended P, int32_t kind, Extended target, Extende
                               TLazyOwnSaturation* own = nullptr, bool above = false, Extended relative = 0) {
   TSteamState st;
   const int32_t phase = own ? (above ? 1 : -1) : 0;
-  const Extended scale = relative > 0 && target != 0 ? kTolerance / (relative * std::fabs(target)) : 1;
+  const Extended scale = relative > 0 && target != 0 ? kNbsPairTolerance / (relative * std::fabs(target)) : 1;
   TSteamDensityHint hint;
   auto residual = [&](Extended T) {
     st = StateAtTP(T, P, phase, &hint);
@@ -476,7 +431,7 @@ TSteamState SolveWithoutTPX(int32_t innerKind, Extended innerValue, int32_t oute
   auto limit = [](Extended P, Extended, int32_t) { return P < 0.001L ? 0.001L : P; };
   int32_t steps = 0;
   SecantScheme(100, 105, residual, limit, 19, 0, steps);
-  if (NbsPairsErrorPending() || steps > kStepLimit) CoreState.CalcErrorCode = kMsgHsNoConvergence;
+  if (NbsPairsErrorPending() || steps > kNbsPairStepLimit) CoreState.CalcErrorCode = kMsgHsNoConvergence;
   return st;
 }
 
@@ -559,7 +514,7 @@ TSteamState SolvePropertyAndQuality(int32_t kind, Extended value, Extended x, bo
     return st;
   }
   const bool atOrAbove = (kind == kKindH || kind == kKindS) ? T >= kTc : T > kTc;
-  if (steps >= kStepLimit || atOrAbove) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  if (steps >= kNbsPairStepLimit || atOrAbove) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   st.T = T;
   return st;
 }
@@ -681,7 +636,7 @@ bool FirstScannedPairState(Residual& residual, const TSteamState& st, Point poin
                            TSteamState& found, bool exact = false) {
   TIllinoisLimits limits;
   limits.RelativeWidth = 1e-15L;
-  limits.ResidualTolerance = exact ? 0 : kTolerance;
+  limits.ResidualTolerance = exact ? 0 : kNbsPairTolerance;
   Extended a = point(0);
   CoreState.CalcErrorCode = 0;
   Extended fa = residual(a);
@@ -843,7 +798,7 @@ bool BranchPressureVolumeState(Extended P, Extended v, Extended stopped, TSteamS
   }
   // (Below 0.61 kPa the liquid's side of the line is the ice's: none.)
   if (!(low < high)) return false;
-  const Extended scale = kTolerance / (kPressureVolumeMet * v);
+  const Extended scale = kNbsPairTolerance / (kPressureVolumeMet * v);
   auto residual = [&](Extended T) { return (v - StateAtTP(T, P, phase).v) * scale; };
   // The residual's maximum is the volume's minimum: golden section to 1e-6
   // K, where the volume is flat to rounding.
@@ -872,7 +827,7 @@ bool BranchPressureVolumeState(Extended P, Extended v, Extended stopped, TSteamS
   if (NbsPairsErrorPending() || !std::isfinite(fTop) || !std::isfinite(fLow) || !std::isfinite(fHigh)) return false;
   TIllinoisLimits limits;
   limits.RelativeWidth = 1e-15L;
-  limits.ResidualTolerance = kTolerance;
+  limits.ResidualTolerance = kNbsPairTolerance;
   const bool coldFirst = std::isfinite(stopped) && stopped < top;
   for (const bool cold : {coldFirst, !coldFirst}) {
     const Extended end = cold ? low : high, fEnd = cold ? fLow : fHigh;

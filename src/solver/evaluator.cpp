@@ -276,6 +276,320 @@ void SetEvaluationEnvironment(const EvaluationEnvironment* env) {
   SolverState.Seams.Environment = env;
 }
 
+namespace {
+
+// One operand word (a code of 0 or below): its value pushed, or for a unit
+// suffix the value on top converted. False when the evaluation must stop
+// at once.
+bool OperandWord(TEvaluationState& s, const TEquationRecord& e, int32_t w, const int32_t* code, int32_t codeCount,
+                 TProgramUnitRecord* unit) {
+  const bool complexMode = s.ComplexMode;
+  Extended* v = s.Values;
+  Extended* im = s.Imaginary;
+  // Reads the index that follows an operand code; a code that ends early
+  // leaves the evaluation with error 9.
+  auto nextIndex = [&](int32_t& index) {
+    if (s.Position >= codeCount) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      return false;
+    }
+    index = code[s.Position++];
+    return true;
+  };
+  auto variableAt = [&](int32_t i) -> TVariableRecord* {
+    return unit != nullptr ? unit->Variable(i) : nullptr;
+  };
+  switch (w) {
+    case CodeConstant: {
+      Extended c = 0;
+      if (s.ConstantCounter < static_cast<int32_t>(e.Constants.size()))
+        c = e.Constants[s.ConstantCounter];
+      else
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      ++s.ConstantCounter;
+      if (!s.Push(c)) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    }
+    case CodeVariable: {
+      int32_t i = 0;
+      if (!nextIndex(i)) break;
+      TVariableRecord* var = variableAt(i);
+      if (var == nullptr) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      if (!s.Push(var->Value)) return false;
+      // Complex mode: every operand is a complex value. A complex
+      // quantity's imaginary part follows at once and replaces this 0;
+      // alone, the variable is a real number.
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    }
+    case CodeLocalVariable: {
+      int32_t k = 0;
+      if (!nextIndex(k)) break;
+      Extended x = 0;
+      if (SolverState.Seams.LocalOperands == nullptr) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      if (!SolverState.Seams.LocalOperands(s, k, x)) break;
+      if (!s.Push(x)) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    }
+    case CodeStringConstant: {
+      Extended x = s.StringCounter < static_cast<int32_t>(e.StringOperands.size())
+                       ? static_cast<Extended>(e.StringOperands[s.StringCounter])
+                       : 0;
+      ++s.StringCounter;
+      if (!s.Push(x)) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    }
+    case CodeTableRun:
+      if (!s.Push(SolverState.CurrentRun)) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    case CodeBuiltinConstant: {
+      int32_t j = 0;
+      if (!nextIndex(j)) break;
+      Extended x = 0;
+      if (!Environment().BuiltinConstantValue(j, x)) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      if (!s.Push(x)) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    }
+    case CodeTableName:
+      if (!s.Push(Environment().TableNameIndex())) return false;
+      if (complexMode && !s.PushImaginary(0)) return false;
+      break;
+    case CodeImaginaryUnit:
+      if (!s.Push(0) || !s.PushImaginary(1)) return false;
+      break;
+    case CodeComplexVariable: {
+      int32_t i = 0;
+      if (!nextIndex(i)) break;
+      TVariableRecord* var = variableAt(i);
+      if (var == nullptr) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      // The second half of a pair is the imaginary part of the real part
+      // just pushed; an imaginary part alone is a real number.
+      const int32_t at = s.Position - 2;
+      if (at >= 2 && code[at - 2] == CodeVariable && s.ImaginaryHeight == s.Height) {
+        im[s.ImaginaryHeight] = var->Value;
+      } else if (!s.Push(var->Value) || !s.PushImaginary(0)) {
+        return false;
+      }
+      break;
+    }
+    case CodeDegreeSuffix:
+      if (Environment().AngleFactor() > 0.9L) v[s.Height] = v[s.Height] * kSuffixPi / 180;
+      break;
+    case CodeRadianSuffix:
+      if (Environment().AngleFactor() < 0.2L) v[s.Height] = v[s.Height] * 180 / kSuffixPi;
+      break;
+    case CodeOutputList:
+      s.Position = codeCount;  // the code ends here
+      break;
+    default:
+      break;  // never produced; passed over
+  }
+  return true;
+}
+
+// +, -, =, *, / and ^ (and the unary minus) on real values. False when the
+// evaluation must stop at once.
+bool RealOperatorWord(TEvaluationState& s, TEquationRecord& e, int32_t w) {
+  Extended* v = s.Values;
+  const Extended y = v[s.Height];
+  const Extended wl = s.Height >= 1 ? v[s.Height - 1] : 0;
+  if (w == OpNegate) {
+    v[s.Height] = -y;
+    return true;
+  }
+  --s.Height;
+  if (s.Height < 1) {
+    CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+    return true;
+  }
+  Extended& top = v[s.Height];
+  switch (w) {
+    case OpAdd: top = wl + y; break;
+    case OpSubtract: top = wl - y; break;
+    case OpEqual:
+      e.ResidualScale = EquationScale(e, wl, y);
+      e.RightSide = y;
+      top = wl - y;
+      break;
+    case OpMultiply: top = wl * y; break;
+    case OpDivide:
+      if (y == 0) {
+        CoreState.CalcErrorCode = kMsgDivisionByZero;
+        CoreState.MessageHelpContext = kArithmeticHelpContext;
+        return false;
+      }
+      top = wl / y;
+      break;
+    case OpPower: {
+      Extended p = 0;
+      if (!RealPower(wl, y, p)) return false;
+      top = p;
+      break;
+    }
+    default: break;
+  }
+  return true;
+}
+
+// The same operators on complex values. False when the evaluation must stop
+// at once.
+bool ComplexOperatorWord(TEvaluationState& s, TEquationRecord& e, int32_t w) {
+  Extended* v = s.Values;
+  Extended* im = s.Imaginary;
+  const Extended y = v[s.Height];
+  const Extended wl = s.Height >= 1 ? v[s.Height - 1] : 0;
+  // Complex mode: a value is the pair of entries at the same height.
+  // A binary operator takes the right operand (yr, yi) and the left one
+  // (wr, wi) off the aligned stacks; false (error 9) when there is no
+  // left operand, since reading below entry 0 would leave the stack.
+  auto popComplexPair = [&](Extended& yr, Extended& yi, Extended& wr, Extended& wi) {
+    if (s.Height < 2) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      return false;
+    }
+    yr = v[s.Height];
+    yi = im[s.ImaginaryHeight];
+    wr = v[s.Height - 1];
+    wi = im[s.ImaginaryHeight - 1];
+    --s.Height;
+    --s.ImaginaryHeight;
+    return true;
+  };
+  switch (w) {
+    case OpAdd:
+    case OpSubtract: {
+      if (!s.AlignComplexStacks()) return false;
+      Extended yr, yi, wr, wi;
+      if (!popComplexPair(yr, yi, wr, wi)) break;
+      v[s.Height] = (w == OpAdd) ? wr + yr : wr - yr;
+      im[s.ImaginaryHeight] = (w == OpAdd) ? wi + yi : wi - yi;
+      break;
+    }
+    case OpMultiply:
+    case OpDivide:
+    case OpPower: {
+      if (s.Height < 1 || s.ImaginaryHeight < 1) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      // The real parts as they stood before the alignment.
+      if (!s.AlignComplexStacks()) return false;
+      if (s.Height < 2) {
+        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+        break;
+      }
+      TComplex left{wl, im[s.ImaginaryHeight - 1]};
+      TComplex right{y, im[s.ImaginaryHeight]};
+      --s.Height;
+      --s.ImaginaryHeight;
+      TComplex result;
+      if (w == OpMultiply) {
+        result = ComplexMultiply(left, right);
+      } else if (w == OpDivide) {
+        result = ComplexDivide(left, right);
+      } else {
+        int32_t before = CoreState.CalcErrorCode;
+        TComplex logarithm = ComplexLn(left);
+        if (CoreState.CalcErrorCode != before && CoreState.CalcErrorCode > 0) {
+          if (logarithm.Re == 0) {
+            // 0 to any power is 0 + 0i here.
+            CoreState.CalcErrorCode = 0;
+            result = {0, 0};
+          } else {
+            result = logarithm;
+          }
+        } else {
+          result = ComplexExp(ComplexMultiply(right, logarithm));
+        }
+      }
+      v[s.Height] = result.Re;
+      im[s.ImaginaryHeight] = result.Im;
+      break;
+    }
+    case OpNegate:
+      v[s.Height] = -y;
+      if (!s.AlignComplexStacks()) return false;
+      im[s.ImaginaryHeight] = -im[s.ImaginaryHeight];
+      break;
+    case OpEqual: {
+      // An equation with an explicit part on the left (X_r = ... or
+      // X_i = ...) equates that real number with the real part of the
+      // right side, scaled as a real equation is.
+      Extended ys = y, ws = wl;
+      if (e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
+        ys = im[s.ImaginaryHeight];
+        ws = s.ImaginaryHeight >= 1 ? im[s.ImaginaryHeight - 1] : 0;
+      }
+      e.ResidualScale = EquationScale(e, ws, ys);
+      e.RightSide = y;
+      if (!s.AlignComplexStacks()) return false;
+      Extended yr, yi, wr, wi;
+      if (!popComplexPair(yr, yi, wr, wi)) break;
+      v[s.Height] = wr - yr;
+      im[s.ImaginaryHeight] = wi - yi;
+      break;
+    }
+    default: break;
+  }
+  return true;
+}
+
+// The end of the evaluation: the one value left on the stack (in complex
+// mode the part the equation equates), its relative residual, and the
+// error or warning the equation is marked with.
+Extended EvaluationOutcome(TEvaluationState& s, TEquationRecord* equation, int32_t r) {
+  TEquationRecord& e = *equation;
+  const bool complexMode = s.ComplexMode;
+  Extended* v = s.Values;
+  Extended* im = s.Imaginary;
+  if (complexMode) {
+    if (e.EquationKind == 1) {
+      s.Height = s.ImaginaryHeight;
+    } else {
+      s.ImaginaryHeight = s.Height;
+    }
+  }
+  if (s.Height != 1 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+  if (CoreState.CalcErrorCode > 0) {
+    MarkLastEquation(equation, r);
+    return 1.0L;
+  }
+  if (CoreState.CalcErrorCode < 0 && CoreState.WarningEquation == nullptr) CoreState.WarningEquation = equation;
+  Extended result = v[s.Height];
+  e.RelativeResidual = RelativeToScale(result, e.ResidualScale);
+  if (complexMode && e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
+    if (s.ImaginaryHeight != 1 && CoreState.CalcErrorCode <= 0) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      s.ImaginaryHeight = 1;
+      im[1] = ErrorResultValue;
+    } else {
+      const Extended imaginaryTop = im[s.ImaginaryHeight];
+      e.RelativeResidual = RelativeToScale(imaginaryTop, e.ResidualScale);
+      result = imaginaryTop;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   TEvaluationState s;
   TEquationRecord& e = *equation;
@@ -309,22 +623,6 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
 
   const int32_t* code = e.Code.data();
   const int32_t codeCount = static_cast<int32_t>(e.Code.size());
-  Extended* v = s.Values;
-  Extended* im = s.Imaginary;
-
-  // Reads the index that follows an operand code; a code that ends early
-  // leaves the evaluation with error 9.
-  auto nextIndex = [&](int32_t& index) {
-    if (s.Position >= codeCount) {
-      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-      return false;
-    }
-    index = code[s.Position++];
-    return true;
-  };
-  auto variableAt = [&](int32_t i) -> TVariableRecord* {
-    return unit != nullptr ? unit->Variable(i) : nullptr;
-  };
 
   while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {
     if (!complexMode) {
@@ -333,246 +631,11 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     }
     const int32_t w = code[s.Position++];
     if (w <= 0) {
-      switch (w) {
-        case CodeConstant: {
-          Extended c = 0;
-          if (s.ConstantCounter < static_cast<int32_t>(e.Constants.size()))
-            c = e.Constants[s.ConstantCounter];
-          else
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-          ++s.ConstantCounter;
-          if (!s.Push(c)) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        }
-        case CodeVariable: {
-          int32_t i = 0;
-          if (!nextIndex(i)) break;
-          TVariableRecord* var = variableAt(i);
-          if (var == nullptr) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          if (!s.Push(var->Value)) return ErrorResultValue;
-          // Complex mode: every operand is a complex value. A complex
-          // quantity's imaginary part follows at once and replaces this 0;
-          // alone, the variable is a real number.
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        }
-        case CodeLocalVariable: {
-          int32_t k = 0;
-          if (!nextIndex(k)) break;
-          Extended x = 0;
-          if (SolverState.Seams.LocalOperands == nullptr) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          if (!SolverState.Seams.LocalOperands(s, k, x)) break;
-          if (!s.Push(x)) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        }
-        case CodeStringConstant: {
-          Extended x = s.StringCounter < static_cast<int32_t>(e.StringOperands.size())
-                           ? static_cast<Extended>(e.StringOperands[s.StringCounter])
-                           : 0;
-          ++s.StringCounter;
-          if (!s.Push(x)) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        }
-        case CodeTableRun:
-          if (!s.Push(SolverState.CurrentRun)) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        case CodeBuiltinConstant: {
-          int32_t j = 0;
-          if (!nextIndex(j)) break;
-          Extended x = 0;
-          if (!Environment().BuiltinConstantValue(j, x)) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          if (!s.Push(x)) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        }
-        case CodeTableName:
-          if (!s.Push(Environment().TableNameIndex())) return ErrorResultValue;
-          if (complexMode && !s.PushImaginary(0)) return ErrorResultValue;
-          break;
-        case CodeImaginaryUnit:
-          if (!s.Push(0) || !s.PushImaginary(1)) return ErrorResultValue;
-          break;
-        case CodeComplexVariable: {
-          int32_t i = 0;
-          if (!nextIndex(i)) break;
-          TVariableRecord* var = variableAt(i);
-          if (var == nullptr) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          // The second half of a pair is the imaginary part of the real part
-          // just pushed; an imaginary part alone is a real number.
-          const int32_t at = s.Position - 2;
-          if (at >= 2 && code[at - 2] == CodeVariable && s.ImaginaryHeight == s.Height) {
-            im[s.ImaginaryHeight] = var->Value;
-          } else if (!s.Push(var->Value) || !s.PushImaginary(0)) {
-            return ErrorResultValue;
-          }
-          break;
-        }
-        case CodeDegreeSuffix:
-          if (Environment().AngleFactor() > 0.9L) v[s.Height] = v[s.Height] * kSuffixPi / 180;
-          break;
-        case CodeRadianSuffix:
-          if (Environment().AngleFactor() < 0.2L) v[s.Height] = v[s.Height] * 180 / kSuffixPi;
-          break;
-        case CodeOutputList:
-          s.Position = codeCount;  // the code ends here
-          break;
-        default:
-          break;  // never produced; passed over
-      }
+      if (!OperandWord(s, e, w, code, codeCount, unit)) return ErrorResultValue;
       continue;
     }
-
     if (w >= OpAdd && w <= OpPower) {
-      const Extended y = v[s.Height];
-      const Extended wl = s.Height >= 1 ? v[s.Height - 1] : 0;
-      if (!complexMode) {
-        if (w == OpNegate) {
-          v[s.Height] = -y;
-          continue;
-        }
-        --s.Height;
-        if (s.Height < 1) {
-          CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-          continue;
-        }
-        Extended& top = v[s.Height];
-        switch (w) {
-          case OpAdd: top = wl + y; break;
-          case OpSubtract: top = wl - y; break;
-          case OpEqual:
-            e.ResidualScale = EquationScale(e, wl, y);
-            e.RightSide = y;
-            top = wl - y;
-            break;
-          case OpMultiply: top = wl * y; break;
-          case OpDivide:
-            if (y == 0) {
-              CoreState.CalcErrorCode = kMsgDivisionByZero;
-              CoreState.MessageHelpContext = kArithmeticHelpContext;
-              return ErrorResultValue;
-            }
-            top = wl / y;
-            break;
-          case OpPower: {
-            Extended p = 0;
-            if (!RealPower(wl, y, p)) return ErrorResultValue;
-            top = p;
-            break;
-          }
-          default: break;
-        }
-        continue;
-      }
-
-      // Complex mode: a value is the pair of entries at the same height.
-      // A binary operator takes the right operand (yr, yi) and the left one
-      // (wr, wi) off the aligned stacks; false (error 9) when there is no
-      // left operand, since reading below entry 0 would leave the stack.
-      auto popComplexPair = [&](Extended& yr, Extended& yi, Extended& wr, Extended& wi) {
-        if (s.Height < 2) {
-          CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-          return false;
-        }
-        yr = v[s.Height];
-        yi = im[s.ImaginaryHeight];
-        wr = v[s.Height - 1];
-        wi = im[s.ImaginaryHeight - 1];
-        --s.Height;
-        --s.ImaginaryHeight;
-        return true;
-      };
-      switch (w) {
-        case OpAdd:
-        case OpSubtract: {
-          if (!s.AlignComplexStacks()) return ErrorResultValue;
-          Extended yr, yi, wr, wi;
-          if (!popComplexPair(yr, yi, wr, wi)) break;
-          v[s.Height] = (w == OpAdd) ? wr + yr : wr - yr;
-          im[s.ImaginaryHeight] = (w == OpAdd) ? wi + yi : wi - yi;
-          break;
-        }
-        case OpMultiply:
-        case OpDivide:
-        case OpPower: {
-          if (s.Height < 1 || s.ImaginaryHeight < 1) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          // The real parts as they stood before the alignment.
-          if (!s.AlignComplexStacks()) return ErrorResultValue;
-          if (s.Height < 2) {
-            CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-            break;
-          }
-          TComplex left{wl, im[s.ImaginaryHeight - 1]};
-          TComplex right{y, im[s.ImaginaryHeight]};
-          --s.Height;
-          --s.ImaginaryHeight;
-          TComplex result;
-          if (w == OpMultiply) {
-            result = ComplexMultiply(left, right);
-          } else if (w == OpDivide) {
-            result = ComplexDivide(left, right);
-          } else {
-            int32_t before = CoreState.CalcErrorCode;
-            TComplex logarithm = ComplexLn(left);
-            if (CoreState.CalcErrorCode != before && CoreState.CalcErrorCode > 0) {
-              if (logarithm.Re == 0) {
-                // 0 to any power is 0 + 0i here.
-                CoreState.CalcErrorCode = 0;
-                result = {0, 0};
-              } else {
-                result = logarithm;
-              }
-            } else {
-              result = ComplexExp(ComplexMultiply(right, logarithm));
-            }
-          }
-          v[s.Height] = result.Re;
-          im[s.ImaginaryHeight] = result.Im;
-          break;
-        }
-        case OpNegate:
-          v[s.Height] = -y;
-          if (!s.AlignComplexStacks()) return ErrorResultValue;
-          im[s.ImaginaryHeight] = -im[s.ImaginaryHeight];
-          break;
-        case OpEqual: {
-          // An equation with an explicit part on the left (X_r = ... or
-          // X_i = ...) equates that real number with the real part of the
-          // right side, scaled as a real equation is.
-          Extended ys = y, ws = wl;
-          if (e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
-            ys = im[s.ImaginaryHeight];
-            ws = s.ImaginaryHeight >= 1 ? im[s.ImaginaryHeight - 1] : 0;
-          }
-          e.ResidualScale = EquationScale(e, ws, ys);
-          e.RightSide = y;
-          if (!s.AlignComplexStacks()) return ErrorResultValue;
-          Extended yr, yi, wr, wi;
-          if (!popComplexPair(yr, yi, wr, wi)) break;
-          v[s.Height] = wr - yr;
-          im[s.ImaginaryHeight] = wi - yi;
-          break;
-        }
-        default: break;
-      }
+      if (!(complexMode ? ComplexOperatorWord(s, e, w) : RealOperatorWord(s, e, w))) return ErrorResultValue;
       continue;
     }
 
@@ -589,34 +652,7 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     // Separators, series markers and unused words cost nothing.
   }
 
-  // End of the evaluation.
-  if (complexMode) {
-    if (e.EquationKind == 1) {
-      s.Height = s.ImaginaryHeight;
-    } else {
-      s.ImaginaryHeight = s.Height;
-    }
-  }
-  if (s.Height != 1 && CoreState.CalcErrorCode <= 0) CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-  if (CoreState.CalcErrorCode > 0) {
-    MarkLastEquation(equation, r);
-    return 1.0L;
-  }
-  if (CoreState.CalcErrorCode < 0 && CoreState.WarningEquation == nullptr) CoreState.WarningEquation = equation;
-  Extended result = v[s.Height];
-  e.RelativeResidual = RelativeToScale(result, e.ResidualScale);
-  if (complexMode && e.EquationKind == 1 && e.LeftIsImaginaryPart == 0) {
-    if (s.ImaginaryHeight != 1 && CoreState.CalcErrorCode <= 0) {
-      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-      s.ImaginaryHeight = 1;
-      im[1] = ErrorResultValue;
-    } else {
-      const Extended imaginaryTop = im[s.ImaginaryHeight];
-      e.RelativeResidual = RelativeToScale(imaginaryTop, e.ResidualScale);
-      result = imaginaryTop;
-    }
-  }
-  return result;
+  return EvaluationOutcome(s, equation, r);
 }
 
 }  // namespace voq

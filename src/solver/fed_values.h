@@ -19,6 +19,7 @@
 
 #include "core/extended.h"
 #include "solver/block_condition.h"
+#include "solver/feeding_tracing.h"
 
 namespace voq {
 
@@ -67,22 +68,6 @@ struct TFeedingPolish {
 bool PolishFeedingValues(const std::vector<TEquationRecord*>& fed, const std::vector<int32_t>& fedUnknowns,
                          int32_t block, const TFeedingEvaluation& evaluate, TFeedingPolish& polish);
 void RestoreFeedingValues(TFeedingPolish& polish);
-
-// For as long as it lives, unit's integration runs: what its lines and
-// blocks read from is traced once (feeding_traces.h) instead of at every
-// position its blocks are solved at. Nothing the trace follows changes
-// while the blocks are solved; what it meets there (the residuals those
-// lines were left with) is still looked at every time.
-class TKeepFeedingTraces {
- public:
-  explicit TKeepFeedingTraces(const TProgramUnitRecord& unit);
-  ~TKeepFeedingTraces();
-  TKeepFeedingTraces(const TKeepFeedingTraces&) = delete;
-  TKeepFeedingTraces& operator=(const TKeepFeedingTraces&) = delete;
-
- private:
-  const TProgramUnitRecord* unit_ = nullptr;
-};
 
 // A line whose residual a step of its unknown's own size moves by no more
 // than this fraction of its scale is measured by LineDependentOnFedLines:
@@ -167,16 +152,6 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
                           Extended size = 0);
 
-// What the equations of the current range read beside their unknowns:
-// nothing but constants and a table's inputs; values met exactly (the
-// compiler's assignments, lines solved alone to a residual of 0 from such
-// values); or values a solve left within its tolerance (an earlier block's
-// unknowns, lines that kept a residual or read such values). One pass over
-// the equations' code.
-enum class TFedReads { kNone, kExact, kInexact };
-TFedReads RangeFedReads();
-// Whether they read any value a line or block before gave.
-bool RangeReadsFedValues();
 
 // The verdict on a converged block b of several equations (range fields
 // set) once the values it is given are solved to full precision: the block

@@ -29,6 +29,11 @@ void FactorAndSolve(TProgramUnitRecord& u);
 void SolveStep();
 bool UpdateVariables(Extended scale);
 
+// The damped step (newton_damping.cpp). An error a point of the iteration
+// raised by being that point: not an abort, the time limit, a want of
+// memory or an inconsistent block.
+bool ErrorOfThePoint(int32_t code);
+
 // What the iteration keeps of its last two factorisations for the
 // judgement of the block where it converges: the unknowns by position at
 // the last factors' point and at the one before, and the Jacobian there.

@@ -44,19 +44,12 @@ namespace voq {
 
 namespace {
 
-constexpr int32_t kRestartAttempts = 9;
-constexpr int32_t kDampingPasses = 16;  // passes 1..15
-constexpr Extended kDampingFactor = 0.8L;
-constexpr Extended kNearlySingularPivot = 1e-10L;
 // Steps of a difference quotient lost in rounding: six tenfold, then
 // hundredfold up to 1E46 of the first.
 constexpr int32_t kLostStepAttempts = 26;
 // How far past its guess's size (of 1 below 1) a variable may have gone and
 // still grow its step that far.
 constexpr Extended kLostStepNearGuess = 1000;
-// Halvings of a step back towards its start while its trial point is
-// refused: 2^-30 of a step is below any change the iteration could notice.
-constexpr int32_t kRefusalHalvings = 30;
 // The reciprocal condition of a Jacobian singular but for the rounding of
 // its entries: a few units of the last place of 10-byte reals.
 constexpr Extended kRoundingReciprocalCondition = 64 * std::numeric_limits<Extended>::epsilon();
@@ -441,125 +434,6 @@ void ComputeJacobian() {
     }
   }
   if (u.UnitComplexMode != 0 && !NewtonErrorSet()) ShareComplexTermScales(u);
-}
-
-namespace {
-
-// An error a point of the iteration raised by being that point: not an
-// abort, the time limit, a want of memory or an inconsistent block.
-bool ErrorOfThePoint(int32_t code) {
-  return code > 0 && code != kMsgCancelled && code != kMsgTimeLimit && code != kMsgOutOfMemory &&
-         code != kMsgInconsistentBlock;
-}
-
-}  // namespace
-
-bool ClearTrialPointRefusal() {
-  if (CoreState.AbortRequested || !ErrorOfThePoint(CoreState.CalcErrorCode)) return false;
-  CoreState.CalcErrorCode = 0;
-  CoreState.MessageHelpContext = 0;
-  return true;
-}
-
-namespace {
-
-// The residuals at a trial point of the step from `from` (the unknowns by
-// position, where the residuals were evaluated without error). A refusal
-// there says that the step went too far, not that the block has no root: a
-// Newton step from a good point can reach a state no property answers
-// (an entropy beyond a fluid's range) while the root lies well inside it.
-// The step is halved back towards `from` until the point is answered, and
-// the change from `from` becomes the step the damping goes on with; a
-// refusal that stays after kRefusalHalvings is reported. The first refusal
-// a block meets is kept in `refusal`.
-void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusal) {
-  TProgramUnitRecord& u = NewtonUnit();
-  EvaluateBlockResiduals(false);
-  for (int32_t k = 0; k < kRefusalHalvings && NewtonErrorSet(); ++k) {
-    if (!refusal.met) {
-      refusal.met = true;
-      refusal.code = CoreState.CalcErrorCode;
-      refusal.helpContext = CoreState.MessageHelpContext;
-      refusal.args = CoreState.MessageArgs;
-      refusal.equation = u.LastEquation;
-      refusal.point = BlockUnknownValues();
-    }
-    if (!ClearTrialPointRefusal()) break;
-    refusal.inLastStep = true;
-    u.MaxChange = 0;
-    u.MaxScaledChange = 0;
-    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-      const int32_t v = BlockColumnVariable(u, i);
-      TVariableRecord* var = u.Variable(v);
-      const Extended start = from[static_cast<size_t>(i - u.RangeFirst)];
-      var->Value = start + (var->Value - start) / 2;
-      ApplyStepComponent(i, v, start);
-    }
-    EvaluateBlockResiduals(false);
-  }
-}
-
-}  // namespace
-
-void DampStep(const TSolveOptions& options) {
-  TTrialRefusal refusal;
-  DampStep(options, refusal);
-}
-
-void DampStep(const TSolveOptions& options, TTrialRefusal& refusal) {
-  TProgramUnitRecord& u = NewtonUnit();
-  refusal.inLastStep = false;
-  u.PreviousMaxResidual = std::fabs(u.MaxResidual);
-  // The point before the step: each column's variable less the change the
-  // step made to it (UpdateVariables found a variable for every column).
-  std::vector<Extended> from;
-  from.reserve(static_cast<size_t>(u.RangeLast - u.RangeFirst + 1));
-  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-    from.push_back(u.Variable(BlockColumnVariable(u, i))->Value - SolverState.StepVector[i]);
-  }
-  EvaluateTrialPoint(from, refusal);
-  int32_t pass = 1;
-  if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
-    // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
-    while (std::fabs(u.MaxResidual) > u.PreviousMaxResidual && !NewtonErrorSet() && pass < kDampingPasses &&
-           !CoreState.AbortRequested) {
-      CheckAbortRequested();
-      if (NewtonErrorSet()) break;
-      if (!UpdateVariables(kDampingFactor)) break;
-      ++pass;
-      EvaluateTrialPoint(from, refusal);
-    }
-  }
-  if (NewtonErrorSet()) return;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    if (TEquationRecord* e = BlockRowEquation(u, p)) SolverState.StepVector[p] = e->Residual;
-  }
-}
-
-void RandomRestart() {
-  TProgramUnitRecord& u = NewtonUnit();
-  for (int32_t attempt = 0; attempt < kRestartAttempts; ++attempt) {
-    CoreState.CalcErrorCode = 0;
-    CoreState.MessageHelpContext = 0;
-    u.MaxChange = 0;
-    u.MaxScaledChange = 0;
-    for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
-      const int32_t v = BlockColumnVariable(u, i);
-      if (v == 0) continue;
-      TVariableRecord* var = u.Variable(v);
-      const Extended before = var->Value;
-      var->Value = var->Guess * (0.25L + 0.5L * static_cast<Extended>(Platform().RandomUniform()));
-      ApplyStepComponent(i, v, before);
-    }
-    EvaluateBlockResiduals(true);
-    if (!NewtonErrorSet()) ComputeJacobian();
-    if (!NewtonErrorSet()) SolveStep();
-    if (CoreState.CalcErrorCode <= 0) break;
-  }
-  if (CoreState.CalcErrorCode == 0 && SolverState.LastPivotMagnitude < kNearlySingularPivot) {
-    SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
-    AddNumberedWarning(kMsgNearlySingular);
-  }
 }
 
 void KeepBlockLuMemories(bool keep) {

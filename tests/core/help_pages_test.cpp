@@ -1,6 +1,8 @@
 // The Help menu's items and the manual's folder.
 #include "core/help_pages.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +21,8 @@ TEST(HelpPages, HelpMenuItemsAndManualFolder) {
   UsingHelp1Click(viewer);
   VOQManualClick(viewer);
   EXPECT_EQ(viewer.Shown, (std::vector<int32_t>{kHelpContents, kHelpOnHelp, kHelpManual}));
-  const std::string dir = (std::filesystem::temp_directory_path() / "voq_help_folder_test").string();
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("voq_help_folder_test_" + std::to_string(::getpid()))).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   EXPECT_EQ(HelpManualFolder(dir, "FRA"), dir + "/help");

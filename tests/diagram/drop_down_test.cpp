@@ -1,5 +1,7 @@
 #include "diagram/drop_down.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -160,7 +162,8 @@ TEST_F(DropDownTest, CountsCoverEveryList) {
 
 TEST_F(DropDownTest, AChangedEntriesFileIsReadAgain) {
   BuildModel({"old"});
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "voq_drop_down_entries.txt";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("voq_drop_down_entries_" + std::to_string(::getpid()) + ".txt");
   const auto write = [&path](const std::string& text, int seconds) {
     std::ofstream(path, std::ios::binary) << text;
     std::filesystem::last_write_time(path,

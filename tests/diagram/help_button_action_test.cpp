@@ -2,6 +2,8 @@
 // 374 when it is found nowhere.
 #include "diagram/help_button_action.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HelpButtonAction, LooksInTheOwnFolderFirstAndReportsAMissingFile) {
-  const fs::path folder = fs::temp_directory_path() / "voq_help_button_action";
+  const fs::path folder = fs::temp_directory_path() / ("voq_help_button_action_" + std::to_string(::getpid()));
   fs::create_directories(folder / "docs");
   std::ofstream(folder / "pump.html") << "<p>pump</p>";
   std::ofstream(folder / "docs" / "deep.html") << "<p>deep</p>";

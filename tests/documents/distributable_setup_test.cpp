@@ -2,9 +2,12 @@
 // fields through an ".MDI" file, and the "Notice!" dialog's file list.
 #include "documents/distributable_setup.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "documents/user_libraries.h"
 #include "properties/fluid_catalog.h"
@@ -42,7 +45,7 @@ TEST(DistributableSetupTest, MdiFileRestoresEveryField) {
     s.Pages[p].MenuText = " M" + std::to_string(p);
     for (int j = 1; j <= 9; ++j) s.Pages[p].Options[j] = (j * p) % 3 == 0;
   }
-  const fs::path file = fs::temp_directory_path() / "voq_setup_test.MDI";
+  const fs::path file = fs::temp_directory_path() / ("voq_setup_test_" + std::to_string(::getpid()) + ".MDI");
   ASSERT_EQ(WriteMdiFile(file.string(), s.ExeName, MdiInfoFromSetup(s)), 0);
   std::string name;
   TDistributableInfo info;

@@ -1,6 +1,8 @@
 #include "language/directives.h"
 #include "language/reader_state.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -294,7 +296,8 @@ TEST_F(DirectivesTest, ImportErrors) {
 }
 
 TEST_F(DirectivesTest, ImportFromAFile) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "voq_import_test.txt";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("voq_import_test_" + std::to_string(::getpid()) + ".txt");
   {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -313,7 +316,8 @@ TEST_F(DirectivesTest, ImportFromAFile) {
 }
 
 TEST_F(DirectivesTest, ImportFilesThatDoNotHoldTheData) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "voq_import_edge_test.txt";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("voq_import_edge_test_" + std::to_string(::getpid()) + ".txt");
   const struct {
     std::string content;
     const char* names;

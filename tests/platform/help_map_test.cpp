@@ -1,5 +1,7 @@
 // The manual's map from help contexts to sections and the viewer over it,
 // headless: the viewer's display is recorded, its message boxes scripted.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 class HelpMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (fs::temp_directory_path() / "voq_help_map_test").string();
+    dir_ = (fs::temp_directory_path() / ("voq_help_map_test_" + std::to_string(::getpid()))).string();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     SetPlatform(&platform_);

@@ -136,7 +136,7 @@ TEST_F(DistributableOptionsWindowTest, ModelOpensOnItsFittedDiagramAlone) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return title.FontSize > 12; }, 5000)) << title.FontSize;
   EXPECT_LT(title.Bounds.Left, 200);
 
-  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  const fs::path out = voq::testing::TestOutputFolder("distributable");
   fs::create_directories(out);
   QTest::qWait(50);
   const QImage picture = window_->grab().toImage();

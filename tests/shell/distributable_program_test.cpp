@@ -107,7 +107,7 @@ TEST(DistributableCopyTest, BuiltCopyStartsWithTheChosenModel) {
   // The copy carries units and defaults; the rest of the program's data
   // folder sits beside it.
   fs::create_directory_symlink(fs::path(testing::GuiBinary()).parent_path() / "data", fs::path(dir) / "data");
-  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  const fs::path out = voq::testing::TestOutputFolder("distributable");
   fs::create_directories(out);
 
   struct Case {
@@ -182,7 +182,7 @@ TEST(DistributableCopyTest, ModelOptionsChooseTheWindowsItOpensOn) {
   TDistributableInfo info;
   ASSERT_EQ(BuildDistributableProgram(setup, testing::GuiBinary(), info), 0);
   fs::create_directory_symlink(fs::path(testing::GuiBinary()).parent_path() / "data", fs::path(dir) / "data");
-  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  const fs::path out = voq::testing::TestOutputFolder("distributable");
   fs::create_directories(out);
   const std::string png = (out / "main_diagram_foremost.png").string();
   fs::remove(png);

@@ -54,7 +54,7 @@
 #include "shell/equations_form.h"
 #include "shell/main_window.h"
 #include "shell/main_window_commands.h"
-#include "shell/menu_help_contexts.h"
+#include "session/menu_help_contexts.h"
 #include "shell/var_info_dlg.h"
 #include "tables/linear_regression.h"
 #include "tables/qt/linear_regression_dlg.h"

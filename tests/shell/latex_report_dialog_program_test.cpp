@@ -70,7 +70,7 @@ class LatexReportDialogProgram : public testing::PlotWindowsTest {
   void SetUp() override {
     PlotWindowsTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    out_ = fs::path(VOQ_TEST_OUTPUT_DIR) / "shell" / "latex_dialog" / info->name();
+    out_ = voq::testing::TestOutputFolder("shell") / "latex_dialog" / info->name();
     fs::remove_all(out_);
     fs::create_directories(out_ / "empty_path");
     settings_ = (out_ / "VOQ_TEX.ini").string();

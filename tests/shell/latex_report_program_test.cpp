@@ -172,7 +172,7 @@ TEST_F(LatexReportProgram, BundledExampleTypesets) {
   DiagramState.MainDiagram.ObjectList.push_back(box);
   // The Diagram window is never shown: the report still pictures its items.
 
-  const std::filesystem::path out = std::filesystem::path(VOQ_TEST_OUTPUT_DIR) / "shell" / "latex_report";
+  const std::filesystem::path out = voq::testing::TestOutputFolder("shell") / "latex_report";
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);
   TLatexReportOptions options;

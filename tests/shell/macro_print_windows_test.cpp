@@ -139,7 +139,7 @@ class MacroPrintWindowsTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static std::string OutputPath(const std::string& name) {
-    const std::string dir = std::string(VOQ_TEST_OUTPUT_DIR) + "/macro_print";
+    const std::string dir = voq::testing::TestOutputFolder("macro_print").string();
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
   }

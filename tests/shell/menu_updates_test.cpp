@@ -130,8 +130,8 @@ TEST_F(MenuUpdatesTest, EditMenuOverALookupTableWithRowsSelected) {
     QPainter painter(&picture);
     painter.drawImage(window_->mapFromGlobal(edit->pos()), menuPicture);
   }
-  std::filesystem::create_directories(VOQ_TEST_OUTPUT_DIR);
-  ASSERT_TRUE(picture.save(QString::fromLatin1(VOQ_TEST_OUTPUT_DIR "/edit_menu_delete_rows.png")));
+  ASSERT_TRUE(picture.save(
+      QString::fromStdString((voq::testing::TestRunOutputFolder() / "edit_menu_delete_rows.png").string())));
   // The delete item's row carries its caption: dark text on the menu's
   // light background.
   const QRect row = edit->actionGeometry(clear);

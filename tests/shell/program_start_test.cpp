@@ -739,7 +739,7 @@ TEST(ProgramStartTest, SettingsStoredByTheProgramAreReadAtItsNextStart) {
 
   // The next start lists the recent file, which it keeps only when the
   // stored defaults say so.
-  const std::string grab = (fs::path(VOQ_TEST_OUTPUT_DIR) / "shell" / "restart_after_store.png").string();
+  const std::string grab = (voq::testing::TestOutputFolder("shell") / "restart_after_store.png").string();
   fs::create_directories(fs::path(grab).parent_path());
   fs::remove(grab + ".txt");
   const TProgramRun started = RunCopy(dir, {}, QString::fromStdString(grab));

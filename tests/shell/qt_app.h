@@ -24,6 +24,7 @@
 
 #include "shell/shell_state.h"
 #include "temp_folder.h"
+#include "test_output.h"
 
 namespace voq::testing {
 
@@ -205,8 +206,7 @@ inline QApplication& EnsureApplication() {
 // Writes a window picture under the build's test output folder (and, when
 // VOQ_PNG_COPY_DIR is set, a copy there); gives the path written.
 inline std::string SaveTestPicture(const QImage& image, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(VOQ_TEST_OUTPUT_DIR) / "shell";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = TestOutputFolder("shell");
   const std::string path = (dir / name).string();
   image.save(QString::fromStdString(path), "PNG");
   if (const char* copy = std::getenv("VOQ_PNG_COPY_DIR")) {

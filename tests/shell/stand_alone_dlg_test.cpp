@@ -66,7 +66,7 @@ TEST_F(StandAloneDlgTest, ProposalForTheBundledExampleAndPicture) {
 
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  const fs::path out = voq::testing::TestOutputFolder("distributable");
   fs::create_directories(out);
   const QImage startup = dialog.grab().toImage();
   startup.save(QString::fromStdString((out / "setup_startup.png").string()));
@@ -130,7 +130,7 @@ TEST_F(StandAloneDlgTest, NoticePicture) {
   notice.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
   EXPECT_EQ(notice.FileList->toPlainText(), "/lib/A.LIB\n/fluids/X.MHE\n");
-  const fs::path out = fs::path(VOQ_TEST_OUTPUT_DIR) / "distributable";
+  const fs::path out = voq::testing::TestOutputFolder("distributable");
   fs::create_directories(out);
   const QImage picture = notice.grab().toImage();
   picture.save(QString::fromStdString((out / "notice.png").string()));

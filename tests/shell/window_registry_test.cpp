@@ -21,7 +21,7 @@
 #include "session/menu_states.h"
 #include "shell/shell_state.h"
 #include "shell/window_parts.h"
-#include "shell/window_tables.h"
+#include "session/window_tables.h"
 #include "qt_app.h"
 
 namespace voq {

@@ -1,5 +1,7 @@
 #include "units/unit_table.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,7 +117,8 @@ TEST_F(UnitFileTest, DistributableBlockRoundTripsAtItsOffsets) {
   EXPECT_EQ(UnpackExtended(first + 51), -1);       // L
   EXPECT_EQ(UnpackExtended(first + 51 + 20), -2);  // T
   EXPECT_EQ(first[131], 9);
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "voq_unit_block.bin";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("voq_unit_block_" + std::to_string(::getpid()) + ".bin");
   {
     std::ofstream out(file, std::ios::binary);
     out << "PROGRAM";
@@ -204,7 +207,8 @@ namespace {
 TEST(MissingUnitsFile, IsAnnouncedAndLeavesAnEmptyTable) {
   ScriptedPlatform platform;
   SetPlatform(&platform);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "voq_no_units_here";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("voq_no_units_here_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   CoreState.ProgramDirectory = dir.string();
   FreeUnitTable();

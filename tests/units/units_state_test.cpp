@@ -2,6 +2,8 @@
 // every member back by value and reads the units and constants files again.
 #include "units/units_state.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +29,7 @@ class UnitsStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPlatform(&platform_);
-    folder_ = fs::temp_directory_path() / "voq_units_state";
+    folder_ = fs::temp_directory_path() / ("voq_units_state_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
   }
   void TearDown() override {

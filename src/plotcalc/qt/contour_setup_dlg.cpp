@@ -102,119 +102,188 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   methodBox_->hide();
 
   // X and Y axes.
-  const char* axisNames[2] = {"X", "Y"};
-  QGroupBox* axisBoxes[2] = {};
-  for (int a = 0; a < 2; ++a) {
-    auto* box = new QGroupBox(a == 0 ? QStringLiteral("X-Axis") : QStringLiteral("Y-Axis"), this);
-    box->setObjectName(QStringLiteral("GroupBox%1").arg(a + 1));
-    axisBoxes[a] = box;
-    auto* g = new QGridLayout(box);
-    auto* list = new QListWidget(box);
-    list->setObjectName(QStringLiteral("ListBox%1").arg(axisNames[a]));
-    list->setMinimumHeight(80);
-    (a == 0 ? listX_ : listY_) = list;
-    min_[size_t(a)] = new QLineEdit(QStringLiteral("0"), box);
-    max_[size_t(a)] = new QLineEdit(QStringLiteral("1"), box);
-    interval_[size_t(a)] = new QLineEdit(QStringLiteral(".1"), box);
-    min_[size_t(a)]->setObjectName(QStringLiteral("Min%1V").arg(axisNames[a]));
-    max_[size_t(a)]->setObjectName(QStringLiteral("Max%1V").arg(axisNames[a]));
-    interval_[size_t(a)]->setObjectName(QStringLiteral("IntervalV%1").arg(axisNames[a]));
-    linear_[size_t(a)] = new QRadioButton(QStringLiteral("Linear"), box);
-    linear_[size_t(a)]->setObjectName(QStringLiteral("Linear%1").arg(axisNames[a]));
-    log_[size_t(a)] = new QRadioButton(QStringLiteral("Log"), box);
-    log_[size_t(a)]->setObjectName(QStringLiteral("Log%1").arg(axisNames[a]));
-    linear_[size_t(a)]->setChecked(true);
-    grid_[size_t(a)] = new QCheckBox(QStringLiteral("Grid lines"), box);
-    grid_[size_t(a)]->setObjectName(QStringLiteral("Grid%1").arg(axisNames[a]));
-    styleBox_[size_t(a)] = new QToolButton(box);
-    styleBox_[size_t(a)]->setObjectName(a == 0 ? QStringLiteral("XStylebox") : QStringLiteral("YStyleBox"));
-    digitBox_[size_t(a)] = new QToolButton(box);
-    digitBox_[size_t(a)]->setObjectName(QStringLiteral("%1DigitBox").arg(axisNames[a]));
-    auto* styleMenu = new QMenu(box);
-    for (const char* s : {"Automatic", "Fixed decimal", "Exponential"}) {
-      QAction* act = styleMenu->addAction(QString::fromLatin1(s));
-      const QString caption = s[0] == 'A'   ? QStringLiteral("A")
-                              : s[0] == 'F' ? QStringLiteral("F")
-                                            : QStringLiteral("E");
-      connect(act, &QAction::triggered, this, [this, a, caption] { SetStyle(a, caption); });
-    }
-    styleBox_[size_t(a)]->setMenu(styleMenu);
-    styleBox_[size_t(a)]->setPopupMode(QToolButton::InstantPopup);
-    auto* digitMenu = new QMenu(box);
-    for (int d = 0; d <= 9; ++d) {
-      QAction* act = digitMenu->addAction(QString::number(d));
-      connect(act, &QAction::triggered, this, [this, a, d] { digitBox_[size_t(a)]->setText(QString::number(d)); });
-    }
-    digitBox_[size_t(a)]->setMenu(digitMenu);
-    digitBox_[size_t(a)]->setPopupMode(QToolButton::InstantPopup);
-    g->addWidget(list, 0, 0, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Minimum"), box), 0, 1);
-    g->addWidget(min_[size_t(a)], 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Maximum"), box), 1, 1);
-    g->addWidget(max_[size_t(a)], 1, 2);
-    intervalLabel_[size_t(a)] = new QLabel(QStringLiteral("Interval"), box);
-    g->addWidget(intervalLabel_[size_t(a)], 2, 1);
-    g->addWidget(interval_[size_t(a)], 2, 2);
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(linear_[size_t(a)]);
-    kinds->addWidget(log_[size_t(a)]);
-    g->addLayout(kinds, 3, 1, 1, 2);
-    auto* format = new QWidget(box);
-    auto* f = new QHBoxLayout(format);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->addWidget(grid_[size_t(a)]);
-    f->addStretch();
-    f->addWidget(new QLabel(QStringLiteral("Format"), format));
-    f->addWidget(styleBox_[size_t(a)]);
-    f->addWidget(digitBox_[size_t(a)]);
-    formatRow_[size_t(a)] = format;
-    g->addWidget(format, 4, 0, 1, 3);
-    g->setColumnStretch(0, 1);
-  }
+  QGroupBox* axisBoxes[2] = {BuildAxisBox(0), BuildAxisBox(1)};
 
-  // The contour variable.
+  BuildContourBox();
+
+  QGroupBox* tableBox = BuildSourceBoxes();
+
+  resolution_ = new QSlider(Qt::Horizontal, this);
+  resolution_->setObjectName(QStringLiteral("ResolutionInd"));
+  resolution_->setRange(20, 41);
+  resolution_->setValue(30);
+  smoothing_ = new QSlider(Qt::Horizontal, this);
+  smoothing_->setObjectName(QStringLiteral("SmoothIndic"));
+  smoothing_->setRange(0, 5);
+  smoothing_->setValue(0);
+  auto* smoothLabel = new QLabel(QStringLiteral("Smoothing"), this);
+
+  BuildProgressPanel();
+
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_->setObjectName(QStringLiteral("OKBtn"));
+  ok_->setAutoDefault(false);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("CancelBtn"));
+  cancel_->setAutoDefault(false);
+
+  auto* main = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Title:"), this));
+  top->addWidget(title_, 1);
+  main->addLayout(top);
+  auto* axes = new QHBoxLayout;
+  axes->addWidget(axisBoxes[0], 1);
+  axes->addWidget(axisBoxes[1], 1);
+  main->addLayout(axes);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(groupBox3_, 2);
+  auto* side = new QVBoxLayout;
+  side->addWidget(tableBox);
+  side->addWidget(typeBox_);
+  middle->addLayout(side, 1);
+  auto* rowsSide = new QVBoxLayout;
+  rowsSide->addWidget(groupRowBox_);
+  rowsSide->addWidget(colBox2D_);
+  rowsSide->addWidget(rowBox2D_);
+  rowsSide->addStretch();
+  middle->addLayout(rowsSide, 1);
+  main->addLayout(middle);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(QStringLiteral("Resolution"), this));
+  bottom->addWidget(resolution_, 1);
+  bottom->addWidget(smoothLabel);
+  bottom->addWidget(smoothing_, 1);
+  bottom->addStretch();
+  bottom->addWidget(ok_);
+  bottom->addWidget(cancel_);
+  main->addLayout(bottom);
+  main->addWidget(progressPanel_);
+
+  ConnectControls();
+
+  OpenWithRememberedChoices();
+}
+
+TContourSetup::~TContourSetup() = default;
+
+// The X-Axis (a = 0) or Y-Axis (1) box: its variable list, range, scale,
+// grid lines and the format of its numbers.
+QGroupBox* TContourSetup::BuildAxisBox(int a) {
+  const char* axisNames[2] = {"X", "Y"};
+  auto* box = new QGroupBox(a == 0 ? QStringLiteral("X-Axis") : QStringLiteral("Y-Axis"), this);
+  box->setObjectName(QStringLiteral("GroupBox%1").arg(a + 1));
+  auto* g = new QGridLayout(box);
+  auto* list = new QListWidget(box);
+  list->setObjectName(QStringLiteral("ListBox%1").arg(axisNames[a]));
+  list->setMinimumHeight(80);
+  (a == 0 ? listX_ : listY_) = list;
+  min_[size_t(a)] = new QLineEdit(QStringLiteral("0"), box);
+  max_[size_t(a)] = new QLineEdit(QStringLiteral("1"), box);
+  interval_[size_t(a)] = new QLineEdit(QStringLiteral(".1"), box);
+  min_[size_t(a)]->setObjectName(QStringLiteral("Min%1V").arg(axisNames[a]));
+  max_[size_t(a)]->setObjectName(QStringLiteral("Max%1V").arg(axisNames[a]));
+  interval_[size_t(a)]->setObjectName(QStringLiteral("IntervalV%1").arg(axisNames[a]));
+  linear_[size_t(a)] = new QRadioButton(QStringLiteral("Linear"), box);
+  linear_[size_t(a)]->setObjectName(QStringLiteral("Linear%1").arg(axisNames[a]));
+  log_[size_t(a)] = new QRadioButton(QStringLiteral("Log"), box);
+  log_[size_t(a)]->setObjectName(QStringLiteral("Log%1").arg(axisNames[a]));
+  linear_[size_t(a)]->setChecked(true);
+  grid_[size_t(a)] = new QCheckBox(QStringLiteral("Grid lines"), box);
+  grid_[size_t(a)]->setObjectName(QStringLiteral("Grid%1").arg(axisNames[a]));
+  styleBox_[size_t(a)] = new QToolButton(box);
+  styleBox_[size_t(a)]->setObjectName(a == 0 ? QStringLiteral("XStylebox") : QStringLiteral("YStyleBox"));
+  digitBox_[size_t(a)] = new QToolButton(box);
+  digitBox_[size_t(a)]->setObjectName(QStringLiteral("%1DigitBox").arg(axisNames[a]));
+  auto* styleMenu = new QMenu(box);
+  for (const char* s : {"Automatic", "Fixed decimal", "Exponential"}) {
+    QAction* act = styleMenu->addAction(QString::fromLatin1(s));
+    const QString caption = s[0] == 'A'   ? QStringLiteral("A")
+                            : s[0] == 'F' ? QStringLiteral("F")
+                                          : QStringLiteral("E");
+    connect(act, &QAction::triggered, this, [this, a, caption] { SetStyle(a, caption); });
+  }
+  styleBox_[size_t(a)]->setMenu(styleMenu);
+  styleBox_[size_t(a)]->setPopupMode(QToolButton::InstantPopup);
+  auto* digitMenu = new QMenu(box);
+  for (int d = 0; d <= 9; ++d) {
+    QAction* act = digitMenu->addAction(QString::number(d));
+    connect(act, &QAction::triggered, this, [this, a, d] { digitBox_[size_t(a)]->setText(QString::number(d)); });
+  }
+  digitBox_[size_t(a)]->setMenu(digitMenu);
+  digitBox_[size_t(a)]->setPopupMode(QToolButton::InstantPopup);
+  g->addWidget(list, 0, 0, 4, 1);
+  g->addWidget(new QLabel(QStringLiteral("Minimum"), box), 0, 1);
+  g->addWidget(min_[size_t(a)], 0, 2);
+  g->addWidget(new QLabel(QStringLiteral("Maximum"), box), 1, 1);
+  g->addWidget(max_[size_t(a)], 1, 2);
+  intervalLabel_[size_t(a)] = new QLabel(QStringLiteral("Interval"), box);
+  g->addWidget(intervalLabel_[size_t(a)], 2, 1);
+  g->addWidget(interval_[size_t(a)], 2, 2);
+  auto* kinds = new QHBoxLayout;
+  kinds->addWidget(linear_[size_t(a)]);
+  kinds->addWidget(log_[size_t(a)]);
+  g->addLayout(kinds, 3, 1, 1, 2);
+  auto* format = new QWidget(box);
+  auto* f = new QHBoxLayout(format);
+  f->setContentsMargins(0, 0, 0, 0);
+  f->addWidget(grid_[size_t(a)]);
+  f->addStretch();
+  f->addWidget(new QLabel(QStringLiteral("Format"), format));
+  f->addWidget(styleBox_[size_t(a)]);
+  f->addWidget(digitBox_[size_t(a)]);
+  formatRow_[size_t(a)] = format;
+  g->addWidget(format, 4, 0, 1, 3);
+  g->setColumnStretch(0, 1);
+  return box;
+}
+
+// The contour variable's box: its list, range and interval, the labels
+// and the kind of plot.
+void TContourSetup::BuildContourBox() {
   groupBox3_ = new QGroupBox(QStringLiteral("Contour Variable"), this);
   groupBox3_->setObjectName(QStringLiteral("GroupBox3"));
-  {
-    auto* g = new QGridLayout(groupBox3_);
-    listZ_ = new QListWidget(groupBox3_);
-    listZ_->setObjectName(QStringLiteral("ListBoxZ"));
-    listZ_->setMinimumHeight(80);
-    min_[2] = new QLineEdit(QStringLiteral("0"), groupBox3_);
-    max_[2] = new QLineEdit(QStringLiteral("1"), groupBox3_);
-    interval_[2] = new QLineEdit(QStringLiteral(".1"), groupBox3_);
-    min_[2]->setObjectName(QStringLiteral("MinZV"));
-    max_[2]->setObjectName(QStringLiteral("MaxZV"));
-    interval_[2]->setObjectName(QStringLiteral("IntervalVZ"));
-    legendBox_ = new QCheckBox(DialogText(GetMessageText(kMsgLabelContours)), groupBox3_);
-    legendBox_->setObjectName(QStringLiteral("LegendBox"));
-    linesB_ = new QRadioButton(QStringLiteral("Isometric Lines"), groupBox3_);
-    linesB_->setObjectName(QStringLiteral("LinesB"));
-    bandsB_ = new QRadioButton(QStringLiteral("Color Bands"), groupBox3_);
-    bandsB_->setObjectName(QStringLiteral("BandsB"));
-    plot3D_ = new QRadioButton(QStringLiteral("3-D Plot"), groupBox3_);
-    plot3D_->setObjectName(QStringLiteral("Plot3DRB"));
-    linesB_->setChecked(true);
-    g->addWidget(listZ_, 0, 0, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Minimum"), groupBox3_), 0, 1);
-    g->addWidget(min_[2], 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Maximum"), groupBox3_), 1, 1);
-    g->addWidget(max_[2], 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Interval"), groupBox3_), 2, 1);
-    g->addWidget(interval_[2], 2, 2);
-    g->addWidget(legendBox_, 3, 1, 1, 2);
-    auto* types = new QHBoxLayout;
-    types->addWidget(linesB_);
-    types->addWidget(bandsB_);
-    types->addWidget(plot3D_);
-    g->addLayout(types, 4, 0, 1, 3);
-    g->setColumnStretch(0, 1);
-    groupBox3_->installEventFilter(new GroupClickFilter(this, [this] {
-      if (plot3D_->isChecked()) GroupBox3Click(true);
-    }));
-  }
+  auto* g = new QGridLayout(groupBox3_);
+  listZ_ = new QListWidget(groupBox3_);
+  listZ_->setObjectName(QStringLiteral("ListBoxZ"));
+  listZ_->setMinimumHeight(80);
+  min_[2] = new QLineEdit(QStringLiteral("0"), groupBox3_);
+  max_[2] = new QLineEdit(QStringLiteral("1"), groupBox3_);
+  interval_[2] = new QLineEdit(QStringLiteral(".1"), groupBox3_);
+  min_[2]->setObjectName(QStringLiteral("MinZV"));
+  max_[2]->setObjectName(QStringLiteral("MaxZV"));
+  interval_[2]->setObjectName(QStringLiteral("IntervalVZ"));
+  legendBox_ = new QCheckBox(DialogText(GetMessageText(kMsgLabelContours)), groupBox3_);
+  legendBox_->setObjectName(QStringLiteral("LegendBox"));
+  linesB_ = new QRadioButton(QStringLiteral("Isometric Lines"), groupBox3_);
+  linesB_->setObjectName(QStringLiteral("LinesB"));
+  bandsB_ = new QRadioButton(QStringLiteral("Color Bands"), groupBox3_);
+  bandsB_->setObjectName(QStringLiteral("BandsB"));
+  plot3D_ = new QRadioButton(QStringLiteral("3-D Plot"), groupBox3_);
+  plot3D_->setObjectName(QStringLiteral("Plot3DRB"));
+  linesB_->setChecked(true);
+  g->addWidget(listZ_, 0, 0, 4, 1);
+  g->addWidget(new QLabel(QStringLiteral("Minimum"), groupBox3_), 0, 1);
+  g->addWidget(min_[2], 0, 2);
+  g->addWidget(new QLabel(QStringLiteral("Maximum"), groupBox3_), 1, 1);
+  g->addWidget(max_[2], 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("Interval"), groupBox3_), 2, 1);
+  g->addWidget(interval_[2], 2, 2);
+  g->addWidget(legendBox_, 3, 1, 1, 2);
+  auto* types = new QHBoxLayout;
+  types->addWidget(linesB_);
+  types->addWidget(bandsB_);
+  types->addWidget(plot3D_);
+  g->addLayout(types, 4, 0, 1, 3);
+  g->setColumnStretch(0, 1);
+  groupBox3_->installEventFilter(new GroupClickFilter(this, [this] {
+    if (plot3D_->isChecked()) GroupBox3Click(true);
+  }));
+}
 
-  // Table, data type, rows, 2-D block.
+// The source of the data: the table and its tab, the data's type, the rows
+// of 3-column data and the block of a 2-D table. Returns the table's box.
+QGroupBox* TContourSetup::BuildSourceBoxes() {
   auto* tableBox = new QGroupBox(QStringLiteral("Table"), this);
   tableBox->setObjectName(QStringLiteral("GroupBox5"));
   {
@@ -269,17 +338,11 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
                        QStringLiteral("20"));
   colBox2D_->hide();
   rowBox2D_->hide();
+  return tableBox;
+}
 
-  resolution_ = new QSlider(Qt::Horizontal, this);
-  resolution_->setObjectName(QStringLiteral("ResolutionInd"));
-  resolution_->setRange(20, 41);
-  resolution_->setValue(30);
-  smoothing_ = new QSlider(Qt::Horizontal, this);
-  smoothing_->setObjectName(QStringLiteral("SmoothIndic"));
-  smoothing_->setRange(0, 5);
-  smoothing_->setValue(0);
-  auto* smoothLabel = new QLabel(QStringLiteral("Smoothing"), this);
-
+// The panel shown while the grid is computed: its progress and Abort.
+void TContourSetup::BuildProgressPanel() {
   progressPanel_ = new QFrame(this);
   progressPanel_->setObjectName(QStringLiteral("ProgressPanel"));
   progressPanel_->setFrameShape(QFrame::StyledPanel);
@@ -298,47 +361,10 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
     h->addWidget(abortBtn_);
   }
   progressPanel_->hide();
+}
 
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(QStringLiteral("OKBtn"));
-  ok_->setAutoDefault(false);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("CancelBtn"));
-  cancel_->setAutoDefault(false);
-
-  auto* main = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Title:"), this));
-  top->addWidget(title_, 1);
-  main->addLayout(top);
-  auto* axes = new QHBoxLayout;
-  axes->addWidget(axisBoxes[0], 1);
-  axes->addWidget(axisBoxes[1], 1);
-  main->addLayout(axes);
-  auto* middle = new QHBoxLayout;
-  middle->addWidget(groupBox3_, 2);
-  auto* side = new QVBoxLayout;
-  side->addWidget(tableBox);
-  side->addWidget(typeBox_);
-  middle->addLayout(side, 1);
-  auto* rowsSide = new QVBoxLayout;
-  rowsSide->addWidget(groupRowBox_);
-  rowsSide->addWidget(colBox2D_);
-  rowsSide->addWidget(rowBox2D_);
-  rowsSide->addStretch();
-  middle->addLayout(rowsSide, 1);
-  main->addLayout(middle);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(new QLabel(QStringLiteral("Resolution"), this));
-  bottom->addWidget(resolution_, 1);
-  bottom->addWidget(smoothLabel);
-  bottom->addWidget(smoothing_, 1);
-  bottom->addStretch();
-  bottom->addWidget(ok_);
-  bottom->addWidget(cancel_);
-  main->addLayout(bottom);
-  main->addWidget(progressPanel_);
-
+// Each control's handler.
+void TContourSetup::ConnectControls() {
   connect(ok_, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   connect(abortBtn_, &QPushButton::clicked, this, [this] { AbortBtnClick(); });
@@ -353,8 +379,10 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   connect(plot3D_, &QRadioButton::toggled, this, [this](bool on) { if (on) PlotTypeClick(); });
   connect(columnsRB_, &QRadioButton::toggled, this, [this](bool on) { if (on) ColumnsRBClick(); });
   connect(tableRB_, &QRadioButton::toggled, this, [this](bool on) { if (on) TableRBClick(); });
+}
 
-  // Opening: the remembered choices, the table windows, the lists.
+// Opening: the remembered choices, the table windows, the lists.
+void TContourSetup::OpenWithRememberedChoices() {
   resolution_->setValue(SessionState.ContourPlotChoices.Resolution);
   smoothing_->setValue(SessionState.ContourPlotChoices.Position);
   legendBox_->setChecked(SessionState.ContourPlotChoices.LabelContours != 0);
@@ -395,8 +423,6 @@ TContourSetup::TContourSetup(MacroRecorder* recorder, QWidget* parent) : QDialog
   }
   UpdateOK();
 }
-
-TContourSetup::~TContourSetup() = default;
 
 void TContourSetup::SetStyle(int axis, const QString& caption) {
   styleBox_[size_t(axis)]->setText(caption);

@@ -115,6 +115,12 @@ class TContourSetup : public QDialog {
   void SetProgressHook(std::function<void(int32_t)> hook) { progressHook_ = std::move(hook); }
 
  private:
+  QGroupBox* BuildAxisBox(int a);
+  void BuildContourBox();
+  QGroupBox* BuildSourceBoxes();
+  void BuildProgressPanel();
+  void ConnectControls();
+  void OpenWithRememberedChoices();
   class Progress;
   struct Item {
     int32_t Source = 0;

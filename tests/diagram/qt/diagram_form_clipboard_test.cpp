@@ -83,7 +83,7 @@ class DiagramClipboardFormTest : public ::testing::Test {
     form.View()->repaint();  // the items are measured
   }
   static std::string OutputPath(const std::string& name) {
-    const std::string dir = std::string(VOQ_TEST_OUTPUT_DIR) + "/diagram_clipboard";
+    const std::string dir = voq::testing::TestOutputFolder("diagram_clipboard").string();
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
   }

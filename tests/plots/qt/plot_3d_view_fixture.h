@@ -12,6 +12,7 @@
 #include "plots/plot_list.h"
 #include "plots/plot_objects.h"
 #include "plots/qt/plot_form.h"
+#include "test_output.h"
 
 namespace voq {
 namespace plot_3d_view_fixture {
@@ -22,7 +23,7 @@ class View3DTabDialog : public PlotTabDialog {
 };
 
 inline std::string View3DOutputPath(const std::string& name) {
-  const std::string dir = std::string(VOQ_TEST_OUTPUT_DIR) + "/plot_3d_view";
+  const std::string dir = voq::testing::TestOutputFolder("plot_3d_view").string();
   std::filesystem::create_directories(dir);
   return dir + "/" + name;
 }

@@ -125,7 +125,7 @@ class PlotCommandsTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return form_->View()->viewport()->height() > 350; }, 5000));
   }
   std::string OutputPath(const std::string& name) {
-    const std::string dir = std::string(VOQ_TEST_OUTPUT_DIR) + "/plot_commands";
+    const std::string dir = voq::testing::TestOutputFolder("plot_commands").string();
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
   }

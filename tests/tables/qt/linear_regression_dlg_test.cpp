@@ -59,8 +59,7 @@ class LinearRegressionDlgTest : public ::testing::Test {
     return QTest::qWaitFor(cond, 10000);
   }
   static QString OutputPath(const QString& name) {
-    QDir().mkpath(VOQ_TEST_OUTPUT_DIR);
-    return QString(VOQ_TEST_OUTPUT_DIR) + "/" + name;
+    return QString::fromStdString(voq::testing::TestRunOutputFolder().string()) + "/" + name;
   }
   static int CountPixels(const QImage& image, bool (*test)(QColor)) {
     int n = 0;

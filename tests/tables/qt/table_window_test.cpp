@@ -182,11 +182,13 @@ class TableWindowTest : public ::testing::Test {
 };
 
 TEST_F(TableWindowTest, LookupWindowAfterOpeningATextLookupFile) {
-  const std::string file = (std::filesystem::temp_directory_path() / "voq_window_Steam.txt").string();
+  // The table takes the file's name: a folder of the run's own keeps it.
+  const std::string dir = testing::MakeTempFolder("voq_window");
+  const std::string file = dir + "/voq_window_Steam.txt";
   std::ofstream(file, std::ios::binary) << "-1 -2\r\nF1 T [C]\r\nE3 h [kJ/kg]\r\n"
                                            "10\t42.0\t\r\n20\t83.9\t\r\n30\t125.7\t\r\n40\t167.5\t\r\n50\t209.3\t\r\n";
   ASSERT_EQ(ReadLookupFile(file), 0);
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
   ASSERT_NE(TablesState.TableForms[2], nullptr);
   EXPECT_EQ(TablesState.TableForms[2]->TableName, "voq_window_Steam");
   EXPECT_EQ(TablesState.TableRowCounts[2], 5);

@@ -1,7 +1,7 @@
-#include "shell/window_tables.h"
+#include "session/window_tables.h"
 
 #include "core/edit_commands.h"
-#include "shell/menu_help_contexts.h"
+#include "session/menu_help_contexts.h"
 
 namespace voq {
 
