@@ -864,13 +864,21 @@ int main(int argc, char** argv) {
   // object with identity is read from its definition, wherever it is.
   std::vector<std::vector<TToken>> tokens(files.size());
   TClasses classes;
+  // A type is read with its aliases spelled out, wherever they are
+  // declared: a name given to a type hides nothing it reaches.
+  TAliases aliases;
   for (size_t f = 0; f < files.size(); ++f) {
     tokens[f] = TExpander(macros[f], allMacros).Expand(Tokenize(texts[f]));
-    ReadClasses(tokens[f], classes);
+    ReadAliases(tokens[f], aliases);
+  }
+  std::vector<std::vector<TToken>> spelled(files.size());
+  for (size_t f = 0; f < files.size(); ++f) {
+    spelled[f] = SpellAliases(tokens[f], aliases);
+    ReadClasses(spelled[f], classes);
   }
   SettleClasses(classes);
   for (size_t f = 0; f < files.size(); ++f) {
-    for (const TReachSeam& seam : WritableReachSeams(tokens[f], classes)) {
+    for (const TReachSeam& seam : WritableReachSeams(spelled[f], classes)) {
       std::cout << files[f] << ":" << seam.Line << ": " << seam.What
                 << ": a seam hands values (a function giving a copy, one taking the new value)\n";
       ++refused;

@@ -327,6 +327,51 @@ inline int Scaled(int a, int (*p)(int)) {
 SRC
 expect reach_seam_clean accept
 
+# A name given to a type hides nothing: each shape above behind an alias
+# (using, typedef, a function type's alias used as a pointer, an alias of
+# an alias, one declared in another file) is refused as spelled out; the
+# same aliases of const data pass.
+put alias_other core/names.h <<'SRC'
+namespace voq {
+using TTablePtr = std::shared_ptr<TTable>;
+}  // namespace voq
+SRC
+refuse_each alias_seam \
+  'using TRowsUse = std::function<void(std::vector<int>& rows)>;
+struct TSeams { std::function<void(const TRowsUse& use)> WithRows; };' \
+  'typedef void (*TRowsUse)(std::vector<int>& rows);
+struct TSeams { void (*EachRows)(TRowsUse use) = nullptr; };' \
+  'using TRowsUse = void(std::vector<int>& rows);
+struct TSeams { void (*EachRows)(TRowsUse* use) = nullptr; };' \
+  'using TRowAt = std::vector<int>::iterator;
+using TFind = TRowAt;
+struct TSeams { TFind (*Where)(int row) = nullptr; };' \
+  'class TEditor { public: virtual ~TEditor() = default; int* Cursor = nullptr; };
+typedef TEditor* TEditorRef;
+struct TSeams { std::function<TEditorRef()> Editor; };'
+printf 'namespace voq {\nstruct TSeams { std::function<TTablePtr()> Table; };\n}  // namespace voq\n' |
+  put alias_other plots/hooks.h
+expect alias_other refuse
+said alias_seam1 'callback (const std::function<void(std::vector<int>& rows)>&) is handed a writable reach'
+said alias_other 'result (std::shared_ptr<TTable>) is a writable reach'
+put alias_clean plots/hooks.h <<'SRC'
+namespace voq {
+using TTablePtr = std::shared_ptr<const TTable>;
+using TRowsUse = std::function<void(const std::vector<int>& rows)>;
+typedef void (*TRowsRead)(const std::vector<int>& rows);
+using TRowsFill = void(std::vector<int>& rows);
+using TRowAt = std::vector<int>::const_iterator;
+struct TSeams {
+  std::function<TTablePtr()> Table;
+  std::function<void(const TRowsUse& use)> WithRows;
+  void (*EachRows)(TRowsRead read) = nullptr;
+  TRowsFill* Fill = nullptr;
+  TRowAt (*Where)(int row) = nullptr;
+};
+}  // namespace voq
+SRC
+expect alias_clean accept
+
 # An alias, typedef or requires inside a lambda hides nor the static it
 # builds, nor a static inside the lambda; neither does a default argument
 # before a function's body.

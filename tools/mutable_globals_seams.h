@@ -18,6 +18,7 @@
 // The function types read are `R (*)(...)`, `R (C::*)(...)` (a member
 // function's), `R (&)(...)`, each with or without a name, `std::function<R(...)>`
 // and `std::move_only_function<R(...)>`, and the alias `using F = R(...);`.
+// Every type is read with the tree's aliases spelled out (SpellAliases).
 //
 // What stays allowed, and why:
 //   - constness all the way down: `const T&`, `const T*`, `std::span<const T>`,
@@ -573,4 +574,112 @@ inline std::vector<TReachSeam> WritableReachSeams(const std::vector<TToken>& t, 
     JudgeFunctionType(t, a, i, k + 1, params, t[i].Line, classes, found);
   }
   return found;
+}
+
+// What the tree's type aliases stand for: `using X = T;` and `typedef T X;`
+// (`typedef R (*X)(...);` too), read from every file, a function type's
+// alias (`using F = R(...);`) marked so a use is spelled as a pointer to
+// it. A seam's type is judged with its aliases spelled out, so a name given
+// to a shared pointer, an iterator or a callback hides no reach.
+struct TAlias {
+  std::vector<TToken> Type;
+  bool Function = false;  // R(...): a use of it is a pointer to it
+  size_t ParamsAt = 0;  // where its parameters' '(' is, for a function type
+};
+using TAliases = std::map<std::string, TAlias>;
+
+inline void ReadAliases(const std::vector<TToken>& t, TAliases& aliases) {
+  using namespace seams;
+  const auto statementEnd = [&](size_t k) {
+    for (; k < t.size() && !Is(t[k], ";") && !Is(t[k], "{") && !Is(t[k], "}"); ++k)
+      if (Opens(t[k]) && !Is(t[k], "{")) k = std::min(Match(t, k, t.size()), t.size() - 1);
+    return k;
+  };
+  for (size_t i = 0; i + 3 < t.size(); ++i) {
+    // An alias template's parameters are not known where it is used.
+    if (Is(t[i], "using") && IsName(t[i + 1]) && Is(t[i + 2], "=") && !(i > 0 && Is(t[i - 1], ">"))) {
+      const size_t end = statementEnd(i + 3);
+      if (end >= t.size() || !Is(t[end], ";") || end == i + 3) continue;
+      TAlias alias;
+      alias.Type.assign(t.begin() + static_cast<std::ptrdiff_t>(i + 3), t.begin() + static_cast<std::ptrdiff_t>(end));
+      // R(...): the last top-level parentheses, not a pointer's or a
+      // reference's, close the type.
+      size_t last = alias.Type.size();
+      while (last > 0 && (Is(alias.Type[last - 1], "const") || Is(alias.Type[last - 1], "noexcept"))) --last;
+      if (last > 1 && Is(alias.Type[last - 1], ")")) {
+        const size_t open = MatchBack(alias.Type, last - 1, 0);
+        if (open < alias.Type.size() && open > 0 && open + 1 < alias.Type.size() &&
+            !Is(alias.Type[open + 1], "*") && !Is(alias.Type[open + 1], "&") && !Is(alias.Type[open - 1], ")")) {
+          alias.Function = true;
+          alias.ParamsAt = open;
+        }
+      }
+      aliases[t[i + 1].Text] = std::move(alias);
+      continue;
+    }
+    if (!Is(t[i], "typedef")) continue;
+    const size_t end = statementEnd(i + 1);
+    if (end >= t.size() || !Is(t[end], ";") || end < i + 3) continue;
+    TAlias alias;
+    std::string name;
+    for (size_t k = i + 1; k < end; ++k) {
+      // R (*X)(...): the name inside the pointer's parentheses.
+      if (name.empty() && Is(t[k], "(") && k + 3 < end && Is(t[k + 1], "*") && IsName(t[k + 2]) &&
+          Is(t[k + 3], ")")) {
+        name = t[k + 2].Text;
+        alias.Type.push_back(t[k]);
+        alias.Type.push_back(t[k + 1]);
+        k += 2;
+        continue;
+      }
+      alias.Type.push_back(t[k]);
+    }
+    if (name.empty()) {
+      if (!IsName(t[end - 1])) continue;
+      name = t[end - 1].Text;
+      alias.Type.pop_back();
+    }
+    aliases[name] = std::move(alias);
+  }
+}
+
+// The tokens with every use of an alias spelled out (aliases within
+// aliases too), each taking the line of its use; a declaration of an
+// alias keeps its own name.
+inline std::vector<TToken> SpellAliases(const std::vector<TToken>& t, const TAliases& aliases, int depth = 0) {
+  using namespace seams;
+  if (aliases.empty() || depth > 8) return t;
+  std::vector<TToken> out;
+  out.reserve(t.size());
+  bool spelled = false;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const auto found = t[k].Kind == TokenKind::Identifier ? aliases.find(t[k].Text) : aliases.end();
+    const bool member = k > 0 && (Is(t[k - 1], ".") || Is(t[k - 1], "->") || Is(t[k - 1], "::"));
+    const bool declared = k > 0 && (Is(t[k - 1], "using") || Is(t[k - 1], "typedef") ||
+                                    (Is(t[k - 1], "*") && k > 1 && Is(t[k - 2], "(") && k + 1 < t.size() &&
+                                     Is(t[k + 1], ")")) ||
+                                    (k + 1 < t.size() && Is(t[k + 1], ";")));
+    if (found == aliases.end() || member || declared) {
+      out.push_back(t[k]);
+      continue;
+    }
+    spelled = true;
+    const TAlias& alias = found->second;
+    const auto put = [&](size_t from, size_t to) {
+      for (size_t r = from; r < to; ++r) out.push_back({alias.Type[r].Kind, alias.Type[r].Text, t[k].Line});
+    };
+    if (!alias.Function) {
+      put(0, alias.Type.size());
+      continue;
+    }
+    // F, F* and F& stand for a pointer (or a reference) to the function.
+    const bool reference = k + 1 < t.size() && Is(t[k + 1], "&");
+    if (k + 1 < t.size() && (Is(t[k + 1], "*") || reference)) ++k;
+    put(0, alias.ParamsAt);
+    out.push_back({TokenKind::Punct, "(", t[k].Line});
+    out.push_back({TokenKind::Punct, reference ? "&" : "*", t[k].Line});
+    out.push_back({TokenKind::Punct, ")", t[k].Line});
+    put(alias.ParamsAt, alias.Type.size());
+  }
+  return spelled ? SpellAliases(out, aliases, depth + 1) : out;
 }
