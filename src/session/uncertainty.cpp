@@ -15,6 +15,7 @@
 #include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
@@ -90,7 +91,7 @@ void SetMeasuredMarks(int16_t mark) {
 bool SolveForUncertainty() {
   SolverState.CurrentRun = 0;
   ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
-  if (SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode > 0) {
+  if (SolveEquationBlocks(RunningSolveOptions()).ErrorCode > 0) {
     ShowLastEquationError();
     return false;
   }
@@ -259,7 +260,7 @@ void PropagateUncertaintyForRun() {
   Extended sum = 0;
   auto solve = [&]() {
     ModelState.CurrentProgramUnit = main;
-    return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode == 0;
+    return SolveEquationBlocks(RunningSolveOptions()).ErrorCode == 0;
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
     const int32_t index = SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];

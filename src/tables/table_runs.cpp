@@ -15,6 +15,7 @@
 #include "language/language_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
@@ -156,7 +157,7 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
   }
   for (;;) {
     ModelState.CurrentProgramUnit = main;
-    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria()));
+    const TSolveSummary solve = SolveEquationBlocks(RunningSolveOptions());
     if (ModelState.UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
     if (CoreState.CalcErrorCode != kMsgNoConvergence) break;
     std::string text = GetMessageText(kMsgNoConvergence);

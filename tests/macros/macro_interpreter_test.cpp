@@ -268,7 +268,7 @@ TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
 // its text; where someone could, the run goes on as it always has.
 class AlertingHost : public FakeMacroHost {
  public:
-  void Solve() override { ShowAlert("The solution could not be shown", kAlertErrorOk, false); }
+  void Solve(const TCommandContext&) override { ShowAlert("The solution could not be shown", kAlertErrorOk, false); }
 };
 
 TEST_F(MacroTest, AnErrorAlertNobodyCanReadEndsACommandLineRun) {
