@@ -19,6 +19,7 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
@@ -711,7 +712,19 @@ bool RunUncertaintyPropagation() {
     ModelState.UncertaintyMode = false;
     return false;
   }
-  CalculateUncertainty(repeatPass);
+  {
+    // The analysis is a command of its own, its Elapsed Time counted from
+    // the dialog's OK, as Min/Max's is: its solves and its perturbed runs
+    // stop at the one deadline, with the time limit's error.
+    const TCommandScope command(TCommandContext{});
+    CalculateUncertainty(repeatPass);
+    if (command.StoppedByItsDeadline() &&
+        (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
+      CoreState.AbortRequested = false;
+      CoreState.CalcErrorCode = kMsgTimeLimit;
+      ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
+    }
+  }
   // While the mode stays set the Solution window lists the analysis and
   // UNCERTAINTYOF gives the uncertainties; the next calculate command
   // clears it.

@@ -332,7 +332,12 @@ void TCalculateCommands::UncertaintyPropagationTable1Click() {
     table->RunUncertainties.assign(size_t(rows) + 1, BlankValue);
     table->HasRunUncertainties = true;
     calculating_ = true;
-    RunSolveTable();
+    {
+      // The time runs from the dialog's OK, as for Solve Table.
+      const TCommandScope scope(TCommandContext{});
+      RunSolveTable();
+      ReportItsDeadline(scope);
+    }
     calculating_ = false;
     if (CoreState.CalcErrorCode > 0) {
       ModelState.UncertaintyMode = false;
