@@ -34,21 +34,29 @@ TDeadline EarlierDeadline(TDeadline a, TDeadline b) {
   return std::min(a, b);
 }
 
-TCalculationDeadlineScope::TCalculationDeadlineScope(TDeadline deadline) : saved_(CoreState.Deadline) {
-  if (saved_ == kNoDeadline) CoreState.DeadlineReached = false;
-  CoreState.Deadline = EarlierDeadline(saved_, deadline);
+TRunningCommandScope::TRunningCommandScope(const TRunningCommand& command) : saved_(CoreState.RunningCommand) {
+  const TDeadline before = CalculationDeadline();
+  if (Outermost()) CoreState.DeadlineReached = false;
+  CoreState.RunningCommand = command;
   // The first poll under a new deadline reads the clock.
   CoreState.DeadlinePollCountdown = 0;
-  if (CoreState.Deadline != saved_) ArmWatchdogFor(CoreState.Deadline);
+  if (command.Options.Deadline != before) ArmWatchdogFor(command.Options.Deadline);
 }
 
-TCalculationDeadlineScope::~TCalculationDeadlineScope() {
-  if (CoreState.Deadline != saved_) ArmWatchdogFor(saved_);
-  CoreState.Deadline = saved_;
+TRunningCommandScope::~TRunningCommandScope() {
+  const TDeadline ending = CalculationDeadline();
+  CoreState.RunningCommand = saved_;
+  if (CalculationDeadline() != ending) ArmWatchdogFor(CalculationDeadline());
   CoreState.DeadlinePollCountdown = 0;
 }
 
-TDeadline CalculationDeadline() { return CoreState.Deadline; }
+const TRunningCommand* RunningCommand() {
+  return CoreState.RunningCommand.has_value() ? &*CoreState.RunningCommand : nullptr;
+}
+
+TDeadline CalculationDeadline() {
+  return CoreState.RunningCommand.has_value() ? CoreState.RunningCommand->Options.Deadline : kNoDeadline;
+}
 
 bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }
 

@@ -1,14 +1,16 @@
 #pragma once
-// The one deadline a command runs to. Each front end hands its command a
-// moment of the steady clock (a client's or voq-solve's time limit, or the
-// document's Elapsed Time from the moment the command starts); every loop
-// of the calculation meets it at the abort poll (CheckUserAbort), which
-// asks the calculation to stop as Esc does once it has passed. A foreign
-// routine that never returns reaches no poll: the watchdog
+// The running command's options, published for the length of the command
+// by the one scope that builds them (TCommandScope,
+// session/command_context.h), and read where no caller can hand them down:
+// the abort poll (CheckUserAbort) meets their deadline in every loop of the
+// calculation and asks it to stop as Esc does once it has passed; a solve
+// started deep inside an evaluation (a SUBPROGRAM's equations) solves to
+// them. A foreign routine that never returns reaches no poll: the watchdog
 // (platform/foreign_calls.h) ends it a little after the deadline.
 #include <cstdint>
+#include <optional>
 
-#include "core/deadline_types.h"
+#include "core/solve_options.h"
 
 namespace voq {
 
@@ -17,26 +19,27 @@ TDeadline DeadlineAfterSeconds(int32_t seconds);
 // The earlier of two deadlines, either of which may be none.
 TDeadline EarlierDeadline(TDeadline a, TDeadline b);
 
-// Makes deadline the running command's for the scope's length, or keeps
-// the one in force when that comes first (a command inside another ends
-// no later than the outer one). The outermost scope starts with the
-// deadline not yet reached; the one before is put back at the end, the
-// watchdog armed for it again.
-class TCalculationDeadlineScope {
+// Publishes command as the running one for the scope's length and puts the
+// one before back at the end, the watchdog armed for its deadline again.
+// Only TCommandScope makes one: it builds command within the one before
+// (a command inside another ends no later than the outer one). The
+// outermost scope starts with the deadline not yet reached.
+class TRunningCommandScope {
  public:
-  explicit TCalculationDeadlineScope(TDeadline deadline);
-  ~TCalculationDeadlineScope();
-  TCalculationDeadlineScope(const TCalculationDeadlineScope&) = delete;
-  TCalculationDeadlineScope& operator=(const TCalculationDeadlineScope&) = delete;
-  // No command around this one had a deadline: this command reports its
-  // own stop.
-  bool Outermost() const { return saved_ == kNoDeadline; }
+  explicit TRunningCommandScope(const TRunningCommand& command);
+  ~TRunningCommandScope();
+  TRunningCommandScope(const TRunningCommandScope&) = delete;
+  TRunningCommandScope& operator=(const TRunningCommandScope&) = delete;
+  // No command runs around this one: it reports its own stop.
+  bool Outermost() const { return !saved_.has_value(); }
 
  private:
-  TDeadline saved_;
+  std::optional<TRunningCommand> saved_;
 };
 
-// The deadline in force (kNoDeadline for none).
+// The running command, null when none runs.
+const TRunningCommand* RunningCommand();
+// The running command's deadline (kNoDeadline for none).
 TDeadline CalculationDeadline();
 // Whether the deadline, not a key, asked the calculation to stop.
 bool CalculationDeadlineReached();

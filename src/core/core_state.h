@@ -10,12 +10,13 @@
 // messages.h, search_path.h and string_constants.h.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/core_seam_types.h"
-#include "core/deadline_types.h"
 #include "core/display_format.h"
+#include "core/solve_options.h"
 
 namespace voq {
 
@@ -95,10 +96,11 @@ struct TCoreState {
   // mean different things to a run nobody answers.
   int32_t LastAlertKind = 0;
 
-  // The deadline of the command that runs now (messages.h,
-  // TCalculationDeadlineScope): a moment of the steady clock, kNoDeadline
-  // for none; Reached once the abort poll found it passed.
-  TDeadline Deadline = kNoDeadline;
+  // The command that runs now, published by its scope
+  // (calculation_deadline.h, TRunningCommandScope) and read by the abort
+  // poll; none outside a command. DeadlineReached: the poll found its
+  // deadline passed.
+  std::optional<TRunningCommand> RunningCommand;
   bool DeadlineReached = false;
 
   // Number formatting (number_format.h).

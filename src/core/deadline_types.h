@@ -1,7 +1,6 @@
 #pragma once
-// The type of a command's deadline (calculation_deadline.h), apart from its
-// routines so that the core's state record can hold one without including
-// the module that works on it.
+// The type of a command's deadline, apart from its routines so that a
+// record can hold one without including the module that works on it.
 #include <chrono>
 
 namespace voq {

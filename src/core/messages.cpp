@@ -173,15 +173,18 @@ void CheckAbortRequested() {
 
 void CheckUserAbort() {
   PlatformServices& platform = Platform();
-  // The deadline is met by the poll itself, not only every 250 ms: the
-  // progress window's redraw moves the same tick, and a table whose runs
-  // each redraw it would otherwise never reach the rest of this poll. The
-  // clock is read on the first poll under a deadline and then every
-  // kDeadlinePollStride-th: a read costs as much as a small property call,
-  // and polls come microseconds apart in the loops that make many.
-  if (CoreState.Deadline != kNoDeadline && --CoreState.DeadlinePollCountdown <= 0) {
+  // The one look at the running command's deadline, which every loop of a
+  // calculation passes (the solver's iterations through their evaluations).
+  // It is met by the poll itself, not only every 250 ms: the progress
+  // window's redraw moves the same tick, and a table whose runs each redraw
+  // it would otherwise never reach the rest of this poll. The clock is read
+  // on the first poll under a deadline and then every kDeadlinePollStride-th:
+  // a read costs as much as a small property call, and polls come
+  // microseconds apart in the loops that make many.
+  const TDeadline deadline = CalculationDeadline();
+  if (deadline != kNoDeadline && --CoreState.DeadlinePollCountdown <= 0) {
     CoreState.DeadlinePollCountdown = kDeadlinePollStride;
-    if (std::chrono::steady_clock::now() >= CoreState.Deadline) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       CoreState.AbortRequested = true;
       CoreState.DeadlineReached = true;
       CheckAbortRequested();

@@ -27,6 +27,7 @@
 #include "model/stop_criteria_ranges.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/min_max.h"
@@ -165,7 +166,7 @@ bool LoadLibCommand(const std::string& line) {
 
 bool SolveCommand(const std::string&) {
   WriteMacroLog("Solving " + Macros().DocumentFileName() + "\n");
-  Macros().Solve();
+  Macros().Solve(MacroLineContext());
   return true;
 }
 
@@ -558,6 +559,12 @@ bool DefVarInfoCommand(const std::string& line) {
 }
 
 }  // namespace
+
+TCommandContext MacroLineContext() {
+  TCommandContext context;
+  context.Recorded = false;
+  return context;
+}
 
 void ApplyUnitSettingsChange() {
   MarkDocumentChanged();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "session/command_context.h"
+
 namespace voq {
 
 // Puts these commands into the dispatcher's table (done once, when the
@@ -20,5 +22,12 @@ inline constexpr int32_t kMacroMaxIndependent = 10;
 // hold values in the old units, so everything compiles again and shown
 // results are no longer valid.
 void ApplyUnitSettingsChange();
+
+// The context of a macro's line and of a data-exchange client's command:
+// no step of the macro the user records, no limits or deadline of its own
+// beyond the stop criteria's as they stand when it starts (STOPCRIT TIME
+// from then), within any command around it. A SOLVE line hands the same
+// context to the Solve it runs, which so keeps the line's deadline.
+TCommandContext MacroLineContext();
 
 }  // namespace voq

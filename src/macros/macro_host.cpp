@@ -15,6 +15,7 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "properties/fluid_catalog.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
@@ -71,7 +72,8 @@ void EngineMacroHost::SetEquationsCaret(int32_t position) {
   if (auto* editor = dynamic_cast<InMemoryEquationsEditor*>(&Equations())) editor->SetCaret(position);
 }
 
-void EngineMacroHost::Solve() {
+void EngineMacroHost::Solve(const TCommandContext& context) {
+  const TCommandScope command(context);
   CoreState.CalcErrorCode = 0;
   SolverState.CurrentRun = 0;
   ModelState.MinMaxMode = false;

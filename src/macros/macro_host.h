@@ -10,6 +10,8 @@
 
 namespace voq {
 
+struct TCommandContext;
+
 class MacroHost {
  public:
   virtual ~MacroHost() = default;
@@ -34,7 +36,8 @@ class MacroHost {
   virtual void SetEquationsCaret(int32_t position) = 0;
 
   // --- Calculation commands --------------------------------------------------------
-  virtual void Solve() = 0;
+  // The Solve command, run with the macro line's context.
+  virtual void Solve(const TCommandContext& context) = 0;
   virtual void ResetGuesses() = 0;
   // The windows' part of a change of unit settings (results shown in the old
   // units are no longer valid).
@@ -96,7 +99,7 @@ class EngineMacroHost : public MacroHost {
   std::string DocumentFileName() const override { return FileName; }
   void DocumentSaved(const std::string& fileName) override { FileName = fileName; }
   void SetEquationsCaret(int32_t position) override;
-  void Solve() override;
+  void Solve(const TCommandContext& context) override;
   void ResetGuesses() override;
   void TerminateApplication() override { TerminateRequested = true; }
   // $XDG_DATA_HOME/VOQ, else ~/.local/share/VOQ.

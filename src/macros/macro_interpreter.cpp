@@ -20,8 +20,8 @@
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
 #include "model/model_state.h"
-#include "model/solve_session.h"
 #include "platform/platform.h"
+#include "session/command_context.h"
 #include "session/engine.h"
 
 namespace voq {
@@ -173,7 +173,7 @@ std::string WithoutClosingQuestion(const std::string& text) {
 }  // namespace
 
 void RunWithinStopCriteriaTime(const std::function<void()>& command) {
-  const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(EffectiveStopCriteria().MaxElapsedSeconds));
+  const TCommandScope scope(MacroLineContext());
   command();
   if (CalculationDeadlineReached()) {
     // The abort was the limit's, not a key's.

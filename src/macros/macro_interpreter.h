@@ -38,11 +38,10 @@ struct TMacroRunResult {
 // with the alert's text.
 TMacroRunResult RunMacro(const std::string& source, bool terminate);
 
-// Runs command within the stop criteria's time (STOPCRIT TIME) as it
-// stands when command starts, also where the solver's clock does not look
-// (a routine's endless loop): once it has passed, the calculation stops
-// with error 50 as from the solver's clock. Each line of a macro runs so,
-// and each command of a data-exchange client.
+// Runs command as one command of MacroLineContext (macro_commands.h): once its deadline has
+// passed, also where no solver iterates (a routine's endless loop), the
+// calculation stops with error 50. Each line of a macro runs so, and each
+// command of a data-exchange client.
 void RunWithinStopCriteriaTime(const std::function<void()>& command);
 
 // Executes one line; handled tells whether a command took it. An unknown

@@ -1,7 +1,5 @@
 #include "model/model_state.h"
 
-#include "model/solve_session.h"
-
 namespace voq {
 
 // Constant-initialised: nothing another file reads or writes while the
@@ -13,9 +11,5 @@ TModelState ModelState;
 #else
 constinit TModelState ModelState;
 #endif
-
-TStopCriteriaRecord EffectiveStopCriteria() {
-  return WithCommandLimits(ModelState.StopCriteria, ModelState.CommandLimits);
-}
 
 }  // namespace voq

@@ -134,9 +134,6 @@ struct TModelState {
   // The current document's criteria and the defaults a new document gets.
   TStopCriteriaRecord StopCriteria;
   TStopCriteriaRecord StoredStopCriteria;
-  // The running command's limits, applied on top of StopCriteria by
-  // EffectiveStopCriteria; set only through TCommandLimitsScope.
-  TCommandLimits CommandLimits;
   TIntegrationSettings IntegrationSettings;
   // Tick counts at the start of the solve sequence and of the block solve.
   int32_t RunStartTicks = 0;
@@ -184,11 +181,5 @@ struct TModelState {
   bool operator==(const TModelState&) const = default;
 };
 extern TModelState ModelState;
-
-// The criteria a solve, its deadline and its residual check go by: the
-// document's StopCriteria with the running command's CommandLimits in their
-// place, by value. Every reader that solves reads them here; the document's
-// own are for saving and showing.
-TStopCriteriaRecord EffectiveStopCriteria();
 
 }  // namespace voq

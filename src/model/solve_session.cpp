@@ -20,4 +20,8 @@ void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c) {
   c.MaxElapsedSeconds = GetInt32LE(src + o::MaxElapsedSeconds);
 }
 
+TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria, TDeadline deadline) {
+  return TSolveOptions{criteria.RelativeResidualTolerance, criteria.ChangeTolerance, criteria.MaxIterations, deadline};
+}
+
 }  // namespace voq

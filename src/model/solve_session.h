@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/deadline_types.h"
 #include "core/extended.h"
+#include "core/solve_options.h"
 
 namespace voq {
 
@@ -33,26 +35,10 @@ inline constexpr size_t MaxElapsedSeconds = 24;
 void PackStopCriteria(const TStopCriteriaRecord& c, uint8_t* dst);
 void UnpackStopCriteria(const uint8_t* src, TStopCriteriaRecord& c);
 
-// The limits the running command solves to in place of the document's stop
-// criteria: a data-exchange client's time, voq-solve's --tolerance and
-// --time-limit. They travel beside the document's criteria, never inside
-// them, so what the document saves or shows stays its own.
-struct TCommandLimits {
-  // Largest relative residual of a converged block; 0: the document's own.
-  Extended RelativeResidualTolerance = 0;
-  // Seconds the solve may take; 0: the document's own.
-  int32_t MaxElapsedSeconds = 0;
-  bool operator==(const TCommandLimits&) const = default;
-};
-// The document's criteria, or the limits of the command this one runs
-// within, with what limits set in their place; a limit left at 0 keeps the
-// one it would replace.
-template <class TLimited>
-TLimited WithCommandLimits(TLimited limited, const TCommandLimits& limits) {
-  if (limits.RelativeResidualTolerance > 0) limited.RelativeResidualTolerance = limits.RelativeResidualTolerance;
-  if (limits.MaxElapsedSeconds > 0) limited.MaxElapsedSeconds = limits.MaxElapsedSeconds;
-  return limited;
-}
+// A solve's options from criteria, ending at deadline: the tolerances and
+// the iterations as they stand, the Elapsed Time already turned into the
+// deadline by the command that started (session/command_context.h).
+TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria, TDeadline deadline = kNoDeadline);
 
 // The step control of integrals. The defaults file keeps a stored copy
 // inside the stored preferences; these are the values a program starts with

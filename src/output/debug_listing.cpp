@@ -13,6 +13,7 @@
 #include "model/compiled_code.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/display_names.h"
@@ -188,7 +189,7 @@ void ListMode1(TDebugState& state, TDebugListing& listing) {
     for (TEquationRecord* e = unit->FirstEquation; e != nullptr; e = e->Next) {
       state.ListedRow[e] = 0;
       const Extended r = e->RelativeResidual;
-      if (IsBlank(r) || !(std::fabs(r) > EffectiveStopCriteria().RelativeResidualTolerance)) continue;
+      if (IsBlank(r) || !(std::fabs(r) > RunningSolveOptions().RelativeResidualTolerance)) continue;
       if (!equationsHeaded) {
         equationsHeaded = true;
         w.Write(1, kDebugRedUnderlined, GetMessageText(554));

@@ -16,6 +16,7 @@
 #include "model/integral_slots.h"
 #include "model/model_state.h"
 #include "model/parametric_table_access.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "units/unit_check.h"
@@ -525,7 +526,7 @@ class SectionWriter {
     }
     const Extended relative = IsBlank(e.RelativeResidual) ? e.RelativeResidual : std::fabs(e.RelativeResidual);
     const bool overTolerance = !IsBlank(e.RelativeResidual) && std::isfinite(double(relative)) &&
-                               relative > EffectiveStopCriteria().RelativeResidualTolerance;
+                               relative > RunningSolveOptions().RelativeResidualTolerance;
     if (overTolerance) state_.ToleranceExceeded = true;
     WriteStr(page_, c_.Block + 1, line_, std::to_string(k < 0 ? 0 : k), overTolerance ? kTextBold : kTextNormal, 0);
     WriteStr(page_, c_.Relative, line_, ResidualText(relative, 3), kTextNormal, 0);

@@ -111,7 +111,7 @@ inline constexpr unsigned kExitHandlerSeconds = 5;
 void RunForeignExitHandlers(int status);
 
 // The watchdog of a calculation with a time limit. The limit itself is
-// met where the engine polls (the abort poll, the solver's clock); a
+// met where the engine polls (the abort poll); a
 // foreign routine that never returns polls nothing. Armed, the watchdog
 // ends such a call a given number of seconds later through the rescue, as
 // if it had crashed: the document saved, the routine named, the process

@@ -9,7 +9,6 @@
 
 #include "core/byte_layout.h"
 #include "core/calc_state.h"
-#include "core/calculation_deadline.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -19,9 +18,11 @@
 #include "model/occurrence_lists.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "session/command_context.h"
 #include "session/problem_summary.h"
 #include "session/session_hooks.h"
 #include "session/session_state.h"
@@ -654,21 +655,23 @@ void PrepareMinMaxForTableRun() {
   SessionState.MinMaxBestValue = BlankValue;
 }
 
-void RunMinMax() { RunMinMax(SolveOptionsFrom(EffectiveStopCriteria())); }
+void RunMinMax() { RunMinMax(RunningSolveOptions()); }
 
-void RunMinMax(const TSolveOptions& options) {
+void RunMinMax(const TSolveOptions& given) {
   TProgramUnitRecord* main = ModelState.MainProgramUnit;
   if (main == nullptr) return;
   const int32_t n = std::clamp<int32_t>(SessionState.MinMaxSetup.IndependentCount, 0, kMaxIndependentVariables);
   SessionState.MinMaxCallCount = 0;
   SessionState.MinMaxSign = SessionState.MinMaxSetup.Maximise != 0 ? -1.0L : 1.0L;
   const bool ownProgress = SolverState.CurrentRun <= 0;
-  // The search meets the Elapsed Time of its criteria from here (a table
-  // run's from its own start): each point's solve converges long before it,
-  // so only the abort poll of every point can end the search at it. A
-  // command around it with an earlier end keeps its own.
-  std::optional<TCalculationDeadlineScope> deadline;
-  if (ownProgress) deadline.emplace(DeadlineAfterSeconds(options.MaxElapsedSeconds));
+  // The search is a command of its own, its Elapsed Time counted from the
+  // dialog's OK here (a table run's from the table's start): each point's
+  // solve converges long before it, so only the abort poll of every point
+  // can end the search at it. A command around it with an earlier end keeps
+  // its own.
+  std::optional<TCommandScope> command;
+  if (ownProgress) command.emplace(TCommandContext{});
+  const TSolveOptions& options = command ? command->Options() : given;
   std::unique_ptr<TProgressDlg> progress;
   TProgressDlg* const outerProgress = SolverState.ProgressDlg;
   if (ownProgress) {
@@ -730,9 +733,9 @@ void RunMinMax(const TSolveOptions& options) {
   // A search the call limit ended, not continued, stopped short of its
   // extremum: its point is said in words and is no solution.
   if (stop) SayCallLimitReached(problem, n);
-  // The time limit, not a key, stopped it: the time limit's error, as the
-  // solver's clock gives it (a command around it says its own).
-  if (deadline && deadline->Outermost() && CalculationDeadlineReached() &&
+  // The time limit, not a key, stopped it: the time limit's error (a
+  // command around it says its own).
+  if (command && command->StoppedByItsDeadline() &&
       (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
     CoreState.AbortRequested = false;
     CoreState.CalcErrorCode = kMsgTimeLimit;

@@ -8,6 +8,7 @@
 #include "language/language_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
@@ -120,7 +121,7 @@ void SolveCompiledEquations() {
   ModelState.SolutionAvailable = false;
   // Every step of this solve meets the same limits: the stop criteria as
   // the solve starts.
-  const TSolveOptions options = SolveOptionsFrom(EffectiveStopCriteria());
+  const TSolveOptions options = RunningSolveOptions();
 
   // An unbalanced problem is told to the user and not solved: its values are
   // guesses, which no export may write as a solution.
@@ -184,7 +185,7 @@ void SolveCompiledEquations() {
 }
 
 void CheckResidualsAfterSolve(bool quiet) {
-  CheckResidualsAfterSolve(quiet, SolveOptionsFrom(EffectiveStopCriteria()));
+  CheckResidualsAfterSolve(quiet, RunningSolveOptions());
 }
 
 void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {

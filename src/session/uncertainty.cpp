@@ -15,9 +15,11 @@
 #include "model/model_state.h"
 #include "model/parametric_table_access.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "platform/host.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
@@ -90,7 +92,7 @@ void SetMeasuredMarks(int16_t mark) {
 bool SolveForUncertainty() {
   SolverState.CurrentRun = 0;
   ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;
-  if (SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode > 0) {
+  if (SolveEquationBlocks(RunningSolveOptions()).ErrorCode > 0) {
     ShowLastEquationError();
     return false;
   }
@@ -259,7 +261,7 @@ void PropagateUncertaintyForRun() {
   Extended sum = 0;
   auto solve = [&]() {
     ModelState.CurrentProgramUnit = main;
-    return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())).ErrorCode == 0;
+    return SolveEquationBlocks(RunningSolveOptions()).ErrorCode == 0;
   };
   for (int32_t k = 1; k <= MeasuredCount(); ++k) {
     const int32_t index = SessionState.UncertaintySettings.MeasuredVariables[static_cast<size_t>(k)];
@@ -710,7 +712,19 @@ bool RunUncertaintyPropagation() {
     ModelState.UncertaintyMode = false;
     return false;
   }
-  CalculateUncertainty(repeatPass);
+  {
+    // The analysis is a command of its own, its Elapsed Time counted from
+    // the dialog's OK, as Min/Max's is: its solves and its perturbed runs
+    // stop at the one deadline, with the time limit's error.
+    const TCommandScope command(TCommandContext{});
+    CalculateUncertainty(repeatPass);
+    if (command.StoppedByItsDeadline() &&
+        (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
+      CoreState.AbortRequested = false;
+      CoreState.CalcErrorCode = kMsgTimeLimit;
+      ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
+    }
+  }
   // While the mode stays set the Solution window lists the analysis and
   // UNCERTAINTYOF gives the uncertainties; the next calculate command
   // clears it.

@@ -158,10 +158,10 @@ void TShellMacroHost::DocumentSaved(const std::string& fileName) {
     save->setText(QString::fromLatin1((GetMessageText(kMsgSaveCaption) + fileName).c_str()));
 }
 void TShellMacroHost::SetEquationsCaret(int32_t position) { window_.SelectEquationsText(position, position, 0); }
-// The Solve command itself, given the macro line's context by value (its
-// deadline is the line's, in force around it), not its menu item's name.
-void TShellMacroHost::Solve() {
-  if (TCalculateMenu* menu = window_.CalculateMenu()) menu->Commands().Solve(TCommandContext{});
+// The Solve command itself with the macro line's context, not its menu
+// item's name: no step the user records, within the line's deadline.
+void TShellMacroHost::Solve(const TCommandContext& context) {
+  if (TCalculateMenu* menu = window_.CalculateMenu()) menu->Commands().Solve(context);
 }
 void TShellMacroHost::ResetGuesses() { Run("ResetGuesses1"); }
 void TShellMacroHost::ProcessEvents() { QCoreApplication::processEvents(); }

@@ -26,7 +26,7 @@ class TShellMacroHost : public QObject, public MacroHost {
   std::string DocumentFileName() const override;
   void DocumentSaved(const std::string& fileName) override;
   void SetEquationsCaret(int32_t position) override;
-  void Solve() override;
+  void Solve(const TCommandContext& context) override;
   void ResetGuesses() override;
   void ProcessEvents() override;
   int32_t MacroWindowLineCount() const override;

@@ -138,7 +138,8 @@ class TRootSearch {
   bool Attempted() const { return attempted_; }
 
  private:
-  bool Stopped() const { return CoreState.AbortRequested || (newton_.TimeUp && newton_.TimeUp()); }
+  // Esc or the command's deadline, both met by the abort poll.
+  bool Stopped() const { return CoreState.AbortRequested; }
   bool Phi(TSample& s, bool& outside);
   bool Narrow(TBracket bracket, Extended& root);
   void ProbeDip(const TSample& a, const TSample& m, const TSample& c, std::vector<TBracket>& brackets);
@@ -400,11 +401,7 @@ bool KeepRootNearestGuess(int32_t b, const std::vector<Extended>& start, size_t 
       return true;
     case TOutcome::Stopped:
       ClearWarningsAfter(endMark);
-      if (core.AbortRequested) {
-        CheckAbortRequested();
-      } else {
-        core.CalcErrorCode = kMsgTimeLimit;
-      }
+      CheckAbortRequested();
       return false;
     case TOutcome::None:
       break;

@@ -21,14 +21,13 @@ namespace voq {
 
 // What the search needs of the Newton iteration, passed in so that it
 // needs nothing of the solver's own: the rows' evaluation, Newton's method
-// on the whole block from its current values (true when it converged), the
-// relative residual tolerance a root meets, and whether the calculation's
-// time is up.
+// on the whole block from its current values (true when it converged) and
+// the relative residual tolerance a root meets. Esc and the command's
+// deadline stop it through the abort poll.
 struct TBlockNewtonAccess {
   TBlockRowEvaluation Rows;
   std::function<bool()> Solve;
   Extended Tolerance = 0;
-  std::function<bool()> TimeUp;
 };
 
 // After block b's attempt (converged tells how it ended; start holds the

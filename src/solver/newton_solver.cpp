@@ -1,7 +1,6 @@
 #include "solver/newton_solver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "core/calc_state.h"
-#include "core/calculation_deadline.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -20,10 +18,10 @@
 #include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
-#include "platform/host.h"
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
 #include "solver/blocking.h"
@@ -65,14 +63,6 @@ constexpr Extended kStillConverging = 0.5L;
 
 void DrawProgress() {
   if (SolverState.ProgressDlg != nullptr) SolverState.ProgressDlg->Draw();
-}
-
-bool ElapsedTimeExceeded(const TSolveOptions& options) {
-  const int32_t now = Platform().TickCount();
-  const int32_t elapsedMs =
-      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ModelState.RunStartTicks));
-  if (elapsedMs / 1000 > options.MaxElapsedSeconds) return true;
-  return options.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= options.Deadline;
 }
 
 // The step the LU solve returned must be usable numbers: a pivot that is tiny
@@ -624,7 +614,6 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   std::vector<Extended> passedPoint;
 
   bool converged = false;
-  bool timeUp = false;
   TTrialRefusal refusal;
   TFactorHistory factorHistory;
   // The unknowns where the largest residual was smallest, for a block that
@@ -722,13 +711,13 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       }
       if (!converged) ClearWarningsAfter(warningMark);
     }
-    timeUp = ElapsedTimeExceeded(options);
-  } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged &&
-           !timeUp);
+    // The command's deadline is met by the abort poll of the evaluations,
+    // which stops the iteration as Esc does.
+  } while (!CoreState.AbortRequested && !NewtonErrorSet() && u.IterationCount <= options.MaxIterations && !converged);
 
   // Steps on from a passed point that ended short of one that holds, in
   // an error of their points or at the limit: the passed point stands.
-  if (!converged && !passedPoint.empty() && !CoreState.AbortRequested && !timeUp &&
+  if (!converged && !passedPoint.empty() && !CoreState.AbortRequested &&
       (!NewtonErrorSet() || ErrorOfThePoint(CoreState.CalcErrorCode))) {
     CoreState.CalcErrorCode = 0;
     CoreState.MessageHelpContext = 0;
@@ -750,7 +739,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   ModelState.SolutionAvailable = false;
   ModelState.SolutionStarted = true;
-  if (!converged && refusal.met && !CoreState.AbortRequested && !timeUp &&
+  if (!converged && refusal.met && !CoreState.AbortRequested &&
       (!NewtonErrorSet() || ErrorOfThePoint(CoreState.CalcErrorCode))) {
     // The steps shortened back from a refused point found no root either:
     // the block fails as it would have where the refusal was met, from
@@ -773,7 +762,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   // difference step are no derivatives (cos(y*z) at y, z of 1E11): the set
   // is judged from where its iteration started too, unless it ends in the
   // singular-set error already.
-  if (!converged && !CoreState.AbortRequested && !timeUp && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
+  if (!converged && !CoreState.AbortRequested && (!bestPoint.empty() || u.RangeLast == u.RangeFirst) &&
       (DependentAfterFailure(b, options, bestPoint, warningMark) ||
        ((CoreState.CalcErrorCode != kMsgSingular || ranOff()) && u.RangeLast > u.RangeFirst &&
         startValues != bestPoint && DependentAfterFailure(b, options, startValues, warningMark)))) {
@@ -787,7 +776,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
   }
   if (CoreState.CalcErrorCode == kMsgSingular && !converged) NameLineOfDependence();
   if (NewtonErrorSet() || CoreState.AbortRequested) return false;
-  if (u.IterationCount > options.MaxIterations && !timeUp && StalledAtResidualMinimum(bestPoint, options)) {
+  if (u.IterationCount > options.MaxIterations && StalledAtResidualMinimum(bestPoint, options)) {
     ClearWarningsAfter(warningMark);
     SolverState.Converged = 1;
     ModelState.SolutionAvailable = true;
@@ -801,8 +790,6 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
     SetMessageArg(1, where);
     SetMessageArg(2, ModelState.WarningsPending ? GetMessageText(kMsgWarningsHint) : std::string());
     CoreState.CalcErrorCode = kMsgNoConvergence;
-  } else if (timeUp) {
-    CoreState.CalcErrorCode = kMsgTimeLimit;
   }
   return false;
 }
@@ -866,8 +853,7 @@ void SolveBlockRange(int32_t first, int32_t last, const TSolveOptions& options, 
     }
     if (!CoreState.AbortRequested) {
       const TBlockNewtonAccess newton{rows, [b, &options] { return SolveBlockNewton(b, options); },
-                                      options.RelativeResidualTolerance,
-                                      [&options] { return ElapsedTimeExceeded(options); }};
+                                      options.RelativeResidualTolerance};
       converged = KeepRootNearestGuess(b, start, warningMark, newton, converged);
     }
     summary.Block = b;
@@ -917,12 +903,7 @@ void MaxResidualOfUnit() {
   }
 }
 
-TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria) {
-  return TSolveOptions{criteria.RelativeResidualTolerance, criteria.ChangeTolerance, criteria.MaxIterations,
-                       criteria.MaxElapsedSeconds, CalculationDeadline()};
-}
-
-TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria())); }
+TSolveSummary SolveEquationBlocks() { return SolveEquationBlocks(RunningSolveOptions()); }
 
 TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   CoreState.WarningEquation = nullptr;

@@ -16,29 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "core/calculation_deadline.h"
 #include "core/extended.h"
+#include "core/solve_options.h"
 #include "solver/solver_hooks.h"
 #include "model/solve_session.h"
 
 namespace voq {
 
 struct TEquationRecord;
-
-// What a solve of blocks must meet. The commands take it from the document's
-// stop criteria (SolveOptionsFrom(StopCriteria)); a caller that solves to
-// other limits passes its own without touching the document's.
-struct TSolveOptions {
-  Extended RelativeResidualTolerance = 1E-6L;
-  Extended ChangeTolerance = 1E-9L;
-  int32_t MaxIterations = 250;
-  int32_t MaxElapsedSeconds = 3600;
-  // The running command's deadline: the iterations end there with the
-  // time limit's error too, whatever time the criteria leave.
-  TDeadline Deadline = kNoDeadline;
-};
-// The criteria, with the running command's deadline.
-TSolveOptions SolveOptionsFrom(const TStopCriteriaRecord& criteria);
 
 // How a solve of blocks ended, for the caller that decides what comes next
 // (the no-convergence question, the next table run, the optimiser's next
@@ -68,7 +53,7 @@ struct TSolveSummary {
 // 50 (time limit), 55/19 (singular even after the restart, or converged
 // on a Jacobian singular to working precision), 322, 317..319, 58 (abort).
 TSolveSummary SolveEquationBlocks(const TSolveOptions& options);
-// The same to the document's stop criteria.
+// The same to the running command's options (RunningSolveOptions).
 TSolveSummary SolveEquationBlocks();
 // Solves the blocks whose numbers lie in first..last, in block order; stops
 // at the first failed block. Each block's outcome goes into summary (its

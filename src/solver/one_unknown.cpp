@@ -16,6 +16,7 @@
 #include "model/model_state.h"
 #include "model/program_unit_records.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
@@ -722,7 +723,7 @@ bool SolveOneUnknownEquations(bool full, const TSolveOptions& options) {
 }
 
 bool SolveOneUnknownEquations(bool full) {
-  return SolveOneUnknownEquations(full, SolveOptionsFrom(EffectiveStopCriteria()));
+  return SolveOneUnknownEquations(full, RunningSolveOptions());
 }
 
 void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
@@ -735,7 +736,7 @@ void SolveEquationOnRead(int32_t& solveOrderCounter, bool testCtrl) {
   // The read solves before any command has built its options: the stop
   // criteria in force as they stand.
   SolveForOneUnknown(ModelState.CurrentEquation, solved, solveOrderCounter, false,
-                     SolveOptionsFrom(EffectiveStopCriteria()));
+                     RunningSolveOptions());
   // The equation is left to the solve, whatever stopped it here, unless the
   // user (or a time limit) stopped the calculation itself.
   CoreState.CalcErrorCode = CoreState.AbortRequested ? kMsgCancelled : 0;

@@ -8,6 +8,7 @@
 #include "model/compiled_code.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/store_state.h"
 #include "solver/blocking.h"
 #include "solver/evaluator_support.h"
@@ -89,7 +90,7 @@ Extended OutputToFullPrecision(TProgramUnitRecord& unit, const TVariableRecord& 
   }
   EnsureUnitBlocked(unit);
   StartFromGuesses(unit);
-  TSolveOptions options = SolveOptionsFrom(EffectiveStopCriteria());
+  TSolveOptions options = RunningSolveOptions();
   // Only the changes dying out at the rounding end the iteration.
   options.RelativeResidualTolerance = 0;
   options.ChangeTolerance = kFullPrecisionChange;

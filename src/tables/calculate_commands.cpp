@@ -46,10 +46,10 @@ bool NothingToSolve() {
   return true;
 }
 
-// A calculation the Elapsed Time stopped (a FUNCTION's loop, the runs of a
-// table, where the solver's own clock does not look) ends with the time
-// limit's error, as the solver's clock ends its iterations; the stop was
-// the limit's, not a key's.
+// A calculation the command's deadline stopped (its iterations, a
+// FUNCTION's loop, the runs of a table: the abort poll cancels each as Esc
+// does) ends with the time limit's error; the stop was the limit's, not a
+// key's.
 void ReportItsDeadline(const TCommandScope& scope) {
   if (!scope.StoppedByItsDeadline()) return;
   if (CoreState.CalcErrorCode != kMsgCancelled && CoreState.CalcErrorCode > 0) return;
@@ -332,7 +332,12 @@ void TCalculateCommands::UncertaintyPropagationTable1Click() {
     table->RunUncertainties.assign(size_t(rows) + 1, BlankValue);
     table->HasRunUncertainties = true;
     calculating_ = true;
-    RunSolveTable();
+    {
+      // The time runs from the dialog's OK, as for Solve Table.
+      const TCommandScope scope(TCommandContext{});
+      RunSolveTable();
+      ReportItsDeadline(scope);
+    }
     calculating_ = false;
     if (CoreState.CalcErrorCode > 0) {
       ModelState.UncertaintyMode = false;

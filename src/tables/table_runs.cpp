@@ -15,10 +15,12 @@
 #include "language/language_state.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/problem_summary.h"
@@ -156,7 +158,7 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
   }
   for (;;) {
     ModelState.CurrentProgramUnit = main;
-    const TSolveSummary solve = SolveEquationBlocks(SolveOptionsFrom(EffectiveStopCriteria()));
+    const TSolveSummary solve = SolveEquationBlocks(RunningSolveOptions());
     if (ModelState.UncertaintyTableMode && solve.ErrorCode == 0) TableHooks().PropagateUncertaintyForRun(run);
     if (CoreState.CalcErrorCode != kMsgNoConvergence) break;
     std::string text = GetMessageText(kMsgNoConvergence);
@@ -455,7 +457,19 @@ void SolveTableRuns() {
 void RunSolveTable() {
   Platform().SetBusyCursor(1);
   TablesState.TableCompileFailed = false;
-  SolveTableRuns();
+  {
+    // The runs are one command: started where no command runs (the table's
+    // own Run, the Diagram's button), their Elapsed Time counts from here
+    // and its end is the time limit's error; within a command they keep
+    // its deadline, and it says its own.
+    const TCommandScope command(TCommandContext{});
+    SolveTableRuns();
+    if (command.StoppedByItsDeadline() &&
+        (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
+      CoreState.AbortRequested = false;
+      CoreState.CalcErrorCode = kMsgTimeLimit;
+    }
+  }
   FreeOccurrenceLists();
   ModelState.SolveStartTicks = Platform().TickCount();
   const TProgramUnitRecord* const main = ModelState.MainProgramUnit;

@@ -704,9 +704,8 @@ int SolveAndReport(const Options& options, SolvePlatform& platform, const std::s
   if (!folder.empty()) AddSearchDirectory(folder);
 
   // The run's tolerance and time limit hold for this command only, in place
-  // of the stop criteria the defaults file gave: the solver's clock ends
-  // its iterations at the limit; the abort poll (TakeEscKeyDown) ends
-  // everything else.
+  // of the stop criteria the defaults file gave: the command's one deadline,
+  // met by the abort poll in every loop, the solver's iterations too.
   TCommandContext context;
   context.Limits.RelativeResidualTolerance = options.tolerance;
   context.Limits.MaxElapsedSeconds = options.timeLimit;

@@ -1,6 +1,5 @@
 #include "voq_solve/time_limit.h"
 
-#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -13,7 +12,6 @@ namespace voq {
 
 TDeadline StartTimeLimit(int seconds) {
   VoqSolveState.TimeLimitSeconds = seconds > 0 ? seconds : 0;
-  VoqSolveState.Deadline = kNoDeadline;
   if (VoqSolveState.TimeLimitSeconds == 0) return kNoDeadline;
   const std::string text = "Error " + std::to_string(kMsgTimeLimit) + ": " + GetMessageText(kMsgTimeLimit) +
                            "\n  voq-solve: --time-limit " + std::to_string(VoqSolveState.TimeLimitSeconds) +
@@ -22,18 +20,13 @@ TDeadline StartTimeLimit(int seconds) {
   // routine that never returns is ended through the rescue (the document
   // saved), anything else that polls nothing ends the run with this line.
   SetCalculationWatchdog(TCalculationWatchdog{text, 2, true});
-  VoqSolveState.Deadline = DeadlineAfterSeconds(VoqSolveState.TimeLimitSeconds);
-  return VoqSolveState.Deadline;
+  return DeadlineAfterSeconds(VoqSolveState.TimeLimitSeconds);
 }
 
 int TimeLimitSeconds() { return VoqSolveState.TimeLimitSeconds; }
 
-// The poll marks the deadline met only at its stride; the solver reads the
-// clock between iterations itself: the clock is asked too.
-bool TimeLimitReached() {
-  return CalculationDeadlineReached() ||
-         (VoqSolveState.Deadline != kNoDeadline && std::chrono::steady_clock::now() >= VoqSolveState.Deadline);
-}
+// The abort poll's one look at the command's deadline: no clock of its own.
+bool TimeLimitReached() { return CalculationDeadlineReached(); }
 
 bool StoppedByTimeLimit(int error) { return (error == kMsgCancelled || error == kMsgTimeLimit) && TimeLimitReached(); }
 

@@ -8,15 +8,16 @@
 
 namespace voq {
 
-// Sets the run's deadline and the watchdog's line; seconds <= 0 leaves the
-// run without a limit (kNoDeadline).
+// Sets the watchdog's line and gives the run's deadline, for the command's
+// context to hand over; seconds <= 0 leaves the run without a limit
+// (kNoDeadline).
 TDeadline StartTimeLimit(int seconds);
 int TimeLimitSeconds();
 // Whether the calculation was stopped by the deadline rather than by Ctrl+C.
 bool TimeLimitReached();
 // Whether error (a calculation's CalcErrorCode) is the time limit's end:
-// cancelled at the deadline's poll, or error 50 from the solver's own look
-// at the clock, which may come first; either is reported by ReportTimeLimit.
+// cancelled at the deadline's poll, or error 50 that a command made of
+// that cancel; either is reported by ReportTimeLimit.
 bool StoppedByTimeLimit(int error);
 // Error 50 on stderr, as voq-solve reports errors.
 void ReportTimeLimit();

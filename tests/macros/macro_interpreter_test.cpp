@@ -15,6 +15,7 @@
 #include "macros/macro_registry.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
+#include "session/command_context.h"
 #include "session/engine.h"
 #include "macro_fixture.h"
 
@@ -263,12 +264,39 @@ TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
   }
 }
 
+// A SOLVE line hands the Solve it runs the line's own context: no step of
+// the macro the user records, and the line's deadline (the stop criteria's
+// time from the line's start) in force around it.
+class ContextHost : public FakeMacroHost {
+ public:
+  void Solve(const TCommandContext& context) override {
+    Recorded = context.Recorded;
+    Deadline = CalculationDeadline();
+  }
+  bool Recorded = true;
+  TDeadline Deadline = kNoDeadline;
+};
+
+TEST_F(MacroTest, ASolveLineRunsWithTheLinesContext) {
+  ContextHost solving;
+  solving.DataFolder = host.DataFolder;
+  SetMacroHost(&solving);
+  const std::string file = Write("run.vmf", "STOPCRIT TIME=5\r\nSOLVE\r\n");
+  const auto before = std::chrono::steady_clock::now();
+  RunMacro(file, false);
+  const auto after = std::chrono::steady_clock::now();
+  EXPECT_FALSE(solving.Recorded);
+  EXPECT_GE(solving.Deadline, before + std::chrono::seconds(5));
+  EXPECT_LE(solving.Deadline, after + std::chrono::seconds(5));
+  SetMacroHost(&host);
+}
+
 // A command whose failure is told only by its error box. Where nobody can
 // read the box (a command-line run without a display) the run ends with
 // its text; where someone could, the run goes on as it always has.
 class AlertingHost : public FakeMacroHost {
  public:
-  void Solve() override { ShowAlert("The solution could not be shown", kAlertErrorOk, false); }
+  void Solve(const TCommandContext&) override { ShowAlert("The solution could not be shown", kAlertErrorOk, false); }
 };
 
 TEST_F(MacroTest, AnErrorAlertNobodyCanReadEndsACommandLineRun) {

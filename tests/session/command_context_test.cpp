@@ -10,41 +10,47 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "model/model_state.h"
+#include "model/running_options.h"
 #include "model/solve_session.h"
 
 namespace voq {
 namespace {
 
-// A command's limits and modes hold for the command only: the program's
-// modes read the same after it, also when it ends by an exception. Its
-// limits travel beside the document's stop criteria, which are never
-// written: a solve goes by EffectiveStopCriteria, a save or the Stop
-// Criteria dialog by the document's own, and what the command itself
-// changed in the document (a document read during it) stays.
+// A command's options and modes hold for the command only: the program's
+// modes read the same after it, also when it ends by an exception. The
+// options are built once, as the command starts, from the document's
+// criteria with the command's limits in their place; the document's own
+// criteria are never written, and what the command itself changed in the
+// document (a document read during it) stays.
 class CommandContextTest : public testing::Test {
  protected:
   void SetUp() override {
     ModelState.StopCriteria = TStopCriteriaRecord{};
     ModelState.StopCriteria.RelativeResidualTolerance = 1E-7L;
     ModelState.StopCriteria.MaxElapsedSeconds = 90;
-    ModelState.CommandLimits = TCommandLimits{};
     CoreState.PlayingMacroFile = false;
     CoreState.DdeCommandActive = false;
   }
   void TearDown() override {
     ModelState.StopCriteria = TStopCriteriaRecord{};
-    ModelState.CommandLimits = TCommandLimits{};
     CoreState.PlayingMacroFile = false;
     CoreState.DdeCommandActive = false;
   }
 };
 
-TEST_F(CommandContextTest, LimitsAndModesHoldForTheCommandOnly) {
+// Where a deadline "elapsed seconds from now" may lie: between the moments
+// before and after the scope was made.
+bool DeadlineNear(TDeadline deadline, std::chrono::steady_clock::time_point before, int32_t elapsed) {
+  using std::chrono::seconds;
+  return deadline >= before + seconds(elapsed) && deadline <= std::chrono::steady_clock::now() + seconds(elapsed);
+}
+
+TEST_F(CommandContextTest, OptionsAndModesHoldForTheCommandOnly) {
   struct TCase {
     const char* Name;
     TCommandContext Context;
     Extended Tolerance;  // a solve's during the command
-    int32_t Seconds;
+    int32_t Seconds;     // its deadline from its start
     bool Playing, Dde;
   };
   TCommandContext menu;
@@ -62,20 +68,25 @@ TEST_F(CommandContextTest, LimitsAndModesHoldForTheCommandOnly) {
     SCOPED_TRACE(c.Name);
     for (const bool throws : {false, true}) {
       try {
+        const auto before = std::chrono::steady_clock::now();
         const TCommandScope scope(c.Context);
         EXPECT_EQ(ModelState.StopCriteria, own);
-        const TStopCriteriaRecord effective = EffectiveStopCriteria();
-        EXPECT_EQ(effective.RelativeResidualTolerance, c.Tolerance);
-        EXPECT_EQ(effective.MaxElapsedSeconds, c.Seconds);
-        EXPECT_EQ(effective.ChangeTolerance, own.ChangeTolerance);
-        EXPECT_EQ(effective.MaxIterations, own.MaxIterations);
+        // What the loops are handed and what a solve deep inside an
+        // evaluation reads are one value.
+        const TSolveOptions options = RunningSolveOptions();
+        EXPECT_EQ(options, scope.Options());
+        EXPECT_EQ(options.RelativeResidualTolerance, c.Tolerance);
+        EXPECT_TRUE(DeadlineNear(options.Deadline, before, c.Seconds));
+        EXPECT_EQ(options.ChangeTolerance, own.ChangeTolerance);
+        EXPECT_EQ(options.MaxIterations, own.MaxIterations);
         EXPECT_EQ(CoreState.PlayingMacroFile, c.Playing);
         EXPECT_EQ(CoreState.DdeCommandActive, c.Dde);
         if (throws) throw std::runtime_error("the command failed");
       } catch (const std::runtime_error&) {
       }
       EXPECT_EQ(ModelState.StopCriteria, own);
-      EXPECT_EQ(EffectiveStopCriteria(), own);
+      EXPECT_EQ(RunningCommand(), nullptr);
+      EXPECT_EQ(RunningSolveOptions(), SolveOptionsFrom(own));
       EXPECT_FALSE(CoreState.PlayingMacroFile);
       EXPECT_FALSE(CoreState.DdeCommandActive);
     }
@@ -87,25 +98,33 @@ TEST_F(CommandContextTest, LimitsAndModesHoldForTheCommandOnly) {
   // A command within another keeps the outer one's limits it does not set.
   {
     const TCommandScope outer(console);
-    const TCommandScope inner(client);
-    EXPECT_EQ(EffectiveStopCriteria().RelativeResidualTolerance, 1E-9L);
-    EXPECT_EQ(EffectiveStopCriteria().MaxElapsedSeconds, 5);
+    const auto before = std::chrono::steady_clock::now();
+    TCommandContext longer;  // a client's 5 s cannot outlast the console's 3 s
+    longer.Limits.MaxElapsedSeconds = 5;
+    const TCommandScope inner(longer);
+    EXPECT_EQ(RunningSolveOptions().RelativeResidualTolerance, 1E-9L);
+    EXPECT_EQ(RunningSolveOptions().Deadline, outer.Options().Deadline);
+    EXPECT_LT(outer.Options().Deadline, before + std::chrono::seconds(5));
   }
-  // The document's criteria are its own: a document read during the
-  // command keeps every one it brought, and the command's limits still
-  // hold on top of them until the command ends.
+  // A document read during the command changes none of its options; a
+  // command started after the read (RUN's solve) builds its own from the
+  // read document's criteria, the enclosing command's limits on top.
   {
     const TCommandScope scope(client);
+    const TSolveOptions built = scope.Options();
     ModelState.StopCriteria.RelativeResidualTolerance = 1E-5L;
     ModelState.StopCriteria.MaxIterations = 40;
     ModelState.StopCriteria.MaxElapsedSeconds = 600;
-    EXPECT_EQ(EffectiveStopCriteria().RelativeResidualTolerance, 1E-5L);
-    EXPECT_EQ(EffectiveStopCriteria().MaxElapsedSeconds, 5);
+    EXPECT_EQ(RunningSolveOptions(), built);
+    const TCommandScope solve(menu);
+    EXPECT_EQ(RunningSolveOptions().RelativeResidualTolerance, 1E-5L);
+    EXPECT_EQ(RunningSolveOptions().MaxIterations, 40);
+    EXPECT_EQ(RunningSolveOptions().Deadline, built.Deadline);
   }
   EXPECT_EQ(ModelState.StopCriteria.RelativeResidualTolerance, 1E-5L);
   EXPECT_EQ(ModelState.StopCriteria.MaxIterations, 40);
   EXPECT_EQ(ModelState.StopCriteria.MaxElapsedSeconds, 600);
-  EXPECT_EQ(EffectiveStopCriteria().MaxElapsedSeconds, 600);
+  EXPECT_EQ(RunningSolveOptions().Deadline, kNoDeadline);
 }
 
 // The command's deadline is one moment of the steady clock: the one its
@@ -117,11 +136,6 @@ TEST_F(CommandContextTest, LimitsAndModesHoldForTheCommandOnly) {
 TEST_F(CommandContextTest, ACommandRunsToOneDeadline) {
   using std::chrono::seconds;
   using std::chrono::steady_clock;
-  // Where a deadline "Elapsed seconds from now" may lie: between the
-  // moments before and after the scope was made.
-  const auto near = [](TDeadline deadline, steady_clock::time_point before, int32_t elapsed) {
-    return deadline >= before + seconds(elapsed) && deadline <= steady_clock::now() + seconds(elapsed);
-  };
   TCommandContext menu;
   TCommandContext client;
   client.Limits.MaxElapsedSeconds = 5;
@@ -133,14 +147,14 @@ TEST_F(CommandContextTest, ACommandRunsToOneDeadline) {
   {
     const auto before = steady_clock::now();
     const TCommandScope scope(menu);
-    EXPECT_TRUE(near(CalculationDeadline(), before, 90));
+    EXPECT_TRUE(DeadlineNear(CalculationDeadline(), before, 90));
     EXPECT_FALSE(CalculationDeadlineReached());
   }
   EXPECT_EQ(CalculationDeadline(), kNoDeadline);
   {
     const auto before = steady_clock::now();
     const TCommandScope scope(client);
-    EXPECT_TRUE(near(CalculationDeadline(), before, 5));
+    EXPECT_TRUE(DeadlineNear(CalculationDeadline(), before, 5));
     // A menu command inside it (a macro's SOLVE) keeps the client's.
     const TDeadline outer = CalculationDeadline();
     {

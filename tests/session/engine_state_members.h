@@ -126,7 +126,7 @@ inline const std::vector<TMember> kCoreSetOnly = {
     VOQ_MEMBER(CoreState, WarningEquation), VOQ_MEMBER(CoreState, DiagramInputStatement),
     VOQ_MEMBER(CoreState, LastAbortPollTicks), VOQ_MEMBER(CoreState, BusyCursorSwitchTicks),
     VOQ_MEMBER(CoreState, BusyCursorAlternate), VOQ_MEMBER(CoreState, LastBeepTicks),
-    VOQ_MEMBER(CoreState, Deadline), VOQ_MEMBER(CoreState, DeadlineReached),
+    VOQ_MEMBER(CoreState, RunningCommand), VOQ_MEMBER(CoreState, DeadlineReached),
     VOQ_MEMBER(CoreState, DeadlinePollCountdown),
     // The Preferences dialog's digits and format and the separators of a comma
     // locale: the scripted host has neither.
@@ -177,8 +177,6 @@ inline const std::vector<TMember> kModelSetOnly = {
     VOQ_MEMBER(ModelState, UncertaintyTableMode), VOQ_MEMBER(ModelState, CheckOnlyMode),
     VOQ_MEMBER(ModelState, DiagramUpdatingInputs), VOQ_MEMBER(ModelState, WarningsPending),
     VOQ_MEMBER(ModelState, WarningList), VOQ_MEMBER(ModelState, ShuttingDown),
-    // The running command's limits, its scope's for the command's length.
-    VOQ_MEMBER(ModelState, CommandLimits),
     // Read from the clock, which the scripted platform keeps still.
     VOQ_MEMBER(ModelState, RunStartTicks), VOQ_MEMBER(ModelState, SolveStartTicks),
     VOQ_MEMBER(ModelState, CompileStartTicks), VOQ_MEMBER(ModelState, CompileEndTicks),

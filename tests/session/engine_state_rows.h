@@ -145,7 +145,8 @@ inline void DirtyCore(TFreshEngine& fresh) {
   CoreState.ShownAlertCount = 2;
   CoreState.LastAlertText = "Stop";
   CoreState.LastAlertKind = 3;
-  CoreState.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  CoreState.RunningCommand = TRunningCommand{TCommandLimits{1E-9L, 5},
+                                            TSolveOptions{1E-9L, 1E-9L, 250, std::chrono::steady_clock::now()}};
   CoreState.DeadlineReached = true;
   CoreState.SignificantDigits = 9;
   CoreState.DefaultDisplayFormat = TDisplayFormat{kStyleFixed, 2};
@@ -281,7 +282,6 @@ inline void DirtyModel(TFreshEngine&) {
   ModelState.StoredPreferences.DisplayFontSize = 5;
   ModelState.StopCriteria.MaxIterations = 3;
   ModelState.StoredStopCriteria.MaxIterations = 4;
-  ModelState.CommandLimits.MaxElapsedSeconds = 5;
   ModelState.IntegrationSettings.UseRichardson = 1;
   ModelState.RunStartTicks = 5;
   ModelState.SolveStartTicks = 6;

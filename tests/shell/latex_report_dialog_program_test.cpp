@@ -39,6 +39,7 @@
 #include "plots/plots_state.h"
 #include "qt_app.h"
 #include "kept_record.h"
+#include "session/command_context.h"
 #include "session/compile_driver.h"
 #include "shell/latex_report_command.h"
 #include "shell/latex_report_pictures.h"
@@ -256,7 +257,9 @@ TEST_F(LatexReportDialogProgram, ATypesetterEndTakenInByAnotherLoopEndsTheWait) 
   QTimer::singleShot(0, testing::TestScope(), [] { QTest::qWait(2000); });
   bool stopped = false;
   {
-    const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(30));
+    TCommandContext context;
+    context.Deadline = DeadlineAfterSeconds(30);
+    const TCommandScope command(context);
     QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
     stopped = CalculationDeadlineReached();
   }
@@ -278,7 +281,9 @@ TEST_F(LatexReportDialogProgram, AStopRequestEndsATypesetterThatRunsOn) {
   QElapsedTimer clock;
   qint64 took = 0;
   {
-    const TCalculationDeadlineScope deadline(DeadlineAfterSeconds(1));
+    TCommandContext context;
+    context.Deadline = DeadlineAfterSeconds(1);
+    const TCommandScope command(context);
     clock.start();
     QTest::mouseClick(dialog.CreateB, Qt::LeftButton);
     took = clock.elapsed();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
 #include "model/warnings_window.h"
+#include "session/command_context.h"
 #include "session/engine.h"
 #include "session/solve_after_compile.h"
 #include "platform/scripted_platform.h"
@@ -534,16 +536,26 @@ TEST_F(NewtonSolverTest, RefusedTrialPointShortensTheStep) {
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
 }
 
-TEST_F(NewtonSolverTest, ElapsedTimeLimit) {
-  ModelState.StopCriteria.MaxElapsedSeconds = 0;
-  ModelState.StopCriteria.RelativeResidualTolerance = 1e-6L;
+// The command's deadline ends the iterations as Esc does, through the
+// abort poll their evaluations pass: the solver keeps no clock of its own,
+// and the command that owns the deadline knows it was the limit.
+TEST_F(NewtonSolverTest, TheCommandsDeadlineEndsTheIterations) {
+  // No real root: the iterations would run on to their limit.
   Read({"x^2+y^2=-1", "x=y"});
-  // In a table run the solve keeps the run's clock (no progress window of its own).
-  SolverState.CurrentRun = 1;
-  ModelState.RunStartTicks = platform_.ticks - 5000;
-  BlockAndSolve();
-  EXPECT_EQ(CoreState.CalcErrorCode, 50);
-  SolverState.CurrentRun = 0;
+  BlockAllUnits();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  TCommandContext past;
+  past.Deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  {
+    const TCommandScope command(past);
+    const TSolveSummary summary = SolveEquationBlocks(command.Options());
+    EXPECT_FALSE(summary.Converged);
+    EXPECT_EQ(summary.ErrorCode, kMsgCancelled);
+    EXPECT_TRUE(command.StoppedByItsDeadline());
+  }
+  EXPECT_FALSE(ModelState.SolutionAvailable);
+  CoreState.AbortRequested = false;
+  CoreState.DeadlineReached = false;
 }
 
 TEST_F(NewtonSolverTest, AbortStopsWithoutConvergenceError) {

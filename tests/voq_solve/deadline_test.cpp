@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using voq::testing::RunVoqSolve;
+using voq::testing::RunVoqSolveWithin;
 using voq::testing::SolverRun;
 using voq::testing::TempPath;
 using voq::testing::WriteTempFile;
@@ -28,9 +28,11 @@ const std::string kSlow =
     "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n  Slow := a\r\nEND\r\n";
 
 // Each loop stops at the limit with error 50, the limit's own line, and no
-// word of the watchdog that would end a loop that polls nothing. The wall
-// clock's bound is generous, for a loaded machine.
+// word of the watchdog that would end a loop that polls nothing. The test's
+// own limit is generous, for a loaded machine: a run that outlives it is
+// killed there and fails the test, the loops after it not tried.
 TEST(VoqSolveDeadlineTest, TheTimeLimitStopsEveryLoop) {
+  constexpr std::chrono::seconds kOwnLimit(30);
   struct TCase {
     const char* Loop;
     std::string Text;
@@ -44,15 +46,13 @@ TEST(VoqSolveDeadlineTest, TheTimeLimitStopsEveryLoop) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);
     const std::string equations = WriteTempFile("deadline_loop.txt", c.Text);
-    const auto start = std::chrono::steady_clock::now();
-    const SolverRun r = RunVoqSolve({"--time-limit", "1", equations});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const SolverRun r = RunVoqSolveWithin(kOwnLimit, {"--time-limit", "1", equations});
+    ASSERT_FALSE(r.outlived) << "still running after " << kOwnLimit.count() << " s with --time-limit 1\n" << r.err;
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("Error 50: The maximum time specified in the Stop Criteria has been exceeded."),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("did not stop in time"), std::string::npos) << r.err;
-    EXPECT_LT(seconds, 60.0);
   }
 }
 
@@ -69,9 +69,10 @@ TEST(VoqSolveDeadlineTest, ARescuedDocumentKeepsItsOwnStopCriteria) {
   std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = SPIN(x)\r\n";
   const fs::path here = fs::current_path();
   fs::current_path(work);
-  const SolverRun run =
-      voq::testing::RunSolverBinary(VOQ_SOLVE_BINARY, {"--time-limit", "1", "--tolerance", "1E-9", equations.string()});
+  const SolverRun run = voq::testing::RunSolverBinary(
+      VOQ_SOLVE_BINARY, {"--time-limit", "1", "--tolerance", "1E-9", equations.string()}, 0, std::chrono::seconds(30));
   fs::current_path(here);
+  ASSERT_FALSE(run.outlived) << "still running after 30 s with --time-limit 1\n" << run.err;
   EXPECT_EQ(run.status, 2) << run.err;
   ASSERT_TRUE(fs::exists(work / "VOQERROR.VOQ")) << run.err;
   const voq::TStopCriteriaRecord before = voq::ModelState.StopCriteria;

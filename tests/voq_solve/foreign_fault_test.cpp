@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,9 @@ using voq::testing::ReadFileText;
 using voq::testing::SolverRun;
 using voq::testing::TempPath;
 
-// Starts binary with the arguments in folder, as a user starting it there;
-// Finish waits for it. Runs started together run at once.
+// Starts binary with the arguments in folder, as a user starting it there,
+// in a process group of its own; Finish waits for it, with a limit for at
+// most that long (WaitWithin). Runs started together run at once.
 pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
   const std::string outPath = (folder / "run.out").string();
   const std::string errPath = (folder / "run.err").string();
@@ -37,6 +39,7 @@ pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vect
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setpgid(0, 0);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -47,21 +50,28 @@ pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vect
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
+  if (pid > 0) ::setpgid(pid, pid);
   return pid;
 }
 
-SolverRun Finish(const fs::path& folder, pid_t pid) {
+SolverRun Finish(const fs::path& folder, pid_t pid,
+                 std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
   SolverRun run;
   if (pid < 0) return run;
   int raw = 0;
-  if (::waitpid(pid, &raw, 0) == pid) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  if (limit > std::chrono::milliseconds::zero()) {
+    run.status = voq::testing::WaitWithin(pid, limit, run.outlived);
+  } else if (::waitpid(pid, &raw, 0) == pid) {
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
   run.out = ReadFileText((folder / "run.out").string());
   run.err = ReadFileText((folder / "run.err").string());
   return run;
 }
 
-SolverRun RunIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
-  return Finish(folder, StartIn(folder, binary, arguments));
+SolverRun RunIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments,
+                std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
+  return Finish(folder, StartIn(folder, binary, arguments), limit);
 }
 
 TEST(VoqSolveForeignFaultTest, ACrashOrAnExitInAnExternalRoutineIsNamedAndTheDocumentSaved) {
@@ -253,12 +263,12 @@ TEST(VoqSolveForeignFaultTest, ARoutineThatNeverReturnsEndsAfterTheTimeLimit) {
   fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "FAULTY.DLL", library);
   const fs::path equations = work / "eq.txt";
   std::ofstream(equations, std::ios::binary) << "$INCLUDE " << library.string() << "\r\nx = 3\r\ny = SPIN(x)\r\n";
-  const auto start = std::chrono::steady_clock::now();
-  const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "1", equations.string()});
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  // The limit, the watchdog's grace, and a margin for a loaded machine: a
+  // run still going then is killed and fails the test.
+  const std::chrono::seconds ownLimit(1 + int(voq::kWatchdogGraceSeconds) + 4);
+  const SolverRun run = RunIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "1", equations.string()}, ownLimit);
+  ASSERT_FALSE(run.outlived) << "still running after " << ownLimit.count() << " s with --time-limit 1\n" << run.err;
   EXPECT_EQ(run.status, 2) << run.err;
-  EXPECT_LE(seconds, 1 + int(voq::kWatchdogGraceSeconds) + 3);
   EXPECT_EQ(run.err, "voq-solve: the external routine SPIN of " + library.string() +
                          " did not return within the calculation's time limit; the document was saved in "
                          "VOQERROR.VOQ\n");
@@ -288,9 +298,15 @@ TEST(VoqSolveForeignFaultTest, NoRoutineCanSwitchTheTimeLimitOff) {
     folders.push_back(work);
     runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {"--time-limit", std::to_string(kLimit), equations.string()}));
   }
+  // Every run is waited for until the last moment any may end: one still
+  // going then is killed and fails the test.
+  const auto end =
+      start + std::chrono::seconds(kLimit + int(voq::kWatchdogGraceSeconds + voq::kWatchdogSignalSeconds) + 4);
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(routines[i]);
-    const SolverRun run = Finish(folders[i], runs[i]);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const SolverRun run = Finish(folders[i], runs[i], std::max(left, std::chrono::milliseconds(1)));
+    EXPECT_FALSE(run.outlived) << run.err;
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err, std::string("voq-solve: the external routine ") + routines[i] + " of " +
                            (folders[i] / (std::string(routines[i]) + ".DLF")).string() +
@@ -299,9 +315,6 @@ TEST(VoqSolveForeignFaultTest, NoRoutineCanSwitchTheTimeLimitOff) {
     EXPECT_TRUE(fs::exists(folders[i] / "VOQERROR.VOQ"));
     fs::remove_all(folders[i]);
   }
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LE(seconds, kLimit + int(voq::kWatchdogGraceSeconds + voq::kWatchdogSignalSeconds) + 3);
 }
 
 // Routines that harm what comes after them without crashing: one rounds

@@ -24,7 +24,30 @@ struct SolverRun {
   int status = -1;  // the exit status, -1 when the program did not exit
   std::string out;
   std::string err;
+  // Still running at the test's own limit, and killed there.
+  bool outlived = false;
 };
+
+// Waits for the child for at most limit. One that outlives it is killed
+// with its process group (whatever it started), so that the test fails at
+// its own limit rather than hang, and no child spins on after the test.
+// The exit status, -1 when the child did not exit.
+inline int WaitWithin(pid_t pid, std::chrono::milliseconds limit, bool& outlived) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int raw = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &raw, WNOHANG);
+    if (done == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (done < 0) return -1;
+    if (std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  outlived = true;
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &raw, 0);
+  return -1;
+}
 
 inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,9 +108,12 @@ inline int WaitForVoqSolve(pid_t pid, int interruptAfterMs) {
   return -1;
 }
 
-// Runs binary (a copy of voq-solve, say) with the arguments.
+// Runs binary (a copy of voq-solve, say) with the arguments, in a process
+// group of its own. With a limit the run is waited for that long at most
+// (WaitWithin).
 inline SolverRun RunSolverBinary(const std::string& binary, const std::vector<std::string>& arguments,
-                                 int interruptAfterMs = 0) {
+                                 int interruptAfterMs = 0,
+                                 std::chrono::milliseconds limit = std::chrono::milliseconds::zero()) {
   const std::string outPath = TempPath("run.out");
   const std::string errPath = TempPath("run.err");
   std::vector<char*> argv;
@@ -99,6 +125,7 @@ inline SolverRun RunSolverBinary(const std::string& binary, const std::vector<st
   const pid_t pid = ::fork();
   if (pid < 0) return run;
   if (pid == 0) {
+    ::setpgid(0, 0);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -109,7 +136,10 @@ inline SolverRun RunSolverBinary(const std::string& binary, const std::vector<st
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
-  run.status = WaitForVoqSolve(pid, interruptAfterMs);
+  // Either side may come first: the group exists before the parent kills it.
+  ::setpgid(pid, pid);
+  run.status = limit > std::chrono::milliseconds::zero() ? WaitWithin(pid, limit, run.outlived)
+                                                         : WaitForVoqSolve(pid, interruptAfterMs);
   run.out = ReadFileText(outPath);
   run.err = ReadFileText(errPath);
   return run;
@@ -117,6 +147,11 @@ inline SolverRun RunSolverBinary(const std::string& binary, const std::vector<st
 
 inline SolverRun RunVoqSolve(const std::vector<std::string>& arguments, int interruptAfterMs = 0) {
   return RunSolverBinary(VOQ_SOLVE_BINARY, arguments, interruptAfterMs);
+}
+
+// voq-solve waited for at most limit (WaitWithin).
+inline SolverRun RunVoqSolveWithin(std::chrono::milliseconds limit, const std::vector<std::string>& arguments) {
+  return RunSolverBinary(VOQ_SOLVE_BINARY, arguments, 0, limit);
 }
 
 // The value of name in voq-solve's "name=value" lines; NaN when absent.

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "core/core_state.h"
 #include "core/message_ids.h"
 #include "record_members.h"
@@ -17,12 +15,11 @@ namespace voq {
 namespace {
 
 // Every member, counted from the record's type, is changed below.
-static_assert(testing::MemberCount<TVoqSolveState>() == 2);
+static_assert(testing::MemberCount<TVoqSolveState>() == 1);
 
 TEST(VoqSolveStateTest, TheEngineResetKeepsTheRunsTimeLimit) {
   const TVoqSolveState saved = VoqSolveState;
   VoqSolveState.TimeLimitSeconds = 30;
-  VoqSolveState.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const TVoqSolveState changed = VoqSolveState;
   ASSERT_FALSE(changed == TVoqSolveState{});
   ResetEngineState();
@@ -31,40 +28,31 @@ TEST(VoqSolveStateTest, TheEngineResetKeepsTheRunsTimeLimit) {
 }
 
 // --time-limit's end is told as such ("--time-limit N ended the
-// calculation") whichever look at the clock came first: the abort poll's,
-// which reads it only every so many polls and cancels, or the solver's own
-// between two iterations, which ends with error 50 while the poll has not
-// yet marked the deadline met. Under load either may win.
-TEST(VoqSolveStateTest, ACancelOrErrorFiftyPastTheDeadlineIsTheTimeLimitsEnd) {
-  const TVoqSolveState saved = VoqSolveState;
+// calculation") when the abort poll found the command's deadline passed,
+// whether the calculation still says the cancel the poll made or error 50,
+// which a command makes of it. The run keeps no clock of its own: a
+// moment past the limit that the poll has not met is no end.
+TEST(VoqSolveStateTest, OnlyTheDeadlineThePollMetIsTheTimeLimitsEnd) {
   const bool savedReached = CoreState.DeadlineReached;
-  const auto now = std::chrono::steady_clock::now();
   struct TCase {
     const char* What;
-    TDeadline Deadline;
-    bool PollSawIt;
+    bool PollMetIt;
     int Error;
     bool TimeLimitsEnd;
   };
   const TCase cases[] = {
-      {"error 50 past the deadline, the poll not yet", now - std::chrono::seconds(1), false, kMsgTimeLimit, true},
-      {"a cancel the poll made at the deadline", now - std::chrono::seconds(1), true, kMsgCancelled, true},
-      {"a cancel past the deadline", now - std::chrono::seconds(1), false, kMsgCancelled, true},
-      {"another error past the deadline", now - std::chrono::seconds(1), false, kMsgNoConvergence, false},
-      {"Ctrl+C before the deadline", now + std::chrono::seconds(60), false, kMsgCancelled, false},
-      {"the document's own time limit before the deadline", now + std::chrono::seconds(60), false, kMsgTimeLimit,
-       false},
-      {"error 50 without --time-limit", kNoDeadline, false, kMsgTimeLimit, false},
+      {"a cancel the poll made at the deadline", true, kMsgCancelled, true},
+      {"error 50 a command made of it", true, kMsgTimeLimit, true},
+      {"another error after the deadline", true, kMsgNoConvergence, false},
+      {"Ctrl+C, no deadline met", false, kMsgCancelled, false},
+      {"error 50 the poll did not make", false, kMsgTimeLimit, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    VoqSolveState.TimeLimitSeconds = c.Deadline == kNoDeadline ? 0 : 1;
-    VoqSolveState.Deadline = c.Deadline;
-    CoreState.DeadlineReached = c.PollSawIt;
+    CoreState.DeadlineReached = c.PollMetIt;
     EXPECT_EQ(StoppedByTimeLimit(c.Error), c.TimeLimitsEnd);
   }
   CoreState.DeadlineReached = savedReached;
-  VoqSolveState = saved;
 }
 
 }  // namespace
