@@ -219,11 +219,13 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   return true;
 }
 
-// The unit labels of property kinds in the document's units, for the units
-// of a variable a property call sets alone.
+// The unit labels of property kinds in the document's units, and its unit
+// system for the calls whose units are fixed, for the units of a variable a
+// property call sets alone.
 class DocumentPropertyUnits final : public PropertyUnitsSource {
  public:
   std::string PropertyUnitsText(int32_t kind) const override { return voq::PropertyUnitsText(kind); }
+  bool UnitSystemIsSI() const override { return ModelState.DocumentSettings.UnitSystem == 0; }
 };
 const DocumentPropertyUnits kDocumentPropertyUnits;
 
