@@ -49,13 +49,10 @@ bool StartEngine(const THost& host, std::string* missing) {
     return false;
   }
   InstallHost(host);
-  SessionState.Seams.EngineStarted = true;
   SessionState.Seams.StartProgramDirectory = CoreState.ProgramDirectory;
   if (missing != nullptr) missing->clear();
   return InitializeProgram();
 }
-
-bool EngineStarted() { return SessionState.Seams.EngineStarted; }
 
 void ResetEngineState() {
   // Services first: a test's fake may be gone by now, and the document

@@ -51,8 +51,6 @@ bool StartEngine(const THost& host, std::string* missing = nullptr);
 // Neither file of step 1 depends on the settings step 3 reads: the
 // constants keep both unit systems' values.
 bool InitializeProgram();
-// Whether StartEngine has installed a host in this process.
-bool EngineStarted();
 // Every engine global back to its start value, the store emptied (library
 // units too), the opcode table and the host's services as StartEngine
 // installed them.

@@ -35,10 +35,8 @@ struct TSessionSeams {
   std::vector<EngineResetHook> UpperLayerResets;
   std::vector<EngineStartupHook> StartupReaders;
   std::vector<DocumentDisposalHook> DocumentDisposals;
-  // The engine was started, and the program's folder the front end gave
-  // before the start, which every reset keeps (the files read at start are
-  // found there).
-  bool EngineStarted = false;
+  // The program's folder the front end gave before the start, which every
+  // reset keeps (the files read at start are found there).
   std::string StartProgramDirectory;
   // The front end's dialogs of the optimiser and the uncertainty propagation; null: none
   // (min_max.h, uncertainty.h).

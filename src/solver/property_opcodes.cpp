@@ -219,19 +219,13 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
   return true;
 }
 
-// 218 is never compiled: the object is chosen and nothing else happens.
-bool PropertyOpcode218(TEvaluationState& s, int32_t opcode) {
-  TSubstanceBase* nextCursor = s.SubstanceCursor != nullptr ? s.SubstanceCursor->Next : nullptr;
-  if (ChooseObject(s, opcode) == nullptr) return false;
-  FinishCall(s, nextCursor);
-  return true;
-}
-
-// The unit labels of property kinds in the document's units, for the units
-// of a variable a property call sets alone.
+// The unit labels of property kinds in the document's units, and its unit
+// system for the calls whose units are fixed, for the units of a variable a
+// property call sets alone.
 class DocumentPropertyUnits final : public PropertyUnitsSource {
  public:
   std::string PropertyUnitsText(int32_t kind) const override { return voq::PropertyUnitsText(kind); }
+  bool UnitSystemIsSI() const override { return ModelState.DocumentSettings.UnitSystem == 0; }
 };
 const DocumentPropertyUnits kDocumentPropertyUnits;
 
@@ -266,10 +260,14 @@ bool IsRepeatableStateOpcode(int32_t opcode) { return SolverSlot(opcode); }
 
 void InstallPropertyOpcodes() {
   SetPropertyUnitsSource(&kDocumentPropertyUnits);
-  for (int32_t op = 209; op <= 223; ++op) SetOpcodeHandler(op, &StateOpcode);
+  // Each opcode a property function is compiled to gets one handler: the
+  // families 216 and 217 take a sub-code and have their own, every other
+  // opcode a row names is a state call.
+  for (const TPropertyFunctionDescriptor& row : PropertyFunctionDescriptors()) {
+    if (row.Opcode != 216 && row.Opcode != 217) SetOpcodeHandler(row.Opcode, &StateOpcode);
+  }
   SetOpcodeHandler(216, &PropertyOpcode216);
   SetOpcodeHandler(217, &PropertyOpcode217);
-  SetOpcodeHandler(218, &PropertyOpcode218);
 }
 
 }  // namespace voq

@@ -14,6 +14,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/string_constants.h"
 #include "language/function_catalog.h"
 #include "language/statement_compiler.h"
 #include "language/store_fixture.h"
@@ -273,6 +274,25 @@ TEST_F(NumericOpcodesTest, ConvertTempBetweenTheFourScales) {
   EXPECT_NEAR(Value("ConvertTemp('K', c, 0)"), -273.15L, 1e-12L);
   EXPECT_NEAR(Value("ConvertTemp(F, R, 32)"), 491.67L, 1e-12L);
   EXPECT_NEAR(Value("ConvertTemp(K, R, 300)"), 540, 1e-12L);
+}
+
+// A unit text held by a string variable is known only when the statement is
+// evaluated: the factor is found then. 1 ft = 0.3048 m = 12 in, by
+// definition.
+TEST_F(NumericOpcodesTest, ConvertWithAUnitTextKnownOnlyAtEvaluation) {
+  struct Case {
+    const char* expression;
+    const char* unitText;  // the value of U$
+    long double factor;
+  };
+  const Case cases[] = {{"CONVERT(U$, m)", "ft", 0.3048L}, {"CONVERT(ft, U$)", "in", 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    ASSERT_TRUE(CompileValue(c.expression));
+    VarNamed("U$")->Value = StringConstIndex(c.unitText);
+    EXPECT_NEAR(-EvaluateEquation(ModelState.CurrentEquation, 0), c.factor, 1e-15L);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
 }
 
 TEST_F(NumericOpcodesTest, UnitSystemTestsTheDocumentSettings) {

@@ -2,7 +2,8 @@
 // by the statement compiler and solved by the one-unknown solver; property
 // calls and unit conversions are built word by word in the compiler's code
 // format (their compilers come with the property library), with a fake
-// property-units source standing in for the library's labels.
+// property-units source standing in for the library's labels; the labels
+// the engine installs are checked on compiled calls.
 #include "platform/host.h"
 #include "solver/solved_alone_units.h"
 
@@ -14,6 +15,7 @@
 #include "core/string_constants.h"
 #include "language/statement_compiler.h"
 #include "language/store_fixture.h"
+#include "model/document_settings.h"
 #include "model/solve_session.h"
 #include "platform/scripted_platform.h"
 #include "solver/code_builder.h"
@@ -32,16 +34,11 @@ class FakePropertyUnits : public PropertyUnitsSource {
   bool si = true;
 };
 
-class SolvedAloneUnitsTest : public LanguageStoreTest {
+class SolvedAloneUnitsBase : public LanguageStoreTest {
  protected:
   void SetUp() override {
     LanguageStoreTest::SetUp();
-    SetPropertyUnitsSource(&units_);
     ModelState.StopCriteria = TStopCriteriaRecord{};
-  }
-  void TearDown() override {
-    SetPropertyUnitsSource(nullptr);
-    LanguageStoreTest::TearDown();
   }
 
   // Compiles the statements with Ctrl held (nothing solved while reading).
@@ -70,10 +67,26 @@ class SolvedAloneUnitsTest : public LanguageStoreTest {
     return i;
   }
 
-  FakePropertyUnits units_;
   ScriptedPlatform platform_;
   ScopedPlatform scoped_{platform_};
 };
+
+class SolvedAloneUnitsTest : public SolvedAloneUnitsBase {
+ protected:
+  void SetUp() override {
+    SolvedAloneUnitsBase::SetUp();
+    SetPropertyUnitsSource(&units_);
+  }
+  void TearDown() override {
+    SetPropertyUnitsSource(nullptr);
+    SolvedAloneUnitsBase::TearDown();
+  }
+
+  FakePropertyUnits units_;
+};
+
+// The labels the engine itself gives, from the document's unit settings.
+using DocumentPropertyUnitsTest = SolvedAloneUnitsBase;
 
 TEST_F(SolvedAloneUnitsTest, AssignmentCopiesTheOtherVariablesUnitsAndMayChangeThemLater) {
   ReadOnly({"y = 101.325", "x = y"});
@@ -333,6 +346,35 @@ TEST_F(SolvedAloneUnitsTest, ConversionTextsHeldByVariables) {
         << row.fromVariable << row.toVariable << row.toIsString;
   }
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
+}
+
+// A variable a property call sets alone takes the units of the open
+// document's settings (kJ here), and where the units are fixed, those of its
+// unit system.
+TEST_F(DocumentPropertyUnitsTest, AVariableSetByAPropertyCallTakesTheDocumentsUnits) {
+  struct Case {
+    uint8_t unitSystem;  // 0 SI, 1 English
+    const char* statement;
+    const char* units;
+  };
+  const Case cases[] = {
+      {0, "v = Enthalpy(Water, T=100, P=101.3)", "kJ/kg"},
+      {1, "v = Enthalpy(Water, T=212, P=14.7)", "Btu/lb_m"},
+      {0, "v = VolExpCoef(Water, T=50, P=101.3)", "1/K"},
+      {1, "v = VolExpCoef(Water, T=120, P=14.7)", "1/R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ModelState.DocumentSettings = TDocumentSettingsRecord{};
+    ModelState.DocumentSettings.UnitSystem = c.unitSystem;
+    ModelState.DocumentSettings.EnergyUnit = 1;
+    ReadOnly({c.statement});
+    SolvePass();
+    const TVariableRecord* v = VarNamed("v");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Units, c.units);
+    EXPECT_EQ(v->UnitsInferred, 1);
+  }
 }
 
 }  // namespace
