@@ -8,6 +8,7 @@
 //
 // The lists the entries join are ordered: each entry names the item it
 // follows in the Windows menu, on the tool bar and among the print boxes.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -81,26 +82,35 @@ const TWindowRegistration* RegisteredWindowItem(const std::string& menuItem,
 const TWindowRegistration& WindowRegistration(int32_t number);
 
 // Puts each entry's element into list after the element whose key is the
-// entry's anchor (at the front for an empty anchor, at the end for an
-// anchor not in the list), entry by entry, so a later entry may follow an
-// earlier one. Key reads an element's key, Anchor and Element an entry's;
+// entry's anchor, at the front for an empty anchor. An entry may follow one
+// listed later in entries: the entries whose anchor is not in the list yet
+// wait for a later pass, and those whose anchor never comes go at the end in
+// their order. Key reads an element's key, Anchor and Element an entry's;
 // keys are compared by value (names as std::string, not as pointers).
 template <typename T, typename KeyOf, typename AnchorOf, typename ElementOf>
 void InsertRegistered(std::vector<T>& list, std::span<const TWindowRegistration> entries, KeyOf key,
                       AnchorOf anchor, ElementOf element) {
-  for (const TWindowRegistration& entry : entries) {
-    auto at = list.begin();
-    if (const auto after = anchor(entry); after != std::remove_cvref_t<decltype(after)>{}) {
-      at = list.end();
-      for (auto it = list.begin(); it != list.end(); ++it) {
-        if (key(*it) == after) {
-          at = it + 1;
-          break;
+  std::vector<const TWindowRegistration*> waiting;
+  for (const TWindowRegistration& entry : entries) waiting.push_back(&entry);
+  for (bool placed = true; placed && !waiting.empty();) {
+    placed = false;
+    std::vector<const TWindowRegistration*> still;
+    for (const TWindowRegistration* entry : waiting) {
+      auto at = list.begin();
+      if (const auto after = anchor(*entry); after != std::remove_cvref_t<decltype(after)>{}) {
+        at = std::find_if(list.begin(), list.end(), [&](const T& item) { return key(item) == after; });
+        if (at == list.end()) {
+          still.push_back(entry);
+          continue;
         }
+        ++at;
       }
+      list.insert(at, element(*entry));
+      placed = true;
     }
-    list.insert(at, element(entry));
+    waiting = std::move(still);
   }
+  for (const TWindowRegistration* entry : waiting) list.push_back(element(*entry));
 }
 
 }  // namespace voq

@@ -11,16 +11,7 @@ TPrintChoices FreshPrintChoices() {
 }
 
 std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> windows) {
-  std::vector<TPrintBoxInfo> boxes = {
-      {kPrintEquations, "Equations", false},
-      {kPrintSolution, "Solution", true},
-      {kPrintArrays, "Arrays", false},
-      {kPrintResiduals, "Residuals", false},
-      {kPrintParametric, "Parametric Tables", true},
-      {kPrintLookup, "Lookup Tables", true},
-      {kPrintIntegral, "Integral Tables", false},
-      {kPrintPlots, "Plots", true},
-  };
+  std::vector<TPrintBoxInfo> boxes;
   std::vector<TWindowRegistration> printed;
   for (const TWindowRegistration& w : windows) {
     if (w.PrintCaption != nullptr) printed.push_back(w);
