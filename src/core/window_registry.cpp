@@ -1,5 +1,6 @@
 #include "core/window_registry.h"
 
+#include "core/core_state.h"
 #include "core/program_flags.h"
 
 namespace voq {
@@ -242,7 +243,22 @@ constexpr TWindowRegistration kNoRegistration = {
 
 }  // namespace
 
-std::span<const TWindowRegistration> WindowRegistrations() { return kWindowRegistrations; }
+std::span<const TWindowRegistration> WindowRegistrations() {
+  const std::span<const TWindowRegistration> installed = CoreState.Seams.WindowFamilies;
+  return installed.empty() ? ProgramWindowRegistrations() : installed;
+}
+
+std::span<const TWindowRegistration> ProgramWindowRegistrations() { return kWindowRegistrations; }
+
+void SetWindowRegistrations(std::span<const TWindowRegistration> windows) {
+  CoreState.Seams.WindowFamilies = windows;
+}
+
+size_t WindowSlotCount(std::span<const TWindowRegistration> windows) {
+  int32_t highest = 0;
+  for (const TWindowRegistration& entry : windows) highest = std::max(highest, entry.Number);
+  return static_cast<size_t>(highest) + 1;
+}
 
 const TWindowRegistration* RegisteredWindow(int32_t number, std::span<const TWindowRegistration> from) {
   for (const TWindowRegistration& entry : from) {

@@ -66,7 +66,12 @@ constexpr TWindowParts kWindowParts[] = {
 
 }  // namespace
 
-std::span<const TWindowParts> WindowPartsTable() { return kWindowParts; }
+std::span<const TWindowParts> WindowPartsTable() {
+  const std::span<const TWindowParts> installed = ShellState.Seams.WindowParts;
+  return installed.empty() ? std::span<const TWindowParts>(kWindowParts) : installed;
+}
+
+void SetWindowPartsTable(std::span<const TWindowParts> parts) { ShellState.Seams.WindowParts = parts; }
 
 bool ResetWindowParts(int32_t number, std::span<const TWindowParts> from) {
   for (const TWindowParts& parts : from) {
