@@ -11,12 +11,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/core_seam_types.h"
 #include "core/display_format.h"
 #include "core/solve_options.h"
+#include "core/window_registry_types.h"
 
 namespace voq {
 
@@ -43,12 +45,17 @@ struct TCoreSeams {
   // Reads a string variable's value for StringVarText (string_constants.h).
   // A std::function: the tests hand in readers that capture their tables.
   StringVariableReader StringVariable;
+  // The window families the program reads (window_registry.h): empty for
+  // the program's own table; a test's table of its own (the program's
+  // families and a fixture's) until the reset takes it out again.
+  std::span<const TWindowRegistration> WindowFamilies;
   // Two std::functions have no equality of their own: the reader compares
   // by whether one is installed, which is what a reset and an install
   // change; the plain hooks compare by address.
   bool operator==(const TCoreSeams& o) const {
     return EquationRange == o.EquationRange && ClearLastEquation == o.ClearLastEquation &&
-           static_cast<bool>(StringVariable) == static_cast<bool>(o.StringVariable);
+           static_cast<bool>(StringVariable) == static_cast<bool>(o.StringVariable) &&
+           WindowFamilies.data() == o.WindowFamilies.data() && WindowFamilies.size() == o.WindowFamilies.size();
   }
 };
 

@@ -5,22 +5,14 @@
 namespace voq {
 
 TPrintChoices FreshPrintChoices() {
-  TPrintChoices c;
-  c.fill(-1);
-  return c;
+  // The program's own table: the output state's first value is made before
+  // the core's record, and a test's fixture number grows the list as a run
+  // records it.
+  return TPrintChoices(WindowSlotCount(ProgramWindowRegistrations()), -1);
 }
 
 std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> windows) {
-  std::vector<TPrintBoxInfo> boxes = {
-      {kPrintEquations, "Equations", false},
-      {kPrintSolution, "Solution", true},
-      {kPrintArrays, "Arrays", false},
-      {kPrintResiduals, "Residuals", false},
-      {kPrintParametric, "Parametric Tables", true},
-      {kPrintLookup, "Lookup Tables", true},
-      {kPrintIntegral, "Integral Tables", false},
-      {kPrintPlots, "Plots", true},
-  };
+  std::vector<TPrintBoxInfo> boxes;
   std::vector<TWindowRegistration> printed;
   for (const TWindowRegistration& w : windows) {
     if (w.PrintCaption != nullptr) printed.push_back(w);
@@ -32,17 +24,7 @@ std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> win
   return boxes;
 }
 
-const std::array<TPrintBoxInfo, 10>& PrintBoxes() {
-  // The dialog's ten boxes; a window that adds a box grows this and the
-  // arrays of the setup and the choices.
-  static const std::array<TPrintBoxInfo, 10> boxes = [] {
-    const std::vector<TPrintBoxInfo> all = PrintBoxesOf(WindowRegistrations());
-    std::array<TPrintBoxInfo, 10> fixed{};
-    std::copy_n(all.begin(), std::min(all.size(), fixed.size()), fixed.begin());
-    return fixed;
-  }();
-  return boxes;
-}
+std::vector<TPrintBoxInfo> PrintBoxes() { return PrintBoxesOf(WindowRegistrations()); }
 
 TPrintBoxState PrintBoxStateOf(const std::vector<bool>& flags) {
   const auto set = std::count(flags.begin(), flags.end(), true);
@@ -68,8 +50,9 @@ void FlagShownItem(std::vector<bool>& items, int32_t shown) {
 
 void SetUpBox(TPrintBoxSetup& box, const TPrintSetupInput& in, const TPrintChoices& choices,
               TPrintFlags& flags) {
-  const TPrintWindowFact& w = in.Windows[static_cast<size_t>(box.Window)];
-  const int16_t choice = choices[static_cast<size_t>(box.Window)];
+  const size_t slot = static_cast<size_t>(box.Window);
+  const TPrintWindowFact w = slot < in.Windows.size() ? in.Windows[slot] : TPrintWindowFact{};
+  const int16_t choice = slot < choices.size() ? choices[slot] : int16_t{-1};
   box.Enabled = false;
   box.State = TPrintBoxState::Unchecked;
   switch (box.Window) {
@@ -165,7 +148,8 @@ std::vector<TPrintItem> PlanItems(int32_t window, const TPrintFlags& flags) {
     case kPrintResiduals: return {{0, false, " Res"}};
     case kPrintArrays: return {{0, false, " Arr"}};
     case kPrintIntegral: return {{0, false, " Int"}};
-    default: return {};
+    default:  // a family with no items of its own prints its window once
+      return {{0, false, ""}};
   }
 }
 
@@ -177,13 +161,14 @@ int32_t ReservedLinesOf(int32_t window) {
 
 }  // namespace
 
-std::array<TPrintBoxSetup, 10> SetUpPrintBoxes(const TPrintSetupInput& in, const TPrintChoices& choices,
-                                               TPrintFlags& flags) {
-  std::array<TPrintBoxSetup, 10> boxes;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    boxes[i].Window = PrintBoxes()[i].Window;
-    boxes[i].Caption = PrintBoxes()[i].Caption;
-    SetUpBox(boxes[i], in, choices, flags);
+std::vector<TPrintBoxSetup> SetUpPrintBoxes(const TPrintSetupInput& in, const TPrintChoices& choices,
+                                            TPrintFlags& flags) {
+  std::vector<TPrintBoxSetup> boxes;
+  for (const TPrintBoxInfo& info : PrintBoxes()) {
+    TPrintBoxSetup& box = boxes.emplace_back();
+    box.Window = info.Window;
+    box.Caption = info.Caption;
+    SetUpBox(box, in, choices, flags);
   }
   return boxes;
 }
@@ -205,8 +190,8 @@ int32_t PrintSelectionMode(int32_t window) {
   }
 }
 
-std::vector<TPrintPlanBox> PlanPrintRun(const std::array<TPrintBoxSetup, 10>& boxes,
-                                        const TPrintFlags& flags, bool pageBreaks) {
+std::vector<TPrintPlanBox> PlanPrintRun(std::span<const TPrintBoxSetup> boxes, const TPrintFlags& flags,
+                                        bool pageBreaks) {
   std::vector<TPrintPlanBox> plan;
   bool printedSomething = false;
   for (const TPrintBoxSetup& box : boxes) {

@@ -1,13 +1,12 @@
 #pragma once
-// The Print dialog's choice of what prints, free of Qt: the ten window
-// boxes in print order, the state each box starts in from the windows and
+// The Print dialog's choice of what prints, free of Qt: the window
+// families' boxes in print order, the state each box starts in from the windows and
 // the print flags of their tables, plots, Solution tabs and diagram
 // windows, the rule for clicks on the boxes that may be grayed, and the
 // plan of a run (which windows and items print, in which order, where a
 // forced page break comes, and the PRINT macro line it records). The
 // dialog fills a snapshot from its windows and applies the results, so the
 // rules are tested headless.
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,10 +28,13 @@ constexpr int32_t kPrintArrays = 8;
 constexpr int32_t kPrintPlots = 9;
 constexpr int32_t kPrintIntegral = 10;
 
-// `PrintChoices`, per window number 1..12 (entry 0 unused): -1 never chosen
-// in this document, 0 not printed in the last run, 1 printed in it.
-using TPrintChoices = std::array<int16_t, 13>;
-TPrintChoices FreshPrintChoices();  // every entry -1, as a new document has
+// `PrintChoices`, per window number (entry 0 unused): -1 never chosen in
+// this document, 0 not printed in the last run, 1 printed in it. A number
+// beyond the list reads as -1, and a run that records it grows the list.
+using TPrintChoices = std::vector<int16_t>;
+// Every entry -1, as a new document has, one for each of the program's
+// window numbers.
+TPrintChoices FreshPrintChoices();
 
 enum class TPrintBoxState { Unchecked, Checked, Grayed };
 
@@ -42,10 +44,10 @@ struct TPrintBoxInfo {
   bool Grayable;        // several items: the selection dialog decides
 };
 
-// The ten boxes in the dialog's component order, which is the print order.
-const std::array<TPrintBoxInfo, 10>& PrintBoxes();
-// The boxes with the registered windows' boxes placed after the window each
-// entry names.
+// The registered families' boxes in the dialog's component order, which is
+// the print order.
+std::vector<TPrintBoxInfo> PrintBoxes();
+// The boxes of windows, each placed after the window its entry names.
 std::vector<TPrintBoxInfo> PrintBoxesOf(std::span<const TWindowRegistration> windows);
 
 // None, some or all of the flags set; an empty list is unchecked.
@@ -70,7 +72,8 @@ struct TPrintWindowFact {
 };
 
 struct TPrintSetupInput {
-  std::array<TPrintWindowFact, 13> Windows{};  // by window number
+  // By window number, a fact for every registered family's.
+  std::vector<TPrintWindowFact> Windows = std::vector<TPrintWindowFact>(WindowSlotCount());
   bool DiagramHasItems = false;
   bool DiagramRedrawPending = false;
   bool SolutionAvailable = false;    // a solution is available or a solve has started
@@ -92,8 +95,8 @@ struct TPrintBoxSetup {
 // the flags the first print of a document implies (the shown table or plot,
 // the main diagram when its window is shown) and clears the Solution flags
 // of tabs 2 and higher when no tab row is visible.
-std::array<TPrintBoxSetup, 10> SetUpPrintBoxes(const TPrintSetupInput& in, const TPrintChoices& choices,
-                                               TPrintFlags& flags);
+std::vector<TPrintBoxSetup> SetUpPrintBoxes(const TPrintSetupInput& in, const TPrintChoices& choices,
+                                            TPrintFlags& flags);
 
 // A click on a grayable box is taken when the dialog is not filling its
 // boxes and the last handled click is long enough ago: the Diagram box at
@@ -123,8 +126,8 @@ struct TPrintPlanBox {
 };
 
 // The run: every box in print order, with what it prints.
-std::vector<TPrintPlanBox> PlanPrintRun(const std::array<TPrintBoxSetup, 10>& boxes,
-                                        const TPrintFlags& flags, bool pageBreaks);
+std::vector<TPrintPlanBox> PlanPrintRun(std::span<const TPrintBoxSetup> boxes, const TPrintFlags& flags,
+                                        bool pageBreaks);
 
 // "PRINT " followed by the tokens of the printed items in order.
 std::string PrintMacroLine(const std::vector<TPrintPlanBox>& plan);

@@ -97,9 +97,12 @@ TPrintRunResult RunPrintPlan(const std::vector<TPrintPlanBox>& plan, const TPrin
     for (const TPrintPlanBox& box : plan) {
       if (windows.Aborted()) result.Cancelled = true;
       if (result.Cancelled) break;
-      // A box beyond the choices (a family registered past them) keeps none.
-      if (box.Window >= 0 && size_t(box.Window) < OutputState.PrintChoices.size())
-        OutputState.PrintChoices[size_t(box.Window)] = box.Selected ? 1 : 0;
+      // A family numbered past the choices grows them.
+      if (box.Window >= 0) {
+        TPrintChoices& choices = OutputState.PrintChoices;
+        if (size_t(box.Window) >= choices.size()) choices.resize(size_t(box.Window) + 1, -1);
+        choices[size_t(box.Window)] = box.Selected ? 1 : 0;
+      }
       if (!box.Selected) continue;
       if (box.NewPageBefore) PrintNewPage();
       if (OutputState.PrintPageState > kPageStateNext) continue;

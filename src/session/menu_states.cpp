@@ -254,16 +254,8 @@ TWindowMenuState WindowMenuState(const TWindowMenuInput& in, std::span<const TWi
 }
 
 std::string WindowCommandMacroLine(const std::string& itemName, std::span<const TWindowRegistration> windows) {
-  if (const TWindowRegistration* w = RegisteredWindowItem(itemName, windows)) return w->MacroLine;
-  static const std::pair<const char*, const char*> lines[] = {
-      {"Equations1", "Show EquationWindow"}, {"Solution1", "Show Solution"},
-      {"Residuals1", "Show Residuals"},      {"ParametricTable1", "Show Parametric"},
-      {"LookupTable1", "Show LookupTable"},  {"Arrays1", "Show Arrays"},
-  };
-  for (const auto& [name, line] : lines) {
-    if (itemName == name) return line;
-  }
-  return std::string();
+  const TWindowRegistration* w = RegisteredWindowItem(itemName, windows);
+  return w != nullptr ? w->MacroLine : std::string();
 }
 
 TOptionsMenuState OptionsMenuState(bool diagramActive, bool diagramToolBarVisible, bool distributable) {

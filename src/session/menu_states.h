@@ -117,8 +117,8 @@ struct TWindowMenuState {
 TWindowMenuState WindowMenuState(const TWindowMenuInput& in,
                                  std::span<const TWindowRegistration> windows = WindowRegistrations());
 
-// The macro line a Windows menu command records ("" for none); a registered
-// window's is its entry's.
+// The macro line a Windows menu command records: its family's entry's ("" for
+// none, and for an item no family has).
 std::string WindowCommandMacroLine(const std::string& itemName,
                                    std::span<const TWindowRegistration> windows = WindowRegistrations());
 

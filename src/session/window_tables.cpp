@@ -53,12 +53,10 @@ std::vector<TMenuDef> MenuDefinitions(std::span<const TWindowRegistration> windo
         {"ModifyPlot1", "&Modify Plot..."}, {"ModifyAxes1", "Modify &Axes..."},
         {"ShowToolBar1", "Show/Hide Plot &Tool Bar"}, {"DeletePlotWindow1", "&Delete Plot Window..."},
         {nullptr, nullptr}, {"PropertyPlot1", "&Property Plot..."}, {"CurveFit1", "&Curve Fit..."}}},
+      // The window families' items come from their entries, in front of
+      // these.
       {"Window1", "&Windows",
-       {{"Equations1", "&Equations"},
-        {"Solution1", "Sol&ution"}, {"Arrays1", "Arra&ys"}, {"Residuals1", "&Residuals"},
-        {"ParametricTable1", "Parametric &Tables"}, {"IntegralTable1", "&Integral Tables"},
-        {"PlotWindows1", "&Plot Windows"}, {"LookupTable1", "&Lookup Tables"},
-        {"DebugWindow1", "De&bug Window"}, {"Warnings1", "Warnings"},
+       {{"Warnings1", "Warnings"},
         {"ShowHideToolbars1", "Show/Hide Diagram Tool Bars"},
         {nullptr, nullptr}, {"Tile1", "&Tile"}, {"Cascade1", "&Cascade"}}},
       {"Help1", "&Help",
@@ -100,14 +98,7 @@ std::vector<TButtonDef> ButtonDefinitions(std::span<const TWindowRegistration> w
       {"OverlayPlotButton1", "Overlay Plot", "insert-object", "OP", 0xFFB8860B},
       {"AddPlotTextButton1", "Show/Hide Tool Bar", "insert-text", "TB", 0xFFB8860B},
       {"PropertyPlotButton1", "Property Plot", "applications-science", "PP", 0xFFB8860B},
-      {"EqnWindowButton1", "Equations Window", "accessories-text-editor", "Eq", 0xFFB03A2E},
-      {"SolnWindowButton1", "Solution Window", "text-x-generic", "So", 0xFFB03A2E},
-      {"ResButton", "Residuals Window", "edit-find", "Rs", 0xFFB03A2E},
-      {"ArraysButton", "Arrays Table", "accessories-character-map", "Ar", 0xFFB03A2E},
-      {"ParametricWindowButton1", "Parametric Table", "x-office-spreadsheet", "Pa", 0xFFB03A2E},
-      {"IntegralButton", "Integral Table", "accessories-calculator", "In", 0xFFB03A2E},
-      {"PlotWindowButton", "Plot Window", "x-office-presentation", "Pl", 0xFFB03A2E},
-      {"LookupButton", "Lookup Tables", "x-office-address-book", "Lk", 0xFFB03A2E},
+      // The window families' buttons come from their entries, here.
       {"HelpButton1", "Help Index", "help-browser", "?", 0xFF3A6EA5},
   };
   std::vector<TWindowRegistration> withButton;
@@ -125,7 +116,8 @@ std::vector<TButtonDef> ButtonDefinitions(std::span<const TWindowRegistration> w
 
 std::vector<std::pair<std::string, std::string>> MenuShortcuts(std::span<const TWindowRegistration> windows) {
   // The keys of the menu items, shown beside their captions; a key whose
-  // command is not built yet says so as its menu item does.
+  // command is not built yet says so as its menu item does. The window
+  // families' keys are their entries'.
   std::vector<std::pair<std::string, std::string>> keys = {
       {"New1", "Ctrl+N"},          {"Open1", "Ctrl+O"},          {"Save1", "Ctrl+S"},
       {"Print1", "Ctrl+P"},
@@ -138,10 +130,7 @@ std::vector<std::pair<std::string, std::string>> MenuShortcuts(std::span<const T
       {"VariableInformation1", "F9"}, {"ChecKFormat1", "Ctrl+K"}, {"Solve1", "F2"},
       {"SolveTable1", "F3"},       {"MinMax1", "F4"},            {"MinMaxTable1", "F5"},
       {"UncertaintyPropagation1", "F6"}, {"UncertaintyPropagationTable1", "F7"},
-      {"UpdateGuesses1", "Ctrl+G"}, {"Equations1", "Ctrl+E"},
-      {"Solution1", "Ctrl+U"},     {"Arrays1", "Ctrl+Y"},        {"Residuals1", "Ctrl+R"},
-      {"ParametricTable1", "Ctrl+T"}, {"LookupTable1", "Ctrl+L"},
-      {"IntegralTable1", "Ctrl+I"}, {"PlotWindows1", "Ctrl+Alt+P"}, {"DebugWindow1", "Ctrl+B"},
+      {"UpdateGuesses1", "Ctrl+G"},
       {"HelpIndex1", "F1"},        {"CheckUnits1", "F8"},        {"ShowHideToolbars1", "Ctrl+Shift+D"},
   };
   for (const TWindowRegistration& w : windows) {

@@ -37,7 +37,9 @@ namespace voq {
 
 namespace {
 TGForm* WindowInSlot(int window) {
-  return window >= 1 && window <= 11 ? ShellState.WindowList[static_cast<size_t>(window)] : nullptr;
+  return window >= 1 && static_cast<size_t>(window) < ShellState.WindowList.size()
+             ? ShellState.WindowList[static_cast<size_t>(window)]
+             : nullptr;
 }
 }  // namespace
 

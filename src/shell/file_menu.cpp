@@ -603,7 +603,8 @@ void TFileMenu::ArrangeWindows(const TWindowArrangement& read) {
   }
   if (cascade) window_.MdiArea()->cascadeSubWindows();
   const int32_t front = plan.ShowOrder.empty() ? kEquationsWindow : plan.ShowOrder.back();
-  TGForm* form = ShellState.WindowList[size_t(std::clamp<int32_t>(front, 1, 11))];
+  const int32_t last = int32_t(ShellState.WindowList.size()) - 1;
+  TGForm* form = ShellState.WindowList[size_t(std::clamp<int32_t>(front, 1, last))];
   if (maximized && form != nullptr && form->isVisible()) form->showMaximized();
 }
 

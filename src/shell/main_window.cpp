@@ -213,7 +213,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
 
 TVOQ_D::~TVOQ_D() {
   qApp->removeEventFilter(this);
-  ShellState.WindowList.fill(nullptr);
+  std::fill(ShellState.WindowList.begin(), ShellState.WindowList.end(), nullptr);
   if (ShellState.Seams.MainWindow == this) ShellState.Seams.MainWindow = nullptr;
 }
 
@@ -593,7 +593,8 @@ void TVOQ_D::UpdateWindowButtons() {
 }
 
 bool TVOQ_D::WindowExists(int window) {
-  return window >= 1 && window <= 11 && ShellState.WindowList[static_cast<size_t>(window)] != nullptr;
+  return window >= 1 && static_cast<size_t>(window) < ShellState.WindowList.size() &&
+         ShellState.WindowList[static_cast<size_t>(window)] != nullptr;
 }
 
 void TVOQ_D::ShowWindow(int window) {

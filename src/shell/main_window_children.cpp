@@ -11,6 +11,7 @@
 #include "core/edit_commands.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "model/display_fonts.h"
 #include "model/model_state.h"
 #include "model/solve_session.h"
@@ -72,7 +73,7 @@ void TVOQ_D::MakeChildWindows() {
   compiling_ = new TCompiling(this);
   progress_ = new TProgressView(this);
   calculateMenu_ = new TCalculateMenu(*this);
-  ShellState.WindowList.fill(nullptr);
+  ShellState.WindowList.assign(WindowSlotCount(), nullptr);
   ShellState.WindowList[kEquationsWindow] = equations_;
 }
 

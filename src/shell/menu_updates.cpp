@@ -121,7 +121,8 @@ void Enable(TVOQ_D& window, const std::string& name, bool enabled) {
 int32_t ActiveTag(TVOQ_D& window) {
   if (auto* form = dynamic_cast<TGForm*>(window.MdiArea()->activeSubWindow())) return form->Tag;
   const int32_t tag = CoreState.ActiveChildWindow;
-  return tag >= 1 && tag <= 11 && ShellState.WindowList[size_t(tag)] != nullptr ? tag : 0;
+  return tag >= 1 && size_t(tag) < ShellState.WindowList.size() && ShellState.WindowList[size_t(tag)] != nullptr ? tag
+                                                                                                                 : 0;
 }
 
 // A table window exists once its table is made: the Integral table of a

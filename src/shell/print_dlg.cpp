@@ -21,6 +21,7 @@
 #include "core/calc_state.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "diagram/diagram_model.h"
 #include "diagram/diagram_state.h"
 #include "documents/distributable_file.h"
@@ -270,7 +271,8 @@ TPrintDlg::TPrintDlg(PrintDialogWindows& windows, QWidget* parent) : QDialog(par
 
   auto* boxGroup = new QGroupBox(QStringLiteral("Windows"), this);
   auto* boxGrid = new QGridLayout(boxGroup);
-  const auto& infos = PrintBoxes();
+  const std::vector<TPrintBoxInfo> infos = PrintBoxes();
+  boxes_.assign(WindowSlotCount(), nullptr);
   for (size_t i = 0; i < infos.size(); ++i) {
     auto* box = new TPrintBox(QString::fromLatin1(infos[i].Caption), boxGroup);
     const int32_t window = infos[i].Window;
@@ -482,8 +484,10 @@ bool TPrintDlg::PrintOrPreview(bool preview) {
   const int16_t copies = preview ? 1 : int16_t(spinCopy_->value());
   ModelState.Preferences.PrintInColor = printColor_->isChecked() ? 1 : 0;
 
+  const std::vector<TPrintBoxInfo> infos = PrintBoxes();
+  setup_.resize(infos.size());
   for (size_t i = 0; i < setup_.size(); ++i) {
-    setup_[i].Window = PrintBoxes()[i].Window;
+    setup_[i].Window = infos[i].Window;
     setup_[i].State = BoxState(setup_[i].Window);
   }
   const std::vector<TPrintPlanBox> plan = PlanPrintRun(setup_, windows_.ReadFlags(), pageB_->isChecked());

@@ -9,7 +9,7 @@
 // (MakeShellPrintWindows) and tests fake.
 #include <QDialog>
 #include <QStringList>
-#include <array>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,8 +107,8 @@ class TPrintDlg : public QDialog {
   TPrintBoxState BoxState(int32_t window) const;
 
   PrintDialogWindows& windows_;
-  std::array<TPrintBox*, 13> boxes_{};
-  std::array<TPrintBoxSetup, 10> setup_{};
+  std::vector<TPrintBox*> boxes_;  // by window number
+  std::vector<TPrintBoxSetup> setup_;
   std::unique_ptr<Devices_> devices_;
   std::unique_ptr<TPreviewDlg> preview_;
   TPrintProgressDlg* progress_;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +175,7 @@ std::vector<std::string> CommandLineParameters(int argc, char** argv) {
 void StartWithNothing() {
   CoreState.DistributableMode = false;
   ShellState.DistributableFileIndex = 1;
-  ShellState.WindowList.fill(nullptr);
+  std::fill(ShellState.WindowList.begin(), ShellState.WindowList.end(), nullptr);
 }
 
 // Reading the external routines and the user libraries, for the splash box

@@ -5,16 +5,18 @@
 // which InstallShell registers with the engine reset.
 #include <QPixmap>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/window_registry.h"
 #include "documents/diagram_print_windows.h"
 #include "macros/macro_interpreter.h"
 #include "qtbase/same_hook.h"
+#include "shell/window_parts_types.h"
 #include "shell/fatal_exit_hooks.h"
 
 namespace voq {
@@ -80,13 +82,17 @@ struct TShellSeams {
   // Opens the report's PDF; null: the desktop's viewer. Set only by tests
   // (latex_report_command.h, LatexReportLauncher).
   HelpLauncher* LatexReportLauncher = nullptr;
+  // The Qt halves of the window families (window_parts.h); empty: the
+  // program's own. Set only by a test that registers a fixture family.
+  std::span<const TWindowParts> WindowParts;
   bool operator==(const TShellSeams& other) const {
     return MainWindow == other.MainWindow && LibraryMenus == other.LibraryMenus &&
            DiagramMenu == other.DiagramMenu && MacroTableWindows == other.MacroTableWindows &&
            ProgramPlotForm == other.ProgramPlotForm && PrintDevicesOwner == other.PrintDevicesOwner &&
            DiagramPrint == other.DiagramPrint && FatalExit == other.FatalExit &&
            SameHook(PrinterNames, other.PrinterNames) && SameHook(LatexReportDialog, other.LatexReportDialog) &&
-           LatexReportLauncher == other.LatexReportLauncher;
+           LatexReportLauncher == other.LatexReportLauncher && WindowParts.data() == other.WindowParts.data() &&
+           WindowParts.size() == other.WindowParts.size();
   }
 };
 
@@ -112,10 +118,11 @@ struct TShellState {
   // A modal dialog of the program is open.
   bool DialogOpen = false;
   TConstantDlgGeometry ConstantDlgGeometry;
-  // The child windows by number (slots 1 to 11; slot 0 unused), as the main
-  // window made them (shell/main_window.h). Not owned: the main window is
-  // their parent; the engine reset keeps them.
-  std::array<TGForm*, 12> WindowList{};
+  // The child windows by number (slot 0 unused), a slot for every window
+  // family's number: the main window sizes it from the registry as it makes
+  // its windows (shell/main_window.h). Not owned: the main window is their
+  // parent; the engine reset keeps them.
+  std::vector<TGForm*> WindowList = std::vector<TGForm*>(WindowSlotCount(ProgramWindowRegistrations()));
   // 1 when not zoomed; the shown page's height over the page's height in
   // dots when zoomed (shell/print_preview_dlg.h).
   double PreviewZoomFactor = 1;

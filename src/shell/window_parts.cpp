@@ -34,22 +34,44 @@ void PrintFormattedEquations(int32_t /*item*/) {
   }
 }
 
+constexpr TWindowParts NoParts(int32_t number) {
+  return {.Number = number, .Reset = nullptr, .Print = nullptr, .ReadPrintFlags = nullptr, .WritePrintFlags = nullptr};
+}
+
+// By number, as the registrations. The families with no hooks here reset
+// and print through the main window's own code: the result windows and
+// the tables go with the document's result and table windows
+// (DocumentWindows), and the Print dialog's run prints their boxes itself.
 constexpr TWindowParts kWindowParts[] = {
+    NoParts(kEquationsWindow),
+    NoParts(kSolutionWindow),
+    NoParts(kResidualsWindow),
+    NoParts(kParametricTableWindow),
     {.Number = kFormattedEquationsWindow,
      .Reset = HideOnReset,
      .Print = PrintFormattedEquations,
      .ReadPrintFlags = nullptr,
      .WritePrintFlags = nullptr},
+    NoParts(kLookupTableWindow),
     {.Number = kDiagramWindow,
      .Reset = ResetDiagramParts,
      .Print = PrintDiagramOfWindow,
      .ReadPrintFlags = ReadDiagramPrintFlags,
      .WritePrintFlags = WriteDiagramPrintFlags},
+    NoParts(kArraysTableWindow),
+    NoParts(kPlotWindow),
+    NoParts(kIntegralTableWindow),
+    NoParts(kDebugWindow),
 };
 
 }  // namespace
 
-std::span<const TWindowParts> WindowPartsTable() { return kWindowParts; }
+std::span<const TWindowParts> WindowPartsTable() {
+  const std::span<const TWindowParts> installed = ShellState.Seams.WindowParts;
+  return installed.empty() ? std::span<const TWindowParts>(kWindowParts) : installed;
+}
+
+void SetWindowPartsTable(std::span<const TWindowParts> parts) { ShellState.Seams.WindowParts = parts; }
 
 bool ResetWindowParts(int32_t number, std::span<const TWindowParts> from) {
   for (const TWindowParts& parts : from) {

@@ -6,26 +6,17 @@
 #include <cstdint>
 #include <span>
 
+#include "shell/window_parts_types.h"
+
 namespace voq {
 
-class TGForm;
-struct TPrintFlags;
-
-struct TWindowParts {
-  int32_t Number;  // its `WindowList` slot, as in its registration
-  // Its share of a document reset, given the form in its slot (nullptr when
-  // the slot is empty); nullptr: nothing to do.
-  void (*Reset)(TGForm* form);
-  // Its Print dialog box's share: its item (0, or the k-th of its parts)
-  // printed into the running job, and its print marks read into and written
-  // from the dialog's flags; nullptr: nothing.
-  void (*Print)(int32_t item);
-  void (*ReadPrintFlags)(TPrintFlags& flags);
-  void (*WritePrintFlags)(const TPrintFlags& flags);
-};
-
-// The program's registered families' parts.
+// The families' parts the program reads: its own, or the table a test has
+// put in their place.
 std::span<const TWindowParts> WindowPartsTable();
+// Puts parts in the program's table's place (a test's fixture family beside
+// the program's families); an empty table puts the program's back. The
+// shell's reset keeps it, so the test puts the program's back itself.
+void SetWindowPartsTable(std::span<const TWindowParts> parts);
 
 // Runs the reset of window number's parts, if it has one; false when no
 // entry of from names the number.

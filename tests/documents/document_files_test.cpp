@@ -19,6 +19,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "core/window_registry.h"
 #include "documents/document_image.h"
 #include "documents/document_sections.h"
 #include "documents/documents_state.h"
@@ -162,7 +163,9 @@ TEST_F(DocumentFilesTest, AReadResetsEveryRegisteredWindowAndAMergeNone) {
   SetDocumentWindows(nullptr);
   ASSERT_TRUE(read);
   ASSERT_TRUE(merged);
-  EXPECT_EQ(afterRead, (std::vector<int32_t>{kFormattedEquationsWindow, kDiagramWindow}));
+  std::vector<int32_t> every;
+  for (const TWindowRegistration& entry : WindowRegistrations()) every.push_back(entry.Number);
+  EXPECT_EQ(afterRead, every);
   EXPECT_TRUE(windows.reset.empty());
 }
 

@@ -14,7 +14,7 @@ namespace {
 using S = TPrintBoxState;
 
 // By value: callers pass the temporary that SetUpPrintBoxes returns.
-TPrintBoxSetup Box(const std::array<TPrintBoxSetup, 10>& boxes, int32_t window) {
+TPrintBoxSetup Box(std::span<const TPrintBoxSetup> boxes, int32_t window) {
   for (const TPrintBoxSetup& b : boxes)
     if (b.Window == window) return b;
   ADD_FAILURE() << "no box for window " << window;

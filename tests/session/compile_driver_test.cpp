@@ -620,7 +620,7 @@ TEST_F(CompileDriverTest, ResetDocumentRebuildsTheDisplayFontsOfTheRestoredPrefe
 }
 
 // A registered window family's share of the reset is found by its number in
-// the registrations, not by a hook of its own: the program's two families,
+// the registrations, not by a hook of its own: every family of the program,
 // in the table's order, and a table of the test's own the same way.
 TEST_F(CompileDriverTest, ResetDocumentResetsEveryRegisteredWindowByItsNumber) {
   struct : DocumentWindows {
@@ -631,7 +631,10 @@ TEST_F(CompileDriverTest, ResetDocumentResetsEveryRegisteredWindowByItsNumber) {
   ResetDocument();
   std::vector<int32_t> program;
   for (const TWindowRegistration& entry : WindowRegistrations()) program.push_back(entry.Number);
-  EXPECT_EQ(program, (std::vector<int32_t>{kFormattedEquationsWindow, kDiagramWindow}));
+  EXPECT_EQ(program, (std::vector<int32_t>{kEquationsWindow, kSolutionWindow, kResidualsWindow,
+                                           kParametricTableWindow, kFormattedEquationsWindow, kLookupTableWindow,
+                                           kDiagramWindow, kArraysTableWindow, kPlotWindow, kIntegralTableWindow,
+                                           kDebugWindow}));
   EXPECT_EQ(windows.reset, program);
 
   constexpr TWindowRegistration kSketch = {.Number = 12,

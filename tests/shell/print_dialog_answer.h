@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "core/window_registry.h"
 #include "qt_app.h"
 #include "shell/print_dlg.h"
 
@@ -12,7 +13,7 @@ namespace voq::testing {
 inline void PrintOnlyWindowOnNextPrintDialog(int32_t window) {
   ActOnNextDialog("PrintDlg", [window](QDialog* d) {
     auto* dialog = static_cast<TPrintDlg*>(d);
-    for (int32_t w = 1; w <= 10; ++w) {
+    for (int32_t w = 1; w < int32_t(WindowSlotCount()); ++w) {
       if (QCheckBox* box = dialog->Box(w)) box->setCheckState(w == window ? Qt::Checked : Qt::Unchecked);
     }
     dialog->OKBtn()->click();

@@ -11,7 +11,6 @@
 // and a cache of pictures that depends on nothing but their bytes.
 #include <gtest/gtest.h>
 
-#include <array>
 
 // The windows the diagram record points at weakly, complete for QPointer.
 #include "diagram/qt/diagram_form.h"
@@ -37,7 +36,7 @@ void ResetQtSideRecords() {
   TableViewState = {};
   View3dViewState = {};
   ResultsState = {};
-  ShellState.WindowList = {};
+  ShellState.WindowList = TShellState{}.WindowList;
   ShellState.Seams = {};
 }
 
@@ -62,7 +61,7 @@ TEST(QtRecordsStart, EachTestBeginsWithTheRecordsTheProgramStartsWith) {
   EXPECT_FALSE(TableViewState.AfterTableChange);
   EXPECT_TRUE(View3dViewState == TView3dViewState{});
   EXPECT_TRUE(ResultsState == TResultsState{});
-  EXPECT_TRUE(ShellState.WindowList == (std::array<TGForm*, 12>{}));
+  EXPECT_TRUE(ShellState.WindowList == TShellState{}.WindowList);
   EXPECT_TRUE(ShellState.Seams == TShellSeams{});
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,13 +24,16 @@
 namespace voq {
 namespace {
 
-// Never dereferenced: the record only keeps the address.
-TGForm* FakeWindow(int n) { return reinterpret_cast<TGForm*>(&ShellState.WindowList[static_cast<size_t>(n)]); }
+// Never dereferenced: the record only keeps the address, one per slot that
+// stays put while the reset copies the list.
+TGForm* FakeWindow(int n) {
+  return reinterpret_cast<TGForm*>(reinterpret_cast<char*>(&ShellState) + n);
+}
 
 class ShellStateTest : public ::testing::Test {
  protected:
   // The next test must not meet the fake windows.
-  void TearDown() override { ShellState.WindowList.fill(nullptr); }
+  void TearDown() override { std::fill(ShellState.WindowList.begin(), ShellState.WindowList.end(), nullptr); }
 };
 
 TEST_F(ShellStateTest, EngineResetLeavesAFreshRecord) {
@@ -72,7 +76,7 @@ TEST_F(ShellStateTest, EngineResetKeepsTheChildWindows) {
   EXPECT_TRUE(ShellState == expected);
   EXPECT_EQ(ShellState.WindowList[kPlotWindow], FakeWindow(kPlotWindow));
   EXPECT_EQ(ShellState.InstanceTitle, "VOQ");
-  ShellState.WindowList.fill(nullptr);
+  std::fill(ShellState.WindowList.begin(), ShellState.WindowList.end(), nullptr);
   TShellState fresh;
   fresh.Seams = ShellState.Seams;
   EXPECT_TRUE(ShellState == fresh);

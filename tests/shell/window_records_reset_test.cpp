@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QColorDialog>
 #include <QObject>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,7 +90,7 @@ class WindowRecordsTest : public ::testing::Test {
   const TTableViewState tableView = TableViewState;
   const TView3dViewState view3dView = View3dViewState;
   const TResultsState results = ResultsState;
-  const std::array<TGForm*, 12> shellWindows = ShellState.WindowList;
+  const std::vector<TGForm*> shellWindows = ShellState.WindowList;
   const TShellSeams shellSeams = ShellState.Seams;
 };
 

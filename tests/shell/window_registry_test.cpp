@@ -1,8 +1,9 @@
 // A window family's one registration: from its entry alone it reaches the
 // Windows menu, its key, the tool bar, the help contexts, the macro line
 // its command records, SHOW and the Print dialog's boxes. A registration of
-// the test's own shows where each table puts it; the program's own two
-// keep the places they had when they were wired in by hand.
+// the test's own, beside the program's, shows where each table puts it;
+// the program's families keep the places, keys and words stored files and
+// macros rely on.
 #include "core/window_registry.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,13 @@ constexpr TWindowRegistration kFakeWindows[] = {
      .PrintAfter = 0},
 };
 
+// The program's families and the test's, as one table.
+std::vector<TWindowRegistration> WithFakes() {
+  std::vector<TWindowRegistration> all(WindowRegistrations().begin(), WindowRegistrations().end());
+  all.insert(all.end(), std::begin(kFakeWindows), std::end(kFakeWindows));
+  return all;
+}
+
 std::vector<std::string> WindowsMenuItems(std::span<const TWindowRegistration> windows) {
   std::vector<std::string> names;
   for (const TMenuDef& menu : MenuDefinitions(windows)) {
@@ -93,14 +101,15 @@ bool Mentions(const std::vector<std::pair<std::string, std::string>>& list, cons
 }
 
 TEST(WindowRegistry, OneEntryReachesTheMenusKeysButtonsHelpMacrosAndPrintBoxes) {
-  const std::vector<std::string> base = WindowsMenuItems({});
-  const std::vector<std::string> items = WindowsMenuItems(kFakeWindows);
+  const std::vector<TWindowRegistration> fakes = WithFakes();
+  const std::vector<std::string> base = WindowsMenuItems(WindowRegistrations());
+  const std::vector<std::string> items = WindowsMenuItems(fakes);
   ASSERT_EQ(items.size(), base.size() + 2);
   const auto solution = std::find(items.begin(), items.end(), "Solution1");
   ASSERT_NE(solution, items.end());
   EXPECT_EQ(*(solution + 1), "SketchWindow1");
   EXPECT_EQ(items.back(), "BareWindow1");
-  for (const TMenuDef& menu : MenuDefinitions(kFakeWindows)) {
+  for (const TMenuDef& menu : MenuDefinitions(fakes)) {
     for (const TMenuItem& item : menu.Items) {
       if (item.Name != nullptr && std::string(item.Name) == "SketchWindow1") {
         EXPECT_STREQ(item.Caption, "S&ketch Window");
@@ -108,12 +117,12 @@ TEST(WindowRegistry, OneEntryReachesTheMenusKeysButtonsHelpMacrosAndPrintBoxes) 
     }
   }
 
-  const std::vector<std::string> buttons = ButtonNames(kFakeWindows);
-  ASSERT_EQ(buttons.size(), ButtonNames({}).size() + 1) << "an entry without a button adds none";
+  const std::vector<std::string> buttons = ButtonNames(fakes);
+  ASSERT_EQ(buttons.size(), ButtonNames(WindowRegistrations()).size() + 1) << "an entry without a button adds none";
   const auto soln = std::find(buttons.begin(), buttons.end(), "SolnWindowButton1");
   ASSERT_NE(soln, buttons.end());
   EXPECT_EQ(*(soln + 1), "SketchButton1");
-  for (const TButtonDef& b : ButtonDefinitions(kFakeWindows)) {
+  for (const TButtonDef& b : ButtonDefinitions(fakes)) {
     if (std::string(b.Name) != "SketchButton1") continue;
     EXPECT_STREQ(b.Hint, "Sketch Window");
     EXPECT_STREQ(b.Icon, "sketch-icon");
@@ -121,20 +130,20 @@ TEST(WindowRegistry, OneEntryReachesTheMenusKeysButtonsHelpMacrosAndPrintBoxes) 
     EXPECT_EQ(b.Colour, 0xFF112233u);
   }
 
-  EXPECT_TRUE(Has<std::string>(MenuShortcuts(kFakeWindows), "SketchWindow1", "Ctrl+Shift+K"));
-  EXPECT_FALSE(Mentions(MenuShortcuts(kFakeWindows), "BareWindow1"));
-  EXPECT_TRUE(Has<int32_t>(MenuHelpContexts(kFakeWindows), "SketchWindow1", 4321));
-  EXPECT_EQ(MenuHelpContexts(kFakeWindows).size(), MenuHelpContexts({}).size() + 1);
+  EXPECT_TRUE(Has<std::string>(MenuShortcuts(fakes), "SketchWindow1", "Ctrl+Shift+K"));
+  EXPECT_FALSE(Mentions(MenuShortcuts(fakes), "BareWindow1"));
+  EXPECT_TRUE(Has<int32_t>(MenuHelpContexts(fakes), "SketchWindow1", 4321));
+  EXPECT_EQ(MenuHelpContexts(fakes).size(), MenuHelpContexts(WindowRegistrations()).size() + 1);
 
-  EXPECT_EQ(WindowCommandMacroLine("SketchWindow1", kFakeWindows), "Show Sketch");
-  EXPECT_EQ(WindowCommandMacroLine("BareWindow1", kFakeWindows), "");
-  EXPECT_EQ(WindowCommandMacroLine("Solution1", kFakeWindows), "Show Solution");
-  EXPECT_EQ(ShowWordWindow("SKETCHES", kFakeWindows), &kFakeWindows[0]);
-  EXPECT_EQ(ShowWordWindow("SKETC", kFakeWindows), nullptr) << "the whole word begins the item";
-  EXPECT_EQ(ShowWordWindow("", kFakeWindows), nullptr) << "an entry without a word is never found";
+  EXPECT_EQ(WindowCommandMacroLine("SketchWindow1", fakes), "Show Sketch");
+  EXPECT_EQ(WindowCommandMacroLine("BareWindow1", fakes), "");
+  EXPECT_EQ(WindowCommandMacroLine("Solution1", fakes), "Show Solution");
+  EXPECT_EQ(ShowWordWindow("SKETCHES", fakes)->Number, 12);
+  EXPECT_EQ(ShowWordWindow("SKETC", fakes), nullptr) << "the whole word begins the item";
+  EXPECT_EQ(ShowWordWindow("", fakes), nullptr) << "an entry without a word is never found";
 
-  const std::vector<TPrintBoxInfo> boxes = PrintBoxesOf(kFakeWindows);
-  ASSERT_EQ(boxes.size(), PrintBoxesOf({}).size() + 1) << "an entry without a box adds none";
+  const std::vector<TPrintBoxInfo> boxes = PrintBoxesOf(fakes);
+  ASSERT_EQ(boxes.size(), PrintBoxesOf(WindowRegistrations()).size() + 1) << "an entry without a box adds none";
   const auto box = std::find_if(boxes.begin(), boxes.end(), [](const TPrintBoxInfo& b) { return b.Window == 12; });
   ASSERT_NE(box, boxes.end());
   ASSERT_NE(box, boxes.begin());
@@ -143,9 +152,10 @@ TEST(WindowRegistry, OneEntryReachesTheMenusKeysButtonsHelpMacrosAndPrintBoxes) 
   EXPECT_TRUE(box->Grayable);
 }
 
-// The Diagram and Formatted Equations windows keep the places, keys and
-// macro words they had before they were registered.
-TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
+// Every family keeps the place, key and macro line it had when the tables
+// were written by hand: stored layouts, recorded macros and users' fingers
+// rely on them.
+TEST(WindowRegistry, TheProgramsFamiliesKeepTheirPlacesKeysAndWords) {
   EXPECT_EQ(WindowsMenuItems(WindowRegistrations()),
             (std::vector<std::string>{"Equations1", "FormattedEquations1", "Solution1", "Arrays1", "Residuals1",
                                       "ParametricTable1", "IntegralTable1", "PlotWindows1", "LookupTable1",
@@ -154,23 +164,36 @@ TEST(WindowRegistry, TheProgramsRegisteredWindowsKeepTheirPlaces) {
   const std::vector<std::string> buttons = ButtonNames(WindowRegistrations());
   const auto eq = std::find(buttons.begin(), buttons.end(), "EqnWindowButton1");
   ASSERT_NE(eq, buttons.end());
+  EXPECT_EQ(*(eq - 1), "PropertyPlotButton1");
   EXPECT_EQ(std::vector<std::string>(eq, buttons.end()),
             (std::vector<std::string>{"EqnWindowButton1", "FmtEqnsWindowButton1", "SolnWindowButton1", "ResButton",
                                       "ArraysButton", "ParametricWindowButton1", "IntegralButton",
                                       "PlotWindowButton", "LookupButton", "DiagramWindowButton1", "HelpButton1"}));
-  EXPECT_TRUE(Has<std::string>(MenuShortcuts(), "DiagramWindow1", "Ctrl+D"));
-  EXPECT_TRUE(Has<std::string>(MenuShortcuts(), "FormattedEquations1", "Ctrl+F"));
-  EXPECT_EQ(WindowCommandMacroLine("DiagramWindow1"), "Show Diagram");
-  EXPECT_EQ(WindowCommandMacroLine("FormattedEquations1"), "");
+  const struct {
+    const char* item;
+    const char* key;
+    const char* macroLine;
+  } kItems[] = {
+      {"Equations1", "Ctrl+E", "Show EquationWindow"}, {"FormattedEquations1", "Ctrl+F", ""},
+      {"Solution1", "Ctrl+U", "Show Solution"},        {"Arrays1", "Ctrl+Y", "Show Arrays"},
+      {"Residuals1", "Ctrl+R", "Show Residuals"},      {"ParametricTable1", "Ctrl+T", "Show Parametric"},
+      {"IntegralTable1", "Ctrl+I", ""},                {"PlotWindows1", "Ctrl+Alt+P", ""},
+      {"LookupTable1", "Ctrl+L", "Show LookupTable"},  {"DiagramWindow1", "Ctrl+D", "Show Diagram"},
+      {"DebugWindow1", "Ctrl+B", ""},
+  };
+  for (const auto& c : kItems) {
+    EXPECT_TRUE(Has<std::string>(MenuShortcuts(), c.item, c.key)) << c.item;
+    EXPECT_EQ(WindowCommandMacroLine(c.item), c.macroLine) << c.item;
+  }
   ASSERT_NE(ShowWordWindow("DIAGRAM"), nullptr);
   EXPECT_EQ(ShowWordWindow("DIAGRAM")->Number, kDiagramWindow);
   ASSERT_NE(ShowWordWindow("FORMATTED"), nullptr);
   EXPECT_EQ(ShowWordWindow("FORMATTED")->Number, kFormattedEquationsWindow);
-  // The program's code names the two by their entries; a window not
-  // registered has an entry with no names, which no menu item matches.
+  // The program's code names a family by its entry; a number no family
+  // has gets an entry with no names, which no menu item matches.
   EXPECT_STREQ(WindowRegistration(kDiagramWindow).Button, "DiagramWindowButton1");
-  EXPECT_STREQ(WindowRegistration(kDebugWindow).MenuItem, "");
-  EXPECT_STREQ(WindowRegistration(kDebugWindow).Button, "");
+  EXPECT_STREQ(WindowRegistration(kNoWindow).MenuItem, "");
+  EXPECT_STREQ(WindowRegistration(kNoWindow).Button, "");
 }
 
 // A family's Qt half is found by its number: its reset gets the form in its
