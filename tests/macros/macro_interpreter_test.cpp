@@ -18,6 +18,7 @@
 #include "session/command_context.h"
 #include "session/engine.h"
 #include "macro_fixture.h"
+#include "test_watch.h"
 
 namespace voq::testing {
 namespace {
@@ -215,12 +216,12 @@ TEST_F(MacroTest, ARunResetsTheWordProcessorObject) {
 }
 
 // STOPCRIT TIME holds for the whole line, on the steady clock every loop
-// polls: a routine that loops for ever (the solver's own clock never gets
-// to look), the equations of a DUPLICATE each calling a slow routine,
-// iterations whose every evaluation is slow, an integral of a slow routine
-// and a Min/Max search over one end at the limit with error 50, and the
-// run stops there. The wall clock's bound is generous, for a loaded
-// machine.
+// polls: a routine that loops for ever, the equations of a DUPLICATE each
+// calling a slow routine, iterations whose every evaluation is slow, an
+// integral of a slow routine and a Min/Max search over one end at the limit
+// with error 50, and the run stops there. Each run is a child the test
+// kills at its own generous limit, so a deadline nobody was handed fails
+// here and not at the runner's timeout.
 TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
   const std::string slow =
       "FUNCTION Slow(a, n)\r\n  x := 0\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL (x > n)\r\n  Slow := a\r\nEND\r\n";
@@ -239,28 +240,29 @@ TEST_F(MacroTest, StopCritTimeEndsEveryLoopOfTheLine) {
       {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)\r\n", "SOLVE"},
       {"Min/Max", slow + "y = Slow(x, 1E7) + (x - 3)^2\r\n", "VAR x GUESS=1 LOWER=0 UPPER=10\r\nMINIMIZE y x"},
   };
+  const std::string logged = "*** Error *** " + GetMessageText(kMsgTimeLimit);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);
-    Write("loop.txt", c.Text);
-    fs::remove(Path("out.txt"));
-    const std::string file = Write(
-        "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\n" + c.Command + "\r\nSAVESOL " +
-                       Path("out.txt") + "\r\n");
-    const auto start = std::chrono::steady_clock::now();
-    const TMacroRunResult run = RunMacro(file, false);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(run.Stopped);
-    EXPECT_EQ(run.Error, kMsgTimeLimit);
-    EXPECT_EQ(run.Message, GetMessageText(kMsgTimeLimit));
-    EXPECT_FALSE(CoreState.AbortRequested);
-    EXPECT_FALSE(fs::exists(Path("out.txt")));
-    EXPECT_LT(seconds, 60.0);
-    const auto lines = LogLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "*** Error *** " + GetMessageText(kMsgTimeLimit));
-    // The limit ended with the line: the next run is not stopped by it.
-    EXPECT_FALSE(RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped);
-    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
+    const testing::TWatchedRun watched = testing::RunWithin(std::chrono::seconds(60), [&] {
+      Write("loop.txt", c.Text);
+      fs::remove(Path("out.txt"));
+      const std::string file = Write(
+          "run.vmf", "OPEN " + Path("loop.txt") + "\r\nSTOPCRIT TIME=1\r\n" + c.Command + "\r\nSAVESOL " +
+                         Path("out.txt") + "\r\n");
+      const TMacroRunResult run = RunMacro(file, false);
+      const auto lines = LogLines();
+      std::string report = std::string(run.Stopped ? "stopped" : "ran on") + ", error " +
+                           std::to_string(run.Error) + ", said " + run.Message;
+      if (CoreState.AbortRequested) report += ", aborted";
+      if (fs::exists(Path("out.txt"))) report += ", saved";
+      if (lines.size() < 2 || lines[lines.size() - 2] != logged) report += ", not logged";
+      // The limit ended with the line: the next run is not stopped by it.
+      if (RunMacro(Write("next.vmf", "NEW\r\n"), false).Stopped) report += ", the next run stopped";
+      if (CalculationDeadline() != kNoDeadline) report += ", deadline left";
+      return report;
+    });
+    EXPECT_FALSE(watched.Outlived) << "still running at the test's limit of 60 s";
+    EXPECT_EQ(watched.Report, "stopped, error 50, said " + GetMessageText(kMsgTimeLimit));
   }
 }
 

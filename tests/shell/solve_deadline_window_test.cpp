@@ -38,23 +38,27 @@ TEST_F(SolveDeadlineWindowTest, F2StopsAFunctionsLoopAtTheElapsedTime) {
   ModelState.StopCriteria.MaxElapsedSeconds = 1;
   window_->ShowAndFocus(kEquationsWindow);
   QApplication::setActiveWindow(window_.get());
-  // The box is answered as a person answers it, once it is up; a minute at
-  // most (the poll gives up then, and the test fails on what it found).
+  // The box is answered as a person answers it, once it is up. The test's
+  // own limit is a minute: a calculation still running then is stopped by
+  // Esc, as a person would stop it (the poll runs while the calculation
+  // polls its keys), and the test fails there on what it found rather than
+  // wait for a loop of a thousand million passes that no deadline ends.
   std::string said;
+  const auto start = std::chrono::steady_clock::now();
   auto* poll = new QTimer(testing::TestScope());
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &said, tries = 0]() mutable {
+  QObject::connect(poll, &QTimer::timeout, poll, [this, poll, &said, start] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       poll->stop();
       said = box->text().toStdString();
       QTest::keyClick(box, Qt::Key_Return);
       poll->deleteLater();
-    } else if (++tries >= 6000) {
+    } else if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(60)) {
       poll->stop();
+      QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
       poll->deleteLater();
     }
   });
   poll->start(10);
-  const auto start = std::chrono::steady_clock::now();
   QTest::keyClick(window_->windowHandle(), Qt::Key_F2);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(said, GetMessageText(kMsgTimeLimit));

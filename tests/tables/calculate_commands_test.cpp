@@ -26,6 +26,7 @@
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
 #include "tables/tables_state.h"
+#include "test_watch.h"
 
 namespace voq {
 namespace {
@@ -237,12 +238,23 @@ TEST_F(CalculateCommandsTest, SolveWithoutEquationsSaysSo) {
   for (const RecordedAlert& alert : platform.alerts) EXPECT_NE(alert.text, "There are no equations to solve.");
 }
 
+// What a stop by the Elapsed Time leaves, as one line a watched child
+// reports (RunWithin): the error, the abort flag, the last message, whether
+// the document's own criteria are untouched and the deadline gone.
+std::string StopReport(const ScriptedPlatform& platform, const TStopCriteriaRecord& own) {
+  return "error " + std::to_string(CoreState.CalcErrorCode) + (CoreState.AbortRequested ? ", aborted" : "") +
+         ", said " + (platform.alerts.empty() ? std::string("nothing") : platform.alerts.back().text) +
+         (ModelState.StopCriteria == own ? "" : ", criteria changed") +
+         (CalculationDeadline() == kNoDeadline ? "" : ", deadline left");
+}
+
 // F2 with the document's Elapsed Time at 1 s ends every loop of the
 // calculation at the limit with the time limit's error, not the Newton
 // iterations only: a FUNCTION's loop, the equations of a DUPLICATE each
 // calling a slow function, the runs of a table. Each loop alone would run
-// for minutes (a thousand million passes of the interpreter); the bound on
-// the wall clock is generous, for a loaded machine. The document's own
+// for minutes (a thousand million passes of the interpreter); each runs in
+// a child the test kills at its own generous limit, so a deadline nobody
+// was handed fails here and not at the runner's timeout. The document's own
 // criteria are untouched.
 TEST_F(CalculateCommandsTest, TheElapsedTimeStopsEveryLoopOfTheMenusSolve) {
   const std::string slow =
@@ -258,38 +270,33 @@ TEST_F(CalculateCommandsTest, TheElapsedTimeStopsEveryLoopOfTheMenusSolve) {
       {"table runs", slow + "y = Slow(x, 1E6)", true},
       {"an integral", slow + "y = INTEGRAL(Slow(t, 1E7), t, 0, 1)", false},
   };
+  const std::string expected = "error 50, said " + GetMessageText(kMsgTimeLimit);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Loop);
-    editor.SetText(c.Text);
-    ModelState.StopCriteria.MaxElapsedSeconds = 1;
-    const TStopCriteriaRecord own = ModelState.StopCriteria;
-    platform.alerts.clear();
-    const auto start = std::chrono::steady_clock::now();
-    if (c.Table) {
-      commands.CheckFormat1Click();
-      ASSERT_EQ(CoreState.CalcErrorCode, 0);
-      TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
-      TablesState.TableRowCounts[kParametricTableKind] = 5000;
-      TablesState.TableColumnCounts[kParametricTableKind] = 2;
-      TTableForm* form = CreateTableForm(kParametricTableKind);
-      ASSERT_NE(form, nullptr);
-      windows.parametric = true;
-      for (int32_t r = 1; r <= 5000; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
-      solveTable.lastRun = 5000;
-      commands.SolveTable1Click();
-    } else {
-      commands.Solve1Click();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(CoreState.CalcErrorCode, kMsgTimeLimit);
-    EXPECT_FALSE(CoreState.AbortRequested);
-    ASSERT_FALSE(platform.alerts.empty());
-    EXPECT_EQ(platform.alerts.back().text, GetMessageText(kMsgTimeLimit));
-    EXPECT_LT(seconds, 60.0);
-    EXPECT_EQ(ModelState.StopCriteria, own);
-    EXPECT_EQ(CalculationDeadline(), kNoDeadline);
-    windows.parametric = false;
-    CoreState.CalcErrorCode = 0;
+    const testing::TWatchedRun run = testing::RunWithin(std::chrono::seconds(60), [&] {
+      editor.SetText(c.Text);
+      ModelState.StopCriteria.MaxElapsedSeconds = 1;
+      const TStopCriteriaRecord own = ModelState.StopCriteria;
+      platform.alerts.clear();
+      if (c.Table) {
+        commands.CheckFormat1Click();
+        if (CoreState.CalcErrorCode != 0) return std::string("Check failed");
+        TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index("x"), ScriptedMinMax::Index("y")};
+        TablesState.TableRowCounts[kParametricTableKind] = 5000;
+        TablesState.TableColumnCounts[kParametricTableKind] = 2;
+        TTableForm* form = CreateTableForm(kParametricTableKind);
+        if (form == nullptr) return std::string("no table");
+        windows.parametric = true;
+        for (int32_t r = 1; r <= 5000; ++r) form->SetmyCell(0, 1, r, r, 1, 1);
+        solveTable.lastRun = 5000;
+        commands.SolveTable1Click();
+      } else {
+        commands.Solve1Click();
+      }
+      return StopReport(platform, own);
+    });
+    EXPECT_FALSE(run.Outlived) << "still running at the test's limit of 60 s";
+    EXPECT_EQ(run.Report, expected);
   }
 }
 
@@ -485,22 +492,27 @@ TEST_F(CalculateCommandsTest, MinMaxRunsAsACalculation) {
 // A search whose every point is slow meets the document's Elapsed Time
 // from the dialog's OK and ends with the time limit's error, not after its
 // last point.
+// Min/Max over a slow objective (each evaluation a third of a million
+// passes of the interpreter, the search thousands of them) ends at the
+// Elapsed Time of 1 s, in a child the test kills at its own limit.
 TEST_F(CalculateCommandsTest, MinMaxMeetsTheElapsedTime) {
-  editor.SetText("FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
-                 "  Slow := a\r\nEND\r\ny = Slow((x-2)^2 + 1, 3E5)");
-  ModelState.StopCriteria.MaxElapsedSeconds = 1;
-  platform.alertAnswers = {kResultYes};  // "Set bounds?"
-  platform.alerts.clear();
-  commands.MinMax1Click();
-  EXPECT_EQ(CoreState.CalcErrorCode, kMsgTimeLimit);
-  EXPECT_FALSE(CoreState.AbortRequested);
-  EXPECT_FALSE(ModelState.SolutionAvailable);
-  ASSERT_FALSE(platform.alerts.empty());
-  EXPECT_NE(platform.alerts.back().text.find(GetMessageText(kMsgTimeLimit)), std::string::npos)
-      << platform.alerts.back().text;
-  EXPECT_EQ(CalculationDeadline(), kNoDeadline);
-  EXPECT_FALSE(calculating);
-  CoreState.CalcErrorCode = 0;
+  const testing::TWatchedRun run = testing::RunWithin(std::chrono::seconds(60), [&] {
+    editor.SetText("FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+                   "  Slow := a\r\nEND\r\ny = Slow((x-2)^2 + 1, 3E5)");
+    ModelState.StopCriteria.MaxElapsedSeconds = 1;
+    const TStopCriteriaRecord own = ModelState.StopCriteria;
+    platform.alertAnswers = {kResultYes};  // "Set bounds?"
+    platform.alerts.clear();
+    commands.MinMax1Click();
+    const bool said = !platform.alerts.empty() &&
+                      platform.alerts.back().text.find(GetMessageText(kMsgTimeLimit)) != std::string::npos;
+    return "error " + std::to_string(CoreState.CalcErrorCode) + (CoreState.AbortRequested ? ", aborted" : "") +
+           (said ? "" : ", not said") + (ModelState.SolutionAvailable ? ", a solution" : "") +
+           (calculating ? ", still calculating" : "") + (ModelState.StopCriteria == own ? "" : ", criteria changed") +
+           (CalculationDeadline() == kNoDeadline ? "" : ", deadline left");
+  });
+  EXPECT_FALSE(run.Outlived) << "still running at the test's limit of 60 s";
+  EXPECT_EQ(run.Report, "error 50");
 }
 
 TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacro) {

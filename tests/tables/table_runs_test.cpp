@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/message_ids.h"
 #include "core/program_flags.h"
 #include "language/language_state.h"
@@ -21,6 +23,7 @@
 #include "solver/solver_state.h"
 #include "table_fixture.h"
 #include "tables/tables_state.h"
+#include "test_watch.h"
 
 namespace voq {
 namespace {
@@ -75,6 +78,26 @@ TEST_F(TableRunsTest, EnteredColumnDrivesTheComputedOneAndGuessesStay) {
   EXPECT_EQ(Var("y")->Guess, 7);
   EXPECT_EQ(Var("T")->Guess, 3);
   EXPECT_EQ(SolverState.CurrentRun, 5);
+}
+
+// A table's own Run, where no command runs, is a command of its own: the
+// Elapsed Time of 1 s ends runs that would take minutes (each a million
+// passes of the interpreter) with the time limit's error, in a child the
+// test kills at its own limit.
+TEST_F(TableRunsTest, ItsOwnRunMeetsTheElapsedTime) {
+  const testing::TWatchedRun run = testing::RunWithin(std::chrono::seconds(60), [&] {
+    CompileOnly("FUNCTION Slow(a, n)\n  i := 0\n  REPEAT\n    i := i + 1\n  UNTIL (i > n)\n  Slow := a\nEND\n"
+                "y = Slow(T, 1E6)");
+    std::vector<Extended> T(3000);
+    for (size_t r = 0; r < T.size(); ++r) T[r] = Extended(r + 1);
+    Table({"T", "y"}, {T, std::vector<Extended>(T.size(), B)});
+    ModelState.StopCriteria.MaxElapsedSeconds = 1;
+    RunSolveTable();
+    return "error " + std::to_string(CoreState.CalcErrorCode) + (CoreState.AbortRequested ? ", aborted" : "") +
+           (CalculationDeadline() == kNoDeadline ? "" : ", deadline left");
+  });
+  EXPECT_FALSE(run.Outlived) << "still running at the test's limit of 60 s";
+  EXPECT_EQ(run.Report, "error 50");
 }
 
 TEST_F(TableRunsTest, CoupledBlockSolvedInEveryRunAndReblockedWhenInputsChange) {

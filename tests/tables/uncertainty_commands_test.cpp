@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/program_flags.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
@@ -28,6 +30,7 @@
 #include "tables/calculate_commands.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
+#include "test_watch.h"
 
 namespace voq {
 namespace {
@@ -170,6 +173,24 @@ TEST_F(UncertaintyCommandsTest, PropagationStopsWithoutADialog) {
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_FALSE(ModelState.UncertaintyMode);
   EXPECT_EQ(windows.solutionCaption, "untouched");
+}
+
+// Uncertainty Propagation is a command of its own from its dialog's OK:
+// with the Elapsed Time at 1 s, solves that would take minutes (a thousand
+// million passes of the interpreter) end at it with the time limit's
+// error, in a child the test kills at its own limit.
+TEST_F(UncertaintyCommandsTest, PropagationMeetsTheElapsedTime) {
+  const testing::TWatchedRun run = testing::RunWithin(std::chrono::seconds(60), [&] {
+    editor.SetText("FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+                   "  Slow := a\r\nEND\r\ny = Slow(a, 1E9)*b\r\na = 2\r\nb = 3");
+    ModelState.StopCriteria.MaxElapsedSeconds = 1;
+    commands.UncertaintyPropagation1Click();
+    return "error " + std::to_string(CoreState.CalcErrorCode) + (CoreState.AbortRequested ? ", aborted" : "") +
+           (calculating ? ", still calculating" : "") +
+           (CalculationDeadline() == kNoDeadline ? "" : ", deadline left");
+  });
+  EXPECT_FALSE(run.Outlived) << "still running at the test's limit of 60 s";
+  EXPECT_EQ(run.Report, "error 50");
 }
 
 TEST_F(UncertaintyCommandsTest, TableRunFillsTheChosenRunsOnly) {
