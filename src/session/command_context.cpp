@@ -1,5 +1,7 @@
 #include "session/command_context.h"
 
+#include "core/calc_state.h"
+#include "core/message_ids.h"
 #include "model/model_state.h"
 
 namespace voq {
@@ -20,6 +22,14 @@ TCommandScope::TCommandScope(const TCommandContext& context)
     : command_(SolveOptionsFrom(ModelState.StopCriteria, context, RunningCommand())), running_(command_) {
   if (context.PlayedByClient) playing_.emplace(true);
   if (context.DdeCommand) dde_.emplace(true);
+}
+
+bool TCommandScope::TakeItsDeadlineStop() const {
+  if (!StoppedByItsDeadline()) return false;
+  if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCancelled) return false;
+  CoreState.AbortRequested = false;
+  CoreState.CalcErrorCode = kMsgTimeLimit;
+  return true;
 }
 
 }  // namespace voq

@@ -58,6 +58,10 @@ class TCommandScope {
   // not, and no enclosing command (a macro line, a client's command) will
   // say so.
   bool StoppedByItsDeadline() const { return running_.Outermost() && CalculationDeadlineReached(); }
+  // The command's own deadline stopped it: the cancel the abort poll made
+  // of it becomes the time limit's error (an error of the calculation's
+  // own stands). True when it did, for a command that shows the message.
+  bool TakeItsDeadlineStop() const;
 
  private:
   const TRunningCommand command_;

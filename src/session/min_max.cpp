@@ -735,11 +735,7 @@ void RunMinMax(const TSolveOptions& given) {
   if (stop) SayCallLimitReached(problem, n);
   // The time limit, not a key, stopped it: the time limit's error (a
   // command around it says its own).
-  if (command && command->StoppedByItsDeadline() &&
-      (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
-    CoreState.AbortRequested = false;
-    CoreState.CalcErrorCode = kMsgTimeLimit;
-  }
+  if (command) command->TakeItsDeadlineStop();
 
   if (ownProgress) {
     if (!CoreState.AbortRequested && CoreState.CalcErrorCode <= 0 && SolverState.ProgressDlg != nullptr) {

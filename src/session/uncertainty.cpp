@@ -718,12 +718,7 @@ bool RunUncertaintyPropagation() {
     // stop at the one deadline, with the time limit's error.
     const TCommandScope command(TCommandContext{});
     CalculateUncertainty(repeatPass);
-    if (command.StoppedByItsDeadline() &&
-        (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
-      CoreState.AbortRequested = false;
-      CoreState.CalcErrorCode = kMsgTimeLimit;
-      ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
-    }
+    if (command.TakeItsDeadlineStop()) ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
   }
   // While the mode stays set the Solution window lists the analysis and
   // UNCERTAINTYOF gives the uncertainties; the next calculate command

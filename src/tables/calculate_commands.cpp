@@ -51,11 +51,7 @@ bool NothingToSolve() {
 // does) ends with the time limit's error; the stop was the limit's, not a
 // key's.
 void ReportItsDeadline(const TCommandScope& scope) {
-  if (!scope.StoppedByItsDeadline()) return;
-  if (CoreState.CalcErrorCode != kMsgCancelled && CoreState.CalcErrorCode > 0) return;
-  CoreState.AbortRequested = false;
-  CoreState.CalcErrorCode = kMsgTimeLimit;
-  ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
+  if (scope.TakeItsDeadlineStop()) ShowAlert(GetMessageText(kMsgTimeLimit), kAlertErrorOk, true);
 }
 
 }  // namespace

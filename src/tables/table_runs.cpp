@@ -464,11 +464,7 @@ void RunSolveTable() {
     // its deadline, and it says its own.
     const TCommandScope command(TCommandContext{});
     SolveTableRuns();
-    if (command.StoppedByItsDeadline() &&
-        (CoreState.CalcErrorCode <= 0 || CoreState.CalcErrorCode == kMsgCancelled)) {
-      CoreState.AbortRequested = false;
-      CoreState.CalcErrorCode = kMsgTimeLimit;
-    }
+    command.TakeItsDeadlineStop();
   }
   FreeOccurrenceLists();
   ModelState.SolveStartTicks = Platform().TickCount();
