@@ -141,11 +141,12 @@ xdotool type --delay 30 "y = 3/2"
 why="the keyboard is not back in the Equations window, or the line is not selected"
 expect_text $'x = 2*y\ny = 3/2' "typing after the error box ($why)"
 xdotool key F2
-# A solve this small ends before its progress window is due; keys sent
-# while it runs are the calculation's (only Esc counts). The Solution window
-# shows the values and, in green, the calculation time: once that green is
-# on the screen the solve is over.
-shot "3_solution" colour=0,128,0 || fail "no Solution window (its green calculation time) within 15 s after F2"
+# Keys sent while a calculation runs are the calculation's (only Esc
+# counts), its final display included. The Solution window shows the values
+# and, in green, the calculation time: once that green is on the screen and
+# no progress window is shown the solve is over.
+shot "3_solution" colour=0,128,0 60 || fail "no Solution window (its green calculation time) within 60 s after F2"
+calculation_over 30 || fail "the calculation's progress window was still shown 30 s after its Solution window"
 box=$(active_window)
 [ "$box" = "$main" ] || fail "the corrected equations gave a box: $(xdotool getwindowname "$box" 2>/dev/null)"
 kill -0 "$voq" 2>/dev/null || fail "voq ended after the solve"
@@ -448,8 +449,9 @@ xdotool key ctrl+a
 type_lines '$IntegralTable t:0.25 y' "y = INTEGRAL(2*t, t, 0, 1, 0.1)"
 expect_text $'$IntegralTable t:0.25 y\ny = INTEGRAL(2*t, t, 0, 1, 0.1)' "typing an integral table"
 xdotool key F2
-shot "11_integral_solution" colour=0,128,0 ||
-  fail "no Solution window (its green calculation time) within 15 s after F2"
+shot "11_integral_solution" colour=0,128,0 60 ||
+  fail "no Solution window (its green calculation time) within 60 s after F2"
+calculation_over 30 || fail "the calculation's progress window was still shown 30 s after its Solution window"
 xdotool key ctrl+e
 caption=$(wait_caption ' - \[Equations Window\]$' 10) ||
   fail "Ctrl+E did not bring the Equations window (caption '$caption')"

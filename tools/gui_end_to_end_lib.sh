@@ -67,6 +67,18 @@ wait_active() {
   done
   return 1
 }
+# Waits up to $1 seconds until no progress window of a calculation is
+# shown. Its final display ("Calculations Completed") waits up to 10 s for
+# Continue before it goes, and the keys meanwhile are the calculation's:
+# a command given before it went is lost.
+calculation_over() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt "$deadline" ]; do
+    xdotool search --onlyvisible --name '^Calculation(s Completed| [Pp]rogress)' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
 # The active window's id, once the window manager names one.
 active_window() { xdotool getactivewindow 2>/dev/null; }
 # Waits up to $2 seconds for a new active window (not $1) named like $3 and,
@@ -141,19 +153,30 @@ copy_picture() {
 # window is taken on its own too and laid over the screen (the X server's
 # picture of the screen leaves a dialog's inside black), and the shot waits
 # up to 5 s until the window is painted; with colour=R,G,B as $2 it waits up
-# to 15 s for a pixel of that colour and fails without one.
+# to $3 seconds (15 without) for a pixel of that colour and fails without
+# one. A picture the
+# X server refused (xwd fails while a window comes or goes on a busy
+# machine) is taken again: a colour never seen is never a pass.
 shot() {
   local deadline=$((SECONDS + 5)) region="" win=""
   if [[ "${2:-}" == colour=* ]]; then
     region=$2
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + ${3:-15}))
   elif [ -n "${2:-}" ]; then
     region=$(xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
       END{print x, y}')
     win="$out/$1.window.xwd"
   fi
   while :; do
-    xwd -root -silent > "$out/$1.xwd" 2>/dev/null || return 0
+    if ! xwd -root -silent > "$out/$1.xwd" 2>/dev/null; then
+      if [ $SECONDS -ge "$deadline" ]; then
+        rm -f "$out/$1.xwd" "$out/$1.window.xwd"
+        [[ "$region" != colour=* ]] || return 1
+        return 0
+      fi
+      sleep 0.2
+      continue
+    fi
     [ -z "$win" ] || xwd -id "$2" -silent > "$win" 2>/dev/null || win=""
     python3 - "$out/$1.xwd" "$out/$1.png" $region $win <<'PY' && break
 import struct, sys, zlib

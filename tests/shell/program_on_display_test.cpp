@@ -1,12 +1,13 @@
 // The built program on a real display (an X server of the test's own),
 // where somebody could answer its boxes and read its help: a fatal error
-// answers the data-exchange clients before its box waits for the user, and
+// answers the data-exchange clients before its box waits for the user (a
+// macro named on the command line too leaves its box to the user), and
 // F1 shows the help window: in the Residuals window first shown by its key,
 // that window's help from the first press. The menu's Min/Max is a
 // calculation the keys and the clients wait for, and Esc stops it. After
 // a Solve Table the Integral table shows a tab per run, and the Print
 // dialog names the run shown; File > New leaves the Diagram window out of
-// edit mode.
+// edit mode; Auto Load opens the selection of the start-up libraries.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -39,9 +40,12 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 // The program on the test's display as a user starts it, with a document
 // (start.txt; before writes the folder's other files first), its splash
 // box closed by Esc; it serves its socket in a private runtime folder.
+// Started with other arguments (a macro to play) it shows no splash box,
+// and the test waits for what it needs itself.
 class TProgramOnDisplay {
  public:
-  explicit TProgramOnDisplay(const std::function<void(const std::string&)>& before = {}) {
+  explicit TProgramOnDisplay(const std::function<void(const std::string&)>& before = {},
+                             const QStringList& arguments = {"start.txt", "/MULT"}) {
     dir_ = testing::MakeShortTempFolder("voq_disp");
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
     if (!x_.Started()) return;
@@ -52,8 +56,8 @@ class TProgramOnDisplay {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(QString::fromStdString(dir_));
-    program_.start(QString::fromStdString(testing::GuiBinary()), {"start.txt", "/MULT"});
-    if (!program_.waitForStarted(20000)) return;
+    program_.start(QString::fromStdString(testing::GuiBinary()), arguments);
+    if (!program_.waitForStarted(20000) || arguments.first() != "start.txt") return;
     // The splash box waits for a key once the libraries are loaded; the
     // socket appears after it, once the start is done.
     const std::string splash = x_.Window("VOQ", 90000, true);
@@ -140,6 +144,37 @@ TEST(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
   EXPECT_TRUE(program.X().Press(box, "Return"));
   EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
   EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+}
+
+// A macro named on the command line of a program on a display: nobody
+// answers its start, which tells stderr instead of raising boxes, but once
+// started somebody may be at the display. A fatal error while the macro
+// plays waits in its box for that person's OK; it neither ends the program
+// at once nor goes to stderr alone.
+TEST(ProgramOnADisplayTest, AFatalErrorOfAStartUpMacroWaitsInItsBox) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
+  TProgramOnDisplay program(
+      [&](const std::string& dir) {
+        fs::copy_file(faulty, dir + "/CRASH.DLF");
+        WriteText(dir + "/segv.txt", "$INCLUDE " + dir + "/CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n");
+        WriteText(dir + "/run.vmf", "OPEN segv.txt\r\nSOLVE\r\n");
+      },
+      {"run.vmf"});
+  ASSERT_TRUE(program.X().Started());
+  std::string box;
+  (void)QTest::qWaitFor(
+      [&] {
+        box = program.X().Window("Unexpected fatal error #4", 0);
+        return !box.empty() || program.Ended(0) != -1;
+      },
+      int(testing::kUnansweredModalMilliseconds));
+  ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << program.Ended(0)
+                            << ", its stderr: " << program.Errors();
+  EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
+  EXPECT_TRUE(program.X().Press(box, "Return"));
+  EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
 }
 
 // F1 in the main window opens the help window over the manual.
@@ -706,6 +741,61 @@ TEST(ProgramOnADisplayTest, NewLeavesNoDiagramEditToolBar) {
     EXPECT_TRUE(again.copy(bar) == diagram.copy(bar)) << "the edit tool bar is up after New";
     diagram = again;
   }
+}
+
+// Auto Load in the Function Information dialog (Options > Function Info)
+// opens the selection of the library files that load at the start, the
+// editor the program installs once started (the engine's start-up reset
+// forgets it); Esc leaves the files as they are.
+TEST(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_TRUE(x.Press(main, "alt+o"));
+  ASSERT_TRUE(x.Press(main, "f"));
+  const std::string info = x.Window("Function Information", int(testing::kModalAnswerMilliseconds), true);
+  ASSERT_FALSE(info.empty()) << "no Function Information dialog after Alt+O F: " << Joined(ShownTitles(x));
+  // Auto Load shows with the lists of routines in a tree: External routines
+  // is the radio button under Fluid properties, at the dialog's top; Auto
+  // Load is then the first button of the foot row, in its left third.
+  const std::string geometry = x.Tool({"getwindowgeometry", QString::fromStdString(info)});
+  const size_t at = geometry.find("Geometry: ");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  const QStringList size = QString::fromStdString(geometry.substr(at + 10)).trimmed().split('x');
+  ASSERT_EQ(size.size(), 2) << geometry;
+  const int width = size[0].toInt();
+  const int height = size[1].toInt();
+  const auto click = [&](int left, int top) {
+    bool clicked = false;
+    (void)x.Tool({"mousemove", "--window", QString::fromStdString(info), QString::number(left), QString::number(top),
+                  "click", "1"},
+                 &clicked);
+    return clicked;
+  };
+  ASSERT_TRUE(click(width * 9 / 20, 39));
+  // The button shows once the dialog has laid itself out again: a click
+  // before that finds no button and is given again.
+  const std::string title = "Indicate files in \\USERLIB that automatically load";
+  std::string selection;
+  (void)QTest::qWaitFor(
+      [&] {
+        if (!click(width / 6, height - 22)) return false;
+        selection = x.Window(title, 2000, true);
+        return !selection.empty();
+      },
+      int(testing::kModalAnswerMilliseconds));
+  ASSERT_FALSE(selection.empty()) << "no selection of the start-up libraries after Auto Load: "
+                                  << Joined(ShownTitles(x));
+  EXPECT_TRUE(x.Press(selection, "Escape"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("automatically load", 0).empty(); },
+                              int(testing::kModalAnswerMilliseconds)))
+      << "the selection stayed after Esc";
+  EXPECT_FALSE(x.Window("Function Information", 0, true).empty()) << "Esc in the selection closed the dialog";
 }
 
 }  // namespace
