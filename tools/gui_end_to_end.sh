@@ -546,7 +546,7 @@ for _ in 1 2 3; do
     gone_window "$box" 10 || fail "the question about the existing macro file did not close on Alt+Y"
     break
   fi
-  xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || break
+  gone_window "$dialog" 1 && break
   [ "$(active_window)" = "$dialog" ] && xdotool key Return
 done
 gone_window "$dialog" 10 || fail "the macro file dialog did not close on Enter (SOLVETABLE step)"
@@ -556,7 +556,10 @@ shot "13_macro_window"
 # The Macro window lies along the bottom of the main window, its Play
 # button at the right, 45 pixels from the edge and 58 above the bottom (the
 # main window's inside by xwininfo: xdotool counts the frame twice).
-geometry=$(xwininfo -id "$main")
+for _ in $(seq 1 50); do
+  geometry=$(xwininfo -id "$main" 2>/dev/null) && break
+  sleep 0.2
+done
 left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
 width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")

@@ -49,13 +49,19 @@ wait_named() {
   return 1
 }
 # Waits up to $2 seconds until the window with id $1 is no longer shown.
+# Only what the X server says of the window counts: a look that failed
+# otherwise (the server busy) is no answer and is made again.
 gone_window() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt "$deadline" ]; do
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+  local deadline=$((SECONDS + $2)) said
+  while :; do
+    said=$(xwininfo -id "$1" 2>&1)
+    case "$said" in
+      *"Map State: IsViewable"*) ;;
+      *"Map State:"* | *"No such window"*) return 0 ;;
+    esac
+    [ $SECONDS -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 # Waits up to $2 seconds until window $1 is the active window (the one the
 # window manager gave the keyboard).
@@ -71,10 +77,13 @@ wait_active() {
 # shown. Its final display ("Calculations Completed") waits up to 10 s for
 # Continue before it goes, and the keys meanwhile are the calculation's:
 # a command given before it went is lost.
+# A search that found nothing says nothing; one that failed (no answer
+# from the server) says why and is made again.
 calculation_over() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) said
   while [ $SECONDS -lt "$deadline" ]; do
-    xdotool search --onlyvisible --name '^Calculation(s Completed| [Pp]rogress)' >/dev/null 2>&1 || return 0
+    said=$(xdotool search --onlyvisible --name '^Calculation(s Completed| [Pp]rogress)' 2>&1) || [ -n "$said" ] ||
+      return 0
     sleep 0.1
   done
   return 1
@@ -163,9 +172,14 @@ shot() {
     region=$2
     deadline=$((SECONDS + ${3:-15}))
   elif [ -n "${2:-}" ]; then
-    region=$(xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-      END{print x, y}')
-    win="$out/$1.window.xwd"
+    # The window's place, asked again while the server gives no answer.
+    while :; do
+      region=$(xwininfo -id "$2" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        END{if (x != "") print x, y}')
+      { [ -n "$region" ] || [ $SECONDS -ge "$deadline" ]; } && break
+      sleep 0.2
+    done
+    [ -z "$region" ] || win="$out/$1.window.xwd"
   fi
   while :; do
     if ! xwd -root -silent > "$out/$1.xwd" 2>/dev/null; then
