@@ -182,17 +182,9 @@ shot() {
     [ -z "$region" ] || win="$out/$1.window.xwd"
   fi
   while :; do
-    if ! xwd -root -silent > "$out/$1.xwd" 2>/dev/null; then
-      if [ $SECONDS -ge "$deadline" ]; then
-        rm -f "$out/$1.xwd" "$out/$1.window.xwd"
-        [[ "$region" != colour=* ]] || return 1
-        return 0
-      fi
-      sleep 0.2
-      continue
-    fi
-    [ -z "$win" ] || xwd -id "$2" -silent > "$win" 2>/dev/null || win=""
-    python3 - "$out/$1.xwd" "$out/$1.png" $region $win <<'PY' && break
+    if xwd -root -silent > "$out/$1.xwd" 2>/dev/null; then
+      [ -z "$win" ] || xwd -id "$2" -silent > "$win" 2>/dev/null || win=""
+      python3 - "$out/$1.xwd" "$out/$1.png" $region $win <<'PY' && break
 import struct, sys, zlib
 def decode(path):
     data = open(path, 'rb').read()
@@ -258,6 +250,7 @@ png += chunk(b'IDAT', zlib.compress(b''.join(b'\0' + bytes(r) for r in rows), 1)
 open(sys.argv[2], 'wb').write(png)
 sys.exit(status)
 PY
+    fi
     if [ $SECONDS -ge "$deadline" ]; then
       rm -f "$out/$1.xwd" "$out/$1.window.xwd"
       [[ "$region" != colour=* ]] || return 1
