@@ -30,7 +30,8 @@ batch that holds the file with the real build's command (through ccache,
 warnings not fatal: a parameter the removal leaves unused is no fault), puts
 the object into a scratch copy of its library, and runs the test binaries
 that link that library, each linked into the scratch folder when it first
-runs, once in order and once shuffled (--gtest_shuffle
+runs (the link alone: the steps the build runs after it, such as CMake's
+test discovery, would write the real build), once in order and once shuffled (--gtest_shuffle
 --gtest_random_seed=SEED, as the shuffled repeat of `make test` runs them),
 stopping at the first failure. The binary of the install's own folder runs
 first, then the others quickest first (by their baseline's time, the
@@ -305,6 +306,18 @@ def ninja_commands(build, target):
     return out.strip().splitlines()
 
 
+def link_step(command):
+    """The link alone. The steps the build runs after a link (CMake's test
+    discovery, which lists the real binary's tests into the real build's
+    test file) would write the real build from every lane at once."""
+    kept = []
+    for part in command.split(" && "):
+        if part.startswith("cd "):
+            break
+        kept.append(part)
+    return " && ".join(kept)
+
+
 class Plan:
     """What the real build knows: each source's unity batch, library and test binaries."""
 
@@ -320,9 +333,10 @@ class Plan:
         if unbuilt:
             raise SystemExit("test binaries not built in %s: %s (build them first: make build)" %
                              (build, " ".join(unbuilt)))
-        self.links = {t: ninja_commands(build, t)[-1] for t in self.tests}
+        self.links = {t: link_step(ninja_commands(build, t)[-1]) for t in self.tests}
         # The desktop program, which some window tests start (VOQ_TEST_GUI_BINARY).
-        self.program_link = ninja_commands(build, "voq")[-1] if os.path.exists(os.path.join(build, "voq")) else ""
+        self.program_link = link_step(ninja_commands(build, "voq")[-1]) if os.path.exists(
+            os.path.join(build, "voq")) else ""
 
     def unity_of(self, source):
         """(library target, unity file, object) of the batch holding source."""

@@ -142,7 +142,10 @@ fi
 # binary. test_tables fails when the library lacks the run hooks' wiring;
 # test_alpha has a test that fails whatever is removed. The column's removal
 # fails only that test, which the baseline sees failing unplanted: it must
-# be reported missed, not caught by it.
+# be reported missed, not caught by it. Each link is followed, as CMake's
+# test discovery follows it, by a step that writes into the build folder:
+# the check links the binaries it runs and must leave the real build as it
+# was.
 tree=$work/run
 mkdir -p "$tree/src/tables" "$tree/build/CMakeFiles/voq_tables.dir/Unity" "$tree/fake"
 cat > "$tree/src/tables/tables_state.h" <<'CPP'
@@ -189,7 +192,7 @@ rule cc
 rule ar
   command = ar rc \$out \$in
 rule ld
-  command = sh $tree/fake/ld.sh -o \$out libvoq_tables.a -name \$name
+  command = sh $tree/fake/ld.sh -o \$out libvoq_tables.a -name \$name && cd $tree/build && touch listed_\$name
 build CMakeFiles/voq_tables.dir/Unity/unity_0_cxx.cxx.o: cc $unity
 build libvoq_tables.a: ar CMakeFiles/voq_tables.dir/Unity/unity_0_cxx.cxx.o
 build test_alpha: ld libvoq_tables.a
@@ -198,6 +201,7 @@ build test_tables: ld libvoq_tables.a
   name = tables
 NINJA
 ninja -C "$tree/build" > /dev/null || { echo "FAIL: the stand-in build did not build"; exit 1; }
+rm -f "$tree"/build/listed_*
 run_check() {
   python3 "$check" --root "$tree" --build "$tree/build" --scratch "$tree/scratch-$1" --only "$2" \
     > "$work/$1.out" 2>&1
@@ -213,6 +217,11 @@ for want in '| src/tables/table_services.cpp:3 | EngineTablesSeams().RunHooks | 
     echo "FAIL: no line $want in:"; cat "$work/all.out"
     exit 1
   fi
+done
+for listed in "$tree"/build/listed_*; do
+  [ -e "$listed" ] || continue
+  echo "FAIL: the check ran a link's after-step in the real build: $listed"
+  exit 1
 done
 # Without the uncaught removal the check passes.
 if ! run_check hooks 'RunHooks'; then
