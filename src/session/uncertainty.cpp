@@ -38,8 +38,15 @@ namespace voq {
 
 namespace {
 
-// The relative step of the central differences, absolute for values
-// within it of 0.
+// The relative step of the central differences. Each side is a solve,
+// whose values are good to its convergence (about 1E-13 to 1E-15 of their
+// size), not to the rounding of 10-byte reals. A central difference then
+// errs by about h^2 |y'''| / 6 + e |y| / h, least at a relative step near
+// e^(1/3) (W. H. Press et al., Numerical Recipes, 2nd ed., 1992, sec. 5.7,
+// eq. 5.7.8): 1E-5 for e = 1E-15, with a truncation error of about 1E-10
+// of the derivative. The forward difference's sqrt(eps) (3E-10 in 10-byte
+// reals) assumes values exact to their rounding: a solve's error divided
+// by it is the derivative's error, 3E4 times that of 1E-5.
 constexpr Extended kPerturbation = 1E-5L;
 
 TVariableRecord* UncertaintyMainVariable(int32_t i) {
@@ -140,9 +147,12 @@ void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s
 
 // --- The calculation ---------------------------------------------------------------------
 
-Extended PerturbedValue(Extended x0, bool up) {
-  if (std::fabs(x0) > kPerturbation) return x0 * (up ? 1 + kPerturbation : 1 - kPerturbation);
-  return up ? x0 + kPerturbation : x0 - kPerturbation;
+Extended PerturbedValue(Extended x0, Extended uncertainty, bool up) {
+  if (x0 != 0) return x0 * (up ? 1 + kPerturbation : 1 - kPerturbation);
+  // No size of its own: the uncertainty's, else that of a value of 1 (as
+  // MINPACK's fdjac2 steps a variable at 0).
+  const Extended scale = uncertainty != 0 && std::isfinite(uncertainty) ? std::fabs(uncertainty) : 1;
+  return up ? scale * kPerturbation : -scale * kPerturbation;
 }
 
 void CalculateUncertainty(bool repeatPass) {
@@ -199,13 +209,20 @@ void CalculateUncertainty(bool repeatPass) {
       TVariableRecord* m = UncertaintyMainVariable(index);
       if (m == nullptr) continue;
       const Extended x0 = m->Value;
+      // The uncertainty is known before the steps, which it sizes at 0; an
+      // uncertainty variable without a value is reported after them.
+      const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
+      const TVariableRecord* uv = UncertaintyMainVariable(named);
+      const bool unset = named != 0 && (uv == nullptr || uv->UnknownPosition != kDeterminedVariable);
+      Extended u = named == 0 ? NumericUncertainty(*m) : unset ? 0 : uv->Value;
+      if (m->UncertaintyIsRelative != 0) u *= x0;
       bool clamped = false;
-      Extended x1 = PerturbedValue(x0, true);
+      Extended x1 = PerturbedValue(x0, u, true);
       ClampToLimits(index, x1, clamped);
       m->Value = x1;
       solved = SolveForUncertainty();
       const Extended y1 = calculated->Value;
-      Extended x2 = PerturbedValue(x0, false);
+      Extended x2 = PerturbedValue(x0, u, false);
       if (solved) {
         ClampToLimits(index, x2, clamped);
         m->Value = x2;
@@ -216,22 +233,12 @@ void CalculateUncertainty(bool repeatPass) {
       if (!solved) break;
       const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
       SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
-      Extended u = 0;
-      const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
-      if (named != 0) {
-        const TVariableRecord* uv = UncertaintyMainVariable(named);
-        if (uv != nullptr && uv->UnknownPosition == kDeterminedVariable) {
-          u = uv->Value;
-        } else {
-          SetMessageArg(1, uv != nullptr ? uv->Name : std::string());
-          CoreState.CalcErrorCode = kMsgUncertaintyValueUnset;
-          ShowAlert(GetMessageText(kMsgUncertaintyValueUnset), kAlertWarningOk, true);
-          break;
-        }
-      } else {
-        u = NumericUncertainty(*m);
+      if (unset) {
+        SetMessageArg(1, uv != nullptr ? uv->Name : std::string());
+        CoreState.CalcErrorCode = kMsgUncertaintyValueUnset;
+        ShowAlert(GetMessageText(kMsgUncertaintyValueUnset), kAlertWarningOk, true);
+        break;
       }
-      if (m->UncertaintyIsRelative != 0) u *= x0;
       sum += (d * u) * (d * u);
     }
     // Every variable goes back to the base solution, also after an error
@@ -268,10 +275,22 @@ void PropagateUncertaintyForRun() {
     TVariableRecord* m = UncertaintyMainVariable(index);
     if (m == nullptr) continue;
     const Extended x0 = m->Value;
+    // The run's uncertainty is known before the steps, which it sizes at
+    // 0; a run without its value is reported after them.
+    Extended u = NumericUncertainty(*m);
+    const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
+    const TVariableRecord* uv = UncertaintyMainVariable(named);
+    const int32_t column = uv != nullptr ? ParametricTable().ColumnOfVariable(named) : 0;
+    const bool missing = uv != nullptr && (column == 0 || !table.CellEntered(run, column));
+    if (uv != nullptr && !missing) {
+      u = table.CellValue(table.CurrentTable(), run, column);
+      if (IsBlank(u)) u = 0;
+    }
+    if (m->UncertaintyIsRelative != 0) u *= x0;
     // A perturbation that a bound would move is an error here: the run's
     // derivative would silently be one-sided.
     auto perturb = [&](bool up, Extended& x) {
-      x = PerturbedValue(x0, up);
+      x = PerturbedValue(x0, u, up);
       bool clamped = false;
       ModelState.CurrentProgramUnit = main;
       ClampToLimits(index, x, clamped);
@@ -297,21 +316,12 @@ void PropagateUncertaintyForRun() {
     RestoreMainValues(base);
     const Extended d = x1 == x2 ? 0 : (y1 - y2) / (x1 - x2);
     SessionState.UncertaintySettings.PartialDerivatives[static_cast<size_t>(k)] = d;
-    Extended u = NumericUncertainty(*m);
-    const int16_t named = SessionState.UncertaintySettings.UncertaintyVariables[static_cast<size_t>(k)];
-    if (const TVariableRecord* uv = UncertaintyMainVariable(named)) {
-      const int32_t column = ParametricTable().ColumnOfVariable(named);
-      if (column == 0 || !table.CellEntered(run, column)) {
-        SetMessageArg(1, uv->Name);
-        SetMessageArg(2, std::to_string(run));
-        CoreState.CalcErrorCode = kMsgUncertaintyRunValue;
-        RestoreMainValues(base);
-        return;
-      }
-      u = table.CellValue(table.CurrentTable(), run, column);
-      if (IsBlank(u)) u = 0;
+    if (missing) {
+      SetMessageArg(1, uv->Name);
+      SetMessageArg(2, std::to_string(run));
+      CoreState.CalcErrorCode = kMsgUncertaintyRunValue;
+      return;
     }
-    if (m->UncertaintyIsRelative != 0) u *= x0;
     sum += (d * u) * (d * u);
   }
   RestoreMainValues(base);

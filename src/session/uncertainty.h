@@ -41,9 +41,15 @@ inline constexpr size_t Unused576 = 576;
 void PackUncertaintySettings(const TUncertaintySettingsRecord& s, uint8_t* dst);
 void UnpackUncertaintySettings(const uint8_t* src, TUncertaintySettingsRecord& s);
 
-// The value a measured variable at x0 is moved to: x0 * (1 +- 1E-5), or
-// x0 +- 1E-5 when |x0| <= 1E-5.
-Extended PerturbedValue(Extended x0, bool up);
+// The value a measured variable at x0 is moved to for the central
+// difference: x0 * (1 +- 1E-5). A step measured against the value's own
+// size gives a derivative at every size and never crosses 0, where a step
+// of a fixed size takes a value below it to the other side (and a root or
+// a reciprocal of it with it). At x0 = 0 the size is that of its absolute
+// uncertainty, the scale the derivative is used on: +-1E-5 |uncertainty|;
+// without one (a relative uncertainty is 0 there) nothing depends on the
+// derivative, and the step is +-1E-5.
+Extended PerturbedValue(Extended x0, Extended uncertainty, bool up);
 
 // The single calculation after the dialog's OK (repeatPass: the one-unknown
 // pass must run again because a variable was moved to the measured list).

@@ -318,6 +318,48 @@ TEST_F(MacroCommandsTest, SolveTableSolvesTheNamedTabOverTheRunsGiven) {
   EXPECT_EQ(y(0, 5), 10);
 }
 
+// After Uncertainty Propagation Table the table's uncertainty mode stays
+// set, and a SOLVETABLE line propagates the uncertainty in each run again.
+// y = 1E10 sqrt(b + 1E-20)/a at b = 0 is 1/a, with dy/da = -1/a^2 and
+// dy/db = 5E19/a; a known to 1E-3 of itself and b to 1E-22 give
+// U = sqrt(1E-6 + 25E-6)/|a| (hand calculation). Each value steps against
+// its own size, b at 0 against its uncertainty: a step of 1E-5 takes the
+// root of -1E-5, and the reciprocal of a value below 0 at a = 1E-20 and 5E-7.
+TEST_F(MacroCommandsTest, SolveTableStepsEachMeasuredValueAgainstItsOwnSize) {
+  CompileOnly("y = sqrt(b + 1E-20)*1E10/a");
+  TablesState.ParametricColumnOrder = {0, FindVariableInMain("a"), FindVariableInMain("b"), FindVariableInMain("y")};
+  const Extended sizes[] = {1E-20L, 5E-7L, 1, -1E20L};
+  TablesState.TableRowCounts[1] = 4;
+  TablesState.TableColumnCounts[1] = 3;
+  TTableForm* form = CreateTableForm(kParametricTableKind);
+  ASSERT_NE(form, nullptr);
+  form->TableName = "Table 1";
+  for (int32_t r = 1; r <= 4; ++r) {
+    form->SetmyCell(0, 1, sizes[r - 1], r, 1, 1);
+    form->SetmyCell(0, 1, 0, r, 2, 1);
+  }
+  form->MultipleTableRefresh();
+  TUncertaintySettingsRecord& settings = SessionState.UncertaintySettings;
+  settings.CalculatedVariable = FindVariableInMain("y");
+  settings.MeasuredCount = 2;
+  settings.MeasuredVariables[1] = FindVariableInMain("a");
+  settings.MeasuredVariables[2] = FindVariableInMain("b");
+  Var("a")->Uncertainty = 1E-3L;
+  Var("a")->UncertaintyIsRelative = 1;
+  Var("b")->Uncertainty = 1E-22L;
+  ModelState.UncertaintyMode = true;
+  ModelState.UncertaintyTableMode = true;
+  form->RunUncertainties.assign(5, BlankValue);
+  form->HasRunUncertainties = true;
+
+  EXPECT_EQ(Run("SOLVETABLE 'Table 1' 1..4\r\n"), std::vector<std::string>{"Solving Table 'Table 1'  Runs 1..4"});
+  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  for (int32_t r = 1; r <= 4; ++r) {
+    const double expected = std::sqrt(26E-6) / std::fabs(double(sizes[r - 1]));
+    EXPECT_NEAR(double(form->RunUncertainties[size_t(r - 1)]) / expected, 1, 1E-6) << "a = " << double(sizes[r - 1]);
+  }
+}
+
 TEST_F(MacroCommandsTest, SolveTableWithoutATableIs361) {
   EXPECT_EQ(Line("SOLVETABLE 'Table 1'"), kMsgSolveTableWithoutTable);
 }

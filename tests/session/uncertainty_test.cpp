@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -351,19 +353,126 @@ TEST_F(UncertaintyTest, UnspecifiedUncertaintyIsAskedFor) {
   EXPECT_EQ(V("y")->Uncertainty, 0.0L);
 }
 
-TEST_F(UncertaintyTest, PerturbationSteps) {
-  struct Case {
-    Extended x0, up, down;
+// A measured value steps by 1E-5 of itself, at every size of 10-byte reals
+// and either sign (a seeded sweep over 1E-4900..1E4900): both steps stay on
+// its side of 0 and apart from it. At 0 they take the size of its absolute
+// uncertainty, and without one that of 1.
+TEST_F(UncertaintyTest, PerturbationStepsFollowTheValuesSize) {
+  std::mt19937_64 random(192);
+  std::uniform_real_distribution<double> exponent(-4900, 4900);
+  const Extended uncertainties[] = {0, 1E-300L, 2E300L};
+  for (int i = 0; i < 600; ++i) {
+    const Extended x0 = (i % 2 != 0 ? -1 : 1) * std::pow(10.0L, static_cast<Extended>(exponent(random)));
+    for (Extended u : uncertainties) {
+      const Extended up = PerturbedValue(x0, u, true);
+      const Extended down = PerturbedValue(x0, u, false);
+      EXPECT_EQ(std::signbit(up), std::signbit(x0));
+      EXPECT_EQ(std::signbit(down), std::signbit(x0));
+      EXPECT_TRUE(up != x0 && down != x0 && (up > x0) == (x0 > down)) << static_cast<double>(x0);
+      EXPECT_NEAR(static_cast<double>(std::fabs(up - down) / std::fabs(x0)), 2E-5, 1E-15);
+    }
+  }
+  struct AtZero {
+    Extended uncertainty, step;
   };
-  const Case cases[] = {
-      {0, 1E-5L, -1E-5L},
-      {1E-5L, 2E-5L, 0},                                      // additive at exactly 1E-5
-      {1.1E-5L, 1.1E-5L * 1.00001L, 1.1E-5L * 0.99999L},     // relative above it
-      {-200, -200 * 1.00001L, -200 * 0.99999L},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PerturbedValue(c.x0, true), c.up) << static_cast<double>(c.x0);
-    EXPECT_EQ(PerturbedValue(c.x0, false), c.down) << static_cast<double>(c.x0);
+  const AtZero atZero[] = {{0, 1E-5L}, {1E-300L, 1E-305L}, {-2E-9L, 2E-14L}, {2E300L, 2E295L}};
+  for (const AtZero& c : atZero) {
+    EXPECT_NEAR(static_cast<double>(PerturbedValue(0, c.uncertainty, true) / c.step), 1, 1E-15);
+    EXPECT_NEAR(static_cast<double>(PerturbedValue(0, c.uncertainty, false) / c.step), -1, 1E-15);
+  }
+}
+
+// The analysis of one calculated variable and one measured variable a; the
+// uncertainty is typed into the grid's absolute (column 3) or relative
+// (column 4) cell.
+struct StepCase {
+  const char* text;
+  const char* uncertainty;
+  int32_t column;
+  double derivative, result;
+};
+
+// The documents on the dialog's road, against hand calculations:
+// y = 1/a has dy/da = -1/a^2, so U = u/a^2; y = 1E10 sqrt(a) has dy/da =
+// 5E9/sqrt(a), 5E19 at a = 1E-20; so has y = 1E10 sqrt(a + 1E-20) at a = 0,
+// stepped by 1E-5 of its uncertainty 1E-22, typed or the value of ua (a
+// fixed step of 1E-5 takes the root of -1E-5). y = 3a + a^2 at a = 0 has
+// dy/da = 3, exact in a central difference; a relative uncertainty of 0 is
+// 0, so U = 0.
+const StepCase kStepCases[] = {
+    {"y = 1/a\r\na = 1E-20", "1E-30", 3, -1E40, 1E10},
+    {"y = 1/a\r\na = 5E-7", "1E-9", 3, -4E12, 4000},
+    {"y = 1/a\r\na = 1", "0.01", 4, -1, 0.01},
+    {"y = 1/a\r\na = 1E20", "0.01", 4, -1E-40, 1E-22},
+    {"y = sqrt(a)*1E10\r\na = 1E-20", "1E-22", 3, 5E19, 5E-3},
+    {"y = sqrt(a + 1E-20)*1E10\r\na = 0", "1E-22", 3, 5E19, 5E-3},
+    {"y = sqrt(a + 1E-20)*1E10\r\na = 0\r\nua = 1E-22", "ua", 3, 5E19, 5E-3},
+    {"y = 3*a + a^2\r\na = 0", "0.1", 4, 3, 0},
+};
+
+void ExpectRelativelyNear(Extended actual, double expected, const std::string& what) {
+  if (expected == 0) {
+    EXPECT_EQ(actual, 0.0L) << what;
+  } else {
+    EXPECT_NEAR(static_cast<double>(actual / expected), 1, 1E-6) << what << ": " << static_cast<double>(actual);
+  }
+}
+
+TEST_F(UncertaintyTest, EachMeasuredValueIsSteppedAgainstItsOwnSize) {
+  for (const StepCase& c : kStepCases) {
+    ResetDocument();
+    dialog.shown = 0;
+    editor.SetText(c.text);
+    dialog.calculated = "y";
+    dialog.measured = {"a"};
+    dialog.entries = {{1, c.column, c.uncertainty}};
+    platform.alerts.clear();
+    EXPECT_TRUE(RunUncertaintyPropagation()) << c.text;
+    EXPECT_EQ(CoreState.CalcErrorCode, 0) << c.text;
+    EXPECT_TRUE(platform.alerts.empty()) << c.text;
+    ExpectRelativelyNear(SessionState.UncertaintySettings.PartialDerivatives[1], c.derivative, c.text);
+    ExpectRelativelyNear(V("y")->Uncertainty, c.result, c.text);
+  }
+}
+
+// y = a/(a + c) with c = t a stays 1/(1 + t) at every size while its
+// derivatives scale with 1/a: dy/da = t/(a (1 + t)^2) and dy/dc =
+// -1/(a (1 + t)^2). With a known to u_a = f |a| (absolute) and c to a
+// fraction r (relative), U = t sqrt(f^2 + r^2)/(1 + t)^2 (hand
+// calculation). Sizes 1E-300..1E300 of either sign, in one document
+// analysed again and again as a user does (each analysis starts from the
+// guesses the last one left): swept up, down and shuffled.
+TEST_F(UncertaintyTest, EverySizeAndSignInSequence) {
+  std::mt19937_64 random(6192);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<int> exponents;
+  for (int e = -300; e <= 300; e += 25) exponents.push_back(e);
+  std::vector<int> sequence = exponents;
+  sequence.insert(sequence.end(), exponents.rbegin(), exponents.rend());
+  std::shuffle(exponents.begin(), exponents.end(), random);
+  sequence.insert(sequence.end(), exponents.begin(), exponents.end());
+  dialog.calculated = "y";
+  dialog.measured = {"a", "c"};
+  char text[200], ua[40], rc[40];
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    const double sign = i % 3 == 1 ? -1 : 1;
+    const Extended a = sign * (1 + 9 * unit(random)) * std::pow(10.0L, sequence[i]);
+    const Extended t = 0.5 + 1.5 * unit(random);
+    const Extended f = 1E-6 + 0.1 * unit(random);
+    const Extended r = 1E-6 + 0.1 * unit(random);
+    std::snprintf(text, sizeof text, "y = a/(a + c)\r\na = %.21Le\r\nc = %.21Le", a, t * a);
+    std::snprintf(ua, sizeof ua, "%.21Le", f * std::fabs(a));
+    std::snprintf(rc, sizeof rc, "%.21Le", r);
+    dialog.shown = 0;
+    dialog.entries = {{1, 3, ua}, {2, 4, rc}};
+    editor.SetText(text);
+    ASSERT_TRUE(RunUncertaintyPropagation()) << text;
+    ASSERT_EQ(SessionState.UncertaintySettings.MeasuredVariables[1], IndexOf("a"));
+    const double square = static_cast<double>((1 + t) * (1 + t));
+    ExpectRelativelyNear(SessionState.UncertaintySettings.PartialDerivatives[1] * a, static_cast<double>(t) / square,
+                         text);
+    ExpectRelativelyNear(SessionState.UncertaintySettings.PartialDerivatives[2] * a, -1 / square, text);
+    ExpectRelativelyNear(V("y")->Uncertainty, static_cast<double>(t * std::sqrt(f * f + r * r)) / square, text);
   }
 }
 

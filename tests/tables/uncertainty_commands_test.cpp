@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,18 +74,25 @@ class Dialog : public UncertaintyDialogView {
   bool Choose(TUncert& /*dialog*/, TUncertChoices& choices, bool& setUncertainties) override {
     ++shown;
     if (cancel) return false;
-    choices.CalculatedVariable = Index("y");
-    choices.Measured = {Index("a"), Index("b")};
+    choices.CalculatedVariable = Index(calculated);
+    choices.Measured.clear();
+    for (const std::string& name : measured) choices.Measured.push_back(Index(name));
     choices.FirstRun = firstRun;
     choices.LastRun = lastRun;
     setUncertainties = shown == 1;
     return true;
   }
   bool EditUncertainties(TMeasuredUncertainties& grid) override {
-    grid.StoreEdit(1, 3, "0.1", false);
-    grid.StoreEdit(2, 3, "0.2", false);
+    for (const Entry& e : entries) grid.StoreEdit(e.row, e.column, e.text, false);
     return grid.OKClick();
   }
+  struct Entry {
+    int32_t row, column;
+    std::string text;
+  };
+  std::string calculated = "y";
+  std::vector<std::string> measured = {"a", "b"};
+  std::vector<Entry> entries = {{1, 3, "0.1"}, {2, 3, "0.2"}};
   int shown = 0;
   bool cancel = false;
   int32_t firstRun = 1, lastRun = 1;
@@ -118,6 +126,28 @@ class UncertaintyCommandsTest : public testing::LanguageStoreTest {
       form->SetmyCell(0, 1, 3, r, 2, 1);                // b = 3
     }
     windows.parametric = true;
+    return form;
+  }
+
+  // A Parametric table over the variables named, each run's entered cells
+  // given (BlankValue: computed).
+  TTableForm* TableOf(const std::string& equations, const std::vector<std::string>& columns,
+                      const std::vector<std::vector<Extended>>& runs) {
+    editor.SetText(equations);
+    commands.CheckFormat1Click();
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+    TablesState.ParametricColumnOrder = {0};
+    for (const std::string& name : columns) TablesState.ParametricColumnOrder.push_back(Index(name));
+    TablesState.TableRowCounts[kParametricTableKind] = int32_t(runs.size());
+    TablesState.TableColumnCounts[kParametricTableKind] = int32_t(columns.size());
+    TTableForm* form = CreateTableForm(kParametricTableKind);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      for (size_t c = 0; c < runs[r].size(); ++c)
+        if (!IsBlank(runs[r][c])) form->SetmyCell(0, 1, runs[r][c], int32_t(r + 1), int32_t(c + 1), 1);
+    }
+    windows.parametric = true;
+    dialog.lastRun = int32_t(runs.size());
+    platform.alerts.clear();  // the check's summary
     return form;
   }
 
@@ -237,6 +267,85 @@ TEST_F(UncertaintyCommandsTest, TableCancelKeepsThePreviousValues) {
   dialog.shown = 0;
   commands.UncertaintyPropagationTable1Click();
   EXPECT_EQ(dialog.shown, 0);
+}
+
+void ExpectRelativelyNear(Extended actual, double expected, const std::string& what) {
+  EXPECT_NEAR(double(actual / expected), 1, 1E-6) << what << ": " << double(actual);
+}
+
+// Each run's measured value steps against its own size, or at 0 against
+// the uncertainty its run gives it (hand calculations): y = 1/a has
+// dy/da = -1/a^2, so U = u/a^2, with u from the column ua or 1E-3 of |a|;
+// s = 1E10 sqrt(b + 1E-20) has ds/db = 5E9/sqrt(b + 1E-20), 5E19 at b = 0
+// and 2.5E19 at b = 3E-20, so U = 5E-3 with u_b = 1E-22 and 2E-22 (a step
+// of 1E-5 at b = 0 takes the root of -1E-5, at a = 1E-20 and 5E-7 the
+// reciprocal of a value below 0).
+TEST_F(UncertaintyCommandsTest, TableRunsStepEachValueAgainstItsOwnSize) {
+  const Extended n = BlankValue;
+  TTableForm* form = TableOf("y = 1/a\r\ns = sqrt(b + 1E-20)*1E10\r\nw = ua + ub", {"a", "ua", "b", "ub", "y", "s"},
+                             {{1E-20L, 1E-30L, 0, 1E-22L, n, n},
+                              {5E-7L, 1E-9L, 3E-20L, 2E-22L, n, n},
+                              {1, 0.01L, 0, 1E-22L, n, n},
+                              {1E20L, 1E18L, 3E-20L, 2E-22L, n, n}});
+  ASSERT_NE(form, nullptr);
+  struct Analysis {
+    const char* calculated;
+    const char* measured;
+    Dialog::Entry entry;
+    double results[4];
+  };
+  const Analysis analyses[] = {
+      {"y", "a", {1, 3, "ua"}, {1E10, 4000, 0.01, 1E-22}},
+      {"y", "a", {1, 4, "1E-3"}, {1E17, 2000, 1E-3, 1E-23}},
+      {"s", "b", {1, 3, "ub"}, {5E-3, 5E-3, 5E-3, 5E-3}},
+  };
+  for (const Analysis& c : analyses) {
+    dialog.shown = 0;
+    dialog.calculated = c.calculated;
+    dialog.measured = {c.measured};
+    dialog.entries = {c.entry};
+    commands.UncertaintyPropagationTable1Click();
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << c.calculated << " from " << c.entry.text;
+    ASSERT_EQ(form->RunUncertainties.size(), 5u);
+    for (size_t r = 0; r < 4; ++r)
+      ExpectRelativelyNear(form->RunUncertainties[r], c.results[r],
+                           std::string(c.calculated) + " from " + c.entry.text + ", run " + std::to_string(r + 1));
+  }
+  EXPECT_TRUE(platform.alerts.empty());
+}
+
+// Runs of every size from 1E-300 to 1E300 and either sign, shuffled, so
+// that each run starts from a solution of another size: y = a/(a + c)
+// with c = t a is 1/(1 + t) while dy/da = t/(a (1 + t)^2) and dy/dc =
+// -1/(a (1 + t)^2). a's absolute uncertainty f |a| comes from its run's
+// column ua, c's is the relative r, so U = t sqrt(f^2 + r^2)/(1 + t)^2
+// (hand calculation).
+TEST_F(UncertaintyCommandsTest, TableRunsOfEverySizeAndSign) {
+  std::mt19937_64 random(7192);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<int> exponents;
+  for (int e = -300; e <= 300; e += 20) exponents.push_back(e);
+  std::shuffle(exponents.begin(), exponents.end(), random);
+  const Extended r = 0.02L;
+  std::vector<std::vector<Extended>> runs;
+  std::vector<double> expected;
+  for (size_t i = 0; i < exponents.size(); ++i) {
+    const Extended a = (i % 3 == 1 ? -1 : 1) * (1 + 9 * unit(random)) * std::pow(10.0L, exponents[i]);
+    const Extended t = 0.5 + 1.5 * unit(random);
+    const Extended f = 1E-6 + 0.1 * unit(random);
+    runs.push_back({a, t * a, f * std::fabs(a), BlankValue});
+    expected.push_back(double(t * std::sqrt(f * f + r * r) / ((1 + t) * (1 + t))));
+  }
+  TTableForm* form = TableOf("y = a/(a + c)\r\nw = ua/a", {"a", "c", "ua", "y"}, runs);
+  ASSERT_NE(form, nullptr);
+  dialog.measured = {"a", "c"};
+  dialog.entries = {{1, 3, "ua"}, {2, 4, "0.02"}};
+  commands.UncertaintyPropagationTable1Click();
+  EXPECT_TRUE(platform.alerts.empty());
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  ASSERT_EQ(form->RunUncertainties.size(), runs.size() + 1);
+  for (size_t i = 0; i < runs.size(); ++i)
+    ExpectRelativelyNear(form->RunUncertainties[i], expected[i], "a = " + std::to_string(double(runs[i][0])));
 }
 
 }  // namespace
