@@ -331,10 +331,13 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
  protected:
   Extended NotAvailable(const char* property);
+  // The volume (m3/kg) whose second derivatives the derived slots report
+  // for the state EosStateCache holds, at its T in K (helmholtz_derived.cpp).
+  Extended DerivedPointVolume(Extended T);
 
  private:
   void SolveGivenState(TPropertyArgumentRecord& a);
-  TEosPointDerived DerivedOfSolvedState(TPropertyArgumentRecord& a);
+  TEosPointDerived DerivedOfSolvedState();
   Extended StateSlot(int32_t kind, TPropertyArgumentRecord& a);
   THelmholtzMemo helmholtzMemo_;
 };

@@ -726,6 +726,34 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   return T;
 }
 
+Extended SaturatedEndVolume(TGeneralEosSubstance& o, Extended T, Extended X) {
+  const Extended start = LiquidSide(X) ? o.SatLiquidDensity(T) : o.SatVaporDensity(T);
+  const Extended pEnd = SaturationPressure(o, T, X);
+  if (CoreState.CalcErrorCode > 0 || !(start > 0) || !(pEnd > 0)) return 1 / start;
+  // Newton's method on P(T, rho) = pEnd from the saturated density, each
+  // step halved until it stays on the side's branch (the pressure rising
+  // with the density) and within a tenth of the density: a refined
+  // saturated density is the root already (one evaluation), an ancillary
+  // one (water's auxiliary equations, or one below the refinement's reach)
+  // lies within a few per mille of it.
+  const Extended tau = o.TCrit / T;
+  auto rising = [&](Extended delta) { return PressureSlope(o, tau, delta) > 0; };
+  Extended rho = start;
+  for (int32_t n = 0; n < 30; ++n) {
+    const Extended delta = rho * o.VCrit;
+    const TEosDerivatives& a = o.Helmholtz(tau, delta);
+    const Extended slope = o.R() * T * (1 + 2 * delta * a.aRDelta + delta * delta * a.aRDeltaDelta);
+    const Extended miss = (1 + delta * a.aRDelta) * o.R() * T * rho - pEnd;
+    if (!(slope > 0) || !std::isfinite(miss)) return 1 / start;
+    Extended step = -miss / slope;
+    if (std::fabs(step) <= 1e-15L * rho) break;
+    for (int32_t k = 0; k < 40 && !(std::fabs(step) <= 0.1L * rho && rising((rho + step) * o.VCrit)); ++k) step /= 2;
+    if (!(std::fabs(step) <= 0.1L * rho)) return 1 / start;
+    rho += step;
+  }
+  return 1 / rho;
+}
+
 TEosPointPhase PointPhase(TGeneralEosSubstance& o, Extended tau, Extended delta) {
   TEosPointPhase phase;
   phase.T = o.TCrit / tau;
