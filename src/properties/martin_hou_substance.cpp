@@ -142,8 +142,10 @@ Extended TMartinHouSubstance::Reject(const char* name, int32_t help) {
 // unit, so cp comes out in the user's units. A saturated end is differenced
 // from its own state at its own pressure into its own phase (the liquid
 // backwards, the vapour forwards, as the states just inside each phase
-// are): the limit from inside the phase. Pushing the pressure 0.01 % into
-// the phase gave another state's cp near Tc (0.4 to 0.7 % off at 0.99 Tc).
+// are, the other phase never asked: a saturated vapour's cp warns of no
+// subcooled liquid): the limit from inside the phase. Pushing the pressure
+// 0.01 % into the phase gave another state's cp near Tc (0.4 to 0.7 % off
+// at 0.99 Tc).
 Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) {
     // The trial call checks the argument kinds only.
@@ -162,8 +164,13 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   const Extended P = PropertiesState.PropertyStateVector[2];
   const Extended hEnd = PropertiesState.PropertyStateVector[3];
   SetArguments(*this, a, 1, T, 2, P);
-  const Extended h1 = endPhase != 0 ? hEnd : Enthalpy(a);
-  const Extended x1 = endPhase != 0 ? endPhase : PropertiesState.PropertyStateVector[7];
+  if (endPhase != 0) {
+    a.Value[1] = endPhase < 0 ? T - 0.001L : T + 0.001L;
+    const Extended hStep = Enthalpy(a);
+    return endPhase < 0 ? (hEnd - hStep) / 0.001L : (hStep - hEnd) / 0.001L;
+  }
+  const Extended h1 = Enthalpy(a);
+  const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;
   const Extended h2 = Enthalpy(a);
   const Extended x2 = PropertiesState.PropertyStateVector[7];
@@ -262,8 +269,13 @@ Extended TMartinHouSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   const Extended P = PropertiesState.PropertyStateVector[2];
   const Extended vEnd = PropertiesState.PropertyStateVector[6];
   SetArguments(*this, a, 1, T, 2, P);
-  const Extended rho1 = 1 / (endPhase != 0 ? vEnd : Volume(a));
-  const Extended x1 = endPhase != 0 ? endPhase : PropertiesState.PropertyStateVector[7];
+  if (endPhase != 0) {
+    a.Value[1] = endPhase < 0 ? T - 0.001L : T + 0.001L;
+    const Extended rhoEnd = 1 / vEnd, rhoStep = 1 / Volume(a);
+    return (endPhase < 0 ? -1 : 1) * (rhoEnd - rhoStep) / (0.001L * rhoEnd);
+  }
+  const Extended rho1 = 1 / Volume(a);
+  const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;
   const Extended rho2 = 1 / Volume(a);
   const Extended x2 = PropertiesState.PropertyStateVector[7];
