@@ -107,11 +107,17 @@ bool FluidSecondOrder(TSteamSecondOrder& out) {
   PropertyToInternalUnits(kKindV, v);
   if (ModelState.DocumentSettings.MolarBasis != 0) v /= kSteamMolarMass;
   if (saturatedEnd) {
+    // The density search from the end's saturated density (g/cm3; the
+    // block's volume is a mixture's within 0.001 of the end) at the end's
+    // pressure (MPa), which stays on the end's branch.
+    const TSteamSatState sat = SteamSatStateAtT(T);
+    if (CoreState.CalcErrorCode > 0) return false;
     Extended P = block[kKindP];
     PropertyToInternalUnits(kKindP, P);
-    const TSteamPointState end = SteamStateAtTP(T, P, x < 0.5L ? -1 : 1);
-    if (CoreState.CalcErrorCode > 0 || !(end.v > 0)) return false;
-    v = end.v;
+    Extended dPdRho = 0;
+    const Extended rho = SteamDensityFinder(T, 1 / (1000 * (x < 0.5L ? sat.vf : sat.vg)), P / 1000, dPdRho);
+    if (!(rho > 0) || !(dPdRho > 0)) return false;
+    v = 1 / (1000 * rho);
   }
   out = SteamSecondOrderAt(T, v);
   return std::isfinite(out.cp) && out.cv > 0 && out.soundSquare > 0;
