@@ -299,6 +299,10 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
   // Kept by RefineSatDensity.
   TSatDensityMemo SatDensityMemo;
+  // Kept by SaturatedEndVolume: the equation's root of a saturated end's
+  // pressure, by the temperature, saturated density and side (the slots of
+  // one call, cp, cv and the speed of sound, each ask for it).
+  TSatDensityMemo SatEndDensityMemo;
   // Kept by EquationPhaseEquilibrium.
   TSatEquilibriumMemo SatEquilibriumMemo;
   // Kept by SharedSatTemperature.

@@ -134,8 +134,9 @@ inline constexpr Extended kEquilibriumSpread = 0.05L;
 // The volume (m3/kg) of the saturated end X (0 liquid, 1 vapour) at T (K)
 // below TCrit as its own phase sees it: the equation's root at the end's
 // pressure SaturationPressure(T, X) on the end's side, found from the
-// saturated density, which is that root already where it is refined; the
-// saturated density's own volume where no root is found near it.
+// saturated density, which is that root to its refinement's tolerance
+// where it is refined; the saturated density's own volume where no root is
+// found near it. Kept in the object (SatEndDensityMemo).
 Extended SaturatedEndVolume(TGeneralEosSubstance& object, Extended T, Extended X);
 // SaturationPressure as a state at pressure P needs it: what it is compared
 // with P for. Where P lies beyond the spread from the ancillary (and
