@@ -53,6 +53,11 @@ constexpr Extended kAtCriticalTemperature = 1e-9L;
 // phase (error 204), in psia.
 constexpr Extended kSaturationPressureBand = 1e-7L;
 
+// How far the pressure of a state on the saturation line may lie from the
+// pressure of its temperature and quality: the searches for T stop at a
+// relative step of 1e-9, which moves the pressure by some 1e-8.
+constexpr Extended kLinePressureTolerance = 1e-7L;
+
 Extended Scale(int32_t kind, Extended value) {
   const Extended r = Field(kMhR) * kMartinHouPvToBtu;
   switch (kind) {
@@ -554,6 +559,25 @@ bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
   return !twoPhase || (st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance);
 }
 
+// The temperature near `start` (R) whose pressure of quality x is P: a few
+// secant steps on the correlation, to rounding. Error 210 when they do not
+// get there.
+Extended SaturationTemperatureNear(Extended P, Extended x, Extended start) {
+  auto f = [&](Extended t) { return MartinHouQualityPressure(t, x) - P; };
+  Extended t0 = start, f0 = f(t0);
+  Extended t1 = start * (1 - 1e-6L), f1 = f(t1);
+  for (int i = 0; i < 12 && !Failed() && f1 != 0 && f1 != f0; ++i) {
+    const Extended t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+    t0 = t1;
+    f0 = f1;
+    t1 = t2;
+    f1 = f(t1);
+    if (std::fabs(f1) <= 1e-13L * P) break;
+  }
+  if (!Failed() && !(std::fabs(f1) <= 1e-10L * P)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  return t1;
+}
+
 // The state as its own (T, x) or (T, P) names it: a saturated state a few
 // units of the last place above Tc is at Tc, and a gas within rounding of
 // Tc; a gas at its dew pressure is
@@ -577,15 +601,26 @@ void SettleOnTheSaturationLine(TMartinHouState& st, bool pressureGiven) {
   }
   if (!(st.T <= tc) || (st.x != 100 && st.x != -100)) return;
   const bool gas = st.x == 100;
-  const Extended ps = MartinHouQualityPressure(st.T, gas ? 1 : 0);
+  const Extended x = gas ? 1 : 0;
+  const Extended ps = MartinHouQualityPressure(st.T, x);
   if (Failed()) return;
   const Extended beyond = gas ? st.P - ps : ps - st.P;
-  // A given pressure is kept within rounding: 1e-8 of it (at TCrit, where
-  // the isotherm is flat, a gas found from a given pressure lands up to 3e-9
-  // above the dew pressure as the maths library's last bits move: R404A's
-  // (P, s) of its saturated vapour).
-  const Extended reach = kSaturationPressureBand + (pressureGiven ? 1e-8L : kPairTolerance) * ps;
-  if (beyond >= -kSaturationPressureBand && beyond <= reach) TwoPhaseAt(st.T, gas ? 1 : 0, ps);
+  const Extended reach = kSaturationPressureBand + kPairTolerance * ps;
+  if (!(beyond >= -kSaturationPressureBand && beyond <= reach)) return;
+  // A given pressure is kept: the saturated state is the one at that
+  // pressure, at its own temperature (the saturated vapour's volume is a
+  // root to the volume iteration's 2e-5 of P, and R14's, asked back by its
+  // (P, v), came 3.8e-7 of T below its dew temperature). Within 1e-8 of
+  // the pressure the temperature stays: at TCrit, where the isotherm is
+  // flat, a gas found from a given pressure lands up to 3e-9 above the dew
+  // pressure as the maths library's last bits move (R404A's (P, s) of its
+  // saturated vapour).
+  Extended T = st.T;
+  if (pressureGiven && std::fabs(st.P - ps) > 1e-8L * ps) {
+    T = SaturationTemperatureNear(st.P, x, st.T);
+    if (Failed() || !(T <= tc)) return;
+  }
+  TwoPhaseAt(T, x, pressureGiven ? st.P : ps);
 }
 
 TPairState AsPairState(const TMartinHouState& st) { return TPairState{st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
@@ -624,8 +659,13 @@ bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extend
     if (!std::isfinite(value)) return false;
   }
   // On the saturation line the temperature and pressure must belong
-  // together, as the secants that found them leave them.
-  if (!Agrees(kCheckP, st.P, own.P)) return false;
+  // together: the pressure is the one (T, x) gives, to the rounding of the
+  // searches for T (a blend's (h, x) at its bubble pressure was 1e-3 off
+  // the pressure of its quality, and passed the pair's tolerance). Off the
+  // line the pressure is the state's own to the pair's tolerance.
+  const bool onLine = st.x != 100 && st.x != -100 && !(st.x == 0 && own.x == -100);
+  if (onLine ? !(std::fabs(st.P - own.P) <= kLinePressureTolerance * std::fabs(own.P)) : !Agrees(kCheckP, st.P, own.P))
+    return false;
   return Agrees(kind1, Pick(own, kind1), value1) && Agrees(kind2, Pick(own, kind2), value2);
 }
 

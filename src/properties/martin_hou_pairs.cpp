@@ -544,6 +544,21 @@ void GasFromPV(Extended P, Extended v, bool isBlend) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
+  // A step below the tolerance still leaves T up to 1e-5 R from the root,
+  // and the saturated vapour asked by its (P, v) then comes back as a gas
+  // inside the dome (R14 at 95.57 K: 3.6e-5 R below its dew temperature).
+  // Newton's steps converge fast from there: a few more while the
+  // residual falls.
+  Extended r = MartinHouPressure(v, T) - P;
+  for (int k = 0; k < 4 && !Failed() && r != 0; ++k) {
+    const Extended tNew = T - r / MartinHouDPdT(v, T);
+    const Extended rNew = MartinHouPressure(v, tNew) - P;
+    if (!std::isfinite(tNew) || !(std::fabs(rNew) < std::fabs(r))) break;
+    T = tNew;
+    r = rNew;
+  }
+  if (Failed()) return;
+  st.T = T;
   st.h = MartinHouEnthalpy(T, v, P);
   st.s = MartinHouEntropy(v, T);
   st.u = MartinHouInternalEnergy();
